@@ -597,24 +597,3 @@ TEST(MoonDisc, TheKeptFaceAndTheHaloPaintedApartLandOnTheSameLevelsAsInPlace)
         EXPECT_EQ(halo, haloInPlace);
     }
 }
-
-TEST(MoonView, AtRestALayoutThatMovesNothingShownRepaintsNothing)
-{
-    test::ScopedZone zone("Europe/Berlin");
-    ViewEnvironment env = moonCapture(QDate(2026, 3, 10), {{"animate", "off"}});
-    env.snapshotMode = false;
-    env.isLiveSurface = true;
-    env.animationPace = AnimationPace::efficient();
-    MoonView view(WidgetSize::large, env);
-    view.show();
-    ASSERT_FALSE(MoonView::pacing(env, false).live);
-    const int first = view.changedUpdates();
-    // A weather reading or a minute that changes nothing the tile shows.
-    view.setEnvironment(env);
-    EXPECT_EQ(view.changedUpdates(), first);
-    // Three days on: the disc and its texts repaint.
-    env.pinnedTime = env.pinnedTime->addDays(3);
-    view.setEnvironment(env);
-    EXPECT_EQ(view.changedUpdates(), first + 1);
-    EXPECT_FALSE(view.lastChangedRegion().isEmpty());
-}

@@ -324,12 +324,7 @@ void MoonView::showFrame()
     // The software timeline draws a new body every frame: nothing to keep.
     if (!m_pacing.renderServer || !m_pacing.live || m_env.snapshotMode) {
         m_kept.drop();
-        // At rest a minute or a weather reading that moves nothing shown
-        // repaints nothing; a running timeline draws every frame anew.
-        if (m_pacing.live)
-            update();
-        else
-            updateIfChanged();
+        update();
         return;
     }
     m_inFrame = true;
