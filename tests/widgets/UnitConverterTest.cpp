@@ -543,6 +543,28 @@ TEST(UnitConverterTile, MoneyAsksForEuroRatesWhenShownAndFollowsTheirPublication
     EXPECT_EQ(lone.model().resultText(), QString::fromUtf8("—"));
 }
 
+TEST(UnitConverterTile, APublicationRepaintsOnlyTheFiguresItMoves)
+{
+    ConverterFixture f({{"cat", "Currency"}, {"from", "USD"}, {"to", "GBP"}, {"value", "125"}});
+    auto view = f.show();
+    const auto publish = [&](double gbp) {
+        f.rates.rates = eurRates({{"USD", 1.25}, {"GBP", gbp}});
+        const int before = view->changedUpdates();
+        emit f.rates.ratesChanged();
+        return view->changedUpdates() - before;
+    };
+    publish(0.8);
+    ASSERT_EQ(view->model().resultText(), QStringLiteral("80.00"));
+    // The same rates again (a refresh that brought nothing new): no repaint.
+    EXPECT_EQ(publish(0.8), 0);
+    // A new rate repaints the result, not the whole tile.
+    EXPECT_EQ(publish(0.9), 1);
+    EXPECT_EQ(view->model().resultText(), QStringLiteral("90.00"));
+    const QRect changed = view->lastChangedRegion().boundingRect();
+    EXPECT_FALSE(changed.isEmpty());
+    EXPECT_LT(changed.width() * changed.height(), view->width() * view->height() / 2);
+}
+
 TEST(UnitConverterTile, MoneyConvertsThroughTheProgramsExchangeRateService)
 {
     test::LocalHttpServer server;

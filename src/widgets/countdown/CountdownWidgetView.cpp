@@ -84,13 +84,17 @@ void CountdownWidgetView::setEnvironment(const ViewEnvironment& environment)
     relayout();
 }
 
-void CountdownWidgetView::readSettings() { m_stored = CountdownModel::stored(instance()); }
+void CountdownWidgetView::readSettings()
+{
+    m_stored = CountdownModel::stored(instance());
+    m_nowFace.reset();
+}
 
-std::optional<QString> CountdownWidgetView::slowFace(const QDateTime& time) const
+std::optional<QString> CountdownWidgetView::slowFace(const QDateTime& time, const QDateTime& target) const
 {
     if (!time.isValid())
         return std::nullopt;
-    const CountdownModel::Remaining r(time, CountdownModel::target(m_stored, time));
+    const CountdownModel::Remaining r(time, target);
     if (r.isPast)
         return QStringLiteral("past");
     if (m_size != WidgetSize::small)
@@ -105,22 +109,28 @@ void CountdownWidgetView::showTime(const QDateTime& time)
     // again when that changes, not every second.
     if (m_now.isValid() && time.toSecsSinceEpoch() / 60 != m_now.toSecsSinceEpoch() / 60)
         readSettings();
-    const auto before = m_now.isValid() ? slowFace(m_now) : std::nullopt;
-    const auto after = slowFace(time);
+    // The target worked out once a second (a new year's is a local-time
+    // lookup), and the last second's face kept while its settings stand.
+    const QDateTime target = CountdownModel::target(m_stored, time);
+    const auto before = !m_now.isValid() ? std::nullopt
+        : m_nowFace                      ? *m_nowFace
+                                         : slowFace(m_now, CountdownModel::target(m_stored, m_now));
+    const auto after = slowFace(time, target);
     const bool same = before && after && *before == *after;
     m_now = time;
+    m_nowFace = after;
     if (same)
         return;
     if (!isVisible()) {
         m_dirty = true;
         return;
     }
-    if (rollInPlace(time))
+    if (rollInPlace(time, target))
         return;
     relayout();
 }
 
-bool CountdownWidgetView::rollInPlace(const QDateTime& time)
+bool CountdownWidgetView::rollInPlace(const QDateTime& time, const QDateTime& target)
 {
     // A second changes the digits of the rolling numbers: they take their new
     // digits in the places they have, without a new body or layout. Anything
@@ -129,7 +139,6 @@ bool CountdownWidgetView::rollInPlace(const QDateTime& time)
     constexpr double progressSlack = 0.0005;
     if (m_dirty || !m_laid)
         return false;
-    const QDateTime target = CountdownModel::target(m_stored, time);
     const CountdownModel::Remaining remaining(time, target);
     const double progress = CountdownModel::progress(m_stored, target, time);
     if (!(std::abs(progress - m_laidProgress) < progressSlack))

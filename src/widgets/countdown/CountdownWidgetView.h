@@ -46,17 +46,19 @@ private:
     void showTime(const QDateTime& time);
     // Gives the rolling numbers the digits of `time` where nothing else
     // changes; false when the body must be laid out.
-    bool rollInPlace(const QDateTime& time);
+    bool rollInPlace(const QDateTime& time, const QDateTime& target);
     void relayout();
     void layoutBody();
     void motionFrame();
     // What the tile shows of `time` where it changes less often than each second.
-    std::optional<QString> slowFace(const QDateTime& time) const;
+    std::optional<QString> slowFace(const QDateTime& time, const QDateTime& target) const;
     // Reads the settings the tile shows: on a change, and once a minute for a
     // day counted in the local zone, which may change.
     void readSettings();
 
     QDateTime m_now;
+    // slowFace of m_now, worked out with the settings as they stand.
+    std::optional<std::optional<QString>> m_nowFace;
     CountdownModel::Stored m_stored;
     QPointer<TimeSource> m_source;
     kit::Motion m_motion{[this] { motionFrame(); }};

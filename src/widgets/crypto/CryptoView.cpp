@@ -335,7 +335,7 @@ void CryptoView::relayout()
         body = HStack({badge, namePrice(), Spacer(0), chip(m_size == S::wide)}).spacing(10).alignment(VAlign::Center);
     }
     m_layout.run(body.frame({.maxWidth = kInfinity, .maxHeight = kInfinity}), size());
-    update();
+    updateIfChanged(); // a refresh that brings the same figures repaints nothing
 }
 
 } // namespace qv

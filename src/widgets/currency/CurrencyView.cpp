@@ -215,7 +215,7 @@ void CurrencyView::relayout()
     }
     const double pad = small ? 2 : 3;
     m_layout.run(body.padding(pad).frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::TopLeading}), size());
-    update();
+    updateIfChanged(); // a refresh that brings the same figures repaints nothing
 }
 
 } // namespace qv

@@ -46,10 +46,7 @@ QPainterPath digitPath(double w, double h, const QString& value)
                            [&](const Glyph& g) { return g.w == w && g.h == h && g.value == value; });
     if (it == glyphs.end()) {
         // Drawn as a path so fractional sizes stay exact.
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setWeight(QFont::DemiBold);
-        font.setPixelSize(100);
-        font.setHintingPreference(QFont::PreferNoHinting);
+        const QFont font = FlipCard::digitFont();
         QPainterPath glyph;
         glyph.addText(QPointF(0, 0), font, value);
         const double k = 0.62 * h / 100;
@@ -312,6 +309,15 @@ bool layTurnedRows(QImage& out, const QImage& half, const QTransform& toDevice, 
 }
 
 } // namespace
+
+QFont FlipCard::digitFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setWeight(QFont::DemiBold);
+    font.setPixelSize(100);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
 
 FlipCard::FlipCard(QObject* parent)
     : QObject(parent)

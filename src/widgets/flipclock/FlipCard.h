@@ -3,6 +3,7 @@
 #include "widgets/flipclock/FlipFace.h"
 
 #include <QImage>
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QVariantAnimation>
@@ -42,6 +43,8 @@ public:
     // from the preceding digit.
     void paint(QPainter& p, const QRectF& rect, FlipFace face, const QColor& accent, double scale,
                std::optional<double> pinnedFold) const;
+    // The font the digits' outlines are shaped in (at 100 pixels, then scaled).
+    static QFont digitFont();
     // A card drawn at any progress between two values.
     static void paintFaces(QPainter& p, const QRectF& rect, double progress, const QString& from, const QString& to,
                            FlipFace face, const QColor& accent, double scale);

@@ -288,6 +288,26 @@ double FlipClockView::displayScale(const QPaintDevice* device) const
     return std::isfinite(s) && s > 0 ? s : 1.0;
 }
 
+const FlipClockView::LineFonts& FlipClockView::lineFonts(double cardHeight)
+{
+    if (m_fonts.cardHeight == cardHeight)
+        return m_fonts;
+    LineFonts& f = m_fonts;
+    f.cardHeight = cardHeight;
+    f.date = flipFont(std::max(0.16 * cardHeight, 9.0), QFont::DemiBold, 1.1);
+    f.meridiem = flipFont(std::max(0.14 * cardHeight, 8.0), QFont::Bold, 1.4);
+    f.weekday = flipFont(std::max(0.26 * cardHeight, 10.0), QFont::Bold, 1.1);
+    f.day = flipFont(std::max(0.2 * cardHeight, 9.0), QFont::DemiBold, 0.8);
+    f.dateHeight = QFontMetricsF(f.date).height();
+    f.meridiemHeight = QFontMetricsF(f.meridiem).height();
+    f.weekdayHeight = QFontMetricsF(f.weekday).height();
+    f.dayHeight = QFontMetricsF(f.day).height();
+    // The digits' outlines are shaped with this font on this thread.
+    f.digit = FlipCard::digitFont();
+    QFontMetricsF(f.digit).ascent();
+    return f;
+}
+
 void FlipClockView::paintEvent(QPaintEvent*)
 {
     const FlipClockOptions& options = m_options;
@@ -315,10 +335,11 @@ void FlipClockView::paintEvent(QPaintEvent*)
     }
     const double rowW = dateColumn ? boardW + 12 + 58 : boardW;
     const double spacing = 0.14 * ch;
-    const QFont dateFont = flipFont(std::max(0.16 * ch, 9.0), QFont::DemiBold, 1.1);
-    const QFont meridiemFont = flipFont(std::max(0.14 * ch, 8.0), QFont::Bold, 1.4);
-    const double dateH = QFontMetricsF(dateFont).height();
-    const double meridiemH = QFontMetricsF(meridiemFont).height();
+    const LineFonts& fonts = lineFonts(ch);
+    const QFont& dateFont = fonts.date;
+    const QFont& meridiemFont = fonts.meridiem;
+    const double dateH = fonts.dateHeight;
+    const double meridiemH = fonts.meridiemHeight;
     double totalH = boardH;
     if (dateLine)
         totalH += spacing + dateH;
@@ -366,10 +387,10 @@ void FlipClockView::paintEvent(QPaintEvent*)
     }
     if (dateColumn) {
         const double left = rowLeft + boardW + 12;
-        const QFont weekdayFont = flipFont(std::max(0.26 * ch, 10.0), QFont::Bold, 1.1);
-        const QFont dayFont = flipFont(std::max(0.2 * ch, 9.0), QFont::DemiBold, 0.8);
-        const double a = QFontMetricsF(weekdayFont).height();
-        const double b = QFontMetricsF(dayFont).height();
+        const QFont& weekdayFont = fonts.weekday;
+        const QFont& dayFont = fonts.day;
+        const double a = fonts.weekdayHeight;
+        const double b = fonts.dayHeight;
         const double top = y + (ch - (a + 2 + b)) / 2;
         drawLine(p, QRectF(left, top, 58, a), DateTexts::skeleton(QStringLiteral("EEE"))->format(m_now).toUpper(),
                  weekdayFont, theme.textPrimary.toQColor(), Qt::AlignLeft);

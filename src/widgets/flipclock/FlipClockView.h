@@ -6,6 +6,7 @@
 #include "widgets/flipclock/FlipClockOptions.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -73,6 +74,16 @@ private:
     QList<QList<QRectF>> m_cardRects;
     QSet<const FlipCard*> m_cardsAbove; // turning on the overlay layer, left out of the content
     QPointer<FlipTurnView> m_turning;
+    // The fonts of the lines for the last card height, and the digits' font:
+    // held, so that their engines stay loaded from one minute to the next
+    // (one let go is dropped from Qt's cache and loaded again at the next).
+    struct LineFonts {
+        double cardHeight = -1;
+        QFont date, meridiem, weekday, day, digit;
+        double dateHeight = 0, meridiemHeight = 0, weekdayHeight = 0, dayHeight = 0;
+    };
+    const LineFonts& lineFonts(double cardHeight);
+    LineFonts m_fonts;
 };
 
 } // namespace qv

@@ -20,6 +20,15 @@ double finiteOr(double v, double fallback) { return std::isfinite(v) ? v : fallb
 
 // A path of `text` at `size` whose width is shrunk to `maxWidth` (not below
 // `minScale` of the size), centred in `frame`.
+QFont dateFont(double size)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setBold(true);
+    f.setPixelSize(std::max(1, int(std::lround(size))));
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.14 * size);
+    return f;
+}
+
 QPainterPath fittedText(const QString& text, const QFont& font, double size, double minScale, const QRectF& frame)
 {
     QPainterPath glyphs;
@@ -128,10 +137,7 @@ void SimpleClockFace::paint(QPainter& p, const QSizeF& tile) const
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     if (m_options.showDate) {
-        QFont f(QStringLiteral("DejaVu Sans"));
-        f.setBold(true);
-        f.setPixelSize(std::max(1, int(std::lround(d))));
-        f.setLetterSpacing(QFont::AbsoluteSpacing, 0.14 * d);
+        const QFont f = dateFont(d);
         const QString text = dateText(m_now, m_size);
         const QFontMetricsF fm(f);
         const double width = fm.horizontalAdvance(text);
@@ -167,6 +173,27 @@ void SimpleClockFace::paint(QPainter& p, const QSizeF& tile) const
         break;
     }
     p.restore();
+}
+
+QList<QFont> SimpleClockFace::heldFonts(const QSizeF& tile) const
+{
+    const double h = std::max(0.0, finiteOr(tile.height(), 0));
+    const double t = timeHeight(tile);
+    QList<QFont> fonts;
+    if (m_options.showDate)
+        fonts << dateFont(dateSize(m_size, h));
+    switch (m_options.faceStyle) {
+    case SimpleClockStyle::stacked:
+        fonts << SimpleClockStyles::font(m_options.faceStyle, std::min(0.5 * t / 0.78, 2000.0));
+        break;
+    case SimpleClockStyle::outline:
+        fonts << SimpleClockStyles::font(m_options.faceStyle, 100);
+        break;
+    default:
+        fonts << SimpleClockStyles::font(m_options.faceStyle, std::min(0.9 * t, 2000.0));
+        break;
+    }
+    return fonts;
 }
 
 namespace {

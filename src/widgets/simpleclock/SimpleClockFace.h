@@ -5,6 +5,8 @@
 #include "widgets/simpleclock/SimpleClockOptions.h"
 
 #include <QDateTime>
+#include <QFont>
+#include <QList>
 #include <QImage>
 #include <QPair>
 #include <QSizeF>
@@ -65,6 +67,8 @@ public:
     const SimpleClockOptions& options() const { return m_options; }
 
     void paint(QPainter& p, const QSizeF& tile) const;
+    // The fonts `paint` shapes with in a tile of `tile` points.
+    QList<QFont> heldFonts(const QSizeF& tile) const;
     // A live tile's face keeps its outline in `kept` (pictures and previews
     // draw afresh, each at its own fit).
     void keepOutlineIn(KeptOutline* kept) { m_kept = kept; }

@@ -5,6 +5,7 @@
 #include "time/TimeSource.h"
 #include "widgets/simpleclock/SimpleClockFace.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace qv {
@@ -63,6 +64,13 @@ void SimpleClockView::paintEvent(QPaintEvent*)
         : m_env.pinnedTime                ? *m_env.pinnedTime
                                           : SnapshotClock::systemNow();
     SimpleClockFace f = face(now);
+    // Held, so that their engines stay loaded from one minute to the next
+    // (one let go is dropped from Qt's cache and loaded again at the next).
+    if (QList<QFont> fonts = f.heldFonts(size()); fonts != m_heldFonts) {
+        m_heldFonts = std::move(fonts);
+        for (const QFont& font : std::as_const(m_heldFonts))
+            QFontMetricsF(font).ascent();
+    }
     if (keepsOutline())
         f.keepOutlineIn(&m_outline);
     QPainter p(this);

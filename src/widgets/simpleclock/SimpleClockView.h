@@ -41,6 +41,7 @@ private:
     QDateTime m_now;
     QPointer<TimeSource> m_source;
     KeptOutline m_outline;
+    QList<QFont> m_heldFonts; // the face's fonts, their engines kept loaded
 };
 
 } // namespace qv

@@ -149,7 +149,7 @@ void StocksView::relayout()
             }
             m_waiting->setGeometry(rect());
         }
-        update();
+        updateIfChanged();
         return;
     }
     delete m_waiting;
@@ -232,7 +232,7 @@ void StocksView::relayout()
         break;
     }
     m_layout.run(body.frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::Leading}), size());
-    update();
+    updateIfChanged(); // a refresh that brings the same figures repaints nothing
 }
 
 } // namespace qv

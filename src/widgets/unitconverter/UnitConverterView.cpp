@@ -647,7 +647,7 @@ void UnitConverterView::relayout()
     const View body = compact() ? l.wideLayout() : l.largeLayout();
     m_layout.run(body.padding(2).frame(std::max(0, width()), std::max(0, height())), size());
     placeAreas();
-    update();
+    updateIfChanged(); // rates that move no figure shown repaint nothing
     // Where the live checks find the parts; never the amount or the units.
     if (lcUnitConverter().isInfoEnabled() && isVisible()) {
         QString line = QStringLiteral("Unit converter tile shows %1").arg(UC::rawValue(m_model.category));
