@@ -549,8 +549,14 @@ void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& l
 }
 
 // What `color` at each alpha becomes through Qt's fill in the source-in mode.
-std::array<QRgb, 256> tintedAlphas(const QColor& color)
+// A tile's shadow keeps its colour: the last one is kept (its fill cost a
+// tenth of a small reshadow).
+const std::array<QRgb, 256>& tintedAlphas(const QColor& color)
 {
+    thread_local QRgb lastColor = 0;
+    thread_local std::optional<std::array<QRgb, 256>> last;
+    if (last && lastColor == color.rgba())
+        return *last;
     QImage alphas(256, 1, QImage::Format_ARGB32_Premultiplied);
     auto* lookup = reinterpret_cast<QRgb*>(alphas.scanLine(0));
     for (int a = 0; a < 256; ++a)
@@ -560,10 +566,47 @@ std::array<QRgb, 256> tintedAlphas(const QColor& color)
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(alphas.rect(), color);
     }
-    std::array<QRgb, 256> out;
-    std::memcpy(out.data(), alphas.constScanLine(0), sizeof(out));
-    return out;
+    last.emplace();
+    std::memcpy(last->data(), alphas.constScanLine(0), sizeof(*last));
+    lastColor = color.rgba();
+    return *last;
 }
+
+// Qt's product of a premultiplied pixel's channels and an alpha, rounded as
+// its blends round it.
+inline uint byteMul(uint x, uint a)
+{
+    quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return uint(t) | uint(t >> 24);
+}
+
+// A premultiplied pixel over another, as Qt's source-over blend lays it.
+inline uint over(uint src, uint dst)
+{
+    return src >= 0xff000000u ? src : src ? src + byteMul(dst, (~src) >> 24) : dst;
+}
+
+#if defined(__SSE2__)
+// Four pixels over four, with Qt's arithmetic.
+inline __m128i overFour(__m128i src, __m128i dst)
+{
+    const __m128i zero = _mm_setzero_si128(), alphaMask = _mm_set1_epi32(int(0xff000000u));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alphaMask), alphaMask)) == 0xffff)
+        return src;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xffff)
+        return dst;
+    const __m128i colorMask = _mm_set1_epi32(0x00ff00ff), half = _mm_set1_epi16(0x80);
+    __m128i alpha = _mm_srli_epi32(src, 24);
+    alpha = _mm_sub_epi16(_mm_set1_epi16(0xff), _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
+    __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(dst, 8), alpha);
+    __m128i rb = _mm_mullo_epi16(_mm_and_si128(dst, colorMask), alpha);
+    rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
+    ag = _mm_andnot_si128(colorMask, _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half));
+    return _mm_add_epi8(src, _mm_or_si128(ag, rb));
+}
+#endif
 
 } // namespace
 
@@ -593,7 +636,7 @@ QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qre
     QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
     blurred.setDevicePixelRatio(dpr);
     blurred.fill(0);
-    const std::array<QRgb, 256> colours = tintedAlphas(color);
+    const std::array<QRgb, 256>& colours = tintedAlphas(color);
     layPlane(plane, halved, blurred, laid & whole, colours.data());
     return blurred;
 }
@@ -604,12 +647,43 @@ void TileContentShadow::tint(QImage& image, const QColor& color, const QRect& wi
     // pixel's alpha and nothing else of it: the 256 results, made by that
     // fill itself, are looked up, in one pass with no spans (the fill cost
     // the shadow a quarter of its making).
-    const std::array<QRgb, 256> lookup = tintedAlphas(color);
+    const std::array<QRgb, 256>& lookup = tintedAlphas(color);
     const QRect area = within & image.rect();
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = area.left(); x <= area.right(); ++x)
             line[x] = lookup[line[x] >> 24];
+    }
+}
+
+void TileContentShadow::layOver(QImage& target, QPoint at, const QImage& under, const QImage& upper, const QRegion& area)
+{
+    const QRect placed(at, upper.size());
+    // Read and written once: the shadow's pass over the target and the
+    // content's are one, and under opaque content the shadow is not read.
+    for (const QRect& r : area & (placed & target.rect())) {
+        const int from = r.left() - at.x(), width = r.width();
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(target.scanLine(y)) + r.left();
+            const auto* low = reinterpret_cast<const QRgb*>(under.constScanLine(y - at.y())) + from;
+            const auto* high = reinterpret_cast<const QRgb*>(upper.constScanLine(y - at.y())) + from;
+            int x = 0;
+#if defined(__SSE2__)
+            const __m128i alphaMask = _mm_set1_epi32(int(0xff000000u));
+            for (; x + 4 <= width; x += 4) {
+                auto* at4 = reinterpret_cast<__m128i*>(line + x);
+                const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(high + x));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(top, alphaMask), alphaMask)) == 0xffff) {
+                    _mm_storeu_si128(at4, top);
+                    continue;
+                }
+                const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(low + x));
+                _mm_storeu_si128(at4, overFour(top, overFour(below, _mm_loadu_si128(at4))));
+            }
+#endif
+            for (; x < width; ++x)
+                line[x] = qv::over(high[x], qv::over(low[x], line[x]));
+        }
     }
 }
 
@@ -1130,14 +1204,33 @@ void TileContentShadow::draw(QPainter* painter)
         painter->drawImage(at, m_shadow);
         painter->drawPixmap(at, content);
     };
+    // Onto a picture's or the window's own pixels at one to one, both are laid
+    // in one pass where the painter adds nothing of its own (a clip, a fade).
+    QPaintDevice* target = painter->device();
+    const QPaintEngine* engine = painter->paintEngine();
+    bool laid = false;
+    if (oneToOne && target && target->devType() == QInternal::Image && engine && engine->type() == QPaintEngine::Raster
+        && !painter->hasClipping() && painter->opacity() == 1
+        && painter->compositionMode() == QPainter::CompositionMode_SourceOver) {
+        auto* pixels = static_cast<QImage*>(target);
+        const QImage top = content.toImage();
+        laid = pixels->isDetached()
+            && (pixels->format() == QImage::Format_ARGB32_Premultiplied || pixels->format() == QImage::Format_RGB32)
+            && top.format() == QImage::Format_ARGB32_Premultiplied && m_shadow.format() == top.format()
+            && m_shadow.size() == top.size();
+        if (laid) {
+            const QRect placed(corner.toPoint(), top.size());
+            const QRegion clip = engine->systemClip();
+            layOver(*pixels, placed.topLeft(), m_shadow, top, clip.isEmpty() ? QRegion(placed) : clip);
+        }
+    }
     // Through a scale, a copy is a fill of a few spans a line: short bands,
     // over the pictures themselves where the painter has no clip to cut (a
     // picture of the tile, whose painter scales even where the copy lands one
     // to one), or Qt hands the whole copy to its pool.
-    const QPaintEngine* engine = painter->paintEngine();
-    if (engine && !engine->systemClip().isEmpty())
+    if (!laid && engine && !engine->systemClip().isEmpty())
         kit::paintInBands(*painter, lay, oneToOne ? 0 : 24);
-    else
+    else if (!laid)
         kit::paintAreaInBands(*painter, QRectF(at, content.deviceIndependentSize()) | QRectF(at, m_shadow.deviceIndependentSize()),
                               lay, 24);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
