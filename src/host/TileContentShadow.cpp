@@ -111,11 +111,20 @@ QRect differingPixels(const QImage& was, const QImage& now, const QRect& within)
     return out;
 }
 
-// What blurring `part` again costs: its crop, two reaches around it, within `all`.
-qint64 reshadowCost(const QRect& part, int reach, const QRect& all)
+// What blurring `part` again costs: its crop, two reaches around it, within
+// `all` (worked out in place: it runs for every line a change crosses).
+inline qint64 reshadowCost(const QRect& part, int reach, const QRect& all)
 {
-    const QRect crop = part.adjusted(-2 * reach, -2 * reach, 2 * reach, 2 * reach) & all;
-    return qint64(crop.width()) * crop.height();
+    const int left = std::max(part.left() - 2 * reach, all.left()), right = std::min(part.right() + 2 * reach, all.right());
+    const int top = std::max(part.top() - 2 * reach, all.top()), bottom = std::min(part.bottom() + 2 * reach, all.bottom());
+    return right < left || bottom < top ? 0 : qint64(right - left + 1) * (bottom - top + 1);
+}
+
+// The rectangle around both of two that are not empty.
+inline QRect around(const QRect& a, const QRect& b)
+{
+    return QRect(QPoint(std::min(a.left(), b.left()), std::min(a.top(), b.top())),
+                 QPoint(std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())));
 }
 
 // Adds `part` to `clusters`, joined with one where blurring both together
@@ -123,7 +132,7 @@ qint64 reshadowCost(const QRect& part, int reach, const QRect& all)
 void addToClusters(QList<QRect>& clusters, QRect part, int reach, const QRect& all)
 {
     for (qsizetype i = 0; i < clusters.size();) {
-        const QRect both = clusters[i] | part;
+        const QRect both = around(clusters[i], part);
         if (reshadowCost(both, reach, all) <= reshadowCost(clusters[i], reach, all) + reshadowCost(part, reach, all)) {
             part = both;
             clusters.removeAt(i);
@@ -608,6 +617,46 @@ inline __m128i overFour(__m128i src, __m128i dst)
 }
 #endif
 
+#if defined(QV_SHADOW_EIGHT)
+// Eight pixels over eight, with Qt's arithmetic.
+__attribute__((target("avx2"))) inline __m256i overEight(__m256i src, __m256i dst)
+{
+    const __m256i alphaMask = _mm256_set1_epi32(int(0xff000000u));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), alphaMask)) == -1)
+        return src;
+    if (_mm256_testz_si256(src, src))
+        return dst;
+    const __m256i colorMask = _mm256_set1_epi32(0x00ff00ff), half = _mm256_set1_epi16(0x80);
+    __m256i alpha = _mm256_srli_epi32(src, 24);
+    alpha = _mm256_sub_epi16(_mm256_set1_epi16(0xff), _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16)));
+    __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(dst, 8), alpha);
+    __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(dst, colorMask), alpha);
+    rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half), 8);
+    ag = _mm256_andnot_si256(colorMask, _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half));
+    return _mm256_add_epi8(src, _mm256_or_si256(ag, rb));
+}
+
+// Both over a line, eight pixels a step where the processor has AVX2; the pixels done.
+__attribute__((target("avx2"))) int layOverEight(QRgb* line, const QRgb* low, const QRgb* high, int width)
+{
+    const __m256i alphaMask = _mm256_set1_epi32(int(0xff000000u));
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        auto* at = reinterpret_cast<__m256i*>(line + x);
+        const __m256i top = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(high + x));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(top, alphaMask), alphaMask)) == -1) {
+            _mm256_storeu_si256(at, top);
+            continue;
+        }
+        const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(low + x));
+        if (_mm256_testz_si256(_mm256_or_si256(top, below), _mm256_or_si256(top, below)))
+            continue;
+        _mm256_storeu_si256(at, overEight(top, overEight(below, _mm256_loadu_si256(at))));
+    }
+    return x;
+}
+#endif
+
 } // namespace
 
 QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qreal blurRadius, const QRect& laid)
@@ -659,15 +708,22 @@ void TileContentShadow::tint(QImage& image, const QColor& color, const QRect& wi
 void TileContentShadow::layOver(QImage& target, QPoint at, const QImage& under, const QImage& upper, const QRegion& area)
 {
     const QRect placed(at, upper.size());
+    uchar* bits = target.bits();
+    const uchar *lowBits = under.constBits(), *highBits = upper.constBits();
+    const qsizetype stride = target.bytesPerLine(), lowStride = under.bytesPerLine(), highStride = upper.bytesPerLine();
     // Read and written once: the shadow's pass over the target and the
     // content's are one, and under opaque content the shadow is not read.
     for (const QRect& r : area & (placed & target.rect())) {
         const int from = r.left() - at.x(), width = r.width();
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(target.scanLine(y)) + r.left();
-            const auto* low = reinterpret_cast<const QRgb*>(under.constScanLine(y - at.y())) + from;
-            const auto* high = reinterpret_cast<const QRgb*>(upper.constScanLine(y - at.y())) + from;
+            auto* line = reinterpret_cast<QRgb*>(bits + qsizetype(y) * stride) + r.left();
+            const auto* low = reinterpret_cast<const QRgb*>(lowBits + qsizetype(y - at.y()) * lowStride) + from;
+            const auto* high = reinterpret_cast<const QRgb*>(highBits + qsizetype(y - at.y()) * highStride) + from;
             int x = 0;
+#if defined(QV_SHADOW_EIGHT)
+            if (hasEightLanes())
+                x = layOverEight(line, low, high, width);
+#endif
 #if defined(__SSE2__)
             const __m128i alphaMask = _mm_set1_epi32(int(0xff000000u));
             for (; x + 4 <= width; x += 4) {
@@ -678,6 +734,9 @@ void TileContentShadow::layOver(QImage& target, QPoint at, const QImage& under, 
                     continue;
                 }
                 const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(low + x));
+                const __m128i either = _mm_or_si128(top, below);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(either, _mm_setzero_si128())) == 0xffff)
+                    continue;
                 _mm_storeu_si128(at4, overFour(top, overFour(below, _mm_loadu_si128(at4))));
             }
 #endif
@@ -776,6 +835,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     // Changes far apart on a content (a chart's new point, a gauge's value)
     // are told apart, so that each is shadowed again on its own.
     const int reach = int(std::ceil(3 * blurRadius())) + 4;
+    const bool wideGaps = 2 * reach >= 15;
     QList<QRect> clusters;
     const auto lineChange = [&](int y, QRect& where, bool parts) -> qint64 {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left();
@@ -813,7 +873,19 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
             sum += sumOfBytes(_mm_sad_epu8(now, before));
             if (!parts)
                 continue;
-            for (unsigned bits = ~unsigned(same) & 0xffff; bits; bits &= bits - 1) {
+            const unsigned changedBits = ~unsigned(same) & 0xffff;
+            if (wideGaps) {
+                // No gap inside sixteen pixels is a gap between groups: only
+                // the first and last change of them count.
+                const int first = x + __builtin_ctz(changedBits);
+                if (first - last > 2 * reach) {
+                    addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
+                    run = first;
+                }
+                last = x + 31 - __builtin_clz(changedBits);
+                continue;
+            }
+            for (unsigned bits = changedBits; bits; bits &= bits - 1) {
                 const int at = x + __builtin_ctz(bits);
                 if (at - last > 2 * reach) {
                     addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());

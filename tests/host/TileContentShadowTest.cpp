@@ -275,7 +275,7 @@ TEST(TileContentShadow, ShadowAndContentLaidInOnePassAreQtsTwoBlendsToTheBit)
         std::srand(seed);
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x) {
-                const int kind = ((x + seed) / 5 + y / 3) % 4;
+                const int kind = y % 9 == 0 ? 0 : ((x + seed) / 11 + y / 3) % 4;
                 const int a = kind == 0 ? 0 : kind == 1 ? 255 : std::rand() % 256;
                 image.setPixel(x, y, qRgba(a ? std::rand() % (a + 1) : 0, a ? std::rand() % (a + 1) : 0, a, a));
             }
