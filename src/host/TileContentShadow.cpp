@@ -562,9 +562,10 @@ void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& l
 // tenth of a small reshadow).
 const std::array<QRgb, 256>& tintedAlphas(const QColor& color)
 {
-    thread_local QRgb lastColor = 0;
+    // Keyed by the 16-bit channels Qt's fill takes the colour at.
+    thread_local quint64 lastColor = 0;
     thread_local std::optional<std::array<QRgb, 256>> last;
-    if (last && lastColor == color.rgba())
+    if (last && lastColor == quint64(color.rgba64()))
         return *last;
     QImage alphas(256, 1, QImage::Format_ARGB32_Premultiplied);
     auto* lookup = reinterpret_cast<QRgb*>(alphas.scanLine(0));
@@ -577,85 +578,9 @@ const std::array<QRgb, 256>& tintedAlphas(const QColor& color)
     }
     last.emplace();
     std::memcpy(last->data(), alphas.constScanLine(0), sizeof(*last));
-    lastColor = color.rgba();
+    lastColor = quint64(color.rgba64());
     return *last;
 }
-
-// Qt's product of a premultiplied pixel's channels and an alpha, rounded as
-// its blends round it.
-inline uint byteMul(uint x, uint a)
-{
-    quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
-    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
-    t &= 0x00ff00ff00ff00ffULL;
-    return uint(t) | uint(t >> 24);
-}
-
-// A premultiplied pixel over another, as Qt's source-over blend lays it.
-inline uint over(uint src, uint dst)
-{
-    return src >= 0xff000000u ? src : src ? src + byteMul(dst, (~src) >> 24) : dst;
-}
-
-#if defined(__SSE2__)
-// Four pixels over four, with Qt's arithmetic.
-inline __m128i overFour(__m128i src, __m128i dst)
-{
-    const __m128i zero = _mm_setzero_si128(), alphaMask = _mm_set1_epi32(int(0xff000000u));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alphaMask), alphaMask)) == 0xffff)
-        return src;
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xffff)
-        return dst;
-    const __m128i colorMask = _mm_set1_epi32(0x00ff00ff), half = _mm_set1_epi16(0x80);
-    __m128i alpha = _mm_srli_epi32(src, 24);
-    alpha = _mm_sub_epi16(_mm_set1_epi16(0xff), _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16)));
-    __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(dst, 8), alpha);
-    __m128i rb = _mm_mullo_epi16(_mm_and_si128(dst, colorMask), alpha);
-    rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
-    ag = _mm_andnot_si128(colorMask, _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half));
-    return _mm_add_epi8(src, _mm_or_si128(ag, rb));
-}
-#endif
-
-#if defined(QV_SHADOW_EIGHT)
-// Eight pixels over eight, with Qt's arithmetic.
-__attribute__((target("avx2"))) inline __m256i overEight(__m256i src, __m256i dst)
-{
-    const __m256i alphaMask = _mm256_set1_epi32(int(0xff000000u));
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), alphaMask)) == -1)
-        return src;
-    if (_mm256_testz_si256(src, src))
-        return dst;
-    const __m256i colorMask = _mm256_set1_epi32(0x00ff00ff), half = _mm256_set1_epi16(0x80);
-    __m256i alpha = _mm256_srli_epi32(src, 24);
-    alpha = _mm256_sub_epi16(_mm256_set1_epi16(0xff), _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16)));
-    __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(dst, 8), alpha);
-    __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(dst, colorMask), alpha);
-    rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half), 8);
-    ag = _mm256_andnot_si256(colorMask, _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half));
-    return _mm256_add_epi8(src, _mm256_or_si256(ag, rb));
-}
-
-// Both over a line, eight pixels a step where the processor has AVX2; the pixels done.
-__attribute__((target("avx2"))) int layOverEight(QRgb* line, const QRgb* low, const QRgb* high, int width)
-{
-    const __m256i alphaMask = _mm256_set1_epi32(int(0xff000000u));
-    int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        auto* at = reinterpret_cast<__m256i*>(line + x);
-        const __m256i top = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(high + x));
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(top, alphaMask), alphaMask)) == -1) {
-            _mm256_storeu_si256(at, top);
-            continue;
-        }
-        const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(low + x));
-        if (_mm256_testz_si256(_mm256_or_si256(top, below), _mm256_or_si256(top, below)))
-            continue;
-        _mm256_storeu_si256(at, overEight(top, overEight(below, _mm256_loadu_si256(at))));
-    }
-    return x;
-}
-#endif
 
 } // namespace
 
@@ -702,47 +627,6 @@ void TileContentShadow::tint(QImage& image, const QColor& color, const QRect& wi
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = area.left(); x <= area.right(); ++x)
             line[x] = lookup[line[x] >> 24];
-    }
-}
-
-void TileContentShadow::layOver(QImage& target, QPoint at, const QImage& under, const QImage& upper, const QRegion& area)
-{
-    const QRect placed(at, upper.size());
-    uchar* bits = target.bits();
-    const uchar *lowBits = under.constBits(), *highBits = upper.constBits();
-    const qsizetype stride = target.bytesPerLine(), lowStride = under.bytesPerLine(), highStride = upper.bytesPerLine();
-    // Read and written once: the shadow's pass over the target and the
-    // content's are one, and under opaque content the shadow is not read.
-    for (const QRect& r : area & (placed & target.rect())) {
-        const int from = r.left() - at.x(), width = r.width();
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(bits + qsizetype(y) * stride) + r.left();
-            const auto* low = reinterpret_cast<const QRgb*>(lowBits + qsizetype(y - at.y()) * lowStride) + from;
-            const auto* high = reinterpret_cast<const QRgb*>(highBits + qsizetype(y - at.y()) * highStride) + from;
-            int x = 0;
-#if defined(QV_SHADOW_EIGHT)
-            if (hasEightLanes())
-                x = layOverEight(line, low, high, width);
-#endif
-#if defined(__SSE2__)
-            const __m128i alphaMask = _mm_set1_epi32(int(0xff000000u));
-            for (; x + 4 <= width; x += 4) {
-                auto* at4 = reinterpret_cast<__m128i*>(line + x);
-                const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(high + x));
-                if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(top, alphaMask), alphaMask)) == 0xffff) {
-                    _mm_storeu_si128(at4, top);
-                    continue;
-                }
-                const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(low + x));
-                const __m128i either = _mm_or_si128(top, below);
-                if (_mm_movemask_epi8(_mm_cmpeq_epi32(either, _mm_setzero_si128())) == 0xffff)
-                    continue;
-                _mm_storeu_si128(at4, overFour(top, overFour(below, _mm_loadu_si128(at4))));
-            }
-#endif
-            for (; x < width; ++x)
-                line[x] = qv::over(high[x], qv::over(low[x], line[x]));
-        }
     }
 }
 
@@ -1276,33 +1160,14 @@ void TileContentShadow::draw(QPainter* painter)
         painter->drawImage(at, m_shadow);
         painter->drawPixmap(at, content);
     };
-    // Onto a picture's or the window's own pixels at one to one, both are laid
-    // in one pass where the painter adds nothing of its own (a clip, a fade).
-    QPaintDevice* target = painter->device();
-    const QPaintEngine* engine = painter->paintEngine();
-    bool laid = false;
-    if (oneToOne && target && target->devType() == QInternal::Image && engine && engine->type() == QPaintEngine::Raster
-        && !painter->hasClipping() && painter->opacity() == 1
-        && painter->compositionMode() == QPainter::CompositionMode_SourceOver) {
-        auto* pixels = static_cast<QImage*>(target);
-        const QImage top = content.toImage();
-        laid = pixels->isDetached()
-            && (pixels->format() == QImage::Format_ARGB32_Premultiplied || pixels->format() == QImage::Format_RGB32)
-            && top.format() == QImage::Format_ARGB32_Premultiplied && m_shadow.format() == top.format()
-            && m_shadow.size() == top.size();
-        if (laid) {
-            const QRect placed(corner.toPoint(), top.size());
-            const QRegion clip = engine->systemClip();
-            layOver(*pixels, placed.topLeft(), m_shadow, top, clip.isEmpty() ? QRegion(placed) : clip);
-        }
-    }
     // Through a scale, a copy is a fill of a few spans a line: short bands,
     // over the pictures themselves where the painter has no clip to cut (a
     // picture of the tile, whose painter scales even where the copy lands one
     // to one), or Qt hands the whole copy to its pool.
-    if (!laid && engine && !engine->systemClip().isEmpty())
+    const QPaintEngine* engine = painter->paintEngine();
+    if (engine && !engine->systemClip().isEmpty())
         kit::paintInBands(*painter, lay, oneToOne ? 0 : 24);
-    else if (!laid)
+    else
         kit::paintAreaInBands(*painter, QRectF(at, content.deviceIndependentSize()) | QRectF(at, m_shadow.deviceIndependentSize()),
                               lay, 24);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);

@@ -77,10 +77,6 @@ public:
     // Has each pixel of a premultiplied `image` inside `within` take `color`
     // at its own alpha, to the bit as Qt's fill in the source-in mode does.
     static void tint(QImage& image, const QColor& color, const QRect& within);
-    // `upper` over `under` over `target`'s pixels inside `area` (all
-    // premultiplied, both laid at `at`, device pixels), to the bit as Qt's two
-    // source-over blends lay them, in one pass.
-    static void layOver(QImage& target, QPoint at, const QImage& under, const QImage& upper, const QRegion& area);
     // `shadow`, made by shadowOf from an earlier shape, brought up to `shape`
     // whose coverage changed only inside `changed`: only the pixels the blur
     // carries that change to are made again.

@@ -265,42 +265,6 @@ TEST(TileContentShadow, TintIsQtsSourceInFillToTheBit)
     }
 }
 
-TEST(TileContentShadow, ShadowAndContentLaidInOnePassAreQtsTwoBlendsToTheBit)
-{
-    // Runs opaque, clear and of every alpha in both pictures (four-pixel
-    // groups whole and broken), laid partly off the target through a ragged
-    // region, onto both formats a window's pixels come in.
-    const auto picture = [](QSize size, int seed) {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        std::srand(seed);
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x) {
-                const int kind = y % 9 == 0 ? 0 : ((x + seed) / 11 + y / 3) % 4;
-                const int a = kind == 0 ? 0 : kind == 1 ? 255 : std::rand() % 256;
-                image.setPixel(x, y, qRgba(a ? std::rand() % (a + 1) : 0, a ? std::rand() % (a + 1) : 0, a, a));
-            }
-        return image;
-    };
-    const QImage under = picture({61, 37}, 3), upper = picture({61, 37}, 8);
-    const QRegion area = QRegion(0, 0, 50, 20) + QRegion(30, 10, 40, 60) + QRegion(3, 41, 7, 2);
-    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
-        for (const QPoint at : {QPoint(5, 7), QPoint(-9, 30)}) {
-            QImage target = picture({72, 64}, 11).convertToFormat(format);
-            if (format == QImage::Format_RGB32)
-                target = target.convertToFormat(QImage::Format_ARGB32).convertToFormat(format);
-            QImage qt = target.copy();
-            {
-                QPainter p(&qt);
-                p.setClipRegion(area);
-                p.drawImage(at, under);
-                p.drawImage(at, upper);
-            }
-            TileContentShadow::layOver(target, at, under, upper, area);
-            EXPECT_TRUE(target == qt) << format << " at " << at.x() << "," << at.y();
-        }
-    }
-}
-
 TEST(TileContentShadow, NewDigitsBlurOnlyTheShadowAroundThemAgain)
 {
     // A plate with a number: a new number changes the coverage in a corner of
