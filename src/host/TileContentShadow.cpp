@@ -1069,13 +1069,24 @@ void TileContentShadow::draw(QPainter* painter)
         QImage shape(content.size(), QImage::Format_ARGB32_Premultiplied);
         shape.setDevicePixelRatio(content.devicePixelRatio());
         shape.fill(0);
-        QPainter p(&shape);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        // A copy through the picture's scale: in short bands, or Qt hands it
-        // to its painting threads whenever the content changes.
-        kit::paintAreaInBands(p, QRectF(QPointF(0, 0), shape.deviceIndependentSize()),
-                              [&] { p.drawPixmap(offset(), content); }, 24);
-        p.end();
+        const QPointF shiftBy = offset() * content.devicePixelRatio();
+        const QImage pixels = content.toImage();
+        if (shiftBy == QPointF(shiftBy.toPoint()) && pixels.format() == QImage::Format_ARGB32_Premultiplied) {
+            // Moved by whole pixels, the copy is the content's lines (a
+            // painter's copy in bands cost twice that in their clips).
+            const QPoint by = shiftBy.toPoint();
+            const QRect into = QRect(by, pixels.size()) & shape.rect();
+            for (int y = into.top(); y <= into.bottom(); ++y)
+                std::memcpy(shape.scanLine(y) + qsizetype(into.left()) * 4,
+                            pixels.constScanLine(y - by.y()) + qsizetype(into.left() - by.x()) * 4, size_t(into.width()) * 4);
+        } else {
+            QPainter p(&shape);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            // A copy through the picture's scale: in short bands, or Qt hands it
+            // to its painting threads whenever the content changes.
+            kit::paintAreaInBands(p, QRectF(QPointF(0, 0), shape.deviceIndependentSize()),
+                                  [&] { p.drawPixmap(offset(), content); }, 24);
+        }
 
         // New digits change a small part of the coverage: only the shadow
         // around them is blurred again.
