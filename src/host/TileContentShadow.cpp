@@ -49,25 +49,6 @@ inline int sumOfBytes(__m128i sums)
 }
 #endif
 
-// Whether a line's alpha differs anywhere from the kept coverage. It runs over
-// every line of a content drawn again: sixteen pixels a step.
-bool alphaDiffers(const QRgb* line, const uchar* kept, int width)
-{
-    int x = 0;
-#if defined(__SSE2__)
-    __m128i acc = _mm_setzero_si128();
-    for (; x + 16 <= width; x += 16)
-        acc = _mm_or_si128(acc, _mm_xor_si128(sixteenAlphas(line + x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept + x))));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(acc, _mm_setzero_si128())) != 0xffff)
-        return true;
-#endif
-    quint32 differs = 0;
-    for (; x < width; ++x)
-        differs |= (line[x] >> 24) ^ kept[x];
-    return differs != 0;
-}
-
-
 // Copies the alphas of `count` pixels of `line` into `kept`; what their sum grew by.
 qint64 keepAlphas(const QRgb* line, uchar* kept, int count)
 {
@@ -725,72 +706,51 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left();
         const uchar* was = kept + qsizetype(y) * width + looked.left();
         const int span = looked.width();
-        if (!alphaDiffers(line, was, span))
-            return 0;
-        int left = 0, right = span - 1;
-#if defined(__SSE2__)
-        // The first and last change, sixteen pixels a step.
-        const auto same = [&](int at) {
-            return _mm_movemask_epi8(
-                _mm_cmpeq_epi8(sixteenAlphas(line + at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + at))));
-        };
-        while (left + 16 <= span && same(left) == 0xffff)
-            left += 16;
-        while (right - 15 >= left && same(right - 15) == 0xffff)
-            right -= 16;
-#endif
-        while ((line[left] >> 24) == was[left])
-            ++left;
-        while ((line[right] >> 24) == was[right])
-            --right;
-        where |= QRect(looked.left() + left, y, right - left + 1, 1);
+        // One pass over the line: where its changes start and end, their sum
+        // and the groups far apart they fall in.
         qint64 sum = 0;
-        int run = left, last = left;
-        int x = left;
+        int first = -1, run = 0, last = 0;
+        const auto changedAt = [&](int at) {
+            if (first < 0) {
+                first = run = last = at;
+                return;
+            }
+            if (parts && at - last > 2 * reach) {
+                addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
+                run = at;
+            }
+            last = at;
+        };
+        int x = 0;
 #if defined(__SSE2__)
-        // Sixteen at a time, the changed ones among them one by one.
-        for (; x + 16 <= right + 1; x += 16) {
+        // Sixteen at a time, the changed ones among them one by one where a
+        // gap inside sixteen pixels may part two groups.
+        for (; x + 16 <= span; x += 16) {
             const __m128i now = sixteenAlphas(line + x), before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + x));
             const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(now, before));
             if (same == 0xffff)
                 continue;
             sum += sumOfBytes(_mm_sad_epu8(now, before));
-            if (!parts)
-                continue;
             const unsigned changedBits = ~unsigned(same) & 0xffff;
-            if (wideGaps) {
-                // No gap inside sixteen pixels is a gap between groups: only
-                // the first and last change of them count.
-                const int first = x + __builtin_ctz(changedBits);
-                if (first - last > 2 * reach) {
-                    addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
-                    run = first;
-                }
+            if (!parts || wideGaps) {
+                changedAt(x + __builtin_ctz(changedBits));
                 last = x + 31 - __builtin_clz(changedBits);
                 continue;
             }
-            for (unsigned bits = changedBits; bits; bits &= bits - 1) {
-                const int at = x + __builtin_ctz(bits);
-                if (at - last > 2 * reach) {
-                    addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
-                    run = at;
-                }
-                last = at;
-            }
+            for (unsigned bits = changedBits; bits; bits &= bits - 1)
+                changedAt(x + __builtin_ctz(bits));
         }
 #endif
-        for (; x <= right; ++x) {
+        for (; x < span; ++x) {
             const int signedChange = int(line[x] >> 24) - int(was[x]);
             if (signedChange == 0)
                 continue;
-            const int d = std::abs(signedChange);
-            sum += d;
-            if (parts && x - last > 2 * reach) {
-                addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
-                run = x;
-            }
-            last = x;
+            sum += std::abs(signedChange);
+            changedAt(x);
         }
+        if (first < 0)
+            return 0;
+        where |= QRect(looked.left() + first, y, last - first + 1, 1);
         if (parts)
             addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
         return sum;
