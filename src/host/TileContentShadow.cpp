@@ -401,19 +401,20 @@ AlphaPlane turned(const AlphaPlane& plane)
 // (each 2 × 2 averaged in pairs, every average rounded down) or whole, laid
 // turned (a column of the image a line of the plane): the blur's rows run
 // down the plane's columns, all at once.
-AlphaPlane turnedAlphasOf(const QImage& shape, bool halved)
+AlphaPlane turnedAlphasOf(const QImage& shape, const QRect& crop, bool halved)
 {
     // Laid straight a line at a time, then turned in blocks.
     AlphaPlane plane;
-    plane.width = halved ? shape.width() / 2 : shape.width();
-    plane.height = halved ? shape.height() / 2 : shape.height();
+    plane.width = halved ? crop.width() / 2 : crop.width();
+    plane.height = halved ? crop.height() / 2 : crop.height();
+    const auto lineOf = [&](int y) { return reinterpret_cast<const QRgb*>(shape.constScanLine(crop.top() + y)) + crop.left(); };
     plane.alpha.resize(qsizetype(plane.width) * plane.height);
     const int width = plane.width;
     for (int y = 0; y < plane.height; ++y) {
         uchar* out = plane.line(y);
         int x = 0;
         if (!halved) {
-            const auto* in = reinterpret_cast<const QRgb*>(shape.constScanLine(y));
+            const auto* in = lineOf(y);
 #if defined(__SSE2__)
             for (; x + 16 <= width; x += 16)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), sixteenAlphas(in + x));
@@ -422,8 +423,8 @@ AlphaPlane turnedAlphasOf(const QImage& shape, bool halved)
                 out[x] = uchar(in[x] >> 24);
             continue;
         }
-        const auto* top = reinterpret_cast<const QRgb*>(shape.constScanLine(2 * y));
-        const auto* bottom = reinterpret_cast<const QRgb*>(shape.constScanLine(2 * y + 1));
+        const auto* top = lineOf(2 * y);
+        const auto* bottom = lineOf(2 * y + 1);
 #if defined(__SSE2__)
         // Eight a step: each pair's alphas summed and halved in 32-bit lanes.
         const __m128i ones = _mm_set1_epi16(1);
@@ -455,16 +456,19 @@ AlphaPlane turnedAlphasOf(const QImage& shape, bool halved)
 // about a quarter of the way to its neighbour (Qt samples 1/256 of a pixel
 // short of the quarter: 65 and 63 of 256 to the neighbour before and after),
 // down then across, each rounded down in 8 bits, the edges held.
-void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& laid, const QRgb* colours)
+void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, QPoint origin, const QRect& laid, const QRgb* colours)
 {
     const int scale = doubled ? 2 : 1;
-    const QRect area = laid & QRect(0, 0, plane.width * scale, plane.height * scale);
+    // In the plane's own pixels from here on; `out`'s lines are read from `origin`.
+    const QRect area = laid.translated(-origin) & QRect(0, 0, plane.width * scale, plane.height * scale);
     if (area.isEmpty())
         return;
+    uchar* bits = out.bits() + qsizetype(origin.y()) * out.bytesPerLine() + qsizetype(origin.x()) * 4;
+    const qsizetype stride = out.bytesPerLine();
     if (!doubled) {
         for (int y = area.top(); y <= area.bottom(); ++y) {
             const uchar* in = plane.line(y);
-            auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+            auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
             for (int x = area.left(); x <= area.right(); ++x)
                 line[x] = colours[in[x]];
         }
@@ -475,8 +479,6 @@ void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& l
     const int last = plane.width - 1;
     std::vector<uchar> rowMix(plane.width);
     uchar* mixed = rowMix.data();
-    uchar* bits = out.bits();
-    const qsizetype stride = out.bytesPerLine();
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const int k = y >> 1;
         const bool odd = y & 1;
@@ -563,6 +565,28 @@ const std::array<QRgb, 256>& tintedAlphas(const QColor& color)
     return *last;
 }
 
+// The blur of `shape`'s pixels inside `crop` (from even pixels), tinted by
+// `colours` and laid into `out` (in `shape`'s pixels) over `laid` alone,
+// for shapes whose blur lands on whole pixels: rows first, then columns up
+// and back down (as Qt runs them on its picture turned a quarter).
+void blurInto(const QImage& shape, const QRect& crop, qreal blurRadius, const QRgb* colours, QImage& out,
+              const QRect& laid)
+{
+    const bool halved = blurRadius >= 4 && crop.width() >= 2 && crop.height() >= 2;
+    AlphaPlane across = turnedAlphasOf(shape, crop, halved);
+    const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
+    blurColumns(across, weight, false);
+    AlphaPlane plane = turned(across);
+    blurColumns(plane, weight, true);
+    // A halved blur leaves an odd last line and column of the crop clear.
+    const int scale = halved ? 2 : 1;
+    const QRegion clear = QRegion(laid & crop) - QRect(crop.topLeft(), QSize(plane.width, plane.height) * scale);
+    for (const QRect& r : clear)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memset(out.scanLine(y) + qsizetype(r.left()) * 4, 0, size_t(r.width()) * 4);
+    layPlane(plane, halved, out, crop.topLeft(), laid & crop, colours);
+}
+
 } // namespace
 
 QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qreal blurRadius, const QRect& laid)
@@ -581,18 +605,10 @@ QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qre
         tint(blurred, color, laid & whole);
         return blurred;
     }
-    // Rows first, then columns up and back down (as Qt runs them on its
-    // picture turned a quarter).
-    AlphaPlane across = turnedAlphasOf(shape, halved);
-    const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
-    blurColumns(across, weight, false);
-    AlphaPlane plane = turned(across);
-    blurColumns(plane, weight, true);
     QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
     blurred.setDevicePixelRatio(dpr);
     blurred.fill(0);
-    const std::array<QRgb, 256>& colours = tintedAlphas(color);
-    layPlane(plane, halved, blurred, laid & whole, colours.data());
+    blurInto(shape, whole, blurRadius, tintedAlphas(color).data(), blurred, laid & whole);
     return blurred;
 }
 
@@ -632,6 +648,11 @@ QImage TileContentShadow::reshadow(QImage shadow, const QImage& shape, const QRe
     // From even pixels, so that a blur made at half size pairs the same pixels.
     crop.setLeft(crop.left() & ~1);
     crop.setTop(crop.top() & ~1);
+    if (shape.format() == QImage::Format_ARGB32_Premultiplied) {
+        // Blurred over the crop, laid down and tinted straight into the shadow.
+        blurInto(shape, crop, blurRadius, tintedAlphas(color).data(), shadow, out);
+        return shadow;
+    }
     QImage piece = shape.copy(crop);
     piece.setDevicePixelRatio(1);
     // Blurred over the whole piece, laid down and tinted only where copied out.
