@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -684,11 +685,21 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     const int width = argb.width();
     const qsizetype count = qsizetype(width) * argb.height();
     // Takes the coverage inside `changed` (outside it is the same) and its mass.
+    // Where each line looked at whole changed (first and last pixel, nothing
+    // for a line that did not): only there is the coverage taken anew.
+    std::vector<std::pair<int, int>> lineChanges;
     const auto keep = [&](QRect changed) -> std::optional<QRect> {
         uchar* coverage = reinterpret_cast<uchar*>(m_coverage.data());
-        for (int y = changed.top(); y <= changed.bottom(); ++y)
-            m_coverageMass += keepAlphas(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + changed.left(),
-                                         coverage + qsizetype(y) * width + changed.left(), changed.width());
+        for (int y = changed.top(); y <= changed.bottom(); ++y) {
+            int from = changed.left(), to = changed.right();
+            if (!lineChanges.empty()) {
+                std::tie(from, to) = lineChanges[size_t(y - changed.top())];
+                if (to < from)
+                    continue;
+            }
+            m_coverageMass += keepAlphas(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + from,
+                                         coverage + qsizetype(y) * width + from, to - from + 1);
+        }
         m_coverageAge.start();
         return changed;
     };
@@ -771,6 +782,8 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         }
         if (first < 0)
             return 0;
+        if (parts)
+            lineChanges[size_t(y - looked.top())] = {looked.left() + first, looked.left() + last};
         where |= QRect(looked.left() + first, y, last - first + 1, 1);
         if (parts)
             addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
@@ -813,6 +826,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     }
     qint64 changed = 0;
     QRect where;
+    lineChanges.assign(size_t(looked.height()), {0, -1});
     for (int y = looked.top(); y <= looked.bottom(); ++y)
         changed += lineChange(y, where, true);
     m_deferred = false;
@@ -844,6 +858,8 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     }
     m_heldBounds = QRect();
     m_changedParts = clusters;
+    // The lines are indexed from the top of `where`.
+    lineChanges.erase(lineChanges.begin(), lineChanges.begin() + (where.top() - looked.top()));
     return keep(where);
 }
 

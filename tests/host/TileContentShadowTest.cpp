@@ -126,6 +126,13 @@ TEST(TileContentShadow, BlursOnlyWhenTheContentsCoverageChanges)
     const QImage wider = draw(host);
     EXPECT_EQ(shadow->blurs(), 3);
     EXPECT_GT(qAlpha(wider.pixel(2 * 70, 2 * 64)), qAlpha(first.pixel(2 * 70, 2 * 64)));
+    // Drawn again as it is, nothing of it counts as changed: the coverage
+    // kept is the whole of the new one.
+    const int held = shadow->held();
+    card->update();
+    EXPECT_EQ(draw(host), wider);
+    EXPECT_EQ(shadow->blurs(), 3);
+    EXPECT_EQ(shadow->held(), held);
 
     // A see-through card with a dot drifting over it, frame after frame, keeps
     // its shadow; a new shape is shadowed at once.
