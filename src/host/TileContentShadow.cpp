@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -48,25 +49,6 @@ inline int sumOfBytes(__m128i sums)
     return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
 }
 #endif
-
-// Whether a line's alpha differs anywhere from the kept coverage. It runs over
-// every line of a content drawn again: sixteen pixels a step.
-bool alphaDiffers(const QRgb* line, const uchar* kept, int width)
-{
-    int x = 0;
-#if defined(__SSE2__)
-    __m128i acc = _mm_setzero_si128();
-    for (; x + 16 <= width; x += 16)
-        acc = _mm_or_si128(acc, _mm_xor_si128(sixteenAlphas(line + x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept + x))));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(acc, _mm_setzero_si128())) != 0xffff)
-        return true;
-#endif
-    quint32 differs = 0;
-    for (; x < width; ++x)
-        differs |= (line[x] >> 24) ^ kept[x];
-    return differs != 0;
-}
-
 
 // Copies the alphas of `count` pixels of `line` into `kept`; what their sum grew by.
 qint64 keepAlphas(const QRgb* line, uchar* kept, int count)
@@ -111,11 +93,20 @@ QRect differingPixels(const QImage& was, const QImage& now, const QRect& within)
     return out;
 }
 
-// What blurring `part` again costs: its crop, two reaches around it, within `all`.
-qint64 reshadowCost(const QRect& part, int reach, const QRect& all)
+// What blurring `part` again costs: its crop, two reaches around it, within
+// `all` (worked out in place: it runs for every line a change crosses).
+inline qint64 reshadowCost(const QRect& part, int reach, const QRect& all)
 {
-    const QRect crop = part.adjusted(-2 * reach, -2 * reach, 2 * reach, 2 * reach) & all;
-    return qint64(crop.width()) * crop.height();
+    const int left = std::max(part.left() - 2 * reach, all.left()), right = std::min(part.right() + 2 * reach, all.right());
+    const int top = std::max(part.top() - 2 * reach, all.top()), bottom = std::min(part.bottom() + 2 * reach, all.bottom());
+    return right < left || bottom < top ? 0 : qint64(right - left + 1) * (bottom - top + 1);
+}
+
+// The rectangle around both of two that are not empty.
+inline QRect around(const QRect& a, const QRect& b)
+{
+    return QRect(QPoint(std::min(a.left(), b.left()), std::min(a.top(), b.top())),
+                 QPoint(std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())));
 }
 
 // Adds `part` to `clusters`, joined with one where blurring both together
@@ -123,7 +114,7 @@ qint64 reshadowCost(const QRect& part, int reach, const QRect& all)
 void addToClusters(QList<QRect>& clusters, QRect part, int reach, const QRect& all)
 {
     for (qsizetype i = 0; i < clusters.size();) {
-        const QRect both = clusters[i] | part;
+        const QRect both = around(clusters[i], part);
         if (reshadowCost(both, reach, all) <= reshadowCost(clusters[i], reach, all) + reshadowCost(part, reach, all)) {
             part = both;
             clusters.removeAt(i);
@@ -411,19 +402,20 @@ AlphaPlane turned(const AlphaPlane& plane)
 // (each 2 × 2 averaged in pairs, every average rounded down) or whole, laid
 // turned (a column of the image a line of the plane): the blur's rows run
 // down the plane's columns, all at once.
-AlphaPlane turnedAlphasOf(const QImage& shape, bool halved)
+AlphaPlane turnedAlphasOf(const QImage& shape, const QRect& crop, bool halved)
 {
     // Laid straight a line at a time, then turned in blocks.
     AlphaPlane plane;
-    plane.width = halved ? shape.width() / 2 : shape.width();
-    plane.height = halved ? shape.height() / 2 : shape.height();
+    plane.width = halved ? crop.width() / 2 : crop.width();
+    plane.height = halved ? crop.height() / 2 : crop.height();
+    const auto lineOf = [&](int y) { return reinterpret_cast<const QRgb*>(shape.constScanLine(crop.top() + y)) + crop.left(); };
     plane.alpha.resize(qsizetype(plane.width) * plane.height);
     const int width = plane.width;
     for (int y = 0; y < plane.height; ++y) {
         uchar* out = plane.line(y);
         int x = 0;
         if (!halved) {
-            const auto* in = reinterpret_cast<const QRgb*>(shape.constScanLine(y));
+            const auto* in = lineOf(y);
 #if defined(__SSE2__)
             for (; x + 16 <= width; x += 16)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), sixteenAlphas(in + x));
@@ -432,8 +424,8 @@ AlphaPlane turnedAlphasOf(const QImage& shape, bool halved)
                 out[x] = uchar(in[x] >> 24);
             continue;
         }
-        const auto* top = reinterpret_cast<const QRgb*>(shape.constScanLine(2 * y));
-        const auto* bottom = reinterpret_cast<const QRgb*>(shape.constScanLine(2 * y + 1));
+        const auto* top = lineOf(2 * y);
+        const auto* bottom = lineOf(2 * y + 1);
 #if defined(__SSE2__)
         // Eight a step: each pair's alphas summed and halved in 32-bit lanes.
         const __m128i ones = _mm_set1_epi16(1);
@@ -465,16 +457,19 @@ AlphaPlane turnedAlphasOf(const QImage& shape, bool halved)
 // about a quarter of the way to its neighbour (Qt samples 1/256 of a pixel
 // short of the quarter: 65 and 63 of 256 to the neighbour before and after),
 // down then across, each rounded down in 8 bits, the edges held.
-void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& laid, const QRgb* colours)
+void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, QPoint origin, const QRect& laid, const QRgb* colours)
 {
     const int scale = doubled ? 2 : 1;
-    const QRect area = laid & QRect(0, 0, plane.width * scale, plane.height * scale);
+    // In the plane's own pixels from here on; `out`'s lines are read from `origin`.
+    const QRect area = laid.translated(-origin) & QRect(0, 0, plane.width * scale, plane.height * scale);
     if (area.isEmpty())
         return;
+    uchar* bits = out.bits() + qsizetype(origin.y()) * out.bytesPerLine() + qsizetype(origin.x()) * 4;
+    const qsizetype stride = out.bytesPerLine();
     if (!doubled) {
         for (int y = area.top(); y <= area.bottom(); ++y) {
             const uchar* in = plane.line(y);
-            auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+            auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
             for (int x = area.left(); x <= area.right(); ++x)
                 line[x] = colours[in[x]];
         }
@@ -485,8 +480,6 @@ void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& l
     const int last = plane.width - 1;
     std::vector<uchar> rowMix(plane.width);
     uchar* mixed = rowMix.data();
-    uchar* bits = out.bits();
-    const qsizetype stride = out.bytesPerLine();
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const int k = y >> 1;
         const bool odd = y & 1;
@@ -549,8 +542,15 @@ void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& l
 }
 
 // What `color` at each alpha becomes through Qt's fill in the source-in mode.
-std::array<QRgb, 256> tintedAlphas(const QColor& color)
+// A tile's shadow keeps its colour: the last one is kept (its fill cost a
+// tenth of a small reshadow).
+const std::array<QRgb, 256>& tintedAlphas(const QColor& color)
 {
+    // Keyed by the 16-bit channels Qt's fill takes the colour at.
+    thread_local quint64 lastColor = 0;
+    thread_local std::optional<std::array<QRgb, 256>> last;
+    if (last && lastColor == quint64(color.rgba64()))
+        return *last;
     QImage alphas(256, 1, QImage::Format_ARGB32_Premultiplied);
     auto* lookup = reinterpret_cast<QRgb*>(alphas.scanLine(0));
     for (int a = 0; a < 256; ++a)
@@ -560,9 +560,32 @@ std::array<QRgb, 256> tintedAlphas(const QColor& color)
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(alphas.rect(), color);
     }
-    std::array<QRgb, 256> out;
-    std::memcpy(out.data(), alphas.constScanLine(0), sizeof(out));
-    return out;
+    last.emplace();
+    std::memcpy(last->data(), alphas.constScanLine(0), sizeof(*last));
+    lastColor = quint64(color.rgba64());
+    return *last;
+}
+
+// The blur of `shape`'s pixels inside `crop` (from even pixels), tinted by
+// `colours` and laid into `out` (in `shape`'s pixels) over `laid` alone,
+// for shapes whose blur lands on whole pixels: rows first, then columns up
+// and back down (as Qt runs them on its picture turned a quarter).
+void blurInto(const QImage& shape, const QRect& crop, qreal blurRadius, const QRgb* colours, QImage& out,
+              const QRect& laid)
+{
+    const bool halved = blurRadius >= 4 && crop.width() >= 2 && crop.height() >= 2;
+    AlphaPlane across = turnedAlphasOf(shape, crop, halved);
+    const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
+    blurColumns(across, weight, false);
+    AlphaPlane plane = turned(across);
+    blurColumns(plane, weight, true);
+    // A halved blur leaves an odd last line and column of the crop clear.
+    const int scale = halved ? 2 : 1;
+    const QRegion clear = QRegion(laid & crop) - QRect(crop.topLeft(), QSize(plane.width, plane.height) * scale);
+    for (const QRect& r : clear)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memset(out.scanLine(y) + qsizetype(r.left()) * 4, 0, size_t(r.width()) * 4);
+    layPlane(plane, halved, out, crop.topLeft(), laid & crop, colours);
 }
 
 } // namespace
@@ -583,18 +606,10 @@ QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qre
         tint(blurred, color, laid & whole);
         return blurred;
     }
-    // Rows first, then columns up and back down (as Qt runs them on its
-    // picture turned a quarter).
-    AlphaPlane across = turnedAlphasOf(shape, halved);
-    const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
-    blurColumns(across, weight, false);
-    AlphaPlane plane = turned(across);
-    blurColumns(plane, weight, true);
     QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
     blurred.setDevicePixelRatio(dpr);
     blurred.fill(0);
-    const std::array<QRgb, 256> colours = tintedAlphas(color);
-    layPlane(plane, halved, blurred, laid & whole, colours.data());
+    blurInto(shape, whole, blurRadius, tintedAlphas(color).data(), blurred, laid & whole);
     return blurred;
 }
 
@@ -604,7 +619,7 @@ void TileContentShadow::tint(QImage& image, const QColor& color, const QRect& wi
     // pixel's alpha and nothing else of it: the 256 results, made by that
     // fill itself, are looked up, in one pass with no spans (the fill cost
     // the shadow a quarter of its making).
-    const std::array<QRgb, 256> lookup = tintedAlphas(color);
+    const std::array<QRgb, 256>& lookup = tintedAlphas(color);
     const QRect area = within & image.rect();
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -634,6 +649,11 @@ QImage TileContentShadow::reshadow(QImage shadow, const QImage& shape, const QRe
     // From even pixels, so that a blur made at half size pairs the same pixels.
     crop.setLeft(crop.left() & ~1);
     crop.setTop(crop.top() & ~1);
+    if (shape.format() == QImage::Format_ARGB32_Premultiplied) {
+        // Blurred over the crop, laid down and tinted straight into the shadow.
+        blurInto(shape, crop, blurRadius, tintedAlphas(color).data(), shadow, out);
+        return shadow;
+    }
     QImage piece = shape.copy(crop);
     piece.setDevicePixelRatio(1);
     // Blurred over the whole piece, laid down and tinted only where copied out.
@@ -665,11 +685,21 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     const int width = argb.width();
     const qsizetype count = qsizetype(width) * argb.height();
     // Takes the coverage inside `changed` (outside it is the same) and its mass.
+    // Where each line looked at whole changed (first and last pixel, nothing
+    // for a line that did not): only there is the coverage taken anew.
+    std::vector<std::pair<int, int>> lineChanges;
     const auto keep = [&](QRect changed) -> std::optional<QRect> {
         uchar* coverage = reinterpret_cast<uchar*>(m_coverage.data());
-        for (int y = changed.top(); y <= changed.bottom(); ++y)
-            m_coverageMass += keepAlphas(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + changed.left(),
-                                         coverage + qsizetype(y) * width + changed.left(), changed.width());
+        for (int y = changed.top(); y <= changed.bottom(); ++y) {
+            int from = changed.left(), to = changed.right();
+            if (!lineChanges.empty()) {
+                std::tie(from, to) = lineChanges[size_t(y - changed.top())];
+                if (to < from)
+                    continue;
+            }
+            m_coverageMass += keepAlphas(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + from,
+                                         coverage + qsizetype(y) * width + from, to - from + 1);
+        }
         m_coverageAge.start();
         return changed;
     };
@@ -702,65 +732,59 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     // Changes far apart on a content (a chart's new point, a gauge's value)
     // are told apart, so that each is shadowed again on its own.
     const int reach = int(std::ceil(3 * blurRadius())) + 4;
+    const bool wideGaps = 2 * reach >= 15;
     QList<QRect> clusters;
     const auto lineChange = [&](int y, QRect& where, bool parts) -> qint64 {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left();
         const uchar* was = kept + qsizetype(y) * width + looked.left();
         const int span = looked.width();
-        if (!alphaDiffers(line, was, span))
-            return 0;
-        int left = 0, right = span - 1;
-#if defined(__SSE2__)
-        // The first and last change, sixteen pixels a step.
-        const auto same = [&](int at) {
-            return _mm_movemask_epi8(
-                _mm_cmpeq_epi8(sixteenAlphas(line + at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + at))));
-        };
-        while (left + 16 <= span && same(left) == 0xffff)
-            left += 16;
-        while (right - 15 >= left && same(right - 15) == 0xffff)
-            right -= 16;
-#endif
-        while ((line[left] >> 24) == was[left])
-            ++left;
-        while ((line[right] >> 24) == was[right])
-            --right;
-        where |= QRect(looked.left() + left, y, right - left + 1, 1);
+        // One pass over the line: where its changes start and end, their sum
+        // and the groups far apart they fall in.
         qint64 sum = 0;
-        int run = left, last = left;
-        int x = left;
+        int first = -1, run = 0, last = 0;
+        const auto changedAt = [&](int at) {
+            if (first < 0) {
+                first = run = last = at;
+                return;
+            }
+            if (parts && at - last > 2 * reach) {
+                addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
+                run = at;
+            }
+            last = at;
+        };
+        int x = 0;
 #if defined(__SSE2__)
-        // Sixteen at a time, the changed ones among them one by one.
-        for (; x + 16 <= right + 1; x += 16) {
+        // Sixteen at a time, the changed ones among them one by one where a
+        // gap inside sixteen pixels may part two groups.
+        for (; x + 16 <= span; x += 16) {
             const __m128i now = sixteenAlphas(line + x), before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + x));
             const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(now, before));
             if (same == 0xffff)
                 continue;
             sum += sumOfBytes(_mm_sad_epu8(now, before));
-            if (!parts)
+            const unsigned changedBits = ~unsigned(same) & 0xffff;
+            if (!parts || wideGaps) {
+                changedAt(x + __builtin_ctz(changedBits));
+                last = x + 31 - __builtin_clz(changedBits);
                 continue;
-            for (unsigned bits = ~unsigned(same) & 0xffff; bits; bits &= bits - 1) {
-                const int at = x + __builtin_ctz(bits);
-                if (at - last > 2 * reach) {
-                    addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
-                    run = at;
-                }
-                last = at;
             }
+            for (unsigned bits = changedBits; bits; bits &= bits - 1)
+                changedAt(x + __builtin_ctz(bits));
         }
 #endif
-        for (; x <= right; ++x) {
+        for (; x < span; ++x) {
             const int signedChange = int(line[x] >> 24) - int(was[x]);
             if (signedChange == 0)
                 continue;
-            const int d = std::abs(signedChange);
-            sum += d;
-            if (parts && x - last > 2 * reach) {
-                addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
-                run = x;
-            }
-            last = x;
+            sum += std::abs(signedChange);
+            changedAt(x);
         }
+        if (first < 0)
+            return 0;
+        if (parts)
+            lineChanges[size_t(y - looked.top())] = {looked.left() + first, looked.left() + last};
+        where |= QRect(looked.left() + first, y, last - first + 1, 1);
         if (parts)
             addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
         return sum;
@@ -802,6 +826,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     }
     qint64 changed = 0;
     QRect where;
+    lineChanges.assign(size_t(looked.height()), {0, -1});
     for (int y = looked.top(); y <= looked.bottom(); ++y)
         changed += lineChange(y, where, true);
     m_deferred = false;
@@ -833,6 +858,8 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     }
     m_heldBounds = QRect();
     m_changedParts = clusters;
+    // The lines are indexed from the top of `where`.
+    lineChanges.erase(lineChanges.begin(), lineChanges.begin() + (where.top() - looked.top()));
     return keep(where);
 }
 
@@ -1039,13 +1066,24 @@ void TileContentShadow::draw(QPainter* painter)
         QImage shape(content.size(), QImage::Format_ARGB32_Premultiplied);
         shape.setDevicePixelRatio(content.devicePixelRatio());
         shape.fill(0);
-        QPainter p(&shape);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        // A copy through the picture's scale: in short bands, or Qt hands it
-        // to its painting threads whenever the content changes.
-        kit::paintAreaInBands(p, QRectF(QPointF(0, 0), shape.deviceIndependentSize()),
-                              [&] { p.drawPixmap(offset(), content); }, 24);
-        p.end();
+        const QPointF shiftBy = offset() * content.devicePixelRatio();
+        const QImage pixels = content.toImage();
+        if (shiftBy == QPointF(shiftBy.toPoint()) && pixels.format() == QImage::Format_ARGB32_Premultiplied) {
+            // Moved by whole pixels, the copy is the content's lines (a
+            // painter's copy in bands cost twice that in their clips).
+            const QPoint by = shiftBy.toPoint();
+            const QRect into = QRect(by, pixels.size()) & shape.rect();
+            for (int y = into.top(); y <= into.bottom(); ++y)
+                std::memcpy(shape.scanLine(y) + qsizetype(into.left()) * 4,
+                            pixels.constScanLine(y - by.y()) + qsizetype(into.left() - by.x()) * 4, size_t(into.width()) * 4);
+        } else {
+            QPainter p(&shape);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            // A copy through the picture's scale: in short bands, or Qt hands it
+            // to its painting threads whenever the content changes.
+            kit::paintAreaInBands(p, QRectF(QPointF(0, 0), shape.deviceIndependentSize()),
+                                  [&] { p.drawPixmap(offset(), content); }, 24);
+        }
 
         // New digits change a small part of the coverage: only the shadow
         // around them is blurred again.

@@ -126,6 +126,13 @@ TEST(TileContentShadow, BlursOnlyWhenTheContentsCoverageChanges)
     const QImage wider = draw(host);
     EXPECT_EQ(shadow->blurs(), 3);
     EXPECT_GT(qAlpha(wider.pixel(2 * 70, 2 * 64)), qAlpha(first.pixel(2 * 70, 2 * 64)));
+    // Drawn again as it is, nothing of it counts as changed: the coverage
+    // kept is the whole of the new one.
+    const int held = shadow->held();
+    card->update();
+    EXPECT_EQ(draw(host), wider);
+    EXPECT_EQ(shadow->blurs(), 3);
+    EXPECT_EQ(shadow->held(), held);
 
     // A see-through card with a dot drifting over it, frame after frame, keeps
     // its shadow; a new shape is shadowed at once.
@@ -144,6 +151,37 @@ TEST(TileContentShadow, BlursOnlyWhenTheContentsCoverageChanges)
     card->update();
     draw(host);
     EXPECT_EQ(shadow->blurs(), made + 1);
+}
+
+TEST(TileContentShadow, DrawsWhatQtsDropShadowDrawsAtEachScaleAndOffset)
+{
+    // Offsets that land on whole pixels and one that does not (a half point
+    // at a scale of 1), down and up, with a translucent card that lets the
+    // shadow through.
+    struct Case { qreal scale; QPointF offset; };
+    for (const Case c : {Case{2, {0, 3}}, Case{1, {2, -1}}, Case{2, {-1.5, 2}}, Case{1, {0.5, 1}}}) {
+        const auto picture = [&](QGraphicsDropShadowEffect* effect) {
+            QWidget host;
+            host.resize(120, 100);
+            auto* card = new Card;
+            card->color = QColor(255, 255, 0, 170);
+            card->setParent(&host);
+            card->setGeometry(QRect(10, 10, 80, 70));
+            effect->setColor(QColor(0, 0, 0, 160));
+            effect->setBlurRadius(8);
+            effect->setOffset(c.offset);
+            if (auto* ours = qobject_cast<TileContentShadow*>(effect))
+                ours->setContentWidget(card);
+            card->setGraphicsEffect(effect);
+            QImage image(host.size() * c.scale, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.scale);
+            image.fill(Qt::transparent);
+            host.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+        EXPECT_TRUE(picture(new TileContentShadow) == picture(new QGraphicsDropShadowEffect))
+            << "@" << c.scale << " offset " << c.offset.x() << "," << c.offset.y();
+    }
 }
 
 TEST(TileContentShadow, APictureOfChangedContentStaysOffThePool)
