@@ -35,6 +35,30 @@ QString pictureDir()
     return dir;
 }
 
+// A large analogue tile hosted as on the desktop, its content and the content's shadow.
+struct LiveAnalogue {
+    static WidgetInstance instance()
+    {
+        registerBuiltInWidgetViews();
+        WidgetInstance i;
+        i.id = QUuid::createUuid();
+        i.kind = QStringLiteral("clock");
+        i.size = WidgetSize::large;
+        i.settings = WidgetSettings{{QStringLiteral("style"), QStringLiteral("analog")}};
+        return i;
+    }
+    explicit LiveAnalogue(const ViewEnvironment& env)
+        : host(instance(), false, env)
+    {
+        host.resize(host.sizeHint());
+        clock = qobject_cast<ClockWidgetView*>(host.contentView());
+        shadow = clock ? qobject_cast<TileContentShadow*>(clock->graphicsEffect()) : nullptr;
+    }
+    WidgetHostView host;
+    ClockWidgetView* clock = nullptr;
+    TileContentShadow* shadow = nullptr;
+};
+
 // Tiles drawn at a pinned evening time, as a capture would draw them.
 class ClockTile : public ::testing::Test {
 protected:
@@ -499,20 +523,13 @@ TEST_F(ClockTile, ANewTimeLaysOutOnlyWhenATextChangesAndRepaintsOnlyTheHands)
 TEST_F(ClockTile, SweepingHandRepaintsNeitherTheContentNorItsShadow)
 {
     SnapshotClock::setPinned(std::nullopt);
-    registerBuiltInWidgetViews();
-    WidgetInstance instance;
-    instance.id = QUuid::createUuid();
-    instance.kind = QStringLiteral("clock");
-    instance.size = WidgetSize::large;
-    instance.settings = WidgetSettings{{QStringLiteral("style"), QStringLiteral("analog")}};
     ViewEnvironment live = env({}, false);
     live.isLiveSurface = true;
-    WidgetHostView host(instance, false, live);
-    host.resize(host.sizeHint());
-    auto* clock = qobject_cast<ClockWidgetView*>(host.contentView());
-    ASSERT_TRUE(clock);
-    auto* shadow = qobject_cast<TileContentShadow*>(clock->graphicsEffect());
-    ASSERT_TRUE(shadow);
+    LiveAnalogue tile(live);
+    WidgetHostView& host = tile.host;
+    ClockWidgetView* clock = tile.clock;
+    TileContentShadow* shadow = tile.shadow;
+    ASSERT_TRUE(clock && shadow);
     SecondHandView* hand = clock->secondHand();
     ASSERT_TRUE(hand);
     ASSERT_TRUE(hand->isSweeping());
@@ -632,22 +649,14 @@ TEST_F(ClockTile, HoveredMinuteRollsItsDigitsWithoutRenderingTheTileForItsShadow
     SnapshotClock::setPinned(std::nullopt);
     QDateTime wall(QDate(2026, 3, 16), QTime(19, 5, 59));
     SnapshotClock::setSystemSource([&] { return wall; });
-    registerBuiltInWidgetViews();
-    WidgetInstance instance;
-    instance.id = QUuid::createUuid();
-    instance.kind = QStringLiteral("clock");
-    instance.size = WidgetSize::large;
-    instance.settings = WidgetSettings{{QStringLiteral("style"), QStringLiteral("analog")},
-                                       {QStringLiteral("seconds"), QStringLiteral("show")}};
     ViewEnvironment live = env({}, false);
     live.isLiveSurface = true;
     live.animationPace = AnimationPace::smooth();
-    WidgetHostView host(instance, false, live);
-    host.resize(host.sizeHint());
-    auto* clock = qobject_cast<ClockWidgetView*>(host.contentView());
-    ASSERT_TRUE(clock);
-    auto* shadow = qobject_cast<TileContentShadow*>(clock->graphicsEffect());
-    ASSERT_TRUE(shadow);
+    LiveAnalogue tile(live);
+    WidgetHostView& host = tile.host;
+    ClockWidgetView* clock = tile.clock;
+    TileContentShadow* shadow = tile.shadow;
+    ASSERT_TRUE(clock && shadow);
     host.show();
     ticker->fire();
     ASSERT_TRUE(test::waitUntil([&] { return !clock->motion().isDriving(); }, 2000));
