@@ -2,6 +2,11 @@
 #include "kit/TurnedPicture.h"
 #include "parts/SecondHandView.h"
 #include "scene/MediaClock.h"
+#include "scene/StraightFrames.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QWindow>
 
 #include <QImage>
 #include <QWidget>
@@ -52,7 +57,81 @@ void BM_SweepFrameWithShadowFourAtATime(benchmark::State& state)
     kit::allowEightLaneTurn(true);
 }
 
+struct StraightHand : SecondHandView {
+    using SecondHandView::SecondHandView;
+    using SecondHandView::presentFrame;
+};
+
+// A hub above the hand: a soft disc that tells its changes.
+class Hub : public QWidget {
+public:
+    explicit Hub(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        StraightFrames::drawingChanged(*this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 40, 40, 200));
+        p.drawEllipse(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5));
+    }
+};
+
+// A sweep frame as the pointer resting on a large Clock shows it, 8 a
+// second, straight into its window: the pixels kept below laid back, the
+// hand and its lifted shadow turned, the hub laid over them and the
+// window's region flushed; nothing that Qt repaints.
+void BM_StraightSweepFrame(benchmark::State& state)
+{
+    QWidget window;
+    window.resize(160, 160);
+    QWidget content(&window);
+    content.setGeometry(window.rect());
+    content.setAutoFillBackground(true);
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(200, 205, 210));
+    content.setPalette(palette);
+    TileOverlayLayer layer(&content);
+    layer.setShadow(GlassTileModifier::Shadow{QColor(0, 0, 0, 90), 2, QPointF(0, 1)});
+    StraightHand view(&layer);
+    view.setGeometry(10, 10, 140, 140);
+    Hub hub(&layer);
+    hub.setGeometry(68, 68, 24, 24);
+    SweepingSecondHand hand;
+    hand.diameter = 140;
+    hand.color = QColor(230, 60, 40);
+    view.systemNow = [] { return QDateTime(QDate(2026, 3, 2), QTime(10, 10, 0)); };
+    MediaClock::setOverride(0);
+    view.configure(hand, AnimationPace::smooth(), nullptr);
+    window.show();
+    for (int i = 0; i < 50 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    window.repaint();
+    double t = 0;
+    int fallbacks = 0;
+    for (auto _ : state) {
+        t += 1.0 / 8;
+        MediaClock::setOverride(t);
+        if (!view.presentFrame()) {
+            ++fallbacks;
+            window.repaint();
+        }
+        // The frame's flush, posted to the event loop outside a frame beat.
+        QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
+    }
+    MediaClock::setOverride(std::nullopt);
+    state.counters["fallbacks"] = fallbacks;
+}
+
 } // namespace
 
 BENCHMARK(BM_SweepFrameWithShadow)->Unit(benchmark::kMicrosecond);
+// A minute of the sweep: each of its 480 frames once.
+BENCHMARK(BM_StraightSweepFrame)->Unit(benchmark::kMicrosecond)->Iterations(480);
 BENCHMARK(BM_SweepFrameWithShadowFourAtATime)->Unit(benchmark::kMicrosecond);

@@ -415,19 +415,50 @@ OneColourPicture oneColour(const QImage& picture, int tolerance)
     return one;
 }
 
+namespace {
+
+// The first pixel of `line` that is not clear, eight at a time over clear
+// ones (most of a picture's margins); `width` where there is none.
+int firstInked(const quint32* line, int width)
+{
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        quint64 v[4];
+        std::memcpy(v, line + x, sizeof v);
+        if (v[0] | v[1] | v[2] | v[3])
+            break;
+    }
+    while (x < width && line[x] == 0)
+        ++x;
+    return x;
+}
+
+// The last such pixel of a line that has one.
+int lastInked(const quint32* line, int width)
+{
+    int x = width;
+    for (; x >= 8; x -= 8) {
+        quint64 v[4];
+        std::memcpy(v, line + x - 8, sizeof v);
+        if (v[0] | v[1] | v[2] | v[3])
+            break;
+    }
+    while (line[x - 1] == 0)
+        --x;
+    return x - 1;
+}
+
+} // namespace
+
 QRect inkedRect(const QImage& picture)
 {
     int left = picture.width(), right = -1, top = picture.height(), bottom = -1;
     for (int y = 0; y < picture.height(); ++y) {
         const auto* line = reinterpret_cast<const quint32*>(picture.constScanLine(y));
-        int first = 0;
-        while (first < picture.width() && line[first] == 0)
-            ++first;
+        const int first = firstInked(line, picture.width());
         if (first == picture.width())
             continue;
-        int last = picture.width() - 1;
-        while (line[last] == 0)
-            --last;
+        const int last = lastInked(line, picture.width());
         left = std::min(left, first);
         right = std::max(right, last);
         top = std::min(top, y);

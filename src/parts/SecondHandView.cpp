@@ -339,7 +339,7 @@ QRect SecondHandView::paintHand(QPainter& p, double scale, double media, const Q
     const bool wholePixels = device.type() <= QTransform::TxScale && device.m11() == scale && device.m22() == scale
         && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
     QImage* straight = wholePixels ? straightInto(p) : nullptr;
-    if (straight && (m_inkedShadow.isNull() || !m_oneColourShadow.isNull()) && !m_oneColourPicture.isNull()) {
+    if (straight && laysStraight()) {
         // Both of one colour, turned straight into the painter's pixels
         // over what it painted: no picture between them, nothing blended twice.
         QRegion pixels(device.mapRect(QRectF(covered)).toAlignedRect());
@@ -349,16 +349,7 @@ QRect SecondHandView::paintHand(QPainter& p, double scale, double media, const Q
             pixels &= device.map(*within);
         else if (p.hasClipping())
             pixels &= device.map(p.clipRegion());
-        const QTransform fromPicture = QTransform::fromScale(1 / scale, 1 / scale)
-            * QTransform::fromTranslate(target.x(), target.y());
-        const auto inked = [](const QRect& r) { return QTransform::fromTranslate(r.x(), r.y()); };
-        const QTransform shadowTo = m_inkedShadow.isNull()
-            ? QTransform()
-            : inked(m_shadowInked) * fromPicture * handTransform(turn, m_shadow->offset) * device;
-        const QTransform handTo = inked(m_inked) * fromPicture * t * device;
-        if (!m_inkedShadow.isNull())
-            kit::layTurned(*straight, m_oneColourShadow, shadowTo, pixels);
-        kit::layTurned(*straight, m_oneColourPicture, handTo, pixels);
+        layStraight(*straight, device, pixels, turn, scale);
     } else if (within) {
         // The same, cut by the frame's clip.
         p.save();
@@ -415,6 +406,23 @@ QRect SecondHandView::paintHand(QPainter& p, double scale, double media, const Q
     return covered;
 }
 
+bool SecondHandView::laysStraight() const
+{
+    return (m_inkedShadow.isNull() || !m_oneColourShadow.isNull()) && !m_oneColourPicture.isNull();
+}
+
+void SecondHandView::layStraight(QImage& into, const QTransform& device, const QRegion& pixels, double turn,
+                                 double scale) const
+{
+    const QTransform fromPicture = QTransform::fromScale(1 / scale, 1 / scale)
+        * QTransform::fromTranslate(m_pictureBox.left(), m_pictureBox.top());
+    const auto inked = [](const QRect& r) { return QTransform::fromTranslate(r.x(), r.y()); };
+    if (!m_inkedShadow.isNull())
+        kit::layTurned(into, m_oneColourShadow,
+                       inked(m_shadowInked) * fromPicture * handTransform(turn, m_shadow->offset) * device, pixels);
+    kit::layTurned(into, m_oneColourPicture, inked(m_inked) * fromPicture * handTransform(turn) * device, pixels);
+}
+
 void SecondHandView::paintEvent(QPaintEvent* event)
 {
     const double media = MediaClock::now();
@@ -459,10 +467,18 @@ bool SecondHandView::presentFrame()
     const QRegion bands = handBands(turn);
     const QRegion wanted = m_paintedBands | bands;
     // The hand turned straight into the frame's bands (what shows of them), which it keeps within.
-    if (m_straight.present(*this, wanted, [&](QPainter& p, const QRegion& region) {
-            m_paintedRect = paintHand(p, scale, media, &region);
-            m_paintedBands = bands;
-        }, false))
+    const bool shown = laysStraight()
+        ? m_straight.present(*this, wanted, [&](QImage& pixels, const QTransform& device, const QRegion& region) {
+              const QRect covered = handRect(turn);
+              layStraight(pixels, device, device.map(region & covered), turn, scale);
+              m_paintedRect = covered;
+              m_paintedBands = bands;
+          })
+        : m_straight.present(*this, wanted, [&](QPainter& p, const QRegion& region) {
+              m_paintedRect = paintHand(p, scale, media, &region);
+              m_paintedBands = bands;
+          }, false);
+    if (shown)
         return true;
     // Not all kept yet (a new place, size or scale): Qt repaints the whole
     // view once, and every frame after it finds its pixels.

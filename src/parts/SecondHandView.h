@@ -101,6 +101,10 @@ private:
     // Draws the hand turned for `media`; the view pixels it covers.
     // `within`: the frame's pixels (view points), where the painter has no clip of them.
     QRect paintHand(QPainter& p, double scale, double media, const QRegion* within = nullptr);
+    // Whether the hand and its shadow are each of one colour, turned straight into a window's pixels.
+    bool laysStraight() const;
+    // Turns them straight into `into` (through `device` from view points), touching only `pixels`.
+    void layStraight(QImage& into, const QTransform& device, const QRegion& pixels, double turn, double scale) const;
     void onTick(const QDateTime& now);
     // The view pixels the hand covers (with its shadow) turned by `turn` degrees.
     QRect handRect(double turn) const;

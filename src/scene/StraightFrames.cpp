@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTransform>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -16,6 +17,12 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace qv {
 
@@ -200,6 +207,124 @@ void StraightFrames::keepUnder(QWidget& view, const QPainter& p, const QRegion& 
 bool StraightFrames::present(QWidget& view, const QRegion& wanted,
                              const std::function<void(QPainter&, const QRegion&)>& draw, bool clip)
 {
+    return show(view, wanted, &draw, clip, nullptr);
+}
+
+bool StraightFrames::present(QWidget& view, const QRegion& wanted, const Lay& lay)
+{
+    return show(view, wanted, nullptr, false, &lay);
+}
+
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight pixels of a line laid over as below, where the processor has AVX2;
+// returns where it stopped (fewer than eight left).
+__attribute__((target("avx2"))) int blendOverEight(quint32* out, const quint32* in, int width)
+{
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(int(0xff000000));
+    const __m256i half = _mm256_set1_epi16(0x80), low = _mm256_set1_epi16(0xff);
+    const auto scaled = [&](__m256i channels, __m256i by) __attribute__((target("avx2"))) {
+        const __m256i t = _mm256_mullo_epi16(channels, by);
+        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), half), 8);
+    };
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
+        if (_mm256_testz_si256(s, s))
+            continue;
+        auto* d = reinterpret_cast<__m256i*>(out + x);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, opaque), opaque)) == -1) {
+            _mm256_storeu_si256(d, s);
+            continue;
+        }
+        __m256i keep = _mm256_sub_epi16(low, _mm256_srli_epi32(s, 24));
+        keep = _mm256_shufflelo_epi16(_mm256_shufflehi_epi16(keep, 0xa0), 0xa0);
+        const __m256i there = _mm256_loadu_si256(d);
+        const __m256i kept = _mm256_packus_epi16(scaled(_mm256_unpacklo_epi8(there, zero), _mm256_unpacklo_epi16(keep, keep)),
+                                                 scaled(_mm256_unpackhi_epi8(there, zero), _mm256_unpackhi_epi16(keep, keep)));
+        _mm256_storeu_si256(d, _mm256_add_epi8(s, kept));
+    }
+    return x;
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// `from` laid over `into` as QPainter lays a premultiplied picture at whole
+// pixels (the same sums, to the bit), `size` pixels from `source` to `at`.
+void blendOver(QImage& into, QPoint at, const QImage& from, QPoint source, QSize size)
+{
+    const auto byteMul = [](quint32 x, quint32 a) {
+        quint32 t = (x & 0xff00ff) * a;
+        t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+        x = ((x >> 8) & 0xff00ff) * a;
+        x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+        return x | t;
+    };
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xff000000)), half = _mm_set1_epi16(0x80);
+    const __m128i low = _mm_set1_epi16(0xff);
+    // Each channel x (255 - alpha) / 255, rounded as one by one.
+    const auto byteMulFour = [&](__m128i x, __m128i keep) {
+        const auto scaled = [&](__m128i channels, __m128i by) {
+            const __m128i t = _mm_mullo_epi16(channels, by);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+        };
+        return _mm_packus_epi16(scaled(_mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi16(keep, keep)),
+                                scaled(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi16(keep, keep)));
+    };
+#endif
+    // Lines found once: a line's own look-up costs as much as its few pixels.
+    const qsizetype intoLine = into.bytesPerLine() / 4, fromLine = from.bytesPerLine() / 4;
+    quint32* intoFirst = reinterpret_cast<quint32*>(into.bits()) + at.y() * intoLine + at.x();
+    const quint32* fromFirst = reinterpret_cast<const quint32*>(from.constBits()) + source.y() * fromLine + source.x();
+#if defined(__x86_64__) && defined(__GNUC__)
+    const bool eight = hasAvx2();
+#endif
+    for (int y = 0; y < size.height(); ++y) {
+        quint32* out = intoFirst + y * intoLine;
+        const quint32* in = fromFirst + y * fromLine;
+        int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (eight)
+            x = blendOverEight(out, in, size.width());
+#endif
+#if defined(__SSE2__)
+        for (; x + 4 <= size.width(); x += 4) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff)
+                continue;
+            auto* d = reinterpret_cast<__m128i*>(out + x);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, opaque), opaque)) == 0xffff) {
+                _mm_storeu_si128(d, s);
+                continue;
+            }
+            // 255 - alpha in both 16-bit halves of each pixel.
+            __m128i keep = _mm_sub_epi16(low, _mm_srli_epi32(s, 24));
+            keep = _mm_shufflelo_epi16(_mm_shufflehi_epi16(keep, 0xa0), 0xa0);
+            _mm_storeu_si128(d, _mm_add_epi8(s, byteMulFour(_mm_loadu_si128(d), keep)));
+        }
+#endif
+        for (; x < size.width(); ++x) {
+            const quint32 s = in[x];
+            if (s >= 0xff000000)
+                out[x] = s;
+            else if (s != 0)
+                out[x] = s + byteMul(out[x], 255 - (s >> 24));
+        }
+    }
+}
+
+} // namespace
+
+bool StraightFrames::show(QWidget& view, const QRegion& wanted, const std::function<void(QPainter&, const QRegion&)>* draw,
+                          bool clip, const Lay* lay)
+{
     m_missedUnder = false;
     QWidget* top = view.window();
     QBackingStore* store = top ? top->backingStore() : nullptr;
@@ -215,6 +340,9 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted,
     const int scale = int(m_under.devicePixelRatio());
     const QPoint offset = view.mapTo(top, QPoint());
     if (image->devicePixelRatio() != scale || m_under.format() != image->format() || m_underOrigin != offset * scale)
+        return false;
+    // Laid by hand: premultiplied pixels alone.
+    if (lay && image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32)
         return false;
     // Between the view and its window: an effect or a window of its own
     // changes what reaches the screen.
@@ -236,6 +364,9 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted,
     }
     if ((!m_aboveKept || m_aboveOrigin != offset || m_aboveScale != scale) && !keepAbove(view, top, offset, scale))
         return false;
+    // A shared picture takes only a painter: asked before Qt clears the region.
+    if (lay && !image->isDetached())
+        return false;
     const QRegion inTop = region.translated(offset);
     store->beginPaint(inTop);
     // Where Qt scales the window the store may wrap its pixels anew here.
@@ -248,6 +379,11 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted,
     {
         auto* pixels = static_cast<QImage*>(device);
         QPainter p;
+        if (lay && !pixels->isDetached()) {
+            // Shared: only a painter may draw into it.
+            store->endPaint();
+            return false;
+        }
         if (pixels->isDetached()) {
             // The kept pixels copied back row by row.
             const QPoint at = offset * scale;
@@ -262,6 +398,14 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted,
                     std::memcpy(into + (y + at.y()) * intoLine + qsizetype(part.left() + at.x()) * 4,
                                 from + y * fromLine + qsizetype(part.left()) * 4, bytes);
             }
+            if (lay) {
+                const QTransform t(scale, 0, 0, scale, at.x(), at.y());
+                (*lay)(*pixels, t, region);
+                layAbove(*pixels, at, region, scale);
+                store->endPaint();
+                flushSoon(top, handle, inTop);
+                return true;
+            }
             p.begin(device);
             p.translate(offset);
         } else {
@@ -275,12 +419,15 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted,
         if (clip) {
             p.save();
             p.setClipRegion(region);
-            draw(p, region);
+            (*draw)(p, region);
             p.restore();
         } else {
-            draw(p, region);
+            (*draw)(p, region);
         }
-        if (!m_above.isNull()) {
+        if (pixels->isDetached()) {
+            p.end();
+            layAbove(*pixels, offset * scale, region, scale);
+        } else if (!m_above.isNull()) {
             const QRect inked(m_aboveInk.topLeft() / scale, m_aboveInk.size() / scale);
             for (const QRect& r : region)
                 if (const QRect part = r & inked; !part.isEmpty())
@@ -291,6 +438,18 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted,
     store->endPaint();
     flushSoon(top, handle, inTop);
     return true;
+}
+
+void StraightFrames::layAbove(QImage& pixels, QPoint at, const QRegion& region, int scale) const
+{
+    if (m_above.isNull())
+        return;
+    // By their rows of pixels: no painter for a small picture.
+    const QRect inked(m_aboveInk.topLeft() / scale, m_aboveInk.size() / scale);
+    for (const QRect& r : region)
+        if (const QRect part = r & inked; !part.isEmpty())
+            blendOver(pixels, part.topLeft() * scale + at, m_above, part.topLeft() * scale - m_aboveInk.topLeft(),
+                      part.size() * scale);
 }
 
 bool StraightFrames::keepAbove(const QWidget& view, const QWidget* top, QPoint offset, int scale)

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QPainter;
+class QTransform;
 class QWidget;
 
 namespace qv {
@@ -38,6 +39,11 @@ public:
     // frames straight too; the caller then asks Qt for the frame.
     bool present(QWidget& view, const QRegion& region, const std::function<void(QPainter&, const QRegion&)>& draw,
                  bool clip = true);
+    // The same for a view that lays its pixels itself, without a painter:
+    // `lay` is handed the window's pixels, the transform from view points to
+    // them and what shows of `region` (view points), and keeps within it.
+    using Lay = std::function<void(QImage& pixels, const QTransform& device, const QRegion& region)>;
+    bool present(QWidget& view, const QRegion& region, const Lay& lay);
     // Lets go of everything kept (the view was hidden).
     void clear();
     // Told by a view that may lie above such a view that what it draws
@@ -47,6 +53,8 @@ public:
     static void drawingChanged(QWidget& above);
 
 private:
+    bool show(QWidget& view, const QRegion& wanted, const std::function<void(QPainter&, const QRegion&)>* draw,
+              bool clip, const Lay* lay);
     struct Above {
         const QWidget* widget = nullptr;
         QRect geometry; // in the window
@@ -57,6 +65,8 @@ private:
     // does not tell its changes.
     static std::optional<std::vector<Above>> aboveNow(const QWidget& view, const QWidget* top, QPoint offset);
     bool keepAbove(const QWidget& view, const QWidget* top, QPoint offset, int scale);
+    // Lays what was kept above over `pixels` (the view's top-left at `at`) in `region` (view points).
+    void layAbove(QImage& pixels, QPoint at, const QRegion& region, int scale) const;
     bool m_marked = false; // the view is known to show its frames straight
     bool m_missedUnder = false;
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace qv;
 
 namespace {
@@ -136,5 +138,35 @@ TEST(TurnedPicture, EightPixelsAtATimeLayTheSameBytesAsFour)
                         EXPECT_EQ(eight, four) << turn << " at " << scale << (cutByRegion ? " cut" : "");
                     }
                 }
+    }
+}
+
+TEST(TurnedPicture, TheInkedRectHoldsEveryPixelThatIsNotClearWithAClearOneAround)
+{
+    // Single inked pixels on both sides of the eight-pixel steps the scan takes
+    // over clear pixels, from either end of a line, and pictures too narrow for one.
+    struct Case {
+        int width, height;
+        std::vector<QPoint> inked;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {40, 6, {}, QRect()},
+        {40, 6, {{0, 0}}, QRect(0, 0, 2, 2)},
+        {40, 6, {{39, 5}}, QRect(38, 4, 2, 2)},
+        {40, 6, {{7, 2}}, QRect(6, 1, 3, 3)},
+        {40, 6, {{8, 2}}, QRect(7, 1, 3, 3)},
+        {40, 6, {{31, 3}, {32, 1}}, QRect(30, 0, 4, 5)},
+        {40, 6, {{8, 2}, {16, 4}}, QRect(7, 1, 11, 5)},
+        {41, 3, {{33, 1}}, QRect(32, 0, 3, 3)},
+        {5, 4, {{4, 3}}, QRect(3, 2, 2, 2)},
+        {9, 4, {{1, 1}, {8, 2}}, QRect(0, 0, 9, 4)},
+    };
+    for (const Case& c : cases) {
+        QImage picture(c.width, c.height, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        for (const QPoint& at : c.inked)
+            picture.setPixel(at, qRgba(0, 0, 1, 1));
+        EXPECT_EQ(kit::inkedRect(picture), c.expected) << c.width << " wide, first ink at " << (c.inked.empty() ? QPoint() : c.inked[0]).x();
     }
 }

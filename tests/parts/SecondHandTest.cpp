@@ -282,6 +282,8 @@ public:
     using QWidget::QWidget;
     QColor color = QColor(40, 90, 160);
     int paints = 0;
+    // A see-through disc with soft edges (a hub) instead of a filled square.
+    bool soft = false;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -289,6 +291,14 @@ protected:
         ++paints;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        if (soft) {
+            QColor c = color;
+            c.setAlpha(150);
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            p.drawEllipse(QRectF(rect()).adjusted(1.3, 1.3, -1.3, -1.3));
+            return;
+        }
         p.fillRect(rect(), color);
         p.setPen(QPen(Qt::white, 3));
         p.drawEllipse(QRectF(rect()).adjusted(15, 15, -15, -15));
@@ -316,6 +326,8 @@ struct HandOverContent {
         layer.setShadow(GlassTileModifier::Shadow{QColor(0, 0, 0, 140), 3, QPointF(0, 2)});
         view.setGeometry(20, 20, 200, 200);
         hub.setGeometry(110, 110, 20, 20);
+        hub.soft = true;
+        hub.setAttribute(Qt::WA_TranslucentBackground);
     }
 };
 
@@ -397,6 +409,16 @@ TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
     // At every slant the frame's thin bands hold all of the old and the new hand.
     for (double media = 110.3; media < 170; media += 2.9)
         frameMatchesQt(media, "a slant");
+
+    // While the window's pixels are shared (held elsewhere), a frame laid by
+    // hand would detach them from what reaches the screen: Qt paints it.
+    {
+        const QImage held = *static_cast<QImage*>(window.backingStore()->paintDevice());
+        MediaClock::setOverride(171);
+        EXPECT_FALSE(view.presentFrame());
+    }
+    window.repaint();
+    EXPECT_TRUE(view.presentFrame());
 
     // Moved in its window, it has nothing kept at the new place until Qt repaints it there.
     view.move(10, 10);
