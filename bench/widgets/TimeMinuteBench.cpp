@@ -114,6 +114,19 @@ BENCHMARK(BM_TimeKindMinuteOnDesk)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
+// The same minute with the pointer resting on the tile: the smooth pace, where
+// digits roll and a second hand sweeps. The dumps are named "KIND-hovered
+// minute" and "KIND-hovered second".
+void BM_TimeKindMinuteHoveredOnDesk(benchmark::State& state)
+{
+    const QString kind = QString::fromLatin1(timeKinds[state.range(0)]);
+    minuteOnDesk(state, kind, WidgetSize::large, kind + QStringLiteral("-hovered"), true);
+}
+BENCHMARK(BM_TimeKindMinuteHoveredOnDesk)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 10, 1), {1}})
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
 // The same kinds' seconds one by one: after the minute, the ticks at :01 to
 // :10 each dumped on its own ("KIND :01" ... "KIND :10"), so a kind that
 // changes every second shows apart from the ten-second steps.

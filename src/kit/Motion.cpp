@@ -1,5 +1,6 @@
 #include "kit/Motion.h"
 
+#include "kit/Layout.h"
 #include "kit/Nodes.h"
 
 namespace qv::kit {
@@ -77,6 +78,21 @@ View Animated(std::shared_ptr<const AnimatedPart> part)
         return View();
     View resting = part->resting();
     return View::fromNode(std::make_shared<AnimatedNode>(std::move(resting), std::move(part)));
+}
+
+std::optional<QRect> placeOfParts(const Motion& motion, const Layout& layout, int margin)
+{
+    // A part placed nowhere is drawn by what holds it: the tile repaints whole
+    // while it moves and for the frame that lays its end state.
+    const double t = motion.now();
+    QRect place;
+    for (const QString& id : motion.ids()) {
+        if (const std::optional<QRectF> frame = layout.frame(id))
+            place |= frame->toAlignedRect().adjusted(-margin, -margin, margin, margin);
+        else if (const auto part = motion.existing(id); part && (part->movingAt(t) || part->movingAt(t - 0.1)))
+            return std::nullopt;
+    }
+    return place;
 }
 
 } // namespace qv::kit

@@ -37,6 +37,7 @@ class QPainter;
 namespace qv::kit {
 
 struct Env;
+class Layout;
 class Motion;
 
 // Something inside a tile that moves between passes. Parts are made and kept
@@ -135,5 +136,11 @@ private:
 
 // Places an animated part; it lays out like the part's resting view.
 View Animated(std::shared_ptr<const AnimatedPart> part);
+
+// Where `layout` placed the parts of `motion` (by their ids), widened by
+// `margin` points for their soft edges: what a frame of theirs repaints in a
+// tile that is otherwise as drawn. None while a part with no place there
+// moves (or has just come to rest).
+std::optional<QRect> placeOfParts(const Motion& motion, const Layout& layout, int margin = 2);
 
 } // namespace qv::kit

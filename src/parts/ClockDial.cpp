@@ -476,10 +476,16 @@ void paint(QPainter& p, const QRectF& rect, const ClockDialSpec& s)
     p.setRenderHint(QPainter::TextAntialiasing);
 
     const ClockHandAngles a = angles(s.handTime);
+    // A repaint beside the hands (the rolling digits under the dial) leaves
+    // their turned picture out: none of it would show.
+    const QRectF handsArea = boundsAt(rect, s, a);
+    const bool handsShow = !kit::outsidePainted(p, handsArea);
     const QColor accentTint = mix(c.accent, Qt::white, 0.35);
     const double scale = kit::pictureScale(p);
     std::vector<TurnedPicture> parts;
     auto hand = [&](const QString& name, double angle, double w, double L, bool inlay) {
+        if (!handsShow)
+            return;
         const QRectF box(-w / 2 - 1, -L - 1, w + 2, L + 2);
         const QString size = QStringLiteral("|%1|%2").arg(w, 0, 'f', 3).arg(L, 0, 'f', 3);
         parts.push_back({handPicture(QStringLiteral("shade") + size, scale, box,
@@ -491,7 +497,7 @@ void paint(QPainter& p, const QRectF& rect, const ClockDialSpec& s)
     };
     hand(QStringLiteral("hour"), a.hour, hourHandWidth(d), 0.26 * d, true);
     hand(QStringLiteral("minute"), a.minute, minuteHandWidth(d), 0.36 * d, d >= 120);
-    if (s.showsSecondHand && s.drawsSecondHand) {
+    if (s.showsSecondHand && s.drawsSecondHand && handsShow) {
         const double v = std::max(secondWeightDiameter(d), 2.4);
         const QRectF box(-v / 2 - 1, -0.41 * d - 1, v + 2, 0.53 * d + v / 2 + 2);
         const QString size = QStringLiteral("|%1").arg(d, 0, 'f', 3);
@@ -504,16 +510,18 @@ void paint(QPainter& p, const QRectF& rect, const ClockDialSpec& s)
     }
     // Turning pictures needs no GUI-thread state, so it may run in the pool,
     // while this thread lays down the face below.
-    kit::PictureInPool turned(p, boundsAt(rect, s, a), [&](QPainter& hp) {
-        hp.setRenderHint(QPainter::SmoothPixmapTransform);
-        for (const TurnedPicture& part : parts) {
-            hp.save();
-            hp.translate(part.at);
-            hp.rotate(part.angle);
-            hp.drawImage(part.box, part.image);
-            hp.restore();
-        }
-    });
+    std::optional<kit::PictureInPool> turned;
+    if (handsShow)
+        turned.emplace(p, handsArea, [&](QPainter& hp) {
+            hp.setRenderHint(QPainter::SmoothPixmapTransform);
+            for (const TurnedPicture& part : parts) {
+                hp.save();
+                hp.translate(part.at);
+                hp.rotate(part.angle);
+                hp.drawImage(part.box, part.image);
+                hp.restore();
+            }
+        });
 
     const QString faceKey = QStringLiteral("qv.dial.face|%1|%2|%3|%4|%5|%6")
                                 .arg(d, 0, 'f', 2)
@@ -534,7 +542,8 @@ void paint(QPainter& p, const QRectF& rect, const ClockDialSpec& s)
                       [&](QPainter& ip, QSizeF sz) { drawDateWindow(ip, sz, d, day); });
     }
 
-    turned.lay();
+    if (turned)
+        turned->lay();
 
     if (s.drawsHub)
         paintHub(p, centre, d, c);

@@ -79,6 +79,31 @@ TEST(KitMotion, PartsKeepTheirStateAndDrawItOnlyWhileMoving)
     EXPECT_EQ(centre(body, layout), QColor(Qt::blue));
 }
 
+TEST(KitMotion, APlaceOfPartsIsWhereTheLayoutPutThemUnlessOneMovesUnplaced)
+{
+    double t = 0;
+    Motion motion;
+    motion.setClockForTesting([&] { return t; });
+    const auto a = motion.part<Blink>(QStringLiteral("a"));
+    const auto b = motion.part<Blink>(QStringLiteral("b"));
+    Layout layout;
+    layout.run(VStack({Animated(a).id(QStringLiteral("a")), Animated(b).id(QStringLiteral("b"))}), QSizeF(100, 100));
+    const QRect both = (layout.frame(QStringLiteral("a"))->toAlignedRect() | layout.frame(QStringLiteral("b"))->toAlignedRect());
+    EXPECT_EQ(placeOfParts(motion, layout), both.adjusted(-2, -2, 2, 2)); // at rest or moving alike
+    a->change();
+    EXPECT_EQ(placeOfParts(motion, layout, 0), both);
+
+    // A part the layout did not place: none while it moves and at its end frame, ignored later.
+    const auto loose = motion.part<Blink>(QStringLiteral("loose"));
+    EXPECT_EQ(placeOfParts(motion, layout, 0), both);
+    loose->change();
+    EXPECT_EQ(placeOfParts(motion, layout), std::nullopt);
+    t = 1.05;
+    EXPECT_EQ(placeOfParts(motion, layout), std::nullopt);
+    t = 2;
+    EXPECT_EQ(placeOfParts(motion, layout, 0), both);
+}
+
 TEST(KitMotion, APartDrawnAboveLeavesAGapAndNotesItsStyling)
 {
     double t = 0;

@@ -35,6 +35,30 @@ QString pictureDir()
     return dir;
 }
 
+// A large analogue tile hosted as on the desktop, its content and the content's shadow.
+struct LiveAnalogue {
+    static WidgetInstance instance()
+    {
+        registerBuiltInWidgetViews();
+        WidgetInstance i;
+        i.id = QUuid::createUuid();
+        i.kind = QStringLiteral("clock");
+        i.size = WidgetSize::large;
+        i.settings = WidgetSettings{{QStringLiteral("style"), QStringLiteral("analog")}};
+        return i;
+    }
+    explicit LiveAnalogue(const ViewEnvironment& env)
+        : host(instance(), false, env)
+    {
+        host.resize(host.sizeHint());
+        clock = qobject_cast<ClockWidgetView*>(host.contentView());
+        shadow = clock ? qobject_cast<TileContentShadow*>(clock->graphicsEffect()) : nullptr;
+    }
+    WidgetHostView host;
+    ClockWidgetView* clock = nullptr;
+    TileContentShadow* shadow = nullptr;
+};
+
 // Tiles drawn at a pinned evening time, as a capture would draw them.
 class ClockTile : public ::testing::Test {
 protected:
@@ -499,20 +523,13 @@ TEST_F(ClockTile, ANewTimeLaysOutOnlyWhenATextChangesAndRepaintsOnlyTheHands)
 TEST_F(ClockTile, SweepingHandRepaintsNeitherTheContentNorItsShadow)
 {
     SnapshotClock::setPinned(std::nullopt);
-    registerBuiltInWidgetViews();
-    WidgetInstance instance;
-    instance.id = QUuid::createUuid();
-    instance.kind = QStringLiteral("clock");
-    instance.size = WidgetSize::large;
-    instance.settings = WidgetSettings{{QStringLiteral("style"), QStringLiteral("analog")}};
     ViewEnvironment live = env({}, false);
     live.isLiveSurface = true;
-    WidgetHostView host(instance, false, live);
-    host.resize(host.sizeHint());
-    auto* clock = qobject_cast<ClockWidgetView*>(host.contentView());
-    ASSERT_TRUE(clock);
-    auto* shadow = qobject_cast<TileContentShadow*>(clock->graphicsEffect());
-    ASSERT_TRUE(shadow);
+    LiveAnalogue tile(live);
+    WidgetHostView& host = tile.host;
+    ClockWidgetView* clock = tile.clock;
+    TileContentShadow* shadow = tile.shadow;
+    ASSERT_TRUE(clock && shadow);
     SecondHandView* hand = clock->secondHand();
     ASSERT_TRUE(hand);
     ASSERT_TRUE(hand->isSweeping());
@@ -558,4 +575,99 @@ TEST_F(ClockTile, SweepingHandRepaintsNeitherTheContentNorItsShadow)
     layer->lift(nullptr);
     EXPECT_EQ(layer->parentWidget(), clock);
     EXPECT_EQ(layer->geometry(), clock->rect());
+}
+
+namespace {
+// The region of every paint a widget receives.
+class PaintRegions : public QObject {
+public:
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+} // namespace
+
+TEST_F(ClockTile, RollingDigitsRepaintOnlyTheirPlace)
+{
+    // The pointer on the tile: the smooth pace, where a new minute's digits
+    // roll. A frame of the roll repaints the digits' place alone.
+    SnapshotClock::setPinned(std::nullopt);
+    QDateTime wall(QDate(2026, 3, 16), QTime(19, 5, 59));
+    SnapshotClock::setSystemSource([&] { return wall; });
+    ViewEnvironment e = env({{QStringLiteral("style"), QStringLiteral("digital")}}, false);
+    e.animationPace = AnimationPace::smooth();
+    ClockWidgetView view(WidgetSize::large, e);
+    double t = 0;
+    view.motion().setClockForTesting([&] { return t; });
+    view.resize(view.sizeHint());
+    view.show();
+    ticker->fire();
+    const auto settle = [] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    t = 1;
+    ASSERT_TRUE(test::waitUntil([&] { return !view.motion().isDriving(); }, 2000));
+    settle();
+
+    wall = wall.addSecs(1);
+    t = 2;
+    ticker->fire(); // 19:06: laid out anew and repainted whole once
+    ASSERT_TRUE(view.motion().isMoving());
+    settle();
+    const QRectF digits = view.bodyLayout().frame(QStringLiteral("digits")).value_or(QRectF());
+    ASSERT_FALSE(digits.isEmpty());
+    PaintRegions frames;
+    view.installEventFilter(&frames);
+    for (double step = 0.016; step < 0.32; step += 0.016) {
+        t = 2 + step;
+        test::waitUntil([] { return false; }, 18); // a frame of the Motion
+        settle();
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return !view.motion().isDriving(); }, 2000));
+    settle();
+    EXPECT_GT(frames.paints, 3);
+    EXPECT_TRUE(digits.toAlignedRect().adjusted(-2, -2, 2, 2).contains(frames.painted.boundingRect()))
+        << "repainted " << frames.painted.boundingRect().width() << "x" << frames.painted.boundingRect().height();
+    view.hide();
+    SnapshotClock::setSystemSource({});
+}
+
+TEST_F(ClockTile, HoveredMinuteRollsItsDigitsWithoutRenderingTheTileForItsShadow)
+{
+    // On the desktop, under the content's shadow: before, each frame of the
+    // roll rendered the whole tile again for it, some twenty times a minute.
+    SnapshotClock::setPinned(std::nullopt);
+    QDateTime wall(QDate(2026, 3, 16), QTime(19, 5, 59));
+    SnapshotClock::setSystemSource([&] { return wall; });
+    ViewEnvironment live = env({}, false);
+    live.isLiveSurface = true;
+    live.animationPace = AnimationPace::smooth();
+    LiveAnalogue tile(live);
+    WidgetHostView& host = tile.host;
+    ClockWidgetView* clock = tile.clock;
+    TileContentShadow* shadow = tile.shadow;
+    ASSERT_TRUE(clock && shadow);
+    host.show();
+    ticker->fire();
+    ASSERT_TRUE(test::waitUntil([&] { return !clock->motion().isDriving(); }, 2000));
+    wall = wall.addSecs(1);
+    ticker->fire(); // 19:06
+    ASSERT_TRUE(clock->motion().isMoving());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const int renders = shadow->renders();
+    ASSERT_TRUE(test::waitUntil([&] { return !clock->motion().isDriving(); }, 2000));
+    test::waitUntil([] { return false; }, 50);
+    EXPECT_EQ(shadow->renders(), renders);
+    SnapshotClock::setSystemSource({});
 }

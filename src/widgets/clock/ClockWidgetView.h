@@ -84,7 +84,14 @@ private:
     QPointer<SecondHandView> m_secondHand;
     QPointer<QWidget> m_hub; // above the separate second hand
     kit::Layout m_layout;
-    kit::Motion m_motion{[this] { update(); }};
+    // A frame of the rolling digits repaints where they stand: the dial and
+    // the rest, drawn again, would be rendered again for the content's shadow.
+    kit::Motion m_motion{[this] {
+        if (const std::optional<QRect> place = kit::placeOfParts(m_motion, m_layout))
+            update(*place);
+        else
+            update();
+    }};
     QRectF m_dialRect;
     // The dial reads its hands' time here at paint time.
     std::shared_ptr<QDateTime> m_handTime = std::make_shared<QDateTime>();

@@ -81,7 +81,14 @@ private:
     QList<QPointer<DialHandsView>> m_handViews;
     QList<QPointer<DialHandsView>> m_capViews;
     std::shared_ptr<WorldClockHandTime> m_handTime = std::make_shared<WorldClockHandTime>();
-    kit::Motion m_motion{[this] { update(); }};
+    // A frame of the rolling times repaints where they stand (the faces and
+    // the rest would be rendered again for the content's shadow).
+    kit::Motion m_motion{[this] {
+        if (const std::optional<QRect> place = kit::placeOfParts(m_motion, m_layout))
+            update(*place);
+        else
+            update();
+    }};
     QList<QRectF> m_dials;
     QList<QTimeZone> m_zones;
     bool m_dirty = false; // a minute passed while hidden
