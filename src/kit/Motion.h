@@ -143,4 +143,15 @@ View Animated(std::shared_ptr<const AnimatedPart> part);
 // moves (or has just come to rest).
 std::optional<QRect> placeOfParts(const Motion& motion, const Layout& layout, int margin = 2);
 
+// A frame of `motion` in `view` (a widget): repaints the parts' place, or the
+// whole view while one has none.
+template<typename Widget>
+void updatePlaceOfParts(Widget& view, const Motion& motion, const Layout& layout)
+{
+    if (const std::optional<QRect> place = placeOfParts(motion, layout))
+        view.update(*place);
+    else
+        view.update();
+}
+
 } // namespace qv::kit

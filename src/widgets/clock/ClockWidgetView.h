@@ -86,12 +86,7 @@ private:
     kit::Layout m_layout;
     // A frame of the rolling digits repaints where they stand: the dial and
     // the rest, drawn again, would be rendered again for the content's shadow.
-    kit::Motion m_motion{[this] {
-        if (const std::optional<QRect> place = kit::placeOfParts(m_motion, m_layout))
-            update(*place);
-        else
-            update();
-    }};
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
     QRectF m_dialRect;
     // The dial reads its hands' time here at paint time.
     std::shared_ptr<QDateTime> m_handTime = std::make_shared<QDateTime>();

@@ -83,12 +83,7 @@ private:
     std::shared_ptr<WorldClockHandTime> m_handTime = std::make_shared<WorldClockHandTime>();
     // A frame of the rolling times repaints where they stand (the faces and
     // the rest would be rendered again for the content's shadow).
-    kit::Motion m_motion{[this] {
-        if (const std::optional<QRect> place = kit::placeOfParts(m_motion, m_layout))
-            update(*place);
-        else
-            update();
-    }};
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
     QList<QRectF> m_dials;
     QList<QTimeZone> m_zones;
     bool m_dirty = false; // a minute passed while hidden
