@@ -1,12 +1,14 @@
 #include "support/LocalHttpServer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
+#include <algorithm>
 #include <memory>
 
 namespace qv::test {
@@ -219,7 +221,8 @@ void LocalHttpServer::streamEndless(QPointer<QTcpSocket> socket, const Answer& a
     const bool chunked = answer.declaredLength < 0;
     const QByteArray chunk = chunked ? QByteArray::number(answer.body.size(), 16) + "\r\n" + answer.body + "\r\n" : answer.body;
     auto sent = std::make_shared<qint64>(0);
-    auto next = [this, socket, chunk, answer, sent] {
+    // Writes up to `chunks` more; false once the answer is over.
+    auto next = [this, socket, chunk, answer, sent](qint64 chunks = 1) {
         if (!socket)
             return false;
         if (socket->state() != QAbstractSocket::ConnectedState || *sent >= answer.endlessLimit || answer.body.isEmpty()) {
@@ -228,19 +231,31 @@ void LocalHttpServer::streamEndless(QPointer<QTcpSocket> socket, const Answer& a
         }
         if (socket->bytesToWrite() > 0)
             return true; // only as fast as the client takes it
-        socket->write(chunk);
-        *sent += answer.body.size();
-        m_bodyBytes += answer.body.size();
+        for (qint64 i = 0; i < chunks && *sent < answer.endlessLimit; ++i) {
+            socket->write(chunk);
+            *sent += answer.body.size();
+            m_bodyBytes += answer.body.size();
+        }
         return true;
     };
     if (answer.paceMs <= 0) {
-        connect(socket, &QTcpSocket::bytesWritten, socket, next);
+        connect(socket, &QTcpSocket::bytesWritten, socket, [next] { next(); });
         next();
         return;
     }
+    // Paced by the clock, not by the count of ticks: a tick that a loaded
+    // machine delays sends every chunk it owes, so the rate holds. A client
+    // that does not take them banks nothing.
     auto* timer = new QTimer(socket);
-    connect(timer, &QTimer::timeout, socket, [next, timer] {
-        if (!next())
+    timer->setTimerType(Qt::PreciseTimer);
+    auto clock = std::make_shared<QElapsedTimer>();
+    auto paced = std::make_shared<qint64>(0); // chunks the clock has allowed so far
+    clock->start();
+    connect(timer, &QTimer::timeout, socket, [next, timer, socket, clock, paced, pace = answer.paceMs] {
+        const qint64 owed = clock->elapsed() / pace;
+        const qint64 chunks = socket && socket->bytesToWrite() == 0 ? owed - *paced : 0;
+        *paced = std::max(owed, *paced);
+        if (!next(chunks))
             timer->stop();
     });
     timer->start(answer.paceMs);

@@ -232,11 +232,15 @@ private:
         if (elapsed < limit)
             for (int i = 0; i < completed; ++i)
                 open();
-        if (m_mark == 0 && elapsed >= 1.0)
+        // The mark's own time, not the second it was due: a tick that a busy
+        // machine delays would otherwise count its bytes over too long a time.
+        if (m_mark == 0 && elapsed >= 1.0) {
             m_mark = n > 1 ? n : 1;
+            m_markAt = elapsed;
+        }
         double rate = m_s.m_liveMbps;
-        if (m_mark >= 2 && elapsed > 1.15) {
-            rate = double(n - m_mark) * 8 / (elapsed - 1) / 1e6;
+        if (m_mark >= 2 && elapsed > m_markAt + 0.15) {
+            rate = double(n - m_mark) * 8 / (elapsed - m_markAt) / 1e6;
         } else {
             m_early.append({elapsed, n});
             const auto& first = m_early.first();
@@ -251,8 +255,10 @@ private:
             return;
 
         m_tick.stop();
-        const qint64 measured = m_mark >= 2 ? n - m_mark : n;
-        const double seconds = m_mark >= 2 ? elapsed - 1 : elapsed;
+        // A mark taken too near the end (its tick came late) measures the whole phase.
+        const bool marked = m_mark >= 2 && elapsed - m_markAt >= 0.15;
+        const qint64 measured = marked ? n - m_mark : n;
+        const double seconds = marked ? elapsed - m_markAt : elapsed;
         const auto open = m_open;
         m_open.clear();
         for (QNetworkReply* reply : open)
@@ -297,6 +303,7 @@ private:
     int m_failed = 0;
     QElapsedTimer m_phaseClock;
     qint64 m_mark = 0;
+    double m_markAt = 0;
     QList<QPair<double, qint64>> m_early;
     QByteArray m_body;
 };
