@@ -371,7 +371,10 @@ TEST(KitDrawing, KeptKeysNameEveryNumberToTheBit)
 TEST(KitDrawing, KeptDrawingsAreCopiedWhenDrawnAgain)
 {
     // A drawing is painted band by band (a call each), so the count is of
-    // drawKept calls that painted it at all.
+    // drawKept calls that painted it at all. Kept drawings outlive a test:
+    // the keys of each run are its own, so a repeated run starts as the first.
+    static int runs = 0;
+    const QString run = QStringLiteral("run %1 ").arg(++runs);
     int calls = 0, draws = 0;
     const auto ring = [&](QPainter& p) {
         ++calls;
@@ -386,7 +389,7 @@ TEST(KitDrawing, KeptDrawingsAreCopiedWhenDrawnAgain)
         QPainter p(&image);
         p.translate(at);
         const int before = calls;
-        drawKept(p, key, QRectF(5, 5, 110, 110), ring);
+        drawKept(p, run + key, QRectF(5, 5, 110, 110), ring);
         draws += calls > before;
         return image;
     };
@@ -411,7 +414,7 @@ TEST(KitDrawing, KeptDrawingsAreCopiedWhenDrawnAgain)
     p.rotate(10);
     for (int i = 0; i < 2; ++i) {
         const int before = calls;
-        drawKept(p, "ring", QRectF(5, 5, 110, 110), ring);
+        drawKept(p, run + QStringLiteral("ring"), QRectF(5, 5, 110, 110), ring);
         draws += calls > before;
     }
     EXPECT_EQ(draws, 7);
@@ -439,6 +442,8 @@ TEST(KitDrawing, AKeptDrawingIsPaintedInThePoolOnTheSamePixelsAsInPlace)
         p.setPen(QPen(QBrush(conicGradient({140, 140}, {{0, Qt::yellow}, {1, Qt::blue}})), 9));
         p.drawArc(QRectF(20, 20, 240, 240), 90 * 16, -250 * 16);
     };
+    static int runs = 0; // kept drawings outlive a test: each run's keys are new
+    ++runs;
     struct Case {
         const char* name;
         qreal scale;
@@ -471,7 +476,7 @@ TEST(KitDrawing, AKeptDrawingIsPaintedInThePoolOnTheSamePixelsAsInPlace)
         };
         const QImage inPlace = paint({});
         threads.clear();
-        const QString key = QStringLiteral("pool ring %1").arg(c.name);
+        const QString key = QStringLiteral("pool ring %1 %2").arg(runs).arg(c.name);
         EXPECT_EQ(paint(key), inPlace);
         EXPECT_EQ(threads.count(std::this_thread::get_id()), c.clipped ? 1u : 0u);
         threads.clear();
@@ -671,9 +676,12 @@ TEST(KitDrawing, AKeptStrokeLandsOnTheLevelsOfItsFirstPaint)
 {
     // A zigzag like a chart's line, on translucent ground (a chart's fill and
     // well), into a colour picture and into a shadow's alpha mask.
+    // Kept strokes outlive a test: each run's line starts a hair lower, a
+    // stroke of its own, so a repeated run starts as the first.
+    static int runs = 0;
     QPainterPath line;
     for (int i = 0; i < 40; ++i)
-        i == 0 ? line.moveTo(0, 30) : line.lineTo(i * 5.37, 30 + 24 * std::sin(i * 1.9) * (i % 3 ? 1 : 0.3));
+        i == 0 ? line.moveTo(0, 30 + 1e-4 * ++runs) : line.lineTo(i * 5.37, 30 + 24 * std::sin(i * 1.9) * (i % 3 ? 1 : 0.3));
     QPen solid(QColor(40, 200, 120), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     QPen dashed(QColor(250, 140, 30, 220), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     dashed.setDashPattern({4 / 1.5, 3 / 1.5});
