@@ -112,7 +112,10 @@ read -r x y <<<"$(at mirror)"
 click_at "$x" "$y"
 check "Copy desktop 1:1 takes the places away" "" "$(eventually "" bash -c "$(declare -f keys_of); grid='$grid'; keys_of clock; keys_of weather; keys_of battery")"
 
-# A drag writes once, on release, on the pitch.
+# A drag writes once, on release, on the pitch. It starts where the pane
+# logged the battery after Copy desktop 1:1 moved it (the first line that no
+# longer offers that tool), not where it stood before.
+check "Copy desktop 1:1 is no longer offered" no "$(eventually no has mirror)"
 wait_at tile:battery
 read -r x y <<<"$(at tile:battery)"
 before="$(stamp)"

@@ -12,6 +12,7 @@
 #include "ui/lockscreen/LockPane.h"
 #include "ui/lockscreen/LockPaneEditor.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -67,6 +68,10 @@ protected:
         env.ticker = &ticker;
         env.preferences = &prefs;
         env.context = &lockContext;
+        // The pictures draw at a fixed time: on the wall clock they render
+        // again at each minute's turn, which would count as a render of the
+        // test's own when it falls inside a drag or a burst.
+        env.pinnedTime = QDateTime(QDate(2026, 6, 15), QTime(10, 9), Qt::UTC);
         pane = std::make_unique<LockPane>(env, embed, forced, Theme::windowChrome(true, false));
         pane->resize(760, 900);
         pane->show();
