@@ -38,26 +38,23 @@ for _ in $(seq 300); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl info >/dev/null 2>&1 || { echo "FAIL the sound server did not start"; cat "$work/pulse.log"; exit 1; }
 pactl set-default-sink qvtest
 
-parec -d qvtest.monitor --format=s16le --channels=1 --rate=44100 >"$work/rec.raw" &
+# A short latency: parec writes what it records at once, not in seconds' worth.
+parec -d qvtest.monitor --format=s16le --channels=1 --rate=44100 --latency-msec=20 >"$work/rec.raw" &
 pids+=($!)
-sleep 0.5
+# The tone plays only into a recording that has begun.
+for _ in $(seq 300); do [ -n "$(pactl list short source-outputs 2>/dev/null)" ] && break; sleep 0.1; done
+[ -n "$(pactl list short source-outputs 2>/dev/null)" ] || { echo "FAIL the recording did not start"; exit 1; }
+# The loudest sample of the recording, out of 32767.
+peak() { od -An -v -t d2 "$work/rec.raw" | awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }'; }
 status=0
 timeout 20 "$play" glass >"$work/play.log" 2>&1 || status=$?
-# Once under heavy load libpulse's client aborted on an assertion of its own
-# ("Assertion 'pd' failed" in pdispatch.c); a second play says whether sound
-# works, and the first failure stays in the log.
-if [ "$status" -ge 128 ] && [ "$status" != 124 ]; then
-    echo "note the player died by signal $((status - 128)); playing once more"; cat "$work/play.log"
-    status=0
-    timeout 20 "$play" glass >"$work/play.log" 2>&1 || status=$?
-fi
 [ "$status" = 0 ] || { echo "FAIL the player failed ($status)"; cat "$work/play.log"; exit 1; }
-sleep 0.3
+# What the server played reaches the file within moments, later on a loaded machine.
+for _ in $(seq 100); do [ "$(peak)" -ge 3000 ] && break; sleep 0.1; done
 kill "${pids[-1]}" 2>/dev/null || true
 wait "${pids[-1]}" 2>/dev/null || true
 
-# The loudest sample of the recording, out of 32767.
-peak="$(od -An -v -t d2 "$work/rec.raw" | awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }')"
+peak="$(peak)"
 bytes="$(stat -c %s "$work/rec.raw")"
 if [ "$peak" -lt 3000 ]; then
     echo "FAIL the recording is silent: peak $peak in $bytes bytes"; cat "$work/play.log"; exit 1

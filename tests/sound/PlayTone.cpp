@@ -1,8 +1,13 @@
 // Plays one widget sound through the application's player and exits once it
-// has had time to sound. Usage: play_tone NAME
+// has sounded: the player's effect is gone (played, or failed) and the
+// tone's time has passed. A loaded machine may take seconds to load the tone
+// and reach the sound server; quitting before then cut the sound off, or
+// tore the sound server's connection down while it was still being made.
+// Usage: play_tone NAME
 #include "platform/SoundPlayer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 int main(int argc, char** argv)
@@ -11,6 +16,16 @@ int main(int argc, char** argv)
     if (argc != 2)
         return 2;
     qv::platform::SoundPlayer::system().play(QString::fromLocal8Bit(argv[1]));
-    QTimer::singleShot(1500, &app, &QCoreApplication::quit);
+    QElapsedTimer since;
+    since.start();
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &app, [&] {
+        bool sounding = false;
+        for (const QObject* child : app.children())
+            sounding = sounding || child->inherits("QSoundEffect");
+        if ((!sounding && since.elapsed() >= 1500) || since.elapsed() >= 15000)
+            app.quit();
+    });
+    look.start(50);
     return app.exec();
 }
