@@ -82,9 +82,17 @@ struct Pane {
         EXPECT_TRUE(test::waitUntil([&] { return done; }, 10000));
         return result;
     }
-    // A real click of the pointer on the page at `at`.
+    // A real click of the pointer on the page at `at`. A page that has
+    // loaded may not be laid out at the pane's size or painted yet, and the
+    // engine drops a click that comes before: it waits until `at` lies on
+    // an element and two frames have been drawn since.
     void click(QPoint at) const
     {
+        const QString onPoint = QStringLiteral("!!document.elementFromPoint(%1, %2)").arg(at.x()).arg(at.y());
+        run(QStringLiteral("window.qvFramed = false;"
+                           "requestAnimationFrame(() => requestAnimationFrame(() => window.qvFramed = true))"));
+        EXPECT_TRUE(test::waitUntil([&] { return run(QStringLiteral("window.qvFramed && ") + onPoint).toBool(); }, 10000))
+            << "the page was not drawn with an element at the click's point";
         QWidget* target = WebEngine::viewOf(pane.get())->focusProxy();
         const QPointF global = target->mapToGlobal(QPointF(at));
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
