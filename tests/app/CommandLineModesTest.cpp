@@ -18,9 +18,10 @@ struct ProgramRun {
 };
 
 // Runs the program with the test's environment changed by `edit`; a
-// `launcher` (a program and its arguments) runs it in turn.
+// `launcher` (a program and its arguments) runs it in turn. A run still
+// going after `waitMs` fails the test and says so.
 ProgramRun quorvane(const QStringList& args, const std::function<void(QProcessEnvironment&)>& edit = {},
-                    const QStringList& launcher = {})
+                    const QStringList& launcher = {}, int waitMs = 60000)
 {
     QProcess p;
     if (launcher.isEmpty()) {
@@ -35,7 +36,11 @@ ProgramRun quorvane(const QStringList& args, const std::function<void(QProcessEn
         edit(env);
     p.setProcessEnvironment(env);
     p.start();
-    p.waitForFinished(60000);
+    if (!p.waitForFinished(waitMs)) {
+        ADD_FAILURE() << "the program still ran after " << waitMs / 1000 << " s: " << args.join(u' ').toStdString();
+        p.kill();
+        p.waitForFinished();
+    }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
 }
@@ -553,7 +558,9 @@ TEST(CommandLineModes, RenderBadges)
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("a/b/badges"));
-    const ProgramRun r = quorvane({QStringLiteral("--render-badges"), folder});
+    // Tracing and lighting every badge takes some 35 s of processor time: on
+    // two loaded cores that is more than a minute.
+    const ProgramRun r = quorvane({QStringLiteral("--render-badges"), folder}, {}, {}, 240000);
     EXPECT_EQ(r.status, 0) << r.out.toStdString();
     EXPECT_FALSE(r.out.contains(QStringLiteral("failed:")));
     const QStringList written = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files);
