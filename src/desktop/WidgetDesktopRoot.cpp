@@ -14,6 +14,7 @@
 #include "platform/KeyWindow.h"
 #include "platform/MotionPreference.h"
 #include "platform/TransparencyPreference.h"
+#include "scene/StraightFrames.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "settings/AppSettings.h"
@@ -39,12 +40,16 @@ public:
         , m_theme(theme)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Hidden while it shows nothing: a view below that shows its frames
+        // straight then has nothing above it to draw again.
+        hide();
         m_fade.setDuration(int(fadeSeconds * 1000));
         m_fade.setEasingCurve(QEasingCurve::OutCubic);
         connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
             m_opacity = v.toDouble();
             update();
         });
+        connect(&m_fade, &QVariantAnimation::finished, this, [this] { setVisible(m_opacity > 0); });
     }
 
     double opacity() const { return m_opacity; }
@@ -54,12 +59,14 @@ public:
         if (target == m_fade.endValue().toDouble() && (m_fade.state() == QAbstractAnimation::Running || m_opacity == target))
             return;
         m_fade.stop();
-        if (!animated || !isVisible()) {
+        if (!animated || !parentWidget()->isVisible()) {
             m_opacity = target;
             m_fade.setEndValue(target);
+            setVisible(target > 0);
             update();
             return;
         }
+        show();
         m_fade.setStartValue(m_opacity);
         m_fade.setEndValue(target);
         m_fade.start();
@@ -68,12 +75,18 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        const double radius = m_theme.tileCorner();
+        // Views below that show their frames straight keep this drawing over
+        // them while it is the same.
+        if (const Drawn drawn{m_opacity, radius, size()}; !(drawn == m_drawn)) {
+            m_drawn = drawn;
+            StraightFrames::drawingChanged(*this);
+        }
         if (m_opacity <= 0)
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setOpacity(m_opacity);
-        const double radius = m_theme.tileCorner();
         // Stroked inside its border: the 3-point line sits within the tile.
         const double g = glow;
         const QRectF ring = QRectF(rect()).adjusted(g + 1.5, g + 1.5, -g - 1.5, -g - 1.5);
@@ -86,9 +99,15 @@ protected:
     }
 
 private:
+    struct Drawn {
+        double opacity = -1, radius = 0;
+        QSize size;
+        friend bool operator==(const Drawn&, const Drawn&) = default;
+    };
     ThemeStore& m_theme;
     QVariantAnimation m_fade;
     double m_opacity = 0;
+    Drawn m_drawn;
 };
 
 WidgetDesktopRoot::WidgetDesktopRoot(DesktopController& controller, PanelState& state, QWidget* parent)

@@ -70,6 +70,9 @@ StackControls::StackControls(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     auto make = [this, parent](const char* symbol, const char* key, const char* fallback, int step) {
         auto* arrow = new StackArrow(QString::fromLatin1(symbol), *this, parent);
+        // Shown with the controls (showEvent), not with the parent: controls
+        // hidden before they were ever shown hear no hideEvent.
+        arrow->hide();
         arrow->setAccessibleName(LocalizedStringCache::string(QString::fromLatin1(key), QString::fromLatin1(fallback)));
         connect(arrow, &QAbstractButton::clicked, this, [this, step] {
             if (shown() && onStep)

@@ -352,7 +352,11 @@ bool StraightFrames::show(QWidget& view, const QRegion& wanted, const std::funct
     const QRegion region = wanted & view.visibleRegion();
     if (region.isEmpty())
         return true; // nothing of it shows
-    if (!(devicePixels(region, scale) - m_underKept).isEmpty()) {
+    // Mostly the whole view is kept, one rectangle: then its bounds tell.
+    const QRect box = region.boundingRect();
+    const QRect kept = m_underKept.rectCount() == 1 ? m_underKept.boundingRect() : QRect();
+    if (!kept.contains(QRect(box.topLeft() * scale, box.size() * scale))
+        && !(devicePixels(region, scale) - m_underKept).isEmpty()) {
         m_missedUnder = true; // Qt paints it, and the view keeps what lies below
         return false;
     }
@@ -378,13 +382,13 @@ bool StraightFrames::show(QWidget& view, const QRegion& wanted, const std::funct
     }
     {
         auto* pixels = static_cast<QImage*>(device);
-        QPainter p;
-        if (lay && !pixels->isDetached()) {
+        const bool detached = pixels->isDetached();
+        if (lay && !detached) {
             // Shared: only a painter may draw into it.
             store->endPaint();
             return false;
         }
-        if (pixels->isDetached()) {
+        if (detached) {
             // The kept pixels copied back row by row.
             const QPoint at = offset * scale;
             const QRect inStore = pixels->rect().translated(-at);
@@ -406,11 +410,11 @@ bool StraightFrames::show(QWidget& view, const QRegion& wanted, const std::funct
                 flushSoon(top, handle, inTop);
                 return true;
             }
-            p.begin(device);
-            p.translate(offset);
-        } else {
-            p.begin(device);
-            p.translate(offset);
+        }
+        // Made only here: a frame laid by hand needs no painter at all.
+        QPainter p(device);
+        p.translate(offset);
+        if (!detached) {
             p.setCompositionMode(QPainter::CompositionMode_Source);
             for (const QRect& r : region)
                 p.drawImage(QRectF(r), m_under, QRectF(QRect(r.topLeft() * scale, r.size() * scale)));
@@ -424,7 +428,7 @@ bool StraightFrames::show(QWidget& view, const QRegion& wanted, const std::funct
         } else {
             (*draw)(p, region);
         }
-        if (pixels->isDetached()) {
+        if (detached) {
             p.end();
             layAbove(*pixels, offset * scale, region, scale);
         } else if (!m_above.isNull()) {

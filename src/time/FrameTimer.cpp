@@ -81,12 +81,15 @@ private:
         ++m_beats;
         const qint64 t = now();
         const qint64 slack = m_timer.interval() / 2;
-        // A timer may stop, start or be destroyed by another's frame.
-        std::vector<QPointer<FrameTimer>> due;
+        // A timer may stop, start or be destroyed by another's frame. The
+        // outer beat's list is kept between beats (no allocation on a beat).
+        const bool outer = !m_firing;
+        std::vector<QPointer<FrameTimer>> nested;
+        std::vector<QPointer<FrameTimer>>& due = outer ? m_due : nested;
+        due.clear();
         for (FrameTimer* timer : m_timers)
             if (timer->m_due <= t + slack)
                 due.emplace_back(timer);
-        const bool outer = !m_firing;
         m_firing = true;
         for (const QPointer<FrameTimer>& timer : due) {
             if (!timer || !timer->m_active || timer->m_due > t + slack)
@@ -98,6 +101,7 @@ private:
         }
         if (!outer)
             return; // a beat inside a frame's own event loop: the outer one ends it
+        due.clear();
         m_firing = false;
         // What the frames left to do together, once (outside a beat, so
         // that nothing is added meanwhile).
@@ -110,6 +114,7 @@ private:
     QTimer m_timer;
     std::vector<FrameTimer*> m_timers;
     std::vector<void (*)()> m_after;
+    std::vector<QPointer<FrameTimer>> m_due;
     bool m_firing = false;
     quint64 m_beats = 0;
 };

@@ -52,6 +52,41 @@ TEST(StackControls, ShownOnlyForTwoOrMoreWhileVisible)
     EXPECT_EQ(controls.nextArrow()->geometry(), QRect(138, 77, 22, 30));
 }
 
+TEST(WidgetDesktopRoot, ItsHighlightRingLiesOverTheTileOnlyWhileItShows)
+{
+    DesktopFixture f;
+    WidgetInstance a = DesktopFixture::at("battery", WidgetSize::small, 40, 860);
+    f.arrange({a});
+    f.flush();
+    PanelState state;
+    state.present(*f.stored(a.id), {});
+    WidgetDesktopRoot root(*f.controller, state);
+    root.resize(184, 184);
+    root.show();
+    // What lies over the tile: a view below that shows its frames straight
+    // draws each of these again after every repaint below it.
+    const auto over = [&] {
+        int n = 0;
+        for (QWidget* child : root.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            n += child != root.host() && child->isVisible();
+        return n;
+    };
+    EXPECT_EQ(over(), 0);
+    state.setHighlighted(true);
+    EXPECT_EQ(over(), 1);
+    EXPECT_TRUE(test::waitUntil([&] { return root.highlightOpacity() == 1; }, 2000));
+    EXPECT_EQ(over(), 1);
+    state.setHighlighted(false);
+    EXPECT_EQ(over(), root.highlightOpacity() > 0 ? 1 : 0) << "shown while it fades out";
+    EXPECT_TRUE(test::waitUntil([&] { return root.highlightOpacity() == 0 && over() == 0; }, 2000));
+    // Picked again while it fades out, it stays.
+    state.setHighlighted(true);
+    state.setHighlighted(false);
+    state.setHighlighted(true);
+    EXPECT_TRUE(test::waitUntil([&] { return root.highlightOpacity() == 1; }, 2000));
+    EXPECT_EQ(over(), 1);
+}
+
 TEST(WidgetDesktopRoot, DrawsWhatItsStateIsHandedNeverWhatTheStoreHolds)
 {
     DesktopFixture f;
