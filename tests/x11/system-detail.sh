@@ -37,7 +37,7 @@ for i in json.load(open(sys.argv[1]))["instances"]:
         print(i["size"], "placed" if "posX" in i and "posY" in i else "unplaced")' "$desk/grid.json"
 }
 panels() {
-    for w in $(xdotool search --onlyvisible --class quorvane 2>/dev/null); do
+    for w in $(app_windows); do
         [[ "$(xdotool getwindowname "$w")" == "Quorvane" ]] || echo "$w"
     done
 }
