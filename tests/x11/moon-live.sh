@@ -28,7 +28,7 @@ top="${w}x$((h / 5))+${x}+${y}"
 xdotool mousemove "$((x + w / 2))" "$((y + h * 65 / 100))"
 # The Moon is laid out again on each minute's turn (its phase moves a hair):
 # the pictures compared below are taken within one minute.
-minute_room 30
+minute_room 20
 settled page1 "$block"
 # Each click waits for its page (a busy machine draws late), then half a
 # second more: two clicks within the double-click interval make one double click.

@@ -18,30 +18,20 @@ settled() {
 }
 
 # until_differs NAME CROP REFERENCE MORE: shot NAME until it differs from the
-# part REFERENCE in more than MORE pixels (10 s at most); prints the count.
-until_differs() {
+# part REFERENCE in more than MORE pixels; until_matches ... MOST: in at most
+# MOST. 10 s at most; each prints the last count.
+until_count() { # name, crop, reference, test (-gt, -le), pixels
     local n=0
     for _ in $(seq 40); do
         shot "$1" "$2"
         n="$(differ "$3" "$1")"
-        [[ "$n" =~ ^[0-9]+$ && "$n" -gt "$4" ]] && break
+        [[ "$n" =~ ^[0-9]+$ ]] && test "$n" "$4" "$5" && break
         sleep 0.25
     done
     printf '%s' "$n"
 }
-
-# until_matches NAME CROP REFERENCE MOST: shot NAME until it differs from the
-# part REFERENCE in at most MOST pixels (10 s at most); prints the count.
-until_matches() {
-    local n=0
-    for _ in $(seq 40); do
-        shot "$1" "$2"
-        n="$(differ "$3" "$1")"
-        [[ "$n" =~ ^[0-9]+$ && "$n" -le "$4" ]] && break
-        sleep 0.25
-    done
-    printf '%s' "$n"
-}
+until_differs() { until_count "$1" "$2" "$3" -gt "$4"; }
+until_matches() { until_count "$1" "$2" "$3" -le "$4"; }
 
 # minute_room SECONDS: returns once the wall clock's minute turned at least 3 s
 # ago and has SECONDS left. Tiles that show the minute repaint on its turn: a

@@ -24,7 +24,7 @@ top="${w}x$((h / 4))+${x}+${y}"
 xdotool mousemove "$((x + w / 2))" "$((y + h / 2))"
 # The tile lays itself out again on each minute's turn: today and back are
 # taken within one minute.
-minute_room 25
+minute_room 15
 settled today "$top"
 xdotool click 5 click 5 click 5
 moved="$(until_differs browsed "$top" today 50)"

@@ -43,7 +43,7 @@ click_at() { # window, fraction across, fraction down
 marker="$work/started"
 touch "$marker"
 
-export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu QVX_WEB_RELOAD_MS=700 QT_LOGGING_RULES="quorvane.web.info=true"
+export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu QVX_WEB_RELOAD_MS=700 QT_LOGGING_RULES="quorvane.web.info=true;quorvane.web.debug=true"
 [[ "$(id -u)" == 0 ]] && export QTWEBENGINE_DISABLE_SANDBOX=1
 start_on_desk
 app_pid="${pids[-1]}"
@@ -86,7 +86,9 @@ wait_count /a "$((n + 1))" || true
 check "mapped again, it reloads" yes "$([[ $(count /a) -gt $n ]] && echo yes || echo no)"
 check "tile A keeps its own cookie" yes "$(grep "^request /a " "$work/server.log" | grep -q "cookie=who=a" && echo yes || echo no)"
 
-# B: clicks on. Mail, file and a new window open nothing; a plain link is followed.
+# B: clicks on. Mail, file and a new window open nothing; a plain link is
+# followed. The clicks reach the links once the page has loaded.
+for _ in $(seq 600); do grep -q "web: a clickable page loaded$" "$desk/app.log" && break; sleep 0.1; done
 click_at "$tile_b" 15 85; sleep 0.8
 click_at "$tile_b" 50 85; sleep 0.8
 click_at "$tile_b" 85 85; sleep 0.8

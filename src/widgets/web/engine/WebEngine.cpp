@@ -120,7 +120,11 @@ public:
         // The engine tells of a load only once it has begun one, which takes a
         // while on a busy machine: a load counts as running from our asking.
         connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_busy = true; });
-        connect(m_page, &QWebEnginePage::loadFinished, this, [this] { m_busy = false; });
+        connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+            m_busy = false;
+            // No address: the live check waits for a page its clicks can reach.
+            qCDebug(lcWeb, "web: a %s page loaded%s", m_page->interactive ? "clickable" : "still", ok ? "" : " with an error");
+        });
         connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] { m_busy = false; });
         // The engine draws into a child it makes later: watch for it.
         m_view->installEventFilter(this);
