@@ -22,8 +22,8 @@ read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4}
 top="${w}x$((h / 4))+${x}+${y}"
 
 xdotool mousemove "$((x + w / 2))" "$((y + h / 2))"
-# The tile lays itself out again on each minute's turn: today and back are
-# taken within one minute.
+# The tile lays itself out again on each minute's turn and its header shows
+# the date: today and back are taken within one minute (so on one day).
 minute_room 15
 settled today "$top"
 xdotool click 5 click 5 click 5
