@@ -43,7 +43,7 @@ click_at() { # window, fraction across, fraction down
 marker="$work/started"
 touch "$marker"
 
-export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu QVX_WEB_RELOAD_MS=700 QT_LOGGING_RULES="quorvane.web.info=true;quorvane.web.debug=true"
+export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu QVX_WEB_RELOAD_MS=700 QT_LOGGING_RULES="quorvane.web.info=true;quorvane.web.loads.debug=true"
 [[ "$(id -u)" == 0 ]] && export QTWEBENGINE_DISABLE_SANDBOX=1
 start_on_desk
 app_pid="${pids[-1]}"

@@ -26,6 +26,8 @@
 #include <cstdio>
 
 Q_LOGGING_CATEGORY(lcWeb, "quorvane.web")
+// Off unless asked for: the live check waits for a page its clicks can reach.
+Q_LOGGING_CATEGORY(lcWebLoads, "quorvane.web.loads", QtWarningMsg)
 
 namespace qv::WebEngine {
 
@@ -122,8 +124,7 @@ public:
         connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_busy = true; });
         connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
             m_busy = false;
-            // No address: the live check waits for a page its clicks can reach.
-            qCDebug(lcWeb, "web: a %s page loaded%s", m_page->interactive ? "clickable" : "still", ok ? "" : " with an error");
+            qCDebug(lcWebLoads, "web: a %s page loaded%s", m_page->interactive ? "clickable" : "still", ok ? "" : " with an error");
         });
         connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] { m_busy = false; });
         // The engine draws into a child it makes later: watch for it.
