@@ -14,6 +14,7 @@ keep="${4:-}"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 source "$(dirname "$0")/answers-site.sh"
 place_one_tile "$starter" airquality large '{"loc": "custom", "locName": "Munich", "locLat": "48.137", "locLon": "11.576", "locCountry": "DE"}'
 
@@ -39,21 +40,16 @@ check "one request for the city's air" 1 "$(grep -c 'GET /v1/air-quality?latitud
 sleep 1
 read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')
 above="${w}x$((h * 30 / 100))+${x}+$((y + h * 50 / 100))"
-shot() { import -window root "$work/$1.png"; convert "$work/$1.png" -crop "$2" +repage "$work/$1-part.png"; }
-differ() { compare -metric AE "$work/$1-part.png" "$work/$2-part.png" null: 2>&1 || true; }
 
 xdotool mousemove 0 0
-sleep 0.6
-shot resting "$above"
+# Resting and left are compared: both within one minute, once drawn.
+minute_room 15
+settled resting "$above"
 xdotool mousemove "$((x + w / 2))" "$((y + h * 80 / 100))"
-sleep 0.6
-shot hovered "$above"
-shown="$(differ resting hovered)"
-check "the pointer on the bars shows the hour's readout" yes "$([[ "$shown" =~ ^[0-9]+$ && "$shown" -gt 50 ]] && echo yes || echo no)"
+shown="$(until_differs hovered "$above" resting 50)"
+check "the pointer on the bars shows the hour's readout" yes "$([[ "$shown" =~ ^[0-9]+$ && "$shown" -gt 50 ]] && echo yes || echo "no ($shown)")"
 xdotool mousemove 0 0
-sleep 0.6
-shot left "$above"
-check "leaving the bars clears the readout" 0 "$(differ resting left)"
+check "leaving the bars clears the readout" 0 "$(until_matches left "$above" resting 0)"
 
 if [[ -n "$keep" ]]; then
     mkdir -p "$keep"

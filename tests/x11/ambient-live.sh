@@ -57,8 +57,7 @@ launch() { # environment assignments...
     env "$@" QVX_APP_SUPPORT_DIR="$desk" "$app" --with-held-widgets >"$desk/app.log" 2>&1 &
     app_pid=$!
     pids+=("$app_pid")
-    timeout 20 xdotool search --sync --onlyvisible --class quorvane >/dev/null || true
-    window="$(xdotool search --onlyvisible --class quorvane 2>/dev/null | head -n1)"
+    window="$(wait_app_windows "$app_pid" | head -n1)"
     [[ -n "$window" ]] || return 0
     read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')
     # The 204-point tile sits in the middle of its panel.

@@ -57,7 +57,7 @@ os.replace(tmp, os.path.join(folder, "work.ics"))
 PY
 }
 
-mapped() { for w in $(xdotool search --onlyvisible --class quorvane 2>/dev/null); do xwininfo -id "$w" | awk '/-geometry/ {print $2}'; done | sort; }
+mapped() { for w in $(app_windows); do xwininfo -id "$w" | awk '/-geometry/ {print $2}'; done | sort; }
 front() { # the card in front: clock (small) or calendar (wide)
     case "$(mapped)" in
     140x140*) echo clock ;;
@@ -87,7 +87,7 @@ stays_clock() { # seconds
 calendar_with 16
 QVX_APP_SUPPORT_DIR="$desk" QT_LOGGING_RULES="quorvane.calendar.info=true" "$app" >"$desk/app.log" 2>&1 &
 pids+=($!)
-timeout 20 xdotool search --sync --onlyvisible --class quorvane >/dev/null || true
+wait_app_windows "${pids[-1]}" >/dev/null
 check "the stack shows its first card, the clock" clock "$(front_within clock 100)"
 # The events were read: the tile's and the stack's readings.
 for _ in $(seq 100); do grep -q "events ready: 2 item" "$desk/app.log" && break; sleep 0.1; done

@@ -25,7 +25,7 @@ json.dump(grid, open(path, "w"))
 PY
 
 start_on_desk
-windows() { xdotool search --onlyvisible --class quorvane 2>/dev/null || true; }
+windows() { app_windows; }
 for _ in $(seq 100); do [[ "$(windows | grep -c .)" -ge 2 ]] && break; sleep 0.1; done
 check "both tiles are mapped" 2 "$(windows | grep -c . || true)"
 # The countdown is the square tile; the day progress is twice as wide as high.

@@ -31,7 +31,7 @@ stop_app() {
     kill "$app_pid" 2>/dev/null || true
     wait "$app_pid" 2>/dev/null || true
 }
-mapped() { xdotool search --onlyvisible --class quorvane 2>/dev/null | sort; }
+mapped() { app_windows "$app_pid" | sort; }
 mapped_count() { mapped | grep -c . || true; }
 geometries() {
     for w in $(mapped); do xwininfo -id "$w" | awk '/-geometry/ {print $2}'; done | sort
@@ -79,8 +79,8 @@ desk="$work/desk"
 mkdir -p "$desk"
 "$starter" "$desk"
 start_app "$desk"
-# --sync returns at the first window; wait for all four.
-timeout 20 xdotool search --sync --onlyvisible --class quorvane >/dev/null || true
+# The first window, then all four.
+wait_app_windows "$app_pid" >/dev/null
 for _ in $(seq 200); do [[ "$(mapped | grep -c .)" -ge 4 ]] && break; sleep 0.05; done
 check "four windows found" 4 "$(mapped | grep -c . || true)"
 for w in $(mapped); do
@@ -113,7 +113,7 @@ check "three windows mapped" 3 "$(eventually 3 mapped_count)"
 check "the wheel swaps the mapped card" yes "$(card_swaps xdotool click 5)"
 xdotool click 3
 sleep 0.5
-check "the menu opened" yes "$(xdotool search --onlyvisible --class quorvane | wc -l | awk '{print ($1 > 3) ? "yes" : "no"}')"
+check "the menu opened" yes "$(app_windows | wc -l | awk '{print ($1 > 3) ? "yes" : "no"}')"
 if [[ -n "${QVX_TEST_PICTURES:-}" ]] && command -v import >/dev/null; then
     mkdir -p "$QVX_TEST_PICTURES"
     import -window root "$QVX_TEST_PICTURES/desktop-menu.png"

@@ -38,14 +38,14 @@ sleep 0.3
 
 # The title (with its chevron) sits just under the centre of the tile's column.
 read -r x y w h < <(geometry)
-before="$(xdotool search --onlyvisible --class quorvane 2>/dev/null | sort)"
+before="$(app_windows | sort)"
 xdotool mousemove "$((x + w / 2))" "$((y + h * 47 / 100))" click 1
 logged "menu opened with 1 workflows" 3 && menu=yes || menu=no
 check "a click on the title opens the menu" yes "$menu"
 sleep 0.3
 [[ -n "$keep" ]] && import -window root "$keep/droptools-menu.png" || true
 # The menu is a window of its own: its last row is the last tool.
-popup="$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --class quorvane 2>/dev/null | sort) | head -n1)"
+popup="$(comm -13 <(echo "$before") <(app_windows | sort) | head -n1)"
 if [[ -n "$popup" ]]; then
     read -r mx my mw mh < <(xwininfo -id "$popup" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')
     xdotool mousemove "$((mx + mw / 2))" "$((my + mh - 12))"

@@ -23,7 +23,7 @@ pids+=($!)
 place() { grep -o "general control $1 at [0-9]* [0-9]*" "$desk/app.log" | tail -n1 | awk '{print $5, $6}'; }
 wait_place() { for _ in $(seq 150); do [[ -n "$(place "$1")" ]] && return; sleep 0.1; done; }
 instances() { python3 -c "import json,sys; print(len(json.load(open(sys.argv[1]))['instances']))" "$desk/grid.json" 2>/dev/null || echo 0; }
-windows() { xdotool search --onlyvisible --class quorvane 2>/dev/null | wc -l; }
+windows() { app_windows | wc -l; }
 ids() { python3 -c "import json,sys; print(' '.join(sorted(i['id'] for i in json.load(open(sys.argv[1]))['instances'])))" "$desk/grid.json"; }
 logged() { grep -c "general control $1 at" "$desk/app.log" || true; }
 # Presses a control once the log has named its place more than `seen` times.

@@ -69,7 +69,7 @@ ok = all(re.fullmatch(r"\d\.\d{4}", d.get(k, "")) for k in ("lockX", "lockY"))
 print("yes" if ok and d.get("lockDW") == "1440.0" and d.get("lockDH") == "900.0" else d)'
 }
 stamp() { md5sum "$grid" | cut -d' ' -f1; }
-panels() { xdotool search --onlyvisible --class quorvane 2>/dev/null | wc -l; }
+panels() { app_windows | wc -l; }
 preview() { xdotool search --onlyvisible --name 'Quorvane lock-screen preview' 2>/dev/null | head -n1 || true; }
 
 for _ in $(seq 150); do [[ -n "$(row section:lock)" ]] && break; sleep 0.1; done

@@ -30,7 +30,7 @@ session_bus
 start_on_desk
 count=0
 for _ in $(seq 50); do
-    count="$(xdotool search --onlyvisible --class quorvane 2>/dev/null | wc -l)"
+    count="$(app_windows | wc -l)"
     [[ "$count" -ge 2 ]] && break
     sleep 0.1
 done

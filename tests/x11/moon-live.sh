@@ -16,6 +16,7 @@ keep="${3:-}"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 place_one_tile "$starter" moon large '{"animate": "off"}'
 
 start_on_desk
@@ -23,40 +24,32 @@ check "the Moon's window is mapped" yes "$([[ -n "$window" ]] && echo yes || ech
 read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')
 block="$((w / 2))x$((h / 4))+$((x + w / 4))+$((y + h * 55 / 100))"
 top="${w}x$((h / 5))+${x}+${y}"
-shot() { import -window root "$work/$1.png"; convert "$work/$1.png" -crop "$2" +repage "$work/$1-part.png"; }
-differ() { compare -metric AE "$work/$1-part.png" "$work/$2-part.png" null: 2>&1 || true; }
 
 xdotool mousemove "$((x + w / 2))" "$((y + h * 65 / 100))"
-sleep 1
-shot page1 "$block"
+# The Moon is laid out again on each minute's turn (its phase moves a hair):
+# the pictures compared below are taken within one minute.
+minute_room 20
+settled page1 "$block"
+# Each click waits for its page (a busy machine draws late), then half a
+# second more: two clicks within the double-click interval make one double click.
 xdotool click 1
-sleep 0.6
-shot page2 "$block"
-turned="$(differ page1 page2)"
-check "a click on the detail block turns the page" yes "$([[ "$turned" =~ ^[0-9]+$ && "$turned" -gt 50 ]] && echo yes || echo no)"
+turned="$(until_differs page2 "$block" page1 50)"
+check "a click on the detail block turns the page" yes "$([[ "$turned" =~ ^[0-9]+$ && "$turned" -gt 50 ]] && echo yes || echo "no ($turned)")"
+sleep 0.5
 xdotool click 1
-sleep 0.4
+until_differs page3 "$block" page2 50 >/dev/null
+sleep 0.5
 xdotool click 1
-# A busy machine takes the clicks and draws the page late.
-for _ in $(seq 20); do
-    sleep 0.3
-    shot again "$block"
-    [[ "$(differ page1 again)" == 0 ]] && break
-done
 # A twinkling star may fall in the block: a handful of pixels, a page hundreds.
-back="$(differ page1 again)"
+back="$(until_matches again "$block" page1 10)"
 check "two more clicks return to the first page" yes "$([[ "$back" =~ ^[0-9]+$ && "$back" -le 10 ]] && echo yes || echo "no ($back)")"
 
-shot today "$top"
+settled today "$top"
 xdotool click 5 click 5 click 5
-sleep 0.6
-shot browsed "$top"
-badge="$(differ today browsed)"
-check "three wheel notches show the browsing badge" yes "$([[ "$badge" =~ ^[0-9]+$ && "$badge" -gt 50 ]] && echo yes || echo no)"
+badge="$(until_differs browsed "$top" today 50)"
+check "three wheel notches show the browsing badge" yes "$([[ "$badge" =~ ^[0-9]+$ && "$badge" -gt 50 ]] && echo yes || echo "no ($badge)")"
 xdotool mousemove 0 0
-sleep 0.6
-shot back "$top"
-check "leaving the tile brings today back" 0 "$(differ today back)"
+check "leaving the tile brings today back" 0 "$(until_matches back "$top" today 0)"
 
 # The halo: a hovered desktop tile runs at the smooth pace, its halo as a layer scene.
 kill "${pids[-1]}"

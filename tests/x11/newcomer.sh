@@ -71,7 +71,7 @@ for i in json.load(open(sys.argv[1]))["instances"]:
 placed_count() { tiles | grep -c placed || true; }
 # The program's mapped windows that are neither the settings window nor a sheet.
 others() {
-    for w in $(xdotool search --onlyvisible --class quorvane 2>/dev/null); do
+    for w in $(app_windows); do
         case "$(xdotool getwindowname "$w" 2>/dev/null)" in
         "Quorvane" | "Quorvane Guide" | "What's New") ;;
         *) echo "$w" ;;

@@ -18,9 +18,12 @@ source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
 # The lines the password and reading list tiles log for this test; never a password or an address.
 export QT_LOGGING_RULES="quorvane.widgets.password.info=true;quorvane.widgets.readinglist.info=true"
+# Each line carries the program's own time: a span is measured where it
+# happened, not when this script got to read the log.
+export QT_MESSAGE_PATTERN='%{time process} %{message}'
 
 setting() { python3 -c "import json,sys; print((json.load(open(sys.argv[1]))['instances'][0].get('settings') or {}).get(sys.argv[2]))" "$desk/grid.json" "$1"; }
-wait_setting() { for _ in $(seq 100); do [[ "$(setting "$1")" == "$2" ]] && return; sleep 0.05; done; }
+wait_setting() { for _ in $(seq 300); do [[ "$(setting "$1")" == "$2" ]] && return; sleep 0.05; done; }
 geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}'; }
 stop_app() {
     kill "${pids[-1]}" 2>/dev/null || true
@@ -29,7 +32,7 @@ stop_app() {
 }
 # The panel is the key window once openbox has activated it.
 wait_active() {
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]] && return
         sleep 0.05
     done
@@ -49,7 +52,7 @@ wait_setting note0 hello
 check "typing writes note0" hello "$(setting note0)"
 check "typing into note 0 also writes text" hello "$(setting text)"
 xdotool key Escape
-for _ in $(seq 60); do [[ "$(xdotool getactivewindow 2>/dev/null)" != "$window" ]] && break; sleep 0.05; done
+for _ in $(seq 300); do [[ "$(xdotool getactivewindow 2>/dev/null)" != "$window" ]] && break; sleep 0.05; done
 check "Escape gives the keyboard back" yes "$([[ "$(xdotool getactivewindow 2>/dev/null)" != "$window" ]] && echo yes || echo no)"
 xdotool type --delay 40 xyz
 sleep 0.6
@@ -75,18 +78,17 @@ stop_app
 place_one_tile "$starter" passwordgenerator small '{}'
 start_on_desk
 read -r x y w h < <(geometry "$window")
-shows() { grep "Password tile shows" "$desk/app.log" 2>/dev/null | tail -n1 | sed 's/.*Password tile shows //'; }
+# The program's time of the first line showing $1 (after the click).
+shown_at() { grep -m1 "Password tile shows $1\$" "$desk/app.log" 2>/dev/null | awk '{print $1}'; }
 xdotool mousemove "$((x + w / 2))" "$((y + h / 2))" click 1
-for _ in $(seq 100); do [[ "$(shows)" == copied ]] && break; sleep 0.02; done
-copied_at=$(date +%s.%N)
-check "the tile shows Copied" copied "$(shows)"
+for _ in $(seq 200); do [[ -n "$(shown_at copied)" ]] && break; sleep 0.05; done
+check "the tile shows Copied" yes "$([[ -n "$(shown_at copied)" ]] && echo yes || echo no)"
 password="$(xclip -o -selection clipboard 2>/dev/null || true)"
 check "an 18-character password is on the clipboard" 18 "${#password}"
 targets="$(xclip -o -selection clipboard -t TARGETS 2>/dev/null || true)"
 check "the clipboard marks it for clipboard managers" yes "$(grep -qx 'x-kde-passwordManagerHint' <<<"$targets" && echo yes || echo no)"
-for _ in $(seq 200); do [[ "$(shows)" == ready ]] && break; sleep 0.02; done
-gone_at=$(date +%s.%N)
-check "Copied goes after 1.8 s" yes "$(python3 -c "import sys; d=float(sys.argv[2])-float(sys.argv[1]); print('yes' if 1.5 <= d <= 3.0 else 'no %.2f' % d)" "$copied_at" "$gone_at")"
+for _ in $(seq 200); do [[ -n "$(shown_at ready)" ]] && break; sleep 0.05; done
+check "Copied goes after 1.8 s" yes "$(python3 -c "import sys; d=float(sys.argv[2])-float(sys.argv[1]); print('yes' if 1.5 <= d <= 3.0 else 'no %.2f' % d)" "$(shown_at copied)" "$(shown_at ready)")"
 held() { grep -rlF -- "$password" "$desk/grid.json" "$XDG_CONFIG_HOME/quorvane" "$desk/app.log" 2>/dev/null | wc -l; }
 check "no file and no log holds the password" 0 "$(held)"
 stop_app
@@ -103,12 +105,19 @@ xdotool mousemove "$((x + bx))" "$((y + by))" click 1
 wait_setting readingLinks '[{"address":"https://example.org/b"}]'
 check "Mark as read removes the first link" '[{"address":"https://example.org/b"}]' "$(setting readingLinks)"
 xdotool mousemove 0 0
+# The keys go to the menu once it is mapped.
+before="$(app_windows "${pids[-1]}" | sort)"
 xdotool mousemove "$((x + w / 2))" "$((y + h - 30))" click 3
-sleep 0.5
+for _ in $(seq 200); do [[ -n "$(comm -13 <(echo "$before") <(app_windows "${pids[-1]}" | sort))" ]] && break; sleep 0.05; done
 xdotool key Down Return
 field() { grep "Reading list settings show the address field" "$desk/app.log" 2>/dev/null | tail -n1 | sed -n 's/.*field at \([0-9]*\),\([0-9]*\) of its window/\1 \2/p'; }
 for _ in $(seq 100); do [[ -n "$(field)" ]] && break; sleep 0.1; done
-settings="$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n1)"
+# A search that meets the closing menu dies on an X error: ask again.
+for _ in $(seq 100); do
+    settings="$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n1 || true)"
+    [[ -n "$settings" ]] && break
+    sleep 0.1
+done
 check "Widget Settings… opens the reading list's settings" yes "$([[ -n "$settings" && -n "$(field)" ]] && echo yes || echo no)"
 read -r sx sy _ _ < <(geometry "$settings")
 read -r fx fy < <(field)

@@ -24,6 +24,5 @@ PY
 start_on_desk() {
     QVX_APP_SUPPORT_DIR="$desk" "$app" ${app_args[@]+"${app_args[@]}"} >"$desk/app.log" 2>&1 &
     pids+=($!)
-    timeout 20 xdotool search --sync --onlyvisible --class quorvane >/dev/null || true
-    window="$(xdotool search --onlyvisible --class quorvane 2>/dev/null | head -n1)"
+    window="$(wait_app_windows "${pids[-1]}" | head -n1)"
 }

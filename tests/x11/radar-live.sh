@@ -96,7 +96,7 @@ log="$desk/app.log"
 QT_LOGGING_RULES="quorvane.rainradar.debug=true" QT_MESSAGE_PATTERN='%{time process} %{message}' \
     QVX_APP_SUPPORT_DIR="$desk" "$app" >"$log" 2>&1 &
 pids+=($!)
-timeout 20 xdotool search --sync --onlyvisible --class quorvane >/dev/null || true
+wait_app_windows "${pids[-1]}" >/dev/null
 # Waits up to $1 seconds for a line of the program's log matching $2.
 await_log() {
     for _ in $(seq $(($1 * 10))); do grep -qE "$2" "$log" && return 0; sleep 0.1; done
@@ -118,7 +118,7 @@ check "Munich says the radar cannot be reached" yes \
 
 # 2. The loop, which plays while the pointer rests on the tile (the balanced
 # energy mode): one picture a second, each the next one.
-for id in $(xdotool search --onlyvisible --class quorvane); do
+for id in $(app_windows); do
     read -r x y w h < <(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')
     [[ $x -lt 400 ]] && break
 done

@@ -57,7 +57,7 @@ check "the tiles' window is mapped" yes "$([[ -n "$window" ]] && echo yes || ech
 # The two panels, told apart by their shape.
 large="" wideWin=""
 for _ in $(seq 50); do
-    for id in $(xdotool search --onlyvisible --class quorvane 2>/dev/null); do
+    for id in $(app_windows); do
         read -r ww hh < <(xwininfo -id "$id" | awk '/Width/ {w=$2} /Height/ {h=$2} END {print w, h}')
         if (( ww > hh * 3 / 2 )); then wideWin="$id"; elif (( ww > 100 )); then large="$id"; fi
     done

@@ -80,6 +80,33 @@ if [[ -z "$x_ready" ]]; then
     exit 1
 fi
 unset QT_QPA_PLATFORM
+
+# The mapped windows of the program, one a line; with a pid $1 only those of
+# that process, by the pid Qt puts on each window (never a window of a
+# program stopped a moment ago that the server has not yet destroyed). A
+# search that meets a window going away (a closed menu, openbox's frame of a
+# stopped program) dies on an X error (BadWindow) with half a list: it is
+# asked again.
+app_windows() {
+    local out
+    for _ in $(seq 20); do
+        out="$(xdotool search --all --onlyvisible ${1:+--pid "$1"} --class quorvane 2>"$work/search.err" || true)"
+        grep -q "X Error" "$work/search.err" || break
+    done
+    printf '%s\n' "$out" | sed '/^$/d'
+}
+# Waits up to 20 s for the program with pid $1 to map at least ${2:-1}
+# windows and prints them, one a line (or what it has after 20 s).
+wait_app_windows() {
+    local found="" deadline=$((SECONDS + 20))
+    while :; do
+        found="$(app_windows "$1")"
+        [[ -n "$found" && $(wc -l <<<"$found") -ge ${2:-1} ]] && break
+        ((SECONDS < deadline)) || break
+        sleep 0.05
+    done
+    printf '%s\n' "$found" | sed '/^$/d'
+}
 source "$(dirname "${BASH_SOURCE[0]}")/weather-offline.sh"
 
 desktop_only_home() {

@@ -74,7 +74,7 @@ sleep 1
 check "no second refusal" 1 "$(refused)"
 check "the note goes" 1 "$(grep -c 'shortcut recorder clears its note' "$log" || true)"
 clock() { # the mapped windows of the tile's size
-    for w in $(xdotool search --onlyvisible --class quorvane 2>/dev/null); do
+    for w in $(app_windows); do
         xwininfo -id "$w" | awk '/-geometry/ {print $2}'
     done | grep -c '^140x140' || true
 }

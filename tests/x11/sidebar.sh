@@ -119,7 +119,7 @@ tile() { # index field
     python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['instances'][int(sys.argv[2])].get(sys.argv[3]))" \
         "$desk/grid.json" "$1" "$2" 2>/dev/null
 }
-panels() { xdotool search --onlyvisible --class quorvane 2>/dev/null | wc -l; }
+panels() { app_windows | wc -l; }
 start
 wait_place sortWidgets
 settings="$(settings_window)"
@@ -141,7 +141,7 @@ drag() { # row, distance in x, distance in y[, command run while the button is h
     sleep 0.5
 }
 # The windows mapped while a drag is held: "W H X Y opacity", one a line.
-visible() { xdotool search --onlyvisible --class quorvane 2>/dev/null | sort; }
+visible() { app_windows | sort; }
 describe() { # window ids...
     for w in "$@"; do
         printf '%s %s\n' "$(xwininfo -id "$w" | awk '/Width:/ {w=$2} /Height:/ {h=$2} /Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} END {print w, h, x, y}')" \

@@ -86,8 +86,7 @@ start() {
         QVX_APP_SUPPORT_DIR="$desk" "$app" >"$log" 2>&1 &
     app_pid=$!
     pids+=($app_pid)
-    timeout 20 xdotool search --sync --onlyvisible --class quorvane >/dev/null || true
-    window="$(xdotool search --onlyvisible --class quorvane 2>/dev/null | head -n1)"
+    window="$(wait_app_windows "$app_pid" | head -n1)"
 }
 await_log() {
     for _ in $(seq $(($1 * 10))); do grep -qE "$2" "$log" && return 0; sleep 0.1; done

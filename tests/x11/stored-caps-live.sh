@@ -39,7 +39,7 @@ instances.append({"id": str(uuid.uuid4()).upper(), "kind": "stickynote", "size":
 json.dump({"instances": instances, "pageCount": 1}, open(sys.argv[1], "w"), separators=(",", ":"))
 PY
 
-windows() { xdotool search --onlyvisible --class quorvane 2>/dev/null | sort; }
+windows() { app_windows | sort; }
 launch() { # log name
     "$app" >"$work/$1.log" 2>&1 &
     app_pid=$!

@@ -37,8 +37,10 @@ for i in json.load(open(sys.argv[1]))["instances"]:
         print(i["size"], "placed" if "posX" in i and "posY" in i else "unplaced")' "$desk/grid.json"
 }
 panels() {
-    for w in $(xdotool search --onlyvisible --class quorvane 2>/dev/null); do
-        [[ "$(xdotool getwindowname "$w")" == "Quorvane" ]] || echo "$w"
+    local w name
+    for w in $(app_windows); do
+        name="$(xdotool getwindowname "$w" 2>/dev/null)" || continue # gone since the search
+        [[ "$name" == "Quorvane" ]] || echo "$w"
     done
 }
 settings_window() { xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n1; }
@@ -63,7 +65,8 @@ sleep 0.4
 xdotool click 1
 check "grid.json gains a large copy at its place" "large placed" "$(eventually "large placed" copies)"
 check "the page placed it" 1 "$(logged 'system page placed a copy')"
-check "a panel appears" 1 "$(eventually 1 bash -c "$(declare -f panels); panels | grep -c .")"
+panel_count() { panels | grep -c . || true; }
+check "a panel appears" 1 "$(eventually 1 panel_count)"
 check "the placed tile takes readings" yes "$(for _ in $(seq 50); do [[ "$(logged 'system sample')" -ge 1 ]] && break; sleep 0.1; done; [[ "$(logged 'system sample')" -ge 1 ]] && echo yes || echo no)"
 
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"

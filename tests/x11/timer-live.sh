@@ -47,7 +47,7 @@ PY
 }
 finished() { timers | grep -c '^1 - 0\.0$'; }
 
-windows() { xdotool search --onlyvisible --class quorvane 2>/dev/null | sort; }
+windows() { app_windows | sort; }
 launch() { # log name
     "$app" >"$work/$1.log" 2>&1 &
     app_pid=$!

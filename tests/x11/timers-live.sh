@@ -51,13 +51,13 @@ launch() {
     pids+=($!)
     app_pid=$!
     for _ in $(seq 200); do
-        [[ "$(xdotool search --onlyvisible --class quorvane 2>/dev/null | wc -l)" -ge 2 ]] && break
+        [[ "$(app_windows | wc -l)" -ge 2 ]] && break
         sleep 0.1
     done
     sleep 1
 }
 window_of() { # width: the mapped window of that width
-    for w in $(xdotool search --onlyvisible --class quorvane 2>/dev/null); do
+    for w in $(app_windows); do
         read -r ww < <(xwininfo -id "$w" | awk '/Width/ {print $2}')
         [[ "$ww" == "$1" ]] && { echo "$w"; return; }
     done
@@ -77,8 +77,8 @@ moved() { [[ "$1" =~ ^[0-9]+$ && "$1" -gt 0 ]] && echo yes || echo no; }
 
 launch
 xdotool mousemove 0 0
-stopwatch="$(window_of "$(xdotool search --onlyvisible --class quorvane | while read -r w; do xwininfo -id "$w" | awk '/Width/ {print $2}'; done | sort -n | tail -n1)")"
-pomodoro="$(window_of "$(xdotool search --onlyvisible --class quorvane | while read -r w; do xwininfo -id "$w" | awk '/Width/ {print $2}'; done | sort -n | head -n1)")"
+stopwatch="$(window_of "$(app_windows | while read -r w; do xwininfo -id "$w" | awk '/Width/ {print $2}'; done | sort -n | tail -n1)")"
+pomodoro="$(window_of "$(app_windows | while read -r w; do xwininfo -id "$w" | awk '/Width/ {print $2}'; done | sort -n | head -n1)")"
 check "both tiles are mapped" yes "$([[ -n "$stopwatch" && -n "$pomodoro" && "$stopwatch" != "$pomodoro" ]] && echo yes || echo no)"
 check "the running stopwatch moves" yes "$(moved "$(changes_inside "$stopwatch")")"
 [[ -n "$keep" ]] && mkdir -p "$keep" && cp "$work/b.png" "$keep/timers-running.png"
@@ -102,7 +102,7 @@ kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 check "the Pomodoro's end survives the quit" "$ends" "$(setting pomodoro pomoEnds)"
 launch
-pomodoro="$(window_of "$(xdotool search --onlyvisible --class quorvane | while read -r w; do xwininfo -id "$w" | awk '/Width/ {print $2}'; done | sort -n | head -n1)")"
+pomodoro="$(window_of "$(app_windows | while read -r w; do xwininfo -id "$w" | awk '/Width/ {print $2}'; done | sort -n | head -n1)")"
 check "the restarted Pomodoro runs on" yes "$(moved "$(changes_inside "$pomodoro")")"
 check "the restarted Pomodoro keeps its end" "$ends" "$(setting pomodoro pomoEnds)"
 [[ -n "$keep" ]] && cp "$work/b.png" "$keep/timers-restarted.png"

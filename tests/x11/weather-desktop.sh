@@ -58,7 +58,7 @@ ready() { grep -c "Forecast ready: .*(approximate)" "$work/app.log" || true; }
 for _ in $(seq 100); do [[ "$(ready)" == 1 ]] && break; sleep 0.1; done
 check "the desktop tile found the approximate place" 1 "$(ready)"
 weather_window() { # the 248x140 window: the wide tile
-    for w in $(xdotool search --onlyvisible --class quorvane 2>/dev/null); do
+    for w in $(app_windows); do
         xwininfo -id "$w" | awk -v w="$w" '/-geometry/ && $2 ~ /^248x140/ {print w}'
     done
 }

@@ -60,13 +60,13 @@ launch() { # energy mode, extra environment...
     env "$@" QVX_APP_SUPPORT_DIR="$desk" "$app" >"$desk/app.log" 2>&1 &
     app_pid=$!
     pids+=("$app_pid")
-    timeout 20 xdotool search --sync --onlyvisible --class quorvane >/dev/null || true
+    wait_app_windows "$app_pid" >/dev/null
     for _ in $(seq 100); do grep -q "Forecast ready" "$desk/app.log" 2>/dev/null && break; sleep 0.1; done
     sleep 1.5
     # The tile's own window; with no tray host the settings window opens too
     # and is set aside, so nothing covers the tile.
     window=""
-    for id in $(xdotool search --onlyvisible --class quorvane 2>/dev/null); do
+    for id in $(app_windows); do
         if [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == quorvane ]]; then
             [[ -z "$window" ]] && window="$id"
         else

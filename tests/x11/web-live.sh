@@ -43,7 +43,7 @@ click_at() { # window, fraction across, fraction down
 marker="$work/started"
 touch "$marker"
 
-export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu QVX_WEB_RELOAD_MS=700 QT_LOGGING_RULES="quorvane.web.info=true"
+export QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu QVX_WEB_RELOAD_MS=700 QT_LOGGING_RULES="quorvane.web.info=true;quorvane.web.loads.debug=true"
 [[ "$(id -u)" == 0 ]] && export QTWEBENGINE_DISABLE_SANDBOX=1
 start_on_desk
 app_pid="${pids[-1]}"
@@ -52,7 +52,7 @@ wait_count /a 1 1200 || true
 wait_count /b 1 1200 || true
 check "both tiles load their pages" "yes" "$([[ $(count /a) -ge 1 && $(count /b) -ge 1 ]] && echo yes || echo "no (a $(count /a), b $(count /b))")"
 # The two panels, left (A) and right (B).
-mapfile -t panels < <(for w in $(xdotool search --onlyvisible --class quorvane 2>/dev/null); do
+mapfile -t panels < <(for w in $(wait_app_windows "$app_pid" 2); do
     read -r x _ ww hh < <(geometry "$w"); [[ $ww -gt 150 && $hh -gt 150 ]] && echo "$x $w"; done | sort -n | awk '{print $2}')
 check "two tile windows are mapped" 2 "${#panels[@]}"
 # The pages show without a GL driver in the program (the engine composites in
@@ -67,12 +67,18 @@ click_at "$tile_a" 50 50
 sleep 1
 check "a click on a still page follows no link" 0 "$(count /a-next)"
 
-# A: reloads while shown, not while unmapped, again once mapped.
-n="$(count /a)"; sleep 2.2
+# A: reloads while shown, not while unmapped, again once mapped. A reload
+# waits for the last load to end, which a busy machine takes seconds over.
+n="$(count /a)"
+wait_count /a "$((n + 2))" 300 || true
 shown="$(( $(count /a) - n ))"
 check "the shown tile reloads on its interval" yes "$([[ $shown -ge 2 ]] && echo yes || echo "no ($shown)")"
 xdotool windowunmap --sync "$tile_a"
-sleep 0.5; n="$(count /a)"; sleep 2.2
+# A reload the program began before it saw the unmap may still arrive: the
+# quiet starts once no request came for longer than the interval.
+n="$(count /a)"
+for _ in $(seq 40); do sleep 1.5; [[ "$(count /a)" == "$n" ]] && break; n="$(count /a)"; done
+sleep 2.2
 check "an unmapped tile does not reload" 0 "$(( $(count /a) - n ))"
 xdotool windowmap --sync "$tile_a"
 n="$(count /a)"
@@ -80,13 +86,15 @@ wait_count /a "$((n + 1))" || true
 check "mapped again, it reloads" yes "$([[ $(count /a) -gt $n ]] && echo yes || echo no)"
 check "tile A keeps its own cookie" yes "$(grep "^request /a " "$work/server.log" | grep -q "cookie=who=a" && echo yes || echo no)"
 
-# B: clicks on. Mail, file and a new window open nothing; a plain link is followed.
+# B: clicks on. Mail, file and a new window open nothing; a plain link is
+# followed. The clicks reach the links once the page has loaded.
+for _ in $(seq 600); do grep -q "web: a clickable page loaded$" "$desk/app.log" && break; sleep 0.1; done
 click_at "$tile_b" 15 85; sleep 0.8
 click_at "$tile_b" 50 85; sleep 0.8
 click_at "$tile_b" 85 85; sleep 0.8
 check "a new-window link opens nothing" 0 "$(count /popup)"
-check "mailto: leaves one line" 1 "$(grep -c "web: refused mailto navigation" "$desk/app.log" || true)"
-check "file: leaves one line" 1 "$(grep -c "web: refused file navigation" "$desk/app.log" || true)"
+check "mailto: leaves one line" 1 "$(eventually 1 grep -c "web: refused mailto navigation" "$desk/app.log")"
+check "file: leaves one line" 1 "$(eventually 1 grep -c "web: refused file navigation" "$desk/app.log")"
 click_at "$tile_b" 50 25
 wait_count /b-next 1 || true
 check "a link on a clickable page is followed" 1 "$(count /b-next)"

@@ -42,8 +42,10 @@ for i in json.load(open(sys.argv[1]))["instances"]:
         print(i["size"], "placed" if "posX" in i and "posY" in i else "unplaced")' "$desk/grid.json"
 }
 panels() { # the desktop's windows: every mapped window of the program but the settings window
-    for w in $(xdotool search --onlyvisible --class quorvane 2>/dev/null); do
-        [[ "$(xdotool getwindowname "$w")" == "Quorvane" ]] || echo "$w"
+    local w name
+    for w in $(app_windows); do
+        name="$(xdotool getwindowname "$w" 2>/dev/null)" || continue # gone since the search
+        [[ "$name" == "Quorvane" ]] || echo "$w"
     done
 }
 panel_height() { local w; w="$(panels | head -n1)"; [[ -n "$w" ]] && xwininfo -id "$w" | awk '/Height:/ {print $2}'; }
@@ -77,7 +79,8 @@ keys Tab Tab
 place_at 300 640
 check "grid.json gains the copy at its place" "wide placed" "$(eventually "wide placed" copies)"
 check "the page placed it" 1 "$(logged 'countdown page placed a copy')"
-check "a panel appears" 1 "$(eventually 1 bash -c "$(declare -f panels); panels | grep -c .")"
+panel_count() { panels | grep -c . || true; }
+check "a panel appears" 1 "$(eventually 1 panel_count)"
 wide="$(panel_height)"
 
 # The page now edits the copy, with the focus back on 2×1: the next size is 2×2.
@@ -88,7 +91,7 @@ check "its panel grows a row" taller "$(for _ in $(seq 50); do [[ "$(panel_heigh
 # From the size picker Tab reaches the trash button.
 keys Tab space
 check "the trash button removes the copy" "" "$(eventually "" copies)"
-check "its panel goes" 0 "$(eventually 0 bash -c "$(declare -f panels); panels | grep -c . || true")"
+check "its panel goes" 0 "$(eventually 0 panel_count)"
 # The draft keeps 2×2 and the focus is on the place button.
 place_at 900 640
 check "the page places again from its draft" "large placed" "$(eventually "large placed" copies)"

@@ -18,6 +18,7 @@
 #include "widgets/common/DrawnButton.h"
 
 #include <QHelpEvent>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
@@ -28,6 +29,9 @@
 namespace qv {
 
 using namespace kit;
+
+// The live check counts the readings a tile shows.
+Q_LOGGING_CATEGORY(lcActivityTile, "quorvane.activity.tile", QtWarningMsg)
 
 namespace {
 
@@ -672,6 +676,11 @@ void ActivityView::relayout()
         m_waiting->setGeometry(rect().adjusted(8, 8, -8, -8));
     } else {
         delete m_waiting;
+        if (snapshot.sampledAt != m_loggedAt) {
+            m_loggedAt = snapshot.sampledAt;
+            qCDebug(lcActivityTile, "activity shows the reading of %s: %s", qPrintable(snapshot.sampledAt.toString(u"hh:mm:ss.zzz")),
+                    qPrintable(ActivityWidget::percent(snapshot.total())));
+        }
         m_shownAt.start();
         m_readingWaits = false;
         m_passReads = false;

@@ -74,6 +74,7 @@ private:
     QList<double> m_coresFrom, m_coresTo;
     QDateTime m_arcStart;
     QElapsedTimer m_shownAt; // since the reading shown was laid out
+    QDateTime m_loggedAt; // the reading last logged
     bool m_readingWaits = false; // a newer reading waits for the next pass
     bool m_passReads = false; // the last pass started the reading under way
     PacedTimelineView* m_arcTimeline = nullptr;

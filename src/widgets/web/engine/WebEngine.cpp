@@ -26,6 +26,8 @@
 #include <cstdio>
 
 Q_LOGGING_CATEGORY(lcWeb, "quorvane.web")
+// Off unless asked for: the live check waits for a page its clicks can reach.
+Q_LOGGING_CATEGORY(lcWebLoads, "quorvane.web.loads", QtWarningMsg)
 
 namespace qv::WebEngine {
 
@@ -120,7 +122,10 @@ public:
         // The engine tells of a load only once it has begun one, which takes a
         // while on a busy machine: a load counts as running from our asking.
         connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_busy = true; });
-        connect(m_page, &QWebEnginePage::loadFinished, this, [this] { m_busy = false; });
+        connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+            m_busy = false;
+            qCDebug(lcWebLoads, "web: a %s page loaded%s", m_page->interactive ? "clickable" : "still", ok ? "" : " with an error");
+        });
         connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] { m_busy = false; });
         // The engine draws into a child it makes later: watch for it.
         m_view->installEventFilter(this);

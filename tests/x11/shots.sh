@@ -1,0 +1,49 @@
+# Sourced after session.sh by the live checks that compare pictures of the
+# screen: shot NAME CROP keeps a root picture and its part CROP (WxH+X+Y) in
+# `work`; differ A B prints how many pixels of two parts differ.
+shot() { import -window root "$work/$1.png"; convert "$work/$1.png" -crop "$2" +repage "$work/$1-part.png"; }
+differ() { compare -metric AE "$work/$1-part.png" "$work/$2-part.png" null: 2>&1 || true; }
+
+# settled NAME CROP: shot NAME once two pictures in a row agree, the first
+# paint and any easing done (15 s at most; then the last picture stands).
+settled() {
+    shot "$1" "$2"
+    for _ in $(seq 30); do
+        sleep 0.25
+        shot "$1-next" "$2"
+        [[ "$(differ "$1" "$1-next")" == 0 ]] && return 0
+        mv "$work/$1-next.png" "$work/$1.png"
+        mv "$work/$1-next-part.png" "$work/$1-part.png"
+    done
+}
+
+# until_differs NAME CROP REFERENCE MORE: shot NAME until it differs from the
+# part REFERENCE in more than MORE pixels; until_matches ... MOST: in at most
+# MOST. 10 s at most; each prints the last count.
+until_count() { # name, crop, reference, test (-gt, -le), pixels
+    local n=0
+    for _ in $(seq 40); do
+        shot "$1" "$2"
+        n="$(differ "$3" "$1")"
+        [[ "$n" =~ ^[0-9]+$ ]] && test "$n" "$4" "$5" && break
+        sleep 0.25
+    done
+    printf '%s' "$n"
+}
+until_differs() { until_count "$1" "$2" "$3" -gt "$4"; }
+until_matches() { until_count "$1" "$2" "$3" -le "$4"; }
+
+# minute_room SECONDS: returns once the wall clock's minute turned at least 3 s
+# ago and has SECONDS left. Tiles that show the minute repaint on its turn: a
+# picture compared with one taken before it must not span it.
+minute_room() {
+    python3 -c '
+import sys, time
+room = float(sys.argv[1])
+s = time.time() % 60
+if s < 3:
+    time.sleep(3 - s)
+elif 60 - s < room:
+    time.sleep(63 - s)
+' "$1"
+}
