@@ -131,7 +131,9 @@ constexpr int MaxCurrencies = 32;
 
 // ICU reads the host's zone once per process, and a formatter keeps the zone
 // it was made in: the formatters of the local zone follow the zone of the last
-// tzset() (the clock's look-up once a tick) instead, as local times do.
+// tzset() (the clock's look-up once a tick) instead, as local times do. The
+// zone is named as Qt reads it, not by ICU's own look-up, which would call
+// tzset() itself and move every local time to a zone not yet looked up.
 void followLocalZoneLocked(Caches& c)
 {
     if (!c.standardName.empty() && c.zoneOffset == timezone && c.standardName == tzname[0] && c.summerName == tzname[1])
@@ -139,7 +141,10 @@ void followLocalZoneLocked(Caches& c)
     c.zoneOffset = timezone;
     c.standardName = tzname[0];
     c.summerName = tzname[1];
-    icu::TimeZone::adoptDefault(icu::TimeZone::detectHostTimeZone());
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(toIcu(QString::fromUtf8(QTimeZone::systemTimeZoneId()))));
+    icu::UnicodeString id;
+    if (zone && zone->getID(id) != icu::UnicodeString(u"Etc/Unknown"))
+        icu::TimeZone::adoptDefault(zone.release());
     c.dates.removeIf([](const auto& entry) { return entry.key().endsWith(QLatin1String("|-")); });
 }
 
