@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QTimeZone>
 #include <cmath>
+#include <ctime>
+#include <string>
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
@@ -111,6 +113,9 @@ namespace Formatters {
 namespace {
 struct Caches {
     QMutex lock;
+    // The local zone the local-zone formatters were made in, as tzset() named it.
+    long zoneOffset = 0;
+    std::string standardName, summerName;
     QHash<QString, std::shared_ptr<const DateFormatter>> dates;
     QHash<QString, std::shared_ptr<const NumberFormatter>> numbers;
     QHash<QString, std::shared_ptr<const NumberFormatter>> currencies;
@@ -123,6 +128,25 @@ Caches& caches()
 }
 
 constexpr int MaxCurrencies = 32;
+
+// ICU reads the host's zone once per process, and a formatter keeps the zone
+// it was made in: the formatters of the local zone follow the zone of the last
+// tzset() (the clock's look-up once a tick) instead, as local times do. The
+// zone is named as Qt reads it, not by ICU's own look-up, which would call
+// tzset() itself and move every local time to a zone not yet looked up.
+void followLocalZoneLocked(Caches& c)
+{
+    if (!c.standardName.empty() && c.zoneOffset == timezone && c.standardName == tzname[0] && c.summerName == tzname[1])
+        return;
+    c.zoneOffset = timezone;
+    c.standardName = tzname[0];
+    c.summerName = tzname[1];
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(toIcu(QString::fromUtf8(QTimeZone::systemTimeZoneId()))));
+    icu::UnicodeString id;
+    if (zone && zone->getID(id) != icu::UnicodeString(u"Etc/Unknown"))
+        icu::TimeZone::adoptDefault(zone.release());
+    c.dates.removeIf([](const auto& entry) { return entry.key().endsWith(QLatin1String("|-")); });
+}
 
 int clampDigits(int n, int low)
 {
@@ -206,6 +230,8 @@ std::shared_ptr<const DateFormatter> date(const QString& pattern, const QString&
         + (timeZoneId.isEmpty() ? QStringLiteral("-") : timeZoneId);
     Caches& c = caches();
     QMutexLocker lock(&c.lock);
+    if (timeZoneId.isEmpty())
+        followLocalZoneLocked(c);
     if (auto it = c.dates.constFind(key); it != c.dates.constEnd())
         return *it;
     UErrorCode status = U_ZERO_ERROR;
@@ -251,6 +277,8 @@ std::shared_ptr<const DateFormatter> date(DateStyle dateStyle, DateStyle timeSty
                             .arg(timeZoneId.isEmpty() ? QStringLiteral("-") : timeZoneId);
     Caches& c = caches();
     QMutexLocker lock(&c.lock);
+    if (timeZoneId.isEmpty())
+        followLocalZoneLocked(c);
     if (auto it = c.dates.constFind(key); it != c.dates.constEnd())
         return *it;
     std::unique_ptr<icu::DateFormat> format;

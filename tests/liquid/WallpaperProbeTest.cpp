@@ -95,10 +95,14 @@ TEST(WallpaperProbe, SaysWhatEachScreenShowsAndWhy)
               .toUtf8());
     write(t + QStringLiteral("/glib-2.0/settings/keyfile"),
           QStringLiteral("[org/gnome/desktop/background]\npicture-uri='file://%1/day.xml'\n").arg(t).toUtf8());
+    // The still of the half-day the probe ran in (either side of a noon or midnight during it).
+    const auto half = [] { return QTime::currentTime().hour() < 12 ? 0 : 1; };
+    const int halfBefore = half();
     const QString day = probe(t, QStringLiteral("GNOME"));
-    const int half = QTime::currentTime().hour() < 12 ? 0 : 1;
+    const int halfAfter = half();
+    const auto frame = [](int h) { return QStringLiteral("  frame:         %1 of 2\n").arg(h); };
     EXPECT_TRUE(day.contains(QStringLiteral("  picked style:  dynamic   system is light\n"))) << day.toStdString();
-    EXPECT_TRUE(day.contains(QStringLiteral("  frame:         %1 of 2\n").arg(half))) << day.toStdString();
+    EXPECT_TRUE(day.contains(frame(halfBefore)) || day.contains(frame(halfAfter))) << day.toStdString();
 
     // Another desktop, nothing chosen: every gap in its words.
     const QString nothing = QStringLiteral("screen: OFF-1\n"

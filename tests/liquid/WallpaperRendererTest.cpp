@@ -113,6 +113,10 @@ TEST(WallpaperRendererImage, SkyRunsTopToBottomAndStarsRepeat)
 
 TEST(WallpaperRendererImage, TheCacheDrawsOncePerSize)
 {
+    // The cache is the process's: what ran before (another test, or this one
+    // repeated) may hold these sizes. Small pictures of another wallpaper push them out.
+    for (int i = 0; i < WallpaperRenderer::maxCachedImages; ++i)
+        ASSERT_TRUE(WallpaperRenderer::cachedImage(Wallpaper::forest(), {8.0 + i, 5}));
     const int before = WallpaperRenderer::imagesDrawn();
     ASSERT_TRUE(WallpaperRenderer::cachedImage(Wallpaper::ocean(), {320, 200}));
     ASSERT_TRUE(WallpaperRenderer::cachedImage(Wallpaper::ocean(), {320.4, 200.2}));

@@ -2,6 +2,8 @@
 
 #include "model/GalleryFavorites.h"
 
+#include <QTimer>
+
 using namespace qv;
 using qv::test::GridFixture;
 
@@ -190,11 +192,15 @@ TEST_F(GridStorePlacement, HighlightClearsOnlyItsOwnId)
     s.highlightMilliseconds = 30;
     const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
     s.highlight(a);
-    s.highlightMilliseconds = 300;
+    // Long enough that a loaded machine's stall cannot run B's clearing too.
+    s.highlightMilliseconds = 1500;
     s.highlight(b);
-    qv::test::waitUntil([] { return false; }, 80); // A's clearing runs meanwhile
+    // A timer due after A's: once it fired, so did A's clearing.
+    bool pastA = false;
+    QTimer::singleShot(60, [&] { pastA = true; });
+    ASSERT_TRUE(qv::test::waitUntil([&] { return pastA; }, 1000));
     EXPECT_EQ(s.highlightedID(), b);
-    EXPECT_TRUE(qv::test::waitUntil([&] { return !s.highlightedID(); }, 2000));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return !s.highlightedID(); }, 5000));
 }
 
 using GridStoreStacks = GridFixture;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 using namespace qv;
@@ -68,6 +69,10 @@ KeptLayer gradientBars(const QRectF& well)
          }};
 }
 
+// The kept layers are this thread's: on the test program's thread, what an
+// earlier test (or this one repeated) kept would be copied from the first paint.
+void onFreshThread(const std::function<void()>& test) { std::thread(test).join(); }
+
 } // namespace
 
 // Layers of plain colours land on the same bytes whether painted in place (the first paint),
@@ -76,55 +81,57 @@ KeptLayer gradientBars(const QRectF& well)
 // the blend differs on) they are painted in place every time.
 TEST(KeptLayers, CopiesLandOnTheBytesPaintedInPlace)
 {
-    struct Case {
-        const char* name;
-        double scale;
-        QPointF at;
-        int clip; // 0 none, 1 a rectangle at whole pixels, 2 a rounded one
-        bool copies;
-        QImage::Format format = QImage::Format_ARGB32_Premultiplied;
-    };
-    const std::vector<Case> cases = {
-        {"scale 2, whole points", 2, {10, 8}, 0, true},
-        {"scale 1, fraction of a pixel", 1, {10.37, 7.61}, 0, true},
-        {"scale 1.5, rectangular clip at pixels (a pool picture)", 1.5, {6.25, 4}, 1, true},
-        {"scale 2, rounded clip", 2, {10, 8}, 2, false},
-        {"scale 1, fraction, a soft shadow's alpha mask", 1, {4.6, 3.1}, 0, false, QImage::Format_Alpha8},
-        {"scale 2, not premultiplied", 2, {10, 8}, 0, false, QImage::Format_ARGB32},
-    };
-    const QSize size(200, 90);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QRectF well(c.at, QSizeF(171.3, 64.5));
-        const std::vector<KeptLayer> layers = wellLayers(well, c.scale);
-        const auto paint = [&](QImage& img) {
-            QPainter p(&img);
-            // As a pool picture is painted: clipped to whole pixels, then scaled.
-            if (c.clip == 1)
-                p.setClipRect(QRect(40, 20, 300, 100));
-            p.scale(c.scale, c.scale);
-            if (c.clip == 2) {
-                QPainterPath round;
-                round.addRoundedRect(QRectF(25, 12, 150, 60), 20, 20);
-                p.setClipPath(round);
-            }
-            // A canvas is painted moved to its place.
-            p.translate(1, 2);
-            paintKeptLayers(p, QStringLiteral("well"), well, layers);
+    onFreshThread([] {
+        struct Case {
+            const char* name;
+            double scale;
+            QPointF at;
+            int clip; // 0 none, 1 a rectangle at whole pixels, 2 a rounded one
+            bool copies;
+            QImage::Format format = QImage::Format_ARGB32_Premultiplied;
         };
-        const QImage below = test::translucentNoise(size * c.scale).convertToFormat(c.format);
-        QImage inPlace = below, made = below, copied = below, again = below;
-        const int before = keptLayerCopies();
-        paint(inPlace);
-        paint(made);
-        paint(copied);
-        paint(again);
-        EXPECT_NE(inPlace, below);
-        EXPECT_EQ(test::differences(made, inPlace), "");
-        EXPECT_EQ(test::differences(copied, inPlace), "");
-        EXPECT_EQ(test::differences(again, inPlace), "");
-        EXPECT_EQ(keptLayerCopies() - before, c.copies ? 2 : 0);
-    }
+        const std::vector<Case> cases = {
+            {"scale 2, whole points", 2, {10, 8}, 0, true},
+            {"scale 1, fraction of a pixel", 1, {10.37, 7.61}, 0, true},
+            {"scale 1.5, rectangular clip at pixels (a pool picture)", 1.5, {6.25, 4}, 1, true},
+            {"scale 2, rounded clip", 2, {10, 8}, 2, false},
+            {"scale 1, fraction, a soft shadow's alpha mask", 1, {4.6, 3.1}, 0, false, QImage::Format_Alpha8},
+            {"scale 2, not premultiplied", 2, {10, 8}, 0, false, QImage::Format_ARGB32},
+        };
+        const QSize size(200, 90);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QRectF well(c.at, QSizeF(171.3, 64.5));
+            const std::vector<KeptLayer> layers = wellLayers(well, c.scale);
+            const auto paint = [&](QImage& img) {
+                QPainter p(&img);
+                // As a pool picture is painted: clipped to whole pixels, then scaled.
+                if (c.clip == 1)
+                    p.setClipRect(QRect(40, 20, 300, 100));
+                p.scale(c.scale, c.scale);
+                if (c.clip == 2) {
+                    QPainterPath round;
+                    round.addRoundedRect(QRectF(25, 12, 150, 60), 20, 20);
+                    p.setClipPath(round);
+                }
+                // A canvas is painted moved to its place.
+                p.translate(1, 2);
+                paintKeptLayers(p, QStringLiteral("well"), well, layers);
+            };
+            const QImage below = test::translucentNoise(size * c.scale).convertToFormat(c.format);
+            QImage inPlace = below, made = below, copied = below, again = below;
+            const int before = keptLayerCopies();
+            paint(inPlace);
+            paint(made);
+            paint(copied);
+            paint(again);
+            EXPECT_NE(inPlace, below);
+            EXPECT_EQ(test::differences(made, inPlace), "");
+            EXPECT_EQ(test::differences(copied, inPlace), "");
+            EXPECT_EQ(test::differences(again, inPlace), "");
+            EXPECT_EQ(keptLayerCopies() - before, c.copies ? 2 : 0);
+        }
+    });
 }
 
 // The placement and the key both decide: layers moved by a fraction of a
@@ -132,24 +139,26 @@ TEST(KeptLayers, CopiesLandOnTheBytesPaintedInPlace)
 // kept ones.
 TEST(KeptLayers, AnotherPlaceOrSizeIsPaintedAfresh)
 {
-    const QImage below = test::translucentNoise(QSize(320, 160));
-    const auto paintAt = [&](QImage& img, const QRectF& r) {
-        QPainter p(&img);
-        p.scale(2, 2);
-        paintKeptLayers(p, QStringLiteral("well|%1x%2").arg(r.width()).arg(r.height()), r, wellLayers(r, 2));
-    };
-    QImage warm = below;
-    paintAt(warm, QRectF(10, 10, 120, 50));
-    paintAt(warm, QRectF(10, 10, 120, 50));
-    for (const QRectF& r : {QRectF(10.25, 10, 120, 50), QRectF(10, 10, 120, 50.5), QRectF(11, 10, 120, 50)}) {
-        QImage reference = below, kept = below;
-        // Painted in place by a thread that has kept nothing.
-        std::thread([&] { paintAt(reference, r); }).join();
-        const int before = keptLayerCopies();
-        paintAt(kept, r);
-        EXPECT_EQ(keptLayerCopies(), before) << r.x() << " " << r.height();
-        EXPECT_EQ(test::differences(kept, reference), "") << r.x() << " " << r.height();
-    }
+    onFreshThread([] {
+        const QImage below = test::translucentNoise(QSize(320, 160));
+        const auto paintAt = [&](QImage& img, const QRectF& r) {
+            QPainter p(&img);
+            p.scale(2, 2);
+            paintKeptLayers(p, QStringLiteral("well|%1x%2").arg(r.width()).arg(r.height()), r, wellLayers(r, 2));
+        };
+        QImage warm = below;
+        paintAt(warm, QRectF(10, 10, 120, 50));
+        paintAt(warm, QRectF(10, 10, 120, 50));
+        for (const QRectF& r : {QRectF(10.25, 10, 120, 50), QRectF(10, 10, 120, 50.5), QRectF(11, 10, 120, 50)}) {
+            QImage reference = below, kept = below;
+            // Painted in place by a thread that has kept nothing.
+            std::thread([&] { paintAt(reference, r); }).join();
+            const int before = keptLayerCopies();
+            paintAt(kept, r);
+            EXPECT_EQ(keptLayerCopies(), before) << r.x() << " " << r.height();
+            EXPECT_EQ(test::differences(kept, reference), "") << r.x() << " " << r.height();
+        }
+    });
 }
 
 // A gradient's position is worked out from each pixel's place on its device,
@@ -158,22 +167,24 @@ TEST(KeptLayers, AnotherPlaceOrSizeIsPaintedAfresh)
 // gradient's table.
 TEST(KeptLayers, GradientCopiesAreWithinALevel)
 {
-    for (const double scale : {1.0, 2.0}) {
-        const QRectF well(QPointF(10.3, 6), QSizeF(171.3, 64.5));
-        const std::vector<KeptLayer> layers = {gradientBars(well)};
-        const QImage below = test::translucentNoise(QSize(200, 90) * scale);
-        QImage inPlace = below, made = below, copied = below;
-        const int before = keptLayerCopies();
-        for (QImage* img : {&inPlace, &made, &copied}) {
-            QPainter p(img);
-            p.scale(scale, scale);
-            paintKeptLayers(p, QStringLiteral("bars"), well, layers);
+    onFreshThread([] {
+        for (const double scale : {1.0, 2.0}) {
+            const QRectF well(QPointF(10.3, 6), QSizeF(171.3, 64.5));
+            const std::vector<KeptLayer> layers = {gradientBars(well)};
+            const QImage below = test::translucentNoise(QSize(200, 90) * scale);
+            QImage inPlace = below, made = below, copied = below;
+            const int before = keptLayerCopies();
+            for (QImage* img : {&inPlace, &made, &copied}) {
+                QPainter p(img);
+                p.scale(scale, scale);
+                paintKeptLayers(p, QStringLiteral("bars"), well, layers);
+            }
+            EXPECT_EQ(keptLayerCopies() - before, 1) << scale;
+            EXPECT_NE(inPlace, below);
+            EXPECT_LE(test::largestDifference(made, inPlace), 1) << scale;
+            EXPECT_LE(test::largestDifference(copied, inPlace), 1) << scale;
         }
-        EXPECT_EQ(keptLayerCopies() - before, 1) << scale;
-        EXPECT_NE(inPlace, below);
-        EXPECT_LE(test::largestDifference(made, inPlace), 1) << scale;
-        EXPECT_LE(test::largestDifference(copied, inPlace), 1) << scale;
-    }
+    });
 }
 
 // A chart's well, painted again every reading, is copied from its kept face
@@ -181,29 +192,31 @@ TEST(KeptLayers, GradientCopiesAreWithinALevel)
 // in place, at either scale and on a white plate.
 TEST(KeptLayers, AChartWellCopiedIsTheWellPaintedInPlace)
 {
-    for (const ChartWell well : {ChartWell{8, 1, false}, ChartWell{6, 2, true}}) {
-        const QRectF r(3.4, 5.25, 181.7, 71.5);
-        const QImage below = test::translucentNoise(QSize(200, 90) * well.scale);
-        const auto paint = [&](QImage& img) {
-            QPainter p(&img);
-            p.scale(well.scale, well.scale);
-            well.paint(p, r);
-        };
-        QImage reference = below;
-        std::thread([&] { paint(reference); }).join();
-        const int before = keptLayerCopies();
-        // The rim copied, its twice-blended joins round a level apart, at a
-        // few dozen pixels; anything more is a layer out of place.
-        for (int i = 0; i < 3; ++i) {
-            QImage img = below;
-            paint(img);
-            EXPECT_LE(test::largestDifference(img, reference), i == 0 ? 0 : 1) << well.scale << " paint " << i;
-            int apart = 0;
-            for (int y = 0; y < img.height(); ++y)
-                for (int x = 0; x < img.width(); ++x)
-                    apart += img.pixel(x, y) != reference.pixel(x, y);
-            EXPECT_LE(apart, 48) << well.scale << " paint " << i;
+    onFreshThread([] {
+        for (const ChartWell well : {ChartWell{8, 1, false}, ChartWell{6, 2, true}}) {
+            const QRectF r(3.4, 5.25, 181.7, 71.5);
+            const QImage below = test::translucentNoise(QSize(200, 90) * well.scale);
+            const auto paint = [&](QImage& img) {
+                QPainter p(&img);
+                p.scale(well.scale, well.scale);
+                well.paint(p, r);
+            };
+            QImage reference = below;
+            std::thread([&] { paint(reference); }).join();
+            const int before = keptLayerCopies();
+            // The rim copied, its twice-blended joins round a level apart, at a
+            // few dozen pixels; anything more is a layer out of place.
+            for (int i = 0; i < 3; ++i) {
+                QImage img = below;
+                paint(img);
+                EXPECT_LE(test::largestDifference(img, reference), i == 0 ? 0 : 1) << well.scale << " paint " << i;
+                int apart = 0;
+                for (int y = 0; y < img.height(); ++y)
+                    for (int x = 0; x < img.width(); ++x)
+                        apart += img.pixel(x, y) != reference.pixel(x, y);
+                EXPECT_LE(apart, 48) << well.scale << " paint " << i;
+            }
+            EXPECT_EQ(keptLayerCopies() - before, 1) << well.scale;
         }
-        EXPECT_EQ(keptLayerCopies() - before, 1) << well.scale;
-    }
+    });
 }

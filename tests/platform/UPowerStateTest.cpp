@@ -59,10 +59,20 @@ struct UPowerBus : ::testing::Test {
     }
     void TearDown() override
     {
+        for (const QString& name : std::as_const(names))
+            QDBusConnection::disconnectFromBus(name);
         daemon.kill();
         daemon.waitForFinished();
     }
-    QDBusConnection connect(const QString& name) const { return QDBusConnection::connectToBus(address, name); }
+    // Connections are named per daemon: Qt hands out an open connection of
+    // the same name whatever address is asked for (a test run again met the
+    // connection to its first, gone daemon).
+    QDBusConnection connect(const QString& name)
+    {
+        names << name + QLatin1Char('@') + address;
+        return QDBusConnection::connectToBus(address, names.constLast());
+    }
+    QStringList names;
     void serve(QDBusConnection bus)
     {
         ASSERT_TRUE(bus.registerObject(UPowerState::managerPath, &manager, QDBusConnection::ExportAllProperties));

@@ -1,11 +1,11 @@
 #include "platform/WidgetStatusCommand.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -117,8 +117,8 @@ TEST(WidgetStatusCommand, StopsTheGroupAtTheTimeLimit)
     QFile pid(pidFile);
     ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
     const QByteArray childPid = pid.readAll();
-    QThread::msleep(100);
-    EXPECT_FALSE(processAlive(childPid));
+    // Killed is not yet gone: the child dies once the kernel schedules it.
+    EXPECT_TRUE(test::waitUntil([&] { return !processAlive(childPid); }, 2000));
 
     // One that ends within the grace keeps its status and output, still incomplete.
     const auto polite = WidgetStatusCommand::run(script(dir, "polite", "trap 'echo bye; exit 7' TERM; echo hi; sleep 30 & wait"),
@@ -145,8 +145,8 @@ TEST(WidgetStatusCommand, GivesUpOnPipesHeldAfterTheToolEnded)
     QFile pid(pidFile);
     ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
     const QByteArray jobPid = pid.readAll();
-    QThread::msleep(100);
-    EXPECT_FALSE(processAlive(jobPid));
+    // Well before the job's own five seconds are over.
+    EXPECT_TRUE(test::waitUntil([&] { return !processAlive(jobPid); }, 2000));
 }
 
 TEST(WidgetStatusCommand, RefusedStarts)

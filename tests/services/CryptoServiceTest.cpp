@@ -148,7 +148,7 @@ TEST(CryptoService, AsksAListOnceAMinuteAndAHistoryEvery30Minutes)
     EXPECT_EQ(service.history(QStringLiteral("bitcoin|usd")).size(), 56);
     service.refreshHistoryIfStale(QStringLiteral("bitcoin"), QStringLiteral("usd"), kCoinNow.addSecs(300 + 1799));
     EXPECT_EQ(service.inFlightCount(), 0);
-    EXPECT_EQ(server.count(chart), 2);
+    ASSERT_EQ(server.count(chart), 2);
     EXPECT_EQ(server.targets().last(), QStringLiteral("/api/v3/coins/bitcoin/market_chart?vs_currency=usd&days=7"));
 
     // An id that is no path segment is never sent, and shows as unreachable.

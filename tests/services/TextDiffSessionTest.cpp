@@ -9,6 +9,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 
 using namespace qv;
@@ -37,9 +38,22 @@ struct DiffFixture {
 bool diffSettled(const TextDiffSession& s) { return s.phase().kind != DiffPhase::Kind::comparing; }
 
 // A comparison that waits until the test lets it through, and counts the ones that began.
+// The comparisons run on the global pool, which may hold a single thread (one
+// core, or the program's own bound): while it has one held here, the next
+// could never begin: room for two held and one free. Whatever a test stopped
+// at, none is left held: a pool thread waiting for ever stalls every fill Qt
+// splits across the pool after it.
 struct DiffGate {
     QSemaphore entered;
     std::shared_ptr<QSemaphore> open = std::make_shared<QSemaphore>();
+    const int poolLimit = QThreadPool::globalInstance()->maxThreadCount();
+    DiffGate() { QThreadPool::globalInstance()->setMaxThreadCount(std::max(poolLimit, 3)); }
+    ~DiffGate()
+    {
+        open->release(100);
+        QThreadPool::globalInstance()->waitForDone();
+        QThreadPool::globalInstance()->setMaxThreadCount(poolLimit);
+    }
     TextDiffSession::Comparer comparer()
     {
         return [this, open = open](const QString& a, const QString& b, const TextDiff::Options& o, const TextDiff::CancelCheck&) {

@@ -1,9 +1,11 @@
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
+#include "support/ScopedZone.h"
 #include "support/TestEnv.h"
 
 #include <QTimeZone>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -98,6 +100,32 @@ TEST(Formatters, DatePatternsAndStyles)
     EXPECT_EQ(styled, QStringLiteral("March 7, 2025"));
     EXPECT_TRUE(Formatters::date(Formatters::DateStyle::none, Formatters::DateStyle::none)->format(moment).isEmpty());
     EXPECT_TRUE(Formatters::date("yyyy")->format(QDateTime()).isEmpty());
+}
+
+// Local times are written in the zone of the last look-up (the clock's, once a
+// tick), not in the one the process met first: a zone changed while it runs
+// shows, and a test's zone leaves nothing behind.
+TEST(Formatters, LocalTimesFollowTheZoneOfTheLastLookUp)
+{
+    InLanguage en("en");
+    const QDateTime noon(QDate(2026, 6, 1), QTime(12, 0), QTimeZone::utc());
+    const auto local = [&] { return Formatters::date("HH:mm")->format(noon); };
+    const auto styled = [&] {
+        return Formatters::date(Formatters::DateStyle::none, Formatters::DateStyle::shortStyle)->format(noon);
+    };
+    {
+        test::ScopedZone zone("Asia/Tokyo");
+        EXPECT_EQ(local(), QStringLiteral("21:00"));
+        EXPECT_EQ(styled(), QStringLiteral("9:00\u202fPM"));
+    }
+    test::ScopedZone zone("UTC");
+    EXPECT_EQ(local(), QStringLiteral("12:00"));
+    EXPECT_EQ(styled(), QStringLiteral("12:00\u202fPM"));
+    qputenv("TZ", "Europe/Berlin"); // changed, not looked up yet
+    EXPECT_EQ(local(), QStringLiteral("12:00"));
+    tzset(); // the next tick
+    EXPECT_EQ(local(), QStringLiteral("14:00"));
+    EXPECT_EQ(Formatters::date("HH:mm", "UTC")->format(noon), QStringLiteral("12:00"));
 }
 
 TEST(Formatters, RelativeNamedPhrasesInTheInterfaceLanguage)

@@ -242,9 +242,9 @@ TEST_F(DetailPaneTest, TheStagesFramesPaintItsTileAloneNotTheCardAround)
         }
     } painted;
     stage->installEventFilter(&painted);
-    QTest::qWait(400);
+    // Three frames, however slowly they come on a busy machine.
+    EXPECT_TRUE(test::waitUntil([&] { return painted.paints >= 3; }, 5000)) << painted.paints;
     stage->removeEventFilter(&painted);
-    EXPECT_GE(painted.paints, 3);
     // The tile, and the bar above when its minute turned meanwhile.
     const QRectF inner = QRectF(stage->rect()).adjusted(WidgetPreviewStage::padding, WidgetPreviewStage::padding,
                                                         -WidgetPreviewStage::padding, -WidgetPreviewStage::padding);
@@ -308,7 +308,6 @@ TEST_F(DetailPaneTest, TheStageHoldsStillBehindASheetOfItsWindow)
     QTest::qWait(300);
     EXPECT_EQ(painted.paints, 0);
     sheet.close();
-    QTest::qWait(300);
-    EXPECT_GE(painted.paints, 1);
+    EXPECT_TRUE(test::waitUntil([&] { return painted.paints >= 1; }, 3000));
     stage->removeEventFilter(&painted);
 }

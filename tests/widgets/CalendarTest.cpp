@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -442,6 +443,12 @@ TEST(CalendarWidgetView, ANewMinuteShowsWhatAnEventsEndChanged)
 {
     const QDateTime t0 = calAt(2026, 3, 10, 8, 0).toUTC();
     SnapshotClock::setPinned(t0);
+    // Handed back on every path, a failed assertion's too: the tests after
+    // this one run on the wall clock.
+    const auto unpin = qScopeGuard([] {
+        SnapshotClock::setPinned(std::nullopt);
+        Cadence::shared().reset();
+    });
     // The minute clock is the program's own: brought to t0 whatever it held.
     Cadence::shared().reset();
     Cadence::shared().seed(t0.addSecs(-60));
@@ -476,6 +483,4 @@ TEST(CalendarWidgetView, ANewMinuteShowsWhatAnEventsEndChanged)
         EXPECT_FALSE(shows("standup"));
         EXPECT_TRUE(shows("review"));
     }
-    SnapshotClock::setPinned(std::nullopt);
-    Cadence::shared().reset();
 }

@@ -118,6 +118,9 @@ TEST(CountdownModel, NewYearUsesTheZoneOfTheTick)
     test::ScopedZone zone("Europe/Berlin");
     const QDateTime now = utc(2026, 7, 2, 10);
     const WidgetInstance bareDay = countdownWith({{"target", "2026-12-24"}});
+    // Qt's date parser looks the zone up once, on its first use in the
+    // process: had no test before used it, the day read below would.
+    ASSERT_EQ(CountdownModel::target(&bareDay, now), utc(2026, 12, 23, 23));
     qputenv("TZ", "Asia/Tokyo"); // changed, not looked up yet
     EXPECT_EQ(CountdownModel::nextNewYear(now), utc(2026, 12, 31, 23));
     EXPECT_EQ(CountdownModel::target(&bareDay, now), utc(2026, 12, 23, 23));

@@ -546,7 +546,9 @@ struct SettledFlipClock {
     WidgetHostView& host = *tile.host;
     FlipClockView* clock = qobject_cast<FlipClockView*>(host.contentView());
 
-    // Whether it came to show 10:09 at rest.
+    // Whether it came to show 10:09 at rest, its overlay layer made by a flip
+    // before (the first flip makes it, and lifting it repaints the content):
+    // through 10:08, as it may have shown 10:09 from the start.
     bool settle()
     {
         if (!clock)
@@ -554,8 +556,12 @@ struct SettledFlipClock {
         host.show();
         if (!test::waitUntil([&] { return !clock->cardRect(0, 0).isEmpty(); }, 2000))
             return false;
-        clock->showTime(QDateTime(QDate(2026, 3, 16), QTime(10, 9)));
-        return test::waitUntil([&] { return clock->card(1, 1) && !clock->card(1, 1)->animation(); }, 2000);
+        for (const QTime minute : {QTime(10, 8), QTime(10, 9)}) {
+            clock->showTime(QDateTime(QDate(2026, 3, 16), minute));
+            if (!test::waitUntil([&] { return clock->card(1, 1) && !clock->card(1, 1)->animation(); }, 2000))
+                return false;
+        }
+        return clock->existingOverlayLayer() != nullptr;
     }
 };
 

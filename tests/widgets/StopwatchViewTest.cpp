@@ -136,8 +136,8 @@ TEST(StopwatchView, RunningDialRepaintsOnTheOverlayNotTheTile)
     stopwatch->installEventFilter(&content);
     dial->installEventFilter(&frames);
     const int blurs = shadow->blurs();
-    test::waitUntil([] { return false; }, 400);
-    EXPECT_GE(frames.paints, 5);
+    // Five frames, however slowly they come on a busy machine.
+    EXPECT_TRUE(test::waitUntil([&] { return frames.paints >= 5; }, 5000)) << frames.paints;
     EXPECT_EQ(content.paints, 0);
     EXPECT_EQ(shadow->blurs(), blurs);
     // Pausing hands ring and readout back to the content.

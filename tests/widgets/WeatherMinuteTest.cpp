@@ -15,13 +15,12 @@ using namespace qv;
 
 namespace {
 
-// The minute clock's next values, on whole minutes after the wall clock:
-// the weather service keeps its own (real) time.
-QDateTime minutesAhead(qint64 minutes)
+// The wall clock's whole minute: the minute clock is handed minutes after it,
+// while the weather service keeps its own (real) time.
+QDateTime wallMinute()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime whole = now.addSecs(-now.time().second()).addMSecs(-now.time().msec());
-    return whole.addSecs(60 * minutes);
+    return now.addSecs(-now.time().second()).addMSecs(-now.time().msec());
 }
 
 void minuteBoundary(const QDateTime& at)
@@ -61,6 +60,9 @@ TEST(WeatherWidgetViewMinutes, EachMinuteRebuildsOnceAndAsksTheServiceWhenDue)
     view.show();
     ASSERT_TRUE(test::waitUntil([&] { return view.model().liveData().has_value(); }));
     ASSERT_EQ(server.count(QStringLiteral("/v1/forecast")), 1);
+    // Read once: a wall minute turning during the test moves none of the minutes handed.
+    const QDateTime base = wallMinute();
+    const auto minutesAhead = [&](qint64 minutes) { return base.addSecs(60 * minutes); };
 
     const int before = view.layouts();
     minuteBoundary(minutesAhead(1));

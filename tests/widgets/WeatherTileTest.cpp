@@ -427,7 +427,7 @@ TEST(WeatherWidgetView, ALiveTileFetchesWhenShownAndWhenItsPlaceChanges)
     // Another place asks its own service at once.
     view.setEnvironment(cityTile(QStringLiteral("Tile Two"), QStringLiteral("52.6")));
     ASSERT_TRUE(test::waitUntil([&] { return view.model().liveData().has_value(); }));
-    EXPECT_EQ(web.server.count(QStringLiteral("/v1/forecast")), 2);
+    ASSERT_EQ(web.server.count(QStringLiteral("/v1/forecast")), 2); // the last target is read next
     EXPECT_TRUE(web.server.targets().last().contains(QStringLiteral("latitude=52.6000")));
 }
 

@@ -305,8 +305,8 @@ TEST(WorldClock, MovingHandsRepaintOnTheOverlayNotTheTile)
     // Ten seconds on, the hour and minute hands take their next step; with
     // the sweeping hands that is all that is drawn again.
     emit ticker.nowChanged(QDateTime::currentDateTime().addSecs(10));
-    test::waitUntil([] { return false; }, 300);
-    EXPECT_GE(moved.paints, 1);
+    EXPECT_TRUE(test::waitUntil([&] { return moved.paints >= 1; }, 3000));
+    test::waitUntil([] { return false; }, 300); // time for a paint below to show
     EXPECT_EQ(content.paints, 0);
     EXPECT_EQ(shadow->renders(), renders);
     EXPECT_EQ(shadow->blurs(), blurs);

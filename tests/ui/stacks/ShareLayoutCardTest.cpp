@@ -71,6 +71,8 @@ protected:
     ThemeStore theme;
     int renders = 0;
     bool renderOk = true;
+    // The run's own runtime folder comes back for the tests after these.
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
 
     void SetUp() override
     {
@@ -100,7 +102,10 @@ protected:
     {
         ShareLayoutCard::setServices({});
         grid.reset();
-        qunsetenv("XDG_RUNTIME_DIR");
+        if (oldRuntime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", oldRuntime);
         Preferences::resetStandard();
     }
     void placeTwo()

@@ -1,6 +1,7 @@
 #include "host/WidgetHostView.h"
 #include "settings/Localization.h"
 #include "support/PaintCounter.h"
+#include "support/TestEnv.h"
 #include "ui/whatsnew/WhatsNewStage.h"
 #include "ui/whatsnew/WhatsNewView.h"
 #include "ui/whatsnew/scenes/UpdatePreviewScene.h"
@@ -188,7 +189,6 @@ TEST(WhatsNewView, TheStageDrawsItsTilesOnceAFrameAndNowhereElse)
     EXPECT_EQ(counter.paints, 0);
     EXPECT_EQ(again, frame);
     // A frame of the stage (once a second with reduce motion) draws each tile once.
-    QTest::qWait(1200);
-    EXPECT_GE(counter.paints, hosts.size());
+    EXPECT_TRUE(test::waitUntil([&] { return counter.paints >= hosts.size(); }, 5000)) << counter.paints;
     EXPECT_LE(counter.paints, 2 * hosts.size());
 }
