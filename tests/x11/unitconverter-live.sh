@@ -34,10 +34,11 @@ read -r ax ay < <(part amount)
 # The first showing remembers the starting state once.
 wait_setting value 1.0
 check "the tile remembers its starting state" "Length m km 1.0" "$(setting cat) $(setting from) $(setting to) $(setting value)"
-# Counts the saves of grid.json (each an atomic replace: a new file) until told to stop.
+# Counts the saves of grid.json (each an atomic replace: a new file) until told
+# to stop, and prints the amount each one held.
 count_saves() {
     python3 - "$desk/grid.json" "$work/stop-counting" "$work/counting" >"$work/saves" <<'PY' &
-import os, sys, time
+import json, os, sys, time
 path, stop, ready = sys.argv[1:4]
 def mark():
     try:
@@ -45,34 +46,37 @@ def mark():
         return (st.st_ino, st.st_mtime_ns, open(path, "rb").read())
     except FileNotFoundError:
         return None
-last, n = mark(), 0
+last, amounts = mark(), []
 open(ready, "w").close()
 while not os.path.exists(stop):
     m = mark()
     if m is not None and m != last:
-        n, last = n + 1, m
+        last = m
+        try:
+            amounts.append((json.loads(m[2])["instances"][0].get("settings") or {}).get("value"))
+        except ValueError:
+            amounts.append("unreadable")
     time.sleep(0.005)
-print(n)
+print(" ".join(str(a) for a in amounts))
 PY
     counter=$!
 }
 count_saves
 for _ in $(seq 100); do [[ -e "$work/counting" ]] && break; sleep 0.05; done
-during=""
-# 40 points to the right in small steps: the amount moves by half a unit a point.
-xdotool mousemove "$((x + ax - 20))" "$((y + ay))" mousedown 1
-for i in $(seq 1 40); do
-    xdotool mousemove "$((x + ax - 20 + i))" "$((y + ay))"
-    during+="$(setting value) "
-done
-xdotool mouseup 1
-check "nothing is written while the drag goes on" yes "$([[ "$during" =~ ^(1\.0 )+$ ]] && echo yes || echo "no: $during")"
+# 40 points to the right in small steps, in one burst as a hand drags (a
+# pause of 0.6 s is a rest, which is written): the amount moves by half a
+# unit a point.
+steps=()
+for i in $(seq 1 40); do steps+=(mousemove "$((x + ax - 20 + i))" "$((y + ay))" sleep 0.005); done
+xdotool mousemove "$((x + ax - 20))" "$((y + ay))" mousedown 1 "${steps[@]}" mouseup 1
 wait_setting value 21.0
 check "the drag is written once it rests" 21.0 "$(setting value)"
 sleep 0.8
 touch "$work/stop-counting"
 wait "$counter"
-check "and saved only once" 1 "$(cat "$work/saves")"
+saves="$(cat "$work/saves")"
+check "nothing is written while the drag goes on" "" "$(awk '{for (i = 1; i <= NF; i++) if ($i != "21.0") printf "%s ", $i}' <<<"$saves")"
+check "and saved only once" 21.0 "$saves"
 
 read -r tx ty < <(part tab-Temp)
 xdotool mousemove "$((x + tx))" "$((y + ty))" click 1
