@@ -2,9 +2,16 @@
 
 #include "kit/Drawing.h"
 
+#include <QImage>
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qv {
 
@@ -40,6 +47,50 @@ void GlassPaint::strokeBorder(QPainter& painter, const QRectF& rect, double corn
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(tileShape(rect.adjusted(h, h, -h, -h), std::max(corner - h, 0.0)));
     painter.restore();
+}
+
+bool GlassPaint::layOntoClear(QPainter& painter, const QImage& image, QPoint at)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() || painter.hasClipping()
+        || painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || image.format() != QImage::Format_ARGB32_Premultiplied || engine->paintDevice()->devType() != QInternal::Image)
+        return false;
+    auto* target = static_cast<QImage*>(engine->paintDevice());
+    if (target->format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    // What the blend would touch: the image inside the repainted region.
+    const QRegion clip = engine->systemClip();
+    const QRect placed = QRect(at, image.size()) & target->rect();
+    const QRegion area = clip.isEmpty() ? QRegion(placed) : clip & placed;
+    const auto clear = [](const uchar* line, int pixels) {
+        int x = 0;
+#if defined(__SSE2__)
+        // Sixteen pixels a step: the check would cost as much as the blend one by one.
+        for (; x + 16 <= pixels; x += 16) {
+            const auto* at = reinterpret_cast<const __m128i*>(line + qsizetype(x) * 4);
+            const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+                                             _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xffff)
+                return false;
+        }
+#endif
+        quint32 any = 0;
+        const auto* p = reinterpret_cast<const quint32*>(line);
+        for (; x < pixels; ++x)
+            any |= p[x];
+        return any == 0;
+    };
+    for (const QRect& r : area)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            if (!clear(target->constScanLine(y) + qsizetype(r.left()) * 4, r.width()))
+                return false;
+    for (const QRect& r : area)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            // Into the very pixels the painter paints on: scanLine() would detach a shared image from them.
+            std::memcpy(const_cast<uchar*>(target->constScanLine(y)) + qsizetype(r.left()) * 4,
+                        image.constScanLine(y - at.y()) + qsizetype(r.left() - at.x()) * 4, size_t(r.width()) * 4);
+    return true;
 }
 
 } // namespace qv
