@@ -119,12 +119,13 @@ TEST(GlassSlabEdge, InnerRimSnapsToDevicePixels)
 TEST(GlassPaint, GlassIsCopiedOnlyOntoClearPixelsAndThenLaysWhatQtsBlendLays)
 {
     // A glass with every alpha from clear to opaque.
-    QImage glass(40, 30, QImage::Format_ARGB32_Premultiplied);
+    // Wide enough that a line is looked at in steps of 32 and 16 pixels and one by one.
+    QImage glass(60, 30, QImage::Format_ARGB32_Premultiplied);
     glass.fill(Qt::transparent);
     {
         QPainter p(&glass);
         p.setRenderHint(QPainter::Antialiasing);
-        QRadialGradient g(QPointF(20, 15), 18);
+        QRadialGradient g(QPointF(30, 15), 28);
         g.setColorAt(0, QColor(255, 255, 255, 255));
         g.setColorAt(0.6, QColor(40, 90, 200, 120));
         g.setColorAt(1, QColor(0, 0, 0, 0));
@@ -137,14 +138,16 @@ TEST(GlassPaint, GlassIsCopiedOnlyOntoClearPixelsAndThenLaysWhatQtsBlendLays)
         QPoint inked;      // a pixel not clear beforehand, (-1, -1) for none
         bool clipped, halfOpaque, copied;
     };
-    const QRegion twoBands = QRegion(0, 5, 64, 6) | QRegion(10, 25, 30, 8);
+    const QRegion twoBands = QRegion(0, 5, 80, 6) | QRegion(10, 25, 30, 8);
     const Case cases[] = {
         {"all clear", QPoint(7, 9), {}, QPoint(-1, -1), false, false, true},
         {"reaching past the edges", QPoint(-5, 30), {}, QPoint(-1, -1), false, false, true},
         {"in two bands", QPoint(7, 3), twoBands, QPoint(-1, -1), false, false, true},
         {"ink beside it", QPoint(7, 9), {}, QPoint(3, 3), false, false, true},
         {"ink outside the bands", QPoint(7, 3), twoBands, QPoint(20, 15), false, false, true},
-        {"ink under it", QPoint(7, 9), {}, QPoint(46, 38), false, false, false},
+        {"ink under its first 32", QPoint(7, 9), {}, QPoint(10, 12), false, false, false},
+        {"ink under its next 16", QPoint(7, 9), {}, QPoint(45, 20), false, false, false},
+        {"ink under its last pixels", QPoint(7, 9), {}, QPoint(66, 38), false, false, false},
         {"ink under one band", QPoint(7, 3), twoBands, QPoint(30, 28), false, false, false},
         {"a clip", QPoint(7, 9), {}, QPoint(-1, -1), true, false, false},
         {"an opacity", QPoint(7, 9), {}, QPoint(-1, -1), false, true, false},
@@ -152,7 +155,7 @@ TEST(GlassPaint, GlassIsCopiedOnlyOntoClearPixelsAndThenLaysWhatQtsBlendLays)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto paint = [&](bool ours, bool* copied) {
-            QImage window(64, 48, QImage::Format_ARGB32_Premultiplied);
+            QImage window(80, 48, QImage::Format_ARGB32_Premultiplied);
             window.fill(Qt::transparent);
             if (c.inked.x() >= 0)
                 window.setPixel(c.inked, qRgba(10, 20, 30, 40));
