@@ -317,25 +317,6 @@ bool hasEightLanes()
     return has;
 }
 
-// Where, from `x` on in steps of 32 pixels, the alphas of `line` first
-// differ from `was`'s; where fewer than 32 are left when none do. Most of
-// a content's lines are as they were: they are passed over twice as fast.
-__attribute__((target("avx2"))) int sameAlphasUntil(const QRgb* line, const uchar* was, int x, int count)
-{
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    for (; x + 32 <= count; x += 32) {
-        const auto* at = reinterpret_cast<const __m256i*>(line + x);
-        const __m256i a0 = _mm256_srli_epi32(_mm256_loadu_si256(at), 24), a1 = _mm256_srli_epi32(_mm256_loadu_si256(at + 1), 24);
-        const __m256i a2 = _mm256_srli_epi32(_mm256_loadu_si256(at + 2), 24), a3 = _mm256_srli_epi32(_mm256_loadu_si256(at + 3), 24);
-        const __m256i now = _mm256_permutevar8x32_epi32(
-            _mm256_packus_epi16(_mm256_packs_epi32(a0, a1), _mm256_packs_epi32(a2, a3)), order);
-        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(was + x));
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(now, before)) != -1)
-            return x;
-    }
-    return x;
-}
-
 // The middle of a doubled line (see layPlane), sixteen pixels a step, their
 // colours gathered eight at a time: the lookups were half of a shadow's
 // making. The pixel reached.
@@ -793,17 +774,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
 #if defined(__SSE2__)
         // Sixteen at a time, the changed ones among them one by one where a
         // gap inside sixteen pixels may part two groups.
-#if defined(QV_SHADOW_EIGHT)
-        const bool eight = hasEightLanes();
-#endif
         for (; x + 16 <= span; x += 16) {
-#if defined(QV_SHADOW_EIGHT)
-            if (eight) {
-                x = sameAlphasUntil(line, was, x, span);
-                if (x + 16 > span)
-                    break;
-            }
-#endif
             const __m128i now = sixteenAlphas(line + x), before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + x));
             const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(now, before));
             if (same == 0xffff)
