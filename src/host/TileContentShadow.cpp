@@ -336,25 +336,18 @@ __attribute__((target("avx2"))) int layDoubledMiddle(const uchar* mixed, QRgb* l
 
 // Qt's blur there and back along every column of `plane` at once, a line at
 // a time: from the last line up and back down when `fromBottom`, else down
-// and back up. Only the columns `from` to `to` when given: each is blurred
-// on its own.
-void blurColumns(AlphaPlane& plane, int weight, bool fromBottom, int from = 0, int to = -1)
+// and back up.
+void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
 {
-    if (to < 0 || to >= plane.width)
-        to = plane.width - 1;
-    from = std::max(from, 0);
-    const int count = to - from + 1;
-    if (count <= 0)
-        return;
-    std::vector<int> z(count, 0);
+    std::vector<int> z(plane.width, 0);
     const auto step = [&](int y) {
-        uchar* p = plane.line(y) + from;
+        uchar* p = plane.line(y);
         int x = 0;
 #if defined(QV_SHADOW_EIGHT)
         if (hasEightLanes())
-            x = blurStepEight(p, z.data(), count, weight);
+            x = blurStepEight(p, z.data(), plane.width, weight);
 #endif
-        for (; x < count; ++x)
+        for (; x < plane.width; ++x)
             blurStep(p[x], z[x], weight);
     };
     if (fromBottom) {
@@ -370,24 +363,18 @@ void blurColumns(AlphaPlane& plane, int weight, bool fromBottom, int from = 0, i
     }
 }
 
-// `plane` turned a quarter; only its lines `from` to `to` when given (the
-// columns of the turned plane that are read), the rest left clear.
-AlphaPlane turned(const AlphaPlane& plane, int from = 0, int to = -1)
+AlphaPlane turned(const AlphaPlane& plane)
 {
     AlphaPlane out;
     out.width = plane.height;
     out.height = plane.width;
     out.alpha.resize(plane.alpha.size());
-    if (to < 0 || to >= plane.height)
-        to = plane.height - 1;
-    from = std::max(from, 0);
-    const int first = from & ~7;
-    int blocked = first, blockedAcross = 0;
+    int blocked = 0, blockedAcross = 0;
 #if defined(__SSE2__)
     // Eight by eight bytes a step, turned in registers.
-    blocked = std::max(first, std::min((to + 8) & ~7, plane.height & ~7));
+    blocked = plane.height & ~7;
     blockedAcross = plane.width & ~7;
-    for (int y = first; y < blocked; y += 8) {
+    for (int y = 0; y < blocked; y += 8) {
         for (int x = 0; x < blockedAcross; x += 8) {
             const auto row = [&](int i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane.line(y + i) + x)); };
             const __m128i t0 = _mm_unpacklo_epi8(row(0), row(1)), t1 = _mm_unpacklo_epi8(row(2), row(3));
@@ -403,9 +390,9 @@ AlphaPlane turned(const AlphaPlane& plane, int from = 0, int to = -1)
         }
     }
 #endif
-    for (int y = from; y <= to; ++y) {
+    for (int y = 0; y < plane.height; ++y) {
         const uchar* in = plane.line(y);
-        for (int x = y >= first && y < blocked ? blockedAcross : 0; x < plane.width; ++x)
+        for (int x = y < blocked ? blockedAcross : 0; x < plane.width; ++x)
             out.alpha[qsizetype(x) * out.width + y] = in[x];
     }
     return out;
@@ -590,14 +577,10 @@ void blurInto(const QImage& shape, const QRect& crop, qreal blurRadius, const QR
     AlphaPlane across = turnedAlphasOf(shape, crop, halved);
     const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
     blurColumns(across, weight, false);
-    // Rows first over the whole crop; then only the columns laid down (and
-    // a doubled blur's one either side) are turned and blurred down.
-    const int scale = halved ? 2 : 1;
-    const QRect area = (laid & crop).translated(-crop.topLeft());
-    const int from = halved ? area.left() / 2 - 1 : area.left(), to = halved ? area.right() / 2 + 1 : area.right();
-    AlphaPlane plane = turned(across, from, to);
-    blurColumns(plane, weight, true, from, to);
+    AlphaPlane plane = turned(across);
+    blurColumns(plane, weight, true);
     // A halved blur leaves an odd last line and column of the crop clear.
+    const int scale = halved ? 2 : 1;
     const QRegion clear = QRegion(laid & crop) - QRect(crop.topLeft(), QSize(plane.width, plane.height) * scale);
     for (const QRect& r : clear)
         for (int y = r.top(); y <= r.bottom(); ++y)
