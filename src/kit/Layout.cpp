@@ -36,6 +36,29 @@ void Layout::paint(QPainter& painter) const
     painter.restore();
 }
 
+bool Layout::retext(const QString& from, const QString& to, const Font& font)
+{
+    if (from.isEmpty() || from.size() != to.size())
+        return false;
+    const ResolvedFont rf = resolveFont(font);
+    if (!rf.valid)
+        return false;
+    const bool mono = font.isMonospacedDigit();
+    const qreal was = textAdvance(rf, from, mono), now = from == to ? was : textAdvance(rf, to, mono);
+    if (was != now)
+        return false;
+    std::vector<TextLines*> found;
+    for (size_t i = 0; i < d->textCount; ++i) {
+        TextLines& t = d->texts[i];
+        // Laid at this font: its width is the one `from` takes at its scale.
+        if (t.lines.size() == 1 && t.lines[0] == from && t.widths[0] == was * t.scale)
+            found.push_back(&t);
+    }
+    for (TextLines* t : found)
+        t->lines[0] = to;
+    return !found.empty();
+}
+
 QRectF Layout::rootRect() const
 {
     if (d->recs.empty())

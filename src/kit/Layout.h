@@ -41,6 +41,14 @@ public:
     // frames; 0 (the default) paints every leaf.
     void setCullMargin(qreal margin) { m_cullMargin = margin; }
 
+    // Gives the laid-out texts that show `from` whole on one line in `font`
+    // the text `to` instead, without laying the tree out again: where `to`
+    // takes exactly the width `from` took (new digits of a number in
+    // monospaced digits), it would be laid out the same. False, changing
+    // nothing, where no such text lies or `to` takes another width: the
+    // caller lays the tree out anew.
+    bool retext(const QString& from, const QString& to, const Font& font);
+
     QRectF rootRect() const;
     // The rectangles of nodes with an id, in paint order (later ones on top).
     std::vector<Frame> frames() const;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +22,7 @@ struct Kept {
     QSize size;
     QPainter::RenderHints hints;
     std::vector<QImage> pictures; // one a kept layer; none: seen once
+    std::vector<std::vector<QRect>> inked; // of each picture, as inkedParts gives them
     bool same(const Kept& o) const
     {
         // Exactly: QRectF's own comparison lets coordinates differ by a trace.
@@ -97,6 +99,39 @@ bool clipsWholePixels(const QPainter& p)
     return true;
 }
 
+// The parts of `picture` that hold ink, where they are a small part of it
+// (thin grid lines, a rim): a copy blends only them, since a clear pixel
+// blended over leaves the pixel below as it was. Empty: the whole picture.
+std::vector<QRect> inkedParts(const QImage& picture)
+{
+    constexpr int gap = 16; // clear pixels that part two runs of a row
+    constexpr qsizetype most = 48;
+    QRegion ink;
+    qint64 inked = 0;
+    const int w = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(picture.constScanLine(y));
+        for (int x = 0; x < w;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            int last = x;
+            for (int i = x + 1; i < w && i - last <= gap; ++i)
+                if (row[i])
+                    last = i;
+            ink += QRect(x, y, last - x + 1, 1);
+            inked += last - x + 1;
+            x = last + 1;
+        }
+        if (ink.rectCount() > most)
+            return {};
+    }
+    if (inked * 2 > qint64(w) * picture.height())
+        return {};
+    return {ink.begin(), ink.end()};
+}
+
 void inPlace(QPainter& p, const std::vector<KeptLayer>& layers)
 {
     for (const KeptLayer& layer : layers) {
@@ -163,6 +198,7 @@ void paintKeptLayers(QPainter& p, const QString& key, const QRectF& bounds, cons
             cp.setTransform(wanted.toPicture);
             layer.draw(cp);
             cp.end();
+            wanted.inked.push_back(inkedParts(picture));
             wanted.pictures.push_back(std::move(picture));
         }
         l.kept.insert(l.kept.begin(), std::move(wanted));
@@ -180,6 +216,7 @@ void paintKeptLayers(QPainter& p, const QString& key, const QRectF& bounds, cons
         ++t_copies;
     }
     const std::vector<QImage>& pictures = l.kept.front().pictures;
+    const std::vector<std::vector<QRect>>& inked = l.kept.front().inked;
     size_t next = 0;
     for (const KeptLayer& layer : layers) {
         if (layer.inPlace) {
@@ -188,12 +225,18 @@ void paintKeptLayers(QPainter& p, const QString& key, const QRectF& bounds, cons
             p.restore();
             continue;
         }
+        const std::vector<QRect>& parts = inked[next];
         const QImage& picture = pictures[next++];
         p.save();
         p.setWorldTransform(copyWorld);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         // In bands: under a shaped device clip a tall copy would be handed to Qt's pool.
-        kit::paintInBands(p, QRegion(pixels), [&] { p.drawImage(QPointF(), picture); });
+        kit::paintInBands(p, QRegion(pixels), [&] {
+            if (parts.empty())
+                p.drawImage(QPointF(), picture);
+            for (const QRect& part : parts)
+                p.drawImage(part.topLeft(), picture, part);
+        });
         p.restore();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/Font.h"
+#include "kit/Layout.h"
 #include "kit/Motion.h"
 
 #include <QEasingCurve>
@@ -8,6 +9,8 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+
+#include <memory>
 
 namespace qv {
 
@@ -57,6 +60,7 @@ public:
 
 private:
     kit::View textView(const QString& text) const;
+    void paintResting(QPainter& painter, const QRectF& rect, const kit::Env& env) const;
     bool paintKept(QPainter& painter, const QRectF& rect, const kit::Env& env, double p,
                    const QList<QRectF>& cells) const;
 
@@ -76,6 +80,14 @@ private:
         double scale = 0;
     };
     mutable Kept m_kept;
+    // The layout of the resting text last painted, and what it was laid for.
+    struct Rest {
+        std::shared_ptr<kit::Layout> layout;
+        QString text;
+        QSizeF size;
+        kit::Env env;
+    };
+    mutable Rest m_rest;
 };
 
 } // namespace qv

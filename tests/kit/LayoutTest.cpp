@@ -239,3 +239,40 @@ TEST(KitText, StylingIsInheritedAndTheInnermostWins)
     layout.run(VStack({Text("Temperature").lineLimit(1).id("t")}).minimumScaleFactor(0.5).frame({.width = 50}), kTile);
     EXPECT_FALSE(layout.textLines("t").front().endsWith(QChar(0x2026)));
 }
+
+// New digits of the same width take a laid-out text's place: the picture is
+// the one a fresh layout of the new text paints, at full size and shrunk;
+// another width, an absent text, or one laid in another font changes nothing.
+TEST(KitText, RetextGivesNewDigitsOfTheSameWidthInPlace)
+{
+    const Font mono = Font::system(22, Weight::Semibold).monospacedDigit();
+    const auto body = [&](const QString& number, qreal width) {
+        return HStack({Text("in").font(Font::system(11)).id("label"),
+                       Text(number).font(mono).lineLimit(1).minimumScaleFactor(0.5).id("n").frame({.width = width})})
+            .spacing(4);
+    };
+    for (const qreal width : {150.0, 70.0}) {
+        Layout kept;
+        kept.run(body("12:34:56", width), kTile);
+        ASSERT_TRUE(kept.retext("12:34:56", "12:35:07", mono)) << width;
+        EXPECT_EQ(kept.textLines("n"), QStringList{"12:35:07"});
+        Layout fresh;
+        fresh.run(body("12:35:07", width), kTile);
+        EXPECT_TRUE(paint(kept) == paint(fresh)) << width;
+    }
+
+    Layout layout;
+    layout.run(body("12:34:56", 150), kTile);
+    const QImage before = paint(layout);
+    struct Refused {
+        const char* from;
+        const char* to;
+        Font font;
+    };
+    for (const Refused& c : {Refused{"12:34:56", "12:34:5", mono}, Refused{"12:34:56", "WW:WW:WW", mono},
+                             Refused{"99:99:99", "12:34:56", mono}, Refused{"12:34:56", "12:35:07", Font::system(30)}}) {
+        EXPECT_FALSE(layout.retext(c.from, c.to, c.font)) << c.from << " -> " << c.to;
+        EXPECT_EQ(layout.textLines("n"), QStringList{"12:34:56"});
+    }
+    EXPECT_TRUE(paint(layout) == before);
+}

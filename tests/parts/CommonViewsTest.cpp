@@ -363,3 +363,33 @@ TEST(RollingNumber, KeptFramesShowTheRollTheTextsDrawnEachFrameShow)
     clock = 1; // at rest both draw the text as laid out
     EXPECT_EQ(paint(drawn, 1, {}), paint(kept, 1, {}));
 }
+
+// At rest a number given new digits without a new layout (a second's tick)
+// paints what a fresh layout of its text paints, and follows a new colour.
+TEST(RollingNumber, NewDigitsAtRestPaintAsLaidOutAnew)
+{
+    kit::Motion motion;
+    motion.setHeld(true);
+    const kit::Font font = kit::Font::system(24, kit::Weight::Semibold);
+    const QSize size(120, 40);
+    kit::Layout layout, fresh;
+    const auto view = [&](kit::Motion* m, const QString& text, QColor colour) {
+        return RollingNumber::view(m, "t", text, font).foreground(colour).frame(120, 40);
+    };
+    const auto paintKept = [&] {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        layout.paint(p);
+        return image;
+    };
+    for (const QColor colour : {QColor(Qt::white), QColor(Qt::red)}) {
+        drawRolling(view(&motion, "10:09:58", colour), size, layout);
+        auto number = motion.part<RollingNumber>("t");
+        for (const QString text : {"10:09:59", "10:10:00", "10:10:01", "9:10:01", "10:10:02"}) {
+            number->retext(text);
+            EXPECT_TRUE(paintKept() == drawRolling(view(nullptr, text, colour), size, fresh))
+                << text.toStdString() << " " << colour.name().toStdString();
+        }
+    }
+}

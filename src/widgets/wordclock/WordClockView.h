@@ -35,13 +35,19 @@ protected:
 
 private:
     void showTime(const QDateTime& now);
-    void relayout();
+    // Only the letters of the running change (and of one it cut short) are
+    // drawn again where a frame is kept: `lettersOnly`.
+    void relayout(bool lettersOnly = false);
     void readOptions();
+    // The cell of the letter at `index` (row * columns + column), in points.
+    QRectF cellRect(int index) const;
 
     QDateTime m_now;
     QSet<int> m_lit;
     QSet<int> m_wasLit;
     double m_fade = 1; // 0 shows m_wasLit, 1 shows m_lit
+    QSet<int> m_moving; // the cells m_wasLit and m_lit differ in
+    QSet<int> m_stale;  // cells a cut-short fade left to draw again
     QPointer<TimeSource> m_source;
     QPointer<QVariantAnimation> m_animation;
     WordClockWidget::Language m_language{};
