@@ -2,9 +2,21 @@
 
 #include "kit/Drawing.h"
 
+#include <QImage>
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
+#include <cstring>
+
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace qv {
 
@@ -40,6 +52,82 @@ void GlassPaint::strokeBorder(QPainter& painter, const QRectF& rect, double corn
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(tileShape(rect.adjusted(h, h, -h, -h), std::max(corner - h, 0.0)));
     painter.restore();
+}
+
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+// Thirty-two pixels a step where the processor has AVX2; the pixels looked
+// at, or -1 where one of them is not clear.
+__attribute__((target("avx2"))) int clearStepsEight(const uchar* line, int pixels)
+{
+    int x = 0;
+    for (; x + 32 <= pixels; x += 32) {
+        const auto* at = reinterpret_cast<const __m256i*>(line + qsizetype(x) * 4);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1)),
+                                            _mm256_or_si256(_mm256_loadu_si256(at + 2), _mm256_loadu_si256(at + 3)));
+        if (!_mm256_testz_si256(any, any))
+            return -1;
+    }
+    return x;
+}
+#endif
+
+// Whether the `pixels` 32-bit pixels of `line` are all clear: this check
+// costs more than the copy it allows, so it runs many at a time.
+bool clearLine(const uchar* line, int pixels)
+{
+    int x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool eight = __builtin_cpu_supports("avx2");
+    if (eight && (x = clearStepsEight(line, pixels)) < 0)
+        return false;
+#endif
+#if defined(__SSE2__)
+    for (; x + 16 <= pixels; x += 16) {
+        const auto* at = reinterpret_cast<const __m128i*>(line + qsizetype(x) * 4);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+                                         _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xffff)
+            return false;
+    }
+#endif
+    quint32 any = 0;
+    const auto* p = reinterpret_cast<const quint32*>(line);
+    for (; x < pixels; ++x)
+        any |= p[x];
+    return any == 0;
+}
+
+} // namespace
+
+bool GlassPaint::layOntoClear(QPainter& painter, const QImage& image, QPoint at)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() || painter.hasClipping()
+        || painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || image.format() != QImage::Format_ARGB32_Premultiplied || engine->paintDevice()->devType() != QInternal::Image)
+        return false;
+    auto* target = static_cast<QImage*>(engine->paintDevice());
+    if (target->format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    // What the blend would touch: the image inside the repainted region.
+    const QRegion clip = engine->systemClip();
+    const QRect placed = QRect(at, image.size()) & target->rect();
+    const QRegion area = clip.isEmpty() ? QRegion(placed) : clip & placed;
+    // The very pixels the painter paints on: scanLine() would detach a shared image from them.
+    auto* pixels = const_cast<uchar*>(std::as_const(*target).constBits());
+    const qsizetype stride = target->bytesPerLine(), from = image.bytesPerLine();
+    const uchar* source = image.constBits();
+    for (const QRect& r : area)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            if (!clearLine(pixels + y * stride + qsizetype(r.left()) * 4, r.width()))
+                return false;
+    for (const QRect& r : area)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(pixels + y * stride + qsizetype(r.left()) * 4,
+                        source + (y - at.y()) * from + qsizetype(r.left() - at.x()) * 4, size_t(r.width()) * 4);
+    return true;
 }
 
 } // namespace qv

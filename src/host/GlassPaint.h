@@ -7,7 +7,9 @@
 #include <QPainterPath>
 #include <QRectF>
 
+class QImage;
 class QPainter;
+class QPoint;
 
 namespace qv {
 
@@ -28,6 +30,13 @@ QBrush unitLinear(const QRectF& rect, QPointF from, QPointF to, const QGradientS
 
 // A stroke of `width` drawn inside the outline of the rounded rectangle.
 void strokeBorder(QPainter& painter, const QRectF& rect, double corner, double width, const QBrush& brush);
+
+// Lays `image` at device pixel `at`, one to one, where the painter would lay
+// it over pixels all still clear (a window with an alpha channel, cleared by
+// Qt before its repaint): there its blend gives the image's own pixels, so
+// they are copied. False, with nothing laid, where any of them is not clear
+// or the painter blends otherwise (a clip, an opacity, another mode).
+bool layOntoClear(QPainter& painter, const QImage& image, QPoint at);
 
 } // namespace GlassPaint
 

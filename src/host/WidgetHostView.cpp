@@ -531,6 +531,12 @@ void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass,
         painter.drawImage(QPoint(), m_resampled);
         painter.restore();
     };
+    // On a window Qt cleared for this repaint (a tile's own, with its alpha)
+    // the blend would lay the glass's own pixels: they are copied.
+    if (scaled ? GlassPaint::layOntoClear(painter, m_resampled, cornerPixel)
+               : device.type() <= QTransform::TxTranslate && m_underlay.devicePixelRatio() == 1
+                   && corner == QPointF(cornerPixel) && GlassPaint::layOntoClear(painter, m_underlay, cornerPixel))
+        return;
     const QPaintEngine* engine = painter.paintEngine();
     if (engine && !engine->systemClip().isEmpty())
         kit::paintInBands(painter, lay);

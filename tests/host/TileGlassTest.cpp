@@ -1,3 +1,4 @@
+#include "host/GlassPaint.h"
 #include "host/GlassSlabEdge.h"
 #include "host/GlassTileBackground.h"
 #include "host/GlassTileModifier.h"
@@ -6,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRadialGradient>
 #include <cmath>
 
 using namespace qv;
@@ -111,4 +114,70 @@ TEST(GlassSlabEdge, InnerRimSnapsToDevicePixels)
     EXPECT_EQ(GlassSlabEdge::pixel(2), 0.5);
     EXPECT_NEAR(GlassSlabEdge::innerInset(3), 5.0 / 3, 1e-12);
     EXPECT_EQ(GlassSlabEdge::pixel(0.5), 1); // below 1 counts as 1
+}
+
+TEST(GlassPaint, GlassIsCopiedOnlyOntoClearPixelsAndThenLaysWhatQtsBlendLays)
+{
+    // A glass with every alpha from clear to opaque.
+    // Wide enough that a line is looked at in steps of 32 and 16 pixels and one by one.
+    QImage glass(60, 30, QImage::Format_ARGB32_Premultiplied);
+    glass.fill(Qt::transparent);
+    {
+        QPainter p(&glass);
+        p.setRenderHint(QPainter::Antialiasing);
+        QRadialGradient g(QPointF(30, 15), 28);
+        g.setColorAt(0, QColor(255, 255, 255, 255));
+        g.setColorAt(0.6, QColor(40, 90, 200, 120));
+        g.setColorAt(1, QColor(0, 0, 0, 0));
+        p.fillRect(glass.rect(), g);
+    }
+    struct Case {
+        const char* name;
+        QPoint at;
+        QRegion repainted; // the system clip; none is the whole picture
+        QPoint inked;      // a pixel not clear beforehand, (-1, -1) for none
+        bool clipped, halfOpaque, copied;
+    };
+    const QRegion twoBands = QRegion(0, 5, 80, 6) | QRegion(10, 25, 30, 8);
+    const Case cases[] = {
+        {"all clear", QPoint(7, 9), {}, QPoint(-1, -1), false, false, true},
+        {"reaching past the edges", QPoint(-5, 30), {}, QPoint(-1, -1), false, false, true},
+        {"in two bands", QPoint(7, 3), twoBands, QPoint(-1, -1), false, false, true},
+        {"ink beside it", QPoint(7, 9), {}, QPoint(3, 3), false, false, true},
+        {"ink outside the bands", QPoint(7, 3), twoBands, QPoint(20, 15), false, false, true},
+        {"ink under its first 32", QPoint(7, 9), {}, QPoint(10, 12), false, false, false},
+        {"ink under its next 16", QPoint(7, 9), {}, QPoint(45, 20), false, false, false},
+        {"ink under its last pixels", QPoint(7, 9), {}, QPoint(66, 38), false, false, false},
+        {"ink under one band", QPoint(7, 3), twoBands, QPoint(30, 28), false, false, false},
+        {"a clip", QPoint(7, 9), {}, QPoint(-1, -1), true, false, false},
+        {"an opacity", QPoint(7, 9), {}, QPoint(-1, -1), false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto paint = [&](bool ours, bool* copied) {
+            QImage window(80, 48, QImage::Format_ARGB32_Premultiplied);
+            window.fill(Qt::transparent);
+            if (c.inked.x() >= 0)
+                window.setPixel(c.inked, qRgba(10, 20, 30, 40));
+            window.paintEngine()->setSystemClip(c.repainted);
+            QPainter p(&window);
+            if (c.clipped)
+                p.setClipRect(QRect(0, 0, 30, 48));
+            if (c.halfOpaque)
+                p.setOpacity(0.5);
+            const QImage before = window.copy();
+            *copied = ours && GlassPaint::layOntoClear(p, glass, c.at);
+            if (ours && !*copied)
+                EXPECT_EQ(window, before); // nothing laid
+            if (!*copied)
+                p.drawImage(c.at, glass);
+            p.end();
+            window.paintEngine()->setSystemClip(QRegion());
+            return window;
+        };
+        bool copied = false, unused = false;
+        const QImage ours = paint(true, &copied);
+        EXPECT_EQ(copied, c.copied);
+        EXPECT_EQ(ours, paint(false, &unused));
+    }
 }
