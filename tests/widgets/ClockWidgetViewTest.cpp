@@ -6,6 +6,7 @@
 #include "scene/Layer.h"
 #include "support/PaintCounter.h"
 #include "support/TestEnv.h"
+#include "time/Cadence.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
@@ -65,6 +66,9 @@ protected:
     void SetUp() override
     {
         SnapshotClock::setPinned(QDateTime(QDate(2026, 3, 16), QTime(19, 5, 9)));
+        // The process's minute clock stands on the wall clock's minute, later than the pin:
+        // minute tiles would show it (an AM time in the morning) in place of the pinned evening.
+        emit Cadence::shared().minutes(SnapshotClock::now());
         ticker = std::make_unique<TickCoordinator>();
     }
     void TearDown() override { SnapshotClock::setPinned(std::nullopt); }
