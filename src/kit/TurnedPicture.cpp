@@ -287,8 +287,13 @@ __attribute__((always_inline)) inline void eachSpan(QImage& into, const QRegion&
                 fx += fdx;
                 fy += fdy;
             }
-            while (x1 > x0 && !inside(fx + qint64(x1 - 1 - x0) * fdx, fy + qint64(x1 - 1 - x0) * fdy))
+            // The last pixel's sample, stepped back as x1 is.
+            qint64 ex = fx + qint64(x1 - 1 - x0) * fdx, ey = fy + qint64(x1 - 1 - x0) * fdy;
+            while (x1 > x0 && !inside(ex, ey)) {
                 --x1;
+                ex -= fdx;
+                ey -= fdy;
+            }
             if (x0 < x1)
                 span(bits + y * intoStride, x0, x1, fx, fy, fdx, fdy);
         }
