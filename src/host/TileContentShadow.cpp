@@ -317,6 +317,36 @@ bool hasEightLanes()
     return has;
 }
 
+// Compares a line's alphas with the kept ones thirty-two pixels a step, from
+// `x` while a whole step is left, where the processor has AVX2. Each step
+// that differs adds its change to `sum` and hands `changed` its first and
+// last differing pixel. The pixel reached.
+template <typename Changed>
+__attribute__((target("avx2"))) int compareThirtyTwos(const QRgb* line, const uchar* was, int x, int span, qint64& sum,
+                                                       Changed&& changed)
+{
+    // Packing works within each half of a register: the words and then
+    // bytes come out in pairs of four pixels, put back in order at the end.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    for (; x + 32 <= span; x += 32) {
+        const auto* at = reinterpret_cast<const __m256i*>(line + x);
+        const __m256i a0 = _mm256_srli_epi32(_mm256_loadu_si256(at), 24), a1 = _mm256_srli_epi32(_mm256_loadu_si256(at + 1), 24);
+        const __m256i a2 = _mm256_srli_epi32(_mm256_loadu_si256(at + 2), 24), a3 = _mm256_srli_epi32(_mm256_loadu_si256(at + 3), 24);
+        const __m256i words = _mm256_packs_epi32(a0, a1), more = _mm256_packs_epi32(a2, a3);
+        const __m256i now = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, more), order);
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(was + x));
+        const unsigned same = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(now, before)));
+        if (same == 0xffffffffu)
+            continue;
+        const __m256i sums = _mm256_sad_epu8(now, before);
+        const __m128i both = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+        sum += _mm_cvtsi128_si32(both) + _mm_extract_epi16(both, 4);
+        const unsigned bits = ~same;
+        changed(x + __builtin_ctz(bits), x + 31 - __builtin_clz(bits));
+    }
+    return x;
+}
+
 // The middle of a doubled line (see layPlane), sixteen pixels a step, their
 // colours gathered eight at a time: the lookups were half of a shadow's
 // making. The pixel reached.
@@ -754,6 +784,14 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
             last = at;
         };
         int x = 0;
+#if defined(QV_SHADOW_EIGHT)
+        // Where no gap inside thirty-two pixels can part two groups.
+        if ((!parts || 2 * reach >= 31) && hasEightLanes())
+            x = compareThirtyTwos(line, was, x, span, sum, [&](int from, int to) {
+                changedAt(from);
+                last = to;
+            });
+#endif
 #if defined(__SSE2__)
         // Sixteen at a time, the changed ones among them one by one where a
         // gap inside sixteen pixels may part two groups.
