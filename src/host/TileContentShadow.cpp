@@ -1103,18 +1103,30 @@ void TileContentShadow::draw(QPainter* painter)
     if (!(key == m_key) || m_shadow.isNull()) {
         QImage shape(content.size(), QImage::Format_ARGB32_Premultiplied);
         shape.setDevicePixelRatio(content.devicePixelRatio());
-        shape.fill(0);
         const QPointF shiftBy = offset() * content.devicePixelRatio();
         const QImage pixels = content.toImage();
         if (shiftBy == QPointF(shiftBy.toPoint()) && pixels.format() == QImage::Format_ARGB32_Premultiplied) {
             // Moved by whole pixels, the copy is the content's lines (a
-            // painter's copy in bands cost twice that in their clips).
+            // painter's copy in bands cost twice that in their clips), and
+            // only the pixels it leaves are cleared.
             const QPoint by = shiftBy.toPoint();
             const QRect into = QRect(by, pixels.size()) & shape.rect();
-            for (int y = into.top(); y <= into.bottom(); ++y)
-                std::memcpy(shape.scanLine(y) + qsizetype(into.left()) * 4,
-                            pixels.constScanLine(y - by.y()) + qsizetype(into.left() - by.x()) * 4, size_t(into.width()) * 4);
+            uchar* bits = shape.bits();
+            const qsizetype stride = shape.bytesPerLine();
+            const size_t width = size_t(shape.width()) * 4;
+            for (int y = 0; y < shape.height(); ++y) {
+                uchar* line = bits + y * stride;
+                if (y < into.top() || y > into.bottom()) {
+                    std::memset(line, 0, width);
+                    continue;
+                }
+                const size_t left = size_t(into.left()) * 4, copied = size_t(into.width()) * 4;
+                std::memset(line, 0, left);
+                std::memcpy(line + left, pixels.constScanLine(y - by.y()) + qsizetype(into.left() - by.x()) * 4, copied);
+                std::memset(line + left + copied, 0, width - left - copied);
+            }
         } else {
+            shape.fill(0);
             QPainter p(&shape);
             p.setCompositionMode(QPainter::CompositionMode_Source);
             // A copy through the picture's scale: in short bands, or Qt hands it
