@@ -317,6 +317,33 @@ bool hasEightLanes()
     return has;
 }
 
+// The alphas of two lines halved as turnedAlphasOf halves them, sixteen
+// a step from `x` where the processor has AVX2; the pixel of `out` reached.
+__attribute__((target("avx2"))) int halveSixteens(const QRgb* top, const QRgb* bottom, uchar* out, int x, int width)
+{
+    const __m256i ones = _mm256_set1_epi16(1);
+    // Packing keeps each four pixels together within a half of a register:
+    // the pairs stay pairs, and their order is put back at the end.
+    const __m128i order = _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    for (; x + 16 <= width; x += 16) {
+        const auto* upper = reinterpret_cast<const __m256i*>(top + 2 * x);
+        const auto* lower = reinterpret_cast<const __m256i*>(bottom + 2 * x);
+        const __m256i u0 = _mm256_srli_epi32(_mm256_loadu_si256(upper), 24), u1 = _mm256_srli_epi32(_mm256_loadu_si256(upper + 1), 24);
+        const __m256i u2 = _mm256_srli_epi32(_mm256_loadu_si256(upper + 2), 24), u3 = _mm256_srli_epi32(_mm256_loadu_si256(upper + 3), 24);
+        const __m256i l0 = _mm256_srli_epi32(_mm256_loadu_si256(lower), 24), l1 = _mm256_srli_epi32(_mm256_loadu_si256(lower + 1), 24);
+        const __m256i l2 = _mm256_srli_epi32(_mm256_loadu_si256(lower + 2), 24), l3 = _mm256_srli_epi32(_mm256_loadu_si256(lower + 3), 24);
+        const __m256i upperLow = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_packs_epi32(u0, u1), ones), 1);
+        const __m256i upperHigh = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_packs_epi32(u2, u3), ones), 1);
+        const __m256i lowerLow = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_packs_epi32(l0, l1), ones), 1);
+        const __m256i lowerHigh = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_packs_epi32(l2, l3), ones), 1);
+        const __m256i words = _mm256_packs_epi32(_mm256_srli_epi32(_mm256_add_epi32(upperLow, lowerLow), 1),
+                                                 _mm256_srli_epi32(_mm256_add_epi32(upperHigh, lowerHigh), 1));
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_shuffle_epi8(_mm256_castsi256_si128(bytes), order));
+    }
+    return x;
+}
+
 // Compares a line's alphas with the kept ones thirty-two pixels a step, from
 // `x` while a whole step is left, where the processor has AVX2. Each step
 // that differs adds its change to `sum` and hands `changed` its first and
@@ -456,6 +483,10 @@ AlphaPlane turnedAlphasOf(const QImage& shape, const QRect& crop, bool halved)
         }
         const auto* top = lineOf(2 * y);
         const auto* bottom = lineOf(2 * y + 1);
+#if defined(QV_SHADOW_EIGHT)
+        if (hasEightLanes())
+            x = halveSixteens(top, bottom, out, x, width);
+#endif
 #if defined(__SSE2__)
         // Eight a step: each pair's alphas summed and halved in 32-bit lanes.
         const __m128i ones = _mm_set1_epi16(1);
