@@ -113,6 +113,15 @@ inline QRect around(const QRect& a, const QRect& b)
 // costs no more than apart; joined clusters are looked at again.
 void addToClusters(QList<QRect>& clusters, QRect part, int reach, const QRect& all)
 {
+    // Most lines of a change add to its one group: joined in place.
+    if (clusters.size() == 1) {
+        QRect& only = clusters.first();
+        const QRect both = around(only, part);
+        if (reshadowCost(both, reach, all) <= reshadowCost(only, reach, all) + reshadowCost(part, reach, all)) {
+            only = both;
+            return;
+        }
+    }
     for (qsizetype i = 0; i < clusters.size();) {
         const QRect both = around(clusters[i], part);
         if (reshadowCost(both, reach, all) <= reshadowCost(clusters[i], reach, all) + reshadowCost(part, reach, all)) {
