@@ -437,35 +437,11 @@ AlphaPlane turned(const AlphaPlane& plane)
     out.alpha.resize(plane.alpha.size());
     int blocked = 0, blockedAcross = 0;
 #if defined(__SSE2__)
-    // Sixteen by sixteen bytes a step where they fit: four rounds of the
-    // same interleave of pairs of registers turn a block whose rows are
-    // loaded, and whose columns are stored, in bit-reversed order.
-    const int wide = plane.height & ~15, wideAcross = plane.width & ~15;
-    static constexpr int reversed[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
-    for (int y = 0; y < wide; y += 16) {
-        for (int x = 0; x < wideAcross; x += 16) {
-            __m128i r[16], t[16];
-            for (int i = 0; i < 16; ++i)
-                r[reversed[i]] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(plane.line(y + i) + x));
-            for (int round = 0; round < 2; ++round) {
-                for (int k = 0; k < 8; ++k) {
-                    t[k] = _mm_unpacklo_epi8(r[2 * k], r[2 * k + 1]);
-                    t[k + 8] = _mm_unpackhi_epi8(r[2 * k], r[2 * k + 1]);
-                }
-                for (int k = 0; k < 8; ++k) {
-                    r[k] = _mm_unpacklo_epi8(t[2 * k], t[2 * k + 1]);
-                    r[k + 8] = _mm_unpackhi_epi8(t[2 * k], t[2 * k + 1]);
-                }
-            }
-            for (int i = 0; i < 16; ++i)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out.line(x + reversed[i]) + y), r[i]);
-        }
-    }
-    // Eight by eight bytes a step for the rest, turned in registers.
+    // Eight by eight bytes a step, turned in registers.
     blocked = plane.height & ~7;
     blockedAcross = plane.width & ~7;
     for (int y = 0; y < blocked; y += 8) {
-        for (int x = y < wide ? wideAcross : 0; x < blockedAcross; x += 8) {
+        for (int x = 0; x < blockedAcross; x += 8) {
             const auto row = [&](int i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane.line(y + i) + x)); };
             const __m128i t0 = _mm_unpacklo_epi8(row(0), row(1)), t1 = _mm_unpacklo_epi8(row(2), row(3));
             const __m128i t2 = _mm_unpacklo_epi8(row(4), row(5)), t3 = _mm_unpacklo_epi8(row(6), row(7));
