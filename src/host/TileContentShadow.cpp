@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -260,11 +261,19 @@ QImage qtBlurred(const QImage& shape, qreal blurRadius, const QRect& laid)
 // Qt's blur (an exponential one, there and back along each line, rows
 // first, in fixed point), without its 32-bit pixels and their two turns.
 struct AlphaPlane {
-    std::vector<uchar> alpha;
+    // Left unset when made: every byte is written before it is read (clearing
+    // them cost a third of turning a plane).
+    std::unique_ptr<uchar[]> alpha;
     int width = 0;
     int height = 0;
-    uchar* line(int y) { return alpha.data() + qsizetype(y) * width; }
-    const uchar* line(int y) const { return alpha.data() + qsizetype(y) * width; }
+    void make(int across, int down)
+    {
+        width = across;
+        height = down;
+        alpha = std::make_unique_for_overwrite<uchar[]>(size_t(qsizetype(across) * down));
+    }
+    uchar* line(int y) { return alpha.get() + qsizetype(y) * width; }
+    const uchar* line(int y) const { return alpha.get() + qsizetype(y) * width; }
 };
 
 // Qt's blur's weight of a step: a pixel one radius away keeps 2/255.
@@ -432,9 +441,7 @@ void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
 AlphaPlane turned(const AlphaPlane& plane)
 {
     AlphaPlane out;
-    out.width = plane.height;
-    out.height = plane.width;
-    out.alpha.resize(plane.alpha.size());
+    out.make(plane.height, plane.width);
     int blocked = 0, blockedAcross = 0;
 #if defined(__SSE2__)
     // Eight by eight bytes a step, turned in registers.
@@ -459,7 +466,7 @@ AlphaPlane turned(const AlphaPlane& plane)
     for (int y = 0; y < plane.height; ++y) {
         const uchar* in = plane.line(y);
         for (int x = y < blocked ? blockedAcross : 0; x < plane.width; ++x)
-            out.alpha[qsizetype(x) * out.width + y] = in[x];
+            out.line(x)[y] = in[x];
     }
     return out;
 }
@@ -472,10 +479,8 @@ AlphaPlane turnedAlphasOf(const QImage& shape, const QRect& crop, bool halved)
 {
     // Laid straight a line at a time, then turned in blocks.
     AlphaPlane plane;
-    plane.width = halved ? crop.width() / 2 : crop.width();
-    plane.height = halved ? crop.height() / 2 : crop.height();
+    plane.make(halved ? crop.width() / 2 : crop.width(), halved ? crop.height() / 2 : crop.height());
     const auto lineOf = [&](int y) { return reinterpret_cast<const QRgb*>(shape.constScanLine(crop.top() + y)) + crop.left(); };
-    plane.alpha.resize(qsizetype(plane.width) * plane.height);
     const int width = plane.width;
     for (int y = 0; y < plane.height; ++y) {
         uchar* out = plane.line(y);
