@@ -1419,10 +1419,23 @@ void drawOntoClearMask(QPainter& p, const QRectF& bounds, const std::function<vo
         } named(&lp, &layer);
         draw(lp);
     }
+    uchar* maskBits = mask->bits();
+    const qsizetype maskStride = mask->bytesPerLine();
     for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(layer.constScanLine(y)) + pixels.left();
-        uchar* to = mask->scanLine(y) + pixels.left();
-        for (int x = 0; x < pixels.width(); ++x)
+        uchar* to = maskBits + y * maskStride + pixels.left();
+        int x = 0;
+#if defined(__SSE2__)
+        // Sixteen alphas a step.
+        for (; x + 16 <= pixels.width(); x += 16) {
+            const auto* at = reinterpret_cast<const __m128i*>(from + x);
+            const __m128i a0 = _mm_srli_epi32(_mm_loadu_si128(at), 24), a1 = _mm_srli_epi32(_mm_loadu_si128(at + 1), 24);
+            const __m128i a2 = _mm_srli_epi32(_mm_loadu_si128(at + 2), 24), a3 = _mm_srli_epi32(_mm_loadu_si128(at + 3), 24);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
+                             _mm_packus_epi16(_mm_packs_epi32(a0, a1), _mm_packs_epi32(a2, a3)));
+        }
+#endif
+        for (; x < pixels.width(); ++x)
             to[x] = uchar(from[x] >> 24);
     }
     ++clearMaskCount;
