@@ -375,26 +375,26 @@ void blurAlphaIn(QImage& image, int rr, const QRect& area)
         thread_local std::vector<uint16_t> sums16;
         thread_local std::vector<uchar> padded;
 #if defined(QV_KIT_EIGHT)
-        if (w >= 32 && hasEightLanes()) {
-            for (int pass = 0; pass < 3; ++pass) {
-                for (int y = 0; y < h; ++y) {
-                    if (rr <= kNarrowRadius)
-                        boxLineNarrowEight(bits + y * bpl, w, rr, level, padded);
-                    else
-                        boxLine16(bits + y * bpl, w, rr, level, sums16);
-                }
-                boxColumnsEight(bits, bpl, w, h, rr, level, tmp);
-            }
-            return;
-        }
+        const bool eight = w >= 32 && hasEightLanes();
 #endif
         for (int pass = 0; pass < 3; ++pass) {
             for (int y = 0; y < h; ++y) {
-                if (rr <= kNarrowRadius)
-                    boxLineNarrow16(bits + y * bpl, w, rr, level, padded);
+                uchar* line = bits + y * bpl;
+                if (rr > kNarrowRadius)
+                    boxLine16(line, w, rr, level, sums16);
+#if defined(QV_KIT_EIGHT)
+                else if (eight)
+                    boxLineNarrowEight(line, w, rr, level, padded);
+#endif
                 else
-                    boxLine16(bits + y * bpl, w, rr, level, sums16);
+                    boxLineNarrow16(line, w, rr, level, padded);
             }
+#if defined(QV_KIT_EIGHT)
+            if (eight) {
+                boxColumnsEight(bits, bpl, w, h, rr, level, tmp);
+                continue;
+            }
+#endif
             boxColumns16(bits, bpl, w, h, rr, level, tmp, sums16);
         }
         return;
