@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -113,6 +114,15 @@ inline QRect around(const QRect& a, const QRect& b)
 // costs no more than apart; joined clusters are looked at again.
 void addToClusters(QList<QRect>& clusters, QRect part, int reach, const QRect& all)
 {
+    // Most lines of a change add to its one group: joined in place.
+    if (clusters.size() == 1) {
+        QRect& only = clusters.first();
+        const QRect both = around(only, part);
+        if (reshadowCost(both, reach, all) <= reshadowCost(only, reach, all) + reshadowCost(part, reach, all)) {
+            only = both;
+            return;
+        }
+    }
     for (qsizetype i = 0; i < clusters.size();) {
         const QRect both = around(clusters[i], part);
         if (reshadowCost(both, reach, all) <= reshadowCost(clusters[i], reach, all) + reshadowCost(part, reach, all)) {
@@ -251,11 +261,19 @@ QImage qtBlurred(const QImage& shape, qreal blurRadius, const QRect& laid)
 // Qt's blur (an exponential one, there and back along each line, rows
 // first, in fixed point), without its 32-bit pixels and their two turns.
 struct AlphaPlane {
-    std::vector<uchar> alpha;
+    // Left unset when made: every byte is written before it is read (clearing
+    // them cost a third of turning a plane).
+    std::unique_ptr<uchar[]> alpha;
     int width = 0;
     int height = 0;
-    uchar* line(int y) { return alpha.data() + qsizetype(y) * width; }
-    const uchar* line(int y) const { return alpha.data() + qsizetype(y) * width; }
+    void make(int across, int down)
+    {
+        width = across;
+        height = down;
+        alpha = std::make_unique_for_overwrite<uchar[]>(size_t(qsizetype(across) * down));
+    }
+    uchar* line(int y) { return alpha.get() + qsizetype(y) * width; }
+    const uchar* line(int y) const { return alpha.get() + qsizetype(y) * width; }
 };
 
 // Qt's blur's weight of a step: a pixel one radius away keeps 2/255.
@@ -317,6 +335,63 @@ bool hasEightLanes()
     return has;
 }
 
+// The alphas of two lines halved as turnedAlphasOf halves them, sixteen
+// a step from `x` where the processor has AVX2; the pixel of `out` reached.
+__attribute__((target("avx2"))) int halveSixteens(const QRgb* top, const QRgb* bottom, uchar* out, int x, int width)
+{
+    const __m256i ones = _mm256_set1_epi16(1);
+    // Packing keeps each four pixels together within a half of a register:
+    // the pairs stay pairs, and their order is put back at the end.
+    const __m128i order = _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    for (; x + 16 <= width; x += 16) {
+        const auto* upper = reinterpret_cast<const __m256i*>(top + 2 * x);
+        const auto* lower = reinterpret_cast<const __m256i*>(bottom + 2 * x);
+        const __m256i u0 = _mm256_srli_epi32(_mm256_loadu_si256(upper), 24), u1 = _mm256_srli_epi32(_mm256_loadu_si256(upper + 1), 24);
+        const __m256i u2 = _mm256_srli_epi32(_mm256_loadu_si256(upper + 2), 24), u3 = _mm256_srli_epi32(_mm256_loadu_si256(upper + 3), 24);
+        const __m256i l0 = _mm256_srli_epi32(_mm256_loadu_si256(lower), 24), l1 = _mm256_srli_epi32(_mm256_loadu_si256(lower + 1), 24);
+        const __m256i l2 = _mm256_srli_epi32(_mm256_loadu_si256(lower + 2), 24), l3 = _mm256_srli_epi32(_mm256_loadu_si256(lower + 3), 24);
+        const __m256i upperLow = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_packs_epi32(u0, u1), ones), 1);
+        const __m256i upperHigh = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_packs_epi32(u2, u3), ones), 1);
+        const __m256i lowerLow = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_packs_epi32(l0, l1), ones), 1);
+        const __m256i lowerHigh = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_packs_epi32(l2, l3), ones), 1);
+        const __m256i words = _mm256_packs_epi32(_mm256_srli_epi32(_mm256_add_epi32(upperLow, lowerLow), 1),
+                                                 _mm256_srli_epi32(_mm256_add_epi32(upperHigh, lowerHigh), 1));
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_shuffle_epi8(_mm256_castsi256_si128(bytes), order));
+    }
+    return x;
+}
+
+// Compares a line's alphas with the kept ones thirty-two pixels a step, from
+// `x` while a whole step is left, where the processor has AVX2. Each step
+// that differs adds its change to `sum` and hands `changed` its first and
+// last differing pixel. The pixel reached.
+template <typename Changed>
+__attribute__((target("avx2"))) int compareThirtyTwos(const QRgb* line, const uchar* was, int x, int span, qint64& sum,
+                                                       Changed&& changed)
+{
+    // Packing works within each half of a register: the words and then
+    // bytes come out in pairs of four pixels, put back in order at the end.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    for (; x + 32 <= span; x += 32) {
+        const auto* at = reinterpret_cast<const __m256i*>(line + x);
+        const __m256i a0 = _mm256_srli_epi32(_mm256_loadu_si256(at), 24), a1 = _mm256_srli_epi32(_mm256_loadu_si256(at + 1), 24);
+        const __m256i a2 = _mm256_srli_epi32(_mm256_loadu_si256(at + 2), 24), a3 = _mm256_srli_epi32(_mm256_loadu_si256(at + 3), 24);
+        const __m256i words = _mm256_packs_epi32(a0, a1), more = _mm256_packs_epi32(a2, a3);
+        const __m256i now = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, more), order);
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(was + x));
+        const unsigned same = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(now, before)));
+        if (same == 0xffffffffu)
+            continue;
+        const __m256i sums = _mm256_sad_epu8(now, before);
+        const __m128i both = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+        sum += _mm_cvtsi128_si32(both) + _mm_extract_epi16(both, 4);
+        const unsigned bits = ~same;
+        changed(x + __builtin_ctz(bits), x + 31 - __builtin_clz(bits));
+    }
+    return x;
+}
+
 // The middle of a doubled line (see layPlane), sixteen pixels a step, their
 // colours gathered eight at a time: the lookups were half of a shadow's
 // making. The pixel reached.
@@ -366,9 +441,7 @@ void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
 AlphaPlane turned(const AlphaPlane& plane)
 {
     AlphaPlane out;
-    out.width = plane.height;
-    out.height = plane.width;
-    out.alpha.resize(plane.alpha.size());
+    out.make(plane.height, plane.width);
     int blocked = 0, blockedAcross = 0;
 #if defined(__SSE2__)
     // Eight by eight bytes a step, turned in registers.
@@ -393,7 +466,7 @@ AlphaPlane turned(const AlphaPlane& plane)
     for (int y = 0; y < plane.height; ++y) {
         const uchar* in = plane.line(y);
         for (int x = y < blocked ? blockedAcross : 0; x < plane.width; ++x)
-            out.alpha[qsizetype(x) * out.width + y] = in[x];
+            out.line(x)[y] = in[x];
     }
     return out;
 }
@@ -406,10 +479,8 @@ AlphaPlane turnedAlphasOf(const QImage& shape, const QRect& crop, bool halved)
 {
     // Laid straight a line at a time, then turned in blocks.
     AlphaPlane plane;
-    plane.width = halved ? crop.width() / 2 : crop.width();
-    plane.height = halved ? crop.height() / 2 : crop.height();
+    plane.make(halved ? crop.width() / 2 : crop.width(), halved ? crop.height() / 2 : crop.height());
     const auto lineOf = [&](int y) { return reinterpret_cast<const QRgb*>(shape.constScanLine(crop.top() + y)) + crop.left(); };
-    plane.alpha.resize(qsizetype(plane.width) * plane.height);
     const int width = plane.width;
     for (int y = 0; y < plane.height; ++y) {
         uchar* out = plane.line(y);
@@ -426,6 +497,10 @@ AlphaPlane turnedAlphasOf(const QImage& shape, const QRect& crop, bool halved)
         }
         const auto* top = lineOf(2 * y);
         const auto* bottom = lineOf(2 * y + 1);
+#if defined(QV_SHADOW_EIGHT)
+        if (hasEightLanes())
+            x = halveSixteens(top, bottom, out, x, width);
+#endif
 #if defined(__SSE2__)
         // Eight a step: each pair's alphas summed and halved in 32-bit lanes.
         const __m128i ones = _mm_set1_epi16(1);
@@ -754,6 +829,14 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
             last = at;
         };
         int x = 0;
+#if defined(QV_SHADOW_EIGHT)
+        // Where no gap inside thirty-two pixels can part two groups.
+        if ((!parts || 2 * reach >= 31) && hasEightLanes())
+            x = compareThirtyTwos(line, was, x, span, sum, [&](int from, int to) {
+                changedAt(from);
+                last = to;
+            });
+#endif
 #if defined(__SSE2__)
         // Sixteen at a time, the changed ones among them one by one where a
         // gap inside sixteen pixels may part two groups.
@@ -1065,18 +1148,30 @@ void TileContentShadow::draw(QPainter* painter)
     if (!(key == m_key) || m_shadow.isNull()) {
         QImage shape(content.size(), QImage::Format_ARGB32_Premultiplied);
         shape.setDevicePixelRatio(content.devicePixelRatio());
-        shape.fill(0);
         const QPointF shiftBy = offset() * content.devicePixelRatio();
         const QImage pixels = content.toImage();
         if (shiftBy == QPointF(shiftBy.toPoint()) && pixels.format() == QImage::Format_ARGB32_Premultiplied) {
             // Moved by whole pixels, the copy is the content's lines (a
-            // painter's copy in bands cost twice that in their clips).
+            // painter's copy in bands cost twice that in their clips), and
+            // only the pixels it leaves are cleared.
             const QPoint by = shiftBy.toPoint();
             const QRect into = QRect(by, pixels.size()) & shape.rect();
-            for (int y = into.top(); y <= into.bottom(); ++y)
-                std::memcpy(shape.scanLine(y) + qsizetype(into.left()) * 4,
-                            pixels.constScanLine(y - by.y()) + qsizetype(into.left() - by.x()) * 4, size_t(into.width()) * 4);
+            uchar* bits = shape.bits();
+            const qsizetype stride = shape.bytesPerLine();
+            const size_t width = size_t(shape.width()) * 4;
+            for (int y = 0; y < shape.height(); ++y) {
+                uchar* line = bits + y * stride;
+                if (y < into.top() || y > into.bottom()) {
+                    std::memset(line, 0, width);
+                    continue;
+                }
+                const size_t left = size_t(into.left()) * 4, copied = size_t(into.width()) * 4;
+                std::memset(line, 0, left);
+                std::memcpy(line + left, pixels.constScanLine(y - by.y()) + qsizetype(into.left() - by.x()) * 4, copied);
+                std::memset(line + left + copied, 0, width - left - copied);
+            }
         } else {
+            shape.fill(0);
             QPainter p(&shape);
             p.setCompositionMode(QPainter::CompositionMode_Source);
             // A copy through the picture's scale: in short bands, or Qt hands it

@@ -22,6 +22,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace qv::kit {
 
@@ -268,6 +271,97 @@ void boxColumns16(uchar* bits, qsizetype bpl, int w, int h, int rr, Level16 leve
 }
 #endif
 
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define QV_KIT_EIGHT
+bool hasEightLanes()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// boxLineNarrow16 thirty-two sums a step where the processor has AVX2, for
+// lines of thirty-two or more: the last step ends at the line's end, over
+// sums the step before made already (the same again, from the copy).
+__attribute__((target("avx2"))) void boxLineNarrowEight(uchar* data, int n, int rr, Level16 level,
+                                                        std::vector<uchar>& padded)
+{
+    padded.resize(size_t(n) + size_t(2 * rr) + 32);
+    std::memset(padded.data(), 0, size_t(rr));
+    std::memcpy(padded.data() + rr, data, size_t(n));
+    std::memset(padded.data() + rr + n, 0, size_t(rr) + 32);
+    const __m256i m = _mm256_set1_epi16(short(level.m)), bias = _mm256_set1_epi16(short(rr)), zero = _mm256_setzero_si256();
+    const __m128i shift = _mm_cvtsi32_si128(level.shift);
+    for (int i = 0;; i += 32) {
+        i = std::min(i, n - 32);
+        // Unpacked and packed again within each half of the register: the
+        // bytes keep their order.
+        __m256i lo = bias, hi = bias;
+        for (int k = 0; k <= 2 * rr; ++k) {
+            const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(padded.data() + i + k));
+            lo = _mm256_add_epi16(lo, _mm256_unpacklo_epi8(in, zero));
+            hi = _mm256_add_epi16(hi, _mm256_unpackhi_epi8(in, zero));
+        }
+        lo = _mm256_srl_epi16(_mm256_mulhi_epu16(lo, m), shift);
+        hi = _mm256_srl_epi16(_mm256_mulhi_epu16(hi, m), shift);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(data + i), _mm256_packus_epi16(lo, hi));
+        if (i + 32 >= n)
+            break;
+    }
+}
+
+// boxColumns16 thirty-two columns a step where the processor has AVX2, for
+// areas thirty-two or more wide, each band of columns down the whole area
+// with its sums held in registers; the last band ends at the area's edge.
+__attribute__((target("avx2"))) void boxColumnsEight(uchar* bits, qsizetype bpl, int w, int h, int rr, Level16 level,
+                                                     std::vector<uchar>& copy)
+{
+    copy.resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(copy.data() + size_t(y) * size_t(w), bits + y * bpl, size_t(w));
+    const __m256i m = _mm256_set1_epi16(short(level.m)), bias = _mm256_set1_epi16(short(rr)), zero = _mm256_setzero_si256();
+    const __m128i shift = _mm_cvtsi32_si128(level.shift);
+    for (int x = 0;; x += 32) {
+        x = std::min(x, w - 32);
+        const uchar* column = copy.data() + x;
+        __m256i lo = bias, hi = bias;
+        for (int i = 0; i <= rr && i < h; ++i) {
+            const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + size_t(i) * size_t(w)));
+            lo = _mm256_add_epi16(lo, _mm256_unpacklo_epi8(in, zero));
+            hi = _mm256_add_epi16(hi, _mm256_unpackhi_epi8(in, zero));
+        }
+        for (int y = 0; y < h; ++y) {
+            const __m256i outLo = _mm256_srl_epi16(_mm256_mulhi_epu16(lo, m), shift);
+            const __m256i outHi = _mm256_srl_epi16(_mm256_mulhi_epu16(hi, m), shift);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(bits + y * bpl + x), _mm256_packus_epi16(outLo, outHi));
+            if (const int gone = y - rr; gone >= 0) {
+                const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + size_t(gone) * size_t(w)));
+                lo = _mm256_sub_epi16(lo, _mm256_unpacklo_epi8(in, zero));
+                hi = _mm256_sub_epi16(hi, _mm256_unpackhi_epi8(in, zero));
+            }
+            if (const int next = y + rr + 1; next < h) {
+                const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + size_t(next) * size_t(w)));
+                lo = _mm256_add_epi16(lo, _mm256_unpacklo_epi8(in, zero));
+                hi = _mm256_add_epi16(hi, _mm256_unpackhi_epi8(in, zero));
+            }
+        }
+        if (x + 32 >= w)
+            break;
+    }
+}
+
+// Each of the mask's levels in `src` looked up in `levels` into `dst`, eight
+// at a time from `x` where the processor has AVX2; the pixel reached.
+__attribute__((target("avx2"))) int levelsEight(const uchar* src, QRgb* dst, int x, int right, const QRgb* levels)
+{
+    const auto* table = reinterpret_cast<const int*>(levels);
+    for (; x + 7 <= right; x += 8) {
+        const __m256i at = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + x)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_i32gather_epi32(table, at, 4));
+    }
+    return x;
+}
+#endif
+
 // blurAlpha over the pixels of `area` alone, as if nothing lay outside it.
 void blurAlphaIn(QImage& image, int rr, const QRect& area)
 {
@@ -280,13 +374,27 @@ void blurAlphaIn(QImage& image, int rr, const QRect& area)
     if (const Level16 level = level16(rr); level.shift >= 0) {
         thread_local std::vector<uint16_t> sums16;
         thread_local std::vector<uchar> padded;
+#if defined(QV_KIT_EIGHT)
+        const bool eight = w >= 32 && hasEightLanes();
+#endif
         for (int pass = 0; pass < 3; ++pass) {
             for (int y = 0; y < h; ++y) {
-                if (rr <= kNarrowRadius)
-                    boxLineNarrow16(bits + y * bpl, w, rr, level, padded);
+                uchar* line = bits + y * bpl;
+                if (rr > kNarrowRadius)
+                    boxLine16(line, w, rr, level, sums16);
+#if defined(QV_KIT_EIGHT)
+                else if (eight)
+                    boxLineNarrowEight(line, w, rr, level, padded);
+#endif
                 else
-                    boxLine16(bits + y * bpl, w, rr, level, sums16);
+                    boxLineNarrow16(line, w, rr, level, padded);
             }
+#if defined(QV_KIT_EIGHT)
+            if (eight) {
+                boxColumnsEight(bits, bpl, w, h, rr, level, tmp);
+                continue;
+            }
+#endif
             boxColumns16(bits, bpl, w, h, rr, level, tmp, sums16);
         }
         return;
@@ -324,10 +432,17 @@ QImage tint(const QImage& alpha, const QColor& color, QRect area = QRect())
     QRgb levels[256];
     for (int level = 0; level < 256; ++level)
         levels[level] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), level * ca / 255));
+    uchar* bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* src = alpha.constScanLine(y);
-        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x)
+        auto* dst = reinterpret_cast<QRgb*>(bits + y * stride);
+        int x = area.left();
+#if defined(QV_KIT_EIGHT)
+        if (hasEightLanes())
+            x = levelsEight(src, dst, x, area.right(), levels);
+#endif
+        for (; x <= area.right(); ++x)
             dst[x] = levels[src[x]];
     }
     return out;
@@ -1304,10 +1419,23 @@ void drawOntoClearMask(QPainter& p, const QRectF& bounds, const std::function<vo
         } named(&lp, &layer);
         draw(lp);
     }
+    uchar* maskBits = mask->bits();
+    const qsizetype maskStride = mask->bytesPerLine();
     for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(layer.constScanLine(y)) + pixels.left();
-        uchar* to = mask->scanLine(y) + pixels.left();
-        for (int x = 0; x < pixels.width(); ++x)
+        uchar* to = maskBits + y * maskStride + pixels.left();
+        int x = 0;
+#if defined(__SSE2__)
+        // Sixteen alphas a step.
+        for (; x + 16 <= pixels.width(); x += 16) {
+            const auto* at = reinterpret_cast<const __m128i*>(from + x);
+            const __m128i a0 = _mm_srli_epi32(_mm_loadu_si128(at), 24), a1 = _mm_srli_epi32(_mm_loadu_si128(at + 1), 24);
+            const __m128i a2 = _mm_srli_epi32(_mm_loadu_si128(at + 2), 24), a3 = _mm_srli_epi32(_mm_loadu_si128(at + 3), 24);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
+                             _mm_packus_epi16(_mm_packs_epi32(a0, a1), _mm_packs_epi32(a2, a3)));
+        }
+#endif
+        for (; x < pixels.width(); ++x)
             to[x] = uchar(from[x] >> 24);
     }
     ++clearMaskCount;
