@@ -479,7 +479,7 @@ TEST_F(ClockTile, AnalogueHugeAndWideTallKeepTheirLayoutNumbers)
     for (const Case c : {Case{WidgetSize::huge, 242, 17, 10.5}, Case{WidgetSize::wideTall, 0.52 * 292 - 2, 31, 12.5}}) {
         SCOPED_TRACE(rawValue(c.size).toStdString());
         ClockWidgetView view(c.size, env({}));
-        ASSERT_EQ(view.shownTime().date(), QDate(2026, 9, 30));
+        ASSERT_EQ(view.shownTime().toLocalTime().date(), QDate(2026, 9, 30));
         const QSizeF room = nominalPoints(c.size) - QSizeF(20, 20);
         view.resize(room.toSize());
         view.show();
