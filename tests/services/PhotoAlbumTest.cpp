@@ -188,7 +188,6 @@ TEST(PhotoAlbum, CaptionsAreTheNameOrTheCaptureDate)
     QTemporaryDir dir;
     const auto at = [&](const char* n) { return dir.filePath(QLatin1String(n)); };
     const QImage image = fx::picture({64, 48}, Qt::cyan);
-    const QDate made = QDate::currentDate();
     fx::write(at("IMG_0428.jpg"), fx::jpeg(image, QByteArray("2023:07:14 18:05:00")));
     fx::write(at("holiday.final.jpeg"), fx::jpeg(image));
     fx::write(at("plain.png"), fx::png(image));
@@ -199,13 +198,13 @@ TEST(PhotoAlbum, CaptionsAreTheNameOrTheCaptureDate)
     for (const char* mode : {"name", "none", "Date", ""})
         EXPECT_EQ(PhotoAlbum::captionText(at("IMG_0428.jpg"), QLatin1String(mode)), "IMG_0428") << mode;
     EXPECT_EQ(PhotoAlbum::captionText(at("holiday.final.jpeg"), "name"), "holiday.final");
-    // No capture date (or a damaged one): the file's own date, the day it was
-    // made (either side of a midnight that passed since).
+    // No capture date (or a damaged one): the local day of the file's own
+    // date, which the file system stamped, not the day the clock reads now.
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     for (const char* file : {"plain.png", "broken.jpg", "blank.jpg"}) {
-        const QString caption = PhotoAlbum::captionText(at(file), "date");
-        const QStringList days{us.toString(made, "MMM d, yyyy"), us.toString(QDate::currentDate(), "MMM d, yyyy")};
-        EXPECT_TRUE(days.contains(caption)) << file << " " << caption.toStdString();
+        const QFileInfo info(at(file));
+        const QDateTime stamped = info.birthTime().isValid() ? info.birthTime() : info.lastModified();
+        EXPECT_EQ(PhotoAlbum::captionText(at(file), "date"), us.toString(stamped.toLocalTime().date(), "MMM d, yyyy")) << file;
     }
     // A file that is gone has no date: its name stands.
     EXPECT_EQ(PhotoAlbum::captionText(at("gone.jpg"), "date"), "gone");

@@ -8,8 +8,10 @@
 #include "services/weather/AirQualityService.h"
 #include "services/weather/WeatherHosts.h"
 #include "services/weather/WeatherHub.h"
+#include "settings/Formatters.h"
 #include "settings/Preferences.h"
 #include "support/LocalHttpServer.h"
+#include "support/ScopedZone.h"
 #include "support/TestEnv.h"
 #include "ui/kit/SegmentedSelector.h"
 
@@ -99,6 +101,18 @@ TEST(AirQualityView, DemoLargeWithAnHourReadout)
 
     view.toggleExtras();
     EXPECT_EQ(airShown(view, QStringLiteral("uv")), QStringLiteral("4.2 \u00B7 Moderate"));
+}
+
+// The readout names the hour of its bar from the local hour's start, also
+// where the zone's offset is no whole number of hours.
+TEST(AirQualityView, TheReadoutsHourStartsOnTheLocalHour)
+{
+    const test::ScopedZone zone("Asia/Kathmandu"); // 09:30 in Berlin is 14:15 here
+    AirQualityView view(WidgetSize::large, airCapture(WidgetSize::large, {{"_hoverBar", "3"}}));
+    view.resize(252, 252);
+    const QDateTime third(QDate(2026, 12, 17), QTime(17, 0), QTimeZone("Asia/Kathmandu"));
+    EXPECT_EQ(airShown(view, QStringLiteral("readout.when")),
+              Formatters::date(Formatters::DateStyle::none, Formatters::DateStyle::shortStyle)->format(third));
 }
 
 TEST(AirQualityView, SeedsOutsideTheBarsAndOtherScaleSpellings)

@@ -479,7 +479,7 @@ TEST_F(ClockTile, AnalogueHugeAndWideTallKeepTheirLayoutNumbers)
     for (const Case c : {Case{WidgetSize::huge, 242, 17, 10.5}, Case{WidgetSize::wideTall, 0.52 * 292 - 2, 31, 12.5}}) {
         SCOPED_TRACE(rawValue(c.size).toStdString());
         ClockWidgetView view(c.size, env({}));
-        ASSERT_EQ(view.shownTime().date(), QDate(2026, 9, 30));
+        ASSERT_EQ(view.shownTime().toLocalTime().date(), QDate(2026, 9, 30));
         const QSizeF room = nominalPoints(c.size) - QSizeF(20, 20);
         view.resize(room.toSize());
         view.show();
@@ -507,19 +507,22 @@ TEST_F(ClockTile, ANewTimeLaysOutOnlyWhenATextChangesAndRepaintsOnlyTheHands)
     view.show();
     const QRectF dial = view.bodyLayout().frame(QStringLiteral("dial")).value_or(QRectF());
     ASSERT_FALSE(dial.isEmpty());
-    emit ticker->nowChanged(QDateTime(QDate(2026, 3, 16), QTime(19, 5, 9)));
+    // Instants in UTC, as the application clock hands them: a local time of the
+    // same instant would read as another zone's offset and lay out again.
+    const auto at = [](int minute, int second) { return QDateTime(QDate(2026, 3, 16), QTime(19, minute, second)).toUTC(); };
+    emit ticker->nowChanged(at(5, 9));
     const int passes = view.layoutPasses();
     const QImage before = draw(view);
 
     // Seconds later in the same minute: the analogue texts show minutes, so
     // only the hands move, and only the dial is repainted.
-    emit ticker->nowChanged(QDateTime(QDate(2026, 3, 16), QTime(19, 5, 40)));
+    emit ticker->nowChanged(at(5, 40));
     EXPECT_EQ(view.layoutPasses(), passes);
     EXPECT_FALSE(view.tickRegion().isEmpty());
     EXPECT_TRUE(dial.toAlignedRect().adjusted(-2, -2, 2, 2).contains(view.tickRegion().boundingRect()));
     EXPECT_NE(draw(view), before); // the second hand went on
     // The next minute changes the written time: laid out again, all repainted.
-    emit ticker->nowChanged(QDateTime(QDate(2026, 3, 16), QTime(19, 6, 0)));
+    emit ticker->nowChanged(at(6, 0));
     EXPECT_EQ(view.layoutPasses(), passes + 1);
     EXPECT_EQ(view.tickRegion(), QRegion(view.rect()));
 }

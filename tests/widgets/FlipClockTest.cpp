@@ -12,6 +12,7 @@
 #include "support/LiveTile.h"
 #include "support/PaintCounter.h"
 #include "support/PixelDifference.h"
+#include "support/ScopedZone.h"
 #include "support/TestEnv.h"
 #include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
@@ -25,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QTimeZone>
 #include <QBackingStore>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -182,6 +184,10 @@ TEST(FlipClockMetrics, Groups)
         EXPECT_EQ(FlipClockMetrics::groups(t, c.hour24, c.seconds).join(QLatin1Char(' ')),
                   QString::fromLatin1(c.groups));
     }
+    // The clocks hand instants in UTC: the cards show the local wall time.
+    const test::ScopedZone zone("Asia/Kathmandu");
+    const QDateTime utc(QDate(2026, 10, 18), QTime(13, 20, 9), QTimeZone::utc());
+    EXPECT_EQ(FlipClockMetrics::groups(utc, true, true).join(QLatin1Char(' ')), QStringLiteral("19 05 09"));
 }
 
 TEST(FlipClockOptions, ExactMatchAndThePin)

@@ -14,6 +14,7 @@
 #include "ui/kit/SegmentedSelector.h"
 #include "ui/kit/SettingsToggle.h"
 
+#include "time/SnapshotClock.h"
 #include "widgets/common/TileFigureArea.h"
 
 #include <QAccessible>
@@ -152,6 +153,15 @@ TEST(RainRadarView, SampleContentTexts)
     for (int i = 0; i < 30; ++i)
         large.scroll(1);
     EXPECT_EQ(large.pick().picked, 12);
+
+    // A picture pinned ahead of the wall clock (a pin names a time tomorrow)
+    // keeps a picked step as one pinned in the past does.
+    ViewEnvironment ahead = radarCapture(WidgetSize::large);
+    ahead.pinnedTime = SnapshotClock::systemNow().addDays(1);
+    RainRadarView tomorrow(WidgetSize::large, ahead);
+    tomorrow.resize(252, 252);
+    tomorrow.scroll(2);
+    EXPECT_EQ(radarShown(tomorrow, "label"), QStringLiteral("+20 min"));
 
     // The timeline names itself and tells how to move it.
     large.show();

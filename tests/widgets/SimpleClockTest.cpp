@@ -15,6 +15,7 @@
 #include "widgets/common/SettingsBinding.h"
 
 #include "support/PixelDifference.h"
+#include "support/ScopedZone.h"
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QTimeZone>
 
 using namespace qv;
 
@@ -60,6 +62,10 @@ TEST(SimpleClockFace, TimePartsIn24And12HourModes)
         const auto [hours, minutes] = SimpleClockFace::timeParts(t, c.is24h);
         EXPECT_EQ(hours + QLatin1Char(':') + minutes, QString::fromLatin1(c.shown)) << c.h << ":" << c.m;
     }
+    // The clocks hand instants in UTC: the face shows the local wall time.
+    const test::ScopedZone zone("Asia/Kathmandu");
+    const auto [hours, minutes] = SimpleClockFace::timeParts(QDateTime(QDate(2026, 10, 18), QTime(13, 20), QTimeZone::utc()), true);
+    EXPECT_EQ(hours + QLatin1Char(':') + minutes, QStringLiteral("19:05"));
 }
 
 TEST(SimpleClockFace, DateSizeAndTimeHeight)

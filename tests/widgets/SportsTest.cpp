@@ -71,7 +71,9 @@ QSize sportsPixels(WidgetSize size)
 
 TEST(SportsSamples, FeatureTheRightMatchesAtAnyHourAndStayInvented)
 {
-    for (const char* at : {"2026-03-07T16:20:00", "2026-03-08T00:10:00", "2026-03-29T02:30:00", "2026-03-07T23:59:00"}) {
+    // Local wall times, and the instant the night Central Europe's clocks go
+    // forward: as a local time there, 02:30 that night does not exist.
+    for (const char* at : {"2026-03-07T16:20:00", "2026-03-08T00:10:00", "2026-03-29T01:30:00Z", "2026-03-07T23:59:00"}) {
         const QDateTime now = sportsMoment(at);
         const SportsMatchday md = SportsSamples::matchday(now);
         const SportsMatchday cup = SportsSamples::cup(now);

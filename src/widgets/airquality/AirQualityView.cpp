@@ -11,6 +11,7 @@
 #include "services/weather/WeatherService.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
+#include "time/LocalCalendar.h"
 #include "time/SnapshotClock.h"
 #include "time/TimeSource.h"
 #include "widgets/airquality/AirQualityWidget.h"
@@ -147,12 +148,15 @@ struct AirLayout {
 
     View readout(int k, std::optional<int> v) const
     {
-        const QDateTime start(now.date(), QTime(now.time().hour(), 0), now.timeZone());
+        // The local hour's start: a zone half or three quarters of an hour off UTC starts it there too.
+        const qint64 ms = now.toMSecsSinceEpoch();
+        const auto hour = LocalCalendar::resolve(LocalCalendar::date(ms), LocalCalendar::time(ms).hour(), 0);
+        const QDateTime start = hour ? QDateTime::fromMSecsSinceEpoch(*hour, Qt::UTC) : now;
         const QString when = k == 0 ? L(QStringLiteral("air.hover.now"), QStringLiteral("now"))
                                     : Formatters::date(Formatters::DateStyle::none, Formatters::DateStyle::shortStyle)
                                           ->format(start.addSecs(qint64(k) * 3600));
         const Font f = Font::system(9, Weight::Bold).monospacedDigit();
-        Views parts{Text(when).font(f).foreground(QColor(Qt::white)).fixedSize()};
+        Views parts{Text(when).font(f).foreground(QColor(Qt::white)).fixedSize().id(QStringLiteral("readout.when"))};
         if (v) {
             const Band b = WxAirQuality{*v}.band();
             parts.push_back(Text(QString::number(*v)).font(f).foreground(tint(WxAirQuality::color(b))).fixedSize().id(QStringLiteral("readout.value")));

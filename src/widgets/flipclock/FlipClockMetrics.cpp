@@ -1,5 +1,7 @@
 #include "widgets/flipclock/FlipClockMetrics.h"
 
+#include "time/LocalCalendar.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,7 +36,8 @@ FlipClockMetrics FlipClockMetrics::of(QSizeF area, int groups, WidgetSize size, 
 
 QStringList FlipClockMetrics::groups(const QDateTime& now, bool hour24, bool seconds)
 {
-    const QTime t = now.time();
+    // Clocks hand instants in UTC: the cards show the local wall time.
+    const QTime t = now.isValid() ? LocalCalendar::time(now.toMSecsSinceEpoch()) : QTime();
     int hour = t.isValid() ? t.hour() : 0;
     if (!hour24) {
         hour %= 12;

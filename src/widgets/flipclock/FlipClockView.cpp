@@ -5,6 +5,7 @@
 #include "parts/DateTexts.h"
 #include "parts/TileTheme.h"
 #include "settings/Formatters.h"
+#include "time/LocalCalendar.h"
 #include "time/SnapshotClock.h"
 #include "time/TimeSource.h"
 #include "widgets/flipclock/FlipCard.h"
@@ -170,8 +171,11 @@ void FlipClockView::showTime(const QDateTime& time)
 {
     // The date and AM/PM lines change with the day and the noon at most; till
     // then each card that changes repaints its own place.
-    const bool sameLines = m_now.isValid() && time.isValid() && time.date() == m_now.date()
-        && (time.time().hour() < 12) == (m_now.time().hour() < 12);
+    const auto lines = [](const QDateTime& t) {
+        const qint64 ms = t.toMSecsSinceEpoch();
+        return std::pair(LocalCalendar::date(ms), LocalCalendar::time(ms).hour() < 12);
+    };
+    const bool sameLines = m_now.isValid() && time.isValid() && lines(time) == lines(m_now);
     m_now = time;
     const FlipClockOptions& options = m_options;
     const QStringList groups = FlipClockMetrics::groups(time, options.is24h, options.wantsSeconds(m_size));
@@ -408,7 +412,8 @@ void FlipClockView::paintEvent(QPaintEvent*)
     }
     if (!options.is24h) {
         y += spacing;
-        const QString mark = m_now.time().hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+        const bool morning = LocalCalendar::time(m_now.toMSecsSinceEpoch()).hour() < 12;
+        const QString mark = morning ? QStringLiteral("AM") : QStringLiteral("PM");
         drawLine(p, QRectF(0, y, width(), meridiemH), mark, meridiemFont,
                  TileTheme::withOpacity(theme.textSecondary.toQColor(), 0.85), Qt::AlignHCenter);
     }

@@ -351,7 +351,8 @@ bool RainRadarView::animates() const
 void RainRadarView::scroll(int steps)
 {
     m_pick.picked = std::clamp(m_pick.picked.value_or(0) + steps, -12, 12);
-    m_pick.until = SnapshotClock::systemNow().addSecs(20);
+    // On the clock the picture reads: a pinned time in the wall clock's future lapsed the pick at once.
+    m_pick.until = (m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::systemNow()).addSecs(20);
     relayout();
 }
 

@@ -4,6 +4,7 @@
 #include "parts/DateTexts.h"
 #include "parts/TileTheme.h"
 #include "settings/Formatters.h"
+#include "time/LocalCalendar.h"
 #include "widgets/simpleclock/OutlineText.h"
 
 #include <QFontMetricsF>
@@ -68,7 +69,8 @@ SimpleClockFace::SimpleClockFace(WidgetSize size, const QDateTime& now, const Si
 
 QPair<QString, QString> SimpleClockFace::timeParts(const QDateTime& now, bool is24h)
 {
-    const QTime t = now.time();
+    // Clocks hand instants in UTC: the face shows the local wall time.
+    const QTime t = now.isValid() ? LocalCalendar::time(now.toMSecsSinceEpoch()) : QTime(0, 0);
     int hour = t.hour();
     if (!is24h) {
         hour %= 12;

@@ -360,7 +360,7 @@ TEST_F(GeneralPaneTest, BackupsAreListedNewestFirstAndMadeOnRequest)
         const QList<QWidget*> rows = pane.findChildren<QWidget*>(QStringLiteral("backupRow"));
         ASSERT_EQ(rows.size(), std::min(press + 1, AutoBackup::Kept));
         EXPECT_TRUE(rows[0]->property("backupPath").toString().endsWith(
-            QStringLiteral("auto-%1.qvnlayout").arg(now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")))));
+            QStringLiteral("auto-%1.qvnlayout").arg(now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")))));
     }
     LayoutBackup::setClock({});
 }

@@ -210,7 +210,8 @@ TEST(LayoutProfilesPane, AProfileFileOfANewerVersionIsShownButNotChanged)
 // page as any rule's switch does.
 TEST(LayoutProfilesPane, APausedRuleSaysWhyAndALaunchSwitchShows)
 {
-    const int now = QTime::currentTime().hour() * 60 + QTime::currentTime().minute();
+    const QTime wall = QTime::currentTime(); // read once: two reads may straddle an hour's turn
+    const int now = wall.hour() * 60 + wall.minute();
     auto covering = [now](const QUuid& target) {
         SmartLayoutRule rule = LayoutPaneModel::newRule(target);
         rule.startMinute = (now + 1440 - 60) % 1440;
@@ -262,7 +263,8 @@ namespace {
 
 TEST(LayoutProfilesPane, ARuleCoveringNowSwitchesAtOnceUnlessPaused)
 {
-    const int now = QTime::currentTime().hour() * 60 + QTime::currentTime().minute();
+    const QTime wall = QTime::currentTime(); // read once: two reads may straddle an hour's turn
+    const int now = wall.hour() * 60 + wall.minute();
     auto covering = [now](const QUuid& target) {
         SmartLayoutRule rule = LayoutPaneModel::newRule(target);
         rule.startMinute = (now + 1440 - 60) % 1440;
