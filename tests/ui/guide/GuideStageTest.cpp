@@ -54,6 +54,50 @@ TEST(GuideStage, EachFrameIsOnePicturePaintedOffTheGuiThread)
 
 namespace {
 
+QImage stillOfTheStage(int step)
+{
+    GuideSheet::Setup setup;
+    setup.initialStep = step;
+    setup.pinnedTime = 1.7;
+    setup.still = true;
+    setup.accent = QColor(10, 132, 255);
+    GuideSheet sheet(std::move(setup));
+    sheet.setAttribute(Qt::WA_DontShowOnScreen);
+    sheet.show();
+    auto* view = sheet.findChild<QWidget*>(QStringLiteral("GuideStage"));
+    QImage frame(view ? view->size() : QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    if (view)
+        view->render(&frame, QPoint(), QRegion(), QWidget::RenderFlags());
+    return frame;
+}
+
+} // namespace
+
+// The welcome's tiles pop in on a spring whose last frames scale them a hair
+// below or above 1; the text drawn there must leave no glyphs behind that a
+// later picture of the process shows.
+TEST(GuideStage, AStillIsTheSameAfterTilesPoppedIn)
+{
+    QList<QImage> before;
+    for (int step = 0; step < GuideFlow::stepCount; ++step)
+        before.append(stillOfTheStage(step));
+    GuideStage stage;
+    QImage image(int(GuideStage::width), int(GuideStage::height), QImage::Format_ARGB32_Premultiplied);
+    GuideStage::Input in;
+    in.accent = QColor(10, 132, 255);
+    for (int i = 0; i < 60; ++i) {
+        in.t = 3 + i * 0.03;
+        in.shownFor = i * 0.03;
+        QPainter p(&image);
+        stage.paint(p, in);
+    }
+    for (int step = 0; step < GuideFlow::stepCount; ++step)
+        EXPECT_EQ(test::largestDifference(stillOfTheStage(step), before[step]), 0) << "step " << step;
+}
+
+namespace {
+
 // Pixels that differ by more than an edge moved an eighth of a pixel would.
 double differingShare(const QImage& a, const QImage& b)
 {
