@@ -82,11 +82,16 @@ ApartPictures& apartPictures()
     return pictures;
 }
 
+// Pictures are kept per scale to a thousandth, so each is drawn at the scale
+// its key names: what a key finds never depends on the scale that drew it
+// first (a spring's last frames scale a dial a hair below 1).
+double keptScale(const QPainter& p) { return std::round(kit::pictureScale(p) * 1000) / 1000; }
+
 // A picture drawn once per key and scale, then taken from the pixmap cache.
 template<typename Draw>
 void cachedPicture(QPainter& p, const QRectF& target, const QString& key, std::atomic<int>& counter, Draw draw)
 {
-    const double scale = kit::pictureScale(p);
+    const double scale = keptScale(p);
     const QString full = key + QStringLiteral("|%1").arg(scale, 0, 'f', 3);
     const auto render = [&] {
         const QSize px(std::max(1, int(std::ceil(target.width() * scale))),
@@ -481,7 +486,7 @@ void paint(QPainter& p, const QRectF& rect, const ClockDialSpec& s)
     const QRectF handsArea = boundsAt(rect, s, a);
     const bool handsShow = !kit::outsidePainted(p, handsArea);
     const QColor accentTint = mix(c.accent, Qt::white, 0.35);
-    const double scale = kit::pictureScale(p);
+    const double scale = keptScale(p);
     std::vector<TurnedPicture> parts;
     auto hand = [&](const QString& name, double angle, double w, double L, bool inlay) {
         if (!handsShow)

@@ -142,6 +142,9 @@ TEST(DesktopPlacement, WithoutACompositorTheGhostFindsThePointerItself)
     PlacementFixture f;
     DesktopPlacement& placement = DesktopPlacement::shared();
     ASSERT_FALSE(platform::DesktopWindowSystem::current().hasCompositor());
+    // The pointer starts where the placement does, as a drag's would: left at
+    // the far point by an earlier test, it would never be seen to move.
+    QCursor::setPos(DesktopPanel::fromGlobalPoints(QRectF(QPointF(300, 300), QSizeF())).topLeft().toPoint());
     ASSERT_TRUE(f.begin({300, 300}, false));
     ASSERT_TRUE(placement.selectedFrame());
     const QPointF far(1000, 600);

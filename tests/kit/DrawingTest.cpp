@@ -266,14 +266,18 @@ TEST(KitSymbols, DrawsInColourAndIgnoresUnknownNames)
     EXPECT_GT(inkPixels(star), 400);
     EXPECT_EQ(star.pixelColor(50, 50), QColor(Qt::red));
 
+    // Warned once a process: a name of its own each run (the test may be repeated).
+    static int runs = 0;
+    static QString unknown;
+    unknown = QStringLiteral("no.such.symbol.%1").arg(++runs);
     static int warnings = 0;
     warnings = 0;
     auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& msg) {
-        if (msg.contains(QLatin1String("no.such.symbol")))
+        if (msg.contains(unknown))
             ++warnings;
     });
-    EXPECT_EQ(inkPixels(draw(Symbol("no.such.symbol").resizable())), 0);
-    EXPECT_EQ(inkPixels(draw(Symbol("no.such.symbol").resizable())), 0);
+    EXPECT_EQ(inkPixels(draw(Symbol(unknown).resizable())), 0);
+    EXPECT_EQ(inkPixels(draw(Symbol(unknown).resizable())), 0);
     qInstallMessageHandler(previous);
     EXPECT_EQ(warnings, 1);
 

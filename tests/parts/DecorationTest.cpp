@@ -2,7 +2,7 @@
 
 #include "parts/BreathingDot.h"
 #include "scene/Layer.h"
-#include "scene/MediaClock.h"
+#include "support/PinnedMediaClock.h"
 #include "parts/RenderServerPulse.h"
 #include "parts/TurningGradientEdge.h"
 
@@ -31,7 +31,7 @@ TEST(TurningGradientEdge, MaskGeometryAndTurningOnlyOnScreen)
     view.configure(edge);
     EXPECT_EQ(view.maskLayer()->path.elementCount(), 5); // square corners: a plain rectangle
 
-    MediaClock::setOverride(10);
+    test::PinnedMediaClock clock(10);
     view.show();
     ASSERT_TRUE(test::waitUntil([&] { return view.gradient()->animation("turn") != nullptr; }, 2000));
     const LayerAnimation* turn = view.gradient()->animation("turn");
@@ -44,7 +44,6 @@ TEST(TurningGradientEdge, MaskGeometryAndTurningOnlyOnScreen)
     view.configure(edge); // a new period restarts at the top
     EXPECT_NEAR(view.gradient()->presentedValue("endPoint", 10)->point().y(), 0, 1e-9);
     view.hide();
-    MediaClock::setOverride(std::nullopt);
 
     // The review picture shows the edge it names: the view is told of the new corner and width.
     edge.cornerRadius = 16;

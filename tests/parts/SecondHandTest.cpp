@@ -1,7 +1,7 @@
 #include "scene/SceneFixtures.h"
 
 #include "scene/Layer.h"
-#include "scene/MediaClock.h"
+#include "support/PinnedMediaClock.h"
 #include "parts/SecondHandView.h"
 #include "scene/StraightFrames.h"
 #include "host/SurfaceCover.h"
@@ -38,7 +38,7 @@ TEST(SecondHand, AnglesAndDrift)
 
 TEST(SecondHand, TicksSweepsAndRestartsOnlyOnDrift)
 {
-    MediaClock::setOverride(50);
+    test::PinnedMediaClock clock(50);
     SecondHandView view;
     view.resize(100, 100);
     QDateTime wall = at(9, 30, 10);
@@ -61,7 +61,7 @@ TEST(SecondHand, TicksSweepsAndRestartsOnlyOnDrift)
     EXPECT_NEAR(view.hand()->presentedValue("transform.rotation.z", 50)->x, 2 * M_PI * 10 / 60, 1e-9);
 
     // Ten seconds later the sweep agrees with the wall clock: it keeps running.
-    MediaClock::setOverride(60);
+    clock.set(60);
     wall = at(9, 30, 20);
     view.place(wall);
     EXPECT_EQ(view.hand()->animation("sweep"), sweep);
@@ -74,7 +74,6 @@ TEST(SecondHand, TicksSweepsAndRestartsOnlyOnDrift)
     EXPECT_EQ(view.hand()->animation("sweep")->preferredFrameRateRange, (FrameRateRange { 1, 1, 1 }));
     view.handleWake();
     EXPECT_EQ(view.hand()->animation("sweep"), nullptr);
-    MediaClock::setOverride(std::nullopt);
 }
 
 TEST(SecondHand, SweepsAFrameEachTimeTheTipHasMovedAPixelButNeverFewerThanEight)
@@ -153,9 +152,10 @@ TEST(SecondHand, GeometryAndPicture)
     QImage painted(img.size(), QImage::Format_ARGB32_Premultiplied);
     painted.setDevicePixelRatio(2);
     painted.fill(Qt::transparent);
-    MediaClock::setOverride(0);
-    view.render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
-    MediaClock::setOverride(std::nullopt);
+    {
+        test::PinnedMediaClock clock(0);
+        view.render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
     test::saveForReview(painted, "second-hand-15s-painted.png");
     // As much ink, in the same place (its edges may fall half a pixel apart).
     double inkTree = 0, inkPainted = 0, xTree = 0, xPainted = 0;
@@ -239,7 +239,7 @@ TEST(SecondHand, AFrameAtWholePixelsTurnsTheHandAsQPainterDoes)
         const int whole = int(c.second);
         hand.now = at(10, 10, whole, int(std::lround((c.second - whole) * 1000)));
         view.configure(hand, AnimationPace::smooth(), nullptr);
-        MediaClock::setOverride(0);
+        std::optional<test::PinnedMediaClock> clock(std::in_place, 0);
         const int side = int(200 * c.scale);
         QImage own(side, side, QImage::Format_ARGB32_Premultiplied);
         own.setDevicePixelRatio(c.scale);
@@ -254,7 +254,7 @@ TEST(SecondHand, AFrameAtWholePixelsTurnsTheHandAsQPainterDoes)
             p.rotate(90);
             view.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
         }
-        MediaClock::setOverride(std::nullopt);
+        clock.reset();
         const QImage back = byQt.transformed(QTransform().rotate(-90));
         ASSERT_EQ(back.size(), own.size());
         int largest = 0;
@@ -360,7 +360,7 @@ struct TickingHandOverContent : HandOverContent {
 
 TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
 {
-    MediaClock::setOverride(100);
+    test::PinnedMediaClock clock(100);
     HandOverContent f;
     auto& [window, content, layer, view, hub] = f;
     hub.color = QColor(250, 160, 20);
@@ -378,13 +378,13 @@ TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
     // after, and leave what a repaint of everything by Qt leaves.
     const auto frameMatchesQt = [&](double media, const char* what) {
         const QImage before = storePixels(window);
-        MediaClock::setOverride(media);
+        clock.set(media);
         const int below = content.paints;
         const int above = hub.paints;
         ASSERT_TRUE(view.presentFrame()) << what;
         const int kept = hub.paints;
         EXPECT_LE(kept, above + 1) << what;
-        MediaClock::setOverride(media + 0.4);
+        clock.set(media + 0.4);
         ASSERT_TRUE(view.presentFrame()) << what;
         EXPECT_EQ(content.paints, below) << what;
         EXPECT_EQ(hub.paints, kept) << what;
@@ -414,7 +414,7 @@ TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
     // hand would detach them from what reaches the screen: Qt paints it.
     {
         const QImage held = *static_cast<QImage*>(window.backingStore()->paintDevice());
-        MediaClock::setOverride(171);
+        clock.set(171);
         EXPECT_FALSE(view.presentFrame());
     }
     window.repaint();
@@ -433,7 +433,6 @@ TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
     other.show();
     window.repaint();
     EXPECT_FALSE(view.presentFrame());
-    MediaClock::setOverride(std::nullopt);
 }
 
 TEST(SecondHand, ATickLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)

@@ -1,5 +1,6 @@
 #include "platform/CalendarDayOpener.h"
 #include "platform/DefaultApplication.h"
+#include "support/PeerProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,18 +67,16 @@ TEST(CalendarDayOpener, ADayGoesOnTheCommandLineOfKnownHandlersAndFailuresOpenTh
     EXPECT_TRUE(runs.isEmpty());
 }
 
+// GLib reads the user's folders once a process (the product's are set before
+// it starts): the look-up runs in a child started on folders of its own.
 TEST(CalendarDayOpener, TheHandlerIsTheDesktopsDefaultForCalendarFiles)
 {
+    if (qEnvironmentVariableIsSet("QV_CALENDAR_HANDLER_CHILD")) {
+        EXPECT_EQ(DefaultApplication::forType(QStringLiteral("text/calendar")), QStringLiteral("org.example.Agenda"));
+        EXPECT_FALSE(DefaultApplication::forType(QStringLiteral("application/x-quorvane-nothing")));
+        return;
+    }
     QTemporaryDir home;
-    // Both folders as they were afterwards: later tests of this program read them.
-    struct Restore {
-        const char* name;
-        bool had = qEnvironmentVariableIsSet(name);
-        QByteArray value = qgetenv(name);
-        ~Restore() { had ? qputenv(name, value) : qunsetenv(name); }
-    } config{"XDG_CONFIG_HOME"}, data{"XDG_DATA_HOME"};
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
     QDir().mkpath(home.path() + "/config");
     QDir().mkpath(home.path() + "/data/applications");
     QFile list(home.path() + "/config/mimeapps.list");
@@ -88,6 +87,11 @@ TEST(CalendarDayOpener, TheHandlerIsTheDesktopsDefaultForCalendarFiles)
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
     entry.write("[Desktop Entry]\nType=Application\nName=Agenda\nExec=true %U\nMimeType=text/calendar;\n");
     entry.close();
-    EXPECT_EQ(DefaultApplication::forType(QStringLiteral("text/calendar")), QStringLiteral("org.example.Agenda"));
-    EXPECT_FALSE(DefaultApplication::forType(QStringLiteral("application/x-quorvane-nothing")));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("QV_CALENDAR_HANDLER_CHILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + "/config");
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + "/data");
+    const qv::test::ChildRun run =
+        qv::test::runTestInChild(QStringLiteral("CalendarDayOpener.TheHandlerIsTheDesktopsDefaultForCalendarFiles"), env);
+    EXPECT_TRUE(run.passed()) << run.output.toStdString();
 }

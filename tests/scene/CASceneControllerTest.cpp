@@ -1,7 +1,7 @@
 #include "scene/CASceneController.h"
 #include "scene/CASceneHostView.h"
 #include "scene/Layer.h"
-#include "scene/MediaClock.h"
+#include "support/PinnedMediaClock.h"
 
 #include "SceneFixtures.h"
 
@@ -12,12 +12,6 @@
 using namespace qv;
 
 namespace {
-
-struct PinnedClock {
-    explicit PinnedClock(double t) { MediaClock::setOverride(t); }
-    ~PinnedClock() { MediaClock::setOverride(std::nullopt); }
-    void set(double t) { MediaClock::setOverride(t); }
-};
 
 struct Harness {
     CASceneController controller { 137 };
@@ -43,7 +37,7 @@ struct Harness {
 
 TEST(CASceneController, KeepsSceneTimeAcrossPlayPauseAndRebuilds)
 {
-    PinnedClock clock(500);
+    test::PinnedMediaClock clock(500);
     Harness h;
     EXPECT_DOUBLE_EQ(h.controller.sceneTime(), 137);
     h.controller.prepare(1, QSizeF(100, 50), 2, h.build);
@@ -79,7 +73,7 @@ TEST(CASceneController, KeepsSceneTimeAcrossPlayPauseAndRebuilds)
 
 TEST(CASceneController, CrossFadesOnlyWhilePlayingAtTheSameSize)
 {
-    PinnedClock clock(100);
+    test::PinnedMediaClock clock(100);
     Harness h;
     h.controller.crossfades = true;
     h.controller.prepare("a", QSizeF(100, 50), 2, h.build);
@@ -177,7 +171,7 @@ TEST(CASceneHostView, ScaleTableKeyChangesAndFrameDriving)
 
 TEST(LayerScene, HostedScenePlaysTheSceneAtItsSceneTime)
 {
-    MediaClock::setOverride(1000);
+    test::PinnedMediaClock clock(1000);
     const SceneModel model = test::sampleScene();
     LayerScene view;
     view.setBackingScaleOverride(2);
@@ -204,5 +198,4 @@ TEST(LayerScene, HostedScenePlaysTheSceneAtItsSceneTime)
     empty.fill(Qt::transparent);
     EXPECT_GT(test::compareImages(shown, empty).mean, 1);
     view.hide();
-    MediaClock::setOverride(std::nullopt);
 }

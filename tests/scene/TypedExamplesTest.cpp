@@ -1,7 +1,7 @@
 #include "SceneFixtures.h"
 
 #include "scene/Layer.h"
-#include "scene/MediaClock.h"
+#include "support/PinnedMediaClock.h"
 #include "scene/TypedExamples.h"
 
 #include "support/TestEnv.h"
@@ -74,7 +74,7 @@ TEST(TypedExamples, ViewBuildsOncePerKeyAndTypes)
 
     TypedExamplesLayerView view;
     view.resize(160, int(config.liveHeight()));
-    MediaClock::setOverride(20);
+    test::PinnedMediaClock clock(20);
     view.apply(config);
     EXPECT_EQ(view.builds(), 0); // not in a window yet
     view.show();
@@ -103,7 +103,6 @@ TEST(TypedExamples, ViewBuildsOncePerKeyAndTypes)
     EXPECT_GT(inkIn(half, 0, widths[2]), 20);
     EXPECT_EQ(inkIn(half, widths[2] + 3, widths[4] + 4), 0);
     EXPECT_GT(inkIn(view.renderImage(begin + 0.55), widths[2] + 3, widths[4]), 10);
-    MediaClock::setOverride(std::nullopt);
 
     // Grapheme clusters count as one character each.
     EXPECT_EQ(TypedExamplesLayerView::prefixWidths(QString::fromUtf8("e\u0301t\xF0\x9F\x91\x8D"), config.font).size(), 4u);

@@ -98,7 +98,9 @@ TEST(BoundedReader, EveryKindOfAnswerEndsWithinItsCapAndItsTime)
         SCOPED_TRACE(c.name);
         server.serve(QStringLiteral("/a"), c.answer);
         const qint64 before = server.bodyBytesSent();
-        const Outcome out = download(server.origin().resolved(QUrl(QStringLiteral("/a"))), {cap, 300, 900}, 300);
+        // This thread is held up for 300 ms; the idle time is longer, or an
+        // answer that came in meanwhile would race the idle timer on waking.
+        const Outcome out = download(server.origin().resolved(QUrl(QStringLiteral("/a"))), {cap, 600, 900}, 300);
         ASSERT_TRUE(out.finished);
         EXPECT_EQ(out.stop, c.stop);
         EXPECT_EQ(out.body.size(), c.bodySize);

@@ -214,8 +214,11 @@ TEST(RainRadarService, AnswersThatAreNoPictureFailAndRetryAfter120Seconds)
         EXPECT_EQ(server.targets().size(), 13) << answer.contentType.toStdString();
         EXPECT_TRUE(service.frames(k).isEmpty()) << answer.contentType.toStdString();
         EXPECT_EQ(service.error(k), QStringLiteral("The radar can\u2019t be reached right now."));
-        if (answer.endless) // each picture is cut off near 4 MiB, not read to the end
-            EXPECT_LT(server.bodyBytesSent() - sentBefore, 13 * 8 * 1024 * 1024);
+        // Each picture is cut off near its cap, not read to the end; the kernel
+        // may hold more of each connection in flight while a loaded reader waits.
+        if (answer.endless)
+            EXPECT_LT(server.bodyBytesSent() - sentBefore,
+                      13 * (RainRadarService::PictureCap + qv::test::LocalHttpServer::kernelInFlightBytes()));
         // Tried again 120 s after the failed load began, not sooner.
         service.ensure(kansas, now.addSecs(119));
         EXPECT_FALSE(service.isLoading(k));

@@ -17,11 +17,14 @@ using Result = SpeedTestService::Result;
 
 namespace {
 
-// Short phases so that a whole test takes about three seconds.
+// Short phases so that a whole test takes about five seconds. The download is
+// measured from its first second to its end: 2.6 s, so that the bursts a
+// starved reader takes in (a few tenths of a second of bytes) move the rate
+// by little.
 SpeedTestService::Limits quick()
 {
     SpeedTestService::Limits l;
-    l.downloadSeconds = 1.6;
+    l.downloadSeconds = 3.6;
     l.uploadSeconds = 1.2;
     l.requestBytes = 2'000'000;
     l.uploadBody = 200'000;

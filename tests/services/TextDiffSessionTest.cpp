@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QSemaphore>
 #include <QThreadPool>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <memory>
@@ -278,7 +279,9 @@ TEST(TextDiffSession, CopiesTheUnifiedResultOnlyWhenTextsDiffer)
 
 TEST(TextDiffSessions, OneSessionPerPlacedInstanceDroppedWhenItLeaves)
 {
-    GridStore grid;
+    // A grid of its own: the standard one keeps what every earlier test placed, until no room is left.
+    QTemporaryDir dir;
+    GridStore grid(dir.filePath(QStringLiteral("grid.json")));
     TextDiffSessions sessions([] { return TextDiffSession::inert(); });
     const auto a = grid.addFree(QStringLiteral("clock"));
     const auto b = grid.addFree(QStringLiteral("clock"));

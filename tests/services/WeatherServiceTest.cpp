@@ -722,7 +722,10 @@ TEST(WeatherServiceSource, TheShortcutsWeatherReadsTheCityService)
 {
     RecordedBerlin recorded;
 
-    const WeatherPlace place{-33.8688, 151.2093, QStringLiteral("Sydney"), QStringLiteral("AU")};
+    // The source's city services live as long as the process: each run asks
+    // for a place of its own, which no service has read yet.
+    static int runs = 0;
+    const WeatherPlace place{-33.8688, 151.2093 + 0.0001 * ++runs, QStringLiteral("Sydney"), QStringLiteral("AU")};
     WeatherServiceSource& source = WeatherServiceSource::shared();
     EXPECT_FALSE(source.lastGood(place));
     source.refreshIfStale(place);

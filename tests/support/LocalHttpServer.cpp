@@ -269,4 +269,15 @@ QByteArray recordedAnswer(const QString& folder, const QString& name)
     return file.readAll();
 }
 
+qint64 LocalHttpServer::kernelInFlightBytes()
+{
+    qint64 total = 0;
+    for (const char* path : {"/proc/sys/net/ipv4/tcp_rmem", "/proc/sys/net/ipv4/tcp_wmem"}) {
+        QFile file(QString::fromLatin1(path));
+        const QList<QByteArray> fields = file.open(QIODevice::ReadOnly) ? file.readAll().simplified().split(' ') : QList<QByteArray>();
+        total += fields.size() == 3 ? fields[2].toLongLong() : 0;
+    }
+    return std::max<qint64>(total, 16 * 1024 * 1024);
+}
+
 } // namespace qv::test

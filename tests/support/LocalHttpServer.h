@@ -70,6 +70,11 @@ public:
     int count(const QString& path) const;
     // Body bytes written to clients so far (endless answers count each chunk).
     qint64 bodyBytesSent() const { return m_bodyBytes; }
+    // What one loopback connection may hold in flight beyond what its reader
+    // took: the largest send buffer and receive window the kernel grows for
+    // it (a loaded machine lets the window grow while the reader waits), at
+    // least 16 MiB.
+    static qint64 kernelInFlightBytes();
     void clearLog();
 
 private:

@@ -132,26 +132,12 @@ std::vector<Kind> kinds()
             {"slow", slow, 0.02, 0}};
 }
 
-// What one loopback connection may hold in flight beyond what the program
-// read: the largest send buffer and receive window the kernel grows for it.
-// A loaded machine lets the window grow while the reader waits its turn.
-qint64 kernelInFlightBytes()
-{
-    qint64 total = 0;
-    for (const char* path : {"/proc/sys/net/ipv4/tcp_rmem", "/proc/sys/net/ipv4/tcp_wmem"}) {
-        QFile file(QString::fromLatin1(path));
-        const QList<QByteArray> fields = file.open(QIODevice::ReadOnly) ? file.readAll().simplified().split(' ') : QList<QByteArray>();
-        total += fields.size() == 3 ? fields[2].toLongLong() : 0;
-    }
-    return std::max<qint64>(total, 16 * 1024 * 1024);
-}
-
 } // namespace
 
 TEST(DownloadSites, EachEndsNearItsCapAndInItsTime)
 {
     qv::test::ScopedDataHome home;
-    const qint64 inFlight = kernelInFlightBytes();
+    const qint64 inFlight = LocalHttpServer::kernelInFlightBytes();
     for (const Kind& kind : kinds()) {
         for (const Site& site : sites(home.dataDir())) {
             SCOPED_TRACE(std::string(kind.name) + " / " + site.name);

@@ -104,8 +104,10 @@ TEST(ClockDial, SmallDialsKeepTheirMinimumSizes)
 
 TEST(ClockDial, NewTimesRedrawOnlyTheHands)
 {
+    // A diameter no other test (nor an earlier run of this one) draws: the kept faces live as long as the process.
+    static int runs = 0;
     ClockDialSpec spec;
-    spec.d = 151.25; // a diameter no other test draws
+    spec.d = 151.25 + 0.01 * runs++;
     spec.detailed = true;
     spec.showsDateWindow = true;
     spec.colors = {Qt::gray, Qt::white, QColor(255, 140, 0)};
@@ -145,8 +147,9 @@ TEST(ClockDial, AFaceDrawnOffTheGuiThreadIsKeptToo)
 {
     // A stage painted as one picture on a pool thread, where the pixmap cache
     // keeps nothing: the face is still drawn once, then reused.
+    static int runs = 0;
     ClockDialSpec spec;
-    spec.d = 47.75; // a diameter no other test draws
+    spec.d = 47.75 + 0.01 * runs++; // a diameter no other test nor earlier run draws
     spec.colors = {Qt::gray, Qt::white, QColor(0, 140, 255)};
     const int faces = ClockDial::faceRenders();
     QImage onThread;

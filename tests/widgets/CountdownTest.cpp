@@ -6,6 +6,7 @@
 #include "widgets/common/MotionOverlayView.h"
 #include "scene/Layer.h"
 #include "scene/MediaClock.h"
+#include "support/PinnedMediaClock.h"
 #include "time/LocalCalendar.h"
 #include "time/SnapshotClock.h"
 #include "time/PacedTimelineView.h"
@@ -22,6 +23,7 @@
 #include "model/WidgetRegistry.h"
 #include "widgets/WidgetViews.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <QBackingStore>
 #include <QCoreApplication>
@@ -259,9 +261,11 @@ TEST(CountdownPulseDot, OverALiftedLayerEachStepOfTheBreathIsBlurredOnceAndShows
     // The breath begins at the wall clock's phase: pinned to the start of a
     // breath, so that the moments below fall on steps of their own.
     SnapshotClock::setSystemSource([] { return QDateTime::fromMSecsSinceEpoch(1780000000000LL); });
+    const auto unpin = qScopeGuard([] { SnapshotClock::setSystemSource({}); });
     view.update(QColor(255, 0, 0), 0);
+    test::PinnedMediaClock clock(MediaClock::now());
     const auto frameAt = [&](double t) {
-        MediaClock::setOverride(t);
+        clock.set(t);
         QImage img(view.size(), QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
         view.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
@@ -297,8 +301,6 @@ TEST(CountdownPulseDot, OverALiftedLayerEachStepOfTheBreathIsBlurredOnceAndShows
     EXPECT_LE(largestApart(blue, direct(start + 0.9)), 1);
     const QRgb centre = blue.pixel(view.width() / 2, view.height() / 2);
     EXPECT_GT(qBlue(centre), qRed(centre));
-    MediaClock::setOverride(std::nullopt);
-    SnapshotClock::setSystemSource({});
 }
 
 TEST(CountdownPulseDot, RenderingFollowsPaceSurfaceAndMotion)
@@ -370,12 +372,13 @@ TEST(CountdownPulseDot, LayerDotsMadeApartBreatheInStepWithThePacedDot)
     QDateTime wall(QDate(2026, 6, 1), QTime(9, 41, 10, 300), Qt::UTC);
     double media = 5000;
     SnapshotClock::setSystemSource([&] { return wall; });
-    MediaClock::setOverride(media);
+    const auto unpin = qScopeGuard([] { SnapshotClock::setSystemSource({}); });
+    test::PinnedMediaClock clock(media);
     PulsingDotView first;
     first.update(Qt::red, 0);
     wall = wall.addMSecs(1700);
     media += 1.7;
-    MediaClock::setOverride(media);
+    clock.set(media);
     PulsingDotView second;
     second.update(Qt::red, 0);
     for (const double later : {0.0, 0.45, 1.3}) {
@@ -387,8 +390,6 @@ TEST(CountdownPulseDot, LayerDotsMadeApartBreatheInStepWithThePacedDot)
             EXPECT_NEAR(value->x, expected, 0.03) << later;
         }
     }
-    MediaClock::setOverride(std::nullopt);
-    SnapshotClock::setSystemSource({});
 }
 
 namespace {
@@ -423,7 +424,8 @@ TEST(CountdownPulseDot, AFrameGoesStraightOverTheKeptPixelsAsQtWouldRepaintIt)
 {
     // At the breath's start, so the frames below fall on steps apart.
     SnapshotClock::setSystemSource([] { return QDateTime(QDate(2026, 6, 1), QTime(9, 41, 10), Qt::UTC); });
-    MediaClock::setOverride(100);
+    const auto unpin = qScopeGuard([] { SnapshotClock::setSystemSource({}); });
+    test::PinnedMediaClock clock(100);
     QWidget window;
     window.resize(80, 80);
     CountedFill content(&window);
@@ -444,7 +446,7 @@ TEST(CountdownPulseDot, AFrameGoesStraightOverTheKeptPixelsAsQtWouldRepaintIt)
     // of everything shows; a frame within the same step of the breath shows nothing new.
     const auto frameMatchesQt = [&](double media, const char* what) {
         const QImage before = storePixels(window);
-        MediaClock::setOverride(media);
+        clock.set(media);
         const int below = content.paints, over = above.paints;
         ASSERT_TRUE(dot.presentFrame()) << what;
         EXPECT_EQ(content.paints, below) << what;
@@ -465,13 +467,11 @@ TEST(CountdownPulseDot, AFrameGoesStraightOverTheKeptPixelsAsQtWouldRepaintIt)
 
     // Moved, nothing is kept at the new place until Qt paints it there.
     dot.move(10, 10);
-    MediaClock::setOverride(101.6);
+    clock.set(101.6);
     EXPECT_FALSE(dot.presentFrame());
     window.repaint();
-    MediaClock::setOverride(102.1);
+    clock.set(102.1);
     EXPECT_TRUE(dot.presentFrame());
-    MediaClock::setOverride(std::nullopt);
-    SnapshotClock::setSystemSource({});
 }
 
 TEST(CountdownWidgetView, TileHostsTheDotItsSurfaceAllows)

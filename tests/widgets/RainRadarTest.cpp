@@ -119,7 +119,9 @@ TEST(RainRadarDemoField, PictureSizesAndCache)
     // Past 64 pictures the next new one empties the cache first.
     for (int i = 0; RainRadarDemoField::cacheSize() <= 64; ++i)
         RainRadarDemoField::image(100 + i, 0.3);
-    RainRadarDemoField::image(999, 0.3);
+    // A picture new to this run (the last run's one is still kept).
+    static int runs = 0;
+    RainRadarDemoField::image(999 + runs++, 0.3);
     EXPECT_EQ(RainRadarDemoField::cacheSize(), 1);
 }
 

@@ -313,7 +313,10 @@ TEST(WidgetViews, RegistrationInstallsTheSimpleClock)
 
 TEST(OutlineText, BuiltOncePerTextStyleAndSize)
 {
-    const QRectF rect(3, 4, 160, 61);
+    // Outlines are kept for the process: a height no earlier run asked for.
+    static int runs = 0;
+    const qreal height = 61 + runs++;
+    const QRectF rect(3, 4, 160, height);
     const int before = OutlineText::builds();
     const QPainterPath first = OutlineText::path(QStringLiteral("12:34"), SimpleClockStyle::outline, rect);
     EXPECT_EQ(OutlineText::builds(), before + 1);
@@ -323,7 +326,7 @@ TEST(OutlineText, BuiltOncePerTextStyleAndSize)
               first.translated(10, 0));
     EXPECT_EQ(OutlineText::builds(), before + 1);
     OutlineText::path(QStringLiteral("12:35"), SimpleClockStyle::outline, rect);
-    OutlineText::path(QStringLiteral("12:34"), SimpleClockStyle::outline, QRectF(0, 0, 100, 61));
+    OutlineText::path(QStringLiteral("12:34"), SimpleClockStyle::outline, QRectF(0, 0, 100, height));
     EXPECT_EQ(OutlineText::builds(), before + 3);
 }
 

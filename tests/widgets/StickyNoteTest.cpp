@@ -9,6 +9,7 @@
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "model/StickyNotes.h"
+#include "settings/Preferences.h"
 #include "support/TestEnv.h"
 #include "ui/kit/SegmentedSelector.h"
 
@@ -21,6 +22,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -237,6 +239,11 @@ TEST(StickyNoteTile, SizesLooksAndFilmsDecideWhatIsDrawn)
     EXPECT_TRUE(StickyNoteWidget::values(WidgetSize::small).tape.isEmpty());
 
     // Inks: the paper's own, the theme's on glass, black on the accent's tints.
+    // Uniform colours, turned on below, are kept in the preferences: those of
+    // a home of their own, and the process's own read again afterwards.
+    const auto ownPreferences = qScopeGuard([] { Preferences::resetStandard(); });
+    test::ScopedDataHome inkHome;
+    Preferences::resetStandard();
     ThemeStore themes;
     ViewEnvironment graphite = notePicture(WidgetSize::large, {{QStringLiteral("color"), QStringLiteral("graphite")}});
     graphite.themeStore = &themes;

@@ -107,7 +107,7 @@ TEST(WeatherAirCard, ALiveTileShowsTheAirHostsReadingAndNoCardWithout)
         WeatherWidgetView view(WidgetSize::grand, airEnv({{"loc", "custom"},
                                                           {"locName", "Air Town"},
                                                           {"locLat", c.lat},
-                                                          {"locLon", "13.405"},
+                                                          {"locLon", test::unaskedLongitude()},
                                                           {"locCountry", "DE"}},
                                                          true));
         view.resize(view.sizeHint());

@@ -53,7 +53,7 @@ TEST(WeatherWidgetViewMinutes, EachMinuteRebuildsOnceAndAsksTheServiceWhenDue)
     WidgetInstance instance;
     instance.kind = QStringLiteral("weather");
     instance.settings = WidgetSettings{
-        {"loc", "custom"}, {"locName", "Minute Town"}, {"locLat", "51.25"}, {"locLon", "13.405"}, {"locCountry", "DE"}};
+        {"loc", "custom"}, {"locName", "Minute Town"}, {"locLat", "51.25"}, {"locLon", test::unaskedLongitude()}, {"locCountry", "DE"}};
     env.widgetInstance = instance;
     WeatherWidgetView view(WidgetSize::large, env);
     view.resize(view.sizeHint());

@@ -25,6 +25,16 @@ inline void serveWeatherHosts(LocalHttpServer& server)
         Preferences::standard().setValue(WeatherHosts::preferenceKey(host), server.origin().toString());
 }
 
+// City services (and the air remembered per place, to a hundredth of a
+// degree) live as long as the process: each call names a longitude none of
+// the last hundred calls named, so that a repeated test asks services that
+// know nothing yet.
+inline QString unaskedLongitude()
+{
+    static int calls = 0;
+    return QString::number(13 + 0.01 * (++calls % 100), 'f', 2);
+}
+
 // `body` laid out in `layout` at `side` and painted over `ground`.
 inline QImage paintedBody(const WeatherBody& body, kit::Layout& layout, const QSizeF& side, const QColor& ground)
 {

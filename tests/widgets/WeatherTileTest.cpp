@@ -398,7 +398,7 @@ ViewEnvironment cityTile(const QString& name, const QString& lat)
     WidgetInstance instance;
     instance.kind = QStringLiteral("weather");
     instance.settings = WidgetSettings{
-        {"loc", "custom"}, {"locName", name}, {"locLat", lat}, {"locLon", "13.405"}, {"locCountry", "DE"}};
+        {"loc", "custom"}, {"locName", name}, {"locLat", lat}, {"locLon", test::unaskedLongitude()}, {"locCountry", "DE"}};
     env.widgetInstance = instance;
     return env;
 }

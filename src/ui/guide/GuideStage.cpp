@@ -351,6 +351,12 @@ struct Place {
         p.save();
         p.translate(at);
         p.rotate(rotation);
+        // FreeType's transform is 16.16 fixed point: text at a scale this near
+        // 1 (a spring's last frames) fills the glyphs Qt keeps for upright
+        // text with glyphs drawn the transformed way, and every later picture
+        // of the process would show them.
+        if (std::abs(scale - 1) < 1.0 / 65536)
+            scale = 1;
         p.scale(scale, scale);
         p.setOpacity(p.opacity() * std::clamp(opacity, 0.0, 1.0));
     }

@@ -2,6 +2,7 @@
 #include "settings/Preferences.h"
 #include "support/TestEnv.h"
 #include "ui/design/GlassLooksIntroView.h"
+#include "ui/whatsnew/WhatsNew.h"
 #include "ui/window/ConfigWindowRoot.h"
 
 #include <QPushButton>
@@ -10,13 +11,21 @@
 namespace qv {
 namespace {
 
+// The process's What's New state keeps the preferences it first read: it
+// starts over with them, here and once the home is gone (a repeated run met
+// the preferences this home had, deleted).
+void freshPreferences()
+{
+    Preferences::resetStandard();
+    WhatsNew::resetForTesting();
+}
+
 struct WindowHome {
-    WindowHome() { Preferences::resetStandard(); }
-    ~WindowHome()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Preferences::resetStandard();
-    }
+    WindowHome() { freshPreferences(); }
+    ~WindowHome() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    struct AfterHome {
+        ~AfterHome() { freshPreferences(); }
+    } afterHome; // destroyed after the home
     test::ScopedDataHome home;
 };
 

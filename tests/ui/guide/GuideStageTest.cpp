@@ -9,47 +9,80 @@
 
 using namespace qv;
 
+namespace {
+
+QImage stillOfTheStage(int step)
+{
+    GuideSheet::Setup setup;
+    setup.initialStep = step;
+    setup.pinnedTime = 1.7;
+    setup.still = true;
+    setup.accent = QColor(10, 132, 255);
+    GuideSheet sheet(std::move(setup));
+    sheet.setAttribute(Qt::WA_DontShowOnScreen);
+    sheet.show();
+    auto* view = sheet.findChild<QWidget*>(QStringLiteral("GuideStage"));
+    QImage frame(view ? view->size() : QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::transparent);
+    if (view)
+        view->render(&frame, QPoint(), QRegion(), QWidget::RenderFlags());
+    return frame;
+}
+
+} // namespace
+
 // Each frame of the guide's stage is one picture painted on the pool's
 // thread: painted here, its soft shapes were handed to Qt's painting threads
 // hundreds of times a frame. The picture is the stage as drawn in place.
 TEST(GuideStage, EachFrameIsOnePicturePaintedOffTheGuiThread)
 {
     for (int step = 0; step < GuideFlow::stepCount; ++step) {
-        GuideSheet::Setup setup;
-        setup.initialStep = step;
-        setup.pinnedTime = 1.7;
-        setup.still = true;
-        setup.accent = QColor(10, 132, 255);
-        GuideSheet sheet(std::move(setup));
-        sheet.setAttribute(Qt::WA_DontShowOnScreen);
-        sheet.show();
-        auto* view = sheet.findChild<QWidget*>(QStringLiteral("GuideStage"));
-        ASSERT_TRUE(view);
-        QImage frame(view->size(), QImage::Format_ARGB32_Premultiplied);
-        frame.fill(Qt::transparent);
         const long long apart = GuideStage::paintedApart();
-        view->render(&frame, QPoint(), QRegion(), QWidget::RenderFlags());
+        const QImage frame = stillOfTheStage(step);
+        ASSERT_EQ(frame.size(), QSize(int(GuideStage::width), int(GuideStage::height))) << "step " << step;
         EXPECT_EQ(GuideStage::paintedApart(), apart + 1) << "step " << step;
 
         GuideStage::Input in;
         in.step = step;
         in.t = 1.7;
         in.accent = QColor(10, 132, 255);
-        QImage direct(view->size(), QImage::Format_ARGB32_Premultiplied);
+        QImage direct(frame.size(), QImage::Format_ARGB32_Premultiplied);
         direct.fill(Qt::transparent);
         {
             QPainter p(&direct);
             p.setRenderHint(QPainter::Antialiasing);
             QPainterPath shape;
-            shape.addRoundedRect(QRectF(view->rect()), 18, 18);
+            shape.addRoundedRect(QRectF(direct.rect()), 18, 18);
             p.setClipPath(shape);
             GuideStage().paint(p, in);
             p.setClipping(false);
             p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.15f), 1));
-            p.drawRoundedRect(QRectF(view->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 17.5, 17.5);
+            p.drawRoundedRect(QRectF(direct.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 17.5, 17.5);
         }
         EXPECT_LE(test::largestDifference(frame, direct), 2) << "step " << step;
     }
+}
+
+// The welcome's tiles pop in on a spring whose last frames scale them a hair
+// below or above 1; the text drawn there must leave no glyphs behind that a
+// later picture of the process shows.
+TEST(GuideStage, AStillIsTheSameAfterTilesPoppedIn)
+{
+    QList<QImage> before;
+    for (int step = 0; step < GuideFlow::stepCount; ++step)
+        before.append(stillOfTheStage(step));
+    GuideStage stage;
+    QImage image(int(GuideStage::width), int(GuideStage::height), QImage::Format_ARGB32_Premultiplied);
+    GuideStage::Input in;
+    in.accent = QColor(10, 132, 255);
+    for (int i = 0; i < 60; ++i) {
+        in.t = 3 + i * 0.03;
+        in.shownFor = i * 0.03;
+        QPainter p(&image);
+        stage.paint(p, in);
+    }
+    for (int step = 0; step < GuideFlow::stepCount; ++step)
+        EXPECT_EQ(test::largestDifference(stillOfTheStage(step), before[step]), 0) << "step " << step;
 }
 
 namespace {

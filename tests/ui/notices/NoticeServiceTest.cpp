@@ -1,5 +1,6 @@
 #include "settings/Preferences.h"
 #include "support/LocalHttpServer.h"
+#include "support/TestEnv.h"
 #include "ui/notices/NoticeEngine.h"
 #include "ui/notices/NoticeService.h"
 
@@ -170,7 +171,9 @@ TEST_F(NoticeServiceTest, FailuresKeepWhatWasThere)
                           Case{endless, "no notices: the feed is larger than 1 MiB"}}) {
         server.serve("/campaign.json", c.answer);
         feedAddress = feedUrl();
-        auto service = make(300);
+        // Only the silent feed meets the short time: on a loaded machine an
+        // answer may come later than 0.3 s, and would be logged as silence.
+        auto service = make(c.answer.hang ? 300 : 5000);
         log.clear();
         service->refresh();
         waitIdle(*service);
@@ -218,8 +221,7 @@ TEST_F(NoticeServiceTest, StartTwiceInTestingModeFetchesOnceAndWritesNoCache)
     service->start();
     service->start();
     service->refresh(); // skipped while the first fetch waits
-    QTest::qWait(150);
-    EXPECT_EQ(server.count("/campaign.json"), 1);
+    EXPECT_TRUE(qv::test::waitUntil([&] { return server.count("/campaign.json") == 1; }));
     waitIdle(*service);
     EXPECT_EQ(server.count("/campaign.json"), 1);
     EXPECT_TRUE(service->hasTimer());
