@@ -122,28 +122,33 @@ struct Piece {
     double dx, dy, length2, reach2, core2, half;
 };
 
+// The cover of one sample at squared distance `d2` from a piece: the share
+// of the sample's width across the line that the line takes.
+inline uchar sampleLevel(double d2, const Piece& p)
+{
+    if (d2 >= p.reach2)
+        return 0;
+    if (d2 < p.core2)
+        return 255;
+    const double d = std::sqrt(d2);
+    const double c = std::clamp(std::min(d + 0.5, p.half) - std::max(d - 0.5, -p.half), 0.0, 1.0);
+    return uchar(c * 255 + 0.5);
+}
+
 // Covers the samples `from`...`to` of one row by their distance from a
 // piece, keeping the most any piece gave each; `px0` is the first sample's
 // centre across from the piece's start, `py` the row's centre down from it.
 void measureSamples(uchar* row, int from, int to, double px0, double py, const Piece p)
 {
-    for (int x = from; x <= to; ++x) {
+    int x = from;
+    for (; x <= to; ++x) {
         // Pieces are unioned by max: a full sample stays so.
         if (row[x] == 255)
             continue;
         const double px = x + px0;
         const double t = p.length2 > 0 ? std::clamp((px * p.dx + py * p.dy) / p.length2, 0.0, 1.0) : 0.0;
-        const double ex = px - t * p.dx, ey = py - t * p.dy, d2 = ex * ex + ey * ey;
-        if (d2 >= p.reach2)
-            continue;
-        if (d2 < p.core2) {
-            row[x] = 255;
-            continue;
-        }
-        const double d = std::sqrt(d2);
-        // The share of the sample's width across the line that the line takes.
-        const double c = std::clamp(std::min(d + 0.5, p.half) - std::max(d - 0.5, -p.half), 0.0, 1.0);
-        row[x] = std::max(row[x], uchar(c * 255 + 0.5));
+        const double ex = px - t * p.dx, ey = py - t * p.dy;
+        row[x] = std::max(row[x], sampleLevel(ex * ex + ey * ey, p));
     }
 }
 
@@ -383,8 +388,9 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
         const Capsules cap(s, reach, core);
         const double dx = s.bx - s.ax, dy = s.by - s.ay, length2 = dx * dx + dy * dy;
         const Piece piece{dx, dy, length2, reach2, core2, sr};
-        const int y0 = std::max(0, int(std::floor(std::min(s.ay, s.by) - reach - 0.5)));
-        const int y1 = std::min(sh - 1, int(std::ceil(std::max(s.ay, s.by) + reach - 0.5)));
+        // The rows whose centres lie within reach.
+        const int y0 = std::max(0, int(std::ceil(std::min(s.ay, s.by) - reach - 0.5)));
+        const int y1 = std::min(sh - 1, int(std::floor(std::max(s.ay, s.by) + reach - 0.5)));
         for (int y = y0; y <= y1; ++y) {
             const double cy = y + 0.5;
             // The samples within reach of the piece, and those within its
@@ -392,8 +398,9 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
             double xa, xb, ca, cb;
             if (!cap.across(cy, xa, xb, ca, cb))
                 continue;
-            const int x0 = std::max(0, floorToInt(xa - 0.5));
-            const int x1 = std::min(sw - 1, -floorToInt(0.5 - xb));
+            // Samples whose centres lie within reach (a sample on the edge is clear).
+            const int x0 = std::max(0, -floorToInt(0.5 - xa));
+            const int x1 = std::min(sw - 1, floorToInt(xb - 0.5));
             if (x0 > x1)
                 continue;
             int c0 = x1 + 1, c1 = x1;
@@ -425,6 +432,8 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     if (plain)
         for (quint32 a = 0; a < 256; ++a)
             at[a] = byteMul(colours[0], a);
+    uchar* const bits = picture.bits();
+    const qsizetype bytesPerLine = picture.bytesPerLine();
     for (size_t i = 0; i < sorted.size();) {
         // The runs of one row that meet or overlap, as one span of pixels.
         const int y = sorted[i].row;
@@ -433,19 +442,20 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
         while (next < sorted.size() && sorted[next].row == y && sorted[next].from / k <= to + 1)
             to = std::max(to, sorted[next++].to / k);
         i = next;
-        auto* line = reinterpret_cast<quint32*>(picture.scanLine(y));
+        auto* line = reinterpret_cast<quint32*>(bits + qsizetype(y) * bytesPerLine);
+        uchar* const rows = cover.data() + size_t(y * k) * size_t(sw);
         for (int x = from; x <= to; ++x) {
             int sum = 0;
-            for (int j = 0; j < k; ++j) {
-                uchar* row = cover.data() + size_t(y * k + j) * size_t(sw) + size_t(x * k);
+            for (int j = 0; j < k; ++j)
                 for (int c = 0; c < k; ++c)
-                    sum += std::exchange(row[c], uchar(0));
-            }
+                    sum += rows[size_t(j) * size_t(sw) + size_t(x * k + c)];
             if (sum) {
                 const quint32 level = quint32((sum + k * k / 2) / (k * k));
                 line[x] = plain ? at[level] : byteMul(colours[size_t(x)], level);
             }
         }
+        for (int j = 0; j < k; ++j)
+            std::memset(rows + size_t(j) * size_t(sw) + size_t(from * k), 0, size_t((to - from + 1) * k));
     }
     return true;
 }
