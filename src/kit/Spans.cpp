@@ -138,15 +138,15 @@ inline uchar sampleLevel(double d2, const Piece& p)
 // Covers the samples `from`...`to` of one row by their distance from a
 // piece, keeping the most any piece gave each; `px0` is the first sample's
 // centre across from the piece's start, `py` the row's centre down from it.
-void measureSamples(uchar* row, int from, int to, double px0, double py, const Piece p)
+void measureSamples(uchar* row, int from, int to, double px0, double py, const Piece& p)
 {
-    int x = from;
-    for (; x <= to; ++x) {
+    const double pyDy = py * p.dy;
+    for (int x = from; x <= to; ++x) {
         // Pieces are unioned by max: a full sample stays so.
         if (row[x] == 255)
             continue;
         const double px = x + px0;
-        const double t = p.length2 > 0 ? std::clamp((px * p.dx + py * p.dy) / p.length2, 0.0, 1.0) : 0.0;
+        const double t = p.length2 > 0 ? std::clamp((px * p.dx + pyDy) / p.length2, 0.0, 1.0) : 0.0;
         const double ex = px - t * p.dx, ey = py - t * p.dy;
         row[x] = std::max(row[x], sampleLevel(ex * ex + ey * ey, p));
     }
