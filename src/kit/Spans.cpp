@@ -15,6 +15,9 @@
 #include <limits>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qv::kit {
 
@@ -181,6 +184,19 @@ quint32 byteMul(quint32 x, quint32 a)
     t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
     t &= 0x00ff00ff00ff00ffULL;
     return quint32(t) | quint32(t >> 24);
+}
+
+// Sets `n` pixels to `c`, four at a time where it can.
+void fillPixels(quint32* to, quint32 c, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(int(c));
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), four);
+#endif
+    for (; i < n; ++i)
+        to[i] = c;
 }
 
 // std::floor for a finite value within int's range, without a call.
@@ -513,8 +529,9 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
             const double dy = std::min(double(y + 1), b.y()) - std::max(double(y), a.y());
             const double next = x + dxdy * dy, d = dy * dir;
             const double x0 = std::min(x, next), x1 = std::max(x, next);
-            const double x0floor = std::floor(x0), x1ceil = std::ceil(x1);
-            const int x0i = int(x0floor), x1i = int(x1ceil);
+            // Both lie within the picture: whole pixels without a call.
+            const int x0i = floorToInt(x0), x1i = -floorToInt(-x1);
+            const double x0floor = x0i, x1ceil = x1i;
             touched.push_back({y, x0i, std::max(x1i, x0i + 1)});
             if (x1i <= x0i + 1) {
                 const double mid = 0.5 * (x + next) - x0floor;
@@ -556,7 +573,7 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
             const int level = levelOf(cover);
             if (level && colour) {
                 const quint32 c = level == 255 ? colour : byteMul(colour, quint32(level));
-                std::fill(to + x, to + end, c);
+                fillPixels(to + x, c, end - x);
             }
             x = end;
         };
