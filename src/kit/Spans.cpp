@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <utility>
 #include <vector>
 #if defined(__SSE2__)
@@ -155,21 +156,22 @@ void measureSamples(uchar* row, int from, int to, double px0, double py, const P
     }
 }
 
-// A run across one row of pixels, and the runs put in order by row (counted),
-// then across within each row (a few runs a row).
+// A run across one row of pixels, and the first `count` runs put in order by
+// row (counted), then across within each row (a few runs a row).
 struct RowRun {
     int row, from, to;
 };
 
-void sortByRow(const std::vector<RowRun>& runs, int rows, std::vector<RowRun>& sorted)
+void sortByRow(const std::vector<RowRun>& all, size_t count, int rows, std::vector<RowRun>& sorted)
 {
+    const auto runs = std::span(all).first(count);
     thread_local std::vector<int> starts;
     starts.assign(size_t(rows) + 1, 0);
     for (const RowRun& run : runs)
         ++starts[size_t(run.row) + 1];
     for (int y = 0; y < rows; ++y)
         starts[size_t(y) + 1] += starts[size_t(y)];
-    sorted.resize(runs.size());
+    sorted.resize(count);
     for (const RowRun& run : runs)
         sorted[size_t(starts[size_t(run.row)]++)] = run;
     for (size_t i = 1; i < sorted.size(); ++i)
@@ -393,7 +395,8 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     // pixels are laid down (a line's rows reach across the picture, its
     // pieces only a few pixels each).
     thread_local std::vector<RowRun> runs, sorted; // samples across
-    runs.clear();
+    // Written by index, grown when full, then cut to what was written.
+    size_t runCount = 0;
     const double sr = r * k;
     // Beyond this distance from the line's middle a sample is clear; within
     // the core it is wholly covered, without a square root.
@@ -435,13 +438,17 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
             } else {
                 measureSamples(row, x0, x1, px0, py, piece);
             }
-            if (runs.empty() || runs.back().row != y / k || runs.back().to < x0 - k || runs.back().from > x1 + k)
-                runs.push_back({y / k, x0, x1});
-            else
-                runs.back() = {y / k, std::min(runs.back().from, x0), std::max(runs.back().to, x1)};
+            RowRun* last = runCount ? &runs[runCount - 1] : nullptr;
+            if (!last || last->row != y / k || last->to < x0 - k || last->from > x1 + k) {
+                if (runCount == runs.size())
+                    runs.resize(runs.size() * 2 + 64);
+                runs[runCount++] = {y / k, x0, x1};
+            } else {
+                *last = {y / k, std::min(last->from, x0), std::max(last->to, x1)};
+            }
         }
     }
-    sortByRow(runs, h, sorted);
+    sortByRow(runs, runCount, h, sorted);
     // A plain pen's colour premultiplied as the raster engine takes it, at each coverage.
     const bool plain = pen.brush().style() == Qt::SolidPattern;
     std::array<quint32, 256> at{};
@@ -507,7 +514,13 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
     // The cells each edge touched, a row at a time: between them a row's
     // cover stays as it is, so those pixels take one level without summing.
     thread_local std::vector<RowRun> touched, sorted;
-    touched.clear();
+    // Written by index up to a bound (an edge touches a row more than it
+    // spans by two at most), then cut to what was written.
+    size_t bound = 0, touchedCount = 0;
+    for (size_t i = 1; i < points.size(); ++i)
+        bound += size_t(std::abs(points[i].y() - points[i - 1].y())) + 2;
+    if (touched.size() < bound)
+        touched.resize(bound);
     int top = h, bottom = -1;
     for (size_t i = 1; i < points.size(); ++i) {
         QPointF a = points[i - 1], b = points[i];
@@ -532,7 +545,7 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
             // Both lie within the picture: whole pixels without a call.
             const int x0i = floorToInt(x0), x1i = -floorToInt(-x1);
             const double x0floor = x0i, x1ceil = x1i;
-            touched.push_back({y, x0i, std::max(x1i, x0i + 1)});
+            touched[touchedCount++] = {y, x0i, std::max(x1i, x0i + 1)};
             if (x1i <= x0i + 1) {
                 const double mid = 0.5 * (x + next) - x0floor;
                 row[x0i] += float(d - d * mid);
@@ -556,7 +569,7 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
             x = next;
         }
     }
-    sortByRow(touched, h, sorted);
+    sortByRow(touched, touchedCount, h, sorted);
     const auto levelOf = [](float cover) {
         // Qt's rasteriser counts a pixel's cover in 256ths, a whole one as 255.
         return std::min(255, int(std::abs(cover) * 256));
