@@ -158,7 +158,7 @@ __attribute__((target("avx2"))) inline __m256i mixEight(__m256i topPairs, __m256
 // one, and the last few pixels masked (a pixel left out gathers clear
 // samples and keeps its value). The same bytes as layFour and the pixels
 // one by one.
-__attribute__((target("avx2"))) void layEight(quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy,
+__attribute__((target("avx2"), always_inline)) inline void layEight(quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy,
                                               const uchar* source, int stride, const std::array<quint32, 256>& colourAt)
 {
     const __m256i low16 = _mm256_set1_epi32(0xffff);
@@ -246,7 +246,7 @@ inline double ceilOf(double v)
 // point and its step. Inside a span no pixel needs a check of its own: the
 // samples move in a straight line, so those inside are one run.
 template <typename Span>
-void eachSpan(QImage& into, const QRegion& within, int w, int h, const QTransform& toInto, Span&& span)
+__attribute__((always_inline)) inline void eachSpan(QImage& into, const QRegion& within, int w, int h, const QTransform& toInto, Span&& span)
 {
     bool invertible = false;
     const QTransform back = toInto.inverted(&invertible);
@@ -287,13 +287,35 @@ void eachSpan(QImage& into, const QRegion& within, int w, int h, const QTransfor
                 fx += fdx;
                 fy += fdy;
             }
-            while (x1 > x0 && !inside(fx + qint64(x1 - 1 - x0) * fdx, fy + qint64(x1 - 1 - x0) * fdy))
+            // The last pixel's sample, stepped back as x1 is.
+            qint64 ex = fx + qint64(x1 - 1 - x0) * fdx, ey = fy + qint64(x1 - 1 - x0) * fdy;
+            while (x1 > x0 && !inside(ex, ey)) {
                 --x1;
+                ex -= fdx;
+                ey -= fdy;
+            }
             if (x0 < x1)
                 span(bits + y * intoStride, x0, x1, fx, fy, fdx, fdy);
         }
     }
 }
+
+#if defined(QV_TURN_EIGHT)
+// The one-colour turn of every row eight pixels at a time, the rows walked
+// and each span laid in one function: the span's set-up is not made again
+// through a call on every row.
+__attribute__((target("avx2"))) void layAllEight(QImage& into, const QRegion& within, const QImage& coverage,
+                                                 const QTransform& toInto, const std::array<quint32, 256>& colourAt)
+{
+    const uchar* source = coverage.constBits();
+    const int stride = int(coverage.bytesPerLine());
+    eachSpan(into, within, coverage.width(), coverage.height(), toInto,
+             [&](quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy)
+                 __attribute__((target("avx2"))) {
+                     layEight(line, x0, x1, fx, fy, fdx, fdy, source, stride, colourAt);
+                 });
+}
+#endif
 
 } // namespace
 
@@ -334,17 +356,14 @@ void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& 
     const qsizetype stride = coverage.bytesPerLine();
     const auto& colourAt = picture.colourAt;
 #if defined(QV_TURN_EIGHT)
-    const bool eight = eightLanesAllowed && hasEightLanes();
+    if (eightLanesAllowed && hasEightLanes() && stride <= 16384) {
+        layAllEight(into, within, coverage, toInto, colourAt);
+        return;
+    }
 #endif
     eachSpan(into, within, coverage.width(), coverage.height(), toInto,
              [&](quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy) {
         int x = x0;
-#if defined(QV_TURN_EIGHT)
-        if (eight && stride <= 16384) {
-            layEight(line, x0, x1, fx, fy, fdx, fdy, source, int(stride), colourAt);
-            return;
-        }
-#endif
 #if defined(__SSE2__)
         if (stride <= 16384 && x1 - x >= 4) {
             const int from = x;

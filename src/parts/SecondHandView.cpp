@@ -232,6 +232,23 @@ QRegion SecondHandView::handBands(double turn) const
                 !r.isEmpty())
                 rows.append(r);
     }
+    // Neighbouring bands alike (a hand near upright) are one rectangle:
+    // each rectangle costs a clear, a turn's set-up and an upload of its own,
+    // about as much as this many pixels more.
+    constexpr int joinedPixels = 96;
+    int joined = 0;
+    for (const QRect& r : rows) {
+        if (joined > 0) {
+            QRect& last = rows[joined - 1];
+            const QRect both = last | r;
+            if (both.width() * both.height() - last.width() * last.height() - r.width() * r.height() <= joinedPixels) {
+                last = both;
+                continue;
+            }
+        }
+        rows[joined++] = r;
+    }
+    rows.resize(joined);
     // Sorted by rows and apart: made in one step, not merged band by band.
     QRegion bands;
     bands.setRects(rows.constData(), int(rows.size()));
