@@ -13,8 +13,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qv::kit {
 
@@ -122,46 +126,52 @@ struct Piece {
     double dx, dy, length2, reach2, core2, half;
 };
 
+// The cover of one sample at squared distance `d2` from a piece: the share
+// of the sample's width across the line that the line takes.
+inline uchar sampleLevel(double d2, const Piece& p)
+{
+    if (d2 >= p.reach2)
+        return 0;
+    if (d2 < p.core2)
+        return 255;
+    const double d = std::sqrt(d2);
+    const double c = std::clamp(std::min(d + 0.5, p.half) - std::max(d - 0.5, -p.half), 0.0, 1.0);
+    return uchar(c * 255 + 0.5);
+}
+
 // Covers the samples `from`...`to` of one row by their distance from a
 // piece, keeping the most any piece gave each; `px0` is the first sample's
 // centre across from the piece's start, `py` the row's centre down from it.
-void measureSamples(uchar* row, int from, int to, double px0, double py, const Piece p)
+void measureSamples(uchar* row, int from, int to, double px0, double py, const Piece& p)
 {
+    const double pyDy = py * p.dy;
     for (int x = from; x <= to; ++x) {
         // Pieces are unioned by max: a full sample stays so.
         if (row[x] == 255)
             continue;
         const double px = x + px0;
-        const double t = p.length2 > 0 ? std::clamp((px * p.dx + py * p.dy) / p.length2, 0.0, 1.0) : 0.0;
-        const double ex = px - t * p.dx, ey = py - t * p.dy, d2 = ex * ex + ey * ey;
-        if (d2 >= p.reach2)
-            continue;
-        if (d2 < p.core2) {
-            row[x] = 255;
-            continue;
-        }
-        const double d = std::sqrt(d2);
-        // The share of the sample's width across the line that the line takes.
-        const double c = std::clamp(std::min(d + 0.5, p.half) - std::max(d - 0.5, -p.half), 0.0, 1.0);
-        row[x] = std::max(row[x], uchar(c * 255 + 0.5));
+        const double t = p.length2 > 0 ? std::clamp((px * p.dx + pyDy) / p.length2, 0.0, 1.0) : 0.0;
+        const double ex = px - t * p.dx, ey = py - t * p.dy;
+        row[x] = std::max(row[x], sampleLevel(ex * ex + ey * ey, p));
     }
 }
 
-// A run across one row of pixels, and the runs put in order by row (counted),
-// then across within each row (a few runs a row).
+// A run across one row of pixels, and the first `count` runs put in order by
+// row (counted), then across within each row (a few runs a row).
 struct RowRun {
     int row, from, to;
 };
 
-void sortByRow(const std::vector<RowRun>& runs, int rows, std::vector<RowRun>& sorted)
+void sortByRow(const std::vector<RowRun>& all, size_t count, int rows, std::vector<RowRun>& sorted)
 {
+    const auto runs = std::span(all).first(count);
     thread_local std::vector<int> starts;
     starts.assign(size_t(rows) + 1, 0);
     for (const RowRun& run : runs)
         ++starts[size_t(run.row) + 1];
     for (int y = 0; y < rows; ++y)
         starts[size_t(y) + 1] += starts[size_t(y)];
-    sorted.resize(runs.size());
+    sorted.resize(count);
     for (const RowRun& run : runs)
         sorted[size_t(starts[size_t(run.row)]++)] = run;
     for (size_t i = 1; i < sorted.size(); ++i)
@@ -176,6 +186,19 @@ quint32 byteMul(quint32 x, quint32 a)
     t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
     t &= 0x00ff00ff00ff00ffULL;
     return quint32(t) | quint32(t >> 24);
+}
+
+// Sets `n` pixels to `c`, four at a time where it can.
+void fillPixels(quint32* to, quint32 c, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(int(c));
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), four);
+#endif
+    for (; i < n; ++i)
+        to[i] = c;
 }
 
 // std::floor for a finite value within int's range, without a call.
@@ -372,7 +395,8 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     // pixels are laid down (a line's rows reach across the picture, its
     // pieces only a few pixels each).
     thread_local std::vector<RowRun> runs, sorted; // samples across
-    runs.clear();
+    // Written by index, grown when full, then cut to what was written.
+    size_t runCount = 0;
     const double sr = r * k;
     // Beyond this distance from the line's middle a sample is clear; within
     // the core it is wholly covered, without a square root.
@@ -383,8 +407,9 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
         const Capsules cap(s, reach, core);
         const double dx = s.bx - s.ax, dy = s.by - s.ay, length2 = dx * dx + dy * dy;
         const Piece piece{dx, dy, length2, reach2, core2, sr};
-        const int y0 = std::max(0, int(std::floor(std::min(s.ay, s.by) - reach - 0.5)));
-        const int y1 = std::min(sh - 1, int(std::ceil(std::max(s.ay, s.by) + reach - 0.5)));
+        // The rows whose centres lie within reach.
+        const int y0 = std::max(0, int(std::ceil(std::min(s.ay, s.by) - reach - 0.5)));
+        const int y1 = std::min(sh - 1, int(std::floor(std::max(s.ay, s.by) + reach - 0.5)));
         for (int y = y0; y <= y1; ++y) {
             const double cy = y + 0.5;
             // The samples within reach of the piece, and those within its
@@ -392,8 +417,9 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
             double xa, xb, ca, cb;
             if (!cap.across(cy, xa, xb, ca, cb))
                 continue;
-            const int x0 = std::max(0, floorToInt(xa - 0.5));
-            const int x1 = std::min(sw - 1, -floorToInt(0.5 - xb));
+            // Samples whose centres lie within reach (a sample on the edge is clear).
+            const int x0 = std::max(0, -floorToInt(0.5 - xa));
+            const int x1 = std::min(sw - 1, floorToInt(xb - 0.5));
             if (x0 > x1)
                 continue;
             int c0 = x1 + 1, c1 = x1;
@@ -412,19 +438,25 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
             } else {
                 measureSamples(row, x0, x1, px0, py, piece);
             }
-            if (runs.empty() || runs.back().row != y / k || runs.back().to < x0 - k || runs.back().from > x1 + k)
-                runs.push_back({y / k, x0, x1});
-            else
-                runs.back() = {y / k, std::min(runs.back().from, x0), std::max(runs.back().to, x1)};
+            RowRun* last = runCount ? &runs[runCount - 1] : nullptr;
+            if (!last || last->row != y / k || last->to < x0 - k || last->from > x1 + k) {
+                if (runCount == runs.size())
+                    runs.resize(runs.size() * 2 + 64);
+                runs[runCount++] = {y / k, x0, x1};
+            } else {
+                *last = {y / k, std::min(last->from, x0), std::max(last->to, x1)};
+            }
         }
     }
-    sortByRow(runs, h, sorted);
+    sortByRow(runs, runCount, h, sorted);
     // A plain pen's colour premultiplied as the raster engine takes it, at each coverage.
     const bool plain = pen.brush().style() == Qt::SolidPattern;
     std::array<quint32, 256> at{};
     if (plain)
         for (quint32 a = 0; a < 256; ++a)
             at[a] = byteMul(colours[0], a);
+    uchar* const bits = picture.bits();
+    const qsizetype bytesPerLine = picture.bytesPerLine();
     for (size_t i = 0; i < sorted.size();) {
         // The runs of one row that meet or overlap, as one span of pixels.
         const int y = sorted[i].row;
@@ -433,19 +465,20 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
         while (next < sorted.size() && sorted[next].row == y && sorted[next].from / k <= to + 1)
             to = std::max(to, sorted[next++].to / k);
         i = next;
-        auto* line = reinterpret_cast<quint32*>(picture.scanLine(y));
+        auto* line = reinterpret_cast<quint32*>(bits + qsizetype(y) * bytesPerLine);
+        uchar* const rows = cover.data() + size_t(y * k) * size_t(sw);
         for (int x = from; x <= to; ++x) {
             int sum = 0;
-            for (int j = 0; j < k; ++j) {
-                uchar* row = cover.data() + size_t(y * k + j) * size_t(sw) + size_t(x * k);
+            for (int j = 0; j < k; ++j)
                 for (int c = 0; c < k; ++c)
-                    sum += std::exchange(row[c], uchar(0));
-            }
+                    sum += rows[size_t(j) * size_t(sw) + size_t(x * k + c)];
             if (sum) {
                 const quint32 level = quint32((sum + k * k / 2) / (k * k));
                 line[x] = plain ? at[level] : byteMul(colours[size_t(x)], level);
             }
         }
+        for (int j = 0; j < k; ++j)
+            std::memset(rows + size_t(j) * size_t(sw) + size_t(from * k), 0, size_t((to - from + 1) * k));
     }
     return true;
 }
@@ -481,7 +514,13 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
     // The cells each edge touched, a row at a time: between them a row's
     // cover stays as it is, so those pixels take one level without summing.
     thread_local std::vector<RowRun> touched, sorted;
-    touched.clear();
+    // Written by index up to a bound (an edge touches a row more than it
+    // spans by two at most), then cut to what was written.
+    size_t bound = 0, touchedCount = 0;
+    for (size_t i = 1; i < points.size(); ++i)
+        bound += size_t(std::abs(points[i].y() - points[i - 1].y())) + 2;
+    if (touched.size() < bound)
+        touched.resize(bound);
     int top = h, bottom = -1;
     for (size_t i = 1; i < points.size(); ++i) {
         QPointF a = points[i - 1], b = points[i];
@@ -503,9 +542,10 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
             const double dy = std::min(double(y + 1), b.y()) - std::max(double(y), a.y());
             const double next = x + dxdy * dy, d = dy * dir;
             const double x0 = std::min(x, next), x1 = std::max(x, next);
-            const double x0floor = std::floor(x0), x1ceil = std::ceil(x1);
-            const int x0i = int(x0floor), x1i = int(x1ceil);
-            touched.push_back({y, x0i, std::max(x1i, x0i + 1)});
+            // Both lie within the picture: whole pixels without a call.
+            const int x0i = floorToInt(x0), x1i = -floorToInt(-x1);
+            const double x0floor = x0i, x1ceil = x1i;
+            touched[touchedCount++] = {y, x0i, std::max(x1i, x0i + 1)};
             if (x1i <= x0i + 1) {
                 const double mid = 0.5 * (x + next) - x0floor;
                 row[x0i] += float(d - d * mid);
@@ -529,7 +569,7 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
             x = next;
         }
     }
-    sortByRow(touched, h, sorted);
+    sortByRow(touched, touchedCount, h, sorted);
     const auto levelOf = [](float cover) {
         // Qt's rasteriser counts a pixel's cover in 256ths, a whole one as 255.
         return std::min(255, int(std::abs(cover) * 256));
@@ -546,7 +586,7 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
             const int level = levelOf(cover);
             if (level && colour) {
                 const quint32 c = level == 255 ? colour : byteMul(colour, quint32(level));
-                std::fill(to + x, to + end, c);
+                fillPixels(to + x, c, end - x);
             }
             x = end;
         };

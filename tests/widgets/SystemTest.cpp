@@ -640,3 +640,48 @@ TEST(SystemView, NumbersRollOnlyWhereMotionIsAllowed)
     EXPECT_FALSE(ring->isRolling());
     EXPECT_TRUE(picture.bodyLayout().frame(QStringLiteral("number.cpu")));
 }
+
+// A reading that changes only the numbers, details and charts to others of
+// the same widths is drawn by the laid-out body as a body laid out anew
+// draws it; a text of another width, or one shown twice, lays it out anew.
+TEST(SystemView, AReadingOfTheSameWidthsIsDrawnByTheLaidOutBody)
+{
+    double cpu = 0.31, ramGB = 4;
+    SystemDataService data([&](const QDateTime& at) {
+        SystemSnapshot s = sysReading(at, cpu);
+        s.ramUsed = ramGB * (1 << 30);
+        return s;
+    });
+    ActivityService activity([](const QDateTime& at) { return sysActivity(at); });
+    struct Step {
+        double cpu, ramGB;
+        bool laidOut;
+    };
+    // 31 -> 47 and 4.0 -> 5.0 keep their widths, 47 -> 5 and 7.0 -> 12.0 do not;
+    // at 50 % the CPU's detail shows what the GPU's does.
+    const Step steps[] = {{0.47, 5, false}, {0.42, 6, false}, {0.05, 6, true}, {0.08, 7, false},
+                          {0.5, 7, true},   {0.61, 7, true},  {0.62, 12, true}};
+    for (const auto& [size, w, h] : {std::tuple{WidgetSize::large, 329, 345}, {WidgetSize::wideTall, 360, 252}, {WidgetSize::huge, 698, 698}}) {
+        cpu = 0.31;
+        ramGB = 4;
+        ViewEnvironment env = systemLiveEnv(size);
+        env.isLiveSurface = false;
+        env.reduceMotion = true; // the new numbers show at once
+        SystemView view(size, env);
+        view.useServices(&data, &activity);
+        view.resize(w, h);
+        view.show();
+        ASSERT_TRUE(test::waitUntil([&] { return !view.model().snap().isPlaceholder(); })) << int(size);
+        for (const Step& step : steps) {
+            cpu = step.cpu;
+            ramGB = step.ramGB;
+            const int layouts = view.layouts();
+            view.deliver(view.model().lastPolled().addSecs(2));
+            ASSERT_TRUE(test::waitUntil([&] { return view.model().snap().cpu == step.cpu; })) << int(size);
+            EXPECT_EQ(view.layouts() > layouts, step.laidOut) << int(size) << " cpu " << step.cpu;
+            const QImage shown = view.grab().toImage();
+            view.setEnvironment(env); // laid out anew
+            EXPECT_EQ(shown, view.grab().toImage()) << int(size) << " cpu " << step.cpu;
+        }
+    }
+}

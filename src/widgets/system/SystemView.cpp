@@ -84,6 +84,37 @@ View systemPlate(double radius, const QColor& colour, double depth, double stren
     });
 }
 
+} // namespace
+
+// What a laid-out body shows that a reading changes: its texts in order
+// (with their fonts) and what its rings and charts draw, which they read as
+// they paint. A reading that changes only the drawn values, and texts to
+// others of the same widths, is taken by the laid-out body in place.
+struct SysShown {
+    struct Drawn {
+        double ring = 0;
+        QList<double> values;
+        QList<SystemHistoryPoint> samples;
+        std::optional<int> marker;
+    };
+    struct Shown {
+        QString text;
+        Font font;
+        bool rolls = false; // a rolling number, which draws its own new text
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+    QHash<int, Drawn> drawn;
+    std::vector<Shown> texts;
+    // What else the body's shape follows.
+    QList<SysMetric> metrics;
+    std::optional<SysMetric> spark;
+    bool interactive = false;
+
+    Drawn at(SysMetric m) const { return drawn.value(int(m)); }
+};
+
+namespace {
+
 // Everything one drawing of the tile needs.
 struct SysLayout {
     const SystemTileModel& model;
@@ -94,6 +125,14 @@ struct SysLayout {
     bool keepPicked = false;
     bool interactive = false;
     double width = 0, height = 0; // the tile's
+    // Filled as the body is built; its rings and charts draw from it.
+    std::shared_ptr<SysShown> shown = std::make_shared<SysShown>();
+
+    View text(const QString& s, const Font& font) const
+    {
+        shown->texts.push_back({s, font});
+        return Text(s).font(font);
+    }
 
     QColor primary() const { return theme.textPrimary.toQColor(); }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
@@ -111,8 +150,14 @@ struct SysLayout {
         const double v = waiting(m) ? 0 : RingGauge::fraction(model.value(m));
         const double line = dim >= 44 ? 6 : dim >= 36 ? 5 : 4;
         const QColor tint = colour(m), track = TileTheme::withOpacity(secondary(), 0.18);
-        return ZStack({Canvas([v, line, tint, track](QPainter& p, const QRectF& r) { RingGauge::paint(p, r, v, v, line, tint, track); }),
-                       RollingNumber::view(motion, QStringLiteral("number.") + SystemMetrics::raw(m), number(m), Font::system(dim * 0.3, Weight::Bold), {}, 0.5)
+        shown->drawn[int(m)].ring = v;
+        const Font font = Font::system(dim * 0.3, Weight::Bold);
+        shown->texts.push_back({number(m), font, true});
+        return ZStack({Canvas([s = shown, m, line, tint, track](QPainter& p, const QRectF& r) {
+                           const double v = s->at(m).ring;
+                           RingGauge::paint(p, r, v, v, line, tint, track);
+                       }),
+                       RollingNumber::view(motion, QStringLiteral("number.") + SystemMetrics::raw(m), number(m), font, {}, 0.5)
                            .foreground(primary())})
             .frame(dim, dim)
             .id(QStringLiteral("ring.") + SystemMetrics::raw(m));
@@ -120,9 +165,8 @@ struct SysLayout {
 
     View labelBlock(SysMetric m, double detailSize, double minScale, double nameSize = 11, double nameMin = 1) const
     {
-        return VStack({Text(SystemMetrics::label(m)).font(Font::system(nameSize, Weight::Semibold)).foreground(primary()).lineLimit(1).minimumScaleFactor(nameMin),
-                       Text(model.detail(m))
-                           .font(Font::system(detailSize, Weight::Medium))
+        return VStack({text(SystemMetrics::label(m), Font::system(nameSize, Weight::Semibold)).foreground(primary()).lineLimit(1).minimumScaleFactor(nameMin),
+                       text(model.detail(m), Font::system(detailSize, Weight::Medium))
                            .foreground(secondary())
                            .lineLimit(1)
                            .minimumScaleFactor(minScale)
@@ -176,13 +220,18 @@ struct SysLayout {
         const QList<SystemHistoryPoint> samples = interactive ? model.samples(m) : QList<SystemHistoryPoint>{};
         const auto marker = samples.isEmpty() ? std::nullopt : markerIndex(m, int(samples.size()));
         const QColor badge = secondary();
-        return Canvas([values, tint, samples, marker, m, badge](QPainter& p, const QRectF& r) {
-                   SystemCharts::paintSparkline(p, r, values, tint);
-                   if (samples.isEmpty())
+        SysShown::Drawn& drawn = shown->drawn[int(m)];
+        drawn.values = values;
+        drawn.samples = samples;
+        drawn.marker = marker;
+        return Canvas([s = shown, tint, m, badge](QPainter& p, const QRectF& r) {
+                   const SysShown::Drawn d = s->at(m);
+                   SystemCharts::paintSparkline(p, r, d.values, tint);
+                   if (d.samples.isEmpty())
                        return;
                    SymbolLibrary::instance().draw(p, QStringLiteral("scope"), QRectF(r.right() - 12, r.top() + 2, 10, 10), QBrush(TileTheme::withOpacity(badge, 0.8)));
-                   if (marker)
-                       paintMarker(p, r, samples, m, *marker);
+                   if (d.marker)
+                       paintMarker(p, r, d.samples, m, *d.marker);
                })
             .id(chartId(m));
     }
@@ -264,7 +313,7 @@ struct SysLayout {
     View header() const
     {
         return HStack({Symbol(QStringLiteral("cpu")).font(Font::system(11)).foreground(theme.accent.toQColor()),
-                       Text(L(QStringLiteral("system.title"), QStringLiteral("System"))).font(Font::system(12, Weight::Bold)).foreground(primary()).lineLimit(1).fixedSize(),
+                       text(L(QStringLiteral("system.title"), QStringLiteral("System")), Font::system(12, Weight::Bold)).foreground(primary()).lineLimit(1).fixedSize(),
                        Spacer(0)})
             .spacing(7);
     }
@@ -294,8 +343,7 @@ struct SysLayout {
                                 .background(systemPlate(11, TileTheme::withOpacity(colour(m), 0.08), 2)));
         Views column{header(), grid(cells, 6)};
         if (const auto m = model.largeSparkMetric()) {
-            column.push_back(VStack({Text(SystemMetrics::label(*m).toUpper())
-                                         .font(Font::system(7.5, Weight::Bold).tracking(0.6))
+            column.push_back(VStack({text(SystemMetrics::label(*m).toUpper(), Font::system(7.5, Weight::Bold).tracking(0.6))
                                          .foreground(TileTheme::withOpacity(secondary(), 0.8))
                                          .lineLimit(1)
                                          .fixedSize(),
@@ -607,6 +655,14 @@ struct SysLayout {
             .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::TopLeading});
     }
 
+    // Whether the body at `size` changes with a reading only in the texts and
+    // drawings it records (the dial, the bars and the dashboard show more).
+    static bool recordsAllItShows(WidgetSize size)
+    {
+        using S = WidgetSize;
+        return size != S::small && size != S::wide && size != S::grand && size != S::extraLarge;
+    }
+
     View body(WidgetSize size) const
     {
         using S = WidgetSize;
@@ -871,7 +927,7 @@ void SystemView::deliver(const QDateTime& t)
 void SystemView::finish(quint64 generation, const SystemHistoryPoint& point)
 {
     if (m_model.accept(generation, point))
-        relayout();
+        takeReading();
 }
 
 void SystemView::resizeEvent(QResizeEvent* event)
@@ -904,17 +960,71 @@ bool SystemView::event(QEvent* event)
     return LaidOutTileView::event(event);
 }
 
-void SystemView::relayout(std::optional<QRectF> dirty)
+namespace {
+
+SysLayout tileLayout(const SystemTileModel& model, const ViewEnvironment& env, Motion* motion, double w, double h)
 {
-    SysLayout l{m_model, TileTheme::resolve(m_env)};
-    l.store = m_env.themeStore;
-    l.uniform = m_env.themeStore && m_env.themeStore->uniformColors();
-    l.keepPicked = TileTheme::keepsPickedColors(m_env);
-    l.interactive = m_model.interactive();
-    l.motion = &m_motion;
-    const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
+    SysLayout l{model, TileTheme::resolve(env)};
+    l.store = env.themeStore;
+    l.uniform = env.themeStore && env.themeStore->uniformColors();
+    l.keepPicked = TileTheme::keepsPickedColors(env);
+    l.interactive = model.interactive();
+    l.motion = motion;
     l.width = w;
     l.height = h;
+    l.shown->metrics = model.metrics();
+    l.shown->spark = model.largeSparkMetric();
+    l.shown->interactive = l.interactive;
+    return l;
+}
+
+} // namespace
+
+void SystemView::takeReading()
+{
+    if (!takeReadingInPlace())
+        relayout();
+}
+
+bool SystemView::takeReadingInPlace()
+{
+    if (!m_shown || m_model.shownInspection() || !SysLayout::recordsAllItShows(m_size))
+        return false;
+    SysLayout l = tileLayout(m_model, m_env, &m_motion, std::max(double(width()), 0.0), std::max(double(height()), 0.0));
+    // Built, not laid out: it records what it shows, and its rolling numbers take their new texts.
+    l.body(m_size);
+    const SysShown& was = *m_shown;
+    const SysShown& now = *l.shown;
+    if (now.texts.size() != was.texts.size() || now.metrics != was.metrics || now.spark != was.spark
+        || now.interactive != was.interactive)
+        return false;
+    for (size_t i = 0; i < now.texts.size(); ++i) {
+        const SysShown::Shown &a = was.texts[i], &b = now.texts[i];
+        if (a == b)
+            continue;
+        if (!(a.font == b.font) || a.rolls != b.rolls)
+            return false;
+        // The layout finds a text by what it shows: it must show it once. A
+        // rolling number's resting text is laid in its digits' font.
+        const auto shows = [&](const SysShown::Shown& t) { return t.text == a.text; };
+        if (std::count_if(was.texts.begin(), was.texts.end(), shows) != 1
+            || !m_layout.retext(a.text, b.text, a.rolls ? a.font.monospacedDigit() : a.font))
+            return false; // laid out anew, whatever was retexted
+    }
+    *m_shown = now;
+    placeControls(std::nullopt);
+    if (m_rolls && m_motion.isMoving())
+        motionFrame();
+    update();
+    return true;
+}
+
+void SystemView::relayout(std::optional<QRectF> dirty)
+{
+    const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
+    SysLayout l = tileLayout(m_model, m_env, &m_motion, w, h);
+    m_shown = l.shown;
+    ++m_layouts;
     const auto inspector = m_model.shownInspection();
     View body = inspector ? l.inspector(*inspector) : l.body(m_size);
     if (inspector && body.isEmpty()) {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWindow>
 #include <functional>
+#include <memory>
 
 namespace qv {
 
@@ -16,6 +17,7 @@ class DrawnButtonArea;
 class MotionOverlayView;
 class SystemChartArea;
 class SystemDataService;
+struct SysShown;
 
 // The System tile: CPU, GPU, RAM and disk load as a dial (small), bars
 // (wide), rings with a chart (large, panorama), rows of charts (wideTall),
@@ -44,6 +46,8 @@ public:
     QWidget* inspectorButton(const QString& name) const;
     // The rolling numbers ("dial.value", "number.cpu", "value.ram"...), kept by their ids.
     kit::Motion& motion() { return m_motion; }
+    // How many times the body was laid out (tests).
+    int layouts() const { return m_layouts; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -55,6 +59,10 @@ protected:
 private:
     // Lays the tile out again; repaints `dirty` only when given.
     void relayout(std::optional<QRectF> dirty = std::nullopt);
+    // Shows a new reading: in the laid-out body where only its drawings and
+    // texts of the same widths change, else laid out anew.
+    void takeReading();
+    bool takeReadingInPlace();
     std::optional<QRectF> hoverRegion(const std::optional<SystemTileModel::Hover>& before,
                                       const std::optional<SystemTileModel::Hover>& after) const;
     void resolveWindow();
@@ -75,6 +83,9 @@ private:
     DrawnButtonArea* m_next = nullptr;
     int m_samplesStarted = 0;
     bool m_inspectorShown = false;
+    // What the laid-out body shows; its rings and charts draw from it.
+    std::shared_ptr<SysShown> m_shown;
+    int m_layouts = 0;
 };
 
 // A clear area over a chart that takes its own clicks on the desktop, follows
