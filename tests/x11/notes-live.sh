@@ -123,7 +123,9 @@ read -r sx sy _ _ < <(geometry "$settings")
 read -r fx fy < <(field)
 xdotool windowactivate --sync "$settings" 2>/dev/null || true
 xdotool mousemove "$((sx + fx))" "$((sy + fy))" click 1
-sleep 0.3
+# The press gives the field Qt's focus at once; the keys need the window to
+# hold the X focus, and Qt reads both in the order sent.
+wait_active "$settings"
 xdotool type --delay 30 "example.com/a"
 xdotool key Return
 expected='[{"address":"https://example.org/b"},{"address":"https://example.com/a"}]'
