@@ -12,12 +12,13 @@ keep="${2:-}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/shots.sh"
 export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
 export QVX_APP_SUPPORT_DIR="$work/support"
 mkdir -p "$XDG_CONFIG_HOME/quorvane"
 prefs="$XDG_CONFIG_HOME/quorvane/defaults.json"
 result() { "$app" "$@" 2>&1 | grep -E "^widget" | tail -n1; }
-differ() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true; }
+differ() { pixels "$work/$1.png" "$work/$2.png"; }
 
 check "without the flag the kind is not drawn" "widget ok=false kind=ambientsound size=large reason=unknown widget kind" \
     "$(result --snapshot-widget "$work/held.png" ambientsound large)"

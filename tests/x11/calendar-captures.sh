@@ -14,6 +14,7 @@ keep="${2:-}"
 
 source "$(dirname "$0")/private-bus.sh"
 source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/shots.sh"
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
 export QVX_APP_SUPPORT_DIR="$work/support"
 export QT_QPA_PLATFORM=offscreen
@@ -49,7 +50,7 @@ capture() { # name, settings...
         >"$work/$1.log" 2>&1 || true
     grep "^widget" "$work/$1.log" | tail -n1
 }
-differ() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true; }
+differ() { pixels "$work/$1.png" "$work/$2.png"; }
 apart() { local d; d="$(differ "$1" "$2")"; [[ "$d" =~ ^[0-9]+$ && "$d" -gt 200 ]] && echo yes || echo "no ($d)"; }
 
 access 3

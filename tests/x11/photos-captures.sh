@@ -15,6 +15,7 @@ keep="${3:-}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/shots.sh"
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
 export QVX_APP_SUPPORT_DIR="$work/support"
 export QT_QPA_PLATFORM=offscreen QVX_LANGUAGE=en
@@ -26,7 +27,7 @@ capture() { # name, size, arguments...
 live() { # name, settings...
     QVN_SETTLE=30 capture "$1" large --live "${@:2}"
 }
-differ() { compare -metric AE -fuzz 4% "$work/$1.png" "$work/$2.png" null: 2>&1 || true; }
+differ() { pixels "$work/$1.png" "$work/$2.png" 4%; }
 apart() { local d; d="$(differ "$1" "$2")"; [[ "$d" =~ ^[0-9]+$ && "$d" -gt 200 ]] && echo yes || echo "no ($d)"; }
 # Pixels that differ between two pictures inside a band of rows (from, to, in per cent of the height).
 differ_in() { # a, b, from, to
@@ -35,7 +36,7 @@ differ_in() { # a, b, from, to
     local y0=$((h * $3 / 100)) y1=$((h * $4 / 100))
     convert "$work/$1.png" -crop "x$((y1 - y0))+0+$y0" +repage "$work/cut-a.png"
     convert "$work/$2.png" -crop "x$((y1 - y0))+0+$y0" +repage "$work/cut-b.png"
-    compare -metric AE -fuzz 4% "$work/cut-a.png" "$work/cut-b.png" null: 2>&1 || true
+    pixels "$work/cut-a.png" "$work/cut-b.png" 4%
 }
 centre() { convert "$work/$1.png" -gravity center -crop 1x1+0-20 +repage -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:; }
 
