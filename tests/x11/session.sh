@@ -107,6 +107,26 @@ wait_app_windows() {
     done
     printf '%s\n' "$found" | sed '/^$/d'
 }
+# wait_active WINDOW: returns once openbox made WINDOW the active one (15 s
+# at most); the keys sent next go to it.
+wait_active() {
+    for _ in $(seq 300); do
+        [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]] && return
+        sleep 0.05
+    done
+}
+# context_menu PID X Y: a right click at X,Y that returns once the program
+# with pid PID has mapped the menu's window (5 s at most), so that keys sent
+# next reach the menu.
+context_menu() {
+    local before
+    before="$(app_windows "$1" | sort)"
+    xdotool mousemove "$2" "$3" click 3
+    for _ in $(seq 100); do
+        [[ -n "$(comm -13 <(echo "$before") <(app_windows "$1" | sort))" ]] && return 0
+        sleep 0.05
+    done
+}
 source "$(dirname "${BASH_SOURCE[0]}")/weather-offline.sh"
 
 desktop_only_home() {

@@ -29,12 +29,6 @@ stop_app() {
     wait "${pids[-1]}" 2>/dev/null || true
     unset 'pids[-1]'
 }
-wait_active() {
-    for _ in $(seq 100); do
-        [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]] && return
-        sleep 0.05
-    done
-}
 shows() { grep "Terminal tile shows" "$desk/app.log" 2>/dev/null | tail -n1; }
 wait_shows() { # pattern
     for _ in $(seq 200); do shows | grep -q -- "$1" && return; sleep 0.05; done
@@ -97,8 +91,12 @@ check "two commands ran" yes "$(shows | grep -q 'shows 2 entries.*control clear'
 xdotool mousemove "$promptx" "$((y + h / 2))" click 1
 sleep 0.2
 xdotool key ctrl+a ctrl+c
-sleep 0.3
-transcript="$(clipboard)"
+# The copy reaches the clipboard a moment after the keys.
+for _ in $(seq 50); do
+    transcript="$(clipboard)"
+    [[ "$(tail -n1 <<<"$transcript")" == /usr/share ]] && break
+    sleep 0.1
+done
 check "the transcript shows the folder pwd printed" /usr/share "$(tail -n1 <<<"$transcript")"
 check "the second command's prompt shows the folder" yes "$(grep -qx '/usr/share % pwd' <<<"$transcript" && echo yes || echo no)"
 check "the first command's prompt shows home" yes "$(grep -qx '~ % cd /usr/share' <<<"$transcript" && echo yes || echo no)"
@@ -108,8 +106,7 @@ xdotool mousemove "$promptx" "$prompty" click 1
 sleep 0.2
 xdotool key Up Up
 xdotool key ctrl+a ctrl+c
-sleep 0.3
-check "↑ twice recalls cd /usr/share" "cd /usr/share" "$(clipboard)"
+check "↑ twice recalls cd /usr/share" "cd /usr/share" "$(eventually "cd /usr/share" clipboard)"
 xdotool key Escape
 for _ in $(seq 60); do [[ "$(xdotool getactivewindow 2>/dev/null)" != "$window" ]] && break; sleep 0.05; done
 check "Escape gives the keyboard back" yes "$([[ "$(xdotool getactivewindow 2>/dev/null)" != "$window" ]] && echo yes || echo no)"
@@ -121,8 +118,7 @@ wait_shows "shows 0 entries"
 check "Clear empties the transcript" yes "$(shows | grep -q 'shows 0 entries.*control none' && echo yes || echo no)"
 # Widget Settings… from the tile's menu opens the Terminal's settings.
 xdotool mousemove 0 0
-xdotool mousemove "$((x + w / 2))" "$((y + h / 2))" click 3
-sleep 0.5
+context_menu "${pids[-1]}" "$((x + w / 2))" "$((y + h / 2))"
 xdotool key Down Return
 for _ in $(seq 100); do grep -q "Terminal settings show" "$desk/app.log" && break; sleep 0.1; done
 check "Widget Settings… opens the terminal's settings" yes \

@@ -88,10 +88,7 @@ check "the focused hour was drawn" yes "$(more_than "$far" 100)"
 check "the focused hour shows a temperature" yes "$([[ "$hour" =~ ^[−0-9]+°$ ]] && echo yes || echo no)"
 
 # The menu's first item is Widget Settings…
-# The keys go to the menu once it is mapped.
-before="$(app_windows "${pids[-1]}" | sort)"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-for _ in $(seq 200); do [[ -n "$(comm -13 <(echo "$before") <(app_windows "${pids[-1]}" | sort))" ]] && break; sleep 0.05; done
+context_menu "${pids[-1]}" $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 xdotool key Down Return
 edits() { grep -c "settings content edits a weather tile" "$desk/app.log" || true; }
 for _ in $(seq 100); do [[ "$(edits)" -ge 1 ]] && break; sleep 0.1; done
