@@ -52,12 +52,7 @@ check "Widget Settings… shows the token field" yes "$([[ -n "$settings" && -n 
 read -r sx sy _ _ < <(geometry "$settings")
 read -r fx fy < <(at_of "token field")
 xdotool windowactivate --sync "$settings" 2>/dev/null || true
-# The keys go to the field once it shows the focus (its ring and caret).
-field_area="200x30+$((sx + fx - 100))+$((sy + fy - 15))"
-xdotool mousemove "$((sx + fx))" "$((sy + fy))"
-settled field "$field_area"
-xdotool click 1
-until_differs focused "$field_area" field 0 >/dev/null
+focus_click "200x30+$((sx + fx - 100))+$((sy + fy - 15))" "$((sx + fx))" "$((sy + fy))"
 xdotool type --delay 20 "$token"
 xdotool key Return
 wait_line "GitHub tile shows the waiting view" || true

@@ -167,8 +167,7 @@ tray_open() {
     local geo x y
     geo="$(xwininfo -root -tree | awk '/"quorvane": \("quorvane" "quorvane"\)  22x22/ {print $NF; exit}')"
     x="${geo#+}"; x="${x%%+*}"; y="${geo##*+}"
-    xdotool mousemove $((x + 11)) $((y + 11)) click 1
-    sleep 0.6
+    context_menu "$last_pid" $((x + 11)) $((y + 11)) 1
     xdotool key Down Return
 }
 check "the tray item is there" yes "$(eventually yes bash -c "xwininfo -root -tree | grep -q '\"quorvane\": (\"quorvane\" \"quorvane\")  22x22' && echo yes")"
@@ -190,8 +189,7 @@ wait "$second" 2>/dev/null || true
 # And so does the tile's "Widget Settings…", the first item of its menu.
 xdotool windowminimize --sync "$win" >/dev/null 2>&1
 check "minimised once more" Iconic "$(eventually Iconic wm_state "$win")"
-xdotool mousemove 150 650 click 3
-sleep 0.6
+context_menu "$last_pid" 150 650
 xdotool key Down Return
 check "the tile's Widget Settings… brings it back" Normal "$(eventually Normal wm_state "$win")"
 

@@ -31,17 +31,12 @@ stop_app() {
     wait "${pids[-1]}" 2>/dev/null || true
     unset 'pids[-1]'
 }
-# click_to_type X Y: a click at X,Y of the note's window, once the note is
-# drawn with the pointer there; returns once the window is active and the
-# editor's caret shows (the editor takes the focus a few frames after the
-# window became active, and keys before it would be lost).
+# click_to_type X Y: a click at X,Y of the note's window; returns once the
+# window is active and the editor's caret shows (an empty note's caret stands
+# at its top, away from the click).
 click_to_type() {
-    local tile="${w}x${h}+${x}+${y}"
-    xdotool mousemove "$((x + $1))" "$((y + $2))"
-    settled pointed "$tile"
-    xdotool click 1
+    focus_click "${w}x${h}+${x}+${y}" "$((x + $1))" "$((y + $2))"
     wait_active "$window"
-    until_differs caret "$tile" pointed 0 >/dev/null
 }
 
 # Sticky note, note 0: every keystroke reaches grid.json, Escape ends the typing.

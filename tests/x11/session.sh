@@ -115,15 +115,22 @@ wait_active() {
         sleep 0.05
     done
 }
-# context_menu PID X Y: a right click at X,Y that returns once the program
-# with pid PID has mapped the menu's window (5 s at most), so that keys sent
-# next reach the menu.
+# context_menu PID X Y [BUTTON]: a right click (or BUTTON) at X,Y that
+# returns once the program with pid PID has mapped the menu's window and drawn
+# its items (5 s at most each), so that keys sent next reach the menu: the menu
+# takes the keyboard when the program sees it mapped, before it draws.
 context_menu() {
-    local before
+    local before menu=""
     before="$(app_windows "$1" | sort)"
-    xdotool mousemove "$2" "$3" click 3
+    xdotool mousemove "$2" "$3" click "${4:-3}"
     for _ in $(seq 100); do
-        [[ -n "$(comm -13 <(echo "$before") <(app_windows "$1" | sort))" ]] && return 0
+        menu="$(comm -13 <(echo "$before") <(app_windows "$1" | sort) | head -n1)"
+        [[ -n "$menu" ]] && break
+        sleep 0.05
+    done
+    [[ -n "$menu" ]] || return 0
+    for _ in $(seq 100); do
+        (($(import -window "$menu" png:- 2>/dev/null | convert - -format '%k' info: 2>/dev/null || echo 0) > 2)) && return 0
         sleep 0.05
     done
 }

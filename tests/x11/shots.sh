@@ -55,6 +55,17 @@ until_count() { # name, crop, reference, test (-gt, -le), pixels
 until_differs() { until_count "$1" "$2" "$3" -gt "$4"; }
 until_matches() { until_count "$1" "$2" "$3" -le "$4"; }
 
+# focus_click CROP X Y: a click at X,Y once the part CROP is drawn with the
+# pointer there; returns once that part changed (a caret or a focus ring
+# drawn), 10 s at most. A control may take the focus a few frames after the
+# click (once its window is active): keys sent before would be lost.
+focus_click() {
+    xdotool mousemove "$2" "$3"
+    settled focus-before "$1"
+    xdotool click 1
+    until_differs focus-after "$1" focus-before 0 >/dev/null
+}
+
 # minute_room SECONDS: returns once the wall clock's minute turned at least 3 s
 # ago and has SECONDS left. Tiles that show the minute repaint on its turn: a
 # picture compared with one taken before it must not span it.

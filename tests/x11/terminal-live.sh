@@ -16,6 +16,7 @@ starter="$2"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 for tool in xclip xdotool; do command -v "$tool" >/dev/null || { echo "FAIL $tool is not installed"; exit 1; }; done
 # The lines the tile logs for this test: counts and places, never a command, an output or a folder.
 export QT_LOGGING_RULES="quorvane.widgets.terminal.info=true"
@@ -72,6 +73,10 @@ start_on_desk
 read -r x y w h < <(geometry "$window")
 wait_shows "prompt shown"
 read -r promptx prompty < <(place prompt)
+# The prompt's caret shows once the field has the focus: the keys wait for it.
+prompt_area="300x40+$((promptx > 150 ? promptx - 150 : 0))+$((prompty - 20))"
+xdotool mousemove "$promptx" "$prompty"
+settled prompt "$prompt_area"
 # A panel that has just been mapped may miss the first click: click again until it is key.
 for _ in 1 2 3; do
     xdotool mousemove "$promptx" "$prompty" click 1
@@ -79,7 +84,7 @@ for _ in 1 2 3; do
     [[ "$(xdotool getactivewindow 2>/dev/null)" == "$window" ]] && break
 done
 check "a click on the prompt makes the terminal's panel the key window" "$window" "$(xdotool getactivewindow 2>/dev/null)"
-sleep 0.3
+until_differs focused "$prompt_area" prompt 0 >/dev/null
 xdotool type --delay 30 "cd /usr/share"
 xdotool key Return
 wait_shows "shows 1 entries.*control clear"
