@@ -44,21 +44,27 @@ clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
 
 # Monitor mode: the first output at once, a new one every 5 s, no prompt.
 place_one_tile "$starter" terminal large '{"mode": "monitor", "command": "date +%s", "interval": "5"}'
-start_on_desk
+# Each line carries the program's own time: the pace is measured where it
+# happened, not when this script got to read the log.
+QT_MESSAGE_PATTERN='%{time process} %{message}' start_on_desk
 check "the terminal's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
 mapped=$(date +%s.%N)
-output_at() { # N: the time its output N was first logged, by polling
+output_at() { # N: the program's time of the first line that shows its output N
+    local line=""
     for _ in $(seq 240); do
-        shows | grep -q "(output $1, 10 characters)" && { date +%s.%N; return; }
+        line="$(grep -m1 -F "(output $1, 10 characters)" "$desk/app.log" 2>/dev/null || true)"
+        [[ -n "$line" ]] && break
         sleep 0.05
     done
-    echo 0
+    [[ -n "$line" ]] && awk '{print $1}' <<<"$line" || echo 0
 }
+first_seen=""
+for _ in $(seq 240); do shows | grep -q "(output 1, 10 characters)" && { first_seen=$(date +%s.%N); break; }; sleep 0.05; done
 first=$(output_at 1)
 second=$(output_at 2)
 third=$(output_at 3)
 within() { python3 -c "import sys; d=float(sys.argv[2])-float(sys.argv[1]); print('yes' if float(sys.argv[3]) <= d <= float(sys.argv[4]) else 'no %.2f' % d)" "$@"; }
-check "the output appears at once" yes "$(within "$mapped" "$first" 0 3)"
+check "the output appears at once" yes "$(within "$mapped" "${first_seen:-0}" 0 3)"
 check "the next output comes 5 s later" yes "$(within "$first" "$second" 4 6.5)"
 check "and the one after it 5 s later again" yes "$(within "$second" "$third" 4 6.5)"
 check "one entry, the header shows the command, no prompt" yes \
