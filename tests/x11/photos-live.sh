@@ -20,6 +20,9 @@ source "$(dirname "$0")/one-tile.sh"
 source "$(dirname "$0")/shots.sh"
 # The line a live tile logs on each change: the state, the picture's place, the chip, where it lies.
 export QT_LOGGING_RULES="quorvane.widgets.photos.debug=true"
+# Each line carries the program's own time: the chip's span is measured where
+# it happened, not when this script got to read the log.
+export QT_MESSAGE_PATTERN='%{time process} %{message}'
 
 pictures="$work/pictures"
 mkdir -p "$pictures"
@@ -78,7 +81,6 @@ check "IMG_2 (red) is shown" red "$(centre first)"
 xdotool mousemove $((tx + tw / 2)) $((ty + th / 2))
 xdotool click 5 click 5 click 5
 wait_for "picture=4 of 5 chip=4/5" || true
-stepped_at=$(date +%s.%N)
 check "three wheel notches down show picture 4 with its chip" "4 of 5 chip=4/5" \
     "$(last | sed -n 's/.*picture=\([0-9]* of [0-9]*\) \(chip=[^ ]*\).*/\1 \2/p')"
 check "picture 4 (yellow) is drawn" yellow "$(centre_becomes yellow stepped)"
@@ -87,7 +89,8 @@ convert "$work/stepped.png" -crop "${tw}x30+${tx}+${ty}" +repage "$work/top-step
 chip_pixels="$(compare -metric AE -fuzz 25% "$work/top-first.png" "$work/top-stepped.png" null: 2>&1 || true)"
 check "the chip stands at the top" yes "$([[ "$chip_pixels" =~ ^[0-9]+$ && "$chip_pixels" -gt 100 ]] && echo yes || echo "no ($chip_pixels)")"
 wait_for "picture=4 of 5 chip=none" 100 || true
-gone_after="$(python3 -c "import time; print(round(time.time() - $stepped_at))")"
+at_of() { grep 'Photos tile' "$desk/app.log" | grep -m1 -- "$1" | awk '{print $1}'; }
+gone_after="$(python3 -c "import sys; print(round(float(sys.argv[2]) - float(sys.argv[1])))" "$(at_of "chip=4/5")" "$(at_of "picture=4 of 5 chip=none" || echo 0)")"
 check "the chip goes after about 2 s" "chip=none" "$(last | sed -n 's/.*\(chip=[^ ]*\).*/\1/p')"
 check "the chip stayed about 2 s (${gone_after} s)" yes "$([[ "$gone_after" -ge 1 && "$gone_after" -le 4 ]] && echo yes || echo no)"
 
