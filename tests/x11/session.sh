@@ -115,16 +115,19 @@ wait_active() {
         sleep 0.05
     done
 }
-# context_menu PID X Y [BUTTON]: a right click (or BUTTON) at X,Y that
-# returns once the program with pid PID has mapped the menu's window and drawn
-# its items (5 s at most each), so that keys sent next reach the menu: the menu
-# takes the keyboard when the program sees it mapped, before it draws.
-context_menu() {
-    local before menu=""
-    before="$(app_windows "$1" | sort)"
-    xdotool mousemove "$2" "$3" click "${4:-3}"
+# open_menu PID COMMAND...: runs COMMAND, which opens a menu or a popup list
+# of the program with pid PID, and returns once the program has mapped its
+# window and drawn its items (5 s at most each), so that keys sent next reach
+# it: a menu takes the keyboard when the program sees it mapped, before it
+# draws. context_menu PID X Y [BUTTON] opens one with a right click (or
+# BUTTON) at X,Y.
+open_menu() {
+    local pid="$1" before menu=""
+    shift
+    before="$(app_windows "$pid" | sort)"
+    "$@"
     for _ in $(seq 100); do
-        menu="$(comm -13 <(echo "$before") <(app_windows "$1" | sort) | head -n1)"
+        menu="$(comm -13 <(echo "$before") <(app_windows "$pid" | sort) | head -n1)"
         [[ -n "$menu" ]] && break
         sleep 0.05
     done
@@ -134,6 +137,7 @@ context_menu() {
         sleep 0.05
     done
 }
+context_menu() { open_menu "$1" xdotool mousemove "$2" "$3" click "${4:-3}"; }
 source "$(dirname "${BASH_SOURCE[0]}")/weather-offline.sh"
 
 desktop_only_home() {
