@@ -24,8 +24,7 @@ export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/session.address")"
 picture() { "$app" --snapshot-widget "$work/$1.png" nowplaying "$2" "${@:3}" 2>&1 | grep "^widget" | tail -n1; }
 live() { QT_LOGGING_RULES="quorvane.media.info=true" "$app" --snapshot-widget "$work/$1.png" nowplaying "$2" --live "${@:3}" >"$work/$1.log" 2>&1
          grep "^widget" "$work/$1.log" | tail -n1; }
-differ() { pixels "$work/$1.png" "$work/$2.png"; }
-apart() { local d; d="$(differ "$1" "$2")"; [[ "$d" =~ ^[0-9]+$ && "$d" -gt 200 ]] && echo yes || echo "no ($d)"; }
+apart() { more_than "$(whole "$1" "$2")" 200; }
 player_up() { # name, artist
     /usr/bin/python3 "$(dirname "$0")/mpris-player.py" "$1" "$work/calls.log" "Blue in Green" "$2" 337 100 Playing >"$work/player.log" 2>&1 &
     player_pid=$!

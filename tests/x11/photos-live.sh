@@ -86,7 +86,7 @@ check "three wheel notches down show picture 4 with its chip" "4 of 5 chip=4/5" 
 check "picture 4 (yellow) is drawn" yellow "$(centre_becomes yellow stepped)"
 convert "$work/first.png" -crop "${tw}x30+${tx}+${ty}" +repage "$work/top-first.png"
 convert "$work/stepped.png" -crop "${tw}x30+${tx}+${ty}" +repage "$work/top-stepped.png"
-chip_pixels="$(compare -metric AE -fuzz 25% "$work/top-first.png" "$work/top-stepped.png" null: 2>&1 || true)"
+chip_pixels="$(pixels "$work/top-first.png" "$work/top-stepped.png" 25%)"
 check "the chip stands at the top" yes "$([[ "$chip_pixels" =~ ^[0-9]+$ && "$chip_pixels" -gt 100 ]] && echo yes || echo "no ($chip_pixels)")"
 wait_for "picture=4 of 5 chip=none" 100 || true
 at_of() { grep 'Photos tile' "$desk/app.log" | grep -m1 -- "$1" | awk '{print $1}'; }

@@ -46,7 +46,7 @@ changed=no
 for _ in $(seq 20); do
     sleep 0.25
     import -window root "$work/after.png"
-    ae="$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)"
+    ae="$(pixels "$work/before.png" "$work/after.png")"
     if [[ "$ae" =~ ^[0-9]+$ && "$ae" -gt 30 ]]; then changed=yes; break; fi
 done
 check "the new temperature shows within about 4 s" yes "$changed"

@@ -7,6 +7,8 @@
 shot() { import -window root "$work/$1.png"; convert "$work/$1.png" -crop "$2" +repage "$work/$1-part.png"; }
 pixels() { compare -metric AE ${3:+-fuzz "$3"} "$1" "$2" null: 2>&1 || true; }
 differ() { pixels "$work/$1-part.png" "$work/$2-part.png"; }
+# whole A B [FUZZ]: the same for two whole pictures kept as A.png and B.png.
+whole() { pixels "$work/$1.png" "$work/$2.png" ${3:+"$3"}; }
 more_than() { [[ "$1" =~ ^[0-9]+$ && "$1" -gt "$2" ]] && echo yes || echo "no ($1)"; }
 at_most() { [[ "$1" =~ ^[0-9]+$ && "$1" -le "$2" ]] && echo yes || echo "no ($1)"; }
 # window_crop WINDOW: the window's rectangle on the screen, as WxH+X+Y.

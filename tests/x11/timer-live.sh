@@ -104,7 +104,7 @@ sleep 0.5
 import -window root "$work/quiet2.png"
 
 # Pixels that differ between two root pictures inside one window.
-differ() { # window, first, second
+in_window() { # window, first, second
     local crop
     crop="$(window_crop "$1")"
     convert "$work/$2.png" -crop "$crop" +repage "$work/a.png"
@@ -117,12 +117,12 @@ for window in $(windows); do
     index=$((index + 1))
     flashing=no
     for pair in "flash1 flash2" "flash2 flash3"; do
-        [[ "$(moving "$(differ "$window" $pair)")" == yes ]] && flashing=yes
+        [[ "$(moving "$(in_window "$window" $pair)")" == yes ]] && flashing=yes
     done
-    check "timer $index counts down" yes "$(moving "$(differ "$window" run1 run2)")"
+    check "timer $index counts down" yes "$(moving "$(in_window "$window" run1 run2)")"
     check "timer $index flashes" yes "$flashing"
-    check "timer $index looks otherwise after the flash" yes "$(moving "$(differ "$window" flash1 quiet1)")"
-    check "timer $index is still once the flash is over" 0 "$(differ "$window" quiet1 quiet2)"
+    check "timer $index looks otherwise after the flash" yes "$(moving "$(in_window "$window" flash1 quiet1)")"
+    check "timer $index is still once the flash is over" 0 "$(in_window "$window" quiet1 quiet2)"
 done
 
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
