@@ -64,6 +64,7 @@ check "the result is stored" 1 "$(eventually 1 results)"
 # The dial eases to the result and rests there.
 settled done "$dial"
 check "the dial shows the result" yes "$(more_than "$(differ rest done)" 50)"
+minute_room 2
 shot still1 "$dial"
 sleep 0.5
 shot still2 "$dial"

@@ -128,7 +128,9 @@ quit
 
 launch high QVX_REDUCE_MOTION=1
 # A loaded machine may still be laying the first frames down: a moving storm
-# never settles, a still one does and then stays.
+# never settles, a still one does and then stays. The tile's minute must not
+# turn between the two pictures.
+minute_room 8
 settled still-a "$area"
 sleep 0.5
 shot still-b "$area"
@@ -136,6 +138,7 @@ check "reduce motion: the storm stands still" 0 "$(differ still-a still-b)"
 quit
 
 launch ""
+minute_room 8
 settled default-a "$area"
 sleep 0.5
 shot default-b "$area"
