@@ -52,7 +52,9 @@ check "Widget Settings… shows the token field" yes "$([[ -n "$settings" && -n 
 read -r sx sy _ _ < <(geometry "$settings")
 read -r fx fy < <(at_of "token field")
 xdotool windowactivate --sync "$settings" 2>/dev/null || true
-focus_click "200x30+$((sx + fx - 100))+$((sy + fy - 15))" "$((sx + fx))" "$((sy + fy))"
+xdotool mousemove "$((sx + fx))" "$((sy + fy))" click 1
+# The press gives the field Qt's focus; the keys need the window's X focus.
+wait_active "$settings"
 xdotool type --delay 20 "$token"
 xdotool key Return
 wait_line "GitHub tile shows the waiting view" || true

@@ -68,8 +68,9 @@ field="$(sed -n 's/.*key field at \([0-9]*,[0-9]*\).*/\1/p' <<<"$settings")"
 save="$(sed -n 's/.*save at \([0-9]*,[0-9]*\).*/\1/p' <<<"$settings")"
 remove="$(sed -n 's/.*remove at \([0-9]*,[0-9]*\).*/\1/p' <<<"$settings")"
 check "Widget Settings… opens the Revenue settings" yes "$([[ -n "$field" && -n "$save" ]] && echo yes || echo no)"
-fx="${field%,*}" fy="${field#*,}"
-focus_click "200x30+$((fx > 100 ? fx - 100 : 0))+$((fy - 15))" "$fx" "$fy"
+xdotool mousemove "${field%,*}" "${field#*,}" click 1
+# The press gives the field Qt's focus; the keys need the window's X focus.
+wait_active "$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n1)"
 xdotool type --delay 5 "$key"
 xdotool mousemove "${save%,*}" "${save#*,}" click 1
 wait_last "Revenue settings show" "Key saved." || true

@@ -66,7 +66,7 @@ launch() { # energy mode, extra environment...
     # The tile's own window; with no tray host the settings window opens too
     # and is set aside, so nothing covers the tile.
     window=""
-    for id in $(wait_app_windows "$app_pid" 2); do
+    for id in $(wait_app_windows "$app_pid"); do
         if [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == quorvane ]]; then
             [[ -z "$window" ]] && window="$id"
         else
