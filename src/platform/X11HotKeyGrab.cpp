@@ -189,8 +189,9 @@ void X11HotKeyGrab::handle(const void* message)
         const auto* mapping = reinterpret_cast<const xcb_mapping_notify_event_t*>(event);
         if (mapping->request == XCB_MAPPING_KEYBOARD || mapping->request == XCB_MAPPING_MODIFIER) {
             ungrabNow();
-            if (!grabNow())
-                emit registered(false);
+            // Answered either way: whoever waits on the change learns when
+            // the grab stands on the new keys.
+            emit registered(grabNow());
         }
     }
 }

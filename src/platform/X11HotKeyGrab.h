@@ -11,7 +11,8 @@ class QSocketNotifier;
 namespace qv::platform {
 
 // A key grab on the root window, with the NumLock and CapsLock variants; a
-// grab another client holds refuses it; a keymap change grabs again.
+// grab another client holds refuses it; a keymap change grabs again and
+// answers registered() once more.
 class X11HotKeyGrab : public HotKeyBackend, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:

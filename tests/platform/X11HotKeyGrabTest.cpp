@@ -87,17 +87,24 @@ TEST(X11HotKeyGrabTest, PressesToggleOnceWithOrWithoutNumLockAndTakenCombination
     xcb_generic_error_t* error = xcb_request_check(
         other, xcb_grab_key_checked(other, 1, root, kControlAlt, 44, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     ASSERT_EQ(error, nullptr);
+    // xdotool may have bound a spare key for a moment (a keymap change the
+    // grab answers too): only this grab's own answer is read.
+    answers.clear();
     grab->grab('j', kControlAlt);
-    EXPECT_EQ(answers, (QList<bool>{true, false}));
+    EXPECT_EQ(answers, QList<bool>{false});
 
     // A keymap change grabs again: "k" moves from its key to a spare one.
+    // The grab answers each MappingNotify once it stands on the keys of that
+    // moment; any it reads from here on finds both changes made.
     grab->grab('k', kControlAlt);
+    answers.clear();
     const int perKey = 4;
     const xcb_keysym_t moved[perKey] = {'k', 'K', 'k', 'K'};
     const xcb_keysym_t none[perKey] = {0, 0, 0, 0};
     ASSERT_EQ(xcb_request_check(other, xcb_change_keyboard_mapping_checked(other, 1, 250, perKey, moved)), nullptr);
     ASSERT_EQ(xcb_request_check(other, xcb_change_keyboard_mapping_checked(other, 1, 45, perKey, none)), nullptr);
-    test::waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(test::waitUntil([&] { return !answers.isEmpty(); }));
+    EXPECT_FALSE(answers.contains(false));
     presses = 0;
     ASSERT_TRUE(server.xdotool({"key", "ctrl+alt+k"}));
     EXPECT_TRUE(test::waitUntil([&] { return presses == 1; }));

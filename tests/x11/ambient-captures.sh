@@ -12,12 +12,12 @@ keep="${2:-}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/shots.sh"
 export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
 export QVX_APP_SUPPORT_DIR="$work/support"
 mkdir -p "$XDG_CONFIG_HOME/quorvane"
 prefs="$XDG_CONFIG_HOME/quorvane/defaults.json"
 result() { "$app" "$@" 2>&1 | grep -E "^widget" | tail -n1; }
-differ() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true; }
 
 check "without the flag the kind is not drawn" "widget ok=false kind=ambientsound size=large reason=unknown widget kind" \
     "$(result --snapshot-widget "$work/held.png" ambientsound large)"
@@ -40,10 +40,10 @@ live() { # name, stored sound
 live ocean ocean
 live capital Ocean
 live rain rain
-d="$(differ ocean capital)"
+d="$(whole ocean capital)"
 check "\"ocean\" shows the ocean" yes "$([[ "$d" =~ ^[0-9]+$ && "$d" -gt 1000 ]] && echo yes || echo "no ($d)")"
 # A capture on a busy machine may catch a few edge pixels of the glass apart; another sound is thousands.
-d="$(differ capital rain)"
+d="$(whole capital rain)"
 check "\"Ocean\" is no key: it shows rain" yes "$([[ "$d" =~ ^[0-9]+$ && "$d" -lt 100 ]] && echo yes || echo "no ($d)")"
 
 if [[ -n "$keep" ]]; then

@@ -22,6 +22,7 @@ done
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 unset QVX_SILENT QVX_NO_KEYCHAIN
 
 # The sound server, off any session bus: two private servers on one bus clash over org.PulseAudio1.
@@ -82,9 +83,6 @@ peak() {
     timeout 1.5 parec -d qvtest.monitor --format=s16le --channels=2 --rate=48000 --raw >"$work/rec.raw" 2>/dev/null || true
     od -An -v -t d2 "$work/rec.raw" | awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }'
 }
-shot() { import -window root "$work/$1.png"; convert "$work/$1.png" -crop "204x204+$tx+$ty" +repage "$work/$1-tile.png"; }
-differ() { compare -metric AE "$work/$1-tile.png" "$work/$2-tile.png" null: 2>&1 || true; }
-apart() { local d; d="$(differ "$1" "$2")"; [[ "$d" =~ ^[0-9]+$ && "$d" -gt 400 ]] && echo yes || echo "no ($d)"; }
 
 launch
 check "the ambient tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
@@ -142,13 +140,11 @@ stop_app
 launch QVX_SILENT=1
 check "the silent launch maps the tile" yes "$([[ -n "$window" ]] && echo yes || echo no)"
 xdotool mousemove 0 0
-sleep 0.8
-shot silent-paused
+settled silent-paused "204x204+$tx+$ty"
 play_button
 xdotool mousemove 0 0
-sleep 0.8
-shot silent-playing
-check "with QVX_SILENT=1 the tile shows Playing" yes "$(apart silent-paused silent-playing)"
+check "with QVX_SILENT=1 the tile shows Playing" yes \
+    "$(more_than "$(until_differs silent-playing "204x204+$tx+$ty" silent-paused 400)" 400)"
 sleep 0.5
 check "and no stream opens" 0 "$(count)"
 stop_app
@@ -156,7 +152,7 @@ check "the program ended cleanly" 0 "$(grep -c -i 'assert\|crash\|segmentation' 
 
 if [[ -n "$keep" ]]; then
     mkdir -p "$keep"
-    cp "$work"/silent-*-tile.png "$keep/"
+    cp "$work"/silent-*-part.png "$keep/"
 fi
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
 [[ $failures -eq 0 ]]

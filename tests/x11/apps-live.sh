@@ -17,10 +17,9 @@ keep="${3:-}"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 
 geometry() { xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}'; }
-shot() { import -window root "$work/$1.png"; convert "$work/$1.png" -crop "$2" +repage "$work/$1-part.png"; }
-differ() { compare -metric AE "$work/$1-part.png" "$work/$2-part.png" null: 2>&1 || true; }
 # The pid of the process launched from an entry, by its GIO_LAUNCHED_DESKTOP_FILE.
 launched_pid() {
     local env
@@ -61,13 +60,12 @@ check "the Apps tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes |
 app_pid="${pids[-1]}"
 xdotool mousemove 0 0
 read -r x y w h < <(geometry)
-sleep 1
 # Three apps on a large grid: one row of three cells across the middle.
 pad=$((w * 8 / 100))
 cw=$((w - 2 * pad))
 cell() { echo "$((x + pad + cw * (2 * $1 + 1) / 6))"; }
 label="$((cw / 3))x$((h * 12 / 100))+$((x + pad + cw / 3))+$((y + h / 2 + h * 4 / 100))"
-shot idle "$label"
+settled idle "$label"
 
 xdotool mousemove "$(cell 0)" "$((y + h / 2))" click 1
 for _ in $(seq 100); do [[ -e "$work/runs" ]] && break; sleep 0.05; done

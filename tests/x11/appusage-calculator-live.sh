@@ -17,11 +17,9 @@ keep="${3:-}"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 
 geometry() { xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}'; }
-shot() { import -window root "$work/$1.png"; convert "$work/$1.png" -crop "$2" +repage "$work/$1-part.png"; }
-differ() { compare -metric AE "$work/$1-part.png" "$work/$2-part.png" null: 2>&1 || true; }
-lines() { grep -cF "$1" "$desk/app.log" || true; }
 
 # The fixture's applications and icon theme.
 share="$work/share"
@@ -48,9 +46,9 @@ check "the App Time tile's window is mapped" yes "$([[ -n "$window" ]] && echo y
 app_pid="${pids[-1]}"
 xdotool mousemove 0 0
 read -r x y w h < <(geometry)
-sleep 1
-check "a shown tile counts" 1 "$(lines "counting started")"
-import -window root "$work/appusage.png"
+check "a shown tile counts" 1 "$(log_count "counting started" "$desk/app.log" 1)"
+# The rows and their icons drawn.
+settled appusage "${w}x${h}+${x}+${y}"
 green="$(convert "$work/appusage.png" -crop "${w}x${h}+${x}+${y}" +repage -fill black +opaque 'rgb(0,200,0)' -format '%[fx:mean>0?1:0]' info:)"
 check "the entry's own icon is drawn" 1 "$green"
 # Two rows under the header share the list: the shell's above, the entry's below.
@@ -73,7 +71,6 @@ check "the calculator tile's window is mapped" yes "$([[ -n "$window" ]] && echo
 app_pid="${pids[-1]}"
 xdotool mousemove 0 0
 read -r x y w h < <(geometry)
-sleep 1
 # The content inside the glass: the display over its top fifth, the keys below.
 pad=$((w * 8 / 100))
 cw=$((w - 2 * pad))
@@ -83,27 +80,23 @@ key() { # column row
     xdotool mousemove "$((x + pad + cw * (2 * $1 + 1) / 8))" "$((y + pad + ch * 24 / 100 + ch * 76 / 100 * (2 * $2 + 1) / 10))" click 1
     sleep 0.25
 }
-shot zero "$display"
+settled zero "$display"
 key 0 1 # 7
 key 3 1 # ×
 key 2 2 # 6
 key 3 4 # =
 xdotool mousemove 0 0
-sleep 0.3
-shot result "$display"
-check "keys clicked on the desktop change the display" yes "$([[ "$(differ zero result)" != 0 ]] && echo yes || echo no)"
+until_differs changed "$display" zero 0 >/dev/null
+settled result "$display"
+check "keys clicked on the desktop change the display" yes "$(more_than "$(differ zero result)" 0)"
 key 0 0 # C
 xdotool mousemove 0 0
-sleep 0.3
-shot cleared "$display"
-check "C brings the first 0 back" 0 "$(differ zero cleared)"
+check "C brings the first 0 back" 0 "$(until_matches cleared "$display" zero 0)"
 # "42" typed draws as the result did.
 key 0 2 # 4
 key 1 3 # 2
 xdotool mousemove 0 0
-sleep 0.3
-shot typed "$display"
-check "7 × 6 = shows 42" 0 "$(differ result typed)"
+check "7 × 6 = shows 42" 0 "$(until_matches typed "$display" result 0)"
 read -r x2 y2 _ _ < <(geometry)
 check "the clicks did not move the tile" "$x $y" "$x2 $y2"
 [[ -n "$keep" ]] && cp "$work/result.png" "$keep/calculator.png" || true

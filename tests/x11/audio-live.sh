@@ -22,6 +22,7 @@ source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
 source "$(dirname "$0")/pulse-server.sh"
+source "$(dirname "$0")/shots.sh"
 pulse_start
 place_one_tile "$starter" audio large '{}'
 python3 - "$desk/grid.json" <<'PY'
@@ -44,14 +45,12 @@ for id in $(app_windows); do
     if [[ "$ww" -gt "$largest" ]]; then largest="$ww"; window="$id"; fi
 done
 read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')
-shot() { import -window root "$work/$1.png"; convert "$work/$1.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/$1-part.png"; }
-differ() { compare -metric AE "$work/$1-part.png" "$work/$2-part.png" null: 2>&1 || true; }
-apart() { local d; d="$(differ "$1" "$2")"; [[ "$d" =~ ^[0-9]+$ && "$d" -gt 80 ]] && echo yes || echo "no ($d)"; }
+tile="${w}x${h}+${x}+${y}"
 # Whether the tile changes from the picture `$1` within `$2` tenths of a second.
 changes_within() {
     for _ in $(seq "$2"); do
-        shot now
-        [[ "$(apart "$1" now)" == yes ]] && { echo yes; return; }
+        shot now "$tile"
+        [[ "$(more_than "$(differ "$1" now)" 80)" == yes ]] && { echo yes; return; }
         sleep 0.1
     done
     echo no
@@ -62,15 +61,15 @@ check "both tiles share one connection to the sound server" 1 "$(eventually 1 pu
 row_x=$((x + w * 40 / 100))
 headphones_y=$((y + h * 355 / 1000))
 xdotool mousemove 0 0
-sleep 1
+# Both rows drawn.
+settled listed "$tile"
 xdotool mousemove "$row_x" "$headphones_y" click 1
 check "a click on Headphones makes it the default within 1 s" yes "$(within 10 'pactl get-default-sink' headphones)"
 
 # The slider's track, found at full volume, where the fill spans it.
 pactl set-sink-volume @DEFAULT_SINK@ 100%
 slider_y=$((y + h * 815 / 1000))
-sleep 0.6
-shot full
+settled full "$tile"
 read -r left right < <(slider_track "$work/full.png" "$x" "$slider_y" "$w")
 check "the slider's track is found" yes "$([[ $((right - left)) -gt 60 ]] && echo yes || echo "no ($left $right)")"
 track_left=$((x + left))
@@ -83,8 +82,12 @@ done
 end_x=$((track_left + track_width * 72 / 100))
 xdotool mouseup 1
 expected=$(( (end_x - track_left) * 100 / track_width ))
-sleep 0.5
-settled="$(pulse_volume)"
+# The last move's volume reaches the server a moment after the release.
+for _ in $(seq 50); do
+    settled="$(pulse_volume)"
+    [[ ${settled:-0} -ge $((expected - 2)) && ${settled:-0} -le $((expected + 2)) ]] && break
+    sleep 0.1
+done
 echo "drag: track $left..$right, expected $expected %, sink $settled %"
 check "a drag ends with the sink at the last pointer position (±2 %)" yes \
     "$([[ ${settled:-0} -ge $((expected - 2)) && ${settled:-0} -le $((expected + 2)) ]] && echo yes || echo "no ($settled, $expected)")"
@@ -96,18 +99,15 @@ xdotool mousemove "$mute_x" "$slider_y" click 1
 check "a second click unmutes it" yes "$(within 10 'pactl get-sink-mute @DEFAULT_SINK@' 'Mute: no')"
 xdotool mousemove 0 0
 
-sleep 0.5
-shot before
+settled before "$tile"
 pactl set-default-sink speakers
 check "an outside switch of the default shows within 1 s" yes "$(changes_within before 10)"
-sleep 0.3
-shot before
+settled before "$tile"
 pactl set-sink-volume @DEFAULT_SINK@ 30%
 check "an outside volume change shows within 1 s" yes "$(changes_within before 10)"
 
 # The server goes: the tiles say so; back, they find it again and listen.
-sleep 0.3
-shot before
+settled before "$tile"
 kill "$pulse_pid"
 wait "$pulse_pid" 2>/dev/null || true
 check "without a sound server the tiles change within 3 s" yes "$(changes_within before 30)"

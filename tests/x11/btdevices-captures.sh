@@ -13,6 +13,7 @@ keep="${2:-}"
 
 source "$(dirname "$0")/private-bus.sh"
 source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/shots.sh"
 source "$(dirname "$0")/bluez-mock.sh"
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
 mkdir -p "$XDG_CONFIG_HOME/quorvane"
@@ -23,14 +24,13 @@ bluez_desk
 capture() { # name, size, settings...
     "$app" --snapshot-widget "$work/$1.png" btdevices "$2" --live "${@:3}" 2>&1 | grep "^widget" | tail -n1
 }
-differ() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true; }
-apart() { local d; d="$(differ "$1" "$2")"; [[ "$d" =~ ^[0-9]+$ && "$d" -gt 200 ]] && echo yes || echo no; }
+apart() { more_than "$(whole "$1" "$2")" 200; }
 
 check "the large capture is written" "widget live ok=true kind=btdevices" "$(capture large large)"
 capture hidden large --set showDisconnected=off >/dev/null
 check "hiding disconnected devices changes the list" yes "$(apart large hidden)"
 capture battery large --set sort=battery >/dev/null
-check "the battery order keeps the speaker's unknown level last" 0 "$(differ large battery)"
+check "the battery order keeps the speaker's unknown level last" 0 "$(whole large battery)"
 capture on wide >/dev/null
 bz_powered false
 check "the wide capture with Bluetooth off is written" "widget live ok=true kind=btdevices" "$(capture off wide)"

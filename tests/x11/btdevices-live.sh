@@ -17,6 +17,7 @@ source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
 source "$(dirname "$0")/bluez-mock.sh"
+source "$(dirname "$0")/shots.sh"
 bluez_start
 bluez_desk
 place_one_tile "$starter" btdevices wideTall '{"soundOutput": "off"}'
@@ -24,12 +25,12 @@ place_one_tile "$starter" btdevices wideTall '{"soundOutput": "off"}'
 start_on_desk
 check "the devices tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
 read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')
-shot() { import -window root "$work/$1.png"; convert "$work/$1.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/$1-part.png"; }
-differ() { compare -metric AE "$work/$1-part.png" "$work/$2-part.png" null: 2>&1 || true; }
+tile="${w}x${h}+${x}+${y}"
 # Plates kept as pixels may round an edge apart from their first drawing: a
-# few hundred pixels are the same picture, a changed label is many more.
-same() { local d; d="$(differ "$1" "$2")"; [[ "$d" =~ ^[0-9]+$ && "$d" -lt 300 ]] && echo yes || echo "no ($d)"; }
-apart() { local d; d="$(differ "$1" "$2")"; [[ "$d" =~ ^[0-9]+$ && "$d" -gt 600 ]] && echo yes || echo "no ($d)"; }
+# few hundred pixels are the same picture, a changed label is many more. Each
+# waits for the tile to match (or leave) the listed picture, 10 s at most.
+same() { at_most "$(until_matches "$1" "$tile" listed 299)" 299; }
+apart() { more_than "$(until_differs "$1" "$tile" listed 600)" 600; }
 wait_for() { for _ in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done; return 1; }
 connected() { gdbus call --system --dest org.bluez --object-path "$(bz_device "$speaker")" \
     --method org.freedesktop.DBus.Properties.Get org.bluez.Device1 Connected | grep -c true || true; }
@@ -38,45 +39,28 @@ connected() { gdbus call --system --dest org.bluez --object-path "$(bz_device "$
 button_x=$((x + w - 65))
 button_y=$((y + h * 68 / 100))
 xdotool mousemove 0 0
-sleep 1
-shot listed
+# The list is drawn once BlueZ answered (both rows); then no easing is left.
+settled listed "$tile"
 xdotool mousemove "$button_x" "$button_y" click 1
 wait_for '[[ "$(bz_calls Connect)" -ge 1 ]]' 50 || true
 check "a click on Connect calls Device1.Connect once" 1 "$(bz_calls Connect)"
-sleep 0.8
 xdotool mousemove 0 0
-sleep 0.4
-shot connected
-check "the speaker's row turns to Disconnect" yes "$(apart listed connected)"
+check "the speaker's row turns to Disconnect" yes "$(apart connected)"
 
 # Disconnected again; the next Connect is refused.
 bz_mock DisconnectDevice hci0 "$speaker"
 bz --object-path "$(bz_device "$speaker")" --method org.freedesktop.DBus.Mock.AddMethod org.bluez.Device1 Connect '' '' \
     "raise dbus.exceptions.DBusException('Page Timeout', name='org.bluez.Error.Failed')"
-sleep 1
-shot again
-check "disconnected, the row offers Connect again" yes "$(same listed again)"
+check "disconnected, the row offers Connect again" yes "$(same again)"
 xdotool mousemove "$button_x" "$button_y" click 1
-sleep 1
+check "the refusal reaches the program" 1 "$(log_count 'connect failed for a device' "$desk/app.log" 1)"
 xdotool mousemove 0 0
-sleep 0.5
-shot refused
-check "a refused Connect reads Not reachable" yes "$(apart listed refused)"
-# The refusal arrives a moment after the click (later on a busy machine): poll
-# past the 6 s for the redrawn row, within a bound.
-sleep 5
-for _ in $(seq 20); do
-    shot recovered
-    [[ "$(same listed recovered)" == yes ]] && break
-    sleep 0.2
-done
-check "6 s later the tile is drawn again with Connect" yes "$(same listed recovered)"
+check "a refused Connect reads Not reachable" yes "$(apart refused)"
+check "6 s later the tile is drawn again with Connect" yes "$(same recovered)"
 
 # Bluetooth off: the strip with Turn On, which powers the adapter.
 bz_powered false
-sleep 1
-shot off
-check "with Bluetooth off the strip shows" yes "$(apart listed off)"
+check "with Bluetooth off the strip shows" yes "$(apart off)"
 xdotool mousemove "$((x + w - 61))" "$((y + 42))" click 1
 powered() { gdbus call --system --dest org.bluez --object-path /org/bluez/hci0 \
     --method org.freedesktop.DBus.Properties.Get org.bluez.Adapter1 Powered | grep -c true || true; }
@@ -86,9 +70,10 @@ xdotool mousemove 0 0
 
 # The adapter gone: no devices.
 bz_mock RemoveAdapterWithDevices hci0
-sleep 1
-shot gone
-check "removing the adapter empties the list" yes "$(apart listed gone)"
+# The strip of the powered-off adapter differs from the list too: wait for
+# the empty state's own picture.
+xdotool mousemove 0 0
+check "removing the adapter empties the list" yes "$(more_than "$(until_differs gone "$tile" off 600)" 600)"
 # The empty state: no row's button is left to click.
 xdotool mousemove "$button_x" "$button_y" click 1
 sleep 0.3

@@ -14,6 +14,7 @@ keep="${2:-}"
 
 source "$(dirname "$0")/private-bus.sh"
 source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/shots.sh"
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
 export QVX_APP_SUPPORT_DIR="$work/support"
 export QT_QPA_PLATFORM=offscreen
@@ -49,8 +50,7 @@ capture() { # name, settings...
         >"$work/$1.log" 2>&1 || true
     grep "^widget" "$work/$1.log" | tail -n1
 }
-differ() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true; }
-apart() { local d; d="$(differ "$1" "$2")"; [[ "$d" =~ ^[0-9]+$ && "$d" -gt 200 ]] && echo yes || echo "no ($d)"; }
+apart() { more_than "$(whole "$1" "$2")" 200; }
 
 access 3
 check "with access the capture is written" "widget live ok=true kind=calendar" "$(capture full)"
@@ -65,7 +65,7 @@ check "refused, the capture is written" "widget live ok=true kind=calendar" "$(c
 check "Open Settings and the note differ from Show my events" yes "$(apart ask refused)"
 access '"3"'
 capture text >/dev/null
-check "a stored text is not access" 0 "$(differ ask text)"
+check "a stored text is not access" 0 "$(whole ask text)"
 check "the preferences were not written" '{"quorvane.calendar.access": "3"}' "$(cat "$XDG_CONFIG_HOME/quorvane/defaults.json")"
 
 if [[ -n "$keep" ]]; then

@@ -17,6 +17,7 @@ keep="${4:-}"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 
 geometry() { xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}'; }
 lines() { grep -cF "$1" "$desk/app.log" || true; }
@@ -44,7 +45,8 @@ check "the clipboard tile's window is mapped" yes "$([[ -n "$window" ]] && echo 
 app_pid="${pids[-1]}"
 xdotool mousemove 0 0
 read -r x y w h < <(geometry)
-sleep 1
+tile="${w}x${h}+${x}+${y}"
+settled empty "$tile"
 
 # 2001 user-perceived characters, each one code point (a rocket every other one).
 python3 -c 'import sys; sys.stdout.write(("\U0001F680a" * 1001)[:2001])' >"$work/long.txt"
@@ -55,7 +57,9 @@ elapsed=$((($(date +%s%N) - start) / 1000000))
 check "a copy is listed" yes "$listed"
 check "within a tick (under 2.5 s)" yes "$([[ $elapsed -lt 2500 ]] && echo yes || echo "no ($elapsed ms)")"
 
-# The one row fills the list: a click on it puts its text back.
+# The one row fills the list: a click on it puts its text back. The row is
+# listed before it is drawn: the click waits for the picture.
+until_differs listed "$tile" empty 100 >/dev/null
 xdotool mousemove "$((x + w / 2))" "$((y + h * 60 / 100))" click 1
 logged "a text was put back on the clipboard" 1 3 && back=yes || back=no
 check "a click on the row puts it back" yes "$back"

@@ -11,6 +11,7 @@ starter="$2"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 target="$(date -u -d '+3 days' +%FT%TZ)"
 place_one_tile "$starter" countdown large "{\"target\": \"$target\", \"title\": \"Trip\"}"
 python3 - "$desk/grid.json" <<'PY'
@@ -37,18 +38,14 @@ for w in $(windows); do
 done
 check "the countdown's tile is found" yes "$([[ -n "$countdown" ]] && echo yes || echo no)"
 check "the day progress tile is found" yes "$([[ -n "$dayprogress" ]] && echo yes || echo no)"
-sleep 1
-import -window root "$work/first.png"
-sleep 2
-import -window root "$work/second.png"
-geometry="$(xwininfo -id "$countdown" | awk '/-geometry/ {print $2}')"
-convert "$work/first.png" -crop "$geometry" +repage "$work/first-tile.png"
-convert "$work/second.png" -crop "$geometry" +repage "$work/second-tile.png"
-inside="$(compare -metric AE "$work/first-tile.png" "$work/second-tile.png" null: 2>&1 || true)"
-check "the countdown's seconds move" yes "$([[ "$inside" =~ ^[0-9]+$ && "$inside" -gt 0 ]] && echo yes || echo no)"
+# The first picture once the day progress is drawn; the countdown's part of
+# it is then the one its next second must change.
+countdown_crop="$(window_crop "$countdown")"
+settled first "$(window_crop "$dayprogress")"
+convert "$work/first.png" -crop "$countdown_crop" +repage "$work/first-tile-part.png"
+check "the countdown's seconds move" yes "$(more_than "$(until_differs second "$countdown_crop" first-tile 0)" 0)"
 # The day progress draws something besides its background: its text is light on the dark sky.
-geometry="$(xwininfo -id "$dayprogress" | awk '/-geometry/ {print $2}')"
-convert "$work/second.png" -crop "$geometry" +repage "$work/day.png"
+convert "$work/second.png" -crop "$(window_crop "$dayprogress")" +repage "$work/day.png"
 light="$(convert "$work/day.png" -colorspace Gray -threshold 80% -format '%[fx:int(mean*w*h)]' info:)"
 check "the day progress shows its share" yes "$([[ "$light" -gt 50 ]] && echo yes || echo no)"
 if [[ -n "${QV_KEEP_PICTURES:-}" ]]; then cp "$work/first.png" "$work/second.png" "$QV_KEEP_PICTURES/"; fi

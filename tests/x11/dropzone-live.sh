@@ -16,6 +16,7 @@ keep="${3:-}"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 
 geometry() { xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}'; }
 logged() { # text seconds
@@ -68,8 +69,11 @@ check "the opener got one argument" 1 "$(head -n1 "$work/opened" 2>/dev/null || 
 check "it is the first file's folder" "file://$files" "$(sed -n 2p "$work/opened" 2>/dev/null || echo none)"
 check "the double click revealed it" yes "$(logged "a parked file is shown in the file manager" 1 && echo yes || echo no)"
 # Hovered, the cell's remove button takes a click and the list loses that file.
+tile="${w}x${h}+${x}+${y}"
+settled unhovered "$tile"
 xdotool mousemove "$((x + w * 20 / 100))" "$((y + h * 52 / 100))"
-sleep 0.3
+# The button shows once the hover reached the cell.
+until_differs hovered "$tile" unhovered 20 >/dev/null
 xdotool mousemove "$((x + w * 24 / 100))" "$((y + h * 42 / 100))" click 1
 logged "shows 3 of 3 parked, 0 missing" 3 && removed=yes || removed=no
 check "the remove button removes the file from the list" yes "$removed"

@@ -9,6 +9,7 @@ starter="$2"
 
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/shots.sh"
 source "$(dirname "$0")/one-tile.sh"
 place_one_tile "$starter" flipclock wide '{"seconds": "show"}'
 
@@ -28,7 +29,7 @@ import -window root "$work/first.png"
 for _ in $(seq 5); do
     sleep 1.1
     import -window root "$work/second.png"
-    differing="$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1 || true)"
+    differing="$(pixels "$work/first.png" "$work/second.png")"
     [[ "$differing" =~ ^[0-9]+$ && "$differing" -gt 0 ]] && break
 done
 # Only the tile changes: the pixels that differ lie inside its window.
@@ -36,7 +37,7 @@ check "pictures a second apart differ" yes "$([[ "$differing" =~ ^[0-9]+$ && "$d
 geometry="$(xwininfo -id "$window" | awk '/-geometry/ {print $2}')"
 convert "$work/first.png" -crop "$geometry" +repage "$work/first-tile.png"
 convert "$work/second.png" -crop "$geometry" +repage "$work/second-tile.png"
-inside="$(compare -metric AE "$work/first-tile.png" "$work/second-tile.png" null: 2>&1 || true)"
+inside="$(pixels "$work/first-tile.png" "$work/second-tile.png")"
 check "the change lies in the tile" "$differing" "$inside"
 
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"

@@ -15,6 +15,7 @@ keep="${3:-}"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 
 geometry() { xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}'; }
 lines() { grep -cF "$1" "$desk/app.log" || true; }
@@ -61,7 +62,8 @@ sleep 0.3
 
 # Name order: alpha.txt, gamma.txt; the first row lies just below the title bar.
 read -r x y w h < <(geometry)
-import -window "$window" "$work/tile.png"
+tile="${w}x${h}+${x}+${y}"
+settled tile "$tile"
 xdotool mousemove "$((x + w * 40 / 100))" "$((y + h * 27 / 100))" click 1
 for _ in $(seq 40); do [[ -s "$work/opened" ]] && break; sleep 0.05; done
 xdotool mousemove 0 0
@@ -71,10 +73,8 @@ check "the argument is the clicked file" "$watched/alpha.txt" "$(sed -n 2p "$wor
 rm -rf "$watched"
 logged "cannot read the watched folder" 1 3 && unreadable=yes || unreadable=no
 check "the removed folder reads as unreadable" yes "$unreadable"
-sleep 0.3
-import -window "$window" "$work/after.png"
-check "the tile shows it" yes "$([[ "$(compare -metric AE "$work/tile.png" "$work/after.png" null: 2>&1 || true)" != 0 ]] && echo yes || echo no)"
-[[ -n "$keep" ]] && cp "$work/tile.png" "$work/after.png" "$keep/" || true
+check "the tile shows it" yes "$(more_than "$(until_differs after "$tile" tile 0)" 0)"
+[[ -n "$keep" ]] && cp "$work/tile-part.png" "$keep/tile.png" && cp "$work/after-part.png" "$keep/after.png" || true
 check "the program is still running" yes "$(kill -0 "$app_pid" 2>/dev/null && echo yes || echo no)"
 
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"

@@ -12,6 +12,7 @@ starter="$2"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 token="tok-live-5d1e"
 place_one_tile "$starter" github large '{}'
 
@@ -43,8 +44,7 @@ check "without a token nothing is asked" 0 "$(requests)"
 
 # Widget Settings… from the tile's menu; the token typed into its field and saved with Return.
 read -r x y w h < <(geometry "$window")
-xdotool mousemove "$((x + w / 2))" "$((y + h - 30))" click 3
-sleep 0.5
+context_menu "${pids[-1]}" "$((x + w / 2))" "$((y + h - 30))"
 xdotool key Down Return
 for _ in $(seq 100); do [[ -n "$(at_of "token field")" ]] && break; sleep 0.1; done
 settings="$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n1)"
@@ -53,7 +53,8 @@ read -r sx sy _ _ < <(geometry "$settings")
 read -r fx fy < <(at_of "token field")
 xdotool windowactivate --sync "$settings" 2>/dev/null || true
 xdotool mousemove "$((sx + fx))" "$((sy + fy))" click 1
-sleep 0.3
+# The press gives the field Qt's focus; the keys need the window's X focus.
+wait_active "$settings"
 xdotool type --delay 20 "$token"
 xdotool key Return
 wait_line "GitHub tile shows the waiting view" || true

@@ -38,6 +38,7 @@ QVX_APP_SUPPORT_DIR="$desk" "$seed"
 # Names of rules, profiles and outputs reach the log only at the debug level.
 QT_LOGGING_RULES="quorvane.ui.layouts*.debug=true" QVX_APP_SUPPORT_DIR="$desk" "$app" >"$desk/app.log" 2>&1 &
 pids+=($!)
+app_pid=$!
 log="$desk/app.log"
 
 place() { grep -o "$1 at [0-9]* [0-9]*" "$log" | tail -n1 | awk '{print $(NF-1), $NF}'; }
@@ -178,8 +179,8 @@ xdotool key Escape
 sleep 0.5
 mark ruleProfile
 press "layouts control addRule"
-press "layouts control ruleProfile"
-sleep 0.3
+# The keys pick in the list once it is open.
+open_menu "$app_pid" press "layouts control ruleProfile"
 xdotool type --delay 60 "Work"
 xdotool key Return
 sleep 0.3

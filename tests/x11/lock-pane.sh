@@ -89,7 +89,12 @@ for _ in $(seq 50); do [[ -n "$(preview)" ]] && break; sleep 0.1; done
 win="$(preview)"
 check "See it full screen opens a window" yes "$([[ -n "$win" ]] && echo yes || echo no)"
 if [[ -n "$win" ]]; then
-    sleep 0.5
+    # openbox sets the state and the size a moment after the map.
+    for _ in $(seq 100); do
+        [[ "$(xwininfo -id "$win" 2>/dev/null | awk '/-geometry/ {print $2}')" == 1440x900+0+0 &&
+            "$(xprop -id "$win" _NET_WM_STATE 2>/dev/null)" == *_NET_WM_STATE_FULLSCREEN* ]] && break
+        sleep 0.05
+    done
     check "it covers the screen" "1440x900+0+0" "$(xwininfo -id "$win" | awk '/-geometry/ {print $2}')"
     check "it is full screen" yes "$(xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN && echo yes || echo no)"
     check "it has no frame" yes "$(xwininfo -id "$win" -frame | grep -q 'Relative upper-left X:  0' && echo yes || echo no)"

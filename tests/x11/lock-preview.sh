@@ -12,7 +12,7 @@ export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME
 
 source "$(dirname "$0")/../support/checks.sh"
 window() { xdotool search --onlyvisible --name 'Quorvane lock-screen preview' 2>/dev/null | head -n1 || true; }
-shot() { # name
+keep_picture() { # name
     if [[ -n "${QVX_TEST_PICTURES:-}" ]]; then
         mkdir -p "$QVX_TEST_PICTURES"
         import -window root "$QVX_TEST_PICTURES/$1.png" 2>/dev/null || true
@@ -32,13 +32,18 @@ run_once() { # label, xdotool arguments...
         kill "$pid" 2>/dev/null || true
         return
     fi
-    sleep 0.5
-    check "$label: it covers the screen" "1440x900+0+0" "$(xwininfo -id "$id" | awk '/-geometry/ {print $2}')"
-    local state
-    state="$(xprop -id "$id" _NET_WM_STATE)"
+    # openbox sets the state and the size a moment after the map.
+    local state geometry
+    for _ in $(seq 100); do
+        geometry="$(xwininfo -id "$id" 2>/dev/null | awk '/-geometry/ {print $2}')"
+        state="$(xprop -id "$id" _NET_WM_STATE 2>/dev/null || true)"
+        [[ "$geometry" == 1440x900+0+0 && "$state" == *_NET_WM_STATE_ABOVE* && "$state" == *_NET_WM_STATE_FULLSCREEN* ]] && break
+        sleep 0.05
+    done
+    check "$label: it covers the screen" "1440x900+0+0" "$geometry"
     check "$label: above the others" "yes" "$(grep -q _NET_WM_STATE_ABOVE <<<"$state" && echo yes || echo no)"
     check "$label: full screen" "yes" "$(grep -q _NET_WM_STATE_FULLSCREEN <<<"$state" && echo yes || echo no)"
-    shot "lock-preview-$label-open"
+    keep_picture "lock-preview-$label-open"
     xdotool "$@"
     local status=0
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -49,7 +54,7 @@ run_once() { # label, xdotool arguments...
     wait "$pid" 2>/dev/null || status=$?
     check "$label: the program ends with 0" "0" "$status"
     check "$label: it reports the closing" "closed" "$(grep -o closed "$work/tool.log" || true)"
-    shot "lock-preview-$label-closed"
+    keep_picture "lock-preview-$label-closed"
 }
 
 run_once escape key Escape

@@ -15,6 +15,7 @@ keep="${5:-}"
 
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/shots.sh"
 source "$(dirname "$0")/one-tile.sh"
 source "$(dirname "$0")/answers-site.sh"
 place_one_tile "$starter" stocks wide '{"symbol": " msft "}'
@@ -81,7 +82,7 @@ wait "$server_pid" 2>/dev/null || true
 line="$(QVN_SETTLE=20 QT_QPA_PLATFORM=offscreen "$app" --snapshot-widget "$work/stocks-offline.png" stocks wide --set symbol=MSFT --live 2>&1 | grep "^widget live" | tail -n1)"
 check "a live capture with the host gone still ends" "widget live ok=true kind=stocks" "$line"
 check "the two captures differ (quote, then No connection)" yes \
-    "$(d=$(compare -metric AE "$work/stocks-live.png" "$work/stocks-offline.png" null: 2>&1 || true); [[ "$d" =~ ^[0-9]+$ && "$d" -gt 100 ]] && echo yes || echo "no ($d)")"
+    "$(d=$(pixels "$work/stocks-live.png" "$work/stocks-offline.png"); [[ "$d" =~ ^[0-9]+$ && "$d" -gt 100 ]] && echo yes || echo "no ($d)")"
 
 if [[ -n "$keep" ]]; then
     mkdir -p "$keep"

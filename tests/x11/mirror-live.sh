@@ -50,7 +50,8 @@ visibility() {
         --method io.quorvane.Quorvane.Actions.SetWidgetsVisibility "$1" >/dev/null 2>&1 || true
 }
 visibility hide
-sleep 0.5
+# Hidden once the tiles' windows are unmapped.
+for _ in $(seq 100); do [[ "$(app_windows | wc -l)" -lt 2 ]] && break; sleep 0.05; done
 visibility show
 wait_for '[[ "$(logged)" -ge 4 ]]' 200 || true
 check "shown again, each tile looks for a camera again" 4 "$(logged)"

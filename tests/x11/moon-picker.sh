@@ -46,8 +46,7 @@ setting() { python3 -c "import json,sys; print((json.load(open(sys.argv[1]))['in
 
 # The menu's first item is Widget Settings…
 eval "$(xdotool getwindowgeometry --shell "$tile")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-sleep 0.5
+context_menu "${pids[-1]}" $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 xdotool key Down Return
 press custom
 fields="$(logged citySearch)"

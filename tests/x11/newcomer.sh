@@ -86,7 +86,7 @@ any_covers() { # x y
     for w in $(others); do [[ "$(covers "$w" "$1" "$2")" == yes ]] && { echo yes; return; }; done
     echo no
 }
-shot() { import -window root "$work/$1.png" 2>/dev/null || true; }
+keep_picture() { import -window root "$work/$1.png" 2>/dev/null || true; }
 
 # Empty folders: the window opens with the guide over it.
 start
@@ -104,7 +104,7 @@ xdotool windowactivate --sync "$sheet" >/dev/null 2>&1
 xdotool key Return
 at_window 120 300
 sleep 0.5
-shot guide-click
+keep_picture guide-click
 check "a click on the window keeps the guide over it" yes "$(above "$sheet" "$win")"
 check "and the guide has the keyboard" "$((sheet))" "$(eventually "$((sheet))" active)"
 check "Return paged on while it animated" 1 "$(eventually 1 logged 'guide shows step 1')"
@@ -133,12 +133,12 @@ xdotool mousemove 160 500
 sleep 0.05
 xdotool mousemove 150 650
 sleep 0.6
-shot placing
+keep_picture placing
 check "the ghost follows the pointer off the window" yes "$(eventually yes any_covers 150 650)"
 xdotool click 1
 check "the click on the desktop stores the tile" "clock placed" "$(eventually "clock placed" tiles)"
 sleep 1
-shot placed
+keep_picture placed
 check "its tile stands where the ghost was" yes "$(eventually yes any_covers 150 650)"
 check "and it is mapped, not hidden below the desktop" IsViewable \
     "$(for w in $(others); do [[ "$(covers "$w" 150 650)" == yes ]] && xwininfo -id "$w" | awk '/Map State:/ {print $3}'; done | head -n1)"
@@ -167,8 +167,7 @@ tray_open() {
     local geo x y
     geo="$(xwininfo -root -tree | awk '/"quorvane": \("quorvane" "quorvane"\)  22x22/ {print $NF; exit}')"
     x="${geo#+}"; x="${x%%+*}"; y="${geo##*+}"
-    xdotool mousemove $((x + 11)) $((y + 11)) click 1
-    sleep 0.6
+    context_menu "$last_pid" $((x + 11)) $((y + 11)) 1
     xdotool key Down Return
 }
 check "the tray item is there" yes "$(eventually yes bash -c "xwininfo -root -tree | grep -q '\"quorvane\": (\"quorvane\" \"quorvane\")  22x22' && echo yes")"
@@ -190,8 +189,7 @@ wait "$second" 2>/dev/null || true
 # And so does the tile's "Widget Settings…", the first item of its menu.
 xdotool windowminimize --sync "$win" >/dev/null 2>&1
 check "minimised once more" Iconic "$(eventually Iconic wm_state "$win")"
-xdotool mousemove 150 650 click 3
-sleep 0.6
+context_menu "$last_pid" 150 650
 xdotool key Down Return
 check "the tile's Widget Settings… brings it back" Normal "$(eventually Normal wm_state "$win")"
 
@@ -230,7 +228,7 @@ check "What's New is stacked over its window" yes "$(above "$sheet" "$win")"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 xdotool mousemove $((X + 40)) $((Y + 200)) click 1
 sleep 0.5
-shot whatsnew-click
+keep_picture whatsnew-click
 check "a click on the window keeps What's New over it" yes "$(above "$sheet" "$win")"
 check "and What's New has the keyboard" "$((sheet))" "$(eventually "$((sheet))" active)"
 xdotool key Escape

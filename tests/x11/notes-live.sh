@@ -16,6 +16,7 @@ starter="$2"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 # The lines the password and reading list tiles log for this test; never a password or an address.
 export QT_LOGGING_RULES="quorvane.widgets.password.info=true;quorvane.widgets.readinglist.info=true"
 # Each line carries the program's own time: a span is measured where it
@@ -30,12 +31,12 @@ stop_app() {
     wait "${pids[-1]}" 2>/dev/null || true
     unset 'pids[-1]'
 }
-# The panel is the key window once openbox has activated it.
-wait_active() {
-    for _ in $(seq 300); do
-        [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]] && return
-        sleep 0.05
-    done
+# click_to_type X Y: a click at X,Y of the note's window; returns once the
+# window is active and the editor's caret shows (an empty note's caret stands
+# at its top, away from the click).
+click_to_type() {
+    focus_click "${w}x${h}+${x}+${y}" "$((x + $1))" "$((y + $2))"
+    wait_active "$window"
 }
 
 # Sticky note, note 0: every keystroke reaches grid.json, Escape ends the typing.
@@ -43,10 +44,8 @@ place_one_tile "$starter" stickynote large '{}'
 start_on_desk
 check "the sticky note's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
 read -r x y w h < <(geometry "$window")
-xdotool mousemove "$((x + w / 2))" "$((y + h / 2))" click 1
-wait_active "$window"
+click_to_type "$((w / 2))" "$((h / 2))"
 check "a click makes the sticky note's panel the key window" "$window" "$(xdotool getactivewindow 2>/dev/null)"
-sleep 0.3
 xdotool type --delay 40 hello
 wait_setting note0 hello
 check "typing writes note0" hello "$(setting note0)"
@@ -64,9 +63,7 @@ place_one_tile "$starter" stickynote large '{"noteCount": "2", "activeNote": "1"
 start_on_desk
 read -r x y w h < <(geometry "$window")
 # Below the tabs, in the note.
-xdotool mousemove "$((x + w / 2))" "$((y + h / 2 + 20))" click 1
-wait_active "$window"
-sleep 0.3
+click_to_type "$((w / 2))" "$((h / 2 + 20))"
 xdotool type --delay 40 hello
 wait_setting note1 hello
 check "typing into note 1 writes note1" hello "$(setting note1)"
@@ -105,10 +102,7 @@ xdotool mousemove "$((x + bx))" "$((y + by))" click 1
 wait_setting readingLinks '[{"address":"https://example.org/b"}]'
 check "Mark as read removes the first link" '[{"address":"https://example.org/b"}]' "$(setting readingLinks)"
 xdotool mousemove 0 0
-# The keys go to the menu once it is mapped.
-before="$(app_windows "${pids[-1]}" | sort)"
-xdotool mousemove "$((x + w / 2))" "$((y + h - 30))" click 3
-for _ in $(seq 200); do [[ -n "$(comm -13 <(echo "$before") <(app_windows "${pids[-1]}" | sort))" ]] && break; sleep 0.05; done
+context_menu "${pids[-1]}" "$((x + w / 2))" "$((y + h - 30))"
 xdotool key Down Return
 field() { grep "Reading list settings show the address field" "$desk/app.log" 2>/dev/null | tail -n1 | sed -n 's/.*field at \([0-9]*\),\([0-9]*\) of its window/\1 \2/p'; }
 for _ in $(seq 100); do [[ -n "$(field)" ]] && break; sleep 0.1; done
@@ -123,7 +117,9 @@ read -r sx sy _ _ < <(geometry "$settings")
 read -r fx fy < <(field)
 xdotool windowactivate --sync "$settings" 2>/dev/null || true
 xdotool mousemove "$((sx + fx))" "$((sy + fy))" click 1
-sleep 0.3
+# The press gives the field Qt's focus at once; the keys need the window to
+# hold the X focus, and Qt reads both in the order sent.
+wait_active "$settings"
 xdotool type --delay 30 "example.com/a"
 xdotool key Return
 expected='[{"address":"https://example.org/b"},{"address":"https://example.com/a"}]'

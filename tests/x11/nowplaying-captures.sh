@@ -12,6 +12,7 @@ keep="${2:-}"
 
 source "$(dirname "$0")/private-bus.sh"
 source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/shots.sh"
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
 mkdir -p "$XDG_CONFIG_HOME/quorvane"
 # No cover lookup leaves this machine.
@@ -23,8 +24,7 @@ export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/session.address")"
 picture() { "$app" --snapshot-widget "$work/$1.png" nowplaying "$2" "${@:3}" 2>&1 | grep "^widget" | tail -n1; }
 live() { QT_LOGGING_RULES="quorvane.media.info=true" "$app" --snapshot-widget "$work/$1.png" nowplaying "$2" --live "${@:3}" >"$work/$1.log" 2>&1
          grep "^widget" "$work/$1.log" | tail -n1; }
-differ() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true; }
-apart() { local d; d="$(differ "$1" "$2")"; [[ "$d" =~ ^[0-9]+$ && "$d" -gt 200 ]] && echo yes || echo "no ($d)"; }
+apart() { more_than "$(whole "$1" "$2")" 200; }
 player_up() { # name, artist
     /usr/bin/python3 "$(dirname "$0")/mpris-player.py" "$1" "$work/calls.log" "Blue in Green" "$2" 337 100 Playing >"$work/player.log" 2>&1 &
     player_pid=$!

@@ -4,7 +4,7 @@
 # Green" by "Trio", 337 s, at 100 s, playing) and a private PulseAudio with
 # one null sink: the play, next and back buttons each reach the player once;
 # a wheel notch over the cover moves the sink's volume by 5 %; "Paused" from
-# the player shows the play glyph within a second; the player leaving the bus
+# the player shows the play glyph; the player leaving the bus
 # leaves "Nothing playing". Every process started here is stopped by its pid.
 # Usage: nowplaying-live.sh QUORVANE STARTER_GRID_TOOL [PICTURE_DIR]
 set -euo pipefail
@@ -15,6 +15,7 @@ keep="${3:-}"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 session_bus
 
 # The sound server: its own runtime folder and socket, one null sink at 50 %.
@@ -52,19 +53,16 @@ read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4}
 # the cover at the top left, back, play and next across the bottom.
 cx=$((x + (w - 204) / 2 + 10))
 cy=$((y + (h - 204) / 2 + 10))
-shot() { import -window root "$work/$1.png"; convert "$work/$1.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/$1-part.png"; }
-play_shot() { import -window root -crop "36x36+$((cx + 74))+$((cy + 148))" +repage "$work/$1-play.png"; }
-differ() { compare -metric AE "$work/$1" "$work/$2" null: 2>&1 || true; }
-apart() { local d; d="$(differ "$1" "$2")"; [[ "$d" =~ ^[0-9]+$ && "$d" -gt "$3" ]] && echo yes || echo "no ($d)"; }
+tile="${w}x${h}+${x}+${y}"
+button="36x36+$((cx + 74))+$((cy + 148))"
 count() { grep -c "^$1$" "$calls" || true; }
 wait_for() { for _ in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done; return 1; }
 
 # The track is on the tile once the player answered.
 wait_for 'grep -q "now playing changed" "$desk/app.log"' 100 || true
 xdotool mousemove 0 0
-sleep 1
-shot playing
-play_shot playing
+settled playing "$tile"
+convert "$work/playing.png" -crop "$button" +repage "$work/playing-play-part.png"
 
 xdotool mousemove $((cx + 92)) $((cy + 166)) click 1
 wait_for '[[ "$(count PlayPause)" -ge 1 ]]' 50 || true
@@ -72,6 +70,7 @@ xdotool mousemove $((cx + 142)) $((cy + 166)) click 1
 wait_for '[[ "$(count Next)" -ge 1 ]]' 50 || true
 xdotool mousemove $((cx + 42)) $((cy + 166)) click 1
 wait_for '[[ "$(count Previous)" -ge 1 ]]' 50 || true
+# A second call of any would come at once: room for it to show.
 sleep 0.3
 check "play reaches the player once" 1 "$(count PlayPause)"
 check "next reaches the player once" 1 "$(count Next)"
@@ -87,21 +86,17 @@ xdotool mousemove 0 0
 
 # Paused by the player: the play glyph within a second.
 player org.quorvane.TestPlayer.SetStatus Paused
-sleep 1
-play_shot paused
-check "paused, the button shows the play glyph within 1 s" yes "$(apart playing-play.png paused-play.png 40)"
+check "paused, the button shows the play glyph" yes "$(more_than "$(until_differs paused-play "$button" playing-play 40)" 40)"
 
 # The player leaves: nothing is playing.
 player org.quorvane.TestPlayer.Leave
 wait_for '! bus_pid org.mpris.MediaPlayer2.testplayer | grep -q .' 50 || true
-sleep 1
-shot gone
-check "the player gone, the tile changes to its empty state" yes "$(apart playing-part.png gone-part.png 2000)"
+check "the player gone, the tile changes to its empty state" yes "$(more_than "$(until_differs gone "$tile" playing 2000)" 2000)"
 check "the program is still running" yes "$(kill -0 "${pids[-1]}" 2>/dev/null && echo yes || echo no)"
 
 if [[ -n "$keep" ]]; then
     mkdir -p "$keep"
-    cp "$work"/*-part.png "$work"/*-play.png "$keep/"
+    cp "$work"/*-part.png "$keep/"
 fi
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
 [[ $failures -eq 0 ]]

@@ -15,6 +15,7 @@ keep="${3:-}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/shots.sh"
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
 export QVX_APP_SUPPORT_DIR="$work/support"
 export QT_QPA_PLATFORM=offscreen QVX_LANGUAGE=en
@@ -26,8 +27,7 @@ capture() { # name, size, arguments...
 live() { # name, settings...
     QVN_SETTLE=30 capture "$1" large --live "${@:2}"
 }
-differ() { compare -metric AE -fuzz 4% "$work/$1.png" "$work/$2.png" null: 2>&1 || true; }
-apart() { local d; d="$(differ "$1" "$2")"; [[ "$d" =~ ^[0-9]+$ && "$d" -gt 200 ]] && echo yes || echo "no ($d)"; }
+apart() { more_than "$(whole "$1" "$2" 4%)" 200; }
 # Pixels that differ between two pictures inside a band of rows (from, to, in per cent of the height).
 differ_in() { # a, b, from, to
     local h
@@ -35,7 +35,7 @@ differ_in() { # a, b, from, to
     local y0=$((h * $3 / 100)) y1=$((h * $4 / 100))
     convert "$work/$1.png" -crop "x$((y1 - y0))+0+$y0" +repage "$work/cut-a.png"
     convert "$work/$2.png" -crop "x$((y1 - y0))+0+$y0" +repage "$work/cut-b.png"
-    compare -metric AE -fuzz 4% "$work/cut-a.png" "$work/cut-b.png" null: 2>&1 || true
+    pixels "$work/cut-a.png" "$work/cut-b.png" 4%
 }
 centre() { convert "$work/$1.png" -gravity center -crop 1x1+0-20 +repage -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:; }
 
@@ -54,9 +54,9 @@ capture seeded-ready large --set _state=ready >/dev/null
 check "an empty state is drawn instead of the sample" yes "$(apart large empty)"
 check "the unset state differs from the empty one" yes "$(apart empty unset)"
 check "the loading state differs from both" yes "$(apart empty loading)"
-check "\"ready\" is no seed: the sample" 0 "$(differ large seeded-ready)"
+check "\"ready\" is no seed: the sample" 0 "$(whole large seeded-ready 4%)"
 capture elsewhere large --set folder=/proc >/dev/null
-check "a picture never reads the folder it names" 0 "$(differ large elsewhere)"
+check "a picture never reads the folder it names" 0 "$(whole large elsewhere 4%)"
 
 # Live, over folders of the user's.
 five="$work/five"
@@ -86,13 +86,13 @@ check "and differs from one with pictures" yes "$(apart none plain)"
 live a-file --set "folder=$five/IMG_2.jpg" >/dev/null
 live proc --set folder=/proc >/dev/null
 live relative --set folder=five >/dev/null
-check "a file counts as a folder without pictures" 0 "$(differ none a-file)"
-check "so does /proc" 0 "$(differ none proc)"
-check "and a relative path" 0 "$(differ none relative)"
+check "a file counts as a folder without pictures" 0 "$(whole none a-file 4%)"
+check "so does /proc" 0 "$(whole none proc 4%)"
+check "and a relative path" 0 "$(whole none relative 4%)"
 live no-key >/dev/null
 live empty-key --set folder= >/dev/null
 check "no folder chosen differs from an empty folder" yes "$(apart none no-key)"
-check "an empty folder value means none chosen" 0 "$(differ no-key empty-key)"
+check "an empty folder value means none chosen" 0 "$(whole no-key empty-key 4%)"
 
 check "nothing was written into the picture folders" "$before" "$(listing)"
 check "nor into the data folder" "" "$(find "$QVX_APP_SUPPORT_DIR" "$XDG_DATA_HOME" -type f 2>/dev/null)"

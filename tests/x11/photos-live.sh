@@ -17,8 +17,12 @@ keep="${4:-}"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 # The line a live tile logs on each change: the state, the picture's place, the chip, where it lies.
 export QT_LOGGING_RULES="quorvane.widgets.photos.debug=true"
+# Each line carries the program's own time: the chip's span is measured where
+# it happened, not when this script got to read the log.
+export QT_MESSAGE_PATTERN='%{time process} %{message}'
 
 pictures="$work/pictures"
 mkdir -p "$pictures"
@@ -40,7 +44,6 @@ locate() {
     tw=${size%x*}
     th=${size#*x}
 }
-shot() { import -window root "$work/$1.png"; }
 # The colour of a pixel of a shot as "r g b".
 pixel() { convert "$work/$1.png" -crop "1x1+$2+$3" +repage -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:; }
 # Which of the five pictures a colour is, by its largest channels.
@@ -54,7 +57,18 @@ which_picture() {
     elif ((b > 150 && r < 90 && g < 120)); then echo blue
     else echo "other($r,$g,$b)"; fi
 }
-centre() { shot "$1"; which_picture "$(pixel "$1" $((tx + tw / 2)) $((ty + th / 2)))"; }
+centre() { shot "$1" "${tw}x${th}+${tx}+${ty}"; which_picture "$(pixel "$1" $((tx + tw / 2)) $((ty + th / 2)))"; }
+# centre_becomes COLOUR NAME: the centre's picture once it is COLOUR (a
+# change may blend over a few frames), or what it is after 10 s.
+centre_becomes() {
+    local seen
+    for _ in $(seq 50); do
+        seen="$(centre "$2")"
+        [[ "$seen" == "$1" ]] && break
+        sleep 0.2
+    done
+    printf '%s' "$seen"
+}
 
 place_one_tile "$starter" photos large "{\"folder\": \"$pictures\", \"interval\": \"off\", \"caption\": \"on\"}"
 start_on_desk
@@ -65,20 +79,18 @@ locate
 check "IMG_2 (red) is shown" red "$(centre first)"
 
 xdotool mousemove $((tx + tw / 2)) $((ty + th / 2))
-sleep 0.5
 xdotool click 5 click 5 click 5
 wait_for "picture=4 of 5 chip=4/5" || true
 check "three wheel notches down show picture 4 with its chip" "4 of 5 chip=4/5" \
     "$(last | sed -n 's/.*picture=\([0-9]* of [0-9]*\) \(chip=[^ ]*\).*/\1 \2/p')"
-sleep 0.8
-check "picture 4 (yellow) is drawn" yellow "$(centre stepped)"
+check "picture 4 (yellow) is drawn" yellow "$(centre_becomes yellow stepped)"
 convert "$work/first.png" -crop "${tw}x30+${tx}+${ty}" +repage "$work/top-first.png"
 convert "$work/stepped.png" -crop "${tw}x30+${tx}+${ty}" +repage "$work/top-stepped.png"
-chip_pixels="$(compare -metric AE -fuzz 25% "$work/top-first.png" "$work/top-stepped.png" null: 2>&1 || true)"
+chip_pixels="$(pixels "$work/top-first.png" "$work/top-stepped.png" 25%)"
 check "the chip stands at the top" yes "$([[ "$chip_pixels" =~ ^[0-9]+$ && "$chip_pixels" -gt 100 ]] && echo yes || echo "no ($chip_pixels)")"
-stepped_at=$(date +%s.%N)
 wait_for "picture=4 of 5 chip=none" 100 || true
-gone_after="$(python3 -c "import time; print(round(time.time() - $stepped_at + 0.8))")"
+at_of() { grep 'Photos tile' "$desk/app.log" | grep -m1 -- "$1" | awk '{print $1}'; }
+gone_after="$(python3 -c "import sys; print(round(float(sys.argv[2]) - float(sys.argv[1])))" "$(at_of "chip=4/5")" "$(at_of "picture=4 of 5 chip=none" || echo 0)")"
 check "the chip goes after about 2 s" "chip=none" "$(last | sed -n 's/.*\(chip=[^ ]*\).*/\1/p')"
 check "the chip stayed about 2 s (${gone_after} s)" yes "$([[ "$gone_after" -ge 1 && "$gone_after" -le 4 ]] && echo yes || echo no)"
 
@@ -98,8 +110,7 @@ wait_for "picture=2 of 5" 140 || true
 waited=$(($(date +%s) - shown_at))
 check "after 10 s the next picture is shown" "2 of 5" "$(last | sed -n 's/.*picture=\([0-9]* of [0-9]*\).*/\1/p')"
 check "it came after about 10 s (${waited} s)" yes "$([[ "$waited" -ge 9 && "$waited" -le 14 ]] && echo yes || echo no)"
-sleep 1
-check "picture 2 (green) is drawn" green "$(centre advanced)"
+check "picture 2 (green) is drawn" green "$(centre_becomes green advanced)"
 
 # A portrait fitted on a wide tile: whole in the middle, its blurred copy beside it.
 kill "${pids[-1]}"
@@ -112,9 +123,8 @@ place_one_tile "$starter" photos wide "{\"folder\": \"$portrait\", \"fit\": \"fi
 start_on_desk
 wait_for "state=ready picture=1 of 1" || true
 xdotool mousemove 0 0
-sleep 1
 locate
-shot fitted
+settled fitted "${tw}x${th}+${tx}+${ty}"
 # The photo is th high and th/2 wide in the middle: red, white and blue stripes of th/6 each.
 mid=$((tx + tw / 2))
 stripe=$((th / 6))

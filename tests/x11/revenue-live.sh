@@ -14,6 +14,7 @@ starter="$2"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 source "$(dirname "$0")/answers-site.sh"
 for tool in xdotool gnome-keyring-daemon dbus-daemon; do command -v "$tool" >/dev/null || { echo "FAIL $tool is not installed"; exit 1; }; done
 # A real keyring: the tile reads the key the settings stored, and a click is not silenced.
@@ -59,8 +60,7 @@ check "without a key the tile asks to connect" "connect Connect Stripe" "$(last 
 check "without a key nothing is asked" 0 "$(grep -c 'GET /v1/' "$work/server.log" || true)"
 
 read -r x y w h < <(geometry)
-xdotool mousemove "$((x + w / 2))" "$((y + h / 2))" click 3
-sleep 0.5
+context_menu "${pids[-1]}" "$((x + w / 2))" "$((y + h / 2))"
 xdotool key Down Return
 wait_last "Revenue settings show" "key field" || true
 settings="$(last "Revenue settings show")"
@@ -69,7 +69,8 @@ save="$(sed -n 's/.*save at \([0-9]*,[0-9]*\).*/\1/p' <<<"$settings")"
 remove="$(sed -n 's/.*remove at \([0-9]*,[0-9]*\).*/\1/p' <<<"$settings")"
 check "Widget Settings… opens the Revenue settings" yes "$([[ -n "$field" && -n "$save" ]] && echo yes || echo no)"
 xdotool mousemove "${field%,*}" "${field#*,}" click 1
-sleep 0.2
+# The press gives the field Qt's focus; the keys need the window's X focus.
+wait_active "$(xdotool search --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n1)"
 xdotool type --delay 5 "$key"
 xdotool mousemove "${save%,*}" "${save#*,}" click 1
 wait_last "Revenue settings show" "Key saved." || true
@@ -83,18 +84,18 @@ check "the provider was asked" yes "$(grep -q 'GET /v1/charges?' "$work/server.l
 
 # The settings window goes aside so the tile can be clicked, and comes back from the tile's menu.
 settings_window="$(xdotool getactivewindow)"
-xdotool windowminimize "$settings_window"
-sleep 0.5
+xdotool windowminimize --sync "$settings_window"
 read -r fx fy < <(sed -n 's/.*sales=[^ ]* at \([0-9]*\),\([0-9]*\).*/\1 \2/p' <<<"$shown")
 read -r x y w h < <(geometry)
 xdotool mousemove "$((x + fx))" "$((y + fy))" click 1
 for _ in $(seq 100); do [[ -s "$work/opened" ]] && break; sleep 0.05; done
 check "a click on the sales opens the payments page" "https://dashboard.stripe.com/payments" "$(cat "$work/opened" 2>/dev/null)"
 
-xdotool mousemove "$((x + w / 2))" "$((y + h / 2))" click 3
-sleep 0.5
+shown_before="$(grep -cF "Revenue settings show" "$desk/app.log" || true)"
+context_menu "${pids[-1]}" "$((x + w / 2))" "$((y + h / 2))"
 xdotool key Down Return
-sleep 0.8
+# The settings come back and say where their buttons are.
+log_count "Revenue settings show" "$desk/app.log" "$((shown_before + 1))" >/dev/null
 remove="$(last "Revenue settings show" | sed -n 's/.*remove at \([0-9]*,[0-9]*\).*/\1/p')"
 xdotool mousemove "${remove%,*}" "${remove#*,}" click 1
 wait_last "Revenue settings show" "Key removed." || true

@@ -13,6 +13,7 @@ keep="${3:-}"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 place_one_tile "$starter" sensors large '{"unit": "celsius"}'
 python3 - "$desk/grid.json" <<'PY'
 import copy, json, sys, uuid
@@ -39,14 +40,13 @@ check "the tiles' window is mapped" yes "$([[ -n "$window" ]] && echo yes || ech
 reads() { grep -c "sensors: read" "$desk/app.log" || true; }
 for _ in $(seq 40); do [[ "$(reads)" -ge 1 ]] && break; sleep 0.2; done
 check "the sensors are read" yes "$([[ "$(reads)" -ge 1 ]] && echo yes || echo no)"
-sleep 1
-import -window root "$work/before.png"
+settled before 1440x900+0+0
 echo 71000 >"$sys/class/hwmon/hwmon0/temp1_input"
 changed=no
 for _ in $(seq 20); do
     sleep 0.25
     import -window root "$work/after.png"
-    ae="$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)"
+    ae="$(pixels "$work/before.png" "$work/after.png")"
     if [[ "$ae" =~ ^[0-9]+$ && "$ae" -gt 30 ]]; then changed=yes; break; fi
 done
 check "the new temperature shows within about 4 s" yes "$changed"

@@ -16,6 +16,7 @@ keep="${3:-}"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 command -v pulseaudio >/dev/null || { echo "pulseaudio is not installed"; exit 1; }
 command -v parec >/dev/null || { echo "parec is not installed"; exit 1; }
 
@@ -67,11 +68,10 @@ done
 check "a large and a wide tile are shown" yes "$([[ -n "$large" && -n "$wideWin" ]] && echo yes || echo no)"
 geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}'; }
 read -r x y w h < <(geometry "$large")
-shot() { import -window root "$work/$1.png"; convert "$work/$1.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/$1-part.png"; }
+tile="${w}x${h}+${x}+${y}"
 # Pixels of the microphone's orange in the large tile.
 orange() { convert "$work/$1-part.png" -alpha off -fuzz 14% -fill white -opaque '#FF9400' -fill black +opaque white \
     -format '%[fx:int(mean*w*h)]' info:; }
-differ() { compare -metric AE "$work/$1-part.png" "$work/$2-part.png" null: 2>&1 || true; }
 logged() { grep -c "$1" "$desk/app.log" || true; }
 wait_for() { for _ in $(seq "$2"); do eval "$1" && return 0; sleep 0.05; done; return 1; }
 
@@ -79,8 +79,7 @@ wait_for '[[ "$(logged "listening for camera")" -ge 1 ]]' 200 || true
 check "a shown tile starts the listeners once" 1 "$(logged "listening for camera")"
 wait_for '[[ "$(logged "microphone off with 0 apps")" -ge 1 ]]' 200 || true
 xdotool mousemove 0 0
-sleep 0.5
-shot quiet
+settled quiet "$tile"
 
 parec -d qvmic >/dev/null &
 rec=$!
@@ -90,9 +89,13 @@ check "recording turns the microphone on with one app" yes "$([[ "$(logged "micr
 probe="$(QT_QPA_PLATFORM=offscreen "$app" --probe-sensors 2>/dev/null || true)"
 check "the probe names the recorder" "microphone, apps: parec [pid:$rec]" "$(grep '^microphone, apps:' <<<"$probe")"
 check "the probe sees the input running" "microphone, device running: true" "$(grep '^microphone, device running:' <<<"$probe")"
-sleep 0.6
-shot recording
-lit="$(orange recording)" unlit="$(orange quiet)"
+unlit="$(orange quiet)"
+for _ in $(seq 40); do
+    shot recording "$tile"
+    lit="$(orange recording)"
+    [[ "$lit" -gt $((unlit + 150)) ]] && break
+    sleep 0.25
+done
 check "the microphone lamp lights (orange pixels $unlit before, $lit now)" yes "$([[ "$lit" -gt $((unlit + 150)) ]] && echo yes || echo no)"
 
 # Stopped after more than a second: one earlier use, soon after.
@@ -105,10 +108,7 @@ took=$(( ($(date +%s%N) - stopped) / 1000000 ))
 check "stopping records one earlier use" yes "$([[ "$(logged "microphone off with 0 apps, 1 earlier")" -ge 1 ]] && echo yes || echo no)"
 echo "note the earlier use was recorded ${took} ms after the recorder stopped"
 check "within a second of stopping" yes "$([[ $took -le 1000 ]] && echo yes || echo no)"
-sleep 0.3
-shot after
-d="$(differ recording after)"
-check "the large tile is drawn again with the earlier row" yes "$([[ "$d" =~ ^[0-9]+$ && "$d" -gt 300 ]] && echo yes || echo "no ($d)")"
+check "the large tile is drawn again with the earlier row" yes "$(more_than "$(until_differs after "$tile" recording 300)" 300)"
 probe="$(QT_QPA_PLATFORM=offscreen "$app" --probe-sensors 2>/dev/null || true)"
 check "afterwards the probe finds no recorder" "microphone, apps: none" "$(grep '^microphone, apps:' <<<"$probe")"
 

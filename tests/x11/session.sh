@@ -107,7 +107,45 @@ wait_app_windows() {
     done
     printf '%s\n' "$found" | sed '/^$/d'
 }
+# wait_active WINDOW: returns once openbox made WINDOW the active one (15 s
+# at most); the keys sent next go to it.
+wait_active() {
+    for _ in $(seq 300); do
+        [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]] && return
+        sleep 0.05
+    done
+}
+# open_menu PID COMMAND...: runs COMMAND, which opens a menu or a popup list
+# of the program with pid PID, and returns once the program has mapped its
+# window and drawn its items (5 s at most each), so that keys sent next reach
+# it: a menu takes the keyboard when the program sees it mapped, before it
+# draws its items over what the screen showed there. context_menu PID X Y
+# [BUTTON] opens one with a right click (or BUTTON) at X,Y.
+open_menu() {
+    local pid="$1" before menu="" crop
+    shift
+    before="$(app_windows "$pid" | sort)"
+    # What the screen showed there before: a menu shown again may show it
+    # until it draws its items.
+    import -window root "$work/menu-under.png"
+    "$@"
+    for _ in $(seq 100); do
+        menu="$(comm -13 <(echo "$before") <(app_windows "$pid" | sort) | head -n1)"
+        [[ -n "$menu" ]] && break
+        sleep 0.05
+    done
+    [[ -n "$menu" ]] || return 0
+    crop="$(window_crop "$menu")"
+    convert "$work/menu-under.png" -crop "$crop" +repage "$work/menu-under-part.png"
+    for _ in $(seq 50); do
+        shot menu "$crop"
+        [[ "$(differ menu-under menu)" =~ ^[1-9] ]] && return 0
+        sleep 0.05
+    done
+}
+context_menu() { open_menu "$1" xdotool mousemove "$2" "$3" click "${4:-3}"; }
 source "$(dirname "${BASH_SOURCE[0]}")/weather-offline.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/shots.sh"
 
 desktop_only_home() {
     export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"

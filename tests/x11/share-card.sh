@@ -64,7 +64,8 @@ reach_card
 press shareSaveBoard
 for _ in $(seq 100); do [[ -n "$(windows 'Saves the widgets')" ]] && break; sleep 0.1; done
 check "Save Board… opens the save panel" yes "$([[ -n "$(windows 'Saves the widgets')" ]] && echo yes || echo no)"
-sleep 0.5
+# Return goes to the panel once it has the keyboard.
+wait_active "$(windows 'Saves the widgets')"
 xdotool key Return
 board="$HOME/Quorvane Board.qvnboard"
 for _ in $(seq 50); do [[ -f "$board" ]] && break; sleep 0.1; done

@@ -121,8 +121,7 @@ quit)
     # The tray item's Quit ends it at once.
     geo="$(xwininfo -root -tree | awk '/"quorvane": \("quorvane" "quorvane"\)  22x22/ {print $NF; exit}')"
     x="${geo#+}"; x="${x%%+*}"; y="${geo##*+}"
-    xdotool mousemove $((x + 11)) $((y + 11)) click 3
-    sleep 0.5
+    context_menu "$last_pid" $((x + 11)) $((y + 11))
     xdotool key Up Return
     wait_end "$last_pid"
     check "the tray's Quit ends it" 0 "$ended"

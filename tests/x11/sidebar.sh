@@ -46,20 +46,25 @@ shown() { pane | sed 's/^[^ ]* titled //'; }
 pref() { python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1])).get(sys.argv[2])))' "$prefs" "$1" 2>/dev/null; }
 used() { python3 -c 'import json,sys; print("yes" if sys.argv[2] in (json.load(open(sys.argv[1])).get("quorvane.sidebar.lastUsed") or {}) else "no")' "$prefs" "$1" 2>/dev/null; }
 click_at() { xdotool mousemove "$1" "$2" click "${3:-1}"; }
+# The lists laid out so far; relaid waits (5 s at most) for one more than
+# there were at the last menu, so the next menu is opened where the rows are now.
+batches() { grep -c "sidebar row sortWidgets at" "$log" || true; }
+relaid() { for _ in $(seq 100); do (($(batches) > laid)) && return; sleep 0.05; done; }
+laid=0
 # Opens the sort menu and picks its item: Down presses from the top.
 sort_menu() { # presses
     local x y
     read -r x y <<<"$(place sortWidgets)"
-    click_at "$x" "$y"
-    sleep 0.5
+    laid="$(batches)"
+    context_menu "$last_pid" "$x" "$y" 1
     for _ in $(seq "$1"); do xdotool key Down; done
     xdotool key Return
 }
 hide() { # kind
     local x y
     read -r x y <<<"$(place "kind:$1")"
-    click_at "$x" "$y" 3
-    sleep 0.5
+    laid="$(batches)"
+    context_menu "$last_pid" "$x" "$y"
     xdotool key Down Return
 }
 
@@ -90,16 +95,16 @@ check "Widget Stacks shows its pane" "stacksPane titled Widget Stacks" \
 # removes the key.
 hide weather
 check "one hidden kind is written" '["weather"]' "$(eventually '["weather"]' pref quorvane.sidebar.hidden)"
-sleep 0.5
+relaid
 sort_menu 4
 check "Show 1 hidden widgets removes the key" null "$(eventually null pref quorvane.sidebar.hidden)"
-sleep 0.5
+relaid
 hide weather
-sleep 0.5
+relaid
 hide clock
 check "two hidden kinds are written sorted" '["clock", "weather"]' \
     "$(eventually '["clock", "weather"]' pref quorvane.sidebar.hidden)"
-sleep 0.5
+relaid
 sort_menu 4
 check "Show 2 hidden widgets removes the key" null "$(eventually null pref quorvane.sidebar.hidden)"
 stop "$last_pid"
@@ -123,9 +128,11 @@ panels() { app_windows | wc -l; }
 start
 wait_place sortWidgets
 settings="$(settings_window)"
+laid="$(batches)"
 xdotool windowsize --sync "$settings" 1000 700 2>/dev/null || true
 xdotool windowmove --sync "$settings" 0 0 2>/dev/null || true
-sleep 1
+# The rows' places at the new size.
+relaid
 drag() { # row, distance in x, distance in y[, command run while the button is held]
     local x y
     wait_place "$1"

@@ -22,6 +22,7 @@ source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
 source "$(dirname "$0")/pulse-server.sh"
+source "$(dirname "$0")/shots.sh"
 pulse_start
 pacat --playback --property=application.id=org.example.Player --property=application.name=Player </dev/zero &
 pids+=($!)
@@ -49,8 +50,7 @@ check "the player plays at 0 dB" 0.00 "$(decibels)"
 # The first row's slider, at full level: its fill spans the track.
 slider_y=$((y + h * 294 / 1000))
 xdotool mousemove 0 0
-sleep 0.5
-import -window root "$work/full.png"
+settled full "${w}x${h}+${x}+${y}"
 read -r left right < <(slider_track "$work/full.png" "$x" "$slider_y" "$w")
 check "the slider's track is found" yes "$([[ $((right - left)) -gt 60 ]] && echo yes || echo "no ($left $right)")"
 track_left=$((x + left))

@@ -14,6 +14,7 @@ keep="${3:-}"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 place_one_tile "$starter" speedtest wide '{}'
 
 python3 -u "$(dirname "$0")/speedtest-server.py" 1250000 >"$work/server.log" 2>&1 &
@@ -32,8 +33,6 @@ start_on_desk
 check "the speed test tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
 read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')
 dial="$((w * 40 / 100))x$((h * 60 / 100))+$((x + w * 8 / 100))+$((y + h * 20 / 100))"
-shot() { import -window root "$work/$1.png"; convert "$work/$1.png" -crop "$2" +repage "$work/$1-part.png"; }
-differ() { compare -metric AE "$work/$1-part.png" "$work/$2-part.png" null: 2>&1 || true; }
 requests() { grep -c "$1" "$work/server.log" || true; }
 results() { python3 -c '
 import base64, json, sys
@@ -47,8 +46,7 @@ BUTTON_X=64
 BUTTON_Y=69
 
 xdotool mousemove 0 0
-sleep 0.6
-shot rest "$dial"
+settled rest "$dial"
 press
 for _ in $(seq 50); do [[ "$(requests 'GET /__down?bytes=0')" -ge 6 ]] && break; sleep 0.1; done
 check "the start button runs the ping: six requests" 6 "$(requests 'GET /__down?bytes=0')"
@@ -56,21 +54,17 @@ for _ in $(seq 50); do [[ "$(requests 'GET /__down?bytes=25000000')" -ge 4 ]] &&
 check "then the download with four requests open" yes "$([[ "$(requests 'GET /__down?bytes=25000000')" -ge 4 ]] && echo yes || echo no)"
 xdotool mousemove 0 0
 shot turning1 "$dial"
-sleep 0.3
-shot turning2 "$dial"
-turned="$(differ turning1 turning2)"
-check "the comet turns while the test runs" yes "$([[ "$turned" =~ ^[0-9]+$ && "$turned" -gt 20 ]] && echo yes || echo "no ($turned)")"
+check "the comet turns while the test runs" yes "$(more_than "$(until_differs turning2 "$dial" turning1 20)" 20)"
 for _ in $(seq 150); do grep -q "speed test: [0-9]* down" "$desk/app.log" && break; sleep 0.1; done
 check "then the upload" yes "$([[ "$(requests 'POST /__up')" -ge 4 ]] && echo yes || echo no)"
 check "the test finishes with a result" 1 "$(grep -c 'speed test: [0-9]* down' "$desk/app.log" || true)"
 down="$(sed -n 's/.*speed test: \([0-9]*\) down.*/\1/p' "$desk/app.log" | head -n1)"
 check "its download is near the server's 40 Mbit/s" yes "$([[ -n "$down" && "$down" -ge 30 && "$down" -le 46 ]] && echo yes || echo "no ($down)")"
 check "the result is stored" 1 "$(eventually 1 results)"
-sleep 0.5
-shot done "$dial"
-shown="$(differ rest done)"
-check "the dial shows the result" yes "$([[ "$shown" =~ ^[0-9]+$ && "$shown" -gt 50 ]] && echo yes || echo no)"
-sleep 0.5
+# The dial eases to the result and rests there.
+settled done "$dial"
+check "the dial shows the result" yes "$(more_than "$(differ rest done)" 50)"
+minute_room 2
 shot still1 "$dial"
 sleep 0.5
 shot still2 "$dial"

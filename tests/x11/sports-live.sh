@@ -16,6 +16,7 @@ keep="${3:-}"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 place_one_tile "$starter" sports large '{"league": "bl1", "team": "7", "_page": "3"}'
 
 cat >"$work/server.py" <<'PY'
@@ -104,17 +105,18 @@ check "the round was asked for once, as JSON" 1 "$(grep -c '^GET /api/sports/mat
 season="$(python3 -c 'import datetime; n = datetime.datetime.now(datetime.timezone.utc); print(n.year if n.month > 6 else n.year - 1)')"
 check "the table of the season was asked for once" 1 "$(grep -c "^GET /api/sports/table/bl1/$season " "$work/http.log" || true)"
 check "nothing else was asked" "" "$(grep -v "^GET /api/sports/\(matches/bl1\|table/bl1/$season\) " "$work/http.log" || true)"
-sleep 0.5
-import -window root "$work/live.png"
 read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')
-convert "$work/live.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/tile.png"
-red="$(convert "$work/tile.png" -fuzz 12% -fill black +opaque 'rgb(250,66,69)' -fill white -opaque 'rgb(250,66,69)' -format '%[fx:round(mean*w*h)]' info:)"
+# The round is drawn a frame or more after the line that tells it.
+for _ in $(seq 40); do
+    shot live "${w}x${h}+${x}+${y}"
+    red="$(convert "$work/live-part.png" -fuzz 12% -fill black +opaque 'rgb(250,66,69)' -fill white -opaque 'rgb(250,66,69)' -format '%[fx:round(mean*w*h)]' info:)"
+    [[ "$red" =~ ^[0-9]+$ && $red -gt 40 ]] && break
+    sleep 0.25
+done
 check "the live score stands in a red capsule" yes "$([[ "$red" =~ ^[0-9]+$ && $red -gt 40 ]] && echo yes || echo "no ($red)")"
 
 # 2. A wheel notch over the tile turns to the table's page; a demo seed ("_page") is not read here.
-xdotool mousemove "$((x + w / 2))" "$((y + h / 2))"
-sleep 0.3
-xdotool click 5
+xdotool mousemove "$((x + w / 2))" "$((y + h / 2))" click 5
 check "a wheel notch turns to the table" yes "$(await_log 10 'page 2 of 2$' && echo yes || echo no)"
 
 # 3. The endpoint goes away: the round stays.
@@ -134,7 +136,7 @@ check "and says no address is set instead of asking" yes "$(grep -q 'sports matc
 
 if [[ -n "$keep" ]]; then
     mkdir -p "$keep"
-    cp "$work/tile.png" "$keep/sports-live.png"
+    cp "$work/live-part.png" "$keep/sports-live.png"
 fi
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
 [[ $failures -eq 0 ]]

@@ -12,6 +12,7 @@ app="$1"
 
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/shots.sh"
 
 session_bus
 settings_home
@@ -42,7 +43,7 @@ two_pictures() { # name
     import -window root -crop "${w}x${h}+${x}+${y}" "png:$work/$1-a.png"
     sleep 0.4
     import -window root -crop "${w}x${h}+${x}+${y}" "png:$work/$1-b.png"
-    compare -metric AE "$work/$1-a.png" "$work/$1-b.png" null: 2>&1 || true
+    pixels "$work/$1-a.png" "$work/$1-b.png"
 }
 
 # A stack of clock, weather and a custom kind whose definition is gone.

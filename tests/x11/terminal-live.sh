@@ -16,6 +16,7 @@ starter="$2"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 for tool in xclip xdotool; do command -v "$tool" >/dev/null || { echo "FAIL $tool is not installed"; exit 1; }; done
 # The lines the tile logs for this test: counts and places, never a command, an output or a folder.
 export QT_LOGGING_RULES="quorvane.widgets.terminal.info=true"
@@ -28,12 +29,6 @@ stop_app() {
     kill "${pids[-1]}" 2>/dev/null || true
     wait "${pids[-1]}" 2>/dev/null || true
     unset 'pids[-1]'
-}
-wait_active() {
-    for _ in $(seq 100); do
-        [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]] && return
-        sleep 0.05
-    done
 }
 shows() { grep "Terminal tile shows" "$desk/app.log" 2>/dev/null | tail -n1; }
 wait_shows() { # pattern
@@ -49,21 +44,27 @@ clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
 
 # Monitor mode: the first output at once, a new one every 5 s, no prompt.
 place_one_tile "$starter" terminal large '{"mode": "monitor", "command": "date +%s", "interval": "5"}'
-start_on_desk
+# Each line carries the program's own time: the pace is measured where it
+# happened, not when this script got to read the log.
+QT_MESSAGE_PATTERN='%{time process} %{message}' start_on_desk
 check "the terminal's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
 mapped=$(date +%s.%N)
-output_at() { # N: the time its output N was first logged, by polling
+output_at() { # N: the program's time of the first line that shows its output N
+    local line=""
     for _ in $(seq 240); do
-        shows | grep -q "(output $1, 10 characters)" && { date +%s.%N; return; }
+        line="$(grep -m1 -F "(output $1, 10 characters)" "$desk/app.log" 2>/dev/null || true)"
+        [[ -n "$line" ]] && break
         sleep 0.05
     done
-    echo 0
+    [[ -n "$line" ]] && awk '{print $1}' <<<"$line" || echo 0
 }
+first_seen=""
+for _ in $(seq 240); do shows | grep -q "(output 1, 10 characters)" && { first_seen=$(date +%s.%N); break; }; sleep 0.05; done
 first=$(output_at 1)
 second=$(output_at 2)
 third=$(output_at 3)
 within() { python3 -c "import sys; d=float(sys.argv[2])-float(sys.argv[1]); print('yes' if float(sys.argv[3]) <= d <= float(sys.argv[4]) else 'no %.2f' % d)" "$@"; }
-check "the output appears at once" yes "$(within "$mapped" "$first" 0 3)"
+check "the output appears at once" yes "$(within "$mapped" "${first_seen:-0}" 0 3)"
 check "the next output comes 5 s later" yes "$(within "$first" "$second" 4 6.5)"
 check "and the one after it 5 s later again" yes "$(within "$second" "$third" 4 6.5)"
 check "one entry, the header shows the command, no prompt" yes \
@@ -78,6 +79,10 @@ start_on_desk
 read -r x y w h < <(geometry "$window")
 wait_shows "prompt shown"
 read -r promptx prompty < <(place prompt)
+# The prompt's caret shows once the field has the focus: the keys wait for it.
+prompt_area="300x40+$((promptx > 150 ? promptx - 150 : 0))+$((prompty - 20))"
+xdotool mousemove "$promptx" "$prompty"
+settled prompt "$prompt_area"
 # A panel that has just been mapped may miss the first click: click again until it is key.
 for _ in 1 2 3; do
     xdotool mousemove "$promptx" "$prompty" click 1
@@ -85,7 +90,7 @@ for _ in 1 2 3; do
     [[ "$(xdotool getactivewindow 2>/dev/null)" == "$window" ]] && break
 done
 check "a click on the prompt makes the terminal's panel the key window" "$window" "$(xdotool getactivewindow 2>/dev/null)"
-sleep 0.3
+until_differs focused "$prompt_area" prompt 0 >/dev/null
 xdotool type --delay 30 "cd /usr/share"
 xdotool key Return
 wait_shows "shows 1 entries.*control clear"
@@ -97,8 +102,12 @@ check "two commands ran" yes "$(shows | grep -q 'shows 2 entries.*control clear'
 xdotool mousemove "$promptx" "$((y + h / 2))" click 1
 sleep 0.2
 xdotool key ctrl+a ctrl+c
-sleep 0.3
-transcript="$(clipboard)"
+# The copy reaches the clipboard a moment after the keys.
+for _ in $(seq 50); do
+    transcript="$(clipboard)"
+    [[ "$(tail -n1 <<<"$transcript")" == /usr/share ]] && break
+    sleep 0.1
+done
 check "the transcript shows the folder pwd printed" /usr/share "$(tail -n1 <<<"$transcript")"
 check "the second command's prompt shows the folder" yes "$(grep -qx '/usr/share % pwd' <<<"$transcript" && echo yes || echo no)"
 check "the first command's prompt shows home" yes "$(grep -qx '~ % cd /usr/share' <<<"$transcript" && echo yes || echo no)"
@@ -108,8 +117,7 @@ xdotool mousemove "$promptx" "$prompty" click 1
 sleep 0.2
 xdotool key Up Up
 xdotool key ctrl+a ctrl+c
-sleep 0.3
-check "↑ twice recalls cd /usr/share" "cd /usr/share" "$(clipboard)"
+check "↑ twice recalls cd /usr/share" "cd /usr/share" "$(eventually "cd /usr/share" clipboard)"
 xdotool key Escape
 for _ in $(seq 60); do [[ "$(xdotool getactivewindow 2>/dev/null)" != "$window" ]] && break; sleep 0.05; done
 check "Escape gives the keyboard back" yes "$([[ "$(xdotool getactivewindow 2>/dev/null)" != "$window" ]] && echo yes || echo no)"
@@ -121,8 +129,7 @@ wait_shows "shows 0 entries"
 check "Clear empties the transcript" yes "$(shows | grep -q 'shows 0 entries.*control none' && echo yes || echo no)"
 # Widget Settings… from the tile's menu opens the Terminal's settings.
 xdotool mousemove 0 0
-xdotool mousemove "$((x + w / 2))" "$((y + h / 2))" click 3
-sleep 0.5
+context_menu "${pids[-1]}" "$((x + w / 2))" "$((y + h / 2))"
 xdotool key Down Return
 for _ in $(seq 100); do grep -q "Terminal settings show" "$desk/app.log" && break; sleep 0.1; done
 check "Widget Settings… opens the terminal's settings" yes \

@@ -18,6 +18,7 @@ owner="$3"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 
 geometry() { xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}'; }
 # The tile's last line, and a part's place in its window.
@@ -61,10 +62,11 @@ read -r x y w h < <(geometry)
 check "it starts with the empty state" 'empty "Paste two texts to compare them"' "$(showing 'empty "Paste two texts to compare them"')"
 
 # A click into Original makes the panel the key window; the typed lines reach the tile.
-click_part body.original
-for _ in $(seq 100); do [[ "$(xdotool getactivewindow 2>/dev/null)" == "$window" ]] && break; sleep 0.05; done
+# The editor takes the keys once the panel is active and its caret shows.
+read -r px py < <(place body.original)
+focus_click "${w}x${h}+${x}+${y}" "$((x + px))" "$((y + py))"
+wait_active "$window"
 check "a click into a side makes the panel the key window" "$window" "$(xdotool getactivewindow 2>/dev/null)"
-sleep 0.3
 type_lines "alpha" "bravo charlie" "delta"
 check "three lines in Original ask for the changed text" 'needs changed "Now add the changed text"' \
     "$(showing 'needs changed "Now add the changed text"')"

@@ -18,6 +18,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 QV_XVFB_SCREEN=1024x600x24
 source "$here/session.sh"
 source "$here/../support/checks.sh"
+source "$here/shots.sh"
 
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -102,13 +103,13 @@ import -window root "$work/quiet1.png"
 sleep 0.5
 import -window root "$work/quiet2.png"
 
-# Pixels that differ between two pictures inside one window.
-differ() { # window, first, second
-    local geometry
-    geometry="$(xwininfo -id "$1" | awk '/-geometry/ {print $2}')"
-    convert "$work/$2.png" -crop "$geometry" +repage "$work/a.png"
-    convert "$work/$3.png" -crop "$geometry" +repage "$work/b.png"
-    compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true
+# Pixels that differ between two root pictures inside one window.
+in_window() { # window, first, second
+    local crop
+    crop="$(window_crop "$1")"
+    convert "$work/$2.png" -crop "$crop" +repage "$work/a.png"
+    convert "$work/$3.png" -crop "$crop" +repage "$work/b.png"
+    pixels "$work/a.png" "$work/b.png"
 }
 moving() { [[ "$1" =~ ^[0-9]+$ && "$1" -gt 0 ]] && echo yes || echo no; }
 index=0
@@ -116,12 +117,12 @@ for window in $(windows); do
     index=$((index + 1))
     flashing=no
     for pair in "flash1 flash2" "flash2 flash3"; do
-        [[ "$(moving "$(differ "$window" $pair)")" == yes ]] && flashing=yes
+        [[ "$(moving "$(in_window "$window" $pair)")" == yes ]] && flashing=yes
     done
-    check "timer $index counts down" yes "$(moving "$(differ "$window" run1 run2)")"
+    check "timer $index counts down" yes "$(moving "$(in_window "$window" run1 run2)")"
     check "timer $index flashes" yes "$flashing"
-    check "timer $index looks otherwise after the flash" yes "$(moving "$(differ "$window" flash1 quiet1)")"
-    check "timer $index is still once the flash is over" 0 "$(differ "$window" quiet1 quiet2)"
+    check "timer $index looks otherwise after the flash" yes "$(moving "$(in_window "$window" flash1 quiet1)")"
+    check "timer $index is still once the flash is over" 0 "$(in_window "$window" quiet1 quiet2)"
 done
 
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"

@@ -16,6 +16,7 @@ fi
 
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/shots.sh"
 source "$(dirname "$0")/one-tile.sh"
 now="$(date +%s)"
 ends="$((now + 1200)).0"
@@ -71,7 +72,7 @@ changes_inside() { # window: differing pixels of two pictures 2 s apart, cut to 
     import -window root "$work/b.png"
     convert "$work/a.png" -crop "$g" +repage "$work/a-tile.png"
     convert "$work/b.png" -crop "$g" +repage "$work/b-tile.png"
-    compare -metric AE "$work/a-tile.png" "$work/b-tile.png" null: 2>&1 || true
+    pixels "$work/a-tile.png" "$work/b-tile.png"
 }
 moved() { [[ "$1" =~ ^[0-9]+$ && "$1" -gt 0 ]] && echo yes || echo no; }
 

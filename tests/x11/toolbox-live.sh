@@ -16,6 +16,7 @@ keep="${3:-}"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 session_bus
 dbus-daemon --session --nofork --print-address=3 3>"$work/system.address" >/dev/null 2>&1 &
 pids+=($!)
@@ -43,22 +44,21 @@ launch() {
     start_on_desk
     app_pid="${pids[-1]}"
     read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')
+    tile="${w}x${h}+${x}+${y}"
 }
 quit() {
     kill "$app_pid" 2>/dev/null || true
     wait "$app_pid" 2>/dev/null || true
 }
-shot() { import -window root "$work/$1.png"; convert "$work/$1.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/$1-part.png"; }
-differ() { compare -metric AE "$work/$1-part.png" "$work/$2-part.png" null: 2>&1 || true; }
-same() { local d; d="$(differ "$1" "$2")"; [[ "$d" =~ ^[0-9]+$ && "$d" -lt 300 ]] && echo yes || echo "no ($d)"; }
-apart() { local d; d="$(differ "$1" "$2")"; [[ "$d" =~ ^[0-9]+$ && "$d" -gt 600 ]] && echo yes || echo "no ($d)"; }
+# NAME REFERENCE: shot NAME until it matches (leaves) REFERENCE, 10 s at most.
+same() { at_most "$(until_matches "$1" "$tile" "$2" 299)" 299; }
+apart() { more_than "$(until_differs "$1" "$tile" "$2" 600)" 600; }
 
 launch
 check "the toolbox tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
 check "no inhibitor before a click" 0 "$(ours)"
 xdotool mousemove 0 0
-sleep 1
-shot off
+settled off "$tile"
 # The small tile is the keep-awake button alone.
 xdotool mousemove "$((x + w / 2))" "$((y + h / 2))" click 1
 wait_for '[[ "$(ours)" == 1 ]]' 50 || true
@@ -67,9 +67,7 @@ wait_for '[[ "$(stored)" != none ]]' 30 || true
 ahead="$(python3 -c "import time; print(abs(float('$(stored)') - time.time() - 1800) <= 60)")"
 check "the end is stored 1,800 s ahead" True "$ahead"
 xdotool mousemove 0 0
-sleep 0.5
-shot awake
-check "the tile shows the ring and the time left" yes "$(apart off awake)"
+check "the tile shows the ring and the time left" yes "$(apart awake off)"
 xdotool mousemove "$((x + w / 2))" "$((y + h / 2))" click 1
 wait_for '[[ "$(ours)" == 0 ]]' 50 || true
 check "a second click drops the inhibitor" 0 "$(ours)"
@@ -94,6 +92,7 @@ d = json.load(open(sys.argv[1])); d["quorvane.toolbox.awakeUntil"] = time.time()
 json.dump(d, open(sys.argv[1], "w"))
 PY
 launch
+# Nothing to wait for: a hold would have come within these 2 s.
 sleep 2
 check "a stored past end holds none" 0 "$(ours)"
 
@@ -107,22 +106,14 @@ d = json.load(open(sys.argv[1])); d.pop("quorvane.toolbox.awakeUntil", None)
 json.dump(d, open(sys.argv[1], "w"))
 PY
 xdotool mousemove 0 0
-sleep 0.5
-shot off2
+settled off2 "$tile"
 xdotool mousemove "$((x + w / 2))" "$((y + h / 2))" click 1
-sleep 1
+check "logind's refusal reaches the program" 1 "$(log_count 'logind refused to keep the computer awake' "$desk/app.log" 1)"
 xdotool mousemove 0 0
-sleep 0.3
-shot refused
-check "a refusal shows a notice" yes "$(apart off2 refused)"
+check "a refusal shows a notice" yes "$(apart refused off2)"
 check "a refusal holds nothing" 0 "$(ours)"
 check "a refusal stores nothing" none "$(stored)"
-for _ in $(seq 30); do
-    shot after
-    [[ "$(same off2 after)" == yes ]] && break
-    sleep 0.2
-done
-check "after the notice the tile shows off" yes "$(same off2 after)"
+check "after the notice the tile shows off" yes "$(same after off2)"
 
 if [[ -n "$keep" ]]; then
     mkdir -p "$keep"

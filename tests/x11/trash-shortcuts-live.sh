@@ -44,6 +44,9 @@ ln -s "$work/outside.txt" "$trash/files/link"
 record link
 : >"$trash/directorysizes"
 export QT_LOGGING_RULES="quorvane.widgets.trash.info=true"
+# Each line carries the program's own time: the armed span is measured where
+# it happened, not when this script read the log.
+export QT_MESSAGE_PATTERN='%{time process} %{message}'
 start_on_desk
 check "the Trash tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
 wait_last "Trash tile shows" "5 items" || true
@@ -53,8 +56,11 @@ read -r bx by < <(last "Trash tile shows" | sed -n 's/.* at \([0-9]*\),\([0-9]*\
 click "$bx" "$by"
 wait_last "Trash tile shows" "armed" || true
 check "a first click asks before emptying" yes "$([[ "$(last "Trash tile shows")" == *armed* ]] && echo yes || echo no)"
-sleep 3.5
-check "3 s later the button is idle again" yes "$([[ "$(last "Trash tile shows")" == *idle* ]] && echo yes || echo no)"
+wait_last "Trash tile shows" "idle" || true
+armed_at="$(grep -F "Trash tile shows" "$desk/app.log" | grep -m1 armed | awk '{print $1}')"
+idle_at="$(grep -F "Trash tile shows" "$desk/app.log" | awk -v a="$armed_at" '$1 > a && /idle/ {print $1; exit}')"
+check "3 s later the button is idle again" yes \
+    "$(python3 -c "import sys; d=float(sys.argv[2])-float(sys.argv[1]); print('yes' if 2.8 <= d <= 4.5 else 'no %.2f' % d)" "$armed_at" "${idle_at:-0}")"
 click "$bx" "$by"
 wait_last "Trash tile shows" "armed" || true
 check "a click after the wait arms again and deletes nothing" "armed 5" \

@@ -12,6 +12,7 @@ plasma="$3"
 
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/shots.sh"
 session_bus
 desktop_only_home
 export HOME="$work/home" QVX_APP_SUPPORT_DIR="$work/support" GSETTINGS_BACKEND=keyfile XDG_CURRENT_DESKTOP=GNOME
@@ -136,8 +137,8 @@ gsettings set org.gnome.desktop.background picture-uri "file://$work/green.png"
 "$tool" >"$work/tool.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do grep -q shown "$work/tool.log" 2>/dev/null && break; sleep 0.05; done
-sleep 1
-import -window root "$work/lock-green.png"
+# Shown, then drawn: the picture once the screen rests.
+settled lock-green 1440x900+0+0
 green="$(pixel "$work/lock-green.png" 720 120)"
 check "the preview shows the desktop picture" "green" "$(mostly "$green")"
 IFS=, read -r _ g _ <<<"$green"

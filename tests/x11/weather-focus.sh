@@ -15,6 +15,7 @@ source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/answers-site.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 
 site="$work/site"
 mkdir -p "$site/v1"
@@ -37,7 +38,6 @@ check "the grand tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes 
 ready() { grep -c "Forecast ready" "$desk/app.log" || true; }
 for _ in $(seq 100); do [[ "$(ready)" -ge 1 ]] && break; sleep 0.1; done
 check "the tile read the recorded forecast" yes "$([[ "$(ready)" -ge 1 ]] && echo yes || echo no)"
-sleep 0.5
 cp "$desk/grid.json" "$work/grid.before"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 focus() { grep "tile focus:" "$desk/app.log" | tail -n1 | sed 's/.*tile focus: //'; }
@@ -49,18 +49,21 @@ w, h = map(float, sys.argv[1:3])
 print(int(w * 0.39), int(h * 0.49), int(w * 0.76), int(h * 0.33))
 PY
 )
-shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/$1.png"; }
-shot rest
+tile="${WIDTH}x${HEIGHT}+${X}+${Y}"
+# The tile shows the minute and the hours ahead: its pictures stay within one.
+minute_room 30
+xdotool mousemove 0 0
+settled rest "$tile"
 xdotool mousemove "$((X + hx - 30))" "$((Y + hy))"
 sleep 0.2
 xdotool mousemove "$((X + hx))" "$((Y + hy))"
 # Waits (up to 5 s on a busy machine) until the focus line starts with $1.
 wait_focus() { for _ in $(seq 50); do [[ "$(focus | cut -d, -f1)" == "$1" ]] && return; sleep 0.1; done; }
 wait_focus "hour 3"
-sleep 0.3
 check "the fourth strip cell focuses hour 3" "hour 3" "$(focus | cut -d, -f1)"
 hour="$(focus | cut -d' ' -f3)"
-shot hour
+# The repaint may trail the focus line on a busy machine.
+until_differs hour "$tile" rest 100 >/dev/null
 xdotool mousemove "$((X + dx))" "$((Y + dy))"
 wait_focus "day 2"
 check "the third daily row focuses day 2" "day 2" "$(focus | cut -d, -f1)"
@@ -76,25 +79,16 @@ check "it shows that day's high" "$expected" "$day"
 xdotool mousemove 0 0
 wait_focus none
 check "off the tile the focus ends" none "$(focus | cut -d, -f1)"
-# The repaint may trail the focus line on a busy machine.
-for _ in $(seq 30); do
-    shot back
-    [[ "$(compare -metric AE "$work/rest.png" "$work/back.png" null: 2>&1 || true)" == 0 ]] && break
-    sleep 0.2
-done
-# A minute turning or a late fade may touch a few pixels; a focused hour or
-# day changes thousands.
-near="$(compare -metric AE "$work/rest.png" "$work/back.png" null: 2>&1 || true)"
-far="$(compare -metric AE "$work/rest.png" "$work/hour.png" null: 2>&1 || true)"
+near="$(until_matches back "$tile" rest 0)"
+# A late fade may touch a few pixels; a focused hour or day changes thousands.
+far="$(differ rest hour)"
 check "the tile shows its current values again" yes \
     "$([[ "$near" =~ ^[0-9]+$ && "$far" =~ ^[0-9]+$ && $((near * 20)) -lt "$far" ]] && echo yes || echo "no ($near of $far pixels differ)")"
-changed="$(compare -metric AE "$work/rest.png" "$work/hour.png" null: 2>&1 || true)"
-check "the focused hour was drawn" yes "$([[ "$changed" =~ ^[0-9]+$ && "$changed" -gt 100 ]] && echo yes || echo no)"
+check "the focused hour was drawn" yes "$(more_than "$far" 100)"
 check "the focused hour shows a temperature" yes "$([[ "$hour" =~ ^[−0-9]+°$ ]] && echo yes || echo no)"
 
 # The menu's first item is Widget Settings…
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-sleep 0.5
+context_menu "${pids[-1]}" $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 xdotool key Down Return
 edits() { grep -c "settings content edits a weather tile" "$desk/app.log" || true; }
 for _ in $(seq 100); do [[ "$(edits)" -ge 1 ]] && break; sleep 0.1; done

@@ -14,6 +14,7 @@ keep="${4:-}"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 session_bus
 
 site="$work/site"
@@ -62,25 +63,24 @@ launch() { # energy mode, extra environment...
     pids+=("$app_pid")
     wait_app_windows "$app_pid" >/dev/null
     for _ in $(seq 100); do grep -q "Forecast ready" "$desk/app.log" 2>/dev/null && break; sleep 0.1; done
-    sleep 1.5
     # The tile's own window; with no tray host the settings window opens too
     # and is set aside, so nothing covers the tile.
     window=""
-    for id in $(app_windows); do
+    for id in $(wait_app_windows "$app_pid"); do
         if [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == quorvane ]]; then
             [[ -z "$window" ]] && window="$id"
         else
-            xdotool windowminimize "$id" 2>/dev/null || true
+            xdotool windowminimize --sync "$id" 2>/dev/null || true
         fi
     done
-    sleep 0.5
+    # Until the minimized ones are unmapped.
+    for _ in $(seq 100); do (($(app_windows "$app_pid" | wc -l) <= 1)) && break; sleep 0.05; done
     read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')
     area="${w}x${h}+${x}+${y}"
 }
 quit() { kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; }
-shot() { import -window root "$work/$1-root.png"; convert "$work/$1-root.png" -crop "$area" +repage "$work/$1.png"; }
-differ() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true; }
-moved() { local d; d="$(differ "$1" "$2")"; [[ "$d" =~ ^[0-9]+$ && "$d" -gt 20 ]] && echo yes || echo no; }
+# NAME REFERENCE: yes once a picture of the tile differs from REFERENCE in more than 20 pixels.
+moves() { [[ "$(more_than "$(until_differs "$1" "$area" "$2" 20)" 20)" == yes ]] && echo yes || echo no; }
 
 # Live captures (the layer scene frozen at 137 s): the storm, then fog only.
 set_prefs ""
@@ -97,7 +97,7 @@ answer["current"].update(weather_code=45, wind_speed_10m=5.0)
 json.dump(answer, open(sys.argv[1], "w"))
 PY
 check "a live capture of fog" "widget live ok=true kind=weather" "$(capture fog)"
-check "fog draws another sky than the storm" yes "$(moved storm fog)"
+check "fog draws another sky than the storm" yes "$([[ "$(more_than "$(pixels "$work/storm.png" "$work/fog.png")" 20)" == yes ]] && echo yes || echo no)"
 python3 - "$site/v1/forecast" <<'PY'
 import json, sys
 answer = json.load(open(sys.argv[1]))
@@ -109,10 +109,8 @@ xdotool mousemove 0 0
 launch high
 check "the weather tile is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
 check "it asked for Berlin" yes "$(grep -q 'GET /v1/forecast?latitude=52.5200' "$work/server.log" && echo yes || echo no)"
-shot high-a
-sleep 0.5
-shot high-b
-check "high mode: the storm moves" yes "$(moved high-a high-b)"
+shot high-a "$area"
+check "high mode: the storm moves" yes "$(moves high-b high-a)"
 # CPU ticks (1/100 s) of the program over 5 s.
 cpu() { local a b; a="$(awk '{print $14 + $15}' "/proc/$app_pid/stat")"; sleep 5; b="$(awk '{print $14 + $15}' "/proc/$app_pid/stat")"; echo $((b - a)); }
 playing="$(cpu)"
@@ -130,35 +128,32 @@ quit
 
 launch high QVX_REDUCE_MOTION=1
 # A loaded machine may still be laying the first frames down: a moving storm
-# differs in every pair, a settled still one stops differing.
-for _ in 1 2 3 4; do
-    shot still-a
-    sleep 0.5
-    shot still-b
-    still="$(differ still-a still-b)"
-    [[ "$still" == 0 ]] && break
-    sleep 1
-done
-check "reduce motion: the storm stands still" 0 "$still"
+# never settles, a still one does and then stays. The tile's minute must not
+# turn between the two pictures.
+minute_room 8
+settled still-a "$area"
+sleep 0.5
+shot still-b "$area"
+check "reduce motion: the storm stands still" 0 "$(differ still-a still-b)"
 quit
 
 launch ""
-shot default-a
+minute_room 8
+settled default-a "$area"
 sleep 0.5
-shot default-b
+shot default-b "$area"
 check "default mode, pointer away: the storm stands still" 0 "$(differ default-a default-b)"
 xdotool mousemove "$((x + w / 2))" "$((y + h / 2))"
+# The hover's own easing over first: no picture tells it from the storm.
 sleep 1
-shot hover-a
-sleep 0.5
-shot hover-b
-check "default mode, pointer on the tile: the storm moves" yes "$(moved hover-a hover-b)"
+shot hover-a "$area"
+check "default mode, pointer on the tile: the storm moves" yes "$(moves hover-b hover-a)"
 xdotool mousemove 0 0
 quit
 
 if [[ -n "$keep" ]]; then
     mkdir -p "$keep"
-    cp "$work"/storm.png "$work"/fog.png "$work"/high-a-root.png "$work"/high-a.png "$work"/high-b.png "$work"/still-a.png "$work"/hover-b.png "$keep/"
+    cp "$work"/storm.png "$work"/fog.png "$work"/high-a.png "$work"/high-a-part.png "$work"/high-b-part.png "$work"/still-a-part.png "$work"/hover-b-part.png "$keep/"
 fi
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
 [[ $failures -eq 0 ]]

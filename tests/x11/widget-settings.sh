@@ -23,8 +23,7 @@ tile="$window"
 check "the $kind's window is mapped" yes "$([[ -n "$tile" ]] && echo yes || echo no)"
 eval "$(xdotool getwindowgeometry --shell "$tile")"
 # The menu's first item is Widget Settings…
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-sleep 0.5
+context_menu "${pids[-1]}" $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 xdotool key Down Return
 edits() { grep -c "settings content edits a $kind tile" "$desk/app.log" || true; }
 for _ in $(seq 100); do [[ "$(edits)" -ge 1 ]] && break; sleep 0.1; done

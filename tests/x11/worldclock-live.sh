@@ -14,6 +14,7 @@ keep="${3:-}"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
 place_one_tile "$starter" worldclock grand '{}'
 
 start_on_desk
@@ -21,15 +22,18 @@ check "the world clock's window is mapped" yes "$([[ -n "$window" ]] && echo yes
 geometry="$(xwininfo -id "$window" | awk '/-geometry/ {print $2}')"
 read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')
 xdotool mousemove 0 0
-sleep 1
-import -window root "$work/first.png"
+strip="${w}x40+${x}+${y}"
+# From the first picture to the last the clock must not turn a minute: the
+# present's picture is the one it comes back to.
+minute_room 25
+settled first "$strip"
 sleep 10.2
 import -window root "$work/second.png"
-differing="$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1 || true)"
+differing="$(pixels "$work/first.png" "$work/second.png")"
 check "pictures ten seconds apart differ" yes "$([[ "$differing" =~ ^[0-9]+$ && "$differing" -gt 0 ]] && echo yes || echo no)"
 convert "$work/first.png" -crop "$geometry" +repage "$work/first-tile.png"
 convert "$work/second.png" -crop "$geometry" +repage "$work/second-tile.png"
-inside="$(compare -metric AE "$work/first-tile.png" "$work/second-tile.png" null: 2>&1 || true)"
+inside="$(pixels "$work/first-tile.png" "$work/second-tile.png")"
 check "the change lies in the tile" "$differing" "$inside"
 
 # The pointer on the tile: the second hands sweep.
@@ -38,27 +42,16 @@ sleep 0.5
 import -window root "$work/hover-first.png"
 sleep 1.1
 import -window root "$work/hover-second.png"
-sweep="$(compare -metric AE "$work/hover-first.png" "$work/hover-second.png" null: 2>&1 || true)"
+sweep="$(pixels "$work/hover-first.png" "$work/hover-second.png")"
 check "with the pointer on the tile pictures a second apart differ" yes "$([[ "$sweep" =~ ^[0-9]+$ && "$sweep" -gt 0 ]] && echo yes || echo no)"
 
 # The chip stands at the top of the tile, where no dial is.
-strip="${w}x40+${x}+${y}"
 xdotool mousemove "$((x + w / 2))" "$((y + h / 2))"
-sleep 0.3
 xdotool click 4 click 4 click 4
-sleep 0.6
-import -window root "$work/shifted.png"
-convert "$work/first.png" -crop "$strip" +repage "$work/top-present.png"
-convert "$work/shifted.png" -crop "$strip" +repage "$work/top-shifted.png"
-chip="$(compare -metric AE "$work/top-present.png" "$work/top-shifted.png" null: 2>&1 || true)"
-check "wheel notches show the shift chip" yes "$([[ "$chip" =~ ^[0-9]+$ && "$chip" -gt 50 ]] && echo yes || echo no)"
+check "wheel notches show the shift chip" yes "$(more_than "$(until_differs shifted "$strip" first 50)" 50)"
 
 xdotool mousemove 0 0
-sleep 0.6
-import -window root "$work/back.png"
-convert "$work/back.png" -crop "$strip" +repage "$work/top-back.png"
-back="$(compare -metric AE "$work/top-present.png" "$work/top-back.png" null: 2>&1 || true)"
-check "leaving the tile brings the present back" 0 "$back"
+check "leaving the tile brings the present back" 0 "$(until_matches back "$strip" first 0)"
 
 if [[ -n "$keep" ]]; then
     mkdir -p "$keep"
