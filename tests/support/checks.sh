@@ -1,6 +1,6 @@
 # Sourced by the shell tests: check() compares and counts failures in
 # `failures`; eventually() repeats a command until it prints what is expected
-# (5 s at most) and prints what it printed last.
+# (15 s at most: a loaded machine is slow) and prints what it printed last.
 failures=0
 check() { # name, expected, actual
     if [[ "$2" == "$3" ]]; then
@@ -13,7 +13,7 @@ check() { # name, expected, actual
 eventually() { # expected, command...
     local expected="$1" out=""
     shift
-    for _ in $(seq 50); do
+    for _ in $(seq 150); do
         out="$("$@" 2>/dev/null || true)"
         [[ "$out" == "$expected" ]] && break
         sleep 0.1

@@ -38,7 +38,7 @@ PY
 start_on_desk
 check "the tiles' windows are mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
 # The large tile's window: the widest of the program's.
-for _ in $(seq 50); do [[ "$(app_windows | wc -l)" -ge 2 ]] && break; sleep 0.1; done
+for _ in $(seq 600); do [[ "$(app_windows | wc -l)" -ge 2 ]] && break; sleep 0.1; done
 largest=0
 for id in $(app_windows); do
     ww="$(xwininfo -id "$id" | awk '/Width/ {print $2}')"

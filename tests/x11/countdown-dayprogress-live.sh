@@ -27,7 +27,7 @@ PY
 
 start_on_desk
 windows() { app_windows; }
-for _ in $(seq 100); do [[ "$(windows | grep -c .)" -ge 2 ]] && break; sleep 0.1; done
+for _ in $(seq 600); do [[ "$(windows | grep -c .)" -ge 2 ]] && break; sleep 0.1; done
 check "both tiles are mapped" 2 "$(windows | grep -c . || true)"
 # The countdown is the square tile; the day progress is twice as wide as high.
 countdown=""

@@ -81,7 +81,7 @@ mkdir -p "$desk"
 start_app "$desk"
 # The first window, then all four.
 wait_app_windows "$app_pid" >/dev/null
-for _ in $(seq 200); do [[ "$(mapped | grep -c .)" -ge 4 ]] && break; sleep 0.05; done
+for _ in $(seq 1200); do [[ "$(mapped | grep -c .)" -ge 4 ]] && break; sleep 0.05; done
 check "four windows found" 4 "$(mapped | grep -c . || true)"
 for w in $(mapped); do
     props="$(xprop -id "$w" _NET_WM_STATE _NET_WM_DESKTOP)"

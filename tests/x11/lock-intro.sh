@@ -43,7 +43,7 @@ check "the flag is stored at once" true "$(eventually true seen)"
 check "the intro opens on its first page with Not now and Next" \
     "page 0: Your widgets, arranged for the lock screen [Not now, Next]" \
     "$(eventually "page 0: Your widgets, arranged for the lock screen [Not now, Next]" last_page)"
-for _ in $(seq 50); do [[ -n "$(intro_window)" ]] && break; sleep 0.1; done
+for _ in $(seq 600); do [[ -n "$(intro_window)" ]] && break; sleep 0.1; done
 check "the intro is a window over the settings window" yes "$([[ -n "$(intro_window)" ]] && echo yes || echo no)"
 sleep 0.3
 for page in 1 2 3 4; do

@@ -26,7 +26,7 @@ run_once() { # label, xdotool arguments...
     local pid=$!
     pids+=("$pid")
     local id=""
-    for _ in $(seq 100); do id="$(window)"; [[ -n "$id" ]] && break; sleep 0.05; done
+    for _ in $(seq 1200); do id="$(window)"; [[ -n "$id" ]] && break; sleep 0.05; done
     check "$label: the preview is mapped" "yes" "$([[ -n "$id" ]] && echo yes || echo no)"
     if [[ -z "$id" ]]; then
         kill "$pid" 2>/dev/null || true

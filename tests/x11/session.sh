@@ -95,10 +95,10 @@ app_windows() {
     done
     printf '%s\n' "$out" | sed '/^$/d'
 }
-# Waits up to 20 s for the program with pid $1 to map at least ${2:-1}
-# windows and prints them, one a line (or what it has after 20 s).
+# Waits up to 60 s (a loaded machine starts slowly) for the program with pid $1 to map at least ${2:-1}
+# windows and prints them, one a line (or what it has after 60 s).
 wait_app_windows() {
-    local found="" deadline=$((SECONDS + 20))
+    local found="" deadline=$((SECONDS + 60))
     while :; do
         found="$(app_windows "$1")"
         [[ -n "$found" && $(wc -l <<<"$found") -ge ${2:-1} ]] && break

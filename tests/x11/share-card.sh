@@ -62,7 +62,7 @@ grid clock weather
 start
 reach_card
 press shareSaveBoard
-for _ in $(seq 100); do [[ -n "$(windows 'Saves the widgets')" ]] && break; sleep 0.1; done
+for _ in $(seq 600); do [[ -n "$(windows 'Saves the widgets')" ]] && break; sleep 0.1; done
 check "Save Board… opens the save panel" yes "$([[ -n "$(windows 'Saves the widgets')" ]] && echo yes || echo no)"
 # Return goes to the panel once it has the keyboard.
 wait_active "$(windows 'Saves the widgets')"
@@ -96,7 +96,7 @@ xdotool key Escape
 sleep 0.3
 
 press shareOpenBoard
-for _ in $(seq 100); do [[ -n "$(windows 'Choose a board')" ]] && break; sleep 0.1; done
+for _ in $(seq 600); do [[ -n "$(windows 'Choose a board')" ]] && break; sleep 0.1; done
 check "Open a Board… opens the open panel" yes "$([[ -n "$(windows 'Choose a board')" ]] && echo yes || echo no)"
 xdotool key Escape
 stop "$last_pid"

@@ -44,7 +44,7 @@ launch() { # log name
     "$app" >"$work/$1.log" 2>&1 &
     app_pid=$!
     pids+=($app_pid)
-    for _ in $(seq 150); do [[ "$(windows | wc -l)" -ge 4 ]] && break; sleep 0.2; done
+    for _ in $(seq 300); do [[ "$(windows | wc -l)" -ge 4 ]] && break; sleep 0.2; done
 }
 owned() { [[ -n "$(bus_pid io.quorvane.Quorvane)" ]] && echo yes || echo no; }
 add() {

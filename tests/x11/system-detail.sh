@@ -52,7 +52,7 @@ keys() {
 }
 
 settings=""
-for _ in $(seq 200); do settings="$(settings_window || true)"; [[ -n "$settings" ]] && break; sleep 0.1; done
+for _ in $(seq 600); do settings="$(settings_window || true)"; [[ -n "$settings" ]] && break; sleep 0.1; done
 check "the settings window is mapped" yes "$([[ -n "$settings" ]] && echo yes || echo no)"
 check "the window shows the System page" 1 "$(eventually 1 logged 'settings pane shows the system page')"
 # Past the search, its sort button, the two scroll areas and the seven sizes

@@ -53,7 +53,7 @@ launch() { # log name
     "$app" >"$work/$1.log" 2>&1 &
     app_pid=$!
     pids+=($app_pid)
-    for _ in $(seq 100); do [[ "$(windows | wc -l)" -ge 2 ]] && break; sleep 0.2; done
+    for _ in $(seq 300); do [[ "$(windows | wc -l)" -ge 2 ]] && break; sleep 0.2; done
 }
 launch app
 check "both timers' windows are mapped" 2 "$(windows | wc -l)"

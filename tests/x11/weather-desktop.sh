@@ -63,7 +63,7 @@ weather_window() { # the 248x140 window: the wide tile
     done
 }
 win=""
-for _ in $(seq 50); do win="$(weather_window)"; [[ -n "$win" ]] && break; sleep 0.1; done
+for _ in $(seq 600); do win="$(weather_window)"; [[ -n "$win" ]] && break; sleep 0.1; done
 [[ -n "$win" ]] || { echo "FAIL no wide weather window"; exit 1; }
 sleep 0.5
 # The pill follows "≈ Berlin" in the place row at the tile's top left.

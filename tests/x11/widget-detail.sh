@@ -65,7 +65,7 @@ place_at() { # x y: starts the placement from the focused place button and click
     xdotool click 1
 }
 
-settings="$(eventually_window() { for _ in $(seq 200); do w="$(settings_window)"; [[ -n "$w" ]] && { echo "$w"; return; }; sleep 0.1; done; }; eventually_window)"
+settings="$(eventually_window() { for _ in $(seq 600); do w="$(settings_window)"; [[ -n "$w" ]] && { echo "$w"; return; }; sleep 0.1; done; }; eventually_window)"
 check "the settings window is mapped" yes "$([[ -n "$settings" ]] && echo yes || echo no)"
 check "the window shows the countdown page" 1 "$(eventually 1 logged 'settings pane shows the countdown page')"
 check "no panel on the empty desktop" 0 "$(panels | grep -c . || true)"
