@@ -1,6 +1,7 @@
 #include "host/GlassPaint.h"
 
 #include "kit/Drawing.h"
+#include "kit/Lanes.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -79,8 +80,7 @@ bool clearLine(const uchar* line, int pixels)
 {
     int x = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool eight = __builtin_cpu_supports("avx2");
-    if (eight && (x = clearStepsEight(line, pixels)) < 0)
+    if (kit::hasEightLanes() && (x = clearStepsEight(line, pixels)) < 0)
         return false;
 #endif
 #if defined(__SSE2__)

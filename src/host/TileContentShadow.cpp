@@ -1,6 +1,7 @@
 #include "host/TileContentShadow.h"
 
 #include "kit/Drawing.h"
+#include "kit/Lanes.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>
@@ -292,7 +293,11 @@ inline void blurStep(uchar& pixel, int& z, int weight)
 // Sixteen alphas of a doubled line (see layPlane) from the mixed line's
 // pixels around `c`: each pair a quarter of the way to the neighbour before
 // and after, as 16-bit words in order.
-inline std::pair<__m128i, __m128i> doubledSixteen(const uchar* mixed, int c)
+// A plain pair: std::pair would drop the vector type's attributes.
+struct Sixteen {
+    __m128i first, second;
+};
+inline Sixteen doubledSixteen(const uchar* mixed, int c)
 {
     const __m128i zero = _mm_setzero_si128();
     const auto eight = [&](int at) {
@@ -329,11 +334,7 @@ __attribute__((target("avx2"))) int blurStepEight(uchar* line, int* z, int width
     return x;
 }
 
-bool hasEightLanes()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
+using kit::hasEightLanes;
 
 // The alphas of two lines halved as turnedAlphasOf halves them, sixteen
 // a step from `x` where the processor has AVX2; the pixel of `out` reached.

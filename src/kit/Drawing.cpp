@@ -1,5 +1,6 @@
 #include "kit/Drawing.h"
 
+#include "kit/Lanes.h"
 #include "kit/Spans.h"
 
 #include <QPaintEngine>
@@ -273,11 +274,6 @@ void boxColumns16(uchar* bits, qsizetype bpl, int w, int h, int rr, Level16 leve
 
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #define QV_KIT_EIGHT
-bool hasEightLanes()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 
 // boxLineNarrow16 thirty-two sums a step where the processor has AVX2, for
 // lines of thirty-two or more: the last step ends at the line's end, over

@@ -1,5 +1,7 @@
 #include "kit/TurnedPicture.h"
 
+#include "kit/Lanes.h"
+
 #include <QImage>
 #include <QTransform>
 
@@ -203,11 +205,6 @@ __attribute__((target("avx2"), always_inline)) inline void layEight(quint32* lin
     }
 }
 
-bool hasEightLanes()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 bool eightLanesAllowed = true;

@@ -1,5 +1,6 @@
 #include "scene/StraightFrames.h"
 
+#include "kit/Lanes.h"
 #include "kit/TurnedPicture.h"
 #include "time/FrameTimer.h"
 
@@ -248,11 +249,6 @@ __attribute__((target("avx2"))) int blendOverEight(quint32* out, const quint32* 
     return x;
 }
 
-bool hasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
 // `from` laid over `into` as QPainter lays a premultiplied picture at whole
@@ -284,7 +280,7 @@ void blendOver(QImage& into, QPoint at, const QImage& from, QPoint source, QSize
     quint32* intoFirst = reinterpret_cast<quint32*>(into.bits()) + at.y() * intoLine + at.x();
     const quint32* fromFirst = reinterpret_cast<const quint32*>(from.constBits()) + source.y() * fromLine + source.x();
 #if defined(__x86_64__) && defined(__GNUC__)
-    const bool eight = hasAvx2();
+    const bool eight = kit::hasEightLanes();
 #endif
     for (int y = 0; y < size.height(); ++y) {
         quint32* out = intoFirst + y * intoLine;
