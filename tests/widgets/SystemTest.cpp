@@ -13,6 +13,7 @@
 #include "settings/Formatters.h"
 #include "support/PaintCounter.h"
 #include "support/TestEnv.h"
+#include "time/Cadence.h"
 
 #include <QAccessible>
 #include <QLocale>
@@ -668,6 +669,9 @@ TEST(SystemView, AReadingOfTheSameWidthsIsDrawnByTheLaidOutBody)
         env.isLiveSurface = false;
         env.reduceMotion = true; // the new numbers show at once
         SystemView view(size, env);
+        // Only the test's readings: the process's two-second beat, late under load,
+        // would add one between the two pictures and scroll the charts.
+        QObject::disconnect(&Cadence::shared(), &Cadence::twoSeconds, &view, nullptr);
         view.useServices(&data, &activity);
         view.resize(w, h);
         view.show();
