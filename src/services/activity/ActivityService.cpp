@@ -9,12 +9,18 @@
 namespace qv {
 
 ActivityService::ActivityService(Sampler sampler, std::function<qint64()> monotonicMs, QObject* parent)
+    : ActivityService(sampler ? ProgramSampler([sampler = std::move(sampler)](const QDateTime& now, bool) { return sampler(now); })
+                              : ProgramSampler(),
+                      std::move(monotonicMs), parent)
+{
+}
+
+ActivityService::ActivityService(ProgramSampler sampler, std::function<qint64()> monotonicMs, QObject* parent)
     : QObject(parent)
+    , m_sampler(std::move(sampler))
     , m_monotonicMs(std::move(monotonicMs))
 {
-    if (sampler) {
-        m_sampler = [sampler = std::move(sampler)](const QDateTime& now, bool) { return sampler(now); };
-    } else {
+    if (!m_sampler) {
         // Shared with the worker, so a reading outlives a service torn down meanwhile.
         auto reader = std::make_shared<ActivitySampler>();
         m_sampler = [reader](const QDateTime& now, bool programs) { return reader->sample(now, programs); };

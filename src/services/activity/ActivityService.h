@@ -24,7 +24,11 @@ public:
     static constexpr double freshSeconds = 2.0;
     static constexpr int historyLength = 60;
 
+    using ProgramSampler = std::function<ActivitySnapshot(const QDateTime&, bool programs)>;
+
     explicit ActivityService(Sampler sampler = {}, std::function<qint64()> monotonicMs = {}, QObject* parent = nullptr);
+    // A sampler told whether to read the process list (ActivitySampler::sample).
+    explicit ActivityService(ProgramSampler sampler, std::function<qint64()> monotonicMs = {}, QObject* parent = nullptr);
     static ActivityService& shared();
 
     const ActivitySnapshot& snapshot() const { return m_snapshot; }
@@ -60,7 +64,7 @@ private:
     Sampler reading(const QDateTime& now);
     void publish(const ActivitySnapshot& snapshot);
 
-    std::function<ActivitySnapshot(const QDateTime&, bool programs)> m_sampler;
+    ProgramSampler m_sampler;
     std::function<qint64()> m_monotonicMs;
     QHash<const QObject*, int> m_programPaces;
     qint64 m_programsReadMs = -1; // when the last reading with the process list began
