@@ -428,3 +428,42 @@ TEST(ActivityService, ProgramsAreReadAtTheListingTilesPaceAndKeptBetween)
     EXPECT_EQ(listed, 3);
     EXPECT_TRUE(service.snapshot().programsKept);
 }
+
+// The machine's own kernel files stay open between readings: each reading
+// starts again from the top (one that stopped early too), reads what a
+// fresh open reads, and leaves one file open, not one a reading.
+TEST(ActivitySampler, KeptKernelFilesReadWholeFromTheTopEachTime)
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("proc"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc"), fresh));
+    const auto lines = [](const QString& path, int upTo) {
+        QList<QByteArray> read;
+        EXPECT_TRUE(platform::ProcActivity::eachLine(path, [&](QByteArrayView l) {
+            read << l.toByteArray();
+            return read.size() < upTo;
+        }));
+        return read;
+    };
+    const auto opened = [](const QString& target) {
+        int n = 0;
+        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+            n += fd.symLinkTarget() == target ? 1 : 0;
+        return n;
+    };
+    const QString meminfo = QStringLiteral("/proc/meminfo");
+    EXPECT_EQ(lines(meminfo, 1).size(), 1);
+    const QList<QByteArray> all = lines(meminfo, 1000);
+    ASSERT_GT(all.size(), 10);
+    EXPECT_EQ(all.first(), lines(fresh + QStringLiteral("/meminfo"), 1).first()) << "MemTotal, from the top";
+    EXPECT_EQ(all.size(), lines(fresh + QStringLiteral("/meminfo"), 1000).size());
+    const QList<QByteArray> stat = lines(QStringLiteral("/proc/stat"), 1000);
+    EXPECT_EQ(stat.size(), lines(fresh + QStringLiteral("/stat"), 1000).size());
+    EXPECT_TRUE(stat.first().startsWith("cpu "));
+    for (int i = 0; i < 3; ++i)
+        lines(meminfo, 1000);
+    EXPECT_EQ(opened(meminfo), 1);
+    // A process's files are not kept.
+    lines(QStringLiteral("/proc/self/status"), 1000);
+    EXPECT_EQ(opened(QStringLiteral("/proc/%1/status").arg(getpid())), 0);
+}
