@@ -4,7 +4,9 @@
 #include "platform/Sysfs.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <mutex>
 #include <sys/statvfs.h>
 
 namespace qv::platform::SystemLoad {
@@ -74,10 +76,34 @@ Disk disk(const QString& path)
     return {block * double(s.f_bavail), block * double(s.f_blocks)};
 }
 
+namespace {
+
+QStringList drmCards(const QString& root)
+{
+    return QDir(root).entryList({QStringLiteral("card*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The machine's cards, listed again every 60 s: the load is read every 2 s,
+// and a card comes or goes almost never.
+QStringList machineDrmCards(const QString& root)
+{
+    static std::mutex lock;
+    static QElapsedTimer listed;
+    static QStringList cards;
+    const std::lock_guard<std::mutex> holding(lock);
+    if (!listed.isValid() || listed.elapsed() >= 60'000) {
+        cards = drmCards(root);
+        listed.start();
+    }
+    return cards;
+}
+
+} // namespace
+
 std::optional<double> gpuBusy(const QString& sysfs)
 {
     const QString root = (sysfs.isEmpty() ? Sysfs::root() : sysfs) + QStringLiteral("/class/drm");
-    const QStringList cards = QDir(root).entryList({QStringLiteral("card*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList cards = sysfs.isEmpty() ? machineDrmCards(root) : drmCards(root);
     std::optional<double> figure;
     for (const QString& card : cards) {
         if (card.contains(u'-')) // a connector ("card0-DP-1"), not a device
