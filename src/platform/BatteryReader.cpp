@@ -1,12 +1,11 @@
 #include "BatteryReader.h"
 
+#include "platform/Sysfs.h"
 #include "platform/UPowerState.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <cmath>
-#include <mutex>
 
 namespace qv::BatteryReader {
 
@@ -46,19 +45,11 @@ QStringList supplyNames(const QDir& base)
     return base.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// The machine's supplies, listed again every 10 s: batteries are read every
-// second or so, and supplies come and go far less often.
+// The machine's supplies, listed again every 10 s.
 QStringList machineSupplyNames(const QDir& base)
 {
-    static std::mutex lock;
-    static QElapsedTimer listed;
-    static QStringList names;
-    const std::lock_guard<std::mutex> holding(lock);
-    if (!listed.isValid() || listed.elapsed() >= 10'000) {
-        names = supplyNames(base);
-        listed.start();
-    }
-    return names;
+    static platform::Sysfs::KeptListing kept(10'000);
+    return kept.names([&base] { return supplyNames(base); });
 }
 
 BatterySnapshot readSupplies(const QDir& base, const QStringList& names);

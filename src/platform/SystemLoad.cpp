@@ -4,9 +4,7 @@
 #include "platform/Sysfs.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <mutex>
 #include <sys/statvfs.h>
 
 namespace qv::platform::SystemLoad {
@@ -83,19 +81,11 @@ QStringList drmCards(const QString& root)
     return QDir(root).entryList({QStringLiteral("card*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// The machine's cards, listed again every 60 s: the load is read every 2 s,
-// and a card comes or goes almost never.
+// The machine's cards, listed again every 60 s.
 QStringList machineDrmCards(const QString& root)
 {
-    static std::mutex lock;
-    static QElapsedTimer listed;
-    static QStringList cards;
-    const std::lock_guard<std::mutex> holding(lock);
-    if (!listed.isValid() || listed.elapsed() >= 60'000) {
-        cards = drmCards(root);
-        listed.start();
-    }
-    return cards;
+    static Sysfs::KeptListing kept(60'000);
+    return kept.names([&root] { return drmCards(root); });
 }
 
 } // namespace
