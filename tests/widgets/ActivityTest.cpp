@@ -383,66 +383,6 @@ TEST(ActivityView, RingArcAndCoreBarsMoveToANewReadingOnlyWhileMotionPlays)
     EXPECT_EQ(view.drawnCores(), QList<double>{0.3});
 }
 
-// A reading that changes values, and texts of the same widths, is drawn by
-// the laid-out body; one of other widths, a text shown twice taking two new
-// ones or other programs lays it out anew. Either way the tile shows what a
-// fresh layout shows.
-TEST(ActivityView, AReadingOfTheSameWidthsIsDrawnByTheLaidOutBody)
-{
-    struct Step {
-        QList<double> cores;
-        double appGB, alpha, beta; // the programs' processor shares
-        bool laidOut;
-        bool byPrograms = false; // laid out for the programs, which a small tile does not list
-    };
-    // 39 % -> 49 % and 4.0 -> 5.0 GB keep their widths, 5 % does not; then
-    // "34 %" shown twice, one of them turning 56 %, and the programs trading places.
-    const Step steps[] = {{{0.47, 0.31}, 4, 0.12, 0.05, false}, {{0.52, 0.46}, 4, 0.34, 0.05, false},
-                          {{0.05, 0.05}, 4, 0.34, 0.05, true},  {{0.05, 0.05}, 5, 0.34, 0.05, false},
-                          {{0.05, 0.05}, 5, 0.34, 0.34, true, true},  {{0.05, 0.05}, 5, 0.56, 0.34, true, true},
-                          {{0.05, 0.05}, 5, 0.12, 0.56, true, true}};
-    const auto reading = [](const Step& step) {
-        ActivitySnapshot s;
-        s.cores = step.cores;
-        s.memTotal = 16e9;
-        s.memApp = step.appGB * 1e9;
-        s.memWired = 1e9;
-        const ActivityProcess alpha{10, QStringLiteral("alpha"), step.alpha, 300'000'000};
-        const ActivityProcess beta{11, QStringLiteral("beta"), step.beta, 200'000'000};
-        s.byCPU = step.alpha >= step.beta ? QList{alpha, beta} : QList{beta, alpha};
-        s.byMemory = {alpha, beta};
-        return s;
-    };
-    for (const WidgetSize size : {WidgetSize::small, WidgetSize::large, WidgetSize::wideTall, WidgetSize::huge}) {
-        FakeActivity fake;
-        fake.next = reading({{0.31, 0.47}, 4, 0.12, 0.05, true});
-        ViewEnvironment env = liveLargeEnv();
-        env.widgetInstance = test::tileInstance(QStringLiteral("activity"), size);
-        env.animationPace = AnimationPace::smooth(); // every reading shows at once
-        env.reduceMotion = true;
-        env = served(env, fake.service);
-        ActivityView view(size, env);
-        view.show();
-        ASSERT_TRUE(test::waitUntil([&] { return !view.waiting(); })) << int(size);
-        int n = 0;
-        for (const Step& step : steps) {
-            fake.next = reading(step);
-            const int layouts = view.layouts();
-            fake.service.refreshIfStale(QDateTime::currentDateTimeUtc().addSecs(10 * ++n));
-            ASSERT_TRUE(test::waitUntil([&] { return !fake.service.isReading(); })) << int(size);
-            EXPECT_EQ(view.layouts() > layouts, step.laidOut && !(step.byPrograms && size == WidgetSize::small))
-                << int(size) << " step " << n;
-            // The second picture: a new fill is drawn from its kept picture
-            // from its second paint on, as the fresh layout's is.
-            view.grab();
-            const QImage shown = view.grab().toImage();
-            view.setEnvironment(env); // laid out anew
-            view.grab();
-            EXPECT_EQ(shown, view.grab().toImage()) << int(size) << " step " << n;
-        }
-    }
-}
-
 TEST(ActivityView, ReadingsNoMachineGivesDrawWithoutUndefinedTexts)
 {
     FakeActivity fake;

@@ -54,29 +54,6 @@ double memorySegmentValue(const ActivitySnapshot& s, int i)
     return i == 0 ? s.memApp : i == 1 ? s.memWired : s.memCompressed;
 }
 
-} // namespace
-
-// What the laid-out body draws of a reading: its canvases read these values
-// as they paint, and its texts are recorded as built. A reading that changes
-// only values, and texts of the same widths, is shown by the laid-out body.
-struct ActivityLaid {
-    struct ShownText {
-        QString text;
-        Font font;
-    };
-    double ring = 0; // the reading's share of the ring
-    QColor arc;
-    QList<double> loads; // each core's bar at the reading
-    QList<QColor> colours;
-    QList<double> history;
-    ActivitySnapshot memory;
-    QColor pressure;
-    std::vector<ShownText> texts;
-    std::vector<qint64> pids; // the programs listed, in order
-};
-
-namespace {
-
 struct ActivityTileLayout {
     WidgetSize size;
     Theme theme;
@@ -88,31 +65,6 @@ struct ActivityTileLayout {
     bool processes = true;
     bool byMemory = false;
     double width = 0;
-    // Read by the canvases as they paint; the texts and programs are recorded into it as built.
-    std::shared_ptr<ActivityLaid> laid;
-
-    // The values the canvases draw of this reading.
-    void fill(ActivityLaid& to) const
-    {
-        const double total = snapshot->total();
-        to.ring = ActivityWidget::drawn(total);
-        to.arc = tint(ActivityWidget::loadColor(total), 0);
-        to.loads.clear();
-        to.colours.clear();
-        for (double c : snapshot->cores) {
-            to.loads << ActivityWidget::drawn(c);
-            to.colours << tint(ActivityWidget::loadColor(c), 0);
-        }
-        to.history = *history;
-        to.memory = *snapshot;
-        to.pressure = tint(ActivityWidget::pressureColor(snapshot->pressure), 0);
-    }
-
-    View text(const QString& shown, const Font& font) const
-    {
-        laid->texts.push_back({shown, font});
-        return Text(shown).font(font);
-    }
 
     QColor primary() const { return theme.textPrimary.toQColor(); }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
@@ -125,16 +77,14 @@ struct ActivityTileLayout {
 
     View pressureDot() const
     {
-        const std::shared_ptr<const ActivityLaid> drawn = laid;
-        return Canvas([drawn](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, drawn->pressure); })
-            .frame(6, 6)
-            .id(QStringLiteral("pressure"));
+        return dot(tint(ActivityWidget::pressureColor(snapshot->pressure), 0), 6).id(QStringLiteral("pressure"));
     }
 
     View ramRow() const
     {
         return HStack({pressureDot(),
-                       text(ActivityWidget::percent(ActivityWidget::usedFraction(*snapshot)) + QStringLiteral(" RAM"), Font::system(9.5, Weight::Medium))
+                       Text(ActivityWidget::percent(ActivityWidget::usedFraction(*snapshot)) + QStringLiteral(" RAM"))
+                           .font(Font::system(9.5, Weight::Medium))
                            .foreground(secondary())
                            .lineLimit(1)
                            .id(QStringLiteral("ram"))})
@@ -145,11 +95,11 @@ struct ActivityTileLayout {
     {
         const double total = snapshot->total();
         const std::shared_ptr<const double> share = this->arc;
-        const std::shared_ptr<const ActivityLaid> drawn = laid;
+        const double reading = ActivityWidget::drawn(total);
+        const QColor arc = tint(ActivityWidget::loadColor(total), 0);
         const QColor track = TileTheme::withOpacity(primary(), 0.1);
-        View ring = Canvas([share, drawn, track](QPainter& p, const QRectF& r) {
-                        const double shown = share && *share >= 0 ? std::clamp(*share, 0.0, 1.0) : drawn->ring;
-                        const QColor& arc = drawn->arc;
+        View ring = Canvas([share, reading, arc, track](QPainter& p, const QRectF& r) {
+                        const double shown = share && *share >= 0 ? std::clamp(*share, 0.0, 1.0) : reading;
                         const double side = std::min(r.width(), r.height()) - 7;
                         if (side <= 0)
                             return;
@@ -169,12 +119,13 @@ struct ActivityTileLayout {
         const QString number = std::isfinite(total) && total >= 0 && total < 1e10
             ? QString::number(std::llround(total * 100))
             : QStringLiteral("\u2014");
-        return ZStack({ring, VStack({text(number, Font::system(20, Weight::Bold, Design::Rounded).monospacedDigit())
+        return ZStack({ring, VStack({Text(number)
+                                         .font(Font::system(20, Weight::Bold, Design::Rounded).monospacedDigit())
                                          .foreground(primary())
                                          .lineLimit(1)
                                          .minimumScaleFactor(0.5)
                                          .id(QStringLiteral("ring.value")),
-                                     text(QStringLiteral("% CPU"), Font::system(8.5, Weight::Semibold)).foreground(secondary())})
+                                     Text(QStringLiteral("% CPU")).font(Font::system(8.5, Weight::Semibold)).foreground(secondary())})
                                  .spacing(-1)})
             .padding(4)
             .id(QStringLiteral("ring"));
@@ -182,10 +133,12 @@ struct ActivityTileLayout {
 
     View header() const
     {
-        return HStack({text(L(QStringLiteral("activity.cpu"), QStringLiteral("CPU")), Font::system(11, Weight::Bold))
+        return HStack({Text(L(QStringLiteral("activity.cpu"), QStringLiteral("CPU")))
+                           .font(Font::system(11, Weight::Bold))
                            .foreground(secondary())
                            .fixedSize(),
-                       text(ActivityWidget::percent(snapshot->total()), Font::system(18, Weight::Bold, Design::Rounded).monospacedDigit())
+                       Text(ActivityWidget::percent(snapshot->total()))
+                           .font(Font::system(18, Weight::Bold, Design::Rounded).monospacedDigit())
                            .foreground(primary())
                            .lineLimit(1)
                            .fixedSize()
@@ -201,12 +154,15 @@ struct ActivityTileLayout {
 
     View coreBars(const FrameSpec& frame) const
     {
+        QList<double> loads;
+        QList<QColor> colours;
+        for (double c : snapshot->cores) {
+            loads << ActivityWidget::drawn(c);
+            colours << tint(ActivityWidget::loadColor(c), 0);
+        }
         const QColor track = TileTheme::withOpacity(primary(), 0.09);
         const std::shared_ptr<const QList<double>> moving = bars;
-        const std::shared_ptr<const ActivityLaid> drawn = laid;
-        return Canvas([drawn, moving, track](QPainter& p, const QRectF& r) {
-                   const QList<double>& reading = drawn->loads;
-                   const QList<QColor>& colours = drawn->colours;
+        return Canvas([reading = loads, moving, colours, track](QPainter& p, const QRectF& r) {
                    const QList<double>& loads = moving && moving->size() == reading.size() ? *moving : reading;
                    const int n = int(loads.size());
                    if (n == 0 || r.height() <= 0)
@@ -261,10 +217,9 @@ struct ActivityTileLayout {
 
     View historyLine(double height) const
     {
-        const std::shared_ptr<const ActivityLaid> drawn = laid;
+        const QList<double> values = *history;
         const QColor accent = theme.accent.toQColor();
-        return Canvas([drawn, accent](QPainter& p, const QRectF& r) {
-                   const QList<double>& values = drawn->history;
+        return Canvas([values, accent](QPainter& p, const QRectF& r) {
                    const double scale = p.device() ? p.device()->devicePixelRatioF() : 2;
                    ChartWell{6, scale}.paint(p, r);
                    const QRectF chart = r.adjusted(ChartWell::outset, ChartWell::outset, -ChartWell::outset, -ChartWell::outset);
@@ -309,7 +264,8 @@ struct ActivityTileLayout {
             for (int i = 0; i < all.size(); ++i) {
                 const MemorySegment& s = all[i];
                 items.push_back(HStack({dot(tint(s.color, s.shade), 5),
-                                        text(L(s.key, s.english), Font::system(v.text, Weight::Medium))
+                                        Text(L(s.key, s.english))
+                                            .font(Font::system(v.text, Weight::Medium))
                                             .foreground(secondary())
                                             .lineLimit(1)
                                             .minimumScaleFactor(0.8)})
@@ -328,13 +284,15 @@ struct ActivityTileLayout {
         const double used = s.memApp + s.memWired + s.memCompressed;
         Views top;
         if (withLegend)
-            top.push_back(text(L(QStringLiteral("activity.memory"), QStringLiteral("Memory")), Font::system(10.5, Weight::Semibold))
+            top.push_back(Text(L(QStringLiteral("activity.memory"), QStringLiteral("Memory")))
+                              .font(Font::system(10.5, Weight::Semibold))
                               .foreground(secondary())
                               .lineLimit(1)
                               .fixedSize());
         else
             top.push_back(pressureDot());
-        top.push_back(text(ActivityWidget::gb(used), Font::system(10.5, Weight::Semibold).monospacedDigit())
+        top.push_back(Text(ActivityWidget::gb(used))
+                          .font(Font::system(10.5, Weight::Semibold).monospacedDigit())
                           .foreground(primary())
                           .lineLimit(1)
                           .fixedSize()
@@ -342,7 +300,8 @@ struct ActivityTileLayout {
         top.push_back(Spacer(4));
         if (withLegend) {
             top.push_back(pressureDot());
-            top.push_back(text(ActivityWidget::pressureTitle(s.pressure), Font::system(10, Weight::Medium))
+            top.push_back(Text(ActivityWidget::pressureTitle(s.pressure))
+                              .font(Font::system(10, Weight::Medium))
                               .foreground(secondary())
                               .lineLimit(1)
                               .fixedSize());
@@ -350,10 +309,9 @@ struct ActivityTileLayout {
         QList<QColor> colours;
         for (const MemorySegment& seg : memorySegments())
             colours << tint(seg.color, seg.shade);
-        const std::shared_ptr<const ActivityLaid> drawn = laid;
+        const ActivitySnapshot copy = s;
         const QColor back = TileTheme::withOpacity(primary(), 0.1);
-        View bar = Canvas([drawn, colours, back](QPainter& p, const QRectF& r) {
-                       const ActivitySnapshot& copy = drawn->memory;
+        View bar = Canvas([copy, colours, back](QPainter& p, const QRectF& r) {
                        const double scale = p.device() ? p.device()->devicePixelRatioF() : 2;
                        p.save();
                        p.setRenderHint(QPainter::Antialiasing);
@@ -390,12 +348,12 @@ struct ActivityTileLayout {
 
     View programRow(const ActivityProcess& process, bool memory, bool shrinks) const
     {
-        laid->pids.push_back(process.pid);
-        View name = text(process.name, Font::system(11, Weight::Medium)).foreground(primary()).lineLimit(1);
+        View name = Text(process.name).font(Font::system(11, Weight::Medium)).foreground(primary()).lineLimit(1);
         if (shrinks)
             name = name.minimumScaleFactor(0.8);
         return HStack({name, Spacer(4),
-                       text(memory ? ActivityWidget::memory(process.memory, Localization::locale()) : ActivityWidget::percent(process.cpu), Font::system(11, Weight::Semibold).monospacedDigit())
+                       Text(memory ? ActivityWidget::memory(process.memory, Localization::locale()) : ActivityWidget::percent(process.cpu))
+                           .font(Font::system(11, Weight::Semibold).monospacedDigit())
                            .foreground(secondary())
                            .lineLimit(1)
                            .fixedSize()
@@ -407,7 +365,7 @@ struct ActivityTileLayout {
 
     View processList(int rows) const
     {
-        Views lines{HStack({text(title(byMemory), Font::system(10, Weight::Bold)).foreground(secondary()).id(QStringLiteral("list.title")),
+        Views lines{HStack({Text(title(byMemory)).font(Font::system(10, Weight::Bold)).foreground(secondary()).id(QStringLiteral("list.title")),
                             Symbol(QStringLiteral("arrow.triangle.2.circlepath"))
                                 .font(Font::system(8))
                                 .foreground(TileTheme::withOpacity(secondary(), 0.6))})
@@ -420,7 +378,8 @@ struct ActivityTileLayout {
 
     View processTable(bool memory, int rows) const
     {
-        Views lines{text(title(memory), Font::system(10, Weight::Bold))
+        Views lines{Text(title(memory))
+                        .font(Font::system(10, Weight::Bold))
                         .foreground(secondary())
                         .lineLimit(1)
                         .minimumScaleFactor(0.7)
@@ -524,7 +483,7 @@ void ActivityView::bindService()
         // A reading this pass started is shown when it comes, whenever that is.
         m_passReads = m_service && m_service->isReading();
         if (m_readingWaits && !m_passReads)
-            relayout(true);
+            relayout();
     };
     if (m_service)
         connect(m_service, &ActivityService::snapshotChanged, this, &ActivityView::takeReading);
@@ -544,7 +503,7 @@ void ActivityView::takeReading()
         && (!isVisible() || (paced && m_shownAt.elapsed() < ActivitySampling::restMs - early)))
         m_readingWaits = true;
     else
-        relayout(true);
+        relayout();
 }
 
 const ActivitySnapshot& ActivityView::shownSnapshot() const
@@ -690,7 +649,7 @@ void ActivityView::showEvent(QShowEvent* event)
     TileView::showEvent(event);
     updateSampling();
     if (m_readingWaits)
-        relayout(true);
+        relayout();
 }
 
 void ActivityView::hideEvent(QHideEvent* event)
@@ -699,45 +658,13 @@ void ActivityView::hideEvent(QHideEvent* event)
     m_sampling->setRunning(false, false);
 }
 
-bool ActivityView::showInPlace(const ActivityLaid& now)
-{
-    if (!m_laid || m_laidSize != size() || m_laid->pids != now.pids || m_laid->texts.size() != now.texts.size())
-        return false;
-    const auto& was = m_laid->texts;
-    const auto& to = now.texts;
-    const size_t n = was.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (!(was[i].font == to[i].font))
-            return false;
-        if (was[i].text == to[i].text)
-            continue;
-        // A text shown twice takes one new text for both, and no new text is
-        // one a later retext would take again (two values trading places).
-        for (size_t j = 0; j < n; ++j)
-            if (was[j].font == was[i].font
-                && ((was[j].text == was[i].text && to[j].text != to[i].text) || (was[j].text != to[j].text && was[j].text == to[i].text)))
-                return false;
-    }
-    for (size_t i = 0; i < n; ++i) {
-        if (was[i].text == to[i].text)
-            continue;
-        const bool done = std::any_of(was.begin(), was.begin() + qsizetype(i),
-                                      [&](const ActivityLaid::ShownText& t) { return t.text == was[i].text && t.font == was[i].font; });
-        if (!done && !m_layout.retext(was[i].text, to[i].text, to[i].font))
-            return false; // laid out anew, whatever was retexted
-    }
-    *m_laid = now;
-    return true;
-}
-
-void ActivityView::relayout(bool reading)
+void ActivityView::relayout()
 {
     const ActivitySnapshot& snapshot = shownSnapshot();
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     const Theme theme = TileTheme::resolve(m_env);
     if (!snapshot.sampledAt.isValid()) {
         // Before the first reading.
-        m_laid.reset();
         m_layout.run(View(), size());
         if (!m_waiting) {
             m_waiting = new WidgetWaiting({QStringLiteral("chart.bar.xaxis"),
@@ -763,22 +690,16 @@ void ActivityView::relayout(bool reading)
         l.store = m_env.themeStore;
         l.snapshot = &snapshot;
         l.history = &shownHistory();
-        // A new one: a body laid out before (a picture of it) keeps its own.
-        l.laid = std::make_shared<ActivityLaid>();
-        l.fill(*l.laid);
-        easeArcTo(l.laid->ring, l.laid->loads);
+        QList<double> cores;
+        for (double c : snapshot.cores)
+            cores << ActivityWidget::drawn(c);
+        easeArcTo(ActivityWidget::drawn(snapshot.total()), cores);
         l.arc = m_arc;
         l.bars = m_cores;
         l.processes = m_showsProcesses;
         l.byMemory = m_byMemory;
         l.width = w;
-        View body = l.body().frame(w, h);
-        if (!reading || !showInPlace(*l.laid)) {
-            m_laid = l.laid;
-            m_laidSize = size();
-            ++m_layouts;
-            m_layout.run(body, size());
-        }
+        m_layout.run(l.body().frame(w, h), size());
     }
     const auto header = m_layout.frame(QStringLiteral("header"));
     m_header->place(header.value_or(QRectF()));

@@ -10,7 +10,6 @@
 
 namespace qv {
 
-struct ActivityLaid;
 class ActivityService;
 class ActivitySampling;
 class DrawnButtonArea;
@@ -49,8 +48,6 @@ public:
     const QList<double>& drawnCores() const { return *m_cores; }
     bool isEasing() const;
     static constexpr double easeSeconds = 0.6;
-    // How many times the body was laid out (tests).
-    int layouts() const { return m_layouts; }
     WidgetWaiting* waiting() const;
 
 protected:
@@ -65,11 +62,7 @@ private:
     void bindService();
     void readOptions();
     void updateSampling();
-    // A reading (a new snapshot) is shown by the laid-out body where it can be.
-    void relayout(bool reading = false);
-    // Has the laid-out body show `now`'s reading: false where a text takes
-    // another width, shows twice with two new ones, or the programs differ.
-    bool showInPlace(const ActivityLaid& now);
+    void relayout();
     void takeReading();
     void easeArcTo(double target, const QList<double>& cores);
     void arcFrame(const QDateTime& now);
@@ -92,9 +85,6 @@ private:
     std::function<bool()> m_openMonitor;
     bool m_byMemory = false;
     bool m_showsProcesses = true;
-    std::shared_ptr<ActivityLaid> m_laid; // what the laid-out body draws
-    QSize m_laidSize;
-    int m_layouts = 0;
 };
 
 } // namespace qv
