@@ -290,57 +290,6 @@ TEST(NetworkWidget, ATickRepaintsOnlyWhatChanged)
     EXPECT_EQ(picture(), moved);
 }
 
-// A change of rate whose texts keep their widths is drawn by the laid-out
-// body; one of other widths, or a text shown twice taking two new ones, lays
-// it out anew. Either way the tile shows what a fresh layout shows.
-TEST(NetworkWidget, ARateOfTheSameWidthsIsDrawnByTheLaidOutBody)
-{
-    struct Step {
-        quint64 down, up; // bytes in the second
-        bool laidOut;
-    };
-    // 195 and 293 KB/s take the same widths, as 0 and 5 B/s do; the peaks
-    // (on the largest sizes) follow. Then "293" shown twice, one of them
-    // turning 195, and the two rates trading places.
-    const Step steps[] = {{200'000, 300'000, true}, {300'000, 300'000, false}, {200'000, 300'000, true},
-                          {300'000, 200'000, true}, {300'000, 200'000, false}, {200'000, 200'000, false},
-                          {0, 200'000, true},       {5, 200'000, false}};
-    for (const WidgetSize size : {WidgetSize::large, WidgetSize::wideTall}) {
-        Cadence cadence;
-        TickCoordinator clock(cadence);
-        const ViewEnvironment env = netLive(clock, size);
-        NetworkView view(size, env);
-        view.resize(view.sizeHint());
-        NetSample sample;
-        sample.monotonicMs = NetworkReader::monotonicMs() + 1000;
-        const auto second = [&](quint64 down, quint64 up) {
-            sample.rx += down;
-            sample.tx += up;
-            sample.monotonicMs += 1000;
-            sample.each[QStringLiteral("qvtest0")] = {sample.rx, sample.tx};
-            view.tick(sample);
-        };
-        const auto picture = [&] {
-            QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            view.render(&image);
-            return image;
-        };
-        second(0, 0);
-        for (const Step& step : steps) {
-            const int layouts = view.layouts();
-            second(step.down, step.up);
-            EXPECT_EQ(view.layouts() > layouts, step.laidOut) << int(size) << " " << step.down << "/" << step.up;
-            // The second: a new stroke is drawn from its kept picture from its
-            // second paint on, as the fresh layout's is.
-            picture();
-            const QImage shown = picture();
-            view.setEnvironment(env); // laid out anew
-            EXPECT_EQ(shown, picture()) << int(size) << " " << step.down << "/" << step.up;
-        }
-    }
-}
-
 // A quiet minute draws the same however many pairs it holds (a tick may then
 // leave it as it is).
 TEST(NetworkWidget, QuietChartsDrawTheSameWhateverTheirLength)

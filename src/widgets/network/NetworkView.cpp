@@ -44,16 +44,6 @@ struct NetLayout {
     // them sets them without laying the body out again.
     std::shared_ptr<QVector<NetworkWidget::Pair>> series;
 
-    // The sizes whose rates are drawn big, with their peaks under the chart.
-    static bool bigRates(WidgetSize size)
-    {
-        using S = WidgetSize;
-        return size == S::wideTall || size == S::huge || size == S::panorama || size == S::grand || size == S::extraLarge;
-    }
-    static Font numberFont(bool big) { return Font::system(big ? 24 : 16, Weight::Semibold, Design::Rounded); }
-    static Font unitFont(bool big) { return Font::system(big ? 10 : 8.5, Weight::Semibold); }
-    static Font peakFont() { return Font::system(9.5, Weight::Semibold, Design::Monospaced); }
-
     QColor primary() const { return theme.textPrimary.toQColor(); }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
     QColor ink(const QColor& tint) const
@@ -79,11 +69,11 @@ struct NetLayout {
         const QString id = down ? QStringLiteral("down") : QStringLiteral("up");
         return HStack({icon,
                        Text(number)
-                           .font(numberFont(big))
+                           .font(Font::system(big ? 24 : 16, Weight::Semibold, Design::Rounded))
                            .foreground(primary())
                            .id(id + QStringLiteral(".number")),
                        Text(unit)
-                           .font(unitFont(big))
+                           .font(Font::system(big ? 10 : 8.5, Weight::Semibold))
                            .foreground(secondary())
                            .padding(Edge::Leading, -1)
                            .id(id + QStringLiteral(".unit"))})
@@ -137,7 +127,7 @@ struct NetLayout {
                            .font(Font::system(8.5))
                            .foreground(TileTheme::withOpacity(secondary(), 0.85)),
                        Text(NetworkWidget::formatJoined(down ? peak.d : peak.u, bits))
-                           .font(peakFont())
+                           .font(Font::system(9.5, Weight::Semibold, Design::Monospaced))
                            .foreground(primary())
                            .id(down ? QStringLiteral("peak.down") : QStringLiteral("peak.up"))})
             .spacing(4)
@@ -308,21 +298,6 @@ void NetworkView::tick(const NetSample& sample)
             update(m_tickArea);
         return;
     }
-    if (before.address == now.address && before.ago == now.ago && retextTo(before, now)) {
-        // New digits of the same widths: the laid-out body shows them and
-        // draws the chart from the new pairs.
-        *m_chartSeries = shownHistory();
-        m_shown = now;
-        const bool differs[kTickParts] = {before.rates != now.rates, before.chart != now.chart, false, before.peaks != now.peaks};
-        QRegion changed;
-        for (int i = 0; i < kTickParts; ++i)
-            if (differs[i])
-                changed += partArea(i);
-        m_tickArea = changed.boundingRect();
-        if (!changed.isEmpty())
-            update(m_tickArea);
-        return;
-    }
     relayout();
     m_shown = now;
     // Only the parts whose texts, chart or place changed.
@@ -358,9 +333,7 @@ NetworkView::Shown NetworkView::shown() const
         chart = {NetworkWidget::Pair{}, NetworkWidget::Pair{}};
     else
         chart = history;
-    const auto [downNumber, downUnit] = NetworkWidget::format(rates.d, m_bits);
-    const auto [upNumber, upUnit] = NetworkWidget::format(rates.u, m_bits);
-    return {{downNumber, downUnit, upNumber, upUnit},
+    return {{NetworkWidget::formatJoined(rates.d, m_bits), NetworkWidget::formatJoined(rates.u, m_bits)},
             chart,
             ago,
             shownAddress(),
@@ -448,39 +421,6 @@ QRect NetworkView::partArea(int part) const
     // The chart's well and the text shadows reach a little past their frames.
     return area.adjusted(-ChartWell::outset - 3, -ChartWell::outset - 3, ChartWell::outset + 3, ChartWell::outset + 3)
         .toAlignedRect();
-}
-
-bool NetworkView::retextTo(const Shown& before, const Shown& now)
-{
-    struct Change {
-        QString from, to;
-        Font font;
-    };
-    const bool big = NetLayout::bigRates(m_size);
-    std::vector<Change> all;
-    for (int i = 0; i < 4; ++i)
-        all.push_back({before.rates[size_t(i)], now.rates[size_t(i)], i % 2 ? NetLayout::unitFont(big) : NetLayout::numberFont(big)});
-    // Only the largest sizes show the peaks.
-    if (before.peaks != now.peaks && m_layout.frame(QStringLiteral("peak.down"))) {
-        all.push_back({before.peaks.first, now.peaks.first, NetLayout::peakFont()});
-        all.push_back({before.peaks.second, now.peaks.second, NetLayout::peakFont()});
-    }
-    // A text shown twice (both rates at "0") takes one new text for both,
-    // and no new text is one that a later retext would take again (rates
-    // trading places); else the body is laid out anew.
-    for (const Change& a : all)
-        for (const Change& b : all)
-            if (a.font == b.font && a.from != a.to && ((a.from == b.from && a.to != b.to) || (b.from != b.to && a.to == b.from)))
-                return false;
-    for (size_t i = 0; i < all.size(); ++i) {
-        const Change& c = all[i];
-        const bool done = c.from == c.to || std::any_of(all.begin(), all.begin() + qsizetype(i), [&](const Change& d) {
-                              return d.from == c.from && d.font == c.font;
-                          });
-        if (!done && !m_layout.retext(c.from, c.to, c.font))
-            return false; // laid out anew, whatever was retexted
-    }
-    return true;
 }
 
 void NetworkView::relayout()

@@ -4,7 +4,6 @@
 #include "widgets/network/NetworkWidget.h"
 
 #include <QMetaObject>
-#include <array>
 #include <memory>
 #include <optional>
 
@@ -53,7 +52,7 @@ private:
     void relayout();
     // What a tick may change, as the tile draws it.
     struct Shown {
-        std::array<QString, 4> rates; // the down number and unit, the up ones
+        std::pair<QString, QString> rates;
         QVector<NetworkWidget::Pair> chart;
         std::optional<int> ago;
         std::optional<QString> address;
@@ -61,10 +60,6 @@ private:
         friend bool operator==(const Shown&, const Shown&) = default;
     };
     Shown shown() const;
-    // Has the laid-out body show `now`'s texts where it shows `before`'s,
-    // each of the same width; false where a text takes another width or
-    // shows twice with two new ones: the body must be laid out anew.
-    bool retextTo(const Shown& before, const Shown& now);
     // The area of one part a tick may change (rates, chart, address, peaks),
     // with what its shadows and well reach past it; empty where not shown.
     static constexpr int kTickParts = 4;
