@@ -226,6 +226,7 @@ void NetworkView::setEnvironment(const ViewEnvironment& environment)
 {
     const bool clockChanged = environment.tickerReference != m_env.tickerReference;
     m_env = environment;
+    m_joined = {}; // a new language writes numbers its own way
     readOptions();
     restartSampling();
     if (clockChanged)
@@ -333,11 +334,15 @@ NetworkView::Shown NetworkView::shown() const
         chart = {NetworkWidget::Pair{}, NetworkWidget::Pair{}};
     else
         chart = history;
-    return {{NetworkWidget::formatJoined(rates.d, m_bits), NetworkWidget::formatJoined(rates.u, m_bits)},
-            chart,
-            ago,
-            shownAddress(),
-            {NetworkWidget::formatJoined(peaks.d, m_bits), NetworkWidget::formatJoined(peaks.u, m_bits)}};
+    return {{joined(0, rates.d), joined(1, rates.u)}, chart, ago, shownAddress(), {joined(2, peaks.d), joined(3, peaks.u)}};
+}
+
+QString NetworkView::joined(int slot, double bytesPerSecond) const
+{
+    Joined& j = m_joined[size_t(slot)];
+    if (j.text.isNull() || j.value != bytesPerSecond || j.bits != m_bits)
+        j = {bytesPerSecond, m_bits, NetworkWidget::formatJoined(bytesPerSecond, m_bits)};
+    return j.text;
 }
 
 const QVector<NetworkWidget::Pair>& NetworkView::shownHistory() const

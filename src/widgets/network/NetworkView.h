@@ -4,6 +4,7 @@
 #include "widgets/network/NetworkWidget.h"
 
 #include <QMetaObject>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -60,6 +61,9 @@ private:
         friend bool operator==(const Shown&, const Shown&) = default;
     };
     Shown shown() const;
+    // The rate or peak in `slot` (down, up, peak down, peak up) as shown;
+    // formatted again only when its value changed.
+    QString joined(int slot, double bytesPerSecond) const;
     // The area of one part a tick may change (rates, chart, address, peaks),
     // with what its shadows and well reach past it; empty where not shown.
     static constexpr int kTickParts = 4;
@@ -79,6 +83,13 @@ private:
     QRect m_tickArea;
     // What the last tick found shown; dropped whenever the body is laid out otherwise.
     std::optional<Shown> m_shown;
+    // The last texts of each slot: most ticks bring the same peaks, and a quiet one the same rates.
+    struct Joined {
+        double value = 0;
+        bool bits = false;
+        QString text;
+    };
+    mutable std::array<Joined, 4> m_joined;
     // The pairs the laid-out chart draws.
     std::shared_ptr<QVector<NetworkWidget::Pair>> m_chartSeries;
     int m_layouts = 0;
