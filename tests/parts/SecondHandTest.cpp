@@ -14,6 +14,8 @@
 
 
 #include <QBackingStore>
+#include <QExposeEvent>
+#include <QWindow>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -433,6 +435,74 @@ TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
     other.show();
     window.repaint();
     EXPECT_FALSE(view.presentFrame());
+}
+
+namespace {
+// A window system that takes a window's pixels straight: what was put, and when it was sent.
+struct PutPixels {
+    static inline QWindow* window = nullptr;
+    static inline QRegion put;
+    static inline int sends = 0;
+    static bool can(QWindow&, const QImage&) { return true; }
+    static void take(QWindow& w, const QImage&, const QRegion& pixels)
+    {
+        window = &w;
+        put += pixels;
+    }
+    static void send() { ++sends; }
+};
+} // namespace
+
+TEST(SecondHand, AFramePutStraightLeavesWhatQtRepaintsAndIsPaintedAgainOnAnExpose)
+{
+    test::PinnedMediaClock clock(100);
+    HandOverContent f;
+    auto& [window, content, layer, view, hub] = f;
+    view.systemNow = [] { return at(10, 10, 7); };
+    SweepingSecondHand hand;
+    hand.diameter = 200;
+    hand.color = QColor(255, 90, 40);
+    view.configure(hand, AnimationPace::smooth(), nullptr);
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return view.isOnScreen() && content.paints > 0 && hub.paints > 0; }, 2000));
+    test::waitUntil([] { return false; }, 20);
+    StraightFrames::putDirectly({&PutPixels::can, &PutPixels::take, &PutPixels::send});
+    struct Unset {
+        ~Unset() { StraightFrames::putDirectly({}); }
+    } unset;
+    PutPixels::put = QRegion();
+    PutPixels::sends = 0;
+
+    // Two frames of one turn: their bands are put and sent together, nothing
+    // below repaints, and the store holds what Qt's repaint gives.
+    const int below = content.paints;
+    clock.set(103);
+    ASSERT_TRUE(view.presentFrame());
+    clock.set(103.4);
+    ASSERT_TRUE(view.presentFrame());
+    EXPECT_EQ(content.paints, below);
+    EXPECT_EQ(PutPixels::window, window.windowHandle());
+    EXPECT_FALSE(PutPixels::put.isEmpty());
+    EXPECT_TRUE((PutPixels::put - QRegion(view.geometry())).isEmpty());
+    EXPECT_EQ(PutPixels::sends, 0);
+    test::waitUntil([] { return PutPixels::sends > 0; }, 1000);
+    EXPECT_EQ(PutPixels::sends, 1);
+    const QImage framed = storePixels(window);
+    window.repaint();
+    EXPECT_EQ(framed, storePixels(window));
+
+    // On an expose Qt shows its own copy of the window, which lacks what was
+    // put: the frames' places are painted again as Qt handles it.
+    clock.set(104);
+    ASSERT_TRUE(view.presentFrame());
+    const auto exposeRepaints = [&] {
+        test::waitUntil([] { return false; }, 50);
+        const int before = content.paints;
+        QExposeEvent event(QRegion(window.rect()));
+        QCoreApplication::sendEvent(window.windowHandle(), &event);
+        return content.paints > before;
+    };
+    EXPECT_TRUE(exposeRepaints());
 }
 
 TEST(SecondHand, ATickLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
