@@ -333,6 +333,23 @@ struct HandOverContent {
     }
 };
 
+// The same with the hand sweeping, its clock pinned by the test.
+struct SweepingHandOverContent : HandOverContent {
+    SweepingSecondHand hand;
+    // Shown and settled after its first paints.
+    bool show()
+    {
+        view.systemNow = [] { return at(10, 10, 7); };
+        hand.diameter = 200;
+        hand.color = QColor(255, 90, 40);
+        view.configure(hand, AnimationPace::smooth(), nullptr);
+        window.show();
+        const bool shown = test::waitUntil([&] { return view.isOnScreen() && content.paints > 0 && hub.paints > 0; }, 2000);
+        test::waitUntil([] { return false; }, 20);
+        return shown;
+    }
+};
+
 // The same with the hand ticking to the program's clock at a faked time.
 struct TickingHandOverContent : HandOverContent {
     QDateTime now = at(10, 10, 3);
@@ -363,17 +380,10 @@ struct TickingHandOverContent : HandOverContent {
 TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
 {
     test::PinnedMediaClock clock(100);
-    HandOverContent f;
-    auto& [window, content, layer, view, hub] = f;
+    SweepingHandOverContent f;
+    auto& [window, content, layer, view, hub] = static_cast<HandOverContent&>(f);
     hub.color = QColor(250, 160, 20);
-    view.systemNow = [] { return at(10, 10, 7); };
-    SweepingSecondHand hand;
-    hand.diameter = 200;
-    hand.color = QColor(255, 90, 40);
-    view.configure(hand, AnimationPace::smooth(), nullptr);
-    window.show();
-    ASSERT_TRUE(test::waitUntil([&] { return view.isOnScreen() && content.paints > 0 && hub.paints > 0; }, 2000));
-    test::waitUntil([] { return false; }, 20);
+    ASSERT_TRUE(f.show());
 
     // The hand moves on: the frames repaint nothing below it, draw the hub
     // over it once after Qt painted the view and keep it for the frames
@@ -430,7 +440,7 @@ TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
     // Over another hand the kept pixels would hold that hand's old place.
     FrameProbe other(&layer);
     other.setGeometry(0, 0, 120, 120);
-    other.configure(hand, AnimationPace::smooth(), nullptr);
+    other.configure(f.hand, AnimationPace::smooth(), nullptr);
     other.stackUnder(&view);
     other.show();
     window.repaint();
@@ -456,16 +466,9 @@ struct PutPixels {
 TEST(SecondHand, AFramePutStraightLeavesWhatQtRepaintsAndIsPaintedAgainOnAnExpose)
 {
     test::PinnedMediaClock clock(100);
-    HandOverContent f;
-    auto& [window, content, layer, view, hub] = f;
-    view.systemNow = [] { return at(10, 10, 7); };
-    SweepingSecondHand hand;
-    hand.diameter = 200;
-    hand.color = QColor(255, 90, 40);
-    view.configure(hand, AnimationPace::smooth(), nullptr);
-    window.show();
-    ASSERT_TRUE(test::waitUntil([&] { return view.isOnScreen() && content.paints > 0 && hub.paints > 0; }, 2000));
-    test::waitUntil([] { return false; }, 20);
+    SweepingHandOverContent f;
+    auto& [window, content, layer, view, hub] = static_cast<HandOverContent&>(f);
+    ASSERT_TRUE(f.show());
     StraightFrames::putDirectly({&PutPixels::can, &PutPixels::take, &PutPixels::send});
     struct Unset {
         ~Unset() { StraightFrames::putDirectly({}); }
