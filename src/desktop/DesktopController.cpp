@@ -5,6 +5,8 @@
 #include "model/GridStore.h"
 #include "platform/DesktopWindowSystem.h"
 #include "platform/SleepWatcher.h"
+#include "platform/WindowPixels.h"
+#include "scene/StraightFrames.h"
 #include "time/TickCoordinator.h"
 
 #include <QDateTime>
@@ -24,6 +26,8 @@ DesktopController::DesktopController(ThemeStore& theme, TickCoordinator& ticker,
     , m_settings(settings)
 {
     m_tasks.setParent(this);
+    // The tiles' frames laid by hand go to their X windows straight.
+    StraightFrames::putDirectly({&platform::WindowPixels::canPut, &platform::WindowPixels::put, &platform::WindowPixels::send});
     // Every publication gets its own pass: the overlap sweep counts its echoes.
     // The panels learn of a change only from this pass, and only when it alters them.
     connect(&m_grid, &GridStore::layoutChanged, this, &DesktopController::scheduleSync);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QHash>
 #include <QPointer>
 #include <QPaintEngine>
 #include <QPainter>
@@ -61,35 +62,96 @@ std::vector<PendingFlush>& pendingFlushes()
     return pending;
 }
 
-// Sends every window's frames of this turn: one flush a window.
+StraightFrames::Direct g_direct;
+bool g_flushScheduled = false;
+bool g_putPending = false;
+
+// Sends every window's frames of this turn: one flush a window, and what
+// was put straight in one write.
 void flushPending()
 {
+    g_flushScheduled = false;
     // Kept between turns (no allocation on a frame); nothing adds to it meanwhile.
     std::vector<PendingFlush>& pending = pendingFlushes();
     for (const PendingFlush& p : pending)
         if (QBackingStore* store = p.top && p.window && p.top->windowHandle() == p.window ? p.top->backingStore() : nullptr)
             store->flush(p.region, p.window);
     pending.clear();
+    if (g_putPending) {
+        g_putPending = false;
+        g_direct.send();
+    }
 }
 
 // Frames shown straight in one turn of the event loop or on one frame beat
 // (the second hands of a tile's dials tick together) reach the screen in one
 // write, not one each; on a beat without a hop through the event loop.
+void flushSoon()
+{
+    if (g_flushScheduled)
+        return;
+    g_flushScheduled = true;
+    if (!FrameTimer::afterThisBeat(&flushPending))
+        QMetaObject::invokeMethod(qApp, &flushPending, Qt::QueuedConnection);
+}
+
 void flushSoon(QWidget* top, QWindow* handle, const QRegion& region)
 {
     auto& pending = pendingFlushes();
     const auto it = std::find_if(pending.begin(), pending.end(), [&](const PendingFlush& p) { return p.key == handle; });
-    if (it != pending.end()) {
+    if (it != pending.end())
         it->region += region;
-        return;
-    }
-    const bool first = pending.empty();
-    pending.push_back({handle, handle, top, region});
-    if (first && !FrameTimer::afterThisBeat(&flushPending))
-        QMetaObject::invokeMethod(qApp, &flushPending, Qt::QueuedConnection);
+    else
+        pending.push_back({handle, handle, top, region});
+    flushSoon();
 }
 
+// Windows whose screen shows frames put straight, which Qt's own copy of
+// them lacks: on an expose Qt shows that copy again without painting, so the
+// places of those frames are painted again first (an update before Qt
+// handles the expose makes it paint them).
+class PutWindows : public QObject {
+public:
+    static PutWindows& shared()
+    {
+        static auto* windows = new PutWindows; // lives as long as the process
+        return *windows;
+    }
+    void put(QWindow* window, QWidget* top, const QRect& points)
+    {
+        auto it = m_windows.find(window);
+        if (it == m_windows.end()) {
+            window->installEventFilter(this);
+            connect(window, &QObject::destroyed, this, [this, window] { m_windows.remove(window); });
+            it = m_windows.insert(window, {});
+        }
+        it->top = top;
+        it->put |= points;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose)
+            if (const auto it = m_windows.find(static_cast<QWindow*>(watched)); it != m_windows.end()) {
+                if (it->top && !it->put.isEmpty())
+                    it->top->update(it->put);
+                it->put = QRect();
+            }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    struct Put {
+        QPointer<QWidget> top;
+        QRect put; // in the window's points
+    };
+    QHash<QWindow*, Put> m_windows;
+};
+
 } // namespace
+
+void StraightFrames::putDirectly(const Direct& direct) { g_direct = direct; }
 
 void StraightFrames::clear()
 {
@@ -368,6 +430,34 @@ bool StraightFrames::show(QWidget& view, const QRegion& wanted, const std::funct
     if (lay && !image->isDetached())
         return false;
     const QRegion inTop = region.translated(offset);
+    // The kept pixels copied back row by row.
+    const auto layUnder = [&](QImage& pixels) {
+        const QPoint at = offset * scale;
+        const QRect inStore = pixels.rect().translated(-at);
+        uchar* into = pixels.bits();
+        const uchar* from = m_under.constBits();
+        const qsizetype intoLine = pixels.bytesPerLine(), fromLine = m_under.bytesPerLine();
+        for (const QRect& r : devicePixels(region, scale)) {
+            const QRect part = r & inStore & m_under.rect();
+            const qsizetype bytes = qsizetype(part.width()) * 4;
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                std::memcpy(into + (y + at.y()) * intoLine + qsizetype(part.left() + at.x()) * 4,
+                            from + y * fromLine + qsizetype(part.left()) * 4, bytes);
+        }
+    };
+    if (lay && g_direct.can && g_direct.can(*handle, *image)) {
+        // Every pixel of the region is laid anew: Qt's clear and flush are not needed.
+        auto* pixels = static_cast<QImage*>(device);
+        layUnder(*pixels);
+        const QPoint at = offset * scale;
+        (*lay)(*pixels, QTransform(scale, 0, 0, scale, at.x(), at.y()), region);
+        layAbove(*pixels, at, region, scale);
+        g_direct.put(*handle, *pixels, devicePixels(inTop, scale));
+        PutWindows::shared().put(handle, top, inTop.boundingRect());
+        g_putPending = true;
+        flushSoon();
+        return true;
+    }
     store->beginPaint(inTop);
     // Where Qt scales the window the store may wrap its pixels anew here.
     device = store->paintDevice();
@@ -385,19 +475,8 @@ bool StraightFrames::show(QWidget& view, const QRegion& wanted, const std::funct
             return false;
         }
         if (detached) {
-            // The kept pixels copied back row by row.
+            layUnder(*pixels);
             const QPoint at = offset * scale;
-            const QRect inStore = pixels->rect().translated(-at);
-            uchar* into = pixels->bits();
-            const uchar* from = m_under.constBits();
-            const qsizetype intoLine = pixels->bytesPerLine(), fromLine = m_under.bytesPerLine();
-            for (const QRect& r : devicePixels(region, scale)) {
-                const QRect part = r & inStore & m_under.rect();
-                const qsizetype bytes = qsizetype(part.width()) * 4;
-                for (int y = part.top(); y <= part.bottom(); ++y)
-                    std::memcpy(into + (y + at.y()) * intoLine + qsizetype(part.left() + at.x()) * 4,
-                                from + y * fromLine + qsizetype(part.left()) * 4, bytes);
-            }
             if (lay) {
                 const QTransform t(scale, 0, 0, scale, at.x(), at.y());
                 (*lay)(*pixels, t, region);

@@ -11,6 +11,7 @@
 class QPainter;
 class QTransform;
 class QWidget;
+class QWindow;
 
 namespace qv {
 
@@ -51,6 +52,16 @@ public:
     // them while they are unchanged; any other view above is kept again after
     // each repaint.
     static void drawingChanged(QWidget& above);
+    // Where the window system lets a window's backing-store pixels be put on
+    // its screen straight: frames laid by hand then skip Qt's clear and flush.
+    // `can` says whether a window's pixels may, `put` puts them (device
+    // pixels) and `send` sends what was put.
+    struct Direct {
+        bool (*can)(QWindow&, const QImage&) = nullptr;
+        void (*put)(QWindow&, const QImage&, const QRegion&) = nullptr;
+        void (*send)() = nullptr;
+    };
+    static void putDirectly(const Direct& direct);
 
 private:
     bool show(QWidget& view, const QRegion& wanted, const std::function<void(QPainter&, const QRegion&)>* draw,

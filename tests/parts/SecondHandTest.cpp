@@ -14,6 +14,8 @@
 
 
 #include <QBackingStore>
+#include <QExposeEvent>
+#include <QWindow>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -331,6 +333,23 @@ struct HandOverContent {
     }
 };
 
+// The same with the hand sweeping, its clock pinned by the test.
+struct SweepingHandOverContent : HandOverContent {
+    SweepingSecondHand hand;
+    // Shown and settled after its first paints.
+    bool show()
+    {
+        view.systemNow = [] { return at(10, 10, 7); };
+        hand.diameter = 200;
+        hand.color = QColor(255, 90, 40);
+        view.configure(hand, AnimationPace::smooth(), nullptr);
+        window.show();
+        const bool shown = test::waitUntil([&] { return view.isOnScreen() && content.paints > 0 && hub.paints > 0; }, 2000);
+        test::waitUntil([] { return false; }, 20);
+        return shown;
+    }
+};
+
 // The same with the hand ticking to the program's clock at a faked time.
 struct TickingHandOverContent : HandOverContent {
     QDateTime now = at(10, 10, 3);
@@ -361,17 +380,10 @@ struct TickingHandOverContent : HandOverContent {
 TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
 {
     test::PinnedMediaClock clock(100);
-    HandOverContent f;
-    auto& [window, content, layer, view, hub] = f;
+    SweepingHandOverContent f;
+    auto& [window, content, layer, view, hub] = static_cast<HandOverContent&>(f);
     hub.color = QColor(250, 160, 20);
-    view.systemNow = [] { return at(10, 10, 7); };
-    SweepingSecondHand hand;
-    hand.diameter = 200;
-    hand.color = QColor(255, 90, 40);
-    view.configure(hand, AnimationPace::smooth(), nullptr);
-    window.show();
-    ASSERT_TRUE(test::waitUntil([&] { return view.isOnScreen() && content.paints > 0 && hub.paints > 0; }, 2000));
-    test::waitUntil([] { return false; }, 20);
+    ASSERT_TRUE(f.show());
 
     // The hand moves on: the frames repaint nothing below it, draw the hub
     // over it once after Qt painted the view and keep it for the frames
@@ -428,11 +440,72 @@ TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
     // Over another hand the kept pixels would hold that hand's old place.
     FrameProbe other(&layer);
     other.setGeometry(0, 0, 120, 120);
-    other.configure(hand, AnimationPace::smooth(), nullptr);
+    other.configure(f.hand, AnimationPace::smooth(), nullptr);
     other.stackUnder(&view);
     other.show();
     window.repaint();
     EXPECT_FALSE(view.presentFrame());
+}
+
+namespace {
+// A window system that takes a window's pixels straight: what was put, and when it was sent.
+struct PutPixels {
+    static inline QWindow* window = nullptr;
+    static inline QRegion put;
+    static inline int sends = 0;
+    static bool can(QWindow&, const QImage&) { return true; }
+    static void take(QWindow& w, const QImage&, const QRegion& pixels)
+    {
+        window = &w;
+        put += pixels;
+    }
+    static void send() { ++sends; }
+};
+} // namespace
+
+TEST(SecondHand, AFramePutStraightLeavesWhatQtRepaintsAndIsPaintedAgainOnAnExpose)
+{
+    test::PinnedMediaClock clock(100);
+    SweepingHandOverContent f;
+    auto& [window, content, layer, view, hub] = static_cast<HandOverContent&>(f);
+    ASSERT_TRUE(f.show());
+    StraightFrames::putDirectly({&PutPixels::can, &PutPixels::take, &PutPixels::send});
+    struct Unset {
+        ~Unset() { StraightFrames::putDirectly({}); }
+    } unset;
+    PutPixels::put = QRegion();
+    PutPixels::sends = 0;
+
+    // Two frames of one turn: their bands are put and sent together, nothing
+    // below repaints, and the store holds what Qt's repaint gives.
+    const int below = content.paints;
+    clock.set(103);
+    ASSERT_TRUE(view.presentFrame());
+    clock.set(103.4);
+    ASSERT_TRUE(view.presentFrame());
+    EXPECT_EQ(content.paints, below);
+    EXPECT_EQ(PutPixels::window, window.windowHandle());
+    EXPECT_FALSE(PutPixels::put.isEmpty());
+    EXPECT_TRUE((PutPixels::put - QRegion(view.geometry())).isEmpty());
+    EXPECT_EQ(PutPixels::sends, 0);
+    test::waitUntil([] { return PutPixels::sends > 0; }, 1000);
+    EXPECT_EQ(PutPixels::sends, 1);
+    const QImage framed = storePixels(window);
+    window.repaint();
+    EXPECT_EQ(framed, storePixels(window));
+
+    // On an expose Qt shows its own copy of the window, which lacks what was
+    // put: the frames' places are painted again as Qt handles it.
+    clock.set(104);
+    ASSERT_TRUE(view.presentFrame());
+    const auto exposeRepaints = [&] {
+        test::waitUntil([] { return false; }, 50);
+        const int before = content.paints;
+        QExposeEvent event(QRegion(window.rect()));
+        QCoreApplication::sendEvent(window.windowHandle(), &event);
+        return content.paints > before;
+    };
+    EXPECT_TRUE(exposeRepaints());
 }
 
 TEST(SecondHand, ATickLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)

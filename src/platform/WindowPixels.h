@@ -1,0 +1,26 @@
+#pragma once
+
+class QImage;
+class QRegion;
+class QWindow;
+
+namespace qv::platform::WindowPixels {
+
+// A window's backing-store pixels put straight on its X window through Qt's
+// own connection, in order after what Qt sent, without Qt's flush: no clear
+// of the region before it is painted, no round of Qt's own, and the frames of
+// every window in one write. Qt's copy of the window on the server is not
+// updated: what Qt later shows from it without painting it again (an expose)
+// must be painted again first.
+
+// Whether `image`, the backing store of `window`, can be put so: Qt on xcb,
+// and the window's depth and pixel layout those of the image. Looked up once
+// for each X window.
+bool canPut(QWindow& window, const QImage& image);
+// Puts the image's `pixels` (device pixels, inside it) on the window; sent with
+// the next `send` or whatever Qt sends next.
+void put(QWindow& window, const QImage& image, const QRegion& pixels);
+// Sends what was put.
+void send();
+
+} // namespace qv::platform::WindowPixels
