@@ -757,6 +757,98 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
     lay(it->second.image);
 }
 
+namespace {
+std::optional<QRect> wholePixelClip(const QPainter& p);
+} // namespace
+
+bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::function<void(QPainter&)>& paint,
+                            const QColor& color, qreal radius, QPointF offset)
+{
+    QPaintDevice* device = painter.device();
+    if (!finiteRect(b) || b.isEmpty() || b.width() > 4096 || b.height() > 4096 || color.alpha() == 0 || !device
+        || device->devType() != QInternal::Image || !painter.paintEngine()
+        || painter.paintEngine()->type() != QPaintEngine::Raster || painter.opacity() != 1
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    QImage& target = *static_cast<QImage*>(device);
+    if (target.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    // The mask is laid in the painter's units: only where those are whole device pixels.
+    const QTransform toDevice = painter.deviceTransform();
+    const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-9; };
+    const QPointF from = toDevice.map(b.topLeft() + offset);
+    if (toDevice.type() > QTransform::TxTranslate || !whole(from.x()) || !whole(from.y()) || !whole(b.x())
+        || !whole(b.y()) || !whole(offset.x()) || !whole(offset.y()))
+        return false;
+    const int margin = blurMargin(radius);
+    const QSize size(int(std::ceil(b.width())) + 2 * margin, int(std::ceil(b.height())) + 2 * margin);
+    const QPoint at = toDevice.map(b.topLeft()).toPoint() - QPoint(margin, margin); // the mask's place
+    const QPoint shift = offset.toPoint();                                         // the shadow's from it
+    const QRect maskArea(at, size);
+    const QRect shadowArea = maskArea.translated(shift);
+    // Only the part a repaint can touch is coloured, and the mask is taken as
+    // far as the blur carries into it: all of that must lie in the picture and
+    // its clip, and be clear, for the alpha to be the content's alone.
+    QRect clip = target.rect();
+    if (const QRegion system = painter.paintEngine()->systemClip(); !system.isEmpty()) {
+        if (system.rectCount() != 1)
+            return false;
+        clip &= system.boundingRect();
+    }
+    if (painter.hasClipping()) {
+        const std::optional<QRect> c = wholePixelClip(painter);
+        if (!c)
+            return false;
+        clip &= *c;
+    }
+    const QRect part = shadowArea & clip;
+    const int reach = 3 * boxRadius(radius);
+    const QRect source = part.translated(-shift).adjusted(-reach, -reach, reach, reach) & maskArea;
+    if (part.isEmpty())
+        return false;
+    // Content keeps to its own frame: the mask's margin beyond the picture is
+    // clear, and only the frame must lie within it.
+    const QRect frame = QRect(at + QPoint(margin, margin), size - QSize(2 * margin, 2 * margin)) & source;
+    if (!clip.contains(frame))
+        return false;
+    const QRect seen = source & clip;
+    const QRect untouched = seen | part;
+    for (int y = untouched.top(); y <= untouched.bottom(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(target.constScanLine(y)) + untouched.left();
+        QRgb any = 0;
+        for (int x = 0; x < untouched.width(); ++x)
+            any |= row[x];
+        if (any)
+            return false;
+    }
+    painter.save();
+    paint(painter);
+    painter.restore();
+    QImage mask(size, QImage::Format_Alpha8);
+    const QRect inMask = source.translated(-at);
+    for (int y = source.top(); y <= source.bottom(); ++y) {
+        uchar* to = mask.scanLine(y - at.y()) + (source.left() - at.x());
+        if (y < seen.top() || y > seen.bottom()) {
+            std::fill_n(to, source.width(), uchar(0));
+            continue;
+        }
+        const QRgb* row = reinterpret_cast<const QRgb*>(target.constScanLine(y));
+        for (int x = source.left(); x <= source.right(); ++x)
+            to[x - source.left()] = x < seen.left() || x > seen.right() ? 0 : uchar(qAlpha(row[x]));
+    }
+    if (const int rr = boxRadius(radius); rr > 0)
+        blurAlphaIn(mask, rr, inMask);
+    const QImage shadow = tint(mask, color, part.translated(-shadowArea.topLeft()));
+    painter.save();
+    painter.resetTransform();
+    painter.setClipping(false);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    // In bands, as drawContentShadow lays it: Qt hands a tall copy to its pool and waits.
+    paintInBands(painter, [&] { painter.drawImage(part.topLeft(), shadow, part.translated(-shadowArea.topLeft())); }, 24);
+    painter.restore();
+    return true;
+}
+
 void drawShapeShadow(QPainter& painter, const QPainterPath& path, const QColor& color, qreal radius, QPointF offset,
                      quint64 shapeKey)
 {
