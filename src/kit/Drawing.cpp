@@ -824,28 +824,46 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
     painter.save();
     paint(painter);
     painter.restore();
+    // The mask: the alpha just painted where the picture shows it, clear beyond.
     QImage mask(size, QImage::Format_Alpha8);
     const QRect inMask = source.translated(-at);
+    uchar* bits = target.bits(); // not detached: the painter's own picture
+    const qsizetype stride = target.bytesPerLine();
     for (int y = source.top(); y <= source.bottom(); ++y) {
         uchar* to = mask.scanLine(y - at.y()) + (source.left() - at.x());
         if (y < seen.top() || y > seen.bottom()) {
             std::fill_n(to, source.width(), uchar(0));
             continue;
         }
-        const QRgb* row = reinterpret_cast<const QRgb*>(target.constScanLine(y));
-        for (int x = source.left(); x <= source.right(); ++x)
-            to[x - source.left()] = x < seen.left() || x > seen.right() ? 0 : uchar(qAlpha(row[x]));
+        const auto* row = reinterpret_cast<const QRgb*>(bits + y * stride);
+        std::fill_n(to, seen.left() - source.left(), uchar(0));
+        for (int x = seen.left(); x <= seen.right(); ++x)
+            to[x - source.left()] = uchar(qAlpha(row[x]));
+        std::fill_n(to + (seen.right() + 1 - source.left()), source.right() - seen.right(), uchar(0));
     }
     if (const int rr = boxRadius(radius); rr > 0)
         blurAlphaIn(mask, rr, inMask);
-    const QImage shadow = tint(mask, color, part.translated(-shadowArea.topLeft()));
-    painter.save();
-    painter.resetTransform();
-    painter.setClipping(false);
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-    // In bands, as drawContentShadow lays it: Qt hands a tall copy to its pool and waits.
-    paintInBands(painter, [&] { painter.drawImage(part.topLeft(), shadow, part.translated(-shadowArea.topLeft())); }, 24);
-    painter.restore();
+    // Laid beneath as Qt's DestinationOver would: d + s * (255 - alpha of d) / 255.
+    const QRgb c = color.rgba();
+    QRgb levels[256];
+    for (int level = 0; level < 256; ++level)
+        levels[level] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), level * qAlpha(c) / 255));
+    const auto byteMul = [](uint x, uint a) {
+        uint t = (x & 0xff00ff) * a;
+        t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+        x = ((x >> 8) & 0xff00ff) * a;
+        x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+        return x | t;
+    };
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const uchar* shade = mask.constScanLine(y - shadowArea.top()) + (part.left() - shadowArea.left());
+        auto* row = reinterpret_cast<QRgb*>(bits + y * stride) + part.left();
+        for (int x = 0; x < part.width(); ++x) {
+            const uint room = 255 - qAlpha(row[x]);
+            if (shade[x] && room)
+                row[x] += byteMul(levels[shade[x]], room);
+        }
+    }
     return true;
 }
 
