@@ -816,7 +816,14 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
     for (int y = untouched.top(); y <= untouched.bottom(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(target.constScanLine(y)) + untouched.left();
         QRgb any = 0;
-        for (int x = 0; x < untouched.width(); ++x)
+        int x = 0;
+#if defined(__SSE2__)
+        __m128i ink = _mm_setzero_si128();
+        for (; x + 4 <= untouched.width(); x += 4)
+            ink = _mm_or_si128(ink, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
+        any = _mm_movemask_epi8(_mm_cmpeq_epi8(ink, _mm_setzero_si128())) != 0xffff;
+#endif
+        for (; x < untouched.width(); ++x)
             any |= row[x];
         if (any)
             return false;
@@ -837,7 +844,18 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
         }
         const auto* row = reinterpret_cast<const QRgb*>(bits + y * stride);
         std::fill_n(to, seen.left() - source.left(), uchar(0));
-        for (int x = seen.left(); x <= seen.right(); ++x)
+        int x = seen.left();
+#if defined(__SSE2__)
+        for (; x + 16 <= seen.right() + 1; x += 16) {
+            const auto* at16 = reinterpret_cast<const __m128i*>(row + x);
+            const __m128i a = _mm_packs_epi32(_mm_srli_epi32(_mm_loadu_si128(at16), 24),
+                                              _mm_srli_epi32(_mm_loadu_si128(at16 + 1), 24));
+            const __m128i b = _mm_packs_epi32(_mm_srli_epi32(_mm_loadu_si128(at16 + 2), 24),
+                                              _mm_srli_epi32(_mm_loadu_si128(at16 + 3), 24));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + (x - source.left())), _mm_packus_epi16(a, b));
+        }
+#endif
+        for (; x <= seen.right(); ++x)
             to[x - source.left()] = uchar(qAlpha(row[x]));
         std::fill_n(to + (seen.right() + 1 - source.left()), source.right() - seen.right(), uchar(0));
     }
@@ -855,10 +873,27 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
         x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
         return x | t;
     };
+    // A black shadow (the usual one) only adds alpha: four pixels a step.
+    const bool black = (c & 0xffffff) == 0;
     for (int y = part.top(); y <= part.bottom(); ++y) {
         const uchar* shade = mask.constScanLine(y - shadowArea.top()) + (part.left() - shadowArea.left());
         auto* row = reinterpret_cast<QRgb*>(bits + y * stride) + part.left();
-        for (int x = 0; x < part.width(); ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        if (black) {
+            const __m128i full = _mm_set1_epi32(255), half = _mm_set1_epi32(0x80);
+            for (; x + 4 <= part.width(); x += 4) {
+                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                const __m128i room = _mm_sub_epi32(full, _mm_srli_epi32(d, 24));
+                const __m128i a = _mm_setr_epi32(int(levels[shade[x]] >> 24), int(levels[shade[x + 1]] >> 24),
+                                                 int(levels[shade[x + 2]] >> 24), int(levels[shade[x + 3]] >> 24));
+                __m128i t = _mm_mullo_epi16(a, room); // below 2^16: exact in the low half
+                t = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(t, _mm_srli_epi32(t, 8)), half), 8);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_add_epi32(d, _mm_slli_epi32(t, 24)));
+            }
+        }
+#endif
+        for (; x < part.width(); ++x) {
             const uint room = 255 - qAlpha(row[x]);
             if (shade[x] && room)
                 row[x] += byteMul(levels[shade[x]], room);
