@@ -873,7 +873,7 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
         x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
         return x | t;
     };
-    // A black shadow (the usual one) only adds alpha: four pixels a step.
+    // A black shadow (the usual one) only adds alpha: eight pixels a step.
     const bool black = (c & 0xffffff) == 0;
     for (int y = part.top(); y <= part.bottom(); ++y) {
         const uchar* shade = mask.constScanLine(y - shadowArea.top()) + (part.left() - shadowArea.left());
@@ -881,15 +881,23 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
         int x = 0;
 #if defined(__SSE2__)
         if (black) {
-            const __m128i full = _mm_set1_epi32(255), half = _mm_set1_epi32(0x80);
-            for (; x + 4 <= part.width(); x += 4) {
-                const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-                const __m128i room = _mm_sub_epi32(full, _mm_srli_epi32(d, 24));
-                const __m128i a = _mm_setr_epi32(int(levels[shade[x]] >> 24), int(levels[shade[x + 1]] >> 24),
-                                                 int(levels[shade[x + 2]] >> 24), int(levels[shade[x + 3]] >> 24));
-                __m128i t = _mm_mullo_epi16(a, room); // below 2^16: exact in the low half
-                t = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(t, _mm_srli_epi32(t, 8)), half), 8);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_add_epi32(d, _mm_slli_epi32(t, 24)));
+            // In 16-bit lanes, eight pixels a step: the level's alpha is
+            // shade * a / 255 (exact as (v + (v >> 8) + 1) >> 8 below 2^16),
+            // and every product stays below 2^16.
+            const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
+            const __m128i half = _mm_set1_epi16(0x80), alpha = _mm_set1_epi16(short(qAlpha(c)));
+            for (; x + 8 <= part.width(); x += 8) {
+                auto* at8 = reinterpret_cast<__m128i*>(row + x);
+                const __m128i d0 = _mm_loadu_si128(at8), d1 = _mm_loadu_si128(at8 + 1);
+                const __m128i room =
+                    _mm_sub_epi16(full, _mm_packs_epi32(_mm_srli_epi32(d0, 24), _mm_srli_epi32(d1, 24)));
+                __m128i a = _mm_mullo_epi16(
+                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(shade + x)), zero), alpha);
+                a = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(a, _mm_srli_epi16(a, 8)), one), 8);
+                __m128i t = _mm_mullo_epi16(a, room);
+                t = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+                _mm_storeu_si128(at8, _mm_add_epi32(d0, _mm_slli_epi32(_mm_unpacklo_epi16(t, zero), 24)));
+                _mm_storeu_si128(at8 + 1, _mm_add_epi32(d1, _mm_slli_epi32(_mm_unpackhi_epi16(t, zero), 24)));
             }
         }
 #endif

@@ -694,6 +694,42 @@ TEST(KitDrawing, ChangingContentOnAClearPictureIsPaintedOnceWithItsShadowBeneath
         EXPECT_EQ(qAlpha(now.pixel(2, 2)), 0);
     }
 
+    // Exactly Qt's own lay beneath: the content alone, and under it with
+    // DestinationOver the shadow drawContentShadow casts on a clear picture.
+    for (const QColor& tone : {QColor(0, 0, 0, 150), QColor(40, 90, 200, 150)}) {
+        SCOPED_TRACE(tone.name(QColor::HexArgb).toStdString());
+        const auto fills = [](QPainter& p, const QRectF& r) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, 40));
+            p.drawRoundedRect(r.adjusted(4, 30, -4, -4), 6, 6);
+            p.setBrush(QColor(120, 200, 255, 230));
+            p.drawEllipse(QPointF(40, 60), 17.3, 11.6);
+        };
+        QImage once = canvas(150, 140);
+        {
+            QPainter p(&once);
+            p.setRenderHint(QPainter::Antialiasing);
+            render(p, Canvas(fills).frame(120, 110).shadow(tone, 2, 0, 1), QRectF(10, 12, 120, 110), Env());
+        }
+        QImage qt = canvas(150, 140), cast = canvas(150, 140);
+        {
+            QPainter p(&cast);
+            p.translate(10, 12);
+            drawContentShadow(p, QRectF(0, 0, 120, 110), [&](QPainter& m) { fills(m, QRectF(0, 0, 120, 110)); }, tone, 2,
+                              QPointF(0, 1), 0);
+        }
+        {
+            QPainter p(&qt);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(10, 12);
+            fills(p, QRectF(0, 0, 120, 110));
+            p.resetTransform();
+            p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+            p.drawImage(0, 0, cast);
+        }
+        EXPECT_EQ(once, qt);
+    }
+
     // A repaint of a part: only that part is painted, and it is the whole picture's there
     // (to the same rounding: the part may be painted either way).
     const QRegion part(30, 60, 90, 70);
