@@ -757,6 +757,159 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
     lay(it->second.image);
 }
 
+namespace {
+std::optional<QRect> wholePixelClip(const QPainter& p);
+} // namespace
+
+bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::function<void(QPainter&)>& paint,
+                            const QColor& color, qreal radius, QPointF offset)
+{
+    QPaintDevice* device = painter.device();
+    if (!finiteRect(b) || b.isEmpty() || b.width() > 4096 || b.height() > 4096 || color.alpha() == 0 || !device
+        || device->devType() != QInternal::Image || !painter.paintEngine()
+        || painter.paintEngine()->type() != QPaintEngine::Raster || painter.opacity() != 1
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    QImage& target = *static_cast<QImage*>(device);
+    if (target.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    // The mask is laid in the painter's units: only where those are whole device pixels.
+    const QTransform toDevice = painter.deviceTransform();
+    const auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-9; };
+    const QPointF from = toDevice.map(b.topLeft() + offset);
+    if (toDevice.type() > QTransform::TxTranslate || !whole(from.x()) || !whole(from.y()) || !whole(b.x())
+        || !whole(b.y()) || !whole(offset.x()) || !whole(offset.y()))
+        return false;
+    const int margin = blurMargin(radius);
+    const QSize size(int(std::ceil(b.width())) + 2 * margin, int(std::ceil(b.height())) + 2 * margin);
+    const QPoint at = toDevice.map(b.topLeft()).toPoint() - QPoint(margin, margin); // the mask's place
+    const QPoint shift = offset.toPoint();                                         // the shadow's from it
+    const QRect maskArea(at, size);
+    const QRect shadowArea = maskArea.translated(shift);
+    // Only the part a repaint can touch is coloured, and the mask is taken as
+    // far as the blur carries into it: all of that must lie in the picture and
+    // its clip, and be clear, for the alpha to be the content's alone.
+    QRect clip = target.rect();
+    if (const QRegion system = painter.paintEngine()->systemClip(); !system.isEmpty()) {
+        if (system.rectCount() != 1)
+            return false;
+        clip &= system.boundingRect();
+    }
+    if (painter.hasClipping()) {
+        const std::optional<QRect> c = wholePixelClip(painter);
+        if (!c)
+            return false;
+        clip &= *c;
+    }
+    const QRect part = shadowArea & clip;
+    const int reach = 3 * boxRadius(radius);
+    const QRect source = part.translated(-shift).adjusted(-reach, -reach, reach, reach) & maskArea;
+    if (part.isEmpty())
+        return false;
+    // Content keeps to its own frame: the mask's margin beyond the picture is
+    // clear, and only the frame must lie within it.
+    const QRect frame = QRect(at + QPoint(margin, margin), size - QSize(2 * margin, 2 * margin)) & source;
+    if (!clip.contains(frame))
+        return false;
+    const QRect seen = source & clip;
+    const QRect untouched = seen | part;
+    for (int y = untouched.top(); y <= untouched.bottom(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(target.constScanLine(y)) + untouched.left();
+        QRgb any = 0;
+        int x = 0;
+#if defined(__SSE2__)
+        __m128i ink = _mm_setzero_si128();
+        for (; x + 4 <= untouched.width(); x += 4)
+            ink = _mm_or_si128(ink, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
+        any = _mm_movemask_epi8(_mm_cmpeq_epi8(ink, _mm_setzero_si128())) != 0xffff;
+#endif
+        for (; x < untouched.width(); ++x)
+            any |= row[x];
+        if (any)
+            return false;
+    }
+    painter.save();
+    paint(painter);
+    painter.restore();
+    // The mask: the alpha just painted where the picture shows it, clear beyond.
+    QImage mask(size, QImage::Format_Alpha8);
+    const QRect inMask = source.translated(-at);
+    uchar* bits = target.bits(); // not detached: the painter's own picture
+    const qsizetype stride = target.bytesPerLine();
+    for (int y = source.top(); y <= source.bottom(); ++y) {
+        uchar* to = mask.scanLine(y - at.y()) + (source.left() - at.x());
+        if (y < seen.top() || y > seen.bottom()) {
+            std::fill_n(to, source.width(), uchar(0));
+            continue;
+        }
+        const auto* row = reinterpret_cast<const QRgb*>(bits + y * stride);
+        std::fill_n(to, seen.left() - source.left(), uchar(0));
+        int x = seen.left();
+#if defined(__SSE2__)
+        for (; x + 16 <= seen.right() + 1; x += 16) {
+            const auto* at16 = reinterpret_cast<const __m128i*>(row + x);
+            const __m128i a = _mm_packs_epi32(_mm_srli_epi32(_mm_loadu_si128(at16), 24),
+                                              _mm_srli_epi32(_mm_loadu_si128(at16 + 1), 24));
+            const __m128i b = _mm_packs_epi32(_mm_srli_epi32(_mm_loadu_si128(at16 + 2), 24),
+                                              _mm_srli_epi32(_mm_loadu_si128(at16 + 3), 24));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + (x - source.left())), _mm_packus_epi16(a, b));
+        }
+#endif
+        for (; x <= seen.right(); ++x)
+            to[x - source.left()] = uchar(qAlpha(row[x]));
+        std::fill_n(to + (seen.right() + 1 - source.left()), source.right() - seen.right(), uchar(0));
+    }
+    if (const int rr = boxRadius(radius); rr > 0)
+        blurAlphaIn(mask, rr, inMask);
+    // Laid beneath as Qt's DestinationOver would: d + s * (255 - alpha of d) / 255.
+    const QRgb c = color.rgba();
+    QRgb levels[256];
+    for (int level = 0; level < 256; ++level)
+        levels[level] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), level * qAlpha(c) / 255));
+    const auto byteMul = [](uint x, uint a) {
+        uint t = (x & 0xff00ff) * a;
+        t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+        x = ((x >> 8) & 0xff00ff) * a;
+        x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+        return x | t;
+    };
+    // A black shadow (the usual one) only adds alpha: eight pixels a step.
+    const bool black = (c & 0xffffff) == 0;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const uchar* shade = mask.constScanLine(y - shadowArea.top()) + (part.left() - shadowArea.left());
+        auto* row = reinterpret_cast<QRgb*>(bits + y * stride) + part.left();
+        int x = 0;
+#if defined(__SSE2__)
+        if (black) {
+            // In 16-bit lanes, eight pixels a step: the level's alpha is
+            // shade * a / 255 (exact as (v + (v >> 8) + 1) >> 8 below 2^16),
+            // and every product stays below 2^16.
+            const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
+            const __m128i half = _mm_set1_epi16(0x80), alpha = _mm_set1_epi16(short(qAlpha(c)));
+            for (; x + 8 <= part.width(); x += 8) {
+                auto* at8 = reinterpret_cast<__m128i*>(row + x);
+                const __m128i d0 = _mm_loadu_si128(at8), d1 = _mm_loadu_si128(at8 + 1);
+                const __m128i room =
+                    _mm_sub_epi16(full, _mm_packs_epi32(_mm_srli_epi32(d0, 24), _mm_srli_epi32(d1, 24)));
+                __m128i a = _mm_mullo_epi16(
+                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(shade + x)), zero), alpha);
+                a = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(a, _mm_srli_epi16(a, 8)), one), 8);
+                __m128i t = _mm_mullo_epi16(a, room);
+                t = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+                _mm_storeu_si128(at8, _mm_add_epi32(d0, _mm_slli_epi32(_mm_unpacklo_epi16(t, zero), 24)));
+                _mm_storeu_si128(at8 + 1, _mm_add_epi32(d1, _mm_slli_epi32(_mm_unpackhi_epi16(t, zero), 24)));
+            }
+        }
+#endif
+        for (; x < part.width(); ++x) {
+            const uint room = 255 - qAlpha(row[x]);
+            if (shade[x] && room)
+                row[x] += byteMul(levels[shade[x]], room);
+        }
+    }
+    return true;
+}
+
 void drawShapeShadow(QPainter& painter, const QPainterPath& path, const QColor& color, qreal radius, QPointF offset,
                      quint64 shapeKey)
 {

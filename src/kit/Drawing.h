@@ -69,6 +69,14 @@ void drawShapeShadow(QPainter& painter, const QPainterPath& path, const QColor& 
 void drawContentShadow(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& paintMask,
                        const QColor& color, qreal radius, QPointF offset, quint64 contentKey);
 
+// Paints `paint` and then lays its blurred shadow beneath it, from the alpha
+// `paint` left: one paint where drawContentShadow and a second paint take two.
+// Only where the painter lays whole device pixels unscaled onto a clear 32-bit
+// picture (there the alpha is the content's own); false, with nothing
+// painted, anywhere else.
+bool paintWithShadowBeneath(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& paint,
+                            const QColor& color, qreal radius, QPointF offset);
+
 // Draws what `draw` paints inside `bounds` (painter coordinates) as one
 // picture: painted at device pixels on a thread of the global pool, where
 // Qt's raster engine does not hand every large fill to the pool again, then

@@ -995,6 +995,15 @@ bool hashSubtree(const LayoutData& data, int rec, const Env& env, quint64& h, bo
     return true;
 }
 
+bool blendsWithin(const LayoutData& data, int rec)
+{
+    for (int c = data.recs[size_t(rec)].first; c >= 0; c = data.recs[size_t(c)].next) {
+        if (data.recs[size_t(c)].node->kind == Node::Kind::Blend || blendsWithin(data, c))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void ShadowNode::paint(PaintCtx& ctx, int rec, const Env& env) const
@@ -1028,6 +1037,13 @@ void ShadowNode::paint(PaintCtx& ctx, int rec, const Env& env) const
             quint64 key = mix(0x5eed, bits(radius));
             if (!hashSubtree(ctx.data, rec, env, key, true))
                 key = 0;
+            // Content that changes, on a clear picture: painted once, its shadow
+            // laid beneath from what it painted. A blend would see no shadow under it.
+            if (key == 0 && !blendsWithin(ctx.data, rec)
+                && paintWithShadowBeneath(
+                    ctx.painter, QRectF(QPointF(0, 0), self.size), [&](QPainter&) { ctx.children(rec, env); }, color, r,
+                    d))
+                return;
             drawContentShadow(
                 ctx.painter, QRectF(QPointF(0, 0), self.size),
                 [&](QPainter& mp) {

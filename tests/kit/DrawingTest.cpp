@@ -631,6 +631,134 @@ TEST(KitDrawing, ASoftShadowRepaintedInPartIsTheWholeOnesThereAndStaysOffThePool
     EXPECT_GT(shaded, 500); // the part holds soft shadow, not only content
 }
 
+TEST(KitDrawing, ChangingContentOnAClearPictureIsPaintedOnceWithItsShadowBeneath)
+{
+    // Translucent strokes over a translucent well, as a chart tile's body: the
+    // content cannot be keyed, so each paint used to paint it twice (mask, then
+    // for real). One paint with the shadow laid beneath must give the same
+    // picture to a few levels' rounding, and exactly the old one where it cannot.
+    int painted = 0;
+    const auto content = [&](QPainter& p, const QRectF& r) {
+        ++painted;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 40));
+        p.drawRoundedRect(r.adjusted(4, 30, -4, -4), 6, 6);
+        p.setPen(QPen(QColor(120, 200, 255, 230), 2.5));
+        p.drawLine(QPointF(8, 90), QPointF(r.right() - 8, 50));
+        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+        p.setPen(QColor(240, 240, 240));
+        p.drawText(QPointF(10, 20), QStringLiteral("311 B/s"));
+    };
+    const QColor shade(0, 0, 0, 64);
+    const auto body = [&] { return Canvas(content).frame(120, 110).shadow(shade, 2, 0, 1); };
+    // The old way: the content's mask blurred and laid first, the content over it.
+    const auto twice = [&](QPainter& p, const QRectF& at) {
+        p.translate(at.topLeft());
+        const QRectF frame(0, 0, 120, 110);
+        drawContentShadow(p, frame, [&](QPainter& m) { content(m, frame); }, shade, 2, QPointF(0, 1), 0);
+        content(p, frame);
+    };
+    struct Case {
+        const char* name;
+        QPointF at;       // the body's place
+        QColor backdrop;  // painted first under it
+        bool once;        // painted once, its shadow beneath
+    };
+    const Case cases[] = {
+        {"clear, whole pixels", QPointF(10, 12), Qt::transparent, true},
+        {"clear, at a fraction of a pixel", QPointF(10.5, 12), Qt::transparent, false},
+        {"over a backdrop", QPointF(10, 12), QColor(30, 40, 60, 200), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto paintOn = [&](const std::function<void(QPainter&)>& paint) {
+            QImage image = canvas(150, 140);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillRect(QRect(0, 0, 150, 140), c.backdrop);
+            paint(p);
+            return image;
+        };
+        painted = 0;
+        const QImage now = paintOn([&](QPainter& p) { render(p, body(), QRectF(c.at, QSizeF(120, 110)), Env()); });
+        EXPECT_EQ(painted, c.once ? 1 : 2);
+        const QImage old = paintOn([&](QPainter& p) { twice(p, QRectF(c.at, QSizeF(120, 110))); });
+        if (!c.once) {
+            EXPECT_EQ(now, old);
+            continue;
+        }
+        EXPECT_LE(qv::test::largestDifference(now, old), 3);
+        // The shadow lies beneath the well's lower edge, one pixel down, and nowhere far off.
+        EXPECT_GT(qAlpha(now.pixel(70, 12 + 107)), 0);
+        EXPECT_EQ(qAlpha(now.pixel(70, 12 + 123)), 0);
+        EXPECT_EQ(qAlpha(now.pixel(2, 2)), 0);
+    }
+
+    // Exactly Qt's own lay beneath: the content alone, and under it with
+    // DestinationOver the shadow drawContentShadow casts on a clear picture.
+    for (const QColor& tone : {QColor(0, 0, 0, 150), QColor(40, 90, 200, 150)}) {
+        SCOPED_TRACE(tone.name(QColor::HexArgb).toStdString());
+        const auto fills = [](QPainter& p, const QRectF& r) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, 40));
+            p.drawRoundedRect(r.adjusted(4, 30, -4, -4), 6, 6);
+            p.setBrush(QColor(120, 200, 255, 230));
+            p.drawEllipse(QPointF(40, 60), 17.3, 11.6);
+        };
+        QImage once = canvas(150, 140);
+        {
+            QPainter p(&once);
+            p.setRenderHint(QPainter::Antialiasing);
+            render(p, Canvas(fills).frame(120, 110).shadow(tone, 2, 0, 1), QRectF(10, 12, 120, 110), Env());
+        }
+        QImage qt = canvas(150, 140), cast = canvas(150, 140);
+        {
+            QPainter p(&cast);
+            p.translate(10, 12);
+            drawContentShadow(p, QRectF(0, 0, 120, 110), [&](QPainter& m) { fills(m, QRectF(0, 0, 120, 110)); }, tone, 2,
+                              QPointF(0, 1), 0);
+        }
+        {
+            QPainter p(&qt);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(10, 12);
+            fills(p, QRectF(0, 0, 120, 110));
+            p.resetTransform();
+            p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+            p.drawImage(0, 0, cast);
+        }
+        EXPECT_EQ(once, qt);
+    }
+
+    // A repaint of a part: only that part is painted, and it is the whole picture's there
+    // (to the same rounding: the part may be painted either way).
+    const QRegion part(30, 60, 90, 70);
+    const auto whole = [&](QPainter& p) { render(p, body(), QRectF(10, 12, 120, 110), Env()); };
+    QImage full = canvas(150, 140);
+    {
+        QPainter p(&full);
+        p.setRenderHint(QPainter::Antialiasing);
+        whole(p);
+    }
+    QImage repainted = canvas(150, 140);
+    repainted.paintEngine()->setSystemClip(part); // as a widget's repaint sets it
+    {
+        QPainter p(&repainted);
+        p.setRenderHint(QPainter::Antialiasing);
+        whole(p);
+    }
+    for (int y = 0; y < 140; ++y)
+        for (int x = 0; x < 150; ++x)
+            ASSERT_LE(qv::test::channelDifference(repainted.pixel(x, y), part.contains(QPoint(x, y)) ? full.pixel(x, y) : 0u), 3)
+                << x << "," << y;
+
+    // A blend inside the content sees the shadow under it: painted the old way.
+    painted = 0;
+    draw(ZStack({Canvas(content), Color(QColor(200, 0, 0)).blendMode(Blend::PlusLighter)}).frame(80, 80).shadow(shade, 2, 0, 1),
+         QSize(150, 140));
+    EXPECT_EQ(painted, 2);
+}
+
 TEST(KitDrawing, BlurringMatchesPlainBoxesAtEveryRadius)
 {
     // Three passes of a box each way, zero beyond the edges, rounded to the
