@@ -1,5 +1,5 @@
 // One activity reading: this machine's own /proc, and a proc folder of
-// 1,000 processes written beforehand. Aim: at most 30 ms for the 1,000
+// 1,000 processes written beforehand; and one without the program list. Aim: at most 30 ms for the 1,000
 // (20 ms on the real machine); it runs off the main thread.
 #include "services/activity/ActivitySampler.h"
 
@@ -25,6 +25,24 @@ static void BM_ActivitySampleThisMachine(benchmark::State& state)
     state.counters["listed"] = processes;
 }
 BENCHMARK(BM_ActivitySampleThisMachine)->Unit(benchmark::kMillisecond);
+
+// A reading no shown tile lists programs of (the cores and memory alone):
+// from /proc, whose machine-wide files stay open, and through a link to it,
+// whose files open afresh each time.
+static void BM_ActivitySampleWithoutPrograms(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("proc"));
+    QFile::link(QStringLiteral("/proc"), link);
+    ActivitySampler sampler(state.range(0) ? QStringLiteral("/proc") : link);
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    for (auto _ : state) {
+        now = now.addSecs(2);
+        benchmark::DoNotOptimize(sampler.sample(now, false));
+    }
+    state.SetLabel(state.range(0) ? "kept files" : "opened afresh");
+}
+BENCHMARK(BM_ActivitySampleWithoutPrograms)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 static void BM_ActivitySample1000(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 #include "BatteryReader.h"
 
+#include "platform/Sysfs.h"
 #include "platform/UPowerState.h"
 
 #include <QDir>
@@ -39,6 +40,20 @@ std::optional<qint64> number(const QDir& supply, const char* name)
     return ok ? std::optional<qint64>(v) : std::nullopt;
 }
 
+QStringList supplyNames(const QDir& base)
+{
+    return base.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The machine's supplies, listed again every 10 s.
+QStringList machineSupplyNames(const QDir& base)
+{
+    static platform::Sysfs::KeptListing kept(10'000);
+    return kept.names([&base] { return supplyNames(base); });
+}
+
+BatterySnapshot readSupplies(const QDir& base, const QStringList& names);
+
 } // namespace
 
 BatterySnapshot fromDescription(const std::optional<QVariantMap>& description)
@@ -66,9 +81,16 @@ BatterySnapshot fromDescription(const std::optional<QVariantMap>& description)
 BatterySnapshot readFrom(const QString& root)
 {
     const QDir base(root);
+    return readSupplies(base, supplyNames(base));
+}
+
+namespace {
+
+BatterySnapshot readSupplies(const QDir& base, const QStringList& names)
+{
     std::optional<QVariantMap> description;
     std::optional<bool> mainsOnline;
-    for (const QString& name : base.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString& name : names) {
         const QDir supply(base.filePath(name));
         const QString type = attribute(supply, "type");
         if (type == QLatin1String("Mains")) {
@@ -111,13 +133,16 @@ BatterySnapshot readFrom(const QString& root)
     return fromDescription(description);
 }
 
+} // namespace
+
 BatterySnapshot read()
 {
     if (pinned)
         return *pinned;
     if (const std::optional<BatterySnapshot> upower = UPowerState::shared().snapshot())
         return *upower;
-    return readFrom(kPowerSupplyRoot);
+    const QDir base(kPowerSupplyRoot);
+    return readSupplies(base, machineSupplyNames(base));
 }
 
 } // namespace qv::BatteryReader

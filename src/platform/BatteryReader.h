@@ -9,7 +9,8 @@
 namespace qv {
 
 // The machine's own battery: UPower's cached state when it runs, else read
-// afresh from the kernel's power-supply folder. Keeps no state apart from a pinned snapshot.
+// afresh from the kernel's power-supply folder (its list of supplies kept
+// for 10 s). Keeps no other state apart from a pinned snapshot.
 namespace BatteryReader {
 
 // When set, read() returns it without asking the system (capture modes).

@@ -68,14 +68,16 @@ quint64 digits(const char* from, const char* to)
 // the kernel writes it for a fraction of a stat file's work, and while its
 // run time and run count stand still the thread has not run, so its stat
 // figures are the last ones (its resident memory is none, always). One that
-// runs keeps its stat file too until it rests again.
+// has run keeps its stat file beside (a bounded number): the kernel's
+// workers wake every few seconds, and each new open and close of their
+// files cost more than the reading.
 struct KeptStat {
     int fd = -1;
     QByteArray comm;
     QString name;
     bool schedstat = false;
     bool noSchedstat = false; // its run time tells nothing (none yet)
-    int statFd = -1;          // beside a schedstat file, while it runs
+    int statFd = -1;          // beside a schedstat file, once it has run
     quint64 ranNs = 0, runs = 0;
     Process last;
     quint64 listed = 0; // the last reading that listed its process
@@ -119,6 +121,7 @@ struct KeptStats {
     int beside = 0; // stat files kept beside schedstat ones
     std::mutex lock;
     quint64 reading = 0;
+    qsizetype listed = 0; // the last reading's length, so that the next allocates once
     // pid -> open stat file, kept in place from reading to reading: those a
     // reading did not list are closed at its end.
     std::unordered_map<int, KeptStat> fds;
@@ -172,32 +175,62 @@ std::optional<quint64> decimal(QByteArrayView field)
     return v;
 }
 
-bool eachLine(const QString& path, const std::function<bool(QByteArrayView)>& line)
+namespace {
+
+// The machine-wide kernel files a reading takes each time (/proc/stat,
+// /proc/meminfo, /proc/pressure/memory) stay open: read again from the
+// start, one costs a single system call in place of an open, two reads and
+// a close. A process's files and other folders' (tests') open afresh.
+struct KeptFiles {
+    static constexpr size_t kMax = 8;
+    std::mutex lock; // held through a reading: one file position a file
+    std::vector<std::pair<QString, int>> files;
+};
+
+KeptFiles& keptFiles()
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    static KeptFiles* kept = new KeptFiles; // the files close with the process
+    return *kept;
+}
+
+bool keepsOpen(const QString& path)
+{
+    static const QString root = QStringLiteral("/proc/");
+    return path.startsWith(root) && path.size() > root.size() && !path[root.size()].isDigit()
+           && !path.startsWith(QLatin1String("/proc/self")) && !path.startsWith(QLatin1String("/proc/thread-self"));
+}
+
+// Reads fd's lines from the start; false when its first read fails. A kept
+// file is read by position, and a short read is its end: these files come
+// whole from one record of the kernel's.
+bool readLines(int fd, bool kept, const std::function<bool(QByteArrayView)>& line)
+{
     char buffer[8192];
     size_t held = 0; // the start of a line read before
     bool overlong = false; // passing over the rest of a line longer than the buffer
     bool more = true;
+    off_t at = 0;
     while (more) {
-        const ssize_t n = ::read(fd, buffer + held, sizeof buffer - held);
+        const size_t want = sizeof buffer - held;
+        const ssize_t n = kept ? ::pread(fd, buffer + held, want, at) : ::read(fd, buffer + held, want);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && at == 0)
+            return false;
         if (n <= 0)
             break;
+        at += n;
+        if (kept && size_t(n) < want)
+            more = false;
         const char* c = buffer;
         const char* const end = buffer + held + size_t(n);
         while (const void* found = std::memchr(c, '\n', size_t(end - c))) {
             const char* nl = static_cast<const char*>(found);
-            if (!std::exchange(overlong, false) && !line(QByteArrayView(c, nl))) {
-                more = false;
-                break;
-            }
+            if (!std::exchange(overlong, false) && !line(QByteArrayView(c, nl)))
+                return true;
             c = nl + 1;
         }
-        held = more ? size_t(end - c) : 0;
+        held = size_t(end - c);
         if (held == sizeof buffer) {
             overlong = true;
             held = 0;
@@ -205,9 +238,38 @@ bool eachLine(const QString& path, const std::function<bool(QByteArrayView)>& li
             std::memmove(buffer, c, held);
         }
     }
-    ::close(fd);
     if (held > 0 && !overlong)
         line(QByteArrayView(buffer, qsizetype(held))); // a last line without its newline
+    return true;
+}
+
+} // namespace
+
+bool eachLine(const QString& path, const std::function<bool(QByteArrayView)>& line)
+{
+    if (keepsOpen(path)) {
+        KeptFiles& kept = keptFiles();
+        const std::lock_guard<std::mutex> holding(kept.lock);
+        auto file = std::find_if(kept.files.begin(), kept.files.end(), [&](const auto& f) { return f.first == path; });
+        if (file == kept.files.end() && kept.files.size() < KeptFiles::kMax) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                return false;
+            file = kept.files.insert(kept.files.end(), {path, fd});
+        }
+        if (file != kept.files.end()) {
+            if (readLines(file->second, true, line))
+                return true;
+            // Unreadable now: opened afresh below, and again next time.
+            ::close(file->second);
+            kept.files.erase(file);
+        }
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    readLines(fd, false, line);
+    ::close(fd);
     return true;
 }
 
@@ -309,6 +371,7 @@ QList<Process> processes(const QString& proc)
     if (kept) {
         holding = std::unique_lock<std::mutex>(kept->lock);
         ++kept->reading;
+        list.reserve(kept->listed + 16);
     }
     char statBuffer[1024];
     const int at = ::dirfd(folder);
@@ -331,10 +394,6 @@ QList<Process> processes(const QString& proc)
                     known->listed = kept->reading;
                     const bool read = ranFrom(statBuffer, n, ranNs, runs);
                     if (read && ranNs == known->ranNs && runs == known->runs) {
-                        if (known->statFd >= 0) {
-                            ::close(std::exchange(known->statFd, -1));
-                            --kept->beside;
-                        }
                         list.append(known->last);
                         continue;
                     }
@@ -459,6 +518,7 @@ QList<Process> processes(const QString& proc)
     }
     ::closedir(folder);
     if (kept) {
+        kept->listed = list.size();
         // Those not listed: their processes ended.
         std::erase_if(kept->fds, [&](const auto& entry) {
             const KeptStat& file = entry.second;

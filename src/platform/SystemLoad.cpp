@@ -74,10 +74,26 @@ Disk disk(const QString& path)
     return {block * double(s.f_bavail), block * double(s.f_blocks)};
 }
 
+namespace {
+
+QStringList drmCards(const QString& root)
+{
+    return QDir(root).entryList({QStringLiteral("card*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The machine's cards, listed again every 60 s.
+QStringList machineDrmCards(const QString& root)
+{
+    static Sysfs::KeptListing kept(60'000);
+    return kept.names([&root] { return drmCards(root); });
+}
+
+} // namespace
+
 std::optional<double> gpuBusy(const QString& sysfs)
 {
     const QString root = (sysfs.isEmpty() ? Sysfs::root() : sysfs) + QStringLiteral("/class/drm");
-    const QStringList cards = QDir(root).entryList({QStringLiteral("card*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList cards = sysfs.isEmpty() ? machineDrmCards(root) : drmCards(root);
     std::optional<double> figure;
     for (const QString& card : cards) {
         if (card.contains(u'-')) // a connector ("card0-DP-1"), not a device

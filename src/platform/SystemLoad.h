@@ -34,7 +34,8 @@ Disk disk(const QString& path = QStringLiteral("/"));
 
 // gpu_busy_percent of every DRM card that has one, as a fraction; the last
 // card that gives a figure wins. None without such a card (other drivers
-// publish no load). `sysfs` defaults to the readers' root.
+// publish no load). `sysfs` defaults to the readers' root, whose cards are
+// listed once a minute.
 std::optional<double> gpuBusy(const QString& sysfs = {});
 
 } // namespace SystemLoad

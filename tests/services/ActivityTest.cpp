@@ -361,3 +361,109 @@ TEST(ActivityService, OneReadingAtATimeAndFreshForTwoSeconds)
     ASSERT_EQ(service.history().size(), 60);
     EXPECT_DOUBLE_EQ(service.history().first(), 0.02);
 }
+
+// The process list is read only at the pace of a tile that lists programs:
+// other readings keep the last lists, and a list's processor shares span the
+// time since the list before.
+TEST(ActivityService, ProgramsAreReadAtTheListingTilesPaceAndKeptBetween)
+{
+    ProcTree proc;
+    proc.cores({});
+    proc.process(10, "worker", 100, 0, 1000);
+    ActivitySampler sampler(proc.path());
+    int listed = 0;
+    qint64 ms = 0;
+    ActivityService service(
+        ActivityService::ProgramSampler([&](const QDateTime& at, bool programs) {
+            listed += programs;
+            return sampler.sample(at, programs);
+        }),
+        [&ms] { return ms; });
+    const auto claimed = [&](const QDateTime& at) {
+        const ActivityService::Sampler reading = service.claimReading(at);
+        ASSERT_TRUE(reading);
+        service.deliverClaimed(reading(at));
+    };
+    const auto settle = [&] { ASSERT_TRUE(qv::test::waitUntil([&] { return !service.isReading(); })); };
+
+    service.refreshIfStale(t0); // no tile lists programs
+    settle();
+    EXPECT_EQ(listed, 0);
+    EXPECT_TRUE(service.snapshot().byMemory.isEmpty());
+
+    QObject tile;
+    service.setProgramPace(&tile, 5000);
+    service.refreshIfStale(t0.addMSecs(100)); // fresh, but without lists of its own
+    settle();
+    EXPECT_EQ(listed, 1);
+    ASSERT_EQ(service.snapshot().byMemory.size(), 1);
+    EXPECT_FALSE(service.snapshot().programsKept);
+    service.refreshIfStale(t0.addMSecs(200)); // fresh, with its lists
+    EXPECT_FALSE(service.isReading());
+
+    const long hz = sysconf(_SC_CLK_TCK);
+    proc.process(10, "worker", 300, 0, 2000);
+    ms = 2000;
+    claimed(t0.addMSecs(2100)); // another tile's reading: the lists stay
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(service.snapshot().sampledAt, t0.addMSecs(2100));
+    EXPECT_EQ(service.snapshot().byMemory[0].memory, 1000 * sysconf(_SC_PAGESIZE));
+    EXPECT_TRUE(service.snapshot().byCPU.isEmpty());
+
+    ms = 4000; // a coarse timer's early pass
+    claimed(t0.addMSecs(4100));
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(service.snapshot().byMemory[0].memory, 2000 * sysconf(_SC_PAGESIZE));
+    ASSERT_EQ(service.snapshot().byCPU.size(), 1);
+    EXPECT_NEAR(service.snapshot().byCPU[0].cpu, 200.0 / double(hz) / 4.0, 1e-9);
+
+    // At the smooth pace every reading lists; a hidden tile lists none.
+    service.setProgramPace(&tile, 2000);
+    ms = 6000;
+    claimed(t0.addMSecs(6100));
+    EXPECT_EQ(listed, 3);
+    service.setProgramPace(&tile, 0);
+    ms = 20000;
+    claimed(t0.addMSecs(20100));
+    EXPECT_EQ(listed, 3);
+    EXPECT_TRUE(service.snapshot().programsKept);
+}
+
+// The machine's own kernel files stay open between readings: each reading
+// starts again from the top (one that stopped early too), reads what a
+// fresh open reads, and leaves one file open, not one a reading.
+TEST(ActivitySampler, KeptKernelFilesReadWholeFromTheTopEachTime)
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("proc"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc"), fresh));
+    const auto lines = [](const QString& path, int upTo) {
+        QList<QByteArray> read;
+        EXPECT_TRUE(platform::ProcActivity::eachLine(path, [&](QByteArrayView l) {
+            read << l.toByteArray();
+            return read.size() < upTo;
+        }));
+        return read;
+    };
+    const auto opened = [](const QString& target) {
+        int n = 0;
+        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+            n += fd.symLinkTarget() == target ? 1 : 0;
+        return n;
+    };
+    const QString meminfo = QStringLiteral("/proc/meminfo");
+    EXPECT_EQ(lines(meminfo, 1).size(), 1);
+    const QList<QByteArray> all = lines(meminfo, 1000);
+    ASSERT_GT(all.size(), 10);
+    EXPECT_EQ(all.first(), lines(fresh + QStringLiteral("/meminfo"), 1).first()) << "MemTotal, from the top";
+    EXPECT_EQ(all.size(), lines(fresh + QStringLiteral("/meminfo"), 1000).size());
+    const QList<QByteArray> stat = lines(QStringLiteral("/proc/stat"), 1000);
+    EXPECT_EQ(stat.size(), lines(fresh + QStringLiteral("/stat"), 1000).size());
+    EXPECT_TRUE(stat.first().startsWith("cpu "));
+    for (int i = 0; i < 3; ++i)
+        lines(meminfo, 1000);
+    EXPECT_EQ(opened(meminfo), 1);
+    // A process's files are not kept.
+    lines(QStringLiteral("/proc/self/status"), 1000);
+    EXPECT_EQ(opened(QStringLiteral("/proc/%1/status").arg(getpid())), 0);
+}

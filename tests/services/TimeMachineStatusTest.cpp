@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/ScopedZone.h"
 #include "support/TestEnv.h"
 
 using namespace qv;
@@ -233,4 +234,37 @@ TEST(TimeMachineMonitor, FileAndToolEdgeCases)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().trimmed(), QByteArray("{\"one\":60.0}"));
+}
+
+// The real tool names its backup in local time; it must read the user's zone
+// (TZ), not the machine's, or the date is off by the zones' difference.
+TEST(TimeMachineMonitor, TheToolNamesItsBackupInTheUsersZone)
+{
+    QTemporaryDir dir;
+    const QString tool = dir.filePath(QStringLiteral("tool"));
+    {
+        QFile f(tool);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n"
+                "case \"$1\" in\n"
+                "destinationinfo) printf '<plist version=\"1.0\"><dict><key>Destinations</key><array><dict>"
+                "<key>ID</key><string>one</string><key>Name</key><string>Shelf</string>"
+                "<key>MountPoint</key><string>/</string></dict></array></dict></plist>' ;;\n"
+                "status) printf 'Running = 0;' ;;\n"
+                "latestbackup) date -d @1772359200 +%Y-%m-%d-%H%M%S ;;\n"
+                "esac\n");
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    for (const char* zone : {"Asia/Kathmandu", "America/New_York"}) {
+        SCOPED_TRACE(zone);
+        qv::test::ScopedZone scoped(zone);
+        TimeMachineMonitor monitor(dir.filePath(QStringLiteral("confirmed-%1.json").arg(QLatin1String(zone).sliced(0, 4))),
+                                   tool);
+        QObject context;
+        std::optional<MachineBackupStatus> got;
+        monitor.sample([&](const MachineBackupStatus& s) { got = s; }, &context);
+        ASSERT_TRUE(qv::test::waitUntil([&] { return got.has_value(); }, 10000));
+        ASSERT_TRUE(got->last.has_value()) << int(got->phase.kind);
+        EXPECT_EQ(got->last->date.toSecsSinceEpoch(), 1772359200);
+    }
 }

@@ -6,6 +6,21 @@
 // so views, timers and queued calls behave as in the product. Its settings,
 // data and caches live in a folder of its own, removed at the end: a test that
 // reaches the standard stores never writes into the home of whoever runs it.
+namespace {
+
+// What a test disposed of (deleteLater) goes at its end, as the product's
+// event loop would have it go: a test waits in processEvents, which leaves
+// deferred deletes alone, and a window kept so would answer a later test's
+// signals with the stores of a test that ended.
+class DeferredDeletes : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -24,5 +39,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorvane-tests"));
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DeferredDeletes);
     return RUN_ALL_TESTS();
 }

@@ -526,3 +526,41 @@ TEST(ActivityView, KeptCoreWellsLandOnTheLevelsPaintedInPlace)
     EXPECT_LE(test::largestDifference(next, fresh()), 1);
     EXPECT_GE(keptLayerCopies() - copies, 2);
 }
+
+// A shown tile has the service read the process list only where it lists
+// programs (its size and setting), and a hidden one asks for none.
+TEST(ActivityView, OnlyAShownTileListingProgramsHasTheProcessListRead)
+{
+    const struct {
+        WidgetSize size;
+        const char* processes;
+        bool lists;
+    } cases[] = {{WidgetSize::large, "on", true},   {WidgetSize::panorama, "on", true}, {WidgetSize::huge, "on", true},
+                 {WidgetSize::large, "off", false}, {WidgetSize::small, "on", false},   {WidgetSize::wide, "on", false},
+                 {WidgetSize::tall, "on", false},   {WidgetSize::banner, "on", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.size) << ' ' << c.processes);
+        int listed = 0, readings = 0;
+        qint64 ms = 0;
+        ActivityService service(ActivityService::ProgramSampler([&](const QDateTime& at, bool programs) {
+                                    ++readings;
+                                    listed += programs;
+                                    ActivitySnapshot s;
+                                    s.sampledAt = at;
+                                    s.cores = {0.1};
+                                    s.programsKept = !programs;
+                                    return s;
+                                }),
+                                [&ms] { return ms; });
+        ViewEnvironment env = liveLargeEnv();
+        env.widgetInstance = test::tileInstance(QStringLiteral("activity"), c.size, {{"processes", QString::fromLatin1(c.processes)}});
+        ActivityView view(c.size, served(env, service));
+        view.show();
+        ASSERT_TRUE(test::waitUntil([&] { return readings == 1 && !service.isReading(); }));
+        EXPECT_EQ(listed, c.lists ? 1 : 0);
+        ms = 60000;
+        EXPECT_EQ(service.programsDue(), c.lists);
+        view.hide();
+        EXPECT_FALSE(service.programsDue());
+    }
+}

@@ -241,3 +241,32 @@ TEST(ClipboardSettingsView, CountsAndClears)
     // It keeps no options.
     EXPECT_TRUE(stored.settings->isEmpty());
 }
+
+// A long copy is cut before its row lays it out (laying out 2000 emoji took
+// seconds under load), and the cut never reaches the picture: the row's own
+// ellipsis still comes first, for wide and for the narrowest glyphs.
+TEST(ClipboardView, ALongCopyIsCutBeyondWhatItsRowShows)
+{
+    const QString rockets = QString::fromUtf8("\U0001F680a").repeated(1001).left(2001);
+    EXPECT_EQ(ClipW::rowText(QStringLiteral("short"), 2, 170, 10.5), QStringLiteral("short"));
+    const QString cut = ClipW::rowText(rockets, 2, 170, 10.5);
+    EXPECT_EQ(cut.size(), 2 * 162 * 3 / 2); // 324 graphemes, every other one two units
+    EXPECT_TRUE(rockets.startsWith(cut));
+
+    ClipFixture f;
+    for (const WidgetSize size : {WidgetSize::tall, WidgetSize::large, WidgetSize::wide}) {
+        for (const QString& copy : {rockets, QStringLiteral("i ").repeated(1500), QStringLiteral(".").repeated(3000),
+                                    QStringLiteral("\u200Ai").repeated(1500)}) {
+            f.copy(copy);
+            ClipboardView view(size, clipPlaced(size));
+            view.resize(clipPoints(size));
+            const ClipW::Rows r = ClipW::rows(size, int(view.shownEntries().size()));
+            const QString laid = ClipW::rowText(copy, r.lines, clipPoints(size).width(), r.textSize);
+            QString shown = clipShown(view, QStringLiteral("text.0"));
+            SCOPED_TRACE(copy.left(4).toStdString() + " " + std::to_string(int(size)));
+            ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            shown.chop(1);
+            EXPECT_LT(shown.size() * 2, laid.size()) << shown.toStdString();
+        }
+    }
+}

@@ -407,17 +407,21 @@ TEST(NowPlayingView, AGlowFrameRepaintsTheLayerAboveNotTheTile)
     ASSERT_TRUE(test::waitUntil([&] { return view->drawnAbove(QStringLiteral("glow")); }, 2000));
     TileOverlayLayer* layer = view->existingOverlayLayer();
     ASSERT_TRUE(layer && layer->isLifted());
-    // The play button's spring first: a third of a second of its own frames.
-    test::waitUntil([] { return false; }, 400);
+    // The play button's spring first: a third of a second of its own frames,
+    // later under load.
+    ASSERT_TRUE(test::waitUntil([&] { return !view->playSpringRunning(); }, 5000));
     test::PaintCounter content;
     view->installEventFilter(&content);
     auto* shadow = qobject_cast<TileContentShadow*>(view->graphicsEffect());
     const int blurs = shadow ? shadow->blurs() : 0;
-    // Half a second of frames at 12 a second.
+    const double elapsed = view->state().elapsed;
+    // Half a second of frames at 12 a second; only a second's tick (the
+    // elapsed time's text) repaints the tile.
     test::waitUntil([] { return false; }, 500);
-    EXPECT_LE(content.paints, 1);
+    const double ticks = view->state().elapsed - elapsed;
+    EXPECT_LE(content.paints, ticks);
     if (shadow)
-        EXPECT_LE(shadow->blurs() - blurs, 1);
+        EXPECT_LE(shadow->blurs() - blurs, ticks);
     // Paused, the pieces go back to the content, and nothing moves any more.
     view->togglePlay();
     EXPECT_FALSE(view->drawnAbove(QStringLiteral("glow")));

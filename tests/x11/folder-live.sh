@@ -39,19 +39,20 @@ SH
 chmod +x "$work/fake/xdg-open"
 
 place_one_tile "$starter" folder wideTall "{\"path\": \"$watched\", \"sort\": \"name\"}"
-export QT_LOGGING_RULES="quorvane.folder.info=true"
+export QT_LOGGING_RULES="quorvane.folder.info=true" QT_MESSAGE_PATTERN="$stamped_log"
 PATH="$work/fake:$PATH" start_on_desk
-unset QT_LOGGING_RULES
+unset QT_LOGGING_RULES QT_MESSAGE_PATTERN
 check "the folder tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
 app_pid="${pids[-1]}"
 xdotool mousemove 0 0
 logged "listed 2 entries" 1 5 && listed=yes || listed=no
 check "the two files are listed, not the hidden one" yes "$listed"
 
-start=$(date +%s%N)
+start=$(date +%s%3N)
 printf 'c' >"$watched/gamma.txt"
 logged "listed 3 entries" 1 3 && seen=yes || seen=no
-elapsed=$(ms "$start")
+# From the write to the program's own line.
+elapsed=$(($(log_ms "listed 3 entries" "$desk/app.log" || echo 99999999999999) - start))
 check "a new file is listed" yes "$seen"
 check "within a second" yes "$([[ $elapsed -lt 1000 ]] && echo yes || echo "no ($elapsed ms)")"
 rm "$watched/beta.png"

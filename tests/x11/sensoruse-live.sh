@@ -51,7 +51,7 @@ wide["col"] = grid["instances"][0].get("col", 0) + 3
 grid["instances"].append(wide)
 json.dump(grid, open(sys.argv[1], "w"))
 PY
-export QT_LOGGING_RULES="quorvane.sensoruse*=true"
+export QT_LOGGING_RULES="quorvane.sensoruse*=true" QT_MESSAGE_PATTERN="$stamped_log"
 session_bus
 start_on_desk
 check "the tiles' window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
@@ -102,9 +102,10 @@ check "the microphone lamp lights (orange pixels $unlit before, $lit now)" yes "
 sleep 1
 kill "$rec"
 wait "$rec" 2>/dev/null || true
-stopped="$(date +%s%N)"
+stopped="$(date +%s%3N)"
 wait_for '[[ "$(logged "microphone off with 0 apps, 1 earlier")" -ge 1 ]]' 100 || true
-took=$(( ($(date +%s%N) - stopped) / 1000000 ))
+# From the recorder's end to the program's own line.
+took=$(($(log_ms "microphone off with 0 apps, 1 earlier" "$desk/app.log" || echo 99999999999999) - stopped))
 check "stopping records one earlier use" yes "$([[ "$(logged "microphone off with 0 apps, 1 earlier")" -ge 1 ]] && echo yes || echo no)"
 echo "note the earlier use was recorded ${took} ms after the recorder stopped"
 check "within a second of stopping" yes "$([[ $took -le 1000 ]] && echo yes || echo no)"

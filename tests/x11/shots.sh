@@ -16,6 +16,16 @@ window_crop() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
         /Width/ {w=$2} /Height/ {h=$2} END {printf "%sx%s+%s+%s", w, h, x, y}'
 }
+# The program's log lines begin with their wall-clock time when it runs with
+# QT_MESSAGE_PATTERN="$stamped_log"; log_ms PATTERN FILE prints that time (ms
+# since the epoch) of the first line matching the extended PATTERN, so a span
+# is the program's own and not the script's polling under load.
+stamped_log='%{time yyyy-MM-ddTHH:mm:ss.zzz} %{message}'
+log_ms() {
+    local at
+    at="$(grep -m1 -E -- "$1" "$2" 2>/dev/null | cut -d' ' -f1)"
+    [[ -n "$at" ]] && date -d "$at" +%s%3N
+}
 # log_count PATTERN FILE N: waits (20 s at most) for N lines of FILE to match
 # the extended PATTERN and prints how many do.
 log_count() {

@@ -69,12 +69,17 @@ ActivitySampler::ActivitySampler(QString proc)
 {
 }
 
-ActivitySnapshot ActivitySampler::sample(const QDateTime& now)
+ActivitySnapshot ActivitySampler::sample(const QDateTime& now, bool programs)
 {
     ActivitySnapshot s;
     s.cores = readCores();
     readMemory(s);
-    readProcesses(s, now);
+    if (programs) {
+        readProcesses(s, now);
+        m_previousProgramsAt = now;
+    } else {
+        s.programsKept = true;
+    }
     s.sampledAt = now;
     if (m_previousAt.isValid())
         s.cpuInterval = double(m_previousAt.msecsTo(now)) / 1000.0;
@@ -147,7 +152,7 @@ void ActivitySampler::readProcesses(ActivitySnapshot& s, const QDateTime& now)
     const QList<Proc::Process> listed = Proc::processes(m_proc);
     if (listed.isEmpty())
         return;
-    const double since = m_previousAt.isValid() ? double(m_previousAt.msecsTo(now)) / 1000.0 : 0.0;
+    const double since = m_previousProgramsAt.isValid() ? double(m_previousProgramsAt.msecsTo(now)) / 1000.0 : 0.0;
     QHash<qint32, quint64> times;
     times.reserve(listed.size());
     // Sized for every process at once: a reading grows nothing.

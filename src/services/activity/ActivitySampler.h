@@ -13,7 +13,10 @@ namespace qv {
 class ActivitySampler {
 public:
     explicit ActivitySampler(QString proc = QStringLiteral("/proc"));
-    ActivitySnapshot sample(const QDateTime& now);
+    // Without `programs` the process list is not read: the lists stay empty,
+    // marked kept, and the next list's processor shares span the time since
+    // the last one.
+    ActivitySnapshot sample(const QDateTime& now, bool programs = true);
 
     // Pressure from the kernel's stall figures, else from what is available.
     static ActivitySnapshot::Pressure pressureFrom(std::optional<double> someAvg10, std::optional<double> fullAvg10,
@@ -28,6 +31,7 @@ private:
     std::vector<quint32> m_previousTicks;
     QHash<qint32, quint64> m_previousProc;
     QDateTime m_previousAt;
+    QDateTime m_previousProgramsAt;
 };
 
 } // namespace qv

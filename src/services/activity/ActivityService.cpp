@@ -4,16 +4,37 @@
 
 #include "platform/OffMainThread.h"
 
+#include <QElapsedTimer>
+
 namespace qv {
 
-ActivityService::ActivityService(Sampler sampler, QObject* parent)
+ActivityService::ActivityService(Sampler sampler, std::function<qint64()> monotonicMs, QObject* parent)
+    : ActivityService(sampler ? ProgramSampler([sampler = std::move(sampler)](const QDateTime& now, bool) { return sampler(now); })
+                              : ProgramSampler(),
+                      std::move(monotonicMs), parent)
+{
+}
+
+ActivityService::ActivityService(ProgramSampler sampler, std::function<qint64()> monotonicMs, QObject* parent)
     : QObject(parent)
     , m_sampler(std::move(sampler))
+    , m_monotonicMs(std::move(monotonicMs))
 {
     if (!m_sampler) {
         // Shared with the worker, so a reading outlives a service torn down meanwhile.
         auto reader = std::make_shared<ActivitySampler>();
-        m_sampler = [reader](const QDateTime& now) { return reader->sample(now); };
+        m_sampler = [reader](const QDateTime& now, bool programs) { return reader->sample(now, programs); };
+    }
+    if (!m_monotonicMs) {
+        // Monotonic, so that a clock set back (or a test's stamps) never stalls the lists.
+        m_monotonicMs = [] {
+            static const QElapsedTimer clock = [] {
+                QElapsedTimer t;
+                t.start();
+                return t;
+            }();
+            return clock.elapsed();
+        };
     }
 }
 
@@ -34,8 +55,37 @@ bool ActivityService::isFresh(const QDateTime& at) const
 
 void ActivityService::refreshIfStale(const QDateTime& now)
 {
-    if (!m_inFlight && !isFresh(now))
+    // A tile's pass shows the latest reading: it must hold lists of its own.
+    if (!m_inFlight && (!isFresh(now) || (m_snapshot.programsKept && programsDue())))
         start(now);
+}
+
+void ActivityService::setProgramPace(const QObject* tile, int ms)
+{
+    if (ms > 0)
+        m_programPaces.insert(tile, ms);
+    else
+        m_programPaces.remove(tile);
+}
+
+bool ActivityService::programsDue() const
+{
+    int pace = 0;
+    for (const int ms : m_programPaces)
+        pace = pace == 0 ? ms : std::min(pace, ms);
+    if (pace == 0)
+        return false;
+    // A tile's loop runs on a coarse timer: a pass may come this much early.
+    constexpr qint64 early = 1000;
+    return m_programsReadMs < 0 || m_monotonicMs() - m_programsReadMs >= pace - early;
+}
+
+ActivityService::Sampler ActivityService::reading(const QDateTime& now)
+{
+    const bool programs = programsDue();
+    if (programs)
+        m_programsReadMs = m_monotonicMs();
+    return [sampler = m_sampler, programs](const QDateTime& at) { return sampler(at, programs); };
 }
 
 void ActivityService::latestSnapshot(const QDateTime& now, std::function<void(const ActivitySnapshot&)> done)
@@ -54,7 +104,7 @@ ActivityService::Sampler ActivityService::claimReading(const QDateTime& now)
     if (m_inFlight || isFresh(now))
         return {};
     m_inFlight = true;
-    return m_sampler;
+    return reading(now);
 }
 
 void ActivityService::deliverClaimed(const ActivitySnapshot& snapshot)
@@ -66,7 +116,7 @@ void ActivityService::deliverClaimed(const ActivitySnapshot& snapshot)
 void ActivityService::start(const QDateTime& now)
 {
     m_inFlight = true;
-    Sampler sampler = m_sampler;
+    Sampler sampler = reading(now);
     platform::runOffMainThread(
         this, [sampler, now] { return sampler(now); },
         [](ActivityService& self, const ActivitySnapshot& reading) { self.publish(reading); });
@@ -74,7 +124,12 @@ void ActivityService::start(const QDateTime& now)
 
 void ActivityService::publish(const ActivitySnapshot& snapshot)
 {
+    QList<ActivityProcess> byCPU = std::move(m_snapshot.byCPU), byMemory = std::move(m_snapshot.byMemory);
     m_snapshot = snapshot;
+    if (snapshot.programsKept) {
+        m_snapshot.byCPU = std::move(byCPU);
+        m_snapshot.byMemory = std::move(byMemory);
+    }
     m_history.append(snapshot.total());
     if (m_history.size() > historyLength)
         m_history.remove(0, m_history.size() - historyLength);

@@ -2,6 +2,7 @@
 
 #include "ActivitySnapshot.h"
 
+#include <QHash>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -12,7 +13,9 @@ class ActivitySampler;
 
 // The shared source of activity readings for the processor and memory
 // views. No timer: views ask on their own pace; a reading is taken off the
-// main thread at most once per 2 s, one at a time.
+// main thread at most once per 2 s, one at a time. The process list, the
+// dearest part of a reading, is read only at the pace of the shown tiles
+// that list programs; other readings keep the last lists.
 class ActivityService : public QObject {
     Q_OBJECT
 public:
@@ -21,7 +24,11 @@ public:
     static constexpr double freshSeconds = 2.0;
     static constexpr int historyLength = 60;
 
-    explicit ActivityService(Sampler sampler = {}, QObject* parent = nullptr);
+    using ProgramSampler = std::function<ActivitySnapshot(const QDateTime&, bool programs)>;
+
+    explicit ActivityService(Sampler sampler = {}, std::function<qint64()> monotonicMs = {}, QObject* parent = nullptr);
+    // A sampler told whether to read the process list (ActivitySampler::sample).
+    explicit ActivityService(ProgramSampler sampler, std::function<qint64()> monotonicMs = {}, QObject* parent = nullptr);
     static ActivityService& shared();
 
     const ActivitySnapshot& snapshot() const { return m_snapshot; }
@@ -40,15 +47,27 @@ public:
     Sampler claimReading(const QDateTime& now);
     void deliverClaimed(const ActivitySnapshot& snapshot);
 
+    // How often `tile` shows a reading's program lists, in ms; 0 while it
+    // shows none (hidden, or a size without lists).
+    void setProgramPace(const QObject* tile, int ms);
+    // Whether the next reading reads the process list: some tile lists
+    // programs and the last list is about as old as its pace.
+    bool programsDue() const;
+
 signals:
     void snapshotChanged();
 
 private:
     bool isFresh(const QDateTime& at) const;
     void start(const QDateTime& now);
+    // The reading to run for `now`, the process list in it when due.
+    Sampler reading(const QDateTime& now);
     void publish(const ActivitySnapshot& snapshot);
 
-    Sampler m_sampler;
+    ProgramSampler m_sampler;
+    std::function<qint64()> m_monotonicMs;
+    QHash<const QObject*, int> m_programPaces;
+    qint64 m_programsReadMs = -1; // when the last reading with the process list began
     ActivitySnapshot m_snapshot;
     QList<double> m_history;
     bool m_inFlight = false;

@@ -27,6 +27,8 @@ struct ActivitySnapshot {
     QList<ActivityProcess> byMemory; // at most 6, largest first
     QDateTime sampledAt;             // invalid: never read
     std::optional<double> cpuInterval;
+    // The program lists are an earlier reading's: no shown tile lists this one's.
+    bool programsKept = false;
 
     // The mean core load; 0 without cores.
     double total() const;

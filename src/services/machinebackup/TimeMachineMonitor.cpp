@@ -100,10 +100,15 @@ void TimeMachineMonitor::sample(Done done, QObject* context)
     const std::optional<QString> tool =
         m_tool ? usableTool(*m_tool) : usableTool(Preferences::standard().stringValue(toolKey));
     TimeMachineStatusService::Runner run = m_run;
-    if (!run && tool)
-        run = [path = *tool](const QStringList& arguments) {
-            return WidgetStatusCommand::run(path, arguments, {}, outputLimit, toolTimeout);
+    if (!run && tool) {
+        // The tool names backups in local time: it must read the user's zone, not the machine's.
+        QMap<QString, QString> environment;
+        if (qEnvironmentVariableIsSet("TZ"))
+            environment.insert(QStringLiteral("TZ"), qEnvironmentVariable("TZ"));
+        run = [path = *tool, environment](const QStringList& arguments) {
+            return WidgetStatusCommand::run(path, arguments, environment, outputLimit, toolTimeout);
         };
+    }
     platform::runOffMainThread(
         this,
         [file, run]() {

@@ -14,8 +14,21 @@ ActivitySampling::ActivitySampling(ActivityService* service, Clock clock, QObjec
     connect(&m_timer, &QTimer::timeout, this, &ActivitySampling::pass);
 }
 
+ActivitySampling::~ActivitySampling()
+{
+    if (m_service)
+        m_service->setProgramPace(this, 0);
+}
+
+void ActivitySampling::setListsPrograms(bool lists)
+{
+    m_programs = lists;
+}
+
 void ActivitySampling::setRunning(bool running, bool smooth)
 {
+    if (m_service)
+        m_service->setProgramPace(this, running && m_programs ? (smooth ? smoothMs : restMs) : 0);
     if (!running || !m_service) {
         m_timer.stop();
         return;

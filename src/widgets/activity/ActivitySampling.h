@@ -22,6 +22,11 @@ public:
     using Clock = std::function<QDateTime()>;
 
     ActivitySampling(ActivityService* service, Clock clock = {}, QObject* parent = nullptr);
+    ~ActivitySampling() override;
+
+    // Whether the tile shows program lists, so that the service reads the
+    // process list at this loop's pace while it runs.
+    void setListsPrograms(bool lists);
 
     // Runs while `running` (shown, not a picture); a change of `smooth`
     // restarts the loop with the other interval, with a pass at once.
@@ -39,6 +44,7 @@ private:
     Clock m_clock;
     QTimer m_timer;
     bool m_smooth = false;
+    bool m_programs = false;
 };
 
 } // namespace qv

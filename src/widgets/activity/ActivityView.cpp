@@ -549,6 +549,9 @@ void ActivityView::readOptions()
 void ActivityView::updateSampling()
 {
     const bool runs = isVisible() && !demo() && m_env.hardwareSamplingAllowed;
+    const WidgetSize size = widgetSize();
+    m_sampling->setListsPrograms(m_showsProcesses && size != WidgetSize::small && size != WidgetSize::tall
+                                 && size != WidgetSize::wide && size != WidgetSize::banner);
     m_sampling->setRunning(runs, m_env.animationPace.kind() == AnimationPace::Kind::smooth);
 }
 

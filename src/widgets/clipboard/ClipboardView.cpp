@@ -22,6 +22,7 @@ const QString kRow = QStringLiteral("row.");
 
 struct ClipboardLayout {
     WidgetSize size = WidgetSize::tall;
+    double width = 0; // the tile's, in points
     Theme theme;
     bool keepPicked = false;
     QList<ClipboardEntry> entries;
@@ -76,7 +77,7 @@ struct ClipboardLayout {
         if (link)
             parts.push_back(Symbol(QStringLiteral("link")).font(Font::system(9, Weight::Semibold)).foreground(ink()).id(QStringLiteral("link.") + n));
         // Copied texts are drawn as they are: never read as markup.
-        parts.push_back(Text(link.value_or(display))
+        parts.push_back(Text(ClipboardWidget::rowText(link.value_or(display), r.lines, width, r.textSize))
                             .font(Font::system(r.textSize))
                             .foreground(primary())
                             .lineLimit(r.lines)
@@ -236,6 +237,7 @@ void ClipboardView::relayout()
 {
     ClipboardLayout l;
     l.size = m_size;
+    l.width = width();
     l.theme = TileTheme::resolve(m_env);
     l.keepPicked = TileTheme::keepsPickedColors(m_env);
     l.entries = shownEntries();

@@ -2,10 +2,12 @@
 
 #include "widgets/clipboard/ClipboardSettingsView.h"
 #include "widgets/clipboard/ClipboardView.h"
+#include "settings/Graphemes.h"
 
 #include <QTimeZone>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 
 namespace qv {
 
@@ -72,6 +74,16 @@ QString ClipboardWidget::displayText(const QString& text)
             c = u' ';
     out = out.trimmed();
     return out.isEmpty() ? QStringLiteral("(blank)") : out;
+}
+
+QString ClipboardWidget::rowText(const QString& display, int lines, double width, double textSize)
+{
+    const double perLine = std::ceil(std::max(width, 0.0) / (0.1 * textSize));
+    const qsizetype most = qsizetype(std::max(lines, 1) * std::max(perLine, 1.0));
+    // No more UTF-16 units than that: no more graphemes either.
+    if (display.size() <= most)
+        return display;
+    return Graphemes::atMost(display, most).text;
 }
 
 std::optional<QString> ClipboardWidget::linkText(const QString& display)

@@ -42,6 +42,10 @@ struct ClipboardWidget {
     // A row's text: line breaks and tabs as spaces, trimmed; "(blank)" when
     // nothing is left.
     static QString displayText(const QString& text);
+    // What a row of `lines` lines, `width` points wide, lays out of a display
+    // text: no more graphemes than its lines hold at a tenth of an em each.
+    // Laying out a whole long copy (2000 emoji) took seconds under load.
+    static QString rowText(const QString& display, int lines, double width, double textSize);
     // The text without its "https://" or "http://" when it is a link: one
     // word that parses as an address with a host.
     static std::optional<QString> linkText(const QString& displayText);

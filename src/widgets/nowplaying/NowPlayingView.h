@@ -51,6 +51,8 @@ public:
     std::optional<QRectF> partFrame(const QString& id) const { return m_layout.frame(id); }
     bool glowRunning() const;
     bool marqueeRunning() const;
+    // The play glyph's spring after a play state change.
+    bool playSpringRunning() const { return m_playMotion.state() == QAbstractAnimation::Running; }
     bool scrolls(const QString& line) const { return m_scrolling.value(line, false); }
     // The text of a line that may scroll ("title", "artist", "album"); empty when not shown.
     QString lineText(const QString& line) const { return m_lineTexts.value(line); }
