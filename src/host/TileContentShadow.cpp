@@ -319,11 +319,18 @@ inline Sixteen doubledSixteen(const uchar* mixed, int c)
 __attribute__((target("avx2"))) int blurStepEight(uchar* line, int* z, int width, int weight)
 {
     const __m256i w = _mm256_set1_epi32(weight), low8 = _mm256_set1_epi32(0xff);
+    // The state never falls below 0; under 4096 a clear pixel neither changes
+    // it nor comes out inked: the clear part of a shape (most of a tile's,
+    // around its text and lines) is passed over.
+    const __m256i spent = _mm256_set1_epi32(~4095);
     int x = 0;
     for (; x + 8 <= width; x += 8) {
         auto* state = reinterpret_cast<__m256i*>(z + x);
         __m256i zs = _mm256_loadu_si256(state);
-        const __m256i pixels = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + x)));
+        const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + x));
+        if (_mm_testz_si128(eight, eight) && _mm256_testz_si256(zs, spent))
+            continue;
+        const __m256i pixels = _mm256_cvtepu8_epi32(eight);
         zs = _mm256_add_epi32(zs, _mm256_mullo_epi32(w, _mm256_sub_epi32(_mm256_slli_epi32(pixels, 10),
                                                                            _mm256_srai_epi32(zs, 12))));
         _mm256_storeu_si256(state, zs);
@@ -400,7 +407,19 @@ __attribute__((target("avx2"))) int layDoubledMiddle(const uchar* mixed, QRgb* l
                                                      const QRgb* colours)
 {
     const auto* table = reinterpret_cast<const int*>(colours);
+    // Where the sixteen pixels read only clear alphas they come out clear.
+    const bool clearAtZero = colours[0] == 0;
     for (; x + 15 <= right && (x >> 1) + 8 <= last; x += 16) {
+        if (clearAtZero) {
+            const int c = x >> 1;
+            const __m128i read = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + c - 1)),
+                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + c + 1)));
+            if (_mm_testz_si128(read, read)) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x), _mm256_setzero_si256());
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x + 8), _mm256_setzero_si256());
+                continue;
+            }
+        }
         const auto [first, second] = doubledSixteen(mixed, x >> 1);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x), _mm256_i32gather_epi32(table, _mm256_cvtepu16_epi32(first), 4));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x + 8),

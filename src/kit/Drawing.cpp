@@ -345,17 +345,6 @@ __attribute__((target("avx2"))) void boxColumnsEight(uchar* bits, qsizetype bpl,
     }
 }
 
-// Each of the mask's levels in `src` looked up in `levels` into `dst`, eight
-// at a time from `x` where the processor has AVX2; the pixel reached.
-__attribute__((target("avx2"))) int levelsEight(const uchar* src, QRgb* dst, int x, int right, const QRgb* levels)
-{
-    const auto* table = reinterpret_cast<const int*>(levels);
-    for (; x + 7 <= right; x += 8) {
-        const __m256i at = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + x)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_i32gather_epi32(table, at, 4));
-    }
-    return x;
-}
 #endif
 
 // blurAlpha over the pixels of `area` alone, as if nothing lay outside it.
@@ -433,12 +422,8 @@ QImage tint(const QImage& alpha, const QColor& color, QRect area = QRect())
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* src = alpha.constScanLine(y);
         auto* dst = reinterpret_cast<QRgb*>(bits + y * stride);
-        int x = area.left();
-#if defined(QV_KIT_EIGHT)
-        if (hasEightLanes())
-            x = levelsEight(src, dst, x, area.right(), levels);
-#endif
-        for (; x <= area.right(); ++x)
+        // One by one: gathering eight a step (AVX2) ran slower here.
+        for (int x = area.left(); x <= area.right(); ++x)
             dst[x] = levels[src[x]];
     }
     return out;

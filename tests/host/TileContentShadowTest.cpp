@@ -228,19 +228,21 @@ TEST(TileContentShadow, ShadowIsQtsBlurLaidDownOffThePool)
     // Sizes odd and even at both scales (an odd size in points is drawn
     // stretched), radii below and above the halving, none; a soft ellipse,
     // and scattered marks of every alpha whose blurs overlap and reach the
-    // edges.
-    struct Case { QSize size; qreal scale; qreal radius; bool marks; };
+    // edges. Sparse: a few strokes and lone marks on clear, as a tile's text
+    // lies, with the blur dying out between them and starting again.
+    struct Case { QSize size; qreal scale; qreal radius; bool marks; bool sparse = false; };
     for (const Case c : {Case{{300, 260}, 1, 16, false}, Case{{300, 260}, 2, 16, false}, Case{{150, 120}, 1, 3, false},
                         Case{{41, 200}, 2, 9, false}, Case{{41, 200}, 2, 9, true}, Case{{301, 199}, 1, 6, true},
                         Case{{300, 198}, 2, 12.5, true}, Case{{62, 46}, 2, 2, true}, Case{{63, 47}, 2, 3.5, true},
                         Case{{97, 33}, 1, 0, true}, Case{{1, 40}, 1, 8, true}, Case{{128, 96}, 3, 8, true},
-                        Case{{420, 404}, 2, 20, true}}) {
+                        Case{{420, 404}, 2, 20, true}, Case{{196, 196}, 1, 6, true, true},
+                        Case{{392, 392}, 2, 12, true, true}, Case{{150, 90}, 1, 3, true, true}}) {
         QImage shape(c.size, QImage::Format_ARGB32_Premultiplied);
         shape.setDevicePixelRatio(c.scale);
         shape.fill(0);
         if (c.marks) {
             std::srand(int(c.size.width() * 7 + c.size.height()));
-            for (int i = 0; i < c.size.width() * c.size.height() / 40; ++i) {
+            for (int i = 0; i < c.size.width() * c.size.height() / (c.sparse ? 900 : 40); ++i) {
                 const int a = std::rand() % 256;
                 shape.setPixel(std::rand() % c.size.width(), std::rand() % c.size.height(), qRgba(a, a, a, a));
             }
@@ -250,7 +252,12 @@ TEST(TileContentShadow, ShadowIsQtsBlurLaidDownOffThePool)
             p.setRenderHint(QPainter::Antialiasing);
             p.setBrush(QColor(255, 255, 255, 200));
             p.setPen(Qt::NoPen);
-            p.drawEllipse(QRectF(QPointF(10, 12), QSizeF(c.size) / c.scale - QSizeF(24, 30)));
+            const QSizeF points = QSizeF(c.size) / c.scale;
+            if (!c.sparse)
+                p.drawEllipse(QRectF(QPointF(10, 12), points - QSizeF(24, 30)));
+            for (int i = 0; c.sparse && i < 4; ++i)
+                p.drawRect(QRectF(points.width() * (0.1 + 0.2 * (i % 2)), points.height() * (0.15 + 0.22 * i),
+                                  points.width() * 0.4, 1.5 + i));
         }
         const QColor color(20, 30, 60, 150);
         const QImage ours = TileContentShadow::shadowOf(shape, color, c.radius), qt = qtShadow(shape, color, c.radius);
