@@ -517,7 +517,17 @@ TEST(SystemView, WideShowsTheFirstTwoMetricsInOrder)
 TEST(SystemView, InspectorFromAClick)
 {
     SystemDataService data([](const QDateTime& at) { return sysReading(at, 0.3); });
-    ActivityService activity([](const QDateTime& at) { return sysActivity(at); });
+    // As the machine's sampler: the lists only in a reading told to read them,
+    // so the leaders show only where the tile alone asks for the lists.
+    ActivityService activity(ActivityService::ProgramSampler([](const QDateTime& at, bool programs) {
+        ActivitySnapshot a = sysActivity(at);
+        if (!programs) {
+            a.byCPU.clear();
+            a.byMemory.clear();
+            a.programsKept = true;
+        }
+        return a;
+    }));
     SystemView view(WidgetSize::large, systemLiveEnv());
     view.useServices(&data, &activity);
     view.resize(329, 345);

@@ -44,6 +44,12 @@ ActivityService& ActivityService::shared()
     return *service;
 }
 
+bool ActivityService::servesFresh(const QDateTime& at) const
+{
+    // A reader of the lists is handed a reading that holds lists of its own.
+    return isFresh(at) && !(m_snapshot.programsKept && programsDue());
+}
+
 bool ActivityService::isFresh(const QDateTime& at) const
 {
     if (!m_snapshot.sampledAt.isValid())
@@ -55,8 +61,7 @@ bool ActivityService::isFresh(const QDateTime& at) const
 
 void ActivityService::refreshIfStale(const QDateTime& now)
 {
-    // A tile's pass shows the latest reading: it must hold lists of its own.
-    if (!m_inFlight && (!isFresh(now) || (m_snapshot.programsKept && programsDue())))
+    if (!m_inFlight && !servesFresh(now))
         start(now);
 }
 
@@ -90,7 +95,7 @@ ActivityService::Sampler ActivityService::reading(const QDateTime& now)
 
 void ActivityService::latestSnapshot(const QDateTime& now, std::function<void(const ActivitySnapshot&)> done)
 {
-    if (!m_inFlight && isFresh(now)) {
+    if (!m_inFlight && servesFresh(now)) {
         done(m_snapshot);
         return;
     }
@@ -101,7 +106,7 @@ void ActivityService::latestSnapshot(const QDateTime& now, std::function<void(co
 
 ActivityService::Sampler ActivityService::claimReading(const QDateTime& now)
 {
-    if (m_inFlight || isFresh(now))
+    if (m_inFlight || servesFresh(now))
         return {};
     m_inFlight = true;
     return reading(now);

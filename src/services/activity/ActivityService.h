@@ -59,6 +59,8 @@ signals:
 
 private:
     bool isFresh(const QDateTime& at) const;
+    // Fresh, and holding lists of its own when a tile's lists are due.
+    bool servesFresh(const QDateTime& at) const;
     void start(const QDateTime& now);
     // The reading to run for `now`, the process list in it when due.
     Sampler reading(const QDateTime& now);

@@ -812,12 +812,24 @@ SystemView::SystemView(WidgetSize size, const ViewEnvironment& environment, QWid
     relayout();
 }
 
-SystemView::~SystemView() = default;
+SystemView::~SystemView()
+{
+    wantLeaders(false);
+}
 
 void SystemView::useServices(SystemDataService* data, ActivityService* activity)
 {
+    wantLeaders(false);
     m_data = data;
     m_activity = activity;
+}
+
+void SystemView::wantLeaders(bool want)
+{
+    // The leaders come from the process list, which the service reads only at
+    // the pace of the tiles that show one: this tile's readings come every 2 s.
+    if (m_activity)
+        m_activity->setProgramPace(this, want ? 2000 : 0);
 }
 
 QWidget* SystemView::inspectorButton(const QString& name) const
@@ -905,6 +917,7 @@ void SystemView::deliver(const QDateTime& t)
     const auto request = m_model.deliver(t, windowState());
     if (!request)
         return;
+    wantLeaders(request->wantsLeaders);
     ++m_samplesStarted;
     qCDebug(lcSystemTile, "system sample %d (%s)", m_samplesStarted, windowState().covered ? "covered" : "visible");
     SystemDataService* data = m_data.data();
@@ -951,6 +964,7 @@ void SystemView::hideEvent(QHideEvent* event)
 {
     TileView::hideEvent(event);
     m_model.cancel();
+    wantLeaders(false);
 }
 
 bool SystemView::event(QEvent* event)

@@ -69,6 +69,8 @@ private:
     void finish(quint64 generation, const SystemHistoryPoint& point);
     void placeControls(const std::optional<SystemHistorySelection>& inspector);
     void motionFrame();
+    // Asks the activity service for the process list at this tile's pace.
+    void wantLeaders(bool want);
 
     SystemTileModel m_model;
     kit::Motion m_motion{[this] { motionFrame(); }};
