@@ -693,6 +693,11 @@ TEST(SystemView, AReadingOfTheSameWidthsIsDrawnByTheLaidOutBody)
             view.deliver(view.model().lastPolled().addSecs(2));
             ASSERT_TRUE(test::waitUntil([&] { return view.model().snap().cpu == step.cpu; })) << int(size);
             EXPECT_EQ(view.layouts() > layouts, step.laidOut) << int(size) << " cpu " << step.cpu;
+            // The reading's own repaint lands now, not whenever the window's
+            // next frame comes (later under load): a ring's new arc is drawn in
+            // place the first time and copied from its kept pixels after, a level
+            // apart, so both pictures below must be the copies.
+            view.repaint();
             const QImage shown = view.grab().toImage();
             view.setEnvironment(env); // laid out anew
             EXPECT_EQ(shown, view.grab().toImage()) << int(size) << " cpu " << step.cpu;
