@@ -851,13 +851,6 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
     QRgb levels[256];
     for (int level = 0; level < 256; ++level)
         levels[level] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), level * qAlpha(c) / 255));
-    const auto byteMul = [](uint x, uint a) {
-        uint t = (x & 0xff00ff) * a;
-        t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-        x = ((x >> 8) & 0xff00ff) * a;
-        x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-        return x | t;
-    };
     // A black shadow (the usual one) only adds alpha: eight pixels a step.
     const bool black = (c & 0xffffff) == 0;
     for (int y = part.top(); y <= part.bottom(); ++y) {

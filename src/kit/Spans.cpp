@@ -1,4 +1,5 @@
 #include "kit/Spans.h"
+#include "kit/Lanes.h"
 
 #include <QBrush>
 #include <QImage>
@@ -177,15 +178,6 @@ void sortByRow(const std::vector<RowRun>& all, size_t count, int rows, std::vect
     for (size_t i = 1; i < sorted.size(); ++i)
         for (size_t j = i; j > 0 && sorted[j - 1].row == sorted[j].row && sorted[j - 1].from > sorted[j].from; --j)
             std::swap(sorted[j - 1], sorted[j]);
-}
-
-// x * a / 255 per channel, rounded as the raster engine's own blends round.
-quint32 byteMul(quint32 x, quint32 a)
-{
-    quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
-    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
-    t &= 0x00ff00ff00ff00ffULL;
-    return quint32(t) | quint32(t >> 24);
 }
 
 // Sets `n` pixels to `c`, four at a time where it can.

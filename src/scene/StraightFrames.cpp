@@ -317,13 +317,6 @@ __attribute__((target("avx2"))) int blendOverEight(quint32* out, const quint32* 
 // pixels (the same sums, to the bit), `size` pixels from `source` to `at`.
 void blendOver(QImage& into, QPoint at, const QImage& from, QPoint source, QSize size)
 {
-    const auto byteMul = [](quint32 x, quint32 a) {
-        quint32 t = (x & 0xff00ff) * a;
-        t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-        x = ((x >> 8) & 0xff00ff) * a;
-        x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-        return x | t;
-    };
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xff000000)), half = _mm_set1_epi16(0x80);
     const __m128i low = _mm_set1_epi16(0xff);
@@ -373,7 +366,7 @@ void blendOver(QImage& into, QPoint at, const QImage& from, QPoint source, QSize
             if (s >= 0xff000000)
                 out[x] = s;
             else if (s != 0)
-                out[x] = s + byteMul(out[x], 255 - (s >> 24));
+                out[x] = s + kit::byteMul(out[x], 255 - (s >> 24));
         }
     }
 }
