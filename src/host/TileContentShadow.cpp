@@ -491,13 +491,10 @@ AlphaPlane turned(const AlphaPlane& plane)
     return out;
 }
 
-// The alphas of a premultiplied image, halved as Qt's blur halves them
-// (each 2 × 2 averaged in pairs, every average rounded down) or whole, laid
-// turned (a column of the image a line of the plane): the blur's rows run
-// down the plane's columns, all at once.
-AlphaPlane turnedAlphasOf(const QImage& shape, const QRect& crop, bool halved)
+// The alphas of a premultiplied image inside `crop`, halved as Qt's blur
+// halves them (each 2 × 2 averaged in pairs, every average rounded down) or whole.
+AlphaPlane alphasOf(const QImage& shape, const QRect& crop, bool halved)
 {
-    // Laid straight a line at a time, then turned in blocks.
     AlphaPlane plane;
     plane.make(halved ? crop.width() / 2 : crop.width(), halved ? crop.height() / 2 : crop.height());
     const auto lineOf = [&](int y) { return reinterpret_cast<const QRgb*>(shape.constScanLine(crop.top() + y)) + crop.left(); };
@@ -544,7 +541,14 @@ AlphaPlane turnedAlphasOf(const QImage& shape, const QRect& crop, bool halved)
             out[x] = uchar((upper + lower) >> 1);
         }
     }
-    return turned(plane);
+    return plane;
+}
+
+// The same laid turned (a column of the image a line of the plane): the
+// blur's rows run down the plane's columns, all at once.
+AlphaPlane turnedAlphasOf(const QImage& shape, const QRect& crop, bool halved)
+{
+    return turned(alphasOf(shape, crop, halved));
 }
 
 // Lays `plane` into `out` inside `laid`, each alpha looked up in `colours`:
@@ -683,20 +687,175 @@ void blurInto(const QImage& shape, const QRect& crop, qreal blurRadius, const QR
     layPlane(plane, halved, out, crop.topLeft(), laid & crop, colours);
 }
 
+bool halvedFor(const QImage& shape, qreal blurRadius)
+{
+    return blurRadius >= 4 && shape.width() >= 2 && shape.height() >= 2;
+}
+
+// Whether the blur of `shape` lands on whole device pixels: Qt draws the
+// blurred picture at its size in points, exact only where that size is whole.
+bool landsOnPixels(const QImage& shape, qreal blurRadius)
+{
+    const qreal dpr = shape.devicePixelRatio();
+    const int ratio = int(dpr);
+    const QSize blurredSize = halvedFor(shape, blurRadius) ? QSize(shape.width() / 2, shape.height() / 2) : shape.size();
+    return ratio == dpr && ratio >= 1 && blurredSize.width() % ratio == 0 && blurredSize.height() % ratio == 0
+        && shape.format() == QImage::Format_ARGB32_Premultiplied;
+}
+
+AlphaPlane copyOf(const AlphaPlane& plane)
+{
+    AlphaPlane out;
+    out.make(plane.width, plane.height);
+    std::memcpy(out.alpha.get(), plane.alpha.get(), size_t(qsizetype(plane.width) * plane.height));
+    return out;
+}
+
+// Copies `count` bytes of `now` over `kept`; the first and last that differed
+// (first past last where none did).
+std::pair<int, int> copyDiffering(uchar* kept, const uchar* now, int count)
+{
+    if (std::memcmp(kept, now, size_t(count)) == 0)
+        return {count, -1};
+    int first = 0, last = count - 1;
+    while (kept[first] == now[first])
+        ++first;
+    while (kept[last] == now[last])
+        --last;
+    std::memcpy(kept + first, now + first, size_t(last - first + 1));
+    return {first, last};
+}
+
 } // namespace
+
+struct KeptShadow::Planes {
+    AlphaPlane alphas; // the shape's, halved where the blur is
+    AlphaPlane rows; // after the pass along the rows
+    AlphaPlane blurred; // after the pass down the columns too
+    QSize size;
+    qreal scale = 0;
+    quint64 color = 0;
+    qreal radius = 0;
+};
+
+KeptShadow::KeptShadow() = default;
+KeptShadow::~KeptShadow() = default;
+
+void KeptShadow::clear()
+{
+    m_planes.reset();
+}
+
+bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out)
+{
+    if (!landsOnPixels(shape, blurRadius)) {
+        m_planes.reset();
+        return false;
+    }
+    if (!m_planes)
+        m_planes = std::make_unique<Planes>();
+    Planes& kept = *m_planes;
+    const bool halved = halvedFor(shape, blurRadius);
+    const QRect whole(QPoint(0, 0), shape.size());
+    const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
+    kept.alphas = alphasOf(shape, whole, halved);
+    AlphaPlane across = turned(kept.alphas);
+    blurColumns(across, weight, false);
+    kept.rows = turned(across);
+    kept.blurred = copyOf(kept.rows);
+    blurColumns(kept.blurred, weight, true);
+    kept.size = shape.size();
+    kept.scale = shape.devicePixelRatio();
+    kept.color = quint64(color.rgba64());
+    kept.radius = blurRadius;
+    // Reused where it is the shadow's own: refilled, not made again.
+    if (out.size() != shape.size() || out.format() != QImage::Format_ARGB32_Premultiplied || out.isDetached() == false)
+        out = QImage(shape.size(), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(shape.devicePixelRatio());
+    out.fill(0);
+    layPlane(kept.blurred, halved, out, QPoint(), whole, tintedAlphas(color).data());
+    return true;
+}
+
+std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>& changed, const QColor& color,
+                                        qreal blurRadius, QImage& out)
+{
+    if (!m_planes || m_planes->size != shape.size() || m_planes->scale != shape.devicePixelRatio()
+        || m_planes->color != quint64(color.rgba64()) || m_planes->radius != blurRadius || out.size() != shape.size()
+        || out.format() != QImage::Format_ARGB32_Premultiplied || !landsOnPixels(shape, blurRadius))
+        return std::nullopt;
+    Planes& kept = *m_planes;
+    const bool halved = halvedFor(shape, blurRadius);
+    const int unit = halved ? 2 : 1;
+    const int width = kept.alphas.width, height = kept.alphas.height;
+    const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
+    // The plane's lines whose alphas changed, taken anew.
+    int top = height, bottom = -1;
+    for (const QRect& part : changed) {
+        const QRect r = part & QRect(QPoint(0, 0), shape.size());
+        if (r.isEmpty())
+            continue;
+        // A halved plane leaves out an odd last line and column.
+        const QRect inPlane(QPoint(r.left() / unit, r.top() / unit),
+                            QPoint(std::min(r.right() / unit, width - 1), std::min(r.bottom() / unit, height - 1)));
+        if (inPlane.isEmpty())
+            continue;
+        const AlphaPlane now = alphasOf(shape, QRect(inPlane.topLeft() * unit, inPlane.size() * unit), halved);
+        for (int y = 0; y < now.height; ++y) {
+            if (copyDiffering(kept.alphas.line(inPlane.top() + y) + inPlane.left(), now.line(y), now.width).second < 0)
+                continue;
+            top = std::min(top, inPlane.top() + y);
+            bottom = std::max(bottom, inPlane.top() + y);
+        }
+    }
+    if (bottom < 0)
+        return QRect();
+    // The pass along the rows, again over those lines whole: each comes out
+    // as it would in the whole shadow, and the columns it now differs in are
+    // the only ones the pass down the columns gives otherwise.
+    AlphaPlane band;
+    band.make(width, bottom - top + 1);
+    std::memcpy(band.line(0), kept.alphas.line(top), size_t(qsizetype(width) * band.height));
+    AlphaPlane across = turned(band);
+    blurColumns(across, weight, false);
+    band = turned(across);
+    int left = width, right = -1;
+    for (int y = 0; y < band.height; ++y) {
+        const auto [first, last] = copyDiffering(kept.rows.line(top + y), band.line(y), width);
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (right < 0)
+        return QRect();
+    // The pass down the columns, again over those columns whole.
+    AlphaPlane strip;
+    strip.make(right - left + 1, height);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(strip.line(y), kept.rows.line(y) + left, size_t(strip.width));
+    blurColumns(strip, weight, true);
+    QRect differs;
+    for (int y = 0; y < height; ++y) {
+        const auto [first, last] = copyDiffering(kept.blurred.line(y) + left, strip.line(y), strip.width);
+        if (last >= 0)
+            differs |= QRect(left + first, y, last - first + 1, 1);
+    }
+    if (differs.isEmpty())
+        return QRect();
+    // Laid again wherever a pixel reads a changed one: doubled, a pixel
+    // reads its plane pixel's neighbours too.
+    const QRect laid = (halved ? QRect(QPoint(differs.left() - 1, differs.top() - 1) * 2,
+                                       QPoint(differs.right() + 2, differs.bottom() + 2) * 2 - QPoint(1, 1))
+                               : differs)
+        & QRect(0, 0, width * unit, height * unit);
+    layPlane(kept.blurred, halved, out, QPoint(), laid, tintedAlphas(color).data());
+    return laid;
+}
 
 QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qreal blurRadius, const QRect& laid)
 {
     const QRect whole(QPoint(0, 0), shape.size());
-    const bool halved = blurRadius >= 4 && shape.width() >= 2 && shape.height() >= 2;
-    // Qt draws the blurred picture at its size in points: at whole device
-    // pixels only where that size is whole (else its scale is not exact).
     const qreal dpr = shape.devicePixelRatio();
-    const int ratio = int(dpr);
-    const QSize blurredSize = halved ? QSize(shape.width() / 2, shape.height() / 2) : shape.size();
-    const bool exact = ratio == dpr && ratio >= 1 && blurredSize.width() % ratio == 0
-        && blurredSize.height() % ratio == 0 && shape.format() == QImage::Format_ARGB32_Premultiplied;
-    if (!exact) {
+    if (!landsOnPixels(shape, blurRadius)) {
         QImage blurred = qtBlurred(shape, blurRadius, laid);
         tint(blurred, color, laid & whole);
         return blurred;
@@ -1218,7 +1377,13 @@ void TileContentShadow::draw(QPainter* painter)
             const int unit = 2 * int(scale);
             inParts = scale == 1 || (scale == int(scale) && shape.width() % unit == 0 && shape.height() % unit == 0);
         }
-        if (inParts) {
+        // Where its blur's planes are kept the shadow is brought up to date
+        // in place, to the byte: only the pixels it tells of changed.
+        const std::optional<QRect> updated
+            = inParts ? m_kept.update(shape, parts, color(), blurRadius(), m_shadow) : std::nullopt;
+        if (updated) {
+            shadowChanged = QRegion(*updated);
+        } else if (inParts) {
             const int reach = int(std::ceil(3 * blurRadius())) + 4;
             shadowChanged = QRegion();
             for (const QRect& r : parts)
@@ -1240,10 +1405,11 @@ void TileContentShadow::draw(QPainter* painter)
         const bool sameSize = m_shadow.size() == content.size() && m_shadow.format() == QImage::Format_ARGB32_Premultiplied;
         for (const QRect& r : stale) {
             const QRect inShadow = r.translated(-device.topLeft()) & QRect(QPoint(0, 0), content.size());
-            was.append({inShadow, sameSize ? m_shadow.copy(inShadow) : QImage()});
+            was.append({inShadow, sameSize && !updated ? m_shadow.copy(inShadow) : QImage()});
         }
-        m_shadow = inParts ? reshadow(std::move(m_shadow), shape, parts, color(), blurRadius())
-                           : shadowOf(shape, color(), blurRadius());
+        if (!updated && !m_kept.make(shape, color(), blurRadius(), m_shadow))
+            m_shadow = inParts ? reshadow(std::move(m_shadow), shape, parts, color(), blurRadius())
+                               : shadowOf(shape, color(), blurRadius());
         m_key = key;
         ++m_blurs;
         m_shadowMinute = minute();

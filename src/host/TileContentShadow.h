@@ -10,9 +10,36 @@
 #include <QTransform>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace qv {
+
+// A shadow made as TileContentShadow::shadowOf makes it, kept with the planes
+// its blur went through (the shape's alphas, after the pass along the rows,
+// after the pass down the columns): a change of the shape is blurred again
+// only on the lines it crosses and the columns those then differ in, and
+// laid only where the blur came out otherwise, the same to the byte as a
+// shadow made whole. Only where the blur lands on whole device pixels.
+class KeptShadow {
+public:
+    KeptShadow();
+    ~KeptShadow();
+    // The shadow of `shape` made whole into `out`, its planes kept; false
+    // (nothing kept, `out` as it was) where its blur is not laid on whole pixels.
+    bool make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out);
+    // `out`, made by make, brought up to `shape`, whose alpha differs from the
+    // last one's only inside `changed`: the pixels of `out` that may have
+    // changed (none where the alpha there stayed the same), or nothing where
+    // it must be made whole (another size, scale, colour or blur, or none kept).
+    std::optional<QRect> update(const QImage& shape, const QList<QRect>& changed, const QColor& color, qreal blurRadius,
+                                QImage& out);
+    void clear();
+
+private:
+    struct Planes;
+    std::unique_ptr<Planes> m_planes;
+};
 
 // The drop shadow under a tile's content, drawn as Qt's drop shadow draws it
 // but blurred only when the content's coverage, size or scale change (a
@@ -132,6 +159,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QImage m_shadow;
+    KeptShadow m_kept; // the planes m_shadow was blurred through, where kept
     QByteArray m_coverage; // the content's alpha the shadow was last made from
     QSize m_coverageSize;
     qint64 m_coverageMass = 0; // its sum

@@ -565,6 +565,118 @@ int worstLevel(const QImage& a, const QImage& b)
 
 } // namespace
 
+TEST(KeptShadow, AChangeBlurredAgainWhereItReachesGivesTheWholeShadowToTheByte)
+{
+    // A plate with a number, a bar and marks at the edges; each case changes
+    // some of it. The kept shadow brought up to date must equal a shadow made
+    // whole, and every pixel that changed must lie where it says it laid.
+    struct Look {
+        QString number = "12";
+        int bar = 60; // the bar's length, along the bottom
+        bool corners = false; // marks on the first and last pixels
+        QColor ink = Qt::white;
+    };
+    const auto plate = [](QSize size, qreal scale, const Look& look) {
+        QImage shape(size, QImage::Format_ARGB32_Premultiplied);
+        shape.setDevicePixelRatio(scale);
+        shape.fill(0);
+        QPainter p(&shape);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 90));
+        const QSizeF logical = QSizeF(size) / scale;
+        p.drawRoundedRect(QRectF(QPointF(12, 12), logical - QSizeF(24, 24)), 14, 14);
+        p.fillRect(QRectF(14, logical.height() - 22, look.bar, 6), look.ink);
+        p.setPen(look.ink);
+        QFont font;
+        font.setPixelSize(int(logical.height() / 3));
+        p.setFont(font);
+        p.drawText(QRectF(QPointF(20, 20), logical / 2), look.number);
+        p.end();
+        if (look.corners) {
+            shape.setPixel(0, 0, qRgba(200, 200, 200, 200));
+            shape.setPixel(size.width() - 1, size.height() - 1, qRgba(255, 255, 255, 255));
+            shape.setPixel(size.width() - 2, 0, qRgba(90, 90, 90, 90));
+        }
+        return shape;
+    };
+    const auto whereDiffering = [](const QImage& a, const QImage& b) {
+        QRect out;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    out |= QRect(x, y, 1, 1);
+        return out;
+    };
+    struct Case {
+        const char* what;
+        QSize size;
+        qreal scale;
+        qreal radius;
+        Look after;
+    };
+    const Look digits{"13"}, bar{"12", 110}, corners{"12", 60, true}, recoloured{"12", 60, false, QColor(255, 0, 0)};
+    const std::vector<Case> cases{
+        {"digits, halved", {196, 196}, 1, 6, digits},
+        {"digits, whole", {196, 196}, 1, 3, digits},
+        {"digits, at 2", {392, 392}, 2, 12, digits},
+        {"digits, odd size", {151, 121}, 1, 6, digits},
+        {"digits, no blur", {150, 120}, 1, 0, digits},
+        {"a bar grows", {196, 196}, 1, 6, bar},
+        {"edges, halved", {196, 196}, 1, 6, corners},
+        {"edges, odd size", {151, 121}, 1, 6, corners},
+        {"edges, whole", {151, 121}, 1, 3, corners},
+        {"edges, at 2", {392, 392}, 2, 12, corners},
+        {"colour only", {196, 196}, 1, 6, recoloured},
+    };
+    const QColor color(20, 30, 60, 150);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage before = plate(c.size, c.scale, Look{}), after = plate(c.size, c.scale, c.after);
+        KeptShadow kept;
+        QImage shadow;
+        ASSERT_TRUE(kept.make(before, color, c.radius, shadow));
+        EXPECT_EQ(shadow, TileContentShadow::shadowOf(before, color, c.radius));
+        const QImage old = shadow.copy();
+        // Told the whole shape, and only where its alpha changed (nowhere,
+        // for a colour only: told a part then).
+        QRect alpha;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                if (qAlpha(before.pixel(x, y)) != qAlpha(after.pixel(x, y)))
+                    alpha |= QRect(x, y, 1, 1);
+        for (const QList<QRect>& told : {QList<QRect>{before.rect()}, QList<QRect>{alpha.isEmpty() ? QRect(20, 20, 60, 40) : alpha}}) {
+            KeptShadow again;
+            QImage patched;
+            ASSERT_TRUE(again.make(before, color, c.radius, patched));
+            const std::optional<QRect> laid = again.update(after, told, color, c.radius, patched);
+            ASSERT_TRUE(laid);
+            const QImage whole = TileContentShadow::shadowOf(after, color, c.radius);
+            EXPECT_EQ(patched, whole);
+            EXPECT_TRUE(laid->contains(whereDiffering(old, whole)) || whereDiffering(old, whole).isEmpty());
+            if (alpha.isEmpty())
+                EXPECT_TRUE(laid->isEmpty());
+            else if (!c.after.corners) // marks at both ends span it all
+                EXPECT_LT(qint64(laid->width()) * laid->height(), qint64(c.size.width()) * c.size.height());
+            // And back again, from the planes now kept.
+            ASSERT_TRUE(again.update(before, told, color, c.radius, patched));
+            EXPECT_EQ(patched, old);
+        }
+    }
+
+    // Another size, colour or blur is made whole; so is one that is not laid on whole pixels.
+    KeptShadow kept;
+    QImage shadow;
+    const QImage shape = plate({196, 196}, 1, Look{});
+    ASSERT_TRUE(kept.make(shape, color, 6, shadow));
+    EXPECT_FALSE(kept.update(plate({198, 196}, 1, Look{}), {QRect(0, 0, 9, 9)}, color, 6, shadow));
+    EXPECT_FALSE(kept.update(shape, {QRect(0, 0, 9, 9)}, Qt::red, 6, shadow));
+    EXPECT_FALSE(kept.update(shape, {QRect(0, 0, 9, 9)}, color, 7, shadow));
+    QImage odd = plate({300, 262}, 2, Look{});
+    EXPECT_FALSE(kept.make(odd, color, 9, shadow));
+    EXPECT_FALSE(kept.update(odd, {QRect(0, 0, 9, 9)}, color, 9, shadow));
+}
+
 TEST(TileContentShadow, ChangesFarApartAreShadowedAgainEachOnItsOwn)
 {
     // Shadowed again as two groups, not over the rectangle spanning both: the
