@@ -715,11 +715,34 @@ AlphaPlane copyOf(const AlphaPlane& plane)
 // (first past last where none did).
 std::pair<int, int> copyDiffering(uchar* kept, const uchar* now, int count)
 {
-    if (std::memcmp(kept, now, size_t(count)) == 0)
-        return {count, -1};
     int first = 0, last = count - 1;
-    while (kept[first] == now[first])
+#if defined(__SSE2__)
+    // Sixteen bytes a step from either end: lines differ in a few places.
+    const auto sameMask = [&](int at) {
+        return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kept + at)),
+                                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + at)))));
+    };
+    for (; first + 16 <= count; first += 16)
+        if (const unsigned same = sameMask(first); same != 0xffffu) {
+            first += __builtin_ctz(~same);
+            break;
+        }
+    if (first + 16 > count)
+        while (first < count && kept[first] == now[first])
+            ++first;
+    if (first == count)
+        return {count, -1};
+    for (; last - 15 > first; last -= 16)
+        if (const unsigned same = sameMask(last - 15); same != 0xffffu) {
+            last -= 15 - (31 - __builtin_clz(~same & 0xffffu));
+            break;
+        }
+#else
+    while (first < count && kept[first] == now[first])
         ++first;
+    if (first == count)
+        return {count, -1};
+#endif
     while (kept[last] == now[last])
         --last;
     std::memcpy(kept + first, now + first, size_t(last - first + 1));
@@ -810,6 +833,14 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     }
     if (bottom < 0)
         return QRect();
+    // Whole steps of eight lanes for the blur, where the plane has them: a
+    // lane blurred again as it was costs less than one taken alone.
+    const auto widened = [](int& from, int& to, int size) {
+        const int lanes = std::min((to - from + 8) & ~7, size);
+        from = std::clamp(from, 0, size - lanes);
+        to = from + lanes - 1;
+    };
+    widened(top, bottom, height);
     // The pass along the rows, again over those lines whole: each comes out
     // as it would in the whole shadow, and the columns it now differs in are
     // the only ones the pass down the columns gives otherwise.
@@ -827,27 +858,43 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     }
     if (right < 0)
         return QRect();
+    widened(left, right, width);
     // The pass down the columns, again over those columns whole.
     AlphaPlane strip;
     strip.make(right - left + 1, height);
     for (int y = 0; y < height; ++y)
         std::memcpy(strip.line(y), kept.rows.line(y) + left, size_t(strip.width));
     blurColumns(strip, weight, true);
-    QRect differs;
+    // Where each line now differs: changes far apart (a chart's end, a line
+    // of text across) differ in few pixels of the rectangle around them all.
+    std::vector<std::pair<int, int>> differs(size_t(height), {width, -1});
+    bool any = false;
     for (int y = 0; y < height; ++y) {
         const auto [first, last] = copyDiffering(kept.blurred.line(y) + left, strip.line(y), strip.width);
         if (last >= 0)
-            differs |= QRect(left + first, y, last - first + 1, 1);
+            differs[size_t(y)] = {left + first, left + last};
+        any |= last >= 0;
     }
-    if (differs.isEmpty())
+    if (!any)
         return QRect();
-    // Laid again wherever a pixel reads a changed one: doubled, a pixel
-    // reads its plane pixel's neighbours too.
-    const QRect laid = (halved ? QRect(QPoint(differs.left() - 1, differs.top() - 1) * 2,
-                                       QPoint(differs.right() + 2, differs.bottom() + 2) * 2 - QPoint(1, 1))
-                               : differs)
-        & QRect(0, 0, width * unit, height * unit);
-    layPlane(kept.blurred, halved, out, QPoint(), laid, tintedAlphas(color).data());
+    // Laid again in bands of lines wherever a pixel reads a changed one:
+    // doubled, a pixel reads its plane pixel's neighbours too.
+    const QRgb* colours = tintedAlphas(color).data();
+    const int near = halved ? 1 : 0, lines = 4;
+    QRect laid;
+    for (int from = 0; from < height; from += lines) {
+        int first = width, last = -1;
+        for (int y = std::max(from - near, 0); y <= std::min(from + lines - 1 + near, height - 1); ++y) {
+            first = std::min(first, differs[size_t(y)].first);
+            last = std::max(last, differs[size_t(y)].second);
+        }
+        if (last < 0)
+            continue;
+        const QRect part = QRect(QPoint(first - near, from) * unit, QPoint(last + near + 1, from + lines) * unit - QPoint(1, 1))
+            & QRect(0, 0, width * unit, height * unit);
+        layPlane(kept.blurred, halved, out, QPoint(), part, colours);
+        laid |= part;
+    }
     return laid;
 }
 
