@@ -139,8 +139,6 @@ void addToClusters(QList<QRect>& clusters, QRect part, int reach, const QRect& a
 
 } // namespace
 
-bool TileContentShadow::s_layByHand = true;
-
 TileContentShadow::TileContentShadow(QObject* parent)
     : QGraphicsDropShadowEffect(parent)
 {
@@ -749,73 +747,6 @@ std::pair<int, int> copyDiffering(uchar* kept, const uchar* now, int count)
         --last;
     std::memcpy(kept + first, now + first, size_t(last - first + 1));
     return {first, last};
-}
-
-// Each line's first and last pixel that is not clear (first past last on a
-// clear line): laid over, a clear pixel leaves what is below it as it was.
-std::vector<std::pair<int, int>> inkedSpans(const QImage& image)
-{
-    std::vector<std::pair<int, int>> spans(size_t(image.height()));
-    const int width = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        int first = 0, last = width - 1;
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        const auto clearFour = [&](int at) {
-            return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at)), zero)) == 0xffff;
-        };
-        while (first + 4 <= width && clearFour(first))
-            first += 4;
-#endif
-        while (first < width && line[first] == 0)
-            ++first;
-#if defined(__SSE2__)
-        while (last - 3 > first && clearFour(last - 3))
-            last -= 4;
-#endif
-        while (last >= first && line[last] == 0)
-            --last;
-        spans[size_t(y)] = {first, last};
-    }
-    return spans;
-}
-
-// `count` premultiplied pixels of `from` laid over `into` as Qt's raster
-// engine lays them (its sums, to the bit).
-void layOver(quint32* into, const quint32* from, int count)
-{
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xff000000));
-    const __m128i half = _mm_set1_epi16(0x80), low = _mm_set1_epi16(0xff);
-    const auto scaled = [&](__m128i channels, __m128i by) {
-        const __m128i t = _mm_mullo_epi16(channels, by);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
-    };
-    for (; x + 4 <= count; x += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff)
-            continue;
-        auto* d = reinterpret_cast<__m128i*>(into + x);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, opaque), opaque)) == 0xffff) {
-            _mm_storeu_si128(d, s);
-            continue;
-        }
-        __m128i keep = _mm_sub_epi16(low, _mm_srli_epi32(s, 24));
-        keep = _mm_shufflelo_epi16(_mm_shufflehi_epi16(keep, 0xa0), 0xa0);
-        const __m128i there = _mm_loadu_si128(d);
-        _mm_storeu_si128(d, _mm_add_epi8(s, _mm_packus_epi16(scaled(_mm_unpacklo_epi8(there, zero), _mm_unpacklo_epi16(keep, keep)),
-                                                             scaled(_mm_unpackhi_epi8(there, zero), _mm_unpackhi_epi16(keep, keep)))));
-    }
-#endif
-    for (; x < count; ++x) {
-        const quint32 s = from[x];
-        if (s >= 0xff000000u)
-            into[x] = s;
-        else if (s)
-            into[x] = s + kit::byteMul(into[x], 255 - (s >> 24));
-    }
 }
 
 } // namespace
@@ -1561,46 +1492,6 @@ void TileContentShadow::draw(QPainter* painter)
     const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
     if (oneToOne)
         painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    // On the window's own pixels, where nothing but the painter's system clip
-    // cuts, both are laid by hand and only over each line's inked span: most
-    // of a tile's content and much of its shadow is clear.
-    QBackingStore* store = m_widget ? m_widget->window()->backingStore() : nullptr;
-    QImage* target = store && painter->device() == store->paintDevice() && painter->device()->devType() == QInternal::Image
-        ? static_cast<QImage*>(painter->device())
-        : nullptr;
-    const QImage shown = oneToOne && target ? content.toImage() : QImage();
-    const bool byHand = s_layByHand && target && oneToOne && !painter->hasClipping() && painter->opacity() == 1
-        && painter->compositionMode() == QPainter::CompositionMode_SourceOver
-        && (target->format() == QImage::Format_ARGB32_Premultiplied || target->format() == QImage::Format_RGB32)
-        && shown.format() == QImage::Format_ARGB32_Premultiplied && m_shadow.format() == QImage::Format_ARGB32_Premultiplied
-        && m_shadow.size() == shown.size() && m_shadow.devicePixelRatio() == ratio;
-    if (byHand) {
-        if (m_inkedShadow.size() != size_t(m_shadow.height()) || m_inkedShadowKey != m_shadow.cacheKey()) {
-            m_inkedShadow = inkedSpans(m_shadow);
-            m_inkedShadowKey = m_shadow.cacheKey();
-        }
-        if (m_inkedContent.size() != size_t(shown.height()) || m_inkedContentKey != content.cacheKey() || part) {
-            m_inkedContent = inkedSpans(shown);
-            m_inkedContentKey = content.cacheKey();
-        }
-        const QPoint origin = corner.toPoint();
-        const QRegion clip = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
-        const QRect placed = QRect(origin, shown.size()) & target->rect();
-        for (const QRect& r : clip.isEmpty() ? QRegion(placed) : clip & placed) {
-            for (int y = r.top(); y <= r.bottom(); ++y) {
-                auto* line = reinterpret_cast<quint32*>(target->scanLine(y));
-                const int row = y - origin.y();
-                const auto layLine = [&](const QImage& image, const std::vector<std::pair<int, int>>& spans) {
-                    const auto [first, last] = spans[size_t(row)];
-                    const int from = std::max(first + origin.x(), r.left()), to = std::min(last + origin.x(), r.right());
-                    if (from <= to)
-                        layOver(line + from, reinterpret_cast<const quint32*>(image.constScanLine(row)) + (from - origin.x()), to - from + 1);
-                };
-                layLine(m_shadow, m_inkedShadow);
-                layLine(shown, m_inkedContent);
-            }
-        }
-    }
     const auto lay = [&] {
         painter->drawImage(at, m_shadow);
         painter->drawPixmap(at, content);
@@ -1610,9 +1501,7 @@ void TileContentShadow::draw(QPainter* painter)
     // picture of the tile, whose painter scales even where the copy lands one
     // to one), or Qt hands the whole copy to its pool.
     const QPaintEngine* engine = painter->paintEngine();
-    if (byHand)
-        ;
-    else if (engine && !engine->systemClip().isEmpty())
+    if (engine && !engine->systemClip().isEmpty())
         kit::paintInBands(*painter, lay, oneToOne ? 0 : 24);
     else
         kit::paintAreaInBands(*painter, QRectF(at, content.deviceIndependentSize()) | QRectF(at, m_shadow.deviceIndependentSize()),

@@ -12,8 +12,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
 
 namespace qv {
 
@@ -81,10 +79,6 @@ public:
     // content as it is now, without waiting for the content's next change
     // (benchmarks, tests).
     void refreshHeld();
-    // Whether a shadow and content landing one to one on a window's pixels
-    // are laid there by hand, over their inked spans alone (on by default;
-    // tests compare with Qt's own lay).
-    static void setLaidByHand(bool byHand) { s_layByHand = byHand; }
 
     // Marks a content widget changed only inside its own rectangle, not over
     // the shadow around it, for contents that draw again often inside their
@@ -166,10 +160,6 @@ private:
 
     QImage m_shadow;
     KeptShadow m_kept; // the planes m_shadow was blurred through, where kept
-    // Each line's inked span of the shadow and of the content, for the pictures they were found in.
-    std::vector<std::pair<int, int>> m_inkedShadow, m_inkedContent;
-    qint64 m_inkedShadowKey = 0, m_inkedContentKey = 0;
-    static bool s_layByHand;
     QByteArray m_coverage; // the content's alpha the shadow was last made from
     QSize m_coverageSize;
     qint64 m_coverageMass = 0; // its sum

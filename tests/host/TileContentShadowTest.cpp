@@ -469,61 +469,6 @@ TEST(TileContentShadow, ASecondsChangeRendersOnlyItsOwnPartOfTheContent)
     }
 }
 
-TEST(TileContentShadow, LaidByHandOnTheWindowItIsWhatQtLays)
-{
-    // A translucent card and dot over a translucent backdrop: the window's
-    // pixels after a whole repaint and after a part's are the same laid by
-    // hand (over the inked spans alone) as laid by Qt.
-    class Backdrop : public QWidget {
-    protected:
-        void paintEvent(QPaintEvent*) override
-        {
-            QPainter p(this);
-            QLinearGradient g(0, 0, width(), height());
-            g.setColorAt(0, QColor(40, 90, 200, 120));
-            g.setColorAt(1, QColor(250, 200, 30, 230));
-            p.fillRect(rect(), g);
-        }
-    };
-    const auto shownAfter = [](bool byHand) {
-        TileContentShadow::setLaidByHand(byHand);
-        Backdrop host;
-        host.resize(300, 260);
-        auto* card = new Card;
-        TileContentShadow* shadow = shadowOn(host, card, QRect(10, 10, 240, 200), 8, 3);
-        shadow->setColor(QColor(10, 20, 90, 170));
-        card->color = QColor(255, 40, 0, 150);
-        host.show();
-        const auto settle = [] {
-            for (int i = 0; i < 10; ++i)
-                QCoreApplication::processEvents();
-        };
-        settle();
-        std::vector<QImage> shown;
-        const auto take = [&] { shown.push_back(static_cast<QImage*>(host.backingStore()->paintDevice())->copy()); };
-        take();
-        card->dot = QPoint(200, 150);
-        card->update(QRect(200, 150, 3, 3));
-        settle();
-        take();
-        card->width = 120;
-        card->left = 30;
-        card->update();
-        settle();
-        take();
-        TileContentShadow::setLaidByHand(true);
-        return shown;
-    };
-    // The window's own format here (a translucent window's pixels differ
-    // between two windows even laid by Qt alike).
-    const std::vector<QImage> byHand = shownAfter(true), byQt = shownAfter(false);
-    ASSERT_EQ(byHand.size(), byQt.size());
-    for (size_t i = 0; i < byHand.size(); ++i) {
-        ASSERT_FALSE(byHand[i].isNull());
-        EXPECT_EQ(byHand[i], byQt[i]) << "step " << i << " format " << byHand[i].format();
-    }
-}
-
 TEST(TileContentShadow, APictureOfAHiddenHolderRendersOnlyTheMarkedParts)
 {
     // A preview's hidden holder is seen only through pictures of it, which
