@@ -76,6 +76,28 @@ struct RepaintedRegion : QObject {
     }
 };
 
+// A plate with a number (and a bar along its bottom `bar` points long), at `scale`.
+QImage plate(QSize size, qreal scale, const QString& number, int bar = 0, const QColor& ink = Qt::white)
+{
+    QImage shape(size, QImage::Format_ARGB32_Premultiplied);
+    shape.setDevicePixelRatio(scale);
+    shape.fill(0);
+    QPainter p(&shape);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 90));
+    const QSizeF logical = QSizeF(size) / scale;
+    p.drawRoundedRect(QRectF(QPointF(12, 12), logical - QSizeF(24, 24)), 14, 14);
+    if (bar > 0)
+        p.fillRect(QRectF(14, logical.height() - 22, bar, 6), ink);
+    p.setPen(ink);
+    QFont font;
+    font.setPixelSize(int(logical.height() / 3));
+    p.setFont(font);
+    p.drawText(QRectF(QPointF(20, 20), logical / 2), number);
+    return shape;
+}
+
 // A card on a 120 × 100 host with the shadow the tests look at.
 TileContentShadow* shadowedCard(QWidget& host, Card*& card)
 {
@@ -314,23 +336,6 @@ TEST(TileContentShadow, NewDigitsBlurOnlyTheShadowAroundThemAgain)
 {
     // A plate with a number: a new number changes the coverage in a corner of
     // it, and the shadow brought up to date there equals one made whole.
-    const auto plate = [](QSize size, qreal scale, const QString& number) {
-        QImage shape(size, QImage::Format_ARGB32_Premultiplied);
-        shape.setDevicePixelRatio(scale);
-        shape.fill(0);
-        QPainter p(&shape);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 90));
-        const QSizeF logical = QSizeF(size) / scale;
-        p.drawRoundedRect(QRectF(QPointF(12, 12), logical - QSizeF(24, 24)), 14, 14);
-        p.setPen(Qt::white);
-        QFont font;
-        font.setPixelSize(int(logical.height() / 3));
-        p.setFont(font);
-        p.drawText(QRectF(QPointF(20, 20), logical / 2), number);
-        return shape;
-    };
     struct Case { QSize size; qreal scale; qreal radius; };
     for (const Case c : {Case{{300, 260}, 1, 16}, Case{{300, 260}, 2, 9}, Case{{151, 121}, 1, 3},
                         Case{{300, 260}, 2, 0}, Case{{302, 262}, 2, 9}}) {
@@ -576,23 +581,8 @@ TEST(KeptShadow, AChangeBlurredAgainWhereItReachesGivesTheWholeShadowToTheByte)
         bool corners = false; // marks on the first and last pixels
         QColor ink = Qt::white;
     };
-    const auto plate = [](QSize size, qreal scale, const Look& look) {
-        QImage shape(size, QImage::Format_ARGB32_Premultiplied);
-        shape.setDevicePixelRatio(scale);
-        shape.fill(0);
-        QPainter p(&shape);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 90));
-        const QSizeF logical = QSizeF(size) / scale;
-        p.drawRoundedRect(QRectF(QPointF(12, 12), logical - QSizeF(24, 24)), 14, 14);
-        p.fillRect(QRectF(14, logical.height() - 22, look.bar, 6), look.ink);
-        p.setPen(look.ink);
-        QFont font;
-        font.setPixelSize(int(logical.height() / 3));
-        p.setFont(font);
-        p.drawText(QRectF(QPointF(20, 20), logical / 2), look.number);
-        p.end();
+    const auto lookOf = [](QSize size, qreal scale, const Look& look) {
+        QImage shape = plate(size, scale, look.number, look.bar, look.ink);
         if (look.corners) {
             shape.setPixel(0, 0, qRgba(200, 200, 200, 200));
             shape.setPixel(size.width() - 1, size.height() - 1, qRgba(255, 255, 255, 255));
@@ -632,7 +622,7 @@ TEST(KeptShadow, AChangeBlurredAgainWhereItReachesGivesTheWholeShadowToTheByte)
     const QColor color(20, 30, 60, 150);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QImage before = plate(c.size, c.scale, Look{}), after = plate(c.size, c.scale, c.after);
+        const QImage before = lookOf(c.size, c.scale, Look{}), after = lookOf(c.size, c.scale, c.after);
         KeptShadow kept;
         QImage shadow;
         ASSERT_TRUE(kept.make(before, color, c.radius, shadow));
@@ -667,12 +657,12 @@ TEST(KeptShadow, AChangeBlurredAgainWhereItReachesGivesTheWholeShadowToTheByte)
     // Another size, colour or blur is made whole; so is one that is not laid on whole pixels.
     KeptShadow kept;
     QImage shadow;
-    const QImage shape = plate({196, 196}, 1, Look{});
+    const QImage shape = lookOf({196, 196}, 1, Look{});
     ASSERT_TRUE(kept.make(shape, color, 6, shadow));
-    EXPECT_FALSE(kept.update(plate({198, 196}, 1, Look{}), {QRect(0, 0, 9, 9)}, color, 6, shadow));
+    EXPECT_FALSE(kept.update(lookOf({198, 196}, 1, Look{}), {QRect(0, 0, 9, 9)}, color, 6, shadow));
     EXPECT_FALSE(kept.update(shape, {QRect(0, 0, 9, 9)}, Qt::red, 6, shadow));
     EXPECT_FALSE(kept.update(shape, {QRect(0, 0, 9, 9)}, color, 7, shadow));
-    QImage odd = plate({300, 262}, 2, Look{});
+    QImage odd = lookOf({300, 262}, 2, Look{});
     EXPECT_FALSE(kept.make(odd, color, 9, shadow));
     EXPECT_FALSE(kept.update(odd, {QRect(0, 0, 9, 9)}, color, 9, shadow));
 }
