@@ -76,6 +76,17 @@ struct RepaintedRegion : QObject {
     }
 };
 
+// The rectangle around every pixel in which two pictures of a size differ.
+QRect differs(const QImage& a, const QImage& b)
+{
+    QRect where;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                where |= QRect(x, y, 1, 1);
+    return where;
+}
+
 // A plate with a number (and a bar along its bottom `bar` points long), at `scale`.
 QImage plate(QSize size, qreal scale, const QString& number, int bar = 0, const QColor& ink = Qt::white)
 {
@@ -590,14 +601,6 @@ TEST(KeptShadow, AChangeBlurredAgainWhereItReachesGivesTheWholeShadowToTheByte)
         }
         return shape;
     };
-    const auto whereDiffering = [](const QImage& a, const QImage& b) {
-        QRect out;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                if (a.pixel(x, y) != b.pixel(x, y))
-                    out |= QRect(x, y, 1, 1);
-        return out;
-    };
     struct Case {
         const char* what;
         QSize size;
@@ -643,7 +646,7 @@ TEST(KeptShadow, AChangeBlurredAgainWhereItReachesGivesTheWholeShadowToTheByte)
             ASSERT_TRUE(laid);
             const QImage whole = TileContentShadow::shadowOf(after, color, c.radius);
             EXPECT_EQ(patched, whole);
-            EXPECT_TRUE(laid->contains(whereDiffering(old, whole)) || whereDiffering(old, whole).isEmpty());
+            EXPECT_TRUE(laid->contains(differs(old, whole)) || differs(old, whole).isEmpty());
             if (alpha.isEmpty())
                 EXPECT_TRUE(laid->isEmpty());
             else if (!c.after.corners) // marks at both ends span it all
@@ -769,14 +772,6 @@ TEST(TileContentShadow, OnScreenASmallChangeInPlaceKeepsItsMinutesShadowButScrol
         Tile twin;
         show(twin, like);
         return shown(twin.host);
-    };
-    const auto differs = [](const QImage& a, const QImage& b) {
-        QRect where;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                if (a.pixel(x, y) != b.pixel(x, y))
-                    where |= QRect(x, y, 1, 1);
-        return where;
     };
     Tile tile;
     show(tile, nullptr);
