@@ -112,15 +112,9 @@ bool canPut(QWindow& window, const QImage& image)
         && image.format() == (t->depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
-void put(QWindow& window, const QImage& image, const QRegion& pixels)
+void putOn(xcb_connection_t* c, uint32_t drawable, uint32_t gc, int depth, const QImage& image, const QRegion& pixels,
+           size_t most)
 {
-    xcb_connection_t* c = connection();
-    const auto it = targets().constFind(&window);
-    if (!c || it == targets().constEnd() || !it->gc)
-        return;
-    const Target* t = &*it;
-    // A request holds at most this many bytes: taller rectangles go in parts.
-    const size_t most = size_t(xcb_get_maximum_request_length(c)) * 4 - sizeof(xcb_put_image_request_t);
     // The rows go as they lie in the image, one piece each (the whole run
     // where they fill its lines): no copy of them on the way. A request has
     // few enough pieces for one writev.
@@ -138,13 +132,13 @@ void put(QWindow& window, const QImage& image, const QRegion& pixels)
             const int n = std::min(perPut, r.bottom() + 1 - y);
             xcb_put_image_request_t head{};
             head.format = XCB_IMAGE_FORMAT_Z_PIXMAP;
-            head.drawable = t->window;
-            head.gc = t->gc;
+            head.drawable = drawable;
+            head.gc = gc;
             head.width = uint16_t(r.width());
             head.height = uint16_t(n);
             head.dst_x = int16_t(r.left());
             head.dst_y = int16_t(y);
-            head.depth = uint8_t(t->depth);
+            head.depth = uint8_t(depth);
             // Two before the request's own for xcb.
             iovec parts[2 + 1 + kRows];
             parts[2] = {&head, sizeof head};
@@ -156,6 +150,17 @@ void put(QWindow& window, const QImage& image, const QRegion& pixels)
             xcb_send_request(c, 0, parts + 2, &request);
         }
     }
+}
+
+void put(QWindow& window, const QImage& image, const QRegion& pixels)
+{
+    xcb_connection_t* c = connection();
+    const auto it = targets().constFind(&window);
+    if (!c || it == targets().constEnd() || !it->gc)
+        return;
+    // A request holds at most this many bytes: taller rectangles go in parts.
+    const size_t most = size_t(xcb_get_maximum_request_length(c)) * 4 - sizeof(xcb_put_image_request_t);
+    putOn(c, it->window, it->gc, it->depth, image, pixels, most);
 }
 
 void send()
