@@ -28,13 +28,13 @@ TEST(WindowPixels, PutsEachRectangleOfTheImageWhereItLiesWhateverTheRequestsItIs
                                                                            xcb_disconnect);
     xcb_connection_t* c = connection.get();
     if (xcb_connection_has_error(c))
-        GTEST_SKIP() << "no X server";
+        FAIL() << "no X server: the suite runs under Xvfb";
     auto screens = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; i < screenNumber && screens.rem; ++i)
         xcb_screen_next(&screens);
     const xcb_screen_t* screen = screens.data;
     if (screen->root_depth != 24)
-        GTEST_SKIP() << "a 24-bit screen is needed";
+        FAIL() << "a 24-bit screen is needed";
 
     constexpr int w = 300, h = 200;
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
