@@ -68,11 +68,6 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    // Qt's own event loop, not GLib's: a wake costs less, and GLib's callers
-    // run on a thread of their own (platform/GLibThread). A value the user
-    // set, even an empty one, is kept.
-    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
-        qputenv("QT_NO_GLIB", "1");
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -2,17 +2,11 @@
 #include <libecal/libecal.h>
 
 #include "platform/EdsCalendars.h"
-#include "platform/GLibThread.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 namespace qv::platform {
 
@@ -23,65 +17,27 @@ QString text(const gchar* raw) { return raw ? QString::fromUtf8(raw) : QString()
 // A moment as EDS's query language writes it.
 QByteArray isoTime(const QDateTime& t) { return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1(); }
 
-// From GLib's thread to the application's, queued.
-void answer(std::function<void()> work)
-{
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
-}
-
-// A reader's client, made on GLib's thread for a thread that waits for it; a
-// client that comes after the wait gave up is let go there.
-struct Connecting {
-    std::mutex lock;
-    std::condition_variable came;
-    bool done = false, abandoned = false;
-    EClient* client = nullptr;
-
-    static void finished(GObject*, GAsyncResult* result, gpointer data)
-    {
-        std::shared_ptr<Connecting> self(std::move(*static_cast<std::shared_ptr<Connecting>*>(data)));
-        delete static_cast<std::shared_ptr<Connecting>*>(data);
-        EClient* client = e_cal_client_connect_finish(result, nullptr);
-        std::lock_guard locked(self->lock);
-        if (self->abandoned) {
-            if (client)
-                g_object_unref(client);
-            return;
-        }
-        self->client = client;
-        self->done = true;
-        self->came.notify_one();
-    }
-};
-
 } // namespace
 
 struct EdsCalendars::Impl {
     QMutex lock;
     ESourceRegistry* registry = nullptr;
-    QHash<QString, ECalClient*> readers; // made on GLib's thread, read on the threads that read
-    QSet<QString> watched;                // main thread
-    QList<GObject*> watchers;             // clients and views, GLib's thread
+    QHash<QString, ECalClient*> readers; // made on the threads that read
+    QSet<QString> watched;
+    QList<GObject*> watchers;             // clients and views made on the main thread
     // Shared with GLib's callbacks, which may come after the store is gone.
-    // `changed` is set and run on the main thread.
     struct Notices {
         std::function<void()> changed;
-        std::atomic<bool> alive = true;
+        bool alive = true;
     };
     std::shared_ptr<Notices> notices = std::make_shared<Notices>();
     QList<gulong> registrySignals;
 
-    // GLib's thread: the change is told on the main thread.
     static void notify(gpointer data)
     {
-        const std::shared_ptr<Notices> notices = *static_cast<std::shared_ptr<Notices>*>(data);
-        if (!notices->alive)
-            return;
-        answer([notices] {
-            if (notices->alive && notices->changed)
-                notices->changed();
-        });
+        auto* holder = static_cast<std::shared_ptr<Notices>*>(data);
+        if ((*holder)->alive && (*holder)->changed)
+            (*holder)->changed();
     }
     static void onSource(ESourceRegistry*, ESource*, gpointer data) { notify(data); }
     static void onObjects(ECalClientView*, gpointer, gpointer data) { notify(data); }
@@ -93,7 +49,6 @@ struct EdsCalendars::Impl {
                                      GConnectFlags(0));
     }
 
-    // On GLib's thread, where the clients and views answer.
     ~Impl()
     {
         notices->alive = false;
@@ -117,38 +72,29 @@ EdsCalendars::EdsCalendars(std::unique_ptr<Impl> impl)
 {
 }
 
-EdsCalendars::~EdsCalendars()
-{
-    d->notices->alive = false;
-    // Taken down on GLib's thread, after the callbacks already handed there.
-    GLibThread::post([impl = std::shared_ptr<Impl>(std::move(d))]() mutable { impl.reset(); });
-}
+EdsCalendars::~EdsCalendars() = default;
 
 void EdsCalendars::open(std::function<void(std::shared_ptr<EdsCalendars>, QString)> done)
 {
     using Done = std::function<void(std::shared_ptr<EdsCalendars>, QString)>;
-    // The registry is made on GLib's thread, so its notices come there.
-    GLibThread::post([done = std::move(done)] {
-        e_source_registry_new(
-            nullptr,
-            [](GObject*, GAsyncResult* result, gpointer data) {
-                std::shared_ptr<Done> callback(static_cast<Done*>(data));
-                GError* error = nullptr;
-                ESourceRegistry* registry = e_source_registry_new_finish(result, &error);
-                if (!registry) {
-                    g_clear_error(&error);
-                    answer([callback] { (*callback)(nullptr, QStringLiteral("the calendar store's source registry did not answer")); });
-                    return;
-                }
-                auto impl = std::make_unique<Impl>();
-                impl->registry = registry;
-                for (const char* name : {"source-added", "source-removed", "source-changed", "source-enabled", "source-disabled"})
-                    impl->registrySignals << impl->connect(registry, name, G_CALLBACK(Impl::onSource));
-                std::shared_ptr<EdsCalendars> store(new EdsCalendars(std::move(impl)));
-                answer([callback, store] { (*callback)(store, QString()); });
-            },
-            new Done(done));
-    });
+    e_source_registry_new(
+        nullptr,
+        [](GObject*, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Done> callback(static_cast<Done*>(data));
+            GError* error = nullptr;
+            ESourceRegistry* registry = e_source_registry_new_finish(result, &error);
+            if (!registry) {
+                g_clear_error(&error);
+                (*callback)(nullptr, QStringLiteral("the calendar store's source registry did not answer"));
+                return;
+            }
+            auto impl = std::make_unique<Impl>();
+            impl->registry = registry;
+            for (const char* name : {"source-added", "source-removed", "source-changed", "source-enabled", "source-disabled"})
+                impl->registrySignals << impl->connect(registry, name, G_CALLBACK(Impl::onSource));
+            (*callback)(std::shared_ptr<EdsCalendars>(new EdsCalendars(std::move(impl))), QString());
+        },
+        new Done(std::move(done)));
 }
 
 QList<EdsCalendars::Calendar> EdsCalendars::calendars()
@@ -183,26 +129,13 @@ std::optional<QList<QByteArray>> EdsCalendars::events(const QString& uid, const 
         ESource* source = e_source_registry_ref_source(d->registry, uid.toUtf8().constData());
         if (!source)
             return std::nullopt;
-        // Connected on GLib's thread, which serves the client's notices
-        // (its wait for the backend among them); waited for here.
-        auto connecting = std::make_shared<Connecting>();
-        GLibThread::post([source, connecting] {
-            e_cal_client_connect(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 10, nullptr, &Connecting::finished,
-                                 new std::shared_ptr<Connecting>(connecting));
-            g_object_unref(source);
-        });
-        EClient* opened = nullptr;
-        {
-            // The connect gives up after 10 s; a stopped GLib thread answers nothing.
-            std::unique_lock waiting(connecting->lock);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-            while (!connecting->done && std::chrono::steady_clock::now() < until && GLibThread::running())
-                connecting->came.wait_for(waiting, std::chrono::milliseconds(200));
-            connecting->abandoned = !connecting->done;
-            opened = connecting->client;
-        }
-        if (!opened)
+        GError* error = nullptr;
+        EClient* opened = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 10, nullptr, &error);
+        g_object_unref(source);
+        if (!opened) {
+            g_clear_error(&error);
             return std::nullopt;
+        }
         client = E_CAL_CLIENT(opened);
         d->readers.insert(uid, client);
     }
@@ -234,47 +167,45 @@ void EdsCalendars::watchEvents(const QString& uid)
     if (!source)
         return;
     d->watched.insert(uid);
-    // The client and its view are made on GLib's thread, so their notices
-    // come there; each step waits for nothing.
+    // The client and its view are made here, on the main thread, so their
+    // notices come in its main context; each step waits for nothing.
     struct Step {
         Impl* impl;
         std::shared_ptr<Impl::Notices> notices;
     };
-    GLibThread::post([source, step = Step{d.get(), d->notices}] {
-        e_cal_client_connect(
-            source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 10, nullptr,
-            [](GObject*, GAsyncResult* result, gpointer data) {
-                std::unique_ptr<Step> step(static_cast<Step*>(data));
-                EClient* opened = e_cal_client_connect_finish(result, nullptr);
-                if (!opened)
-                    return;
-                if (!step->notices->alive) {
-                    g_object_unref(opened);
-                    return;
-                }
-                step->impl->watchers << G_OBJECT(opened);
-                e_cal_client_get_view(
-                    E_CAL_CLIENT(opened), "#t", nullptr,
-                    [](GObject* client, GAsyncResult* viewResult, gpointer viewData) {
-                        std::unique_ptr<Step> next(static_cast<Step*>(viewData));
-                        ECalClientView* view = nullptr;
-                        if (!e_cal_client_get_view_finish(E_CAL_CLIENT(client), viewResult, &view, nullptr) || !view)
-                            return;
-                        if (!next->notices->alive) {
-                            g_object_unref(view);
-                            return;
-                        }
-                        next->impl->watchers << G_OBJECT(view);
-                        e_cal_client_view_set_flags(view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
-                        for (const char* name : {"objects-added", "objects-modified", "objects-removed"})
-                            next->impl->connect(view, name, G_CALLBACK(Impl::onObjects));
-                        e_cal_client_view_start(view, nullptr);
-                    },
-                    new Step(*step));
-            },
-            new Step(step));
-        g_object_unref(source);
-    });
+    e_cal_client_connect(
+        source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 10, nullptr,
+        [](GObject*, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Step> step(static_cast<Step*>(data));
+            EClient* opened = e_cal_client_connect_finish(result, nullptr);
+            if (!opened)
+                return;
+            if (!step->notices->alive) {
+                g_object_unref(opened);
+                return;
+            }
+            step->impl->watchers << G_OBJECT(opened);
+            e_cal_client_get_view(
+                E_CAL_CLIENT(opened), "#t", nullptr,
+                [](GObject* client, GAsyncResult* viewResult, gpointer viewData) {
+                    std::unique_ptr<Step> next(static_cast<Step*>(viewData));
+                    ECalClientView* view = nullptr;
+                    if (!e_cal_client_get_view_finish(E_CAL_CLIENT(client), viewResult, &view, nullptr) || !view)
+                        return;
+                    if (!next->notices->alive) {
+                        g_object_unref(view);
+                        return;
+                    }
+                    next->impl->watchers << G_OBJECT(view);
+                    e_cal_client_view_set_flags(view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
+                    for (const char* name : {"objects-added", "objects-modified", "objects-removed"})
+                        next->impl->connect(view, name, G_CALLBACK(Impl::onObjects));
+                    e_cal_client_view_start(view, nullptr);
+                },
+                new Step(*step));
+        },
+        new Step{d.get(), d->notices});
+    g_object_unref(source);
 }
 
 } // namespace qv::platform

@@ -12,9 +12,9 @@ namespace qv::platform {
 
 // The desktop's calendars in Evolution Data Server (libecal): its source
 // registry and each calendar's events as iCalendar text. The store is opened
-// and watched from the main thread without waiting; its objects live on
-// GLib's own thread (GLibThread), whose notices reach the main thread queued.
-// Reading events blocks on the bus and runs elsewhere.
+// and watched from the main thread without waiting (its notices arrive in
+// GLib's default main context, which the program's main loop runs); reading
+// events blocks on the bus and runs elsewhere.
 class EdsCalendars {
 public:
     struct Calendar {

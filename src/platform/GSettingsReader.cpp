@@ -4,7 +4,6 @@
 #include <gio/gsettingsbackend.h>
 
 #include "platform/GSettingsReader.h"
-#include "platform/GLibThread.h"
 
 #include <QHash>
 #include <QMutex>
@@ -36,54 +35,49 @@ void GSettingsReader::useKeyfile(const QString& path)
 
 std::optional<GSettingsReader::Values> GSettingsReader::read(const QString& schemaId, const QStringList& keys)
 {
-    GSettingsSchema* schema = lookupSchema(schemaId);
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    if (!source)
+        return std::nullopt;
+    GSettingsSchema* schema = g_settings_schema_source_lookup(source, schemaId.toUtf8().constData(), TRUE);
     if (!schema)
         return std::nullopt;
-    Values values;
-    const auto readAll = [&](GSettings* settings) {
-        for (const QString& key : keys) {
-            const QByteArray name = key.toUtf8();
-            if (!g_settings_schema_has_key(schema, name.constData()))
-                continue;
-            GVariant* value = g_settings_get_value(settings, name.constData());
-            if (!value)
-                continue;
-            if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
-                values.text.insert(key, QString::fromUtf8(g_variant_get_string(value, nullptr)));
-            gchar* printed = g_variant_print(value, FALSE);
-            values.printed.insert(key, QString::fromUtf8(printed));
-            g_free(printed);
-            g_variant_unref(value);
-        }
-    };
-    // Settings objects are made on GLib's thread, whose loop takes their
-    // change notices (and a keyfile's file watch).
+    // One settings object per schema for the whole run: making one subscribes
+    // to the settings service, which a check every few seconds should not
+    // repeat. Tests with their own keyfile get a fresh one each time.
+    static QHash<QString, GSettings*> kept;
+    static QMutex keptLock;
+    GSettingsBackend* backend = nullptr;
+    GSettings* settings = nullptr;
     if (!keyfilePath().isEmpty()) {
-        // Tests with their own keyfile get a fresh one each time.
-        GLibThread::call([&] {
-            GSettingsBackend* backend = g_keyfile_settings_backend_new(keyfilePath().toUtf8().constData(), "/", nullptr);
-            GSettings* settings = g_settings_new_full(schema, backend, nullptr);
-            readAll(settings);
-            g_object_unref(settings);
-            g_object_unref(backend);
-        });
+        backend = g_keyfile_settings_backend_new(keyfilePath().toUtf8().constData(), "/", nullptr);
+        settings = g_settings_new_full(schema, backend, nullptr);
     } else {
-        // One settings object per schema for the whole run: making one
-        // subscribes to the settings service, which a check every few seconds
-        // should not repeat. Readers on other threads share the kept objects
-        // (GSettings itself is thread-safe) and read them where they are.
-        static QHash<QString, GSettings*> kept;
-        static QMutex keptLock;
-        GSettings* settings = nullptr;
-        {
-            const QMutexLocker lock(&keptLock);
-            settings = kept.value(schemaId);
-            if (!settings) {
-                GLibThread::call([&] { settings = g_settings_new_full(schema, nullptr, nullptr); });
-                kept.insert(schemaId, settings);
-            }
+        // Readers on other threads share the kept objects (GSettings itself is thread-safe).
+        const QMutexLocker lock(&keptLock);
+        settings = kept.value(schemaId);
+        if (!settings) {
+            settings = g_settings_new_full(schema, nullptr, nullptr);
+            kept.insert(schemaId, settings);
         }
-        readAll(settings);
+    }
+    Values values;
+    for (const QString& key : keys) {
+        const QByteArray name = key.toUtf8();
+        if (!g_settings_schema_has_key(schema, name.constData()))
+            continue;
+        GVariant* value = g_settings_get_value(settings, name.constData());
+        if (!value)
+            continue;
+        if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
+            values.text.insert(key, QString::fromUtf8(g_variant_get_string(value, nullptr)));
+        gchar* printed = g_variant_print(value, FALSE);
+        values.printed.insert(key, QString::fromUtf8(printed));
+        g_free(printed);
+        g_variant_unref(value);
+    }
+    if (backend) {
+        g_object_unref(settings);
+        g_object_unref(backend);
     }
     g_settings_schema_unref(schema);
     return values;
@@ -100,8 +94,12 @@ bool GSettingsReader::hasSchema(const QString& schemaId)
 
 namespace {
 
-bool writeKeysHere(GSettingsSchema* schema, const QStringList& keys, const std::function<bool(GSettings*, const char*, int)>& set)
+// Sets keys of an installed schema through `set` and waits until they are stored.
+bool writeKeys(const QString& schemaId, const QStringList& keys, const std::function<bool(GSettings*, const char*, int)>& set)
 {
+    GSettingsSchema* schema = lookupSchema(schemaId);
+    if (!schema)
+        return false;
     GSettingsBackend* backend = keyfilePath().isEmpty()
                                     ? nullptr
                                     : g_keyfile_settings_backend_new(keyfilePath().toUtf8().constData(), "/", nullptr);
@@ -119,19 +117,6 @@ bool writeKeysHere(GSettingsSchema* schema, const QStringList& keys, const std::
     g_object_unref(settings);
     if (backend)
         g_object_unref(backend);
-    return ok;
-}
-
-
-// Sets keys of an installed schema through `set` and waits until they are
-// stored, on GLib's thread.
-bool writeKeys(const QString& schemaId, const QStringList& keys, const std::function<bool(GSettings*, const char*, int)>& set)
-{
-    GSettingsSchema* schema = lookupSchema(schemaId);
-    if (!schema)
-        return false;
-    bool ok = true;
-    GLibThread::call([&] { ok = writeKeysHere(schema, keys, set); });
     g_settings_schema_unref(schema);
     return ok;
 }

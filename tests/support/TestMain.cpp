@@ -34,9 +34,6 @@ int main(int argc, char** argv)
         qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
         qputenv("QVX_APP_SUPPORT_DIR", (home.path() + QStringLiteral("/support")).toUtf8());
     }
-    // Qt's own event loop, as the program runs it.
-    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
-        qputenv("QT_NO_GLIB", "1");
     // A kind's faulty option schema stops the run, as in a debug build.
     qputenv("QV_STRICT_OPTIONS", "1");
     QApplication app(argc, argv);
