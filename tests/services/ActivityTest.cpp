@@ -4,6 +4,8 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <algorithm>
 #include <QFile>
 #include <QFileInfo>
@@ -466,4 +468,32 @@ TEST(ActivitySampler, KeptKernelFilesReadWholeFromTheTopEachTime)
     // A process's files are not kept.
     lines(QStringLiteral("/proc/self/status"), 1000);
     EXPECT_EQ(opened(QStringLiteral("/proc/%1/status").arg(getpid())), 0);
+}
+
+// Two readers right after each other share one read of a kept file; a
+// reading a moment later reads the kernel's figures anew.
+TEST(ActivitySampler, KeptKernelFilesAreSharedForAMomentOnly)
+{
+    const auto uptime = [] {
+        QByteArray read;
+        EXPECT_TRUE(platform::ProcActivity::eachLine(QStringLiteral("/proc/uptime"), [&](QByteArrayView l) {
+            read = l.toByteArray();
+            return false;
+        }));
+        return read;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray first = uptime();
+    const QByteArray second = uptime();
+    if (clock.elapsed() < 10) {
+        EXPECT_EQ(first, second);
+    }
+    // The uptime counts hundredths of a second: a later reading differs.
+    QByteArray later = uptime();
+    while (later == first && clock.elapsed() < 2000) {
+        QThread::msleep(20);
+        later = uptime();
+    }
+    EXPECT_NE(later, first);
 }
