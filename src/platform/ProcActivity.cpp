@@ -12,6 +12,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace qv::platform::ProcActivity {
@@ -109,9 +110,21 @@ bool ranFrom(const char* text, ssize_t size, quint64& ranNs)
 }
 
 constexpr quint64 kKernelThread = 0x00200000; // PF_KTHREAD in stat's flags
+
+rlim_t openFileLimit()
+{
+    rlimit limit = {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1024;
+    return limit.rlim_cur;
+}
+
+// At most a quarter of the open-file limit (and 256), and a sixteenth of it
+// beside (and 64): the program's other files always find room, however low
+// the limit is set.
 struct KeptStats {
-    static constexpr size_t kMax = 256;
-    static constexpr int kMaxBeside = 64;
+    const size_t maxKept = std::min<rlim_t>(256, openFileLimit() / 4);
+    const int maxBeside = int(std::min<rlim_t>(64, openFileLimit() / 16));
     int beside = 0; // stat files kept beside schedstat ones
     std::mutex lock;
     quint64 reading = 0;
@@ -475,8 +488,8 @@ QList<Process> processes(const QString& proc)
             char name[sizeof entry->d_name + 8];
             std::snprintf(name, sizeof name, "%s/stat", entry->d_name);
             int keep = -1;
-            const bool beside = known && kept->beside < KeptStats::kMaxBeside;
-            const bool room = kept && !known && kept->fds.size() < KeptStats::kMax;
+            const bool beside = known && kept->beside < kept->maxBeside;
+            const bool room = kept && !known && kept->fds.size() < kept->maxKept;
             stat = readTinyAt(at, name, statBuffer, room || beside ? &keep : nullptr);
             if (keep >= 0 && known) {
                 known->statFd = keep;

@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -252,6 +254,28 @@ TEST(ActivitySampler, ReadingsOfTheKernelsProcessesFollowThemAndLeaveNoFileBehin
     EXPECT_FALSE(listed(pid));
     EXPECT_EQ(statsOpen(pid), 0);
     EXPECT_TRUE(listed(getpid()));
+}
+
+// However low the open-file limit is set, the stat files kept open between
+// readings take a small share of it (run in a process of its own, whose
+// kept files start from none).
+TEST(ActivitySampler, KeptStatFilesStayFarBelowTheOpenFileLimit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            rlimit limit = {};
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = 64;
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+            for (int i = 0; i < 3; ++i)
+                platform::ProcActivity::processes(QStringLiteral("/proc"));
+            int kept = 0;
+            for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+                kept += QRegularExpression(QStringLiteral("^/proc/\\d+/(sched)?stat$")).match(fd.symLinkTarget()).hasMatch();
+            std::_Exit(kept <= 64 / 4 + 64 / 16 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(ActivitySampler, MemoryAndPressure)
