@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 using namespace qv;
@@ -25,6 +26,24 @@ static void BM_ActivitySampleThisMachine(benchmark::State& state)
     state.counters["listed"] = processes;
 }
 BENCHMARK(BM_ActivitySampleThisMachine)->Unit(benchmark::kMillisecond);
+
+// The same at the System tile's pace in small: the machine runs between
+// readings (its kernel workers wake), as it does between a desktop's.
+// Timed by this thread's CPU, the kernel's share in it.
+static void BM_ActivitySampleThisMachineWithGaps(benchmark::State& state)
+{
+    ActivitySampler sampler;
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    sampler.sample(now);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QThread::msleep(unsigned(state.range(0)));
+        state.ResumeTiming();
+        now = now.addSecs(2);
+        benchmark::DoNotOptimize(sampler.sample(now));
+    }
+}
+BENCHMARK(BM_ActivitySampleThisMachineWithGaps)->Arg(250)->Iterations(40)->Unit(benchmark::kMicrosecond);
 
 // A reading no shown tile lists programs of (the cores and memory alone):
 // from /proc, whose machine-wide files stay open, and through a link to it,

@@ -9,8 +9,10 @@
 #include <mutex>
 #include <unordered_map>
 #include <utility>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace qv::platform::ProcActivity {
@@ -66,11 +68,12 @@ quint64 digits(const char* from, const char* to)
 // With each file its process's name as last read, so that an unchanged name
 // is not decoded again. A kernel thread keeps its schedstat file instead:
 // the kernel writes it for a fraction of a stat file's work, and while its
-// run time and run count stand still the thread has not run, so its stat
-// figures are the last ones (its resident memory is none, always). One that
-// has run keeps its stat file beside (a bounded number): the kernel's
-// workers wake every few seconds, and each new open and close of their
-// files cost more than the reading.
+// run time has grown by less than a clock tick since its stat file was read
+// its stat figures would read as the last ones, give or take the tick they
+// are counted in (its resident memory is none, always), and its share would
+// be nothing: it cannot be among the busiest shown. One that ran a tick or
+// more keeps its stat file beside (a bounded number): each new open and
+// close of the kernel's workers' files cost more than the reading.
 struct KeptStat {
     int fd = -1;
     QByteArray comm;
@@ -78,7 +81,7 @@ struct KeptStat {
     bool schedstat = false;
     bool noSchedstat = false; // its run time tells nothing (none yet)
     int statFd = -1;          // beside a schedstat file, once it has run
-    quint64 ranNs = 0, runs = 0;
+    quint64 ranNs = 0;        // its run time when its stat file was last read
     Process last;
     quint64 listed = 0; // the last reading that listed its process
 };
@@ -90,34 +93,38 @@ void closeKept(const KeptStat& k)
         ::close(k.statFd);
 }
 
-// "run-time-ns wait-ns run-count": false unless both counts are read and the
-// run time is above 0 (the kernel writes zeros where it keeps no such figures).
-bool ranFrom(const char* text, ssize_t size, quint64& ranNs, quint64& runs)
+// "run-time-ns wait-ns run-count": false unless the run time is read and is
+// above 0 (the kernel writes zeros where it keeps no such figures).
+bool ranFrom(const char* text, ssize_t size, quint64& ranNs)
 {
     if (size <= 0)
         return false;
     const char* const end = text + size;
-    quint64 v[3] = {};
     const char* c = text;
-    for (int i = 0; i < 3; ++i) {
-        while (c < end && *c == ' ')
-            ++c;
-        const char* from = c;
-        while (c < end && *c >= '0' && *c <= '9')
-            ++c;
-        if (c == from)
-            return false;
-        v[i] = digits(from, c);
-    }
-    ranNs = v[0];
-    runs = v[2];
+    while (c < end && *c >= '0' && *c <= '9')
+        ++c;
+    if (c == text || c == end || *c != ' ')
+        return false;
+    ranNs = digits(text, c);
     return ranNs > 0;
 }
 
 constexpr quint64 kKernelThread = 0x00200000; // PF_KTHREAD in stat's flags
+
+rlim_t openFileLimit()
+{
+    rlimit limit = {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1024;
+    return limit.rlim_cur;
+}
+
+// At most a quarter of the open-file limit (and 256), and a sixteenth of it
+// beside (and 64): the program's other files always find room, however low
+// the limit is set.
 struct KeptStats {
-    static constexpr size_t kMax = 256;
-    static constexpr int kMaxBeside = 64;
+    const size_t maxKept = std::min<rlim_t>(256, openFileLimit() / 4);
+    const int maxBeside = int(std::min<rlim_t>(64, openFileLimit() / 16));
     int beside = 0; // stat files kept beside schedstat ones
     std::mutex lock;
     quint64 reading = 0;
@@ -141,6 +148,8 @@ long clockTicks()
     }();
     return ticks;
 }
+
+quint64 tickNanoseconds() { return 1000000000ULL / quint64(clockTicks()); }
 
 long pageSize()
 {
@@ -181,10 +190,20 @@ namespace {
 // /proc/meminfo, /proc/pressure/memory) stay open: read again from the
 // start, one costs a single system call in place of an open, two reads and
 // a close. A process's files and other folders' (tests') open afresh.
+// What a kept file last read is answered again for a moment: the System
+// and activity readers take theirs in one job, one right after the other,
+// and so share one read of each file.
 struct KeptFiles {
     static constexpr size_t kMax = 8;
+    static constexpr qint64 kSharedNs = 50'000'000;
+    struct File {
+        QString path;
+        int fd = -1;
+        std::vector<char> text; // the last read, reused by the next
+        qint64 readNs = 0;
+    };
     std::mutex lock; // held through a reading: one file position a file
-    std::vector<std::pair<QString, int>> files;
+    std::vector<File> files;
 };
 
 KeptFiles& keptFiles()
@@ -200,28 +219,70 @@ bool keepsOpen(const QString& path)
            && !path.startsWith(QLatin1String("/proc/self")) && !path.startsWith(QLatin1String("/proc/thread-self"));
 }
 
-// Reads fd's lines from the start; false when its first read fails. A kept
-// file is read by position, and a short read is its end: these files come
-// whole from one record of the kernel's.
-bool readLines(int fd, bool kept, const std::function<bool(QByteArrayView)>& line)
+qint64 monotonicNs()
 {
-    char buffer[8192];
-    size_t held = 0; // the start of a line read before
-    bool overlong = false; // passing over the rest of a line longer than the buffer
-    bool more = true;
-    off_t at = 0;
-    while (more) {
-        const size_t want = sizeof buffer - held;
-        const ssize_t n = kept ? ::pread(fd, buffer + held, want, at) : ::read(fd, buffer + held, want);
+    timespec t = {};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+constexpr size_t kLineBuffer = 8192; // the longest line read; a longer one is passed over
+
+// Calls `line` with each line of [text, text + size), as readLines does.
+void eachLineOf(const char* text, size_t size, const std::function<bool(QByteArrayView)>& line)
+{
+    const char* c = text;
+    const char* const end = text + size;
+    while (c < end) {
+        const void* found = std::memchr(c, '\n', size_t(end - c));
+        const char* nl = found ? static_cast<const char*>(found) : end;
+        if (size_t(nl - c) < kLineBuffer && !line(QByteArrayView(c, nl)))
+            return;
+        c = nl + 1;
+    }
+}
+
+// The whole of a kept file, read by position into its own buffer: a short
+// read is its end, as these files come whole from one record of the
+// kernel's. False when its first read fails.
+bool readWhole(KeptFiles::File& file)
+{
+    size_t held = 0;
+    for (;;) {
+        if (file.text.size() < held + kLineBuffer)
+            file.text.resize(held + kLineBuffer);
+        const size_t want = file.text.size() - held;
+        const ssize_t n = ::pread(file.fd, file.text.data() + held, want, off_t(held));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && at == 0)
+        if (n < 0 && held == 0)
             return false;
         if (n <= 0)
             break;
-        at += n;
-        if (kept && size_t(n) < want)
-            more = false;
+        held += size_t(n);
+        if (size_t(n) < want)
+            break;
+    }
+    file.text.resize(held);
+    file.readNs = monotonicNs();
+    return true;
+}
+
+// Reads fd's lines through a buffer on the stack; false when its first read fails.
+bool readLines(int fd, const std::function<bool(QByteArrayView)>& line)
+{
+    char buffer[kLineBuffer];
+    size_t held = 0; // the start of a line read before
+    bool overlong = false; // passing over the rest of a line longer than the buffer
+    for (bool first = true;; first = false) {
+        const size_t want = sizeof buffer - held;
+        const ssize_t n = ::read(fd, buffer + held, want);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && first)
+            return false;
+        if (n <= 0)
+            break;
         const char* c = buffer;
         const char* const end = buffer + held + size_t(n);
         while (const void* found = std::memchr(c, '\n', size_t(end - c))) {
@@ -250,25 +311,28 @@ bool eachLine(const QString& path, const std::function<bool(QByteArrayView)>& li
     if (keepsOpen(path)) {
         KeptFiles& kept = keptFiles();
         const std::lock_guard<std::mutex> holding(kept.lock);
-        auto file = std::find_if(kept.files.begin(), kept.files.end(), [&](const auto& f) { return f.first == path; });
+        auto file = std::find_if(kept.files.begin(), kept.files.end(), [&](const auto& f) { return f.path == path; });
         if (file == kept.files.end() && kept.files.size() < KeptFiles::kMax) {
             const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
             if (fd < 0)
                 return false;
-            file = kept.files.insert(kept.files.end(), {path, fd});
+            file = kept.files.insert(kept.files.end(), KeptFiles::File{path, fd, {}, 0});
         }
         if (file != kept.files.end()) {
-            if (readLines(file->second, true, line))
+            const qint64 age = monotonicNs() - file->readNs;
+            if ((file->readNs > 0 && age >= 0 && age < KeptFiles::kSharedNs) || readWhole(*file)) {
+                eachLineOf(file->text.data(), file->text.size(), line);
                 return true;
+            }
             // Unreadable now: opened afresh below, and again next time.
-            ::close(file->second);
+            ::close(file->fd);
             kept.files.erase(file);
         }
     }
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    readLines(fd, false, line);
+    readLines(fd, line);
     ::close(fd);
     return true;
 }
@@ -388,18 +452,17 @@ QList<Process> processes(const QString& proc)
         if (kept) {
             if (const auto open = kept->fds.find(pid); open != kept->fds.end()) {
                 const ssize_t n = ::pread(open->second.fd, statBuffer, sizeof statBuffer, 0);
-                quint64 ranNs = 0, runs = 0;
+                quint64 ranNs = 0;
                 if (open->second.schedstat && n > 0) {
                     known = &open->second;
                     known->listed = kept->reading;
-                    const bool read = ranFrom(statBuffer, n, ranNs, runs);
-                    if (read && ranNs == known->ranNs && runs == known->runs) {
+                    const bool read = ranFrom(statBuffer, n, ranNs);
+                    if (read && ranNs >= known->ranNs && ranNs - known->ranNs < tickNanoseconds()) {
                         list.append(known->last);
                         continue;
                     }
-                    // It ran (or cannot tell): its stat is read below.
+                    // It ran a tick or more (or cannot tell): its stat is read below.
                     known->ranNs = read ? ranNs : 0;
-                    known->runs = runs;
                     if (known->statFd >= 0) {
                         const ssize_t m = ::pread(known->statFd, statBuffer, sizeof statBuffer, 0);
                         if (m > 0) {
@@ -425,14 +488,15 @@ QList<Process> processes(const QString& proc)
             char name[sizeof entry->d_name + 8];
             std::snprintf(name, sizeof name, "%s/stat", entry->d_name);
             int keep = -1;
-            const bool beside = known && kept->beside < KeptStats::kMaxBeside;
-            const bool room = kept && !known && kept->fds.size() < KeptStats::kMax;
+            const bool beside = known && kept->beside < kept->maxBeside;
+            const bool room = kept && !known && kept->fds.size() < kept->maxKept;
             stat = readTinyAt(at, name, statBuffer, room || beside ? &keep : nullptr);
             if (keep >= 0 && known) {
                 known->statFd = keep;
                 ++kept->beside;
             } else if (keep >= 0) {
-                known = &kept->fds.emplace(pid, KeptStat{keep, {}, {}}).first->second;
+                known = &kept->fds[pid];
+                known->fd = keep;
                 known->listed = kept->reading;
             }
         }
@@ -477,7 +541,7 @@ QList<Process> processes(const QString& proc)
             p.name = known->name;
         }
         const quint64 ticks = digits(bounds[11][0], bounds[11][1]) + digits(bounds[12][0], bounds[12][1]);
-        p.cpuNanoseconds = ticks * (1000000000ULL / quint64(clockTicks()));
+        p.cpuNanoseconds = ticks * tickNanoseconds();
         p.residentBytes = qint64(digits(bounds[21][0], bounds[21][1])) * pageSize();
         list.append(p);
         if (!known)
@@ -501,14 +565,13 @@ QList<Process> processes(const QString& proc)
             char name[sizeof entry->d_name + 16];
             std::snprintf(name, sizeof name, "%s/schedstat", entry->d_name);
             const int fd = ::openat(at, name, O_RDONLY | O_CLOEXEC);
-            quint64 ranNs = 0, runs = 0;
-            // Read after the stat: a run between the two only makes the next reading read the stat again.
-            if (fd >= 0 && ranFrom(statBuffer, ::pread(fd, statBuffer, sizeof statBuffer, 0), ranNs, runs)) {
+            quint64 ranNs = 0;
+            // Read after the stat: a run between the two is counted at the stat's next reading.
+            if (fd >= 0 && ranFrom(statBuffer, ::pread(fd, statBuffer, sizeof statBuffer, 0), ranNs)) {
                 ::close(known->fd);
                 known->fd = fd;
                 known->schedstat = true;
                 known->ranNs = ranNs;
-                known->runs = runs;
             } else {
                 if (fd >= 0)
                     ::close(fd);

@@ -4,12 +4,16 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -252,6 +256,28 @@ TEST(ActivitySampler, ReadingsOfTheKernelsProcessesFollowThemAndLeaveNoFileBehin
     EXPECT_TRUE(listed(getpid()));
 }
 
+// However low the open-file limit is set, the stat files kept open between
+// readings take a small share of it (run in a process of its own, whose
+// kept files start from none).
+TEST(ActivitySampler, KeptStatFilesStayFarBelowTheOpenFileLimit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            rlimit limit = {};
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = 64;
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+            for (int i = 0; i < 3; ++i)
+                platform::ProcActivity::processes(QStringLiteral("/proc"));
+            int kept = 0;
+            for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+                kept += QRegularExpression(QStringLiteral("^/proc/\\d+/(sched)?stat$")).match(fd.symLinkTarget()).hasMatch();
+            std::_Exit(kept <= 64 / 4 + 64 / 16 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST(ActivitySampler, MemoryAndPressure)
 {
     ProcTree proc;
@@ -466,4 +492,32 @@ TEST(ActivitySampler, KeptKernelFilesReadWholeFromTheTopEachTime)
     // A process's files are not kept.
     lines(QStringLiteral("/proc/self/status"), 1000);
     EXPECT_EQ(opened(QStringLiteral("/proc/%1/status").arg(getpid())), 0);
+}
+
+// Two readers right after each other share one read of a kept file; a
+// reading a moment later reads the kernel's figures anew.
+TEST(ActivitySampler, KeptKernelFilesAreSharedForAMomentOnly)
+{
+    const auto uptime = [] {
+        QByteArray read;
+        EXPECT_TRUE(platform::ProcActivity::eachLine(QStringLiteral("/proc/uptime"), [&](QByteArrayView l) {
+            read = l.toByteArray();
+            return false;
+        }));
+        return read;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray first = uptime();
+    const QByteArray second = uptime();
+    if (clock.elapsed() < 10) {
+        EXPECT_EQ(first, second);
+    }
+    // The uptime counts hundredths of a second: a later reading differs.
+    QByteArray later = uptime();
+    while (later == first && clock.elapsed() < 2000) {
+        QThread::msleep(20);
+        later = uptime();
+    }
+    EXPECT_NE(later, first);
 }

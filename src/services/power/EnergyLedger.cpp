@@ -26,10 +26,10 @@ std::optional<QDateTime> fromStored(const nlohmann::ordered_json& v)
 
 } // namespace
 
-void EnergyLedger::record(const EnergyReading& reading, const QDateTime& now, const QTimeZone& zone)
+void EnergyLedger::record(const EnergyReading& reading, const QDateTime& now, const std::optional<QTimeZone>& zone)
 {
-    const QDateTime local = now.toTimeZone(zone);
-    const QDateTime dayStart(local.date(), QTime(0, 0), zone);
+    const QDateTime local = zone ? now.toTimeZone(*zone) : now.toLocalTime();
+    const QDateTime dayStart = zone ? QDateTime(local.date(), QTime(0, 0), *zone) : QDateTime(local.date(), QTime(0, 0), Qt::LocalTime);
     if (!day || *day != dayStart) {
         day = dayStart;
         wattHours = 0;

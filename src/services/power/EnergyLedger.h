@@ -34,8 +34,9 @@ struct EnergyLedger {
     };
     std::optional<Previous> previous;
 
-    // `zone` defines where days begin.
-    void record(const EnergyReading& reading, const QDateTime& now, const QTimeZone& zone = QTimeZone::systemTimeZone());
+    // `zone` defines where days begin; none: this machine's local time, read
+    // without building the system's zone for each reading.
+    void record(const EnergyReading& reading, const QDateTime& now, const std::optional<QTimeZone>& zone = std::nullopt);
 
     // "power-history.json": dates as seconds since 2001-01-01 UTC.
     nlohmann::ordered_json toJson() const;
