@@ -2,6 +2,8 @@
 
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtGui/QTextLayout>
 
 #include <cmath>
 #include <memory>
@@ -145,6 +147,44 @@ qreal shapedAdvance(const QFontMetricsF* metrics, QStringView text)
     return w;
 }
 
+// Shaping a line again at every paint costs more than drawing it: the laid
+// lines are kept per font, text and direction (bounded, per thread, since Qt's
+// font engines are).
+struct ShapedKey {
+    const QFont* font;
+    Qt::LayoutDirection direction;
+    QString text;
+    bool operator==(const ShapedKey&) const = default;
+};
+
+struct ShapedKeyHash {
+    size_t operator()(const ShapedKey& k) const
+    {
+        return qHash(k.text) ^ (size_t(quintptr(k.font)) >> 4) ^ size_t(k.direction) << 29;
+    }
+};
+
+using ShapedCache = std::unordered_map<ShapedKey, std::unique_ptr<QTextLayout>, ShapedKeyHash>;
+constexpr size_t kShapedLimit = 256;
+
+ShapedCache& shapedCache()
+{
+    thread_local ShapedCache c;
+    return c;
+}
+
+// QTextLayout breaks lines at separators and lays tabs at stops, which a
+// single drawn line does not.
+bool drawsAsOneLine(const QString& text)
+{
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x20 || u == 0x2028 || u == 0x2029 || u == 0xfffc)
+            return false;
+    }
+    return true;
+}
+
 const Entry* entryFor(const Font& font)
 {
     const qreal size = font.size();
@@ -160,6 +200,7 @@ const Entry* entryFor(const Font& font)
             c.clear();
             f.last = nullptr;
             advanceCache().clear();
+            shapedCache().clear();
         }
         auto e = std::make_unique<Entry>();
         e->font = QFont(family(font.design()));
@@ -277,6 +318,43 @@ qreal viewAdvance(const ResolvedFont& rf, QStringView text, bool monoDigits)
 qreal textAdvance(const ResolvedFont& rf, const QString& text, bool monoDigits)
 {
     return viewAdvance(rf, text, monoDigits);
+}
+
+void drawTextLine(QPainter& painter, const ResolvedFont& rf, const QString& text, const QPointF& baseline)
+{
+    if (!rf.valid || text.isEmpty() || painter.pen().style() == Qt::NoPen)
+        return;
+    // A laid line puts its top at whole 64ths of a pixel, where drawText keeps
+    // the baseline as given: only baselines on that grid come out the same.
+    const qreal y64 = baseline.y() * 64;
+    if (std::floor(y64) != y64 || !drawsAsOneLine(text)) {
+        painter.setFont(*rf.font);
+        painter.drawText(baseline, text);
+        return;
+    }
+    ShapedCache& c = shapedCache();
+    ShapedKey key{rf.font, painter.layoutDirection(), text};
+    auto it = c.find(key);
+    if (it == c.end()) {
+        if (c.size() >= kShapedLimit)
+            c.clear();
+        auto laid = std::make_unique<QTextLayout>(text, *rf.font);
+        QTextOption option;
+        option.setTextDirection(key.direction);
+        laid->setTextOption(option);
+        laid->setCacheEnabled(true);
+        laid->beginLayout();
+        const QTextLine line = laid->createLine();
+        laid->endLayout();
+        if (!line.isValid() || line.textLength() != text.size() || laid->lineCount() != 1) {
+            painter.setFont(*rf.font);
+            painter.drawText(baseline, text);
+            return;
+        }
+        it = c.emplace(std::move(key), std::move(laid)).first;
+    }
+    const QTextLayout& laid = *it->second;
+    laid.draw(&painter, QPointF(baseline.x(), baseline.y() - laid.lineAt(0).ascent()));
 }
 
 } // namespace qv::kit

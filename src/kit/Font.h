@@ -5,6 +5,8 @@
 
 class QFont;
 class QFontMetricsF;
+class QPainter;
+class QPointF;
 class QString;
 
 namespace qv::kit {
@@ -83,5 +85,10 @@ ResolvedFont resolveFont(const Font& font);
 qreal textAdvance(const ResolvedFont& rf, const QString& text, bool monoDigits);
 // The same for a piece of a string, without copying it where its advance is known.
 qreal viewAdvance(const ResolvedFont& rf, QStringView text, bool monoDigits);
+
+// Draws one line of `text` in `rf`'s font with its baseline at `baseline`, with
+// the painter's pen, as QPainter::drawText draws it; the shaped line is kept
+// (per thread, bounded) so a text painted again is not shaped again.
+void drawTextLine(QPainter& painter, const ResolvedFont& rf, const QString& text, const QPointF& baseline);
 
 } // namespace qv::kit

@@ -318,7 +318,7 @@ void TextNode::paint(PaintCtx& ctx, int rec, const Env& env) const
             x = bounds.width() - w;
         const qreal y = rf.ascentPx + step * qreal(i);
         if (!perDigit) {
-            p.drawText(QPointF(x, y), t.lines[i]);
+            drawTextLine(p, rf, t.lines[i], QPointF(x, y));
             continue;
         }
         // Digits of unequal width each get the widest digit's cell.
