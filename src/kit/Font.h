@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QtCore/QStringView>
 #include <QtCore/QtGlobal>
 
 class QFont;
 class QFontMetricsF;
+class QPainter;
+class QPointF;
 class QString;
 
 namespace qv::kit {
@@ -66,6 +69,10 @@ struct ResolvedFont {
     qreal leading = 0;     // in points
     qreal maxDigit = 0;    // widest digit, in font pixels
     qreal ellipsis = 0;    // width of the ellipsis, in font pixels
+    // The metrics' own answers, kept with the font so drawing and measuring
+    // do not ask Qt's font engine again (in font pixels).
+    qreal ascentPx = 0, descentPx = 0, leadingPx = 0;
+    const qreal* digits = nullptr; // advances of '0'..'9', in font pixels
     bool digitsUniform = true;
     bool valid = false;
 };
@@ -76,5 +83,12 @@ ResolvedFont resolveFont(const Font& font);
 
 // Horizontal advance of `text` in points at scale 1, honouring monospaced digits.
 qreal textAdvance(const ResolvedFont& rf, const QString& text, bool monoDigits);
+// The same for a piece of a string, without copying it where its advance is known.
+qreal viewAdvance(const ResolvedFont& rf, QStringView text, bool monoDigits);
+
+// Draws one line of `text` in `rf`'s font with its baseline at `baseline`, with
+// the painter's pen, as QPainter::drawText draws it; the shaped line is kept
+// (per thread, bounded) so a text painted again is not shaped again.
+void drawTextLine(QPainter& painter, const ResolvedFont& rf, const QString& text, const QPointF& baseline);
 
 } // namespace qv::kit

@@ -105,7 +105,7 @@ private:
         quint64 env;
         Measured m;
     };
-    mutable std::array<CacheEntry, 4> m_cache{};
+    mutable std::array<CacheEntry, 8> m_cache{};
     mutable quint8 m_cached = 0, m_nextSlot = 0;
 };
 

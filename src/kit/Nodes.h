@@ -59,8 +59,20 @@ public:
     void paint(PaintCtx& ctx, int rec, const Env& env) const override;
     QString text;
 
+    // The text's lines unwrapped in one font, which every proposal starts from.
+    struct Natural {
+        QString text; // holds the buffer, so a changed text never matches
+        Font font;
+        int count = -1;
+        qreal maxWidth = 0;
+        std::vector<std::pair<int, int>> lines; // start, length
+    };
+
 protected:
     Measured measureImpl(const Proposal& p, const Env& env) const override;
+
+private:
+    mutable Natural m_natural;
 };
 
 // Pictures and symbols: both have a natural size and may be made resizable.

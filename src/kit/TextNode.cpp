@@ -29,7 +29,7 @@ Wrapped wrapText(const QString& text, const ResolvedFont& rf, bool mono, qreal l
                  std::vector<Span>* out)
 {
     Wrapped r;
-    auto adv = [&](int s, int e) { return textAdvance(rf, text.mid(s, e - s), mono); };
+    auto adv = [&](int s, int e) { return viewAdvance(rf, QStringView(text).mid(s, e - s), mono); };
     auto pushLine = [&](int s, int e) {
         r.maxWidth = std::max(r.maxWidth, adv(s, e));
         ++r.count;
@@ -127,7 +127,27 @@ struct TextFit {
 
 // Finds the largest scale (down to the minimum factor) at which the text fits
 // the proposal; past that, the text keeps the minimum scale and is cut with an ellipsis.
-TextFit fitText(const QString& text, const Env& env, qreal propW, qreal propH, TextLines* out)
+// The unwrapped lines of `text` in `env`'s font, kept in `memo` while text and font stay.
+const TextNode::Natural& naturalOf(const QString& text, const Env& env, const ResolvedFont& rf, bool mono,
+                                   TextNode::Natural& memo)
+{
+    if (memo.count >= 0 && memo.text.constData() == text.constData() && memo.text.size() == text.size() &&
+        memo.font == env.font)
+        return memo;
+    thread_local std::vector<Span> spans;
+    spans.clear();
+    const Wrapped w = wrapText(text, rf, mono, kInfinity, false, INT_MAX, &spans);
+    memo.text = text;
+    memo.font = env.font;
+    memo.count = w.count;
+    memo.maxWidth = w.maxWidth;
+    memo.lines.clear();
+    for (const Span& sp : spans)
+        memo.lines.emplace_back(sp.start, sp.len);
+    return memo;
+}
+
+TextFit fitText(const QString& text, const Env& env, qreal propW, qreal propH, TextLines* out, TextNode::Natural& memo)
 {
     TextFit fit;
     const ResolvedFont rf = resolveFont(env.font);
@@ -148,7 +168,7 @@ TextFit fitText(const QString& text, const Env& env, qreal propW, qreal propH, T
     };
 
     const qreal ellipsis = rf.ellipsis * rf.scale;
-    const Wrapped natural = wrapText(text, rf, mono, kInfinity, false, INT_MAX, nullptr);
+    const TextNode::Natural& natural = naturalOf(text, env, rf, mono, memo);
     qreal s = 1;
     bool ok = natural.count <= limit && natural.maxWidth <= W + kEps && blockH(natural.count, 1) <= H + kEps;
     if (!ok && W / minS + kEps < ellipsis) {
@@ -194,7 +214,19 @@ TextFit fitText(const QString& text, const Env& env, qreal propW, qreal propH, T
         ++fit.lines;
     };
 
-    if (ok) {
+    const bool naturalFits = ok && s == 1 && natural.count <= limit && natural.maxWidth <= W + kEps &&
+                             blockH(natural.count, 1) <= H + kEps;
+    if (naturalFits) {
+        // Every line fits whole, so wrapping at the proposal gives the unwrapped lines.
+        fit.width = natural.maxWidth;
+        fit.lines = natural.count;
+        if (out) {
+            for (const auto& [start, len] : natural.lines) {
+                out->lines.push_back(text.mid(start, len));
+                out->widths.push_back(textAdvance(rf, out->lines.back(), mono));
+            }
+        }
+    } else if (ok) {
         wrapText(text, rf, mono, lim, wrapping, INT_MAX, &spans);
         for (const Span& sp : spans)
             addLine(text.mid(sp.start, sp.len));
@@ -240,7 +272,7 @@ TextFit fitText(const QString& text, const Env& env, qreal propW, qreal propH, T
 
 Measured TextNode::measureImpl(const Proposal& p, const Env& env) const
 {
-    const TextFit f = fitText(text, env, p.w, p.h, nullptr);
+    const TextFit f = fitText(text, env, p.w, p.h, nullptr, m_natural);
     Measured m;
     m.size = QSizeF(f.width, f.height);
     m.first = f.first;
@@ -251,7 +283,7 @@ Measured TextNode::measureImpl(const Proposal& p, const Env& env) const
 void TextNode::place(LayoutData& data, int rec, const Proposal& p, const Measured&, const Env& env) const
 {
     TextLines& t = data.newText(rec);
-    fitText(text, env, p.w, p.h, &t);
+    fitText(text, env, p.w, p.h, &t, m_natural);
 }
 
 void TextNode::paint(PaintCtx& ctx, int rec, const Env& env) const
@@ -275,7 +307,7 @@ void TextNode::paint(PaintCtx& ctx, int rec, const Env& env) const
         p.setPen(env.foreground.color());
     else
         p.setPen(QPen(env.foregroundBrush(p, bounds), 0));
-    const qreal step = rf.metrics->ascent() + rf.metrics->descent() + std::max(0.0, rf.metrics->leading());
+    const qreal step = rf.ascentPx + rf.descentPx + std::max(0.0, rf.leadingPx);
     const bool perDigit = env.font.isMonospacedDigit() && !rf.digitsUniform;
     for (size_t i = 0; i < t.lines.size(); ++i) {
         const qreal w = t.widths[i] / k;
@@ -284,15 +316,15 @@ void TextNode::paint(PaintCtx& ctx, int rec, const Env& env) const
             x = (bounds.width() - w) / 2;
         else if (env.textAlign == TextAlign::Trailing)
             x = bounds.width() - w;
-        const qreal y = rf.metrics->ascent() + step * qreal(i);
+        const qreal y = rf.ascentPx + step * qreal(i);
         if (!perDigit) {
-            p.drawText(QPointF(x, y), t.lines[i]);
+            drawTextLine(p, rf, t.lines[i], QPointF(x, y));
             continue;
         }
         // Digits of unequal width each get the widest digit's cell.
         for (QChar ch : t.lines[i]) {
             const bool digit = ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
-            const qreal a = rf.metrics->horizontalAdvance(ch);
+            const qreal a = digit ? rf.digits[ch.unicode() - '0'] : rf.metrics->horizontalAdvance(ch);
             const qreal cell = digit ? rf.maxDigit : a;
             p.drawText(QPointF(x + (cell - a) / 2, y), QString(ch));
             x += cell;

@@ -276,3 +276,105 @@ TEST(KitText, RetextGivesNewDigitsOfTheSameWidthInPlace)
     }
     EXPECT_TRUE(paint(layout) == before);
 }
+
+// One text node laid in two fonts, and again after another proposal, is
+// measured in the font and at the width it is given each time: what a text
+// keeps between measures never answers for another font.
+TEST(KitText, ASharedTextIsMeasuredInEachFontItIsGiven)
+{
+    const View shared = Text("one two three four");
+    const auto row = [](View a, View b) {
+        return VStack({VStack({a}).font(Font::system(10)).id("a"), VStack({b}).font(Font::system(24)).id("b"),
+                       VStack({b}).font(Font::system(24)).frame({.width = 50}).id("c")});
+    };
+    Layout kept, fresh;
+    kept.run(row(shared, shared), kTile);
+    fresh.run(row(Text("one two three four"), Text("one two three four")), kTile);
+    for (const char* id : {"a", "b", "c"}) {
+        expectRect(kept, id, *fresh.frame(id), id);
+        EXPECT_EQ(kept.textLines(id), fresh.textLines(id)) << id;
+    }
+    EXPECT_GT(kept.textLines("c").size(), 1);
+    EXPECT_TRUE(paint(kept) == paint(fresh));
+}
+
+// Fonts asked for in turn, including two sizes that share one Qt font at
+// different scales, answer as when each is asked for first.
+TEST(KitText, FontsAskedForInTurnKeepTheirOwnMetrics)
+{
+    const Font fonts[] = {Font::system(12.4), Font::system(12.4, Weight::Bold), Font::system(12),
+                          Font::system(12).monospacedDigit(), Font::system(30, Weight::Regular, Design::Serif)};
+    struct Seen {
+        qreal scale, ascent, descent, leading, advance;
+    };
+    const auto look = [](const Font& f) {
+        const ResolvedFont rf = resolveFont(f);
+        return Seen{rf.scale, rf.ascent, rf.descent, rf.leading, textAdvance(rf, "Width 0123", f.isMonospacedDigit())};
+    };
+    std::vector<Seen> first;
+    for (const Font& f : fonts)
+        first.push_back(look(f));
+    EXPECT_NE(first[0].advance, first[1].advance);
+    EXPECT_NE(first[1].scale, first[2].scale);
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < std::size(fonts); ++i) {
+            const size_t k = round ? std::size(fonts) - 1 - i : i;
+            const Seen again = look(fonts[k]);
+            EXPECT_EQ(again.scale, first[k].scale) << k;
+            EXPECT_EQ(again.ascent, first[k].ascent) << k;
+            EXPECT_EQ(again.descent, first[k].descent) << k;
+            EXPECT_EQ(again.leading, first[k].leading) << k;
+            EXPECT_EQ(again.advance, first[k].advance) << k;
+        }
+    }
+}
+
+// A kept shaped line draws the pixels QPainter::drawText draws, the first
+// time and from the cache: across sizes, weights, tracking, fallback glyphs,
+// fractional scales and places, a turned painter, gradient pens, lines below
+// the first, and the lines it leaves to drawText (tabs, off-grid baselines).
+TEST(KitText, AKeptShapedLineDrawsWhatDrawTextDraws)
+{
+    const QString texts[] = {"12.3 KB/s", "Wednesday 21", "ffi fl \u00c6 \u00df", "H 24\u00b0 \u2013 \u2026", "a\tb", "W"};
+    const Font fonts[] = {Font::system(10), Font::system(13, Weight::Bold), Font::system(22.6).tracking(1.5),
+                          Font::system(40, Weight::Light, Design::Serif)};
+    QLinearGradient gradient(0, 0, 0, 40);
+    gradient.setColorAt(0, Qt::yellow);
+    gradient.setColorAt(1, Qt::red);
+    const auto draw = [&](bool kept, const ResolvedFont& rf, const QString& text, qreal k, qreal x, int line, int look) {
+        QImage image(220, 140, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        p.translate(5.25, 3.5);
+        if (look == 2)
+            p.rotate(7);
+        p.scale(k, k);
+        p.setFont(*rf.font);
+        p.setPen(look == 1 ? QPen(QBrush(gradient), 0) : QPen(QColor(255, 255, 255, 200)));
+        const qreal y = rf.ascentPx + (rf.ascentPx + rf.descentPx + rf.leadingPx) * line + (look == 3 ? 0.3 : 0);
+        if (kept)
+            drawTextLine(p, rf, text, QPointF(x, y));
+        else
+            p.drawText(QPointF(x, y), text);
+        return image;
+    };
+    for (const Font& font : fonts) {
+        const ResolvedFont rf = resolveFont(font);
+        for (const QString& text : texts) {
+            for (const qreal k : {1.0, 0.9583333, 0.7}) {
+                for (const qreal x : {0.0, 3.71}) {
+                    for (int look = 0; look < 4; ++look) {
+                        const int line = look == 1 ? 2 : 0;
+                        const QImage want = draw(false, rf, text, k, x, line, look);
+                        for (int round = 0; round < 2; ++round) {
+                            ASSERT_TRUE(draw(true, rf, text, k, x, line, look) == want)
+                                << text.toStdString() << " size " << font.size() << " scale " << k << " x " << x
+                                << " look " << look << " round " << round;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
