@@ -410,6 +410,9 @@ TEST(NowPlayingView, AGlowFrameRepaintsTheLayerAboveNotTheTile)
     // The play button's spring first: a third of a second of its own frames,
     // later under load.
     ASSERT_TRUE(test::waitUntil([&] { return !view->playSpringRunning(); }, 5000));
+    // The spring's last frame asked for a paint that may not have landed yet:
+    // paint what is pending now, before counting.
+    view->repaint();
     test::PaintCounter content;
     view->installEventFilter(&content);
     auto* shadow = qobject_cast<TileContentShadow*>(view->graphicsEffect());
