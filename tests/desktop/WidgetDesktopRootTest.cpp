@@ -89,22 +89,40 @@ TEST(WidgetDesktopRoot, ItsHighlightRingLiesOverTheTileOnlyWhileItShows)
     EXPECT_EQ(over(), 1);
 }
 
+namespace {
+
+// The root of a battery tile stacked with a calendar, at `index` in the stack,
+// with a panel state of its own: only what is handed to it reaches the root.
+struct StackedRoot {
+    DesktopFixture f;
+    WidgetInstance a = DesktopFixture::at("battery", WidgetSize::small, 40, 860);
+    WidgetInstance b = DesktopFixture::at("calendar", WidgetSize::small, 40, 860);
+    PanelState state;
+    QList<int> steps;
+    std::unique_ptr<WidgetDesktopRoot> root;
+
+    explicit StackedRoot(int index)
+    {
+        f.arrange({a, b});
+        f.grid.groupIntoStack(b.id, a.id);
+        f.flush();
+        state.present(*f.stored(a.id), {2, index});
+        state.onStackStep = [this](int s) { steps.append(s); };
+        root = std::make_unique<WidgetDesktopRoot>(*f.controller, state);
+        root->resize(184, 184);
+    }
+};
+
+} // namespace
+
 // A stacked tile at rest shows no controls: nothing of them lies over it, and
 // a click where an arrow shows on hover is the tile's own.
 TEST(WidgetDesktopRoot, AStackedTilesHiddenControlsLeaveTheTileToItsClicks)
 {
-    DesktopFixture f;
-    WidgetInstance a = DesktopFixture::at("battery", WidgetSize::small, 40, 860);
-    WidgetInstance b = DesktopFixture::at("calendar", WidgetSize::small, 40, 860);
-    f.arrange({a, b});
-    f.grid.groupIntoStack(b.id, a.id);
-    f.flush();
-    PanelState state;
-    state.present(*f.stored(a.id), {2, 0});
-    QList<int> steps;
-    state.onStackStep = [&](int s) { steps.append(s); };
-    WidgetDesktopRoot root(*f.controller, state);
-    root.resize(184, 184);
+    StackedRoot stacked(0);
+    PanelState& state = stacked.state;
+    const QList<int>& steps = stacked.steps;
+    WidgetDesktopRoot& root = *stacked.root;
     root.show();
     ASSERT_TRUE(test::waitUntil([&] { return root.windowHandle() && root.windowHandle()->isExposed(); }));
     StackControls* controls = root.stackControls();
@@ -151,19 +169,12 @@ TEST(WidgetDesktopRoot, AStackedTilesHiddenControlsLeaveTheTileToItsClicks)
 
 TEST(WidgetDesktopRoot, DrawsWhatItsStateIsHandedNeverWhatTheStoreHolds)
 {
-    DesktopFixture f;
-    WidgetInstance a = DesktopFixture::at("battery", WidgetSize::small, 40, 860);
-    WidgetInstance b = DesktopFixture::at("calendar", WidgetSize::small, 40, 860);
-    f.arrange({a, b});
-    f.grid.groupIntoStack(b.id, a.id);
-    f.flush();
-    // A panel state of its own: only what is handed to it reaches the root.
-    PanelState state;
-    state.present(*f.stored(a.id), {2, 1});
-    QList<int> steps;
-    state.onStackStep = [&](int s) { steps.append(s); };
-    WidgetDesktopRoot root(*f.controller, state);
-    root.resize(184, 184);
+    StackedRoot stacked(1);
+    DesktopFixture& f = stacked.f;
+    const WidgetInstance& a = stacked.a;
+    PanelState& state = stacked.state;
+    const QList<int>& steps = stacked.steps;
+    WidgetDesktopRoot& root = *stacked.root;
     EXPECT_EQ(root.host()->instance(), *f.stored(a.id));
     StackControls* controls = root.stackControls();
     EXPECT_EQ(controls->count(), 2);
