@@ -1138,7 +1138,6 @@ constexpr qint64 kKeptPixelsMax = 2'000'000;
 constexpr qint64 kKeptBytesMax = 24 << 20;
 constexpr size_t kKeptCount = 16;
 constexpr size_t kSeenCount = 48;
-constexpr qint64 kSeenBytesMax = 4 << 20;
 // A kept drawing this many device lines tall or more is painted in the pool:
 // an antialiased outline is two spans a line or more, and Qt hands a fill of
 // 96 spans to its pool. A shorter one costs less painted here.
@@ -1232,8 +1231,7 @@ bool paintOverInPool(QPainter& p, const QRect& pixels, const std::function<void(
 
 } // namespace
 
-void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::function<void(QPainter&)>& draw,
-              bool copiedFirst)
+void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::function<void(QPainter&)>& draw)
 {
     const QTransform device = p.deviceTransform();
     if (recorded(p) || device.type() > QTransform::TxScale || !device.isInvertible() || !p.worldTransform().isInvertible()
@@ -1254,12 +1252,10 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
     std::vector<KeptPicture>& kept = keptLists().kept;
     std::vector<KeptPicture>& seen = keptLists().seen;
     const auto match = [&](const KeptPicture& k) { return k.same(wanted); };
-    const QImage* laid = nullptr;
     auto found = std::find_if(kept.begin(), kept.end(), match);
     if (found == kept.end()) {
         const auto once = std::find_if(seen.begin(), seen.end(), match);
-        const bool first = once == seen.end();
-        if (first && !copiedFirst) {
+        if (once == seen.end()) {
             // Drawn once (a picture, a changed value): in place, and kept only
             // when it is drawn again. Blending kept pixels can round a channel
             // by one level where other content lies below.
@@ -1270,66 +1266,43 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
                 draw(p);
             return;
         }
-        if (!first) {
-            wanted.picture = std::move(once->picture); // drawn already where the first drawing was copied
-            seen.erase(once);
-        }
-        if (wanted.picture.isNull()) {
-            wanted.picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-            wanted.picture.fill(Qt::transparent);
-            const QPainter::RenderHints hints = p.renderHints();
-            const QFont font = p.font();
-            QImage& picture = wanted.picture;
-            const QTransform toPicture = wanted.toPicture;
-            // Drawn on a thread of the pool: from this one Qt would hand its fills there one by one.
-            const auto paintPicture = [&] {
-                QPainter cp(&picture);
-                cp.setRenderHints(hints);
-                cp.setFont(font);
-                cp.setTransform(toPicture);
-                draw(cp);
-            };
-            if (pixels.height() < kPoolLines)
-                paintPicture();
-            else
-                inPool(paintPicture);
-        }
-        if (first) {
-            // Copied from its first drawing on, as it will be when kept: the
-            // same levels whether a value shows once or stays.
-            seen.insert(seen.begin(), std::move(wanted));
-            if (seen.size() > kSeenCount)
-                seen.pop_back();
-            // Past a few megabytes the older ones let their pixels go: drawn
-            // again, they are painted anew, to the same levels.
-            qint64 held = seen.front().picture.sizeInBytes();
-            for (auto it = seen.begin() + 1; it != seen.end(); ++it)
-                if ((held += it->picture.sizeInBytes()) > kSeenBytesMax)
-                    it->picture = QImage();
-            laid = &seen.front().picture;
-        } else {
-            kept.insert(kept.begin(), std::move(wanted));
-            if (kept.size() > kKeptCount)
-                kept.pop_back();
-        }
+        seen.erase(once);
+        wanted.picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        wanted.picture.fill(Qt::transparent);
+        const QPainter::RenderHints hints = p.renderHints();
+        const QFont font = p.font();
+        QImage& picture = wanted.picture;
+        const QTransform toPicture = wanted.toPicture;
+        // Drawn on a thread of the pool: from this one Qt would hand its fills there one by one.
+        const auto paintPicture = [&] {
+            QPainter cp(&picture);
+            cp.setRenderHints(hints);
+            cp.setFont(font);
+            cp.setTransform(toPicture);
+            draw(cp);
+        };
+        if (pixels.height() < kPoolLines)
+            paintPicture();
+        else
+            inPool(paintPicture);
+        kept.insert(kept.begin(), std::move(wanted));
+        if (kept.size() > kKeptCount)
+            kept.pop_back();
     } else {
         std::rotate(kept.begin(), found, found + 1); // newest first
     }
-    if (!laid) {
-        qint64 bytes = 0;
-        for (auto it = kept.begin(); it != kept.end(); ++it) {
-            bytes += it->picture.sizeInBytes();
-            if (bytes > kKeptBytesMax && it != kept.begin()) {
-                kept.erase(it, kept.end());
-                break;
-            }
+    qint64 bytes = 0;
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        bytes += it->picture.sizeInBytes();
+        if (bytes > kKeptBytesMax && it != kept.begin()) {
+            kept.erase(it, kept.end());
+            break;
         }
-        laid = &kept.front().picture;
     }
     // Copied one to one onto the device's pixels, in bands: under a shaped
     // clip a tall copy would be handed to the pool.
     const QTransform base = p.worldTransform().inverted() * device;
-    const QImage& picture = *laid;
+    const QImage& picture = kept.front().picture;
     p.save();
     p.setWorldTransform(QTransform::fromTranslate(pixels.x(), pixels.y()) * base.inverted());
     paintInBands(p, QRegion(pixels), [&] { p.drawImage(QPointF(), picture); });

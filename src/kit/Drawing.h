@@ -113,11 +113,8 @@ private:
 // in place the first time, kept when drawn again under the same key at the
 // same device placement, then copied one to one. Drawn in place where the
 // painter is turned, translucent or not blending over, or the picture would
-// be large. `key` must name everything `draw` depends on. `copiedFirst`: a
-// drawing seen once is copied too, so that its levels are those of its later
-// copies (a value that changes often, drawn over content).
-void drawKept(QPainter& painter, const QString& key, const QRectF& bounds, const std::function<void(QPainter&)>& draw,
-              bool copiedFirst = false);
+// be large. `key` must name everything `draw` depends on.
+void drawKept(QPainter& painter, const QString& key, const QRectF& bounds, const std::function<void(QPainter&)>& draw);
 // A drawKept key: `tag`, then the exact bits of `values` (plain numbers).
 // Written out as text, a handful of numbers cost more than the drawing's
 // lookup, and a repaint a second makes its key anew each time.

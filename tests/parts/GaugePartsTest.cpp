@@ -66,24 +66,6 @@ TEST(RingGauge, FractionAndMotion)
     EXPECT_TRUE(sample.isGliding()); // yet glides later
 }
 
-// A value shown once and a value that stays are drawn to the same levels over
-// the card beneath: the first drawing is no other than the kept copies after it.
-TEST(RingGauge, AValuesFirstDrawingIsItsLaterOnes)
-{
-    const auto drawn = [](double value) {
-        QImage card(64, 64, QImage::Format_ARGB32_Premultiplied);
-        card.fill(QColor(52, 70, 96));
-        QPainter p(&card);
-        RingGauge::paint(p, QRectF(4, 4, 56, 56), value, value, 6, QColor(90, 200, 250), QColor(255, 255, 255, 60));
-        return card;
-    };
-    for (const double value : {0.37, 0.815}) {
-        const QImage first = drawn(value);
-        EXPECT_EQ(drawn(value), first) << value; // kept from here on
-        EXPECT_EQ(drawn(value), first) << value;
-    }
-}
-
 TEST(RingGauge, ZeroDrawsOnlyTheTrack)
 {
     QImage a(60, 60, QImage::Format_ARGB32_Premultiplied), b = a;
