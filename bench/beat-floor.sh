@@ -11,6 +11,10 @@
 #   2  the same without the flush
 #   4  the same 12 KB put straight on the window through xcb (no painter,
 #      no backing store): the write and the server's wake alone
+#   5  a quarter of it (720 pixels, 2.9 KB) put straight in one request
+#   6  the same 720 pixels as 100 requests of a row each
+#   7  the 12 KB put from a shared-memory segment (MIT-SHM, no completion
+#      event): the request alone goes through the socket
 # Prints each mode's main-thread run time (schedstat, ms/s), time slices and
 # wake-ups a second, and the load. Compare with the program's pointer-on
 # minus pointer-away run time (bench/thread-wakeups.sh, process-cost.sh).
@@ -28,7 +32,10 @@ cat >"$work/floor.cpp" <<'EOF'
 #include <QTimer>
 #include <QWidget>
 #include <xcb/xcb.h>
+#include <xcb/shm.h>
+#include <sys/shm.h>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 int main(int argc, char** argv)
 {
@@ -46,7 +53,7 @@ int main(int argc, char** argv)
     QObject::connect(&t, &QTimer::timeout, [&] {
         ++n;
         const QRect r(100 + n % 20, 40, 20, 150);
-        if (mode == 4) {
+        if (mode >= 4) {
             xcb_connection_t* c = app.nativeInterface<QNativeInterface::QX11Application>()->connection();
             const auto win = xcb_window_t(w.winId());
             if (!gc) {
@@ -54,8 +61,31 @@ int main(int argc, char** argv)
                 xcb_create_gc(c, gc, win, 0, nullptr);
             }
             for (auto& v : px) v = 0xc0802020u + n;
-            xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, win, gc, r.width(), r.height(), r.x(), r.y(), 0, 32,
-                          px.size() * 4, reinterpret_cast<const uint8_t*>(px.data()));
+            const auto* bytes = reinterpret_cast<const uint8_t*>(px.data());
+            if (mode == 4) {
+                xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, win, gc, r.width(), r.height(), r.x(), r.y(), 0, 32,
+                              px.size() * 4, bytes);
+            } else if (mode == 5) {
+                xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, win, gc, 8, 90, r.x(), r.y(), 0, 32, 720 * 4, bytes);
+            } else if (mode == 6) {
+                for (int k = 0; k < 100; ++k)
+                    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, win, gc, 7, 1, r.x() + k % 10, r.y() + k, 0, 32, 7 * 4,
+                                  bytes);
+            } else {
+                static xcb_shm_seg_t seg = 0;
+                static void* at = nullptr;
+                if (!seg) {
+                    const int id = shmget(IPC_PRIVATE, px.size() * 4, IPC_CREAT | 0600);
+                    at = shmat(id, nullptr, 0);
+                    seg = xcb_generate_id(c);
+                    xcb_shm_attach(c, seg, id, 0);
+                    xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr); // attached before removal
+                    shmctl(id, IPC_RMID, nullptr);
+                }
+                std::memcpy(at, bytes, px.size() * 4);
+                xcb_shm_put_image(c, win, gc, r.width(), r.height(), 0, 0, r.width(), r.height(), r.x(), r.y(), 32,
+                                  XCB_IMAGE_FORMAT_Z_PIXMAP, 0, seg, 0);
+            }
             xcb_flush(c);
         } else if (mode != 0) {
             QBackingStore* s = w.backingStore();
@@ -73,7 +103,7 @@ int main(int argc, char** argv)
 }
 EOF
 # shellcheck disable=SC2046
-g++ -O2 -fPIC "$work/floor.cpp" -o "$work/floor" $(pkg-config --cflags --libs Qt6Widgets) -lxcb
+g++ -O2 -fPIC "$work/floor.cpp" -o "$work/floor" $(pkg-config --cflags --libs Qt6Widgets) -lxcb -lxcb-shm
 displays=("$DISPLAY")
 for _ in "${modes[@]:1}"; do
     start_xvfb >/dev/null

@@ -169,12 +169,7 @@ void ChartWell::paint(QPainter& p, const QRectF& well) const
                 q.drawLine(QPointF(6, y), QPointF(local.width() - 6, y));
         });
     };
-    const QString key = QStringLiteral("well|%1|%2|%3|%4x%5")
-                            .arg(corner)
-                            .arg(scale)
-                            .arg(int(whitePlate))
-                            .arg(well.width(), 0, 'g', 17)
-                            .arg(well.height(), 0, 'g', 17);
+    const QString key = kit::keptKey(QLatin1StringView("well|"), corner, scale, whitePlate, well.width(), well.height());
     paintKeptLayers(p, key, well, {{face}, {rim}, {grid}});
 }
 

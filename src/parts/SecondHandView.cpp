@@ -159,10 +159,17 @@ double SecondHandView::presentedAngle(double mediaTime) const
 QTransform SecondHandView::handTransform(double turn, QPointF shift) const
 {
     const QPointF centre = m_hand->model.position + shift;
+    // A frame asks for the same one or two turns several times (its bands,
+    // its rectangle, the lay): each is made once.
+    for (const TurnMade& made : m_turnsMade)
+        if (made.turn == turn && made.centre == centre && made.diameter == m_diameter)
+            return made.transform;
     QTransform t;
     t.translate(centre.x(), centre.y());
     t.rotate(turn);
     t.translate(-m_diameter / 2, -m_diameter / 2);
+    m_turnsMade[m_nextTurnMade] = {turn, centre, m_diameter, t};
+    m_nextTurnMade = (m_nextTurnMade + 1) % std::size(m_turnsMade);
     return t;
 }
 

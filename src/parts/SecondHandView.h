@@ -11,8 +11,10 @@
 #include <QDateTime>
 #include <QImage>
 #include <QPointer>
+#include <QTransform>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace qv {
@@ -140,6 +142,15 @@ private:
     // frames shown straight into the window.
     StraightFrames m_straight;
     double m_askedUnderAt = -1e9;
+    // The last turns made (handTransform).
+    struct TurnMade {
+        double turn = std::numeric_limits<double>::quiet_NaN();
+        QPointF centre;
+        double diameter = 0;
+        QTransform transform;
+    };
+    mutable TurnMade m_turnsMade[4];
+    mutable int m_nextTurnMade = 0;
 };
 
 } // namespace qv

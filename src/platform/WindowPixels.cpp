@@ -9,10 +9,11 @@
 #include <QWindow>
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <sys/uio.h>
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
 
 namespace qv::platform::WindowPixels {
 
@@ -111,34 +112,55 @@ bool canPut(QWindow& window, const QImage& image)
         && image.format() == (t->depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
+void putOn(xcb_connection_t* c, uint32_t drawable, uint32_t gc, int depth, const QImage& image, const QRegion& pixels,
+           size_t most)
+{
+    // The rows go as they lie in the image, one piece each (the whole run
+    // where they fill its lines): no copy of them on the way. A request has
+    // few enough pieces for one writev.
+    constexpr int kRows = 128;
+    const qsizetype stride = image.bytesPerLine();
+    const uchar* bits = image.constBits();
+    for (const QRect& whole : pixels) {
+        const QRect r = whole & image.rect();
+        if (r.isEmpty())
+            continue;
+        const size_t line = size_t(r.width()) * 4;
+        const bool joined = qsizetype(line) == stride;
+        const int perPut = int(std::clamp<size_t>(most / line, 1, joined ? 0xffff : kRows));
+        for (int y = r.top(); y <= r.bottom(); y += perPut) {
+            const int n = std::min(perPut, r.bottom() + 1 - y);
+            xcb_put_image_request_t head{};
+            head.format = XCB_IMAGE_FORMAT_Z_PIXMAP;
+            head.drawable = drawable;
+            head.gc = gc;
+            head.width = uint16_t(r.width());
+            head.height = uint16_t(n);
+            head.dst_x = int16_t(r.left());
+            head.dst_y = int16_t(y);
+            head.depth = uint8_t(depth);
+            // Two before the request's own for xcb.
+            iovec parts[2 + 1 + kRows];
+            parts[2] = {&head, sizeof head};
+            const uchar* from = bits + stride * y + qsizetype(r.left()) * 4;
+            const int pieces = joined ? 1 : n;
+            for (int k = 0; k < pieces; ++k)
+                parts[3 + k] = {const_cast<uchar*>(from + stride * k), joined ? line * size_t(n) : line};
+            const xcb_protocol_request_t request{size_t(1 + pieces), nullptr, XCB_PUT_IMAGE, 1};
+            xcb_send_request(c, 0, parts + 2, &request);
+        }
+    }
+}
+
 void put(QWindow& window, const QImage& image, const QRegion& pixels)
 {
     xcb_connection_t* c = connection();
     const auto it = targets().constFind(&window);
     if (!c || it == targets().constEnd() || !it->gc)
         return;
-    const Target* t = &*it;
     // A request holds at most this many bytes: taller rectangles go in parts.
     const size_t most = size_t(xcb_get_maximum_request_length(c)) * 4 - sizeof(xcb_put_image_request_t);
-    static std::vector<uint8_t> rows; // kept: no allocation on a frame
-    for (const QRect& whole : pixels) {
-        const QRect r = whole & image.rect();
-        if (r.isEmpty())
-            continue;
-        const size_t line = size_t(r.width()) * 4;
-        const int perPut = int(std::max<size_t>(1, most / line));
-        for (int y = r.top(); y <= r.bottom(); y += perPut) {
-            const int n = std::min(perPut, r.bottom() + 1 - y);
-            const size_t bytes = line * size_t(n);
-            if (rows.size() < bytes)
-                rows.resize(std::max(bytes, rows.size() * 2));
-            const uchar* from = image.constScanLine(y) + size_t(r.left()) * 4;
-            for (int k = 0; k < n; ++k)
-                std::memcpy(rows.data() + line * size_t(k), from + image.bytesPerLine() * k, line);
-            xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, t->window, t->gc, uint16_t(r.width()), uint16_t(n), int16_t(r.left()),
-                          int16_t(y), 0, uint8_t(t->depth), uint32_t(bytes), rows.data());
-        }
-    }
+    putOn(c, it->window, it->gc, it->depth, image, pixels, most);
 }
 
 void send()

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 class QImage;
 class QRegion;
 class QWindow;
+struct xcb_connection_t;
 
 namespace qv::platform::WindowPixels {
 
@@ -22,5 +26,11 @@ bool canPut(QWindow& window, const QImage& image);
 void put(QWindow& window, const QImage& image, const QRegion& pixels);
 // Sends what was put.
 void send();
+
+// What `put` sends: `pixels` of `image` (32 bits a pixel, laid out as the
+// drawable's) put on the drawable through `gc`, at most `most` bytes of
+// pixels a request. Queued on the connection, not sent.
+void putOn(xcb_connection_t* c, uint32_t drawable, uint32_t gc, int depth, const QImage& image, const QRegion& pixels,
+           size_t most);
 
 } // namespace qv::platform::WindowPixels

@@ -318,6 +318,33 @@ TEST(DayProgressScene, GeometryAndSkyFollowSizeAndNight)
     EXPECT_TRUE(DayProgressScene::isDarkInk(Qt::black));
     EXPECT_FALSE(DayProgressScene::isDarkInk(Qt::white));
 
+    // The live scene is built again only when what it draws changes: a night
+    // minute keeps its sky, a day minute moves the sun, and the ink's darkness
+    // picks other stars.
+    struct Live {
+        double fraction, night;
+        bool isDay;
+        QColor ink = Qt::white;
+    };
+    struct KeyCase {
+        const char* what;
+        Live a, b;
+        bool same;
+    };
+    const QSizeF sky(96.4, 95.6);
+    const auto key = [&](const Live& l) { return DayProgressScene::liveKey(sky, WidgetSize::large, l.fraction, l.night, l.isDay, l.ink); };
+    for (const KeyCase& c : {KeyCase{"a night minute", {0.40, 1, false}, {0.41, 1, false}, true},
+                             KeyCase{"a darkening minute within a tenth", {0.40, 1, false}, {0.41, 0.99, false}, true},
+                             KeyCase{"a night sky of another strength", {0.40, 1, false}, {0.41, 0.5, false}, false},
+                             KeyCase{"the night's dark ink", {0.40, 1, false}, {0.40, 1, false, Qt::black}, false},
+                             KeyCase{"a day minute", {0.40, 0, true}, {0.41, 0, true}, false},
+                             KeyCase{"a day minute under twilight", {0.40, 0.5, true}, {0.41, 0.5, true}, false},
+                             KeyCase{"a clear day's ink", {0.40, 0, true}, {0.40, 0, true, Qt::black}, true},
+                             KeyCase{"the sun rises", {0.40, 0.5, false}, {0.40, 0.5, true}, false}})
+        EXPECT_EQ(key(c.a) == key(c.b), c.same) << c.what;
+    EXPECT_NE(DayProgressScene::liveKey(sky, WidgetSize::large, 0.4, 0, true, Qt::white),
+              DayProgressScene::liveKey(sky, WidgetSize::small, 0.4, 0, true, Qt::white));
+
     // One sky model per key: frames of one moment reuse it; none is made at 0.02.
     SceneModelCache::clear();
     QImage img(QSize(96, 96), QImage::Format_ARGB32_Premultiplied);

@@ -4,7 +4,9 @@
 #include "TileInstance.h"
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
+#include "time/SnapshotClock.h"
 
+#include <QScopeGuard>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 #include "support/TestEnv.h"
@@ -75,4 +77,43 @@ TEST(TimeMachineView, LiveTileSamplesAndShowsThePhase)
     EXPECT_EQ(shown(view, "runningTo"), QStringLiteral("Shelf Drive"));
     view.hide();
     EXPECT_FALSE(view.sampling());
+}
+
+TEST(TimeMachineView, ASampleLaysOutOnlyWhenWhatItShowsChanged)
+{
+    QDateTime now(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::utc());
+    SnapshotClock::setSystemSource([&] { return now; });
+    const auto restore = qScopeGuard([] { SnapshotClock::setSystemSource({}); });
+    ViewEnvironment env;
+    env.fetchesLiveData = true;
+    env.isLiveSurface = true;
+    env.widgetInstance = test::tileInstance(QStringLiteral("timemachine"), WidgetSize::large);
+    MachineBackupStatus answer{MachineBackupStatus::Phase::of(Kind::completed), std::nullopt,
+                               MachineBackupStatus::Completed{now.addSecs(-3 * 3600 - 60), QStringLiteral("Shelf Drive")}};
+    TimeMachineView view(WidgetSize::large, env, nullptr,
+                         [&](std::function<void(const MachineBackupStatus&)> done, QObject*) { done(answer); });
+    view.resize(360, 360);
+    view.show();
+    ASSERT_EQ(shown(view, "age"), QStringLiteral("3 hours ago"));
+    struct Step {
+        const char* what;
+        int seconds; // the clock moves on by
+        bool newDrive;
+        QString age, verdict;
+        bool laidOut;
+    };
+    for (const Step& s : {Step{"a minute within the same hour", 60, false, QStringLiteral("3 hours ago"), QStringLiteral("Up to date"), false},
+                          Step{"the next hour", 3600, false, QStringLiteral("4 hours ago"), QStringLiteral("Up to date"), true},
+                          Step{"another drive, the same age", 60, true, QStringLiteral("4 hours ago"), QStringLiteral("Up to date"), true},
+                          Step{"past a day", 22 * 3600, false, QStringLiteral("yesterday"), QStringLiteral("Older than a day"), true}}) {
+        now = now.addSecs(s.seconds);
+        if (s.newDrive)
+            answer.last->destination = QStringLiteral("Attic Drive");
+        const int before = view.layouts();
+        view.sample();
+        EXPECT_EQ(view.layouts() > before, s.laidOut) << s.what;
+        EXPECT_EQ(shown(view, "age"), s.age) << s.what;
+        EXPECT_EQ(shown(view, "verdict"), s.verdict) << s.what;
+    }
+    EXPECT_EQ(shown(view, "destination"), QStringLiteral("Attic Drive"));
 }

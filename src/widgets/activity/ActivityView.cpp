@@ -204,11 +204,7 @@ struct ActivityTileLayout {
                            q.drawRoundedRect(bar, 2, 2);
                        }
                    };
-                   const QString key = QStringLiteral("cores|%1|%2|%3x%4")
-                                           .arg(n)
-                                           .arg(track.rgba())
-                                           .arg(r.width(), 0, 'g', 17)
-                                           .arg(r.height(), 0, 'g', 17);
+                   const QString key = kit::keptKey(QLatin1StringView("cores|"), n, track.rgba(), r.width(), r.height());
                    paintKeptLayers(p, key, r, {{wells}, {raised, true}});
                })
             .frame(frame)

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QVariant>
 #include <algorithm>
 #include <deque>
 #include <cmath>
@@ -412,6 +413,13 @@ void DayProgressScene::buildLive(Layer& root, QSizeF size, double scale, WidgetS
         rays->addSublayer(ray);
     }
     root.addSublayer(rays);
+}
+
+QVariant DayProgressScene::liveKey(QSizeF size, WidgetSize widgetSize, double fraction, double night, bool isDay,
+                                   const QColor& ink)
+{
+    const QString sky = night > 0.02 ? skySpec(size, night, isDarkInk(ink)).key() : QString();
+    return QVariantList{sky, isDay, isDay ? QVariant(fraction) : QVariant(), rawValue(widgetSize), size.width(), size.height()};
 }
 
 QRectF DayProgressScene::liveMotionRect(QSizeF size, WidgetSize widgetSize, double fraction, double night, bool isDay)

@@ -10,6 +10,8 @@
 #include <QSizeF>
 #include <QVector>
 
+class QVariant;
+
 class QPainter;
 
 namespace qv {
@@ -51,6 +53,10 @@ public:
     // Fills an empty layer with the sky and, by day, the sun's breathing glow and turning rays.
     static void buildLive(Layer& layer, QSizeF size, double scale, WidgetSize widgetSize, double fraction,
                           double night, bool isDay, const QColor& ink);
+    // What buildLive reads of its inputs, for the scene's key: a night sky
+    // stands through the minutes (the sun's place is read by day only), so a
+    // minute changes it only when its stars would change.
+    static QVariant liveKey(QSizeF size, WidgetSize widgetSize, double fraction, double night, bool isDay, const QColor& ink);
     // Where the live scene moves (its frames' rectangle): around the sun by
     // day; none by night without a sky; all of it under a night sky, whose stars twinkle everywhere.
     static QRectF liveMotionRect(QSizeF size, WidgetSize widgetSize, double fraction, double night, bool isDay);

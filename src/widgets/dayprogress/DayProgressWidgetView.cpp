@@ -225,7 +225,7 @@ void DayProgressWidgetView::relayout()
         const bool isDay = body.isDay();
         const WidgetSize widgetSize = m_size;
         const QColor ink = theme.textPrimary.toQColor();
-        const QVariant key = QVariantList{fraction, night, isDay, rawValue(m_size), s.width(), s.height()};
+        const QVariant key = DayProgressScene::liveKey(s, widgetSize, fraction, night, isDay, ink);
         m_scene->configure(key,
                            [=](Layer& root, QSizeF sz, double scale) {
                                DayProgressScene::buildLive(root, sz, scale, widgetSize, fraction, night, isDay, ink);

@@ -25,6 +25,16 @@ using Kind = MachineBackupStatus::Phase::Kind;
 
 namespace {
 
+// What the tile shows of the time since the last backup, at `reference`: a
+// sample of the same status that leaves it as it was shows nothing new.
+QString shownAge(const MachineBackupStatus& s, const QDateTime& reference)
+{
+    if (!s.last)
+        return {};
+    const auto level = TimeMachineWidget::freshness(s.last->date.msecsTo(reference) / 1000.0);
+    return TimeMachineWidget::age(s.last->date, reference) + u'|' + TimeMachineWidget::freshnessName(level);
+}
+
 // The nearest symbol the library draws: a drive for the drive badges.
 QString drawable(const QString& name)
 {
@@ -114,8 +124,10 @@ void TimeMachineView::sample()
             if (generation != m_generation)
                 return;
             const bool changed = !(s == m_live);
+            const QDateTime checked = SnapshotClock::systemNow();
+            const bool sameAge = shownAge(m_live, m_checkedAt) == shownAge(s, checked);
             m_live = s;
-            m_checkedAt = SnapshotClock::systemNow();
+            m_checkedAt = checked;
             if (changed) {
                 // What the tile now says, once per change: the line session tests wait for.
                 const auto look = TimeMachineWidget::appearance(s.phase.kind);
@@ -129,7 +141,8 @@ void TimeMachineView::sample()
                            .arg(completed ? TimeMachineWidget::appearance(Kind::completed).title : look.title,
                                 s.last ? s.last->destination : s.destination.value_or(QString()), verdict);
             }
-            relayout();
+            if (changed || !sameAge)
+                relayout();
         },
         this);
 }
@@ -307,6 +320,7 @@ void TimeMachineView::relayout()
         body = ZStack({body.padding(Edge::Trailing, 76), dial().frame({.maxWidth = kInfinity, .maxHeight = kInfinity,
                                                                       .alignment = Alignment::Trailing})});
     m_layout.run(body.frame(w, h), size());
+    ++m_layouts;
     updateIfChanged();
 }
 

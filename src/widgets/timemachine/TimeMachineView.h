@@ -28,6 +28,8 @@ public:
     QDateTime reference() const;
     bool sampling() const { return m_timer.isActive(); }
     void sample();
+    // How many times the body was laid out (tests).
+    int layouts() const { return m_layouts; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -43,6 +45,7 @@ private:
     QDateTime m_checkedAt;
     QTimer m_timer;
     int m_generation = 0;
+    int m_layouts = 0;
 };
 
 } // namespace qv

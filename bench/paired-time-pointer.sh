@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Two programs side by side in the time-pointer case (the eleven time kinds,
+# large, seconds shown, 1920x1080, the pointer resting on the top-left tile:
+# the analogue Clock's second hand sweeps at 8 beats a second), started
+# together, each on its own Xvfb with openbox (never two programs on one X
+# server), so both run under the same load. After a warm-up (SETTLE, 20 s)
+# each round reads, over SECONDS, every thread's run time from
+# /proc/PID/task/*/schedstat (nanoseconds; the GUI thread apart), its time
+# slices and wake-ups (voluntary switches) a second. The programs swap
+# displays every round. With CALLGRIND=1 both run under callgrind
+# (collection switched on for the window only) and each GUI thread's
+# instructions in the window are printed instead (callgrind.out files kept in
+# KEEP, if set). Each program has a session bus of its own (one program per
+# bus: a second would hand over to the first).
+# Usage: [SETTLE=S] [CALLGRIND=1] paired-time-pointer.sh BUILD_DIR BASE_BINARY [SECONDS] [ROUNDS]
+set -euo pipefail
+build="${1:-build}"
+base="$2"
+span="${3:-30}"
+rounds="${4:-3}"
+warm="${SETTLE:-20}"
+app="$build/src/app/quorvane"
+grid="$build/tests/desktop/desktop_starter_grid"
+export QV_XVFB_SCREEN=1920x1080x24
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../tests/x11/session.sh"
+source "$here/../tests/x11/weather-offline.sh"
+displays=("$DISPLAY")
+start_xvfb >/dev/null
+export DISPLAY=":$(head -n1 "$work/display")"
+start_openbox
+displays+=("$DISPLAY")
+"$grid" "$work/time" time
+version="$("$app" --version | awk '{print $2}')"
+# The threads' run time (ns), slices and wake-ups, summed, and the GUI thread's.
+reading() { # pid
+    local t all="0 0 0" gui
+    for t in /proc/"$1"/task/*; do
+        read -r run _ slices <"$t/schedstat" || continue
+        wakes=$(awk '/^voluntary_ctxt/{print $2}' "$t/status")
+        all=$(awk -v a="$all" -v r="$run" -v s="$slices" -v w="$wakes" 'BEGIN {split(a, x, " "); print x[1] + r, x[2] + s, x[3] + w}')
+        [[ ${t##*/} == "$1" ]] && gui="$run $slices $wakes"
+    done
+    echo "$all $gui"
+}
+on_tile() { # display
+    local w best="" x y
+    for w in $(DISPLAY="$1" xdotool search --onlyvisible --class quorvane); do
+        eval "$(DISPLAY="$1" xdotool getwindowgeometry --shell "$w")"
+        if [[ -z $best ]] || ((X + Y < best)); then best=$((X + Y)); x=$((X + WIDTH / 2)); y=$((Y + HEIGHT / 2)); fi
+    done
+    DISPLAY="$1" xdotool mousemove "$x" "$y"
+}
+echo "paired time-pointer: base $base, branch $app, ${span}s windows"
+for round in $(seq "$rounds"); do
+    names=(base branch) binaries=("$base" "$app") ps=() sessions=()
+    for i in 0 1; do
+        d=$(((i + round) % 2))
+        folder="$work/config-${names[$i]}-$round"
+        mkdir -p "$folder/quorvane"
+        printf '{"quorvane.openWindowAtLaunch": false, "quorvane.lastLaunchedVersion": "%s"}\n' "$version" >"$folder/quorvane/defaults.json"
+        weather_offline "$folder"
+        DISPLAY="${displays[$d]}" xdotool mousemove 1 1000
+        runner=()
+        [[ -n ${CALLGRIND:-} ]] && runner=(valgrind --tool=callgrind --instr-atstart=no --separate-threads=yes
+            "--callgrind-out-file=$work/cg-${names[$i]}-$round.%p")
+        DISPLAY="${displays[$d]}" XDG_CONFIG_HOME="$folder" XDG_CACHE_HOME="$work/cache-${names[$i]}$round" \
+            QVX_APP_SUPPORT_DIR="$work/time" XDG_DATA_HOME="$work/data-${names[$i]}-$round" \
+            dbus-run-session -- "${runner[@]}" "${binaries[$i]}" >"$work/app-${names[$i]}.log" 2>&1 &
+        pids+=($!)
+        sessions[$i]=$!
+    done
+    # The programs themselves, children of their bus sessions.
+    for i in 0 1; do
+        for _ in $(seq 100); do
+            child=$(pgrep -P "${sessions[$i]}" -f "${binaries[$i]}" | head -n1 || true)
+            [[ -n $child ]] && break
+            sleep 0.05
+        done
+        ps+=("$child")
+        pids+=("$child")
+    done
+    for i in 0 1; do
+        d=$(((i + round) % 2))
+        for _ in $(seq 1500); do
+            (($(DISPLAY="${displays[$d]}" xdotool search --onlyvisible --class quorvane 2>/dev/null | grep -c .) >= 11)) && break
+            sleep 0.1
+        done
+        on_tile "${displays[$d]}"
+    done
+    sleep "$warm"
+    if [[ -n ${CALLGRIND:-} ]]; then
+        for p in "${ps[@]}"; do callgrind_control -i on "$p" >/dev/null; done
+        sleep "$span"
+        for p in "${ps[@]}"; do callgrind_control -i off "$p" >/dev/null; callgrind_control -d "$p" >/dev/null; done
+    else
+        start=()
+        for p in "${ps[@]}"; do start+=("$(reading "$p")"); done
+        sleep "$span"
+    fi
+    echo "round $round, load $(cut -d' ' -f1-3 /proc/loadavg)"
+    for i in 0 1; do
+        if [[ -n ${CALLGRIND:-} ]]; then
+            # The GUI thread's part (thread 1) of the dump taken at the window's end.
+            f=$(ls -t "$work/cg-${names[$i]}-$round.${ps[$i]}"*-01 2>/dev/null | head -n1)
+            instr=$(callgrind_annotate "$f" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}')
+            echo "  ${names[$i]}: GUI thread ${instr:-?} instructions in ${span}s"
+            [[ -n ${KEEP:-} ]] && mkdir -p "$KEEP" && cp "$work/cg-${names[$i]}-$round".* "$KEEP/"
+        else
+            echo "${start[$i]} $(reading "${ps[$i]}")" | awk -v n="${names[$i]}" -v s="$span" '{
+                printf "  %s: all %.3f ms/s, %.1f slices/s, %.1f wake-ups/s; GUI %.3f ms/s, %.1f slices/s, %.1f wake-ups/s\n",
+                    n, ($7-$1)/s/1e6, ($8-$2)/s, ($9-$3)/s, ($10-$4)/s/1e6, ($11-$5)/s, ($12-$6)/s}'
+        fi
+    done
+    for p in "${ps[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${sessions[@]}"; do wait "$p" 2>/dev/null || true; done
+done
