@@ -676,10 +676,27 @@ void drawBlurred(QPainter& painter, qreal radius, const std::function<void(QPain
 }
 
 void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<void(QPainter&)>& paintMask,
-                       const QColor& color, qreal radius, QPointF offset, quint64 contentKey)
+                       const QColor& color, qreal radius, QPointF offset, quint64 contentKey, bool deviceScale)
 {
     if (!finiteRect(b) || b.isEmpty() || color.alpha() == 0 || b.width() > 4096 || b.height() > 4096)
         return;
+    // Text painted into a mask at one pixel a point while the content draws it
+    // scaled fills the font engine's upright glyph set, and the content's later
+    // scaled draws of it land on other edges: mask and content alike in device pixels.
+    if (const qreal s = std::sqrt(std::abs(painter.deviceTransform().determinant()));
+        deviceScale && std::isfinite(s) && s > 1 && s <= 8) {
+        painter.save();
+        painter.scale(1 / s, 1 / s);
+        drawContentShadow(
+            painter, QRectF(b.topLeft() * s, b.size() * s),
+            [&](QPainter& mask) {
+                mask.scale(s, s);
+                paintMask(mask);
+            },
+            color, radius * s, offset * s, contentKey == 0 ? 0 : contentKey ^ (quint64(std::lround(s * 64)) << 40));
+        painter.restore();
+        return;
+    }
     const int margin = blurMargin(radius);
     const QSize size(int(std::ceil(b.width())) + 2 * margin, int(std::ceil(b.height())) + 2 * margin);
     const QPointF origin = b.topLeft() + QPointF(-margin, -margin) + offset;

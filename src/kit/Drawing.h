@@ -66,8 +66,9 @@ void drawShapeShadow(QPainter& painter, const QPainterPath& path, const QColor& 
 // Draws the blurred shadow of whatever `paintMask` draws inside `bounds` (in
 // painter coordinates). A non-zero `contentKey` names that content: the blurred
 // mask is then cached under it and `paintMask` runs only on a miss.
+// `deviceScale`: the mask is painted at the painter's scale, as the content is.
 void drawContentShadow(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& paintMask,
-                       const QColor& color, qreal radius, QPointF offset, quint64 contentKey);
+                       const QColor& color, qreal radius, QPointF offset, quint64 contentKey, bool deviceScale = false);
 
 // Paints `paint` and then lays its blurred shadow beneath it, from the alpha
 // `paint` left: one paint where drawContentShadow and a second paint take two.

@@ -1051,7 +1051,7 @@ void ShadowNode::paint(PaintCtx& ctx, int rec, const Env& env) const
                     PaintCtx sub{mp, ctx.data};
                     sub.children(rec, env);
                 },
-                color, r, d, key == 0 ? 0 : (key | 1));
+                color, r, d, key == 0 ? 0 : (key | 1), true);
         }
     }
     ctx.children(rec, env);

@@ -108,6 +108,7 @@ void StackControls::set(int count, int index, bool visible)
     // A hidden widget hears of its geometry only when shown: place the arrows now.
     placeArrows();
     applyShown();
+    lieOverWhileDrawn();
     const double target = shown() ? 1 : 0;
     if (wasShown != shown() && visibleChanged && m_animated && isVisible()) {
         if (!m_fade) {
@@ -142,9 +143,22 @@ void StackControls::applyShown()
     }
 }
 
+void StackControls::setVisible(bool visible)
+{
+    m_placed = visible;
+    lieOverWhileDrawn();
+}
+
+void StackControls::lieOverWhileDrawn()
+{
+    if (const bool drawn = m_placed && (shown() || m_opacity > 0); drawn == isHidden())
+        QWidget::setVisible(drawn);
+}
+
 void StackControls::setOpacity(double opacity)
 {
     m_opacity = std::clamp(opacity, 0.0, 1.0);
+    lieOverWhileDrawn();
     update();
     for (QAbstractButton* arrow : {m_previous.data(), m_next.data()}) {
         if (arrow)

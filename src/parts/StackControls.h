@@ -36,6 +36,9 @@ public:
     QAbstractButton* nextArrow() const { return m_next; }
     // "2 / 3": the position for assistive technology.
     QString positionText() const;
+    // Shown by its owner, it lies over the tile only while it draws something:
+    // at rest, hidden, the tile has its clicks and its views above to itself.
+    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,11 +51,13 @@ private:
     void placeArrows();
     void setOpacity(double opacity);
     void applyShown();
+    void lieOverWhileDrawn();
 
     int m_count = 0;
     int m_index = 0;
     bool m_visible = false;
     bool m_animated = true;
+    bool m_placed = true; // not hidden by the owner
     double m_opacity = 0;
     QPointer<QAbstractButton> m_previous;
     QPointer<QAbstractButton> m_next;

@@ -8,7 +8,9 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -87,21 +89,92 @@ TEST(WidgetDesktopRoot, ItsHighlightRingLiesOverTheTileOnlyWhileItShows)
     EXPECT_EQ(over(), 1);
 }
 
-TEST(WidgetDesktopRoot, DrawsWhatItsStateIsHandedNeverWhatTheStoreHolds)
-{
+namespace {
+
+// The root of a battery tile stacked with a calendar, at `index` in the stack,
+// with a panel state of its own: only what is handed to it reaches the root.
+struct StackedRoot {
     DesktopFixture f;
     WidgetInstance a = DesktopFixture::at("battery", WidgetSize::small, 40, 860);
     WidgetInstance b = DesktopFixture::at("calendar", WidgetSize::small, 40, 860);
-    f.arrange({a, b});
-    f.grid.groupIntoStack(b.id, a.id);
-    f.flush();
-    // A panel state of its own: only what is handed to it reaches the root.
     PanelState state;
-    state.present(*f.stored(a.id), {2, 1});
     QList<int> steps;
-    state.onStackStep = [&](int s) { steps.append(s); };
-    WidgetDesktopRoot root(*f.controller, state);
-    root.resize(184, 184);
+    std::unique_ptr<WidgetDesktopRoot> root;
+
+    explicit StackedRoot(int index)
+    {
+        f.arrange({a, b});
+        f.grid.groupIntoStack(b.id, a.id);
+        f.flush();
+        state.present(*f.stored(a.id), {2, index});
+        state.onStackStep = [this](int s) { steps.append(s); };
+        root = std::make_unique<WidgetDesktopRoot>(*f.controller, state);
+        root->resize(184, 184);
+    }
+};
+
+} // namespace
+
+// A stacked tile at rest shows no controls: nothing of them lies over it, and
+// a click where an arrow shows on hover is the tile's own.
+TEST(WidgetDesktopRoot, AStackedTilesHiddenControlsLeaveTheTileToItsClicks)
+{
+    StackedRoot stacked(0);
+    PanelState& state = stacked.state;
+    const QList<int>& steps = stacked.steps;
+    WidgetDesktopRoot& root = *stacked.root;
+    root.show();
+    ASSERT_TRUE(test::waitUntil([&] { return root.windowHandle() && root.windowHandle()->isExposed(); }));
+    StackControls* controls = root.stackControls();
+    const QPoint arrow = controls->nextArrow()->geometry().center();
+    const auto over = [&] {
+        int n = 0;
+        for (QWidget* child : root.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            n += child != root.host() && child->isVisible();
+        return n;
+    };
+    // Through the window, as a user's click comes: it goes where the window finds a taker.
+    const auto click = [&] {
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+            QMouseEvent event(type, QPointF(arrow), root.mapToGlobal(QPointF(arrow)), Qt::LeftButton, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(root.windowHandle(), &event);
+        }
+    };
+    const auto tileTakes = [&] {
+        QWidget* hit = root.childAt(arrow);
+        return hit == root.host() || root.host()->isAncestorOf(hit);
+    };
+    EXPECT_EQ(over(), 0);
+    EXPECT_TRUE(tileTakes());
+    click();
+    EXPECT_TRUE(steps.isEmpty());
+
+    state.setHovering(true);
+    EXPECT_EQ(over(), 3); // the dots and the two arrows
+    EXPECT_EQ(root.childAt(arrow), controls->nextArrow());
+    click();
+    EXPECT_EQ(steps, QList<int>{1});
+
+    state.setHovering(false);
+    EXPECT_TRUE(tileTakes()) << "while they fade out";
+    EXPECT_TRUE(test::waitUntil([&] { return controls->opacity() == 0 && over() == 0; }, 2000));
+    // Hovered again while they fade out, they stay.
+    state.setHovering(true);
+    state.setHovering(false);
+    state.setHovering(true);
+    EXPECT_TRUE(test::waitUntil([&] { return controls->opacity() == 1; }, 2000));
+    EXPECT_EQ(over(), 3);
+}
+
+TEST(WidgetDesktopRoot, DrawsWhatItsStateIsHandedNeverWhatTheStoreHolds)
+{
+    StackedRoot stacked(1);
+    DesktopFixture& f = stacked.f;
+    const WidgetInstance& a = stacked.a;
+    PanelState& state = stacked.state;
+    const QList<int>& steps = stacked.steps;
+    WidgetDesktopRoot& root = *stacked.root;
     EXPECT_EQ(root.host()->instance(), *f.stored(a.id));
     StackControls* controls = root.stackControls();
     EXPECT_EQ(controls->count(), 2);

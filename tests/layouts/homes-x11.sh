@@ -32,19 +32,32 @@ homes() {
 import json, sys
 print(" ".join(sorted(p["displayID"] for p in json.load(open(sys.argv[1])))))' "$desk/topology.homes.json" 2>/dev/null || true
 }
-expect() { # name, expected, command... (10 s at most)
-    local name="$1" expected="$2" out=""
+expect() { # name, expected, command... (10 s at most, however slow each look is under load)
+    local name="$1" expected="$2" out="" end=$((SECONDS + 10))
     shift 2
-    for _ in $(seq 100); do
+    while :; do
         out="$("$@")"
-        [[ "$out" == "$expected" ]] && break
+        [[ "$out" == "$expected" || $SECONDS -ge $end ]] && break
         sleep 0.1
     done
     if [[ "$out" == "$expected" ]]; then echo "ok   $name"; else echo "FAIL $name: expected [$expected], got [$out]"; failures=$((failures + 1)); fi
 }
 
-timeout 20 xdotool search --sync --onlyvisible --class quorvane >/dev/null
-# The starter clock sits at the primary's top-left; drop it on the left monitor.
+# The starter clock sits at the primary's top-left. The first window of the
+# program to show may be another (the settings window of a first run): the
+# drag waits for a window of the program under its start, or it drags nothing.
+under_start() {
+    local w
+    w="$(xdotool mousemove 1400 120 getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p')"
+    # The window manager's frame holds the program's window.
+    [[ -n "$w" && "$w" != 0 ]] && xwininfo -tree -id "$w" 2>/dev/null | grep -q '("quorvane" "quorvane")' && echo yes || true
+}
+end=$((SECONDS + 20))
+until [[ "$(under_start)" == yes ]]; do
+    [[ $SECONDS -lt $end ]] || { echo "FAIL no tile of the program at the clock's place"; cat "$work/app.log"; exit 1; }
+    sleep 0.1
+done
+# Drop it on the left monitor.
 xdotool mousemove 1400 120 mousedown 1 mousemove 400 400 mouseup 1
 expect "clock stored on the left monitor" "-960/760" clock
 expect "homes remembered" "display-QV-L display-QV-P display-QV-P display-QV-P" homes

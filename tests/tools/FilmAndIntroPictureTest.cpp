@@ -4,6 +4,7 @@
 #include "time/SnapshotClock.h"
 #include "tools/LockIntroPicture.h"
 #include "tools/SnapshotFilm.h"
+#include "widgets/WidgetViews.h"
 
 #include <QDir>
 #include <QImage>
@@ -54,6 +55,9 @@ TEST(SnapshotFilm, StacksFramesAreNumberedAndTheClocksReset)
 TEST(LockIntroPicture, PagesAreClampedAndAMissingFolderFails)
 {
     test::ScopedDataHome home;
+    // With the kinds' views the page shows real tiles, text under a shadow
+    // among them: the first picture of the process is drawn as the later ones.
+    registerBuiltInWidgetViews();
     QTemporaryDir dir;
     ASSERT_TRUE(LockIntroPicture::render(dir.filePath("two.png"), 2).ok);
     EXPECT_EQ(QImage(dir.filePath("two.png")).size(), QSize(1160, 1152));

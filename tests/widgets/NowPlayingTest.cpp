@@ -11,6 +11,7 @@
 #include "services/media/MediaNowPlayingService.h"
 #include "settings/Preferences.h"
 #include "time/PacedTimelineView.h"
+#include "time/TickCoordinator.h"
 #include "ui/kit/SegmentedSelector.h"
 
 #include "host/TileContentShadow.h"
@@ -60,6 +61,9 @@ MediaNowPlayingInfo npTrack(bool playing, double position, double duration, QDat
 // The service a live test tile is handed.
 MediaNowPlayingService* npService = nullptr;
 MediaNowPlayingService* npServiceGetter() { return npService; }
+// The desk's own clock: the process's fallback clock keeps whatever time an
+// earlier test's made-up clock gave it when it started.
+TickCoordinator* npClock = nullptr;
 
 ViewEnvironment npEnv(WidgetSize size, std::initializer_list<std::pair<const char*, QString>> settings = {})
 {
@@ -89,6 +93,7 @@ ViewEnvironment npDesktop(WidgetSize size, ThemeStore* store, std::initializer_l
     env.fetchesLiveData = true;
     env.themeStore = store;
     env.services.nowPlaying = &npServiceGetter;
+    env.tickerReference = npClock;
     return env;
 }
 
@@ -410,6 +415,9 @@ TEST(NowPlayingView, AGlowFrameRepaintsTheLayerAboveNotTheTile)
     // The play button's spring first: a third of a second of its own frames,
     // later under load.
     ASSERT_TRUE(test::waitUntil([&] { return !view->playSpringRunning(); }, 5000));
+    // The spring's last frame asked for a paint that may not have landed yet:
+    // paint what is pending now, before counting.
+    view->repaint();
     test::PaintCounter content;
     view->installEventFilter(&content);
     auto* shadow = qobject_cast<TileContentShadow*>(view->graphicsEffect());
@@ -436,15 +444,18 @@ struct NowPlayingDesk : ::testing::Test {
     test::FakeMprisPlayer player;
     std::unique_ptr<MediaNowPlayingService> service;
     ThemeStore store{ThemeStore::Illustration{}, Theme::defaultTheme()};
+    TickCoordinator clock;
 
     void SetUp() override
     {
+        npClock = &clock;
         ASSERT_TRUE(bus.start());
         Preferences::standard().setValue(CoverArt::lookUpKey, false);
     }
     void TearDown() override
     {
         npService = nullptr;
+        npClock = nullptr;
         Preferences::standard().remove(CoverArt::lookUpKey);
     }
     void play(const QString& name, const QVariantMap& metadata, double position = 0)
@@ -473,8 +484,14 @@ TEST_F(NowPlayingDesk, ALiveTileShowsThePlayersTrack)
     EXPECT_EQ(wide.lineText(QStringLiteral("artist")), QStringLiteral("Trio"));
     EXPECT_EQ(wide.shown(QStringLiteral("player")), QStringLiteral("System"));
     EXPECT_FALSE(wide.partFrame(QStringLiteral("back"))); // the wide transport has no back button
-    EXPECT_GT(wide.model().progress(), 0.29);
-    EXPECT_LT(wide.model().progress(), 0.31);
+    // Where it is off, the times it was taken from.
+    const auto taken = [&] {
+        const auto info = wide.model().liveInfo();
+        return "shown at " + wide.state().now.toString(Qt::ISODateWithMs).toStdString() + ", position read at "
+               + (info ? info->positionDate.toString(Qt::ISODateWithMs).toStdString() : std::string("-"));
+    };
+    EXPECT_GT(wide.model().progress(), 0.29) << taken();
+    EXPECT_LT(wide.model().progress(), 0.31) << taken();
     EXPECT_TRUE(wide.glowRunning());
 
     wide.togglePlay();

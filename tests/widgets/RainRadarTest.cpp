@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <QBuffer>
 #include <QTimeZone>
+#include <QUrlQuery>
 #include <cmath>
 
 using namespace qv;
@@ -234,23 +235,40 @@ TEST(RainRadarView, LiveTileShowsTheFetchedLoopOrTheFailure)
     for (const QString& path : tiles)
         server.serve(path, tile);
 
-    auto live = [](const char* lat, const char* lon) {
+    // The shared service keeps an area's loop and map for the process: each run
+    // asks for places it has not asked before, a thousandth of a degree east.
+    static int run = 0;
+    const double east = 0.001 * ++run;
+    auto live = [east](double lat, double lon) {
         ViewEnvironment env;
         env.isLiveSurface = true;
         env.fetchesLiveData = true;
         env.services = ApplicationTileServices::forPreviews();
         env.widgetInstance = test::tileInstance(QStringLiteral("rainradar"), WidgetSize::large,
-                                                {{"loc", "custom"}, {"locName", "Here"}, {"locLat", lat}, {"locLon", lon}});
+                                                {{"loc", "custom"},
+                                                 {"locName", "Here"},
+                                                 {"locLat", QString::number(lat)},
+                                                 {"locLon", QString::number(lon + east)}});
         return env;
     };
-    RainRadarView berlin(WidgetSize::large, live("52.52", "13.405"));
+    RainRadarView berlin(WidgetSize::large, live(52.52, 13.405));
     berlin.resize(224, 224); // bucket 448
     ASSERT_TRUE(test::waitUntil([&] { return server.count(QStringLiteral("/geoserver/dwd/wms")) == 13; }));
     ASSERT_TRUE(test::waitUntil([&] { return berlin.bodyLayout().frame(QStringLiteral("timeline")).has_value(); }));
     EXPECT_TRUE(berlin.bodyLayout().frame(QStringLiteral("rain")));
     const QStringList targets = server.targets().filter(QStringLiteral("/geoserver/dwd/wms"));
-    EXPECT_TRUE(targets.front().contains(QStringLiteral("bbox=1311460.8%2C6713922.8%2C1673014.8%2C7075476.8&width=448&height=448")))
+    // The box of the region around this run's place, 448 pixels square.
+    RainRadarArea area;
+    area.latitude = 52.52;
+    area.longitude = std::round((13.405 + east) * 1000) / 1000;
+    area.widthKm = RainRadarWidget::widthKm(RainRadarWidget::Zoom::region, false);
+    area.pixelWidth = area.pixelHeight = 448;
+    const QUrlQuery asked{QUrl(targets.front()).query()};
+    const QUrlQuery own{RainRadarService::url(RainRadarProvider::dwd, area, kRadarNow, server.origin()).query()};
+    EXPECT_EQ(asked.queryItemValue(QStringLiteral("bbox")), own.queryItemValue(QStringLiteral("bbox")))
         << targets.front().toStdString();
+    EXPECT_EQ(asked.queryItemValue(QStringLiteral("width")), QStringLiteral("448"));
+    EXPECT_EQ(asked.queryItemValue(QStringLiteral("height")), QStringLiteral("448"));
     EXPECT_FALSE(berlin.bodyLayout().frame(QStringLiteral("loadingChip")));
     ASSERT_TRUE(test::waitUntil([&] { return berlin.bodyLayout().frame(QStringLiteral("baseMap")).has_value(); }));
     EXPECT_EQ(radarShown(berlin, "credit"), QStringLiteral("DWD \u00b7 \u00a9 OpenStreetMap contributors"));
@@ -261,7 +279,7 @@ TEST(RainRadarView, LiveTileShowsTheFetchedLoopOrTheFailure)
     exception.body = "<ServiceExceptionReport/>";
     exception.contentType = "text/xml";
     server.serve(QStringLiteral("/geoserver/dwd/wms"), exception);
-    RainRadarView munich(WidgetSize::large, live("48.137", "11.576"));
+    RainRadarView munich(WidgetSize::large, live(48.137, 11.576));
     munich.resize(224, 224);
     ASSERT_TRUE(test::waitUntil([&] { return !radarShown(munich, "loading").startsWith(QStringLiteral("Loading")); }));
     EXPECT_EQ(radarShown(munich, "loading"), QStringLiteral("The radar can\u2019t be reached right now."));

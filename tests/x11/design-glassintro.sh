@@ -36,10 +36,10 @@ launch --glass-intro
 wait_intro
 check "--glass-intro shows the sheet" 1 "$(shows)"
 wait_place glassIntroTry
-sleep 0.3
+# Return once the sheet has the keyboard, then the page it opens.
+for _ in $(seq 100); do grep -q "glass intro has the keyboard" "$log" && break; sleep 0.1; done
 xdotool key Return
-for _ in $(seq 50); do grep -q "design control frame_0\|settings pane settingsPane" "$log" && break; sleep 0.1; done
-sleep 1
+for _ in $(seq 100); do grep -q "design control frame_0\|settings pane settingsPane" "$log" && break; sleep 0.1; done
 check "Return presses Try Clear & Liquid" 1 "$(grep -c 'glass intro: try Clear and Liquid' "$log" || true)"
 check "after a button it does not show again in that run" 1 "$(shows)"
 stop

@@ -109,14 +109,18 @@ scroll_to accentPipette
 # Escape cancels a pick: theme.json stays as it was, to the nanosecond.
 stamp() { stat -c %Y.%y "$desk/theme.json"; }
 before_stamp="$(stamp)"
+# A key or a click only once the pipette holds them, and its end from its own line.
+pipette() { grep -c "pipette $1" "$desk/app.log" || true; } # holds, cancelled, picked
+wait_pipette() { for _ in $(seq 100); do [[ "$(pipette "$1")" -ge "$2" ]] && return; sleep 0.1; done; }
 press accentPipette
-sleep 0.5
+wait_pipette holds 1
 xdotool key Escape
-sleep 0.8
+wait_pipette cancelled 1
+check "Escape cancels the pick" 1 "$(pipette cancelled)"
 check "a cancelled pipette leaves theme.json" "$before_stamp" "$(stamp)"
 surface_before="$(python3 -c "import json,sys; s=json.load(open(sys.argv[1]))['surface']; print(s['red'], s['green'], s['blue'])" "$desk/theme.json")"
 press accentPipette
-sleep 0.5
+wait_pipette holds 2
 xdotool mousemove 1430 890 click 1
 for _ in $(seq 60); do [[ "$(theme_id)" == own ]] && break; sleep 0.1; done
 check "a picked accent makes the own theme" own "$(theme_id)"

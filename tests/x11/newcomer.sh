@@ -108,10 +108,12 @@ keep_picture guide-click
 check "a click on the window keeps the guide over it" yes "$(above "$sheet" "$win")"
 check "and the guide has the keyboard" "$((sheet))" "$(eventually "$((sheet))" active)"
 check "Return paged on while it animated" 1 "$(eventually 1 logged 'guide shows step 1')"
-for _ in 1 2 3 4 5; do
+# Each Return once the step before it shows, the last on the last step.
+for step in 2 3 4 5; do
     xdotool key Return
-    sleep 0.4
+    check "Return pages on to step $step" 1 "$(eventually 1 logged "guide shows step $step")"
 done
+xdotool key Return
 check "the last Return finishes the guide" no "$(eventually no has guide)"
 check "the guide is stored as seen" true \
     "$(eventually true python3 -c 'import json,sys; print(str(json.load(open(sys.argv[1])).get("quorvane.hasSeenGuide.v225")).lower())' "$prefs")"

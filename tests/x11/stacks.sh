@@ -68,9 +68,9 @@ check "two pictures 0.4 s apart in the drag stretch differ" yes "$([[ "$moved" =
 
 # 2. The sidebar search opens the stack: two member buttons, and a click opens Weather.
 xdotool key ctrl+f
-sleep 0.3
+wait_for grep -o "sidebar search has the keyboard" "$log"
 xdotool type --delay 40 zzmystery
-sleep 0.5
+wait_for grep -o 'sidebar lists [1-9][0-9]* hits for "zzmystery"' "$log"
 xdotool key Return
 wait_for control memberButton_1
 check "the stack lists two members" "yes no" \

@@ -8,6 +8,7 @@
 #include <QDBusArgument>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
@@ -16,6 +17,8 @@
 #include <QUuid>
 
 namespace qv {
+
+Q_LOGGING_CATEGORY(lcPipette, "quorvane.pipette")
 
 namespace {
 
@@ -84,6 +87,8 @@ void ScreenPipette::pick(QObject* context, Done done)
     QTimer::singleShot(0, pipette, [pipette] {
         pipette->grabMouse(Qt::CrossCursor);
         pipette->grabKeyboard();
+        // For a session test: from here a click or Escape is the pipette's.
+        qCInfo(lcPipette, "pipette holds the pointer and the keyboard");
     });
 }
 
@@ -108,6 +113,7 @@ void ScreenPipette::finish(std::optional<QColor> colour)
     if (m_finished)
         return;
     m_finished = true;
+    qCInfo(lcPipette, "pipette %s", colour ? "picked a colour" : "cancelled");
     releaseMouse();
     releaseKeyboard();
     if (m_context && m_done)

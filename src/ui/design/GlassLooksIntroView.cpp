@@ -119,6 +119,14 @@ void GlassLooksIntroView::moveEvent(QMoveEvent* event)
         logPlaces();
 }
 
+// When keys reach the sheet, for a session test that presses Return.
+void GlassLooksIntroView::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_setup.snapshot)
+        qCInfo(lcGlassIntro, "glass intro has the keyboard");
+}
+
 // Where the buttons stand once the window manager placed the sheet, for a session test.
 void GlassLooksIntroView::logPlaces()
 {

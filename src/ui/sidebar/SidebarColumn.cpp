@@ -157,6 +157,8 @@ void SidebarColumn::rebuild()
     m_field->setQuery(m_builtQuery);
     refreshSortFace();
     qCDebug(lcSidebarColumn, "The sidebar was rebuilt with %lld rows in %lld ms.", qint64(m_rows.size()), timer.elapsed());
+    if (!m_browsing && !m_static)
+        qCInfo(lcSidebarColumn, "sidebar lists %lld hits for \"%s\"", qint64(m_hits.size()), qPrintable(m_builtQuery));
     logPlaces();
 }
 

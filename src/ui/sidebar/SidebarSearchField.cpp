@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QShortcut>
 
 namespace qv {
+
+Q_LOGGING_CATEGORY(lcSidebarSearch, "quorvane.sidebar")
 
 SidebarSearchField::SidebarSearchField(QWidget* parent)
     : QLineEdit(parent)
@@ -29,6 +32,8 @@ void SidebarSearchField::focusAndSelect()
         return;
     setFocus(Qt::ShortcutFocusReason);
     selectAll();
+    if (hasFocus())
+        qCInfo(lcSidebarSearch, "sidebar search has the keyboard");
 }
 
 void SidebarSearchField::setQuery(const QString& query)
