@@ -1,5 +1,7 @@
 #include "platform/CameraBackend.h"
 
+#include "platform/VideoCaptureDevices.h"
+
 #include <QCamera>
 #include <QCameraDevice>
 #include <QCameraFormat>
@@ -16,9 +18,20 @@ namespace qv::platform {
 
 namespace CameraDevices {
 
+namespace {
+
+// Asking Qt Multimedia for cameras starts its media framework for the rest of
+// the process (a device monitor, its threads, the plugins): with no capture
+// node there is no camera for it to find, so it is not asked.
+bool mayHaveCamera() { return !VideoCaptureDevices().cameras().isEmpty(); }
+
+} // namespace
+
 QList<Input> inputs()
 {
     QList<Input> list;
+    if (!mayHaveCamera())
+        return list;
     for (const QCameraDevice& d : QMediaDevices::videoInputs())
         list.append({QString::fromUtf8(d.id()), d.description()});
     return list;
@@ -26,6 +39,8 @@ QList<Input> inputs()
 
 std::optional<Input> defaultInput()
 {
+    if (!mayHaveCamera())
+        return std::nullopt;
     const QCameraDevice d = QMediaDevices::defaultVideoInput();
     if (d.isNull())
         return std::nullopt;
@@ -66,32 +81,7 @@ QCameraFormat mediumFormat(const QCameraDevice& device)
 
 class QtCameraBackend final : public CameraBackend {
 public:
-    QtCameraBackend()
-    {
-        m_session.setVideoSink(&m_sink);
-        // Frames may come from the media thread: queued to this object's.
-        connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-            if (!m_camera)
-                return;
-            m_latest = frame;
-            m_fresh = true;
-            emit frameArrived();
-        });
-        connect(&m_devices, &QMediaDevices::videoInputsChanged, this, [this] {
-            if (!m_camera)
-                return;
-            for (const QCameraDevice& d : QMediaDevices::videoInputs())
-                if (d.id() == m_device)
-                    return;
-            emit failed(); // unplugged
-        });
-    }
-    ~QtCameraBackend() override
-    {
-        stop();
-        m_session.setCamera(nullptr);
-        m_session.setVideoSink(nullptr);
-    }
+    ~QtCameraBackend() override { unconfigure(); }
 
     Access access() override
     {
@@ -101,6 +91,9 @@ public:
 
     bool configure() override
     {
+        unconfigure();
+        if (!CameraDevices::mayHaveCamera())
+            return false;
         const QCameraDevice device = QMediaDevices::defaultVideoInput();
         if (device.isNull())
             return false;
@@ -118,17 +111,42 @@ public:
             if (!active && m_wanted)
                 emit failed();
         });
-        m_device = device.id();
-        m_camera = std::move(camera);
-        m_session.setCamera(m_camera.get());
+        // The capture session and its pipeline exist only while a camera is set up.
+        m_input = std::make_unique<Input>();
+        m_input->device = device.id();
+        m_input->camera = std::move(camera);
+        m_input->session.setVideoSink(&m_input->sink);
+        m_input->session.setCamera(m_input->camera.get());
+        // Frames may come from the media thread: queued to this object's.
+        connect(&m_input->sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+            if (!m_input)
+                return;
+            m_latest = frame;
+            m_fresh = true;
+            emit frameArrived();
+        });
+        connect(&m_input->devices, &QMediaDevices::videoInputsChanged, this, [this] {
+            if (!m_input)
+                return;
+            for (const QCameraDevice& d : QMediaDevices::videoInputs())
+                if (d.id() == m_input->device)
+                    return;
+            emit failed(); // unplugged
+        });
         return true;
     }
 
     void unconfigure() override
     {
         m_wanted = false;
-        m_session.setCamera(nullptr);
-        m_camera.reset();
+        if (m_input) {
+            m_input->camera->disconnect(this);
+            if (m_input->camera->isActive())
+                m_input->camera->stop();
+            m_input->session.setCamera(nullptr);
+            m_input->session.setVideoSink(nullptr);
+            m_input.reset();
+        }
         m_latest = {};
         m_image = {};
         m_fresh = false;
@@ -136,18 +154,18 @@ public:
 
     void start() override
     {
-        if (!m_camera)
+        if (!m_input)
             return;
         m_wanted = true;
-        if (!m_camera->isActive())
-            m_camera->start();
+        if (!m_input->camera->isActive())
+            m_input->camera->start();
     }
 
     void stop() override
     {
         m_wanted = false;
-        if (m_camera && m_camera->isActive())
-            m_camera->stop();
+        if (m_input && m_input->camera->isActive())
+            m_input->camera->stop();
     }
 
     QImage frame() override
@@ -160,11 +178,14 @@ public:
     }
 
 private:
-    QMediaDevices m_devices;
-    QMediaCaptureSession m_session;
-    QVideoSink m_sink;
-    std::unique_ptr<QCamera> m_camera;
-    QByteArray m_device;
+    struct Input {
+        QMediaDevices devices;
+        QMediaCaptureSession session;
+        QVideoSink sink;
+        std::unique_ptr<QCamera> camera;
+        QByteArray device;
+    };
+    std::unique_ptr<Input> m_input;
     QVideoFrame m_latest;
     QImage m_image;
     bool m_fresh = false;
