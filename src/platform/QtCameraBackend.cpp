@@ -21,9 +21,15 @@ namespace CameraDevices {
 namespace {
 
 // Asking Qt Multimedia for cameras starts its media framework for the rest of
-// the process (a device monitor, its threads, the plugins): with no capture
-// node there is no camera for it to find, so it is not asked.
-bool mayHaveCamera() { return !VideoCaptureDevices().cameras().isEmpty(); }
+// the process (a device monitor, its threads, the plugins): with no video
+// device's first node there is no camera for it to find, so it is not asked.
+// Read from sysfs alone: no node is opened (that can wake a sleeping camera).
+bool mayHaveCamera()
+{
+    VideoCaptureDevices devices(VideoCaptureDevices::standardRoots(),
+                                [](const QString&) { return VideoCaptureDevices::Capability::unknown; });
+    return !devices.cameras().isEmpty();
+}
 
 } // namespace
 
