@@ -1,5 +1,5 @@
 // Plays one widget sound through the application's player and exits once it
-// has sounded: the player's effect is gone (played, or failed) and the
+// has sounded: the player's tone is done (played, or failed) and the
 // tone's time has passed. A loaded machine may take seconds to load the tone
 // and reach the sound server; quitting before then cut the sound off, or
 // tore the sound server's connection down while it was still being made.
@@ -20,9 +20,7 @@ int main(int argc, char** argv)
     since.start();
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, &app, [&] {
-        bool sounding = false;
-        for (const QObject* child : app.children())
-            sounding = sounding || child->inherits("QSoundEffect");
+        const bool sounding = qv::platform::SoundPlayer::system().isSounding();
         if ((!sounding && since.elapsed() >= 1500) || since.elapsed() >= 15000)
             app.quit();
     });
