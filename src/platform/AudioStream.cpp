@@ -1,16 +1,16 @@
 #include "platform/AudioStream.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QIODevice>
+#include "platform/PulseSession.h"
+
 #include <QLoggingCategory>
-#include <QMediaDevices>
-#include <QThread>
+#include <QSemaphore>
 #include <algorithm>
 #include <atomic>
-#include <cstring>
-#include <limits>
+#include <memory>
+
+#ifdef QV_HAS_PULSE
+#include <pulse/pulseaudio.h>
+#endif
 
 namespace qv::platform {
 
@@ -22,158 +22,147 @@ constexpr int kChannels = 2;
 constexpr qsizetype kChunkFrames = 1024;
 // What the server holds ahead of the speaker: short, so a fade or a pause is heard soon.
 constexpr double kBufferSeconds = 0.1;
+// How long a start or the first look at the output may wait on the server.
+constexpr int kAnswerMs = 3000;
 
-QString errorText(QAudio::Error error)
-{
-    switch (error) {
-    case QAudio::NoError: return QStringLiteral("no error");
-    case QAudio::OpenError: return QStringLiteral("the sound server refused the stream");
-    case QAudio::IOError: return QStringLiteral("the stream could not be written");
-    case QAudio::UnderrunError: return QStringLiteral("the stream ran dry");
-    case QAudio::FatalError: return QStringLiteral("the sound server is not available");
-    }
-    return QStringLiteral("unknown error");
-}
+#ifdef QV_HAS_PULSE
+// One stream on the session's loop thread: each request of the server
+// renders whole frames in chunks into two preallocated channel buffers and
+// interleaves them, scaled by the volume. Nothing here allocates or locks
+// beyond the loop's own lock.
+struct Playback {
+    AudioStream::Render render;
+    std::atomic<float> volume{1.0f};
+    pa_stream* stream = nullptr;
+    // Loop thread: the stream came up (or could not), then it broke.
+    std::function<void(bool up, const QString& why)> started;
+    std::function<void(const QString& why)> broke;
+    bool up = false;
+    float left[kChunkFrames] = {};
+    float right[kChunkFrames] = {};
 
-// The device the sink pulls from: each read renders whole frames in chunks
-// into two preallocated channel buffers and interleaves them. Nothing here
-// allocates or locks.
-class PullSource final : public QIODevice {
-public:
-    void setRender(AudioStream::Render render) { m_render = std::move(render); }
-
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return std::numeric_limits<qint32>::max(); }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
+    static QString why(pa_stream* s)
     {
-        const qsizetype frameBytes = qsizetype(kChannels * sizeof(float));
-        const qsizetype frames = qsizetype(maxSize) / frameBytes;
-        for (qsizetype done = 0; done < frames;) {
-            const qsizetype n = std::min(kChunkFrames, frames - done);
-            if (m_render)
-                m_render(n, m_left, m_right);
-            else
-                std::fill_n(m_left, n, 0.0f), std::fill_n(m_right, n, 0.0f);
-            for (qsizetype i = 0; i < n; ++i) {
-                m_frames[2 * i] = m_left[i];
-                m_frames[2 * i + 1] = m_right[i];
+        pa_context* c = pa_stream_get_context(s);
+        return c ? QString::fromUtf8(pa_strerror(pa_context_errno(c))) : QStringLiteral("the stream ended");
+    }
+    static void stateChanged(pa_stream* s, void* self)
+    {
+        auto* me = static_cast<Playback*>(self);
+        switch (pa_stream_get_state(s)) {
+        case PA_STREAM_READY:
+            if (!me->up) {
+                me->up = true;
+                me->started(true, {});
             }
-            std::memcpy(data + done * frameBytes, m_frames, size_t(n * frameBytes));
-            done += n;
+            break;
+        case PA_STREAM_FAILED:
+        case PA_STREAM_TERMINATED:
+            me->end();
+            if (me->up)
+                me->broke(why(s));
+            else
+                me->started(false, why(s));
+            break;
+        default:
+            break;
         }
-        return frames * frameBytes;
     }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    AudioStream::Render m_render;
-    float m_left[kChunkFrames] = {};
-    float m_right[kChunkFrames] = {};
-    float m_frames[kChunkFrames * kChannels] = {};
-};
-
-// Lives on the audio thread: makes, starts and stops the sink there.
-class SinkWorker final : public QObject {
-    Q_OBJECT
-public:
-    // The number of the stream started, or 0 when it could not start.
-    int start(const QAudioDevice& device, const QAudioFormat& format, AudioStream::Render render, double volume,
-              QString* why)
+    static void writable(pa_stream* s, size_t bytes, void* self)
     {
-        stop();
-        const int generation = ++m_generation;
-        m_source.setRender(std::move(render));
-        m_source.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        m_sink = std::make_unique<QAudioSink>(device, format);
-        m_sink->setBufferSize(int(format.bytesForDuration(qint64(kBufferSeconds * 1e6))));
-        m_sink->setVolume(volume);
-        m_sink->start(&m_source);
-        if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
-            if (why)
-                *why = errorText(m_sink->error());
-            stop();
-            return 0;
-        }
-        connect(m_sink.get(), &QAudioSink::stateChanged, this, [this, generation](QAudio::State state) {
-            if (state != QAudio::StoppedState || !m_sink || m_sink->error() == QAudio::NoError)
+        auto* me = static_cast<Playback*>(self);
+        const size_t frameBytes = kChannels * sizeof(float);
+        while (bytes >= frameBytes) {
+            void* data = nullptr;
+            size_t n = bytes;
+            if (pa_stream_begin_write(s, &data, &n) < 0 || !data)
                 return;
-            const QString why = errorText(m_sink->error());
-            // Not from inside the sink's own signal: stopping deletes it.
-            QMetaObject::invokeMethod(
-                this,
-                [this, why, generation] {
-                    if (generation != m_generation)
-                        return;
-                    stop();
-                    emit broken(why, generation);
-                },
-                Qt::QueuedConnection);
-        });
-        return generation;
-    }
-
-    void stop()
-    {
-        if (m_sink) {
-            m_sink->disconnect(this);
-            m_sink->stop();
-            m_sink.reset();
-        }
-        m_source.close();
-        m_source.setRender({});
-    }
-
-    void setVolume(double volume)
-    {
-        if (m_sink)
-            m_sink->setVolume(volume);
-    }
-
-signals:
-    void broken(const QString& why, int generation);
-
-private:
-    int m_generation = 0;
-    PullSource m_source;
-    std::unique_ptr<QAudioSink> m_sink;
-};
-
-class QtAudioStream final : public AudioStream {
-public:
-    QtAudioStream()
-    {
-        m_thread.setObjectName(QStringLiteral("qv-ambient"));
-        m_worker = new SinkWorker;
-        m_worker->moveToThread(&m_thread);
-        connect(m_worker, &SinkWorker::broken, this, [this](const QString& why, int generation) {
-            // A stream stopped or replaced since is not the one that broke.
-            if (!m_running || generation != m_generation)
+            const qsizetype frames = std::min(qsizetype(n / frameBytes), kChunkFrames);
+            auto* out = static_cast<float*>(data);
+            if (me->render)
+                me->render(frames, me->left, me->right);
+            else
+                std::fill_n(me->left, frames, 0.0f), std::fill_n(me->right, frames, 0.0f);
+            const float gain = me->volume.load(std::memory_order_relaxed);
+            for (qsizetype i = 0; i < frames; ++i) {
+                out[2 * i] = me->left[i] * gain;
+                out[2 * i + 1] = me->right[i] * gain;
+            }
+            if (pa_stream_write(s, data, size_t(frames) * frameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
                 return;
-            m_running = false;
-            emit broken(why);
-        });
+            bytes -= std::min(bytes, size_t(frames) * frameBytes);
+        }
+    }
+    // Under the loop's lock, or with the loop gone.
+    void end()
+    {
+        if (!stream)
+            return;
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_set_write_callback(stream, nullptr, nullptr);
+        pa_stream_disconnect(stream);
+        pa_stream_unref(stream);
+        stream = nullptr;
+    }
+};
+#else
+struct Playback {
+    AudioStream::Render render;
+    std::atomic<float> volume{1.0f};
+    void end() {}
+};
+#endif
+
+// The stream through the program's own connection to the sound server, which
+// exists only while the stream runs: a stopped stream leaves no connection
+// and no thread behind.
+class PulseAudioStream final : public AudioStream {
+public:
+    PulseAudioStream()
+        : m_session(QStringLiteral("ambient"))
+    {
     }
 
-    ~QtAudioStream() override
-    {
-        if (m_thread.isRunning()) {
-            QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->stop(); }, Qt::BlockingQueuedConnection);
-            m_thread.quit();
-            m_thread.wait();
-        }
-        delete m_worker;
-    }
+    ~PulseAudioStream() override { stop(); }
 
     double sampleRate() override
     {
         if (m_rate > 0)
             return m_rate;
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull())
-            return 0;
-        m_rate = std::max(device.preferredFormat().sampleRate(), 0);
+        auto rate = std::make_shared<std::atomic<quint32>>(0);
+        m_session.runAndWait(
+            [rate](pa_context* c, std::function<void()> done) {
+#ifdef QV_HAS_PULSE
+                struct Ask {
+                    std::shared_ptr<std::atomic<quint32>> rate;
+                    std::function<void()> done;
+                };
+                auto* ask = new Ask{rate, std::move(done)};
+                pa_operation* op = pa_context_get_server_info(
+                    c,
+                    [](pa_context*, const pa_server_info* info, void* self) {
+                        auto* a = static_cast<Ask*>(self);
+                        if (info && info->default_sink_name && *info->default_sink_name)
+                            *a->rate = info->sample_spec.rate;
+                        a->done();
+                        delete a;
+                    },
+                    ask);
+                if (op) {
+                    pa_operation_unref(op);
+                } else {
+                    ask->done();
+                    delete ask;
+                }
+#else
+                Q_UNUSED(c);
+                done();
+#endif
+            },
+            kAnswerMs);
+        m_rate = int(rate->load());
+        if (m_rate <= 0)
+            m_session.close();
         return m_rate;
     }
 
@@ -182,31 +171,64 @@ public:
         if (m_running)
             return true;
         // The output that is the default now: the user may have switched since the last start.
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull() || sampleRate() <= 0) {
+        if (sampleRate() <= 0) {
             if (why)
                 *why = QStringLiteral("there is no sound output");
             return false;
         }
-        QAudioFormat format;
-        format.setSampleRate(m_rate);
-        format.setChannelCount(kChannels);
-        format.setSampleFormat(QAudioFormat::Float);
-        format.setChannelConfig(QAudioFormat::ChannelConfigStereo);
-        if (!m_thread.isRunning())
-            m_thread.start(QThread::TimeCriticalPriority);
-        int generation = 0;
-        QString reason;
-        QMetaObject::invokeMethod(
-            m_worker, [&] { generation = m_worker->start(device, format, std::move(render), volume, &reason); },
-            Qt::BlockingQueuedConnection);
-        if (generation == 0) {
-            qCWarning(lcStream, "The sound stream could not start: %s.", qUtf8Printable(reason));
+        auto playback = std::make_shared<Playback>();
+        playback->render = std::move(render);
+        playback->volume = float(std::clamp(volume, 0.0, 1.0));
+        const int generation = ++m_generation;
+        auto answered = std::make_shared<QSemaphore>();
+        auto reason = std::make_shared<QString>(QStringLiteral("the sound server is not available"));
+        auto up = std::make_shared<std::atomic<bool>>(false);
+        m_playback = playback;
+        const int rate = m_rate;
+        m_session.run([this, playback, generation, answered, reason, up, rate](pa_context* c) {
+#ifdef QV_HAS_PULSE
+            playback->started = [answered, reason, up](bool ok, const QString& text) {
+                if (!ok)
+                    *reason = text;
+                *up = ok;
+                answered->release();
+            };
+            playback->broke = [this, generation](const QString& text) {
+                PulseSession::toMain(this, [this, generation, text] { streamBroke(generation, text); });
+            };
+            const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, quint32(rate), kChannels};
+            pa_channel_map map;
+            pa_channel_map_init_stereo(&map);
+            pa_stream* s = c ? pa_stream_new(c, "Ambient sound", &spec, &map) : nullptr;
+            if (!s) {
+                answered->release();
+                return;
+            }
+            playback->stream = s;
+            pa_stream_set_state_callback(s, &Playback::stateChanged, playback.get());
+            pa_stream_set_write_callback(s, &Playback::writable, playback.get());
+            pa_buffer_attr attr;
+            attr.maxlength = quint32(-1);
+            attr.tlength = quint32(pa_usec_to_bytes(pa_usec_t(kBufferSeconds * 1e6), &spec));
+            attr.prebuf = quint32(-1);
+            attr.minreq = quint32(-1);
+            attr.fragsize = quint32(-1);
+            if (pa_stream_connect_playback(s, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
+                playback->end();
+                answered->release();
+            }
+#else
+            Q_UNUSED(c);
+            answered->release();
+#endif
+        });
+        if (!answered->tryAcquire(1, kAnswerMs) || !*up) {
+            qCWarning(lcStream, "The sound stream could not start: %s.", qUtf8Printable(*reason));
             if (why)
-                *why = reason;
+                *why = *reason;
+            stop();
             return false;
         }
-        m_generation = generation;
         m_running = true;
         return true;
     }
@@ -214,21 +236,37 @@ public:
     void stop() override
     {
         m_running = false;
-        if (m_thread.isRunning())
-            QMetaObject::invokeMethod(m_worker, [w = m_worker] { w->stop(); }, Qt::QueuedConnection);
+        ++m_generation;
+        std::shared_ptr<Playback> playback = std::exchange(m_playback, nullptr);
+        // Ended under the loop's lock while the connection is up; once the
+        // loop has gone no callback runs any more.
+        if (playback && m_session.isConnected())
+            m_session.run([playback](pa_context*) { playback->end(); });
+        m_session.close();
+        if (playback)
+            playback->end();
     }
 
     bool isRunning() const override { return m_running; }
 
     void setVolume(double volume) override
     {
-        if (m_thread.isRunning())
-            QMetaObject::invokeMethod(m_worker, [w = m_worker, volume] { w->setVolume(volume); }, Qt::QueuedConnection);
+        if (m_playback)
+            m_playback->volume = float(std::clamp(volume, 0.0, 1.0));
     }
 
 private:
-    QThread m_thread;
-    SinkWorker* m_worker = nullptr;
+    void streamBroke(int generation, const QString& why)
+    {
+        // A stream stopped or replaced since is not the one that broke.
+        if (!m_running || generation != m_generation)
+            return;
+        stop();
+        emit broken(why);
+    }
+
+    PulseSession m_session;
+    std::shared_ptr<Playback> m_playback;
     int m_rate = 0;
     int m_generation = 0;
     bool m_running = false;
@@ -240,9 +278,7 @@ AudioStream::~AudioStream() = default;
 
 std::unique_ptr<AudioStream> AudioStream::toDefaultOutput()
 {
-    return std::make_unique<QtAudioStream>();
+    return std::make_unique<PulseAudioStream>();
 }
 
 } // namespace qv::platform
-
-#include "AudioStream.moc"
