@@ -151,7 +151,11 @@ public:
                 m_input->camera->stop();
             m_input->session.setCamera(nullptr);
             m_input->session.setVideoSink(nullptr);
-            m_input.reset();
+            m_input->devices.disconnect(this);
+            m_input->sink.disconnect(this);
+            // Deleted once back in the event loop: this may run inside a signal of the camera or the device list.
+            std::shared_ptr<Input> gone(std::move(m_input));
+            QMetaObject::invokeMethod(this, [gone] {}, Qt::QueuedConnection);
         }
         m_latest = {};
         m_image = {};
