@@ -11,8 +11,10 @@
 # (collection switched on for the window only) and each GUI thread's
 # instructions in the window are printed instead (callgrind.out files kept in
 # KEEP, if set). Each program has a session bus of its own (one program per
-# bus: a second would hand over to the first).
-# Usage: [SETTLE=S] [CALLGRIND=1] paired-time-pointer.sh BUILD_DIR BASE_BINARY [SECONDS] [ROUNDS]
+# bus: a second would hand over to the first). With CASE=busy the programs
+# show the busy desktop instead (one tile of every built kind, 2560x1440, the
+# pointer away).
+# Usage: [SETTLE=S] [CALLGRIND=1] [CASE=busy] paired-time-pointer.sh BUILD_DIR BASE_BINARY [SECONDS] [ROUNDS]
 set -euo pipefail
 build="${1:-build}"
 base="$2"
@@ -21,7 +23,9 @@ rounds="${4:-3}"
 warm="${SETTLE:-20}"
 app="$build/src/app/quorvane"
 grid="$build/tests/desktop/desktop_starter_grid"
+kind="${CASE:-time-pointer}"
 export QV_XVFB_SCREEN=1920x1080x24
+[[ $kind == busy ]] && QV_XVFB_SCREEN=2560x1440x24
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../tests/x11/session.sh"
 source "$here/../tests/x11/weather-offline.sh"
@@ -30,14 +34,23 @@ start_xvfb >/dev/null
 export DISPLAY=":$(head -n1 "$work/display")"
 start_openbox
 displays+=("$DISPLAY")
-"$grid" "$work/time" time
+tiles=11 away=1000
+if [[ $kind == busy ]]; then
+    source "$here/built-kinds.sh"
+    mapfile -t built < <(built_kinds "$app")
+    "$grid" "$work/time" busy "${built[@]}"
+    tiles=$(grep -o '"kind"' "$work/time/grid.json" | grep -c .) away=1438
+else
+    "$grid" "$work/time" time
+fi
 version="$("$app" --version | awk '{print $2}')"
 # The threads' run time (ns), slices and wake-ups, summed, and the GUI thread's.
 reading() { # pid
     local t all="0 0 0" gui
     for t in /proc/"$1"/task/*; do
         read -r run _ slices <"$t/schedstat" || continue
-        wakes=$(awk '/^voluntary_ctxt/{print $2}' "$t/status")
+        # A thread that ended since the listing is left out.
+        wakes=$(awk '/^voluntary_ctxt/{print $2}' "$t/status" 2>/dev/null) || continue
         all=$(awk -v a="$all" -v r="$run" -v s="$slices" -v w="$wakes" 'BEGIN {split(a, x, " "); print x[1] + r, x[2] + s, x[3] + w}')
         [[ ${t##*/} == "$1" ]] && gui="$run $slices $wakes"
     done
@@ -51,7 +64,7 @@ on_tile() { # display
     done
     DISPLAY="$1" xdotool mousemove "$x" "$y"
 }
-echo "paired time-pointer: base $base, branch $app, ${span}s windows"
+echo "paired $kind: base $base, branch $app, ${span}s windows"
 for round in $(seq "$rounds"); do
     names=(base branch) binaries=("$base" "$app") ps=() sessions=()
     for i in 0 1; do
@@ -60,7 +73,7 @@ for round in $(seq "$rounds"); do
         mkdir -p "$folder/quorvane"
         printf '{"quorvane.openWindowAtLaunch": false, "quorvane.lastLaunchedVersion": "%s"}\n' "$version" >"$folder/quorvane/defaults.json"
         weather_offline "$folder"
-        DISPLAY="${displays[$d]}" xdotool mousemove 1 1000
+        DISPLAY="${displays[$d]}" xdotool mousemove 1 "$away"
         runner=()
         [[ -n ${CALLGRIND:-} ]] && runner=(valgrind --tool=callgrind --instr-atstart=no --separate-threads=yes
             "--callgrind-out-file=$work/cg-${names[$i]}-$round.%p")
@@ -83,10 +96,10 @@ for round in $(seq "$rounds"); do
     for i in 0 1; do
         d=$(((i + round) % 2))
         for _ in $(seq 1500); do
-            (($(DISPLAY="${displays[$d]}" xdotool search --onlyvisible --class quorvane 2>/dev/null | grep -c .) >= 11)) && break
+            (($(DISPLAY="${displays[$d]}" xdotool search --onlyvisible --class quorvane 2>/dev/null | grep -c .) >= tiles)) && break
             sleep 0.1
         done
-        on_tile "${displays[$d]}"
+        [[ $kind == busy ]] || on_tile "${displays[$d]}"
     done
     sleep "$warm"
     if [[ -n ${CALLGRIND:-} ]]; then
