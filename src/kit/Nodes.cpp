@@ -270,15 +270,28 @@ StackNode::StackNode(Axis a, Views c) : Node(Kind::Stack), axis(a), children(std
 Measured StackNode::measureImpl(const Proposal& p, const Env& env) const
 {
     Geoms g;
-    return arrange(p, env, g);
+    const Measured m = arrange(p, env, g);
+    if (!m_kept.kept)
+        m_kept.kept = std::make_unique<Kept>();
+    Kept& k = *m_kept.kept;
+    k.prop = p;
+    k.env = env.measureKey();
+    k.geoms.clear();
+    k.geoms.append(g.constData(), g.size());
+    return m;
 }
 
 void StackNode::place(LayoutData& data, int rec, const Proposal& p, const Measured&, const Env& env) const
 {
-    Geoms g;
-    arrange(p, env, g);
     Env inner = env;
     inner.stackAxis = axis == Axis::Overlay ? 0 : quint8(axis);
+    if (const Kept* k = m_kept.kept.get(); k && k->prop.w == p.w && k->prop.h == p.h && k->env == env.measureKey()) {
+        for (const Geom& c : k->geoms)
+            data.child(rec, c.node, c.prop, c.m, c.pos, inner);
+        return;
+    }
+    Geoms g;
+    arrange(p, env, g);
     for (const Geom& c : g)
         data.child(rec, c.node, c.prop, c.m, c.pos, inner);
 }
