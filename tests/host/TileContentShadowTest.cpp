@@ -670,6 +670,61 @@ TEST(KeptShadow, AChangeBlurredAgainWhereItReachesGivesTheWholeShadowToTheByte)
     EXPECT_FALSE(kept.update(odd, {QRect(0, 0, 9, 9)}, color, 9, shadow));
 }
 
+TEST(KeptShadow, AShapeMovedOnItsImageIsReadFromTheContentItself)
+{
+    // The shape is the content moved by whole pixels, its marks at the first
+    // and last pixels moved off the image, the pixels it leaves clear. Told
+    // the content and the move, the kept shadow equals one made whole of the
+    // moved shape: told every pixel, and told only where the alpha changed.
+    const auto movedOn = [](const QImage& content, QPoint by) {
+        QImage shape(content.size(), QImage::Format_ARGB32_Premultiplied);
+        shape.setDevicePixelRatio(content.devicePixelRatio());
+        shape.fill(0);
+        for (int y = 0; y < content.height(); ++y)
+            for (int x = 0; x < content.width(); ++x)
+                if (shape.rect().contains(x + by.x(), y + by.y()))
+                    shape.setPixel(x + by.x(), y + by.y(), content.pixel(x, y));
+        return shape;
+    };
+    const auto contentOf = [](QSize size, qreal scale, const QString& number) {
+        QImage content = plate(size, scale, number, 60);
+        content.setPixel(0, 0, qRgba(200, 200, 200, 200));
+        content.setPixel(size.width() - 1, size.height() - 1, qRgba(255, 255, 255, 255));
+        return content;
+    };
+    struct Case {
+        const char* what;
+        QSize size;
+        qreal scale;
+        qreal radius;
+        QPoint by;
+    };
+    const Case cases[] = {
+        {"down, halved", {196, 196}, 1, 6, {0, 2}},
+        {"odd, halved", {151, 121}, 1, 6, {3, -1}},
+        {"left, whole", {196, 196}, 1, 3, {-2, 0}},
+        {"down, at 2", {392, 392}, 2, 12, {0, 4}},
+    };
+    const QColor color(20, 30, 60, 150);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage before = contentOf(c.size, c.scale, "12"), after = contentOf(c.size, c.scale, "13");
+        QRect alpha;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                if (qAlpha(before.pixel(x, y)) != qAlpha(after.pixel(x, y)))
+                    alpha |= QRect(x, y, 1, 1);
+        const QImage whole = TileContentShadow::shadowOf(movedOn(after, c.by), color, c.radius);
+        for (const QRect& told : {before.rect().translated(c.by), alpha.translated(c.by)}) {
+            KeptShadow kept;
+            QImage shadow;
+            ASSERT_TRUE(kept.make(movedOn(before, c.by), color, c.radius, shadow));
+            ASSERT_TRUE(kept.update(after, {told}, color, c.radius, shadow, c.by));
+            EXPECT_EQ(shadow, whole);
+        }
+    }
+}
+
 TEST(TileContentShadow, ChangesFarApartAreShadowedAgainEachOnItsOwn)
 {
     // Shadowed again as two groups, not over the rectangle spanning both: the
