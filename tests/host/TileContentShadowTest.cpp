@@ -76,13 +76,14 @@ struct RepaintedRegion : QObject {
     }
 };
 
-// The rectangle around every pixel in which two pictures of a size differ.
-QRect differs(const QImage& a, const QImage& b)
+// The rectangle around every pixel in which two pictures of a size differ
+// (only in their alpha, with `alphaOnly`).
+QRect differs(const QImage& a, const QImage& b, bool alphaOnly = false)
 {
     QRect where;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
+            if (alphaOnly ? qAlpha(a.pixel(x, y)) != qAlpha(b.pixel(x, y)) : a.pixel(x, y) != b.pixel(x, y))
                 where |= QRect(x, y, 1, 1);
     return where;
 }
@@ -352,11 +353,7 @@ TEST(TileContentShadow, NewDigitsBlurOnlyTheShadowAroundThemAgain)
                         Case{{300, 260}, 2, 0}, Case{{302, 262}, 2, 9}}) {
         const QColor color(20, 30, 60, 150);
         const QImage before = plate(c.size, c.scale, "12"), after = plate(c.size, c.scale, "13");
-        QRect changed;
-        for (int y = 0; y < before.height(); ++y)
-            for (int x = 0; x < before.width(); ++x)
-                if (qAlpha(before.pixel(x, y)) != qAlpha(after.pixel(x, y)))
-                    changed |= QRect(x, y, 1, 1);
+        const QRect changed = differs(before, after, true);
         ASSERT_FALSE(changed.isEmpty());
         ASSERT_LT(changed.width() * changed.height() * 4, before.width() * before.height());
         const QImage whole = TileContentShadow::shadowOf(after, color, c.radius);
@@ -633,11 +630,7 @@ TEST(KeptShadow, AChangeBlurredAgainWhereItReachesGivesTheWholeShadowToTheByte)
         const QImage old = shadow.copy();
         // Told the whole shape, and only where its alpha changed (nowhere,
         // for a colour only: told a part then).
-        QRect alpha;
-        for (int y = 0; y < before.height(); ++y)
-            for (int x = 0; x < before.width(); ++x)
-                if (qAlpha(before.pixel(x, y)) != qAlpha(after.pixel(x, y)))
-                    alpha |= QRect(x, y, 1, 1);
+        const QRect alpha = differs(before, after, true);
         for (const QList<QRect>& told : {QList<QRect>{before.rect()}, QList<QRect>{alpha.isEmpty() ? QRect(20, 20, 60, 40) : alpha}}) {
             KeptShadow again;
             QImage patched;
@@ -709,11 +702,7 @@ TEST(KeptShadow, AShapeMovedOnItsImageIsReadFromTheContentItself)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QImage before = contentOf(c.size, c.scale, "12"), after = contentOf(c.size, c.scale, "13");
-        QRect alpha;
-        for (int y = 0; y < before.height(); ++y)
-            for (int x = 0; x < before.width(); ++x)
-                if (qAlpha(before.pixel(x, y)) != qAlpha(after.pixel(x, y)))
-                    alpha |= QRect(x, y, 1, 1);
+        const QRect alpha = differs(before, after, true);
         const QImage whole = TileContentShadow::shadowOf(movedOn(after, c.by), color, c.radius);
         for (const QRect& told : {before.rect().translated(c.by), alpha.translated(c.by)}) {
             KeptShadow kept;
