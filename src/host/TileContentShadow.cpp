@@ -749,6 +749,20 @@ std::pair<int, int> copyDiffering(uchar* kept, const uchar* now, int count)
     return {first, last};
 }
 
+// The pixels of `crop` of an image the size of `content`, with `content`
+// moved by `moved` on it (clear where it leaves none).
+QImage movedPiece(const QImage& content, QPoint moved, const QRect& crop)
+{
+    QImage piece(crop.size(), QImage::Format_ARGB32_Premultiplied);
+    piece.fill(0);
+    const QRect inContent = crop.translated(-moved) & QRect(QPoint(0, 0), content.size());
+    const QPoint at = inContent.topLeft() + moved - crop.topLeft();
+    for (int y = 0; y < inContent.height(); ++y)
+        std::memcpy(piece.scanLine(at.y() + y) + qsizetype(at.x()) * 4,
+                    content.constScanLine(inContent.top() + y) + qsizetype(inContent.left()) * 4, size_t(inContent.width()) * 4);
+    return piece;
+}
+
 } // namespace
 
 struct KeptShadow::Planes {
@@ -801,7 +815,7 @@ bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius
 }
 
 std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>& changed, const QColor& color,
-                                        qreal blurRadius, QImage& out)
+                                        qreal blurRadius, QImage& out, QPoint moved)
 {
     if (!m_planes || m_planes->size != shape.size() || m_planes->scale != shape.devicePixelRatio()
         || m_planes->color != quint64(color.rgba64()) || m_planes->radius != blurRadius || out.size() != shape.size()
@@ -823,7 +837,13 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
                             QPoint(std::min(r.right() / unit, width - 1), std::min(r.bottom() / unit, height - 1)));
         if (inPlane.isEmpty())
             continue;
-        const AlphaPlane now = alphasOf(shape, QRect(inPlane.topLeft() * unit, inPlane.size() * unit), halved);
+        const QRect crop(inPlane.topLeft() * unit, inPlane.size() * unit);
+        // Read where the content lies under the crop; a crop over the
+        // clear pixels the move leaves is taken from a copy laid as the shape.
+        const QRect from = crop.translated(-moved);
+        const AlphaPlane now = QRect(QPoint(0, 0), shape.size()).contains(from)
+            ? alphasOf(shape, from, halved)
+            : alphasOf(movedPiece(shape, moved, crop), QRect(QPoint(0, 0), crop.size()), halved);
         for (int y = 0; y < now.height; ++y) {
             if (copyDiffering(kept.alphas.line(inPlane.top() + y) + inPlane.left(), now.line(y), now.width).second < 0)
                 continue;
@@ -1372,39 +1392,46 @@ void TileContentShadow::draw(QPainter* painter)
         m_sourceKey = content.cacheKey();
     }
     if (!(key == m_key) || m_shadow.isNull()) {
-        QImage shape(content.size(), QImage::Format_ARGB32_Premultiplied);
-        shape.setDevicePixelRatio(content.devicePixelRatio());
         const QPointF shiftBy = offset() * content.devicePixelRatio();
         const QImage pixels = content.toImage();
-        if (shiftBy == QPointF(shiftBy.toPoint()) && pixels.format() == QImage::Format_ARGB32_Premultiplied) {
-            // Moved by whole pixels, the copy is the content's lines (a
-            // painter's copy in bands cost twice that in their clips), and
-            // only the pixels it leaves are cleared.
-            const QPoint by = shiftBy.toPoint();
-            const QRect into = QRect(by, pixels.size()) & shape.rect();
-            uchar* bits = shape.bits();
-            const qsizetype stride = shape.bytesPerLine();
-            const size_t width = size_t(shape.width()) * 4;
-            for (int y = 0; y < shape.height(); ++y) {
-                uchar* line = bits + y * stride;
-                if (y < into.top() || y > into.bottom()) {
-                    std::memset(line, 0, width);
-                    continue;
+        // Moved by whole pixels, the kept planes read the content itself: the
+        // shape is made only where the shadow is made whole.
+        const bool movedWhole
+            = shiftBy == QPointF(shiftBy.toPoint()) && pixels.format() == QImage::Format_ARGB32_Premultiplied;
+        const auto shapeOf = [&] {
+            QImage shape(content.size(), QImage::Format_ARGB32_Premultiplied);
+            shape.setDevicePixelRatio(content.devicePixelRatio());
+            if (movedWhole) {
+                // Moved by whole pixels, the copy is the content's lines (a
+                // painter's copy in bands cost twice that in their clips), and
+                // only the pixels it leaves are cleared.
+                const QPoint by = shiftBy.toPoint();
+                const QRect into = QRect(by, pixels.size()) & shape.rect();
+                uchar* bits = shape.bits();
+                const qsizetype stride = shape.bytesPerLine();
+                const size_t width = size_t(shape.width()) * 4;
+                for (int y = 0; y < shape.height(); ++y) {
+                    uchar* line = bits + y * stride;
+                    if (y < into.top() || y > into.bottom()) {
+                        std::memset(line, 0, width);
+                        continue;
+                    }
+                    const size_t left = size_t(into.left()) * 4, copied = size_t(into.width()) * 4;
+                    std::memset(line, 0, left);
+                    std::memcpy(line + left, pixels.constScanLine(y - by.y()) + qsizetype(into.left() - by.x()) * 4, copied);
+                    std::memset(line + left + copied, 0, width - left - copied);
                 }
-                const size_t left = size_t(into.left()) * 4, copied = size_t(into.width()) * 4;
-                std::memset(line, 0, left);
-                std::memcpy(line + left, pixels.constScanLine(y - by.y()) + qsizetype(into.left() - by.x()) * 4, copied);
-                std::memset(line + left + copied, 0, width - left - copied);
+            } else {
+                shape.fill(0);
+                QPainter p(&shape);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                // A copy through the picture's scale: in short bands, or Qt hands it
+                // to its painting threads whenever the content changes.
+                kit::paintAreaInBands(p, QRectF(QPointF(0, 0), shape.deviceIndependentSize()),
+                                      [&] { p.drawPixmap(offset(), content); }, 24);
             }
-        } else {
-            shape.fill(0);
-            QPainter p(&shape);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            // A copy through the picture's scale: in short bands, or Qt hands it
-            // to its painting threads whenever the content changes.
-            kit::paintAreaInBands(p, QRectF(QPointF(0, 0), shape.deviceIndependentSize()),
-                                  [&] { p.drawPixmap(offset(), content); }, 24);
-        }
+            return shape;
+        };
 
         // New digits change a small part of the coverage: only the shadow
         // around them is blurred again.
@@ -1422,12 +1449,13 @@ void TileContentShadow::draw(QPainter* painter)
             // Made whole again where its size in points is not whole (see reshadow).
             const qreal scale = content.devicePixelRatio();
             const int unit = 2 * int(scale);
-            inParts = scale == 1 || (scale == int(scale) && shape.width() % unit == 0 && shape.height() % unit == 0);
+            inParts = scale == 1 || (scale == int(scale) && content.width() % unit == 0 && content.height() % unit == 0);
         }
         // Where its blur's planes are kept the shadow is brought up to date
         // in place, to the byte: only the pixels it tells of changed.
-        const std::optional<QRect> updated
-            = inParts ? m_kept.update(shape, parts, color(), blurRadius(), m_shadow) : std::nullopt;
+        const std::optional<QRect> updated = !inParts ? std::nullopt
+            : movedWhole ? m_kept.update(pixels, parts, color(), blurRadius(), m_shadow, shift)
+                         : m_kept.update(shapeOf(), parts, color(), blurRadius(), m_shadow);
         if (updated) {
             shadowChanged = QRegion(*updated);
         } else if (inParts) {
@@ -1454,9 +1482,12 @@ void TileContentShadow::draw(QPainter* painter)
             const QRect inShadow = r.translated(-device.topLeft()) & QRect(QPoint(0, 0), content.size());
             was.append({inShadow, sameSize && !updated ? m_shadow.copy(inShadow) : QImage()});
         }
-        if (!updated && !m_kept.make(shape, color(), blurRadius(), m_shadow))
-            m_shadow = inParts ? reshadow(std::move(m_shadow), shape, parts, color(), blurRadius())
-                               : shadowOf(shape, color(), blurRadius());
+        if (!updated) {
+            const QImage shape = shapeOf();
+            if (!m_kept.make(shape, color(), blurRadius(), m_shadow))
+                m_shadow = inParts ? reshadow(std::move(m_shadow), shape, parts, color(), blurRadius())
+                                   : shadowOf(shape, color(), blurRadius());
+        }
         m_key = key;
         ++m_blurs;
         m_shadowMinute = minute();

@@ -32,8 +32,10 @@ public:
     // last one's only inside `changed`: the pixels of `out` that may have
     // changed (none where the alpha there stayed the same), or nothing where
     // it must be made whole (another size, scale, colour or blur, or none kept).
+    // With `moved`, the shape is `shape` moved by it on an image of its size
+    // (clear where it leaves none), and `changed` lies on that image.
     std::optional<QRect> update(const QImage& shape, const QList<QRect>& changed, const QColor& color, qreal blurRadius,
-                                QImage& out);
+                                QImage& out, QPoint moved = {});
     void clear();
 
 private:

@@ -76,13 +76,14 @@ struct RepaintedRegion : QObject {
     }
 };
 
-// The rectangle around every pixel in which two pictures of a size differ.
-QRect differs(const QImage& a, const QImage& b)
+// The rectangle around every pixel in which two pictures of a size differ
+// (only in their alpha, with `alphaOnly`).
+QRect differs(const QImage& a, const QImage& b, bool alphaOnly = false)
 {
     QRect where;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
+            if (alphaOnly ? qAlpha(a.pixel(x, y)) != qAlpha(b.pixel(x, y)) : a.pixel(x, y) != b.pixel(x, y))
                 where |= QRect(x, y, 1, 1);
     return where;
 }
@@ -352,11 +353,7 @@ TEST(TileContentShadow, NewDigitsBlurOnlyTheShadowAroundThemAgain)
                         Case{{300, 260}, 2, 0}, Case{{302, 262}, 2, 9}}) {
         const QColor color(20, 30, 60, 150);
         const QImage before = plate(c.size, c.scale, "12"), after = plate(c.size, c.scale, "13");
-        QRect changed;
-        for (int y = 0; y < before.height(); ++y)
-            for (int x = 0; x < before.width(); ++x)
-                if (qAlpha(before.pixel(x, y)) != qAlpha(after.pixel(x, y)))
-                    changed |= QRect(x, y, 1, 1);
+        const QRect changed = differs(before, after, true);
         ASSERT_FALSE(changed.isEmpty());
         ASSERT_LT(changed.width() * changed.height() * 4, before.width() * before.height());
         const QImage whole = TileContentShadow::shadowOf(after, color, c.radius);
@@ -633,11 +630,7 @@ TEST(KeptShadow, AChangeBlurredAgainWhereItReachesGivesTheWholeShadowToTheByte)
         const QImage old = shadow.copy();
         // Told the whole shape, and only where its alpha changed (nowhere,
         // for a colour only: told a part then).
-        QRect alpha;
-        for (int y = 0; y < before.height(); ++y)
-            for (int x = 0; x < before.width(); ++x)
-                if (qAlpha(before.pixel(x, y)) != qAlpha(after.pixel(x, y)))
-                    alpha |= QRect(x, y, 1, 1);
+        const QRect alpha = differs(before, after, true);
         for (const QList<QRect>& told : {QList<QRect>{before.rect()}, QList<QRect>{alpha.isEmpty() ? QRect(20, 20, 60, 40) : alpha}}) {
             KeptShadow again;
             QImage patched;
@@ -668,6 +661,57 @@ TEST(KeptShadow, AChangeBlurredAgainWhereItReachesGivesTheWholeShadowToTheByte)
     QImage odd = lookOf({300, 262}, 2, Look{});
     EXPECT_FALSE(kept.make(odd, color, 9, shadow));
     EXPECT_FALSE(kept.update(odd, {QRect(0, 0, 9, 9)}, color, 9, shadow));
+}
+
+TEST(KeptShadow, AShapeMovedOnItsImageIsReadFromTheContentItself)
+{
+    // The shape is the content moved by whole pixels, its marks at the first
+    // and last pixels moved off the image, the pixels it leaves clear. Told
+    // the content and the move, the kept shadow equals one made whole of the
+    // moved shape: told every pixel, and told only where the alpha changed.
+    const auto movedOn = [](const QImage& content, QPoint by) {
+        QImage shape(content.size(), QImage::Format_ARGB32_Premultiplied);
+        shape.setDevicePixelRatio(content.devicePixelRatio());
+        shape.fill(0);
+        for (int y = 0; y < content.height(); ++y)
+            for (int x = 0; x < content.width(); ++x)
+                if (shape.rect().contains(x + by.x(), y + by.y()))
+                    shape.setPixel(x + by.x(), y + by.y(), content.pixel(x, y));
+        return shape;
+    };
+    const auto contentOf = [](QSize size, qreal scale, const QString& number) {
+        QImage content = plate(size, scale, number, 60);
+        content.setPixel(0, 0, qRgba(200, 200, 200, 200));
+        content.setPixel(size.width() - 1, size.height() - 1, qRgba(255, 255, 255, 255));
+        return content;
+    };
+    struct Case {
+        const char* what;
+        QSize size;
+        qreal scale;
+        qreal radius;
+        QPoint by;
+    };
+    const Case cases[] = {
+        {"down, halved", {196, 196}, 1, 6, {0, 2}},
+        {"odd, halved", {151, 121}, 1, 6, {3, -1}},
+        {"left, whole", {196, 196}, 1, 3, {-2, 0}},
+        {"down, at 2", {392, 392}, 2, 12, {0, 4}},
+    };
+    const QColor color(20, 30, 60, 150);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage before = contentOf(c.size, c.scale, "12"), after = contentOf(c.size, c.scale, "13");
+        const QRect alpha = differs(before, after, true);
+        const QImage whole = TileContentShadow::shadowOf(movedOn(after, c.by), color, c.radius);
+        for (const QRect& told : {before.rect().translated(c.by), alpha.translated(c.by)}) {
+            KeptShadow kept;
+            QImage shadow;
+            ASSERT_TRUE(kept.make(movedOn(before, c.by), color, c.radius, shadow));
+            ASSERT_TRUE(kept.update(after, {told}, color, c.radius, shadow, c.by));
+            EXPECT_EQ(shadow, whole);
+        }
+    }
 }
 
 TEST(TileContentShadow, ChangesFarApartAreShadowedAgainEachOnItsOwn)
