@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -254,6 +255,64 @@ TEST(ActivitySampler, ReadingsOfTheKernelsProcessesFollowThemAndLeaveNoFileBehin
     EXPECT_FALSE(listed(pid));
     EXPECT_EQ(statsOpen(pid), 0);
     EXPECT_TRUE(listed(getpid()));
+}
+
+// While the kernel's count of forks stands still, a reading need not list
+// the proc folder: no new pid can be there. A child forked between readings
+// is listed, one that ended is not, and a reading taken while nothing forked
+// holds the pids a fresh listing does.
+TEST(ActivitySampler, ProcessesFollowForksAndEndsWithoutListingEachTime)
+{
+    using platform::ProcActivity::Process;
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("proc"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc"), fresh)); // listed each time, nothing kept
+    const auto forks = [] {
+        QFile stat(QStringLiteral("/proc/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            return QByteArray();
+        for (const QByteArray& line : stat.readAll().split('\n'))
+            if (line.startsWith("processes "))
+                return line;
+        return QByteArray();
+    };
+    const auto pids = [](const QList<Process>& list) {
+        QList<qint32> all;
+        for (const Process& p : list)
+            all << p.pid;
+        return all;
+    };
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char c;
+        ::close(pipeFds[1]);
+        (void)!::read(pipeFds[0], &c, 1);
+        ::_exit(0);
+    }
+    ::close(pipeFds[0]);
+    EXPECT_TRUE(pids(platform::ProcActivity::processes(QStringLiteral("/proc"))).contains(child)) << "forked since the last reading";
+    // On a machine that forks all the while, a few tries find a still moment.
+    bool still = false;
+    for (int attempt = 0; attempt < 50 && !still; ++attempt) {
+        const QByteArray before = forks();
+        platform::ProcActivity::processes(QStringLiteral("/proc"));
+        QThread::msleep(60); // past the moment kernel files are shared for
+        const QList<qint32> kept = pids(platform::ProcActivity::processes(QStringLiteral("/proc")));
+        const QList<qint32> listed = pids(platform::ProcActivity::processes(fresh));
+        if (forks() != before)
+            continue;
+        still = true;
+        EXPECT_EQ(kept, listed);
+        EXPECT_TRUE(kept.contains(child));
+    }
+    ::close(pipeFds[1]);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    EXPECT_FALSE(pids(platform::ProcActivity::processes(QStringLiteral("/proc"))).contains(child)) << "ended and reaped";
+    if (!still)
+        GTEST_SKIP() << "the machine forked during every try";
 }
 
 // However low the open-file limit is set, the stat files kept open between
