@@ -55,15 +55,11 @@ BENCHMARK(BM_ActivitySampleThisMachineWithGaps)->Arg(250)->Iterations(40)->Unit(
 static void BM_ProcessListStillAndForked(benchmark::State& state)
 {
     namespace Proc = platform::ProcActivity;
-    const auto forks = [] {
-        QFile stat(QStringLiteral("/proc/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            return QByteArray();
-        for (const QByteArray& line : stat.readAll().split('\n'))
-            if (line.startsWith("processes "))
-                return line;
-        return QByteArray();
-    };
+    // Read through a link to /proc: afresh each time, not shared with the reading.
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("proc"));
+    QFile::link(QStringLiteral("/proc"), fresh);
+    const auto forks = [&fresh] { return Proc::forkCount(fresh); };
     const auto threadNs = [] {
         timespec t = {};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -73,21 +69,21 @@ static void BM_ProcessListStillAndForked(benchmark::State& state)
     // skips the listing for certain when the count before the last one is
     // the count after this one, and lists for certain when the count moved
     // between the two; a reading between those is not counted.
-    QByteArray lastBefore = forks();
+    std::optional<quint64> lastBefore = forks();
     Proc::processes(QStringLiteral("/proc"));
-    QByteArray lastAfter = forks();
+    std::optional<quint64> lastAfter = forks();
     double stillNs = 0, forkedNs = 0;
     int still = 0, forked = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QThread::msleep(60);
-        const QByteArray before = forks();
+        const std::optional<quint64> before = forks();
         state.ResumeTiming();
         const double from = threadNs();
         benchmark::DoNotOptimize(Proc::processes(QStringLiteral("/proc")));
         const double spent = threadNs() - from;
         state.PauseTiming();
-        const QByteArray after = forks();
+        const std::optional<quint64> after = forks();
         if (lastBefore == after) {
             stillNs += spent;
             ++still;

@@ -125,6 +125,12 @@ struct Forks {
     qint64 readNs = 0;
 };
 
+// What a folder's last listing found, for a reading that does not list it.
+struct Listing {
+    std::vector<int> pids;      // in the folder's order
+    std::optional<Forks> forks; // the count it was taken at
+};
+
 // At most a quarter of the open-file limit (and 256), and a sixteenth of it
 // beside (and 64): the program's other files always find room, however low
 // the limit is set.
@@ -135,9 +141,8 @@ struct KeptStats {
     std::mutex lock;
     quint64 reading = 0;
     qsizetype listed = 0; // the last reading's length, so that the next allocates once
-    std::vector<int> pids;        // the last reading's, in the folder's order
-    std::optional<Forks> forks; // at the last reading
-    int folder = -1;              // the proc folder, for a reading that does not list it
+    Listing listing;
+    int folder = -1; // the proc folder, for a reading that does not list it
     // pid -> open stat file, kept in place from reading to reading: those a
     // reading did not list are closed at its end.
     std::unordered_map<int, KeptStat> fds;
@@ -147,6 +152,18 @@ KeptStats& keptStats()
 {
     static KeptStats* kept = new KeptStats; // the files close with the process
     return *kept;
+}
+
+// Other folders' (tests') last listings, by folder.
+struct OtherListings {
+    std::mutex lock;
+    std::unordered_map<std::string, Listing> byFolder;
+};
+
+OtherListings& otherListings()
+{
+    static OtherListings* listings = new OtherListings;
+    return *listings;
 }
 
 long clockTicks()
@@ -446,7 +463,7 @@ std::optional<Pressure> memoryPressure(const QString& proc)
 namespace {
 
 // /proc/stat's "processes" (forks since boot), with when it was read.
-std::optional<Forks> forkCount(const QString& proc)
+std::optional<Forks> forkReading(const QString& proc)
 {
     std::optional<Forks> forks;
     qint64 readNs = 0;
@@ -467,6 +484,12 @@ std::optional<Forks> forkCount(const QString& proc)
 
 } // namespace
 
+std::optional<quint64> forkCount(const QString& proc)
+{
+    const std::optional<Forks> forks = forkReading(proc);
+    return forks ? std::optional<quint64>(forks->count) : std::nullopt;
+}
+
 QList<Process> processes(const QString& proc)
 {
     QList<Process> list;
@@ -475,39 +498,46 @@ QList<Process> processes(const QString& proc)
     // may be written anew between readings.
     KeptStats* kept = root == "/proc" ? &keptStats() : nullptr;
     std::unique_lock<std::mutex> holding;
-    DIR* folder = nullptr;
-    int at = -1;
+    Listing* listing = nullptr;
+    if (kept) {
+        holding = std::unique_lock<std::mutex>(kept->lock);
+        listing = &kept->listing;
+        if (kept->folder < 0)
+            kept->folder = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } else {
+        holding = std::unique_lock<std::mutex>(otherListings().lock);
+        listing = &otherListings().byFolder[root.toStdString()];
+    }
     // While no process was made since the last listing (the kernel's count
     // of forks stands still), no new pid can be in the folder: its pids are
     // those listed then, less those whose stat files no longer read, and the
     // folder need not be listed again. A pid is only reused after a fork.
-    bool relist = true;
-    if (kept) {
-        holding = std::unique_lock<std::mutex>(kept->lock);
-        // A count shared from a read before the last listing tells nothing of since.
-        const std::optional<Forks> forks = forkCount(proc);
-        relist = !forks || !kept->forks || forks->count != kept->forks->count || forks->readNs <= kept->forks->readNs
-                 || kept->folder < 0;
-        kept->forks = forks;
-        if (kept->folder < 0)
-            kept->folder = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        at = kept->folder;
-    }
+    // A count shared from a read before the last listing tells nothing of since.
+    const std::optional<Forks> forks = forkReading(proc);
+    const bool relist = !forks || !listing->forks || forks->count != listing->forks->count
+                        || forks->readNs <= listing->forks->readNs;
+    listing->forks = forks;
+    DIR* folder = nullptr;
+    int at = kept ? kept->folder : -1;
+    int ownFolder = -1; // opened for this reading alone
     if (relist) {
         folder = ::opendir(root.constData());
-        if (!folder) {
-            if (kept)
-                kept->forks.reset();
-            return list;
-        }
-        if (at < 0)
+        if (folder && at < 0)
             at = ::dirfd(folder);
+    } else if (at < 0) {
+        at = ownFolder = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (at < 0 || (relist && !folder)) {
+        if (folder)
+            ::closedir(folder);
+        listing->forks.reset();
+        return list;
     }
     std::vector<int> pids;
+    pids.reserve(listing->pids.size() + 16);
     if (kept) {
         ++kept->reading;
         list.reserve(kept->listed + 16);
-        pids.reserve(kept->pids.size() + 16);
     }
     char statBuffer[1024];
     // Lists `pid` (its folder `folderName`); false when its stat file no longer reads.
@@ -655,21 +685,23 @@ QList<Process> processes(const QString& proc)
             const std::optional<quint64> number = decimal(QByteArrayView(entry->d_name, qsizetype(strnlen(entry->d_name, sizeof entry->d_name))));
             if (!number || *number == 0 || *number > quint64(std::numeric_limits<int>::max()))
                 continue;
-            if (take(int(*number), entry->d_name) && kept)
+            if (take(int(*number), entry->d_name))
                 pids.push_back(int(*number));
         }
         ::closedir(folder);
     } else {
-        for (const int pid : kept->pids) {
+        for (const int pid : listing->pids) {
             char folderName[16];
             std::snprintf(folderName, sizeof folderName, "%d", pid);
             if (take(pid, folderName))
                 pids.push_back(pid);
         }
     }
+    listing->pids = std::move(pids);
+    if (ownFolder >= 0)
+        ::close(ownFolder);
     if (kept) {
         kept->listed = list.size();
-        kept->pids = std::move(pids);
         // Those not listed: their processes ended.
         std::erase_if(kept->fds, [&](const auto& entry) {
             const KeptStat& file = entry.second;
