@@ -23,7 +23,8 @@ members="" tiles=4
 case $name in
 starter) "$grid" "$data" ;;
 starter-high) "$grid" "$data"; members=', "quorvane.energyMode": "high"' ;;
-busy | busy-pointer) "$grid" "$data" busy; tiles=$(grep -o '"kind"' "$data/grid.json" | grep -c .) ;;
+busy | busy-pointer) source "$(dirname "$0")/built-kinds.sh"; mapfile -t built < <(built_kinds "$app")
+    "$grid" "$data" busy "${built[@]}"; tiles=$(grep -o '"kind"' "$data/grid.json" | grep -c .) ;;
 *) echo "thread-wakeups: no case $name" >&2; exit 2 ;;
 esac
 printf '{"quorvane.openWindowAtLaunch": false, "quorvane.lastLaunchedVersion": "%s"%s}\n' \

@@ -1,6 +1,7 @@
 // One activity reading: this machine's own /proc, and a proc folder of
 // 1,000 processes written beforehand; and one without the program list. Aim: at most 30 ms for the 1,000
 // (20 ms on the real machine); it runs off the main thread.
+#include "platform/ProcActivity.h"
 #include "services/activity/ActivitySampler.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 using namespace qv;
 
@@ -44,6 +46,61 @@ static void BM_ActivitySampleThisMachineWithGaps(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ActivitySampleThisMachineWithGaps)->Arg(250)->Iterations(40)->Unit(benchmark::kMicrosecond);
+
+// The process list alone, 60 ms apart (past the moment kernel files are
+// shared), each reading timed by this thread's CPU (the kernel's share in
+// it) and counted as "still" when the machine forked nothing between the
+// reading before and this one's end (the folder is not listed), else
+// "forked": the two kinds side by side, under the same load.
+static void BM_ProcessListStillAndForked(benchmark::State& state)
+{
+    namespace Proc = platform::ProcActivity;
+    // Read through a link to /proc: afresh each time, not shared with the reading.
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("proc"));
+    QFile::link(QStringLiteral("/proc"), fresh);
+    const auto forks = [&fresh] { return Proc::forkCount(fresh); };
+    const auto threadNs = [] {
+        timespec t = {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+    };
+    // The fork count just before and just after each reading: the reading
+    // skips the listing for certain when the count before the last one is
+    // the count after this one, and lists for certain when the count moved
+    // between the two; a reading between those is not counted.
+    std::optional<quint64> lastBefore = forks();
+    Proc::processes(QStringLiteral("/proc"));
+    std::optional<quint64> lastAfter = forks();
+    double stillNs = 0, forkedNs = 0;
+    int still = 0, forked = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QThread::msleep(60);
+        const std::optional<quint64> before = forks();
+        state.ResumeTiming();
+        const double from = threadNs();
+        benchmark::DoNotOptimize(Proc::processes(QStringLiteral("/proc")));
+        const double spent = threadNs() - from;
+        state.PauseTiming();
+        const std::optional<quint64> after = forks();
+        if (lastBefore == after) {
+            stillNs += spent;
+            ++still;
+        } else if (lastAfter != before) {
+            forkedNs += spent;
+            ++forked;
+        }
+        lastBefore = before;
+        lastAfter = after;
+        state.ResumeTiming();
+    }
+    state.counters["still"] = still;
+    state.counters["forked"] = forked;
+    state.counters["still_us"] = still ? stillNs / still / 1e3 : 0;
+    state.counters["forked_us"] = forked ? forkedNs / forked / 1e3 : 0;
+}
+BENCHMARK(BM_ProcessListStillAndForked)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 // A reading no shown tile lists programs of (the cores and memory alone):
 // from /proc, whose machine-wide files stay open, and through a link to it,

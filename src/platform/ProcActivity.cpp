@@ -119,6 +119,18 @@ rlim_t openFileLimit()
     return limit.rlim_cur;
 }
 
+// /proc/stat's "processes", the forks since boot, and when it was read (monotonic).
+struct Forks {
+    quint64 count = 0;
+    qint64 readNs = 0;
+};
+
+// What a folder's last listing found, for a reading that does not list it.
+struct Listing {
+    std::vector<int> pids;      // in the folder's order
+    std::optional<Forks> forks; // the count it was taken at
+};
+
 // At most a quarter of the open-file limit (and 256), and a sixteenth of it
 // beside (and 64): the program's other files always find room, however low
 // the limit is set.
@@ -129,6 +141,8 @@ struct KeptStats {
     std::mutex lock;
     quint64 reading = 0;
     qsizetype listed = 0; // the last reading's length, so that the next allocates once
+    Listing listing;
+    int folder = -1; // the proc folder, for a reading that does not list it
     // pid -> open stat file, kept in place from reading to reading: those a
     // reading did not list are closed at its end.
     std::unordered_map<int, KeptStat> fds;
@@ -138,6 +152,18 @@ KeptStats& keptStats()
 {
     static KeptStats* kept = new KeptStats; // the files close with the process
     return *kept;
+}
+
+// Other folders' (tests') last listings, by folder.
+struct OtherListings {
+    std::mutex lock;
+    std::unordered_map<std::string, Listing> byFolder;
+};
+
+OtherListings& otherListings()
+{
+    static OtherListings* listings = new OtherListings;
+    return *listings;
 }
 
 long clockTicks()
@@ -306,7 +332,10 @@ bool readLines(int fd, const std::function<bool(QByteArrayView)>& line)
 
 } // namespace
 
-bool eachLine(const QString& path, const std::function<bool(QByteArrayView)>& line)
+namespace {
+
+// eachLine, with the time (monotonic) the lines were read at into `readNs`.
+bool eachLineRead(const QString& path, const std::function<bool(QByteArrayView)>& line, qint64& readNs)
 {
     if (keepsOpen(path)) {
         KeptFiles& kept = keptFiles();
@@ -321,6 +350,7 @@ bool eachLine(const QString& path, const std::function<bool(QByteArrayView)>& li
         if (file != kept.files.end()) {
             const qint64 age = monotonicNs() - file->readNs;
             if ((file->readNs > 0 && age >= 0 && age < KeptFiles::kSharedNs) || readWhole(*file)) {
+                readNs = file->readNs;
                 eachLineOf(file->text.data(), file->text.size(), line);
                 return true;
             }
@@ -332,9 +362,18 @@ bool eachLine(const QString& path, const std::function<bool(QByteArrayView)>& li
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
+    readNs = monotonicNs();
     readLines(fd, line);
     ::close(fd);
     return true;
+}
+
+} // namespace
+
+bool eachLine(const QString& path, const std::function<bool(QByteArrayView)>& line)
+{
+    qint64 readNs = 0;
+    return eachLineRead(path, line, readNs);
 }
 
 std::vector<quint32> coreTicks(const QString& proc)
@@ -421,29 +460,88 @@ std::optional<Pressure> memoryPressure(const QString& proc)
     return any ? std::optional<Pressure>(p) : std::nullopt;
 }
 
+namespace {
+
+// /proc/stat's "processes" (forks since boot), with when it was read.
+std::optional<Forks> forkReading(const QString& proc)
+{
+    std::optional<Forks> forks;
+    qint64 readNs = 0;
+    eachLineRead(
+        proc + QStringLiteral("/stat"),
+        [&forks](QByteArrayView line) {
+            if (!line.startsWith("processes "))
+                return true;
+            if (const std::optional<quint64> count = decimal(line.sliced(10)))
+                forks = Forks{*count, 0};
+            return false;
+        },
+        readNs);
+    if (forks)
+        forks->readNs = readNs;
+    return forks;
+}
+
+} // namespace
+
+std::optional<quint64> forkCount(const QString& proc)
+{
+    const std::optional<Forks> forks = forkReading(proc);
+    return forks ? std::optional<quint64>(forks->count) : std::nullopt;
+}
+
 QList<Process> processes(const QString& proc)
 {
     QList<Process> list;
     const QByteArray root = QFile::encodeName(proc);
-    DIR* folder = ::opendir(root.constData());
-    if (!folder)
-        return list;
     // Only the kernel's own files are kept open: a folder of others (tests)
     // may be written anew between readings.
     KeptStats* kept = root == "/proc" ? &keptStats() : nullptr;
     std::unique_lock<std::mutex> holding;
+    Listing* listing = nullptr;
     if (kept) {
         holding = std::unique_lock<std::mutex>(kept->lock);
+        listing = &kept->listing;
+        if (kept->folder < 0)
+            kept->folder = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } else {
+        holding = std::unique_lock<std::mutex>(otherListings().lock);
+        listing = &otherListings().byFolder[root.toStdString()];
+    }
+    // While no process was made since the last listing (the kernel's count
+    // of forks stands still), no new pid can be in the folder: its pids are
+    // those listed then, less those whose stat files no longer read, and the
+    // folder need not be listed again. A pid is only reused after a fork.
+    // A count shared from a read before the last listing tells nothing of since.
+    const std::optional<Forks> forks = forkReading(proc);
+    const bool relist = !forks || !listing->forks || forks->count != listing->forks->count
+                        || forks->readNs <= listing->forks->readNs;
+    listing->forks = forks;
+    DIR* folder = nullptr;
+    int at = kept ? kept->folder : -1;
+    int ownFolder = -1; // opened for this reading alone
+    if (relist) {
+        folder = ::opendir(root.constData());
+        if (folder && at < 0)
+            at = ::dirfd(folder);
+    } else if (at < 0) {
+        at = ownFolder = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (at < 0 || (relist && !folder)) {
+        if (folder)
+            ::closedir(folder);
+        listing->forks.reset();
+        return list;
+    }
+    std::vector<int> pids;
+    pids.reserve(listing->pids.size() + 16);
+    if (kept) {
         ++kept->reading;
         list.reserve(kept->listed + 16);
     }
     char statBuffer[1024];
-    const int at = ::dirfd(folder);
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::optional<quint64> number = decimal(QByteArrayView(entry->d_name, qsizetype(strnlen(entry->d_name, sizeof entry->d_name))));
-        if (!number || *number == 0 || *number > quint64(std::numeric_limits<int>::max()))
-            continue;
-        const int pid = int(*number);
+    // Lists `pid` (its folder `folderName`); false when its stat file no longer reads.
+    const auto take = [&](int pid, const char* folderName) -> bool {
         // One file a process: stat holds the resident pages too (as statm's
         // second field), and each open costs more than the reading. A kernel
         // thread that has not run since is listed as it was.
@@ -459,7 +557,7 @@ QList<Process> processes(const QString& proc)
                     const bool read = ranFrom(statBuffer, n, ranNs);
                     if (read && ranNs >= known->ranNs && ranNs - known->ranNs < tickNanoseconds()) {
                         list.append(known->last);
-                        continue;
+                        return true;
                     }
                     // It ran a tick or more (or cannot tell): its stat is read below.
                     known->ranNs = read ? ranNs : 0;
@@ -485,8 +583,8 @@ QList<Process> processes(const QString& proc)
             }
         }
         if (stat.isEmpty()) {
-            char name[sizeof entry->d_name + 8];
-            std::snprintf(name, sizeof name, "%s/stat", entry->d_name);
+            char name[32];
+            std::snprintf(name, sizeof name, "%s/stat", folderName);
             int keep = -1;
             const bool beside = known && kept->beside < kept->maxBeside;
             const bool room = kept && !known && kept->fds.size() < kept->maxKept;
@@ -500,11 +598,13 @@ QList<Process> processes(const QString& proc)
                 known->listed = kept->reading;
             }
         }
+        if (stat.isEmpty())
+            return false;
         // "pid (comm) state ppid …": the name may hold spaces and parentheses.
         const void* opening = std::memchr(stat.constData(), '(', size_t(stat.size()));
         const void* closing = ::memrchr(stat.constData(), ')', size_t(stat.size()));
         if (!opening || !closing || closing < opening)
-            continue;
+            return true;
         const int open = int(static_cast<const char*>(opening) - stat.constData());
         const int close = int(static_cast<const char*>(closing) - stat.constData());
         // utime and stime are the 14th and 15th fields, rss the 24th: 12th,
@@ -527,7 +627,7 @@ QList<Process> processes(const QString& proc)
             }
         }
         if (fields < 22)
-            continue;
+            return true;
         Process p;
         p.pid = pid;
         const QByteArrayView comm(stat.constData() + open + 1, close - open - 1);
@@ -545,7 +645,7 @@ QList<Process> processes(const QString& proc)
         p.residentBytes = qint64(digits(bounds[21][0], bounds[21][1])) * pageSize();
         list.append(p);
         if (!known)
-            continue;
+            return true;
         known->last = p;
         // Flags are the 7th field after the state.
         const bool kernelThread = (digits(bounds[6][0], bounds[6][1]) & kKernelThread) && p.residentBytes == 0;
@@ -556,14 +656,14 @@ QList<Process> processes(const QString& proc)
             known->noSchedstat = true;
             if (known->statFd < 0) {
                 kept->fds.erase(pid);
-                continue;
+                return true;
             }
             known->fd = std::exchange(known->statFd, -1);
             --kept->beside;
         }
         if (!known->schedstat && !known->noSchedstat && kernelThread) {
-            char name[sizeof entry->d_name + 16];
-            std::snprintf(name, sizeof name, "%s/schedstat", entry->d_name);
+            char name[32];
+            std::snprintf(name, sizeof name, "%s/schedstat", folderName);
             const int fd = ::openat(at, name, O_RDONLY | O_CLOEXEC);
             quint64 ranNs = 0;
             // Read after the stat: a run between the two is counted at the stat's next reading.
@@ -578,8 +678,28 @@ QList<Process> processes(const QString& proc)
                 known->noSchedstat = true;
             }
         }
+        return true;
+    };
+    if (folder) {
+        while (const dirent* entry = ::readdir(folder)) {
+            const std::optional<quint64> number = decimal(QByteArrayView(entry->d_name, qsizetype(strnlen(entry->d_name, sizeof entry->d_name))));
+            if (!number || *number == 0 || *number > quint64(std::numeric_limits<int>::max()))
+                continue;
+            if (take(int(*number), entry->d_name))
+                pids.push_back(int(*number));
+        }
+        ::closedir(folder);
+    } else {
+        for (const int pid : listing->pids) {
+            char folderName[16];
+            std::snprintf(folderName, sizeof folderName, "%d", pid);
+            if (take(pid, folderName))
+                pids.push_back(pid);
+        }
     }
-    ::closedir(folder);
+    listing->pids = std::move(pids);
+    if (ownFolder >= 0)
+        ::close(ownFolder);
     if (kept) {
         kept->listed = list.size();
         // Those not listed: their processes ended.

@@ -53,6 +53,9 @@ struct Process {
 // skipped.
 QList<Process> processes(const QString& proc);
 
+// The forks (processes and threads made) since boot, from the folder's stat.
+std::optional<quint64> forkCount(const QString& proc);
+
 } // namespace ProcActivity
 
 } // namespace qv::platform

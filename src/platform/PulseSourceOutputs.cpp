@@ -158,7 +158,7 @@ void PulseSourceOutputs::deliver(const Snapshot& snapshot)
     if (m_started && !snapshot.connected)
         m_retry.schedule();
     else if (snapshot.connected)
-        m_retry.stop();
+        m_retry.found();
     if (snapshot == m_snapshot)
         return;
     m_snapshot = snapshot;

@@ -3,26 +3,145 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QList>
+#include <QTimer>
 #include <algorithm>
+#include <memory>
 
 namespace qv::platform {
+
+// The program's one wait for the server, and who waits.
+struct SoundServerRetry::Shared {
+    QTimer timer;
+    int wait = 0; // the next wait; 0 starts over at the first of who waits
+    QList<SoundServerRetry*> waiting; // in turn: the first looks next
+    std::unique_ptr<QFileSystemWatcher> watcher;
+    QString socket;
+    bool socketSeen = false; // a socket left by a server that ended does not call again
+
+    Shared()
+    {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] { lookOne(); });
+    }
+
+    static Shared& instance()
+    {
+        static Shared* shared = new Shared; // main thread, for the program's life
+        return *shared;
+    }
+
+    int cap() const
+    {
+        int c = 0;
+        for (const SoundServerRetry* r : waiting)
+            c = c == 0 ? r->m_cap : std::min(c, r->m_cap);
+        return c;
+    }
+
+    void startWait(const SoundServerRetry& asking)
+    {
+        if (wait == 0)
+            wait = asking.m_first;
+        // To the second where it is seconds long; a very coarse timer rounds a shorter one away.
+        timer.setTimerType(wait >= 1000 ? Qt::VeryCoarseTimer : Qt::CoarseTimer);
+        timer.start(wait);
+        wait = std::min(std::max(cap(), asking.m_first), wait * 2);
+    }
+
+    void lookOne()
+    {
+        if (waiting.isEmpty())
+            return;
+        SoundServerRetry* next = waiting.takeFirst();
+        // The others' turns come after the next wait, whatever this look finds.
+        if (!waiting.isEmpty())
+            startWait(*waiting.first());
+        if (next->m_again)
+            next->m_again();
+    }
+
+    void lookAll()
+    {
+        timer.stop();
+        wait = 0;
+        const QList<SoundServerRetry*> all = std::exchange(waiting, {});
+        for (SoundServerRetry* r : all)
+            if (r->m_again)
+                r->m_again();
+    }
+
+    void leave(SoundServerRetry* r)
+    {
+        waiting.removeAll(r);
+        if (!waiting.isEmpty())
+            return;
+        timer.stop();
+        wait = 0;
+        unwatch();
+    }
+
+    void watch()
+    {
+        const QString path = socketPath();
+        if (path.isEmpty()) {
+            unwatch();
+            return;
+        }
+        if (!watcher || path != socket) {
+            unwatch();
+            socket = path;
+            socketSeen = QFileInfo::exists(path);
+            watcher = std::make_unique<QFileSystemWatcher>();
+            QObject::connect(watcher.get(), &QFileSystemWatcher::directoryChanged, watcher.get(), [this] { folderChanged(); });
+        }
+        // The socket's folder, or the nearest one above it that exists: the
+        // server makes the folder first.
+        QString folder = QFileInfo(socket).absolutePath();
+        while (!QFileInfo(folder).isDir() && folder != QDir::rootPath())
+            folder = QFileInfo(folder).absolutePath();
+        const QStringList watched = watcher->directories();
+        if (watched != QStringList{folder}) {
+            if (!watched.isEmpty())
+                watcher->removePaths(watched);
+            watcher->addPath(folder);
+        }
+    }
+
+    void unwatch()
+    {
+        watcher.reset();
+        socket.clear();
+        socketSeen = false;
+    }
+
+    void folderChanged()
+    {
+        // While no client waits the change waits for the next schedule.
+        if (!watcher || waiting.isEmpty())
+            return;
+        const bool seen = QFileInfo::exists(socket);
+        const bool appeared = seen && !socketSeen;
+        socketSeen = seen;
+        if (!appeared) {
+            watch(); // a folder on the way may have been made
+            return;
+        }
+        // A server that just made its socket may not listen yet: the next
+        // look, if this one fails, comes after the first wait.
+        lookAll();
+    }
+};
 
 SoundServerRetry::SoundServerRetry(int firstMs, int capMs, std::function<void()> again, QObject* parent)
     : QObject(parent)
     , m_first(std::max(firstMs, 1))
     , m_cap(std::max(capMs, firstMs))
-    , m_wait(m_first)
     , m_again(std::move(again))
 {
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::VeryCoarseTimer);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (m_again)
-            m_again();
-    });
 }
 
-SoundServerRetry::~SoundServerRetry() = default;
+SoundServerRetry::~SoundServerRetry() { Shared::instance().leave(this); }
 
 QString SoundServerRetry::socketPath()
 {
@@ -45,78 +164,39 @@ QString SoundServerRetry::socketPath()
 
 void SoundServerRetry::schedule()
 {
-    if (m_timer.isActive())
+    Shared& s = Shared::instance();
+    if (s.waiting.contains(this))
         return;
-    watch();
+    s.waiting.append(this);
+    s.watch();
     // A socket that appeared while the last look was under way.
-    if (m_watcher && !m_socketSeen && QFileInfo::exists(m_socket)) {
-        m_socketSeen = true;
-        m_wait = m_first;
+    if (s.watcher && !s.socketSeen && QFileInfo::exists(s.socket)) {
+        s.socketSeen = true;
+        s.wait = 0;
+        s.timer.stop();
     }
-    m_timer.start(m_wait);
-    m_wait = std::min(m_cap, m_wait * 2);
+    if (!s.timer.isActive())
+        s.startWait(*this);
 }
 
-void SoundServerRetry::stop()
+void SoundServerRetry::found()
 {
-    m_timer.stop();
-    m_wait = m_first;
-    unwatch();
+    Shared& s = Shared::instance();
+    s.waiting.removeAll(this);
+    if (s.waiting.isEmpty())
+        s.leave(this);
+    else
+        s.lookAll();
 }
 
-void SoundServerRetry::watch()
-{
-    const QString socket = socketPath();
-    if (socket.isEmpty()) {
-        unwatch();
-        return;
-    }
-    if (!m_watcher || socket != m_socket) {
-        unwatch();
-        m_socket = socket;
-        m_socketSeen = QFileInfo::exists(socket);
-        m_watcher = new QFileSystemWatcher(this);
-        connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &SoundServerRetry::folderChanged);
-    }
-    // The socket's folder, or the nearest one above it that exists: the
-    // server makes the folder first.
-    QString folder = QFileInfo(m_socket).absolutePath();
-    while (!QFileInfo(folder).isDir() && folder != QDir::rootPath())
-        folder = QFileInfo(folder).absolutePath();
-    const QStringList watched = m_watcher->directories();
-    if (watched != QStringList{folder}) {
-        if (!watched.isEmpty())
-            m_watcher->removePaths(watched);
-        m_watcher->addPath(folder);
-    }
-}
+void SoundServerRetry::stop() { Shared::instance().leave(this); }
 
-void SoundServerRetry::unwatch()
-{
-    delete m_watcher;
-    m_watcher = nullptr;
-    m_socket.clear();
-    m_socketSeen = false;
-}
+bool SoundServerRetry::isActive() const { return Shared::instance().waiting.contains(const_cast<SoundServerRetry*>(this)); }
 
-void SoundServerRetry::folderChanged()
+int SoundServerRetry::nextWaitMs() const
 {
-    // While a look is under way the change waits for the next schedule.
-    if (!m_watcher || !m_timer.isActive())
-        return;
-    const bool seen = QFileInfo::exists(m_socket);
-    const bool appeared = seen && !m_socketSeen;
-    m_socketSeen = seen;
-    if (!appeared) {
-        watch(); // a folder on the way may have been made
-        return;
-    }
-    // A server that just made its socket may not listen yet: the next look,
-    // if this one fails, comes after the first wait.
-    m_timer.stop();
-    m_wait = m_first;
-    if (m_again)
-        m_again();
+    const Shared& s = Shared::instance();
+    return s.wait > 0 ? s.wait : m_first;
 }
 
 } // namespace qv::platform

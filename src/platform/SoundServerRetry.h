@@ -2,10 +2,7 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <functional>
-
-class QFileSystemWatcher;
 
 namespace qv::platform {
 
@@ -13,7 +10,10 @@ namespace qv::platform {
 // socket appears (where its path can be known, watched with inotify), else
 // now and then, each wait twice the last up to a cap. A connection that
 // fails costs a thread and a few system calls: without a server that never
-// comes, this keeps them to a few a minute. Main thread only.
+// comes, this keeps them to a few a minute. Every client of the program
+// waits for the same server, so the retries share one wait, one timer and
+// one watch: each wait's end lets one of them look (in turn), and when one
+// finds the server the others look at once. Main thread only.
 class SoundServerRetry : public QObject {
     Q_OBJECT
 public:
@@ -21,32 +21,29 @@ public:
     ~SoundServerRetry() override;
 
     // The server was not there: looks again after the next wait, or as soon
-    // as its socket appears.
+    // as its socket appears or another client finds the server.
     void schedule();
-    // Found, or no longer wanted: stops, and the waits start over.
+    // This client reached the server: the others waiting look now, and the
+    // waits start over.
+    void found();
+    // No longer wanted: stops; once no client waits, the waits start over.
     void stop();
-    bool isActive() const { return m_timer.isActive(); }
+    bool isActive() const;
     // The wait the next schedule takes (tests).
-    int nextWaitMs() const { return m_wait; }
+    int nextWaitMs() const;
 
     // Where the server listens, from the environment as libpulse reads it
     // (PULSE_SERVER's "unix:" path, PULSE_RUNTIME_PATH, XDG_RUNTIME_DIR);
     // empty when it is reached otherwise or cannot be told.
     static QString socketPath();
 
-private:
-    void watch();
-    void unwatch();
-    void folderChanged();
+    struct Shared;
 
+private:
+    friend struct Shared;
     const int m_first;
     const int m_cap;
-    int m_wait;
     std::function<void()> m_again;
-    QTimer m_timer;
-    QFileSystemWatcher* m_watcher = nullptr;
-    QString m_socket;
-    bool m_socketSeen = false; // a socket left by a server that ended does not call again
 };
 
 } // namespace qv::platform

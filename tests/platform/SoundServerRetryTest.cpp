@@ -83,6 +83,36 @@ TEST(SoundServerRetry, WaitsLongerEachTimeUpToTheCap)
     EXPECT_EQ(retry.nextWaitMs(), 20);
 }
 
+// The program's clients wait for one server: one look a wait, each client
+// in turn, the waits growing for all; one that finds the server has the
+// others look at once, and the waits start over.
+TEST(SoundServerRetry, ClientsShareOneWaitAndLookInTurn)
+{
+    Environment env{{"PULSE_SERVER", "tcp:localhost:1"}};
+    QList<int> looks;
+    SoundServerRetry a(100, 400, [&] { looks << 0; }), b(100, 400, [&] { looks << 1; }), c(100, 400, [&] { looks << 2; });
+    for (SoundServerRetry* r : {&a, &b, &c})
+        r->schedule();
+    EXPECT_EQ(a.nextWaitMs(), 200) << "one wait under way for all";
+    // Each look fails: its client waits again, after the others.
+    const QList<int> turns[] = {{0}, {0, 1}, {0, 1, 2}};
+    SoundServerRetry* const clients[] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(qv::test::waitUntil([&] { return looks.size() > i; }, 3000));
+        EXPECT_EQ(looks, turns[i]);
+        EXPECT_FALSE(clients[i]->isActive());
+        clients[i]->schedule();
+    }
+    EXPECT_EQ(a.nextWaitMs(), 400) << "grown, up to the cap";
+    a.found();
+    EXPECT_EQ(looks, (QList<int>{0, 1, 2, 1, 2})) << "the others look at once";
+    EXPECT_FALSE(a.isActive() || b.isActive() || c.isActive());
+    EXPECT_EQ(b.nextWaitMs(), 100) << "the waits start over";
+    b.schedule();
+    b.stop();
+    EXPECT_FALSE(b.isActive());
+}
+
 // A server that starts later is looked for as its socket appears, in a
 // folder that did not exist yet, long before the wait ends; a socket left
 // behind by a server that ended calls nothing.

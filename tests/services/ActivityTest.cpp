@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -254,6 +255,89 @@ TEST(ActivitySampler, ReadingsOfTheKernelsProcessesFollowThemAndLeaveNoFileBehin
     EXPECT_FALSE(listed(pid));
     EXPECT_EQ(statsOpen(pid), 0);
     EXPECT_TRUE(listed(getpid()));
+}
+
+// A folder is listed again only once its stat's count of forks moved: a
+// pid that appears without a fork is not seen (no listing was made), one
+// whose stat no longer reads is gone at once.
+TEST(ActivitySampler, AFolderIsListedAgainOnlyAfterAFork)
+{
+    ProcTree proc;
+    const auto forks = [&proc](int count) {
+        proc.write(QStringLiteral("stat"), "cpu  1 1 1 1 0 0 0 0 0 0\ncpu0 1 1 1 1 0 0 0 0 0 0\nprocesses " + QByteArray::number(count) + "\n");
+    };
+    const auto pids = [&proc] {
+        QList<qint32> all;
+        for (const platform::ProcActivity::Process& p : platform::ProcActivity::processes(proc.path()))
+            all << p.pid;
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    forks(7);
+    proc.process(10, "a", 1, 1, 1);
+    proc.process(11, "b", 1, 1, 1);
+    EXPECT_EQ(pids(), (QList<qint32>{10, 11}));
+    EXPECT_EQ(platform::ProcActivity::forkCount(proc.path()), 7u);
+    proc.process(12, "c", 1, 1, 1);
+    proc.remove(11);
+    EXPECT_EQ(pids(), QList<qint32>{10}) << "not listed: no fork since";
+    forks(8);
+    EXPECT_EQ(pids(), (QList<qint32>{10, 12}));
+    // Without a count every reading lists.
+    proc.write(QStringLiteral("stat"), "cpu  1 1 1 1 0 0 0 0 0 0\n");
+    proc.process(13, "d", 1, 1, 1);
+    EXPECT_EQ(pids(), (QList<qint32>{10, 12, 13}));
+    EXPECT_EQ(platform::ProcActivity::forkCount(proc.path()), std::nullopt);
+}
+
+// While the kernel's count of forks stands still, a reading need not list
+// the proc folder: no new pid can be there. A child forked since the last
+// reading is listed; once it ended and nothing forked since, the next
+// reading (not listing) no longer holds it and holds the pids a fresh
+// listing does.
+TEST(ActivitySampler, ProcessesFollowForksAndEndsWithoutListingEachTime)
+{
+    using platform::ProcActivity::Process;
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("proc"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc"), fresh)); // listed each time, nothing kept
+    const auto forks = [&fresh] { return platform::ProcActivity::forkCount(fresh); }; // read afresh each time
+    const auto pids = [](const QList<Process>& list) {
+        QList<qint32> all;
+        for (const Process& p : list)
+            all << p.pid;
+        return all;
+    };
+    // On a machine that forks all the while, a few tries find a still moment.
+    bool still = false;
+    for (int attempt = 0; attempt < 30 && !still; ++attempt) {
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            char c;
+            ::close(pipeFds[1]);
+            (void)!::read(pipeFds[0], &c, 1);
+            ::_exit(0);
+        }
+        ::close(pipeFds[0]);
+        const std::optional<quint64> before = forks();
+        EXPECT_TRUE(pids(platform::ProcActivity::processes(QStringLiteral("/proc"))).contains(child)) << "forked since the last reading";
+        QThread::msleep(60); // past the moment kernel files are shared for
+        ::close(pipeFds[1]);
+        ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+        const QList<qint32> kept = pids(platform::ProcActivity::processes(QStringLiteral("/proc")));
+        const QList<qint32> listed = pids(platform::ProcActivity::processes(fresh));
+        EXPECT_FALSE(listed.contains(child));
+        if (!before || forks() != before)
+            continue;
+        still = true;
+        EXPECT_FALSE(kept.contains(child)) << "ended and reaped";
+        EXPECT_EQ(kept, listed);
+    }
+    if (!still)
+        GTEST_SKIP() << "the machine forked during every try";
 }
 
 // However low the open-file limit is set, the stat files kept open between

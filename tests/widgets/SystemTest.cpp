@@ -150,6 +150,60 @@ TEST(SystemTileModel, ValuesAndDetails)
     EXPECT_EQ(picture.samples(M::cpu).size(), 40);
 }
 
+// The two-second clock's deliveries land a few ms early now and then: each
+// still gets a new reading (and a new activity reading for its leaders),
+// where the shared 2-s cache would answer the one it shows and the next
+// shown reading would come 4 s after the last. Other askers keep the 2-s cache.
+TEST(SystemTileModel, ADeliveryALittleEarlyGetsANewReading)
+{
+    struct Case {
+        const char* name;
+        bool askAtTheTilesAge;
+        int shown;
+    };
+    for (const Case& c : {Case{"the tile's age", true, 4}, Case{"the shared 2-s cache", false, 2}}) {
+        qint64 clock = 0;
+        int systemReads = 0, activityReads = 0;
+        SystemDataService data(
+            [&](const QDateTime& at) {
+                ++systemReads;
+                return sysReading(at);
+            },
+            [&clock] { return clock; });
+        ActivityService activity([&](const QDateTime& at) {
+            ++activityReads;
+            return sysActivity(at);
+        });
+        SystemTileModel model(WidgetSize::large, systemLiveEnv());
+        int shown = 0;
+        for (int i = 0; i < 4; ++i) {
+            clock = i * 1995;
+            const auto r = model.deliver(sysT0.addMSecs(clock), {true, true, false, false});
+            ASSERT_TRUE(r) << c.name;
+            bool done = false;
+            data.snapshot(
+                r->at,
+                [&](const SystemSnapshot& reading) {
+                    shown += model.accept(r->generation, SystemHistoryPoint(reading, &activity.snapshot()));
+                    done = true;
+                },
+                &activity, c.askAtTheTilesAge ? r->freshMs : SystemDataService::refreshMs);
+            ASSERT_TRUE(test::waitUntil([&] { return done; })) << c.name;
+        }
+        EXPECT_EQ(shown, c.shown) << c.name;
+        EXPECT_EQ(systemReads, c.shown) << c.name;
+        EXPECT_EQ(activityReads, c.shown) << c.name;
+        if (!c.askAtTheTilesAge)
+            continue;
+        // Another asker, 1.995 s after the last reading: the cache answers it.
+        clock += 1995;
+        bool cached = false;
+        data.snapshot(sysT0.addMSecs(clock), [&](const SystemSnapshot&) { cached = true; });
+        EXPECT_TRUE(cached);
+        EXPECT_EQ(systemReads, c.shown);
+    }
+}
+
 // The charted points are the trailing run that carries the metric.
 TEST(SystemTileModel, SamplesAreTheTrailingUsableRun)
 {

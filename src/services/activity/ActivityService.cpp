@@ -5,6 +5,7 @@
 #include "platform/OffMainThread.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 
 namespace qv {
 
@@ -44,19 +45,19 @@ ActivityService& ActivityService::shared()
     return *service;
 }
 
-bool ActivityService::servesFresh(const QDateTime& at) const
+bool ActivityService::servesFresh(const QDateTime& at, qint64 freshMs) const
 {
     // A reader of the lists is handed a reading that holds lists of its own.
-    return isFresh(at) && !(m_snapshot.programsKept && programsDue());
+    return isFresh(at, freshMs) && !(m_snapshot.programsKept && programsDue());
 }
 
-bool ActivityService::isFresh(const QDateTime& at) const
+bool ActivityService::isFresh(const QDateTime& at, qint64 freshMs) const
 {
     if (!m_snapshot.sampledAt.isValid())
         return false;
     const qint64 ms = m_snapshot.sampledAt.msecsTo(at);
     // A stamp in the future (a clock set back) is stale.
-    return ms >= 0 && double(ms) < freshSeconds * 1000.0;
+    return ms >= 0 && ms < std::min(freshMs, qint64(freshSeconds * 1000));
 }
 
 void ActivityService::refreshIfStale(const QDateTime& now)
@@ -104,9 +105,9 @@ void ActivityService::latestSnapshot(const QDateTime& now, std::function<void(co
         start(now);
 }
 
-ActivityService::Sampler ActivityService::claimReading(const QDateTime& now)
+ActivityService::Sampler ActivityService::claimReading(const QDateTime& now, qint64 freshMs)
 {
-    if (m_inFlight || servesFresh(now))
+    if (m_inFlight || servesFresh(now, freshMs))
         return {};
     m_inFlight = true;
     return reading(now);

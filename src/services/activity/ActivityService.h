@@ -44,7 +44,8 @@ public:
     // the reading threads serves both: the sampler to run there, stamped
     // `now`, or none when a reading is under way or fresh. A claimed reading
     // counts as under way until `deliverClaimed` publishes it (main thread).
-    Sampler claimReading(const QDateTime& now);
+    // A reading is fresh here for `freshMs` at most.
+    Sampler claimReading(const QDateTime& now, qint64 freshMs = qint64(freshSeconds * 1000));
     void deliverClaimed(const ActivitySnapshot& snapshot);
 
     // How often `tile` shows a reading's program lists, in ms; 0 while it
@@ -58,9 +59,9 @@ signals:
     void snapshotChanged();
 
 private:
-    bool isFresh(const QDateTime& at) const;
+    bool isFresh(const QDateTime& at, qint64 freshMs) const;
     // Fresh, and holding lists of its own when a tile's lists are due.
-    bool servesFresh(const QDateTime& at) const;
+    bool servesFresh(const QDateTime& at, qint64 freshMs = qint64(freshSeconds * 1000)) const;
     void start(const QDateTime& now);
     // The reading to run for `now`, the process list in it when due.
     Sampler reading(const QDateTime& now);

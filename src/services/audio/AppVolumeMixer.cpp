@@ -334,7 +334,7 @@ void AppVolumeMixer::listingDone(bool ok, const QList<platform::AppStream>& stre
         return;
     }
     if (ok)
-        m_serverRetry.stop();
+        m_serverRetry.found();
     if (!ok || m_users <= 0)
         return;
     if (m_system.consent && m_system.consent() == Consent::denied && !m_levels.isEmpty()) {

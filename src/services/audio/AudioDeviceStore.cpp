@@ -130,11 +130,12 @@ void AudioDeviceStore::readLevels(const QString& uid, const platform::AudioLevel
 
 void AudioDeviceStore::followServer()
 {
-    if (m_users > 0 && !m_reachable) {
+    if (m_users > 0 && !m_reachable)
         m_retry.schedule();
-    } else {
+    else if (m_users > 0)
+        m_retry.found();
+    else
         m_retry.stop();
-    }
 }
 
 void AudioDeviceStore::commandDone()

@@ -6,6 +6,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -36,7 +37,7 @@ SystemDataService& SystemDataService::shared()
     return *service;
 }
 
-bool SystemDataService::isFresh(const QDateTime& at) const
+bool SystemDataService::isFresh(const QDateTime& at, qint64 freshMs) const
 {
     if (!m_cached || !at.isValid())
         return false;
@@ -44,7 +45,7 @@ bool SystemDataService::isFresh(const QDateTime& at) const
     // clock set back asks anew) and less than 2 s of real time gone by.
     const qint64 askedMs = m_cached->sampledAt.msecsTo(at);
     const qint64 agedMs = m_monotonicMs() - m_cachedMs;
-    const qint64 limit = qint64(refreshSeconds * 1000);
+    const qint64 limit = std::min(refreshMs, freshMs);
     return askedMs >= 0 && askedMs < limit && agedMs >= 0 && agedMs < limit;
 }
 
@@ -53,25 +54,25 @@ void SystemDataService::snapshot(const QDateTime& at, Done done)
     snapshot(at, std::move(done), nullptr);
 }
 
-void SystemDataService::snapshot(const QDateTime& at, Done done, ActivityService* activity)
+void SystemDataService::snapshot(const QDateTime& at, Done done, ActivityService* activity, qint64 freshMs)
 {
-    if (!m_inFlight && isFresh(at)) {
+    if (!m_inFlight && isFresh(at, freshMs)) {
         done(*m_cached);
         return;
     }
     m_waiting.append(std::move(done));
     if (!m_inFlight)
-        start(at, activity);
+        start(at, activity, freshMs);
 }
 
-void SystemDataService::start(const QDateTime& at, ActivityService* activity)
+void SystemDataService::start(const QDateTime& at, ActivityService* activity, qint64 freshMs)
 {
     m_inFlight = true;
     ++m_readings;
     qCDebug(lcSystemData) << "system reading" << m_readings;
     const qint64 started = m_monotonicMs();
     Sampler sampler = m_sampler;
-    ActivityService::Sampler alongside = activity ? activity->claimReading(at) : ActivityService::Sampler();
+    ActivityService::Sampler alongside = activity ? activity->claimReading(at, freshMs) : ActivityService::Sampler();
     if (!alongside) {
         platform::runOffMainThread(
             this, [sampler, at] { return sampler(at); },

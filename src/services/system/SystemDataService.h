@@ -22,6 +22,7 @@ public:
     using Sampler = std::function<SystemSnapshot(const QDateTime&)>;
     using Done = std::function<void(const SystemSnapshot&)>;
     static constexpr double refreshSeconds = 2.0;
+    static constexpr qint64 refreshMs = qint64(refreshSeconds * 1000);
 
     // `sampler` empty: a SystemReader of this machine. `monotonicMs` empty: the steady clock.
     explicit SystemDataService(Sampler sampler = {}, std::function<qint64()> monotonicMs = {}, QObject* parent = nullptr);
@@ -32,17 +33,20 @@ public:
     void snapshot(const QDateTime& at, Done done);
     // The same, with `activity`'s reading taken in the same job when one is
     // due, published before `done` runs: a tile that shows both asks the
-    // reading threads once.
-    void snapshot(const QDateTime& at, Done done, ActivityService* activity);
+    // reading threads once. A caller that asks every `freshMs` or more is
+    // answered from the cache only while it is younger than that: one that
+    // asks a little before 2 s have passed gets a new reading, not the one it
+    // already shows.
+    void snapshot(const QDateTime& at, Done done, ActivityService* activity, qint64 freshMs = refreshMs);
 
     const std::optional<SystemSnapshot>& cached() const { return m_cached; }
     bool isReading() const { return m_inFlight; }
     int readings() const { return m_readings; }
 
 private:
-    bool isFresh(const QDateTime& at) const;
+    bool isFresh(const QDateTime& at, qint64 freshMs) const;
     void publish(const SystemSnapshot& snapshot, qint64 startedMs);
-    void start(const QDateTime& at, ActivityService* activity);
+    void start(const QDateTime& at, ActivityService* activity, qint64 freshMs);
 
     Sampler m_sampler;
     std::function<qint64()> m_monotonicMs;

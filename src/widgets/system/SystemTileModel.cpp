@@ -223,6 +223,7 @@ std::optional<SystemTileModel::Request> SystemTileModel::deliver(const QDateTime
     r.generation = ++m_generation;
     r.at = t;
     r.wantsHistory = !historyMetrics().isEmpty();
+    r.freshMs = qint64(interval * 1000.0) - cacheSlackMs;
     r.wantsLeaders = m_env.isLiveSurface && m_env.fetchesLiveData && m_env.hardwareSamplingAllowed && !window.covered
         && r.wantsHistory;
     m_inFlight = r.generation;

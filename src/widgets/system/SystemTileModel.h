@@ -29,11 +29,16 @@ public:
         QDateTime at;
         bool wantsHistory = false;
         bool wantsLeaders = false;
+        // The age below which a shared reading serves it: its interval less
+        // a slack, so that a delivery a little early is not answered with the
+        // reading it shows (which it drops as not newer).
+        qint64 freshMs = 0;
     };
     using Hover = std::pair<SysMetric, int>;
 
     static constexpr double visibleIntervalSeconds = 1.75;
     static constexpr double coveredIntervalSeconds = 9.75;
+    static constexpr qint64 cacheSlackMs = 250;
 
     SystemTileModel(WidgetSize size = WidgetSize::large, const ViewEnvironment& environment = {});
 

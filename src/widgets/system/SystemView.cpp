@@ -934,7 +934,7 @@ void SystemView::deliver(const QDateTime& t)
             return;
         }
         self->finish(r.generation, SystemHistoryPoint(reading, nullptr));
-    }, r.wantsLeaders ? m_activity.data() : nullptr);
+    }, r.wantsLeaders ? m_activity.data() : nullptr, r.freshMs);
 }
 
 void SystemView::finish(quint64 generation, const SystemHistoryPoint& point)
