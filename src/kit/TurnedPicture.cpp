@@ -155,25 +155,49 @@ __attribute__((target("avx2"))) inline __m256i mixEight(__m256i topPairs, __m256
     return _mm256_add_epi8(colour, _mm256_packus_epi16(lo, hi));
 }
 
+// What every span of one turn shares, set up once a turn: its steps across
+// eight pixels, where its samples lie and the colours.
+struct EightLanes {
+    __m256i across; // x + y * stride, from (x, y) pairs
+    __m256i stepsX, stepsY; // the eight pixels' steps from the first
+    __m256i stepX, stepY; // eight pixels on
+    const int* topRow;
+    const int* bottomRow;
+    const int* colours;
+};
+
+__attribute__((target("avx2"))) inline EightLanes eightLanes(int fdx, int fdy, const uchar* source, int stride,
+                                                             const std::array<quint32, 256>& colourAt)
+{
+    const __m256i steps = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    // The two samples below a pixel are read with the two bytes before
+    // them, so that no read reaches past the picture's last line.
+    return {_mm256_set1_epi32((stride << 16) | 1),
+            _mm256_mullo_epi32(steps, _mm256_set1_epi32(fdx)),
+            _mm256_mullo_epi32(steps, _mm256_set1_epi32(fdy)),
+            _mm256_set1_epi32(8 * fdx),
+            _mm256_set1_epi32(8 * fdy),
+            reinterpret_cast<const int*>(source),
+            reinterpret_cast<const int*>(source + stride - 2),
+            reinterpret_cast<const int*>(colourAt.data())};
+}
+
 // The one-colour turn of a whole span eight pixels at a time where the
 // processor has AVX2: the samples and colours gathered, not loaded one by
 // one, and the last few pixels masked (a pixel left out gathers clear
 // samples and keeps its value). The same bytes as layFour and the pixels
 // one by one.
-__attribute__((target("avx2"), always_inline)) inline void layEight(quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy,
-                                              const uchar* source, int stride, const std::array<quint32, 256>& colourAt)
+__attribute__((target("avx2"), always_inline)) inline void layEight(quint32* line, int x0, int x1, int fx, int fy,
+                                                                     const EightLanes& lanes)
 {
     const __m256i low16 = _mm256_set1_epi32(0xffff);
-    const __m256i across = _mm256_set1_epi32((stride << 16) | 1); // x + y * stride, from (x, y) pairs
     const __m256i steps = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-    __m256i fxs = _mm256_add_epi32(_mm256_set1_epi32(fx), _mm256_mullo_epi32(steps, _mm256_set1_epi32(fdx)));
-    __m256i fys = _mm256_add_epi32(_mm256_set1_epi32(fy), _mm256_mullo_epi32(steps, _mm256_set1_epi32(fdy)));
-    const __m256i stepX = _mm256_set1_epi32(8 * fdx), stepY = _mm256_set1_epi32(8 * fdy);
-    // The two samples below a pixel are read with the two bytes before
-    // them, so that no read reaches past the picture's last line.
-    const auto* topRow = reinterpret_cast<const int*>(source);
-    const auto* bottomRow = reinterpret_cast<const int*>(source + stride - 2);
-    const auto* colours = reinterpret_cast<const int*>(colourAt.data());
+    __m256i fxs = _mm256_add_epi32(_mm256_set1_epi32(fx), lanes.stepsX);
+    __m256i fys = _mm256_add_epi32(_mm256_set1_epi32(fy), lanes.stepsY);
+    const __m256i across = lanes.across, stepX = lanes.stepX, stepY = lanes.stepY;
+    const int* const topRow = lanes.topRow;
+    const int* const bottomRow = lanes.bottomRow;
+    const int* const colours = lanes.colours;
     const auto offsets = [&](__m256i xs, __m256i ys) __attribute__((target("avx2"))) {
         return _mm256_madd_epi16(_mm256_or_si256(_mm256_and_si256(_mm256_srai_epi32(xs, 16), low16),
                                                  _mm256_slli_epi32(_mm256_srai_epi32(ys, 16), 16)),
@@ -254,12 +278,15 @@ __attribute__((always_inline)) inline void eachSpan(QImage& into, const QRegion&
     // Between pixel centres: a sample at u lies between pixels floor(u) and floor(u) + 1.
     const double du = back.m11(), dv = back.m12();
     const auto fdx = int(du * 65536), fdy = int(dv * 65536);
-    const auto inside = [w, h](qint64 fx, qint64 fy) {
-        return quint64(fx >> 16) < quint64(w - 1) && quint64(fy >> 16) < quint64(h - 1);
-    };
+    // Inside while both samples' whole parts lie in [0, w - 2] and [0, h - 2]:
+    // one unsigned compare each, a negative sample counting as far outside.
+    const quint64 wide = quint64(w - 1) << 16, high = quint64(h - 1) << 16;
+    const auto inside = [wide, high](qint64 fx, qint64 fy) { return quint64(fx) < wide && quint64(fy) < high; };
     const QRectF reach = toInto.mapRect(QRectF(0, 0, w, h));
+    const QRect bounds = into.rect();
+    const QPointF down(back.m21(), back.m22());
     for (const QRect& rect : within) {
-        const QRect area = rect & into.rect();
+        const QRect area = rect & bounds;
         if (area.isEmpty())
             continue;
         // Only the rows the picture reaches; on each the sample for the centre
@@ -267,32 +294,46 @@ __attribute__((always_inline)) inline void eachSpan(QImage& into, const QRegion&
         const int top = int(std::clamp(std::floor(reach.top()) - 1, double(area.top()), double(area.bottom() + 1)));
         const int bottom = int(std::clamp(std::ceil(reach.bottom()) + 1, double(area.top()), double(area.bottom() + 1)));
         QPointF first = back.map(QPointF(0.5, top + 0.5)) - QPointF(0.5, 0.5);
-        const QPointF down(back.m21(), back.m22());
-        for (int y = top; y < bottom; ++y, first += down) {
-            double lo = area.left(), hi = area.right() + 1;
+        const double left = area.left(), right = area.right() + 1;
+        quint32* line = bits + top * intoStride;
+        for (int y = top; y < bottom; ++y, first += down, line += intoStride) {
+            double lo = left, hi = right;
             keepInside(first.x(), du, 0, w - 1, lo, hi);
             keepInside(first.y(), dv, 0, h - 1, lo, hi);
             if (!(lo < hi + 1))
                 continue;
-            int x0 = int(std::clamp(floorOf(lo) - 1, double(area.left()), double(area.right() + 1)));
-            int x1 = int(std::clamp(ceilOf(hi) + 1, double(area.left()), double(area.right() + 1)));
+            int x0 = int(std::clamp(floorOf(lo) - 1, left, right));
+            int x1 = int(std::clamp(ceilOf(hi) + 1, left, right));
             if (x0 >= x1)
                 continue;
             int fx = int((first.x() + du * x0) * 65536), fy = int((first.y() + dv * x0) * 65536);
-            while (x0 < x1 && !inside(fx, fy)) {
-                ++x0;
-                fx += fdx;
-                fy += fdy;
+            // The first pixel inside lies past the picture's edge, which lies
+            // past the first one tried: most often two pixels on, or one.
+            if (x1 - x0 > 2 && inside(fx + 2 * fdx, fy + 2 * fdy) && !inside(fx + fdx, fy + fdy)) {
+                x0 += 2;
+                fx += 2 * fdx;
+                fy += 2 * fdy;
+            } else {
+                while (x0 < x1 && !inside(fx, fy)) {
+                    ++x0;
+                    fx += fdx;
+                    fy += fdy;
+                }
             }
-            // The last pixel's sample, stepped back as x1 is.
+            // The last pixel's sample, stepped back as x1 is; most often the
+            // last pixel inside is the one before it.
             qint64 ex = fx + qint64(x1 - 1 - x0) * fdx, ey = fy + qint64(x1 - 1 - x0) * fdy;
-            while (x1 > x0 && !inside(ex, ey)) {
+            if (x1 - x0 > 1 && !inside(ex, ey) && inside(ex - fdx, ey - fdy)) {
                 --x1;
-                ex -= fdx;
-                ey -= fdy;
+            } else {
+                while (x1 > x0 && !inside(ex, ey)) {
+                    --x1;
+                    ex -= fdx;
+                    ey -= fdy;
+                }
             }
             if (x0 < x1)
-                span(bits + y * intoStride, x0, x1, fx, fy, fdx, fdy);
+                span(line, x0, x1, fx, fy, fdx, fdy);
         }
     }
 }
@@ -304,13 +345,17 @@ __attribute__((always_inline)) inline void eachSpan(QImage& into, const QRegion&
 __attribute__((target("avx2"))) void layAllEight(QImage& into, const QRegion& within, const QImage& coverage,
                                                  const QTransform& toInto, const std::array<quint32, 256>& colourAt)
 {
-    const uchar* source = coverage.constBits();
-    const int stride = int(coverage.bytesPerLine());
+    // Set up at the first span: every span of the turn has the same steps.
+    EightLanes lanes;
+    bool ready = false;
     eachSpan(into, within, coverage.width(), coverage.height(), toInto,
-             [&](quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy)
-                 __attribute__((target("avx2"))) {
-                     layEight(line, x0, x1, fx, fy, fdx, fdy, source, stride, colourAt);
-                 });
+             [&](quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy) __attribute__((target("avx2"))) {
+                 if (!ready) {
+                     lanes = eightLanes(fdx, fdy, coverage.constBits(), int(coverage.bytesPerLine()), colourAt);
+                     ready = true;
+                 }
+                 layEight(line, x0, x1, fx, fy, lanes);
+             });
 }
 #endif
 
