@@ -124,17 +124,15 @@ int layFour(quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy, con
 #endif
 
 #if defined(QV_TURN_EIGHT)
-// Eight pixels of the one-colour turn laid over `there`: in each half of the
-// registers what layFour does with four. `topPairs` and `bottomPairs` hold
-// each pixel's two samples above and below in their low 16 bits.
-__attribute__((target("avx2"))) inline __m256i mixEight(__m256i topPairs, __m256i bottomPairs, __m256i fxs,
-                                                        __m256i fys, __m256i there, const int* colours)
+// Eight pixels' coverage (in 32-bit lanes) from the samples around each,
+// mixed down, then across: in each half of the registers what layFour does
+// with four. `topPairs` and `bottomPairs` hold each pixel's two samples
+// above and below in their low 16 bits.
+__attribute__((target("avx2"))) inline __m256i alphaOfPairs(__m256i topPairs, __m256i bottomPairs, __m256i dx, __m256i dy)
 {
-    const __m256i zero = _mm256_setzero_si256(), low8 = _mm256_set1_epi32(0xff);
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i top = _mm256_packus_epi32(topPairs, topPairs);
     const __m256i bottom = _mm256_packus_epi32(bottomPairs, bottomPairs);
-    const __m256i dy = _mm256_and_si256(_mm256_srli_epi32(fys, 8), low8);
-    const __m256i dx = _mm256_and_si256(_mm256_srli_epi32(fxs, 8), low8);
     const __m256i dyBoth = _mm256_or_si256(dy, _mm256_slli_epi32(dy, 16));
     const __m256i upBoth = _mm256_sub_epi16(_mm256_set1_epi16(256), dyBoth);
     const __m256i down
@@ -142,7 +140,28 @@ __attribute__((target("avx2"))) inline __m256i mixEight(__m256i topPairs, __m256
                                              _mm256_mullo_epi16(_mm256_unpacklo_epi8(bottom, zero), dyBoth)),
                             8);
     const __m256i weights = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), dx), _mm256_slli_epi32(dx, 16));
-    const __m256i alpha = _mm256_srli_epi32(_mm256_madd_epi16(down, weights), 8);
+    return _mm256_srli_epi32(_mm256_madd_epi16(down, weights), 8);
+}
+
+// The same from each pixel's four samples in one word (left above, left
+// below, right above, right below): the same sums.
+__attribute__((target("avx2"))) inline __m256i alphaOfCorners(__m256i corners, __m256i dx, __m256i dy)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i downWeights = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), dy), _mm256_slli_epi32(dy, 16));
+    const __m256i left = _mm256_srli_epi32(
+        _mm256_madd_epi16(_mm256_unpacklo_epi8(corners, zero), _mm256_unpacklo_epi32(downWeights, downWeights)), 8);
+    const __m256i right = _mm256_srli_epi32(
+        _mm256_madd_epi16(_mm256_unpackhi_epi8(corners, zero), _mm256_unpackhi_epi32(downWeights, downWeights)), 8);
+    const __m256i down = _mm256_packs_epi32(left, right);
+    const __m256i weights = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), dx), _mm256_slli_epi32(dx, 16));
+    return _mm256_srli_epi32(_mm256_madd_epi16(down, weights), 8);
+}
+
+// Eight pixels of the one-colour turn at `alpha` laid over `there`.
+__attribute__((target("avx2"))) inline __m256i blendEight(__m256i alpha, __m256i there, const int* colours)
+{
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i colour = _mm256_i32gather_epi32(colours, alpha, 4);
     __m256i keep = _mm256_sub_epi32(_mm256_set1_epi32(255), alpha);
     keep = _mm256_packs_epi32(keep, keep);
@@ -155,52 +174,92 @@ __attribute__((target("avx2"))) inline __m256i mixEight(__m256i topPairs, __m256
     return _mm256_add_epi8(colour, _mm256_packus_epi16(lo, hi));
 }
 
+// What every span of one turn shares, set up once a turn: its steps across
+// eight pixels, where its samples lie and the colours.
+struct EightLanes {
+    __m256i across; // x + y * stride, from (x, y) pairs
+    __m256i stepsX, stepsY; // the eight pixels' steps from the first
+    __m256i stepX, stepY; // eight pixels on
+    const int* topRow; // the coverage, or each pixel's four samples (corners)
+    const int* bottomRow;
+    const int* colours;
+};
+
+__attribute__((target("avx2"))) inline EightLanes eightLanes(int fdx, int fdy, const uchar* source, int stride,
+                                                             const std::array<quint32, 256>& colourAt)
+{
+    const __m256i steps = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    // The two samples below a pixel are read with the two bytes before
+    // them, so that no read reaches past the picture's last line.
+    return {_mm256_set1_epi32((stride << 16) | 1),
+            _mm256_mullo_epi32(steps, _mm256_set1_epi32(fdx)),
+            _mm256_mullo_epi32(steps, _mm256_set1_epi32(fdy)),
+            _mm256_set1_epi32(8 * fdx),
+            _mm256_set1_epi32(8 * fdy),
+            reinterpret_cast<const int*>(source),
+            reinterpret_cast<const int*>(source + stride - 2),
+            reinterpret_cast<const int*>(colourAt.data())};
+}
+
 // The one-colour turn of a whole span eight pixels at a time where the
 // processor has AVX2: the samples and colours gathered, not loaded one by
 // one, and the last few pixels masked (a pixel left out gathers clear
 // samples and keeps its value). The same bytes as layFour and the pixels
-// one by one.
-__attribute__((target("avx2"), always_inline)) inline void layEight(quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy,
-                                              const uchar* source, int stride, const std::array<quint32, 256>& colourAt)
+// one by one. `Corners`: the samples are read from the picture's corners
+// (stride in words), one gather a pixel in place of two.
+template <bool Corners>
+__attribute__((target("avx2"), always_inline)) inline void layEight(quint32* line, int x0, int x1, int fx, int fy,
+                                                                     const EightLanes& lanes)
 {
-    const __m256i low16 = _mm256_set1_epi32(0xffff);
-    const __m256i across = _mm256_set1_epi32((stride << 16) | 1); // x + y * stride, from (x, y) pairs
+    const __m256i low16 = _mm256_set1_epi32(0xffff), low8 = _mm256_set1_epi32(0xff);
     const __m256i steps = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-    __m256i fxs = _mm256_add_epi32(_mm256_set1_epi32(fx), _mm256_mullo_epi32(steps, _mm256_set1_epi32(fdx)));
-    __m256i fys = _mm256_add_epi32(_mm256_set1_epi32(fy), _mm256_mullo_epi32(steps, _mm256_set1_epi32(fdy)));
-    const __m256i stepX = _mm256_set1_epi32(8 * fdx), stepY = _mm256_set1_epi32(8 * fdy);
-    // The two samples below a pixel are read with the two bytes before
-    // them, so that no read reaches past the picture's last line.
-    const auto* topRow = reinterpret_cast<const int*>(source);
-    const auto* bottomRow = reinterpret_cast<const int*>(source + stride - 2);
-    const auto* colours = reinterpret_cast<const int*>(colourAt.data());
+    __m256i fxs = _mm256_add_epi32(_mm256_set1_epi32(fx), lanes.stepsX);
+    __m256i fys = _mm256_add_epi32(_mm256_set1_epi32(fy), lanes.stepsY);
+    const __m256i across = lanes.across, stepX = lanes.stepX, stepY = lanes.stepY;
+    const int* const topRow = lanes.topRow;
+    const int* const bottomRow = lanes.bottomRow;
+    const int* const colours = lanes.colours;
     const auto offsets = [&](__m256i xs, __m256i ys) __attribute__((target("avx2"))) {
         return _mm256_madd_epi16(_mm256_or_si256(_mm256_and_si256(_mm256_srai_epi32(xs, 16), low16),
                                                  _mm256_slli_epi32(_mm256_srai_epi32(ys, 16), 16)),
                                  across);
     };
+    // The samples of eight pixels (all of them, or those in `mask`), and
+    // whether any is not clear; their coverage.
+    __m256i top, bottom;
+    const auto gather = [&](__m256i at, __m256i mask) __attribute__((target("avx2"))) {
+        const __m256i none = _mm256_setzero_si256();
+        if constexpr (Corners) {
+            top = _mm256_mask_i32gather_epi32(none, topRow, at, mask, 4);
+            return !_mm256_testz_si256(top, top);
+        } else {
+            top = _mm256_and_si256(_mm256_mask_i32gather_epi32(none, topRow, at, mask, 1), low16);
+            bottom = _mm256_srli_epi32(_mm256_mask_i32gather_epi32(none, bottomRow, at, mask, 1), 16);
+            const __m256i any = _mm256_or_si256(top, bottom);
+            return !_mm256_testz_si256(any, any);
+        }
+    };
+    const auto alpha = [&]() __attribute__((target("avx2"))) {
+        const __m256i dy = _mm256_and_si256(_mm256_srli_epi32(fys, 8), low8);
+        const __m256i dx = _mm256_and_si256(_mm256_srli_epi32(fxs, 8), low8);
+        if constexpr (Corners)
+            return alphaOfCorners(top, dx, dy);
+        else
+            return alphaOfPairs(top, bottom, dx, dy);
+    };
+    const __m256i all = _mm256_set1_epi32(-1);
     int x = x0;
     for (; x + 8 <= x1; x += 8, fxs = _mm256_add_epi32(fxs, stepX), fys = _mm256_add_epi32(fys, stepY)) {
-        const __m256i at = offsets(fxs, fys);
-        const __m256i topPairs = _mm256_and_si256(_mm256_i32gather_epi32(topRow, at, 1), low16);
-        const __m256i bottomPairs = _mm256_srli_epi32(_mm256_i32gather_epi32(bottomRow, at, 1), 16);
-        const __m256i any = _mm256_or_si256(topPairs, bottomPairs);
-        if (_mm256_testz_si256(any, any))
+        if (!gather(offsets(fxs, fys), all))
             continue;
         auto* out = reinterpret_cast<__m256i*>(line + x);
-        _mm256_storeu_si256(out, mixEight(topPairs, bottomPairs, fxs, fys, _mm256_loadu_si256(out), colours));
+        _mm256_storeu_si256(out, blendEight(alpha(), _mm256_loadu_si256(out), colours));
     }
     if (x < x1) {
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(x1 - x), steps);
-        const __m256i at = offsets(fxs, fys);
-        const __m256i none = _mm256_setzero_si256();
-        const __m256i topPairs = _mm256_and_si256(_mm256_mask_i32gather_epi32(none, topRow, at, mask, 1), low16);
-        const __m256i bottomPairs = _mm256_srli_epi32(_mm256_mask_i32gather_epi32(none, bottomRow, at, mask, 1), 16);
-        const __m256i any = _mm256_or_si256(topPairs, bottomPairs);
-        if (!_mm256_testz_si256(any, any)) {
+        if (gather(offsets(fxs, fys), mask)) {
             auto* out = reinterpret_cast<int*>(line + x);
-            _mm256_maskstore_epi32(out, mask,
-                                   mixEight(topPairs, bottomPairs, fxs, fys, _mm256_maskload_epi32(out, mask), colours));
+            _mm256_maskstore_epi32(out, mask, blendEight(alpha(), _mm256_maskload_epi32(out, mask), colours));
         }
     }
 }
@@ -254,12 +313,15 @@ __attribute__((always_inline)) inline void eachSpan(QImage& into, const QRegion&
     // Between pixel centres: a sample at u lies between pixels floor(u) and floor(u) + 1.
     const double du = back.m11(), dv = back.m12();
     const auto fdx = int(du * 65536), fdy = int(dv * 65536);
-    const auto inside = [w, h](qint64 fx, qint64 fy) {
-        return quint64(fx >> 16) < quint64(w - 1) && quint64(fy >> 16) < quint64(h - 1);
-    };
+    // Inside while both samples' whole parts lie in [0, w - 2] and [0, h - 2]:
+    // one unsigned compare each, a negative sample counting as far outside.
+    const quint64 wide = quint64(w - 1) << 16, high = quint64(h - 1) << 16;
+    const auto inside = [wide, high](qint64 fx, qint64 fy) { return quint64(fx) < wide && quint64(fy) < high; };
     const QRectF reach = toInto.mapRect(QRectF(0, 0, w, h));
+    const QRect bounds = into.rect();
+    const QPointF down(back.m21(), back.m22());
     for (const QRect& rect : within) {
-        const QRect area = rect & into.rect();
+        const QRect area = rect & bounds;
         if (area.isEmpty())
             continue;
         // Only the rows the picture reaches; on each the sample for the centre
@@ -267,32 +329,46 @@ __attribute__((always_inline)) inline void eachSpan(QImage& into, const QRegion&
         const int top = int(std::clamp(std::floor(reach.top()) - 1, double(area.top()), double(area.bottom() + 1)));
         const int bottom = int(std::clamp(std::ceil(reach.bottom()) + 1, double(area.top()), double(area.bottom() + 1)));
         QPointF first = back.map(QPointF(0.5, top + 0.5)) - QPointF(0.5, 0.5);
-        const QPointF down(back.m21(), back.m22());
-        for (int y = top; y < bottom; ++y, first += down) {
-            double lo = area.left(), hi = area.right() + 1;
+        const double left = area.left(), right = area.right() + 1;
+        quint32* line = bits + top * intoStride;
+        for (int y = top; y < bottom; ++y, first += down, line += intoStride) {
+            double lo = left, hi = right;
             keepInside(first.x(), du, 0, w - 1, lo, hi);
             keepInside(first.y(), dv, 0, h - 1, lo, hi);
             if (!(lo < hi + 1))
                 continue;
-            int x0 = int(std::clamp(floorOf(lo) - 1, double(area.left()), double(area.right() + 1)));
-            int x1 = int(std::clamp(ceilOf(hi) + 1, double(area.left()), double(area.right() + 1)));
+            int x0 = int(std::clamp(floorOf(lo) - 1, left, right));
+            int x1 = int(std::clamp(ceilOf(hi) + 1, left, right));
             if (x0 >= x1)
                 continue;
             int fx = int((first.x() + du * x0) * 65536), fy = int((first.y() + dv * x0) * 65536);
-            while (x0 < x1 && !inside(fx, fy)) {
-                ++x0;
-                fx += fdx;
-                fy += fdy;
+            // The first pixel inside lies past the picture's edge, which lies
+            // past the first one tried: most often two pixels on, or one.
+            if (x1 - x0 > 2 && inside(fx + 2 * fdx, fy + 2 * fdy) && !inside(fx + fdx, fy + fdy)) {
+                x0 += 2;
+                fx += 2 * fdx;
+                fy += 2 * fdy;
+            } else {
+                while (x0 < x1 && !inside(fx, fy)) {
+                    ++x0;
+                    fx += fdx;
+                    fy += fdy;
+                }
             }
-            // The last pixel's sample, stepped back as x1 is.
+            // The last pixel's sample, stepped back as x1 is; most often the
+            // last pixel inside is the one before it.
             qint64 ex = fx + qint64(x1 - 1 - x0) * fdx, ey = fy + qint64(x1 - 1 - x0) * fdy;
-            while (x1 > x0 && !inside(ex, ey)) {
+            if (x1 - x0 > 1 && !inside(ex, ey) && inside(ex - fdx, ey - fdy)) {
                 --x1;
-                ex -= fdx;
-                ey -= fdy;
+            } else {
+                while (x1 > x0 && !inside(ex, ey)) {
+                    --x1;
+                    ex -= fdx;
+                    ey -= fdy;
+                }
             }
             if (x0 < x1)
-                span(bits + y * intoStride, x0, x1, fx, fy, fdx, fdy);
+                span(line, x0, x1, fx, fy, fdx, fdy);
         }
     }
 }
@@ -301,15 +377,33 @@ __attribute__((always_inline)) inline void eachSpan(QImage& into, const QRegion&
 // The one-colour turn of every row eight pixels at a time, the rows walked
 // and each span laid in one function: the span's set-up is not made again
 // through a call on every row.
-__attribute__((target("avx2"))) void layAllEight(QImage& into, const QRegion& within, const QImage& coverage,
-                                                 const QTransform& toInto, const std::array<quint32, 256>& colourAt)
+__attribute__((target("avx2"))) void layAllEight(QImage& into, const QRegion& within, const OneColourPicture& picture,
+                                                 const QTransform& toInto)
 {
-    const uchar* source = coverage.constBits();
-    const int stride = int(coverage.bytesPerLine());
-    eachSpan(into, within, coverage.width(), coverage.height(), toInto,
-             [&](quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy)
-                 __attribute__((target("avx2"))) {
-                     layEight(line, x0, x1, fx, fy, fdx, fdy, source, stride, colourAt);
+    const QImage& coverage = picture.coverage;
+    const bool corners = picture.hasCorners();
+    // Set up at the first span: every span of the turn has the same steps.
+    EightLanes lanes;
+    bool ready = false;
+    const auto prepare = [&](int fdx, int fdy) __attribute__((target("avx2"))) {
+        const QImage& samples = corners ? picture.corners : coverage;
+        lanes = eightLanes(fdx, fdy, samples.constBits(),
+                           int(corners ? samples.bytesPerLine() / 4 : samples.bytesPerLine()), picture.colourAt);
+        ready = true;
+    };
+    if (corners)
+        eachSpan(into, within, coverage.width(), coverage.height(), toInto,
+                 [&](quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy) __attribute__((target("avx2"))) {
+                     if (!ready)
+                         prepare(fdx, fdy);
+                     layEight<true>(line, x0, x1, fx, fy, lanes);
+                 });
+    else
+        eachSpan(into, within, coverage.width(), coverage.height(), toInto,
+                 [&](quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy) __attribute__((target("avx2"))) {
+                     if (!ready)
+                         prepare(fdx, fdy);
+                     layEight<false>(line, x0, x1, fx, fy, lanes);
                  });
 }
 #endif
@@ -354,7 +448,7 @@ void layTurned(QImage& into, const OneColourPicture& picture, const QTransform& 
     const auto& colourAt = picture.colourAt;
 #if defined(QV_TURN_EIGHT)
     if (eightLanesAllowed && hasEightLanes() && stride <= 16384) {
-        layAllEight(into, within, coverage, toInto, colourAt);
+        layAllEight(into, within, picture, toInto);
         return;
     }
 #endif
@@ -398,6 +492,29 @@ bool allowEightLaneTurn(bool allowed)
 #endif
 }
 
+bool OneColourPicture::hasCorners() const
+{
+    return !corners.isNull() && cornersOf == coverage.cacheKey();
+}
+
+void makeCorners(OneColourPicture& picture)
+{
+    const QImage& coverage = picture.coverage;
+    picture.corners = QImage();
+    if (coverage.format() != QImage::Format_Alpha8 || coverage.width() < 2 || coverage.height() < 2)
+        return;
+    QImage corners(coverage.width() - 1, coverage.height() - 1, QImage::Format_RGB32);
+    for (int y = 0; y < corners.height(); ++y) {
+        const uchar* top = coverage.constScanLine(y);
+        const uchar* bottom = coverage.constScanLine(y + 1);
+        auto* out = reinterpret_cast<quint32*>(corners.scanLine(y));
+        for (int x = 0; x < corners.width(); ++x)
+            out[x] = quint32(top[x]) | quint32(bottom[x]) << 8 | quint32(top[x + 1]) << 16 | quint32(bottom[x + 1]) << 24;
+    }
+    picture.corners = std::move(corners);
+    picture.cornersOf = coverage.cacheKey();
+}
+
 OneColourPicture oneColour(const QImage& picture, int tolerance)
 {
     if (picture.format() != QImage::Format_ARGB32_Premultiplied || picture.isNull())
@@ -428,6 +545,7 @@ OneColourPicture oneColour(const QImage& picture, int tolerance)
             out[x] = uchar(qAlpha(have));
         }
     }
+    makeCorners(one);
     return one;
 }
 

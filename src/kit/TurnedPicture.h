@@ -29,8 +29,17 @@ QRect inkedRect(const QImage& picture);
 struct OneColourPicture {
     QImage coverage; // Format_Alpha8
     std::array<quint32, 256> colourAt{}; // the colour, premultiplied, at each coverage
+    // Each pixel's four samples in one word (left above, left below, right
+    // above, right below), for this coverage: made by oneColour (or
+    // makeCorners), they halve the reads of a turn eight pixels at a time.
+    QImage corners;
+    qint64 cornersOf = 0; // the coverage's cacheKey they were made of
     bool isNull() const { return coverage.isNull(); }
+    bool hasCorners() const;
 };
+
+// Makes `picture`'s corners for its coverage as it now is.
+void makeCorners(OneColourPicture& picture);
 
 // `picture` (premultiplied) as one colour where each of its pixels lies
 // within `tolerance` of that colour at the pixel's alpha; null where it has

@@ -99,8 +99,9 @@ TEST(TurnedPicture, EightPixelsAtATimeLayTheSameBytesAsFour)
 {
     // Turns across the whole circle, magnified and not, cut by the edges and
     // by a region, over clear, opaque and mottled pixels; a picture as wide
-    // as its lines (its last samples end the picture's bytes). Without AVX2
-    // both are four at a time.
+    // as its lines (its last samples end the picture's bytes). Eight at a
+    // time read the kept corners, or the coverage where a picture has none
+    // (or none of its coverage as it now is). Without AVX2 all are four at a time.
     QImage mottled(120, 100, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < mottled.height(); ++y)
         for (int x = 0; x < mottled.width(); ++x) {
@@ -118,6 +119,12 @@ TEST(TurnedPicture, EightPixelsAtATimeLayTheSameBytesAsFour)
     const QRegion cut = QRegion(10, 5, 60, 40) + QRegion(33, 52, 71, 9) + QRegion(0, 70, 120, 4);
     for (const auto& one : pictures) {
         ASSERT_FALSE(one.isNull());
+        ASSERT_TRUE(one.hasCorners());
+        kit::OneColourPicture bare = one, stale = one;
+        bare.corners = QImage();
+        stale.coverage.fill(0); // cleared after its corners were made
+        ASSERT_FALSE(bare.hasCorners());
+        ASSERT_FALSE(stale.hasCorners());
         for (double turn = 0; turn < 360; turn += 17.3)
             for (const double scale : {1.0, 2.0})
                 for (const QImage& base : {clear, opaque, mottled}) {
@@ -129,13 +136,18 @@ TEST(TurnedPicture, EightPixelsAtATimeLayTheSameBytesAsFour)
                     for (const bool cutByRegion : {false, true}) {
                         QImage eight = base, four = base;
                         const QRegion within = cutByRegion ? cut : QRegion(base.rect());
+                        QImage fromCoverage = base, fromStale = base;
                         kit::allowEightLaneTurn(true);
                         kit::layTurned(eight, one, to, within);
+                        kit::layTurned(fromCoverage, bare, to, within);
+                        kit::layTurned(fromStale, stale, to, within);
                         kit::allowEightLaneTurn(false);
                         kit::layTurned(four, one, to, within);
                         kit::allowEightLaneTurn(true);
                         EXPECT_NE(four, base) << turn;
                         EXPECT_EQ(eight, four) << turn << " at " << scale << (cutByRegion ? " cut" : "");
+                        EXPECT_EQ(fromCoverage, four) << turn << " at " << scale << (cutByRegion ? " cut" : "");
+                        EXPECT_EQ(fromStale, base) << turn << " at " << scale << (cutByRegion ? " cut" : "");
                     }
                 }
     }
