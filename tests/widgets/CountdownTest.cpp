@@ -706,6 +706,56 @@ TEST(CountdownWidgetView, ASecondGivesTheRollingDigitsTheirNewValuesInPlace)
     }
 }
 
+// The tile keeps its target and the progress's start through a minute; what
+// it shows after these changes matches a tile laid out at that moment. Only
+// digits change, so a stale target would roll the wrong ones in place.
+TEST(CountdownWidgetView, KeptTargetFollowsTheZoneAndTheSettings)
+{
+    test::ScopedZone zone("Europe/Berlin");
+    const WidgetSettings newYear{{"title", "Party"}}; // no target: the next New Year
+    const WidgetSettings later{{"title", "Party"}, {"target", "2026-12-31T23:00:07Z"}};
+    const struct {
+        const char* name;
+        QDateTime from; // shown, then the next second, then `to`
+        QDateTime to;
+        const char* zoneAtTo;
+        const WidgetSettings* settingsAtTo; // none: the settings stand
+    } cases[] = {
+        {"new zone, next minute", utc(2026, 7, 2, 10, 0, 30), utc(2026, 7, 2, 10, 1, 0), "Asia/Tokyo", nullptr},
+        {"new target, same minute", utc(2026, 7, 2, 10, 0, 30), utc(2026, 7, 2, 10, 0, 32), "Europe/Berlin", &later},
+    };
+    for (const auto& c : cases) {
+        test::ScopedZone::set("Europe/Berlin");
+        ViewEnvironment env;
+        env.animationPace = AnimationPace::paused();
+        env.widgetInstance = countdownWith(newYear);
+        TickCoordinator ticker, freshTicker;
+        env.tickerReference = &ticker;
+        CountdownWidgetView view(WidgetSize::wide, env);
+        view.show();
+        for (const QDateTime& t : {c.from.addDays(-30), c.from, c.from.addSecs(1)}) {
+            emit ticker.nowChanged(t);
+            test::waitUntil([] { return false; }, 30);
+        }
+        test::ScopedZone::set(c.zoneAtTo);
+        if (c.settingsAtTo) {
+            env.widgetInstance = countdownWith(*c.settingsAtTo);
+            view.setEnvironment(env);
+        }
+        emit ticker.nowChanged(c.to);
+        test::waitUntil([] { return false; }, 30);
+
+        env.tickerReference = &freshTicker;
+        CountdownWidgetView fresh(WidgetSize::wide, env);
+        fresh.show();
+        emit freshTicker.nowChanged(c.to.addDays(-30));
+        test::waitUntil([] { return false; }, 30);
+        emit freshTicker.nowChanged(c.to);
+        test::waitUntil([] { return false; }, 30);
+        EXPECT_EQ(view.grab().toImage(), fresh.grab().toImage()) << c.name;
+    }
+}
+
 TEST(CountdownWidgetView, ASecondRepaintsOnlyItsChangedDigitsAndLeavesWhatAWholeRepaintShows)
 {
     // Held still, each second repaints the cells of the characters that

@@ -116,6 +116,13 @@ TEST(CryptoView, LivePriceWithItsDownChangeAndHistoryOnlyForTheBanner)
     EXPECT_EQ(server.count(chart), 1);
     EXPECT_EQ(server.count(prices), 1) << "the same coin list within a minute";
 
+    // Another coin chosen in the settings: asked for and shown at once.
+    server.serve(prices, QByteArray(R"({"ethereum":{"usd":3012,"usd_24h_change":2}})"));
+    env.widgetInstance = test::tileInstance(KW::kind, WidgetSize::wide, {{"coin", "ethereum"}});
+    wide.setEnvironment(env);
+    EXPECT_EQ(wide.quoteKey(), CryptoService::quoteKey(QStringLiteral("ethereum"), QStringLiteral("usd")));
+    ASSERT_TRUE(test::waitUntil([&] { return coinText(wide, QStringLiteral("price")) == QStringLiteral("$3,012"); }));
+
     // A coin never priced on a failing server: "No connection".
     server.serve(prices, QByteArray("down"), 502);
     env.widgetInstance = test::tileInstance(KW::kind, WidgetSize::small, {{"coin", "solana"}});

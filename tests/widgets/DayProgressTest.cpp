@@ -18,6 +18,7 @@
 #include "scene/Layer.h"
 #include "scene/MediaClock.h"
 #include "scene/SceneModelCache.h"
+#include "services/weather/WeatherHub.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
 #include "parts/GradientRamp.h"
@@ -634,4 +635,17 @@ TEST(DayProgressScene, ASkyDrawnAfterAnotherKeepsItsOwnStars)
     EXPECT_EQ(picture(Qt::black, 40), fresh);
     EXPECT_EQ(picture(Qt::black, 40), fresh); // copied again
     EXPECT_NE(picture(Qt::black, 41.5), fresh); // and they twinkle
+}
+
+// Every weather service's reading comes through the one hub: one that leaves
+// the sun hours as they are leaves the tile as laid out.
+TEST(DayProgressWidgetView, AWeatherReadingWithTheSameSunHoursLaysNothingOut)
+{
+    ViewEnvironment env;
+    env.pinnedTime = QDateTime(QDate(2026, 6, 1), QTime(12, 0));
+    env.services.weatherChanges = &WeatherHub::shared();
+    DayProgressWidgetView view(WidgetSize::large, env);
+    const int layouts = view.layouts();
+    WeatherHub::shared().notify();
+    EXPECT_EQ(view.layouts(), layouts);
 }

@@ -13,6 +13,7 @@
 #include "scene/MediaClock.h"
 #include "scene/SceneModelCache.h"
 #include "scene/Sprite.h"
+#include "services/weather/WeatherHub.h"
 #include "ui/kit/SegmentedSelector.h"
 #include "widgets/common/DrawnButton.h"
 #include "widgets/common/PlaceSettingsView.h"
@@ -378,6 +379,10 @@ TEST(MoonView, TheScenesFramesRepaintTheBodyFromItsKeptPicture)
     const int drawn = moon->keptBody().drawn();
     test::waitUntil([] { return false; }, 400);
     EXPECT_GT(paints.paints, 0);
+    EXPECT_EQ(moon->keptBody().drawn(), drawn);
+    // A weather reading that brings no other place leaves the body as drawn.
+    ASSERT_TRUE(tile.env.services.weatherChanges);
+    tile.env.services.weatherChanges->notify();
     EXPECT_EQ(moon->keptBody().drawn(), drawn);
     // A new layout draws it anew.
     moon->step(2);

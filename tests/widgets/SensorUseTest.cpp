@@ -6,6 +6,7 @@
 #include "host/ViewEnvironment.h"
 #include "parts/DateTexts.h"
 #include "settings/Formatters.h"
+#include "time/Cadence.h"
 #include "time/PacedTimelineView.h"
 #include "widgets/common/DrawnButton.h"
 
@@ -248,6 +249,42 @@ TEST(SensorUseView, LiveTilesShowTheMonitor)
     tall.resize(tall.sizeHint());
     EXPECT_TRUE(tall.partFrame(QStringLiteral("earlier.4")));
     EXPECT_FALSE(tall.partFrame(QStringLiteral("earlier.5")));
+}
+
+// A live tile lays out at a new minute only when a length or an earlier
+// use's time it shows reads otherwise.
+TEST(SensorUseView, AMinuteLaysOutOnlyWhatTheClockChanged)
+{
+    LiveMonitor live;
+    QDateTime clock = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    live.monitor.setClock([&clock] { return clock; });
+    const SensorUseMonitor::Hold hold = live.monitor.hold();
+    SensorUseView view(WidgetSize::large, suEnvironment(WidgetSize::large, &live.monitor));
+    view.resize(view.sizeHint());
+    const auto minute = [&](const QDateTime& at) {
+        const int before = view.layouts();
+        emit Cadence::shared().minutes(at);
+        return view.layouts() - before;
+    };
+    EXPECT_EQ(minute(clock.addSecs(60)), 0) << "nothing in use, nothing earlier";
+
+    live.source->next.microphoneApps = {{QStringLiteral("pid:1"), QStringLiteral("Call")}};
+    live.monitor.refresh(); // on since `clock`
+    ASSERT_TRUE(view.shown().use.microphoneOn);
+    EXPECT_EQ(minute(clock.addSecs(5 * 60 + 10)), 1);
+    EXPECT_EQ(suText(view, "length.microphone"), QStringLiteral("5 min"));
+    EXPECT_EQ(minute(clock.addSecs(5 * 60 + 40)), 0) << "still 5 min";
+    EXPECT_EQ(minute(clock.addSecs(6 * 60)), 1);
+    EXPECT_EQ(suText(view, "length.microphone"), QStringLiteral("6 min"));
+
+    // Ended: the earlier list shows when, which stays within the day.
+    clock = clock.addSecs(7 * 60);
+    live.source->next.microphoneApps.clear();
+    live.monitor.refresh();
+    ASSERT_EQ(live.monitor.earlier().size(), 1);
+    const QString ended = suText(view, "earlier.when.0");
+    EXPECT_EQ(minute(clock.addSecs(60)), 0) << ended.toStdString();
+    EXPECT_EQ(suText(view, "earlier.when.0"), ended);
 }
 
 // Each live tile holds the monitor while it is shown and gives back what it

@@ -105,7 +105,11 @@ double CountdownModel::progress(const WidgetInstance* instance, const QDateTime&
 
 double CountdownModel::progress(const Stored& stored, const QDateTime& target, const QDateTime& now)
 {
-    const QDateTime anchor = createdAnchor(stored, target, now);
+    return progressFrom(createdAnchor(stored, target, now), target, now);
+}
+
+double CountdownModel::progressFrom(const QDateTime& anchor, const QDateTime& target, const QDateTime& now)
+{
     const double total = double(anchor.msecsTo(target));
     if (!(total > 0))
         return 1;

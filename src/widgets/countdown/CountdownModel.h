@@ -53,6 +53,8 @@ struct CountdownModel {
     static QDateTime createdAnchor(const Stored& stored, const QDateTime& target, const QDateTime& now);
     static double progress(const WidgetInstance* instance, const QDateTime& target, const QDateTime& now);
     static double progress(const Stored& stored, const QDateTime& target, const QDateTime& now);
+    // The share of anchor..target gone by at `now`, in 0..1 (1 when the span is empty).
+    static double progressFrom(const QDateTime& anchor, const QDateTime& target, const QDateTime& now);
     static QString title(const WidgetInstance* instance);
     // The largest non-zero unit of days, hours, minutes, else the seconds.
     static Unit biggestUnit(const Remaining& r);

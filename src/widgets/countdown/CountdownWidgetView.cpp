@@ -88,6 +88,18 @@ void CountdownWidgetView::readSettings()
 {
     m_stored = CountdownModel::stored(instance());
     m_nowFace.reset();
+    m_moments.reset();
+}
+
+const CountdownWidgetView::Moments& CountdownWidgetView::moments(const QDateTime& time)
+{
+    // Zones turn their days and years on whole minutes.
+    const qint64 minute = time.toSecsSinceEpoch() / 60;
+    if (!m_moments || m_moments->minute != minute) {
+        const QDateTime target = CountdownModel::target(m_stored, time);
+        m_moments = Moments{minute, target, CountdownModel::createdAnchor(m_stored, target, time)};
+    }
+    return *m_moments;
 }
 
 std::optional<QString> CountdownWidgetView::slowFace(const QDateTime& time, const QDateTime& target) const
@@ -109,12 +121,11 @@ void CountdownWidgetView::showTime(const QDateTime& time)
     // again when that changes, not every second.
     if (m_now.isValid() && time.toSecsSinceEpoch() / 60 != m_now.toSecsSinceEpoch() / 60)
         readSettings();
-    // The target worked out once a second (a new year's is a local-time
-    // lookup), and the last second's face kept while its settings stand.
-    const QDateTime target = CountdownModel::target(m_stored, time);
+    // The last second's face kept while its settings stand.
     const auto before = !m_now.isValid() ? std::nullopt
         : m_nowFace                      ? *m_nowFace
                                          : slowFace(m_now, CountdownModel::target(m_stored, m_now));
+    const QDateTime target = moments(time).target;
     const auto after = slowFace(time, target);
     const bool same = before && after && *before == *after;
     m_now = time;
@@ -140,7 +151,7 @@ bool CountdownWidgetView::rollInPlace(const QDateTime& time, const QDateTime& ta
     if (m_dirty || !m_laid)
         return false;
     const CountdownModel::Remaining remaining(time, target);
-    const double progress = CountdownModel::progress(m_stored, target, time);
+    const double progress = CountdownModel::progressFrom(moments(time).anchor, target, time);
     if (!(std::abs(progress - m_laidProgress) < progressSlack))
         return false;
     const CountdownBody::Tick tick = CountdownBody::tick(m_size, remaining, progress);

@@ -55,11 +55,20 @@ private:
     // Reads the settings the tile shows: on a change, and once a minute for a
     // day counted in the local zone, which may change.
     void readSettings();
+    // The target and the progress's start at `time`: for a New Year count each
+    // is a local-time lookup, so they are worked out once a minute (its turn
+    // also reads the settings again, which follows a new zone) and kept.
+    struct Moments {
+        qint64 minute = 0;
+        QDateTime target, anchor;
+    };
+    const Moments& moments(const QDateTime& time);
 
     QDateTime m_now;
     // slowFace of m_now, worked out with the settings as they stand.
     std::optional<std::optional<QString>> m_nowFace;
     CountdownModel::Stored m_stored;
+    std::optional<Moments> m_moments;
     QPointer<TimeSource> m_source;
     kit::Motion m_motion{[this] { motionFrame(); }};
     QPointer<MotionOverlayView> m_rolls;

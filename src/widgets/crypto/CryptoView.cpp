@@ -38,6 +38,7 @@ QColor lighter(const QColor& c, double f, double alpha)
 CryptoView::CryptoView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
 {
+    readOptions();
     setMouseTracking(m_size == WidgetSize::banner);
     if (auto* s = service())
         connect(s, &CryptoService::changed, this, [this] { relayout(); });
@@ -52,14 +53,15 @@ CryptoView::CryptoView(WidgetSize size, const ViewEnvironment& environment, QWid
 void CryptoView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    readOptions();
     relayout();
 }
 
-QString CryptoView::quoteKey() const
+void CryptoView::readOptions()
 {
     const auto* i = instance();
-    return CryptoService::quoteKey(CryptoWidget::coin(CryptoOptions::coin().text(i)).id,
-                                   CryptoWidget::currency(CryptoOptions::currency().text(i)));
+    m_key = CryptoService::quoteKey(CryptoWidget::coin(CryptoOptions::coin().text(i)).id,
+                                    CryptoWidget::currency(CryptoOptions::currency().text(i)));
 }
 
 std::optional<CryptoQuote> CryptoView::shownQuote() const

@@ -20,7 +20,8 @@ public:
 
     void setEnvironment(const ViewEnvironment& environment) override;
 
-    QString quoteKey() const;
+    // The coin and currency asked for, read on a change of settings: the minute's refresh asks again.
+    const QString& quoteKey() const { return m_key; }
     std::optional<CryptoQuote> shownQuote() const;
     QVector<double> shownWeek() const;
     QString priceText() const;
@@ -36,6 +37,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void readOptions();
     void relayout();
     void refresh(const QDateTime& now);
     std::optional<Sparkline> weekLine() const;
@@ -43,6 +45,7 @@ private:
     CryptoService* service() const { return m_env.services.crypto; }
 
     QDateTime m_now;
+    QString m_key;
     QString m_asked; // the quote key of the last refresh
     std::optional<int> m_hover;
 };

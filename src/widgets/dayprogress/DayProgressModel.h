@@ -18,6 +18,7 @@ struct DayProgressModel {
     struct SunHours {
         double rise = 6.5;
         double set = 19.25;
+        friend bool operator==(const SunHours&, const SunHours&) = default;
     };
     struct Mark {
         int hour = 0;

@@ -154,8 +154,12 @@ DayProgressWidgetView::DayProgressWidgetView(WidgetSize size, const ViewEnvironm
         relayout();
     });
     // New sun hours come with a weather reading; the tile never asks for one.
+    // Every other reading of every weather service comes too, and leaves the tile as drawn.
     if (auto* hub = m_env.services.weatherChanges)
-        connect(hub, &WeatherHub::changed, this, [this] { relayout(); });
+        connect(hub, &WeatherHub::changed, this, [this] {
+            if (!m_laidSun || *m_laidSun != sunAt(shownNow()))
+                relayout();
+        });
     m_motion.setHeld(!m_env.allowsMotion());
     relayout();
 }
@@ -190,11 +194,21 @@ void DayProgressWidgetView::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
+QDateTime DayProgressWidgetView::shownNow() const
+{
+    return m_now.isValid() ? m_now : m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::systemNow();
+}
+
+std::optional<DayProgressModel::SunHours> DayProgressWidgetView::sunAt(const QDateTime& now) const
+{
+    // Only a host that hands in the weather shows its sun hours: previews and captures keep the standard day.
+    const auto* weather = m_env.services.weather;
+    return DayProgressModel::sunHours(weather ? weather->lastGood() : std::nullopt, DayProgressModel::previewNow(instance(), now));
+}
+
 void DayProgressWidgetView::relayout()
 {
-    const QDateTime now = m_now.isValid() ? m_now
-        : m_env.pinnedTime                ? *m_env.pinnedTime
-                                          : SnapshotClock::systemNow();
+    const QDateTime now = shownNow();
     const Pacing pacing = DayProgressWidgetView::pacing(m_env);
     if (!(pacing == m_pacing)) {
         delete m_paced;
@@ -202,10 +216,9 @@ void DayProgressWidgetView::relayout()
     }
     m_pacing = pacing;
 
-    // Only a host that hands in the weather shows its sun hours: previews and captures keep the standard day.
-    const auto* weather = m_env.services.weather;
-    const auto sun = DayProgressModel::sunHours(weather ? weather->lastGood() : std::nullopt,
-                                                DayProgressModel::previewNow(instance(), now));
+    const auto sun = sunAt(now);
+    m_laidSun = sun;
+    ++m_layouts;
     const Theme theme = TileTheme::resolve(m_env);
     DayProgressBody body(m_size, now, instance(), theme, sun);
     body.setMotion(&m_motion);

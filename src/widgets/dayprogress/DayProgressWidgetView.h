@@ -4,10 +4,12 @@
 #include "parts/KeptFrame.h"
 #include "time/SceneClock.h"
 #include "widgets/common/LaidOutTileView.h"
+#include "widgets/dayprogress/DayProgressModel.h"
 
 #include <QDateTime>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 namespace qv {
 
@@ -38,6 +40,8 @@ public:
     PacedTimelineView* pacedTimeline() const;
     double sceneTime() const { return *m_sceneTime; }
     kit::Motion& motion() { return m_motion; }
+    // How many times the body was laid out (tests).
+    int layouts() const { return m_layouts; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -45,6 +49,9 @@ protected:
 
 private:
     void relayout();
+    QDateTime shownNow() const;
+    // The sun hours the tile shows at `now`, from the last weather reading.
+    std::optional<DayProgressModel::SunHours> sunAt(const QDateTime& now) const;
     // A new frame (a minute, a step of the scene or of a motion): drawn once
     // and repainted only where it differs from the one before; without a
     // kept frame, `changed` is repainted.
@@ -60,6 +67,9 @@ private:
     Pacing m_pacing;
     QPointer<LayerScene> m_scene;
     QPointer<PacedTimelineView> m_paced;
+    // The sun hours of the last layout.
+    std::optional<std::optional<DayProgressModel::SunHours>> m_laidSun;
+    int m_layouts = 0;
 };
 
 } // namespace qv

@@ -38,9 +38,14 @@ MoonView::MoonView(WidgetSize size, const ViewEnvironment& environment, QWidget*
     : LaidOutTileView(size, environment, parent)
 {
     setMouseTracking(true);
-    // A new place or reading of the weather service may bring the coordinate and the city.
+    // A new place or reading of the weather service may bring the coordinate
+    // and the city; every other reading of every weather service comes too,
+    // and leaves the face as it was drawn.
     if (auto* hub = m_env.services.weatherChanges)
-        connect(hub, &WeatherHub::changed, this, [this] { relayout(); });
+        connect(hub, &WeatherHub::changed, this, [this] {
+            if (m_place != std::pair(coordinate(), placeName()))
+                relayout();
+        });
     ScrollStepReceiver::onScrollSteps(this, [this](int steps) { step(steps); });
     m_detailsButton = new DrawnButtonArea(this, QStringLiteral("moonDetails"), [this] { advancePage(); });
     m_detailsButton->setToolTip(L(QStringLiteral("moon.tapHint"), QStringLiteral("Click to see rise and set and the next phases")));
@@ -289,8 +294,9 @@ void MoonView::relayout()
         m_skyFrames.reset();
         m_veilFrames.reset();
     }
+    m_place = {in.coordinate, placeName()};
     if (MoonBody::hasDetails(m_size) && m_page == 1)
-        in.placeName = placeName();
+        in.placeName = m_place->second;
     const MoonBody body(in);
     if (pacing.renderServer)
         *m_sceneTime = 0;

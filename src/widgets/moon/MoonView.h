@@ -7,9 +7,11 @@
 #include "widgets/common/LaidOutTileView.h"
 
 #include <QDateTime>
+#include <QPointF>
 #include <QPointer>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace qv {
 
@@ -86,6 +88,8 @@ private:
     int m_dayOffset = 0;
     int m_page = 0;
     QString m_refreshKey;
+    // The coordinate and place name of the last layout.
+    std::optional<std::pair<std::optional<QPointF>, QString>> m_place;
     QPointer<PacedTimelineView> m_paced;
     QPointer<LayerScene> m_sky;
     QPointer<LayerScene> m_veil;

@@ -330,7 +330,24 @@ void SensorUseView::minute(const QDateTime& date)
     if (m_env.snapshotMode || !date.isValid())
         return;
     m_now = date.toUTC();
+    // Live, only how long a sensor has been on and when earlier uses ended
+    // follow the clock (a demo's uses move with it): a minute that changes
+    // neither lays nothing out.
+    if (isLive() && clockTexts(shown(), m_now) == m_laidClock)
+        return;
     relayout();
+}
+
+QStringList SensorUseView::clockTexts(const SensorUseWidget::Shown& s, const QDateTime& now)
+{
+    QStringList texts;
+    if (s.use.cameraOn && s.use.cameraSince)
+        texts << SensorUseWidget::duration(*s.use.cameraSince, now);
+    if (s.use.microphoneOn && s.use.microphoneSince)
+        texts << SensorUseWidget::duration(*s.use.microphoneSince, now);
+    for (const SensorEvent& e : s.earlier)
+        texts << SensorUseWidget::when(e.to, now);
+    return texts;
 }
 
 void SensorUseView::openSettings(Sensor sensor)
@@ -353,6 +370,8 @@ void SensorUseView::relayout()
     l.live = isLive();
     l.shown = shown();
     l.now = m_now;
+    m_laidClock = clockTexts(l.shown, l.now);
+    ++m_layouts;
     const auto tint = [this, &l](const QColor& c) { return m_env.themeStore ? m_env.themeStore->tint(c, 0, &l.theme) : c; };
     l.camera = tint(SensorUseWidget::cameraGreen);
     l.microphone = tint(SensorUseWidget::microphoneOrange);

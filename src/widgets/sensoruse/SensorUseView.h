@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QPointer>
+#include <QStringList>
 
 namespace qv {
 
@@ -37,6 +38,8 @@ public:
     void openSettings(Sensor sensor);
     // The frame of a laid-out part ("lamp.camera", "row.microphone", "earlier.0", ...).
     std::optional<QRectF> partFrame(const QString& id) const { return m_layout.frame(id); }
+    // How many times the body was laid out (tests).
+    int layouts() const { return m_layouts; }
     QStringList partText(const QString& id) const { return m_layout.textLines(id); }
     DrawnButtonArea* control(Sensor sensor) const { return m_controls.value(int(sensor)); }
     const PacedTimelineView* pulseTimeline() const { return m_pulse; }
@@ -53,11 +56,15 @@ private:
     void placeControls(const SensorUseWidget::Shown& shown);
     void pulseFrame();
     void minute(const QDateTime& date);
+    // The texts of `s` that follow the clock, as `now` shows them.
+    static QStringList clockTexts(const SensorUseWidget::Shown& s, const QDateTime& now);
     double glow() const;
     SensorUseMonitor* monitor() const { return m_env.services.sensorUse; }
 
     bool m_onScreen = false;
     QDateTime m_now;
+    QStringList m_laidClock; // clockTexts of the last layout
+    int m_layouts = 0;
     SensorUseMonitor::Hold m_hold;
     QPointer<SensorUseMonitor> m_followed;
     QHash<int, DrawnButtonArea*> m_controls;
