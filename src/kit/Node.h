@@ -102,7 +102,7 @@ protected:
 private:
     struct CacheEntry {
         qreal w, h;
-        quint64 env;
+        Env::MeasureKey env;
         Measured m;
     };
     mutable std::array<CacheEntry, 8> m_cache{};

@@ -97,14 +97,12 @@ Measured cleanMeasured(Measured m)
     return m;
 }
 
-quint64 Env::measureKey() const
+Env::MeasureKey Env::measureKey() const
 {
-    quint64 h = bits(font.size());
-    h = mix(h, quint64(font.weight()) | quint64(font.design()) << 8 | quint64(font.isMonospacedDigit()) << 16 |
-                   quint64(stackAxis) << 24 | quint64(quint32(lineLimit)) << 32);
-    h = mix(h, bits(font.tracking()));
-    h = mix(h, bits(minimumScaleFactor));
-    return h;
+    return {bits(font.size()),
+            quint64(font.weight()) | quint64(font.design()) << 8 | quint64(font.isMonospacedDigit()) << 16
+                | quint64(stackAxis) << 24 | quint64(quint32(lineLimit)) << 32,
+            bits(font.tracking()), bits(minimumScaleFactor)};
 }
 
 QBrush Env::foregroundBrush(const QPainter& painter, const QRectF& bounds) const
@@ -229,7 +227,7 @@ Measured Node::measure(const Proposal& p, const Env& env) const
         q.w = -1;
     if (q.h < 0)
         q.h = -1;
-    const quint64 key = env.measureKey();
+    const Env::MeasureKey key = env.measureKey();
     for (quint8 i = 0; i < m_cached; ++i) {
         const CacheEntry& e = m_cache[i];
         if (e.w == q.w && e.h == q.h && e.env == key)
@@ -953,7 +951,9 @@ bool hashSubtree(const LayoutData& data, int rec, const Env& env, quint64& h, bo
         case Node::Kind::Text: {
             const auto* t = static_cast<const TextNode*>(n);
             h = mix(h, qHash(t->text));
-            h = mix(h, env.measureKey() ^ env.foreground.hashKey() ^ quint64(env.textAlign));
+            const Env::MeasureKey k = env.measureKey();
+            const quint64 measured = mix(mix(mix(k.size, k.style), k.tracking), k.minimumScale);
+            h = mix(h, measured ^ env.foreground.hashKey() ^ quint64(env.textAlign));
             break;
         }
         case Node::Kind::Image: {
