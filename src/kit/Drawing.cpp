@@ -1260,6 +1260,37 @@ void layPicture(QPainter& p, const QRect& pixels, const QImage& picture)
     p.restore();
 }
 
+// `draw` painted as keptPicture paints it, onto a picture this thread keeps
+// for drawings seen once (no picture and paint engine made for each), and
+// laid as layPicture lays it.
+void layOnce(QPainter& p, const QRect& pixels, const QTransform& toPicture, QPainter::RenderHints hints,
+             const QFont& font, const std::function<void(QPainter&)>& draw)
+{
+    thread_local QImage scratch;
+    if (scratch.width() < pixels.width() || scratch.height() < pixels.height())
+        scratch = QImage(pixels.size().expandedTo(scratch.size()), QImage::Format_ARGB32_Premultiplied);
+    const QRect area(QPoint(0, 0), pixels.size());
+    for (int y = 0; y < area.height(); ++y)
+        std::memset(scratch.scanLine(y), 0, size_t(area.width()) * 4);
+    {
+        // What falls outside `area` is never laid: no clip is needed.
+        QPainter cp(&scratch);
+        cp.setRenderHints(hints);
+        cp.setFont(font);
+        cp.setTransform(toPicture);
+        draw(cp);
+    }
+    const QTransform base = p.worldTransform().inverted() * p.deviceTransform();
+    p.save();
+    p.setWorldTransform(QTransform::fromTranslate(pixels.x(), pixels.y()) * base.inverted());
+    const auto lay = [&] { p.drawImage(QPointF(), scratch, QRectF(area)); };
+    if (pixels.height() < kPoolLines)
+        lay();
+    else
+        paintInBands(p, QRegion(pixels), lay);
+    p.restore();
+}
+
 } // namespace
 
 void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::function<void(QPainter&)>& draw,
@@ -1303,7 +1334,7 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
                     q.drawImage(pixels.topLeft(), picture);
                 };
                 if (pixels.height() < kPoolLines || !paintOverInPool(p, pixels, laid))
-                    layPicture(p, pixels, keptPicture(pixels.size(), toPicture, hints, font, draw));
+                    layOnce(p, pixels, toPicture, hints, font, draw);
                 return;
             }
             // Drawn once (a picture, a changed value): in place, and kept only
