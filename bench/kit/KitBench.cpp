@@ -170,4 +170,42 @@ void BM_ChartShadowRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_ChartShadowRepaint)->Unit(benchmark::kMicrosecond);
 
+
+// A chart's lines as the Network and System tiles stroke them each second:
+// the readings move on, so each paint lays new strokes (a polyline, solid and
+// dashed, and a sparkline of curves under a wider shadow).
+void BM_ChartLinesLaid(benchmark::State& state)
+{
+    QImage image(312, 120, QImage::Format_ARGB32_Premultiplied);
+    int second = 0;
+    const auto value = [](int i) { return 0.5 + 0.3 * std::sin(i / 4.0) + 0.15 * std::sin(i * 1.7); };
+    for (auto _ : state) {
+        ++second;
+        QPainterPath line, curve;
+        for (int j = 0; j < 60; ++j) {
+            const QPointF pt(3 + 306.0 * j / 59, 117 - 114 * value(j + second));
+            j == 0 ? line.moveTo(pt) : line.lineTo(pt);
+        }
+        const double step = 312.0 / 29;
+        const auto at = [&](int i) { return QPointF(i * step, 120 - 100 * value(i + second)); };
+        curve.moveTo(at(0));
+        for (int i = 1; i < 30; ++i)
+            curve.quadTo(at(i - 1), (at(i - 1) + at(i)) / 2);
+        curve.lineTo(at(29));
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        strokeKept(p, line, QPen(QColor(90, 160, 255), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPen dashed(QColor(255, 160, 90), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        dashed.setDashPattern({4 / 1.5, 3 / 1.5});
+        strokeKept(p, line.translated(0, 2), dashed);
+        strokeKept(p, curve, QPen(QColor(120, 220, 140, 40), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QLinearGradient g(0, 0, 312, 0);
+        g.setColorAt(0, QColor(200, 240, 210));
+        g.setColorAt(1, QColor(120, 220, 140));
+        strokeKept(p, curve, QPen(QBrush(g), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
+}
+BENCHMARK(BM_ChartLinesLaid)->Unit(benchmark::kMicrosecond);
+
 } // namespace

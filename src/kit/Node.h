@@ -87,7 +87,9 @@ public:
     Node(const Node& other) : kind(other.kind) {}
     Node& operator=(const Node&) = delete;
 
-    Measured measure(const Proposal& p, const Env& env) const;
+    Measured measure(const Proposal& p, const Env& env) const { return measure(p, env, env.measureKey()); }
+    // With `key` being env.measureKey(), worked out once for a stack's children.
+    Measured measure(const Proposal& p, const Env& env, const Env::MeasureKey& key) const;
     virtual void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const;
     virtual void paint(PaintCtx& ctx, int rec, const Env& env) const;
     virtual qreal priority() const { return 0; }

@@ -218,7 +218,7 @@ void PaintCtx::one(int rec, const Env& env)
 
 // ---- Node ----------------------------------------------------------------
 
-Measured Node::measure(const Proposal& p, const Env& env) const
+Measured Node::measure(const Proposal& p, const Env& env, const Env::MeasureKey& key) const
 {
     if (kind == Kind::Empty)
         return {};
@@ -227,7 +227,6 @@ Measured Node::measure(const Proposal& p, const Env& env) const
         q.w = -1;
     if (q.h < 0)
         q.h = -1;
-    const Env::MeasureKey key = env.measureKey();
     for (quint8 i = 0; i < m_cached; ++i) {
         const CacheEntry& e = m_cache[i];
         if (e.w == q.w && e.h == q.h && e.env == key)
@@ -269,15 +268,28 @@ StackNode::StackNode(Axis a, Views c) : Node(Kind::Stack), axis(a), children(std
 Measured StackNode::measureImpl(const Proposal& p, const Env& env) const
 {
     Geoms g;
-    return arrange(p, env, g);
+    const Measured m = arrange(p, env, g);
+    if (!m_kept.kept)
+        m_kept.kept = std::make_unique<Kept>();
+    Kept& k = *m_kept.kept;
+    k.prop = p;
+    k.env = env.measureKey();
+    k.geoms.clear();
+    k.geoms.append(g.constData(), g.size());
+    return m;
 }
 
 void StackNode::place(LayoutData& data, int rec, const Proposal& p, const Measured&, const Env& env) const
 {
-    Geoms g;
-    arrange(p, env, g);
     Env inner = env;
     inner.stackAxis = axis == Axis::Overlay ? 0 : quint8(axis);
+    if (const Kept* k = m_kept.kept.get(); k && k->prop.w == p.w && k->prop.h == p.h && k->env == env.measureKey()) {
+        for (const Geom& c : k->geoms)
+            data.child(rec, c.node, c.prop, c.m, c.pos, inner);
+        return;
+    }
+    Geoms g;
+    arrange(p, env, g);
     for (const Geom& c : g)
         data.child(rec, c.node, c.prop, c.m, c.pos, inner);
 }
@@ -299,6 +311,7 @@ Measured StackNode::arrangeLine(const Proposal& p, const Env& outer, Geoms& g) c
     const bool row = axis == Axis::Row;
     Env env = outer;
     env.stackAxis = quint8(axis);
+    const Env::MeasureKey key = env.measureKey();
     auto mainOf = [row](const QSizeF& s) { return row ? s.width() : s.height(); };
     auto crossOf = [row](const QSizeF& s) { return row ? s.height() : s.width(); };
     auto prop = [row](qreal main, qreal cross) { return row ? Proposal{main, cross} : Proposal{cross, main}; };
@@ -311,7 +324,7 @@ Measured StackNode::arrangeLine(const Proposal& p, const Env& outer, Geoms& g) c
     if (pMain < 0 || std::isinf(pMain)) {
         for (Geom& c : g) {
             c.prop = prop(pMain, pCross);
-            c.m = c.node->measure(c.prop, env);
+            c.m = c.node->measure(c.prop, env, key);
         }
     } else {
         // Least flexible first (within each layout priority, highest first); each is
@@ -323,17 +336,17 @@ Measured StackNode::arrangeLine(const Proposal& p, const Env& outer, Geoms& g) c
         for (int i = 0; i < n; ++i) {
             const Node* node = g[i].node;
             prio[i] = isSpacer(node) ? -kInfinity : finiteOr(node->priority(), 0);
-            minLen[i] = mainOf(node->measure(prop(0, pCross), env).size);
-            const qreal maxLen = mainOf(node->measure(prop(kInfinity, pCross), env).size);
+            minLen[i] = mainOf(node->measure(prop(0, pCross), env, key).size);
+            const qreal maxLen = mainOf(node->measure(prop(kInfinity, pCross), env, key).size);
             flex[i] = std::isnan(maxLen - minLen[i]) ? kInfinity : maxLen - minLen[i];
             order[i] = i;
             reserved += minLen[i];
         }
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            if (prio[a] != prio[b])
-                return prio[a] > prio[b];
-            return flex[a] < flex[b];
-        });
+        // In place and stable: std::stable_sort takes a buffer from the heap for a few children.
+        const auto before = [&](int a, int b) { return prio[a] != prio[b] ? prio[a] > prio[b] : flex[a] < flex[b]; };
+        for (int i = 1; i < n; ++i)
+            for (int j = i; j > 0 && before(order[j], order[j - 1]); --j)
+                std::swap(order[j], order[j - 1]);
         qreal remaining = std::max(0.0, pMain - gaps);
         for (int k = 0; k < n;) {
             int e = k;
@@ -346,7 +359,7 @@ Measured StackNode::arrangeLine(const Proposal& p, const Env& outer, Geoms& g) c
                 Geom& c = g[order[j]];
                 const qreal offer = std::max(0.0, (remaining - reserved) / left);
                 c.prop = prop(offer, pCross);
-                c.m = c.node->measure(c.prop, env);
+                c.m = c.node->measure(c.prop, env, key);
                 remaining -= mainOf(c.m.size);
             }
             k = e;
@@ -397,10 +410,11 @@ Measured StackNode::arrangeOverlay(const Proposal& p, const Env& outer, Geoms& g
 {
     Env env = outer;
     env.stackAxis = 0;
+    const Env::MeasureKey key = env.measureKey();
     qreal w = 0, h = 0;
     for (Geom& c : g) {
         c.prop = p;
-        c.m = c.node->measure(p, env);
+        c.m = c.node->measure(p, env, key);
         w = std::max(w, c.m.size.width());
         h = std::max(h, c.m.size.height());
     }

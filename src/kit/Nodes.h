@@ -39,6 +39,20 @@ private:
     };
     using Geoms = QVarLengthArray<Geom, 16>;
     Measured arrange(const Proposal& p, const Env& env, Geoms& out) const;
+    // The last arrangement measured, for the place that most often follows
+    // at the same proposal: the children are the same nodes, never changed.
+    struct Kept {
+        Proposal prop;
+        Env::MeasureKey env;
+        QVarLengthArray<Geom, 6> geoms;
+    };
+    struct KeptSlot { // a copy (a clone to change) keeps nothing
+        std::unique_ptr<Kept> kept;
+        KeptSlot() = default;
+        KeptSlot(const KeptSlot&) {}
+        KeptSlot& operator=(const KeptSlot&) = delete;
+    };
+    mutable KeptSlot m_kept;
     Measured arrangeLine(const Proposal& p, const Env& env, Geoms& out) const;
     Measured arrangeOverlay(const Proposal& p, const Env& env, Geoms& out) const;
 };

@@ -35,12 +35,15 @@ struct Segment {
 // five-hundredth of a sample of either edge, so the bounds need not be exact.
 class Capsules {
 public:
-    Capsules(const Segment& s, double outer, double inner)
+    // Without `start`, the disc about the piece's start is left out: the
+    // piece before, ending there, covers it with its own end.
+    Capsules(const Segment& s, double outer, double inner, bool start = true)
         : m_ax(s.ax), m_ay(s.ay), m_bx(s.bx), m_by(s.by), m_outer2(outer * outer), m_inner2(inner * inner)
         , m_inner(inner > 0)
     {
         const double dx = s.bx - s.ax, dy = s.by - s.ay, length2 = dx * dx + dy * dy, length = std::sqrt(length2);
         m_piece = length2 > 0;
+        m_start = start;
         m_dx = dx;
         m_dy = dy;
         m_length2 = length2;
@@ -66,7 +69,8 @@ public:
         from = innerFrom = far;
         to = innerTo = -far;
         const double pa = cy - m_ay, pb = cy - m_by;
-        disc(m_ax, pa * pa, from, to, innerFrom, innerTo);
+        if (m_start || !m_piece)
+            disc(m_ax, pa * pa, from, to, innerFrom, innerTo);
         disc(m_bx, pb * pb, from, to, innerFrom, innerTo);
         if (m_piece) {
             double lo = -far, hi = far;
@@ -118,7 +122,7 @@ private:
     }
 
     double m_ax, m_ay, m_bx, m_by, m_outer2, m_inner2;
-    bool m_inner, m_piece = false, m_across = false, m_along = false;
+    bool m_inner, m_piece = false, m_start = true, m_across = false, m_along = false;
     double m_dx = 0, m_dy = 0, m_length2 = 0, m_slope = 0, m_outerHalf = 0, m_innerHalf = 0, m_step = 0;
 };
 
@@ -394,14 +398,27 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     // the core it is wholly covered, without a square root.
     const double reach = sr + 0.5, reach2 = reach * reach;
     const double core = sr - 0.5, core2 = core > 0 ? core * core : -1;
+    // A sample nearest a joint's point is as near the piece ending there as
+    // the one starting there: of the two, only the first lays the joint's disc.
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    Segment before{none, none, none, none};
     for (Segment s : segments) {
+        const bool joined = s.ax == before.bx && s.ay == before.by;
+        before = s;
         s = {s.ax * k, s.ay * k, s.bx * k, s.by * k};
-        const Capsules cap(s, reach, core);
+        const Capsules cap(s, reach, core, !joined);
         const double dx = s.bx - s.ax, dy = s.by - s.ay, length2 = dx * dx + dy * dy;
         const Piece piece{dx, dy, length2, reach2, core2, sr};
-        // The rows whose centres lie within reach.
-        const int y0 = std::max(0, int(std::ceil(std::min(s.ay, s.by) - reach - 0.5)));
-        const int y1 = std::min(sh - 1, int(std::floor(std::max(s.ay, s.by) + reach - 0.5)));
+        // The rows whose centres lie within reach; without the start's disc,
+        // of the band along the piece (a trace wider) and the end's disc.
+        double top = std::min(s.ay, s.by) - reach, bottom = std::max(s.ay, s.by) + reach;
+        if (joined && length2 > 0) {
+            const double slant = reach * std::abs(dx) / std::sqrt(length2) + 1e-6;
+            top = std::max(top, std::min(s.by - reach, std::min(s.ay, s.by) - slant));
+            bottom = std::min(bottom, std::max(s.by + reach, std::max(s.ay, s.by) + slant));
+        }
+        const int y0 = std::max(0, int(std::ceil(top - 0.5)));
+        const int y1 = std::min(sh - 1, int(std::floor(bottom - 0.5)));
         for (int y = y0; y <= y1; ++y) {
             const double cy = y + 0.5;
             // The samples within reach of the piece, and those within its

@@ -147,6 +147,32 @@ TEST(KitLayout, HitTestFindsTheTopmostId)
     EXPECT_EQ(layout.frames().front().id, "tile");
 }
 
+// One stack shared by places of other fonts and widths is arranged for each
+// as a fresh copy of it is, in one layout and in the next ones at other sizes.
+TEST(KitLayout, ASharedStackIsArrangedForEachPlaceItHas)
+{
+    const auto stack = [] {
+        return HStack({Text("Wind"), Spacer(), Text("12 km/h"), Capsule().fill(QColor(Qt::white)).frame({.width = 20, .height = 4})})
+            .spacing(6);
+    };
+    const View shared = stack();
+    const auto tile = [](View a, View b, View c) {
+        // c narrower, then a and b at one proposal in two fonts.
+        return VStack({VStack({c}).font(Font::system(18)).frame({.width = 90, .height = 30}).id("c"),
+                       VStack({a}).font(Font::system(10)).frame({.width = 140, .height = 30}).id("a"),
+                       VStack({b}).font(Font::system(18)).frame({.width = 140, .height = 30}).id("b")})
+            .foreground(QColor(Qt::white));
+    };
+    Layout kept, fresh;
+    for (const QSizeF size : {kTile, QSizeF(150, 120), kTile}) {
+        kept.run(tile(shared, shared, shared), size);
+        fresh.run(tile(stack(), stack(), stack()), size);
+        for (const char* id : {"a", "b", "c"})
+            expectRect(kept, id, *fresh.frame(id), id);
+        EXPECT_TRUE(paint(kept) == paint(fresh)) << size.width();
+    }
+}
+
 TEST(KitText, RowAlignsFirstBaselinesAcrossFontSizes)
 {
     Layout layout;
