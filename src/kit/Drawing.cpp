@@ -1231,7 +1231,70 @@ bool paintOverInPool(QPainter& p, const QRect& pixels, const std::function<void(
 
 } // namespace
 
-void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::function<void(QPainter&)>& draw)
+namespace {
+
+// `draw` painted alone into a transparent picture of `size`, as a kept one is.
+QImage keptPicture(QSize size, const QTransform& toPicture, QPainter::RenderHints hints, const QFont& font,
+                   const std::function<void(QPainter&)>& draw)
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter cp(&picture);
+        cp.setRenderHints(hints);
+        cp.setFont(font);
+        cp.setTransform(toPicture);
+        draw(cp);
+    }
+    return picture;
+}
+
+// Copied one to one onto the device's pixels, in bands: under a shaped
+// clip a tall copy would be handed to the pool.
+void layPicture(QPainter& p, const QRect& pixels, const QImage& picture)
+{
+    const QTransform base = p.worldTransform().inverted() * p.deviceTransform();
+    p.save();
+    p.setWorldTransform(QTransform::fromTranslate(pixels.x(), pixels.y()) * base.inverted());
+    paintInBands(p, QRegion(pixels), [&] { p.drawImage(QPointF(), picture); });
+    p.restore();
+}
+
+// `draw` painted as keptPicture paints it, onto a picture this thread keeps
+// for drawings seen once (no picture and paint engine made for each), and
+// laid as layPicture lays it.
+void layOnce(QPainter& p, const QRect& pixels, const QTransform& toPicture, QPainter::RenderHints hints,
+             const QFont& font, const std::function<void(QPainter&)>& draw)
+{
+    thread_local QImage scratch;
+    if (scratch.width() < pixels.width() || scratch.height() < pixels.height())
+        scratch = QImage(pixels.size().expandedTo(scratch.size()), QImage::Format_ARGB32_Premultiplied);
+    const QRect area(QPoint(0, 0), pixels.size());
+    for (int y = 0; y < area.height(); ++y)
+        std::memset(scratch.scanLine(y), 0, size_t(area.width()) * 4);
+    {
+        // What falls outside `area` is never laid: no clip is needed.
+        QPainter cp(&scratch);
+        cp.setRenderHints(hints);
+        cp.setFont(font);
+        cp.setTransform(toPicture);
+        draw(cp);
+    }
+    const QTransform base = p.worldTransform().inverted() * p.deviceTransform();
+    p.save();
+    p.setWorldTransform(QTransform::fromTranslate(pixels.x(), pixels.y()) * base.inverted());
+    const auto lay = [&] { p.drawImage(QPointF(), scratch, QRectF(area)); };
+    if (pixels.height() < kPoolLines)
+        lay();
+    else
+        paintInBands(p, QRegion(pixels), lay);
+    p.restore();
+}
+
+} // namespace
+
+void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::function<void(QPainter&)>& draw,
+              bool copiedFirst)
 {
     const QTransform device = p.deviceTransform();
     if (recorded(p) || device.type() > QTransform::TxScale || !device.isInvertible() || !p.worldTransform().isInvertible()
@@ -1245,6 +1308,8 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
         return;
     }
     KeptPicture wanted{key, device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), QImage()};
+    const QPainter::RenderHints hints = p.renderHints();
+    const QFont font = p.font();
     // The pictures on screen and in the settings previews, newest first, and
     // apart from them the drawings seen once: a value that changes every
     // second (a ring's arc) passes through the second list and never pushes
@@ -1256,35 +1321,35 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
     if (found == kept.end()) {
         const auto once = std::find_if(seen.begin(), seen.end(), match);
         if (once == seen.end()) {
-            // Drawn once (a picture, a changed value): in place, and kept only
-            // when it is drawn again. Blending kept pixels can round a channel
-            // by one level where other content lies below.
+            const QTransform toPicture = wanted.toPicture;
             seen.insert(seen.begin(), std::move(wanted));
             if (seen.size() > kSeenCount)
                 seen.pop_back();
+            if (copiedFirst) {
+                // Made and laid on a thread of the pool where it is tall, and
+                // not kept: most values are shown once.
+                const auto laid = [&](QPainter& q) {
+                    const QImage picture = keptPicture(pixels.size(), toPicture, hints, font, draw);
+                    q.resetTransform();
+                    q.drawImage(pixels.topLeft(), picture);
+                };
+                if (pixels.height() < kPoolLines || !paintOverInPool(p, pixels, laid))
+                    layOnce(p, pixels, toPicture, hints, font, draw);
+                return;
+            }
+            // Drawn once (a picture, a changed value): in place, and kept only
+            // when it is drawn again. Blending kept pixels can round a channel
+            // by one level where other content lies below.
             if (pixels.height() < kPoolLines || !paintOverInPool(p, pixels, draw))
                 draw(p);
             return;
         }
         seen.erase(once);
-        wanted.picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-        wanted.picture.fill(Qt::transparent);
-        const QPainter::RenderHints hints = p.renderHints();
-        const QFont font = p.font();
-        QImage& picture = wanted.picture;
-        const QTransform toPicture = wanted.toPicture;
         // Drawn on a thread of the pool: from this one Qt would hand its fills there one by one.
-        const auto paintPicture = [&] {
-            QPainter cp(&picture);
-            cp.setRenderHints(hints);
-            cp.setFont(font);
-            cp.setTransform(toPicture);
-            draw(cp);
-        };
         if (pixels.height() < kPoolLines)
-            paintPicture();
+            wanted.picture = keptPicture(pixels.size(), wanted.toPicture, hints, font, draw);
         else
-            inPool(paintPicture);
+            inPool([&] { wanted.picture = keptPicture(pixels.size(), wanted.toPicture, hints, font, draw); });
         kept.insert(kept.begin(), std::move(wanted));
         if (kept.size() > kKeptCount)
             kept.pop_back();
@@ -1299,14 +1364,7 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
             break;
         }
     }
-    // Copied one to one onto the device's pixels, in bands: under a shaped
-    // clip a tall copy would be handed to the pool.
-    const QTransform base = p.worldTransform().inverted() * device;
-    const QImage& picture = kept.front().picture;
-    p.save();
-    p.setWorldTransform(QTransform::fromTranslate(pixels.x(), pixels.y()) * base.inverted());
-    paintInBands(p, QRegion(pixels), [&] { p.drawImage(QPointF(), picture); });
-    p.restore();
+    layPicture(p, pixels, kept.front().picture);
 }
 
 namespace {

@@ -113,8 +113,11 @@ private:
 // in place the first time, kept when drawn again under the same key at the
 // same device placement, then copied one to one. Drawn in place where the
 // painter is turned, translucent or not blending over, or the picture would
-// be large. `key` must name everything `draw` depends on.
-void drawKept(QPainter& painter, const QString& key, const QRectF& bounds, const std::function<void(QPainter&)>& draw);
+// be large. `key` must name everything `draw` depends on. `copiedFirst`: a
+// drawing seen once is laid as a picture too, so that it shows the levels of
+// its later copies (a gradient's antialiased edge rounds apart in place).
+void drawKept(QPainter& painter, const QString& key, const QRectF& bounds, const std::function<void(QPainter&)>& draw,
+              bool copiedFirst = false);
 // A drawKept key: `tag`, then the exact bits of `values` (plain numbers).
 // Written out as text, a handful of numbers cost more than the drawing's
 // lookup, and a repaint a second makes its key anew each time.

@@ -33,8 +33,13 @@ struct Env {
     // The foreground brush for a leaf whose own bounds are `bounds` in the painter's current coordinates.
     QBrush foregroundBrush(const QPainter& painter, const QRectF& bounds) const;
 
-    // What measuring depends on, folded into one number.
-    quint64 measureKey() const;
+    // What measuring depends on, field by field: environments with equal
+    // keys measure alike (a folded hash could make two share a size).
+    struct MeasureKey {
+        quint64 size = 0, style = 0, tracking = 0, minimumScale = 0;
+        bool operator==(const MeasureKey&) const = default;
+    };
+    MeasureKey measureKey() const;
 };
 
 } // namespace qv::kit

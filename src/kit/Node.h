@@ -89,7 +89,7 @@ public:
 
     Measured measure(const Proposal& p, const Env& env) const { return measure(p, env, env.measureKey()); }
     // With `key` being env.measureKey(), worked out once for a stack's children.
-    Measured measure(const Proposal& p, const Env& env, quint64 key) const;
+    Measured measure(const Proposal& p, const Env& env, const Env::MeasureKey& key) const;
     virtual void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const;
     virtual void paint(PaintCtx& ctx, int rec, const Env& env) const;
     virtual qreal priority() const { return 0; }
@@ -104,7 +104,7 @@ protected:
 private:
     struct CacheEntry {
         qreal w, h;
-        quint64 env;
+        Env::MeasureKey env;
         Measured m;
     };
     mutable std::array<CacheEntry, 8> m_cache{};

@@ -97,14 +97,12 @@ Measured cleanMeasured(Measured m)
     return m;
 }
 
-quint64 Env::measureKey() const
+Env::MeasureKey Env::measureKey() const
 {
-    quint64 h = bits(font.size());
-    h = mix(h, quint64(font.weight()) | quint64(font.design()) << 8 | quint64(font.isMonospacedDigit()) << 16 |
-                   quint64(stackAxis) << 24 | quint64(quint32(lineLimit)) << 32);
-    h = mix(h, bits(font.tracking()));
-    h = mix(h, bits(minimumScaleFactor));
-    return h;
+    return {bits(font.size()),
+            quint64(font.weight()) | quint64(font.design()) << 8 | quint64(font.isMonospacedDigit()) << 16
+                | quint64(stackAxis) << 24 | quint64(quint32(lineLimit)) << 32,
+            bits(font.tracking()), bits(minimumScaleFactor)};
 }
 
 QBrush Env::foregroundBrush(const QPainter& painter, const QRectF& bounds) const
@@ -220,7 +218,7 @@ void PaintCtx::one(int rec, const Env& env)
 
 // ---- Node ----------------------------------------------------------------
 
-Measured Node::measure(const Proposal& p, const Env& env, quint64 key) const
+Measured Node::measure(const Proposal& p, const Env& env, const Env::MeasureKey& key) const
 {
     if (kind == Kind::Empty)
         return {};
@@ -313,7 +311,7 @@ Measured StackNode::arrangeLine(const Proposal& p, const Env& outer, Geoms& g) c
     const bool row = axis == Axis::Row;
     Env env = outer;
     env.stackAxis = quint8(axis);
-    const quint64 key = env.measureKey();
+    const Env::MeasureKey key = env.measureKey();
     auto mainOf = [row](const QSizeF& s) { return row ? s.width() : s.height(); };
     auto crossOf = [row](const QSizeF& s) { return row ? s.height() : s.width(); };
     auto prop = [row](qreal main, qreal cross) { return row ? Proposal{main, cross} : Proposal{cross, main}; };
@@ -412,7 +410,7 @@ Measured StackNode::arrangeOverlay(const Proposal& p, const Env& outer, Geoms& g
 {
     Env env = outer;
     env.stackAxis = 0;
-    const quint64 key = env.measureKey();
+    const Env::MeasureKey key = env.measureKey();
     qreal w = 0, h = 0;
     for (Geom& c : g) {
         c.prop = p;
@@ -967,7 +965,9 @@ bool hashSubtree(const LayoutData& data, int rec, const Env& env, quint64& h, bo
         case Node::Kind::Text: {
             const auto* t = static_cast<const TextNode*>(n);
             h = mix(h, qHash(t->text));
-            h = mix(h, env.measureKey() ^ env.foreground.hashKey() ^ quint64(env.textAlign));
+            const Env::MeasureKey k = env.measureKey();
+            const quint64 measured = mix(mix(mix(k.size, k.style), k.tracking), k.minimumScale);
+            h = mix(h, measured ^ env.foreground.hashKey() ^ quint64(env.textAlign));
             break;
         }
         case Node::Kind::Image: {

@@ -43,7 +43,7 @@ private:
     // at the same proposal: the children are the same nodes, never changed.
     struct Kept {
         Proposal prop;
-        quint64 env = 0;
+        Env::MeasureKey env;
         QVarLengthArray<Geom, 6> geoms;
     };
     struct KeptSlot { // a copy (a clone to change) keeps nothing

@@ -171,7 +171,7 @@ void RingGauge::paint(QPainter& painter, const QRectF& bounds, double f, double 
     // between copy its pixels rather than stroke a gradient again.
     const QString key = kit::keptKey(QLatin1StringView("ring|"), circle.x(), circle.y(), circle.width(), lineWidth,
                                      track.rgba(), tint.rgba(), lit ? (s >= 1 ? 1 : 0) : -1, span);
-    kit::drawKept(painter, key, circle.adjusted(-h - 1, -h - 1, h + 1, h + 1), draw);
+    kit::drawKept(painter, key, circle.adjusted(-h - 1, -h - 1, h + 1, h + 1), draw, true);
 }
 
 void RingGauge::paintEvent(QPaintEvent*)

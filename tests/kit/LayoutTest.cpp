@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 
 using namespace qv::kit;
@@ -322,6 +323,24 @@ TEST(KitText, ASharedTextIsMeasuredInEachFontItIsGiven)
     }
     EXPECT_GT(kept.textLines("c").size(), 1);
     EXPECT_TRUE(paint(kept) == paint(fresh));
+}
+
+// Every field of the styling a size was measured in tells it apart: 15 points
+// with a hair of negative tracking once folded into the same number as 13
+// points, and the shared text took the smaller font's size.
+TEST(KitText, ASizeIsMeasuredAgainInAnyOtherStyling)
+{
+    const Font collided = Font::system(15).tracking(std::bit_cast<double>(0xbe86c00000000000ull)); // -1.7e-7
+    const View shared = Text("Quorvane");
+    const auto row = [&](View a, View b) {
+        return ZStack({VStack({a}).font(Font::body()).id("a"), VStack({b}).font(collided).id("b")});
+    };
+    Layout kept, fresh;
+    kept.run(row(shared, shared), kTile);
+    fresh.run(row(Text("Quorvane"), Text("Quorvane")), kTile);
+    for (const char* id : {"a", "b"})
+        expectRect(kept, id, *fresh.frame(id), id);
+    EXPECT_GT(kept.frame("b")->width(), kept.frame("a")->width() + 1);
 }
 
 // Fonts asked for in turn, including two sizes that share one Qt font at

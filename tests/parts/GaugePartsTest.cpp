@@ -5,6 +5,7 @@
 #include "parts/GradientRamp.h"
 #include "parts/RingGauge.h"
 
+#include "support/PixelDifference.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,45 @@ TEST(RingGauge, FractionAndMotion)
     EXPECT_EQ(sample.shownFraction(), 0.4);
     sample.setValue(0.6);
     EXPECT_TRUE(sample.isGliding()); // yet glides later
+}
+
+// A value shown once and a value that stays are drawn to the same levels over
+// the ground beneath: the first drawing is no other than the copies after it.
+// A small ring is drawn on this thread, a large one on a thread of the pool.
+TEST(RingGauge, AValuesFirstDrawingIsItsLaterOnes)
+{
+    struct Case {
+        double points, scale, value;
+        QColor ground; // none: translucent noise
+    };
+    const Case cases[] = {
+        {56, 1, 0.3719, QColor(52, 70, 96)},
+        {56, 1, 0.8153, QColor()},
+        {150, 2, 0.2917, QColor(40, 60, 90, 160)},
+        {150, 2, 0.6011, QColor()},
+        {150, 2, 1, QColor(52, 70, 96)},
+    };
+    for (const Case& c : cases) {
+        const int side = int(std::ceil((c.points + 10) * c.scale));
+        const QImage ground = c.ground.isValid() ? QImage() : test::translucentNoise(QSize(side, side));
+        const auto drawn = [&] {
+            QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+            if (c.ground.isValid())
+                picture.fill(c.ground);
+            else
+                picture = ground.copy();
+            picture.setDevicePixelRatio(c.scale);
+            QPainter p(&picture);
+            // A line width no other test draws, so that the first drawing is the process's first.
+            RingGauge::paint(p, QRectF(5, 5, c.points, c.points), c.value, c.value, 6 + c.value, QColor(90, 200, 250),
+                             QColor(255, 255, 255, 61));
+            p.end();
+            return picture;
+        };
+        const QImage first = drawn();
+        for (int again = 2; again <= 3; ++again) // kept from the second on
+            EXPECT_EQ(test::differences(drawn(), first), "") << c.points << " points, value " << c.value << ", drawing " << again;
+    }
 }
 
 TEST(RingGauge, ZeroDrawsOnlyTheTrack)

@@ -74,19 +74,25 @@ TEST(WeatherFetch, AnEndlessChunkedAnswerIsAbortedAtTheCapAsItArrives)
 {
     LocalHttpServer server;
     ASSERT_TRUE(server.start());
+    // As fast as the socket takes it, up to a limit far past what the
+    // connection can hold in flight: a paced answer sends what a held-up
+    // thread owes it in one burst, so its count past the cap says nothing.
+    const qint64 inFlight = LocalHttpServer::kernelInFlightBytes();
     LocalHttpServer::Answer endless;
     endless.endless = true;
     endless.body = QByteArray(16 * 1024, 'x');
-    endless.paceMs = 2; // about 8 MB/s
+    endless.paceMs = 0;
+    endless.endlessLimit = 4 * inFlight;
     server.serve(QStringLiteral("/endless"), endless);
 
     const qint64 cap = WeatherFetch::SmallCap;
     const WeatherReply reply = fetchUrl(server.origin().resolved(QUrl(QStringLiteral("/endless"))), 10000, cap);
     EXPECT_EQ(reply.error, WxFetchError::tooLarge);
     EXPECT_TRUE(reply.body.isEmpty());
-    // The client stopped the stream soon after the cap, not the server's own limit.
+    // The client stopped the stream at the cap, not the server's own limit:
+    // past the cap, only what the kernel held in flight had been sent.
     EXPECT_GT(server.bodyBytesSent(), cap);
-    EXPECT_LT(server.bodyBytesSent(), cap + 8 * endless.body.size()) << server.bodyBytesSent();
+    EXPECT_LT(server.bodyBytesSent(), cap + inFlight) << server.bodyBytesSent();
 }
 
 TEST(WeatherFetch, ConnectionRefusedIsANetworkFailureAndNoOriginIsABadAddress)

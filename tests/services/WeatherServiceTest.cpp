@@ -707,15 +707,20 @@ TEST(WeatherServiceLive, AnEndlessForecastFailsAtTheCapAndKeepsTheLastGoodReadin
     city.refreshIfStale(QDateTime::currentDateTimeUtc());
     ASSERT_TRUE(qv::test::waitUntil([&] { return city.state().status == Status::ready; }));
 
+    // As fast as the socket takes it (a paced answer sends what a held-up
+    // thread owes it in one burst), far past what the connection holds in flight.
+    const qint64 inFlight = qv::test::LocalHttpServer::kernelInFlightBytes();
     qv::test::LocalHttpServer::Answer endless;
     endless.endless = true;
     endless.body = QByteArray(64 * 1024, ' ');
+    endless.paceMs = 0;
+    endless.endlessLimit = 4 * (WeatherFetch::ForecastCap + inFlight);
     recorded.server.serve(QStringLiteral("/v1/forecast"), endless);
     city.refreshIfStale(QDateTime::currentDateTimeUtc().addSecs(1800));
     ASSERT_TRUE(qv::test::waitUntil([&] { return city.state().status == Status::error; }));
     EXPECT_EQ(city.state().message, QStringLiteral("Weather data unavailable"));
     EXPECT_EQ(city.lastGood()->temp, 3);
-    EXPECT_LT(recorded.server.bodyBytesSent(), 2 * WeatherFetch::ForecastCap);
+    EXPECT_LT(recorded.server.bodyBytesSent(), WeatherFetch::ForecastCap + inFlight);
 }
 
 TEST(WeatherServiceSource, TheShortcutsWeatherReadsTheCityService)

@@ -87,6 +87,26 @@ any_covers() { # x y
     echo no
 }
 keep_picture() { import -window root "$work/$1.png" 2>/dev/null || true; }
+tile_at() { # x y: the program's window there that is neither the settings window nor a sheet
+    for w in $(others); do [[ "$(covers "$w" "$1" "$2")" == yes ]] && { echo "$w"; return; }; done
+}
+# (openbox keeps no sticky state: a window on every desktop is its sticky one)
+desktop_hints() { # window: the desktop tile's hints it carries
+    local props
+    props="$(xprop -id "$1" _NET_WM_STATE _NET_WM_DESKTOP 2>/dev/null)"
+    for state in BELOW SKIP_TASKBAR SKIP_PAGER; do
+        grep -q "_NET_WM_STATE_$state" <<<"$props" && printf '%s ' "$state"
+    done
+    grep -q '_NET_WM_DESKTOP(CARDINAL) = 4294967295' <<<"$props" && printf 'every-desktop'
+}
+drawn() { # x y: whether the tile there shows more than a few colours (a face, not an empty frame)
+    local w colours
+    w="$(tile_at "$1" "$2")"
+    [[ -n "$w" ]] || { echo no; return; }
+    colours="$(import -window "$w" png:- 2>/dev/null | identify -format '%k' - 2>/dev/null)"
+    [[ "${colours:-0}" -gt 64 ]] && echo yes || echo no
+}
+tiles_hints="BELOW SKIP_TASKBAR SKIP_PAGER every-desktop"
 
 # Empty folders: the window opens with the guide over it.
 start
@@ -144,6 +164,9 @@ keep_picture placed
 check "its tile stands where the ghost was" yes "$(eventually yes any_covers 150 650)"
 check "and it is mapped, not hidden below the desktop" IsViewable \
     "$(for w in $(others); do [[ "$(covers "$w" 150 650)" == yes ]] && xwininfo -id "$w" | awk '/Map State:/ {print $3}'; done | head -n1)"
+check "a desktop tile: below windows, on every desktop, off the taskbar and pager" "$tiles_hints" \
+    "$(eventually "$tiles_hints" desktop_hints "$(tile_at 150 650)")"
+check "and it shows the clock" yes "$(eventually yes drawn 150 650)"
 
 # Escape ends a placement: no ghost, nothing stored.
 place
@@ -223,6 +246,8 @@ PY
 start
 check "the window opens again" yes "$(eventually yes has window)"
 check "What's New shows" yes "$(eventually yes has whats_new)"
+check "the first tile is back where it was put" yes "$(eventually yes drawn 150 650)"
+check "and the second" yes "$(eventually yes drawn 160 250)"
 win="$(window)"
 sheet="$(whats_new)"
 sleep 0.5
