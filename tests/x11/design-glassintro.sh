@@ -39,7 +39,8 @@ wait_place glassIntroTry
 # Return once the sheet has the keyboard, then the page it opens.
 for _ in $(seq 100); do grep -q "glass intro has the keyboard" "$log" && break; sleep 0.1; done
 xdotool key Return
-for _ in $(seq 100); do grep -q "design control frame_0\|settings pane settingsPane" "$log" && break; sleep 0.1; done
+# The settings pane line may predate the key; wait for the press itself.
+for _ in $(seq 100); do grep -q "glass intro: try Clear and Liquid" "$log" && break; sleep 0.1; done
 check "Return presses Try Clear & Liquid" 1 "$(grep -c 'glass intro: try Clear and Liquid' "$log" || true)"
 check "after a button it does not show again in that run" 1 "$(shows)"
 stop
