@@ -138,7 +138,7 @@ void NewsView::follow()
     m_read = s.newsRead ? s.newsRead() : nullptr;
     m_images = s.remoteImages ? s.remoteImages() : nullptr;
     if (m_store)
-        m_follows.push_back(connect(m_store, &FeedStore::statesChanged, this, [this] { relayout(); }));
+        m_follows.push_back(connect(m_store, &FeedStore::statesChanged, this, [this] { feedsChanged(); }));
     if (m_read)
         m_follows.push_back(connect(m_read, &NewsReadStore::changed, this, [this] { relayout(); }));
     if (m_images)
@@ -241,9 +241,34 @@ void NewsView::open(const FeedItem& item)
         QDesktopServices::openUrl(*url);
 }
 
+QList<NewsView::FeedFace> NewsView::feedFaces() const
+{
+    QList<FeedFace> faces;
+    if (!m_store)
+        return faces;
+    faces.reserve(m_feeds.size());
+    for (const QString& address : m_feeds) {
+        const auto state = m_store->state(FeedStore::keyOf(address));
+        faces.push_back(state ? FeedFace{state->feed, state->error, true, state->startedAt.has_value()} : FeedFace{});
+    }
+    return faces;
+}
+
+void NewsView::feedsChanged()
+{
+    // Every feed's load and answer is announced to every tile; one that
+    // changes nothing this tile reads (another tile's feed, a time of
+    // fetching) lays nothing out.
+    if (feedFaces() == m_laidFeeds)
+        return;
+    relayout();
+}
+
 void NewsView::relayout()
 {
     using namespace newsview;
+    ++m_layouts;
+    m_laidFeeds = feedFaces();
     const Theme theme = TileTheme::resolve(m_env);
     const QColor primary = theme.textPrimary.toQColor();
     const QColor secondary = theme.textSecondary.toQColor();
