@@ -564,3 +564,4 @@ TEST(ActivityView, OnlyAShownTileListingProgramsHasTheProcessListRead)
         EXPECT_FALSE(service.programsDue());
     }
 }
+

@@ -296,6 +296,36 @@ TEST(NewsTile, TheTickerStepsWithTheClockScrollsBothWaysAndRefreshesEveryThirtyS
     EXPECT_FALSE(list.hasLead());
 }
 
+// Every feed's load and answer is announced to every tile: one that changes
+// nothing the tile reads lays nothing out, one that does shows at once.
+TEST(NewsTile, AFeedsStateLaysOutOnlyWhenItChangesWhatTheTileReads)
+{
+    NewsFixture f;
+    f.load();
+    NewsView v(WidgetSize::large, f.environment());
+    v.resize(v.sizeHint());
+    const auto settle = [&] {
+        ASSERT_TRUE(test::waitUntil([&] {
+            for (const auto& s : f.store.states())
+                if (s.startedAt)
+                    return false;
+            return true;
+        }));
+    };
+    const int laid = v.layouts();
+    f.store.refresh({QStringLiteral("http://127.0.0.1:1/other.xml")}, t0, true);
+    settle();
+    EXPECT_EQ(v.layouts(), laid) << "another tile's feed";
+
+    const QString a = QStringLiteral("http://127.0.0.1:1/a.xml");
+    f.answers.insert(a, ParsedFeed{QStringLiteral("Alpha Times"),
+                                   {item(QStringLiteral("Alpha newest"), QStringLiteral("https://a.example/z"), 0)}});
+    f.store.refresh({a}, t0, true);
+    settle();
+    EXPECT_GT(v.layouts(), laid);
+    EXPECT_EQ(v.shown().first().title, QStringLiteral("Alpha newest"));
+}
+
 TEST(NewsSettings, ChipsPutThisLanguageFirstAndToggleTheFeedList)
 {
     const QList<NewsWidget::Preset> de = NewsSettings::chipOrder(QStringLiteral("de"));

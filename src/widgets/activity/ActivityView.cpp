@@ -448,8 +448,6 @@ ActivityView::ActivityView(WidgetSize size, const ViewEnvironment& environment, 
     m_list = new DrawnButtonArea(this, QStringLiteral("activityPrograms"), [this] { flipRanking(); });
     m_list->setToolTip(L(QStringLiteral("activity.flip"), QStringLiteral("Click to switch between CPU and memory")));
     m_list->hide();
-    // A reading's repaint draws only the parts near what changed.
-    m_layout.setCullMargin(8);
     bindService();
     readOptions();
     relayout();
@@ -614,7 +612,7 @@ void ActivityView::arcFrame(const QDateTime& now)
     // Only the ring and the bars repaint.
     for (const QString& id : {QStringLiteral("ring"), QStringLiteral("cores")})
         if (const auto r = m_layout.frame(id))
-            updatePart(r->toAlignedRect().adjusted(-2, -2, 2, 2));
+            update(r->toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
 bool ActivityView::event(QEvent* event)
@@ -706,8 +704,7 @@ void ActivityView::relayout()
     m_header->place(header.value_or(QRectF()));
     const auto list = m_layout.frame(QStringLiteral("processes"));
     m_list->place(list.value_or(QRectF()));
-    // A reading repaints what it changed (the numbers, the bars), not the legend and labels around them.
-    updateIfChanged();
+    update();
 }
 
 } // namespace qv
