@@ -288,6 +288,14 @@ TEST(NewsTile, TheTickerStepsWithTheClockScrollsBothWaysAndRefreshesEveryThirtyS
     v.tick(t0.addSecs(28)); // 09:00:31 crossed the half minute: asked, fresh, nothing loads
     EXPECT_EQ(f.store.loadsStarted(), loads);
 
+    // A list redraws once a minute and still asks once every half minute.
+    NewsView rows(WidgetSize::large, env);
+    rows.tick(t0.addSecs(-4));
+    const int asked = rows.refreshes();
+    for (int s = -3; s <= 62; ++s) // 09:00:00 to 09:01:05, each second
+        rows.tick(t0.addSecs(s));
+    EXPECT_EQ(rows.refreshes() - asked, 3) << "at 09:00:00, 09:00:30 and 09:01:00";
+
     // Scrolling away from the start of a wideTall list drops the lead story.
     NewsView list(WidgetSize::wideTall, f.environment());
     list.resize(list.sizeHint());

@@ -19,6 +19,7 @@
 #include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <utility>
 
 namespace qv {
 
@@ -164,13 +165,16 @@ void NewsView::refresh(const QDateTime& now)
     // Pictures and previews never load: only a live tile asks the store.
     if (!m_store || m_env.snapshotMode || m_env.showsDemoContent || !m_env.fetchesLiveData || m_feeds.isEmpty())
         return;
+    ++m_refreshes;
     m_store->refresh(m_feeds, now, false);
 }
 
 void NewsView::tick(const QDateTime& time)
 {
-    const qint64 before = m_now.toSecsSinceEpoch();
+    // Against the last tick, not the last drawing: a list drawn once a
+    // minute would otherwise ask every second of each minute's second half.
     const qint64 after = time.toSecsSinceEpoch();
+    const qint64 before = std::exchange(m_tickedAt, after).value_or(m_now.toSecsSinceEpoch());
     // Every 30 s of the clock; a 2 s clock may skip the exact second, so a crossed boundary counts.
     if (!demo() && newsview::floorDiv(after, 30) != newsview::floorDiv(before, 30))
         refresh(time);

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 namespace qv {
 
@@ -45,6 +46,8 @@ public:
     QDateTime drawnFor() const { return m_now; }
     // How many times the tile was laid out (tests).
     int layouts() const { return m_layouts; }
+    // How many times it asked the store for its feeds (tests).
+    int refreshes() const { return m_refreshes; }
 
     // What a click on a headline does: nothing in demo mode or for a link
     // that is not a web link; else mark it read and, unless silenced, open it.
@@ -99,6 +102,8 @@ private:
     QList<FeedFace> feedFaces() const;
     QList<FeedFace> m_laidFeeds;
     int m_layouts = 0;
+    int m_refreshes = 0;
+    std::optional<qint64> m_tickedAt; // the last tick's second
 };
 
 } // namespace qv
