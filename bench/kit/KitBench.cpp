@@ -30,12 +30,14 @@ using namespace qv::kit;
 namespace {
 
 // A weather-like tile of 40 nodes: stacks, texts, symbols, shapes and modifiers.
-View tile(int tick)
+// With `ids`, the texts a tick changes are marked for Layout::setTexts.
+View tile(int tick, bool ids = false)
 {
+    const auto mark = [ids](View v, const QString& id) { return ids ? v.id(id) : v; };
     const QColor dim(255, 255, 255, 160);
     Views hours;
     for (int i = 0; i < 4; ++i)
-        hours.push_back(VStack({Text(QString::number((tick + i) % 24)).font(Font::caption2()),
+        hours.push_back(VStack({mark(Text(QString::number((tick + i) % 24)).font(Font::caption2()), QString::number(i)),
                                 Symbol("cloud.sun.fill").font(Font::system(11)),
                                 Text(QStringLiteral("%1°").arg(18 + i)).font(Font::caption())})
                             .spacing(3));
@@ -43,11 +45,12 @@ View tile(int tick)
                HStack({Symbol("location.fill").font(Font::system(10)), Text("Berlin").font(Font::headline()), Spacer(),
                        Text("H 24° L 12°").font(Font::caption()).foreground(dim)})
                    .spacing(4),
-               Text(QStringLiteral("%1°").arg(20 + tick % 5))
-                   .font(Font::system(46, Weight::Semibold).monospacedDigit())
-                   .foreground(Fill::linear({QColor("#ffe08a"), QColor("#ff6f61")}))
-                   .lineLimit(1)
-                   .minimumScaleFactor(0.5),
+               mark(Text(QStringLiteral("%1°").arg(20 + tick % 5))
+                        .font(Font::system(46, Weight::Semibold).monospacedDigit())
+                        .foreground(Fill::linear({QColor("#ffe08a"), QColor("#ff6f61")}))
+                        .lineLimit(1)
+                        .minimumScaleFactor(0.5),
+                    "temp"),
                Spacer(0),
                HStack(hours).spacing(0).alignment(VAlign::Center).frame({.maxWidth = kInfinity}),
                ZStack({Capsule().fill(QColor(255, 255, 255, 40)),
@@ -94,6 +97,22 @@ void BM_TileBuildAndLayout(benchmark::State& state)
         layout.run(tile(tick++ % 4), QSizeF(204, 204));
 }
 BENCHMARK(BM_TileBuildAndLayout)->Unit(benchmark::kMicrosecond);
+
+// The same tile kept, a tick changing its five texts in place.
+void BM_TileTextsChangedInPlace(benchmark::State& state)
+{
+    Layout layout;
+    layout.run(tile(0, true), QSizeF(204, 204));
+    int tick = 1;
+    for (auto _ : state) {
+        const int t = tick++ % 4;
+        std::vector<Layout::TextEdit> edits{{"temp", QStringLiteral("%1°").arg(20 + t % 5)}};
+        for (int i = 0; i < 4; ++i)
+            edits.push_back({QString::number(i), QString::number((t + i) % 24)});
+        benchmark::DoNotOptimize(layout.setTexts(edits));
+    }
+}
+BENCHMARK(BM_TileTextsChangedInPlace)->Unit(benchmark::kMicrosecond);
 
 void BM_TilePaintOnly(benchmark::State& state)
 {
