@@ -565,3 +565,71 @@ TEST(ActivityView, OnlyAShownTileListingProgramsHasTheProcessListRead)
     }
 }
 
+// A reading that changes only numbers changes them in the kept tree: its
+// frames, texts and picture are those of a tile laid out fresh at that
+// reading. A core's colour or another program listed builds the tree anew.
+TEST(ActivityView, AReadingOfNewNumbersKeepsTheTreeAndDrawsAsAFreshOne)
+{
+    const auto reading = [](QList<double> cores, double app, QList<ActivityProcess> programs) {
+        ActivitySnapshot s;
+        s.cores = std::move(cores);
+        s.memTotal = 16e9;
+        s.memApp = app;
+        s.memWired = 2e9;
+        s.byCPU = std::move(programs);
+        return s;
+    };
+    const ActivityProcess editor{7, QStringLiteral("editor"), 0.3, 1000}, build{9, QStringLiteral("build"), 0.2, 500};
+    struct Step {
+        const char* what;
+        ActivitySnapshot next;
+        bool kept;
+    };
+    const Step steps[] = {
+        {"new numbers", reading({0.2, 0.3, 0.25, 0.1}, 5.5e9, {{7, QStringLiteral("editor"), 0.45, 1000}, build}), true},
+        {"a core turns another colour", reading({0.2, 0.95, 0.25, 0.1}, 5.5e9, {editor, build}), false},
+        {"the same colours again", reading({0.2, 0.9, 0.3, 0.15}, 6e9, {editor, build}), true},
+        {"the programs trade places", reading({0.2, 0.9, 0.3, 0.15}, 6e9, {build, editor}), false},
+    };
+    FakeActivity fake;
+    fake.next = reading({0.2, 0.4, 0.25, 0.1}, 4e9, {editor, build});
+    ViewEnvironment env = liveLargeEnv();
+    env.reduceMotion = true;
+    env.animationPace = AnimationPace::smooth(); // each reading shows when it comes
+    ActivityView view(WidgetSize::large, served(env, fake.service));
+    view.resize(view.sizeHint());
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !view.waiting(); }));
+    const auto picture = [](ActivityView& v) {
+        QImage img(v.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        v.render(&img, QPoint(), QRegion(), {});
+        return img;
+    };
+    int n = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int layouts = view.layouts();
+        fake.next = step.next;
+        fake.service.refreshIfStale(QDateTime::currentDateTimeUtc().addSecs(10 * ++n));
+        ASSERT_TRUE(test::waitUntil([&] { return !fake.service.isReading(); }));
+        EXPECT_EQ(view.layouts() == layouts, step.kept);
+
+        FakeActivity again;
+        again.next = step.next;
+        ActivityView fresh(WidgetSize::large, served(env, again.service));
+        fresh.resize(view.size());
+        fresh.show();
+        ASSERT_TRUE(test::waitUntil([&] { return !fresh.waiting(); }));
+        const auto frames = [](const ActivityView& v) {
+            QStringList out;
+            for (const auto& f : v.bodyLayout().frames())
+                out << f.id + QStringLiteral(" %1,%2 %3x%4").arg(f.rect.x()).arg(f.rect.y()).arg(f.rect.width()).arg(f.rect.height());
+            return out;
+        };
+        EXPECT_EQ(frames(view), frames(fresh));
+        for (const char* id : {"header.value", "memory.used", "value.7", "value.9"})
+            EXPECT_EQ(shown(view, QString::fromLatin1(id)), shown(fresh, QString::fromLatin1(id))) << id;
+        EXPECT_EQ(picture(view), picture(fresh));
+    }
+}

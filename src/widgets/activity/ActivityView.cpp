@@ -62,6 +62,7 @@ struct ActivityTileLayout {
     const QList<double>* history = nullptr;
     std::shared_ptr<const double> arc; // the ring's share drawn now, read at paint time
     std::shared_ptr<const QList<double>> bars; // each core's bar drawn now, read at paint time
+    std::shared_ptr<const ActivitySnapshot> drawn; // the reading the memory bar draws, read at paint time
     bool processes = true;
     bool byMemory = false;
     double width = 0;
@@ -75,6 +76,63 @@ struct ActivityTileLayout {
         return Canvas([c](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, c); }).frame(side, side);
     }
 
+    // The texts a reading changes, each under its id (one home for the tree and a change in place).
+    QString ramText() const { return ActivityWidget::percent(ActivityWidget::usedFraction(*snapshot)) + QStringLiteral(" RAM"); }
+    QString ringNumber() const
+    {
+        const double total = snapshot->total();
+        return std::isfinite(total) && total >= 0 && total < 1e10 ? QString::number(std::llround(total * 100))
+                                                                  : QStringLiteral("\u2014");
+    }
+    QString headerValue() const { return ActivityWidget::percent(snapshot->total()); }
+    QString memoryUsed() const
+    {
+        return ActivityWidget::gb(snapshot->memApp + snapshot->memWired + snapshot->memCompressed);
+    }
+    static QString processValue(const ActivityProcess& process, bool memory)
+    {
+        return memory ? ActivityWidget::memory(process.memory, Localization::locale()) : ActivityWidget::percent(process.cpu);
+    }
+    static QString valueId(const ActivityProcess& process) { return QStringLiteral("value.") + QString::number(process.pid); }
+
+    // The sizes whose tree a reading can keep: one text per id, no history line.
+    bool keepsTree() const
+    {
+        using S = WidgetSize;
+        return size == S::small || size == S::tall || size == S::wide || size == S::banner || size == S::large;
+    }
+    int listedRows() const { return size == WidgetSize::large && processes ? 3 : 0; }
+
+    // Everything a kept tree holds of a reading but its texts and the values
+    // its drawings read at paint time: the same for two readings, the second
+    // changes the first's texts in place.
+    QString structure() const
+    {
+        QString key = QString::number(int(size)) + u'|' + QString::number(width) + u'|' + QString::number(processes)
+            + QString::number(byMemory) + u'|';
+        for (double c : snapshot->cores)
+            key += QString::number(tint(ActivityWidget::loadColor(c), 0).rgba(), 36) + u',';
+        key += u'|' + QString::number(tint(ActivityWidget::loadColor(snapshot->total()), 0).rgba(), 36) + u'|'
+            + QString::number(tint(ActivityWidget::pressureColor(snapshot->pressure), 0).rgba(), 36) + u'|'
+            + ActivityWidget::pressureTitle(snapshot->pressure);
+        const auto& list = ranking(byMemory);
+        for (int i = 0; i < std::min<int>(listedRows(), list.size()); ++i)
+            key += u'|' + QString::number(list[i].pid) + u':' + list[i].name;
+        return key;
+    }
+
+    std::vector<kit::Layout::TextEdit> edits() const
+    {
+        std::vector<kit::Layout::TextEdit> e{{QStringLiteral("ram"), ramText()},
+                                             {QStringLiteral("ring.value"), ringNumber()},
+                                             {QStringLiteral("header.value"), headerValue()},
+                                             {QStringLiteral("memory.used"), memoryUsed()}};
+        const auto& list = ranking(byMemory);
+        for (int i = 0; i < std::min<int>(listedRows(), list.size()); ++i)
+            e.push_back({valueId(list[i]), processValue(list[i], byMemory)});
+        return e;
+    }
+
     View pressureDot() const
     {
         return dot(tint(ActivityWidget::pressureColor(snapshot->pressure), 0), 6).id(QStringLiteral("pressure"));
@@ -83,7 +141,7 @@ struct ActivityTileLayout {
     View ramRow() const
     {
         return HStack({pressureDot(),
-                       Text(ActivityWidget::percent(ActivityWidget::usedFraction(*snapshot)) + QStringLiteral(" RAM"))
+                       Text(ramText())
                            .font(Font::system(9.5, Weight::Medium))
                            .foreground(secondary())
                            .lineLimit(1)
@@ -116,10 +174,7 @@ struct ActivityTileLayout {
                         }
                         p.restore();
                     }).id(QStringLiteral("ring.arc"));
-        const QString number = std::isfinite(total) && total >= 0 && total < 1e10
-            ? QString::number(std::llround(total * 100))
-            : QStringLiteral("\u2014");
-        return ZStack({ring, VStack({Text(number)
+        return ZStack({ring, VStack({Text(ringNumber())
                                          .font(Font::system(20, Weight::Bold, Design::Rounded).monospacedDigit())
                                          .foreground(primary())
                                          .lineLimit(1)
@@ -137,7 +192,7 @@ struct ActivityTileLayout {
                            .font(Font::system(11, Weight::Bold))
                            .foreground(secondary())
                            .fixedSize(),
-                       Text(ActivityWidget::percent(snapshot->total()))
+                       Text(headerValue())
                            .font(Font::system(18, Weight::Bold, Design::Rounded).monospacedDigit())
                            .foreground(primary())
                            .lineLimit(1)
@@ -277,7 +332,6 @@ struct ActivityTileLayout {
     View memoryBar(bool withLegend) const
     {
         const ActivitySnapshot& s = *snapshot;
-        const double used = s.memApp + s.memWired + s.memCompressed;
         Views top;
         if (withLegend)
             top.push_back(Text(L(QStringLiteral("activity.memory"), QStringLiteral("Memory")))
@@ -287,7 +341,7 @@ struct ActivityTileLayout {
                               .fixedSize());
         else
             top.push_back(pressureDot());
-        top.push_back(Text(ActivityWidget::gb(used))
+        top.push_back(Text(memoryUsed())
                           .font(Font::system(10.5, Weight::Semibold).monospacedDigit())
                           .foreground(primary())
                           .lineLimit(1)
@@ -305,9 +359,8 @@ struct ActivityTileLayout {
         QList<QColor> colours;
         for (const MemorySegment& seg : memorySegments())
             colours << tint(seg.color, seg.shade);
-        const ActivitySnapshot copy = s;
         const QColor back = TileTheme::withOpacity(primary(), 0.1);
-        View bar = Canvas([copy, colours, back](QPainter& p, const QRectF& r) {
+        View bar = Canvas([drawn = drawn, colours, back](QPainter& p, const QRectF& r) {
                        const double scale = p.device() ? p.device()->devicePixelRatioF() : 2;
                        p.save();
                        p.setRenderHint(QPainter::Antialiasing);
@@ -316,7 +369,7 @@ struct ActivityTileLayout {
                        QPainterPath clip;
                        clip.addRoundedRect(QRectF(QPointF(), r.size()), r.height() / 2, r.height() / 2);
                        p.setClipPath(clip, Qt::IntersectClip);
-                       const auto widths = ActivityWidget::segmentWidths(copy, r.width());
+                       const auto widths = ActivityWidget::segmentWidths(*drawn, r.width());
                        double x = 0;
                        for (int i = 0; i < 3; ++i) {
                            const double w = widths[size_t(i)];
@@ -348,12 +401,12 @@ struct ActivityTileLayout {
         if (shrinks)
             name = name.minimumScaleFactor(0.8);
         return HStack({name, Spacer(4),
-                       Text(memory ? ActivityWidget::memory(process.memory, Localization::locale()) : ActivityWidget::percent(process.cpu))
+                       Text(processValue(process, memory))
                            .font(Font::system(11, Weight::Semibold).monospacedDigit())
                            .foreground(secondary())
                            .lineLimit(1)
                            .fixedSize()
-                           .id(QStringLiteral("value.") + QString::number(process.pid))})
+                           .id(valueId(process))})
             .spacing(6)
             .frame({.maxWidth = kInfinity})
             .id(QStringLiteral("program.") + QString::number(process.pid));
@@ -554,6 +607,7 @@ void ActivityView::updateSampling()
 void ActivityView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    m_laidStructure.clear(); // a new look or setting builds the tree anew
     bindService();
     if (m_waiting)
         m_waiting->setEnvironment(m_env);
@@ -665,6 +719,7 @@ void ActivityView::relayout()
     if (!snapshot.sampledAt.isValid()) {
         // Before the first reading.
         m_layout.run(View(), size());
+        m_laidStructure.clear();
         if (!m_waiting) {
             m_waiting = new WidgetWaiting({QStringLiteral("chart.bar.xaxis"),
                                            L(QStringLiteral("activity.loading"), QStringLiteral("Measuring\u2026")), theme, 26,
@@ -698,7 +753,16 @@ void ActivityView::relayout()
         l.processes = m_showsProcesses;
         l.byMemory = m_byMemory;
         l.width = w;
-        m_layout.run(l.body().frame(w, h), size());
+        *m_drawn = snapshot;
+        l.drawn = m_drawn;
+        // A reading that changes only numbers changes them in the kept tree,
+        // laid out again only where they changed.
+        const QString structure = l.keepsTree() ? l.structure() + u'|' + QString::number(h) : QString();
+        if (structure.isEmpty() || structure != m_laidStructure || !m_layout.setTexts(l.edits())) {
+            m_layout.run(l.body().frame(w, h), size());
+            m_laidStructure = structure;
+            ++m_layouts;
+        }
     }
     const auto header = m_layout.frame(QStringLiteral("header"));
     m_header->place(header.value_or(QRectF()));
