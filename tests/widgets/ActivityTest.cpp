@@ -565,13 +565,15 @@ TEST(ActivityView, OnlyAShownTileListingProgramsHasTheProcessListRead)
     }
 }
 
-// A reading that changes only numbers changes them in the kept tree: its
-// frames, texts and picture are those of a tile laid out fresh at that
-// reading. A core's colour or another program listed builds the tree anew.
+// A reading that changes only numbers and colours changes them in the kept
+// tree: its frames, texts and picture are those of a tile laid out fresh at
+// that reading. Another program listed or a core more builds the tree anew.
 TEST(ActivityView, AReadingOfNewNumbersKeepsTheTreeAndDrawsAsAFreshOne)
 {
-    const auto reading = [](QList<double> cores, double app, QList<ActivityProcess> programs) {
+    const auto reading = [](QList<double> cores, double app, QList<ActivityProcess> programs,
+                            ActivitySnapshot::Pressure pressure = ActivitySnapshot::Pressure::normal) {
         ActivitySnapshot s;
+        s.pressure = pressure;
         s.cores = std::move(cores);
         s.memTotal = 16e9;
         s.memApp = app;
@@ -587,9 +589,10 @@ TEST(ActivityView, AReadingOfNewNumbersKeepsTheTreeAndDrawsAsAFreshOne)
     };
     const Step steps[] = {
         {"new numbers", reading({0.2, 0.3, 0.25, 0.1}, 5.5e9, {{7, QStringLiteral("editor"), 0.45, 1000}, build}), true},
-        {"a core turns another colour", reading({0.2, 0.95, 0.25, 0.1}, 5.5e9, {editor, build}), false},
-        {"the same colours again", reading({0.2, 0.9, 0.3, 0.15}, 6e9, {editor, build}), true},
+        {"a core and the ring turn another colour", reading({0.2, 0.95, 0.95, 0.9}, 5.5e9, {editor, build}), true},
         {"the programs trade places", reading({0.2, 0.9, 0.3, 0.15}, 6e9, {build, editor}), false},
+        {"a core more", reading({0.2, 0.9, 0.3, 0.15, 0.5}, 6e9, {build, editor}), false},
+        {"the memory nearly full", reading({0.2, 0.9, 0.3, 0.15, 0.5}, 13.5e9, {build, editor}, ActivitySnapshot::Pressure::critical), true},
     };
     FakeActivity fake;
     fake.next = reading({0.2, 0.4, 0.25, 0.1}, 4e9, {editor, build});
@@ -628,7 +631,7 @@ TEST(ActivityView, AReadingOfNewNumbersKeepsTheTreeAndDrawsAsAFreshOne)
             return out;
         };
         EXPECT_EQ(frames(view), frames(fresh));
-        for (const char* id : {"header.value", "memory.used", "value.7", "value.9"})
+        for (const char* id : {"header.value", "memory.used", "pressure.title", "value.7", "value.9"})
             EXPECT_EQ(shown(view, QString::fromLatin1(id)), shown(fresh, QString::fromLatin1(id))) << id;
         EXPECT_EQ(picture(view), picture(fresh));
     }

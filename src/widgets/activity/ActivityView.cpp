@@ -33,6 +33,13 @@ using namespace kit;
 // The live check counts the readings a tile shows.
 Q_LOGGING_CATEGORY(lcActivityTile, "quorvane.activity.tile", QtWarningMsg)
 
+// The colours a reading gives its drawings, read at paint time: a reading
+// that turns a bar or the ring another colour changes no layout.
+struct ActivityPaints {
+    QList<QColor> cores;
+    QColor ring, pressure;
+};
+
 namespace {
 
 struct MemorySegment {
@@ -63,6 +70,7 @@ struct ActivityTileLayout {
     std::shared_ptr<const double> arc; // the ring's share drawn now, read at paint time
     std::shared_ptr<const QList<double>> bars; // each core's bar drawn now, read at paint time
     std::shared_ptr<const ActivitySnapshot> drawn; // the reading the memory bar draws, read at paint time
+    std::shared_ptr<const ActivityPaints> paints; // its colours, read at paint time
     bool processes = true;
     bool byMemory = false;
     double width = 0;
@@ -70,6 +78,16 @@ struct ActivityTileLayout {
     QColor primary() const { return theme.textPrimary.toQColor(); }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
     QColor tint(const QColor& c, int shade) const { return store ? store->tint(c, shade, &theme) : c; }
+
+    ActivityPaints paintsOf() const
+    {
+        ActivityPaints p;
+        for (double c : snapshot->cores)
+            p.cores << tint(ActivityWidget::loadColor(c), 0);
+        p.ring = tint(ActivityWidget::loadColor(snapshot->total()), 0);
+        p.pressure = tint(ActivityWidget::pressureColor(snapshot->pressure), 0);
+        return p;
+    }
 
     View dot(const QColor& c, double side) const
     {
@@ -103,18 +121,13 @@ struct ActivityTileLayout {
     }
     int listedRows() const { return size == WidgetSize::large && processes ? 3 : 0; }
 
-    // Everything a kept tree holds of a reading but its texts and the values
-    // its drawings read at paint time: the same for two readings, the second
-    // changes the first's texts in place.
+    // Everything a kept tree holds of a reading but its texts and what its
+    // drawings read at paint time (bars, ring, colours, the memory bar): the
+    // same for two readings, the second changes the first's texts in place.
     QString structure() const
     {
         QString key = QString::number(int(size)) + u'|' + QString::number(width) + u'|' + QString::number(processes)
-            + QString::number(byMemory) + u'|';
-        for (double c : snapshot->cores)
-            key += QString::number(tint(ActivityWidget::loadColor(c), 0).rgba(), 36) + u',';
-        key += u'|' + QString::number(tint(ActivityWidget::loadColor(snapshot->total()), 0).rgba(), 36) + u'|'
-            + QString::number(tint(ActivityWidget::pressureColor(snapshot->pressure), 0).rgba(), 36) + u'|'
-            + ActivityWidget::pressureTitle(snapshot->pressure);
+            + QString::number(byMemory) + u'|' + QString::number(snapshot->cores.size());
         const auto& list = ranking(byMemory);
         for (int i = 0; i < std::min<int>(listedRows(), list.size()); ++i)
             key += u'|' + QString::number(list[i].pid) + u':' + list[i].name;
@@ -126,7 +139,8 @@ struct ActivityTileLayout {
         std::vector<kit::Layout::TextEdit> e{{QStringLiteral("ram"), ramText()},
                                              {QStringLiteral("ring.value"), ringNumber()},
                                              {QStringLiteral("header.value"), headerValue()},
-                                             {QStringLiteral("memory.used"), memoryUsed()}};
+                                             {QStringLiteral("memory.used"), memoryUsed()},
+                                             {QStringLiteral("pressure.title"), ActivityWidget::pressureTitle(snapshot->pressure)}};
         const auto& list = ranking(byMemory);
         for (int i = 0; i < std::min<int>(listedRows(), list.size()); ++i)
             e.push_back({valueId(list[i]), processValue(list[i], byMemory)});
@@ -135,7 +149,9 @@ struct ActivityTileLayout {
 
     View pressureDot() const
     {
-        return dot(tint(ActivityWidget::pressureColor(snapshot->pressure), 0), 6).id(QStringLiteral("pressure"));
+        return Canvas([paints = paints](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, paints->pressure); })
+            .frame(6, 6)
+            .id(QStringLiteral("pressure"));
     }
 
     View ramRow() const
@@ -154,9 +170,9 @@ struct ActivityTileLayout {
         const double total = snapshot->total();
         const std::shared_ptr<const double> share = this->arc;
         const double reading = ActivityWidget::drawn(total);
-        const QColor arc = tint(ActivityWidget::loadColor(total), 0);
         const QColor track = TileTheme::withOpacity(primary(), 0.1);
-        View ring = Canvas([share, reading, arc, track](QPainter& p, const QRectF& r) {
+        View ring = Canvas([share, reading, paints = paints, track](QPainter& p, const QRectF& r) {
+                        const QColor& arc = paints->ring;
                         const double shown = share && *share >= 0 ? std::clamp(*share, 0.0, 1.0) : reading;
                         const double side = std::min(r.width(), r.height()) - 7;
                         if (side <= 0)
@@ -210,16 +226,14 @@ struct ActivityTileLayout {
     View coreBars(const FrameSpec& frame) const
     {
         QList<double> loads;
-        QList<QColor> colours;
-        for (double c : snapshot->cores) {
+        for (double c : snapshot->cores)
             loads << ActivityWidget::drawn(c);
-            colours << tint(ActivityWidget::loadColor(c), 0);
-        }
         const QColor track = TileTheme::withOpacity(primary(), 0.09);
         const std::shared_ptr<const QList<double>> moving = bars;
-        return Canvas([reading = loads, moving, colours, track](QPainter& p, const QRectF& r) {
+        return Canvas([reading = loads, moving, paints = paints, track](QPainter& p, const QRectF& r) {
                    const QList<double>& loads = moving && moving->size() == reading.size() ? *moving : reading;
-                   const int n = int(loads.size());
+                   const QList<QColor>& colours = paints->cores;
+                   const int n = int(std::min(loads.size(), colours.size()));
                    if (n == 0 || r.height() <= 0)
                        return;
                    const double gap = 3;
@@ -354,7 +368,8 @@ struct ActivityTileLayout {
                               .font(Font::system(10, Weight::Medium))
                               .foreground(secondary())
                               .lineLimit(1)
-                              .fixedSize());
+                              .fixedSize()
+                              .id(QStringLiteral("pressure.title")));
         }
         QList<QColor> colours;
         for (const MemorySegment& seg : memorySegments())
@@ -495,6 +510,7 @@ ActivityView::ActivityView(WidgetSize size, const ViewEnvironment& environment, 
     : LaidOutTileView(size, environment, parent)
     , m_openMonitor([] { return platform::SystemMonitor::open(); })
 {
+    m_paints = std::make_shared<ActivityPaints>();
     m_header = new DrawnButtonArea(this, QStringLiteral("activityMonitor"), [this] { openMonitor(); });
     m_header->setToolTip(L(QStringLiteral("activity.open"), QStringLiteral("Open System Monitor")));
     m_header->hide();
@@ -755,6 +771,8 @@ void ActivityView::relayout()
         l.width = w;
         *m_drawn = snapshot;
         l.drawn = m_drawn;
+        *m_paints = l.paintsOf();
+        l.paints = m_paints;
         // A reading that changes only numbers changes them in the kept tree,
         // laid out again only where they changed.
         const QString structure = l.keepsTree() ? l.structure() + u'|' + QString::number(h) : QString();

@@ -10,6 +10,7 @@
 
 namespace qv {
 
+struct ActivityPaints;
 class ActivityService;
 class ActivitySampling;
 class DrawnButtonArea;
@@ -88,6 +89,7 @@ private:
     bool m_byMemory = false;
     bool m_showsProcesses = true;
     std::shared_ptr<ActivitySnapshot> m_drawn = std::make_shared<ActivitySnapshot>(); // the reading drawn now
+    std::shared_ptr<ActivityPaints> m_paints; // its colours
     QString m_laidStructure; // what the kept tree holds besides its texts; empty when none is kept
     int m_layouts = 0;
 };
