@@ -111,7 +111,8 @@ struct ActivityTileLayout {
     {
         return memory ? ActivityWidget::memory(process.memory, Localization::locale()) : ActivityWidget::percent(process.cpu);
     }
-    static QString valueId(const ActivityProcess& process) { return QStringLiteral("value.") + QString::number(process.pid); }
+    // A listed program's row by its place, so that programs trading places change only texts.
+    static QString rowId(const char* list, int i) { return QLatin1String(list) + u'.' + QString::number(i); }
 
     // The sizes whose tree a reading can keep: one text per id, no history line.
     bool keepsTree() const
@@ -129,8 +130,7 @@ struct ActivityTileLayout {
         QString key = QString::number(int(size)) + u'|' + QString::number(width) + u'|' + QString::number(processes)
             + QString::number(byMemory) + u'|' + QString::number(snapshot->cores.size());
         const auto& list = ranking(byMemory);
-        for (int i = 0; i < std::min<int>(listedRows(), list.size()); ++i)
-            key += u'|' + QString::number(list[i].pid) + u':' + list[i].name;
+        key += u'|' + QString::number(std::min<int>(listedRows(), list.size()));
         return key;
     }
 
@@ -142,8 +142,10 @@ struct ActivityTileLayout {
                                              {QStringLiteral("memory.used"), memoryUsed()},
                                              {QStringLiteral("pressure.title"), ActivityWidget::pressureTitle(snapshot->pressure)}};
         const auto& list = ranking(byMemory);
-        for (int i = 0; i < std::min<int>(listedRows(), list.size()); ++i)
-            e.push_back({valueId(list[i]), processValue(list[i], byMemory)});
+        for (int i = 0; i < std::min<int>(listedRows(), list.size()); ++i) {
+            e.push_back({rowId("program", i) + QStringLiteral(".name"), list[i].name});
+            e.push_back({rowId("program", i) + QStringLiteral(".value"), processValue(list[i], byMemory)});
+        }
         return e;
     }
 
@@ -410,21 +412,21 @@ struct ActivityTileLayout {
                       : L(QStringLiteral("activity.byCPU"), QStringLiteral("Busiest"));
     }
 
-    View programRow(const ActivityProcess& process, bool memory, bool shrinks) const
+    View programRow(const ActivityProcess& process, bool memory, bool shrinks, const QString& id) const
     {
         View name = Text(process.name).font(Font::system(11, Weight::Medium)).foreground(primary()).lineLimit(1);
         if (shrinks)
             name = name.minimumScaleFactor(0.8);
-        return HStack({name, Spacer(4),
+        return HStack({name.id(id + QStringLiteral(".name")), Spacer(4),
                        Text(processValue(process, memory))
                            .font(Font::system(11, Weight::Semibold).monospacedDigit())
                            .foreground(secondary())
                            .lineLimit(1)
                            .fixedSize()
-                           .id(valueId(process))})
+                           .id(id + QStringLiteral(".value"))})
             .spacing(6)
             .frame({.maxWidth = kInfinity})
-            .id(QStringLiteral("program.") + QString::number(process.pid));
+            .id(id);
     }
 
     View processList(int rows) const
@@ -436,7 +438,7 @@ struct ActivityTileLayout {
                         .spacing(4)};
         const auto& list = ranking(byMemory);
         for (int i = 0; i < std::min<int>(rows, list.size()); ++i)
-            lines.push_back(programRow(list[i], byMemory, false));
+            lines.push_back(programRow(list[i], byMemory, false, rowId("program", i)));
         return VStack(lines).alignment(HAlign::Leading).spacing(3).frame({.maxWidth = kInfinity, .alignment = Alignment::Leading}).id(QStringLiteral("processes"));
     }
 
@@ -450,7 +452,7 @@ struct ActivityTileLayout {
                         .id(memory ? QStringLiteral("table.memory") : QStringLiteral("table.cpu"))};
         const auto& list = ranking(memory);
         for (int i = 0; i < std::min<int>(rows, list.size()); ++i)
-            lines.push_back(programRow(list[i], memory, true));
+            lines.push_back(programRow(list[i], memory, true, rowId(memory ? "memory" : "cpu", i)));
         return VStack(lines).alignment(HAlign::Leading).spacing(3).frame({.maxWidth = kInfinity, .alignment = Alignment::Leading});
     }
 
