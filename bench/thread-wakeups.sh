@@ -7,6 +7,8 @@
 # their last reading (an idle pool thread sleeps 30 s before it ends).
 #   starter | starter-high | busy | busy-pointer
 # With a BINARY, that program runs instead of the build's own (a baseline).
+# QV_BENCH_PULSE=1 gives the program a private sound server to listen to.
+# Each thread's line also shows its run time (schedstat, ms/s).
 # Usage: thread-wakeups.sh BUILD_DIR [CASE] [SECONDS] [BINARY]
 set -euo pipefail
 build="${1:-build}"
@@ -16,6 +18,10 @@ app="${4:-$build/src/app/quorvane}"
 grid="$build/tests/desktop/desktop_starter_grid"
 export QV_XVFB_SCREEN="${QV_XVFB_SCREEN:-2560x1440x24}"
 source "$(dirname "$0")/../tests/x11/session.sh"
+if [[ -n "${QV_BENCH_PULSE:-}" ]]; then
+    source "$(dirname "$0")/../tests/x11/pulse-server.sh"
+    pulse_start
+fi
 read -r _ screen_h < <(xdotool getdisplaygeometry)
 data="$work/data" folder="$work/config"
 mkdir -p "$data" "$folder/quorvane"
@@ -50,8 +56,9 @@ sleep 15 # past the start-up work
 # Thread id, name and voluntary switches, one line each.
 threads() {
     for t in /proc/"$pid"/task/*; do
-        printf '%s %s %s\n' "${t##*/}" "$(tr ' ' _ <"$t/comm")" \
-            "$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null || echo 0)"
+        printf '%s %s %s %s\n' "${t##*/}" "$(tr ' ' _ <"$t/comm")" \
+            "$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null || echo 0)" \
+            "$(cut -d' ' -f1 "$t/schedstat" 2>/dev/null || echo 0)"
     done
 }
 threads >"$work/first"
@@ -64,7 +71,9 @@ for _ in $(seq "$span"); do
 done
 ticks=$(($(awk '{print $14 + $15}' "/proc/$pid/stat") - ticks))
 echo "$name cpu_s_per_min=$(awk -v t="$ticks" -v c="$(getconf CLK_TCK)" -v s="$span" 'BEGIN {printf "%.2f", t / c / s * 60}') load=$(cut -d' ' -f1 /proc/loadavg)"
-awk -v s="$span" 'NR == FNR {a[$1] = $3; next}
-    {w[$2] += $3 - ($1 in a ? a[$1] : 0)}
-    END {for (n in w) {t += w[n]; if (w[n] > 0) printf "  %-18s %8.1f wake-ups/s\n", n, w[n] / s}; printf "  %-18s %8.1f wake-ups/s\n", "all", t / s}' \
+awk -v s="$span" 'NR == FNR {a[$1] = $3; r[$1] = $4; next}
+    {w[$2] += $3 - ($1 in a ? a[$1] : 0); ns[$2] += $4 - ($1 in r ? r[$1] : 0); k[$2]++}
+    END {for (n in w) {t += w[n]; u += ns[n]; printf "  %-18s %8.1f wake-ups/s %8.3f ms/s (%d)\n", n, w[n] / s, ns[n] / s / 1e6, k[n]};
+        printf "  %-18s %8.1f wake-ups/s %8.3f ms/s\n", "all", t / s, u / s / 1e6}' \
     "$work/first" "$work/last"
+echo "  threads $(wc -l <"$work/last") rss_kb $(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")"
