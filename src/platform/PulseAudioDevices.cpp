@@ -190,8 +190,8 @@ void PulseAudioDevices::read(Read done)
 namespace {
 
 template <typename Task, typename Start>
-void command(SharedPulseSession* session, PulseAudioDevices* owner, std::function<void()> ended, AudioDeviceBackend::Done done,
-             Task* task, Start start)
+void command(SharedPulseSession* session, PulseAudioDevices* owner, std::function<void()> ended,
+             AudioDeviceBackend::Done done, Task* task, Start start)
 {
     task->owner = owner;
     task->done = std::move(done);
