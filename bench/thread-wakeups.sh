@@ -10,6 +10,7 @@
 # time (the CPU the program's requests cost the machine outside it).
 #   starter | starter-high | busy | busy-pointer
 # With a BINARY, that program runs instead of the build's own (a baseline).
+# QV_BENCH_PULSE=1 gives the program a private sound server to listen to.
 # Usage: thread-wakeups.sh BUILD_DIR [CASE] [SECONDS] [BINARY]
 set -euo pipefail
 build="${1:-build}"
@@ -19,6 +20,10 @@ app="${4:-$build/src/app/quorvane}"
 grid="$build/tests/desktop/desktop_starter_grid"
 export QV_XVFB_SCREEN="${QV_XVFB_SCREEN:-2560x1440x24}"
 source "$(dirname "$0")/../tests/x11/session.sh"
+if [[ -n "${QV_BENCH_PULSE:-}" ]]; then
+    source "$(dirname "$0")/../tests/x11/pulse-server.sh"
+    pulse_start
+fi
 read -r _ screen_h < <(xdotool getdisplaygeometry)
 data="$work/data" folder="$work/config"
 mkdir -p "$data" "$folder/quorvane"
@@ -81,3 +86,4 @@ awk -v s="$span" -v x="$x_ms" 'NR == FNR {for (i = 3; i <= 7; i++) a[$1, i] = $i
         n, v[n, 3] / s, v[n, 4] / s / 1e6, v[n, 5], v[n, 6], v[n, 7] / s}
     END {for (n in names) if (v[n, 3] > 0 || v[n, 4] > 0) row(n); row("all"); printf "  %-18s %8s %8.3f ms/s\n", "X server", "", x}' \
     "$work/first" "$work/last"
+echo "  threads $(wc -l <"$work/last") rss_kb $(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")"

@@ -129,7 +129,17 @@ struct Forks {
 struct Listing {
     std::vector<int> pids;      // in the folder's order
     std::optional<Forks> forks; // the count it was taken at
+    // The kernel's /proc only: the last pid handed out as the last two
+    // readings began, and where in the folder a pid's entry sits (its
+    // position less the pid), learnt from a whole listing.
+    std::optional<quint64> lastPid, lastPidBefore;
+    quint64 forksLast = 0, forksBefore = 0; // the counts those were read with
+    std::optional<long> pidPosition;
+    int sinceWhole = 0; // readings since the folder was last listed whole
 };
+
+// /proc/sys/kernel/ns_last_pid: the last pid the kernel handed out.
+std::optional<quint64> lastPidHandedOut(const QString& proc);
 
 // At most a quarter of the open-file limit (and 256), and a sixteenth of it
 // beside (and 64): the program's other files always find room, however low
@@ -482,6 +492,22 @@ std::optional<Forks> forkReading(const QString& proc)
     return forks;
 }
 
+std::optional<quint64> lastPidHandedOut(const QString& proc)
+{
+    std::optional<quint64> last;
+    eachLine(proc + QStringLiteral("/sys/kernel/ns_last_pid"), [&last](QByteArrayView line) {
+        last = decimal(line);
+        return false;
+    });
+    return last;
+}
+
+// A whole listing every so many readings, whatever the pids told.
+constexpr int kWholeEvery = 15;
+// Fewer forks than this since a reading cannot have brought the pids round
+// past it (pid_max is at least 32768).
+constexpr quint64 kForksWithoutWrap = 4096;
+
 } // namespace
 
 std::optional<quint64> forkCount(const QString& proc)
@@ -517,6 +543,28 @@ QList<Process> processes(const QString& proc)
     const bool relist = !forks || !listing->forks || forks->count != listing->forks->count
                         || forks->readNs <= listing->forks->readNs;
     listing->forks = forks;
+    // The kernel hands pids out in turn, upwards: a process made since the
+    // reading before the last began has a pid above the last one handed out
+    // then (unless the pids came round, which takes thousands of forks). So
+    // the folder is listed from there on, after the pids listed last time up
+    // to there; two readings back, as one forked while the last listing ran
+    // may have had its pid but not its folder yet. The folder's positions
+    // are the pids' plus a constant, learnt from a whole listing.
+    std::optional<quint64> tailFrom;
+    if (kept) {
+        const std::optional<quint64> last = lastPidHandedOut(proc);
+        const std::optional<quint64> from = listing->lastPidBefore;
+        if (relist && last && from && forks && listing->pidPosition && listing->lastPid && *from <= *listing->lastPid
+            && *listing->lastPid <= *last && forks->count - listing->forksBefore < kForksWithoutWrap
+            && ++listing->sinceWhole < kWholeEvery)
+            tailFrom = from;
+        listing->lastPidBefore = listing->lastPid;
+        listing->forksBefore = listing->forksLast;
+        listing->lastPid = last;
+        listing->forksLast = forks ? forks->count : 0;
+        if (relist && !tailFrom)
+            listing->sinceWhole = 0;
+    }
     DIR* folder = nullptr;
     int at = kept ? kept->folder : -1;
     int ownFolder = -1; // opened for this reading alone
@@ -681,14 +729,46 @@ QList<Process> processes(const QString& proc)
         return true;
     };
     if (folder) {
+        if (tailFrom) {
+            for (const int pid : listing->pids) {
+                if (quint64(pid) > *tailFrom)
+                    continue;
+                char folderName[16];
+                std::snprintf(folderName, sizeof folderName, "%d", pid);
+                if (take(pid, folderName))
+                    pids.push_back(pid);
+            }
+            ::seekdir(folder, *listing->pidPosition + long(*tailFrom) + 1);
+        }
+        // An entry's d_off is where the next one sits.
+        std::optional<long> position;
+        bool steady = true;
+        int before = -1;
+        off_t beforeNext = 0;
         while (const dirent* entry = ::readdir(folder)) {
             const std::optional<quint64> number = decimal(QByteArrayView(entry->d_name, qsizetype(strnlen(entry->d_name, sizeof entry->d_name))));
             if (!number || *number == 0 || *number > quint64(std::numeric_limits<int>::max()))
                 continue;
-            if (take(int(*number), entry->d_name))
-                pids.push_back(int(*number));
+            const int pid = int(*number);
+            if (tailFrom && quint64(pid) <= *tailFrom) {
+                steady = false; // not where it was learnt to be: list whole next time
+                continue;
+            }
+            if (!tailFrom && before >= 0) {
+                const long at = long(beforeNext) - pid;
+                steady = steady && pid > before && (!position || *position == at);
+                position = at;
+            }
+            before = pid;
+            beforeNext = entry->d_off;
+            if (take(pid, entry->d_name))
+                pids.push_back(pid);
         }
         ::closedir(folder);
+        if (kept && !tailFrom)
+            listing->pidPosition = steady ? position : std::nullopt;
+        else if (kept && !steady)
+            listing->pidPosition.reset();
     } else {
         for (const int pid : listing->pids) {
             char folderName[16];

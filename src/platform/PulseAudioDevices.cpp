@@ -1,6 +1,6 @@
 #include "PulseAudioDevices.h"
 
-#include "platform/PulseSession.h"
+#include "platform/SharedPulseSession.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,10 +32,10 @@ AudioTransport PulseAudioDevices::transportOf(const QString& bus, const QString&
 
 PulseAudioDevices::PulseAudioDevices(QObject* parent)
     : AudioDeviceBackend(parent)
-    , m_session(new PulseSession(QStringLiteral("devices"), this))
+    , m_session(new SharedPulseSession(this))
 {
-    connect(m_session, &PulseSession::changed, this, &AudioDeviceBackend::changed);
-    connect(m_session, &PulseSession::disconnected, this, &AudioDeviceBackend::changed);
+    connect(m_session, &SharedPulseSession::changed, this, &AudioDeviceBackend::changed);
+    connect(m_session, &SharedPulseSession::disconnected, this, &AudioDeviceBackend::changed);
 }
 
 PulseAudioDevices::~PulseAudioDevices() = default;
@@ -190,8 +190,8 @@ void PulseAudioDevices::read(Read done)
 namespace {
 
 template <typename Task, typename Start>
-void command(PulseSession* session, PulseAudioDevices* owner, std::function<void()> ended, AudioDeviceBackend::Done done,
-             Task* task, Start start)
+void command(SharedPulseSession* session, PulseAudioDevices* owner, std::function<void()> ended,
+             AudioDeviceBackend::Done done, Task* task, Start start)
 {
     task->owner = owner;
     task->done = std::move(done);

@@ -4,7 +4,7 @@
 
 namespace qv::platform {
 
-class PulseSession;
+class SharedPulseSession;
 
 // The device store's sound server: sinks are outputs, sources inputs
 // (monitors left out), a device's uid its name and its name its description.
@@ -28,7 +28,7 @@ public:
                                       const QString& activePort);
 
 private:
-    PulseSession* m_session;
+    SharedPulseSession* m_session;
 };
 
 } // namespace qv::platform

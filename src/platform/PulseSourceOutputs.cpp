@@ -1,6 +1,6 @@
 #include "PulseSourceOutputs.h"
 
-#include "platform/PulseSession.h"
+#include "platform/SharedPulseSession.h"
 
 #include <QSet>
 #include <functional>
@@ -117,17 +117,17 @@ void PulseSourceOutputs::query() { deliver({}); }
 
 PulseSourceOutputs::PulseSourceOutputs(QObject* parent)
     : QObject(parent)
-    , m_session(new PulseSession(QStringLiteral("sensors"), this))
+    , m_session(new SharedPulseSession(this))
     , m_retry(10000, 60000, [this] {
         if (m_started)
             query();
     })
 {
-    connect(m_session, &PulseSession::changed, this, [this] {
+    connect(m_session, &SharedPulseSession::changed, this, [this] {
         if (m_started)
             query();
     });
-    connect(m_session, &PulseSession::disconnected, this, [this] { deliver({}); });
+    connect(m_session, &SharedPulseSession::disconnected, this, [this] { deliver({}); });
 }
 
 PulseSourceOutputs::~PulseSourceOutputs() = default;

@@ -9,7 +9,7 @@
 
 namespace qv::platform {
 
-class PulseSession;
+class SharedPulseSession;
 
 // Who records sound now, as the sound server tells it (PulseAudio's API,
 // which PipeWire serves too): the recording streams (source outputs) on
@@ -54,7 +54,7 @@ private:
     void query();
     void deliver(const Snapshot& snapshot);
 
-    PulseSession* m_session;
+    SharedPulseSession* m_session;
     Snapshot m_snapshot;
     SoundServerRetry m_retry;
     bool m_started = false;

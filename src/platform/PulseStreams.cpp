@@ -1,6 +1,6 @@
 #include "PulseStreams.h"
 
-#include "platform/PulseSession.h"
+#include "platform/SharedPulseSession.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,10 +15,10 @@ namespace qv::platform {
 
 PulseStreams::PulseStreams(QObject* parent)
     : AppStreamBackend(parent)
-    , m_session(new PulseSession(QStringLiteral("mixer"), this))
+    , m_session(new SharedPulseSession(this))
 {
-    connect(m_session, &PulseSession::changed, this, &AppStreamBackend::changed);
-    connect(m_session, &PulseSession::disconnected, this, &AppStreamBackend::changed);
+    connect(m_session, &SharedPulseSession::changed, this, &AppStreamBackend::changed);
+    connect(m_session, &SharedPulseSession::disconnected, this, &AppStreamBackend::changed);
 }
 
 PulseStreams::~PulseStreams() = default;

@@ -4,7 +4,7 @@
 
 namespace qv::platform {
 
-class PulseSession;
+class SharedPulseSession;
 
 // The mixer's sound server: the sink inputs of every application, each one's
 // volume set on all its channels. A connection stays open only while
@@ -21,7 +21,7 @@ public:
     void listen(bool on) override;
 
 private:
-    PulseSession* m_session;
+    SharedPulseSession* m_session;
 };
 
 } // namespace qv::platform

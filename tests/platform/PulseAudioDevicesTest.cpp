@@ -1,10 +1,16 @@
 #include "platform/PulseAudioDevices.h"
+#include "platform/PulseSourceOutputs.h"
+#include "platform/PulseStreams.h"
+#include "platform/SharedPulseSession.h"
 
 #include "support/QtPrinters.h"
 #include "support/SoundServer.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
+
+#include <QProcess>
+#include <optional>
 
 using namespace qv::platform;
 using qv::test::SoundServer;
@@ -28,9 +34,10 @@ bool doNow(const std::function<void(AudioDeviceBackend::Done)>& command)
 }
 
 // This program's connections to the server of one role.
-int sessions(const SoundServer& server, const QString& role)
+// This program's listening connections to the server.
+int sessions(const SoundServer& server)
 {
-    return int(server.pactl({"list", "clients"}).count("quorvane.session = \"" + role + "\""));
+    return int(server.pactl({"list", "clients"}).count("quorvane.session = \"" + SharedPulseSession::role() + "\""));
 }
 
 } // namespace
@@ -100,10 +107,10 @@ TEST(PulseAudioDevices, ListensOnOneConnectionOnlyWhileAskedAndFindsAServerThatC
     QObject::connect(&backend, &AudioDeviceBackend::changed, [&] { ++changed.n; });
     readNow(backend);
     // A reading while nothing listens leaves no connection open.
-    EXPECT_TRUE(qv::test::waitUntil([&] { return sessions(server, "devices") == 0; }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return sessions(server) == 0; }));
 
     backend.listen(true);
-    EXPECT_TRUE(qv::test::waitUntil([&] { return sessions(server, "devices") == 1; }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return sessions(server) == 1; }));
     server.pactl({"set-sink-volume", "speakers", "30%"});
     EXPECT_TRUE(qv::test::waitUntil([&] { return changed.count() > 0; }));
     changed.clear();
@@ -121,7 +128,73 @@ TEST(PulseAudioDevices, ListensOnOneConnectionOnlyWhileAskedAndFindsAServerThatC
     EXPECT_TRUE(qv::test::waitUntil([&] { return changed.count() > 0; }));
 
     backend.listen(false);
-    EXPECT_TRUE(qv::test::waitUntil([&] { return sessions(server, "devices") == 0; }));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return sessions(server) == 0; }));
+}
+
+TEST(PulseAudioDevices, TheListenersShareOneConnectionAndEachHearsItsOwnChanges)
+{
+    SoundServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    PulseStreams mixer;
+    PulseSourceOutputs recorders;
+    int mixerChanges = 0;
+    QObject::connect(&mixer, &AppStreamBackend::changed, [&] { ++mixerChanges; });
+    int recorderChanges = 0;
+    QObject::connect(&recorders, &PulseSourceOutputs::changed, [&] { ++recorderChanges; });
+    QProcess player;
+    {
+        auto devices = std::make_unique<PulseAudioDevices>();
+        int deviceChanges = 0;
+        QObject::connect(devices.get(), &AudioDeviceBackend::changed, [&] { ++deviceChanges; });
+        devices->listen(true);
+        mixer.listen(true);
+        recorders.start();
+        ASSERT_TRUE(qv::test::waitUntil([&] { return recorders.snapshot().connected; }));
+        EXPECT_TRUE(qv::test::waitUntil([&] { return sessions(server) == 1; }));
+        EXPECT_EQ(sessions(server), 1);
+
+        // A sink's change reaches the devices alone, a new stream the mixer
+        // alone (events come in order on the one connection).
+        server.pactl({"set-sink-volume", "speakers", "30%"});
+        ASSERT_TRUE(qv::test::waitUntil([&] { return deviceChanges > 0; }));
+        EXPECT_EQ(mixerChanges, 0);
+        deviceChanges = 0;
+        player.setProcessEnvironment(server.environment());
+        player.setStandardInputFile("/dev/zero");
+        player.start("pacat", {"--playback", "--property=application.name=Player"});
+        ASSERT_TRUE(player.waitForStarted());
+        ASSERT_TRUE(qv::test::waitUntil([&] { return mixerChanges > 0; }));
+        server.pactl({"set-sink-volume", "speakers", "35%"});
+        ASSERT_TRUE(qv::test::waitUntil([&] { return deviceChanges > 0; }));
+
+        // One client going with a reading under way leaves the others listening.
+        devices->read([](AudioSystemState) { ADD_FAILURE() << "answered a client that is gone"; });
+    }
+    mixerChanges = 0;
+    const QString input = server.pactl({"list", "short", "sink-inputs"}).section('\t', 0, 0);
+    server.pactl({"set-sink-input-volume", input, "50%"});
+    EXPECT_TRUE(qv::test::waitUntil([&] { return mixerChanges > 0; }));
+    EXPECT_EQ(sessions(server), 1);
+    player.kill();
+    player.waitForFinished();
+
+    // The server goes: each listener hears it.
+    mixerChanges = 0;
+    recorderChanges = 0;
+    server.stop();
+    EXPECT_TRUE(qv::test::waitUntil([&] { return mixerChanges > 0 && recorderChanges > 0; }));
+    EXPECT_FALSE(recorders.snapshot().connected);
+    ASSERT_TRUE(server.start());
+
+    // Back, the connection stays while any of them listens, then goes.
+    EXPECT_TRUE(qv::test::waitUntil([&] {
+        std::optional<bool> listed;
+        mixer.list([&](bool ok, QList<AppStream>) { listed = ok; });
+        return qv::test::waitUntil([&] { return listed.has_value(); }) && *listed && sessions(server) == 1;
+    }));
+    mixer.listen(false);
+    recorders.stop();
+    EXPECT_TRUE(qv::test::waitUntil([&] { return sessions(server) == 0; }));
 }
 
 TEST(PulseAudioDevices, TransportComesFromTheBusTheInterfaceAndThePort)

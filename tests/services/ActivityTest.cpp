@@ -340,6 +340,91 @@ TEST(ActivitySampler, ProcessesFollowForksAndEndsWithoutListingEachTime)
         GTEST_SKIP() << "the machine forked during every try";
 }
 
+// Readings while the machine forks (this test's children among others)
+// hold every process a whole listing holds that began before the reading
+// did, in the folder's order, and none of the children that ended.
+TEST(ActivitySampler, ReadingsAmidForksHoldWhatAWholeListingHolds)
+{
+    using platform::ProcActivity::Process;
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("proc"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc"), fresh)); // listed whole each time
+    const auto pids = [](const QList<Process>& list) {
+        QList<qint32> all;
+        for (const Process& p : list)
+            all << p.pid;
+        return all;
+    };
+    const long tick = sysconf(_SC_CLK_TCK);
+    const auto bootTicks = [tick] {
+        timespec t = {};
+        ::clock_gettime(CLOCK_BOOTTIME, &t);
+        return quint64(t.tv_sec) * quint64(tick) + quint64(t.tv_nsec) * quint64(tick) / 1000000000u;
+    };
+    // Its start in clock ticks since boot (stat's 22nd field); none once gone.
+    const auto startOf = [](qint32 pid) -> std::optional<quint64> {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QByteArray stat = f.readAll();
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 19 ? std::optional<quint64>(fields[19].toULongLong()) : std::nullopt;
+    };
+    struct Child {
+        pid_t pid;
+        int wake;
+    };
+    const auto spawn = [] {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return Child{-1, -1};
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // Alone with its pipe's end: the others' wake-up ends close here.
+            char c;
+            ::dup2(fds[0], 0);
+            ::close_range(3, ~0u, 0);
+            (void)!::read(0, &c, 1);
+            ::_exit(0);
+        }
+        ::close(fds[0]);
+        return Child{pid, fds[1]};
+    };
+    const auto end = [](const Child& c) {
+        ::close(c.wake);
+        ::waitpid(c.pid, nullptr, 0);
+    };
+    std::vector<Child> alive;
+    std::vector<pid_t> ended;
+    for (int round = 0; round < 8; ++round) {
+        alive.push_back(spawn());
+        alive.push_back(spawn());
+        ASSERT_GT(alive.back().pid, 0);
+        if (round % 2 == 1) {
+            end(alive.front());
+            ended.push_back(alive.front().pid);
+            alive.erase(alive.begin());
+        }
+        QThread::msleep(60); // past the moment kernel files are shared for
+        const quint64 began = bootTicks();
+        const QList<qint32> kept = pids(platform::ProcActivity::processes(QStringLiteral("/proc")));
+        const QList<qint32> listed = pids(platform::ProcActivity::processes(fresh));
+        EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end())) << "round " << round;
+        for (const Child& c : alive)
+            EXPECT_TRUE(kept.contains(c.pid)) << "round " << round << ": child " << c.pid;
+        for (const pid_t pid : ended)
+            EXPECT_FALSE(kept.contains(pid)) << "round " << round << ": ended " << pid;
+        for (const qint32 pid : listed) {
+            if (kept.contains(pid))
+                continue;
+            const std::optional<quint64> start = startOf(pid);
+            EXPECT_TRUE(!start || *start + 1 >= began) << "round " << round << ": pid " << pid << " of before the reading is missing";
+        }
+    }
+    for (const Child& c : alive)
+        end(c);
+}
+
 // However low the open-file limit is set, the stat files kept open between
 // readings take a small share of it (run in a process of its own, whose
 // kept files start from none).

@@ -55,7 +55,7 @@ changes_within() {
     done
     echo no
 }
-check "both tiles share one connection to the sound server" 1 "$(eventually 1 pulse_sessions devices)"
+check "both tiles share one connection to the sound server" 1 "$(eventually 1 pulse_sessions listeners)"
 
 # Rows sit where the large layout puts them: Speakers, then Headphones.
 row_x=$((x + w * 40 / 100))
@@ -112,13 +112,13 @@ kill "$pulse_pid"
 wait "$pulse_pid" 2>/dev/null || true
 check "without a sound server the tiles change within 3 s" yes "$(changes_within before 30)"
 pulse_start
-check "the server back, the tiles listen to it again within 6 s" yes "$(within 60 'pulse_sessions devices' 1)"
+check "the server back, the tiles listen to it again within 6 s" yes "$(within 60 'pulse_sessions listeners' 1)"
 
 # Both tiles hidden: no connection is left; shown again, one comes back.
 widgets_visibility hide
-check "with both tiles hidden no connection is left" 0 "$(eventually 0 pulse_sessions devices)"
+check "with both tiles hidden no connection is left" 0 "$(eventually 0 pulse_sessions listeners)"
 widgets_visibility show
-check "shown again, the tiles share one connection" 1 "$(eventually 1 pulse_sessions devices)"
+check "shown again, the tiles share one connection" 1 "$(eventually 1 pulse_sessions listeners)"
 
 if [[ -n "$keep" ]]; then
     mkdir -p "$keep"
