@@ -10,7 +10,8 @@
 #include <chrono>
 #include <memory>
 
-Q_LOGGING_CATEGORY(lcSystemData, "quorvane.system.data")
+// Off unless QT_LOGGING_RULES asks: it notes every reading.
+Q_LOGGING_CATEGORY(lcSystemData, "quorvane.system.data", QtInfoMsg)
 
 namespace qv {
 

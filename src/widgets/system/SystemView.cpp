@@ -37,7 +37,8 @@
 #include <algorithm>
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcSystemTile, "quorvane.system.tile")
+// Each reading's line only when QT_LOGGING_RULES asks: one every two seconds would fill the session's log.
+Q_LOGGING_CATEGORY(lcSystemTile, "quorvane.system.tile", QtInfoMsg)
 
 namespace qv {
 
