@@ -86,17 +86,34 @@ bool holds(const NodeSet& set, const Node* n)
     return std::find(set.begin(), set.end(), n) != set.end();
 }
 
+// What a node on `path` (from the root) is measured in.
+Env envAlong(Env env, const NodeSet& path)
+{
+    for (const Node* n : path) {
+        if (n->kind == Node::Kind::Env)
+            env = static_cast<const EnvNode*>(n)->apply(env);
+        else if (n->kind == Node::Kind::Stack) {
+            const auto axis = static_cast<const StackNode*>(n)->axis;
+            env.stackAxis = axis == StackNode::Axis::Overlay ? 0 : quint8(axis);
+        }
+    }
+    return env;
+}
+
 struct TextEdits {
     const std::vector<Layout::TextEdit>& edits;
-    NodeSet changed; // the changed texts and every node holding one
-    NodeSet texts;
+    const Env& root;
+    NodeSet changed; // the texts measuring otherwise and every node holding one
+    NodeSet texts; // every changed text
+    NodeSet path; // from the root to the node visited
     bool found = false;
 
-    // Whether `n` holds a changed text; forgets the measures of those that do.
+    // Whether `n` holds a text that measures otherwise; forgets the measures of those that do.
     bool visit(const Node* n)
     {
         if (holds(changed, n))
             return true;
+        path.append(n);
         if (n->kind == Node::Kind::Id)
             edit(static_cast<const IdNode*>(n));
         bool held = false;
@@ -111,6 +128,7 @@ struct TextEdits {
             if (n->kind == Node::Kind::Decorate)
                 held |= visit(static_cast<const DecorateNode*>(n)->decoration.node().get());
         }
+        path.removeLast();
         if (!held)
             return false;
         n->forgetMeasures();
@@ -123,22 +141,28 @@ struct TextEdits {
         for (const Layout::TextEdit& e : edits) {
             if (e.id != idNode->id)
                 continue;
+            const qsizetype depth = path.size();
             const Node* n = idNode->content.node().get();
-            while (isWrap(n->kind))
+            while (isWrap(n->kind)) {
+                path.append(n);
                 n = static_cast<const WrapNode*>(n)->content.node().get();
+            }
+            const Env env = n->kind == Node::Kind::Text ? envAlong(root, path) : Env();
+            path.resize(depth);
             if (n->kind != Node::Kind::Text)
                 continue;
             found = true;
             // The tree is the caller's own; only a text's string changes.
             auto* t = const_cast<TextNode*>(static_cast<const TextNode*>(n));
-            if (t->text == e.text)
+            if (t->text == e.text || holds(texts, t))
                 continue;
+            // Taking the sizes it took, it moves nothing: it and its holders
+            // keep their sizes (its unwrapped lines are kept by the string).
+            const bool alike = t->measuresAlikeWith(e.text, env);
             t->text = e.text;
-            t->forgetMeasures();
-            if (!holds(changed, t)) {
+            texts.append(t);
+            if (!alike && !t->measuresAsItKept(env))
                 changed.append(t);
-                texts.append(t);
-            }
         }
     }
 };
@@ -181,8 +205,9 @@ std::optional<QRegion> Layout::setTexts(const std::vector<TextEdit>& edits)
 {
     if (m_root.isEmpty() || d->recs.empty())
         return std::nullopt;
-    TextEdits e{edits, {}, {}};
-    if (!e.visit(m_root.node().get()) || e.texts.isEmpty())
+    TextEdits e{edits, m_env, {}, {}, {}};
+    e.visit(m_root.node().get());
+    if (e.texts.isEmpty())
         return e.found ? std::optional<QRegion>(QRegion()) : std::nullopt;
     std::vector<Record>& before = d->before;
     before.swap(d->recs);

@@ -105,8 +105,13 @@ public:
     void forgetMeasures() const
     {
         m_cached = m_nextSlot = 0;
+        m_dropped = false;
         forgetKept();
     }
+    // Whether this node, measured again in `env`, gives every size it kept,
+    // all asked in `env` and none dropped for room: what holds it then
+    // measures as it did. It keeps the new sizes either way.
+    bool measuresAsItKept(const Env& env) const;
 
 protected:
     virtual Measured measureImpl(const Proposal& p, const Env& env) const = 0;
@@ -120,6 +125,7 @@ private:
     };
     mutable std::array<CacheEntry, 8> m_cache{};
     mutable quint8 m_cached = 0, m_nextSlot = 0;
+    mutable bool m_dropped = false;
 };
 
 // Nodes that wrap one content view and pass layout through unchanged unless they say otherwise.

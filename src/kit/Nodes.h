@@ -83,12 +83,24 @@ public:
         std::vector<std::pair<int, int>> lines; // start, length
     };
 
+    // Whether `next` in place of the text, in `env`, measures as the text
+    // did at every proposal since it was last changed: each answer was its
+    // unwrapped size, in that styling, and `next` unwraps to the same.
+    bool measuresAlikeWith(const QString& next, const Env& env) const;
+
 protected:
     Measured measureImpl(const Proposal& p, const Env& env) const override;
-    void forgetKept() const override { m_natural = Natural(); }
+    void forgetKept() const override
+    {
+        m_natural = Natural();
+        m_sized = Sized::Unasked;
+    }
 
 private:
     mutable Natural m_natural;
+    enum class Sized : quint8 { Unasked, ByNatural, Otherwise };
+    mutable Sized m_sized = Sized::Unasked;
+    mutable Env::MeasureKey m_sizedKey;
 };
 
 // Pictures and symbols: both have a natural size and may be made resizable.

@@ -447,7 +447,15 @@ TEST(KitText, TextsChangedInPlaceLayOutAsAFreshTree)
                  .padding(12);
          },
          {{"a", "12"}, {"b", "MB/s"}, {"c", "3 km/h"}},
-         {{{"a", "1234"}}, {{"a", "7"}, {"c", "12 km/h"}}, {{"b", "KB/s"}}, {{"c", "3 km/h"}}}},
+         {{{"a", "1234"}}, {{"a", "5678"}}, {{"a", "7"}, {"c", "12 km/h"}}, {{"b", "KB/s"}}, {{"c", "3 km/h"}}}},
+        {"the same sizes: digits of one width, a clock in monospaced digits",
+         [&](const Texts& m) {
+             return VStack({t(m, "time").font(Font::system(30, Weight::Semibold).monospacedDigit()),
+                            HStack({t(m, "day"), Spacer(), pill}), Text("below")})
+                 .padding(10);
+         },
+         {{"time", "12:34:56"}, {"day", "21"}},
+         {{{"time", "12:35:07"}}, {{"time", "12:35:08"}, {"day", "22"}}, {{"time", "1:00:00"}}}},
         {"wraps: more and fewer lines push the text below",
          [&](const Texts& m) {
              return VStack({t(m, "w").frame({.width = 90}), Text("below"), pill}).alignment(HAlign::Leading);
