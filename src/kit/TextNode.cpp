@@ -298,6 +298,14 @@ void TextNode::place(LayoutData& data, int rec, const Proposal& p, const Measure
     fitText(text, env, p.w, p.h, &t, m_natural);
 }
 
+void TextNode::replace(TextLines& t, const Proposal& p, const Env& env) const
+{
+    t.lines.clear();
+    t.widths.clear();
+    t.scale = 1;
+    fitText(text, env, p.w, p.h, &t, m_natural);
+}
+
 void TextNode::paint(PaintCtx& ctx, int rec, const Env& env) const
 {
     const Record& r = ctx.data.recs[size_t(rec)];

@@ -470,16 +470,19 @@ TEST(KitText, TextsChangedInPlaceLayOutAsAFreshTree)
          },
          {{"n", "12"}, {"u", "MB"}},
          {{{"n", "123456789"}}, {{"n", "123456789012345"}, {"u", "kilobytes"}}, {{"n", "4"}}}},
-        {"hidden: the other choice of a first fit, a shared text",
+        {"hidden: the other choice of a first fit, shared texts",
          [&](const Texts& m) {
              const View shared = t(m, "s");
-             return VStack({FirstThatFits({t(m, "f").font(Font::system(30)), t(m, "f").font(Font::system(12))},
+             // Shown first where it has no id.
+             const View raw = Text(m.at("r"));
+             return VStack({HStack({raw, Text("x")}).font(Font::system(16)),
+                            FirstThatFits({t(m, "f").font(Font::system(30)), t(m, "f").font(Font::system(12))},
                                           Axes::Horizontal)
                                 .frame({.maxWidth = 120}),
-                            shared, HStack({shared, Text("x")}).font(Font::system(20))});
+                            shared, HStack({shared, Text("x")}).font(Font::system(20)), raw.id("r")});
          },
-         {{"f", "fits"}, {"s", "1"}},
-         {{{"f", "does not fit at thirty"}}, {{"f", "fits"}, {"s", "22"}}, {{"f", "narrow"}}}},
+         {{"f", "fits"}, {"s", "1"}, {"r", "7"}},
+         {{{"f", "does not fit at thirty"}}, {{"f", "fits"}, {"s", "22"}}, {{"r", "wider"}}, {{"f", "narrow"}, {"r", "8"}}}},
         {"under a shadow, over a background",
          [&](const Texts& m) {
              return VStack({t(m, "a").padding(4).background(QColor(Qt::darkBlue), Shape::capsule()),
