@@ -183,8 +183,10 @@ struct TextIndex {
                 path.append(t);
                 t = static_cast<const WrapNode*>(t)->content.node().get();
             }
-            if (t->kind == Node::Kind::Text)
+            if (t->kind == Node::Kind::Text) {
                 marked.push_back({static_cast<const IdNode*>(n)->id, static_cast<const TextNode*>(t), envAlong(env, path)});
+                t->trackMeasures();
+            }
             path.resize(depth);
         });
         if (marked.empty())

@@ -234,11 +234,19 @@ Measured Node::measure(const Proposal& p, const Env& env, const Env::MeasureKey&
             return e.m;
     }
     const Measured m = cleanMeasured(measureImpl(q, env));
-    m_dropped |= m_cached == m_cache.size();
+    if (m_tracked) [[unlikely]]
+        noteAsked(key);
     m_cache[m_nextSlot] = CacheEntry{q.w, q.h, key, m};
     m_nextSlot = quint8((m_nextSlot + 1) % m_cache.size());
     m_cached = quint8(std::min<size_t>(m_cached + 1, m_cache.size()));
     return m;
+}
+
+void Node::noteAsked(const Env::MeasureKey& key) const
+{
+    m_dropped |= m_cached == m_cache.size();
+    // While one styling asks, every slot (the first too) holds it.
+    m_keys |= m_cached > 0 && !(m_cache[0].env == key);
 }
 
 bool Node::measuresAsItKept(const Env& env) const

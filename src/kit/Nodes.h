@@ -92,17 +92,10 @@ public:
 
 protected:
     Measured measureImpl(const Proposal& p, const Env& env) const override;
-    void forgetKept() const override
-    {
-        m_natural = Natural();
-        m_sized = Sized::Unasked;
-    }
+    void forgetKept() const override { m_natural = Natural(); }
 
 private:
     mutable Natural m_natural;
-    enum class Sized : quint8 { Unasked, ByNatural, Otherwise };
-    mutable Sized m_sized = Sized::Unasked;
-    mutable Env::MeasureKey m_sizedKey;
 };
 
 // Pictures and symbols: both have a natural size and may be made resizable.

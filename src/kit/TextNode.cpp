@@ -281,10 +281,7 @@ TextFit fitText(const QString& text, const Env& env, qreal propW, qreal propH, T
 Measured TextNode::measureImpl(const Proposal& p, const Env& env) const
 {
     const TextFit f = fitText(text, env, p.w, p.h, nullptr, m_natural);
-    const Env::MeasureKey key = env.measureKey();
-    if (m_sized == Sized::Unasked)
-        m_sizedKey = key;
-    m_sized = f.byNatural && m_sized != Sized::Otherwise && key == m_sizedKey ? Sized::ByNatural : Sized::Otherwise;
+    m_byNatural = m_byNatural && f.byNatural;
     Measured m;
     m.size = QSizeF(f.width, f.height);
     m.first = f.first;
@@ -355,18 +352,17 @@ void TextNode::paint(PaintCtx& ctx, int rec, const Env& env) const
 
 bool TextNode::measuresAlikeWith(const QString& next, const Env& env) const
 {
-    if (m_sized != Sized::ByNatural || !(env.measureKey() == m_sizedKey) || text.isEmpty() || next.isEmpty())
+    if (!m_byNatural || !askedOnlyIn(env.measureKey()) || text.isEmpty() || next.isEmpty())
         return false;
     const ResolvedFont rf = resolveFont(env.font);
     if (!rf.valid)
         return false;
-    const bool mono = env.font.isMonospacedDigit();
-    const Natural& was = naturalOf(text, env, rf, mono, m_natural);
-    const int count = was.count;
-    const qreal width = was.maxWidth;
-    Natural now;
-    naturalOf(next, env, rf, mono, now);
-    return now.count == count && now.maxWidth == width;
+    // Its unwrapped lines are kept from its measures in this styling.
+    const Natural& was = m_natural;
+    if (was.count < 0 || was.text.constData() != text.constData() || was.text.size() != text.size() || !(was.font == env.font))
+        return false;
+    const Wrapped now = wrapText(next, rf, env.font.isMonospacedDigit(), kInfinity, false, INT_MAX, nullptr);
+    return now.count == was.count && now.maxWidth == was.maxWidth;
 }
 
 } // namespace qv::kit
