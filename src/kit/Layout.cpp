@@ -107,7 +107,6 @@ Env envAlong(Env env, const NodeSet& path)
     return env;
 }
 
-
 // Whether a dirty record's new painting lies within the rectangles of the
 // texts among the dirty ones: containers that paint nothing themselves move
 // nothing but their content.
