@@ -2,6 +2,7 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+
+#include <time.h>
 
 // Counts heap allocations so the benchmark can show they do not grow with paints.
 namespace {
@@ -226,5 +229,44 @@ void BM_ChartLinesLaid(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ChartLinesLaid)->Unit(benchmark::kMicrosecond);
+
+// The cost of a picture handed to the pool and back (Arg 1) against the same
+// picture painted on this thread (Arg 0): the whole process's CPU time an
+// iteration, with the pool thread asleep before each, as when a desktop
+// paints once a second. The drawing is a small fill, so what differs is the
+// hand-off itself (the two wakes and the pool's locking).
+void BM_PictureHandOff(benchmark::State& state)
+{
+    QImage image(480, 360, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    const auto draw = [](QPainter& q) { q.fillRect(QRectF(10, 10, 20, 20), QColor(90, 160, 255)); };
+    const auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+    };
+    double spent = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QThread::usleep(2000);
+        state.ResumeTiming();
+        const double before = cpu();
+        QPainter p(&image);
+        if (state.range(0)) {
+            paintAsOnePicture(p, QRectF(0, 0, 240, 180), draw);
+        } else {
+            QImage picture(240, 180, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            QPainter q(&picture);
+            draw(q);
+            q.end();
+            p.drawImage(0, 0, picture);
+        }
+        p.end();
+        spent += cpu() - before;
+    }
+    state.counters["process_cpu_us"] = spent / double(state.iterations());
+}
+BENCHMARK(BM_PictureHandOff)->Arg(0)->Arg(1)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
