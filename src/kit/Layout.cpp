@@ -11,14 +11,21 @@ namespace qv::kit {
 
 Layout::Layout() : d(std::make_unique<LayoutData>()) {}
 
-Layout::~Layout() = default;
-
 void Layout::run(const View& root, const QSizeF& size, const Env& env)
 {
-    d->clear();
     m_root = root;
     m_env = env;
     m_size = size;
+    m_texts.reset();
+    lay();
+}
+
+void Layout::lay()
+{
+    d->clear();
+    const View& root = m_root;
+    const Env& env = m_env;
+    const QSizeF size = m_size;
     auto clean = [](qreal v) { return std::isfinite(v) && v > 0 ? v : 0.0; };
     const Proposal p{clean(size.width()), clean(size.height())};
     const Measured m = root.node()->measure(p, env);
@@ -86,62 +93,19 @@ bool holds(const NodeSet& set, const Node* n)
     return std::find(set.begin(), set.end(), n) != set.end();
 }
 
-struct TextEdits {
-    const std::vector<Layout::TextEdit>& edits;
-    NodeSet changed; // the changed texts and every node holding one
-    NodeSet texts;
-    bool found = false;
-
-    // Whether `n` holds a changed text; forgets the measures of those that do.
-    bool visit(const Node* n)
-    {
-        if (holds(changed, n))
-            return true;
-        if (n->kind == Node::Kind::Id)
-            edit(static_cast<const IdNode*>(n));
-        bool held = false;
-        if (n->kind == Node::Kind::Stack) {
-            for (const View& c : static_cast<const StackNode*>(n)->children)
-                held |= !c.isEmpty() && visit(c.node().get());
-        } else if (n->kind == Node::Kind::FirstFit) {
-            for (const View& c : static_cast<const FirstFitNode*>(n)->children)
-                held |= !c.isEmpty() && visit(c.node().get());
-        } else if (isWrap(n->kind)) {
-            held = visit(static_cast<const WrapNode*>(n)->content.node().get());
-            if (n->kind == Node::Kind::Decorate)
-                held |= visit(static_cast<const DecorateNode*>(n)->decoration.node().get());
-        }
-        if (!held)
-            return false;
-        n->forgetMeasures();
-        changed.append(n);
-        return true;
-    }
-
-    void edit(const IdNode* idNode)
-    {
-        for (const Layout::TextEdit& e : edits) {
-            if (e.id != idNode->id)
-                continue;
-            const Node* n = idNode->content.node().get();
-            while (isWrap(n->kind))
-                n = static_cast<const WrapNode*>(n)->content.node().get();
-            if (n->kind != Node::Kind::Text)
-                continue;
-            found = true;
-            // The tree is the caller's own; only a text's string changes.
-            auto* t = const_cast<TextNode*>(static_cast<const TextNode*>(n));
-            if (t->text == e.text)
-                continue;
-            t->text = e.text;
-            t->forgetMeasures();
-            if (!holds(changed, t)) {
-                changed.append(t);
-                texts.append(t);
-            }
+// What a node on `path` (from the root) is measured in.
+Env envAlong(Env env, const NodeSet& path)
+{
+    for (const Node* n : path) {
+        if (n->kind == Node::Kind::Env)
+            env = static_cast<const EnvNode*>(n)->apply(env);
+        else if (n->kind == Node::Kind::Stack) {
+            const auto axis = static_cast<const StackNode*>(n)->axis;
+            env.stackAxis = axis == StackNode::Axis::Overlay ? 0 : quint8(axis);
         }
     }
-};
+    return env;
+}
 
 // Whether a dirty record's new painting lies within the rectangles of the
 // texts among the dirty ones: containers that paint nothing themselves move
@@ -175,22 +139,148 @@ QRect textReach(const QRectF& r)
     return r.adjusted(-across, -down, across, down).toAlignedRect();
 }
 
+// Drawn through a turn, a shadow or a moving part, a text reaches elsewhere.
+bool reachesOnlyItsFrame(const LayoutData& d, const Record& r)
+{
+    for (int p = r.parent; p >= 0; p = d.recs[size_t(p)].parent) {
+        const Node::Kind k = d.recs[size_t(p)].node->kind;
+        if (k == Node::Kind::Transform || k == Node::Kind::Shadow || k == Node::Kind::Animated)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+// Where a kept tree's marked texts lie: each with the styling it is
+// measured in, and every way down to it from the root (a shared text has
+// more than one), found once for the tree.
+struct TextIndex {
+    struct Marked {
+        QString id;
+        const TextNode* text;
+        Env env;
+    };
+    struct Way {
+        const TextNode* text;
+        std::vector<const Node*> holders; // the root first
+    };
+    std::vector<Marked> marked;
+    std::vector<Way> ways;
+
+    void build(const Node* root, const Env& env)
+    {
+        marked.clear();
+        ways.clear();
+        NodeSet path;
+        walk(root, path, [&](const Node* n) {
+            if (n->kind != Node::Kind::Id)
+                return;
+            const qsizetype depth = path.size();
+            const Node* t = static_cast<const IdNode*>(n)->content.node().get();
+            while (isWrap(t->kind)) {
+                path.append(t);
+                t = static_cast<const WrapNode*>(t)->content.node().get();
+            }
+            if (t->kind == Node::Kind::Text) {
+                marked.push_back({static_cast<const IdNode*>(n)->id, static_cast<const TextNode*>(t), envAlong(env, path)});
+                t->trackMeasures();
+            }
+            path.resize(depth);
+        });
+        if (marked.empty())
+            return;
+        walk(root, path, [&](const Node* n) {
+            if (n->kind != Node::Kind::Text)
+                return;
+            if (std::any_of(marked.begin(), marked.end(), [n](const Marked& m) { return m.text == n; }))
+                ways.push_back({static_cast<const TextNode*>(n), std::vector<const Node*>(path.begin(), path.end() - 1)});
+        });
+    }
+
+    // Calls `at` on every node on every way down, `path` ending at it.
+    template<typename At>
+    static void walk(const Node* n, NodeSet& path, const At& at)
+    {
+        path.append(n);
+        at(n);
+        if (n->kind == Node::Kind::Stack) {
+            for (const View& c : static_cast<const StackNode*>(n)->children)
+                if (!c.isEmpty())
+                    walk(c.node().get(), path, at);
+        } else if (n->kind == Node::Kind::FirstFit) {
+            for (const View& c : static_cast<const FirstFitNode*>(n)->children)
+                if (!c.isEmpty())
+                    walk(c.node().get(), path, at);
+        } else if (isWrap(n->kind)) {
+            walk(static_cast<const WrapNode*>(n)->content.node().get(), path, at);
+            if (n->kind == Node::Kind::Decorate)
+                walk(static_cast<const DecorateNode*>(n)->decoration.node().get(), path, at);
+        }
+        path.removeLast();
+    }
+};
+
+Layout::~Layout() = default;
 
 std::optional<QRegion> Layout::setTexts(const std::vector<TextEdit>& edits)
 {
     if (m_root.isEmpty() || d->recs.empty())
         return std::nullopt;
-    TextEdits e{edits, {}, {}};
-    if (!e.visit(m_root.node().get()) || e.texts.isEmpty())
-        return e.found ? std::optional<QRegion>(QRegion()) : std::nullopt;
+    if (!m_texts) {
+        m_texts = std::make_unique<TextIndex>();
+        m_texts->build(m_root.node().get(), m_env);
+    }
+    bool found = false;
+    NodeSet texts, moved; // the changed texts; those measuring otherwise
+    std::vector<Env> envs; // what each is measured in
+    for (const TextEdit& e : edits) {
+        for (const TextIndex::Marked& m : m_texts->marked) {
+            if (m.id != e.id)
+                continue;
+            found = true;
+            // The tree is the caller's own; only a text's string changes.
+            auto* t = const_cast<TextNode*>(m.text);
+            if (t->text == e.text || holds(texts, t))
+                continue;
+            // Taking the sizes it took, it moves nothing: it and its holders
+            // keep their sizes (its unwrapped lines are kept by the string).
+            const bool alike = t->measuresAlikeWith(e.text, m.env);
+            t->text = e.text;
+            texts.append(t);
+            envs.push_back(m.env);
+            if (!alike && !t->measuresAsItKept(m.env))
+                moved.append(t);
+        }
+    }
+    if (texts.isEmpty())
+        return found ? std::optional<QRegion>(QRegion()) : std::nullopt;
+    for (const TextIndex::Way& w : m_texts->ways) {
+        if (holds(moved, w.text))
+            for (const Node* n : w.holders)
+                n->forgetMeasures();
+    }
+    const QRect whole = QRectF(QPointF(0, 0), m_size).toAlignedRect();
+    QRegion region;
+    if (moved.isEmpty()) {
+        // Every node measures as it did, so every frame stays: only the
+        // changed texts' lines are laid again, where they were placed.
+        for (const Record& r : d->recs) {
+            const auto at = std::find(texts.begin(), texts.end(), r.node);
+            if (at == texts.end() || r.extra < 0)
+                continue;
+            static_cast<const TextNode*>(r.node)->replace(d->texts[size_t(r.extra)], r.prop, envs[size_t(at - texts.begin())]);
+            if (!reachesOnlyItsFrame(*d, r))
+                return QRegion(whole);
+            region |= textReach(QRectF(r.abs, r.size));
+        }
+        return region & whole;
+    }
     std::vector<Record>& before = d->before;
     before.swap(d->recs);
-    run(m_root, m_size, m_env);
-    const QRect whole = QRectF(QPointF(0, 0), m_size).toAlignedRect();
+    lay();
     if (before.size() != d->recs.size())
         return QRegion(whole);
-    QRegion region;
     for (size_t i = 0; i < before.size(); ++i) {
         const Record& a = before[i];
         const Record& b = d->recs[i];
@@ -199,17 +289,13 @@ std::optional<QRegion> Layout::setTexts(const std::vector<TextEdit>& edits)
         // Exactly, not within Qt's fuzz: any move can move a pixel.
         const bool dirty = a.abs.x() != b.abs.x() || a.abs.y() != b.abs.y() || a.size.width() != b.size.width()
             || a.size.height() != b.size.height() || a.prop.w != b.prop.w || a.prop.h != b.prop.h
-            || holds(e.texts, b.node);
+            || holds(texts, b.node);
         if (!dirty || paintsNothingOfItsOwn(b.node))
             continue;
         if (b.node->kind != Node::Kind::Text)
             return QRegion(whole);
-        // Drawn through a turn, a shadow or a moving part, it reaches elsewhere.
-        for (int p = b.parent; p >= 0; p = d->recs[size_t(p)].parent) {
-            const Node::Kind k = d->recs[size_t(p)].node->kind;
-            if (k == Node::Kind::Transform || k == Node::Kind::Shadow || k == Node::Kind::Animated)
-                return QRegion(whole);
-        }
+        if (!reachesOnlyItsFrame(*d, b))
+            return QRegion(whole);
         region |= textReach(QRectF(a.abs, a.size));
         region |= textReach(QRectF(b.abs, b.size));
     }

@@ -15,6 +15,7 @@ class QPainter;
 namespace qv::kit {
 
 class LayoutData;
+struct TextIndex;
 
 // Lays a view tree out in a tile and paints it. Keep one per view and reuse it:
 // its buffers are kept between frames, so repaints allocate nothing new for layout.
@@ -80,7 +81,10 @@ public:
     QStringList textLines(const QString& id) const;
 
 private:
+    void lay();
+
     std::unique_ptr<LayoutData> d;
+    std::unique_ptr<TextIndex> m_texts;
     View m_root;
     Env m_env;
     QSizeF m_size;

@@ -105,12 +105,30 @@ public:
     void forgetMeasures() const
     {
         m_cached = m_nextSlot = 0;
+        m_dropped = m_keys = false;
+        m_byNatural = true;
         forgetKept();
     }
+    // Has this text note from now on what its measures were asked in, for
+    // measuresAsItKept and TextNode::measuresAlikeWith (which until it is
+    // next forgotten know nothing of what came before).
+    void trackMeasures() const
+    {
+        m_tracked = m_dropped = m_keys = true;
+        m_byNatural = false;
+    }
+    // Whether this text, measured again in `env`, gives every size it kept,
+    // all asked in `env` and none dropped for room: what holds it then
+    // measures as it did. It keeps the new sizes either way.
+    bool measuresAsItKept(const Env& env) const;
 
 protected:
     virtual Measured measureImpl(const Proposal& p, const Env& env) const = 0;
     virtual void forgetKept() const {}
+    // Since the measures were last forgotten: whether all were asked in the
+    // styling `key`, and (a text's) whether each was its unwrapped size.
+    bool askedOnlyIn(const Env::MeasureKey& key) const { return m_cached > 0 && !m_keys && m_cache[0].env == key; }
+    mutable bool m_byNatural = true;
 
 private:
     struct CacheEntry {
@@ -118,8 +136,11 @@ private:
         Env::MeasureKey env;
         Measured m;
     };
+    [[gnu::noinline]] void noteAsked(const Env::MeasureKey& key) const;
     mutable std::array<CacheEntry, 8> m_cache{};
     mutable quint8 m_cached = 0, m_nextSlot = 0;
+    // Noted once tracked: one dropped for room; asked in more than one styling.
+    mutable bool m_tracked = false, m_dropped = false, m_keys = false;
 };
 
 // Nodes that wrap one content view and pass layout through unchanged unless they say otherwise.

@@ -234,10 +234,40 @@ Measured Node::measure(const Proposal& p, const Env& env, const Env::MeasureKey&
             return e.m;
     }
     const Measured m = cleanMeasured(measureImpl(q, env));
+    if (m_tracked) [[unlikely]]
+        noteAsked(key);
     m_cache[m_nextSlot] = CacheEntry{q.w, q.h, key, m};
     m_nextSlot = quint8((m_nextSlot + 1) % m_cache.size());
     m_cached = quint8(std::min<size_t>(m_cached + 1, m_cache.size()));
     return m;
+}
+
+void Node::noteAsked(const Env::MeasureKey& key) const
+{
+    m_dropped |= m_cached == m_cache.size();
+    // While one styling asks, every slot (the first too) holds it.
+    m_keys |= m_cached > 0 && !(m_cache[0].env == key);
+}
+
+bool Node::measuresAsItKept(const Env& env) const
+{
+    const Env::MeasureKey key = env.measureKey();
+    const bool complete = !m_dropped;
+    const quint8 count = m_cached;
+    const auto kept = m_cache;
+    forgetMeasures();
+    bool alike = complete;
+    for (quint8 i = 0; i < count; ++i) {
+        const CacheEntry& e = kept[i];
+        if (!(e.env == key)) {
+            alike = false;
+            continue;
+        }
+        const Measured m = measure(Proposal{e.w, e.h}, env, key);
+        alike = alike && m.size.width() == e.m.size.width() && m.size.height() == e.m.size.height()
+            && m.first == e.m.first && m.last == e.m.last;
+    }
+    return alike;
 }
 
 void Node::place(LayoutData&, int, const Proposal&, const Measured&, const Env&) const {}

@@ -83,6 +83,13 @@ public:
         std::vector<std::pair<int, int>> lines; // start, length
     };
 
+    // Whether `next` in place of the text, in `env`, measures as the text
+    // did at every proposal since it was last changed: each answer was its
+    // unwrapped size, in that styling, and `next` unwraps to the same.
+    bool measuresAlikeWith(const QString& next, const Env& env) const;
+    // Lays the lines of a text placed before at `p` again (its string changed).
+    void replace(TextLines& t, const Proposal& p, const Env& env) const;
+
 protected:
     Measured measureImpl(const Proposal& p, const Env& env) const override;
     void forgetKept() const override { m_natural = Natural(); }

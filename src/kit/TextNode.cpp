@@ -123,6 +123,9 @@ struct TextFit {
     qreal width = 0;
     qreal height = 0;
     qreal first = 0, last = 0;
+    // Sized by the unwrapped lines' count and widest line alone (or by no
+    // room at all): another text with those measures the same here.
+    bool byNatural = false;
 };
 
 // Finds the largest scale (down to the minimum factor) at which the text fits
@@ -169,6 +172,9 @@ TextFit fitText(const QString& text, const Env& env, qreal propW, qreal propH, T
 
     const qreal ellipsis = rf.ellipsis * rf.scale;
     const TextNode::Natural& natural = naturalOf(text, env, rf, mono, memo);
+    // One line as wide as the proposal or narrower keeps its whole line at
+    // whatever scale the height leaves it.
+    fit.byNatural = natural.count == 1 && natural.maxWidth <= W + kEps;
     qreal s = 1;
     bool ok = natural.count <= limit && natural.maxWidth <= W + kEps && blockH(natural.count, 1) <= H + kEps;
     if (!ok && W / minS + kEps < ellipsis) {
@@ -220,6 +226,7 @@ TextFit fitText(const QString& text, const Env& env, qreal propW, qreal propH, T
         // Every line fits whole, so wrapping at the proposal gives the unwrapped lines.
         fit.width = natural.maxWidth;
         fit.lines = natural.count;
+        fit.byNatural = true;
         if (out) {
             for (const auto& [start, len] : natural.lines) {
                 out->lines.push_back(text.mid(start, len));
@@ -239,6 +246,7 @@ TextFit fitText(const QString& text, const Env& env, qreal propW, qreal propH, T
             fit.lines = 0;
             fit.height = blockH(1, s);
             fit.first = fit.last = rf.ascent * s;
+            fit.byNatural = true;
             if (out)
                 out->scale = s;
             return fit;
@@ -273,6 +281,7 @@ TextFit fitText(const QString& text, const Env& env, qreal propW, qreal propH, T
 Measured TextNode::measureImpl(const Proposal& p, const Env& env) const
 {
     const TextFit f = fitText(text, env, p.w, p.h, nullptr, m_natural);
+    m_byNatural = m_byNatural && f.byNatural;
     Measured m;
     m.size = QSizeF(f.width, f.height);
     m.first = f.first;
@@ -283,6 +292,14 @@ Measured TextNode::measureImpl(const Proposal& p, const Env& env) const
 void TextNode::place(LayoutData& data, int rec, const Proposal& p, const Measured&, const Env& env) const
 {
     TextLines& t = data.newText(rec);
+    fitText(text, env, p.w, p.h, &t, m_natural);
+}
+
+void TextNode::replace(TextLines& t, const Proposal& p, const Env& env) const
+{
+    t.lines.clear();
+    t.widths.clear();
+    t.scale = 1;
     fitText(text, env, p.w, p.h, &t, m_natural);
 }
 
@@ -331,6 +348,21 @@ void TextNode::paint(PaintCtx& ctx, int rec, const Env& env) const
         }
     }
     p.setWorldTransform(old);
+}
+
+bool TextNode::measuresAlikeWith(const QString& next, const Env& env) const
+{
+    if (!m_byNatural || !askedOnlyIn(env.measureKey()) || text.isEmpty() || next.isEmpty())
+        return false;
+    const ResolvedFont rf = resolveFont(env.font);
+    if (!rf.valid)
+        return false;
+    // Its unwrapped lines are kept from its measures in this styling.
+    const Natural& was = m_natural;
+    if (was.count < 0 || was.text.constData() != text.constData() || was.text.size() != text.size() || !(was.font == env.font))
+        return false;
+    const Wrapped now = wrapText(next, rf, env.font.isMonospacedDigit(), kInfinity, false, INT_MAX, nullptr);
+    return now.count == was.count && now.maxWidth == was.maxWidth;
 }
 
 } // namespace qv::kit

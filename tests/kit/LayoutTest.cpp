@@ -447,7 +447,15 @@ TEST(KitText, TextsChangedInPlaceLayOutAsAFreshTree)
                  .padding(12);
          },
          {{"a", "12"}, {"b", "MB/s"}, {"c", "3 km/h"}},
-         {{{"a", "1234"}}, {{"a", "7"}, {"c", "12 km/h"}}, {{"b", "KB/s"}}, {{"c", "3 km/h"}}}},
+         {{{"a", "1234"}}, {{"a", "5678"}}, {{"a", "7"}, {"c", "12 km/h"}}, {{"b", "KB/s"}}, {{"c", "3 km/h"}}}},
+        {"the same sizes: digits of one width, a clock in monospaced digits",
+         [&](const Texts& m) {
+             return VStack({t(m, "time").font(Font::system(30, Weight::Semibold).monospacedDigit()),
+                            HStack({t(m, "day"), Spacer(), pill}), Text("below")})
+                 .padding(10);
+         },
+         {{"time", "12:34:56"}, {"day", "21"}},
+         {{{"time", "12:35:07"}}, {{"time", "12:35:08"}, {"day", "22"}}, {{"time", "1:00:00"}}}},
         {"wraps: more and fewer lines push the text below",
          [&](const Texts& m) {
              return VStack({t(m, "w").frame({.width = 90}), Text("below"), pill}).alignment(HAlign::Leading);
@@ -462,16 +470,19 @@ TEST(KitText, TextsChangedInPlaceLayOutAsAFreshTree)
          },
          {{"n", "12"}, {"u", "MB"}},
          {{{"n", "123456789"}}, {{"n", "123456789012345"}, {"u", "kilobytes"}}, {{"n", "4"}}}},
-        {"hidden: the other choice of a first fit, a shared text",
+        {"hidden: the other choice of a first fit, shared texts",
          [&](const Texts& m) {
              const View shared = t(m, "s");
-             return VStack({FirstThatFits({t(m, "f").font(Font::system(30)), t(m, "f").font(Font::system(12))},
+             // Shown first where it has no id.
+             const View raw = Text(m.at("r"));
+             return VStack({HStack({raw, Text("x")}).font(Font::system(16)),
+                            FirstThatFits({t(m, "f").font(Font::system(30)), t(m, "f").font(Font::system(12))},
                                           Axes::Horizontal)
                                 .frame({.maxWidth = 120}),
-                            shared, HStack({shared, Text("x")}).font(Font::system(20))});
+                            shared, HStack({shared, Text("x")}).font(Font::system(20)), raw.id("r")});
          },
-         {{"f", "fits"}, {"s", "1"}},
-         {{{"f", "does not fit at thirty"}}, {{"f", "fits"}, {"s", "22"}}, {{"f", "narrow"}}}},
+         {{"f", "fits"}, {"s", "1"}, {"r", "7"}},
+         {{{"f", "does not fit at thirty"}}, {{"f", "fits"}, {"s", "22"}}, {{"r", "wider"}}, {{"f", "narrow"}, {"r", "8"}}}},
         {"under a shadow, over a background",
          [&](const Texts& m) {
              return VStack({t(m, "a").padding(4).background(QColor(Qt::darkBlue), Shape::capsule()),

@@ -299,7 +299,9 @@ void NetworkView::tick(const NetSample& sample)
             update(m_tickArea);
         return;
     }
-    relayout();
+    // New numbers (the same address and readout) change the kept body's texts in place.
+    if (before.address != now.address || before.ago != now.ago || !retextRates())
+        relayout();
     m_shown = now;
     // Only the parts whose texts, chart or place changed.
     QRegion changed;
@@ -317,6 +319,25 @@ void NetworkView::tick(const NetSample& sample)
     m_tickArea = changed.boundingRect();
     if (!changed.isEmpty())
         update(changed.boundingRect());
+}
+
+bool NetworkView::retextRates()
+{
+    if (!m_chartSeries)
+        return false;
+    const NetworkWidget::Pair rates = shownRates(), peaks = NetworkWidget::peaks(shownHistory());
+    const auto [downNumber, downUnit] = NetworkWidget::format(rates.d, m_bits);
+    const auto [upNumber, upUnit] = NetworkWidget::format(rates.u, m_bits);
+    std::vector<kit::Layout::TextEdit> edits{{QStringLiteral("down.number"), downNumber},
+                                             {QStringLiteral("down.unit"), downUnit},
+                                             {QStringLiteral("up.number"), upNumber},
+                                             {QStringLiteral("up.unit"), upUnit},
+                                             {QStringLiteral("peak.down"), joined(2, peaks.d)},
+                                             {QStringLiteral("peak.up"), joined(3, peaks.u)}};
+    if (!m_layout.setTexts(edits))
+        return false;
+    *m_chartSeries = shownHistory();
+    return true;
 }
 
 NetworkView::Shown NetworkView::shown() const

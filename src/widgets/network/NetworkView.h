@@ -51,6 +51,9 @@ private:
     void restartSampling();
     void followClock();
     void relayout();
+    // Gives the laid-out body the shown rates, peaks and pairs without
+    // building it again; false where it shows none of them.
+    bool retextRates();
     // What a tick may change, as the tile draws it.
     struct Shown {
         std::pair<QString, QString> rates;

@@ -333,9 +333,46 @@ void SensorUseView::minute(const QDateTime& date)
     // Live, only how long a sensor has been on and when earlier uses ended
     // follow the clock (a demo's uses move with it): a minute that changes
     // neither lays nothing out.
-    if (isLive() && clockTexts(shown(), m_now) == m_laidClock)
+    const SensorUseWidget::Shown now = shown();
+    const QStringList clock = clockTexts(now, m_now);
+    if (isLive() && clock == m_laidClock)
         return;
-    relayout();
+    if (!retextClock(now, clock))
+        relayout();
+}
+
+bool SensorUseView::retextClock(const SensorUseWidget::Shown& now, const QStringList& clock)
+{
+    // The same uses (a demo's move with the clock) with other lengths and times only.
+    const auto apart = [](SensorUseWidget::Shown s) {
+        s.use.cameraSince.reset();
+        s.use.microphoneSince.reset();
+        for (SensorEvent& e : s.earlier)
+            e = {QUuid(), e.sensor, e.app, {}, {}}; // its id and times are not shown
+        return std::pair(s.use, s.earlier);
+    };
+    if (!m_laidShown || clock.size() != m_laidClock.size() || apart(now) != apart(*m_laidShown)
+        || bool(now.use.cameraSince) != bool(m_laidShown->use.cameraSince)
+        || bool(now.use.microphoneSince) != bool(m_laidShown->use.microphoneSince))
+        return false;
+    std::vector<kit::Layout::TextEdit> edits;
+    const auto length = [&](Sensor s, bool on, const std::optional<QDateTime>& since) {
+        if (on && since)
+            edits.push_back({QStringLiteral("length.") + sensorID(s), SensorUseWidget::duration(*since, m_now)});
+    };
+    length(Sensor::camera, now.use.cameraOn && now.use.hasCamera, now.use.cameraSince);
+    length(Sensor::microphone, now.use.microphoneOn, now.use.microphoneSince);
+    for (qsizetype i = 0; i < now.earlier.size(); ++i)
+        edits.push_back({QStringLiteral("earlier.when.") + QString::number(i), SensorUseWidget::when(now.earlier[i].to, m_now)});
+    const std::optional<QRegion> changed = m_layout.setTexts(edits);
+    if (!changed)
+        return false;
+    m_laidShown = now;
+    m_laidClock = clock;
+    ++m_layouts;
+    placeControls(now);
+    updatePart(*changed);
+    return true;
 }
 
 QStringList SensorUseView::clockTexts(const SensorUseWidget::Shown& s, const QDateTime& now)
@@ -371,6 +408,7 @@ void SensorUseView::relayout()
     l.shown = shown();
     l.now = m_now;
     m_laidClock = clockTexts(l.shown, l.now);
+    m_laidShown = l.shown;
     ++m_layouts;
     const auto tint = [this, &l](const QColor& c) { return m_env.themeStore ? m_env.themeStore->tint(c, 0, &l.theme) : c; };
     l.camera = tint(SensorUseWidget::cameraGreen);

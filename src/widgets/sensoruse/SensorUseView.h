@@ -63,7 +63,12 @@ private:
 
     bool m_onScreen = false;
     QDateTime m_now;
+    // Gives the laid-out body the lengths and times of `now` in place, where
+    // they are all the clock changed; false where it must be laid out anew.
+    bool retextClock(const SensorUseWidget::Shown& now, const QStringList& clock);
+
     QStringList m_laidClock; // clockTexts of the last layout
+    std::optional<SensorUseWidget::Shown> m_laidShown;
     int m_layouts = 0;
     SensorUseMonitor::Hold m_hold;
     QPointer<SensorUseMonitor> m_followed;
