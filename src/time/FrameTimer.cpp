@@ -87,7 +87,8 @@ private:
     void run(int interval)
     {
         m_interval = interval;
-        m_offGrid = 0;
+        m_lastBeat = 0;
+        m_lateBefore = false;
         m_aligning = alignable(interval);
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.start(m_aligning ? int(interval - monotonicMs() % interval) : interval);
@@ -104,11 +105,15 @@ private:
         }
         if (!alignable(m_interval))
             return;
-        // A wake later than a whole beat moves a coarse timer off its
-        // boundaries: two beats off them in a row, and it is laid again.
-        const qint64 off = monotonicMs() % m_interval;
-        m_offGrid = off > m_interval / 4 && off < m_interval - 2 ? m_offGrid + 1 : 0;
-        if (m_offGrid >= 2)
+        // Only a wake later than a whole beat moves a coarse timer off its
+        // boundaries (it starts again from that wake): the beat after such a
+        // one, if it is off them, lays the beat again.
+        const qint64 at = monotonicMs();
+        const bool check = m_lateBefore;
+        m_lateBefore = m_lastBeat && at - m_lastBeat > m_interval * 7 / 4;
+        m_lastBeat = at;
+        const qint64 off = at % m_interval;
+        if (check && off > m_interval / 4 && off < m_interval - 2)
             run(m_interval);
     }
 
@@ -157,7 +162,8 @@ private:
     quint64 m_beats = 0;
     int m_interval = 0; // the beat's, whatever its timer's first wait
     bool m_aligning = false;
-    int m_offGrid = 0;
+    qint64 m_lastBeat = 0; // monotonic milliseconds
+    bool m_lateBefore = false;
 };
 
 FrameTimer::FrameTimer(QObject* parent)
