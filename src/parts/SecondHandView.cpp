@@ -185,10 +185,14 @@ QRect SecondHandView::handRect(double turn) const
     return box.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
 }
 
-QRegion SecondHandView::handBands(double turn) const
+SecondHandView::Bands SecondHandView::handBands(double turn) const
 {
-    if (m_diameter <= 0 || m_pictureBox.isEmpty() || m_inked.isEmpty())
-        return handRect(turn);
+    Bands rows;
+    if (m_diameter <= 0 || m_pictureBox.isEmpty() || m_inked.isEmpty()) {
+        if (const QRect r = handRect(turn); !r.isEmpty())
+            rows.append(r);
+        return rows;
+    }
     // Across a slanted hand its square is mostly clear: bands of a few rows,
     // each as wide as the turned picture (and its shadow) reaches in it.
     // Only the pictures' inked parts are turned: nothing reaches past them.
@@ -212,7 +216,6 @@ QRegion SecondHandView::handBands(double turn) const
         reach |= t.mapRect(box);
     }
     const QRect bounds = reach.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
-    QVarLengthArray<QRect, 16> rows;
     for (int y0 = bounds.top() - bounds.top() % band; y0 <= bounds.bottom(); y0 += band) {
         const double top = y0 - 2, bottom = y0 + band + 2;
         double left = std::numeric_limits<double>::infinity(), right = -left;
@@ -256,10 +259,69 @@ QRegion SecondHandView::handBands(double turn) const
         rows[joined++] = r;
     }
     rows.resize(joined);
-    // Sorted by rows and apart: made in one step, not merged band by band.
-    QRegion bands;
-    bands.setRects(rows.constData(), int(rows.size()));
-    return bands;
+    return rows;
+}
+
+QRegion SecondHandView::unitedBands(const Bands& a, const Bands& b)
+{
+    // Cut at every band's top and bottom: between two cuts each set covers
+    // the rows with one rectangle or none.
+    QVarLengthArray<int, 64> cuts;
+    for (const Bands* bands : {&a, &b})
+        for (const QRect& r : *bands) {
+            cuts.append(r.top());
+            cuts.append(r.bottom() + 1);
+        }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    QVarLengthArray<QRect, 64> out;
+    qsizetype ia = 0, ib = 0, last = 0, lastCount = 0; // the rows above: where in `out`, how many
+    for (qsizetype k = 0; k + 1 < cuts.size(); ++k) {
+        const int top = cuts[k], bottom = cuts[k + 1] - 1;
+        while (ia < a.size() && a[ia].bottom() < top)
+            ++ia;
+        while (ib < b.size() && b[ib].bottom() < top)
+            ++ib;
+        const QRect* ra = ia < a.size() && a[ia].top() <= top ? &a[ia] : nullptr;
+        const QRect* rb = ib < b.size() && b[ib].top() <= top ? &b[ib] : nullptr;
+        int spans[4];
+        int n = 0;
+        if (ra && rb) {
+            const QRect* first = ra->left() <= rb->left() ? ra : rb;
+            const QRect* second = first == ra ? rb : ra;
+            spans[n++] = first->left();
+            if (second->left() <= first->right() + 1) {
+                spans[n++] = std::max(first->right(), second->right());
+            } else {
+                spans[n++] = first->right();
+                spans[n++] = second->left();
+                spans[n++] = second->right();
+            }
+        } else if (const QRect* r = ra ? ra : rb) {
+            spans[n++] = r->left();
+            spans[n++] = r->right();
+        }
+        if (n == 0) {
+            lastCount = 0;
+            continue;
+        }
+        // The rows just above with the same spans grow down: a region's bands are whole.
+        bool same = lastCount == n / 2 && out[last].bottom() + 1 == top;
+        for (int i = 0; same && i < n / 2; ++i)
+            same = out[last + i].left() == spans[2 * i] && out[last + i].right() == spans[2 * i + 1];
+        if (same) {
+            for (int i = 0; i < n / 2; ++i)
+                out[last + i].setBottom(bottom);
+            continue;
+        }
+        last = out.size();
+        lastCount = n / 2;
+        for (int i = 0; i < n / 2; ++i)
+            out.append(QRect(QPoint(spans[2 * i], top), QPoint(spans[2 * i + 1], bottom)));
+    }
+    QRegion united;
+    united.setRects(out.constData(), int(out.size()));
+    return united;
 }
 
 double SecondHandView::visibleStepRate(double diameter, const SweepingSecondHand::Style& style, double scale)
@@ -488,13 +550,18 @@ bool SecondHandView::presentFrame()
         return false;
     const double media = MediaClock::now();
     const double turn = presentedAngle(media) * 180 / M_PI;
-    const QRegion bands = handBands(turn);
-    const QRegion wanted = m_paintedBands | bands;
+    const Bands bands = handBands(turn);
+    const QRegion wanted = unitedBands(m_paintedBands, bands);
     // The hand turned straight into the frame's bands (what shows of them), which it keeps within.
     const bool shown = laysStraight()
         ? m_straight.present(*this, wanted, [&](QImage& pixels, const QTransform& device, const QRegion& region) {
               const QRect covered = handRect(turn);
-              layStraight(pixels, device, device.map(region & covered), turn, scale);
+              QRegion inPixels = region & covered;
+              if (device.type() <= QTransform::TxTranslate)
+                  inPixels.translate(qRound(device.dx()), qRound(device.dy())); // in place: no copy a frame
+              else
+                  inPixels = device.map(inPixels);
+              layStraight(pixels, device, inPixels, turn, scale);
               m_paintedRect = covered;
               m_paintedBands = bands;
           })

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QTransform>
+#include <QVarLengthArray>
 
 #include <functional>
 #include <limits>
@@ -66,6 +67,11 @@ public:
     // pixel, but never fewer than 8 (where half-pixel steps ask that many).
     static double sweepFrameRate(double diameter, const SweepingSecondHand::Style& style, double scale);
 
+    // Rectangles of a hand's frame, apart and in order of their rows, none two sharing a row.
+    using Bands = QVarLengthArray<QRect, 16>;
+    // Both sets of bands as one region, made in one step.
+    static QRegion unitedBands(const Bands& a, const Bands& b);
+
     const std::shared_ptr<Layer>& hand() const { return m_hand; }
     const std::shared_ptr<Layer>& forward() const { return m_forward; }
     const std::shared_ptr<Layer>& tail() const { return m_tail; }
@@ -111,7 +117,7 @@ private:
     // The view pixels the hand covers (with its shadow) turned by `turn` degrees.
     QRect handRect(double turn) const;
     // The same pixels in bands of a few rows, each as wide as the hand reaches in it.
-    QRegion handBands(double turn) const;
+    Bands handBands(double turn) const;
     QTransform handTransform(double turn, QPointF shift = {}) const;
     // Seconds between two frames of the sweep.
     double frameInterval() const;
@@ -134,7 +140,7 @@ private:
     kit::OneColourPicture m_oneColourPicture, m_oneColourShadow; // null: more than one colour
     QImage m_turned; // both turned, over the pixels a frame covers
     QRect m_paintedRect;
-    QRegion m_paintedBands; // the same, in bands
+    Bands m_paintedBands; // the same, in bands
     // When a late paint last asked for what it left out (media time).
     double m_askedMissingAt = -1e9;
     // What Qt last painted below the view (every repaint below reaches this

@@ -400,7 +400,7 @@ bool StraightFrames::show(QWidget& view, const QRegion& wanted, const std::funct
     for (const QWidget* w = &view; w != top; w = w->parentWidget())
         if (w->graphicsEffect() || w->internalWinId())
             return false;
-    const QRegion region = wanted & view.visibleRegion();
+    QRegion region = wanted & view.visibleRegion();
     if (region.isEmpty())
         return true; // nothing of it shows
     // Mostly the whole view is kept, one rectangle: then its bounds tell.
@@ -422,7 +422,6 @@ bool StraightFrames::show(QWidget& view, const QRegion& wanted, const std::funct
     // A shared picture takes only a painter: asked before Qt clears the region.
     if (lay && !image->isDetached())
         return false;
-    const QRegion inTop = region.translated(offset);
     // The kept pixels copied back row by row.
     const auto layUnder = [&](QImage& pixels) {
         const QPoint at = offset * scale;
@@ -445,12 +444,15 @@ bool StraightFrames::show(QWidget& view, const QRegion& wanted, const std::funct
         const QPoint at = offset * scale;
         (*lay)(*pixels, QTransform(scale, 0, 0, scale, at.x(), at.y()), region);
         layAbove(*pixels, at, region, scale);
-        g_direct.put(*handle, *pixels, devicePixels(inTop, scale));
-        PutWindows::shared().put(handle, top, inTop.boundingRect());
+        // Done with the view's points: moved into the window's in place (no copy a frame).
+        region.translate(offset);
+        g_direct.put(*handle, *pixels, devicePixels(region, scale));
+        PutWindows::shared().put(handle, top, region.boundingRect());
         g_putPending = true;
         flushSoon();
         return true;
     }
+    const QRegion inTop = region.translated(offset);
     store->beginPaint(inTop);
     // Where Qt scales the window the store may wrap its pixels anew here.
     device = store->paintDevice();

@@ -1,13 +1,32 @@
 #include "ClockTimer.h"
 
+#include <QElapsedTimer>
 #include <QtGlobal>
+
+#include <algorithm>
 #include <cmath>
 
 namespace qv {
 
 namespace {
 int g_running = 0;
+
+// The wait for a period of whole seconds that ends on the whole second of
+// the monotonic clock nearest one period from now. Qt's coarse timers of a
+// second and more keep to whole seconds once there (and drift towards them
+// or the half second otherwise), so tiles' ticks and the process's other
+// slow timers wake together instead of half a second apart.
+int onWholeSecond(int period)
+{
+    if (period % 1000 != 0)
+        return period;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 now = clock.msecsSinceReference();
+    const qint64 due = (now + period + 500) / 1000 * 1000;
+    return int(std::max<qint64>(1, due - now));
 }
+} // namespace
 
 ClockTimer::ClockTimer(QObject* parent)
     : QObject(parent)
@@ -33,7 +52,7 @@ void ClockTimer::start(double seconds)
     } else {
         m_frames.stop();
         m_period = period;
-        m_timer.start(period);
+        m_timer.start(onWholeSecond(period));
     }
     if (!m_counted) {
         m_counted = true;
@@ -56,8 +75,12 @@ void ClockTimer::coarseFired()
     // From here on the frames' wake-ups serve it, while they last.
     if (m_frames.ride(m_period))
         m_timer.stop();
-    else if (m_timer.interval() != m_period)
-        m_timer.start(m_period); // after the rest of a period left by a ride
+    else if (m_timer.interval() != m_period) {
+        // After a first wait or the rest of a period left by a ride. Near a
+        // whole second already, a coarse timer keeps to it from here.
+        const int wait = onWholeSecond(m_period);
+        m_timer.start(std::abs(wait - m_period) < 50 ? m_period : wait);
+    }
     emit fired();
 }
 

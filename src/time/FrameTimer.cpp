@@ -18,7 +18,7 @@ public:
     }
 
     qint64 now() const { return m_clock.elapsed(); }
-    int interval() const { return m_timer.isActive() ? m_timer.interval() : 0; }
+    int interval() const { return m_timer.isActive() ? m_interval : 0; }
     quint64 beats() const { return m_beats; }
 
     void add(FrameTimer* timer)
@@ -72,15 +72,58 @@ private:
             }
             return;
         }
-        if (!m_timer.isActive() || m_timer.interval() != fastest)
-            m_timer.start(fastest);
+        if (!m_timer.isActive() || m_interval != fastest)
+            run(fastest);
+    }
+
+    // Qt's coarse timers fall on whole boundaries of the monotonic clock
+    // (the second, its half, its quarters...). A beat that divides half a
+    // second is laid on those boundaries, so that such timers fire on its
+    // wake-ups instead of between two beats: first to the next boundary,
+    // then as a coarse timer, which keeps to its boundaries exactly.
+    static bool alignable(int interval) { return interval >= 50 && 500 % interval == 0; }
+    qint64 monotonicMs() const { return m_clock.msecsSinceReference() + m_clock.elapsed(); }
+
+    void run(int interval)
+    {
+        m_interval = interval;
+        m_lastBeat = 0;
+        m_lateBefore = false;
+        m_aligning = alignable(interval);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.start(m_aligning ? int(interval - monotonicMs() % interval) : interval);
+    }
+
+    void keepAligned()
+    {
+        if (m_aligning) {
+            m_aligning = false;
+            m_timer.stop();
+            m_timer.setTimerType(Qt::CoarseTimer);
+            m_timer.start(m_interval);
+            return;
+        }
+        if (!alignable(m_interval))
+            return;
+        // Only a wake later than a whole beat moves a coarse timer off its
+        // boundaries (it starts again from that wake): the beat after such a
+        // one, if it is off them, lays the beat again.
+        const qint64 at = monotonicMs();
+        const bool check = m_lateBefore;
+        m_lateBefore = m_lastBeat && at - m_lastBeat > m_interval * 7 / 4;
+        m_lastBeat = at;
+        const qint64 off = at % m_interval;
+        if (check && off > m_interval / 4 && off < m_interval - 2)
+            run(m_interval);
     }
 
     void beat()
     {
         ++m_beats;
+        if (!m_firing)
+            keepAligned();
         const qint64 t = now();
-        const qint64 slack = m_timer.interval() / 2;
+        const qint64 slack = m_interval / 2;
         // A timer may stop, start or be destroyed by another's frame. The
         // outer beat's list is kept between beats (no allocation on a beat).
         const bool outer = !m_firing;
@@ -117,6 +160,10 @@ private:
     std::vector<QPointer<FrameTimer>> m_due;
     bool m_firing = false;
     quint64 m_beats = 0;
+    int m_interval = 0; // the beat's, whatever its timer's first wait
+    bool m_aligning = false;
+    qint64 m_lastBeat = 0; // monotonic milliseconds
+    bool m_lateBefore = false;
 };
 
 FrameTimer::FrameTimer(QObject* parent)

@@ -5,10 +5,12 @@
 namespace qv {
 
 // A repeating timer for frames drawn faster than once a second. Every frame
-// timer of the process is served by one shared precise beat at the fastest
-// interval asked for, so a view at 60 fps and another at 30 fps draw on the
-// same wake-ups instead of waking the process apart. A timer fires on the
-// first beat within half a beat of its due time. Main thread only.
+// timer of the process is served by one shared beat at the fastest interval
+// asked for, so a view at 60 fps and another at 30 fps draw on the same
+// wake-ups instead of waking the process apart. A beat that divides half a
+// second lies on the whole, half and quarter seconds where Qt's coarse
+// timers fall, so those fire on its wake-ups too. A timer fires on the first
+// beat within half a beat of its due time. Main thread only.
 class FrameTimer : public QObject {
     Q_OBJECT
 public:

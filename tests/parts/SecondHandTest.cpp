@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 using namespace qv;
 
@@ -115,6 +116,66 @@ TEST(SecondHand, SweepsAFrameEachTimeTheTipHasMovedAPixelButNeverFewerThanEight)
     const SweepingSecondHand::Style style;
     EXPECT_EQ(SecondHandView::sweepFrameRate(400, style, 2), 35);
     EXPECT_EQ(SecondHandView::sweepFrameRate(150, style, 2), 14);
+}
+
+namespace {
+// Bands as a frame makes them: a rectangle a 16-row band, neighbours
+// sometimes joined, the first and last cut short.
+SecondHandView::Bands someBands(std::mt19937& random)
+{
+    const auto in = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    SecondHandView::Bands bands;
+    const int first = in(0, 4), count = in(0, 6);
+    for (int k = 0; k < count; ++k) {
+        const int y = (first + k) * 16, left = in(0, 40);
+        QRect r(QPoint(left, y), QPoint(left + in(0, 30), y + 15));
+        if (k == 0)
+            r.setTop(y + in(0, 15));
+        if (k == count - 1)
+            r.setBottom(std::max(r.top(), y + in(0, 15)));
+        if (!bands.isEmpty() && in(0, 3) == 0 && bands.back().bottom() + 1 == r.top())
+            bands.back() = bands.back() | r;
+        else
+            bands.append(r);
+    }
+    return bands;
+}
+QRegion regionOf(const SecondHandView::Bands& bands)
+{
+    QRegion r;
+    for (const QRect& b : bands)
+        r += b;
+    return r;
+}
+} // namespace
+
+// The region of a frame (where the hand was and where it goes) is the union
+// of both frames' bands, exactly as Qt makes it: spans apart, overlapping or
+// touching at a column, bands of other heights, none on one side.
+TEST(SecondHand, TwoFramesBandsUniteAsRegionsDo)
+{
+    using Bands = SecondHandView::Bands;
+    const std::vector<std::pair<Bands, Bands>> cases = {
+        {{}, {}},
+        {{QRect(10, 0, 5, 16)}, {}},
+        {{}, {QRect(10, 3, 5, 13)}},
+        {{QRect(10, 0, 5, 16)}, {QRect(15, 0, 5, 16)}}, // touching: one span
+        {{QRect(10, 0, 5, 16)}, {QRect(16, 0, 5, 16)}}, // one column apart: two
+        {{QRect(10, 0, 30, 16)}, {QRect(12, 4, 3, 6)}}, // inside
+        {{QRect(10, 5, 8, 27), QRect(9, 32, 4, 16)}, {QRect(20, 0, 8, 16), QRect(11, 16, 8, 20)}},
+        {{QRect(10, 0, 5, 16), QRect(10, 16, 5, 16)}, {QRect(10, 0, 5, 32)}}, // the same pixels
+    };
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(SecondHandView::unitedBands(cases[i].first, cases[i].second),
+                  regionOf(cases[i].first) | regionOf(cases[i].second))
+            << i;
+    std::mt19937 random(80);
+    for (int i = 0; i < 2000; ++i) {
+        const Bands a = someBands(random), b = someBands(random);
+        const QRegion united = SecondHandView::unitedBands(a, b), expected = regionOf(a) | regionOf(b);
+        ASSERT_TRUE((united ^ expected).isEmpty()) << i;
+        ASSERT_EQ(united, expected) << i;
+    }
 }
 
 TEST(SecondHand, GeometryAndPicture)

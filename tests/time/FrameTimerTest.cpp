@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,4 +147,48 @@ TEST(FrameTimer, ATickOfASecondWakesWithTheFramesWhileTheyRunAndAloneAfter)
     ASSERT_TRUE(test::waitUntil([&] { return sinceFrame.size() > before + 1; }, 3000));
     ticks.stop();
     EXPECT_EQ(ClockTimer::runningCount(), 0);
+}
+
+namespace {
+// Milliseconds of the monotonic clock Qt's timers run on.
+qint64 monotonicMs()
+{
+    QElapsedTimer clock;
+    clock.start();
+    return clock.msecsSinceReference();
+}
+} // namespace
+
+// Qt lays coarse timers on whole (half, quarter) seconds of the monotonic
+// clock. A beat that divides half a second lies on them too, so such a timer
+// fires on one of its wake-ups, not between two; and a clock of whole
+// seconds fires on whole seconds, with the others.
+TEST(FrameTimer, TheBeatAndWholeSecondClocksFallWhereCoarseTimersDo)
+{
+    FrameTimer frames;
+    QTimer seconds;
+    seconds.setTimerType(Qt::VeryCoarseTimer); // fires on whole seconds
+    std::vector<qint64> frameAt, secondAt;
+    QObject::connect(&frames, &FrameTimer::timeout, [&] { frameAt.push_back(monotonicMs()); });
+    QObject::connect(&seconds, &QTimer::timeout, [&] { secondAt.push_back(monotonicMs()); });
+    frames.start(125);
+    seconds.start(1000);
+    ASSERT_TRUE(test::waitUntil([&] { return secondAt.size() >= 3; }, 6000));
+    frames.stop();
+    seconds.stop();
+    for (size_t i = 1; i < secondAt.size(); ++i) {
+        qint64 nearest = std::numeric_limits<qint64>::max();
+        for (const qint64 f : frameAt)
+            nearest = std::min(nearest, std::abs(f - secondAt[i]));
+        EXPECT_LE(nearest, 2) << i;
+    }
+
+    ClockTimer ticks;
+    std::vector<qint64> tickAt;
+    QObject::connect(&ticks, &ClockTimer::fired, [&] { tickAt.push_back(monotonicMs()); });
+    ticks.start(1);
+    ASSERT_TRUE(test::waitUntil([&] { return tickAt.size() >= 2; }, 4000));
+    ticks.stop();
+    for (const qint64 at : tickAt)
+        EXPECT_LT(at % 1000, 100) << at; // a whole second, and what the wake took
 }
