@@ -57,8 +57,12 @@ until [[ "$(under_start)" == yes ]]; do
     [[ $SECONDS -lt $end ]] || { echo "FAIL no tile of the program at the clock's place"; cat "$work/app.log"; exit 1; }
     sleep 0.1
 done
-# Drop it on the left monitor.
-xdotool mousemove 1400 120 mousedown 1 mousemove 400 400 mouseup 1
+# Drop it on the left monitor, in steps as a hand drags: a loaded program may
+# take the press late, and one jump from the press to the drop is no drag.
+xdotool mousemove 1400 120 mousedown 1
+for x in 1380 1300 1100 800 500 400; do xdotool mousemove "$x" $((120 + (1400 - x) * 280 / 1000)); sleep 0.05; done
+sleep 0.2
+xdotool mouseup 1
 expect "clock stored on the left monitor" "-960/760" clock
 expect "homes remembered" "display-QV-L display-QV-P display-QV-P display-QV-P" homes
 xrandr --delmonitor QV-L
