@@ -15,6 +15,10 @@ xrandr --setmonitor QV-L 1280/338x1024/270+0+0 none >/dev/null
 desk="$work/desk"
 mkdir -p "$desk"
 "$starter" "$desk"
+# No first run: its settings window and guide come up over the desktop while
+# the drag below is under way, and a loaded machine lets the drag lose to them.
+mkdir -p "$work/config/quorvane"
+printf '{"quorvane.openWindowAtLaunch": false, "quorvane.hasSeenGuide.v225": true}' >"$work/config/quorvane/defaults.json"
 weather_offline "$work/config"
 XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
     QVX_APP_SUPPORT_DIR="$desk" "$app" >"$work/app.log" 2>&1 &
@@ -44,8 +48,8 @@ expect() { # name, expected, command... (10 s at most, however slow each look is
 }
 
 # The starter clock sits at the primary's top-left. The first window of the
-# program to show may be another (the settings window of a first run): the
-# drag waits for a window of the program under its start, or it drags nothing.
+# program to show may be another tile: the drag waits for a window of the
+# program under its start, or it drags nothing.
 under_start() {
     local w
     w="$(xdotool mousemove 1400 120 getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p')"
@@ -57,12 +61,8 @@ until [[ "$(under_start)" == yes ]]; do
     [[ $SECONDS -lt $end ]] || { echo "FAIL no tile of the program at the clock's place"; cat "$work/app.log"; exit 1; }
     sleep 0.1
 done
-# Drop it on the left monitor, in steps as a hand drags: a loaded program may
-# take the press late, and one jump from the press to the drop is no drag.
-xdotool mousemove 1400 120 mousedown 1
-for x in 1380 1300 1100 800 500 400; do xdotool mousemove "$x" $((120 + (1400 - x) * 280 / 1000)); sleep 0.05; done
-sleep 0.2
-xdotool mouseup 1
+# Drop it on the left monitor.
+xdotool mousemove 1400 120 mousedown 1 mousemove 400 400 mouseup 1
 expect "clock stored on the left monitor" "-960/760" clock
 expect "homes remembered" "display-QV-L display-QV-P display-QV-P display-QV-P" homes
 xrandr --delmonitor QV-L
