@@ -31,6 +31,8 @@ pids+=($!)
 place() { grep -o "look control $1 at [0-9-]* [0-9-]*" "$desk/app.log" | tail -n1 | awk '{print $5, $6}'; }
 logged() { grep -c "look control $1 at" "$desk/app.log" || true; }
 wait_place() { for _ in $(seq 150); do [[ -n "$(place "$1")" ]] && return; sleep 0.1; done; }
+# A scroll logs a control's place at each step: wait until no step is left.
+settled() { local n; for _ in $(seq 20); do n="$(logged "$1")"; sleep 0.5; [[ "$(logged "$1")" == "$n" ]] && return; done; }
 click_at() { xdotool mousemove "$1" "$2" click 1; }
 press() { wait_place "$1"; read -r x y <<<"$(place "$1")"; click_at "$x" "$y"; }
 pref() { python3 -c "import json,sys; d=json.load(open(sys.argv[1])); v=d.get(sys.argv[2]); print(json.dumps(v))" "$prefs" "$1" 2>/dev/null || echo none; }
@@ -75,9 +77,10 @@ for _ in $(seq 40); do
     xdotool mousemove 700 450 click 5 click 5 click 5
     for _ in $(seq 20); do [[ "$(logged swatch_ocean)" -gt "$seen" ]] && break; sleep 0.1; done
 done
+settled swatch_ocean
 read -r x y <<<"$(place swatch_ocean)"
 click_at "$x" "$y"
-for _ in $(seq 60); do [[ "$(theme_id)" == ocean ]] && break; sleep 0.1; done
+for _ in $(seq 100); do [[ "$(theme_id)" == ocean ]] && break; sleep 0.1; done
 check "a swatch writes its theme to theme.json" ocean "$(theme_id)"
 check "and is marked" 1 "$(for _ in $(seq 30); do grep -q 'look swatch ocean current' "$desk/app.log" && break; sleep 0.1; done; grep -c 'look swatch ocean current' "$desk/app.log" || true)"
 
@@ -88,8 +91,9 @@ for _ in $(seq 40); do
     xdotool mousemove 700 450 click 5 click 5 click 5
     for _ in $(seq 20); do [[ "$(logged resetTheme)" -gt "$seen" ]] && break; sleep 0.1; done
 done
+settled resetTheme
 press resetTheme
-for _ in $(seq 60); do [[ "$(theme_id)" != ocean ]] && break; sleep 0.1; done
+for _ in $(seq 100); do [[ "$(theme_id)" != ocean ]] && break; sleep 0.1; done
 check "Reset to Default brings back the default theme" yes "$([[ "$(theme_id)" != ocean && "$(theme_id)" != none ]] && echo yes || echo no)"
 check "and keeps the glass keys" "true 34" "$(pref quorvane.glassClear) $(python3 -c "print(round(float($(pref quorvane.tileCorner))))")"
 
@@ -98,7 +102,7 @@ xsetroot -solid '#3366cc'
 scroll_to() {
     for _ in $(seq 40); do
         read -r x y <<<"$(place "$1")"
-        [[ -n "${y:-}" && "$y" -gt 40 && "$y" -lt $((screen_h - 40)) ]] && return
+        [[ -n "${y:-}" && "$y" -gt 40 && "$y" -lt $((screen_h - 40)) ]] && { settled "$1"; return; }
         local seen
         seen="$(logged "$1")"
         xdotool mousemove 700 450 click 5 click 5 click 5
@@ -122,7 +126,7 @@ surface_before="$(python3 -c "import json,sys; s=json.load(open(sys.argv[1]))['s
 press accentPipette
 wait_pipette holds 2
 xdotool mousemove 1430 890 click 1
-for _ in $(seq 60); do [[ "$(theme_id)" == own ]] && break; sleep 0.1; done
+for _ in $(seq 100); do [[ "$(theme_id)" == own ]] && break; sleep 0.1; done
 check "a picked accent makes the own theme" own "$(theme_id)"
 check "of the pixel's colour" "0.2 0.4 0.8" "$(python3 -c "import json,sys; a=json.load(open(sys.argv[1]))['accent']; print(round(a['red'],2), round(a['green'],2), round(a['blue'],2))" "$desk/theme.json")"
 check "with the surface it had" "$surface_before" "$(python3 -c "import json,sys; s=json.load(open(sys.argv[1]))['surface']; print(s['red'], s['green'], s['blue'])" "$desk/theme.json")"
@@ -130,7 +134,7 @@ check "with the surface it had" "$surface_before" "$(python3 -c "import json,sys
 # Match my wallpaper reads that picture: a theme of its red.
 scroll_to matchWallpaper
 press matchWallpaper
-for _ in $(seq 60); do [[ "$(theme_id)" == wallpaper ]] && break; sleep 0.1; done
+for _ in $(seq 100); do [[ "$(theme_id)" == wallpaper ]] && break; sleep 0.1; done
 check "Match my wallpaper makes the wallpaper theme" wallpaper "$(theme_id)"
 check "of the picture's red" red "$(python3 -c "import json,sys; a=json.load(open(sys.argv[1]))['accent']; print('red' if a['red'] > 0.6 and a['green'] < 0.35 else a)" "$desk/theme.json")"
 
