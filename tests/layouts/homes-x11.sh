@@ -15,10 +15,6 @@ xrandr --setmonitor QV-L 1280/338x1024/270+0+0 none >/dev/null
 desk="$work/desk"
 mkdir -p "$desk"
 "$starter" "$desk"
-# No first run: its settings window and guide come up over the desktop while
-# the drag below is under way, and a loaded machine lets the drag lose to them.
-mkdir -p "$work/config/quorvane"
-printf '{"quorvane.openWindowAtLaunch": false, "quorvane.hasSeenGuide.v225": true}' >"$work/config/quorvane/defaults.json"
 weather_offline "$work/config"
 XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
     QVX_APP_SUPPORT_DIR="$desk" "$app" >"$work/app.log" 2>&1 &
@@ -48,13 +44,15 @@ expect() { # name, expected, command... (10 s at most, however slow each look is
 }
 
 # The starter clock sits at the primary's top-left. The first window of the
-# program to show may be another tile: the drag waits for a window of the
-# program under its start, or it drags nothing.
+# program to show may be another (the settings window of a first run): the
+# drag waits for a window of the program under its start, or it drags nothing.
+root="$(xwininfo -root -int | sed -n 's/.*Window id: \([0-9]*\).*/\1/p')"
 under_start() {
     local w
     w="$(xdotool mousemove 1400 120 getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p')"
-    # The window manager's frame holds the program's window.
-    [[ -n "$w" && "$w" != 0 ]] && xwininfo -tree -id "$w" 2>/dev/null | grep -q '("quorvane" "quorvane")' && echo yes || true
+    # The window manager's frame holds the program's window. Over the bare
+    # root the tree holds every window of the program, even one not mapped yet.
+    [[ -n "$w" && "$w" != 0 && "$w" != "$root" ]] && xwininfo -tree -id "$w" 2>/dev/null | grep -q '("quorvane" "quorvane")' && echo yes || true
 }
 end=$((SECONDS + 20))
 until [[ "$(under_start)" == yes ]]; do
