@@ -4,7 +4,10 @@
 # and prints, for each thread of the program, its wake-ups (voluntary context
 # switches) per second over the window, by thread name, and the process's CPU
 # seconds per minute. Threads that end within the window are counted up to
-# their last reading (an idle pool thread sleeps 30 s before it ends).
+# their last reading (an idle pool thread sleeps 30 s before it ends). Beside
+# the wake-ups: each thread's run time (schedstat, ms/s), its user and kernel
+# ticks and its involuntary switches over the window, and the X server's run
+# time (the CPU the program's requests cost the machine outside it).
 #   starter | starter-high | busy | busy-pointer
 # With a BINARY, that program runs instead of the build's own (a baseline).
 # Usage: thread-wakeups.sh BUILD_DIR [CASE] [SECONDS] [BINARY]
@@ -47,24 +50,34 @@ if [[ $name == busy-pointer ]]; then # the centre of the tile nearest the top-le
     xdotool mousemove "$x" "$y"
 fi
 sleep 15 # past the start-up work
-# Thread id, name and voluntary switches, one line each.
+# Thread id, name, voluntary switches, run time (ns), user and kernel ticks
+# and involuntary switches, one line each.
 threads() {
+    local t run stat
     for t in /proc/"$pid"/task/*; do
-        printf '%s %s %s\n' "${t##*/}" "$(tr ' ' _ <"$t/comm")" \
-            "$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null || echo 0)"
+        read -r run _ <"$t/schedstat" 2>/dev/null || continue
+        stat=$(sed 's/.*) //' "$t/stat" 2>/dev/null | awk '{print $12, $13}') || continue
+        printf '%s %s %s %s %s %s\n' "${t##*/}" "$(tr ' ' _ <"$t/comm")" \
+            "$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null || echo 0)" "$run" "$stat" \
+            "$(awk '/^nonvoluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null || echo 0)"
     done
 }
+xrun() { awk '{print $1}' "/proc/$xvfb_pid/schedstat"; }
 threads >"$work/first"
 cp "$work/first" "$work/last"
 ticks=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+x_first=$(xrun)
 for _ in $(seq "$span"); do
     sleep 1
     { threads; cat "$work/last"; } | awk '!seen[$1]++' >"$work/next"
     mv "$work/next" "$work/last"
 done
 ticks=$(($(awk '{print $14 + $15}' "/proc/$pid/stat") - ticks))
+x_ms=$(awk -v a="$x_first" -v b="$(xrun)" -v s="$span" 'BEGIN {printf "%.3f", (b - a) / s / 1e6}')
 echo "$name cpu_s_per_min=$(awk -v t="$ticks" -v c="$(getconf CLK_TCK)" -v s="$span" 'BEGIN {printf "%.2f", t / c / s * 60}') load=$(cut -d' ' -f1 /proc/loadavg)"
-awk -v s="$span" 'NR == FNR {a[$1] = $3; next}
-    {w[$2] += $3 - ($1 in a ? a[$1] : 0)}
-    END {for (n in w) {t += w[n]; if (w[n] > 0) printf "  %-18s %8.1f wake-ups/s\n", n, w[n] / s}; printf "  %-18s %8.1f wake-ups/s\n", "all", t / s}' \
+awk -v s="$span" -v x="$x_ms" 'NR == FNR {for (i = 3; i <= 7; i++) a[$1, i] = $i; seen[$1] = 1; next}
+    {for (i = 3; i <= 7; i++) {d = $i - ($1 in seen ? a[$1, i] : 0); v[$2, i] += d; v["all", i] += d}; names[$2] = 1}
+    function row(n) {printf "  %-18s %8.1f wake-ups/s %8.3f ms/s %5d user %5d kernel ticks %6.1f preempted/s\n",
+        n, v[n, 3] / s, v[n, 4] / s / 1e6, v[n, 5], v[n, 6], v[n, 7] / s}
+    END {for (n in names) if (v[n, 3] > 0 || v[n, 4] > 0) row(n); row("all"); printf "  %-18s %8s %8.3f ms/s\n", "X server", "", x}' \
     "$work/first" "$work/last"

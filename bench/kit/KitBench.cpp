@@ -2,6 +2,7 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+
+#include <time.h>
 
 // Counts heap allocations so the benchmark can show they do not grow with paints.
 namespace {
@@ -30,12 +33,14 @@ using namespace qv::kit;
 namespace {
 
 // A weather-like tile of 40 nodes: stacks, texts, symbols, shapes and modifiers.
-View tile(int tick)
+// With `ids`, the texts a tick changes are marked for Layout::setTexts.
+View tile(int tick, bool ids = false)
 {
+    const auto mark = [ids](View v, const QString& id) { return ids ? v.id(id) : v; };
     const QColor dim(255, 255, 255, 160);
     Views hours;
     for (int i = 0; i < 4; ++i)
-        hours.push_back(VStack({Text(QString::number((tick + i) % 24)).font(Font::caption2()),
+        hours.push_back(VStack({mark(Text(QString::number((tick + i) % 24)).font(Font::caption2()), QString::number(i)),
                                 Symbol("cloud.sun.fill").font(Font::system(11)),
                                 Text(QStringLiteral("%1°").arg(18 + i)).font(Font::caption())})
                             .spacing(3));
@@ -43,11 +48,12 @@ View tile(int tick)
                HStack({Symbol("location.fill").font(Font::system(10)), Text("Berlin").font(Font::headline()), Spacer(),
                        Text("H 24° L 12°").font(Font::caption()).foreground(dim)})
                    .spacing(4),
-               Text(QStringLiteral("%1°").arg(20 + tick % 5))
-                   .font(Font::system(46, Weight::Semibold).monospacedDigit())
-                   .foreground(Fill::linear({QColor("#ffe08a"), QColor("#ff6f61")}))
-                   .lineLimit(1)
-                   .minimumScaleFactor(0.5),
+               mark(Text(QStringLiteral("%1°").arg(20 + tick % 5))
+                        .font(Font::system(46, Weight::Semibold).monospacedDigit())
+                        .foreground(Fill::linear({QColor("#ffe08a"), QColor("#ff6f61")}))
+                        .lineLimit(1)
+                        .minimumScaleFactor(0.5),
+                    "temp"),
                Spacer(0),
                HStack(hours).spacing(0).alignment(VAlign::Center).frame({.maxWidth = kInfinity}),
                ZStack({Capsule().fill(QColor(255, 255, 255, 40)),
@@ -94,6 +100,22 @@ void BM_TileBuildAndLayout(benchmark::State& state)
         layout.run(tile(tick++ % 4), QSizeF(204, 204));
 }
 BENCHMARK(BM_TileBuildAndLayout)->Unit(benchmark::kMicrosecond);
+
+// The same tile kept, a tick changing its five texts in place.
+void BM_TileTextsChangedInPlace(benchmark::State& state)
+{
+    Layout layout;
+    layout.run(tile(0, true), QSizeF(204, 204));
+    int tick = 1;
+    for (auto _ : state) {
+        const int t = tick++ % 4;
+        std::vector<Layout::TextEdit> edits{{"temp", QStringLiteral("%1°").arg(20 + t % 5)}};
+        for (int i = 0; i < 4; ++i)
+            edits.push_back({QString::number(i), QString::number((t + i) % 24)});
+        benchmark::DoNotOptimize(layout.setTexts(edits));
+    }
+}
+BENCHMARK(BM_TileTextsChangedInPlace)->Unit(benchmark::kMicrosecond);
 
 void BM_TilePaintOnly(benchmark::State& state)
 {
@@ -207,5 +229,44 @@ void BM_ChartLinesLaid(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ChartLinesLaid)->Unit(benchmark::kMicrosecond);
+
+// The cost of a picture handed to the pool and back (Arg 1) against the same
+// picture painted on this thread (Arg 0): the whole process's CPU time an
+// iteration, with the pool thread asleep before each, as when a desktop
+// paints once a second. The drawing is a small fill, so what differs is the
+// hand-off itself (the two wakes and the pool's locking).
+void BM_PictureHandOff(benchmark::State& state)
+{
+    QImage image(480, 360, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    const auto draw = [](QPainter& q) { q.fillRect(QRectF(10, 10, 20, 20), QColor(90, 160, 255)); };
+    const auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+    };
+    double spent = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QThread::usleep(2000);
+        state.ResumeTiming();
+        const double before = cpu();
+        QPainter p(&image);
+        if (state.range(0)) {
+            paintAsOnePicture(p, QRectF(0, 0, 240, 180), draw);
+        } else {
+            QImage picture(240, 180, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            QPainter q(&picture);
+            draw(q);
+            q.end();
+            p.drawImage(0, 0, picture);
+        }
+        p.end();
+        spent += cpu() - before;
+    }
+    state.counters["process_cpu_us"] = spent / double(state.iterations());
+}
+BENCHMARK(BM_PictureHandOff)->Arg(0)->Arg(1)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

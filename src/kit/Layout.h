@@ -4,6 +4,7 @@
 #include "kit/View.h"
 
 #include <QtCore/QRectF>
+#include <QtGui/QRegion>
 
 #include <memory>
 #include <optional>
@@ -49,6 +50,25 @@ public:
     // caller lays the tree out anew.
     bool retext(const QString& from, const QString& to, const Font& font);
 
+    // For a kind that keeps its tree between readings: gives the texts marked
+    // `id` (`Text(...).id(id)`, through any single-content modifiers) their
+    // new strings in the tree last run and lays it out again at the same size.
+    // Only the changed texts and the nodes holding them are measured again;
+    // every other node answers from the sizes it kept, so the frames are those
+    // a fresh tree of the new texts would get. Returns where the painting can
+    // differ: the changed and moved texts' old and new rectangles (with their
+    // glyphs' reach) where nothing else moved, otherwise the whole tile; an
+    // empty region when every text already read so. Nothing (and no change)
+    // where no text has any of the ids: the caller builds the tree anew.
+    // The tree is changed in place, so it must be the caller's own (not a
+    // view shared with another tile or thread).
+    struct TextEdit {
+        QString id;
+        QString text;
+    };
+    std::optional<QRegion> setTexts(const std::vector<TextEdit>& edits);
+    std::optional<QRegion> setText(const QString& id, const QString& text) { return setTexts({{id, text}}); }
+
     QRectF rootRect() const;
     // The rectangles of nodes with an id, in paint order (later ones on top).
     std::vector<Frame> frames() const;
@@ -63,6 +83,7 @@ private:
     std::unique_ptr<LayoutData> d;
     View m_root;
     Env m_env;
+    QSizeF m_size;
     qreal m_cullMargin = 0;
 };
 

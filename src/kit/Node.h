@@ -31,6 +31,7 @@ struct Record {
     Proposal prop;
     int first = -1, last = -1, next = -1;
     int extra = -1;
+    int parent = -1;
 };
 
 struct TextLines {
@@ -52,6 +53,7 @@ public:
     size_t textCount = 0;
     std::vector<IdFrame> ids;
     size_t idCount = 0;
+    std::vector<Record> before; // the records a change of texts compares with
 
     void clear();
     int root(const Node* node, const Proposal& p, const Measured& m, QPointF pos, const Env& env);
@@ -98,8 +100,17 @@ public:
 
     const Kind kind;
 
+    // Drops what this node remembers of its measuring: a text inside it was
+    // changed in place (Layout::setText), so its kept sizes no longer hold.
+    void forgetMeasures() const
+    {
+        m_cached = m_nextSlot = 0;
+        forgetKept();
+    }
+
 protected:
     virtual Measured measureImpl(const Proposal& p, const Env& env) const = 0;
+    virtual void forgetKept() const {}
 
 private:
     struct CacheEntry {

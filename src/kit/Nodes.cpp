@@ -137,6 +137,7 @@ int LayoutData::add(int parent, const Node* node, const Proposal& p, const Measu
     r.abs = parent >= 0 ? recs[size_t(parent)].abs + pos : pos;
     r.size = m.size;
     r.prop = p;
+    r.parent = parent;
     recs.push_back(r);
     if (parent >= 0) {
         Record& pr = recs[size_t(parent)];

@@ -29,6 +29,7 @@ public:
 
 protected:
     Measured measureImpl(const Proposal& p, const Env& env) const override;
+    void forgetKept() const override { m_kept.kept.reset(); }
 
 private:
     struct Geom {
@@ -84,6 +85,7 @@ public:
 
 protected:
     Measured measureImpl(const Proposal& p, const Env& env) const override;
+    void forgetKept() const override { m_natural = Natural(); }
 
 private:
     mutable Natural m_natural;

@@ -7,6 +7,8 @@
 
 #include <bit>
 #include <cmath>
+#include <functional>
+#include <map>
 
 using namespace qv::kit;
 
@@ -422,4 +424,114 @@ TEST(KitText, AKeptShapedLineDrawsWhatDrawTextDraws)
             }
         }
     }
+}
+
+// A kept tree whose texts change in place lays out and paints as a fresh tree
+// of the new texts, and paints nothing new outside the region it reports.
+TEST(KitText, TextsChangedInPlaceLayOutAsAFreshTree)
+{
+    using Texts = std::map<QString, QString>;
+    struct Case {
+        const char* name;
+        std::function<View(const Texts&)> tree;
+        Texts start;
+        std::vector<Texts> steps; // the changes, in turn
+    };
+    const auto t = [](const Texts& m, const char* id) { return Text(m.at(id)).id(id); };
+    const View pill = Capsule().fill(QColor(Qt::white)).frame({.width = 20, .height = 4});
+    const std::vector<Case> cases = {
+        {"row: a width grows and shrinks, its neighbours move",
+         [&](const Texts& m) {
+             return VStack({HStack({t(m, "a"), t(m, "b"), Spacer(), pill}).spacing(6),
+                            HStack({Text("Wind"), Spacer(), t(m, "c")})})
+                 .padding(12);
+         },
+         {{"a", "12"}, {"b", "MB/s"}, {"c", "3 km/h"}},
+         {{{"a", "1234"}}, {{"a", "7"}, {"c", "12 km/h"}}, {{"b", "KB/s"}}, {{"c", "3 km/h"}}}},
+        {"wraps: more and fewer lines push the text below",
+         [&](const Texts& m) {
+             return VStack({t(m, "w").frame({.width = 90}), Text("below"), pill}).alignment(HAlign::Leading);
+         },
+         {{"w", "short"}},
+         {{{"w", "a much longer text that wraps over lines"}}, {{"w", "two words"}}, {{"w", ""}}, {{"w", "back"}}}},
+        {"truncation and shrinking in a narrow frame",
+         [&](const Texts& m) {
+             return HStack({t(m, "n").lineLimit(1).minimumScaleFactor(0.6), t(m, "u").lineLimit(1)})
+                 .frame({.maxWidth = 80})
+                 .frame(kTile.width(), kTile.height(), Alignment::TopLeading);
+         },
+         {{"n", "12"}, {"u", "MB"}},
+         {{{"n", "123456789"}}, {{"n", "123456789012345"}, {"u", "kilobytes"}}, {{"n", "4"}}}},
+        {"hidden: the other choice of a first fit, a shared text",
+         [&](const Texts& m) {
+             const View shared = t(m, "s");
+             return VStack({FirstThatFits({t(m, "f").font(Font::system(30)), t(m, "f").font(Font::system(12))},
+                                          Axes::Horizontal)
+                                .frame({.maxWidth = 120}),
+                            shared, HStack({shared, Text("x")}).font(Font::system(20))});
+         },
+         {{"f", "fits"}, {"s", "1"}},
+         {{{"f", "does not fit at thirty"}}, {{"f", "fits"}, {"s", "22"}}, {{"f", "narrow"}}}},
+        {"under a shadow, over a background",
+         [&](const Texts& m) {
+             return VStack({t(m, "a").padding(4).background(QColor(Qt::darkBlue), Shape::capsule()),
+                            t(m, "b").shadow(QColor(Qt::black), 2, 0, 1)});
+         },
+         {{"a", "12"}, {"b", "x"}},
+         {{{"b", "wider"}}, {{"a", "12345"}}}},
+    };
+    for (const Case& c : cases) {
+        Texts now = c.start;
+        Layout kept;
+        kept.run(c.tree(now).foreground(QColor(Qt::white)), kTile);
+        for (size_t step = 0; step < c.steps.size(); ++step) {
+            std::vector<Layout::TextEdit> edits;
+            for (const auto& [id, text] : c.steps[step]) {
+                edits.push_back({id, text});
+                now[id] = text;
+            }
+            const QImage before = paint(kept);
+            const std::optional<QRegion> region = kept.setTexts(edits);
+            ASSERT_TRUE(region) << c.name << " step " << step;
+            Layout fresh;
+            fresh.run(c.tree(now).foreground(QColor(Qt::white)), kTile);
+            const auto keptFrames = kept.frames(), freshFrames = fresh.frames();
+            ASSERT_EQ(keptFrames.size(), freshFrames.size()) << c.name << " step " << step;
+            for (size_t i = 0; i < keptFrames.size(); ++i) {
+                EXPECT_EQ(keptFrames[i].id, freshFrames[i].id);
+                EXPECT_EQ(keptFrames[i].rect, freshFrames[i].rect) << c.name << " step " << step << " "
+                                                                   << freshFrames[i].id.toStdString();
+                EXPECT_EQ(kept.textLines(keptFrames[i].id), fresh.textLines(freshFrames[i].id));
+            }
+            const QImage after = paint(kept);
+            EXPECT_TRUE(after == paint(fresh)) << c.name << " step " << step;
+            // Outside the region the picture is the one before.
+            QImage outside = after, was = before;
+            for (QImage* image : {&outside, &was}) {
+                QPainter p(image);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                for (const QRect& r : *region)
+                    p.fillRect(r, Qt::transparent);
+            }
+            EXPECT_TRUE(outside == was) << c.name << " step " << step;
+        }
+    }
+}
+
+TEST(KitText, TextsChangedInPlaceNeedATextMarkedByTheId)
+{
+    Layout layout;
+    layout.run(HStack({Text("12").id("n"), Text("km").padding(2).id("u")}).id("row"), kTile);
+    const QImage before = paint(layout);
+    EXPECT_FALSE(layout.setText("missing", "1"));
+    EXPECT_FALSE(layout.setText("row", "1")) << "an id on a stack marks no one text";
+    EXPECT_EQ(layout.setText("n", "12"), QRegion()) << "the same text repaints nothing";
+    EXPECT_TRUE(paint(layout) == before);
+    const auto region = layout.setText("u", "miles");
+    ASSERT_TRUE(region);
+    EXPECT_FALSE(region->isEmpty());
+    EXPECT_FALSE((QRegion(0, 0, 204, 204) - *region).isEmpty()) << "only texts moved: their rectangles";
+    EXPECT_EQ(layout.textLines("u"), QStringList{"miles"});
+    Layout empty;
+    EXPECT_FALSE(empty.setText("n", "1"));
 }

@@ -202,14 +202,14 @@ TEST(ActivityView, PicturesShowTheDemoReading)
     large.show();
     EXPECT_EQ(shown(large, QStringLiteral("header.value")), QStringLiteral("32 %"));
     EXPECT_EQ(shown(large, QStringLiteral("list.title")), QStringLiteral("Busiest"));
-    const auto row = [&](int pid) {
-        return shown(large, QStringLiteral("program.") + QString::number(pid)) + u' '
-            + shown(large, QStringLiteral("value.") + QString::number(pid));
+    const auto row = [&](int i) {
+        const QString id = QStringLiteral("program.") + QString::number(i);
+        return shown(large, id + QStringLiteral(".name")) + u' ' + shown(large, id + QStringLiteral(".value"));
     };
-    EXPECT_EQ(row(1), QStringLiteral("Draft 284 %"));
-    EXPECT_EQ(row(2), QStringLiteral("Sketch 61 %"));
-    EXPECT_EQ(row(3), QStringLiteral("Read 38 %"));
-    EXPECT_FALSE(large.bodyLayout().frame(QStringLiteral("program.4"))); // three rows
+    EXPECT_EQ(row(0), QStringLiteral("Draft 284 %"));
+    EXPECT_EQ(row(1), QStringLiteral("Sketch 61 %"));
+    EXPECT_EQ(row(2), QStringLiteral("Read 38 %"));
+    EXPECT_FALSE(large.bodyLayout().frame(QStringLiteral("program.3"))); // three rows
     EXPECT_EQ(shown(large, QStringLiteral("memory.used")), QStringLiteral("17.7 GB"));
 
     // A click on the list flips it to the memory ranking, in pictures too.
@@ -220,12 +220,12 @@ TEST(ActivityView, PicturesShowTheDemoReading)
     QCoreApplication::sendEvent(list, &press);
     EXPECT_EQ(shown(large, QStringLiteral("list.title")), QStringLiteral("Most memory"));
     QStringList names;
-    for (int pid : {1, 3, 5})
-        names << shown(large, QStringLiteral("program.") + QString::number(pid));
+    for (int i : {0, 1, 2})
+        names << shown(large, QStringLiteral("program.%1.name").arg(i));
     EXPECT_EQ(names, (QStringList{"Draft", "Read", "Plan"}));
-    const auto y = [&](int pid) { return large.bodyLayout().frame(QStringLiteral("program.") + QString::number(pid))->top(); };
-    EXPECT_LT(y(1), y(3));
-    EXPECT_LT(y(3), y(5));
+    const auto y = [&](int i) { return large.bodyLayout().frame(QStringLiteral("program.%1").arg(i))->top(); };
+    EXPECT_LT(y(0), y(1));
+    EXPECT_LT(y(1), y(2));
 
     // The header opens nothing in a picture.
     int opened = 0;
@@ -251,10 +251,12 @@ TEST(ActivityView, ProgramListFollowsTheSettingBySize)
         SCOPED_TRACE(int(c.size));
         ActivityView on(c.size, activityEnv(c.size));
         EXPECT_TRUE(on.bodyLayout().frame(QString::fromLatin1(c.list)));
-        EXPECT_TRUE(on.bodyLayout().frame(QStringLiteral("program.") + QString::number(c.rows == 3 ? 3 : 4)));
+        const QString rows = QLatin1String(c.list) == QLatin1String("tables") ? QStringLiteral("cpu.") : QStringLiteral("program.");
+        EXPECT_TRUE(on.bodyLayout().frame(rows + QString::number(c.rows - 1)));
+        EXPECT_FALSE(on.bodyLayout().frame(rows + QString::number(c.rows)));
         ActivityView off(c.size, activityEnv(c.size, {{"processes", "off"}}));
         EXPECT_FALSE(off.bodyLayout().frame(QString::fromLatin1(c.list)));
-        EXPECT_FALSE(off.bodyLayout().frame(QStringLiteral("program.1")));
+        EXPECT_FALSE(off.bodyLayout().frame(rows + QStringLiteral("0")));
         EXPECT_TRUE(off.bodyLayout().frame(QStringLiteral("cores")));
         if (c.size != WidgetSize::large) {
             EXPECT_TRUE(off.bodyLayout().frame(QStringLiteral("history")));
@@ -277,8 +279,8 @@ TEST(ActivityView, LiveTileWaitsForItsFirstReadingThenShowsTheMachine)
     EXPECT_EQ(fake.readings, 1);
     EXPECT_EQ(shown(view, QStringLiteral("header.value")), QStringLiteral("20 %"));
     // Markup in a program's name is its name, drawn as it stands.
-    EXPECT_EQ(shown(view, QStringLiteral("program.4242")), QStringLiteral("<b>busy</b>"));
-    EXPECT_EQ(shown(view, QStringLiteral("value.4242")), QStringLiteral("50 %"));
+    EXPECT_EQ(shown(view, QStringLiteral("program.0.name")), QStringLiteral("<b>busy</b>"));
+    EXPECT_EQ(shown(view, QStringLiteral("program.0.value")), QStringLiteral("50 %"));
     EXPECT_FALSE(view.bodyLayout().frame(QStringLiteral("program.1")));
 
     // The header opens the system monitor on a live tile.
@@ -562,5 +564,80 @@ TEST(ActivityView, OnlyAShownTileListingProgramsHasTheProcessListRead)
         EXPECT_EQ(service.programsDue(), c.lists);
         view.hide();
         EXPECT_FALSE(service.programsDue());
+    }
+}
+
+// A reading that changes only numbers and colours changes them in the kept
+// tree: its frames, texts and picture are those of a tile laid out fresh at
+// that reading, programs trading places too. A row or a core more or fewer
+// builds the tree anew.
+TEST(ActivityView, AReadingOfNewNumbersKeepsTheTreeAndDrawsAsAFreshOne)
+{
+    const auto reading = [](QList<double> cores, double app, QList<ActivityProcess> programs,
+                            ActivitySnapshot::Pressure pressure = ActivitySnapshot::Pressure::normal) {
+        ActivitySnapshot s;
+        s.pressure = pressure;
+        s.cores = std::move(cores);
+        s.memTotal = 16e9;
+        s.memApp = app;
+        s.memWired = 2e9;
+        s.byCPU = std::move(programs);
+        return s;
+    };
+    const ActivityProcess editor{7, QStringLiteral("editor"), 0.3, 1000}, build{9, QStringLiteral("build"), 0.2, 500};
+    struct Step {
+        const char* what;
+        ActivitySnapshot next;
+        bool kept;
+    };
+    const Step steps[] = {
+        {"new numbers", reading({0.2, 0.3, 0.25, 0.1}, 5.5e9, {{7, QStringLiteral("editor"), 0.45, 1000}, build}), true},
+        {"a core and the ring turn another colour", reading({0.2, 0.95, 0.95, 0.9}, 5.5e9, {editor, build}), true},
+        {"the programs trade places", reading({0.2, 0.9, 0.3, 0.15}, 6e9, {build, editor}), true},
+        {"a program fewer", reading({0.2, 0.9, 0.3, 0.15}, 6e9, {build}), false},
+        {"a core and a program more", reading({0.2, 0.9, 0.3, 0.15, 0.5}, 6e9, {build, editor}), false},
+        {"the memory nearly full", reading({0.2, 0.9, 0.3, 0.15, 0.5}, 13.5e9, {build, editor}, ActivitySnapshot::Pressure::critical), true},
+    };
+    FakeActivity fake;
+    fake.next = reading({0.2, 0.4, 0.25, 0.1}, 4e9, {editor, build});
+    ViewEnvironment env = liveLargeEnv();
+    env.reduceMotion = true;
+    env.animationPace = AnimationPace::smooth(); // each reading shows when it comes
+    ActivityView view(WidgetSize::large, served(env, fake.service));
+    view.resize(view.sizeHint());
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !view.waiting(); }));
+    const auto picture = [](ActivityView& v) {
+        QImage img(v.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        v.render(&img, QPoint(), QRegion(), {});
+        return img;
+    };
+    int n = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int layouts = view.layouts();
+        fake.next = step.next;
+        fake.service.refreshIfStale(QDateTime::currentDateTimeUtc().addSecs(10 * ++n));
+        ASSERT_TRUE(test::waitUntil([&] { return !fake.service.isReading(); }));
+        EXPECT_EQ(view.layouts() == layouts, step.kept);
+
+        FakeActivity again;
+        again.next = step.next;
+        ActivityView fresh(WidgetSize::large, served(env, again.service));
+        fresh.resize(view.size());
+        fresh.show();
+        ASSERT_TRUE(test::waitUntil([&] { return !fresh.waiting(); }));
+        const auto frames = [](const ActivityView& v) {
+            QStringList out;
+            for (const auto& f : v.bodyLayout().frames())
+                out << f.id + QStringLiteral(" %1,%2 %3x%4").arg(f.rect.x()).arg(f.rect.y()).arg(f.rect.width()).arg(f.rect.height());
+            return out;
+        };
+        EXPECT_EQ(frames(view), frames(fresh));
+        for (const char* id : {"header.value", "memory.used", "pressure.title", "program.0.name", "program.0.value",
+                               "program.1.name", "program.1.value"})
+            EXPECT_EQ(shown(view, QString::fromLatin1(id)), shown(fresh, QString::fromLatin1(id))) << id;
+        EXPECT_EQ(picture(view), picture(fresh));
     }
 }

@@ -173,6 +173,11 @@ TEST(CountdownModel, RemainingSplitsRoundedUpWholeSeconds)
               (QStringList{"1", "01", "01", "01"}));
     EXPECT_EQ((QStringList{row[0].label, row[1].label, row[2].label, row[3].label}),
               (QStringList{"D", "H", "M", "S"}));
+    // The chip's clock, each field two digits.
+    for (const auto& [secs, clock] : {std::pair{90061, "01:01:01"}, {59, "00:00:59"}, {86399, "23:59:59"},
+                                      {36000, "10:00:00"}, {-3, "00:00:00"}})
+        EXPECT_EQ(CountdownModel::clockText(CountdownModel::Remaining(now, now.addSecs(secs))), QString::fromLatin1(clock))
+            << secs;
 }
 
 TEST(CountdownModel, TitleTargetAndProgressFollowTheSettings)

@@ -288,12 +288,50 @@ TEST(NewsTile, TheTickerStepsWithTheClockScrollsBothWaysAndRefreshesEveryThirtyS
     v.tick(t0.addSecs(28)); // 09:00:31 crossed the half minute: asked, fresh, nothing loads
     EXPECT_EQ(f.store.loadsStarted(), loads);
 
+    // A list redraws once a minute and still asks once every half minute.
+    NewsView rows(WidgetSize::large, env);
+    rows.tick(t0.addSecs(-4));
+    const int asked = rows.refreshes();
+    for (int s = -3; s <= 62; ++s) // 09:00:00 to 09:01:05, each second
+        rows.tick(t0.addSecs(s));
+    EXPECT_EQ(rows.refreshes() - asked, 3) << "at 09:00:00, 09:00:30 and 09:01:00";
+
     // Scrolling away from the start of a wideTall list drops the lead story.
     NewsView list(WidgetSize::wideTall, f.environment());
     list.resize(list.sizeHint());
     EXPECT_TRUE(list.hasLead());
     list.scrollBy(1);
     EXPECT_FALSE(list.hasLead());
+}
+
+// Every feed's load and answer is announced to every tile: one that changes
+// nothing the tile reads lays nothing out, one that does shows at once.
+TEST(NewsTile, AFeedsStateLaysOutOnlyWhenItChangesWhatTheTileReads)
+{
+    NewsFixture f;
+    f.load();
+    NewsView v(WidgetSize::large, f.environment());
+    v.resize(v.sizeHint());
+    const auto settle = [&] {
+        ASSERT_TRUE(test::waitUntil([&] {
+            for (const auto& s : f.store.states())
+                if (s.startedAt)
+                    return false;
+            return true;
+        }));
+    };
+    const int laid = v.layouts();
+    f.store.refresh({QStringLiteral("http://127.0.0.1:1/other.xml")}, t0, true);
+    settle();
+    EXPECT_EQ(v.layouts(), laid) << "another tile's feed";
+
+    const QString a = QStringLiteral("http://127.0.0.1:1/a.xml");
+    f.answers.insert(a, ParsedFeed{QStringLiteral("Alpha Times"),
+                                   {item(QStringLiteral("Alpha newest"), QStringLiteral("https://a.example/z"), 0)}});
+    f.store.refresh({a}, t0, true);
+    settle();
+    EXPECT_GT(v.layouts(), laid);
+    EXPECT_EQ(v.shown().first().title, QStringLiteral("Alpha newest"));
 }
 
 TEST(NewsSettings, ChipsPutThisLanguageFirstAndToggleTheFeedList)

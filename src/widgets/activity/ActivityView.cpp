@@ -33,6 +33,13 @@ using namespace kit;
 // The live check counts the readings a tile shows.
 Q_LOGGING_CATEGORY(lcActivityTile, "quorvane.activity.tile", QtWarningMsg)
 
+// The colours a reading gives its drawings, read at paint time: a reading
+// that turns a bar or the ring another colour changes no layout.
+struct ActivityPaints {
+    QList<QColor> cores;
+    QColor ring, pressure;
+};
+
 namespace {
 
 struct MemorySegment {
@@ -62,6 +69,8 @@ struct ActivityTileLayout {
     const QList<double>* history = nullptr;
     std::shared_ptr<const double> arc; // the ring's share drawn now, read at paint time
     std::shared_ptr<const QList<double>> bars; // each core's bar drawn now, read at paint time
+    std::shared_ptr<const ActivitySnapshot> drawn; // the reading the memory bar draws, read at paint time
+    std::shared_ptr<const ActivityPaints> paints; // its colours, read at paint time
     bool processes = true;
     bool byMemory = false;
     double width = 0;
@@ -70,20 +79,87 @@ struct ActivityTileLayout {
     QColor secondary() const { return theme.textSecondary.toQColor(); }
     QColor tint(const QColor& c, int shade) const { return store ? store->tint(c, shade, &theme) : c; }
 
+    ActivityPaints paintsOf() const
+    {
+        ActivityPaints p;
+        for (double c : snapshot->cores)
+            p.cores << tint(ActivityWidget::loadColor(c), 0);
+        p.ring = tint(ActivityWidget::loadColor(snapshot->total()), 0);
+        p.pressure = tint(ActivityWidget::pressureColor(snapshot->pressure), 0);
+        return p;
+    }
+
     View dot(const QColor& c, double side) const
     {
         return Canvas([c](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, c); }).frame(side, side);
     }
 
+    // The texts a reading changes, each under its id (one home for the tree and a change in place).
+    QString ramText() const { return ActivityWidget::percent(ActivityWidget::usedFraction(*snapshot)) + QStringLiteral(" RAM"); }
+    QString ringNumber() const
+    {
+        const double total = snapshot->total();
+        return std::isfinite(total) && total >= 0 && total < 1e10 ? QString::number(std::llround(total * 100))
+                                                                  : QStringLiteral("\u2014");
+    }
+    QString headerValue() const { return ActivityWidget::percent(snapshot->total()); }
+    QString memoryUsed() const
+    {
+        return ActivityWidget::gb(snapshot->memApp + snapshot->memWired + snapshot->memCompressed);
+    }
+    static QString processValue(const ActivityProcess& process, bool memory)
+    {
+        return memory ? ActivityWidget::memory(process.memory, Localization::locale()) : ActivityWidget::percent(process.cpu);
+    }
+    // A listed program's row by its place, so that programs trading places change only texts.
+    static QString rowId(const char* list, int i) { return QLatin1String(list) + u'.' + QString::number(i); }
+
+    // The sizes whose tree a reading can keep: one text per id, no history line.
+    bool keepsTree() const
+    {
+        using S = WidgetSize;
+        return size == S::small || size == S::tall || size == S::wide || size == S::banner || size == S::large;
+    }
+    int listedRows() const { return size == WidgetSize::large && processes ? 3 : 0; }
+
+    // Everything a kept tree holds of a reading but its texts and what its
+    // drawings read at paint time (bars, ring, colours, the memory bar): the
+    // same for two readings, the second changes the first's texts in place.
+    QString structure() const
+    {
+        QString key = QString::number(int(size)) + u'|' + QString::number(width) + u'|' + QString::number(processes)
+            + QString::number(byMemory) + u'|' + QString::number(snapshot->cores.size());
+        const auto& list = ranking(byMemory);
+        key += u'|' + QString::number(std::min<int>(listedRows(), list.size()));
+        return key;
+    }
+
+    std::vector<kit::Layout::TextEdit> edits() const
+    {
+        std::vector<kit::Layout::TextEdit> e{{QStringLiteral("ram"), ramText()},
+                                             {QStringLiteral("ring.value"), ringNumber()},
+                                             {QStringLiteral("header.value"), headerValue()},
+                                             {QStringLiteral("memory.used"), memoryUsed()},
+                                             {QStringLiteral("pressure.title"), ActivityWidget::pressureTitle(snapshot->pressure)}};
+        const auto& list = ranking(byMemory);
+        for (int i = 0; i < std::min<int>(listedRows(), list.size()); ++i) {
+            e.push_back({rowId("program", i) + QStringLiteral(".name"), list[i].name});
+            e.push_back({rowId("program", i) + QStringLiteral(".value"), processValue(list[i], byMemory)});
+        }
+        return e;
+    }
+
     View pressureDot() const
     {
-        return dot(tint(ActivityWidget::pressureColor(snapshot->pressure), 0), 6).id(QStringLiteral("pressure"));
+        return Canvas([paints = paints](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, paints->pressure); })
+            .frame(6, 6)
+            .id(QStringLiteral("pressure"));
     }
 
     View ramRow() const
     {
         return HStack({pressureDot(),
-                       Text(ActivityWidget::percent(ActivityWidget::usedFraction(*snapshot)) + QStringLiteral(" RAM"))
+                       Text(ramText())
                            .font(Font::system(9.5, Weight::Medium))
                            .foreground(secondary())
                            .lineLimit(1)
@@ -96,9 +172,9 @@ struct ActivityTileLayout {
         const double total = snapshot->total();
         const std::shared_ptr<const double> share = this->arc;
         const double reading = ActivityWidget::drawn(total);
-        const QColor arc = tint(ActivityWidget::loadColor(total), 0);
         const QColor track = TileTheme::withOpacity(primary(), 0.1);
-        View ring = Canvas([share, reading, arc, track](QPainter& p, const QRectF& r) {
+        View ring = Canvas([share, reading, paints = paints, track](QPainter& p, const QRectF& r) {
+                        const QColor& arc = paints->ring;
                         const double shown = share && *share >= 0 ? std::clamp(*share, 0.0, 1.0) : reading;
                         const double side = std::min(r.width(), r.height()) - 7;
                         if (side <= 0)
@@ -116,10 +192,7 @@ struct ActivityTileLayout {
                         }
                         p.restore();
                     }).id(QStringLiteral("ring.arc"));
-        const QString number = std::isfinite(total) && total >= 0 && total < 1e10
-            ? QString::number(std::llround(total * 100))
-            : QStringLiteral("\u2014");
-        return ZStack({ring, VStack({Text(number)
+        return ZStack({ring, VStack({Text(ringNumber())
                                          .font(Font::system(20, Weight::Bold, Design::Rounded).monospacedDigit())
                                          .foreground(primary())
                                          .lineLimit(1)
@@ -137,7 +210,7 @@ struct ActivityTileLayout {
                            .font(Font::system(11, Weight::Bold))
                            .foreground(secondary())
                            .fixedSize(),
-                       Text(ActivityWidget::percent(snapshot->total()))
+                       Text(headerValue())
                            .font(Font::system(18, Weight::Bold, Design::Rounded).monospacedDigit())
                            .foreground(primary())
                            .lineLimit(1)
@@ -155,16 +228,14 @@ struct ActivityTileLayout {
     View coreBars(const FrameSpec& frame) const
     {
         QList<double> loads;
-        QList<QColor> colours;
-        for (double c : snapshot->cores) {
+        for (double c : snapshot->cores)
             loads << ActivityWidget::drawn(c);
-            colours << tint(ActivityWidget::loadColor(c), 0);
-        }
         const QColor track = TileTheme::withOpacity(primary(), 0.09);
         const std::shared_ptr<const QList<double>> moving = bars;
-        return Canvas([reading = loads, moving, colours, track](QPainter& p, const QRectF& r) {
+        return Canvas([reading = loads, moving, paints = paints, track](QPainter& p, const QRectF& r) {
                    const QList<double>& loads = moving && moving->size() == reading.size() ? *moving : reading;
-                   const int n = int(loads.size());
+                   const QList<QColor>& colours = paints->cores;
+                   const int n = int(std::min(loads.size(), colours.size()));
                    if (n == 0 || r.height() <= 0)
                        return;
                    const double gap = 3;
@@ -277,7 +348,6 @@ struct ActivityTileLayout {
     View memoryBar(bool withLegend) const
     {
         const ActivitySnapshot& s = *snapshot;
-        const double used = s.memApp + s.memWired + s.memCompressed;
         Views top;
         if (withLegend)
             top.push_back(Text(L(QStringLiteral("activity.memory"), QStringLiteral("Memory")))
@@ -287,7 +357,7 @@ struct ActivityTileLayout {
                               .fixedSize());
         else
             top.push_back(pressureDot());
-        top.push_back(Text(ActivityWidget::gb(used))
+        top.push_back(Text(memoryUsed())
                           .font(Font::system(10.5, Weight::Semibold).monospacedDigit())
                           .foreground(primary())
                           .lineLimit(1)
@@ -300,14 +370,14 @@ struct ActivityTileLayout {
                               .font(Font::system(10, Weight::Medium))
                               .foreground(secondary())
                               .lineLimit(1)
-                              .fixedSize());
+                              .fixedSize()
+                              .id(QStringLiteral("pressure.title")));
         }
         QList<QColor> colours;
         for (const MemorySegment& seg : memorySegments())
             colours << tint(seg.color, seg.shade);
-        const ActivitySnapshot copy = s;
         const QColor back = TileTheme::withOpacity(primary(), 0.1);
-        View bar = Canvas([copy, colours, back](QPainter& p, const QRectF& r) {
+        View bar = Canvas([drawn = drawn, colours, back](QPainter& p, const QRectF& r) {
                        const double scale = p.device() ? p.device()->devicePixelRatioF() : 2;
                        p.save();
                        p.setRenderHint(QPainter::Antialiasing);
@@ -316,7 +386,7 @@ struct ActivityTileLayout {
                        QPainterPath clip;
                        clip.addRoundedRect(QRectF(QPointF(), r.size()), r.height() / 2, r.height() / 2);
                        p.setClipPath(clip, Qt::IntersectClip);
-                       const auto widths = ActivityWidget::segmentWidths(copy, r.width());
+                       const auto widths = ActivityWidget::segmentWidths(*drawn, r.width());
                        double x = 0;
                        for (int i = 0; i < 3; ++i) {
                            const double w = widths[size_t(i)];
@@ -342,21 +412,21 @@ struct ActivityTileLayout {
                       : L(QStringLiteral("activity.byCPU"), QStringLiteral("Busiest"));
     }
 
-    View programRow(const ActivityProcess& process, bool memory, bool shrinks) const
+    View programRow(const ActivityProcess& process, bool memory, bool shrinks, const QString& id) const
     {
         View name = Text(process.name).font(Font::system(11, Weight::Medium)).foreground(primary()).lineLimit(1);
         if (shrinks)
             name = name.minimumScaleFactor(0.8);
-        return HStack({name, Spacer(4),
-                       Text(memory ? ActivityWidget::memory(process.memory, Localization::locale()) : ActivityWidget::percent(process.cpu))
+        return HStack({name.id(id + QStringLiteral(".name")), Spacer(4),
+                       Text(processValue(process, memory))
                            .font(Font::system(11, Weight::Semibold).monospacedDigit())
                            .foreground(secondary())
                            .lineLimit(1)
                            .fixedSize()
-                           .id(QStringLiteral("value.") + QString::number(process.pid))})
+                           .id(id + QStringLiteral(".value"))})
             .spacing(6)
             .frame({.maxWidth = kInfinity})
-            .id(QStringLiteral("program.") + QString::number(process.pid));
+            .id(id);
     }
 
     View processList(int rows) const
@@ -368,7 +438,7 @@ struct ActivityTileLayout {
                         .spacing(4)};
         const auto& list = ranking(byMemory);
         for (int i = 0; i < std::min<int>(rows, list.size()); ++i)
-            lines.push_back(programRow(list[i], byMemory, false));
+            lines.push_back(programRow(list[i], byMemory, false, rowId("program", i)));
         return VStack(lines).alignment(HAlign::Leading).spacing(3).frame({.maxWidth = kInfinity, .alignment = Alignment::Leading}).id(QStringLiteral("processes"));
     }
 
@@ -382,7 +452,7 @@ struct ActivityTileLayout {
                         .id(memory ? QStringLiteral("table.memory") : QStringLiteral("table.cpu"))};
         const auto& list = ranking(memory);
         for (int i = 0; i < std::min<int>(rows, list.size()); ++i)
-            lines.push_back(programRow(list[i], memory, true));
+            lines.push_back(programRow(list[i], memory, true, rowId(memory ? "memory" : "cpu", i)));
         return VStack(lines).alignment(HAlign::Leading).spacing(3).frame({.maxWidth = kInfinity, .alignment = Alignment::Leading});
     }
 
@@ -442,6 +512,7 @@ ActivityView::ActivityView(WidgetSize size, const ViewEnvironment& environment, 
     : LaidOutTileView(size, environment, parent)
     , m_openMonitor([] { return platform::SystemMonitor::open(); })
 {
+    m_paints = std::make_shared<ActivityPaints>();
     m_header = new DrawnButtonArea(this, QStringLiteral("activityMonitor"), [this] { openMonitor(); });
     m_header->setToolTip(L(QStringLiteral("activity.open"), QStringLiteral("Open System Monitor")));
     m_header->hide();
@@ -554,6 +625,7 @@ void ActivityView::updateSampling()
 void ActivityView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    m_laidStructure.clear(); // a new look or setting builds the tree anew
     bindService();
     if (m_waiting)
         m_waiting->setEnvironment(m_env);
@@ -665,6 +737,7 @@ void ActivityView::relayout()
     if (!snapshot.sampledAt.isValid()) {
         // Before the first reading.
         m_layout.run(View(), size());
+        m_laidStructure.clear();
         if (!m_waiting) {
             m_waiting = new WidgetWaiting({QStringLiteral("chart.bar.xaxis"),
                                            L(QStringLiteral("activity.loading"), QStringLiteral("Measuring\u2026")), theme, 26,
@@ -698,7 +771,18 @@ void ActivityView::relayout()
         l.processes = m_showsProcesses;
         l.byMemory = m_byMemory;
         l.width = w;
-        m_layout.run(l.body().frame(w, h), size());
+        *m_drawn = snapshot;
+        l.drawn = m_drawn;
+        *m_paints = l.paintsOf();
+        l.paints = m_paints;
+        // A reading that changes only numbers changes them in the kept tree,
+        // laid out again only where they changed.
+        const QString structure = l.keepsTree() ? l.structure() + u'|' + QString::number(h) : QString();
+        if (structure.isEmpty() || structure != m_laidStructure || !m_layout.setTexts(l.edits())) {
+            m_layout.run(l.body().frame(w, h), size());
+            m_laidStructure = structure;
+            ++m_layouts;
+        }
     }
     const auto header = m_layout.frame(QStringLiteral("header"));
     m_header->place(header.value_or(QRectF()));

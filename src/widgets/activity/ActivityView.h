@@ -10,6 +10,7 @@
 
 namespace qv {
 
+struct ActivityPaints;
 class ActivityService;
 class ActivitySampling;
 class DrawnButtonArea;
@@ -47,6 +48,8 @@ public:
     // Each core's bar drawn now: springs to a new reading while motion plays.
     const QList<double>& drawnCores() const { return *m_cores; }
     bool isEasing() const;
+    // How many times a tree was built and laid out (tests).
+    int layouts() const { return m_layouts; }
     static constexpr double easeSeconds = 0.6;
     WidgetWaiting* waiting() const;
 
@@ -85,6 +88,10 @@ private:
     std::function<bool()> m_openMonitor;
     bool m_byMemory = false;
     bool m_showsProcesses = true;
+    std::shared_ptr<ActivitySnapshot> m_drawn = std::make_shared<ActivitySnapshot>(); // the reading drawn now
+    std::shared_ptr<ActivityPaints> m_paints; // its colours
+    QString m_laidStructure; // what the kept tree holds besides its texts; empty when none is kept
+    int m_layouts = 0;
 };
 
 } // namespace qv

@@ -159,9 +159,28 @@ CountdownModel::Unit CountdownModel::biggestUnit(const Remaining& r)
     return {QString::number(r.seconds), L(QStringLiteral("countdown.seconds"), QStringLiteral("seconds"))};
 }
 
+namespace {
+
+// `v` with at least two digits, written straight in: asked every second, where arg() costs ten times as much.
+void appendTwo(QString& out, qint64 v)
+{
+    if (v >= 0 && v < 100) {
+        out += QChar(u'0' + int(v / 10));
+        out += QChar(u'0' + int(v % 10));
+    } else {
+        out += QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+    }
+}
+
+} // namespace
+
 QVector<CountdownModel::Unit> CountdownModel::units(const Remaining& r)
 {
-    const auto two = [](qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    const auto two = [](qint64 v) {
+        QString s;
+        appendTwo(s, v);
+        return s;
+    };
     return {
         {QString::number(r.days), L(QStringLiteral("countdown.unit.d"), QStringLiteral("D"))},
         {two(r.hours), L(QStringLiteral("countdown.unit.h"), QStringLiteral("H"))},
@@ -172,10 +191,14 @@ QVector<CountdownModel::Unit> CountdownModel::units(const Remaining& r)
 
 QString CountdownModel::clockText(const Remaining& r)
 {
-    return QStringLiteral("%1:%2:%3")
-        .arg(r.hours, 2, 10, QLatin1Char('0'))
-        .arg(r.minutes, 2, 10, QLatin1Char('0'))
-        .arg(r.seconds, 2, 10, QLatin1Char('0'));
+    QString s;
+    s.reserve(8);
+    appendTwo(s, r.hours);
+    s += u':';
+    appendTwo(s, r.minutes);
+    s += u':';
+    appendTwo(s, r.seconds);
+    return s;
 }
 
 QString CountdownModel::footer(const QDateTime& target)

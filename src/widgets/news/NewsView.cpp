@@ -19,6 +19,7 @@
 #include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <utility>
 
 namespace qv {
 
@@ -138,7 +139,7 @@ void NewsView::follow()
     m_read = s.newsRead ? s.newsRead() : nullptr;
     m_images = s.remoteImages ? s.remoteImages() : nullptr;
     if (m_store)
-        m_follows.push_back(connect(m_store, &FeedStore::statesChanged, this, [this] { relayout(); }));
+        m_follows.push_back(connect(m_store, &FeedStore::statesChanged, this, [this] { feedsChanged(); }));
     if (m_read)
         m_follows.push_back(connect(m_read, &NewsReadStore::changed, this, [this] { relayout(); }));
     if (m_images)
@@ -164,13 +165,16 @@ void NewsView::refresh(const QDateTime& now)
     // Pictures and previews never load: only a live tile asks the store.
     if (!m_store || m_env.snapshotMode || m_env.showsDemoContent || !m_env.fetchesLiveData || m_feeds.isEmpty())
         return;
+    ++m_refreshes;
     m_store->refresh(m_feeds, now, false);
 }
 
 void NewsView::tick(const QDateTime& time)
 {
-    const qint64 before = m_now.toSecsSinceEpoch();
+    // Against the last tick, not the last drawing: a list drawn once a
+    // minute would otherwise ask every second of each minute's second half.
     const qint64 after = time.toSecsSinceEpoch();
+    const qint64 before = std::exchange(m_tickedAt, after).value_or(m_now.toSecsSinceEpoch());
     // Every 30 s of the clock; a 2 s clock may skip the exact second, so a crossed boundary counts.
     if (!demo() && newsview::floorDiv(after, 30) != newsview::floorDiv(before, 30))
         refresh(time);
@@ -241,9 +245,34 @@ void NewsView::open(const FeedItem& item)
         QDesktopServices::openUrl(*url);
 }
 
+QList<NewsView::FeedFace> NewsView::feedFaces() const
+{
+    QList<FeedFace> faces;
+    if (!m_store)
+        return faces;
+    faces.reserve(m_feeds.size());
+    for (const QString& address : m_feeds) {
+        const auto state = m_store->state(FeedStore::keyOf(address));
+        faces.push_back(state ? FeedFace{state->feed, state->error, true, state->startedAt.has_value()} : FeedFace{});
+    }
+    return faces;
+}
+
+void NewsView::feedsChanged()
+{
+    // Every feed's load and answer is announced to every tile; one that
+    // changes nothing this tile reads (another tile's feed, a time of
+    // fetching) lays nothing out.
+    if (feedFaces() == m_laidFeeds)
+        return;
+    relayout();
+}
+
 void NewsView::relayout()
 {
     using namespace newsview;
+    ++m_layouts;
+    m_laidFeeds = feedFaces();
     const Theme theme = TileTheme::resolve(m_env);
     const QColor primary = theme.textPrimary.toQColor();
     const QColor secondary = theme.textSecondary.toQColor();

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 namespace qv {
 
@@ -43,6 +44,10 @@ public:
     QString headerTitle() const { return m_headerTitle; }
     int offset() const { return m_offset; }
     QDateTime drawnFor() const { return m_now; }
+    // How many times the tile was laid out (tests).
+    int layouts() const { return m_layouts; }
+    // How many times it asked the store for its feeds (tests).
+    int refreshes() const { return m_refreshes; }
 
     // What a click on a headline does: nothing in demo mode or for a link
     // that is not a web link; else mark it read and, unless silenced, open it.
@@ -65,6 +70,8 @@ private:
     void follow();
     void refresh(const QDateTime& now);
     void relayout();
+    // Lays out again when the store changed what it holds for this tile's feeds.
+    void feedsChanged();
     void placeButtons();
     QStringList feedList() const;
     int seedOffset() const;
@@ -85,6 +92,18 @@ private:
     QString m_emptyText;
     DrawnButtonAreas m_areas{this}; // by part, each standing for an item
     QString m_logged;
+    // What the store held for each feed when last laid out, as far as the tile shows it.
+    struct FeedFace {
+        std::optional<ParsedFeed> feed;
+        std::optional<QString> error;
+        bool known = false, loading = false;
+        bool operator==(const FeedFace&) const = default;
+    };
+    QList<FeedFace> feedFaces() const;
+    QList<FeedFace> m_laidFeeds;
+    int m_layouts = 0;
+    int m_refreshes = 0;
+    std::optional<qint64> m_tickedAt; // the last tick's second
 };
 
 } // namespace qv

@@ -126,6 +126,8 @@ bool DialHandsView::layKeptHands(const GlassTileModifier::Shadow& shadow, double
             k.shadowInked = shadowInked;
             k.shadow.coverage = blurred.coverage.copy(k.shadowInked);
             k.shadow.colourAt = blurred.colourAt;
+            // Made for the cut coverage: its turn then gathers once per eight pixels.
+            kit::makeCorners(k.shadow);
             m_kept.push_back(std::move(k));
         }
     }
