@@ -46,11 +46,13 @@ expect() { # name, expected, command... (10 s at most, however slow each look is
 # The starter clock sits at the primary's top-left. The first window of the
 # program to show may be another (the settings window of a first run): the
 # drag waits for a window of the program under its start, or it drags nothing.
+root="$(xwininfo -root -int | sed -n 's/.*Window id: \([0-9]*\).*/\1/p')"
 under_start() {
     local w
     w="$(xdotool mousemove 1400 120 getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p')"
-    # The window manager's frame holds the program's window.
-    [[ -n "$w" && "$w" != 0 ]] && xwininfo -tree -id "$w" 2>/dev/null | grep -q '("quorvane" "quorvane")' && echo yes || true
+    # The window manager's frame holds the program's window. Over the bare
+    # root the tree holds every window of the program, even one not mapped yet.
+    [[ -n "$w" && "$w" != 0 && "$w" != "$root" ]] && xwininfo -tree -id "$w" 2>/dev/null | grep -q '("quorvane" "quorvane")' && echo yes || true
 }
 end=$((SECONDS + 20))
 until [[ "$(under_start)" == yes ]]; do

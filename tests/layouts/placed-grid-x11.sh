@@ -71,7 +71,8 @@ json.dump(doc, open(sys.argv[1], "w"))' "$desk/grid.json"
 launch
 check "the hand edit gives one panel" 1 "$(eventually 1 mapped_count)"
 check "grid.json keeps the one" "clock" "$(kinds "$desk/grid.json")"
-check "the four it replaced are kept as a backup" "battery calendar clock weather" "$(kept_kinds)"
+# The profile list a relaunch waits for is the first launch's: the backup is waited for itself.
+check "the four it replaced are kept as a backup" "battery calendar clock weather" "$(eventually "battery calendar clock weather" kept_kinds)"
 quit
 
 if [[ $failures -ne 0 ]]; then cat "$work/app.log"; fi

@@ -71,7 +71,8 @@ TEST(BoundedReader, EveryKindOfAnswerEndsWithinItsCapAndItsTime)
     LocalHttpServer::Answer endless = answer(QByteArray(64 * 1024, 'x'));
     endless.endless = true;
     endless.paceMs = 0; // as fast as the socket takes it
-    endless.endlessLimit = 512LL * 1024 * 1024;
+    const qint64 inFlight = LocalHttpServer::kernelInFlightBytes() + BoundedReader::bufferBytes;
+    endless.endlessLimit = 4 * (cap + inFlight);
     // Says it is short (or within the cap), then sends without end.
     LocalHttpServer::Answer lyingShort = endless;
     lyingShort.declaredLength = 100;
@@ -106,7 +107,7 @@ TEST(BoundedReader, EveryKindOfAnswerEndsWithinItsCapAndItsTime)
         EXPECT_EQ(out.body.size(), c.bodySize);
         // The host was stopped near the cap, not at its own limit, even
         // though this thread read nothing for a while.
-        EXPECT_LT(server.bodyBytesSent() - before, cap + 16 * 1024 * 1024);
+        EXPECT_LT(server.bodyBytesSent() - before, cap + inFlight);
         EXPECT_LT(out.elapsedMs, 5000);
     }
 }
@@ -140,10 +141,12 @@ TEST(BoundedReader, TheAnswerToARequestWithABodyIsHeldToTheSameBuffer)
 {
     LocalHttpServer server;
     ASSERT_TRUE(server.startOnOwnThread());
+    const qint64 inFlight = LocalHttpServer::kernelInFlightBytes() + BoundedReader::bufferBytes;
     LocalHttpServer::Answer endless;
     endless.body = QByteArray(64 * 1024, 'x');
     endless.endless = true;
     endless.paceMs = 0;
+    endless.endlessLimit = 4 * inFlight;
     server.serveAll(endless);
     QNetworkAccessManager network;
     QNetworkRequest request(server.origin().resolved(QUrl(QStringLiteral("/p"))));
@@ -156,6 +159,6 @@ TEST(BoundedReader, TheAnswerToARequestWithABodyIsHeldToTheSameBuffer)
     QObject::connect(reply, &QNetworkReply::requestSent, &loop, [] { QThread::msleep(400); });
     loop.exec();
     EXPECT_EQ(reader->stop(), BoundedReader::Stop::tooLarge);
-    EXPECT_LT(server.bodyBytesSent(), 16 * 1024 * 1024);
+    EXPECT_LT(server.bodyBytesSent(), inFlight) << server.bodyBytesSent();
     delete reply;
 }

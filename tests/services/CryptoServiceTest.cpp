@@ -1,4 +1,5 @@
 #include "services/markets/CryptoService.h"
+#include "services/weather/WeatherFetch.h"
 #include "support/LocalHttpServer.h"
 
 #include <QCoreApplication>
@@ -161,14 +162,18 @@ TEST(CryptoService, AsksAListOnceAMinuteAndAHistoryEvery30Minutes)
     EXPECT_TRUE(service.unreachable().contains(QStringLiteral("../../x|usd")));
 
     // An answer above the cap fails while it arrives: the coin keeps its price.
+    // Past the cap the host got out only what the connection holds in flight;
+    // its own limit lies far beyond, so a client reading on fails the bound.
+    const qint64 inFlight = test::LocalHttpServer::kernelInFlightBytes();
     test::LocalHttpServer::Answer endless;
     endless.body = QByteArray(64 * 1024, ' ');
     endless.endless = true;
     endless.paceMs = 0;
+    endless.endlessLimit = 4 * (WeatherFetch::SmallCap + inFlight);
     server.serve(prices, endless);
     service.refreshIfStale({"bitcoin"}, QStringLiteral("usd"), kCoinNow.addSecs(600));
     coinSpinUntil([&] { return service.inFlightCount() == 0; }, 10000);
     EXPECT_EQ(service.inFlightCount(), 0);
-    EXPECT_LT(server.bodyBytesSent(), 4 * 1024 * 1024);
+    EXPECT_LT(server.bodyBytesSent(), WeatherFetch::SmallCap + inFlight) << server.bodyBytesSent();
     EXPECT_EQ(service.quote(QStringLiteral("bitcoin|usd"))->price, 58123.4);
 }

@@ -277,10 +277,12 @@ TEST(SportsService, RefusesWhatIsNotAWholeSmallJsonAnswer)
     rig.server.serve(QStringLiteral("/api/sports/matches/bl1"), padded(round, SportsService::capBytes - 1));
     rig.server.serve(QStringLiteral("/api/sports/matches/bl2"), padded(round, SportsService::capBytes));
     rig.server.serve(QStringLiteral("/api/sports/matches/bl3"), round, 204);
+    const qint64 inFlight = test::LocalHttpServer::kernelInFlightBytes();
     test::LocalHttpServer::Answer endless;
     endless.body = QByteArray(8192, ' ');
     endless.endless = true;
     endless.paceMs = 0;
+    endless.endlessLimit = 4 * (SportsService::capBytes + inFlight);
     rig.server.serve(QStringLiteral("/api/sports/matches/ucl"), endless);
     test::LocalHttpServer::Answer away;
     away.status = 302;
@@ -293,8 +295,9 @@ TEST(SportsService, RefusesWhatIsNotAWholeSmallJsonAnswer)
         ASSERT_TRUE(rig.answered(l)) << l.rawValue().toStdString();
     EXPECT_TRUE(rig.service->matchdays().contains(QStringLiteral("bl1")));
     EXPECT_EQ(rig.service->failed(), (QSet<QString>{QStringLiteral("bl2"), QStringLiteral("bl3"), QStringLiteral("ucl"), QStringLiteral("uel")}));
-    // The endless body was cut off at the cap, not read to the server's own limit.
-    EXPECT_LT(rig.server.bodyBytesSent(), 32 * 1024 * 1024);
+    // The endless body was cut off at the cap, not read to the server's own
+    // limit: beside the two padded rounds, only what was in flight past the cap.
+    EXPECT_LT(rig.server.bodyBytesSent(), 3 * SportsService::capBytes + round.size() + inFlight) << rig.server.bodyBytesSent();
 }
 
 TEST(SportsService, BacksOffAfterAFailureAndKeepsWhatItHad)

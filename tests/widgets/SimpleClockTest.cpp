@@ -17,6 +17,9 @@
 #include "support/PixelDifference.h"
 #include "support/ScopedZone.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
@@ -330,21 +333,37 @@ TEST(OutlineText, BuiltOncePerTextStyleAndSize)
     EXPECT_EQ(OutlineText::builds(), before + 3);
 }
 
-TEST(OutlineText, ATextLaidFromKeptCharactersIsItsOwnOutlineToTheBit)
+// The texts whose kept characters are not their own outline, one a line on stderr.
+static int keptCharacterFaults()
 {
-    // Every character placed where the text's shaping puts it, as the whole
-    // text's outline has it: a glyph moved there instead differs in the last bits.
+    int faults = 0;
     for (const SimpleClockStyle style : {SimpleClockStyle::outline, SimpleClockStyle::serif, SimpleClockStyle::mono})
         for (const char* text : {"10:09", "10:10", "1:07", "23:59", "12:34", "9:41"}) {
             const QString t = QString::fromLatin1(text);
             const OutlineText::Glyphs& g = OutlineText::glyphs(t, style);
             const QPainterPath own = OutlineText::outline(t, SimpleClockStyles::font(style, 100));
-            EXPECT_TRUE(kit::samePath(g.all, own)) << text << " in style " << int(style);
-            EXPECT_EQ(g.box, own.boundingRect()) << text;
-            ASSERT_EQ(g.perCharacter.size(), t.size()) << text;
-            for (int i = 0; i < t.size(); ++i)
-                EXPECT_FALSE(g.perCharacter[i].isEmpty()) << text << " at " << i;
+            const bool characters = g.perCharacter.size() == t.size()
+                && std::none_of(g.perCharacter.begin(), g.perCharacter.end(), [](const QPainterPath& c) { return c.isEmpty(); });
+            if (!kit::samePath(g.all, own) || g.box != own.boundingRect() || !characters) {
+                std::fprintf(stderr, "%s in style %d: outline %d box %d characters %d\n", text, int(style),
+                             kit::samePath(g.all, own), g.box == own.boundingRect(), characters);
+                ++faults;
+            }
         }
+    std::fflush(stderr);
+    return faults;
+}
+
+TEST(OutlineText, ATextLaidFromKeptCharactersIsItsOwnOutlineToTheBit)
+{
+    // Every character placed where the text's shaping puts it, as the whole
+    // text's outline has it: a glyph moved there instead differs in the last bits.
+    // In a process of its own: FreeType keeps on a face the subpixel offset of
+    // the glyph last drawn in it, and Qt's outlines of that face move by it
+    // (1/64 px steps), so characters kept while another test drew text would
+    // differ from an outline shaped now.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(keptCharacterFaults() ? 1 : 0), testing::ExitedWithCode(0), "");
 }
 
 TEST(KeptOutline, ANewMinuteDrawsOnlyAroundItsChangedDigitsTheSamePixelsAsTheFaceDrawnWhole)

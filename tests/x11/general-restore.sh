@@ -62,15 +62,16 @@ sleep 1 # backups are named by the second
 press backupNow
 for _ in $(seq 100); do [[ "$(backups auto-)" -ge 2 ]] && break; sleep 0.1; done
 check "Back up now writes a backup" 2 "$(backups auto-)"
+restores="$(logged restoreBackup)"
 press setUpDesktop
 for _ in $(seq 100); do [[ "$(instances)" -gt 3 ]] && break; sleep 0.1; done
 check "Set up Desktop adds widgets" yes "$([[ "$(instances)" -gt 3 ]] && echo yes || echo no)"
 name="$(bus_name)"
 check "the program owns its bus name" "$first" "$(owner "$name")"
 
-# Set up Desktop's Undo row may move the list: its place is named again.
-for _ in $(seq 100); do [[ "$(logged presetTile_work)" -ge 2 ]] && break; sleep 0.1; done
-press restoreBackup 1
+# Set up Desktop's Undo row may move the list: its place is named again
+# (counted from before the press: a place named at the window's start is stale).
+press restoreBackup "$restores"
 press restoreOK
 for _ in $(seq 100); do kill -0 "$first" 2>/dev/null || break; sleep 0.1; done
 check "the first process ends" gone "$(kill -0 "$first" 2>/dev/null && echo running || echo gone)"

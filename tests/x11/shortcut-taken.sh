@@ -70,9 +70,10 @@ check "the choice is kept" Ctrl+Alt+K "$(combo)"
 kill "$grab_pid"
 wait "$grab_pid" 2>/dev/null || true
 record ctrl+alt+k
-sleep 1
+# The note goes once the keys are taken; only then is "no second refusal" worth reading.
+cleared() { grep -c 'shortcut recorder clears its note' "$log" || true; }
+check "the note goes" 1 "$(eventually 1 cleared)"
 check "no second refusal" 1 "$(refused)"
-check "the note goes" 1 "$(grep -c 'shortcut recorder clears its note' "$log" || true)"
 clock() { # the mapped windows of the tile's size
     for w in $(app_windows); do
         xwininfo -id "$w" | awk '/-geometry/ {print $2}'

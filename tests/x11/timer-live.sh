@@ -48,14 +48,17 @@ PY
 }
 finished() { timers | grep -c '^1 - 0\.0$'; }
 
-windows() { app_windows | sort; }
+# Only this launch's windows: a stopped program's may not be destroyed yet.
+windows() { app_windows "$app_pid" | sort; }
 launch() { # log name
     "$app" >"$work/$1.log" 2>&1 &
     app_pid=$!
     pids+=($app_pid)
-    for _ in $(seq 300); do [[ "$(windows | wc -l)" -ge 2 ]] && break; sleep 0.2; done
+    wait_app_windows "$app_pid" 2 >/dev/null
 }
+started_at=$SECONDS
 launch app
+start_took=$((SECONDS - started_at))
 check "both timers' windows are mapped" 2 "$(windows | wc -l)"
 owned() { [[ -n "$(bus_pid io.quorvane.Quorvane)" ]] && echo yes || echo no; }
 check "the actions service is on the bus" yes "$(eventually yes owned)"
@@ -72,7 +75,9 @@ check "both store one minute, ending at most 60 s ahead" 2 "$(eventually 2 start
 kill "$app_pid"
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 check "the program quits on SIGTERM" gone "$(kill -0 "$app_pid" 2>/dev/null && echo running || echo gone)"
-lead=8
+# Twice what the first start took (a loaded machine starts slowly), 8 s to 30 s.
+lead=$((start_took * 2 + 4 > 8 ? start_took * 2 + 4 : 8))
+lead=$((lead > 30 ? 30 : lead))
 python3 - "$desk/grid.json" "$lead" <<'PY'
 import json, sys, time
 path, lead = sys.argv[1], float(sys.argv[2])
@@ -94,7 +99,8 @@ sleep 1.1
 import -window root "$work/run2.png"
 
 # The end is seen on the first clock tick after it: wait for it, then picture at once.
-for _ in $(seq 150); do [[ "$(finished)" == 2 ]] && break; sleep 0.1; done
+deadline=$((SECONDS + lead + 15))
+while ((SECONDS < deadline)); do [[ "$(finished)" == 2 ]] && break; sleep 0.1; done
 # A desktop tile nobody hovers draws once a second: span more than one frame.
 for n in 1 2 3; do import -window root "$work/flash$n.png"; sleep 0.45; done
 check "at the end both hold paused 0.0" 2 "$(finished)"

@@ -107,9 +107,10 @@ start --update-preview
 check "--update-preview shows it" yes "$(eventually yes has_sheet)"
 press "$(sheet)" Escape
 check "it closes" no "$(eventually no has_sheet)"
-sleep 0.5
-check "--update-preview stores nothing" null "$(pref quorvane.whatsNewSeen)"
+# Read once the program has closed it and ended: what it stores is written by then.
+check "it closes as a preview" 1 "$(eventually 1 count "What's New closed in update-preview mode; nothing stored.")"
 stop "$last_pid"
+check "--update-preview stores nothing" null "$(pref quorvane.whatsNewSeen)"
 
 # Pending What's New opens the window even with "Open window at launch" off.
 printf '{"quorvane.openWindowAtLaunch": false, "quorvane.hasSeenGuide.v225": true}' >"$prefs"

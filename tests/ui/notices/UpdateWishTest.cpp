@@ -106,15 +106,19 @@ TEST_F(UpdateWishTest, OfflineAndHugeAnswers)
     UpdateWishService nobody(closed);
     EXPECT_EQ(sendOnce(nobody, std::nullopt), F::offline);
 
-    // An endless answer is not read: the status decides at once.
+    // An endless answer is not read: the status decides at once. As fast as
+    // the socket takes it, to far past what the connection holds in flight.
+    const qint64 inFlight = LocalHttpServer::kernelInFlightBytes();
     LocalHttpServer::Answer endless;
     endless.endless = true;
     endless.body = QByteArray(64 * 1024, 'x');
+    endless.paceMs = 0;
+    endless.endlessLimit = 4 * inFlight;
     server.serve("/api/wishes", endless);
     UpdateWishService service(setup());
     EXPECT_EQ(sendOnce(service, std::nullopt), std::optional<F>{});
     QTest::qWait(100);
-    EXPECT_LT(server.bodyBytesSent(), 8 * 1024 * 1024);
+    EXPECT_LT(server.bodyBytesSent(), inFlight) << server.bodyBytesSent();
 }
 
 TEST_F(UpdateWishTest, CardRulesAndOneSendAtATime)
