@@ -557,9 +557,12 @@ bool SymbolLibrary::draw(QPainter& painter, const QString& name, const QRectF& r
 {
     const char32_t cp = codepoint(name);
     if (cp == 0) {
-        if (!name.isEmpty() && !m_reported.contains(name)) {
-            m_reported.insert(name);
-            qCWarning(lcSymbols).noquote() << "No glyph for the symbol" << name << "- it is left out.";
+        if (!name.isEmpty()) {
+            const std::lock_guard hold(m_reportedLock);
+            if (!m_reported.contains(name)) {
+                m_reported.insert(name);
+                qCWarning(lcSymbols).noquote() << "No glyph for the symbol" << name << "- it is left out.";
+            }
         }
         return false;
     }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -343,6 +344,28 @@ TEST(KitSymbols, DrawsInColourAndIgnoresUnknownNames)
     EXPECT_EQ(inkPixels(draw(Symbol(unknown).resizable())), 0);
     qInstallMessageHandler(previous);
     EXPECT_EQ(warnings, 1);
+
+    // Unknown names met on several paint threads at once are each warned once.
+    static std::atomic<int> threaded{0};
+    static QString prefix;
+    prefix = QStringLiteral("no.such.threaded.symbol.%1.").arg(runs);
+    threaded = 0;
+    previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& msg) {
+        if (msg.contains(prefix))
+            ++threaded;
+    });
+    std::vector<std::thread> painters;
+    for (int t = 0; t < 6; ++t)
+        painters.emplace_back([] {
+            QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+            QPainter p(&image);
+            for (int i = 0; i < 300; ++i)
+                SymbolLibrary::instance().draw(p, prefix + QString::number(i), QRectF(0, 0, 8, 8), QBrush(Qt::black));
+        });
+    for (std::thread& t : painters)
+        t.join();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(threaded.load(), 300);
 
     // A symbol sizes with the font.
     Layout layout;
