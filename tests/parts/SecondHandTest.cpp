@@ -508,6 +508,47 @@ TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
     EXPECT_FALSE(view.presentFrame());
 }
 
+TEST(SecondHand, AFrameLeavesWhatAnOpaqueWidgetComingOverItMovingOrGoingLeaves)
+{
+    test::PinnedMediaClock clock(100);
+    SweepingHandOverContent f;
+    auto& [window, content, layer, view, hub] = static_cast<HandOverContent&>(f);
+    // Opaque, above the hand: Qt paints nothing below it, the hand's view included.
+    CountedPiece cover(&layer);
+    cover.setAttribute(Qt::WA_OpaquePaintEvent);
+    cover.color = QColor(200, 40, 160);
+    cover.hide();
+    ASSERT_TRUE(f.show());
+    clock.set(101);
+    ASSERT_TRUE(view.presentFrame());
+
+    // After each change of the cover, frames all round: each leaves what Qt's repaint leaves.
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"shown over the top half", [&] { cover.setGeometry(20, 20, 200, 100); cover.show(); }},
+        {"moved over the bottom half", [&] { cover.move(20, 120); }},
+        {"grown over the right half", [&] { cover.setGeometry(120, 20, 100, 200); }},
+        {"put below the hand and raised again", [&] { cover.stackUnder(&view); cover.raise(); }},
+        {"hidden", [&] { cover.hide(); }},
+    };
+    double media = 102;
+    for (const auto& [what, change] : changes) {
+        change();
+        test::waitUntil([] { return false; }, 20);
+        for (int k = 0; k < 4; ++k, media += 15) {
+            clock.set(media);
+            if (!view.presentFrame()) {
+                // Qt paints it once where it had nothing kept; the next frame finds it.
+                window.repaint();
+                clock.set(media + 0.3);
+                ASSERT_TRUE(view.presentFrame()) << what;
+            }
+            const QImage framed = storePixels(window);
+            window.repaint();
+            EXPECT_EQ(framed, storePixels(window)) << what << " " << k;
+        }
+    }
+}
+
 namespace {
 // A window system that takes a window's pixels straight: what was put, and when it was sent.
 struct PutPixels {
