@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTimer>
 #include <QTransform>
 #include <QVariant>
 #include <QWidget>
@@ -78,10 +79,23 @@ void flushPending()
         if (QBackingStore* store = p.top && p.window && p.top->windowHandle() == p.window ? p.top->backingStore() : nullptr)
             store->flush(p.region, p.window);
     pending.clear();
-    if (g_putPending) {
-        g_putPending = false;
+    if (!g_putPending)
+        return;
+    g_putPending = false;
+    if (!FrameTimer::beatFiredRiders()) {
         g_direct.send();
+        return;
     }
+    // A beat that ticked the seconds too: Qt repaints windows in this turn,
+    // and what was put goes in the write of the first one's flush. Sent
+    // after them all the same (a timer, which posts nothing: no wake-up).
+    static QPointer<QTimer> later;
+    if (!later) {
+        later = new QTimer(qApp);
+        later->setSingleShot(true);
+        QObject::connect(later, &QTimer::timeout, [] { g_direct.send(); });
+    }
+    later->start(0);
 }
 
 // Frames shown straight in one turn of the event loop or on one frame beat

@@ -4,6 +4,7 @@
 #include "support/PinnedMediaClock.h"
 #include "parts/SecondHandView.h"
 #include "scene/StraightFrames.h"
+#include "time/FrameTimer.h"
 #include "host/SurfaceCover.h"
 #include "host/TileOverlayLayer.h"
 
@@ -608,6 +609,26 @@ TEST(SecondHand, AFramePutStraightLeavesWhatQtRepaintsAndIsPaintedAgainOnAnExpos
         return content.paints > before;
     };
     EXPECT_TRUE(exposeRepaints());
+
+    // On a beat that ticks the seconds too, what was put is sent after
+    // Qt's repaints of that turn, once, all the same.
+    test::waitUntil([] { return false; }, 20);
+    PutPixels::sends = 0;
+    FrameTimer frames, tick;
+    bool shown = false;
+    QObject::connect(&tick, &FrameTimer::timeout, [&] {
+        if (shown)
+            return;
+        clock.set(105);
+        shown = view.presentFrame();
+        EXPECT_TRUE(FrameTimer::beatFiredRiders());
+    });
+    frames.start(20);
+    ASSERT_TRUE(tick.ride(20));
+    ASSERT_TRUE(test::waitUntil([&] { return shown && PutPixels::sends > 0; }, 2000));
+    frames.stop();
+    test::waitUntil([] { return false; }, 20);
+    EXPECT_EQ(PutPixels::sends, 1);
 }
 
 TEST(SecondHand, ATickLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
