@@ -1,6 +1,7 @@
 #include "DefaultAudioOutput.h"
 
 #include "platform/PulseSession.h"
+#include "platform/SharedPulseSession.h"
 
 #ifdef QV_HAS_PULSE
 #include "platform/PulseTask.h"
@@ -20,6 +21,7 @@ QString nameOf(const pa_sink_info* info)
 // The default sink: the server's default name, then that sink's description.
 struct DefaultSinkQuery : PulseTask {
     DefaultAudioOutput* owner;
+    std::function<void()> ended; // main thread, before the answer
     std::optional<DefaultAudioOutput::Device> device;
 
     static void server(pa_context* c, const pa_server_info* info, void* self)
@@ -36,7 +38,10 @@ struct DefaultSinkQuery : PulseTask {
     void finished() override
     {
         DefaultAudioOutput* o = owner;
-        PulseSession::toMain(o, [o, device = device] { o->deliver(device); });
+        PulseSession::toMain(o, [o, ended = std::move(ended), device = device] {
+            ended();
+            o->deliver(device);
+        });
     }
 };
 
@@ -45,10 +50,15 @@ struct DefaultSinkQuery : PulseTask {
 
 DefaultAudioOutput::DefaultAudioOutput(QObject* parent)
     : QObject(parent)
-    , m_session(new PulseSession(QStringLiteral("output"), this))
+    , m_session(new SharedPulseSession(this))
 {
-    connect(m_session, &PulseSession::changed, this, &DefaultAudioOutput::query);
-    connect(m_session, &PulseSession::disconnected, this, [this] { deliver(std::nullopt); });
+    connect(m_session, &SharedPulseSession::changed, this, &DefaultAudioOutput::query);
+    connect(m_session, &SharedPulseSession::disconnected, this, [this] { deliver(std::nullopt); });
+    // Another listener may bring the shared connection back before this asks.
+    connect(m_session, &SharedPulseSession::connected, this, [this] {
+        if (!m_current && m_asking == 0)
+            query();
+    });
     m_session->listen(PulseSession::server | PulseSession::sinks);
     query();
 }
@@ -64,17 +74,28 @@ std::optional<DefaultAudioOutput::Device> DefaultAudioOutput::current()
 
 void DefaultAudioOutput::query()
 {
+    // Under way until answered: this going first ends it with the connection.
+    m_session->begin();
+    ++m_asking;
     m_session->run([this](pa_context* c) {
 #ifdef QV_HAS_PULSE
         auto* task = new DefaultSinkQuery;
         task->owner = this;
+        task->ended = [this] { answered(); };
         if (c)
             task->track(pa_context_get_server_info(c, &DefaultSinkQuery::server, task));
         PulseTask::begin(task);
 #else
         Q_UNUSED(c);
+        PulseSession::toMain(this, [this] { answered(); });
 #endif
     });
+}
+
+void DefaultAudioOutput::answered()
+{
+    --m_asking;
+    m_session->end();
 }
 
 void DefaultAudioOutput::deliver(std::optional<Device> device)

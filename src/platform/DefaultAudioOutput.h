@@ -9,9 +9,10 @@ namespace qv::platform {
 
 // The sound server's default output (PulseAudio's API, which PipeWire serves
 // too): the default sink's name as uid and its description as name, kept by
-// subscription on a session of its own (`PulseSession`) and handed to the
-// main thread. Without a server both stay empty; the next read tries again.
-class PulseSession;
+// subscription on the listeners' shared session (`SharedPulseSession`) and
+// handed to the main thread. Without a server both stay empty; the next read
+// tries again.
+class SharedPulseSession;
 
 class DefaultAudioOutput : public QObject {
     Q_OBJECT
@@ -45,9 +46,11 @@ signals:
 
 private:
     void query();
+    void answered();
 
-    PulseSession* m_session;
+    SharedPulseSession* m_session;
     std::optional<Device> m_current;
+    int m_asking = 0; // queries under way
 };
 
 } // namespace qv::platform

@@ -206,8 +206,10 @@ PulseSession::~PulseSession() = default;
 
 void PulseSession::run(Request request)
 {
-    if (!m_loop)
+    if (!m_loop) {
         m_loop = std::make_unique<Loop>(this, m_role.toUtf8());
+        m_loop->facilities = m_facilities; // subscribed again once ready
+    }
     Loop& l = *m_loop;
     if (!l.ensureLoop()) {
         request(nullptr);
@@ -272,6 +274,10 @@ void PulseSession::close()
 
 void PulseSession::deliverState(bool up)
 {
+    // A connection that failed leaves no idle loop thread behind: the next
+    // request starts one again, and listening resumes on it.
+    if (!up)
+        m_loop.reset();
     if (up == m_connected)
         return;
     m_connected = up;

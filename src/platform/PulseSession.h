@@ -13,8 +13,9 @@ namespace qv::platform {
 // too) on a main loop thread of its own: the one place that drives libpulse's
 // loops. Requests run on that thread once the connection is ready; what they
 // find goes to the main thread queued (`toMain`). A lost server drops the
-// connection; the next request connects again. Nothing runs or wakes while no
-// request is under way and nothing is listened to.
+// connection and its thread; the next request connects again (and listens
+// again to what was listened to). Nothing runs or wakes while no request is
+// under way and nothing is listened to.
 class PulseSession : public QObject {
     Q_OBJECT
 public:

@@ -93,6 +93,8 @@ void SharedPulseSession::end()
     m_hub->session.end();
 }
 
+bool SharedPulseSession::isConnected() const { return m_hub->session.isConnected(); }
+
 bool SharedPulseSession::runAndWait(const std::function<void(pa_context*, std::function<void()> done)>& request,
                                     int timeoutMs)
 {

@@ -7,10 +7,11 @@
 namespace qv::platform {
 
 // One client's share of the sound-server session that the program's
-// listeners (devices, the mixer, who records) have in common: one
-// connection, one loop thread and one subscription to what any of them
-// listens to. Each client hears only the changes of its own facilities, and
-// of the server's going only while it listens or has a request under way.
+// listeners (devices, the mixer, who records, the default output) have in
+// common: one connection, one loop thread and one subscription to what any
+// of them listens to. Each client hears only the changes of its own
+// facilities, and of the server's going only while it listens or has a
+// request under way.
 // The connection stays while any client listens or has one under way; the
 // last client gone ends it. Main thread only.
 class SharedPulseSession : public QObject {
@@ -27,6 +28,8 @@ public:
     void begin();
     void end();
     unsigned listening() const { return m_facilities; }
+    // Whether the last word from the server on the shared connection was a ready one.
+    bool isConnected() const;
     bool runAndWait(const std::function<void(pa_context*, std::function<void()> done)>& request, int timeoutMs);
 
     // The role the shared connection shows in the server's client list.

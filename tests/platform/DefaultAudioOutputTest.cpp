@@ -1,4 +1,5 @@
 #include "platform/DefaultAudioOutput.h"
+#include "platform/PulseAudioDevices.h"
 
 #include "support/SoundServer.h"
 #include "support/TestEnv.h"
@@ -23,6 +24,33 @@ TEST(DefaultAudioOutput, FollowsTheDefaultOutputAndASoundServerThatComesAndGoes)
     EXPECT_TRUE(qv::test::waitUntil([&] { return !output.current(); }, 10000));
     ASSERT_TRUE(server.start());
     EXPECT_TRUE(qv::test::waitUntil([&] { return output.current().has_value(); }, 10000));
+}
+
+TEST(DefaultAudioOutput, SharesTheListenersConnectionAndHearsItComeBackThroughAnother)
+{
+    qv::test::SoundServer server({{"qvspeakers", "Null"}, {"qvtest", "QV-Test"}});
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    const auto connections = [&] { return int(server.pactl({"list", "clients"}).count("quorvane.session = ")); };
+    PulseAudioDevices devices;
+    devices.listen(true);
+    DefaultAudioOutput output;
+    int changes = 0;
+    QObject::connect(&output, &DefaultAudioOutput::changed, [&] { ++changes; });
+    ASSERT_TRUE(qv::test::waitUntil([&] { return output.current() == Device{"qvspeakers", "Null"}; }, 10000));
+    EXPECT_TRUE(qv::test::waitUntil([&] { return connections() == 1; }, 10000));
+    EXPECT_EQ(connections(), 1);
+
+    server.stop();
+    ASSERT_TRUE(qv::test::waitUntil([&] { return changes == 2; }, 10000)); // gone
+    ASSERT_TRUE(server.start());
+    // The devices' reading connects again: the output asks at once, unasked.
+    std::optional<bool> reached;
+    devices.read([&](AudioSystemState s) { reached = s.reachable; });
+    ASSERT_TRUE(qv::test::waitUntil([&] { return reached.has_value(); }, 10000));
+    EXPECT_TRUE(*reached);
+    EXPECT_TRUE(qv::test::waitUntil([&] { return changes == 3; }, 10000));
+    EXPECT_EQ(output.current(), (Device{"qvspeakers", "Null"}));
+    EXPECT_EQ(connections(), 1);
 }
 
 TEST(DefaultAudioOutput, ListsAndSwitchesOutputsOnConnectionsOfTheirOwn)

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
+#include <atomic>
 #include <optional>
 
 using namespace qv::platform;
@@ -195,6 +197,27 @@ TEST(PulseAudioDevices, TheListenersShareOneConnectionAndEachHearsItsOwnChanges)
     mixer.listen(false);
     recorders.stop();
     EXPECT_TRUE(qv::test::waitUntil([&] { return sessions(server) == 0; }));
+}
+
+TEST(PulseSession, AFailedConnectionLeavesNoThreadAndTheNextRequestListensAgain)
+{
+    SoundServer server; // not started: nothing answers where it will listen
+    PulseSession session(QStringLiteral("probe"));
+    int changes = 0;
+    QObject::connect(&session, &PulseSession::changed, [&] { ++changes; });
+    const auto threads = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    const qsizetype before = threads();
+    session.listen(PulseSession::sinks);
+    EXPECT_TRUE(qv::test::waitUntil([&] { return threads() <= before; }));
+    EXPECT_FALSE(session.isConnected());
+
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    std::atomic<int> reached{-1};
+    session.run([&](pa_context* c) { reached = c ? 1 : 0; });
+    ASSERT_TRUE(qv::test::waitUntil([&] { return reached >= 0; }));
+    EXPECT_EQ(reached, 1);
+    server.pactl({"set-sink-volume", "speakers", "30%"});
+    EXPECT_TRUE(qv::test::waitUntil([&] { return changes > 0; }));
 }
 
 TEST(PulseAudioDevices, TransportComesFromTheBusTheInterfaceAndThePort)
