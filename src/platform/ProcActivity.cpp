@@ -66,47 +66,38 @@ quint64 digits(const char* from, const char* to)
 // opened afresh) is closed, and so is one whose process is no longer listed.
 // Bounded, so that the program's other files always find room.
 // With each file its process's name as last read, so that an unchanged name
-// is not decoded again. A kernel thread keeps its schedstat file instead:
-// the kernel writes it for a fraction of a stat file's work, and while its
-// run time has grown by less than a clock tick since its stat file was read
-// its stat figures would read as the last ones, give or take the tick they
-// are counted in (its resident memory is none, always), and its share would
-// be nothing: it cannot be among the busiest shown. One that ran a tick or
-// more keeps its stat file beside (a bounded number): each new open and
+// is not decoded again. A kernel thread is followed by its run time instead
+// (its CPU clock: one system call and no file, a fraction of a stat file's
+// work): while that has grown by less than a clock tick since its stat file
+// was read its stat figures would read as the last ones, give or take the
+// tick they are counted in (its resident memory is none, always), and its
+// share would be nothing: it cannot be among the busiest shown. One that ran
+// a tick or more keeps its stat file (a bounded number): each new open and
 // close of the kernel's workers' files cost more than the reading.
 struct KeptStat {
-    int fd = -1;
+    int fd = -1; // none only for a kernel thread followed by its clock
     QByteArray comm;
     QString name;
-    bool schedstat = false;
-    bool noSchedstat = false; // its run time tells nothing (none yet)
-    int statFd = -1;          // beside a schedstat file, once it has run
-    quint64 ranNs = 0;        // its run time when its stat file was last read
+    bool clock = false;     // a kernel thread followed by its run time
+    bool noClock = false;   // not to be followed so again (it left the kernel's threads)
+    quint64 ranNs = 0;      // its run time when its stat file was last read
+    quint64 ownSince = 0;   // the fork count when its pid was last known to be its own
     Process last;
     quint64 listed = 0; // the last reading that listed its process
 };
 
-void closeKept(const KeptStat& k)
+// A process's run time so far, all its threads (ended ones too), from its
+// CPU clock; for a kernel thread the figure its schedstat file starts with.
+// Any process's clock may be read. False once no process has that pid.
+bool runTime(int pid, quint64& ns)
 {
-    ::close(k.fd);
-    if (k.statFd >= 0)
-        ::close(k.statFd);
-}
-
-// "run-time-ns wait-ns run-count": false unless the run time is read and is
-// above 0 (the kernel writes zeros where it keeps no such figures).
-bool ranFrom(const char* text, ssize_t size, quint64& ranNs)
-{
-    if (size <= 0)
+    // The kernel's encoding of a process's scheduler clock: ~pid << 3 | 2.
+    const clockid_t clock = clockid_t((~quint32(pid) << 3) | 2u);
+    timespec t = {};
+    if (::clock_gettime(clock, &t) != 0)
         return false;
-    const char* const end = text + size;
-    const char* c = text;
-    while (c < end && *c >= '0' && *c <= '9')
-        ++c;
-    if (c == text || c == end || *c != ' ')
-        return false;
-    ranNs = digits(text, c);
-    return ranNs > 0;
+    ns = quint64(t.tv_sec) * 1'000'000'000u + quint64(t.tv_nsec);
+    return true;
 }
 
 constexpr quint64 kKernelThread = 0x00200000; // PF_KTHREAD in stat's flags
@@ -141,20 +132,21 @@ struct Listing {
 // /proc/sys/kernel/ns_last_pid: the last pid the kernel handed out.
 std::optional<quint64> lastPidHandedOut(const QString& proc);
 
-// At most a quarter of the open-file limit (and 256), and a sixteenth of it
-// beside (and 64): the program's other files always find room, however low
-// the limit is set.
+// At most a quarter of the open-file limit (and 256), of which a sixteenth
+// (and 64) for kernel threads: the program's other files always find room,
+// however low the limit is set.
 struct KeptStats {
-    const size_t maxKept = std::min<rlim_t>(256, openFileLimit() / 4);
+    const int maxKept = int(std::min<rlim_t>(256, openFileLimit() / 4));
     const int maxBeside = int(std::min<rlim_t>(64, openFileLimit() / 16));
-    int beside = 0; // stat files kept beside schedstat ones
+    int files = 0;  // stat files kept
+    int beside = 0; // of those, kernel threads' (followed by their clocks)
     std::mutex lock;
     quint64 reading = 0;
     qsizetype listed = 0; // the last reading's length, so that the next allocates once
     Listing listing;
     int folder = -1; // the proc folder, for a reading that does not list it
-    // pid -> open stat file, kept in place from reading to reading: those a
-    // reading did not list are closed at its end.
+    // pid -> open stat file (or a kernel thread's clock), kept in place from
+    // reading to reading: those a reading did not list are closed at its end.
     std::unordered_map<int, KeptStat> fds;
 };
 
@@ -590,43 +582,50 @@ QList<Process> processes(const QString& proc)
     char statBuffer[1024];
     // Lists `pid` (its folder `folderName`); false when its stat file no longer reads.
     const auto take = [&](int pid, const char* folderName) -> bool {
-        // One file a process: stat holds the resident pages too (as statm's
-        // second field), and each open costs more than the reading. A kernel
-        // thread that has not run since is listed as it was.
+        // One file a process: stat holds the resident pages too (the same
+        // count statm sums, read as the stat file reads it), and each open
+        // costs more than the reading. A kernel thread that has not run
+        // since is listed as it was.
         QByteArray stat;
         KeptStat* known = nullptr;
+        bool clockRead = false; // a kernel thread's run time, read before its stat
         if (kept) {
             if (const auto open = kept->fds.find(pid); open != kept->fds.end()) {
-                const ssize_t n = ::pread(open->second.fd, statBuffer, sizeof statBuffer, 0);
-                quint64 ranNs = 0;
-                if (open->second.schedstat && n > 0) {
-                    known = &open->second;
+                KeptStat& k = open->second;
+                if (k.clock) {
+                    known = &k;
                     known->listed = kept->reading;
-                    const bool read = ranFrom(statBuffer, n, ranNs);
-                    if (read && ranNs >= known->ranNs && ranNs - known->ranNs < tickNanoseconds()) {
+                    quint64 ranNs = 0;
+                    clockRead = runTime(pid, ranNs);
+                    // Its pid is still its own unless the pids came round since.
+                    const bool own = forks && forks->count - known->ownSince < kForksWithoutWrap;
+                    if (clockRead && own && ranNs >= known->ranNs && ranNs - known->ranNs < tickNanoseconds()) {
                         list.append(known->last);
                         return true;
                     }
                     // It ran a tick or more (or cannot tell): its stat is read below.
-                    known->ranNs = read ? ranNs : 0;
-                    if (known->statFd >= 0) {
-                        const ssize_t m = ::pread(known->statFd, statBuffer, sizeof statBuffer, 0);
-                        if (m > 0) {
-                            stat = QByteArray::fromRawData(statBuffer, int(m));
+                    known->ranNs = clockRead ? ranNs : 0;
+                    if (known->fd >= 0) {
+                        const ssize_t n = ::pread(known->fd, statBuffer, sizeof statBuffer, 0);
+                        if (n > 0) {
+                            stat = QByteArray::fromRawData(statBuffer, int(n));
                         } else {
-                            ::close(std::exchange(known->statFd, -1));
+                            ::close(std::exchange(known->fd, -1));
+                            --kept->files;
                             --kept->beside;
                         }
                     }
-                } else if (n > 0) {
-                    stat = QByteArray::fromRawData(statBuffer, int(n));
-                    known = &open->second;
-                    known->listed = kept->reading;
                 } else {
-                    if (open->second.statFd >= 0)
-                        --kept->beside;
-                    closeKept(open->second);
-                    kept->fds.erase(open);
+                    const ssize_t n = ::pread(k.fd, statBuffer, sizeof statBuffer, 0);
+                    if (n > 0) {
+                        stat = QByteArray::fromRawData(statBuffer, int(n));
+                        known = &k;
+                        known->listed = kept->reading;
+                    } else {
+                        ::close(k.fd);
+                        --kept->files;
+                        kept->fds.erase(open);
+                    }
                 }
             }
         }
@@ -634,20 +633,26 @@ QList<Process> processes(const QString& proc)
             char name[32];
             std::snprintf(name, sizeof name, "%s/stat", folderName);
             int keep = -1;
-            const bool beside = known && kept->beside < kept->maxBeside;
-            const bool room = kept && !known && kept->fds.size() < kept->maxKept;
-            stat = readTinyAt(at, name, statBuffer, room || beside ? &keep : nullptr);
-            if (keep >= 0 && known) {
-                known->statFd = keep;
-                ++kept->beside;
-            } else if (keep >= 0) {
-                known = &kept->fds[pid];
-                known->fd = keep;
-                known->listed = kept->reading;
+            const bool room = kept && kept->files < kept->maxKept;
+            const bool beside = room && known && kept->beside < kept->maxBeside;
+            stat = readTinyAt(at, name, statBuffer, (room && !known) || beside ? &keep : nullptr);
+            if (keep >= 0) {
+                ++kept->files;
+                if (known) {
+                    known->fd = keep;
+                    ++kept->beside;
+                } else {
+                    known = &kept->fds[pid];
+                    known->fd = keep;
+                    known->listed = kept->reading;
+                }
             }
         }
-        if (stat.isEmpty())
+        if (stat.isEmpty()) {
+            if (known)
+                kept->fds.erase(pid); // a kernel thread that ended
             return false;
+        }
         // "pid (comm) state ppid …": the name may hold spaces and parentheses.
         const void* opening = std::memchr(stat.constData(), '(', size_t(stat.size()));
         const void* closing = ::memrchr(stat.constData(), ')', size_t(stat.size()));
@@ -697,33 +702,30 @@ QList<Process> processes(const QString& proc)
         known->last = p;
         // Flags are the 7th field after the state.
         const bool kernelThread = (digits(bounds[6][0], bounds[6][1]) & kKernelThread) && p.residentBytes == 0;
-        if (known->schedstat && !kernelThread) {
-            // No longer a kernel thread (a helper that ran a program): its stat file is kept again.
-            ::close(known->fd);
-            known->schedstat = false;
-            known->noSchedstat = true;
-            if (known->statFd < 0) {
+        if (known->clock && (!kernelThread || !clockRead)) {
+            // No longer a kernel thread (a helper that ran a program), or its
+            // clock does not read: its stat file is read each time again.
+            known->clock = false;
+            known->noClock = true;
+            if (known->fd < 0) {
                 kept->fds.erase(pid);
                 return true;
             }
-            known->fd = std::exchange(known->statFd, -1);
             --kept->beside;
-        }
-        if (!known->schedstat && !known->noSchedstat && kernelThread) {
-            char name[32];
-            std::snprintf(name, sizeof name, "%s/schedstat", folderName);
-            const int fd = ::openat(at, name, O_RDONLY | O_CLOEXEC);
+        } else if (known->clock) {
+            known->ownSince = forks ? forks->count : 0;
+        } else if (!known->noClock && kernelThread) {
             quint64 ranNs = 0;
             // Read after the stat: a run between the two is counted at the stat's next reading.
-            if (fd >= 0 && ranFrom(statBuffer, ::pread(fd, statBuffer, sizeof statBuffer, 0), ranNs)) {
-                ::close(known->fd);
-                known->fd = fd;
-                known->schedstat = true;
+            if (runTime(pid, ranNs)) {
+                // Its stat file is opened again once it has run.
+                ::close(std::exchange(known->fd, -1));
+                --kept->files;
+                known->clock = true;
                 known->ranNs = ranNs;
+                known->ownSince = forks ? forks->count : 0;
             } else {
-                if (fd >= 0)
-                    ::close(fd);
-                known->noSchedstat = true;
+                known->noClock = true;
             }
         }
         return true;
@@ -787,9 +789,11 @@ QList<Process> processes(const QString& proc)
             const KeptStat& file = entry.second;
             if (file.listed == kept->reading)
                 return false;
-            if (file.statFd >= 0)
-                --kept->beside;
-            closeKept(file);
+            if (file.fd >= 0) {
+                ::close(file.fd);
+                --kept->files;
+                kept->beside -= file.clock ? 1 : 0;
+            }
             return true;
         });
     }

@@ -216,7 +216,7 @@ TEST(ActivitySampler, ProcessesListedFromKeptFilesReadAsTheirStatFiles)
             // Names of the kernel's workers carry what they work on.
             if (before->name == now->name && p.cpuNanoseconds == now->cpuNanoseconds && p.name != now->name)
                 faults << pid + QStringLiteral(": name ") + p.name + QStringLiteral(" against ") + now->name;
-            if (before->residentBytes == 0 && now->residentBytes == 0 && p.residentBytes != 0)
+            if (before->residentBytes == now->residentBytes && p.residentBytes != now->residentBytes)
                 faults << pid + QStringLiteral(": resident bytes");
         }
         if (faults.isEmpty())
@@ -224,6 +224,58 @@ TEST(ActivitySampler, ProcessesListedFromKeptFilesReadAsTheirStatFiles)
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
     EXPECT_GT(compared, 0);
+}
+
+// Kernel threads are followed by their run time, not by files: after a few
+// readings no schedstat file is open and the stat files kept for kernel
+// threads stay within their share, while every kernel thread a fresh
+// listing holds is still listed, with no memory.
+TEST(ActivitySampler, KernelThreadsAreListedWithoutAFileEach)
+{
+    using platform::ProcActivity::Process;
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("proc"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc"), fresh));
+    // PF_KTHREAD in a pid's stat flags.
+    const auto kernelThread = [](qint32 pid) {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray stat = f.readAll();
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 6 && (fields[6].toULongLong() & 0x00200000) != 0;
+    };
+    QList<Process> kept;
+    for (int i = 0; i < 3; ++i)
+        kept = platform::ProcActivity::processes(QStringLiteral("/proc"));
+    const QList<Process> listed = platform::ProcActivity::processes(fresh);
+    int threads = 0, missing = 0;
+    for (const Process& p : listed) {
+        if (!kernelThread(p.pid))
+            continue;
+        ++threads;
+        const auto found = std::find_if(kept.cbegin(), kept.cend(), [&](const Process& k) { return k.pid == p.pid; });
+        // One made since the kept reading may be missing from it.
+        missing += found == kept.cend() ? 1 : 0;
+        if (found != kept.cend())
+            EXPECT_EQ(found->residentBytes, 0) << p.pid;
+    }
+    if (threads == 0)
+        GTEST_SKIP() << "no kernel threads to be seen here";
+    EXPECT_LE(missing, threads / 10);
+    int schedstats = 0, threadStats = 0;
+    const QRegularExpression file(QStringLiteral("^/proc/(\\d+)/(sched)?stat$"));
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System)) {
+        const QRegularExpressionMatch m = file.match(fd.symLinkTarget());
+        if (!m.hasMatch())
+            continue;
+        if (m.capturedLength(2) > 0)
+            ++schedstats;
+        else if (kernelThread(m.captured(1).toInt()))
+            ++threadStats;
+    }
+    EXPECT_EQ(schedstats, 0);
+    EXPECT_LE(threadStats, 64);
 }
 
 // The kernel's stat files stay open between readings: a process that ends
