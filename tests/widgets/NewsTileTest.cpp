@@ -332,6 +332,33 @@ TEST(NewsTile, AFeedsStateLaysOutOnlyWhenItChangesWhatTheTileReads)
     settle();
     EXPECT_GT(v.layouts(), laid);
     EXPECT_EQ(v.shown().first().title, QStringLiteral("Alpha newest"));
+
+    // With headlines shown, a reload's start, the same answer again, and a
+    // failure that keeps the feed change nothing drawn.
+    const int shown = v.layouts();
+    f.store.refresh({a}, t0, true);
+    settle();
+    EXPECT_EQ(v.layouts(), shown) << "the same answer";
+    f.answers.remove(a);
+    f.store.refresh({a}, t0, true);
+    settle();
+    EXPECT_EQ(f.store.state(a)->error, QStringLiteral("The site answered 503."));
+    EXPECT_EQ(v.layouts(), shown) << "a failure beside a held feed";
+
+    // An empty tile shows the load and the failure: each lays out.
+    f.settings.insert(QStringLiteral("feeds"), QStringLiteral("http://127.0.0.1:1/none.xml"));
+    NewsView empty(WidgetSize::large, f.environment());
+    empty.resize(empty.sizeHint());
+    EXPECT_EQ(empty.emptyText(), QStringLiteral("Loading headlines…"));
+    const QString none = QStringLiteral("http://127.0.0.1:1/none.xml");
+    f.store.refresh({none}, t0, true);
+    settle();
+    EXPECT_EQ(empty.emptyText(), QStringLiteral("The site answered 503."));
+    const int failedOnce = empty.layouts();
+    f.store.refresh({none}, t0, true);
+    settle();
+    EXPECT_EQ(empty.layouts(), failedOnce + 2) << "the load's start and its failure";
+    EXPECT_EQ(empty.emptyText(), QStringLiteral("The site answered 503."));
 }
 
 TEST(NewsSettings, ChipsPutThisLanguageFirstAndToggleTheFeedList)

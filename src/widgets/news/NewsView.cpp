@@ -19,6 +19,7 @@
 #include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <algorithm>
 #include <utility>
 
 namespace qv {
@@ -252,9 +253,15 @@ QList<NewsView::FeedFace> NewsView::feedFaces() const
         return faces;
     faces.reserve(m_feeds.size());
     for (const QString& address : m_feeds) {
-        const auto state = m_store->state(FeedStore::keyOf(address));
-        faces.push_back(state ? FeedFace{state->feed, state->error, true, state->startedAt.has_value()} : FeedFace{});
+        const auto& states = m_store->states();
+        const auto state = states.constFind(FeedStore::keyOf(address));
+        faces.push_back(state != states.cend() ? FeedFace{state->feed, state->error, true, state->startedAt.has_value()} : FeedFace{});
     }
+    // Loads and errors show only in the empty state, which a feed with items never leaves for them.
+    const bool headlines = std::any_of(faces.cbegin(), faces.cend(), [](const FeedFace& f) { return f.feed && !f.feed->items.isEmpty(); });
+    if (headlines)
+        for (FeedFace& f : faces)
+            f.error.reset(), f.known = true, f.loading = false;
     return faces;
 }
 
