@@ -265,6 +265,42 @@ TEST(NewsTile, EmptyStatesSayWhyNothingShows)
     }
 }
 
+// The tile keeps its merged headlines between redraws: a change of the
+// words, of the feed list or of a feed's answer shows at the next one.
+TEST(NewsTile, HeadlinesFollowTheWordsTheFeedListAndTheAnswers)
+{
+    NewsFixture f;
+    f.load();
+    NewsView v(WidgetSize::large, f.environment());
+    const auto titles = [&v] {
+        QStringList out;
+        for (const FeedItem& i : v.visible())
+            out << i.title;
+        return out;
+    };
+    const QStringList all = titles();
+    ASSERT_EQ(all.size(), 5);
+    EXPECT_EQ(titles(), all);
+
+    f.settings.insert(QStringLiteral("only"), QStringLiteral("beta"));
+    v.setEnvironment(f.environment());
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Beta second")});
+    f.settings.remove(QStringLiteral("only"));
+    v.setEnvironment(f.environment());
+    EXPECT_EQ(titles(), all);
+
+    f.settings.insert(QStringLiteral("feeds"), QStringLiteral("http://127.0.0.1:1/c.xml"));
+    v.setEnvironment(f.environment());
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Gamma undated")});
+    EXPECT_EQ(v.visible().first().source, QStringLiteral("Gamma Atom"));
+
+    f.answers.insert(QStringLiteral("http://127.0.0.1:1/c.xml"),
+                     ParsedFeed{QStringLiteral("Gamma Atom"), {item(QStringLiteral("Gamma later"), std::nullopt, 2)}});
+    f.store.refresh({QStringLiteral("http://127.0.0.1:1/c.xml")}, t0, true);
+    ASSERT_TRUE(test::waitUntil([&] { return !f.store.state(QStringLiteral("http://127.0.0.1:1/c.xml"))->startedAt; }));
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Gamma later")});
+}
+
 TEST(NewsTile, TheTickerStepsWithTheClockScrollsBothWaysAndRefreshesEveryThirtySeconds)
 {
     NewsFixture f;
