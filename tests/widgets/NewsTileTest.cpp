@@ -11,6 +11,7 @@
 #include "support/TestEnv.h"
 
 #include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -381,19 +382,27 @@ TEST(NewsTile, AFeedsStateLaysOutOnlyWhenItChangesWhatTheTileReads)
     EXPECT_EQ(f.store.state(a)->error, QStringLiteral("The site answered 503."));
     EXPECT_EQ(v.layouts(), shown) << "a failure beside a held feed";
 
-    // An empty tile shows the load and the failure: each lays out.
-    f.settings.insert(QStringLiteral("feeds"), QStringLiteral("http://127.0.0.1:1/none.xml"));
+    // An empty tile shows the load and the failure, once for all its feeds:
+    // two layouts an ask, however many feeds it names.
+    const QStringList none{QStringLiteral("http://127.0.0.1:1/none.xml"), QStringLiteral("http://127.0.0.1:1/none2.xml"),
+                           QStringLiteral("http://127.0.0.1:1/none3.xml")};
+    f.settings.insert(QStringLiteral("feeds"), none.join(u'\n'));
     NewsView empty(WidgetSize::large, f.environment());
     empty.resize(empty.sizeHint());
     EXPECT_EQ(empty.emptyText(), QStringLiteral("Loading headlines…"));
-    const QString none = QStringLiteral("http://127.0.0.1:1/none.xml");
-    f.store.refresh({none}, t0, true);
+    f.store.refresh(none, t0, true);
     settle();
     EXPECT_EQ(empty.emptyText(), QStringLiteral("The site answered 503."));
+    // Loads that answer later, as on the network: all three run at once.
+    f.store.setLoaderForTesting([](QUrl) -> QCoro::Task<FeedStore::Outcome> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_return FeedStore::Outcome(FeedStore::Failure{QStringLiteral("The site answered 503.")});
+    });
     const int failedOnce = empty.layouts();
-    f.store.refresh({none}, t0, true);
+    f.store.refresh(none, t0, true);
+    EXPECT_EQ(empty.emptyText(), QStringLiteral("Loading headlines…"));
     settle();
-    EXPECT_EQ(empty.layouts(), failedOnce + 2) << "the load's start and its failure";
+    EXPECT_EQ(empty.layouts(), failedOnce + 2) << "the loads' start and their failure";
     EXPECT_EQ(empty.emptyText(), QStringLiteral("The site answered 503."));
 }
 

@@ -78,7 +78,7 @@ void FeedStore::refresh(const QStringList& addresses, const QDateTime& now, bool
         if (key.isEmpty())
             continue;
         m_asked.insert(key, now);
-        // Read in place: a copy of the state would copy the feed it holds.
+        // Read and written in place: most asks find the feed fresh and change nothing.
         auto it = m_states.find(key);
         if (it != m_states.end()) {
             const State& state = *it;

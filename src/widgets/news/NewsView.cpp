@@ -274,10 +274,23 @@ QList<NewsView::FeedFace> NewsView::feedFaces() const
     }
     // Loads and errors show only in the empty state, which a feed with items never leaves for them.
     const bool headlines = std::any_of(faces.cbegin(), faces.cend(), [](const FeedFace& f) { return f.feed && !f.feed->items.isEmpty(); });
-    if (headlines)
+    if (headlines) {
         for (FeedFace& f : faces)
             f.error.reset(), f.known = true, f.loading = false;
-    return faces;
+        return faces;
+    }
+    // The empty state says one thing for all feeds: loading while any loads,
+    // else the first error. Each feed's start and end need not lay out.
+    FeedFace shown{std::nullopt, std::nullopt, true, false};
+    for (const FeedFace& f : faces)
+        shown.loading = shown.loading || !f.known || f.loading;
+    if (!shown.loading)
+        for (const FeedFace& f : faces)
+            if (f.error) {
+                shown.error = f.error;
+                break;
+            }
+    return {shown};
 }
 
 void NewsView::feedsChanged()
