@@ -144,14 +144,34 @@ TEST(CurrencyService, AnswersOfOneDayMergeAndAnOlderDayIsKeptOut)
         service.refreshIfStale(QStringLiteral("EUR"), symbols, kFxNow, true);
         fxSpinUntil([&] { return service.inFlightCount() == 0; });
     };
+    // Readers are told of what changed only.
+    int changed = 0;
+    QObject::connect(&service, &CurrencyService::changed, [&changed] { ++changed; });
     ask(fxRates("2024-05-03", {{"USD", 1.1}, {"GBP", 0.85}}), {"USD", "GBP"});
     ask(fxRates("2024-05-03", {{"USD", 1.2}, {"JPY", 160}}), {"USD", "JPY"});
     EXPECT_EQ(service.rates(QStringLiteral("EUR"))->rates, (QMap<QString, double>{{"USD", 1.2}, {"GBP", 0.85}, {"JPY", 160}}));
+    EXPECT_EQ(changed, 2);
     ask(fxRates("2024-05-02", {{"USD", 9}}), {"USD"});
     EXPECT_DOUBLE_EQ(service.rates(QStringLiteral("EUR"))->rates.value(QStringLiteral("USD")), 1.2);
+    EXPECT_EQ(changed, 2) << "an older day kept out";
     ask(fxRates("2024-05-06", {{"CHF", 0.93}}), {"CHF"});
     EXPECT_EQ(service.rates(QStringLiteral("EUR"))->rates, (QMap<QString, double>{{"CHF", 0.93}}));
+    ask(fxRates("2024-05-06", {{"CHF", 0.93}}), {"CHF"});
+    EXPECT_EQ(changed, 3) << "the same rates again";
     ask(std::nullopt, {"CHF"});
     EXPECT_TRUE(service.failed().isEmpty());
     EXPECT_TRUE(service.rates(QStringLiteral("EUR")));
+    EXPECT_EQ(changed, 3) << "a failure beside held rates";
+
+    // A base that never loaded is told of its first failure only.
+    auto askGbp = [&] {
+        next.reset();
+        service.refreshIfStale(QStringLiteral("GBP"), {"USD"}, kFxNow, true);
+        fxSpinUntil([&] { return service.inFlightCount() == 0; });
+    };
+    askGbp();
+    EXPECT_TRUE(service.failed().contains(QStringLiteral("GBP")));
+    EXPECT_EQ(changed, 4);
+    askGbp();
+    EXPECT_EQ(changed, 4);
 }

@@ -204,6 +204,12 @@ TEST(GitHubService, FailuresOfTheLoginAndOfTheCountsAndAnswersThatDoNotReadKeepT
         EXPECT_EQ(s.gh->state(), (GH::State{Kind::failed, QStringLiteral("GitHub refused the token. Create a new one in settings.")}));
         EXPECT_EQ(s.server.targets(), QStringList{QStringLiteral("/user")}); // nothing else asked
         EXPECT_TRUE(s.gh->hasToken());
+        // The same failure again tells no tile.
+        int changed = 0;
+        QObject::connect(s.gh.get(), &GitHubService::changed, [&changed] { ++changed; });
+        ASSERT_TRUE(s.ask(std::nullopt, true));
+        EXPECT_EQ(s.server.targets().size(), 2);
+        EXPECT_EQ(changed, 0);
     }
     GitHubServer s;
     ASSERT_TRUE(s.ask());

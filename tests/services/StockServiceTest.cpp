@@ -108,19 +108,28 @@ TEST(StockService, FetchesOncePerMinuteAndKeepsAQuoteThroughLaterFailures)
     stockSpinUntil([&] { return service.inFlightCount() == 0; });
     EXPECT_TRUE(service.isUnknown(QStringLiteral("MSFT")));
     EXPECT_TRUE(service.quote(QStringLiteral("MSFT")));
-    // A failure after a quote marks nothing unreachable.
+    // A failure after a quote marks nothing unreachable, and tells no tile.
+    int changed = 0;
+    QObject::connect(&service, &StockService::changed, [&changed] { ++changed; });
     server.serve(path, QByteArray("oops"), 503);
     service.refreshIfStale(QStringLiteral("MSFT"), kStockNow.addSecs(120), false);
     stockSpinUntil([&] { return service.inFlightCount() == 0; });
     EXPECT_FALSE(service.isUnreachable(QStringLiteral("MSFT")));
     EXPECT_EQ(server.count(path), 3);
+    EXPECT_EQ(changed, 0);
 
-    // Never quoted: a portal page or a failure marks it unreachable, not unknown.
+    // Never quoted: a portal page or a failure marks it unreachable, not
+    // unknown; told once, not again at the next same failure.
     server.serve(QStringLiteral("/v8/finance/chart/NVDA"), QByteArray("<html>sign in</html>"));
     service.refreshIfStale(QStringLiteral("nvda"), kStockNow, false);
     stockSpinUntil([&] { return service.inFlightCount() == 0; });
     EXPECT_TRUE(service.isUnreachable(QStringLiteral("NVDA")));
     EXPECT_FALSE(service.isUnknown(QStringLiteral("NVDA")));
+    EXPECT_EQ(changed, 1);
+    service.refreshIfStale(QStringLiteral("nvda"), kStockNow.addSecs(60), false);
+    stockSpinUntil([&] { return service.inFlightCount() == 0; });
+    EXPECT_EQ(server.count(QStringLiteral("/v8/finance/chart/NVDA")), 2);
+    EXPECT_EQ(changed, 1);
 
     // No request for a blank, overlong or dot symbol.
     server.clearLog();

@@ -11,6 +11,7 @@
 #include "support/TestEnv.h"
 
 #include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -265,6 +266,42 @@ TEST(NewsTile, EmptyStatesSayWhyNothingShows)
     }
 }
 
+// The tile keeps its merged headlines between redraws: a change of the
+// words, of the feed list or of a feed's answer shows at the next one.
+TEST(NewsTile, HeadlinesFollowTheWordsTheFeedListAndTheAnswers)
+{
+    NewsFixture f;
+    f.load();
+    NewsView v(WidgetSize::large, f.environment());
+    const auto titles = [&v] {
+        QStringList out;
+        for (const FeedItem& i : v.visible())
+            out << i.title;
+        return out;
+    };
+    const QStringList all = titles();
+    ASSERT_EQ(all.size(), 5);
+    EXPECT_EQ(titles(), all);
+
+    f.settings.insert(QStringLiteral("only"), QStringLiteral("beta"));
+    v.setEnvironment(f.environment());
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Beta second")});
+    f.settings.remove(QStringLiteral("only"));
+    v.setEnvironment(f.environment());
+    EXPECT_EQ(titles(), all);
+
+    f.settings.insert(QStringLiteral("feeds"), QStringLiteral("http://127.0.0.1:1/c.xml"));
+    v.setEnvironment(f.environment());
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Gamma undated")});
+    EXPECT_EQ(v.visible().first().source, QStringLiteral("Gamma Atom"));
+
+    f.answers.insert(QStringLiteral("http://127.0.0.1:1/c.xml"),
+                     ParsedFeed{QStringLiteral("Gamma Atom"), {item(QStringLiteral("Gamma later"), std::nullopt, 2)}});
+    f.store.refresh({QStringLiteral("http://127.0.0.1:1/c.xml")}, t0, true);
+    ASSERT_TRUE(test::waitUntil([&] { return !f.store.state(QStringLiteral("http://127.0.0.1:1/c.xml"))->startedAt; }));
+    EXPECT_EQ(titles(), QStringList{QStringLiteral("Gamma later")});
+}
+
 TEST(NewsTile, TheTickerStepsWithTheClockScrollsBothWaysAndRefreshesEveryThirtySeconds)
 {
     NewsFixture f;
@@ -332,6 +369,41 @@ TEST(NewsTile, AFeedsStateLaysOutOnlyWhenItChangesWhatTheTileReads)
     settle();
     EXPECT_GT(v.layouts(), laid);
     EXPECT_EQ(v.shown().first().title, QStringLiteral("Alpha newest"));
+
+    // With headlines shown, a reload's start, the same answer again, and a
+    // failure that keeps the feed change nothing drawn.
+    const int shown = v.layouts();
+    f.store.refresh({a}, t0, true);
+    settle();
+    EXPECT_EQ(v.layouts(), shown) << "the same answer";
+    f.answers.remove(a);
+    f.store.refresh({a}, t0, true);
+    settle();
+    EXPECT_EQ(f.store.state(a)->error, QStringLiteral("The site answered 503."));
+    EXPECT_EQ(v.layouts(), shown) << "a failure beside a held feed";
+
+    // An empty tile shows the load and the failure, once for all its feeds:
+    // two layouts an ask, however many feeds it names.
+    const QStringList none{QStringLiteral("http://127.0.0.1:1/none.xml"), QStringLiteral("http://127.0.0.1:1/none2.xml"),
+                           QStringLiteral("http://127.0.0.1:1/none3.xml")};
+    f.settings.insert(QStringLiteral("feeds"), none.join(u'\n'));
+    NewsView empty(WidgetSize::large, f.environment());
+    empty.resize(empty.sizeHint());
+    EXPECT_EQ(empty.emptyText(), QStringLiteral("Loading headlines…"));
+    f.store.refresh(none, t0, true);
+    settle();
+    EXPECT_EQ(empty.emptyText(), QStringLiteral("The site answered 503."));
+    // Loads that answer later, as on the network: all three run at once.
+    f.store.setLoaderForTesting([](QUrl) -> QCoro::Task<FeedStore::Outcome> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_return FeedStore::Outcome(FeedStore::Failure{QStringLiteral("The site answered 503.")});
+    });
+    const int failedOnce = empty.layouts();
+    f.store.refresh(none, t0, true);
+    EXPECT_EQ(empty.emptyText(), QStringLiteral("Loading headlines…"));
+    settle();
+    EXPECT_EQ(empty.layouts(), failedOnce + 2) << "the loads' start and their failure";
+    EXPECT_EQ(empty.emptyText(), QStringLiteral("The site answered 503."));
 }
 
 TEST(NewsSettings, ChipsPutThisLanguageFirstAndToggleTheFeedList)

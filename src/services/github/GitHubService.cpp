@@ -515,17 +515,22 @@ void GitHubService::finish(const Outcome& outcome, const std::optional<QString>&
     m_fetch = nullptr;
     if (done)
         done->deleteLater();
+    // Tiles lay out again on each signal: the same failure or the same reading sends none.
     if (!outcome.reading) {
         m_lastFetch = now().addSecs(retrySeconds - staleSeconds);
         setState({State::Kind::failed, outcome.message});
-        emit changed();
         return;
     }
+    bool moved = m_reading != outcome.reading || m_state != State::of(State::Kind::ready);
     m_reading = outcome.reading;
-    if (repo && outcome.repo)
+    if (repo && outcome.repo) {
+        const auto stored = m_repos.constFind(*repo);
+        moved = moved || stored == m_repos.cend() || !(*stored == *outcome.repo);
         m_repos.insert(*repo, *outcome.repo);
+    }
     m_state = State::of(State::Kind::ready);
-    emit changed();
+    if (moved)
+        emit changed();
 }
 
 } // namespace qv

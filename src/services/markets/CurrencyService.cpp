@@ -144,14 +144,17 @@ QCoro::Task<> CurrencyService::run(QString key, QString base, QStringList symbol
     if (!self)
         co_return;
     m_inFlight.remove(key);
+    // Readers lay out again on each signal: a failure or answer that changes nothing sends none.
     if (!result) {
         m_lastFetch.insert(key, now.addSecs(-3420));
-        if (!m_latest.contains(base))
+        if (!m_latest.contains(base) && !m_failed.contains(base)) {
             m_failed.insert(base);
-        emit changed();
+            emit changed();
+        }
         co_return;
     }
-    m_failed.remove(base);
+    bool moved = m_failed.remove(base);
+    const std::optional<ReferenceRates> before = m_latest.contains(base) ? std::optional(m_latest.value(base)) : std::nullopt;
     const auto it = m_latest.find(base);
     if (it != m_latest.end() && it->day == result->day) {
         for (auto r = result->rates.begin(); r != result->rates.end(); ++r)
@@ -161,7 +164,10 @@ QCoro::Task<> CurrencyService::run(QString key, QString base, QStringList symbol
         m_latest.insert(base, *result);
     }
     qCInfo(lcCurrency) << "currency:" << result->rates.size() << "rate(s) for" << base;
-    emit changed();
+    const auto after = m_latest.constFind(base);
+    moved = moved || !before || after == m_latest.cend() || !(*before == *after);
+    if (moved)
+        emit changed();
 }
 
 QCoro::Task<std::optional<ReferenceRates>> CurrencyService::fetch(QString base, QStringList symbols)

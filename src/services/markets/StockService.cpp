@@ -78,23 +78,37 @@ QCoro::Task<> StockService::run(QString symbol)
     if (!self)
         co_return;
     m_inFlight.remove(symbol);
+    // Tiles lay out again on each signal: an answer that changes nothing (the
+    // same failure, the same quote) sends none.
+    bool changed = false;
     switch (answer.outcome) {
     case Outcome::failed:
-        if (!m_quotes.contains(symbol))
+        if (!m_quotes.contains(symbol) && !m_unreachable.contains(symbol)) {
             m_unreachable.insert(symbol);
+            changed = true;
+        }
         break;
     case Outcome::unknown:
-        m_unknown.insert(symbol);
+        if (!m_unknown.contains(symbol)) {
+            m_unknown.insert(symbol);
+            changed = true;
+        }
         qCInfo(lcStocks) << "stocks:" << symbol << "is not a known symbol";
         break;
-    case Outcome::quoted:
-        m_quotes.insert(symbol, *answer.quote);
-        m_unknown.remove(symbol);
-        m_unreachable.remove(symbol);
+    case Outcome::quoted: {
+        const auto stored = m_quotes.constFind(symbol);
+        if (stored == m_quotes.cend() || !(*stored == *answer.quote)) {
+            m_quotes.insert(symbol, *answer.quote);
+            changed = true;
+        }
+        changed = m_unknown.remove(symbol) || changed;
+        changed = m_unreachable.remove(symbol) || changed;
         qCInfo(lcStocks) << "stocks:" << symbol << "at" << answer.quote->price;
         break;
     }
-    emit changed();
+    }
+    if (changed)
+        emit this->changed();
 }
 
 namespace {

@@ -71,12 +71,6 @@ std::optional<QUrl> FeedStore::address(const QString& raw)
     return WebAddress::resolve(text);
 }
 
-void FeedStore::put(const QString& key, const State& state)
-{
-    m_states.insert(key, state);
-    emit statesChanged();
-}
-
 void FeedStore::refresh(const QStringList& addresses, const QDateTime& now, bool force)
 {
     for (const QString& text : addresses) {
@@ -84,23 +78,29 @@ void FeedStore::refresh(const QStringList& addresses, const QDateTime& now, bool
         if (key.isEmpty())
             continue;
         m_asked.insert(key, now);
-        State state = m_states.value(key);
-        if (state.startedAt && state.startedAt->secsTo(now) < guardSeconds)
-            continue;
-        if (!force) {
-            const int window = state.error && !state.feed ? retrySeconds : freshSeconds;
-            if (state.fetchedAt && state.fetchedAt->secsTo(now) < window)
+        // Read and written in place: most asks find the feed fresh and change nothing.
+        auto it = m_states.find(key);
+        if (it != m_states.end()) {
+            const State& state = *it;
+            if (state.startedAt && state.startedAt->secsTo(now) < guardSeconds)
                 continue;
+            if (!force) {
+                const int window = state.error && !state.feed ? retrySeconds : freshSeconds;
+                if (state.fetchedAt && state.fetchedAt->secsTo(now) < window)
+                    continue;
+            }
+        } else {
+            it = m_states.insert(key, State{});
         }
         const auto url = address(text);
         if (!url) {
-            state.error = addressError();
-            state.fetchedAt = now;
-            put(key, state);
+            it->error = addressError();
+            it->fetchedAt = now;
+            emit statesChanged();
             continue;
         }
-        state.startedAt = now;
-        put(key, state);
+        it->startedAt = now;
+        emit statesChanged();
         ++m_loads;
         run(key, *url);
     }
@@ -113,8 +113,8 @@ void FeedStore::forgetUnused(const QDateTime& now)
 {
     bool removed = false;
     for (auto it = m_asked.begin(); it != m_asked.end();) {
-        const State* s = m_states.contains(it.key()) ? &m_states[it.key()] : nullptr;
-        if (it->secsTo(now) >= forgetSeconds && !(s && s->startedAt)) {
+        const auto s = m_states.constFind(it.key());
+        if (it->secsTo(now) >= forgetSeconds && !(s != m_states.constEnd() && s->startedAt)) {
             m_states.remove(it.key());
             it = m_asked.erase(it);
             removed = true;
@@ -133,17 +133,20 @@ QCoro::Task<> FeedStore::run(QString key, QUrl url)
     const Outcome outcome = co_await loader(url);
     if (!self)
         co_return;
-    State state = m_states.value(key);
+    State& state = m_states[key];
     state.startedAt.reset();
     state.fetchedAt = clockNow();
     if (const auto* failure = std::get_if<Failure>(&outcome)) {
         state.error = failure->message;
         qCInfo(lcNews).noquote() << QStringLiteral("feed failed: %1").arg(failure->message);
     } else {
-        state.feed = std::get<ParsedFeed>(outcome);
+        // The same feed again keeps the held one: tiles compare it cheaply by its shared items.
+        const auto& feed = std::get<ParsedFeed>(outcome);
+        if (!state.feed || !(*state.feed == feed))
+            state.feed = feed;
         state.error.reset();
     }
-    put(key, state);
+    emit statesChanged();
 }
 
 QCoro::Task<FeedStore::Outcome> FeedStore::load(QUrl url)

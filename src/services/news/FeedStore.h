@@ -66,7 +66,6 @@ signals:
 
 private:
     QCoro::Task<> run(QString key, QUrl url);
-    void put(const QString& key, const State& state);
     void forgetUnused(const QDateTime& now);
     QDateTime clockNow() const;
 

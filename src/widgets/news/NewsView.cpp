@@ -19,6 +19,7 @@
 #include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <algorithm>
 #include <utility>
 
 namespace qv {
@@ -200,25 +201,19 @@ QList<FeedItem> NewsView::visible() const
     const QStringList hide = NewsWidget::words(NewsOptions::hide().stored(i));
     if (demo())
         return NewsWidget::filtered(NewsWidget::demoItems(m_now), only, hide);
-    QList<ParsedFeed> feeds;
+    // The merge copies and sorts every item: a ticker's steps and the
+    // minutes' redraws reuse it while the feeds and the words stay the same.
+    QList<std::optional<ParsedFeed>> sources;
     if (m_store) {
+        const auto& states = m_store->states();
         for (const QString& address : m_feeds) {
-            const auto state = m_store->state(FeedStore::keyOf(address));
-            if (!state || !state->feed)
-                continue;
-            ParsedFeed feed = *state->feed;
-            const QString name = NewsWidget::sourceName(address.trimmed(), feed.title);
-            for (FeedItem& item : feed.items) {
-                item.source = name;
-                // A picture from elsewhere than https or the feed's own host is not fetched.
-                if (item.image && !NewsWidget::pictureAllowed(*item.image, address.trimmed()))
-                    item.image.reset();
-            }
-            feed.title = name;
-            feeds.push_back(std::move(feed));
+            const auto state = states.constFind(FeedStore::keyOf(address));
+            sources.push_back(state != states.cend() ? state->feed : std::nullopt);
         }
     }
-    const QList<FeedItem> filtered = NewsWidget::filtered(NewsWidget::merged(feeds), only, hide);
+    if (!m_merged || m_merged->addresses != m_feeds || m_merged->sources != sources || m_merged->only != only || m_merged->hide != hide)
+        m_merged = Merged{m_feeds, sources, only, hide, merge(sources, only, hide)};
+    const QList<FeedItem>& filtered = m_merged->items;
     if (!NewsOptions::hidesRead(i) || !m_read)
         return filtered;
     QList<FeedItem> unread;
@@ -226,6 +221,27 @@ QList<FeedItem> NewsView::visible() const
         if (!m_read->isRead(item))
             unread.push_back(item);
     return unread.isEmpty() ? filtered : unread;
+}
+
+QList<FeedItem> NewsView::merge(const QList<std::optional<ParsedFeed>>& sources, const QStringList& only, const QStringList& hide) const
+{
+    QList<ParsedFeed> feeds;
+    for (int k = 0; k < sources.size() && k < m_feeds.size(); ++k) {
+        if (!sources.at(k))
+            continue;
+        const QString address = m_feeds.at(k).trimmed();
+        ParsedFeed feed = *sources.at(k);
+        const QString name = NewsWidget::sourceName(address, feed.title);
+        for (FeedItem& item : feed.items) {
+            item.source = name;
+            // A picture from elsewhere than https or the feed's own host is not fetched.
+            if (item.image && !NewsWidget::pictureAllowed(*item.image, address))
+                item.image.reset();
+        }
+        feed.title = name;
+        feeds.push_back(std::move(feed));
+    }
+    return NewsWidget::filtered(NewsWidget::merged(feeds), only, hide);
 }
 
 void NewsView::open(const FeedItem& item)
@@ -252,10 +268,29 @@ QList<NewsView::FeedFace> NewsView::feedFaces() const
         return faces;
     faces.reserve(m_feeds.size());
     for (const QString& address : m_feeds) {
-        const auto state = m_store->state(FeedStore::keyOf(address));
-        faces.push_back(state ? FeedFace{state->feed, state->error, true, state->startedAt.has_value()} : FeedFace{});
+        const auto& states = m_store->states();
+        const auto state = states.constFind(FeedStore::keyOf(address));
+        faces.push_back(state != states.cend() ? FeedFace{state->feed, state->error, true, state->startedAt.has_value()} : FeedFace{});
     }
-    return faces;
+    // Loads and errors show only in the empty state, which a feed with items never leaves for them.
+    const bool headlines = std::any_of(faces.cbegin(), faces.cend(), [](const FeedFace& f) { return f.feed && !f.feed->items.isEmpty(); });
+    if (headlines) {
+        for (FeedFace& f : faces)
+            f.error.reset(), f.known = true, f.loading = false;
+        return faces;
+    }
+    // The empty state says one thing for all feeds: loading while any loads,
+    // else the first error. Each feed's start and end need not lay out.
+    FeedFace shown{std::nullopt, std::nullopt, true, false};
+    for (const FeedFace& f : faces)
+        shown.loading = shown.loading || !f.known || f.loading;
+    if (!shown.loading)
+        for (const FeedFace& f : faces)
+            if (f.error) {
+                shown.error = f.error;
+                break;
+            }
+    return {shown};
 }
 
 void NewsView::feedsChanged()

@@ -101,6 +101,15 @@ private:
     };
     QList<FeedFace> feedFaces() const;
     QList<FeedFace> m_laidFeeds;
+    // The merged, filtered headlines and what they were made of.
+    struct Merged {
+        QStringList addresses;
+        QList<std::optional<ParsedFeed>> sources;
+        QStringList only, hide;
+        QList<FeedItem> items;
+    };
+    QList<FeedItem> merge(const QList<std::optional<ParsedFeed>>& sources, const QStringList& only, const QStringList& hide) const;
+    mutable std::optional<Merged> m_merged;
     int m_layouts = 0;
     int m_refreshes = 0;
     std::optional<qint64> m_tickedAt; // the last tick's second
