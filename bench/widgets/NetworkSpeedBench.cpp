@@ -37,6 +37,15 @@ ViewEnvironment kindEnvironment(const QString& kind, bool live, TickCoordinator*
     return env;
 }
 
+// The share of the tile the last tick repainted.
+double repaintedShare(const NetworkView& view)
+{
+    qint64 area = 0;
+    for (const QRect& r : view.tickArea() & view.rect())
+        area += qint64(r.width()) * r.height();
+    return double(area) / double(view.width() * view.height());
+}
+
 // One clock tick of a live wide Network tile: the shared sample, the rates,
 // the body laid out again and the changed area painted at 2x.
 void BM_NetworkTick(benchmark::State& state)
@@ -49,13 +58,23 @@ void BM_NetworkTick(benchmark::State& state)
     img.setDevicePixelRatio(2);
     for (auto _ : state) {
         ticker.fire();
-        view.render(&img, view.tickArea().topLeft(), QRegion(view.tickArea()));
+        view.render(&img, view.tickArea().boundingRect().topLeft(), view.tickArea());
         benchmark::DoNotOptimize(img.constBits());
     }
-    state.counters["repainted_share"] = double(view.tickArea().width() * view.tickArea().height())
-        / double(view.width() * view.height());
+    state.counters["repainted_share"] = repaintedShare(view);
 }
 BENCHMARK(BM_NetworkTick)->Unit(benchmark::kMillisecond);
+
+// A tick of the hosted tile, through to the window's repaint (measured apart
+// from the warm-up's under callgrind's --toggle-collect).
+void tickOnDesk(NetworkView& view, const NetSample& sample)
+{
+    view.tick(sample);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+[[gnu::noinline]] void warmNetworkSecond(NetworkView& view, const NetSample& sample) { tickOnDesk(view, sample); }
+[[gnu::noinline]] void networkSecond(NetworkView& view, const NetSample& sample) { tickOnDesk(view, sample); }
 
 // One second of a live large Network tile hosted as on the desktop: a sample
 // (a fixed pattern of traffic, so that every run draws the same, with
@@ -85,6 +104,7 @@ void BM_NetworkLargeSecondOnDesk(benchmark::State& state)
     NetSample sample;
     sample.time = QDateTime::fromSecsSinceEpoch(1'700'000'000);
     int step = 0;
+    bool warm = true;
     const auto second = [&] {
         ++step;
         if (state.range(0) == 0) {
@@ -97,12 +117,11 @@ void BM_NetworkLargeSecondOnDesk(benchmark::State& state)
         sample.time = sample.time.addSecs(1);
         sample.monotonicMs += 1000;
         sample.each[QStringLiteral("eth0")] = {sample.rx, sample.tx};
-        view->tick(sample);
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+        (warm ? warmNetworkSecond : networkSecond)(*view, sample);
     };
     for (int i = 0; i <= NetworkWidget::historyLength; ++i)
         second();
+    warm = false;
     // The shadow is kept through one minute of the bench's clock.
     qint64 clock = 0;
     shadow->setClock([&] { return clock; });
@@ -154,8 +173,7 @@ void BM_NetworkLargeSecondOnDesk(benchmark::State& state)
     state.counters["whole_renders"] = (shadow->renders() - renders) / n;
     state.counters["part_renders"] = (shadow->partRenders() - parts) / n;
     state.counters["blurs"] = (shadow->blurs() - blurs) / n;
-    state.counters["repainted_share"] = double(view->tickArea().width() * view->tickArea().height())
-        / double(view->width() * view->height());
+    state.counters["repainted_share"] = repaintedShare(*view);
 }
 BENCHMARK(BM_NetworkLargeSecondOnDesk)->Arg(0)->Arg(1)->Arg(2)->Iterations(12)->Unit(benchmark::kMillisecond);
 

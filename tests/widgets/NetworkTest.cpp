@@ -263,7 +263,7 @@ TEST(NetworkWidget, ATickRepaintsOnlyWhatChanged)
     EXPECT_TRUE(second(0).contains(chart)); // two do
     EXPECT_TRUE(second(0).isEmpty());
     EXPECT_TRUE(second(0).isEmpty());
-    const QRect busy = second(200'000);
+    const QRegion busy = second(200'000);
     EXPECT_TRUE(busy.contains(chart) && busy.contains(down));
     EXPECT_FALSE(busy.intersects(title));
     EXPECT_FALSE(second(200'000).isEmpty()); // the same rate, the chart moves on
@@ -279,7 +279,7 @@ TEST(NetworkWidget, ATickRepaintsOnlyWhatChanged)
     };
     const QImage before = picture();
     const int layouts = view.layouts();
-    const QRect area = second(0);
+    const QRegion area = second(0);
     EXPECT_TRUE(area.contains(chart));
     EXPECT_FALSE(area.intersects(title));
     EXPECT_EQ(view.layouts(), layouts);
@@ -288,6 +288,66 @@ TEST(NetworkWidget, ATickRepaintsOnlyWhatChanged)
     view.setEnvironment(netLive(clock, WidgetSize::large)); // laid out again
     EXPECT_GT(view.layouts(), layouts);
     EXPECT_EQ(picture(), moved);
+}
+
+// Each tick repaints only the pieces that changed or moved (never the icons
+// while they stay): a picture brought up to date tick by tick through those
+// areas alone is the picture painted whole, as rates of other widths push
+// the pieces after them along.
+TEST(NetworkWidget, TicksRepaintedWhereTheyAskDrawAsAWholePaint)
+{
+    Cadence cadence;
+    TickCoordinator clock(cadence);
+    for (const WidgetSize size : {WidgetSize::small, WidgetSize::large, WidgetSize::extraLarge}) {
+        SCOPED_TRACE(int(size));
+        NetworkView view(size, netLive(clock, size));
+        view.resize(view.sizeHint());
+        const auto whole = [&] {
+            QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            image.fill(Qt::transparent);
+            view.render(&image, QPoint(), QRegion(), {});
+            return image;
+        };
+        // Kept pictures (the icons' plates) are laid from the second paint on.
+        whole();
+        QImage kept = whole();
+        NetSample sample;
+        sample.monotonicMs = NetworkReader::monotonicMs() + 1000;
+        const auto icons = [&] {
+            QRect r;
+            if (const auto f = view.bodyLayout().frame(QStringLiteral("up.icon")))
+                r = f->toAlignedRect();
+            return r;
+        };
+        // Bytes a second: a quiet start, rates of one digit to four, then down again.
+        const quint64 rates[][2] = {{0, 0}, {0, 0}, {900, 20}, {9'000, 20}, {9'100, 300}, {1'500'000, 300},
+                                    {1'500'000, 300}, {12'000, 70'000}, {0, 70'000}, {0, 0}, {5, 5}};
+        for (const auto& r : rates) {
+            sample.rx += r[0];
+            sample.tx += r[1];
+            sample.monotonicMs += 1000;
+            sample.each[QStringLiteral("qvtest0")] = {sample.rx, sample.tx};
+            const QRect iconsBefore = icons();
+            view.tick(sample);
+            const QRegion area = view.tickArea();
+            // Their neighbours' margins may reach an icon's edge, never its middle.
+            if (icons() == iconsBefore && !iconsBefore.isEmpty())
+                EXPECT_FALSE(area.contains(iconsBefore.center())) << r[0] << " " << r[1];
+            if (const auto title = view.bodyLayout().frame(QStringLiteral("title")))
+                EXPECT_FALSE(area.intersects(title->toAlignedRect()));
+            // Twice: a kept picture is laid from its second paint at a new place on.
+            for (int pass = 0; pass < 2 && !area.isEmpty(); ++pass) {
+                QPainter p(&kept);
+                p.setClipRegion(area);
+                p.setCompositionMode(QPainter::CompositionMode_Clear);
+                p.fillRect(area.boundingRect(), Qt::transparent);
+                p.end();
+                view.render(&kept, area.boundingRect().topLeft(), area, {});
+            }
+            EXPECT_EQ(kept, whole()) << r[0] << " " << r[1];
+        }
+    }
 }
 
 // A quiet minute draws the same however many pairs it holds (a tick may then
