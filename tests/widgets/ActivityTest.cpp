@@ -641,3 +641,77 @@ TEST(ActivityView, AReadingOfNewNumbersKeepsTheTreeAndDrawsAsAFreshOne)
         EXPECT_EQ(picture(view), picture(fresh));
     }
 }
+
+// A reading shown in the kept tree repaints only its changed texts and
+// drawings (never the legend while it stays): a picture brought up to date
+// reading by reading through those areas alone is the picture painted whole.
+TEST(ActivityView, AReadingRepaintedWhereItAsksDrawsAsAWholePaint)
+{
+    const auto reading = [](QList<double> cores, double app, double wired, QList<ActivityProcess> programs,
+                            ActivitySnapshot::Pressure pressure = ActivitySnapshot::Pressure::normal) {
+        ActivitySnapshot s;
+        s.pressure = pressure;
+        s.cores = std::move(cores);
+        s.memTotal = 16e9;
+        s.memApp = app;
+        s.memWired = wired;
+        s.byCPU = std::move(programs);
+        return s;
+    };
+    const ActivityProcess editor{7, QStringLiteral("editor"), 0.3, 1000}, build{9, QStringLiteral("build"), 0.2, 500},
+        shell{11, QStringLiteral("a shell with a long name"), 0.05, 200};
+    const ActivitySnapshot steps[] = {
+        reading({0.2, 0.3, 0.25, 0.1}, 5.5e9, 2e9, {{7, QStringLiteral("editor"), 0.45, 1000}, build, shell}),
+        reading({0.2, 0.3, 0.25, 0.1}, 5.5e9, 2e9, {editor, build, shell}), // only a program's share
+        reading({0.2, 0.95, 0.95, 0.9}, 5.5e9, 2e9, {editor, build, shell}), // cores and ring turn another colour
+        reading({1, 1, 1, 1}, 5.5e9, 2e9, {editor, build, shell}), // 100 %
+        reading({0.01, 0.02, 0.0, 0.01}, 9e9, 2e9, {build, editor, shell}), // one digit; the programs trade places
+        reading({0.01, 0.02, 0.0, 0.01}, 9e9, 2.5e9, {build, editor, shell}), // only the memory bar and its number
+        reading({0.3, 0.2, 0.1, 0.4}, 13.5e9, 2e9, {shell, build, editor}, ActivitySnapshot::Pressure::critical),
+    };
+    for (const WidgetSize size : {WidgetSize::small, WidgetSize::tall, WidgetSize::wide, WidgetSize::large}) {
+        SCOPED_TRACE(int(size));
+        FakeActivity fake;
+        fake.next = reading({0.2, 0.4, 0.25, 0.1}, 4e9, 2e9, {editor, build, shell});
+        ViewEnvironment env = liveLargeEnv();
+        env.widgetInstance = test::tileInstance(QStringLiteral("activity"), size);
+        env.reduceMotion = true;
+        env.animationPace = AnimationPace::smooth(); // each reading shows when it comes
+        ActivityView view(size, served(env, fake.service));
+        view.resize(view.sizeHint());
+        view.show();
+        ASSERT_TRUE(test::waitUntil([&] { return !view.waiting(); }));
+        const auto whole = [&] {
+            QImage img(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(2);
+            img.fill(Qt::transparent);
+            view.render(&img, QPoint(), QRegion(), {});
+            return img;
+        };
+        whole(); // kept pictures are laid from the second paint on
+        QImage kept = whole();
+        int n = 0;
+        for (const ActivitySnapshot& step : steps) {
+            SCOPED_TRACE(n);
+            const int layouts = view.layouts();
+            const auto legend = view.bodyLayout().frame(QStringLiteral("legend"));
+            fake.next = step;
+            fake.service.refreshIfStale(QDateTime::currentDateTimeUtc().addSecs(10 * ++n));
+            ASSERT_TRUE(test::waitUntil([&] { return !fake.service.isReading(); }));
+            const std::optional<QRegion> area = view.changedArea();
+            ASSERT_EQ(area.has_value(), view.layouts() == layouts);
+            const QRegion repainted = area ? *area : QRegion(view.rect());
+            if (legend && area && n == 6)
+                EXPECT_FALSE(repainted.intersects(legend->toAlignedRect().adjusted(0, 3, 0, 0)));
+            for (int pass = 0; pass < 2 && !repainted.isEmpty(); ++pass) {
+                QPainter p(&kept);
+                p.setClipRegion(repainted);
+                p.setCompositionMode(QPainter::CompositionMode_Clear);
+                p.fillRect(repainted.boundingRect(), Qt::transparent);
+                p.end();
+                view.render(&kept, repainted.boundingRect().topLeft(), repainted, {});
+            }
+            EXPECT_EQ(kept, whole());
+        }
+    }
+}
