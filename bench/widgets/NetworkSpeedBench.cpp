@@ -40,10 +40,7 @@ ViewEnvironment kindEnvironment(const QString& kind, bool live, TickCoordinator*
 // The share of the tile the last tick repainted.
 double repaintedShare(const NetworkView& view)
 {
-    qint64 area = 0;
-    for (const QRect& r : view.tickArea() & view.rect())
-        area += qint64(r.width()) * r.height();
-    return double(area) / double(view.width() * view.height());
+    return double(view.tickArea().width() * view.tickArea().height()) / double(view.width() * view.height());
 }
 
 // One clock tick of a live wide Network tile: the shared sample, the rates,
@@ -58,7 +55,7 @@ void BM_NetworkTick(benchmark::State& state)
     img.setDevicePixelRatio(2);
     for (auto _ : state) {
         ticker.fire();
-        view.render(&img, view.tickArea().boundingRect().topLeft(), view.tickArea());
+        view.render(&img, view.tickArea().topLeft(), QRegion(view.tickArea()));
         benchmark::DoNotOptimize(img.constBits());
     }
     state.counters["repainted_share"] = repaintedShare(view);
@@ -119,7 +116,11 @@ void BM_NetworkLargeSecondOnDesk(benchmark::State& state)
         sample.each[QStringLiteral("eth0")] = {sample.rx, sample.tx};
         (warm ? warmNetworkSecond : networkSecond)(*view, sample);
     };
-    for (int i = 0; i <= NetworkWidget::historyLength; ++i)
+    // QV_BENCH_MORE_WARM=N warms up N more seconds: two runs' difference
+    // under callgrind counts N seconds over every thread (the chart is painted
+    // in the pool, which --toggle-collect does not follow).
+    const int warmSeconds = NetworkWidget::historyLength + 1 + qEnvironmentVariableIntValue("QV_BENCH_MORE_WARM");
+    for (int i = 0; i < warmSeconds; ++i)
         second();
     warm = false;
     // The shadow is kept through one minute of the bench's clock.

@@ -263,7 +263,7 @@ TEST(NetworkWidget, ATickRepaintsOnlyWhatChanged)
     EXPECT_TRUE(second(0).contains(chart)); // two do
     EXPECT_TRUE(second(0).isEmpty());
     EXPECT_TRUE(second(0).isEmpty());
-    const QRegion busy = second(200'000);
+    const QRect busy = second(200'000);
     EXPECT_TRUE(busy.contains(chart) && busy.contains(down));
     EXPECT_FALSE(busy.intersects(title));
     EXPECT_FALSE(second(200'000).isEmpty()); // the same rate, the chart moves on
@@ -279,7 +279,7 @@ TEST(NetworkWidget, ATickRepaintsOnlyWhatChanged)
     };
     const QImage before = picture();
     const int layouts = view.layouts();
-    const QRegion area = second(0);
+    const QRect area = second(0);
     EXPECT_TRUE(area.contains(chart));
     EXPECT_FALSE(area.intersects(title));
     EXPECT_EQ(view.layouts(), layouts);
@@ -290,10 +290,10 @@ TEST(NetworkWidget, ATickRepaintsOnlyWhatChanged)
     EXPECT_EQ(picture(), moved);
 }
 
-// Each tick repaints only the pieces that changed or moved (never the icons
-// while they stay): a picture brought up to date tick by tick through those
-// areas alone is the picture painted whole, as rates of other widths push
-// the pieces after them along.
+// Each tick repaints only the parts that changed or moved (never the
+// header): a picture brought up to date tick by tick through those areas
+// alone is the picture painted whole, as rates of other widths push the parts
+// after them along.
 TEST(NetworkWidget, TicksRepaintedWhereTheyAskDrawAsAWholePaint)
 {
     Cadence cadence;
@@ -314,12 +314,6 @@ TEST(NetworkWidget, TicksRepaintedWhereTheyAskDrawAsAWholePaint)
         QImage kept = whole();
         NetSample sample;
         sample.monotonicMs = NetworkReader::monotonicMs() + 1000;
-        const auto icons = [&] {
-            QRect r;
-            if (const auto f = view.bodyLayout().frame(QStringLiteral("up.icon")))
-                r = f->toAlignedRect();
-            return r;
-        };
         // Bytes a second: a quiet start, rates of one digit to four, then down again.
         const quint64 rates[][2] = {{0, 0}, {0, 0}, {900, 20}, {9'000, 20}, {9'100, 300}, {1'500'000, 300},
                                     {1'500'000, 300}, {12'000, 70'000}, {0, 70'000}, {0, 0}, {5, 5}};
@@ -328,12 +322,8 @@ TEST(NetworkWidget, TicksRepaintedWhereTheyAskDrawAsAWholePaint)
             sample.tx += r[1];
             sample.monotonicMs += 1000;
             sample.each[QStringLiteral("qvtest0")] = {sample.rx, sample.tx};
-            const QRect iconsBefore = icons();
             view.tick(sample);
             const QRegion area = view.tickArea();
-            // Their neighbours' margins may reach an icon's edge, never its middle.
-            if (icons() == iconsBefore && !iconsBefore.isEmpty())
-                EXPECT_FALSE(area.contains(iconsBefore.center())) << r[0] << " " << r[1];
             if (const auto title = view.bodyLayout().frame(QStringLiteral("title")))
                 EXPECT_FALSE(area.intersects(title->toAlignedRect()));
             // Twice: a kept picture is laid from its second paint at a new place on.

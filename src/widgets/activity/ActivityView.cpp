@@ -731,7 +731,6 @@ void ActivityView::hideEvent(QHideEvent* event)
 
 void ActivityView::relayout()
 {
-    m_changedArea.reset();
     const ActivitySnapshot& snapshot = shownSnapshot();
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     const Theme theme = TileTheme::resolve(m_env);
@@ -763,11 +762,6 @@ void ActivityView::relayout()
         l.store = m_env.themeStore;
         l.snapshot = &snapshot;
         l.history = &shownHistory();
-        // What the drawings read at paint time, as last drawn.
-        const double arcWas = *m_arc;
-        const QList<double> coresWere = *m_cores;
-        const ActivityPaints paintsWere = *m_paints;
-        const ActivitySnapshot drawnWas = *m_drawn;
         QList<double> cores;
         for (double c : snapshot.cores)
             cores << ActivityWidget::drawn(c);
@@ -784,43 +778,17 @@ void ActivityView::relayout()
         // A reading that changes only numbers changes them in the kept tree,
         // laid out again only where they changed.
         const QString structure = l.keepsTree() ? l.structure() + u'|' + QString::number(h) : QString();
-        std::optional<QRegion> retexted;
-        if (structure.isEmpty() || structure != m_laidStructure || !(retexted = m_layout.setTexts(l.edits()))) {
+        if (structure.isEmpty() || structure != m_laidStructure || !m_layout.setTexts(l.edits())) {
             m_layout.run(l.body().frame(w, h), size());
             m_laidStructure = structure;
             ++m_layouts;
-        } else {
-            // The kept tree repaints only its changed texts and the drawings
-            // whose values or colours changed: the labels, the legend and the
-            // symbols stay as they are on screen.
-            QRegion changed = *retexted;
-            const auto add = [&](const QString& id) {
-                for (const auto& f : m_layout.frames())
-                    if (f.id == id)
-                        changed += f.rect.toAlignedRect().adjusted(-3, -3, 3, 3);
-            };
-            if (*m_arc != arcWas || paintsWere.ring != m_paints->ring)
-                add(QStringLiteral("ring.arc"));
-            if (*m_cores != coresWere || paintsWere.cores != m_paints->cores)
-                add(QStringLiteral("cores"));
-            if (paintsWere.pressure != m_paints->pressure)
-                add(QStringLiteral("pressure"));
-            const auto bar = m_layout.frame(QStringLiteral("memory.bar"));
-            if (bar && ActivityWidget::segmentWidths(drawnWas, bar->width()) != ActivityWidget::segmentWidths(*m_drawn, bar->width()))
-                add(QStringLiteral("memory.bar"));
-            m_changedArea = changed & rect();
         }
     }
     const auto header = m_layout.frame(QStringLiteral("header"));
     m_header->place(header.value_or(QRectF()));
     const auto list = m_layout.frame(QStringLiteral("processes"));
     m_list->place(list.value_or(QRectF()));
-    if (m_changedArea) {
-        if (!m_changedArea->isEmpty())
-            update(*m_changedArea);
-    } else {
-        update();
-    }
+    update();
 }
 
 } // namespace qv

@@ -5,10 +5,8 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QRegion>
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace qv {
 
@@ -52,9 +50,6 @@ public:
     bool isEasing() const;
     // How many times a tree was built and laid out (tests).
     int layouts() const { return m_layouts; }
-    // What the last reading shown in the kept tree repaints; none where the
-    // tile was painted whole (tests, benchmarks).
-    std::optional<QRegion> changedArea() const { return m_changedArea; }
     static constexpr double easeSeconds = 0.6;
     WidgetWaiting* waiting() const;
 
@@ -97,7 +92,6 @@ private:
     std::shared_ptr<ActivityPaints> m_paints; // its colours
     QString m_laidStructure; // what the kept tree holds besides its texts; empty when none is kept
     int m_layouts = 0;
-    std::optional<QRegion> m_changedArea;
 };
 
 } // namespace qv

@@ -67,7 +67,7 @@ struct NetLayout {
                                                        QBrush(glyphInk));
                     }).frame(plate, plate);
         const QString id = down ? QStringLiteral("down") : QStringLiteral("up");
-        return HStack({icon.id(id + QStringLiteral(".icon")),
+        return HStack({icon,
                        Text(number)
                            .font(Font::system(big ? 24 : 16, Weight::Semibold, Design::Rounded))
                            .foreground(primary())
@@ -131,8 +131,7 @@ struct NetLayout {
                            .foreground(primary())
                            .id(down ? QStringLiteral("peak.down") : QStringLiteral("peak.up"))})
             .spacing(4)
-            .lineLimit(1)
-            .id(down ? QStringLiteral("peaks.down") : QStringLiteral("peaks.up"));
+            .lineLimit(1);
     }
 
     View chart(double corner) const
@@ -278,13 +277,15 @@ void NetworkView::tick(const NetSample& sample)
         return;
     ++m_samples;
     const Shown before = m_shown ? *m_shown : shown();
-    const PieceFrames was = pieceFrames();
+    std::array<QRect, kTickParts> was;
+    for (int i = 0; i < kTickParts; ++i)
+        was[size_t(i)] = partArea(i);
     m_rates.take(sample);
     m_ip = NetworkReader::sharedLocalIPv4(m_choice.readerArgument());
     const Shown now = shown();
     // A quiet second (no traffic, the same peaks) lays out and repaints nothing.
     if (now == before) {
-        m_tickArea = QRegion();
+        m_tickArea = QRect();
         m_shown = now;
         return;
     }
@@ -293,8 +294,7 @@ void NetworkView::tick(const NetSample& sample)
         // new pairs without laying the body out.
         *m_chartSeries = shownHistory();
         m_shown = now;
-        const auto chart = m_layout.frame(kNetChart);
-        m_tickArea = chart ? QRegion(pieceArea(*chart)) : QRegion();
+        m_tickArea = partArea(1);
         if (!m_tickArea.isEmpty())
             update(m_tickArea);
         return;
@@ -303,31 +303,22 @@ void NetworkView::tick(const NetSample& sample)
     if (before.address != now.address || before.ago != now.ago || !retextRates())
         relayout();
     m_shown = now;
-    // Only the pieces whose texts or chart changed, or that moved: the icons,
-    // the title and the words stay as they were.
+    // Only the parts whose texts, chart or place changed.
     QRegion changed;
     if (before.address != now.address) {
         changed = rect(); // the header's texts may take other widths
     } else {
-        const bool down = before.rates.first != now.rates.first, up = before.rates.second != now.rates.second;
-        const bool chart = before.chart != now.chart || before.ago != now.ago;
-        const bool peakDown = before.peaks.first != now.peaks.first, peakUp = before.peaks.second != now.peaks.second;
-        const bool differs[kTickPieces] = {false, down, down, false, up, up, chart, false, peakDown, false, peakUp};
-        const PieceFrames frames = pieceFrames();
-        for (int i = 0; i < kTickPieces; ++i) {
-            const auto& a = was[size_t(i)];
-            const auto& b = frames[size_t(i)];
-            if (!differs[i] && a == b)
-                continue;
-            if (a)
-                changed += pieceArea(*a);
-            if (b)
-                changed += pieceArea(*b);
+        const bool differs[kTickParts] = {before.rates != now.rates, before.chart != now.chart || before.ago != now.ago,
+                                          false, before.peaks != now.peaks};
+        for (int i = 0; i < kTickParts; ++i) {
+            const QRect area = partArea(i);
+            if (differs[i] || area != was[size_t(i)])
+                changed += area | was[size_t(i)];
         }
     }
-    m_tickArea = changed;
+    m_tickArea = changed.boundingRect();
     if (!changed.isEmpty())
-        update(changed);
+        update(changed.boundingRect());
 }
 
 bool NetworkView::retextRates()
@@ -441,25 +432,20 @@ void NetworkView::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
-NetworkView::PieceFrames NetworkView::pieceFrames() const
+QRect NetworkView::partArea(int part) const
 {
-    static const QString ids[kTickPieces] = {
-        QStringLiteral("down.icon"), QStringLiteral("down.number"), QStringLiteral("down.unit"),
-        QStringLiteral("up.icon"),   QStringLiteral("up.number"),   QStringLiteral("up.unit"),
-        kNetChart,                   QStringLiteral("ip"),          QStringLiteral("peak.down"),
-        QStringLiteral("peaks.up"),  QStringLiteral("peak.up")};
-    PieceFrames frames;
-    for (int i = 0; i < kTickPieces; ++i)
-        frames[size_t(i)] = m_layout.frame(ids[i]);
-    return frames;
-}
-
-QRect NetworkView::pieceArea(const QRectF& frame)
-{
-    if (frame.isEmpty())
+    static const QStringList ids[kTickParts] = {{QStringLiteral("down"), QStringLiteral("up")},
+                                                {kNetChart},
+                                                {QStringLiteral("ip")},
+                                                {QStringLiteral("peak.down"), QStringLiteral("peak.up")}};
+    QRectF area;
+    for (const QString& id : ids[part])
+        if (const auto f = m_layout.frame(id))
+            area |= *f;
+    if (area.isEmpty())
         return {};
     // The chart's well and the text shadows reach a little past their frames.
-    return frame.adjusted(-ChartWell::outset - 3, -ChartWell::outset - 3, ChartWell::outset + 3, ChartWell::outset + 3)
+    return area.adjusted(-ChartWell::outset - 3, -ChartWell::outset - 3, ChartWell::outset + 3, ChartWell::outset + 3)
         .toAlignedRect();
 }
 

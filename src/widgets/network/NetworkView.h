@@ -4,7 +4,6 @@
 #include "widgets/network/NetworkWidget.h"
 
 #include <QMetaObject>
-#include <QRegion>
 #include <array>
 #include <memory>
 #include <optional>
@@ -38,7 +37,7 @@ public:
     // How many ticks took a sample (tests and benchmarks).
     int samples() const { return m_samples; }
     // What the last tick asked to repaint.
-    QRegion tickArea() const { return m_tickArea; }
+    QRect tickArea() const { return m_tickArea; }
     // How many times the body was laid out (tests).
     int layouts() const { return m_layouts; }
 
@@ -68,13 +67,10 @@ private:
     // The rate or peak in `slot` (down, up, peak down, peak up) as shown;
     // formatted again only when its value changed.
     QString joined(int slot, double bytesPerSecond) const;
-    // The pieces a tick may change or move, each a laid-out id: the rates'
-    // icons, numbers and units, the chart, the address, the peaks.
-    static constexpr int kTickPieces = 11;
-    using PieceFrames = std::array<std::optional<QRectF>, kTickPieces>;
-    PieceFrames pieceFrames() const;
-    // The area a piece's frame covers with what its shadows and well reach past it.
-    static QRect pieceArea(const QRectF& frame);
+    // The area of one part a tick may change (rates, chart, address, peaks),
+    // with what its shadows and well reach past it; empty where not shown.
+    static constexpr int kTickParts = 4;
+    QRect partArea(int part) const;
 
     NetworkWidget::Rates m_rates;
     NetworkWidget::Choice m_choice;
@@ -87,7 +83,7 @@ private:
     std::optional<QString> m_identity;
     QMetaObject::Connection m_tick;
     int m_samples = 0;
-    QRegion m_tickArea;
+    QRect m_tickArea;
     // What the last tick found shown; dropped whenever the body is laid out otherwise.
     std::optional<Shown> m_shown;
     // The last texts of each slot: most ticks bring the same peaks, and a quiet one the same rates.
