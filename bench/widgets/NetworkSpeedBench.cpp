@@ -37,12 +37,6 @@ ViewEnvironment kindEnvironment(const QString& kind, bool live, TickCoordinator*
     return env;
 }
 
-// The share of the tile the last tick repainted.
-double repaintedShare(const NetworkView& view)
-{
-    return double(view.tickArea().width() * view.tickArea().height()) / double(view.width() * view.height());
-}
-
 // One clock tick of a live wide Network tile: the shared sample, the rates,
 // the body laid out again and the changed area painted at 2x.
 void BM_NetworkTick(benchmark::State& state)
@@ -58,7 +52,8 @@ void BM_NetworkTick(benchmark::State& state)
         view.render(&img, view.tickArea().topLeft(), QRegion(view.tickArea()));
         benchmark::DoNotOptimize(img.constBits());
     }
-    state.counters["repainted_share"] = repaintedShare(view);
+    state.counters["repainted_share"] = double(view.tickArea().width() * view.tickArea().height())
+        / double(view.width() * view.height());
 }
 BENCHMARK(BM_NetworkTick)->Unit(benchmark::kMillisecond);
 
@@ -174,7 +169,8 @@ void BM_NetworkLargeSecondOnDesk(benchmark::State& state)
     state.counters["whole_renders"] = (shadow->renders() - renders) / n;
     state.counters["part_renders"] = (shadow->partRenders() - parts) / n;
     state.counters["blurs"] = (shadow->blurs() - blurs) / n;
-    state.counters["repainted_share"] = repaintedShare(*view);
+    state.counters["repainted_share"] = double(view->tickArea().width() * view->tickArea().height())
+        / double(view->width() * view->height());
 }
 BENCHMARK(BM_NetworkLargeSecondOnDesk)->Arg(0)->Arg(1)->Arg(2)->Iterations(12)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,4 @@
 #include "../BenchDesk.h"
-#include "host/TileContentShadow.h"
 #include "host/ViewEnvironment.h"
 #include "host/WidgetHostView.h"
 #include "services/activity/ActivityService.h"
