@@ -57,6 +57,17 @@ void BM_NetworkTick(benchmark::State& state)
 }
 BENCHMARK(BM_NetworkTick)->Unit(benchmark::kMillisecond);
 
+// A tick of the hosted tile, through to the window's repaint (measured apart
+// from the warm-up's under callgrind's --toggle-collect).
+void tickOnDesk(NetworkView& view, const NetSample& sample)
+{
+    view.tick(sample);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+[[gnu::noinline]] void warmNetworkSecond(NetworkView& view, const NetSample& sample) { tickOnDesk(view, sample); }
+[[gnu::noinline]] void networkSecond(NetworkView& view, const NetSample& sample) { tickOnDesk(view, sample); }
+
 // One second of a live large Network tile hosted as on the desktop: a sample
 // (a fixed pattern of traffic, so that every run draws the same, with
 // range 1 a quiet network, with range 2 a few packets every fourth second), the body
@@ -85,6 +96,7 @@ void BM_NetworkLargeSecondOnDesk(benchmark::State& state)
     NetSample sample;
     sample.time = QDateTime::fromSecsSinceEpoch(1'700'000'000);
     int step = 0;
+    bool warm = true;
     const auto second = [&] {
         ++step;
         if (state.range(0) == 0) {
@@ -97,12 +109,15 @@ void BM_NetworkLargeSecondOnDesk(benchmark::State& state)
         sample.time = sample.time.addSecs(1);
         sample.monotonicMs += 1000;
         sample.each[QStringLiteral("eth0")] = {sample.rx, sample.tx};
-        view->tick(sample);
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+        (warm ? warmNetworkSecond : networkSecond)(*view, sample);
     };
-    for (int i = 0; i <= NetworkWidget::historyLength; ++i)
+    // QV_BENCH_MORE_WARM=N warms up N more seconds: two runs' difference
+    // under callgrind counts N seconds over every thread (the chart is painted
+    // in the pool, which --toggle-collect does not follow).
+    const int warmSeconds = NetworkWidget::historyLength + 1 + qEnvironmentVariableIntValue("QV_BENCH_MORE_WARM");
+    for (int i = 0; i < warmSeconds; ++i)
         second();
+    warm = false;
     // The shadow is kept through one minute of the bench's clock.
     qint64 clock = 0;
     shadow->setClock([&] { return clock; });

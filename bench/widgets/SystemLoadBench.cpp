@@ -1,4 +1,8 @@
+#include "../BenchDesk.h"
 #include "host/ViewEnvironment.h"
+#include "host/WidgetHostView.h"
+#include "services/activity/ActivityService.h"
+#include "widgets/WidgetViews.h"
 #include "services/disks/DiskService.h"
 #include "widgets/activity/ActivityView.h"
 #include "widgets/calendar/CalendarWidgetView.h"
@@ -15,6 +19,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPicture>
+#include <QThread>
+#include <cmath>
 #include <benchmark/benchmark.h>
 
 using namespace qv;
@@ -155,6 +161,90 @@ void BM_CompareSystemLayout(benchmark::State& state) { compareLayout<SystemView>
 void BM_CompareCalendarLayout(benchmark::State& state) { compareLayout<CalendarWidgetView>(state, QStringLiteral("calendar")); }
 void BM_CompareEnergyLayout(benchmark::State& state) { compareLayout<EnergyView>(state, QStringLiteral("energy")); }
 void BM_CompareNewsLayout(benchmark::State& state) { compareLayout<NewsView>(state, QStringLiteral("news")); }
+
+// The Activity reading of second `step` on a busy machine: eight cores, the
+// memory and the busiest programs moving (the same for every run).
+ActivitySnapshot busyReading(int step)
+{
+    ActivitySnapshot s;
+    for (int c = 0; c < 8; ++c)
+        s.cores << std::clamp(0.35 + 0.3 * std::sin(step * 0.9 + c * 1.7) + 0.05 * ((step + c) % 3), 0.0, 1.0);
+    s.memTotal = 32e9;
+    s.memApp = 11e9 + 4e8 * std::sin(step * 0.4);
+    s.memWired = 3e9 + 1e8 * (step % 5);
+    s.memCompressed = 1e9;
+    const QStringList names{QStringLiteral("compiler"), QStringLiteral("browser"), QStringLiteral("editor"),
+                            QStringLiteral("indexer"), QStringLiteral("player"), QStringLiteral("shell")};
+    for (int i = 0; i < 6; ++i) {
+        const int at = (i + step / 3) % 6;
+        s.byCPU << ActivityProcess{100 + at, names[at], 0.6 / (i + 1) + 0.01 * (step % 7), qint64(1e9 / (at + 1))};
+        s.byMemory << ActivityProcess{200 + i, names[i], 0.05, qint64(2e9 / (i + 1) + 1e6 * step)};
+    }
+    return s;
+}
+
+// One reading of the hosted Activity tile, through to the window's repaint
+// (measured apart from the warm-up's under callgrind's --toggle-collect).
+void takeActivityReading(ActivityService& service, const QDateTime& at)
+{
+    service.refreshIfStale(at);
+    while (service.isReading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+[[gnu::noinline]] void warmActivityReading(ActivityService& service, const QDateTime& at) { takeActivityReading(service, at); }
+[[gnu::noinline]] void activityReading(ActivityService& service, const QDateTime& at) { takeActivityReading(service, at); }
+
+// A new reading of a live large Activity tile hosted as on the desktop at
+// rest (motion paused): the reading laid out, the window repainted through
+// the content's shadow. Readings are at least half a second apart.
+void BM_ActivityLargeReadingOnDesk(benchmark::State& state)
+{
+    registerBuiltInWidgetViews();
+    int step = 0;
+    ActivityService service([&](const QDateTime& now) {
+        ActivitySnapshot s = busyReading(step);
+        s.sampledAt = now;
+        return s;
+    });
+    WidgetInstance instance;
+    instance.id = QUuid::createUuid();
+    instance.kind = QStringLiteral("activity");
+    instance.size = WidgetSize::large;
+    instance.settings = WidgetSettings{};
+    ViewEnvironment env;
+    env.fetchesLiveData = true;
+    env.hardwareSamplingAllowed = false; // the bench's readings only
+    env.animationPace = AnimationPace::paused();
+    env.services.activity = &service;
+    const auto host = bench::deskHost(instance, env);
+    QCoreApplication::processEvents();
+    auto* view = qobject_cast<ActivityView*>(host->contentView());
+    if (!view) {
+        state.SkipWithError("no hosted activity view");
+        return;
+    }
+    QDateTime at = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+    const auto reading = [&](bool warm) {
+        ++step;
+        at = at.addSecs(5);
+        (warm ? warmActivityReading : activityReading)(service, at);
+    };
+    for (int i = 0; i < 3; ++i)
+        reading(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QThread::msleep(510);
+        state.ResumeTiming();
+        reading(false);
+    }
+    // The window after the readings, to compare builds: QVN_ACTIVITY_PNG=FILE.
+    if (const QByteArray out = qgetenv("QVN_ACTIVITY_PNG"); !out.isEmpty())
+        host->grab().toImage().save(QString::fromLocal8Bit(out));
+    state.counters["layouts"] = view->layouts();
+}
+BENCHMARK(BM_ActivityLargeReadingOnDesk)->Iterations(12)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -290,6 +290,56 @@ TEST(NetworkWidget, ATickRepaintsOnlyWhatChanged)
     EXPECT_EQ(picture(), moved);
 }
 
+// Each tick repaints only the parts that changed or moved (never the
+// header): a picture brought up to date tick by tick through those areas
+// alone is the picture painted whole, as rates of other widths push the parts
+// after them along.
+TEST(NetworkWidget, TicksRepaintedWhereTheyAskDrawAsAWholePaint)
+{
+    Cadence cadence;
+    TickCoordinator clock(cadence);
+    for (const WidgetSize size : {WidgetSize::small, WidgetSize::large, WidgetSize::extraLarge}) {
+        SCOPED_TRACE(int(size));
+        NetworkView view(size, netLive(clock, size));
+        view.resize(view.sizeHint());
+        const auto whole = [&] {
+            QImage image(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(2);
+            image.fill(Qt::transparent);
+            view.render(&image, QPoint(), QRegion(), {});
+            return image;
+        };
+        // Kept pictures (the icons' plates) are laid from the second paint on.
+        whole();
+        QImage kept = whole();
+        NetSample sample;
+        sample.monotonicMs = NetworkReader::monotonicMs() + 1000;
+        // Bytes a second: a quiet start, rates of one digit to four, then down again.
+        const quint64 rates[][2] = {{0, 0}, {0, 0}, {900, 20}, {9'000, 20}, {9'100, 300}, {1'500'000, 300},
+                                    {1'500'000, 300}, {12'000, 70'000}, {0, 70'000}, {0, 0}, {5, 5}};
+        for (const auto& r : rates) {
+            sample.rx += r[0];
+            sample.tx += r[1];
+            sample.monotonicMs += 1000;
+            sample.each[QStringLiteral("qvtest0")] = {sample.rx, sample.tx};
+            view.tick(sample);
+            const QRegion area = view.tickArea();
+            if (const auto title = view.bodyLayout().frame(QStringLiteral("title")))
+                EXPECT_FALSE(area.intersects(title->toAlignedRect()));
+            // Twice: a kept picture is laid from its second paint at a new place on.
+            for (int pass = 0; pass < 2 && !area.isEmpty(); ++pass) {
+                QPainter p(&kept);
+                p.setClipRegion(area);
+                p.setCompositionMode(QPainter::CompositionMode_Clear);
+                p.fillRect(area.boundingRect(), Qt::transparent);
+                p.end();
+                view.render(&kept, area.boundingRect().topLeft(), area, {});
+            }
+            EXPECT_EQ(kept, whole()) << r[0] << " " << r[1];
+        }
+    }
+}
+
 // A quiet minute draws the same however many pairs it holds (a tick may then
 // leave it as it is).
 TEST(NetworkWidget, QuietChartsDrawTheSameWhateverTheirLength)
