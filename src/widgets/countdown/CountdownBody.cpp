@@ -1,5 +1,6 @@
 #include "widgets/countdown/CountdownBody.h"
 
+#include "kit/Drawing.h"
 #include "kit/Fill.h"
 #include "kit/Font.h"
 #include "parts/PlateMaterial.h"
@@ -38,6 +39,27 @@ View capsulePlate(const QBrush& fill, bool raised, double depth, double strength
         PlateMaterial{InsettableShape::capsule(), fill, raised, depth, strength, countdownDisplayScale(p), true}.paint(
             p, QSizeF(r.width(), r.height() + 2 * protrude));
         p.restore();
+    });
+}
+
+// A capsule's outline stroked inside the view's rectangle, as a capsule's
+// strokeBorder strokes it, from kept pixels: the chip's second repaints it
+// each second. One plain-coloured path laid one to one blends as it does
+// drawn in place.
+View capsuleOutline(const QColor& color, double lineWidth)
+{
+    return Canvas([=](QPainter& p, const QRectF& r) {
+        const QRectF inner = r.adjusted(lineWidth / 2, lineWidth / 2, -lineWidth / 2, -lineWidth / 2);
+        if (!(inner.width() > 0) || !(inner.height() > 0) || !(lineWidth > 0))
+            return;
+        const QRgb rgba = color.rgba();
+        kit::drawKept(p, kit::keptKey(QLatin1StringView("countdown.outline"), r.width(), r.height(), lineWidth, rgba),
+                      r, [&](QPainter& q) {
+                          QPen pen(QBrush(color), lineWidth);
+                          pen.setJoinStyle(Qt::MiterJoin);
+                          pen.setCapStyle(Qt::FlatCap);
+                          q.strokePath(Shape::capsule().path(inner), pen);
+                      });
     });
 }
 
@@ -381,7 +403,7 @@ View CountdownBody::layout(CountdownLayout which, double w, double h) const
                               .spacing(4)
                               .padding(EdgeInsets{3, 8, 3, 8})
                               .background(capsulePlate(QBrush(withOpacity(Qt::white, 0.045)), false, 0, 0))
-                              .overlay(Capsule().strokeBorder(withOpacity(Qt::white, 0.07), 0.8))
+                              .overlay(capsuleOutline(withOpacity(Qt::white, 0.07), 0.8))
                               .id(QStringLiteral("chip"));
         return VStack({header(true), Spacer(0), ring, chip, Spacer(0), footerText(0.75, 0.6)})
             .spacing(8)
