@@ -42,27 +42,6 @@ View capsulePlate(const QBrush& fill, bool raised, double depth, double strength
     });
 }
 
-// A capsule's outline stroked inside the view's rectangle, as a capsule's
-// strokeBorder strokes it, from kept pixels: the chip's second repaints it
-// each second. One plain-coloured path laid one to one blends as it does
-// drawn in place.
-View capsuleOutline(const QColor& color, double lineWidth)
-{
-    return Canvas([=](QPainter& p, const QRectF& r) {
-        const QRectF inner = r.adjusted(lineWidth / 2, lineWidth / 2, -lineWidth / 2, -lineWidth / 2);
-        if (!(inner.width() > 0) || !(inner.height() > 0) || !(lineWidth > 0))
-            return;
-        const QRgb rgba = color.rgba();
-        kit::drawKept(p, kit::keptKey(QLatin1StringView("countdown.outline"), r.width(), r.height(), lineWidth, rgba),
-                      r, [&](QPainter& q) {
-                          QPen pen(QBrush(color), lineWidth);
-                          pen.setJoinStyle(Qt::MiterJoin);
-                          pen.setCapStyle(Qt::FlatCap);
-                          q.strokePath(Shape::capsule().path(inner), pen);
-                      });
-    });
-}
-
 Font rounded(double size, Weight weight = Weight::Semibold)
 {
     return Font::system(size, weight, Design::Rounded);
@@ -86,6 +65,26 @@ CountdownBody::CountdownBody(WidgetSize size, const QDateTime& now, const Countd
     , m_remaining(now, m_target)
     , m_progress(CountdownModel::progress(stored, m_target, now))
 {
+}
+
+// One plain-coloured path, laid one to one, blends as it does drawn in place;
+// its antialiased edge can reach a pixel beyond its rectangle, which the
+// kept pixels hold too.
+View CountdownBody::capsuleOutline(const QColor& color, double lineWidth)
+{
+    return Canvas([=](QPainter& p, const QRectF& r) {
+        const QRectF inner = r.adjusted(lineWidth / 2, lineWidth / 2, -lineWidth / 2, -lineWidth / 2);
+        if (!(inner.width() > 0) || !(inner.height() > 0) || !(lineWidth > 0))
+            return;
+        const QRgb rgba = color.rgba();
+        kit::drawKept(p, kit::keptKey(QLatin1StringView("countdown.outline"), r.width(), r.height(), lineWidth, rgba),
+                      r.adjusted(-1, -1, 1, 1), [&](QPainter& q) {
+                          QPen pen(QBrush(color), lineWidth);
+                          pen.setJoinStyle(Qt::MiterJoin);
+                          pen.setCapStyle(Qt::FlatCap);
+                          q.strokePath(Shape::capsule().path(inner), pen);
+                      });
+    });
 }
 
 CountdownLayout CountdownBody::layoutFor(WidgetSize size)

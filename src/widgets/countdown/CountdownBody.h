@@ -57,6 +57,11 @@ public:
     };
     static Tick tick(WidgetSize size, const CountdownModel::Remaining& remaining, double progress);
 
+    // A capsule's outline `lineWidth` wide inside the view's rectangle, the
+    // pixels a capsule's strokeBorder draws, laid from kept pixels when drawn
+    // again (the large tile's clock chip repaints it every second).
+    static kit::View capsuleOutline(const QColor& color, double lineWidth);
+
 private:
     kit::View layout(CountdownLayout which, double w, double h) const;
     kit::View header(bool showsPulse) const;
