@@ -67,9 +67,8 @@ CountdownBody::CountdownBody(WidgetSize size, const QDateTime& now, const Countd
 {
 }
 
-// One plain-coloured path, laid one to one, blends as it does drawn in place;
-// its antialiased edge can reach a pixel beyond its rectangle, which the
-// kept pixels hold too.
+// Its antialiased edge can reach a pixel beyond its rectangle: the kept
+// pixels hold that one too.
 View CountdownBody::capsuleOutline(const QColor& color, double lineWidth)
 {
     return Canvas([=](QPainter& p, const QRectF& r) {
