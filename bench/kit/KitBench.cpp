@@ -117,6 +117,23 @@ void BM_TileTextsChangedInPlace(benchmark::State& state)
 }
 BENCHMARK(BM_TileTextsChangedInPlace)->Unit(benchmark::kMicrosecond);
 
+// The same, the big reading taking another width each tick: the kept tree
+// is laid out again around it, its other texts in the places they had.
+void BM_TileTextsMovedInPlace(benchmark::State& state)
+{
+    Layout layout;
+    layout.run(tile(0, true), QSizeF(204, 204));
+    int tick = 1;
+    for (auto _ : state) {
+        const int t = tick++;
+        std::vector<Layout::TextEdit> edits{{"temp", t % 2 ? QStringLiteral("9°") : QStringLiteral("19°")}};
+        for (int i = 0; i < 4; ++i)
+            edits.push_back({QString::number(i), QString::number((t % 4 + i) % 24)});
+        benchmark::DoNotOptimize(layout.setTexts(edits));
+    }
+}
+BENCHMARK(BM_TileTextsMovedInPlace)->Unit(benchmark::kMicrosecond);
+
 void BM_TilePaintOnly(benchmark::State& state)
 {
     QImage image(204, 204, QImage::Format_ARGB32_Premultiplied);

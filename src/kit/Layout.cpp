@@ -2,6 +2,7 @@
 
 #include "kit/Nodes.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QPainter>
 
 #include <algorithm>
@@ -49,6 +50,17 @@ bool Layout::retext(const QString& from, const QString& to, const Font& font)
 {
     if (from.isEmpty() || from.size() != to.size())
         return false;
+    // Only a laid text showing `from` can take `to`: where none does, no
+    // string is measured (a new one would be shaped for nothing).
+    thread_local std::vector<TextLines*> found;
+    found.clear();
+    for (size_t i = 0; i < d->textCount; ++i) {
+        TextLines& t = d->texts[i];
+        if (t.lines.size() == 1 && t.lines[0] == from)
+            found.push_back(&t);
+    }
+    if (found.empty())
+        return false;
     const ResolvedFont rf = resolveFont(font);
     if (!rf.valid)
         return false;
@@ -56,16 +68,15 @@ bool Layout::retext(const QString& from, const QString& to, const Font& font)
     const qreal was = textAdvance(rf, from, mono), now = from == to ? was : textAdvance(rf, to, mono);
     if (was != now)
         return false;
-    std::vector<TextLines*> found;
-    for (size_t i = 0; i < d->textCount; ++i) {
-        TextLines& t = d->texts[i];
+    bool any = false;
+    for (TextLines* t : found) {
         // Laid at this font: its width is the one `from` takes at its scale.
-        if (t.lines.size() == 1 && t.lines[0] == from && t.widths[0] == was * t.scale)
-            found.push_back(&t);
+        if (t->widths[0] == was * t->scale) {
+            t->lines[0] = to;
+            any = true;
+        }
     }
-    for (TextLines* t : found)
-        t->lines[0] = to;
-    return !found.empty();
+    return any;
 }
 
 namespace {
@@ -167,11 +178,15 @@ struct TextIndex {
     };
     std::vector<Marked> marked;
     std::vector<Way> ways;
+    // The marked texts of each id, in tree order: a tile's dozen edits look
+    // their ids up, not through every mark.
+    QHash<QString, QVarLengthArray<int, 2>> byId;
 
     void build(const Node* root, const Env& env)
     {
         marked.clear();
         ways.clear();
+        byId.clear();
         NodeSet path;
         walk(root, path, [&](const Node* n) {
             if (n->kind != Node::Kind::Id)
@@ -190,6 +205,8 @@ struct TextIndex {
         });
         if (marked.empty())
             return;
+        for (size_t i = 0; i < marked.size(); ++i)
+            byId[marked[i].id].append(int(i));
         walk(root, path, [&](const Node* n) {
             if (n->kind != Node::Kind::Text)
                 return;
@@ -235,9 +252,11 @@ std::optional<QRegion> Layout::setTexts(const std::vector<TextEdit>& edits)
     NodeSet texts, moved; // the changed texts; those measuring otherwise
     std::vector<Env> envs; // what each is measured in
     for (const TextEdit& e : edits) {
-        for (const TextIndex::Marked& m : m_texts->marked) {
-            if (m.id != e.id)
-                continue;
+        const auto at = m_texts->byId.constFind(e.id);
+        if (at == m_texts->byId.cend())
+            continue;
+        for (const int i : *at) {
+            const TextIndex::Marked& m = m_texts->marked[size_t(i)];
             found = true;
             // The tree is the caller's own; only a text's string changes.
             auto* t = const_cast<TextNode*>(m.text);
@@ -266,13 +285,15 @@ std::optional<QRegion> Layout::setTexts(const std::vector<TextEdit>& edits)
         // Every node measures as it did, so every frame stays: only the
         // changed texts' lines are laid again, where they were placed.
         for (const Record& r : d->recs) {
+            if (r.node->kind != Node::Kind::Text)
+                continue;
             const auto at = std::find(texts.begin(), texts.end(), r.node);
             if (at == texts.end() || r.extra < 0)
                 continue;
             static_cast<const TextNode*>(r.node)->replace(d->texts[size_t(r.extra)], r.prop, envs[size_t(at - texts.begin())]);
             if (!reachesOnlyItsFrame(*d, r))
                 return QRegion(whole);
-            region |= textReach(QRectF(r.abs, r.size));
+            region += textReach(QRectF(r.abs, r.size));
         }
         return region & whole;
     }
@@ -296,8 +317,8 @@ std::optional<QRegion> Layout::setTexts(const std::vector<TextEdit>& edits)
             return QRegion(whole);
         if (!reachesOnlyItsFrame(*d, b))
             return QRegion(whole);
-        region |= textReach(QRectF(a.abs, a.size));
-        region |= textReach(QRectF(b.abs, b.size));
+        region += textReach(QRectF(a.abs, a.size));
+        region += textReach(QRectF(b.abs, b.size));
     }
     return region & whole;
 }

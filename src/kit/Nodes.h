@@ -96,6 +96,24 @@ protected:
 
 private:
     mutable Natural m_natural;
+    // The lines last placed, for a kept tree laid out again (another text
+    // changed beside it): the same string, styling and proposal lay the
+    // same lines. Kept from the second placing on, so a tree built for one
+    // layout copies nothing.
+    struct Placed {
+        QString text;
+        Env::MeasureKey env;
+        qreal w = 0, h = 0;
+        TextLines lines;
+    };
+    struct PlacedSlot { // a copy keeps nothing
+        std::unique_ptr<Placed> kept;
+        bool once = false;
+        PlacedSlot() = default;
+        PlacedSlot(const PlacedSlot&) {}
+        PlacedSlot& operator=(const PlacedSlot&) { kept.reset(); once = false; return *this; }
+    };
+    mutable PlacedSlot m_placed;
 };
 
 // Pictures and symbols: both have a natural size and may be made resizable.

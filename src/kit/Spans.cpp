@@ -20,6 +20,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace qv::kit {
 
@@ -147,8 +150,58 @@ inline uchar sampleLevel(double d2, const Piece& p)
 // Covers the samples `from`...`to` of one row by their distance from a
 // piece, keeping the most any piece gave each; `px0` is the first sample's
 // centre across from the piece's start, `py` the row's centre down from it.
+#if defined(__x86_64__)
+// measureSamples four samples at a time: the same operations on each, in the
+// same order, so each sample's level is the one the scalar loop gives.
+__attribute__((target("avx2"))) int measureFour(uchar* row, int from, int to, double px0, double py, const Piece& p)
+{
+    const double pyDy = py * p.dy;
+    const __m256d dx = _mm256_set1_pd(p.dx), dy = _mm256_set1_pd(p.dy), l2 = _mm256_set1_pd(p.length2);
+    const __m256d vpy = _mm256_set1_pd(py), vpyDy = _mm256_set1_pd(pyDy), vpx0 = _mm256_set1_pd(px0);
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1), half = _mm256_set1_pd(0.5);
+    const __m256d reach2 = _mm256_set1_pd(p.reach2), core2 = _mm256_set1_pd(p.core2);
+    const __m256d sh = _mm256_set1_pd(p.half), negSh = _mm256_set1_pd(-p.half), k255 = _mm256_set1_pd(255);
+    const bool along = p.length2 > 0;
+    int x = from;
+    for (; x + 3 <= to; x += 4) {
+        if ((row[x] & row[x + 1] & row[x + 2] & row[x + 3]) == 255)
+            continue;
+        const __m256d px = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3))), vpx0);
+        __m256d t = zero;
+        if (along) {
+            const __m256d v = _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(px, dx), vpyDy), l2);
+            // std::clamp(v, 0, 1): v < 0 ? 0 : 1 < v ? 1 : v.
+            t = _mm256_blendv_pd(_mm256_blendv_pd(v, one, _mm256_cmp_pd(one, v, _CMP_LT_OQ)), zero,
+                                 _mm256_cmp_pd(v, zero, _CMP_LT_OQ));
+        }
+        const __m256d ex = _mm256_sub_pd(px, _mm256_mul_pd(t, dx)), ey = _mm256_sub_pd(vpy, _mm256_mul_pd(t, dy));
+        const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey));
+        const __m256d d = _mm256_sqrt_pd(d2);
+        // std::min(d + 0.5, half) and std::max(d - 0.5, -half), as they choose.
+        const __m256d hi = _mm256_add_pd(d, half), lo = _mm256_sub_pd(d, half);
+        const __m256d top = _mm256_blendv_pd(hi, sh, _mm256_cmp_pd(sh, hi, _CMP_LT_OQ));
+        const __m256d bottom = _mm256_blendv_pd(lo, negSh, _mm256_cmp_pd(lo, negSh, _CMP_LT_OQ));
+        const __m256d span = _mm256_sub_pd(top, bottom);
+        const __m256d c = _mm256_blendv_pd(_mm256_blendv_pd(span, one, _mm256_cmp_pd(one, span, _CMP_LT_OQ)), zero,
+                                           _mm256_cmp_pd(span, zero, _CMP_LT_OQ));
+        __m256d level = _mm256_add_pd(_mm256_mul_pd(c, k255), half);
+        level = _mm256_blendv_pd(level, k255, _mm256_cmp_pd(d2, core2, _CMP_LT_OQ));
+        level = _mm256_blendv_pd(level, zero, _mm256_cmp_pd(d2, reach2, _CMP_GE_OQ));
+        alignas(16) int levels[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(levels), _mm256_cvttpd_epi32(level));
+        for (int i = 0; i < 4; ++i)
+            row[x + i] = std::max(row[x + i], uchar(levels[i]));
+    }
+    return x;
+}
+#endif
+
 void measureSamples(uchar* row, int from, int to, double px0, double py, const Piece& p)
 {
+#if defined(__x86_64__)
+    if (to - from >= 7 && hasEightLanes())
+        from = measureFour(row, from, to, px0, py, p);
+#endif
     const double pyDy = py * p.dy;
     for (int x = from; x <= to; ++x) {
         // Pieces are unioned by max: a full sample stays so.

@@ -7,6 +7,7 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QTextLayout>
 
 #include <cmath>
 #include <memory>
@@ -388,6 +389,72 @@ QFont keptFont(const QString& family, int pixel)
     return it->second.font;
 }
 
+// Draws `glyph` centred in the square of `pixel` at the origin as
+// QPainter::drawText(rect, Qt::AlignCenter, glyph) lays and draws it, from a
+// line laid once and kept (per thread, as Qt's font engines are, bounded):
+// laying the one glyph again cost a symbol most of its paint.
+void drawCentredGlyph(QPainter& painter, const QFont& font, const QString& glyph, int pixel)
+{
+    struct Laid {
+        std::unique_ptr<QTextLayout> layout;
+        qreal width = 0, height = 0, advance = 0;
+    };
+    struct Key {
+        int pixel; // of the one symbol font
+        QString glyph;
+        Qt::LayoutDirection direction;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const
+        {
+            return qHash(k.glyph) ^ size_t(k.pixel) * 1000003u ^ size_t(k.direction) << 29;
+        }
+    };
+    thread_local std::unordered_map<Key, Laid, KeyHash> laid;
+    Key key{pixel, glyph, painter.layoutDirection()};
+    auto it = laid.find(key);
+    if (it == laid.end()) {
+        if (laid.size() >= 256)
+            laid.clear();
+        Laid made;
+        made.layout = std::make_unique<QTextLayout>(glyph, font);
+        QTextOption option;
+        option.setTextDirection(key.direction);
+        option.setAlignment(Qt::AlignLeft);
+        made.layout->setTextOption(option);
+        made.layout->setCacheEnabled(true);
+        made.layout->beginLayout();
+        QTextLine line = made.layout->createLine();
+        if (line.isValid()) {
+            line.setLineWidth(0x01000000);
+            line.setPosition(QPointF(0, 0));
+        }
+        made.layout->endLayout();
+        if (!line.isValid() || made.layout->lineCount() != 1) {
+            painter.drawText(QRectF(0, 0, pixel, pixel), Qt::AlignCenter, glyph);
+            return;
+        }
+        // The line's own height, not rounded up as QTextLine::height is.
+        made.height = line.ascent() + line.descent();
+        made.width = line.naturalTextWidth();
+        made.advance = line.horizontalAdvance();
+        it = laid.emplace(std::move(key), std::move(made)).first;
+    }
+    const Laid& l = it->second;
+    const QRectF r(0, 0, pixel, pixel);
+    const qreal yoff = (r.height() - l.height) / 2;
+    // Clipped to the square where the line reaches past it, as drawText does.
+    const bool clip = !r.contains(QRectF(r.x() + (r.width() - l.width) / 2, r.y() + yoff, l.width, l.height));
+    if (clip) {
+        painter.save();
+        painter.setClipRect(r, Qt::IntersectClip);
+    }
+    l.layout->lineAt(0).draw(&painter, QPointF(r.x() + (r.width() - l.advance) / 2, r.y() + yoff));
+    if (clip)
+        painter.restore();
+}
+
 void drawWithDrops(QPainter& painter, const QFont& font, const QString& glyph, Drops drops, const QRectF& square,
                    const QBrush& brush)
 {
@@ -490,9 +557,12 @@ bool SymbolLibrary::draw(QPainter& painter, const QString& name, const QRectF& r
 {
     const char32_t cp = codepoint(name);
     if (cp == 0) {
-        if (!name.isEmpty() && !m_reported.contains(name)) {
-            m_reported.insert(name);
-            qCWarning(lcSymbols).noquote() << "No glyph for the symbol" << name << "- it is left out.";
+        if (!name.isEmpty()) {
+            const std::lock_guard hold(m_reportedLock);
+            if (!m_reported.contains(name)) {
+                m_reported.insert(name);
+                qCWarning(lcSymbols).noquote() << "No glyph for the symbol" << name << "- it is left out.";
+            }
         }
         return false;
     }
@@ -523,7 +593,7 @@ bool SymbolLibrary::draw(QPainter& painter, const QString& name, const QRectF& r
     b.setTransform(b.transform() * local.inverted());
     painter.setPen(QPen(b, 0));
     // The font's ascent is its em square, so the glyph's box starts at the top.
-    painter.drawText(QRectF(0, 0, pixel, pixel), Qt::AlignCenter, glyph);
+    drawCentredGlyph(painter, font, glyph, pixel);
     painter.setWorldTransform(old);
     return true;
 }

@@ -5,6 +5,8 @@
 #include <QtCore/QString>
 #include <QtGui/QBrush>
 
+#include <mutex>
+
 class QPainter;
 class QRectF;
 
@@ -38,6 +40,7 @@ private:
     SymbolLibrary();
     QString m_family;
     QHash<QString, char32_t> m_table;
+    std::mutex m_reportedLock; // draw() also runs on the paint pool's threads
     QSet<QString> m_reported;
 };
 

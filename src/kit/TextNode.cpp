@@ -4,6 +4,8 @@
 #include <QtGui/QPainter>
 
 #include <climits>
+#include <memory>
+#include <utility>
 #include <cmath>
 
 namespace qv::kit {
@@ -292,7 +294,21 @@ Measured TextNode::measureImpl(const Proposal& p, const Env& env) const
 void TextNode::place(LayoutData& data, int rec, const Proposal& p, const Measured&, const Env& env) const
 {
     TextLines& t = data.newText(rec);
+    const Env::MeasureKey key = env.measureKey();
+    Placed* kept = m_placed.kept.get();
+    // Exactly the same proposal, not within a trace: the lines would differ.
+    if (kept && kept->w == p.w && kept->h == p.h && kept->env == key && kept->text == text) {
+        t.scale = kept->lines.scale;
+        t.lines = kept->lines.lines;
+        t.widths = kept->lines.widths;
+        return;
+    }
     fitText(text, env, p.w, p.h, &t, m_natural);
+    if (!std::exchange(m_placed.once, true))
+        return;
+    if (!kept)
+        m_placed.kept = std::make_unique<Placed>();
+    *m_placed.kept = Placed{text, key, p.w, p.h, t};
 }
 
 void TextNode::replace(TextLines& t, const Proposal& p, const Env& env) const

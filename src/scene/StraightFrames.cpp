@@ -6,10 +6,12 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QChildEvent>
 #include <QHash>
 #include <QPointer>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTimer>
 #include <QTransform>
 #include <QVariant>
 #include <QWidget>
@@ -77,10 +79,23 @@ void flushPending()
         if (QBackingStore* store = p.top && p.window && p.top->windowHandle() == p.window ? p.top->backingStore() : nullptr)
             store->flush(p.region, p.window);
     pending.clear();
-    if (g_putPending) {
-        g_putPending = false;
+    if (!g_putPending)
+        return;
+    g_putPending = false;
+    if (!FrameTimer::beatFiredRiders()) {
         g_direct.send();
+        return;
     }
+    // A beat that ticked the seconds too: Qt repaints windows in this turn,
+    // and what was put goes in the write of the first one's flush. Sent
+    // after them all the same (a timer, which posts nothing: no wake-up).
+    static QPointer<QTimer> later;
+    if (!later) {
+        later = new QTimer(qApp);
+        later->setSingleShot(true);
+        QObject::connect(later, &QTimer::timeout, [] { g_direct.send(); });
+    }
+    later->start(0);
 }
 
 // Frames shown straight in one turn of the event loop or on one frame beat
@@ -151,10 +166,112 @@ private:
 
 } // namespace
 
+namespace {
+
+// Tells when what shows of a view may have changed: watches the view, its
+// children, its parents up to its window and every widget beside each of
+// them (the widgets Qt's visible region is made of), for the events that
+// move, size, show, hide, restack, repaint opaque or add one of them.
+class VisibleWatch : public QObject {
+public:
+    explicit VisibleWatch(bool& known)
+        : m_known(known)
+    {
+    }
+
+    void watch(const QWidget& view, const QWidget* top)
+    {
+        unwatch();
+        const auto add = [&](QObject* o) {
+            if (o->isWidgetType()) {
+                o->installEventFilter(this);
+                m_watched.emplace_back(o);
+            }
+        };
+        for (QObject* child : view.children())
+            add(child);
+        for (const QWidget* w = &view;; w = w->parentWidget()) {
+            add(const_cast<QWidget*>(w));
+            if (w == top || !w->parentWidget())
+                break;
+            for (QObject* sibling : w->parentWidget()->children())
+                if (sibling != w)
+                    add(sibling);
+        }
+    }
+
+    void unwatch()
+    {
+        for (const QPointer<QObject>& o : m_watched)
+            if (o)
+                o->removeEventFilter(this);
+        m_watched.clear();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+        case QEvent::ChildRemoved:
+            if (!static_cast<QChildEvent*>(event)->child()->isWidgetType())
+                break;
+            [[fallthrough]];
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+        case QEvent::ZOrderChange:
+        case QEvent::ParentChange:
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+        case QEvent::Destroy:
+            m_known = false;
+            unwatch();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool& m_known;
+    std::vector<QPointer<QObject>> m_watched;
+};
+
+} // namespace
+
+StraightFrames::StraightFrames() = default;
+
+StraightFrames::~StraightFrames() = default;
+
+const QRegion& StraightFrames::visibleNow(const QWidget& view, const QWidget* top)
+{
+    if (!m_visibleKnown) {
+        if (!m_visibleWatch)
+            m_visibleWatch = std::make_unique<VisibleWatch>(m_visibleKnown);
+        static_cast<VisibleWatch&>(*m_visibleWatch).watch(view, top);
+        m_visible = view.visibleRegion();
+        m_visibleKnown = true;
+    }
+    return m_visible;
+}
+
+void StraightFrames::forgetVisible()
+{
+    m_visibleKnown = false;
+    if (m_visibleWatch)
+        static_cast<VisibleWatch&>(*m_visibleWatch).unwatch();
+}
+
 void StraightFrames::putDirectly(const Direct& direct) { g_direct = direct; }
 
 void StraightFrames::clear()
 {
+    forgetVisible();
     m_under = QImage();
     m_underKept = QRegion();
     m_above = QImage();
@@ -228,6 +345,7 @@ void StraightFrames::keepUnder(QWidget& view, const QPainter& p, const QRegion& 
 {
     // What lies above may have changed too: looked at again at the next frame.
     m_aboveStale = true;
+    forgetVisible();
     if (!m_marked) {
         view.setProperty(kStraight, true);
         m_marked = true;
@@ -400,7 +518,7 @@ bool StraightFrames::show(QWidget& view, const QRegion& wanted, const std::funct
     for (const QWidget* w = &view; w != top; w = w->parentWidget())
         if (w->graphicsEffect() || w->internalWinId())
             return false;
-    QRegion region = wanted & view.visibleRegion();
+    QRegion region = wanted & visibleNow(view, top);
     if (region.isEmpty())
         return true; // nothing of it shows
     // Mostly the whole view is kept, one rectangle: then its bounds tell.

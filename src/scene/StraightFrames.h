@@ -5,9 +5,11 @@
 #include <QRegion>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class QObject;
 class QPainter;
 class QTransform;
 class QWidget;
@@ -24,6 +26,11 @@ namespace qv {
 // frames of one turn of the event loop together).
 class StraightFrames {
 public:
+    StraightFrames();
+    ~StraightFrames();
+    StraightFrames(const StraightFrames&) = delete;
+    StraightFrames& operator=(const StraightFrames&) = delete;
+
     // In the view's paint event, before it draws: keeps what Qt has just
     // painted below the view in `region`, where `p` paints into the window's
     // backing store, and lets go of what was kept above.
@@ -78,7 +85,14 @@ private:
     bool keepAbove(const QWidget& view, const QWidget* top, QPoint offset, int scale);
     // Lays what was kept above over `pixels` (the view's top-left at `at`) in `region` (view points).
     void layAbove(QImage& pixels, QPoint at, const QRegion& region, int scale) const;
+    // What shows of the view, kept from frame to frame until a widget that
+    // bounds or covers it moves, resizes, shows, hides, is restacked or added.
+    const QRegion& visibleNow(const QWidget& view, const QWidget* top);
+    void forgetVisible();
     bool m_marked = false; // the view is known to show its frames straight
+    bool m_visibleKnown = false;
+    QRegion m_visible;
+    std::unique_ptr<QObject> m_visibleWatch;
     bool m_missedUnder = false;
 
     QImage m_under;

@@ -35,6 +35,7 @@ public:
     }
 
     bool running() const { return m_timer.isActive(); }
+    bool firedRiders() const { return m_firedRiders; }
 
     bool afterThisBeat(void (*done)())
     {
@@ -140,6 +141,7 @@ private:
             timer->m_due += timer->m_interval;
             if (timer->m_due <= t)
                 timer->m_due = t + timer->m_interval; // late: no burst of frames to catch up
+            m_firedRiders |= timer->m_rider;
             emit timer->timeout();
         }
         if (!outer)
@@ -151,6 +153,7 @@ private:
         for (void (*done)() : m_after)
             done();
         m_after.clear();
+        m_firedRiders = false;
     }
 
     QElapsedTimer m_clock;
@@ -159,6 +162,7 @@ private:
     std::vector<void (*)()> m_after;
     std::vector<QPointer<FrameTimer>> m_due;
     bool m_firing = false;
+    bool m_firedRiders = false; // on the beat that runs now
     quint64 m_beats = 0;
     int m_interval = 0; // the beat's, whatever its timer's first wait
     bool m_aligning = false;
@@ -216,5 +220,7 @@ int FrameTimer::beatInterval() { return FrameBeat::shared().interval(); }
 quint64 FrameTimer::beats() { return FrameBeat::shared().beats(); }
 
 bool FrameTimer::afterThisBeat(void (*done)()) { return FrameBeat::shared().afterThisBeat(done); }
+
+bool FrameTimer::beatFiredRiders() { return FrameBeat::shared().firedRiders(); }
 
 } // namespace qv

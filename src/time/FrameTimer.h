@@ -42,6 +42,10 @@ public:
     // (work their frames share, such as one write to the window system) and
     // says true; false, with nothing kept, outside a beat.
     static bool afterThisBeat(void (*done)());
+    // While a beat runs what its frames left to do: whether it fired a rider
+    // too (a tick of a second or more, after which Qt mostly repaints
+    // something in this turn of the event loop).
+    static bool beatFiredRiders();
 
 signals:
     void timeout();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -258,6 +259,69 @@ TEST(KitSymbols, ASizeDrawsTheSameAfterOtherSizesAndOnAnotherThread)
     EXPECT_EQ(elsewhere, first);
 }
 
+// A symbol is drawn from a line laid once and kept: each paint gives the
+// very pixels of Qt's centred text draw in its font, wherever it lands
+// (fractional places and sizes, a turned or scaled painter, right to left,
+// a gradient), and again once kept.
+TEST(KitSymbols, KeptGlyphsDrawAsQtsCentredText)
+{
+    SymbolLibrary& lib = SymbolLibrary::instance();
+    ASSERT_TRUE(lib.isAvailable());
+    struct Case {
+        const char* name;
+        QRectF rect;
+        QTransform world;
+        Qt::LayoutDirection direction;
+        bool gradient;
+    };
+    const Case cases[] = {
+        {"star.fill", QRectF(4, 4, 40, 40), {}, Qt::LeftToRight, false},
+        {"clock", QRectF(3.3, 5.7, 13.2, 13.2), {}, Qt::LeftToRight, false},
+        {"gearshape", QRectF(1.5, 2.25, 21.6, 30), QTransform::fromScale(2, 2), Qt::LeftToRight, false},
+        {"bolt.fill", QRectF(10, 10, 31, 31), QTransform().rotate(17), Qt::RightToLeft, false},
+        {"cloud.sun.fill", QRectF(6.1, 0.4, 9.6, 9.6), QTransform::fromScale(1.25, 1.25), Qt::LeftToRight, true},
+    };
+    for (const Case& c : cases) {
+        const auto picture = [&](bool viaQt) {
+            QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+            p.setWorldTransform(c.world);
+            p.setLayoutDirection(c.direction);
+            QLinearGradient g(c.rect.topLeft(), c.rect.bottomRight());
+            g.setColorAt(0, QColor(255, 0, 0, 200));
+            g.setColorAt(1, QColor(0, 0, 255));
+            const QBrush brush = c.gradient ? QBrush(g) : QBrush(QColor(20, 30, 40, 230));
+            if (!viaQt) {
+                EXPECT_TRUE(lib.draw(p, QString::fromLatin1(c.name), c.rect, brush)) << c.name;
+                return image;
+            }
+            // What the symbol draw has Qt do: its glyph centred in a square
+            // em of a whole pixel size, scaled to the rectangle's side.
+            const qreal side = std::min(c.rect.width(), c.rect.height());
+            const int pixel = int(std::lround(side));
+            QFont font(lib.fontFamily());
+            font.setPixelSize(pixel);
+            font.setHintingPreference(QFont::PreferNoHinting);
+            QTransform local;
+            local.translate(c.rect.center().x() - side / 2, c.rect.center().y() - side / 2);
+            local.scale(side / pixel, side / pixel);
+            p.setTransform(local, true);
+            p.setFont(font);
+            QBrush b = brush;
+            b.setTransform(b.transform() * local.inverted());
+            p.setPen(QPen(b, 0));
+            const char32_t cp = lib.codepoint(QString::fromLatin1(c.name));
+            p.drawText(QRectF(0, 0, pixel, pixel), Qt::AlignCenter, QString::fromUcs4(&cp, 1));
+            return image;
+        };
+        const QImage expected = picture(true);
+        EXPECT_EQ(picture(false), expected) << c.name;
+        EXPECT_EQ(picture(false), expected) << c.name << " (kept)";
+    }
+}
+
 TEST(KitSymbols, DrawsInColourAndIgnoresUnknownNames)
 {
     Env env;
@@ -280,6 +344,28 @@ TEST(KitSymbols, DrawsInColourAndIgnoresUnknownNames)
     EXPECT_EQ(inkPixels(draw(Symbol(unknown).resizable())), 0);
     qInstallMessageHandler(previous);
     EXPECT_EQ(warnings, 1);
+
+    // Unknown names met on several paint threads at once are each warned once.
+    static std::atomic<int> threaded{0};
+    static QString prefix;
+    prefix = QStringLiteral("no.such.threaded.symbol.%1.").arg(runs);
+    threaded = 0;
+    previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& msg) {
+        if (msg.contains(prefix))
+            ++threaded;
+    });
+    std::vector<std::thread> painters;
+    for (int t = 0; t < 6; ++t)
+        painters.emplace_back([] {
+            QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+            QPainter p(&image);
+            for (int i = 0; i < 300; ++i)
+                SymbolLibrary::instance().draw(p, prefix + QString::number(i), QRectF(0, 0, 8, 8), QBrush(Qt::black));
+        });
+    for (std::thread& t : painters)
+        t.join();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(threaded.load(), 300);
 
     // A symbol sizes with the font.
     Layout layout;

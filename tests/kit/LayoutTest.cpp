@@ -483,6 +483,13 @@ TEST(KitText, TextsChangedInPlaceLayOutAsAFreshTree)
          },
          {{"f", "fits"}, {"s", "1"}, {"r", "7"}},
          {{{"f", "does not fit at thirty"}}, {{"f", "fits"}, {"s", "22"}}, {{"r", "wider"}}, {{"f", "narrow"}, {"r", "8"}}}},
+        {"one text in two fonts at the same proposal, laid again around it",
+         [&](const Texts& m) {
+             const View s = t(m, "s").lineLimit(1).minimumScaleFactor(0.5);
+             return VStack({s.font(Font::system(12)).frame(60, 24), s.font(Font::system(30)).frame(60, 24), t(m, "o")});
+         },
+         {{"s", "wide one"}, {"o", "1"}},
+         {{{"o", "22"}}, {{"o", "333"}}, {{"o", "4"}}}},
         {"under a shadow, over a background",
          [&](const Texts& m) {
              return VStack({t(m, "a").padding(4).background(QColor(Qt::darkBlue), Shape::capsule()),

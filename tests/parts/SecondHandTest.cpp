@@ -4,6 +4,7 @@
 #include "support/PinnedMediaClock.h"
 #include "parts/SecondHandView.h"
 #include "scene/StraightFrames.h"
+#include "time/FrameTimer.h"
 #include "host/SurfaceCover.h"
 #include "host/TileOverlayLayer.h"
 
@@ -508,6 +509,47 @@ TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
     EXPECT_FALSE(view.presentFrame());
 }
 
+TEST(SecondHand, AFrameLeavesWhatAnOpaqueWidgetComingOverItMovingOrGoingLeaves)
+{
+    test::PinnedMediaClock clock(100);
+    SweepingHandOverContent f;
+    auto& [window, content, layer, view, hub] = static_cast<HandOverContent&>(f);
+    // Opaque, above the hand: Qt paints nothing below it, the hand's view included.
+    CountedPiece cover(&layer);
+    cover.setAttribute(Qt::WA_OpaquePaintEvent);
+    cover.color = QColor(200, 40, 160);
+    cover.hide();
+    ASSERT_TRUE(f.show());
+    clock.set(101);
+    ASSERT_TRUE(view.presentFrame());
+
+    // After each change of the cover, frames all round: each leaves what Qt's repaint leaves.
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"shown over the top half", [&] { cover.setGeometry(20, 20, 200, 100); cover.show(); }},
+        {"moved over the bottom half", [&] { cover.move(20, 120); }},
+        {"grown over the right half", [&] { cover.setGeometry(120, 20, 100, 200); }},
+        {"put below the hand and raised again", [&] { cover.stackUnder(&view); cover.raise(); }},
+        {"hidden", [&] { cover.hide(); }},
+    };
+    double media = 102;
+    for (const auto& [what, change] : changes) {
+        change();
+        test::waitUntil([] { return false; }, 20);
+        for (int k = 0; k < 4; ++k, media += 15) {
+            clock.set(media);
+            if (!view.presentFrame()) {
+                // Qt paints it once where it had nothing kept; the next frame finds it.
+                window.repaint();
+                clock.set(media + 0.3);
+                ASSERT_TRUE(view.presentFrame()) << what;
+            }
+            const QImage framed = storePixels(window);
+            window.repaint();
+            EXPECT_EQ(framed, storePixels(window)) << what << " " << k;
+        }
+    }
+}
+
 namespace {
 // A window system that takes a window's pixels straight: what was put, and when it was sent.
 struct PutPixels {
@@ -567,6 +609,26 @@ TEST(SecondHand, AFramePutStraightLeavesWhatQtRepaintsAndIsPaintedAgainOnAnExpos
         return content.paints > before;
     };
     EXPECT_TRUE(exposeRepaints());
+
+    // On a beat that ticks the seconds too, what was put is sent after
+    // Qt's repaints of that turn, once, all the same.
+    test::waitUntil([] { return false; }, 20);
+    PutPixels::sends = 0;
+    FrameTimer frames, tick;
+    bool shown = false;
+    QObject::connect(&tick, &FrameTimer::timeout, [&] {
+        if (shown)
+            return;
+        clock.set(105);
+        shown = view.presentFrame();
+        EXPECT_TRUE(FrameTimer::beatFiredRiders());
+    });
+    frames.start(20);
+    ASSERT_TRUE(tick.ride(20));
+    ASSERT_TRUE(test::waitUntil([&] { return shown && PutPixels::sends > 0; }, 2000));
+    frames.stop();
+    test::waitUntil([] { return false; }, 20);
+    EXPECT_EQ(PutPixels::sends, 1);
 }
 
 TEST(SecondHand, ATickLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)

@@ -72,6 +72,31 @@ TEST(FrameTimer, WorkLeftOnABeatRunsOnceAfterAllItsFramesAndNeverOutsideOne)
     EXPECT_FALSE(FrameTimer::afterThisBeat(&beatDone));
 }
 
+namespace {
+std::vector<bool> g_riderBeats;
+void noteRiders() { g_riderBeats.push_back(FrameTimer::beatFiredRiders()); }
+} // namespace
+
+TEST(FrameTimer, WorkLeftOnABeatKnowsWhetherTheBeatFiredARider)
+{
+    g_riderBeats.clear();
+    EXPECT_FALSE(FrameTimer::beatFiredRiders()) << "no beat is firing";
+    FrameTimer frames, rider;
+    int riderFired = 0;
+    QObject::connect(&frames, &FrameTimer::timeout, [] { FrameTimer::afterThisBeat(&noteRiders); });
+    QObject::connect(&rider, &FrameTimer::timeout, [&] { ++riderFired; });
+    frames.start(20);
+    ASSERT_TRUE(rider.ride(60));
+    ASSERT_TRUE(test::waitUntil([&] { return riderFired >= 2; }));
+    frames.stop();
+    // One beat in about three carried the rider; the others did not.
+    const auto carried = std::count(g_riderBeats.begin(), g_riderBeats.end(), true);
+    EXPECT_GE(carried, 2);
+    EXPECT_LE(carried, riderFired);
+    EXPECT_LT(carried, qsizetype(g_riderBeats.size()));
+    EXPECT_FALSE(FrameTimer::beatFiredRiders());
+}
+
 TEST(FrameTimer, ATimerStoppedOrDestroyedByAnotherFrameIsNotFired)
 {
     auto doomed = std::make_unique<FrameTimer>();
