@@ -19,7 +19,9 @@
 #include "host/TileContentShadow.h"
 #include "host/TileOverlayLayer.h"
 #include "host/ViewEnvironment.h"
+#include "kit/Kit.h"
 #include "kit/Layout.h"
+#include "parts/TileTheme.h"
 #include "model/WidgetRegistry.h"
 #include "widgets/WidgetViews.h"
 
@@ -860,4 +862,53 @@ TEST(CountdownWidgetView, ARepaintOfAPartDrawsWhatItDrewWithEveryLeafPainted)
             EXPECT_EQ(differing, 0) << int(size) << " at " << scale;
         }
     }
+}
+
+// The largest difference of any channel of any pixel of two pictures of one size.
+int largestLevelDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return largest;
+}
+
+TEST(CountdownBody, KeptChipOutlineDrawsTheCapsuleStrokeBordersPixels)
+{
+    // The chip's outline is drawn in place the first time, as the capsule's
+    // own stroke draws it (a still shows just that), then laid from kept
+    // pixels: at 2x those are the same pixels, elsewhere a blend may round
+    // a channel by one level over the ground.
+    const QColor color = TileTheme::withOpacity(Qt::white, 0.07);
+    const kit::View stroke = kit::Capsule().strokeBorder(color, 0.8);
+    const kit::View kept = CountdownBody::capsuleOutline(color, 0.8);
+    QImage ground(300, 80, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < ground.height(); ++y)
+        for (int x = 0; x < ground.width(); ++x)
+            ground.setPixel(x, y, qRgba(40 + x / 2, 30 + 2 * y, 90 + (x ^ y) % 60, 255));
+    for (const double scale : {1.0, 2.0, 1.37})
+        for (const QRectF chip : {QRectF(4, 5, 96.5, 22.25), QRectF(10.3, 7.6, 120, 23.5)}) {
+            const auto paint = [&](const kit::View& v) {
+                QImage img = ground.copy();
+                img.setDevicePixelRatio(scale);
+                QPainter p(&img);
+                p.setRenderHint(QPainter::Antialiasing);
+                kit::render(p, v, chip);
+                return img;
+            };
+            const QImage want = paint(stroke);
+            ASSERT_NE(want, ground);
+            const std::string name = std::to_string(scale) + " at " + std::to_string(chip.x());
+            EXPECT_EQ(paint(kept), want) << name;
+            for (int copy = 0; copy < 2; ++copy) {
+                const QImage laid = paint(kept);
+                if (scale == 2.0)
+                    EXPECT_EQ(laid, want) << name;
+                EXPECT_LE(largestLevelDifference(laid, want), 1) << name;
+            }
+        }
 }

@@ -1,5 +1,6 @@
 #include "widgets/countdown/CountdownBody.h"
 
+#include "kit/Drawing.h"
 #include "kit/Fill.h"
 #include "kit/Font.h"
 #include "parts/PlateMaterial.h"
@@ -64,6 +65,25 @@ CountdownBody::CountdownBody(WidgetSize size, const QDateTime& now, const Countd
     , m_remaining(now, m_target)
     , m_progress(CountdownModel::progress(stored, m_target, now))
 {
+}
+
+// Its antialiased edge can reach a pixel beyond its rectangle: the kept
+// pixels hold that one too.
+View CountdownBody::capsuleOutline(const QColor& color, double lineWidth)
+{
+    return Canvas([=](QPainter& p, const QRectF& r) {
+        const QRectF inner = r.adjusted(lineWidth / 2, lineWidth / 2, -lineWidth / 2, -lineWidth / 2);
+        if (!(inner.width() > 0) || !(inner.height() > 0) || !(lineWidth > 0))
+            return;
+        const QRgb rgba = color.rgba();
+        kit::drawKept(p, kit::keptKey(QLatin1StringView("countdown.outline"), r.width(), r.height(), lineWidth, rgba),
+                      r.adjusted(-1, -1, 1, 1), [&](QPainter& q) {
+                          QPen pen(QBrush(color), lineWidth);
+                          pen.setJoinStyle(Qt::MiterJoin);
+                          pen.setCapStyle(Qt::FlatCap);
+                          q.strokePath(Shape::capsule().path(inner), pen);
+                      });
+    });
 }
 
 CountdownLayout CountdownBody::layoutFor(WidgetSize size)
@@ -381,7 +401,7 @@ View CountdownBody::layout(CountdownLayout which, double w, double h) const
                               .spacing(4)
                               .padding(EdgeInsets{3, 8, 3, 8})
                               .background(capsulePlate(QBrush(withOpacity(Qt::white, 0.045)), false, 0, 0))
-                              .overlay(Capsule().strokeBorder(withOpacity(Qt::white, 0.07), 0.8))
+                              .overlay(capsuleOutline(withOpacity(Qt::white, 0.07), 0.8))
                               .id(QStringLiteral("chip"));
         return VStack({header(true), Spacer(0), ring, chip, Spacer(0), footerText(0.75, 0.6)})
             .spacing(8)

@@ -57,6 +57,12 @@ public:
     };
     static Tick tick(WidgetSize size, const CountdownModel::Remaining& remaining, double progress);
 
+    // A capsule's outline `lineWidth` wide inside the view's rectangle: drawn
+    // the first time as a capsule's strokeBorder draws it, then laid from kept
+    // pixels (the large tile's clock chip repaints it every second), whose
+    // blend may round a channel by one level where it is not drawn at 2x.
+    static kit::View capsuleOutline(const QColor& color, double lineWidth);
+
 private:
     kit::View layout(CountdownLayout which, double w, double h) const;
     kit::View header(bool showsPulse) const;
