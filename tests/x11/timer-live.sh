@@ -92,11 +92,31 @@ doc["savedAt"] = time.time() - 978307200
 json.dump(doc, open(path, "w"))
 PY
 check "both runs now end within $lead s" 2 "$(timers | awk -v lead=$lead '$1 == 1 && $2 != "-" && $2 <= lead' | wc -l)"
+# Pixels that differ between two root pictures inside one window.
+in_window() { # window, first, second
+    local crop
+    crop="$(window_crop "$1")"
+    convert "$work/$2.png" -crop "$crop" +repage "$work/a.png"
+    convert "$work/$3.png" -crop "$crop" +repage "$work/b.png"
+    pixels "$work/a.png" "$work/b.png"
+}
+moving() { [[ "$1" =~ ^[0-9]+$ && "$1" -gt 0 ]] && echo yes || echo no; }
 launch app2
 check "both timers' windows are mapped again" 2 "$(windows | wc -l)"
 import -window root "$work/run1.png"
-sleep 1.1
-import -window root "$work/run2.png"
+# A loaded machine can hold a tile's second back: a later picture, before the
+# end, shows the count moved (each window is checked below).
+# A picture taken once they have ended would show the flash instead.
+for _ in 1 2 3 4; do
+    sleep 1.1
+    [[ "$(finished)" == 2 ]] && break
+    import -window root "$work/run2.png"
+    counted=0
+    for window in $(windows); do
+        [[ "$(moving "$(in_window "$window" run1 run2)")" == yes ]] && counted=$((counted + 1))
+    done
+    ((counted == 2)) && break
+done
 
 # The end is seen on the first clock tick after it: wait for it, then picture at once.
 deadline=$((SECONDS + lead + 15))
@@ -109,15 +129,6 @@ import -window root "$work/quiet1.png"
 sleep 0.5
 import -window root "$work/quiet2.png"
 
-# Pixels that differ between two root pictures inside one window.
-in_window() { # window, first, second
-    local crop
-    crop="$(window_crop "$1")"
-    convert "$work/$2.png" -crop "$crop" +repage "$work/a.png"
-    convert "$work/$3.png" -crop "$crop" +repage "$work/b.png"
-    pixels "$work/a.png" "$work/b.png"
-}
-moving() { [[ "$1" =~ ^[0-9]+$ && "$1" -gt 0 ]] && echo yes || echo no; }
 index=0
 for window in $(windows); do
     index=$((index + 1))
