@@ -196,10 +196,10 @@ void takeActivityReading(ActivityService& service, const QDateTime& at)
 [[gnu::noinline]] void warmActivityReading(ActivityService& service, const QDateTime& at) { takeActivityReading(service, at); }
 [[gnu::noinline]] void activityReading(ActivityService& service, const QDateTime& at) { takeActivityReading(service, at); }
 
-// A new reading of a live large Activity tile hosted as on the desktop at
-// rest (motion paused): the reading laid out, the window repainted through
+// A new reading of a live Activity tile of `size` hosted as on the desktop
+// at rest (motion paused): the reading laid out, the window repainted through
 // the content's shadow. Readings are at least half a second apart.
-void BM_ActivityLargeReadingOnDesk(benchmark::State& state)
+void activityReadingOnDesk(benchmark::State& state, WidgetSize size)
 {
     registerBuiltInWidgetViews();
     int step = 0;
@@ -211,7 +211,7 @@ void BM_ActivityLargeReadingOnDesk(benchmark::State& state)
     WidgetInstance instance;
     instance.id = QUuid::createUuid();
     instance.kind = QStringLiteral("activity");
-    instance.size = WidgetSize::large;
+    instance.size = size;
     instance.settings = WidgetSettings{};
     ViewEnvironment env;
     env.fetchesLiveData = true;
@@ -244,7 +244,10 @@ void BM_ActivityLargeReadingOnDesk(benchmark::State& state)
         host->grab().toImage().save(QString::fromLocal8Bit(out));
     state.counters["layouts"] = view->layouts();
 }
+void BM_ActivityLargeReadingOnDesk(benchmark::State& state) { activityReadingOnDesk(state, WidgetSize::large); }
+void BM_ActivityHugeReadingOnDesk(benchmark::State& state) { activityReadingOnDesk(state, WidgetSize::huge); }
 BENCHMARK(BM_ActivityLargeReadingOnDesk)->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActivityHugeReadingOnDesk)->Iterations(12)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "widgets/activity/ActivityView.h"
 
+#include "host/TileContentShadow.h"
 #include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "kit/View.h"
@@ -38,6 +39,10 @@ Q_LOGGING_CATEGORY(lcActivityTile, "quorvane.activity.tile", QtWarningMsg)
 struct ActivityPaints {
     QList<QColor> cores;
     QColor ring, pressure;
+    // The content is drawn onto clear pixels (under its shadow): there a
+    // drawing copied from a kept picture of it lays the very levels it lays
+    // painted in place. Set as each paint starts.
+    bool ontoClear = false;
 };
 
 namespace {
@@ -66,7 +71,7 @@ struct ActivityTileLayout {
     Theme theme;
     const ThemeStore* store = nullptr;
     const ActivitySnapshot* snapshot = nullptr;
-    const QList<double>* history = nullptr;
+    std::shared_ptr<const QList<double>> history; // the load's history drawn, read at paint time
     std::shared_ptr<const double> arc; // the ring's share drawn now, read at paint time
     std::shared_ptr<const QList<double>> bars; // each core's bar drawn now, read at paint time
     std::shared_ptr<const ActivitySnapshot> drawn; // the reading the memory bar draws, read at paint time
@@ -89,9 +94,20 @@ struct ActivityTileLayout {
         return p;
     }
 
+    // A shaded dot, kept as a picture where that lays the same pixels.
+    static void paintDot(QPainter& p, const QRectF& r, const QColor& c, const ActivityPaints& paints)
+    {
+        if (!paints.ontoClear) {
+            Sphere3D::paint(p, r, c);
+            return;
+        }
+        kit::drawKept(p, kit::keptKey(QLatin1StringView("activity.dot|"), quint64(c.rgba64()), r.width(), r.height()), r,
+                      [&](QPainter& q) { Sphere3D::paint(q, r, c); });
+    }
+
     View dot(const QColor& c, double side) const
     {
-        return Canvas([c](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, c); }).frame(side, side);
+        return Canvas([c, paints = paints](QPainter& p, const QRectF& r) { paintDot(p, r, c, *paints); }).frame(side, side);
     }
 
     // The texts a reading changes, each under its id (one home for the tree and a change in place).
@@ -114,13 +130,17 @@ struct ActivityTileLayout {
     // A listed program's row by its place, so that programs trading places change only texts.
     static QString rowId(const char* list, int i) { return QLatin1String(list) + u'.' + QString::number(i); }
 
-    // The sizes whose tree a reading can keep: one text per id, no history line.
-    bool keepsTree() const
+    // How many programs each list shows at this size: the one list, or each of the two tables.
+    int listedRows() const
     {
         using S = WidgetSize;
-        return size == S::small || size == S::tall || size == S::wide || size == S::banner || size == S::large;
+        if (!processes || size == S::small || size == S::tall || size == S::wide || size == S::banner)
+            return 0;
+        if (size == S::large)
+            return 3;
+        return tables() ? 4 : 5;
     }
-    int listedRows() const { return size == WidgetSize::large && processes ? 3 : 0; }
+    bool tables() const { return size == WidgetSize::wideTall || size == WidgetSize::panorama; }
 
     // Everything a kept tree holds of a reading but its texts and what its
     // drawings read at paint time (bars, ring, colours, the memory bar): the
@@ -129,8 +149,9 @@ struct ActivityTileLayout {
     {
         QString key = QString::number(int(size)) + u'|' + QString::number(width) + u'|' + QString::number(processes)
             + QString::number(byMemory) + u'|' + QString::number(snapshot->cores.size());
-        const auto& list = ranking(byMemory);
-        key += u'|' + QString::number(std::min<int>(listedRows(), list.size()));
+        for (bool memory : {false, true})
+            if (memory == byMemory || tables())
+                key += u'|' + QString::number(std::min<int>(listedRows(), ranking(memory).size()));
         return key;
     }
 
@@ -141,17 +162,22 @@ struct ActivityTileLayout {
                                              {QStringLiteral("header.value"), headerValue()},
                                              {QStringLiteral("memory.used"), memoryUsed()},
                                              {QStringLiteral("pressure.title"), ActivityWidget::pressureTitle(snapshot->pressure)}};
-        const auto& list = ranking(byMemory);
-        for (int i = 0; i < std::min<int>(listedRows(), list.size()); ++i) {
-            e.push_back({rowId("program", i) + QStringLiteral(".name"), list[i].name});
-            e.push_back({rowId("program", i) + QStringLiteral(".value"), processValue(list[i], byMemory)});
+        for (bool memory : {false, true}) {
+            if (memory != byMemory && !tables())
+                continue;
+            const char* list = !tables() ? "program" : memory ? "memory" : "cpu";
+            const auto& programs = ranking(memory);
+            for (int i = 0; i < std::min<int>(listedRows(), programs.size()); ++i) {
+                e.push_back({rowId(list, i) + QStringLiteral(".name"), programs[i].name});
+                e.push_back({rowId(list, i) + QStringLiteral(".value"), processValue(programs[i], memory)});
+            }
         }
         return e;
     }
 
     View pressureDot() const
     {
-        return Canvas([paints = paints](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, paints->pressure); })
+        return Canvas([paints = paints](QPainter& p, const QRectF& r) { paintDot(p, r, paints->pressure, *paints); })
             .frame(6, 6)
             .id(QStringLiteral("pressure"));
     }
@@ -284,9 +310,10 @@ struct ActivityTileLayout {
 
     View historyLine(double height) const
     {
-        const QList<double> values = *history;
         const QColor accent = theme.accent.toQColor();
-        return Canvas([values, accent](QPainter& p, const QRectF& r) {
+        return Canvas([history = history, accent](QPainter& p, const QRectF& r) {
+                   static const QList<double> none;
+                   const QList<double>& values = history ? *history : none;
                    const double scale = p.device() ? p.device()->devicePixelRatioF() : 2;
                    ChartWell{6, scale}.paint(p, r);
                    const QRectF chart = r.adjusted(ChartWell::outset, ChartWell::outset, -ChartWell::outset, -ChartWell::outset);
@@ -377,12 +404,13 @@ struct ActivityTileLayout {
         for (const MemorySegment& seg : memorySegments())
             colours << tint(seg.color, seg.shade);
         const QColor back = TileTheme::withOpacity(primary(), 0.1);
-        View bar = Canvas([drawn = drawn, colours, back](QPainter& p, const QRectF& r) {
+        View bar = Canvas([drawn = drawn, colours, back, paints = paints](QPainter& p, const QRectF& r) {
                        const double scale = p.device() ? p.device()->devicePixelRatioF() : 2;
                        p.save();
                        p.setRenderHint(QPainter::Antialiasing);
                        p.translate(r.topLeft());
-                       PlateMaterial{InsettableShape::capsule(), QBrush(back), true, 1, 1, scale}.paint(p, r.size());
+                       // The track stays the same: kept where a copy lays the same pixels.
+                       PlateMaterial{InsettableShape::capsule(), QBrush(back), true, 1, 1, scale, paints->ontoClear}.paint(p, r.size());
                        QPainterPath clip;
                        clip.addRoundedRect(QRectF(QPointF(), r.size()), r.height() / 2, r.height() / 2);
                        p.setClipPath(clip, Qt::IntersectClip);
@@ -479,7 +507,7 @@ struct ActivityTileLayout {
         case S::large: {
             Views column{header(), coreBars({.height = 40, .maxWidth = kInfinity}), memoryBar(true)};
             if (processes)
-                column.push_back(processList(3));
+                column.push_back(processList(listedRows()));
             return VStack(column).alignment(HAlign::Leading).spacing(7).padding(Edge::Horizontal, 3).padding(Edge::Bottom, 2);
         }
         case S::wideTall:
@@ -488,7 +516,7 @@ struct ActivityTileLayout {
                                .alignment(HAlign::Leading)
                                .spacing(8))};
             if (processes)
-                row.push_back(VStack({processTable(false, 4), processTable(true, 4)})
+                row.push_back(VStack({processTable(false, listedRows()), processTable(true, listedRows())})
                                   .alignment(HAlign::Leading)
                                   .spacing(9)
                                   .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::TopLeading})
@@ -499,7 +527,7 @@ struct ActivityTileLayout {
             Views column{header(), coreBars({.maxWidth = kInfinity, .minHeight = 40, .maxHeight = kInfinity}), historyLine(46),
                          memoryBar(true)};
             if (processes)
-                column.push_back(processList(5));
+                column.push_back(processList(listedRows()));
             return VStack(column).alignment(HAlign::Leading).spacing(7).padding(Edge::Horizontal, 3).padding(Edge::Bottom, 2);
         }
         }
@@ -709,6 +737,15 @@ bool ActivityView::event(QEvent* event)
     return LaidOutTileView::event(event);
 }
 
+void ActivityView::paintEvent(QPaintEvent* event)
+{
+    // Under its shadow the content is drawn onto clear pixels, repaints of
+    // parts too (cleared first); pictures keep to drawing in place.
+    const auto* shadow = qobject_cast<const TileContentShadow*>(graphicsEffect());
+    m_paints->ontoClear = shadow && shadow->isEnabled() && m_env.isLiveSurface && !m_env.snapshotMode;
+    LaidOutTileView::paintEvent(event);
+}
+
 void ActivityView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -731,6 +768,7 @@ void ActivityView::hideEvent(QHideEvent* event)
 
 void ActivityView::relayout()
 {
+    bool unchanged = false; // a reading that shows as the last one did
     const ActivitySnapshot& snapshot = shownSnapshot();
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     const Theme theme = TileTheme::resolve(m_env);
@@ -756,12 +794,19 @@ void ActivityView::relayout()
         m_shownAt.start();
         m_readingWaits = false;
         m_passReads = false;
+        // What the drawings read at paint time showed before this reading.
+        const double arcBefore = *m_arc;
+        const QList<double> coresBefore = *m_cores;
+        const ActivityPaints paintsBefore = *m_paints;
+        const ActivitySnapshot drawnBefore = *m_drawn;
+        const QList<double> historyBefore = *m_history;
         ActivityTileLayout l;
         l.size = m_size;
         l.theme = theme;
         l.store = m_env.themeStore;
         l.snapshot = &snapshot;
-        l.history = &shownHistory();
+        *m_history = shownHistory();
+        l.history = m_history;
         QList<double> cores;
         for (double c : snapshot.cores)
             cores << ActivityWidget::drawn(c);
@@ -773,22 +818,40 @@ void ActivityView::relayout()
         l.width = w;
         *m_drawn = snapshot;
         l.drawn = m_drawn;
+        const bool ontoClear = m_paints->ontoClear;
         *m_paints = l.paintsOf();
+        m_paints->ontoClear = ontoClear;
         l.paints = m_paints;
         // A reading that changes only numbers changes them in the kept tree,
         // laid out again only where they changed.
-        const QString structure = l.keepsTree() ? l.structure() + u'|' + QString::number(h) : QString();
-        if (structure.isEmpty() || structure != m_laidStructure || !m_layout.setTexts(l.edits())) {
+        const QString structure = l.structure() + u'|' + QString::number(h);
+        std::optional<QRegion> changed;
+        if (structure == m_laidStructure)
+            changed = m_layout.setTexts(l.edits());
+        if (!changed) {
             m_layout.run(l.body().frame(w, h), size());
             m_laidStructure = structure;
             ++m_layouts;
+        } else {
+            // The drawings read their reading at paint time: a repaint only
+            // where one of them or a text shows another.
+            const auto memoryBar = m_layout.frame(QStringLiteral("memory.bar"));
+            const double barWidth = memoryBar ? memoryBar->width() : 0;
+            unchanged = changed->isEmpty() && *m_arc == arcBefore && *m_cores == coresBefore && *m_history == historyBefore
+                && m_paints->ring == paintsBefore.ring && m_paints->pressure == paintsBefore.pressure
+                && m_paints->cores == paintsBefore.cores
+                && ActivityWidget::segmentWidths(*m_drawn, barWidth) == ActivityWidget::segmentWidths(drawnBefore, barWidth);
         }
     }
     const auto header = m_layout.frame(QStringLiteral("header"));
     m_header->place(header.value_or(QRectF()));
     const auto list = m_layout.frame(QStringLiteral("processes"));
     m_list->place(list.value_or(QRectF()));
-    update();
+    // Repainted whole otherwise: a reading's parts lie all over the tile, and
+    // under the content's shadow a repaint of parts costs a second one for
+    // the shadow around them.
+    if (!unchanged)
+        update();
 }
 
 } // namespace qv

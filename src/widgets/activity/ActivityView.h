@@ -55,6 +55,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -90,6 +91,7 @@ private:
     bool m_showsProcesses = true;
     std::shared_ptr<ActivitySnapshot> m_drawn = std::make_shared<ActivitySnapshot>(); // the reading drawn now
     std::shared_ptr<ActivityPaints> m_paints; // its colours
+    std::shared_ptr<QList<double>> m_history = std::make_shared<QList<double>>(); // the load's history drawn now
     QString m_laidStructure; // what the kept tree holds besides its texts; empty when none is kept
     int m_layouts = 0;
 };
