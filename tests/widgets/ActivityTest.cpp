@@ -4,17 +4,21 @@
 #include "widgets/activity/ActivityWidget.h"
 
 #include "TileInstance.h"
+#include "host/TileContentShadow.h"
 #include "host/ViewEnvironment.h"
+#include "host/WidgetHostView.h"
 #include "kit/Layout.h"
 #include "parts/KeptLayers.h"
 #include "services/activity/ActivityService.h"
 #include "support/PixelDifference.h"
 #include "support/TestEnv.h"
 #include "ui/kit/SegmentedSelector.h"
+#include "widgets/WidgetViews.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QUuid>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -639,5 +643,105 @@ TEST(ActivityView, AReadingOfNewNumbersKeepsTheTreeAndDrawsAsAFreshOne)
                                "program.1.name", "program.1.value"})
             EXPECT_EQ(shown(view, QString::fromLatin1(id)), shown(fresh, QString::fromLatin1(id))) << id;
         EXPECT_EQ(picture(view), picture(fresh));
+    }
+}
+
+// A tile hosted as on the desktop, under its content's shadow, drawn through
+// several readings (its tree kept, its track and dots copied from kept
+// pictures) holds the very content of a tile hosted fresh at the last
+// reading with the same history; a reading that shows nothing new (the same
+// numbers, no history line) repaints nothing.
+TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLast)
+{
+    registerBuiltInWidgetViews();
+    const auto reading = [](int step) {
+        ActivitySnapshot s;
+        for (int c = 0; c < 6; ++c)
+            s.cores << std::clamp(0.3 + 0.3 * std::sin(step * 1.3 + c), 0.0, 1.0);
+        s.memTotal = 16e9;
+        s.memApp = 5e9 + 7e8 * step;
+        s.memWired = 2e9;
+        s.memCompressed = 5e8 * (step % 2);
+        s.pressure = step == 3 ? ActivitySnapshot::Pressure::warning : ActivitySnapshot::Pressure::normal;
+        const QStringList names{QStringLiteral("editor"), QStringLiteral("build"), QStringLiteral("browser"),
+                                QStringLiteral("player"), QStringLiteral("shell")};
+        for (int i = 0; i < 5; ++i) {
+            const int at = (i + step) % 5;
+            s.byCPU << ActivityProcess{10 + at, names[at], 0.5 / (i + 1) + 0.01 * step, qint64(1e8 * (at + 1))};
+            s.byMemory << ActivityProcess{20 + i, names[i], 0.05, qint64(2e9 / (i + 1) + 1e7 * step)};
+        }
+        return s;
+    };
+    struct Hosted {
+        FakeActivity fake;
+        std::unique_ptr<WidgetHostView> host;
+        ActivityView* view = nullptr;
+        TileContentShadow* shadow = nullptr;
+        int step = 0;
+
+        void read(const ActivitySnapshot& next)
+        {
+            fake.next = next;
+            fake.service.refreshIfStale(QDateTime::currentDateTimeUtc().addSecs(10 * ++step));
+            ASSERT_TRUE(test::waitUntil([&] { return !fake.service.isReading(); }));
+        }
+        void show(WidgetSize size)
+        {
+            WidgetInstance instance;
+            instance.id = QUuid::createUuid();
+            instance.kind = ActivityWidget::kind;
+            instance.size = size;
+            instance.settings = WidgetSettings{};
+            ViewEnvironment env;
+            env.isLiveSurface = true;
+            env.fetchesLiveData = true;
+            env.reduceMotion = true;
+            env.hardwareSamplingAllowed = false; // the test's readings only
+            env.animationPace = AnimationPace::smooth(); // each reading shows when it comes
+            env.widgetInstance = instance;
+            env.services.activity = &fake.service;
+            host = std::make_unique<WidgetHostView>(instance, false, env);
+            host->resize(host->sizeHint());
+            host->show();
+            view = qobject_cast<ActivityView*>(host->contentView());
+            ASSERT_TRUE(view);
+            shadow = qobject_cast<TileContentShadow*>(view->graphicsEffect());
+            ASSERT_TRUE(shadow);
+            ASSERT_TRUE(test::waitUntil([&] { return !view->waiting() && shadow->renders() > 0; }));
+        }
+        void settle() { test::waitUntil([] { return false; }, 150); }
+    };
+    for (const WidgetSize size : {WidgetSize::large, WidgetSize::huge, WidgetSize::panorama}) {
+        SCOPED_TRACE(int(size));
+        Hosted live;
+        live.read(reading(0));
+        live.show(size);
+        live.settle();
+        const int layouts = live.view->layouts();
+        for (int step = 1; step <= 4; ++step) {
+            live.read(reading(step));
+            live.settle();
+        }
+        EXPECT_EQ(live.view->layouts(), layouts) << "the tree is kept";
+
+        Hosted fresh;
+        for (int step = 0; step <= 4; ++step)
+            fresh.read(reading(step));
+        fresh.show(size);
+        fresh.settle();
+        ASSERT_EQ(fresh.view->shownHistory(), live.view->shownHistory());
+        const QImage drawn = live.shadow->keptContent();
+        ASSERT_FALSE(drawn.isNull());
+        EXPECT_EQ(drawn, fresh.shadow->keptContent());
+
+        // The same reading again: nothing to draw, but where the history
+        // line moves on.
+        const int renders = live.shadow->renders() + live.shadow->partRenders();
+        live.read(reading(4));
+        live.settle();
+        if (size == WidgetSize::large)
+            EXPECT_EQ(live.shadow->renders() + live.shadow->partRenders(), renders);
+        else
+            EXPECT_GT(live.shadow->renders() + live.shadow->partRenders(), renders);
     }
 }

@@ -837,7 +837,9 @@ void ActivityView::relayout()
             // where one of them or a text shows another.
             const auto memoryBar = m_layout.frame(QStringLiteral("memory.bar"));
             const double barWidth = memoryBar ? memoryBar->width() : 0;
-            unchanged = changed->isEmpty() && *m_arc == arcBefore && *m_cores == coresBefore && *m_history == historyBefore
+            const bool showsHistory = m_layout.frame(QStringLiteral("history")).has_value();
+            unchanged = changed->isEmpty() && *m_arc == arcBefore && *m_cores == coresBefore
+                && (!showsHistory || *m_history == historyBefore)
                 && m_paints->ring == paintsBefore.ring && m_paints->pressure == paintsBefore.pressure
                 && m_paints->cores == paintsBefore.cores
                 && ActivityWidget::segmentWidths(*m_drawn, barWidth) == ActivityWidget::segmentWidths(drawnBefore, barWidth);
