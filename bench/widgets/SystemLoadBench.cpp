@@ -198,8 +198,9 @@ void takeActivityReading(ActivityService& service, const QDateTime& at)
 
 // A new reading of a live Activity tile of `size` hosted as on the desktop
 // at rest (motion paused): the reading laid out, the window repainted through
-// the content's shadow. Readings are at least half a second apart.
-void activityReadingOnDesk(benchmark::State& state, WidgetSize size)
+// the content's shadow. Readings are at least half a second apart. (Named
+// apart from activityReading, the one --toggle-collect looks for.)
+void deskActivityBench(benchmark::State& state, WidgetSize size)
 {
     registerBuiltInWidgetViews();
     int step = 0;
@@ -244,8 +245,8 @@ void activityReadingOnDesk(benchmark::State& state, WidgetSize size)
         host->grab().toImage().save(QString::fromLocal8Bit(out));
     state.counters["layouts"] = view->layouts();
 }
-void BM_ActivityLargeReadingOnDesk(benchmark::State& state) { activityReadingOnDesk(state, WidgetSize::large); }
-void BM_ActivityHugeReadingOnDesk(benchmark::State& state) { activityReadingOnDesk(state, WidgetSize::huge); }
+void BM_ActivityLargeReadingOnDesk(benchmark::State& state) { deskActivityBench(state, WidgetSize::large); }
+void BM_ActivityHugeReadingOnDesk(benchmark::State& state) { deskActivityBench(state, WidgetSize::huge); }
 BENCHMARK(BM_ActivityLargeReadingOnDesk)->Iterations(12)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ActivityHugeReadingOnDesk)->Iterations(12)->Unit(benchmark::kMillisecond);
 
