@@ -94,15 +94,19 @@ struct ActivityTileLayout {
         return p;
     }
 
-    // A shaded dot, kept as a picture where that lays the same pixels.
+    // A shaded dot, kept as a picture where that lays the same pixels: onto
+    // clear pixels, at a whole device pixel (a picture laid between pixels
+    // rounds a line apart).
     static void paintDot(QPainter& p, const QRectF& r, const QColor& c, const ActivityPaints& paints)
     {
-        if (!paints.ontoClear) {
+        const QPointF corner = p.deviceTransform().map(r.topLeft());
+        if (!paints.ontoClear || corner != QPointF(corner.toPoint())) {
             Sphere3D::paint(p, r, c);
             return;
         }
-        kit::drawKept(p, kit::keptKey(QLatin1StringView("activity.dot|"), quint64(c.rgba64()), r.width(), r.height()), r,
-                      [&](QPainter& q) { Sphere3D::paint(q, r, c); });
+        // The picture holds the dot's antialiased rim whole.
+        kit::drawKept(p, kit::keptKey(QLatin1StringView("activity.dot|"), quint64(c.rgba64()), r.width(), r.height()),
+                      r.adjusted(-1, -1, 1, 1), [&](QPainter& q) { Sphere3D::paint(q, r, c); });
     }
 
     View dot(const QColor& c, double side) const
@@ -404,13 +408,12 @@ struct ActivityTileLayout {
         for (const MemorySegment& seg : memorySegments())
             colours << tint(seg.color, seg.shade);
         const QColor back = TileTheme::withOpacity(primary(), 0.1);
-        View bar = Canvas([drawn = drawn, colours, back, paints = paints](QPainter& p, const QRectF& r) {
+        View bar = Canvas([drawn = drawn, colours, back](QPainter& p, const QRectF& r) {
                        const double scale = p.device() ? p.device()->devicePixelRatioF() : 2;
                        p.save();
                        p.setRenderHint(QPainter::Antialiasing);
                        p.translate(r.topLeft());
-                       // The track stays the same: kept where a copy lays the same pixels.
-                       PlateMaterial{InsettableShape::capsule(), QBrush(back), true, 1, 1, scale, paints->ontoClear}.paint(p, r.size());
+                       PlateMaterial{InsettableShape::capsule(), QBrush(back), true, 1, 1, scale}.paint(p, r.size());
                        QPainterPath clip;
                        clip.addRoundedRect(QRectF(QPointF(), r.size()), r.height() / 2, r.height() / 2);
                        p.setClipPath(clip, Qt::IntersectClip);
