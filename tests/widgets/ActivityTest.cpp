@@ -647,10 +647,10 @@ TEST(ActivityView, AReadingOfNewNumbersKeepsTheTreeAndDrawsAsAFreshOne)
 }
 
 // A tile hosted as on the desktop, under its content's shadow, drawn through
-// several readings (its tree kept, its track and dots copied from kept
-// pictures) holds the very content of a tile hosted fresh at the last
-// reading with the same history; a reading that shows nothing new (the same
-// numbers, no history line) repaints nothing.
+// several readings (its tree kept, the history read at paint time) holds the
+// very content of a tile hosted fresh at the last reading with the same
+// history; a reading that shows nothing new (the same numbers, no history
+// line) repaints nothing.
 TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLast)
 {
     registerBuiltInWidgetViews();

@@ -1,6 +1,5 @@
 #include "widgets/activity/ActivityView.h"
 
-#include "host/TileContentShadow.h"
 #include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "kit/View.h"
@@ -39,10 +38,6 @@ Q_LOGGING_CATEGORY(lcActivityTile, "quorvane.activity.tile", QtWarningMsg)
 struct ActivityPaints {
     QList<QColor> cores;
     QColor ring, pressure;
-    // The content is drawn onto clear pixels (under its shadow): there a
-    // drawing copied from a kept picture of it lays the very levels it lays
-    // painted in place. Set as each paint starts.
-    bool ontoClear = false;
 };
 
 namespace {
@@ -94,24 +89,9 @@ struct ActivityTileLayout {
         return p;
     }
 
-    // A shaded dot, kept as a picture where that lays the same pixels: onto
-    // clear pixels, at a whole device pixel (a picture laid between pixels
-    // rounds a line apart).
-    static void paintDot(QPainter& p, const QRectF& r, const QColor& c, const ActivityPaints& paints)
-    {
-        const QPointF corner = p.deviceTransform().map(r.topLeft());
-        if (!paints.ontoClear || corner != QPointF(corner.toPoint())) {
-            Sphere3D::paint(p, r, c);
-            return;
-        }
-        // The picture holds the dot's antialiased rim whole.
-        kit::drawKept(p, kit::keptKey(QLatin1StringView("activity.dot|"), quint64(c.rgba64()), r.width(), r.height()),
-                      r.adjusted(-1, -1, 1, 1), [&](QPainter& q) { Sphere3D::paint(q, r, c); });
-    }
-
     View dot(const QColor& c, double side) const
     {
-        return Canvas([c, paints = paints](QPainter& p, const QRectF& r) { paintDot(p, r, c, *paints); }).frame(side, side);
+        return Canvas([c](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, c); }).frame(side, side);
     }
 
     // The texts a reading changes, each under its id (one home for the tree and a change in place).
@@ -181,7 +161,7 @@ struct ActivityTileLayout {
 
     View pressureDot() const
     {
-        return Canvas([paints = paints](QPainter& p, const QRectF& r) { paintDot(p, r, paints->pressure, *paints); })
+        return Canvas([paints = paints](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, paints->pressure); })
             .frame(6, 6)
             .id(QStringLiteral("pressure"));
     }
@@ -740,15 +720,6 @@ bool ActivityView::event(QEvent* event)
     return LaidOutTileView::event(event);
 }
 
-void ActivityView::paintEvent(QPaintEvent* event)
-{
-    // Under its shadow the content is drawn onto clear pixels, repaints of
-    // parts too (cleared first); pictures keep to drawing in place.
-    const auto* shadow = qobject_cast<const TileContentShadow*>(graphicsEffect());
-    m_paints->ontoClear = shadow && shadow->isEnabled() && m_env.isLiveSurface && !m_env.snapshotMode;
-    LaidOutTileView::paintEvent(event);
-}
-
 void ActivityView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -821,9 +792,7 @@ void ActivityView::relayout()
         l.width = w;
         *m_drawn = snapshot;
         l.drawn = m_drawn;
-        const bool ontoClear = m_paints->ontoClear;
         *m_paints = l.paintsOf();
-        m_paints->ontoClear = ontoClear;
         l.paints = m_paints;
         // A reading that changes only numbers changes them in the kept tree,
         // laid out again only where they changed.
