@@ -511,7 +511,7 @@ TEST_F(ClockTile, ANewTimeLaysOutOnlyWhenATextChangesAndRepaintsOnlyTheHands)
     // same instant would read as another zone's offset and lay out again.
     const auto at = [](int minute, int second) { return QDateTime(QDate(2026, 3, 16), QTime(19, minute, second)).toUTC(); };
     emit ticker->nowChanged(at(5, 9));
-    const int passes = view.layoutPasses();
+    int passes = view.layoutPasses();
     const QImage before = draw(view);
 
     // Seconds later in the same minute: the analogue texts show minutes, so
@@ -520,10 +520,24 @@ TEST_F(ClockTile, ANewTimeLaysOutOnlyWhenATextChangesAndRepaintsOnlyTheHands)
     EXPECT_EQ(view.layoutPasses(), passes);
     EXPECT_FALSE(view.tickRegion().isEmpty());
     EXPECT_TRUE(dial.toAlignedRect().adjusted(-2, -2, 2, 2).contains(view.tickRegion().boundingRect()));
-    EXPECT_NE(draw(view), before); // the second hand went on
-    // The next minute changes the written time: laid out again, all repainted.
-    emit ticker->nowChanged(at(6, 0));
-    EXPECT_EQ(view.layoutPasses(), passes + 1);
+    QImage shown = draw(view);
+    EXPECT_NE(shown, before); // the second hand went on
+    // The next minute changes the written time: laid out again, and only the
+    // hands and the time are repainted; what that gives is the whole tile drawn anew.
+    for (const auto& [minute, hour] : {std::pair{6, 19}, std::pair{0, 20}}) {
+        emit ticker->nowChanged(QDateTime(QDate(2026, 3, 16), QTime(hour, minute, 0)).toUTC());
+        EXPECT_EQ(view.layoutPasses(), ++passes) << hour << ":" << minute;
+        const QRect repainted = view.tickRegion().boundingRect();
+        EXPECT_LT(repainted.width() * repainted.height(), view.width() * view.height() * 3 / 4);
+        QPainter p(&shown);
+        for (const QRect& r : view.tickRegion())
+            p.fillRect(r, QColor(0x16, 0x1a, 0x2e));
+        p.end();
+        view.render(&shown, repainted.topLeft(), view.tickRegion());
+        EXPECT_EQ(shown, draw(view)) << hour << ":" << minute;
+    }
+    // A new day changes the date beneath: the whole tile is repainted.
+    emit ticker->nowChanged(QDateTime(QDate(2026, 3, 17), QTime(0, 0, 0)).toUTC());
     EXPECT_EQ(view.tickRegion(), QRegion(view.rect()));
 }
 

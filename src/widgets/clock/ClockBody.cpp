@@ -1,5 +1,7 @@
 #include "widgets/clock/ClockBody.h"
 
+#include "time/LocalCalendar.h"
+
 #include "kit/Fill.h"
 #include "kit/Font.h"
 #include "parts/PlateMaterial.h"
@@ -210,6 +212,17 @@ QString ClockBody::textKey() const
         .arg(step)
         .arg(m_now.offsetFromUtc())
         .arg(DateTexts::percentText(dayFraction()), DateTexts::percentText(yearFraction(m_now)));
+}
+
+QString ClockBody::restKey() const
+{
+    if (!m_now.isValid())
+        return {};
+    const qint64 ms = m_now.toMSecsSinceEpoch();
+    return QStringLiteral("%1|%2|%3")
+        .arg(m_now.offsetFromUtc())
+        .arg(LocalCalendar::offsetFromUtc(ms))
+        .arg(LocalCalendar::date(ms).toJulianDay());
 }
 
 void ClockBody::setHands(const QDateTime& handTime, bool drawsSecondHand)
