@@ -542,7 +542,7 @@ void paint(QPainter& p, const QRectF& rect, const ClockDialSpec& s)
         const QSizeF size = dateWindowSize(d);
         const QRectF frame(centre.x() + 0.42 * d / 2 - size.width() / 2, centre.y() - size.height() / 2,
                            size.width(), size.height());
-        const int day = s.now.isValid() ? s.now.toLocalTime().date().day() : 1;
+        const int day = s.now.isValid() ? LocalCalendar::date(s.now.toMSecsSinceEpoch()).day() : 1;
         cachedPicture(p, frame, QStringLiteral("qv.dial.date|%1|%2").arg(d, 0, 'f', 2).arg(day), s_windowRenders,
                       [&](QPainter& ip, QSizeF sz) { drawDateWindow(ip, sz, d, day); });
     }
