@@ -5,6 +5,7 @@
 #include "parts/SecondHandView.h"
 #include "scene/Layer.h"
 #include "support/PaintCounter.h"
+#include "support/ScopedZone.h"
 #include "support/TestEnv.h"
 #include "time/Cadence.h"
 #include "time/PacedTimelineView.h"
@@ -539,6 +540,32 @@ TEST_F(ClockTile, ANewTimeLaysOutOnlyWhenATextChangesAndRepaintsOnlyTheHands)
     // A new day changes the date beneath: the whole tile is repainted.
     emit ticker->nowChanged(QDateTime(QDate(2026, 3, 17), QTime(0, 0, 0)).toUTC());
     EXPECT_EQ(view.tickRegion(), QRegion(view.rect()));
+}
+
+TEST_F(ClockTile, ANewLocalZoneIsWrittenAtTheNextTickWithinTheMinute)
+{
+    SnapshotClock::setPinned(std::nullopt);
+    test::ScopedZone zone("UTC");
+    ViewEnvironment plain = env({}, false);
+    plain.animationPace = AnimationPace::efficient();
+    ClockWidgetView view(WidgetSize::large, plain);
+    view.show();
+    const QDateTime at(QDate(2026, 3, 16), QTime(19, 5, 9), QTimeZone::utc());
+    emit ticker->nowChanged(at);
+    const int passes = view.layoutPasses();
+    const QImage utc = draw(view);
+    // The zone changes between two ticks of one minute (the clock's tick looks it up).
+    test::ScopedZone::set("Asia/Kolkata");
+    emit ticker->nowChanged(at.addSecs(10));
+    EXPECT_EQ(view.layoutPasses(), passes + 1);
+    EXPECT_EQ(view.tickRegion(), QRegion(view.rect()));
+    const QImage kolkata = draw(view);
+    EXPECT_NE(kolkata, utc);
+    // What a tile made in that zone shows.
+    ClockWidgetView fresh(WidgetSize::large, plain);
+    fresh.show();
+    emit ticker->nowChanged(at.addSecs(10));
+    EXPECT_EQ(draw(fresh), kolkata);
 }
 
 TEST_F(ClockTile, SweepingHandRepaintsNeitherTheContentNorItsShadow)
