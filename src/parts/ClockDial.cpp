@@ -127,10 +127,14 @@ void cachedPicture(QPainter& p, const QRectF& target, const QString& key, std::a
         kit::paintAreaInBands(p, target, [&] { p.drawImage(target, img, QRectF(QPointF(0, 0), QSizeF(img.size()))); }, 24);
         return;
     }
-    QPixmap pm;
-    if (!QPixmapCache::find(full, &pm)) {
+    // Kept here, not in Qt's pixmap cache: that one sheds its least used
+    // pictures every half minute, and the face would be drawn again each time.
+    static QCache<QString, QPixmap> kept(std::max(QPixmapCache::cacheLimit(), 1024) * qsizetype(1024));
+    const QPixmap* found = kept.object(full);
+    QPixmap pm = found ? *found : QPixmap();
+    if (!found) {
         pm = QPixmap::fromImage(render());
-        QPixmapCache::insert(full, pm);
+        kept.insert(full, new QPixmap(pm), std::max<qsizetype>(1, qsizetype(pm.width()) * pm.height() * 4));
     }
     kit::paintAreaInBands(p, target, [&] { p.drawPixmap(target, pm, QRectF(QPointF(0, 0), QSizeF(pm.size()))); }, 24);
 }
