@@ -347,6 +347,23 @@ __attribute__((target("avx2"))) void boxColumnsEight(uchar* bits, qsizetype bpl,
 
 #endif
 
+#if defined(__SSE2__)
+// Whether the `n` bytes at `line` are all zero.
+inline bool clearLine(const uchar* line, int n)
+{
+    int x = 0;
+    __m128i any = _mm_setzero_si128();
+    for (; x + 16 <= n; x += 16)
+        any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xffff)
+        return false;
+    for (; x < n; ++x)
+        if (line[x])
+            return false;
+    return true;
+}
+#endif
+
 // blurAlpha over the pixels of `area` alone, as if nothing lay outside it.
 void blurAlphaIn(QImage& image, int rr, const QRect& area)
 {
@@ -365,6 +382,10 @@ void blurAlphaIn(QImage& image, int rr, const QRect& area)
         for (int pass = 0; pass < 3; ++pass) {
             for (int y = 0; y < h; ++y) {
                 uchar* line = bits + y * bpl;
+                // A clear line stays clear (each sum rounds down to nothing):
+                // a mask's margins and the gaps between its ink.
+                if (clearLine(line, w))
+                    continue;
                 if (rr > kNarrowRadius)
                     boxLine16(line, w, rr, level, sums16);
 #if defined(QV_KIT_EIGHT)
@@ -882,12 +903,15 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
             const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
             const __m128i half = _mm_set1_epi16(0x80), alpha = _mm_set1_epi16(short(qAlpha(c)));
             for (; x + 8 <= part.width(); x += 8) {
+                // Most of a mask is clear away from the content's ink: nothing to add there.
+                const __m128i shade8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(shade + x));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi8(shade8, zero)) == 0xffff)
+                    continue;
                 auto* at8 = reinterpret_cast<__m128i*>(row + x);
                 const __m128i d0 = _mm_loadu_si128(at8), d1 = _mm_loadu_si128(at8 + 1);
                 const __m128i room =
                     _mm_sub_epi16(full, _mm_packs_epi32(_mm_srli_epi32(d0, 24), _mm_srli_epi32(d1, 24)));
-                __m128i a = _mm_mullo_epi16(
-                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(shade + x)), zero), alpha);
+                __m128i a = _mm_mullo_epi16(_mm_unpacklo_epi8(shade8, zero), alpha);
                 a = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(a, _mm_srli_epi16(a, 8)), one), 8);
                 __m128i t = _mm_mullo_epi16(a, room);
                 t = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
