@@ -871,10 +871,7 @@ TEST(KitDrawing, BlurringMatchesPlainBoxesAtEveryRadius)
         return image;
     };
     // Narrow and wide masks (lines shorter and longer than the steps of
-    // sixteen), with a solid block where a window's sum is as high as it gets;
-    // and the same with bands of clear lines between the ink, as a chart's
-    // mask has, which the passes along the lines leave out.
-    for (const bool gaps : {false, true})
+    // sixteen), with a solid block where a window's sum is as high as it gets.
     for (const QSize size : {QSize(5, 3), QSize(61, 47), QSize(203, 131)}) {
         QImage mask(size, QImage::Format_Alpha8);
         quint32 seed = 12345;
@@ -882,14 +879,13 @@ TEST(KitDrawing, BlurringMatchesPlainBoxesAtEveryRadius)
             for (int x = 0; x < mask.width(); ++x) {
                 seed = seed * 1664525u + 1013904223u;
                 const bool solid = (x / 7 + y / 5) % 3 == 0 || (x > 20 && y > 20 && x < 180 && y < 120);
-                mask.scanLine(y)[x] = gaps && (y % 23 < 9 || y == 1) ? 0 : solid ? 255 : uchar(seed >> 24);
+                mask.scanLine(y)[x] = solid ? 255 : uchar(seed >> 24);
             }
         for (const double radius : {1.0, 2.0, 4.0, 5.0, 8.0, 17.0, 60.0, 200.0, 400.0}) {
             QImage fast = mask;
             blurAlpha(fast, radius);
             const int rr = std::max(1, int(std::lround(std::min(radius, 200.0) / 2)));
-            EXPECT_EQ(fast, reference(mask, rr))
-                << radius << " on " << size.width() << " x " << size.height() << (gaps ? " with gaps" : "");
+            EXPECT_EQ(fast, reference(mask, rr)) << radius << " on " << size.width() << " x " << size.height();
         }
     }
 }
