@@ -801,9 +801,9 @@ __attribute__((target("avx2"))) bool inkEight(const QRgb* row, int n, int& x)
     return !_mm256_testz_si256(ink, ink);
 }
 
-// The alphas of `row` from `x` on into `to`, thirty-two a step; the first
-// pixel left to take.
-__attribute__((target("avx2"))) int alphasEight(const QRgb* row, int x, int end, uchar* to)
+// The alphas of `row` from `x` on, thirty-two a step, into `to` (which
+// starts at pixel `first`); the first pixel left to take.
+__attribute__((target("avx2"))) int alphasEight(const QRgb* row, int x, int end, uchar* to, int first)
 {
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     for (; x + 32 <= end; x += 32) {
@@ -813,7 +813,8 @@ __attribute__((target("avx2"))) int alphasEight(const QRgb* row, int x, int end,
         const __m256i b = _mm256_packs_epi32(_mm256_srli_epi32(_mm256_loadu_si256(at + 2), 24),
                                              _mm256_srli_epi32(_mm256_loadu_si256(at + 3), 24));
         // Packed within each half of the register: put back in order.
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + x), _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), order));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + (x - first)),
+                            _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), order));
     }
     return x;
 }
@@ -913,7 +914,7 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
         int x = seen.left();
 #if defined(QV_KIT_EIGHT)
         if (eight)
-            x = alphasEight(row, x, seen.right() + 1, to - source.left());
+            x = alphasEight(row, x, seen.right() + 1, to, source.left());
 #endif
 #if defined(__SSE2__)
         for (; x + 16 <= seen.right() + 1; x += 16) {
