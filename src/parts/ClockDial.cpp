@@ -127,10 +127,14 @@ void cachedPicture(QPainter& p, const QRectF& target, const QString& key, std::a
         kit::paintAreaInBands(p, target, [&] { p.drawImage(target, img, QRectF(QPointF(0, 0), QSizeF(img.size()))); }, 24);
         return;
     }
-    QPixmap pm;
-    if (!QPixmapCache::find(full, &pm)) {
+    // Kept here, not in Qt's pixmap cache: that one sheds its least used
+    // pictures every half minute, and the face would be drawn again each time.
+    static QCache<QString, QPixmap> kept(std::max(QPixmapCache::cacheLimit(), 1024) * qsizetype(1024));
+    const QPixmap* found = kept.object(full);
+    QPixmap pm = found ? *found : QPixmap();
+    if (!found) {
         pm = QPixmap::fromImage(render());
-        QPixmapCache::insert(full, pm);
+        kept.insert(full, new QPixmap(pm), std::max<qsizetype>(1, qsizetype(pm.width()) * pm.height() * 4));
     }
     kit::paintAreaInBands(p, target, [&] { p.drawPixmap(target, pm, QRectF(QPointF(0, 0), QSizeF(pm.size()))); }, 24);
 }
@@ -542,7 +546,7 @@ void paint(QPainter& p, const QRectF& rect, const ClockDialSpec& s)
         const QSizeF size = dateWindowSize(d);
         const QRectF frame(centre.x() + 0.42 * d / 2 - size.width() / 2, centre.y() - size.height() / 2,
                            size.width(), size.height());
-        const int day = s.now.isValid() ? s.now.toLocalTime().date().day() : 1;
+        const int day = s.now.isValid() ? LocalCalendar::date(s.now.toMSecsSinceEpoch()).day() : 1;
         cachedPicture(p, frame, QStringLiteral("qv.dial.date|%1|%2").arg(d, 0, 'f', 2).arg(day), s_windowRenders,
                       [&](QPainter& ip, QSizeF sz) { drawDateWindow(ip, sz, d, day); });
     }

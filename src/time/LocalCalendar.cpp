@@ -59,6 +59,8 @@ QTime time(qint64 msecs)
     return QTime(tm.tm_hour, tm.tm_min, std::min(tm.tm_sec, 59), int(msecs - secs * 1000));
 }
 
+int offsetFromUtc(qint64 msecs) { return int(offsetAt(floorDiv(msecs, 1000))); }
+
 qint64 minuteStart(qint64 msecs)
 {
     const qint64 secs = floorDiv(msecs, 1000);

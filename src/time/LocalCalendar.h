@@ -24,6 +24,9 @@ QDate date(qint64 msecs);
 // The local wall-clock time of the instant, to the millisecond.
 QTime time(qint64 msecs);
 
+// The local offset from UTC in force at the instant, in seconds.
+int offsetFromUtc(qint64 msecs);
+
 // Start of the local calendar minute that contains the instant.
 qint64 minuteStart(qint64 msecs);
 

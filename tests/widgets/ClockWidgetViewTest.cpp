@@ -5,6 +5,7 @@
 #include "parts/SecondHandView.h"
 #include "scene/Layer.h"
 #include "support/PaintCounter.h"
+#include "support/ScopedZone.h"
 #include "support/TestEnv.h"
 #include "time/Cadence.h"
 #include "time/PacedTimelineView.h"
@@ -511,7 +512,7 @@ TEST_F(ClockTile, ANewTimeLaysOutOnlyWhenATextChangesAndRepaintsOnlyTheHands)
     // same instant would read as another zone's offset and lay out again.
     const auto at = [](int minute, int second) { return QDateTime(QDate(2026, 3, 16), QTime(19, minute, second)).toUTC(); };
     emit ticker->nowChanged(at(5, 9));
-    const int passes = view.layoutPasses();
+    int passes = view.layoutPasses();
     const QImage before = draw(view);
 
     // Seconds later in the same minute: the analogue texts show minutes, so
@@ -520,11 +521,51 @@ TEST_F(ClockTile, ANewTimeLaysOutOnlyWhenATextChangesAndRepaintsOnlyTheHands)
     EXPECT_EQ(view.layoutPasses(), passes);
     EXPECT_FALSE(view.tickRegion().isEmpty());
     EXPECT_TRUE(dial.toAlignedRect().adjusted(-2, -2, 2, 2).contains(view.tickRegion().boundingRect()));
-    EXPECT_NE(draw(view), before); // the second hand went on
-    // The next minute changes the written time: laid out again, all repainted.
-    emit ticker->nowChanged(at(6, 0));
+    QImage shown = draw(view);
+    EXPECT_NE(shown, before); // the second hand went on
+    // The next minute changes the written time: laid out again, and only the
+    // hands and the time are repainted; what that gives is the whole tile drawn anew.
+    for (const auto& [minute, hour] : {std::pair{6, 19}, std::pair{0, 20}}) {
+        emit ticker->nowChanged(QDateTime(QDate(2026, 3, 16), QTime(hour, minute, 0)).toUTC());
+        EXPECT_EQ(view.layoutPasses(), ++passes) << hour << ":" << minute;
+        const QRect repainted = view.tickRegion().boundingRect();
+        EXPECT_LT(repainted.width() * repainted.height(), view.width() * view.height() * 3 / 4);
+        QPainter p(&shown);
+        for (const QRect& r : view.tickRegion())
+            p.fillRect(r, QColor(0x16, 0x1a, 0x2e));
+        p.end();
+        view.render(&shown, repainted.topLeft(), view.tickRegion());
+        EXPECT_EQ(shown, draw(view)) << hour << ":" << minute;
+    }
+    // A new day changes the date beneath: the whole tile is repainted.
+    emit ticker->nowChanged(QDateTime(QDate(2026, 3, 17), QTime(0, 0, 0)).toUTC());
+    EXPECT_EQ(view.tickRegion(), QRegion(view.rect()));
+}
+
+TEST_F(ClockTile, ANewLocalZoneIsWrittenAtTheNextTickWithinTheMinute)
+{
+    SnapshotClock::setPinned(std::nullopt);
+    test::ScopedZone zone("UTC");
+    ViewEnvironment plain = env({}, false);
+    plain.animationPace = AnimationPace::efficient();
+    ClockWidgetView view(WidgetSize::large, plain);
+    view.show();
+    const QDateTime at(QDate(2026, 3, 16), QTime(19, 5, 9), QTimeZone::utc());
+    emit ticker->nowChanged(at);
+    const int passes = view.layoutPasses();
+    const QImage utc = draw(view);
+    // The zone changes between two ticks of one minute (the clock's tick looks it up).
+    test::ScopedZone::set("Asia/Kolkata");
+    emit ticker->nowChanged(at.addSecs(10));
     EXPECT_EQ(view.layoutPasses(), passes + 1);
     EXPECT_EQ(view.tickRegion(), QRegion(view.rect()));
+    const QImage kolkata = draw(view);
+    EXPECT_NE(kolkata, utc);
+    // What a tile made in that zone shows.
+    ClockWidgetView fresh(WidgetSize::large, plain);
+    fresh.show();
+    emit ticker->nowChanged(at.addSecs(10));
+    EXPECT_EQ(draw(fresh), kolkata);
 }
 
 TEST_F(ClockTile, SweepingHandRepaintsNeitherTheContentNorItsShadow)

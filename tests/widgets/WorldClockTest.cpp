@@ -498,3 +498,41 @@ TEST(DialHandsView, HandsTurnedFromKeptPicturesLookLikeTheHandsDrawnAndBlurredWh
         EXPECT_LT(redOff, 0.03 * covered / 5);
     }
 }
+
+// The zone's offset is kept between hand times: across a change of the
+// city's offset (and back before it) a kept view draws what a new one does.
+TEST(DialHandsView, KeptOffsetFollowsTheZonesTransitions)
+{
+    QWidget content;
+    content.resize(120, 120);
+    const MiniDial::Colors colors{QColor(200, 200, 200), Qt::white, QColor(255, 120, 0)};
+    const QTimeZone berlin = tz("Europe/Berlin");
+    ASSERT_TRUE(berlin.isValid());
+    const QRectF dial(20, 20, 60, 60);
+    const auto spec = [&](const std::shared_ptr<WorldClockHandTime>& time) {
+        return DialHandsView::Spec{dial, berlin, true, colors, time, QDateTime()};
+    };
+    const auto grab = [](DialHandsView& view) {
+        QImage out(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        out.setDevicePixelRatio(2);
+        out.fill(Qt::transparent);
+        view.render(&out, QPoint(), QRegion(), QWidget::DrawChildren);
+        return out;
+    };
+    auto kept = std::make_shared<WorldClockHandTime>();
+    DialHandsView keptView(DialHandsView::Piece::hands, &content);
+    keptView.setSpec(spec(kept));
+    // 2026-03-29 01:00 UTC: Berlin goes from +1 h to +2 h.
+    const QDateTime change(QDate(2026, 3, 29), QTime(1, 0), QTimeZone::utc());
+    for (const qint64 s : {-600, -10, 0, 10, 3600, -20}) {
+        SCOPED_TRACE(testing::Message() << s << " s from the change");
+        kept->time = change.addSecs(s);
+        keptView.refresh();
+        const QImage shown = grab(keptView);
+        auto fresh = std::make_shared<WorldClockHandTime>();
+        fresh->time = kept->time;
+        DialHandsView freshView(DialHandsView::Piece::hands, &content);
+        freshView.setSpec(spec(fresh));
+        EXPECT_EQ(shown, grab(freshView));
+    }
+}

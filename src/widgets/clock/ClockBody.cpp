@@ -1,5 +1,7 @@
 #include "widgets/clock/ClockBody.h"
 
+#include "time/LocalCalendar.h"
+
 #include "kit/Fill.h"
 #include "kit/Font.h"
 #include "parts/PlateMaterial.h"
@@ -120,7 +122,7 @@ QString ClockBody::zoneAbbreviation() const { return DateTexts::zoneAbbreviation
 
 QString ClockBody::weekText() const
 {
-    const QDate day = m_now.isValid() ? m_now.toLocalTime().date() : QDate();
+    const QDate day = m_now.isValid() ? LocalCalendar::date(m_now.toMSecsSinceEpoch()) : QDate();
     return L(QStringLiteral("clock.week"), QStringLiteral("Week %d"), DateTexts::weekOfYear(day));
 }
 
@@ -131,7 +133,7 @@ bool ClockBody::colonOn() const
 {
     if (m_reduceMotion || !m_options.showSeconds || !m_now.isValid())
         return true;
-    return m_now.toLocalTime().time().second() % 2 == 0;
+    return LocalCalendar::time(m_now.toMSecsSinceEpoch()).second() % 2 == 0;
 }
 
 double ClockBody::meridiemSize(double fontSize) { return std::max(0.32 * fontSize, 9.0); }
@@ -206,10 +208,23 @@ QString ClockBody::textKey() const
     if (!m_now.isValid())
         return {};
     const qint64 step = m_now.toSecsSinceEpoch() / (seconds ? 1 : 60);
-    return QStringLiteral("%1|%2|%3|%4")
+    // The local offset too: a new zone is written at the next tick, not the next minute.
+    return QStringLiteral("%1|%2|%3|%4|%5")
         .arg(step)
         .arg(m_now.offsetFromUtc())
+        .arg(LocalCalendar::offsetFromUtc(m_now.toMSecsSinceEpoch()))
         .arg(DateTexts::percentText(dayFraction()), DateTexts::percentText(yearFraction(m_now)));
+}
+
+QString ClockBody::restKey() const
+{
+    if (!m_now.isValid())
+        return {};
+    const qint64 ms = m_now.toMSecsSinceEpoch();
+    return QStringLiteral("%1|%2|%3")
+        .arg(m_now.offsetFromUtc())
+        .arg(LocalCalendar::offsetFromUtc(ms))
+        .arg(LocalCalendar::date(ms).toJulianDay());
 }
 
 void ClockBody::setHands(const QDateTime& handTime, bool drawsSecondHand)

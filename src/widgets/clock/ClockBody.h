@@ -84,6 +84,9 @@ public:
     // What the body's texts depend on: two bodies with the same key show the
     // same texts, so a new time with an unchanged key needs no new layout.
     QString textKey() const;
+    // What the texts other than the written time and the day's and year's
+    // rows depend on: with the same key only those and the hands change.
+    QString restKey() const;
     // Where the rolling digits keep their state between passes (set by the tile
     // view); without one the digits change at once.
     void setMotion(kit::Motion* motion) { m_motion = motion; }

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QVariantAnimation>
+#include <algorithm>
 
 namespace qv {
 
@@ -184,10 +185,56 @@ void ClockWidgetView::showTime(const QDateTime& time)
     }
     // The key and the hands' bounds read no colours: the plain theme will do.
     ClockBody body(m_size, time, m_options, Theme(), m_env.reduceMotion);
-    if (!m_dirty && !m_textKey.isEmpty() && body.textKey() == m_textKey)
+    if (!m_dirty && !m_textKey.isEmpty() && body.textKey() == m_textKey) {
         moveHands(body);
+        return;
+    }
+    // A new written time with the rest as it was: laid out again, but only
+    // the hands and the time are repainted where nothing else moved.
+    const bool onlyTime = !m_dirty && !m_restKey.isEmpty() && body.restKey() == m_restKey;
+    const std::vector<kit::Layout::Frame> frames = m_layout.frames();
+    const QDateTime hands = *m_handTime;
+    relayout(!onlyTime);
+    if (onlyTime && !repaintNarrowly(frames, hands)) {
+        m_tickRegion = rect();
+        update();
+    }
+}
+
+bool ClockWidgetView::repaintNarrowly(const std::vector<kit::Layout::Frame>& before, const QDateTime& handsBefore)
+{
+    const std::vector<kit::Layout::Frame> after = m_layout.frames();
+    const auto same = [](const kit::Layout::Frame& a, const kit::Layout::Frame& b) {
+        return a.id == b.id && a.rect == b.rect;
+    };
+    if (before.size() != after.size() || !std::equal(before.begin(), before.end(), after.begin(), same))
+        return false;
+    if (m_colonFade && m_colonFade->state() == QAbstractAnimation::Running)
+        return false;
+    // The texts reach a little past their frames (glyphs, the rolling digits' edges).
+    constexpr int margin = 8;
+    QRect area;
+    for (const QString& id : {QStringLiteral("time"), QStringLiteral("day"), QStringLiteral("year")})
+        if (const auto frame = m_layout.frame(id))
+            area |= frame->toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    if (!m_dialRect.isEmpty()) {
+        ClockBody body(m_size, shownOrCurrentTime(), m_options, Theme(), m_env.reduceMotion);
+        body.setHands(handsBefore, m_handMode != ClockHandMode::renderServer);
+        ClockDialSpec spec = body.dialSpec(m_dialRect.width(), false);
+        QRectF hands = ClockDial::handsBounds(m_dialRect, spec);
+        spec.handTime = *m_handTime;
+        hands |= ClockDial::handsBounds(m_dialRect, spec);
+        area |= hands.toAlignedRect();
+    }
+    if (const auto parts = kit::placeOfParts(m_motion, m_layout, margin))
+        area |= *parts;
     else
-        relayout();
+        return false;
+    if (area.isEmpty())
+        return false;
+    m_tickRegion = QRegion(area);
+    update(m_tickRegion);
+    return true;
 }
 
 void ClockWidgetView::moveHands(ClockBody& body)
@@ -242,11 +289,12 @@ ClockBody ClockWidgetView::layoutBody()
     ++m_passes;
     m_dirty = false;
     m_textKey = body.textKey();
+    m_restKey = body.restKey();
     m_dialRect = m_layout.frame(QStringLiteral("dial")).value_or(QRectF());
     return body;
 }
 
-void ClockWidgetView::relayout()
+void ClockWidgetView::relayout(bool repaintAll)
 {
     {
         // The banner colon fades between its two opacities, unless motion is held.
@@ -313,8 +361,10 @@ void ClockWidgetView::relayout()
             hub->update();
         }
     }
-    m_tickRegion = rect();
-    update();
+    if (repaintAll) {
+        m_tickRegion = rect();
+        update();
+    }
 }
 
 void ClockWidgetView::paintEvent(QPaintEvent*)

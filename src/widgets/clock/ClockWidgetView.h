@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class QVariantAnimation;
 
@@ -63,7 +64,11 @@ private:
     void configure();
     void showTime(const QDateTime& time);
     // Lays the body out and places the second hand; `layoutBody` only the former.
-    void relayout();
+    // `repaintAll` false: the caller repaints what changed.
+    void relayout(bool repaintAll = true);
+    // After a relayout for a new written time: repaints the time and the
+    // hands alone where no frame moved; false (nothing asked) otherwise.
+    bool repaintNarrowly(const std::vector<kit::Layout::Frame>& before, const QDateTime& handsBefore);
     ClockBody layoutBody();
     // A new time whose texts are unchanged: the hands move, nothing is laid out.
     void moveHands(ClockBody& body);
@@ -91,6 +96,7 @@ private:
     // The dial reads its hands' time here at paint time.
     std::shared_ptr<QDateTime> m_handTime = std::make_shared<QDateTime>();
     QString m_textKey;
+    QString m_restKey;
     QRegion m_tickRegion;
     int m_passes = 0;
     bool m_dirty = false; // a time arrived while hidden

@@ -6,6 +6,7 @@
 #include "widgets/worldclock/WorldClockBody.h"
 
 #include <QPainter>
+#include <limits>
 
 namespace qv {
 
@@ -28,6 +29,8 @@ void DialHandsView::setSpec(Spec spec)
     };
     const bool same = m_key && sameLook(m_spec, spec);
     m_spec = std::move(spec);
+    if (!same)
+        m_offset = {};
     if (!same) {
         m_key.reset();
         m_kept.clear();
@@ -50,6 +53,18 @@ QDateTime DialHandsView::handTime() const
     return m_spec.time ? m_spec.time->at(m_spec.shown) : m_spec.shown;
 }
 
+int DialHandsView::offsetAt(const QDateTime& t) const
+{
+    const qint64 ms = t.toMSecsSinceEpoch();
+    if (ms >= m_offset.from && ms < m_offset.until)
+        return m_offset.seconds;
+    m_offset.seconds = m_spec.zone.offsetFromUtc(t);
+    m_offset.from = ms;
+    const QTimeZone::OffsetData next = m_spec.zone.nextTransition(t);
+    m_offset.until = next.atUtc.isValid() ? next.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+    return m_offset.seconds;
+}
+
 void DialHandsView::paintPiece(QPainter& p) const
 {
     // The dial's square in this view's coordinates.
@@ -59,7 +74,7 @@ void DialHandsView::paintPiece(QPainter& p) const
         return;
     }
     const QDateTime t = handTime();
-    MiniDial::paintHandsOnly(p, square, t, m_spec.zone.offsetFromUtc(t), m_spec.withSeconds, m_spec.colors);
+    MiniDial::paintHandsOnly(p, square, t, offsetAt(t), m_spec.withSeconds, m_spec.colors);
 }
 
 void DialHandsView::paintEvent(QPaintEvent*)
@@ -132,7 +147,7 @@ bool DialHandsView::layKeptHands(const GlassTileModifier::Shadow& shadow, double
         }
     }
     const QDateTime t = handTime();
-    const MiniDial::Angles a = MiniDial::angles(t, m_spec.zone.offsetFromUtc(t));
+    const MiniDial::Angles a = MiniDial::angles(t, offsetAt(t));
     const QPointF centre = square.center() * scale;
     const auto turned = [&](const QRect& inked, MiniDial::Hand hand, QPointF offset) {
         const double angle = hand == MiniDial::Hand::hour ? a.hour : hand == MiniDial::Hand::minute ? a.minute : a.second;

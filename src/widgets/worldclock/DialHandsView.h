@@ -48,6 +48,9 @@ protected:
 
 private:
     void paintPiece(QPainter& painter) const;
+    // The zone's offset at `t`: looked up again only past the zone's next
+    // transition (or before the instant it was looked up for).
+    int offsetAt(const QDateTime& t) const;
 
     Piece m_piece;
     Spec m_spec;
@@ -85,6 +88,11 @@ private:
     };
     quint64 m_looks = 0;
     Drawn m_drawn;
+    struct Offset {
+        qint64 from = 0, until = -1; // the span of instants it holds for, in ms
+        int seconds = 0;
+    };
+    mutable Offset m_offset;
 };
 
 } // namespace qv
