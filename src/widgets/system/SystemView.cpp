@@ -1080,18 +1080,44 @@ bool SystemView::takeReadingInPlace()
     // The frames whose drawing changed; the whole tile where a change lies in none.
     QStringList changed;
     bool whole = false;
+    // A text of another width (a detail's new figures) is laid again where it
+    // lies, through its id; one of the same width takes the old one's place.
+    std::vector<Layout::TextEdit> edits;
+    std::vector<size_t> same;
     for (size_t i = 0; i < now.texts.size(); ++i) {
         const SysShown::Shown &a = was.texts[i], &b = now.texts[i];
         if (a == b)
             continue;
         if (!(a.font == b.font) || a.rolls != b.rolls)
             return false;
-        // The layout finds a text by what it shows: it must show it once. A
-        // rolling number's resting text is laid in its digits' font.
+        // A rolling number's resting text is laid in its digits' font.
+        const Font font = a.rolls ? a.font.monospacedDigit() : a.font;
+        const ResolvedFont rf = resolveFont(font);
+        const bool mono = font.isMonospacedDigit();
+        if (!a.rolls && !b.id.isEmpty() && rf.valid && textAdvance(rf, a.text, mono) != textAdvance(rf, b.text, mono))
+            edits.push_back({b.id, b.text});
+        else
+            same.push_back(i);
+    }
+    std::optional<QRegion> relaid;
+    if (!edits.empty()) {
+        relaid = m_layout.setTexts(edits);
+        if (!relaid)
+            return false;
+    }
+    // What the layout shows anew so far.
+    QStringList given;
+    for (const Layout::TextEdit& e : edits)
+        given << e.text;
+    for (const size_t i : same) {
+        const SysShown::Shown &a = was.texts[i], &b = now.texts[i];
+        // The layout finds a text by what it shows: it must show it once, and
+        // no text given its string before may show it (it would be retexted too).
         const auto shows = [&](const SysShown::Shown& t) { return t.text == a.text; };
-        if (std::count_if(was.texts.begin(), was.texts.end(), shows) != 1
+        if (std::count_if(was.texts.begin(), was.texts.end(), shows) != 1 || given.contains(a.text)
             || !m_layout.retext(a.text, b.text, a.rolls ? a.font.monospacedDigit() : a.font))
             return false; // laid out anew, whatever was retexted
+        given << b.text;
         if (b.id.isEmpty())
             whole = true;
         else
@@ -1111,28 +1137,38 @@ bool SystemView::takeReadingInPlace()
     placeControls(std::nullopt);
     if (m_rolls && m_motion.isMoving())
         motionFrame();
-    // A chart's new line changes the coverage across the tile: its shadow is
-    // made again at once, so the chart is marked with the shadow around it,
-    // repainted in the same pass. A ring's or a text's change is small and in
-    // place, which the shadow of its minute keeps: only the part inside.
-    QList<QRect> charts, inside;
+    QList<QRect> parts;
+    if (relaid) {
+        whole |= (QRegion(rect()) - *relaid).isEmpty();
+        for (const QRect& r : *relaid)
+            parts << r.adjusted(-2, -2, 2, 2);
+    }
+    bool chart = false;
     for (const QString& id : std::as_const(changed)) {
         const auto frame = m_layout.frame(id);
         if (!frame) {
             whole = true;
             break;
         }
-        (id.startsWith(QStringLiteral("chart.")) ? charts : inside) << frame->toAlignedRect().adjusted(-2, -2, 2, 2);
+        chart |= id.startsWith(QStringLiteral("chart."));
+        parts << frame->toAlignedRect().adjusted(-2, -2, 2, 2);
     }
     if (whole) {
         update();
         return true;
     }
-    // Each part on its own: one mark of a region would be taken as its bounding rectangle.
-    for (const QRect& part : std::as_const(charts))
-        TileContentShadow::updateContent(this, part);
-    for (const QRect& part : std::as_const(inside))
-        TileContentShadow::updateContentInside(this, part);
+    // A chart's new line changes the coverage across the tile: the shadow is
+    // made again at once, with every change of the reading in it, so each part
+    // is marked with the shadow around it and both are repainted in one pass.
+    // Without one, a ring's or a text's change is small and in place, which
+    // the shadow of its minute keeps: only the parts inside. Each part on its
+    // own: one mark of a region would be taken as its bounding rectangle.
+    for (const QRect& part : std::as_const(parts)) {
+        if (chart)
+            TileContentShadow::updateContent(this, part);
+        else
+            TileContentShadow::updateContentInside(this, part);
+    }
     return true;
 }
 
