@@ -782,10 +782,11 @@ protected:
 
 } // namespace
 
-// On the desktop a reading repaints only the parts it changed, each drawn on
-// its own: the pixels kept from before plus those parts, over several
-// readings, are the tile painted whole from the same reading; a ring, a text
-// or a chart the reading left alone is not painted again.
+// On the desktop a reading that changes a small share of the tile repaints
+// only the parts it changed, each drawn on its own: the pixels kept from
+// before plus those parts, over several readings, are the tile painted whole
+// from the same reading; a ring or a text the reading left alone is not
+// painted again.
 TEST(SystemView, AReadingRepaintsOnlyItsChangedPartsAsAWholePaintShowsThem)
 {
     // One thread of the pool: the kept drawings it copies are those the
@@ -796,7 +797,6 @@ TEST(SystemView, AReadingRepaintsOnlyItsChangedPartsAsAWholePaintShowsThem)
     double cpu = 0.03;
     SystemDataService data([&](const QDateTime& at) {
         SystemSnapshot s = sysReading(at, cpu, 0.5);
-        s.ramUsed = (4 + cpu) * (1 << 30); // the memory's ring moves, its figure stays
         return s;
     });
     ActivityService activity([&](const QDateTime& at) {
@@ -804,7 +804,10 @@ TEST(SystemView, AReadingRepaintsOnlyItsChangedPartsAsAWholePaintShowsThem)
         a.cores = {cpu, cpu};
         return a;
     });
-    for (const auto& [size, w, h] : {std::tuple{WidgetSize::large, 329, 345}, {WidgetSize::wideTall, 360, 252}, {WidgetSize::huge, 698, 698}}) {
+    // A reading over much of the tile (the large one's CPU cell and chart) is
+    // painted whole, as parts apart would cost more there.
+    for (const auto& [size, w, h, inParts] :
+         {std::tuple{WidgetSize::large, 329, 345, false}, {WidgetSize::wideTall, 360, 252, false}, {WidgetSize::huge, 698, 698, true}}) {
         cpu = 0.03;
         ViewEnvironment env = systemLiveEnv(size);
         env.reduceMotion = true; // the new numbers show at once
@@ -821,6 +824,9 @@ TEST(SystemView, AReadingRepaintsOnlyItsChangedPartsAsAWholePaintShowsThem)
             ASSERT_TRUE(test::waitUntil([&] { return view.model().snap().sampledAt == at; })) << int(size);
             QCoreApplication::processEvents();
         };
+        // A full history: the charts of the metrics that stay stand still.
+        for (int i = 0; i < 41; ++i)
+            read(0.03);
         // Every drawing kept by the one thread, as the whole paint finds them.
         for (int i = 0; i < 3; ++i)
             view.grab();
@@ -835,9 +841,10 @@ TEST(SystemView, AReadingRepaintsOnlyItsChangedPartsAsAWholePaintShowsThem)
             ASSERT_EQ(view.layouts(), layouts) << int(size) << " " << value;
             const QRegion part = repainted.region;
             ASSERT_FALSE(part.isEmpty()) << int(size);
-            // (Their charts grow with the history.)
-            for (const char* id : {"ring.gpu", "ring.disk", "detail.gpu", "detail.disk"})
-                if (const auto frame = view.bodyLayout().frame(QString::fromLatin1(id)))
+            if (inParts)
+                EXPECT_NE(part, QRegion(view.rect())) << int(size);
+            for (const char* id : {"ring.gpu", "ring.ram", "chart.gpu", "chart.ram", "detail.disk"})
+                if (const auto frame = view.bodyLayout().frame(QString::fromLatin1(id)); frame && inParts)
                     EXPECT_FALSE(part.intersects(frame->toAlignedRect())) << int(size) << " " << id;
             // The kept pixels brought up to date in that part, as the tile's
             // shadow renders it: cleared there, then the part rendered alone.
