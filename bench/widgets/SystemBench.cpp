@@ -1,15 +1,48 @@
 #include "widgets/system/SystemTileModel.h"
 #include "widgets/system/SystemView.h"
+#include "widgets/system/SystemWidget.h"
 
+#include "../BenchDesk.h"
+#include "host/TileContentShadow.h"
 #include "kit/Layout.h"
+#include "services/activity/ActivityService.h"
+#include "services/system/SystemDataService.h"
+#include "time/Cadence.h"
+#include "widgets/WidgetViews.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPaintEvent>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
+#include <QUuid>
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
+
+#include <cmath>
 
 using namespace qv;
 
 namespace {
+
+// Counts a widget's paint events and the area they repaint.
+class PaintArea : public QObject {
+public:
+    int paints = 0;
+    qint64 area = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                area += qint64(r.width()) * r.height();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 ViewEnvironment systemPicture(WidgetSize size)
 {
@@ -98,5 +131,103 @@ void BM_SystemCoveredInterval(benchmark::State& state)
     state.counters["secondsPerSample"] = secondsPerSample;
 }
 BENCHMARK(BM_SystemCoveredInterval)->Unit(benchmark::kMicrosecond);
+
+// One reading of a hosted tile on the desktop (frosted glass, its content's
+// shadow), the readings made here as a quiet desktop's: the CPU a few per
+// cent moving every time, the memory a little (its figure now and then), the
+// GPU and disk staying. Per reading: the view takes it, the
+// window repaints what it marked (and the shadow's ring around). Under
+// callgrind (--instr-atstart=no) only the readings are counted, all threads.
+void BM_SystemHostedReading(benchmark::State& state, WidgetSize size)
+{
+    registerBuiltInWidgetViews();
+    int step = 0;
+    const auto reading = [&step](const QDateTime& at) {
+        SystemSnapshot s;
+        s.sampledAt = at;
+        s.gpu = 0.5;
+        s.ramUsed = (4.0 + 0.001 * step + 0.1 * double(step / 5 % 3)) * (1 << 30);
+        s.ramTotal = 16.0 * (1 << 30);
+        s.diskFree = 100.0 * (1 << 30);
+        s.diskTotal = 500.0 * (1 << 30);
+        return s;
+    };
+    SystemDataService data(reading);
+    // The CPU figure is the process sample's, taken at the same moment.
+    ActivityService activity([&step](const QDateTime& at) {
+        ActivitySnapshot a;
+        a.sampledAt = at;
+        const double cpu = 0.04 + 0.015 * std::sin(step * 0.9);
+        a.cores = {cpu - 0.01, cpu + 0.01};
+        a.cpuInterval = 2.0;
+        a.memTotal = 16e9;
+        return a;
+    });
+    WidgetInstance instance;
+    instance.id = QUuid::createUuid();
+    instance.kind = SystemWidget::kind;
+    instance.size = size;
+    ViewEnvironment env;
+    env.fetchesLiveData = true;
+    env.reduceMotion = true; // as the counted desktop: the numbers show at once
+    const auto host = bench::deskHost(instance, env);
+    auto* view = qobject_cast<SystemView*>(host->contentView());
+    auto* shadow = view ? qobject_cast<TileContentShadow*>(view->graphicsEffect()) : nullptr;
+    if (!view || !shadow) {
+        state.SkipWithError("no hosted System view with a content shadow");
+        return;
+    }
+    QObject::disconnect(&Cadence::shared(), &Cadence::twoSeconds, view, nullptr);
+    view->useServices(&data, &activity);
+    const auto settle = [] {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        QCoreApplication::processEvents();
+    };
+    QDateTime at = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    const auto next = [&] {
+        ++step;
+        at = at.addSecs(2);
+        view->deliver(at);
+        QElapsedTimer waited;
+        waited.start();
+        while (view->model().snap().sampledAt != at && waited.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        settle();
+    };
+    // A full history first, as a tile shown for a while has.
+    for (int i = 0; i < 45; ++i)
+        next();
+    const int renders0 = shadow->renders(), parts0 = shadow->partRenders(), blurs0 = shadow->blurs();
+    const int layouts0 = view->layouts();
+    PaintArea painted;
+    view->installEventFilter(&painted);
+    int readings = 0;
+    CALLGRIND_START_INSTRUMENTATION;
+    for (auto _ : state) {
+        // Apart as on the desktop: a content's shadow changing twice within
+        // half a second is taken as one moving inside its shape and held.
+        state.PauseTiming();
+        QThread::msleep(520);
+        state.ResumeTiming();
+        next();
+        ++readings;
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    state.counters["whole_renders"] = benchmark::Counter(shadow->renders() - renders0, benchmark::Counter::kAvgIterations);
+    state.counters["part_renders"] = benchmark::Counter(shadow->partRenders() - parts0, benchmark::Counter::kAvgIterations);
+    state.counters["blurs"] = benchmark::Counter(shadow->blurs() - blurs0, benchmark::Counter::kAvgIterations);
+    state.counters["layouts"] = benchmark::Counter(view->layouts() - layouts0, benchmark::Counter::kAvgIterations);
+    state.counters["paints"] = benchmark::Counter(painted.paints, benchmark::Counter::kAvgIterations);
+    state.counters["painted_share"] = benchmark::Counter(double(painted.area) / (double(view->width()) * view->height()),
+                                                         benchmark::Counter::kAvgIterations);
+    view->removeEventFilter(&painted);
+}
+BENCHMARK_CAPTURE(BM_SystemHostedReading, large, WidgetSize::large)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SystemHostedReading, wideTall, WidgetSize::wideTall)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SystemHostedReading, huge, WidgetSize::huge)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SystemHostedReading, grand, WidgetSize::grand)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -18,6 +18,8 @@
 #include <QAccessible>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QThreadPool>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -707,8 +709,9 @@ TEST(SystemView, NumbersRollOnlyWhereMotionIsAllowed)
 }
 
 // A reading that changes only the numbers, details and charts to others of
-// the same widths is drawn by the laid-out body as a body laid out anew
-// draws it; a text of another width, or one shown twice, lays it out anew.
+// the same widths, or details to others laid again where they lie, is drawn
+// by the laid-out body as a body laid out anew draws it; a number of another
+// width, or a text shown twice, lays it out anew.
 TEST(SystemView, AReadingOfTheSameWidthsIsDrawnByTheLaidOutBody)
 {
     double cpu = 0.31, ramGB = 4;
@@ -722,10 +725,12 @@ TEST(SystemView, AReadingOfTheSameWidthsIsDrawnByTheLaidOutBody)
         double cpu, ramGB;
         bool laidOut;
     };
-    // 31 -> 47 and 4.0 -> 5.0 keep their widths, 47 -> 5 and 7.0 -> 12.0 do not;
-    // at 50 % the CPU's detail shows what the GPU's does.
-    const Step steps[] = {{0.47, 5, false}, {0.42, 6, false}, {0.05, 6, true}, {0.08, 7, false},
-                          {0.5, 7, true},   {0.61, 7, true},  {0.62, 12, true}};
+    // 31 -> 47 and 4.0 -> 5.0 keep their widths, 47 -> 5 does not; 7.0 -> 12.0
+    // is a detail laid again where it lies; at 50 % the CPU's detail shows what
+    // the GPU's does. At the end the CPU's number takes the RAM's old one (25 ->
+    // 31 while 31 -> 37): retexted in turn, the RAM's would take both.
+    const Step steps[] = {{0.47, 5, false}, {0.42, 6, false}, {0.05, 6, true}, {0.08, 7, false}, {0.5, 7, true},
+                          {0.61, 7, true},  {0.62, 12, false}, {0.25, 5, false}, {0.31, 6, true}};
     for (const auto& [size, w, h] : {std::tuple{WidgetSize::large, 329, 345}, {WidgetSize::wideTall, 360, 252}, {WidgetSize::huge, 698, 698}}) {
         cpu = 0.31;
         ramGB = 4;
@@ -757,4 +762,118 @@ TEST(SystemView, AReadingOfTheSameWidthsIsDrawnByTheLaidOutBody)
             EXPECT_EQ(shown, view.grab().toImage()) << int(size) << " cpu " << step.cpu;
         }
     }
+}
+
+namespace {
+
+// The region a widget's paint events repaint, gathered.
+class RepaintedRegion : public QObject {
+public:
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region |= static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+// On the desktop a reading that changes a small share of the tile repaints
+// only the parts it changed, each drawn on its own: the pixels kept from
+// before plus those parts, over several readings, are the tile painted whole
+// from the same reading; a ring or a text the reading left alone is not
+// painted again.
+TEST(SystemView, AReadingRepaintsOnlyItsChangedPartsAsAWholePaintShowsThem)
+{
+    // One thread of the pool: the kept drawings it copies are those the
+    // whole paint copies (another thread's may still draw one in place).
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    double cpu = 0.03;
+    SystemDataService data([&](const QDateTime& at) {
+        SystemSnapshot s = sysReading(at, cpu, 0.5);
+        return s;
+    });
+    ActivityService activity([&](const QDateTime& at) {
+        ActivitySnapshot a = sysActivity(at);
+        a.cores = {cpu, cpu};
+        return a;
+    });
+    // A reading over much of the tile (the large one's CPU cell and chart) is
+    // painted whole, as parts apart would cost more there.
+    for (const auto& [size, w, h, inParts] :
+         {std::tuple{WidgetSize::large, 329, 345, false}, {WidgetSize::wideTall, 360, 252, false}, {WidgetSize::huge, 698, 698, true}}) {
+        cpu = 0.03;
+        ViewEnvironment env = systemLiveEnv(size);
+        env.reduceMotion = true; // the new numbers show at once
+        SystemView view(size, env);
+        QObject::disconnect(&Cadence::shared(), &Cadence::twoSeconds, &view, nullptr);
+        view.useServices(&data, &activity);
+        view.resize(w, h);
+        view.show();
+        ASSERT_TRUE(test::waitUntil([&] { return !view.model().snap().isPlaceholder(); })) << int(size);
+        const auto read = [&](double value) {
+            cpu = value;
+            const QDateTime at = view.model().lastPolled().addSecs(2);
+            view.deliver(at);
+            ASSERT_TRUE(test::waitUntil([&] { return view.model().snap().sampledAt == at; })) << int(size);
+            QCoreApplication::processEvents();
+        };
+        // A full history: the charts of the metrics that stay stand still.
+        for (int i = 0; i < 41; ++i)
+            read(0.03);
+        // Every drawing kept by the one thread, as the whole paint finds them.
+        for (int i = 0; i < 3; ++i)
+            view.grab();
+        RepaintedRegion repainted;
+        view.installEventFilter(&repainted);
+        QImage shown = view.grab().toImage();
+        // A quiet desktop's few per cent, of one digit: drawn by the laid-out body.
+        for (const double value : {0.05, 0.04, 0.02}) {
+            const int layouts = view.layouts();
+            repainted.region = QRegion();
+            read(value);
+            ASSERT_EQ(view.layouts(), layouts) << int(size) << " " << value;
+            const QRegion part = repainted.region;
+            ASSERT_FALSE(part.isEmpty()) << int(size);
+            if (inParts)
+                EXPECT_NE(part, QRegion(view.rect())) << int(size);
+            for (const char* id : {"ring.gpu", "ring.ram", "chart.gpu", "chart.ram", "detail.disk"})
+                if (const auto frame = view.bodyLayout().frame(QString::fromLatin1(id)); frame && inParts)
+                    EXPECT_FALSE(part.intersects(frame->toAlignedRect())) << int(size) << " " << id;
+            // The kept pixels brought up to date in that part, as the tile's
+            // shadow renders it: cleared there, then the part rendered alone.
+            {
+                QPainter clear(&shown);
+                clear.setCompositionMode(QPainter::CompositionMode_Source);
+                for (const QRect& r : part)
+                    clear.fillRect(r, Qt::transparent);
+            }
+            view.render(&shown, part.boundingRect().topLeft(), part, QWidget::DrawChildren);
+        }
+        view.removeEventFilter(&repainted);
+        view.setEnvironment(env); // laid out anew and painted whole
+        const QImage fresh = view.grab().toImage();
+        // A drawing the kit keeps (a plate, a ring, a chart's well) is copied
+        // or drawn in place, whichever the painting thread holds, and the two
+        // round a level or two apart; a part left stale differs by far more.
+        int worst = 0;
+        QRect off;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = fresh.pixel(x, y);
+                const int level = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                            std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                if (level > 2)
+                    off |= QRect(x, y, 1, 1);
+                worst = std::max(worst, level);
+            }
+        EXPECT_LE(worst, 2) << int(size) << " within " << off.x() << "," << off.y() << " " << off.width() << "x" << off.height();
+    }
+    pool->setMaxThreadCount(threads);
 }

@@ -24,10 +24,9 @@ QColor lightened(const QColor& tint)
     return ThemeColor::mix(tint, QColor(Qt::white), 0.29);
 }
 
-void strokeLine(QPainter& p, const QRectF& r, const QList<double>& values, const QColor& tint, double width,
+void strokeLine(QPainter& p, const QRectF& r, const QPainterPath& line, const QColor& tint, double width,
                 double shadowAlpha)
 {
-    const QPainterPath line = sparklinePath(values, r, false);
     if (line.isEmpty())
         return;
     // A soft shadow of the tint under the line. Each stroke is laid once for
@@ -71,14 +70,19 @@ void paintSparkline(QPainter& p, const QRectF& r, const QList<double>& values, c
     p.setRenderHint(QPainter::Antialiasing);
     ChartWell{8, p.device() ? p.device()->devicePixelRatioF() : 2}.paint(p, r);
     p.setClipRect(r);
-    const QPainterPath area = sparklinePath(values, r, true);
-    if (!area.isEmpty()) {
+    // The line once; the area is the same line closed along the bottom.
+    const QPainterPath line = sparklinePath(values, r, false);
+    if (!line.isEmpty()) {
+        QPainterPath area = line;
+        area.lineTo(r.bottomRight());
+        area.lineTo(r.bottomLeft());
+        area.closeSubpath();
         QLinearGradient fill(r.topLeft(), r.bottomLeft());
         fill.setColorAt(0, TileTheme::withOpacity(tint, 0.26));
         fill.setColorAt(1, TileTheme::withOpacity(tint, 0.02));
         kit::fillKept(p, area, fill);
     }
-    strokeLine(p, r, values, tint, 1.6, 0.55);
+    strokeLine(p, r, line, tint, 1.6, 0.55);
     p.restore();
 }
 
@@ -110,7 +114,7 @@ void paintOverlay(QPainter& p, const QRectF& rect, const QList<Series>& series, 
     p.setPen(TileTheme::withOpacity(theme.textSecondary.toQColor(), 0.7));
     p.drawText(QRectF(r.left() + 15 - 20, r.top() + 6 - 6, 40, 12), Qt::AlignCenter, QStringLiteral("100%"));
     for (const Series& s : series)
-        strokeLine(p, r, s.points, s.tint, 1.7, 0.45);
+        strokeLine(p, r, sparklinePath(s.points, r, false), s.tint, 1.7, 0.45);
     p.restore();
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/system/SystemView.h"
 
 #include "host/SurfaceCover.h"
+#include "host/TileContentShadow.h"
 #include "kit/Font.h"
 #include "kit/SymbolLibrary.h"
 #include "kit/Drawing.h"
@@ -31,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
@@ -53,7 +55,16 @@ QString chartId(SysMetric m)
     return QStringLiteral("chart.") + SystemMetrics::raw(m);
 }
 
+QString detailId(SysMetric m)
+{
+    return QStringLiteral("detail.") + SystemMetrics::raw(m);
+}
+
 const QString historyChartId = QStringLiteral("chart.history");
+
+// How far past its frame a leaf of the body may draw (a plate's rim and
+// depth, a glyph's reach): a repaint of a part draws only what reaches it.
+constexpr int cullMargin = 8;
 const QString graphId = QStringLiteral("inspect.graph");
 
 // The integer part of a percentage, for a finite value.
@@ -102,6 +113,7 @@ struct SysShown {
         QString text;
         Font font;
         bool rolls = false; // a rolling number, which draws its own new text
+        QString id; // the frame it lies in; none where a reading never changes it
         friend bool operator==(const Shown&, const Shown&) = default;
     };
     QHash<int, Drawn> drawn;
@@ -129,9 +141,10 @@ struct SysLayout {
     // Filled as the body is built; its rings and charts draw from it.
     std::shared_ptr<SysShown> shown = std::make_shared<SysShown>();
 
-    View text(const QString& s, const Font& font) const
+    // `id`: the frame the caller puts the text in, where a reading changes it.
+    View text(const QString& s, const Font& font, const QString& id = {}) const
     {
-        shown->texts.push_back({s, font});
+        shown->texts.push_back({s, font, false, id});
         return Text(s).font(font);
     }
 
@@ -153,12 +166,13 @@ struct SysLayout {
         const QColor tint = colour(m), track = TileTheme::withOpacity(secondary(), 0.18);
         shown->drawn[int(m)].ring = v;
         const Font font = Font::system(dim * 0.3, Weight::Bold);
-        shown->texts.push_back({number(m), font, true});
+        const QString numberId = QStringLiteral("number.") + SystemMetrics::raw(m);
+        shown->texts.push_back({number(m), font, true, numberId});
         return ZStack({Canvas([s = shown, m, line, tint, track](QPainter& p, const QRectF& r) {
                            const double v = s->at(m).ring;
                            RingGauge::paint(p, r, v, v, line, tint, track);
                        }),
-                       RollingNumber::view(motion, QStringLiteral("number.") + SystemMetrics::raw(m), number(m), font, {}, 0.5)
+                       RollingNumber::view(motion, numberId, number(m), font, {}, 0.5)
                            .foreground(primary())})
             .frame(dim, dim)
             .id(QStringLiteral("ring.") + SystemMetrics::raw(m));
@@ -167,11 +181,11 @@ struct SysLayout {
     View labelBlock(SysMetric m, double detailSize, double minScale, double nameSize = 11, double nameMin = 1) const
     {
         return VStack({text(SystemMetrics::label(m), Font::system(nameSize, Weight::Semibold)).foreground(primary()).lineLimit(1).minimumScaleFactor(nameMin),
-                       text(model.detail(m), Font::system(detailSize, Weight::Medium))
+                       text(model.detail(m), Font::system(detailSize, Weight::Medium), detailId(m))
                            .foreground(secondary())
                            .lineLimit(1)
                            .minimumScaleFactor(minScale)
-                           .id(QStringLiteral("detail.") + SystemMetrics::raw(m))})
+                           .id(detailId(m))})
             .alignment(HAlign::Leading)
             .spacing(1);
     }
@@ -788,6 +802,7 @@ SystemView::SystemView(WidgetSize size, const ViewEnvironment& environment, QWid
     , m_activity(environment.services.activity)
 {
     setPaintsInPool(true);
+    m_layout.setCullMargin(cullMargin);
     m_close = new DrawnButtonArea(this, QStringLiteral("systemInspectorClose"), [this] {
         m_model.closeInspection();
         relayout();
@@ -944,6 +959,55 @@ void SystemView::finish(quint64 generation, const SystemHistoryPoint& point)
         takeReading();
 }
 
+namespace {
+
+// The rectangles of `region` gathered where they lie within `reach` of one
+// another, as rectangles apart: a drawing across several of them (a cell's
+// plate under its ring and detail, a chart split into bands) is drawn once.
+QList<QRect> gatheredParts(const QRegion& region, int reach)
+{
+    QList<QRect> parts(region.begin(), region.end());
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (qsizetype i = 0; i < parts.size() && !joined; ++i)
+            for (qsizetype j = i + 1; j < parts.size() && !joined; ++j)
+                if (parts[i].adjusted(-reach, -reach, reach, reach).intersects(parts[j])) {
+                    parts[i] |= parts[j];
+                    parts.removeAt(j);
+                    joined = true;
+                }
+    }
+    return parts;
+}
+
+} // namespace
+
+void SystemView::paintEvent(QPaintEvent* event)
+{
+    const QRegion region = event->region();
+    const QList<QRect> parts = region.rectCount() < 2 ? QList<QRect>{} : gatheredParts(region, cullMargin);
+    if (parts.size() < 2 || !m_env.isLiveSurface || m_env.snapshotMode) {
+        LaidOutTileView::paintEvent(event);
+        return;
+    }
+    // A reading's parts far apart (a ring, the chart): one picture over them
+    // all, each part drawn alone, not everything between them. Only the
+    // region's pixels of the picture are laid down. Each part inside the
+    // picture is its one clip rectangle, as the picture's own would be: kept
+    // drawings copy only under a plain rectangle.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    paintAsOnePicture(p, QRectF(event->rect()), [this, parts](QPainter& q) {
+        for (const QRect& part : parts) {
+            q.save();
+            q.setClipRect(part, Qt::ReplaceClip);
+            m_layout.paint(q);
+            q.restore();
+        }
+    });
+}
+
 void SystemView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -1013,24 +1077,108 @@ bool SystemView::takeReadingInPlace()
     if (now.texts.size() != was.texts.size() || now.metrics != was.metrics || now.spark != was.spark
         || now.interactive != was.interactive)
         return false;
+    // The frames whose drawing changed; the whole tile where a change lies in none.
+    QStringList changed;
+    bool whole = false;
+    // A text of another width (a detail's new figures) is laid again where it
+    // lies, through its id; one of the same width takes the old one's place.
+    std::vector<Layout::TextEdit> edits;
+    std::vector<size_t> same;
     for (size_t i = 0; i < now.texts.size(); ++i) {
         const SysShown::Shown &a = was.texts[i], &b = now.texts[i];
         if (a == b)
             continue;
         if (!(a.font == b.font) || a.rolls != b.rolls)
             return false;
-        // The layout finds a text by what it shows: it must show it once. A
-        // rolling number's resting text is laid in its digits' font.
+        // A rolling number's resting text is laid in its digits' font.
+        const Font font = a.rolls ? a.font.monospacedDigit() : a.font;
+        const ResolvedFont rf = resolveFont(font);
+        const bool mono = font.isMonospacedDigit();
+        if (!a.rolls && !b.id.isEmpty() && rf.valid && textAdvance(rf, a.text, mono) != textAdvance(rf, b.text, mono))
+            edits.push_back({b.id, b.text});
+        else
+            same.push_back(i);
+    }
+    std::optional<QRegion> relaid;
+    if (!edits.empty()) {
+        relaid = m_layout.setTexts(edits);
+        if (!relaid)
+            return false;
+    }
+    // What the layout shows anew so far.
+    QStringList given;
+    for (const Layout::TextEdit& e : edits)
+        given << e.text;
+    for (const size_t i : same) {
+        const SysShown::Shown &a = was.texts[i], &b = now.texts[i];
+        // The layout finds a text by what it shows: it must show it once, and
+        // no text given its string before may show it (it would be retexted too).
         const auto shows = [&](const SysShown::Shown& t) { return t.text == a.text; };
-        if (std::count_if(was.texts.begin(), was.texts.end(), shows) != 1
+        if (std::count_if(was.texts.begin(), was.texts.end(), shows) != 1 || given.contains(a.text)
             || !m_layout.retext(a.text, b.text, a.rolls ? a.font.monospacedDigit() : a.font))
             return false; // laid out anew, whatever was retexted
+        given << b.text;
+        if (b.id.isEmpty())
+            whole = true;
+        else
+            changed << b.id;
+    }
+    for (SysMetric m : now.metrics) {
+        const SysShown::Drawn a = was.at(m), b = now.at(m);
+        if (a.ring != b.ring)
+            changed << QStringLiteral("ring.") + SystemMetrics::raw(m);
+        // A marker's pill reads its sample: while one shows, every change of the samples.
+        const bool marked = a.marker || b.marker;
+        if (a.values != b.values || a.marker != b.marker || a.samples.isEmpty() != b.samples.isEmpty()
+            || (marked && a.samples != b.samples))
+            changed << chartId(m);
     }
     *m_shown = now;
     placeControls(std::nullopt);
     if (m_rolls && m_motion.isMoving())
         motionFrame();
-    update();
+    // The charts' parts first, then the rings' and texts'.
+    const auto isChart = [](const QString& id) { return id.startsWith(QStringLiteral("chart.")); };
+    std::stable_partition(changed.begin(), changed.end(), isChart);
+    const qsizetype charts = std::count_if(changed.begin(), changed.end(), isChart);
+    QList<QRect> parts;
+    for (const QString& id : std::as_const(changed)) {
+        const auto frame = m_layout.frame(id);
+        if (!frame) {
+            whole = true;
+            break;
+        }
+        parts << frame->toAlignedRect().adjusted(-2, -2, 2, 2);
+    }
+    if (relaid) {
+        whole |= (QRegion(rect()) - *relaid).isEmpty();
+        for (const QRect& r : *relaid)
+            parts << r.adjusted(-2, -2, 2, 2);
+    }
+    // Parts over much of the tile cost more apart (the shadow's ring around
+    // each, a second pass) than the few drawings between them: the whole then.
+    QRegion covered;
+    for (const QRect& r : std::as_const(parts))
+        covered |= r & rect();
+    qint64 area = 0;
+    for (const QRect& r : covered)
+        area += qint64(r.width()) * r.height();
+    if (whole || area * 4 > qint64(width()) * height()) {
+        update();
+        return true;
+    }
+    // A chart's new line changes the coverage across the tile: its shadow is
+    // made again at once, so the chart is marked with the shadow around it,
+    // repainted in the same pass. A ring's or a text's change is small and in
+    // place, which the shadow of its minute keeps: only the part inside. Each
+    // part on its own: one mark of a region would be taken as its bounding
+    // rectangle.
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i < charts)
+            TileContentShadow::updateContent(this, parts[i]);
+        else
+            TileContentShadow::updateContentInside(this, parts[i]);
+    }
     return true;
 }
 
