@@ -6,9 +6,11 @@
 #include "widgets/countdown/CountdownPulseDot.h"
 
 #include <QDateTime>
+#include <QPixmap>
 #include <QPointer>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qv {
 
@@ -35,6 +37,9 @@ public:
     MotionOverlayView* rollingLayer() const;
     // How many seconds changed only the rolling numbers' digits, drawn without a new layout.
     int rolledInPlace() const { return m_rolledInPlace; }
+    // How many repaints of a part were laid from the pixels kept of an
+    // earlier one showing the same characters there.
+    int keptRepaints() const { return m_keptRepaints; }
     kit::Motion& motion() { return m_motion; }
 
 protected:
@@ -50,6 +55,13 @@ private:
     void relayout();
     void layoutBody();
     void motionFrame();
+    // Lays a repaint of a small part from the pixels kept of one that showed
+    // the same there (a second's digit shows again each minute); false when
+    // it must be painted.
+    bool paintKept(QPaintEvent* event);
+    // What the rolling numbers show near `rect` (their characters there, by
+    // place); nothing when the part's pixels may follow anything else.
+    std::optional<QString> keptKey(const QRect& rect) const;
     // What the tile shows of `time` where it changes less often than each second.
     std::optional<QString> slowFace(const QDateTime& time, const QDateTime& target) const;
     // Reads the settings the tile shows: on a change, and once a minute for a
@@ -77,6 +89,15 @@ private:
     std::optional<QString> m_laid;
     double m_laidProgress = 0;
     int m_rolledInPlace = 0;
+    // Parts' pixels as this layout painted them, newest last.
+    struct KeptPart {
+        QRect rect;
+        qreal scale = 1;
+        QString key;
+        QPixmap pixels;
+    };
+    std::vector<KeptPart> m_kept;
+    int m_keptRepaints = 0;
     CountdownPulseDot m_dot;
     QPointer<PulsingDotView> m_pulse;
     QPointer<PacedTimelineView> m_paced;
