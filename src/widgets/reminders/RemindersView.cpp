@@ -20,6 +20,7 @@
 #include <QSet>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace qv {
 
@@ -557,9 +558,13 @@ void RemindersView::relayout()
     if (st) {
         m_layout.run(View(), size());
         placeButtons({});
-        updateIfChanged();
+        // The state view draws itself over a body that paints nothing: a
+        // minute that keeps it so repaints nothing of the tile.
+        if (!std::exchange(m_bodyEmpty, true))
+            updateIfChanged();
         return;
     }
+    m_bodyEmpty = false;
 
     RemindersLayout l;
     l.size = m_size;

@@ -89,6 +89,7 @@ private:
     QString m_noticeKey;
     QString m_logged;
     QString m_loggedControls;
+    bool m_bodyEmpty = false; // the last layout painted nothing (a state view shows)
 };
 
 } // namespace qv
