@@ -234,6 +234,16 @@ void CountdownWidgetView::layoutBody()
     body.setDot(dot.rendering, m_pacedTime);
     m_layout.run(body.view(size()), size());
     m_kept.clear();
+    m_rolling.emplace();
+    for (const QString& id : m_motion.ids()) {
+        auto part = std::dynamic_pointer_cast<RollingNumber>(m_motion.existing(id));
+        if (!part) {
+            m_rolling.reset();
+            break;
+        }
+        if (const std::optional<QRectF> frame = m_layout.frame(id))
+            m_rolling->push_back({id, std::move(part), *frame, {}});
+    }
     m_dirty = false;
     m_laid = CountdownBody::tick(m_size, body.remaining(), body.progress()).still;
     m_laidProgress = body.progress();
@@ -264,32 +274,34 @@ void CountdownWidgetView::layoutBody()
 
 std::optional<QString> CountdownWidgetView::keptKey(const QRect& rect) const
 {
+    if (!m_rolling)
+        return std::nullopt;
     QString key;
-    for (const QString& id : m_motion.ids()) {
-        const auto part = std::dynamic_pointer_cast<RollingNumber>(m_motion.existing(id));
-        if (!part)
-            return std::nullopt;
-        const std::optional<QRectF> frame = m_layout.frame(id);
-        if (!frame)
+    for (const Rolling& r : *m_rolling) {
+        // A glyph's ink stays within a quarter of its line of its cell; the
+        // cells here are the advances summed (no kerning): two points more.
+        const double reach = r.frame.height() / 4 + 2;
+        const QRectF near = QRectF(rect).adjusted(-reach, -reach, reach, reach);
+        if (!r.frame.intersects(near))
             continue;
-        const kit::ResolvedFont rf = kit::resolveFont(part->font().monospacedDigit());
+        const kit::ResolvedFont rf = kit::resolveFont(r.part->font().monospacedDigit());
         const double lineHeight = rf.ascent + rf.descent;
         if (!rf.valid || !(lineHeight > 0) || !rf.metrics)
             return std::nullopt;
-        // A glyph's ink stays within a quarter of its line of its cell; the
-        // cells here are the advances summed (no kerning): two points more.
-        const double reach = frame->height() / 4 + 2;
-        const QRectF near = QRectF(rect).adjusted(-reach, -reach, reach, reach);
-        if (!frame->intersects(near))
-            continue;
-        const double scale = frame->height() / lineHeight * rf.scale;
-        const QString& text = part->text();
-        key += id + u'=' + QString::number(text.size()) + u'@';
-        double x = frame->left();
+        const double scale = r.frame.height() / lineHeight * rf.scale;
+        const QString& text = r.part->text();
+        key += r.id + u'=' + QString::number(text.size()) + u'@';
+        double x = r.frame.left();
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar c = text.at(i);
-            const bool digit = c >= u'0' && c <= u'9';
-            const double advance = (digit ? rf.maxDigit : rf.metrics->horizontalAdvance(c)) * scale;
+            double advance = rf.maxDigit;
+            if (c < u'0' || c > u'9') {
+                auto it = r.advances.constFind(c);
+                if (it == r.advances.cend())
+                    it = r.advances.insert(c, rf.metrics->horizontalAdvance(c));
+                advance = *it;
+            }
+            advance *= scale;
             if (x + advance >= near.left() && x <= near.right())
                 key += QString::number(i) + c;
             x += advance;

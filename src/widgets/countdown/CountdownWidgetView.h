@@ -6,6 +6,7 @@
 #include "widgets/countdown/CountdownPulseDot.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QPixmap>
 #include <QPointer>
 #include <memory>
@@ -17,6 +18,7 @@ namespace qv {
 class MotionOverlayView;
 class PacedTimelineView;
 class PulsingDotView;
+class RollingNumber;
 class TimeSource;
 
 // The countdown tile: a new body every second of the application clock.
@@ -97,6 +99,15 @@ private:
         QPixmap pixels;
     };
     std::vector<KeptPart> m_kept;
+    // The rolling numbers this layout placed, with the advances of the
+    // characters other than digits they showed (none made: not only numbers).
+    struct Rolling {
+        QString id;
+        std::shared_ptr<RollingNumber> part;
+        QRectF frame;
+        mutable QHash<QChar, double> advances;
+    };
+    std::optional<std::vector<Rolling>> m_rolling;
     int m_keptRepaints = 0;
     CountdownPulseDot m_dot;
     QPointer<PulsingDotView> m_pulse;
