@@ -375,6 +375,7 @@ struct RemindersLayout {
 
 RemindersView::RemindersView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
+    , m_filter(RemindersWidget::filter(instance()))
     , m_wasLive(false)
 {
     m_undoExpiry.setSingleShot(true);
@@ -492,6 +493,7 @@ void RemindersView::refresh(const QDateTime& now)
 void RemindersView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    m_filter = RemindersWidget::filter(instance());
     if (m_env.pinnedTime)
         m_now = *m_env.pinnedTime;
     const bool live = isLive();
