@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QThread>
+#include <atomic>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QFile>
@@ -205,4 +206,38 @@ TEST(DiskService, TheSystemVolumeIsNeverEjectable)
     QCoreApplication::processEvents();
     EXPECT_EQ(ejects, 0);
     EXPECT_FALSE(service.isReading());
+}
+
+TEST(DiskService, WatchingTheMountsARoundReadsTheCapacitiesAndKeepsTheTable)
+{
+    // Between the kernel's notices of a mount change the table stays: a
+    // round reads the capacities again (a volume filling is published) and
+    // a forced one, as the watcher and an eject ask, the table too.
+    QList<Mount> mounts = {{"/", "/dev/nvme0n1p2", "ext4"}, {"/media/me/x", "/dev/sdc1", "ext4"}};
+    std::atomic<int> tables = 0;
+    std::atomic<qint64> available = 800;
+    DiskService::System system{[&] {
+                                   ++tables;
+                                   return mounts;
+                               },
+                               [&](const QString&) { return std::optional(platform::MountTable::Capacity{1000, 900, available.load()}); },
+                               {}, {}};
+    DiskService service(system, true);
+    const QDateTime t0 = QDateTime::currentDateTimeUtc();
+    service.refresh(false, t0);
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !service.isReading(); }));
+    ASSERT_EQ(service.volumes().size(), 2);
+    EXPECT_EQ(tables, 1);
+
+    available = 700;
+    service.refresh(false, t0.addSecs(20));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !service.isReading(); }));
+    EXPECT_EQ(tables, 1);
+    EXPECT_EQ(service.volumes()[0].free, 700);
+
+    mounts.removeLast();
+    service.refresh(true, t0.addSecs(21));
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !service.isReading(); }));
+    EXPECT_EQ(tables, 2);
+    EXPECT_EQ(service.volumes().size(), 1);
 }

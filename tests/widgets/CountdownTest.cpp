@@ -912,3 +912,66 @@ TEST(CountdownBody, KeptChipOutlineDrawsTheCapsuleStrokeBordersPixels)
             }
         }
 }
+
+TEST(CountdownWidgetView, ALiveTileLaysItsSecondsFromKeptPixelsAndShowsWhatAFreshTileDraws)
+{
+    // Held still on the desktop, a second's digit shows again each minute:
+    // its repaint is laid from the pixels kept when it last showed, and the
+    // content then holds what a tile drawn afresh at that time draws, across
+    // a carry of the minutes and of the hour.
+    registerBuiltInWidgetViews();
+    const WidgetSettings settings{{"target", "2027-01-01T00:00:00Z"}, {"seconds", "show"}};
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    const auto hosted = [&](TickCoordinator& ticker, WidgetSize size) {
+        WidgetInstance instance = countdownWith(settings);
+        instance.id = QUuid::createUuid();
+        instance.size = size;
+        ViewEnvironment env;
+        env.isLiveSurface = true;
+        env.animationPace = AnimationPace::paused();
+        env.tickerReference = &ticker;
+        env.services = ApplicationTileServices::forPreviews();
+        auto host = std::make_unique<WidgetHostView>(instance, false, env);
+        host->resize(host->sizeHint());
+        return host;
+    };
+    for (WidgetSize size : {WidgetSize::large, WidgetSize::wide}) {
+        const std::string name = std::to_string(int(size));
+        TickCoordinator ticker;
+        auto host = hosted(ticker, size);
+        auto* view = qobject_cast<CountdownWidgetView*>(host->contentView());
+        ASSERT_TRUE(view) << name;
+        auto* shadow = qobject_cast<TileContentShadow*>(view->graphicsEffect());
+        ASSERT_TRUE(shadow) << name;
+        host->show();
+        const QDateTime from = utc(2026, 12, 20, 10, 58, 30);
+        emit ticker.nowChanged(from.addDays(-30));
+        settle();
+        for (int s = 0; s <= 100; ++s) {
+            const QDateTime t = from.addSecs(s);
+            emit ticker.nowChanged(t);
+            settle();
+            // In the first minute, at its carry and past the hour's.
+            if (s != 20 && s != 90 && s != 100)
+                continue;
+            TickCoordinator freshTicker;
+            auto fresh = hosted(freshTicker, size);
+            fresh->move(host->x() + host->width() + 10, host->y());
+            fresh->show();
+            emit freshTicker.nowChanged(t.addDays(-30));
+            settle();
+            emit freshTicker.nowChanged(t);
+            settle();
+            const auto* freshShadow = qobject_cast<TileContentShadow*>(fresh->contentView()->graphicsEffect());
+            ASSERT_TRUE(freshShadow) << name;
+            const QImage kept = shadow->keptContent();
+            ASSERT_FALSE(kept.isNull()) << name;
+            EXPECT_EQ(kept, freshShadow->keptContent()) << name << ' ' << t.toString(Qt::ISODate).toStdString();
+        }
+        // The second minute's seconds showed in the first.
+        EXPECT_GT(view->keptRepaints(), 30) << name;
+    }
+}

@@ -6,6 +6,7 @@
 #include "look/Theme.h"
 #include "parts/WidgetNotice.h"
 #include "parts/WidgetWaiting.h"
+#include "support/PaintCounter.h"
 #include "support/FakeReminderStore.h"
 #include "support/TestEnv.h"
 #include "time/SnapshotClock.h"
@@ -245,6 +246,20 @@ TEST(RemindersView, StateViewsComeFromSeedsOnlyInPictures)
     ASSERT_TRUE(test::waitUntil([&] { return asking.view->notice() != nullptr; }));
     EXPECT_TRUE(asking.view->showsConsent());
     EXPECT_EQ(asking.view->notice()->content().actionTitle, QStringLiteral("Allow access"));
+
+    // A new minute that keeps the notice repaints nothing of the tile under it.
+    QCoreApplication::processEvents();
+    const WidgetNotice* notice = asking.view->notice();
+    const int repaints = asking.view->changedUpdates();
+    test::PaintCounter paints;
+    asking.view->installEventFilter(&paints);
+    asking.clock.now = t0.addSecs(61);
+    asking.ticker.fire();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asking.view->now(), t0.addSecs(61));
+    EXPECT_EQ(asking.view->notice(), notice);
+    EXPECT_EQ(asking.view->changedUpdates(), repaints);
+    EXPECT_EQ(paints.paints, 0);
 }
 
 TEST(RemindersView, EverySizeDrawsTheSamplesOnLightAndDark)

@@ -10,6 +10,8 @@
 #include "parts/WidgetWaiting.h"
 #include "services/sports/SportsRules.h"
 #include "services/sports/SportsService.h"
+#include "support/PaintCounter.h"
+#include "time/Cadence.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"
 
@@ -370,6 +372,17 @@ TEST(SportsTile, OfflineAndEmptyNoticesAndWaiting)
         } else {
             EXPECT_EQ(c.title, QStringLiteral("No results right now"));
         }
+        // A minute that keeps the notice repaints nothing of the tile under it.
+        QCoreApplication::processEvents();
+        const WidgetNotice* notice = v->notice();
+        const int repaints = v->changedUpdates();
+        test::PaintCounter paints;
+        v->installEventFilter(&paints);
+        emit Cadence::shared().minutes(at.addSecs(60));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(v->notice(), notice);
+        EXPECT_EQ(v->changedUpdates(), repaints);
+        EXPECT_EQ(paints.paints, 0);
     }
     auto empty = sportsTile(WidgetSize::wide, live.env(WidgetSize::wide, {{"league", QStringLiteral("ucl")}}, at), sportsPixels(WidgetSize::wide));
     EXPECT_TRUE(empty->waiting()); // nothing yet

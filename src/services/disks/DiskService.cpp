@@ -4,6 +4,7 @@
 #include "platform/OffMainThread.h"
 
 #include <QCollator>
+#include <QMutex>
 #include <QLoggingCategory>
 #include <algorithm>
 #include <utility>
@@ -19,12 +20,27 @@ DiskService::System DiskService::System::standard()
             [](const platform::UDisks::Device& d, QString* why) { return platform::UDisks().eject(d, why); }};
 }
 
+struct DiskService::MountCache {
+    QMutex lock;
+    std::optional<QList<platform::MountTable::Mount>> mounts;
+};
+
 DiskService::DiskService(System system, bool watchMounts, QObject* parent)
     : QObject(parent)
     , m_system(std::move(system))
 {
     if (!watchMounts)
         return;
+    // Every change of the table is flagged by the kernel and forces a read,
+    // which reads the table again: the rounds between keep it.
+    m_freshMounts = m_system.mounts;
+    m_mountCache = std::make_shared<MountCache>();
+    m_system.mounts = [cache = m_mountCache, read = m_freshMounts] {
+        QMutexLocker locked(&cache->lock);
+        if (!cache->mounts)
+            cache->mounts = read ? read() : QList<platform::MountTable::Mount>();
+        return *cache->mounts;
+    };
     auto* watcher = new platform::MountWatcher(this);
     connect(watcher, &platform::MountWatcher::changed, this, [this] { refresh(true, QDateTime::currentDateTimeUtc()); });
 }
@@ -76,6 +92,10 @@ void DiskService::refresh(bool force, const QDateTime& now)
         if (ms < 20000)
             return; // a clock gone back waits too
     }
+    if (force && m_mountCache) {
+        QMutexLocker locked(&m_mountCache->lock);
+        m_mountCache->mounts.reset();
+    }
     m_lastRead = now;
     ++m_reads;
     platform::runOffMainThread(
@@ -97,10 +117,10 @@ void DiskService::eject(const DiskVolume& volume)
         return;
     platform::runOffMainThread(
         this,
-        [system = m_system, path = volume.path] {
+        [system = m_system, fresh = m_freshMounts, path = volume.path] {
             // The device is looked up again: the table may have changed since the list was read.
             QString source;
-            for (const platform::MountTable::Mount& m : system.mounts())
+            for (const platform::MountTable::Mount& m : fresh ? fresh() : system.mounts())
                 if (m.path == path)
                     source = m.source;
             const auto devices = system.devices ? system.devices() : QHash<QString, platform::UDisks::Device>();

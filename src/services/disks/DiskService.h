@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <functional>
+#include <memory>
 
 namespace qv {
 
@@ -22,7 +23,9 @@ struct DiskVolume {
 // The mounted local volumes with their capacities, and eject on request.
 // No timer: read again when the mount table changes, after an eject, and
 // when a view asks (at most once per 20 s unless forced); read off the main
-// thread and published only when the list changed.
+// thread and published only when the list changed. Watching the mounts, a
+// round a view asks for reads the capacities again and keeps the table the
+// kernel has not flagged since.
 class DiskService : public QObject {
     Q_OBJECT
 public:
@@ -50,7 +53,11 @@ signals:
     void volumesChanged();
 
 private:
+    // The mount table as last read, kept between the watcher's notices.
+    struct MountCache;
     System m_system;
+    std::shared_ptr<MountCache> m_mountCache;
+    std::function<QList<platform::MountTable::Mount>()> m_freshMounts;
     QList<DiskVolume> m_volumes;
     QDateTime m_lastRead;
     int m_reads = 0;

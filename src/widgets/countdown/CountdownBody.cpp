@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QTimeZone>
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 namespace qv {
@@ -254,21 +255,31 @@ CountdownBody::Tick CountdownBody::tick(WidgetSize size, const CountdownModel::R
 {
     // Follows layout(): the ids and texts of its rolling numbers, and what
     // chooses their fonts and places.
+    // Asked every second: written straight into one string, the cells' ids
+    // taken from a table (arg() and joined temporaries cost most of it).
     Tick t;
     const CountdownLayout which = layoutFor(size);
-    t.still = QString::number(int(which)) + u'|';
+    t.still.reserve(48);
+    t.still += QChar(u'0' + int(which));
+    t.still += u'|';
     if (remaining.isPast) {
         t.still += QStringLiteral("past");
         return t;
     }
     const auto addUnit = [&](const QString& id, const CountdownModel::Unit& unit) {
         t.rolling.push_back({id, unit.value});
-        t.still += unit.label + u':' + QString::number(unit.value.size()) + u'|';
+        t.still += unit.label;
+        t.still += u':';
+        t.still += QString::number(unit.value.size());
+        t.still += u'|';
     };
     const auto addCells = [&] {
+        static const QString ids[] = {QStringLiteral("unit0"), QStringLiteral("unit1"), QStringLiteral("unit2"),
+                                      QStringLiteral("unit3")};
         const auto cells = CountdownModel::units(remaining);
+        t.rolling.reserve(cells.size() + 1);
         for (qsizetype i = 0; i < cells.size(); ++i)
-            addUnit(QStringLiteral("unit%1").arg(i), cells[i]);
+            addUnit(i < qsizetype(std::size(ids)) ? ids[i] : QStringLiteral("unit%1").arg(i), cells[i]);
     };
     switch (which) {
     case CountdownLayout::small:

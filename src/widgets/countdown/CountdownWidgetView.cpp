@@ -12,6 +12,9 @@
 #include "widgets/countdown/PulsingDotView.h"
 #include "parts/RollingNumber.h"
 
+#include <QPaintEvent>
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -230,6 +233,17 @@ void CountdownWidgetView::layoutBody()
     m_dot = dot;
     body.setDot(dot.rendering, m_pacedTime);
     m_layout.run(body.view(size()), size());
+    m_kept.clear();
+    m_rolling.emplace();
+    for (const QString& id : m_motion.ids()) {
+        auto part = std::dynamic_pointer_cast<RollingNumber>(m_motion.existing(id));
+        if (!part) {
+            m_rolling.reset();
+            break;
+        }
+        if (const std::optional<QRectF> frame = m_layout.frame(id))
+            m_rolling->push_back({id, std::move(part), *frame, {}});
+    }
     m_dirty = false;
     m_laid = CountdownBody::tick(m_size, body.remaining(), body.progress()).still;
     m_laidProgress = body.progress();
@@ -258,12 +272,110 @@ void CountdownWidgetView::layoutBody()
     }
 }
 
+std::optional<QString> CountdownWidgetView::keptKey(const QRect& rect) const
+{
+    if (!m_rolling)
+        return std::nullopt;
+    QString key;
+    for (const Rolling& r : *m_rolling) {
+        // A glyph's ink stays within a quarter of its line of its cell; the
+        // cells here are the advances summed (no kerning): two points more.
+        const double reach = r.frame.height() / 4 + 2;
+        const QRectF near = QRectF(rect).adjusted(-reach, -reach, reach, reach);
+        if (!r.frame.intersects(near))
+            continue;
+        const kit::ResolvedFont rf = kit::resolveFont(r.part->font().monospacedDigit());
+        const double lineHeight = rf.ascent + rf.descent;
+        if (!rf.valid || !(lineHeight > 0) || !rf.metrics)
+            return std::nullopt;
+        const double scale = r.frame.height() / lineHeight * rf.scale;
+        const QString& text = r.part->text();
+        key += r.id + u'=' + QString::number(text.size()) + u'@';
+        double x = r.frame.left();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            double advance = rf.maxDigit;
+            if (c < u'0' || c > u'9') {
+                auto it = r.advances.constFind(c);
+                if (it == r.advances.cend())
+                    it = r.advances.insert(c, rf.metrics->horizontalAdvance(c));
+                advance = *it;
+            }
+            advance *= scale;
+            if (x + advance >= near.left() && x <= near.right())
+                key += QString::number(i) + c;
+            x += advance;
+        }
+        key += u';';
+    }
+    return key;
+}
+
+bool CountdownWidgetView::paintKept(QPaintEvent* event)
+{
+    // Only on a placed tile drawn through its shadow, whose repaints start
+    // from clear pixels: the pixels kept from painting a part onto clear ones
+    // are then what painting it again draws. Held still, a part shows only
+    // what the layout and the rolling numbers' characters there give it.
+    auto* shadow = qobject_cast<TileContentShadow*>(graphicsEffect());
+    if (!m_env.isLiveSurface || m_env.snapshotMode || !shadow || !shadow->isEnabled() || m_motion.isMoving()
+        || event->region().rectCount() != 1)
+        return false;
+    const QRect rect = event->rect() & this->rect();
+    // A second's digits, not a repaint of much of the tile.
+    if (rect.isEmpty() || qint64(rect.width()) * rect.height() * 8 > qint64(width()) * height())
+        return false;
+    if (m_dot.rendering == CountdownPulseDot::Rendering::paced) {
+        const std::optional<QRectF> pulse = m_layout.frame(QStringLiteral("pulse"));
+        if (pulse && pulse->adjusted(-8, -8, 8, 8).intersects(QRectF(rect)))
+            return false;
+    }
+    const std::optional<QString> key = keptKey(rect);
+    if (!key)
+        return false;
+    QPainter p(this);
+    const qreal scale = p.device() ? p.device()->devicePixelRatioF() : 0;
+    const QTransform device = p.deviceTransform();
+    // On whole device pixels only.
+    if (!(scale >= 1) || scale != std::floor(scale) || device.type() > QTransform::TxScale || device.m11() != scale
+        || device.m22() != scale || device.dx() != std::floor(device.dx()) || device.dy() != std::floor(device.dy())) {
+        p.end();
+        return false;
+    }
+    for (const KeptPart& k : m_kept) {
+        if (k.rect == rect && k.scale == scale && k.key == *key) {
+            p.drawPixmap(rect.topLeft(), k.pixels);
+            ++m_keptRepaints;
+            return true;
+        }
+    }
+    QPixmap pixels(rect.size() * int(scale));
+    pixels.setDevicePixelRatio(scale);
+    pixels.fill(Qt::transparent);
+    {
+        QPainter q(&pixels);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setRenderHint(QPainter::TextAntialiasing);
+        q.translate(-rect.topLeft());
+        q.setClipRect(rect);
+        m_layout.paint(q);
+    }
+    p.drawPixmap(rect.topLeft(), pixels);
+    // A minute's seconds and their tens, and a few more.
+    constexpr size_t keptMax = 96;
+    if (m_kept.size() >= keptMax)
+        m_kept.erase(m_kept.begin());
+    m_kept.push_back({rect, scale, *key, std::move(pixels)});
+    return true;
+}
+
 void CountdownWidgetView::paintEvent(QPaintEvent* event)
 {
     // A tile hidden when its time arrived lays out when it is drawn.
     if (m_dirty)
         layoutBody();
-    LaidOutTileView::paintEvent(event);
+    if (!paintKept(event))
+        LaidOutTileView::paintEvent(event);
 }
 
 } // namespace qv

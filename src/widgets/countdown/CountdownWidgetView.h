@@ -6,15 +6,19 @@
 #include "widgets/countdown/CountdownPulseDot.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QPixmap>
 #include <QPointer>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qv {
 
 class MotionOverlayView;
 class PacedTimelineView;
 class PulsingDotView;
+class RollingNumber;
 class TimeSource;
 
 // The countdown tile: a new body every second of the application clock.
@@ -35,6 +39,9 @@ public:
     MotionOverlayView* rollingLayer() const;
     // How many seconds changed only the rolling numbers' digits, drawn without a new layout.
     int rolledInPlace() const { return m_rolledInPlace; }
+    // How many repaints of a part were laid from the pixels kept of an
+    // earlier one showing the same characters there.
+    int keptRepaints() const { return m_keptRepaints; }
     kit::Motion& motion() { return m_motion; }
 
 protected:
@@ -50,6 +57,13 @@ private:
     void relayout();
     void layoutBody();
     void motionFrame();
+    // Lays a repaint of a small part from the pixels kept of one that showed
+    // the same there (a second's digit shows again each minute); false when
+    // it must be painted.
+    bool paintKept(QPaintEvent* event);
+    // What the rolling numbers show near `rect` (their characters there, by
+    // place); nothing when the part's pixels may follow anything else.
+    std::optional<QString> keptKey(const QRect& rect) const;
     // What the tile shows of `time` where it changes less often than each second.
     std::optional<QString> slowFace(const QDateTime& time, const QDateTime& target) const;
     // Reads the settings the tile shows: on a change, and once a minute for a
@@ -77,6 +91,24 @@ private:
     std::optional<QString> m_laid;
     double m_laidProgress = 0;
     int m_rolledInPlace = 0;
+    // Parts' pixels as this layout painted them, newest last.
+    struct KeptPart {
+        QRect rect;
+        qreal scale = 1;
+        QString key;
+        QPixmap pixels;
+    };
+    std::vector<KeptPart> m_kept;
+    // The rolling numbers this layout placed, with the advances of the
+    // characters other than digits they showed (none made: not only numbers).
+    struct Rolling {
+        QString id;
+        std::shared_ptr<RollingNumber> part;
+        QRectF frame;
+        mutable QHash<QChar, double> advances;
+    };
+    std::optional<std::vector<Rolling>> m_rolling;
+    int m_keptRepaints = 0;
     CountdownPulseDot m_dot;
     QPointer<PulsingDotView> m_pulse;
     QPointer<PacedTimelineView> m_paced;

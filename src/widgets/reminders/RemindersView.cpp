@@ -20,6 +20,7 @@
 #include <QSet>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace qv {
 
@@ -374,6 +375,7 @@ struct RemindersLayout {
 
 RemindersView::RemindersView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
+    , m_filter(RemindersWidget::filter(instance()))
     , m_wasLive(false)
 {
     m_undoExpiry.setSingleShot(true);
@@ -491,6 +493,7 @@ void RemindersView::refresh(const QDateTime& now)
 void RemindersView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    m_filter = RemindersWidget::filter(instance());
     if (m_env.pinnedTime)
         m_now = *m_env.pinnedTime;
     const bool live = isLive();
@@ -557,9 +560,13 @@ void RemindersView::relayout()
     if (st) {
         m_layout.run(View(), size());
         placeButtons({});
-        updateIfChanged();
+        // The state view draws itself over a body that paints nothing: a
+        // minute that keeps it so repaints nothing of the tile.
+        if (!std::exchange(m_bodyEmpty, true))
+            updateIfChanged();
         return;
     }
+    m_bodyEmpty = false;
 
     RemindersLayout l;
     l.size = m_size;

@@ -29,7 +29,8 @@ public:
     void setEnvironment(const ViewEnvironment& environment) override;
 
     bool isLive() const;
-    RemindersService::Filter filter() const { return RemindersWidget::filter(instance()); }
+    // The list the settings choose, read when the settings come.
+    const RemindersService::Filter& filter() const { return m_filter; }
     std::optional<RemindersWidget::Status> status() const;
     // The reminders to show, ordered.
     QList<ReminderItem> items() const;
@@ -71,6 +72,7 @@ private:
     void undoFailed(ReminderFailure failure);
 
     QDateTime m_now;
+    RemindersService::Filter m_filter;
     QHash<QString, ReminderFields> m_mockEdits;
     std::optional<ReminderEdit> m_lastEdit;
     std::optional<QString> m_editError;
@@ -89,6 +91,7 @@ private:
     QString m_noticeKey;
     QString m_logged;
     QString m_loggedControls;
+    bool m_bodyEmpty = false; // the last layout painted nothing (a state view shows)
 };
 
 } // namespace qv

@@ -24,6 +24,7 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 // What the tile shows, once per change, for the live check; off unless asked.
 Q_LOGGING_CATEGORY(lcSportsTile, "quorvane.widgets.sports", QtWarningMsg)
@@ -581,9 +582,13 @@ void SportsView::relayout()
             m_waiting->setGeometry(rect());
             report(QStringLiteral("the waiting view of ") + k.league.rawValue());
         }
-        updateIfChanged();
+        // The state views draw themselves over a body that paints nothing:
+        // a minute that keeps it so repaints nothing of the tile.
+        if (!std::exchange(m_bodyEmpty, true))
+            updateIfChanged();
         return;
     }
+    m_bodyEmpty = false;
 
     clearStates(false, m_size == WidgetSize::wideTall && m_waiting && m_waitingRect.isValid());
 

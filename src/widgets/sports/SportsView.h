@@ -94,6 +94,7 @@ private:
     QPointer<WidgetWaiting> m_waiting;
     QRectF m_waitingRect;
     QString m_reported;
+    bool m_bodyEmpty = false; // the last layout painted nothing (a state view shows)
 };
 
 } // namespace qv
