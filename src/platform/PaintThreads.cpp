@@ -17,6 +17,11 @@ bool s_setShm = false;
 void bound()
 {
     QThreadPool::globalInstance()->setMaxThreadCount(1);
+    // The pool's thread holds its own font engines: one ended after Qt's 30 s
+    // of idleness and started again costs about 38 M instructions to load them
+    // anew at its first text, paid over and over by a desktop that hands a
+    // picture to the pool less often than that. It sleeps until the program ends.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     // The connection has read it: programs started from here keep their own choice.
     if (s_setShm)
         qunsetenv("QT_XCB_NO_MITSHM");
