@@ -69,11 +69,14 @@ quint64 digits(const char* from, const char* to)
 // since). Its stat file, the kernel's dearest (52 fields formatted, its
 // threads' times summed), is read only for a pid not known before; its name
 // only again once it ran, as only the process itself renames itself (exec,
-// or setting its name). A kernel thread has no memory: its clock alone
-// follows it. Bounded, so that the program's other files always find room;
-// a process past the bound is read afresh each time.
+// or setting its name), from its comm file, kept open once it ran. A kernel
+// thread has no memory: its clock alone follows it, and its pid is its own
+// while too few forks were made to bring the pids round. Bounded, so that
+// the program's other files always find room: past the bound a file opens
+// afresh each time.
 struct KeptStat {
-    int fd = -1; // its statm file; none for a kernel thread
+    int fd = -1;     // its statm file; none for a kernel thread
+    int commFd = -1; // its comm file, once it ran
     QByteArray comm;
     QString name;
     bool kernel = false;  // a kernel thread: no statm, its pid checked against the forks
@@ -183,11 +186,23 @@ struct Listing {
 // /proc/sys/kernel/ns_last_pid: the last pid the kernel handed out.
 std::optional<quint64> lastPidHandedOut(const QString& proc);
 
-// At most a quarter of the open-file limit (and 256): the program's other
-// files always find room, however low the limit is set.
+// At most a quarter of the open-file limit (and 256), of which a sixteenth
+// (and 64) for kernel threads: the program's other files always find room,
+// however low the limit is set.
 struct KeptStats {
     const int maxKept = int(std::min<rlim_t>(256, openFileLimit() / 4));
-    int files = 0;  // statm files kept
+    const int maxBeside = int(std::min<rlim_t>(64, openFileLimit() / 16));
+    int files = 0;  // statm and comm files kept
+    int beside = 0; // of those, kernel threads' comm files
+    void close(KeptStat& k)
+    {
+        beside -= k.kernel && k.commFd >= 0 ? 1 : 0;
+        for (int* fd : {&k.fd, &k.commFd})
+            if (*fd >= 0) {
+                ::close(std::exchange(*fd, -1));
+                --files;
+            }
+    }
     std::mutex lock;
     quint64 reading = 0;
     qsizetype listed = 0; // the last reading's length, so that the next allocates once
@@ -645,8 +660,19 @@ QList<Process> processes(const QString& proc)
                 if (own && ranNs != k.ranNs) {
                     // It ran, so it may have renamed itself: its name is read
                     // after its clock, so that a later change moves the clock again.
-                    std::snprintf(name, sizeof name, "%s/comm", folderName);
-                    QByteArrayView comm = readTinyAt(at, name, smallBuffer);
+                    QByteArrayView comm;
+                    if (k.commFd >= 0) {
+                        const ssize_t n = ::pread(k.commFd, smallBuffer, sizeof smallBuffer, 0);
+                        comm = n > 0 ? QByteArrayView(smallBuffer, n) : QByteArrayView();
+                    } else {
+                        std::snprintf(name, sizeof name, "%s/comm", folderName);
+                        const bool room = kept->files < kept->maxKept && (!k.kernel || kept->beside < kept->maxBeside);
+                        comm = readTinyAt(at, name, smallBuffer, room ? &k.commFd : nullptr);
+                        if (k.commFd >= 0) {
+                            ++kept->files;
+                            kept->beside += k.kernel ? 1 : 0;
+                        }
+                    }
                     if (comm.endsWith('\n'))
                         comm.chop(1);
                     own = !comm.isEmpty();
@@ -673,10 +699,7 @@ QList<Process> processes(const QString& proc)
                     return true;
                 }
                 // It ended, or its pid is another process's now: read afresh.
-                if (k.fd >= 0) {
-                    ::close(k.fd);
-                    --kept->files;
-                }
+                kept->close(k);
                 kept->fds.erase(open);
             }
         }
@@ -786,16 +809,14 @@ QList<Process> processes(const QString& proc)
     if (kept) {
         kept->listed = list.size();
         // Those not listed: their processes ended.
-        std::erase_if(kept->fds, [&](const auto& entry) {
-            const KeptStat& file = entry.second;
-            if (file.listed == kept->reading)
-                return false;
-            if (file.fd >= 0) {
-                ::close(file.fd);
-                --kept->files;
+        for (auto entry = kept->fds.begin(); entry != kept->fds.end();) {
+            if (entry->second.listed == kept->reading) {
+                ++entry;
+                continue;
             }
-            return true;
-        });
+            kept->close(entry->second);
+            entry = kept->fds.erase(entry);
+        }
     }
     return list;
 }

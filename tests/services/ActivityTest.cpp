@@ -330,7 +330,8 @@ TEST(ActivitySampler, ProcessesListedFromKeptFilesReadAsTheirStatFiles)
 }
 
 // Kernel threads are followed by their run time, not by files: after a few
-// readings no file of theirs is open, while every kernel thread a fresh
+// readings the files kept for them (names read again once they ran) stay
+// within their share, while every kernel thread a fresh
 // listing holds is still listed, with no memory.
 TEST(ActivitySampler, KernelThreadsAreListedWithoutAFileEach)
 {
@@ -371,7 +372,7 @@ TEST(ActivitySampler, KernelThreadsAreListedWithoutAFileEach)
         const QRegularExpressionMatch m = file.match(fd.symLinkTarget());
         threadFiles += m.hasMatch() && kernelThread(m.captured(1).toInt()) ? 1 : 0;
     }
-    EXPECT_EQ(threadFiles, 0);
+    EXPECT_LE(threadFiles, 64);
 }
 
 // The kernel's statm files stay open between readings: a process that ends
