@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <limits>
 #include <cstdio>
@@ -290,7 +291,8 @@ struct KeptFiles {
     struct File {
         QString path;
         int fd = -1;
-        std::vector<char> text; // the last read, reused by the next
+        std::vector<char> text; // the last read, reused by the next: it only grows
+        size_t held = 0;        // the length of that read
         qint64 readNs = 0;
     };
     std::mutex lock; // held through a reading: one file position a file
@@ -341,7 +343,7 @@ bool readWhole(KeptFiles::File& file)
     size_t held = 0;
     for (;;) {
         if (file.text.size() < held + kLineBuffer)
-            file.text.resize(held + kLineBuffer);
+            file.text.resize(held + kLineBuffer); // zeroed once, not each reading
         const size_t want = file.text.size() - held;
         const ssize_t n = ::pread(file.fd, file.text.data() + held, want, off_t(held));
         if (n < 0 && errno == EINTR)
@@ -354,7 +356,7 @@ bool readWhole(KeptFiles::File& file)
         if (size_t(n) < want)
             break;
     }
-    file.text.resize(held);
+    file.held = held;
     file.readNs = monotonicNs();
     return true;
 }
@@ -410,13 +412,13 @@ bool eachLineRead(const QString& path, const std::function<bool(QByteArrayView)>
             const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
             if (fd < 0)
                 return false;
-            file = kept.files.insert(kept.files.end(), KeptFiles::File{path, fd, {}, 0});
+            file = kept.files.insert(kept.files.end(), KeptFiles::File{path, fd, {}, 0, 0});
         }
         if (file != kept.files.end()) {
             const qint64 age = monotonicNs() - file->readNs;
             if ((file->readNs > 0 && age >= 0 && age < KeptFiles::kSharedNs) || readWhole(*file)) {
                 readNs = file->readNs;
-                eachLineOf(file->text.data(), file->text.size(), line);
+                eachLineOf(file->text.data(), file->held, line);
                 return true;
             }
             // Unreadable now: opened afresh below, and again next time.
@@ -607,7 +609,8 @@ QList<Process> processes(const QString& proc)
     // are the pids' plus a constant, learnt from a whole listing.
     std::optional<quint64> tailFrom;
     if (kept) {
-        const std::optional<quint64> last = lastPidHandedOut(proc);
+        // No fork since: no pid was handed out since either.
+        const std::optional<quint64> last = relist ? lastPidHandedOut(proc) : listing->lastPid;
         const std::optional<quint64> from = listing->lastPidBefore;
         if (relist && last && from && forks && listing->pidPosition && listing->lastPid && *from <= *listing->lastPid
             && *listing->lastPid <= *last && forks->count - listing->forksBefore < kForksWithoutWrap
@@ -645,9 +648,15 @@ QList<Process> processes(const QString& proc)
     char statBuffer[1024];
     char smallBuffer[128];
     const quint64 tick = tickNanoseconds();
-    // Lists `pid` (its folder `folderName`); false when it ended.
-    const auto take = [&](int pid, const char* folderName) -> bool {
+    // Lists `pid`; false when it ended.
+    const auto take = [&](int pid) -> bool {
+        // "pid/" and a file's name after it, made only when a file is opened.
         char name[32];
+        const auto file = [&name, pid](const char* fileName) {
+            char* const leaf = std::to_chars(name, name + 16, pid).ptr;
+            *leaf = '/';
+            *std::copy(fileName, fileName + std::strlen(fileName), leaf + 1) = '\0';
+        };
         if (kept) {
             if (const auto open = kept->fds.find(pid); open != kept->fds.end()) {
                 KeptStat& k = open->second;
@@ -665,7 +674,7 @@ QList<Process> processes(const QString& proc)
                         const ssize_t n = ::pread(k.commFd, smallBuffer, sizeof smallBuffer, 0);
                         comm = n > 0 ? QByteArrayView(smallBuffer, n) : QByteArrayView();
                     } else {
-                        std::snprintf(name, sizeof name, "%s/comm", folderName);
+                        file("comm");
                         const bool room = kept->files < kept->maxKept && (!k.kernel || kept->beside < kept->maxBeside);
                         comm = readTinyAt(at, name, smallBuffer, room ? &k.commFd : nullptr);
                         if (k.commFd >= 0) {
@@ -707,7 +716,7 @@ QList<Process> processes(const QString& proc)
         // was read moves the clock past what is kept.
         quint64 ranNs = 0;
         const bool clock = kept && runTime(pid, ranNs);
-        std::snprintf(name, sizeof name, "%s/stat", folderName);
+        file("stat");
         const QByteArrayView stat = readTinyAt(at, name, statBuffer);
         if (stat.isEmpty())
             return false;
@@ -725,7 +734,7 @@ QList<Process> processes(const QString& proc)
             // statm's resident count is the kernel's exact one (stat's an
             // estimate of it on a machine of many processors); a folder
             // without statm files (a test's) gives stat's.
-            std::snprintf(name, sizeof name, "%s/statm", folderName);
+            file("statm");
             const bool room = kept && clock && kept->files < kept->maxKept;
             const QByteArrayView statm = readTinyAt(at, name, smallBuffer, room ? &keep : nullptr);
             if (const std::optional<quint64> pages = residentPages(statm)) {
@@ -759,9 +768,7 @@ QList<Process> processes(const QString& proc)
             for (const int pid : listing->pids) {
                 if (quint64(pid) > *tailFrom)
                     continue;
-                char folderName[16];
-                std::snprintf(folderName, sizeof folderName, "%d", pid);
-                if (take(pid, folderName))
+                if (take(pid))
                     pids.push_back(pid);
             }
             ::seekdir(folder, *listing->pidPosition + long(*tailFrom) + 1);
@@ -787,7 +794,7 @@ QList<Process> processes(const QString& proc)
             }
             before = pid;
             beforeNext = entry->d_off;
-            if (take(pid, entry->d_name))
+            if (take(pid))
                 pids.push_back(pid);
         }
         ::closedir(folder);
@@ -797,9 +804,7 @@ QList<Process> processes(const QString& proc)
             listing->pidPosition.reset();
     } else {
         for (const int pid : listing->pids) {
-            char folderName[16];
-            std::snprintf(folderName, sizeof folderName, "%d", pid);
-            if (take(pid, folderName))
+            if (take(pid))
                 pids.push_back(pid);
         }
     }

@@ -398,7 +398,7 @@ TEST(ActivitySampler, ReadingsOfTheKernelsProcessesFollowThemAndLeaveNoFileBehin
     const qint64 pid = child.processId();
     EXPECT_TRUE(listed(pid));
     EXPECT_TRUE(listed(pid));
-    EXPECT_LE(statsOpen(pid), 1);
+    EXPECT_LE(statsOpen(pid), 2); // its statm, and its comm once it ran
     child.kill();
     child.waitForFinished();
     EXPECT_FALSE(listed(pid));
