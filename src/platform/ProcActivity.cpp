@@ -268,10 +268,8 @@ std::optional<quint64> decimal(QByteArrayView field)
     for (const char* c = from; c < to; ++c) {
         if (*c < '0' || *c > '9')
             return std::nullopt;
-        const quint64 next = v * 10 + quint64(*c - '0');
-        if (next / 10 != v)
-            return std::nullopt; // overflow
-        v = next;
+        if (__builtin_mul_overflow(v, 10u, &v) || __builtin_add_overflow(v, quint64(*c - '0'), &v))
+            return std::nullopt;
     }
     return v;
 }
@@ -475,6 +473,10 @@ bool memInfo(const QString& proc, std::span<const std::string_view> keys, std::s
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
             return true;
+        // Only the lines asked for are read further.
+        const std::string_view key(line.data(), size_t(colon));
+        if (std::find(keys.begin(), keys.end(), key) == keys.end())
+            return true;
         const char* c = line.data() + colon + 1;
         const char* const end = line.data() + line.size();
         const char *from = nullptr, *to = nullptr;
@@ -487,7 +489,6 @@ bool memInfo(const QString& proc, std::span<const std::string_view> keys, std::s
         double v = double(*figure);
         if (nextField(c, end, from, to) && QByteArrayView(from, to) == "kB")
             v *= 1024.0;
-        const std::string_view key(line.data(), size_t(colon));
         for (size_t i = 0; i < keys.size() && i < values.size(); ++i)
             if (keys[i] == key)
                 values[i] = v;

@@ -117,6 +117,36 @@ TEST(ActivitySampler, ProcessesMergeAndReuse)
     EXPECT_EQ(second.byMemory.size(), 2);
 }
 
+// Of many processes, each list holds the six largest, largest first: by
+// processor only those that ran, by memory every one.
+TEST(ActivitySampler, ListsHoldTheSixLargestInOrder)
+{
+    ProcTree proc;
+    proc.cores({});
+    // name, ticks used in the two seconds, resident pages
+    const QList<std::tuple<QByteArray, quint64, quint64>> table = {
+        {"a", 0, 50}, {"b", 30, 90}, {"c", 5, 10}, {"d", 0, 80}, {"e", 70, 20}, {"f", 10, 60},
+        {"g", 0, 30}, {"h", 40, 40}, {"i", 20, 70}, {"j", 60, 5}, {"k", 1, 1},
+    };
+    for (int i = 0; i < table.size(); ++i)
+        proc.process(100 + i, std::get<0>(table[i]), 1000, 0, std::get<2>(table[i]));
+    ActivitySampler sampler(proc.path());
+    sampler.sample(t0);
+    for (int i = 0; i < table.size(); ++i)
+        proc.process(100 + i, std::get<0>(table[i]), 1000 + std::get<1>(table[i]), 0, std::get<2>(table[i]));
+    const ActivitySnapshot s = sampler.sample(t0.addSecs(2));
+    const auto names = [](const QList<ActivityProcess>& list) {
+        QByteArray all;
+        for (const ActivityProcess& p : list)
+            all += p.name.toLatin1();
+        return all;
+    };
+    EXPECT_EQ(names(s.byCPU), "ejhbif");
+    EXPECT_EQ(names(s.byMemory), "bdifah");
+    ASSERT_FALSE(s.byCPU.isEmpty());
+    EXPECT_NEAR(s.byCPU[0].cpu, 70.0 / double(sysconf(_SC_CLK_TCK)) / 2.0, 1e-9);
+}
+
 // Stat lines the field scan must take apart as the kernel means them.
 TEST(ActivitySampler, StatLinesAreReadFieldByField)
 {
@@ -657,6 +687,8 @@ TEST(ActivitySampler, KernelFilesReadWithoutCopiesAsBeforeLineByLine)
     EXPECT_EQ(values[4], -1.0);
     proc.write("meminfo", "nothing here\n");
     EXPECT_FALSE(platform::ProcActivity::memInfo(proc.path(), keys, values));
+    proc.write("meminfo", "Other: 5 kB\n");
+    EXPECT_FALSE(platform::ProcActivity::memInfo(proc.path(), keys, values)) << "none of the figures asked for";
 
     struct Case {
         QByteArray text;
