@@ -71,10 +71,10 @@ quint64 digits(const char* from, const char* to)
 // threads' times summed), is read only for a pid not known before; its name
 // only again once it ran, as only the process itself renames itself (exec,
 // or setting its name), from its comm file, kept open once it ran. A kernel
-// thread has no memory: its clock alone follows it, and its pid is its own
-// while too few forks were made to bring the pids round. Bounded, so that
-// the program's other files always find room: past the bound a file opens
-// afresh each time.
+// thread has no memory: its clock alone follows it. The kept files are
+// bounded, so that the program's other files always find room: past the
+// bound a file opens afresh each time. Without a kept statm file a pid is
+// taken to be its own while too few forks were made to bring the pids round.
 struct KeptStat {
     int fd = -1;     // its statm file; none for a kernel thread
     int commFd = -1; // its comm file, once it ran
@@ -664,8 +664,10 @@ QList<Process> processes(const QString& proc)
                 quint64 ranNs = 0;
                 // A clock gone back is another process's.
                 bool own = runTime(pid, ranNs) && ranNs >= k.ranNs;
-                // A kernel thread's pid is still its own unless the pids came round since.
-                if (own && k.kernel)
+                // Without a kept file (a kernel thread, or one past the
+                // bound), a pid is still its own unless the pids came round since.
+                const bool byForks = k.fd < 0;
+                if (own && byForks)
                     own = forks && forks->count - k.ownSince < kForksWithoutWrap;
                 if (own && ranNs != k.ranNs) {
                     // It ran, so it may have renamed itself: its name is read
@@ -696,14 +698,22 @@ QList<Process> processes(const QString& proc)
                 if (own && !k.kernel) {
                     // Read last: a statm file that still reads says its
                     // process held the pid all the while.
-                    const ssize_t n = ::pread(k.fd, smallBuffer, sizeof smallBuffer, 0);
-                    const std::optional<quint64> pages = n > 0 ? residentPages(QByteArrayView(smallBuffer, n)) : std::nullopt;
+                    QByteArrayView statm;
+                    if (k.fd >= 0) {
+                        const ssize_t n = ::pread(k.fd, smallBuffer, sizeof smallBuffer, 0);
+                        statm = n > 0 ? QByteArrayView(smallBuffer, n) : QByteArrayView();
+                    } else {
+                        file("statm");
+                        statm = readTinyAt(at, name, smallBuffer, kept->files < kept->maxKept ? &k.fd : nullptr);
+                        kept->files += k.fd >= 0 ? 1 : 0;
+                    }
+                    const std::optional<quint64> pages = residentPages(statm);
                     own = pages.has_value();
                     resident = qint64(pages.value_or(0)) * pageSize();
                 }
                 if (own) {
                     k.listed = kept->reading;
-                    if (k.kernel)
+                    if (byForks)
                         k.ownSince = forks->count;
                     list.append(Process{pid, k.name, ranNs / tick * tick, resident});
                     return true;
@@ -749,7 +759,7 @@ QList<Process> processes(const QString& proc)
         }
         if (clock) {
             p.cpuNanoseconds = ranNs / tick * tick;
-            if (kernelThread || keep >= 0) {
+            {
                 KeptStat& k = kept->fds[pid];
                 k.fd = keep;
                 k.comm = fields->comm.toByteArray();

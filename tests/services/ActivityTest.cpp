@@ -616,12 +616,20 @@ TEST(ActivitySampler, KeptStatFilesStayFarBelowTheOpenFileLimit)
             ::getrlimit(RLIMIT_NOFILE, &limit);
             limit.rlim_cur = 64;
             ::setrlimit(RLIMIT_NOFILE, &limit);
+            QList<platform::ProcActivity::Process> listed;
             for (int i = 0; i < 3; ++i)
-                platform::ProcActivity::processes(QStringLiteral("/proc"));
+                listed = platform::ProcActivity::processes(QStringLiteral("/proc"));
             int kept = 0;
             for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
                 kept += QRegularExpression(QStringLiteral("^/proc/\\d+/")).match(fd.symLinkTarget()).hasMatch();
-            std::_Exit(kept <= 64 / 4 ? 0 : 1);
+            // Those past the bound are still read: this process among them, as it is.
+            QFile statm(QStringLiteral("/proc/self/statm"));
+            statm.open(QIODevice::ReadOnly);
+            const double resident = double(statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE));
+            const auto self = std::find_if(listed.cbegin(), listed.cend(), [](const auto& p) { return p.pid == getpid(); });
+            const bool read = listed.size() > 64 / 4 && self != listed.cend() && self->name == QStringLiteral("test_services")
+                              && std::abs(double(self->residentBytes) - resident) < 0.1 * resident;
+            std::_Exit(kept <= 64 / 4 && read ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
