@@ -594,7 +594,7 @@ QList<Process> processes(const QString& proc)
     }
     // While no process was made since the last listing (the kernel's count
     // of forks stands still), no new pid can be in the folder: its pids are
-    // those listed then, less those whose stat files no longer read, and the
+    // those listed then, less those that ended, and the
     // folder need not be listed again. A pid is only reused after a fork.
     // A count shared from a read before the last listing tells nothing of since.
     const std::optional<Forks> forks = forkReading(proc);
