@@ -761,6 +761,64 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
 
 namespace {
 std::optional<QRect> wholePixelClip(const QPainter& p);
+
+#if defined(QV_KIT_EIGHT)
+// paintWithShadowBeneath's lay of a black shadow sixteen pixels a step where
+// the processor has AVX2: the same sums in the same 16-bit lanes as its
+// eight a step. The pixels laid; the rest are left to it.
+__attribute__((target("avx2"))) int layBlackBeneathEight(QRgb* row, const uchar* shade, int n, int shadeAlpha)
+{
+    const __m256i full = _mm256_set1_epi16(255), one = _mm256_set1_epi16(1), half = _mm256_set1_epi16(0x80);
+    const __m256i alpha = _mm256_set1_epi16(short(shadeAlpha));
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        auto* at = reinterpret_cast<__m256i*>(row + x);
+        const __m256i d0 = _mm256_loadu_si256(at), d1 = _mm256_loadu_si256(at + 1);
+        // Packed within each half of the register: put back in order.
+        const __m256i alphas = _mm256_permute4x64_epi64(
+            _mm256_packs_epi32(_mm256_srli_epi32(d0, 24), _mm256_srli_epi32(d1, 24)), 0xd8);
+        const __m256i room = _mm256_sub_epi16(full, alphas);
+        __m256i a = _mm256_mullo_epi16(
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(shade + x))), alpha);
+        a = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a, _mm256_srli_epi16(a, 8)), one), 8);
+        __m256i t = _mm256_mullo_epi16(a, room);
+        t = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), half), 8);
+        const __m256i t0 = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(t));
+        const __m256i t1 = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(t, 1));
+        _mm256_storeu_si256(at, _mm256_add_epi32(d0, _mm256_slli_epi32(t0, 24)));
+        _mm256_storeu_si256(at + 1, _mm256_add_epi32(d1, _mm256_slli_epi32(t1, 24)));
+    }
+    return x;
+}
+
+// Whether any of the first pixels of `row`, eight a step, is not clear; `x`
+// set to the first pixel left to look at.
+__attribute__((target("avx2"))) bool inkEight(const QRgb* row, int n, int& x)
+{
+    __m256i ink = _mm256_setzero_si256();
+    for (x = 0; x + 8 <= n; x += 8)
+        ink = _mm256_or_si256(ink, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)));
+    return !_mm256_testz_si256(ink, ink);
+}
+
+// The alphas of `row` from `x` on, thirty-two a step, into `to` (which
+// starts at pixel `first`); the first pixel left to take.
+__attribute__((target("avx2"))) int alphasEight(const QRgb* row, int x, int end, uchar* to, int first)
+{
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    for (; x + 32 <= end; x += 32) {
+        const auto* at = reinterpret_cast<const __m256i*>(row + x);
+        const __m256i a = _mm256_packs_epi32(_mm256_srli_epi32(_mm256_loadu_si256(at), 24),
+                                             _mm256_srli_epi32(_mm256_loadu_si256(at + 1), 24));
+        const __m256i b = _mm256_packs_epi32(_mm256_srli_epi32(_mm256_loadu_si256(at + 2), 24),
+                                             _mm256_srli_epi32(_mm256_loadu_si256(at + 3), 24));
+        // Packed within each half of the register: put back in order.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + (x - first)),
+                            _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), order));
+    }
+    return x;
+}
+#endif
 } // namespace
 
 bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::function<void(QPainter&)>& paint,
@@ -815,10 +873,17 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
         return false;
     const QRect seen = source & clip;
     const QRect untouched = seen | part;
+#if defined(QV_KIT_EIGHT)
+    const bool eight = hasEightLanes();
+#endif
     for (int y = untouched.top(); y <= untouched.bottom(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(target.constScanLine(y)) + untouched.left();
         QRgb any = 0;
         int x = 0;
+#if defined(QV_KIT_EIGHT)
+        if (eight && inkEight(row, untouched.width(), x))
+            return false;
+#endif
 #if defined(__SSE2__)
         __m128i ink = _mm_setzero_si128();
         for (; x + 4 <= untouched.width(); x += 4)
@@ -847,6 +912,10 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
         const auto* row = reinterpret_cast<const QRgb*>(bits + y * stride);
         std::fill_n(to, seen.left() - source.left(), uchar(0));
         int x = seen.left();
+#if defined(QV_KIT_EIGHT)
+        if (eight)
+            x = alphasEight(row, x, seen.right() + 1, to, source.left());
+#endif
 #if defined(__SSE2__)
         for (; x + 16 <= seen.right() + 1; x += 16) {
             const auto* at16 = reinterpret_cast<const __m128i*>(row + x);
@@ -874,6 +943,10 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
         const uchar* shade = mask.constScanLine(y - shadowArea.top()) + (part.left() - shadowArea.left());
         auto* row = reinterpret_cast<QRgb*>(bits + y * stride) + part.left();
         int x = 0;
+#if defined(QV_KIT_EIGHT)
+        if (eight && black)
+            x = layBlackBeneathEight(row, shade, part.width(), qAlpha(c));
+#endif
 #if defined(__SSE2__)
         if (black) {
             // In 16-bit lanes, eight pixels a step: the level's alpha is
