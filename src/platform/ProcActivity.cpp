@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <limits>
 #include <cstdio>
@@ -40,7 +41,8 @@ bool nextField(const char*& c, const char* end, const char*& from, const char*& 
 // caller's buffer: thousands of these make a reading, so no QFile for each,
 // and the name is looked up from the open folder, not from the root. Where
 // `keep` is given, the file stays open there for the next reading.
-QByteArray readTinyAt(int folder, const char* name, char (&buffer)[1024], int* keep = nullptr)
+template <size_t N>
+QByteArrayView readTinyAt(int folder, const char* name, char (&buffer)[N], int* keep = nullptr)
 {
     const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -50,7 +52,7 @@ QByteArray readTinyAt(int folder, const char* name, char (&buffer)[1024], int* k
         *keep = fd;
     else
         ::close(fd);
-    return n > 0 ? QByteArray::fromRawData(buffer, int(n)) : QByteArray();
+    return n > 0 ? QByteArrayView(buffer, qsizetype(n)) : QByteArrayView();
 }
 
 // A whole field of decimal digits (white space around it allowed); 0 for
@@ -60,35 +62,33 @@ quint64 digits(const char* from, const char* to)
     return decimal(QByteArrayView(from, to)).value_or(0);
 }
 
-// The stat files of the machine's processes, kept open from one reading to
-// the next: read again from the start, a file costs one system call instead
-// of three. One that fails (its process ended; a new one with that pid is
-// opened afresh) is closed, and so is one whose process is no longer listed.
-// Bounded, so that the program's other files always find room.
-// With each file its process's name as last read, so that an unchanged name
-// is not decoded again. A kernel thread is followed by its run time instead
-// (its CPU clock: one system call and no file, a fraction of a stat file's
-// work): while that has grown by less than a clock tick since its stat file
-// was read its stat figures would read as the last ones, give or take the
-// tick they are counted in (its resident memory is none, always), and its
-// share would be nothing: it cannot be among the busiest shown. One that ran
-// a tick or more keeps its stat file (a bounded number): each new open and
-// close of the kernel's workers' files cost more than the reading.
+// What a reading knows of each of the machine's processes, kept from one
+// reading to the next. A process is followed by its run time (its CPU
+// clock: one system call, no file) and its resident pages (its statm file,
+// kept open: read again from the start it costs one system call, and a
+// failed read tells that the process ended, even if its pid was reused
+// since). Its stat file, the kernel's dearest (52 fields formatted, its
+// threads' times summed), is read only for a pid not known before; its name
+// only again once it ran, as only the process itself renames itself (exec,
+// or setting its name), from its comm file, kept open once it ran. A kernel
+// thread has no memory: its clock alone follows it. The kept files are
+// bounded, so that the program's other files always find room: past the
+// bound a file opens afresh each time. Without a kept statm file a pid is
+// taken to be its own while too few forks were made to bring the pids round.
 struct KeptStat {
-    int fd = -1; // none only for a kernel thread followed by its clock
+    int fd = -1;     // its statm file; none for a kernel thread
+    int commFd = -1; // its comm file, once it ran
     QByteArray comm;
     QString name;
-    bool clock = false;     // a kernel thread followed by its run time
-    bool noClock = false;   // not to be followed so again (it left the kernel's threads)
-    quint64 ranNs = 0;      // its run time when its stat file was last read
-    quint64 ownSince = 0;   // the fork count when its pid was last known to be its own
-    Process last;
-    quint64 listed = 0; // the last reading that listed its process
+    bool kernel = false;  // a kernel thread: no statm, its pid checked against the forks
+    quint64 ranNs = 0;    // its run time when its name was last read
+    quint64 ownSince = 0; // the fork count when its pid was last known to be its own
+    quint64 listed = 0;   // the last reading that listed its process
 };
 
 // A process's run time so far, all its threads (ended ones too), from its
-// CPU clock; for a kernel thread the figure its schedstat file starts with.
-// Any process's clock may be read. False once no process has that pid.
+// CPU clock: the sum that stat's user and system times split. Any
+// process's clock may be read. False once no process has that pid.
 bool runTime(int pid, quint64& ns)
 {
     // The kernel's encoding of a process's scheduler clock: ~pid << 3 | 2.
@@ -98,6 +98,61 @@ bool runTime(int pid, quint64& ns)
         return false;
     ns = quint64(t.tv_sec) * 1'000'000'000u + quint64(t.tv_nsec);
     return true;
+}
+
+// What a reading takes from a stat file: "pid (comm) state ppid …", the
+// name free to hold spaces and parentheses.
+struct StatFields {
+    QByteArrayView comm;
+    quint64 flags = 0, ticks = 0, residentPages = 0; // ticks: user + system
+};
+
+std::optional<StatFields> statFields(QByteArrayView stat)
+{
+    const void* opening = std::memchr(stat.data(), '(', size_t(stat.size()));
+    const void* closing = ::memrchr(stat.data(), ')', size_t(stat.size()));
+    if (!opening || !closing || closing < opening)
+        return std::nullopt;
+    const char* const open = static_cast<const char*>(opening);
+    const char* const close = static_cast<const char*>(closing);
+    // flags, utime, stime and rss are the 9th, 14th, 15th and 24th fields:
+    // the 7th, 12th, 13th and 22nd after the state. Found by scanning: no
+    // list of fields is made for each process.
+    const char* const end = stat.data() + stat.size();
+    const char* field = std::min(close + 2, end);
+    const char* bounds[22][2] = {};
+    int fields = 0;
+    for (const char* c = field;; ++c) {
+        if (c == end || *c == ' ') {
+            if (fields < 22) {
+                bounds[fields][0] = field;
+                bounds[fields][1] = c;
+            }
+            ++fields;
+            if (c == end || fields == 22)
+                break;
+            field = c + 1;
+        }
+    }
+    if (fields < 22)
+        return std::nullopt;
+    StatFields f;
+    f.comm = QByteArrayView(open + 1, close);
+    f.flags = digits(bounds[6][0], bounds[6][1]);
+    f.ticks = digits(bounds[11][0], bounds[11][1]) + digits(bounds[12][0], bounds[12][1]);
+    f.residentPages = digits(bounds[21][0], bounds[21][1]);
+    return f;
+}
+
+// statm's resident pages, its second field; none when it has none.
+std::optional<quint64> residentPages(QByteArrayView statm)
+{
+    const char* c = statm.data();
+    const char* const end = c + statm.size();
+    const char *from = nullptr, *to = nullptr;
+    if (!nextField(c, end, from, to) || !nextField(c, end, from, to))
+        return std::nullopt;
+    return decimal(QByteArrayView(from, to));
 }
 
 constexpr quint64 kKernelThread = 0x00200000; // PF_KTHREAD in stat's flags
@@ -138,15 +193,24 @@ std::optional<quint64> lastPidHandedOut(const QString& proc);
 struct KeptStats {
     const int maxKept = int(std::min<rlim_t>(256, openFileLimit() / 4));
     const int maxBeside = int(std::min<rlim_t>(64, openFileLimit() / 16));
-    int files = 0;  // stat files kept
-    int beside = 0; // of those, kernel threads' (followed by their clocks)
+    int files = 0;  // statm and comm files kept
+    int beside = 0; // of those, kernel threads' comm files
+    void close(KeptStat& k)
+    {
+        beside -= k.kernel && k.commFd >= 0 ? 1 : 0;
+        for (int* fd : {&k.fd, &k.commFd})
+            if (*fd >= 0) {
+                ::close(std::exchange(*fd, -1));
+                --files;
+            }
+    }
     std::mutex lock;
     quint64 reading = 0;
     qsizetype listed = 0; // the last reading's length, so that the next allocates once
     Listing listing;
     int folder = -1; // the proc folder, for a reading that does not list it
-    // pid -> open stat file (or a kernel thread's clock), kept in place from
-    // reading to reading: those a reading did not list are closed at its end.
+    // pid -> what is known of it, kept in place from reading to reading:
+    // those a reading did not list are dropped at its end.
     std::unordered_map<int, KeptStat> fds;
 };
 
@@ -204,10 +268,8 @@ std::optional<quint64> decimal(QByteArrayView field)
     for (const char* c = from; c < to; ++c) {
         if (*c < '0' || *c > '9')
             return std::nullopt;
-        const quint64 next = v * 10 + quint64(*c - '0');
-        if (next / 10 != v)
-            return std::nullopt; // overflow
-        v = next;
+        if (__builtin_mul_overflow(v, 10u, &v) || __builtin_add_overflow(v, quint64(*c - '0'), &v))
+            return std::nullopt;
     }
     return v;
 }
@@ -227,7 +289,8 @@ struct KeptFiles {
     struct File {
         QString path;
         int fd = -1;
-        std::vector<char> text; // the last read, reused by the next
+        std::vector<char> text; // the last read, reused by the next: it only grows
+        size_t held = 0;        // the length of that read
         qint64 readNs = 0;
     };
     std::mutex lock; // held through a reading: one file position a file
@@ -278,7 +341,7 @@ bool readWhole(KeptFiles::File& file)
     size_t held = 0;
     for (;;) {
         if (file.text.size() < held + kLineBuffer)
-            file.text.resize(held + kLineBuffer);
+            file.text.resize(held + kLineBuffer); // zeroed once, not each reading
         const size_t want = file.text.size() - held;
         const ssize_t n = ::pread(file.fd, file.text.data() + held, want, off_t(held));
         if (n < 0 && errno == EINTR)
@@ -291,7 +354,7 @@ bool readWhole(KeptFiles::File& file)
         if (size_t(n) < want)
             break;
     }
-    file.text.resize(held);
+    file.held = held;
     file.readNs = monotonicNs();
     return true;
 }
@@ -347,13 +410,13 @@ bool eachLineRead(const QString& path, const std::function<bool(QByteArrayView)>
             const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
             if (fd < 0)
                 return false;
-            file = kept.files.insert(kept.files.end(), KeptFiles::File{path, fd, {}, 0});
+            file = kept.files.insert(kept.files.end(), KeptFiles::File{path, fd, {}, 0, 0});
         }
         if (file != kept.files.end()) {
             const qint64 age = monotonicNs() - file->readNs;
             if ((file->readNs > 0 && age >= 0 && age < KeptFiles::kSharedNs) || readWhole(*file)) {
                 readNs = file->readNs;
-                eachLineOf(file->text.data(), file->text.size(), line);
+                eachLineOf(file->text.data(), file->held, line);
                 return true;
             }
             // Unreadable now: opened afresh below, and again next time.
@@ -410,6 +473,10 @@ bool memInfo(const QString& proc, std::span<const std::string_view> keys, std::s
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
             return true;
+        // Only the lines asked for are read further.
+        const std::string_view key(line.data(), size_t(colon));
+        if (std::find(keys.begin(), keys.end(), key) == keys.end())
+            return true;
         const char* c = line.data() + colon + 1;
         const char* const end = line.data() + line.size();
         const char *from = nullptr, *to = nullptr;
@@ -422,7 +489,6 @@ bool memInfo(const QString& proc, std::span<const std::string_view> keys, std::s
         double v = double(*figure);
         if (nextField(c, end, from, to) && QByteArrayView(from, to) == "kB")
             v *= 1024.0;
-        const std::string_view key(line.data(), size_t(colon));
         for (size_t i = 0; i < keys.size() && i < values.size(); ++i)
             if (keys[i] == key)
                 values[i] = v;
@@ -528,7 +594,7 @@ QList<Process> processes(const QString& proc)
     }
     // While no process was made since the last listing (the kernel's count
     // of forks stands still), no new pid can be in the folder: its pids are
-    // those listed then, less those whose stat files no longer read, and the
+    // those listed then, less those that ended, and the
     // folder need not be listed again. A pid is only reused after a fork.
     // A count shared from a read before the last listing tells nothing of since.
     const std::optional<Forks> forks = forkReading(proc);
@@ -544,7 +610,8 @@ QList<Process> processes(const QString& proc)
     // are the pids' plus a constant, learnt from a whole listing.
     std::optional<quint64> tailFrom;
     if (kept) {
-        const std::optional<quint64> last = lastPidHandedOut(proc);
+        // No fork since: no pid was handed out since either.
+        const std::optional<quint64> last = relist ? lastPidHandedOut(proc) : listing->lastPid;
         const std::optional<quint64> from = listing->lastPidBefore;
         if (relist && last && from && forks && listing->pidPosition && listing->lastPid && *from <= *listing->lastPid
             && *listing->lastPid <= *last && forks->count - listing->forksBefore < kForksWithoutWrap
@@ -580,154 +647,131 @@ QList<Process> processes(const QString& proc)
         list.reserve(kept->listed + 16);
     }
     char statBuffer[1024];
-    // Lists `pid` (its folder `folderName`); false when its stat file no longer reads.
-    const auto take = [&](int pid, const char* folderName) -> bool {
-        // One file a process: stat holds the resident pages too (the same
-        // count statm sums, read as the stat file reads it), and each open
-        // costs more than the reading. A kernel thread that has not run
-        // since is listed as it was.
-        QByteArray stat;
-        KeptStat* known = nullptr;
-        bool clockRead = false; // a kernel thread's run time, read before its stat
+    char smallBuffer[128];
+    const quint64 tick = tickNanoseconds();
+    // Lists `pid`; false when it ended.
+    const auto take = [&](int pid) -> bool {
+        // "pid/" and a file's name after it, made only when a file is opened.
+        char name[32];
+        const auto file = [&name, pid](const char* fileName) {
+            char* const leaf = std::to_chars(name, name + 16, pid).ptr;
+            *leaf = '/';
+            *std::copy(fileName, fileName + std::strlen(fileName), leaf + 1) = '\0';
+        };
         if (kept) {
             if (const auto open = kept->fds.find(pid); open != kept->fds.end()) {
                 KeptStat& k = open->second;
-                if (k.clock) {
-                    known = &k;
-                    known->listed = kept->reading;
-                    quint64 ranNs = 0;
-                    clockRead = runTime(pid, ranNs);
-                    // Its pid is still its own unless the pids came round since.
-                    const bool own = forks && forks->count - known->ownSince < kForksWithoutWrap;
-                    if (clockRead && own && ranNs >= known->ranNs && ranNs - known->ranNs < tickNanoseconds()) {
-                        list.append(known->last);
-                        return true;
-                    }
-                    // It ran a tick or more (or cannot tell): its stat is read below.
-                    known->ranNs = clockRead ? ranNs : 0;
-                    if (known->fd >= 0) {
-                        const ssize_t n = ::pread(known->fd, statBuffer, sizeof statBuffer, 0);
-                        if (n > 0) {
-                            stat = QByteArray::fromRawData(statBuffer, int(n));
-                        } else {
-                            ::close(std::exchange(known->fd, -1));
-                            --kept->files;
-                            --kept->beside;
+                quint64 ranNs = 0;
+                // A clock gone back is another process's.
+                bool own = runTime(pid, ranNs) && ranNs >= k.ranNs;
+                // Without a kept file (a kernel thread, or one past the
+                // bound), a pid is still its own unless the pids came round since.
+                const bool byForks = k.fd < 0;
+                if (own && byForks)
+                    own = forks && forks->count - k.ownSince < kForksWithoutWrap;
+                if (own && ranNs != k.ranNs) {
+                    // It ran, so it may have renamed itself: its name is read
+                    // after its clock, so that a later change moves the clock again.
+                    QByteArrayView comm;
+                    if (k.commFd >= 0) {
+                        const ssize_t n = ::pread(k.commFd, smallBuffer, sizeof smallBuffer, 0);
+                        comm = n > 0 ? QByteArrayView(smallBuffer, n) : QByteArrayView();
+                    } else {
+                        file("comm");
+                        const bool room = kept->files < kept->maxKept && (!k.kernel || kept->beside < kept->maxBeside);
+                        comm = readTinyAt(at, name, smallBuffer, room ? &k.commFd : nullptr);
+                        if (k.commFd >= 0) {
+                            ++kept->files;
+                            kept->beside += k.kernel ? 1 : 0;
                         }
                     }
-                } else {
-                    const ssize_t n = ::pread(k.fd, statBuffer, sizeof statBuffer, 0);
-                    if (n > 0) {
-                        stat = QByteArray::fromRawData(statBuffer, int(n));
-                        known = &k;
-                        known->listed = kept->reading;
-                    } else {
-                        ::close(k.fd);
-                        --kept->files;
-                        kept->fds.erase(open);
+                    if (comm.endsWith('\n'))
+                        comm.chop(1);
+                    own = !comm.isEmpty();
+                    if (own && k.comm != comm) {
+                        k.comm = comm.toByteArray();
+                        k.name = QString::fromUtf8(comm);
                     }
+                    k.ranNs = ranNs;
                 }
+                qint64 resident = 0;
+                if (own && !k.kernel) {
+                    // Read last: a statm file that still reads says its
+                    // process held the pid all the while.
+                    QByteArrayView statm;
+                    if (k.fd >= 0) {
+                        const ssize_t n = ::pread(k.fd, smallBuffer, sizeof smallBuffer, 0);
+                        statm = n > 0 ? QByteArrayView(smallBuffer, n) : QByteArrayView();
+                    } else {
+                        file("statm");
+                        statm = readTinyAt(at, name, smallBuffer, kept->files < kept->maxKept ? &k.fd : nullptr);
+                        kept->files += k.fd >= 0 ? 1 : 0;
+                    }
+                    const std::optional<quint64> pages = residentPages(statm);
+                    own = pages.has_value();
+                    resident = qint64(pages.value_or(0)) * pageSize();
+                }
+                if (own) {
+                    k.listed = kept->reading;
+                    if (byForks)
+                        k.ownSince = forks->count;
+                    list.append(Process{pid, k.name, ranNs / tick * tick, resident});
+                    return true;
+                }
+                // It ended, or its pid is another process's now: read afresh.
+                kept->close(k);
+                kept->fds.erase(open);
             }
         }
-        if (stat.isEmpty()) {
-            char name[32];
-            std::snprintf(name, sizeof name, "%s/stat", folderName);
-            int keep = -1;
-            const bool room = kept && kept->files < kept->maxKept;
-            const bool beside = room && known && kept->beside < kept->maxBeside;
-            stat = readTinyAt(at, name, statBuffer, (room && !known) || beside ? &keep : nullptr);
-            if (keep >= 0) {
-                ++kept->files;
-                if (known) {
-                    known->fd = keep;
-                    ++kept->beside;
-                } else {
-                    known = &kept->fds[pid];
-                    known->fd = keep;
-                    known->listed = kept->reading;
-                }
-            }
-        }
-        if (stat.isEmpty()) {
-            if (known)
-                kept->fds.erase(pid); // a kernel thread that ended
+        // Its clock before its stat, so that a name changed after the stat
+        // was read moves the clock past what is kept.
+        quint64 ranNs = 0;
+        const bool clock = kept && runTime(pid, ranNs);
+        file("stat");
+        const QByteArrayView stat = readTinyAt(at, name, statBuffer);
+        if (stat.isEmpty())
             return false;
-        }
-        // "pid (comm) state ppid …": the name may hold spaces and parentheses.
-        const void* opening = std::memchr(stat.constData(), '(', size_t(stat.size()));
-        const void* closing = ::memrchr(stat.constData(), ')', size_t(stat.size()));
-        if (!opening || !closing || closing < opening)
-            return true;
-        const int open = int(static_cast<const char*>(opening) - stat.constData());
-        const int close = int(static_cast<const char*>(closing) - stat.constData());
-        // utime and stime are the 14th and 15th fields, rss the 24th: 12th,
-        // 13th and 22nd after the state. Found by scanning: no list of
-        // fields is made for each process.
-        const char* const end = stat.constData() + stat.size();
-        const char* field = std::min(stat.constData() + close + 2, end);
-        const char* bounds[22][2] = {};
-        int fields = 0;
-        for (const char* c = field;; ++c) {
-            if (c == end || *c == ' ') {
-                if (fields < 22) {
-                    bounds[fields][0] = field;
-                    bounds[fields][1] = c;
-                }
-                ++fields;
-                if (c == end || fields == 22)
-                    break;
-                field = c + 1;
-            }
-        }
-        if (fields < 22)
+        const std::optional<StatFields> fields = statFields(stat);
+        if (!fields)
             return true;
         Process p;
         p.pid = pid;
-        const QByteArrayView comm(stat.constData() + open + 1, close - open - 1);
-        if (!known) {
-            p.name = QString::fromUtf8(comm);
-        } else {
-            if (known->comm != comm) {
-                known->comm = comm.toByteArray();
-                known->name = QString::fromUtf8(comm);
-            }
-            p.name = known->name;
-        }
-        const quint64 ticks = digits(bounds[11][0], bounds[11][1]) + digits(bounds[12][0], bounds[12][1]);
-        p.cpuNanoseconds = ticks * tickNanoseconds();
-        p.residentBytes = qint64(digits(bounds[21][0], bounds[21][1])) * pageSize();
-        list.append(p);
-        if (!known)
-            return true;
-        known->last = p;
-        // Flags are the 7th field after the state.
-        const bool kernelThread = (digits(bounds[6][0], bounds[6][1]) & kKernelThread) && p.residentBytes == 0;
-        if (known->clock && (!kernelThread || !clockRead)) {
-            // No longer a kernel thread (a helper that ran a program), or its
-            // clock does not read: its stat file is read each time again.
-            known->clock = false;
-            known->noClock = true;
-            if (known->fd < 0) {
-                kept->fds.erase(pid);
-                return true;
-            }
-            --kept->beside;
-        } else if (known->clock) {
-            known->ownSince = forks ? forks->count : 0;
-        } else if (!known->noClock && kernelThread) {
-            quint64 ranNs = 0;
-            // Read after the stat: a run between the two is counted at the stat's next reading.
-            if (runTime(pid, ranNs)) {
-                // Its stat file is opened again once it has run.
-                ::close(std::exchange(known->fd, -1));
-                --kept->files;
-                known->clock = true;
-                known->ranNs = ranNs;
-                known->ownSince = forks ? forks->count : 0;
+        p.name = QString::fromUtf8(fields->comm);
+        p.cpuNanoseconds = fields->ticks * tick;
+        p.residentBytes = qint64(fields->residentPages) * pageSize();
+        const bool kernelThread = (fields->flags & kKernelThread) && fields->residentPages == 0;
+        int keep = -1;
+        if (!kernelThread) {
+            // statm's resident count is the kernel's exact one (stat's an
+            // estimate of it on a machine of many processors); a folder
+            // without statm files (a test's) gives stat's.
+            file("statm");
+            const bool room = kept && clock && kept->files < kept->maxKept;
+            const QByteArrayView statm = readTinyAt(at, name, smallBuffer, room ? &keep : nullptr);
+            if (const std::optional<quint64> pages = residentPages(statm)) {
+                p.residentBytes = qint64(*pages) * pageSize();
             } else {
-                known->noClock = true;
+                if (keep >= 0)
+                    ::close(std::exchange(keep, -1));
+                if (kept && statm.isEmpty())
+                    return false; // it ended meanwhile
             }
         }
+        if (clock) {
+            p.cpuNanoseconds = ranNs / tick * tick;
+            {
+                KeptStat& k = kept->fds[pid];
+                k.fd = keep;
+                k.comm = fields->comm.toByteArray();
+                k.name = p.name;
+                k.kernel = kernelThread;
+                k.ranNs = ranNs;
+                k.ownSince = forks ? forks->count : 0;
+                k.listed = kept->reading;
+                kept->files += keep >= 0 ? 1 : 0;
+            }
+        }
+        list.append(p);
         return true;
     };
     if (folder) {
@@ -735,9 +779,7 @@ QList<Process> processes(const QString& proc)
             for (const int pid : listing->pids) {
                 if (quint64(pid) > *tailFrom)
                     continue;
-                char folderName[16];
-                std::snprintf(folderName, sizeof folderName, "%d", pid);
-                if (take(pid, folderName))
+                if (take(pid))
                     pids.push_back(pid);
             }
             ::seekdir(folder, *listing->pidPosition + long(*tailFrom) + 1);
@@ -763,7 +805,7 @@ QList<Process> processes(const QString& proc)
             }
             before = pid;
             beforeNext = entry->d_off;
-            if (take(pid, entry->d_name))
+            if (take(pid))
                 pids.push_back(pid);
         }
         ::closedir(folder);
@@ -773,9 +815,7 @@ QList<Process> processes(const QString& proc)
             listing->pidPosition.reset();
     } else {
         for (const int pid : listing->pids) {
-            char folderName[16];
-            std::snprintf(folderName, sizeof folderName, "%d", pid);
-            if (take(pid, folderName))
+            if (take(pid))
                 pids.push_back(pid);
         }
     }
@@ -785,17 +825,14 @@ QList<Process> processes(const QString& proc)
     if (kept) {
         kept->listed = list.size();
         // Those not listed: their processes ended.
-        std::erase_if(kept->fds, [&](const auto& entry) {
-            const KeptStat& file = entry.second;
-            if (file.listed == kept->reading)
-                return false;
-            if (file.fd >= 0) {
-                ::close(file.fd);
-                --kept->files;
-                kept->beside -= file.clock ? 1 : 0;
+        for (auto entry = kept->fds.begin(); entry != kept->fds.end();) {
+            if (entry->second.listed == kept->reading) {
+                ++entry;
+                continue;
             }
-            return true;
-        });
+            kept->close(entry->second);
+            entry = kept->fds.erase(entry);
+        }
     }
     return list;
 }

@@ -34,7 +34,7 @@ std::optional<quint64> decimal(QByteArrayView field);
 // The figures of /proc/meminfo named by `keys` ("MemTotal", "AnonPages", …),
 // in bytes, into `values` in the same order; a key the file does not hold
 // leaves its value as it was (the last line wins over an earlier one). False
-// when the file holds no figure at all.
+// when the file holds none of them.
 bool memInfo(const QString& proc, std::span<const std::string_view> keys, std::span<double> values);
 
 // /proc/pressure/memory: the avg10 of its "some" and "full" lines.
@@ -50,7 +50,9 @@ struct Process {
     qint64 residentBytes = 0;
 };
 // Every process whose stat can be read; one that ended meanwhile is
-// skipped.
+// skipped. Of the machine's own folder (not a test's), the run time is the
+// process's CPU clock cut to whole clock ticks, and the resident pages are
+// statm's (the kernel's exact count) where it has them.
 QList<Process> processes(const QString& proc);
 
 // The forks (processes and threads made) since boot, from the folder's stat.

@@ -12,9 +12,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -115,6 +117,36 @@ TEST(ActivitySampler, ProcessesMergeAndReuse)
     EXPECT_EQ(second.byMemory.size(), 2);
 }
 
+// Of many processes, each list holds the six largest, largest first: by
+// processor only those that ran, by memory every one.
+TEST(ActivitySampler, ListsHoldTheSixLargestInOrder)
+{
+    ProcTree proc;
+    proc.cores({});
+    // name, ticks used in the two seconds, resident pages
+    const QList<std::tuple<QByteArray, quint64, quint64>> table = {
+        {"a", 0, 50}, {"b", 30, 90}, {"c", 5, 10}, {"d", 0, 80}, {"e", 70, 20}, {"f", 10, 60},
+        {"g", 0, 30}, {"h", 40, 40}, {"i", 20, 70}, {"j", 60, 5}, {"k", 1, 1},
+    };
+    for (int i = 0; i < table.size(); ++i)
+        proc.process(100 + i, std::get<0>(table[i]), 1000, 0, std::get<2>(table[i]));
+    ActivitySampler sampler(proc.path());
+    sampler.sample(t0);
+    for (int i = 0; i < table.size(); ++i)
+        proc.process(100 + i, std::get<0>(table[i]), 1000 + std::get<1>(table[i]), 0, std::get<2>(table[i]));
+    const ActivitySnapshot s = sampler.sample(t0.addSecs(2));
+    const auto names = [](const QList<ActivityProcess>& list) {
+        QByteArray all;
+        for (const ActivityProcess& p : list)
+            all += p.name.toLatin1();
+        return all;
+    };
+    EXPECT_EQ(names(s.byCPU), "ejhbif");
+    EXPECT_EQ(names(s.byMemory), "bdifah");
+    ASSERT_FALSE(s.byCPU.isEmpty());
+    EXPECT_NEAR(s.byCPU[0].cpu, 70.0 / double(sysconf(_SC_CLK_TCK)) / 2.0, 1e-9);
+}
+
 // Stat lines the field scan must take apart as the kernel means them.
 TEST(ActivitySampler, StatLinesAreReadFieldByField)
 {
@@ -124,6 +156,7 @@ TEST(ActivitySampler, StatLinesAreReadFieldByField)
         int pid;
         QByteArray stat;
         std::optional<std::pair<quint64, qint64>> read; // ticks, resident pages; none: skipped
+        QByteArray statm = {}; // none: no statm file
     };
     const Case cases[] = {
         {20, "20 (a) (b c) S 1 1 1 0 -1 4194560 1 0 0 0 3 4" + tail, std::pair<quint64, qint64>{7, 7}},
@@ -132,9 +165,16 @@ TEST(ActivitySampler, StatLinesAreReadFieldByField)
         {23, "23 (last) S 1 1 1 0 -1 4194560 1 0 0 0 3 4 0 0 20 0 1 0 1 409600 9\n", std::pair<quint64, qint64>{7, 9}},
         {24, "24 (none", std::nullopt},
         {25, "25 (end)", std::nullopt},
+        // statm's resident count (its second field) wins over stat's; a statm without one leaves stat's.
+        {26, "26 (exact) S 1 1 1 0 -1 4194560 1 0 0 0 3 4" + tail, std::pair<quint64, qint64>{7, 11}, "100 11 3 1 0 50 0\n"},
+        {27, "27 (odd statm) S 1 1 1 0 -1 4194560 1 0 0 0 3 4" + tail, std::pair<quint64, qint64>{7, 7}, "100 x 3\n"},
+        {28, "28 (one field) S 1 1 1 0 -1 4194560 1 0 0 0 3 4" + tail, std::pair<quint64, qint64>{7, 7}, "100\n"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         proc.write(QString::number(c.pid) + QStringLiteral("/stat"), c.stat);
+        if (!c.statm.isEmpty())
+            proc.write(QString::number(c.pid) + QStringLiteral("/statm"), c.statm);
+    }
     const QList<platform::ProcActivity::Process> listed = platform::ProcActivity::processes(proc.path());
     const quint64 tick = 1000000000ULL / quint64(sysconf(_SC_CLK_TCK));
     for (const Case& c : cases) {
@@ -179,10 +219,88 @@ TEST(ActivitySampler, ThisProcessReadsAsTheKernelCountsIt)
     EXPECT_EQ(nameNow(), QStringLiteral("test_services").left(15));
 }
 
-// A kernel thread that has not run since the reading before is listed from
-// its schedstat file with the figures its stat file gave: every process reads
-// between a reading before and a fresh one of every stat file (a folder linked
-// to /proc is read keeping nothing), and a name stays as the stat file has it.
+// Between readings an idle process's resident count may change (its shared
+// pages taken from it by another process) and a process may run a program
+// of another name: a reading shows both as they are now.
+TEST(ActivitySampler, IdleAndRenamedProcessesReadAsTheyAreNow)
+{
+    using platform::ProcActivity::Process;
+    const auto find = [](qint32 pid) -> std::optional<Process> {
+        for (const Process& p : platform::ProcActivity::processes(QStringLiteral("/proc")))
+            if (p.pid == pid)
+                return p;
+        return std::nullopt;
+    };
+    const auto runNs = [](pid_t pid) {
+        timespec t = {};
+        ::clock_gettime(clockid_t((~quint32(pid) << 3) | 2u), &t);
+        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    // A child with 32 MB of shared pages in place, then asleep on a pipe
+    // until told to run `sleep`.
+    constexpr size_t size = 32 << 20;
+    const int memory = ::memfd_create("activity-test", 0);
+    ASSERT_GE(memory, 0);
+    ASSERT_EQ(::ftruncate(memory, off_t(size)), 0);
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char* pages = static_cast<char*>(::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, memory, 0));
+        if (pages == MAP_FAILED)
+            ::_exit(1);
+        for (size_t at = 0; at < size; at += 4096)
+            pages[at] = 1;
+        char c = 0;
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(go[0], &c, 1);
+        ::execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
+        ::_exit(1);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    QThread::msleep(20); // asleep on its pipe by now
+    const std::optional<Process> full = find(child);
+    ASSERT_TRUE(full);
+    EXPECT_GE(full->residentBytes, qint64(size));
+    EXPECT_EQ(full->name, QStringLiteral("test_services").left(15));
+    const qint64 ranBefore = runNs(child);
+    ASSERT_EQ(::ftruncate(memory, 0), 0); // its pages leave its memory without it running
+    const std::optional<Process> emptied = find(child);
+    ASSERT_TRUE(emptied);
+    EXPECT_EQ(runNs(child), ranBefore) << "it did not run";
+    EXPECT_LE(emptied->residentBytes, full->residentBytes - qint64(size) + (1 << 20));
+    EXPECT_EQ(emptied->name, full->name);
+    ASSERT_EQ(::write(go[1], &c, 1), 1);
+    QElapsedTimer waited;
+    waited.start();
+    std::optional<Process> renamed;
+    do {
+        QThread::msleep(10);
+        renamed = find(child);
+    } while (renamed && renamed->name != QStringLiteral("sleep") && waited.elapsed() < 5000);
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->name, QStringLiteral("sleep"));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_FALSE(find(child));
+    ::close(memory);
+    ::close(ready[0]);
+    ::close(go[1]);
+}
+
+// The kernel's processes read from what is kept (run times from their
+// clocks, resident pages from kept statm files, names read again once they
+// ran) hold what a reading of every stat file gives (a folder linked to
+// /proc is read keeping nothing): the same pids in the same order, each
+// name and resident count as both readings around it agree on, and a run
+// time between theirs (stat splits the clock's sum into user and system
+// time, each cut to whole ticks: the sum of the cut parts is a tick short
+// at most).
 TEST(ActivitySampler, ProcessesListedFromKeptFilesReadAsTheirStatFiles)
 {
     using platform::ProcActivity::Process;
@@ -195,26 +313,41 @@ TEST(ActivitySampler, ProcessesListedFromKeptFilesReadAsTheirStatFiles)
             table.insert(p.pid, p);
         return table;
     };
-    // A live process may exec between readings and change its name, so a
-    // differing name is only a fault when every attempt shows it.
+    const quint64 tick = 1000000000ULL / quint64(sysconf(_SC_CLK_TCK));
+    // A short-lived process may come or go between readings, so a fault is
+    // only one when every attempt shows one.
     QStringList faults;
     int compared = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         faults.clear();
         compared = 0;
-        const auto first = byPid(platform::ProcActivity::processes(QStringLiteral("/proc")));
+        platform::ProcActivity::processes(QStringLiteral("/proc")); // known from a reading before
+        const QList<Process> beforeList = platform::ProcActivity::processes(fresh);
         const QList<Process> kept = platform::ProcActivity::processes(QStringLiteral("/proc"));
-        const auto after = byPid(platform::ProcActivity::processes(fresh));
+        const QList<Process> afterList = platform::ProcActivity::processes(fresh);
+        const auto first = byPid(beforeList), after = byPid(afterList);
+        QList<qint32> keptOrder, freshOrder;
+        for (const Process& p : kept)
+            if (first.contains(p.pid) && after.contains(p.pid))
+                keptOrder << p.pid;
+        for (const Process& p : afterList)
+            if (first.contains(p.pid) && byPid(kept).contains(p.pid))
+                freshOrder << p.pid;
+        if (keptOrder != freshOrder)
+            faults << QStringLiteral("another order");
         for (const Process& p : kept) {
             const auto before = first.constFind(p.pid), now = after.constFind(p.pid);
             if (before == first.cend() || now == after.cend())
                 continue;
             ++compared;
             const QString pid = QString::number(p.pid);
-            if (before->cpuNanoseconds > p.cpuNanoseconds || p.cpuNanoseconds > now->cpuNanoseconds)
-                faults << pid + QStringLiteral(": time went back");
-            // Names of the kernel's workers carry what they work on.
-            if (before->name == now->name && p.cpuNanoseconds == now->cpuNanoseconds && p.name != now->name)
+            if (p.cpuNanoseconds % tick != 0)
+                faults << pid + QStringLiteral(": not whole ticks");
+            if (before->cpuNanoseconds > p.cpuNanoseconds || p.cpuNanoseconds > now->cpuNanoseconds + tick)
+                faults << pid + QStringLiteral(": time ") + QString::number(p.cpuNanoseconds / tick) + QStringLiteral(" outside ")
+                              + QString::number(before->cpuNanoseconds / tick) + QStringLiteral("…")
+                              + QString::number(now->cpuNanoseconds / tick);
+            if (before->name == now->name && p.name != now->name)
                 faults << pid + QStringLiteral(": name ") + p.name + QStringLiteral(" against ") + now->name;
             if (before->residentBytes == now->residentBytes && p.residentBytes != now->residentBytes)
                 faults << pid + QStringLiteral(": resident bytes");
@@ -223,12 +356,12 @@ TEST(ActivitySampler, ProcessesListedFromKeptFilesReadAsTheirStatFiles)
             break;
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
-    EXPECT_GT(compared, 0);
+    EXPECT_GT(compared, 10);
 }
 
 // Kernel threads are followed by their run time, not by files: after a few
-// readings no schedstat file is open and the stat files kept for kernel
-// threads stay within their share, while every kernel thread a fresh
+// readings the files kept for them (names read again once they ran) stay
+// within their share, while every kernel thread a fresh
 // listing holds is still listed, with no memory.
 TEST(ActivitySampler, KernelThreadsAreListedWithoutAFileEach)
 {
@@ -263,22 +396,16 @@ TEST(ActivitySampler, KernelThreadsAreListedWithoutAFileEach)
     if (threads == 0)
         GTEST_SKIP() << "no kernel threads to be seen here";
     EXPECT_LE(missing, threads / 10);
-    int schedstats = 0, threadStats = 0;
-    const QRegularExpression file(QStringLiteral("^/proc/(\\d+)/(sched)?stat$"));
+    int threadFiles = 0;
+    const QRegularExpression file(QStringLiteral("^/proc/(\\d+)/"));
     for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System)) {
         const QRegularExpressionMatch m = file.match(fd.symLinkTarget());
-        if (!m.hasMatch())
-            continue;
-        if (m.capturedLength(2) > 0)
-            ++schedstats;
-        else if (kernelThread(m.captured(1).toInt()))
-            ++threadStats;
+        threadFiles += m.hasMatch() && kernelThread(m.captured(1).toInt()) ? 1 : 0;
     }
-    EXPECT_EQ(schedstats, 0);
-    EXPECT_LE(threadStats, 64);
+    EXPECT_LE(threadFiles, 64);
 }
 
-// The kernel's stat files stay open between readings: a process that ends
+// The kernel's statm files stay open between readings: a process that ends
 // is no longer listed, one that starts is, and no file is left open for
 // either.
 TEST(ActivitySampler, ReadingsOfTheKernelsProcessesFollowThemAndLeaveNoFileBehind)
@@ -287,12 +414,12 @@ TEST(ActivitySampler, ReadingsOfTheKernelsProcessesFollowThemAndLeaveNoFileBehin
         const QList<platform::ProcActivity::Process> all = platform::ProcActivity::processes(QStringLiteral("/proc"));
         return std::any_of(all.cbegin(), all.cend(), [&](const auto& p) { return p.pid == pid; });
     };
-    // How many of this process's open files are a stat file of `pid`.
+    // How many of this process's open files are files of `pid`.
     const auto statsOpen = [](qint64 pid) {
-        const QString stat = QStringLiteral("/proc/%1/stat").arg(pid);
+        const QString folder = QStringLiteral("/proc/%1/").arg(pid);
         int n = 0;
         for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
-            n += fd.symLinkTarget() == stat ? 1 : 0;
+            n += fd.symLinkTarget().startsWith(folder) ? 1 : 0;
         return n;
     };
     QProcess child;
@@ -301,7 +428,7 @@ TEST(ActivitySampler, ReadingsOfTheKernelsProcessesFollowThemAndLeaveNoFileBehin
     const qint64 pid = child.processId();
     EXPECT_TRUE(listed(pid));
     EXPECT_TRUE(listed(pid));
-    EXPECT_LE(statsOpen(pid), 1);
+    EXPECT_LE(statsOpen(pid), 2); // its statm, and its comm once it ran
     child.kill();
     child.waitForFinished();
     EXPECT_FALSE(listed(pid));
@@ -477,7 +604,7 @@ TEST(ActivitySampler, ReadingsAmidForksHoldWhatAWholeListingHolds)
         end(c);
 }
 
-// However low the open-file limit is set, the stat files kept open between
+// However low the open-file limit is set, the files kept open between
 // readings take a small share of it (run in a process of its own, whose
 // kept files start from none).
 TEST(ActivitySampler, KeptStatFilesStayFarBelowTheOpenFileLimit)
@@ -489,12 +616,20 @@ TEST(ActivitySampler, KeptStatFilesStayFarBelowTheOpenFileLimit)
             ::getrlimit(RLIMIT_NOFILE, &limit);
             limit.rlim_cur = 64;
             ::setrlimit(RLIMIT_NOFILE, &limit);
+            QList<platform::ProcActivity::Process> listed;
             for (int i = 0; i < 3; ++i)
-                platform::ProcActivity::processes(QStringLiteral("/proc"));
+                listed = platform::ProcActivity::processes(QStringLiteral("/proc"));
             int kept = 0;
             for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
-                kept += QRegularExpression(QStringLiteral("^/proc/\\d+/(sched)?stat$")).match(fd.symLinkTarget()).hasMatch();
-            std::_Exit(kept <= 64 / 4 + 64 / 16 ? 0 : 1);
+                kept += QRegularExpression(QStringLiteral("^/proc/\\d+/")).match(fd.symLinkTarget()).hasMatch();
+            // Those past the bound are still read: this process among them, as it is.
+            QFile statm(QStringLiteral("/proc/self/statm"));
+            statm.open(QIODevice::ReadOnly);
+            const double resident = double(statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE));
+            const auto self = std::find_if(listed.cbegin(), listed.cend(), [](const auto& p) { return p.pid == getpid(); });
+            const bool read = listed.size() > 64 / 4 && self != listed.cend() && self->name == QStringLiteral("test_services")
+                              && std::abs(double(self->residentBytes) - resident) < 0.1 * resident;
+            std::_Exit(kept <= 64 / 4 && read ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
@@ -560,6 +695,8 @@ TEST(ActivitySampler, KernelFilesReadWithoutCopiesAsBeforeLineByLine)
     EXPECT_EQ(values[4], -1.0);
     proc.write("meminfo", "nothing here\n");
     EXPECT_FALSE(platform::ProcActivity::memInfo(proc.path(), keys, values));
+    proc.write("meminfo", "Other: 5 kB\n");
+    EXPECT_FALSE(platform::ProcActivity::memInfo(proc.path(), keys, values)) << "none of the figures asked for";
 
     struct Case {
         QByteArray text;

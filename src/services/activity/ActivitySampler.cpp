@@ -147,26 +147,62 @@ void ActivitySampler::readMemory(ActivitySnapshot& s) const
                               std::isnan(m[available]) ? -1.0 : m[available], s.memTotal);
 }
 
+namespace {
+
+// The first `count` of `list` as a stable sort by `key`, largest first, would
+// give them, without sorting the whole list.
+template <typename Key>
+QList<ActivityProcess> largest(const QList<ActivityProcess>& list, qsizetype count, Key key, bool positiveOnly)
+{
+    QList<const ActivityProcess*> top;
+    top.reserve(count + 1);
+    for (const ActivityProcess& p : list) {
+        if (positiveOnly && !(key(p) > 0))
+            continue;
+        // After every one it does not exceed: an equal one listed before stays ahead.
+        qsizetype at = top.size();
+        while (at > 0 && key(*top[at - 1]) < key(p))
+            --at;
+        if (at < count) {
+            top.insert(at, &p);
+            if (top.size() > count)
+                top.removeLast();
+        }
+    }
+    QList<ActivityProcess> result;
+    result.reserve(top.size());
+    for (const ActivityProcess* p : top)
+        result.append(*p);
+    return result;
+}
+
+} // namespace
+
 void ActivitySampler::readProcesses(ActivitySnapshot& s, const QDateTime& now)
 {
     const QList<Proc::Process> listed = Proc::processes(m_proc);
     if (listed.isEmpty())
         return;
     const double since = m_previousProgramsAt.isValid() ? double(m_previousProgramsAt.msecsTo(now)) / 1000.0 : 0.0;
-    QHash<qint32, quint64> times;
-    times.reserve(listed.size());
+    // Run times by pid, sorted: the listing comes in pid order from the
+    // kernel, so the lookups walk the reading before's list once.
+    std::vector<std::pair<qint32, quint64>> times;
+    times.reserve(size_t(listed.size()));
     // Sized for every process at once: a reading grows nothing.
     QList<ActivityProcess> merged;
     merged.reserve(listed.size());
     QHash<QString, qsizetype> byName;
     byName.reserve(listed.size());
+    auto hint = m_previousProc.cbegin();
     for (const Proc::Process& p : listed) {
-        times.insert(p.pid, p.cpuNanoseconds);
+        times.emplace_back(p.pid, p.cpuNanoseconds);
+        if (hint == m_previousProc.cend() || hint->first > p.pid)
+            hint = m_previousProc.cbegin();
+        hint = std::lower_bound(hint, m_previousProc.cend(), p.pid, [](const auto& e, qint32 pid) { return e.first < pid; });
         double cpu = 0;
-        const auto before = m_previousProc.constFind(p.pid);
         // A reused pid whose time is below the old one's reads 0, never huge.
-        if (since > 0 && before != m_previousProc.cend() && p.cpuNanoseconds >= *before)
-            cpu = double(p.cpuNanoseconds - *before) / (since * 1e9);
+        if (since > 0 && hint != m_previousProc.cend() && hint->first == p.pid && p.cpuNanoseconds >= hint->second)
+            cpu = double(p.cpuNanoseconds - hint->second) / (since * 1e9);
         if (p.name.isEmpty())
             continue;
         const auto at = byName.constFind(p.name);
@@ -180,15 +216,11 @@ void ActivitySampler::readProcesses(ActivitySnapshot& s, const QDateTime& now)
             m.memory += p.residentBytes;
         }
     }
+    if (!std::is_sorted(times.begin(), times.end()))
+        std::sort(times.begin(), times.end());
     m_previousProc = std::move(times);
-    QList<ActivityProcess> busy;
-    for (const ActivityProcess& p : merged)
-        if (p.cpu > 0)
-            busy.append(p);
-    std::stable_sort(busy.begin(), busy.end(), [](const auto& a, const auto& b) { return a.cpu > b.cpu; });
-    s.byCPU = busy.mid(0, 6);
-    std::stable_sort(merged.begin(), merged.end(), [](const auto& a, const auto& b) { return a.memory > b.memory; });
-    s.byMemory = merged.mid(0, 6);
+    s.byCPU = largest(merged, 6, [](const ActivityProcess& p) { return p.cpu; }, true);
+    s.byMemory = largest(merged, 6, [](const ActivityProcess& p) { return p.memory; }, false);
 }
 
 } // namespace qv

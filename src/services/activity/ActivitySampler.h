@@ -29,7 +29,7 @@ private:
 
     QString m_proc;
     std::vector<quint32> m_previousTicks;
-    QHash<qint32, quint64> m_previousProc;
+    std::vector<std::pair<qint32, quint64>> m_previousProc; // run times by pid, in pid order
     QDateTime m_previousAt;
     QDateTime m_previousProgramsAt;
 };
