@@ -17,6 +17,7 @@ out="$(realpath "$out")"
 export QV_XVFB_SCREEN="${QV_XVFB_SCREEN:-2560x1440x24}"
 source "$here/../tests/x11/session.sh"
 source "$here/built-kinds.sh"
+source "$here/callgrind-window.sh"
 warm="${WARM:-40}"
 programs=("$build/src/app/quorvane")
 [[ -n "${BASELINE:-}" ]] && programs=("$BASELINE" "${programs[@]}")
@@ -43,15 +44,8 @@ for program in "${programs[@]}"; do
     wait_app_windows "$app_pid" >/dev/null
     sleep "$warm"
     shown=$(app_windows "$app_pid" | grep -c . || true)
-    callgrind_control -i on "$app_pid" >/dev/null
-    sleep "$span"
-    callgrind_control -d "$app_pid" >/dev/null
-    sleep 2
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
+    count_window "$app_pid" 0 "$span" "$file"
     unset 'pids[-1]'
-    dump="$file.1" # the counted window; the file without a number holds the shutdown
-    ir=$(awk '/^summary:/ {print $2}' "$dump")
-    printf 'busy %s tiles=%d windows=%d instructions_per_s=%d load=%s %s\n' "$tag" "$tiles" "$shown" "$((ir / span))" \
-        "$(cut -d' ' -f1 /proc/loadavg)" "$dump"
+    printf 'busy %s tiles=%d windows=%d instructions_per_s=%d load=%s %s\n' "$tag" "$tiles" "$shown" "$window_per_s" \
+        "$(cut -d' ' -f1 /proc/loadavg)" "$file.1"
 done

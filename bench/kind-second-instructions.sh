@@ -16,6 +16,7 @@ grid="$build/tests/desktop/desktop_starter_grid"
 mkdir -p "$out"
 source "$here/../tests/x11/session.sh"
 source "$here/../tests/x11/one-tile.sh"
+source "$here/callgrind-window.sh"
 warm="${WARM:-25}"
 programs=("$build/src/app/quorvane")
 [[ -n "${BASELINE:-}" ]] && programs=("$BASELINE" "${programs[@]}")
@@ -45,16 +46,8 @@ PY
         app="$wrapper"
         start_on_desk
         app_pid="${pids[-1]}"
-        sleep "$warm"
-        callgrind_control -i on "$app_pid" >/dev/null
-        sleep "$span"
-        callgrind_control -d "$app_pid" >/dev/null
-        sleep 2
-        kill "$app_pid" 2>/dev/null || true
-        wait "$app_pid" 2>/dev/null || true
+        count_window "$app_pid" "$warm" "$span" "$file"
         unset 'pids[-1]'
-        dump="$file.1" # the counted window; the file without a number holds the shutdown
-        ir=$(awk '/^summary:/ {print $2}' "$dump")
-        printf '%s %s %s instructions_per_s=%d %s\n' "$kind" "$size" "$tag" "$((ir / span))" "$dump"
+        printf '%s %s %s instructions_per_s=%d %s\n' "$kind" "$size" "$tag" "$window_per_s" "$file.1"
     done
 done

@@ -658,6 +658,18 @@ QList<Process> processes(const QString& proc)
             *leaf = '/';
             *std::copy(fileName, fileName + std::strlen(fileName), leaf + 1) = '\0';
         };
+        // A small file through its kept descriptor, else opened afresh and
+        // kept in `fd` where there is room; true when it was kept just now.
+        const auto readSmall = [&](int& fd, const char* fileName, bool room, QByteArrayView& out) -> bool {
+            if (fd >= 0) {
+                const ssize_t n = ::pread(fd, smallBuffer, sizeof smallBuffer, 0);
+                out = n > 0 ? QByteArrayView(smallBuffer, n) : QByteArrayView();
+                return false;
+            }
+            file(fileName);
+            out = readTinyAt(at, name, smallBuffer, room ? &fd : nullptr);
+            return fd >= 0;
+        };
         if (kept) {
             if (const auto open = kept->fds.find(pid); open != kept->fds.end()) {
                 KeptStat& k = open->second;
@@ -673,17 +685,10 @@ QList<Process> processes(const QString& proc)
                     // It ran, so it may have renamed itself: its name is read
                     // after its clock, so that a later change moves the clock again.
                     QByteArrayView comm;
-                    if (k.commFd >= 0) {
-                        const ssize_t n = ::pread(k.commFd, smallBuffer, sizeof smallBuffer, 0);
-                        comm = n > 0 ? QByteArrayView(smallBuffer, n) : QByteArrayView();
-                    } else {
-                        file("comm");
-                        const bool room = kept->files < kept->maxKept && (!k.kernel || kept->beside < kept->maxBeside);
-                        comm = readTinyAt(at, name, smallBuffer, room ? &k.commFd : nullptr);
-                        if (k.commFd >= 0) {
-                            ++kept->files;
-                            kept->beside += k.kernel ? 1 : 0;
-                        }
+                    const bool room = kept->files < kept->maxKept && (!k.kernel || kept->beside < kept->maxBeside);
+                    if (readSmall(k.commFd, "comm", room, comm)) {
+                        ++kept->files;
+                        kept->beside += k.kernel ? 1 : 0;
                     }
                     if (comm.endsWith('\n'))
                         comm.chop(1);
@@ -699,14 +704,8 @@ QList<Process> processes(const QString& proc)
                     // Read last: a statm file that still reads says its
                     // process held the pid all the while.
                     QByteArrayView statm;
-                    if (k.fd >= 0) {
-                        const ssize_t n = ::pread(k.fd, smallBuffer, sizeof smallBuffer, 0);
-                        statm = n > 0 ? QByteArrayView(smallBuffer, n) : QByteArrayView();
-                    } else {
-                        file("statm");
-                        statm = readTinyAt(at, name, smallBuffer, kept->files < kept->maxKept ? &k.fd : nullptr);
-                        kept->files += k.fd >= 0 ? 1 : 0;
-                    }
+                    if (readSmall(k.fd, "statm", kept->files < kept->maxKept, statm))
+                        ++kept->files;
                     const std::optional<quint64> pages = residentPages(statm);
                     own = pages.has_value();
                     resident = qint64(pages.value_or(0)) * pageSize();
