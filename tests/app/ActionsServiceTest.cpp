@@ -76,7 +76,7 @@ const QString kInvalid = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"
 TEST(ActionsService, RefusesBadArgumentsBeforeAnythingRuns)
 {
     if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "no session bus";
+        FAIL() << "no session bus";
     Served s;
     const std::vector<std::pair<QString, QVariantList>> refused = {
         {"StartTimer", {0}},
@@ -100,7 +100,7 @@ TEST(ActionsService, RefusesBadArgumentsBeforeAnythingRuns)
 TEST(ActionsService, WaitsForReadinessThenAnswersWithTheActionsOutcome)
 {
     if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "no session bus";
+        FAIL() << "no session bus";
     Served s;
     // Not ready: no theme yet.
     QDBusMessage reply = s.call("StartTimer", {25});
@@ -132,7 +132,7 @@ TEST(ActionsService, WaitsForReadinessThenAnswersWithTheActionsOutcome)
 TEST(ActionsService, AnActionWaitingForTheHandOverRunsWhenItComes)
 {
     if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "no session bus";
+        FAIL() << "no session bus";
     Served s;
     // A wait far longer than the test: only the hand-over can end it.
     s.service->readyWaitSeconds = 60;
@@ -154,7 +154,7 @@ TEST(ActionsService, AnActionWaitingForTheHandOverRunsWhenItComes)
 TEST(ActionsService, AnotherUsersCallIsDenied)
 {
     if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "no session bus";
+        FAIL() << "no session bus";
     Served s;
     s.object.callerUid = [](const QDBusMessage&) { return std::optional<uint>(::geteuid() + 1); };
     for (const QString& method : {QStringLiteral("ListActions"), QStringLiteral("GetWidgetValue")}) {

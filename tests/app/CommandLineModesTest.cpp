@@ -368,7 +368,7 @@ TEST(CommandLineModes, DesktopPanelCapture)
 {
     const auto launcher = displayLauncher();
     if (!launcher)
-        GTEST_SKIP() << "no X display and no xvfb-run";
+        FAIL() << "no X display and no xvfb-run";
     const Home home;
     // The starter arrangement's weather tile is live beside the clock: its
     // hosts are a closed port on this machine and its notes stay quiet.

@@ -101,7 +101,7 @@ bool settlesOn(const platform::MotionPreference& p, bool want)
 TEST(PortalMotionPreference, PortalKeyWinsOverGnomeAndChangesAreFollowed)
 {
     if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "no session bus";
+        FAIL() << "no session bus";
     PortalBus fake;
     fake.portal.values.insert("org.gnome.desktop.interface enable-animations", true);
     fake.portal.values.insert("org.freedesktop.appearance reduced-motion", 1u);
@@ -114,7 +114,7 @@ TEST(PortalMotionPreference, PortalKeyWinsOverGnomeAndChangesAreFollowed)
 TEST(PortalMotionPreference, OlderPortalAndGnomeAnimationsOff)
 {
     if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "no session bus";
+        FAIL() << "no session bus";
     PortalBus fake;
     fake.portal.withReadOne = false;
     fake.portal.values.insert("org.gnome.desktop.interface enable-animations", false);
@@ -128,7 +128,7 @@ TEST(PortalMotionPreference, OlderPortalAndGnomeAnimationsOff)
 TEST(PortalColorScheme, ReadAtStartFollowedAndWrongTypesIgnored)
 {
     if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "no session bus";
+        FAIL() << "no session bus";
     for (const bool readOne : {true, false}) {
         SCOPED_TRACE(readOne ? "ReadOne" : "Read");
         PortalBus fake;
@@ -157,7 +157,7 @@ TEST(PortalColorScheme, ReadAtStartFollowedAndWrongTypesIgnored)
 TEST(TransparencyPreference, ContrastOrHighContrastAskForSolidSurfaces)
 {
     if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "no session bus";
+        FAIL() << "no session bus";
     PortalBus fake;
     fake.portal.withReadOne = false;
     fake.portal.values.insert("org.freedesktop.appearance contrast", 0u);

@@ -51,7 +51,7 @@ bool inFreshProcess(const char* test)
 TEST(TwoProcessLayouts, ProfilesAndRulesReloadOnTheOthersNotice)
 {
     if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "needs a session bus";
+        FAIL() << "needs a session bus";
     if (!inFreshProcess("ProfilesAndRulesReloadOnTheOthersNotice"))
         return;
     test::ScopedDataHome home;
@@ -81,7 +81,7 @@ TEST(TwoProcessLayouts, ProfilesAndRulesReloadOnTheOthersNotice)
 TEST(TwoProcessLayouts, TheSingleRoleNeitherPostsNorListens)
 {
     if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "needs a session bus";
+        FAIL() << "needs a session bus";
     if (!inFreshProcess("TheSingleRoleNeitherPostsNorListens"))
         return;
     test::ScopedDataHome home;

@@ -351,7 +351,7 @@ TEST_F(WallpaperRendererTest, WithoutXfconfTheChannelFileKeepsItsOtherProperties
 TEST_F(WallpaperRendererTest, GnomeGetsTheURIInBothKeysAndZoom)
 {
     if (!platform::GSettingsReader::hasSchema(QStringLiteral("org.gnome.desktop.background")))
-        GTEST_SKIP() << "gsettings-desktop-schemas is not installed";
+        FAIL() << "gsettings-desktop-schemas is not installed";
     const QString keyfile = QDir(m_home.path()).filePath(QStringLiteral("keyfile"));
     platform::GSettingsReader::useKeyfile(keyfile);
     const DesktopPictureSetter setter{QStringLiteral("ubuntu:GNOME")};

@@ -26,7 +26,7 @@ QByteArray readLine(QProcess& p, int timeoutMs)
 TEST_F(ThemeSync, OtherProcessChoiceReloadsAndAnnouncesOnlyChanges)
 {
     if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "no session bus";
+        FAIL() << "no session bus";
     prefs().setValue(QStringLiteral("quorvane.glassStrength"), 0.3);
     prefs().sync();
 

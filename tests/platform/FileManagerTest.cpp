@@ -55,7 +55,7 @@ TEST(FileManager, AFileManagerOnTheBusShowsTheItemElseTheFolderOpens)
 {
     FileManagerBus bus;
     if (bus.address.isEmpty())
-        GTEST_SKIP() << "dbus-daemon is needed";
+        FAIL() << "dbus-daemon is needed";
     QDBusConnection app = QDBusConnection::connectToBus(bus.address, "file-manager-app");
     ASSERT_TRUE(app.isConnected());
     QStringList opened;

@@ -110,7 +110,7 @@ TEST(PortalGlobalShortcutsTest, AnAcceptedBindingTogglesOnActivationAndARefusalF
 {
     OwnBus daemon;
     if (daemon.address.isEmpty())
-        GTEST_SKIP() << "dbus-daemon is needed";
+        FAIL() << "dbus-daemon is needed";
     QDBusConnection portalBus = QDBusConnection::connectToBus(daemon.address, "portal-side");
     QDBusConnection appBus = QDBusConnection::connectToBus(daemon.address, "app-side");
     ASSERT_TRUE(portalBus.isConnected() && appBus.isConnected());

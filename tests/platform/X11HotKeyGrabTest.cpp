@@ -57,7 +57,7 @@ TEST(X11HotKeyGrabTest, PressesToggleOnceWithOrWithoutNumLockAndTakenCombination
 {
     OwnXServer server;
     if (server.display.isEmpty())
-        GTEST_SKIP() << "Xvfb and xdotool are needed";
+        FAIL() << "Xvfb and xdotool are needed";
     std::unique_ptr<platform::X11HotKeyGrab> grab(platform::X11HotKeyGrab::connectTo(server.display, nullptr));
     ASSERT_TRUE(grab);
     int presses = 0;

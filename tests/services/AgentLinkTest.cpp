@@ -219,7 +219,7 @@ TEST(AgentMailbox, TheSingleRoleHasNoMailbox)
 TEST(AgentMailbox, ANoticeFromTheOtherProcessBringsTheCommand)
 {
     if (!QDBusConnection::sessionBus().isConnected())
-        GTEST_SKIP() << "no session bus";
+        FAIL() << "no session bus";
     Mailbox m;
     m.startAgent();
     m.settings.send(AgentCommand{C::SetVisible{false}});
