@@ -265,8 +265,13 @@ void RingGauge::paint(QPainter& painter, const QRectF& bounds, double f, double 
     };
     const QRectF reach = circle.adjusted(-h - 1, -h - 1, h + 1, h + 1);
     const QTransform device = painter.deviceTransform();
-    const QRect pixels = device.mapRect(reach).toAlignedRect();
+    const QRectF mapped = device.mapRect(reach);
+    const auto placeable = [](double v) { return std::isfinite(v) && std::abs(v) < 1e7; };
     const bool recorded = painter.device() && painter.device()->devType() == QInternal::Picture;
+    const QRect pixels = placeable(mapped.left()) && placeable(mapped.top()) && placeable(mapped.right())
+            && placeable(mapped.bottom())
+        ? mapped.toAlignedRect()
+        : QRect();
     if (recorded || device.type() > QTransform::TxScale || !device.isInvertible() || !painter.worldTransform().isInvertible()
         || painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
         || pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > kKeptRingPixelsMax) {
@@ -296,10 +301,11 @@ void RingGauge::paint(QPainter& painter, const QRectF& bounds, double f, double 
             trackPicture = findRing(kept.tracks, trackWanted);
     }
     if (!picture) {
+        const QFont font = painter.font();
         const auto paintOver = [&](QImage& image, const std::function<void(QPainter&)>& draw) {
             QPainter cp(&image);
             cp.setRenderHints(hints);
-            cp.setFont(painter.font());
+            cp.setFont(font);
             cp.setTransform(toPicture);
             draw(cp);
         };
