@@ -763,6 +763,81 @@ QImage movedPiece(const QImage& content, QPoint moved, const QRect& crop)
     return piece;
 }
 
+// One source-over of premultiplied `s` onto `d`, as Qt's raster engine blends
+// a picture: each channel of `d` times (255 - alpha of `s`) / 255 in its
+// rounding, plus `s` (the same as a copy where `s` is opaque, nothing where clear).
+inline QRgb over(QRgb s, QRgb d)
+{
+    return s + kit::byteMul(d, 255 - (s >> 24));
+}
+
+#if defined(QV_SHADOW_EIGHT)
+// The same for eight pixels at once.
+__attribute__((target("avx2"))) inline __m256i overEight(__m256i s, __m256i d)
+{
+    const __m256i low = _mm256_set1_epi32(0x00ff00ff), half = _mm256_set1_epi16(0x80);
+    const __m256i alpha = _mm256_srli_epi32(s, 24);
+    const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16)));
+    __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(d, low), inverse);
+    __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), inverse);
+    rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half), 8);
+    ag = _mm256_andnot_si256(low, _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half));
+    return _mm256_add_epi32(s, _mm256_or_si256(ag, rb));
+}
+
+// Lays `count` pixels of `shadow` and then of `content` onto `line`, eight at
+// a time; the pixel reached. Eight clear in one of them are not laid.
+__attribute__((target("avx2"))) int layBothEight(QRgb* line, const QRgb* shadow, const QRgb* content, int count)
+{
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shadow + x));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(content + x));
+        auto* at = reinterpret_cast<__m256i*>(line + x);
+        if (_mm256_testz_si256(c, c)) {
+            if (!_mm256_testz_si256(s, s))
+                _mm256_storeu_si256(at, overEight(s, _mm256_loadu_si256(at)));
+        } else if (_mm256_testz_si256(s, s)) {
+            _mm256_storeu_si256(at, overEight(c, _mm256_loadu_si256(at)));
+        } else {
+            _mm256_storeu_si256(at, overEight(c, overEight(s, _mm256_loadu_si256(at))));
+        }
+    }
+    return x;
+}
+#endif
+
+// `shadow` and then `content` (premultiplied, of one size, their top left at
+// `corner` of `target`) laid onto `target` inside `within`, to the bit as
+// drawing each in turn there through Qt's raster engine does, in one pass.
+void layBoth(QImage& target, const QImage& shadow, const QImage& content, QPoint corner, const QRegion& within)
+{
+    const QRect bounds = QRect(corner, content.size()) & target.rect();
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine(), shadowStride = shadow.bytesPerLine(), contentStride = content.bytesPerLine();
+    const uchar* shadowBits = shadow.constBits();
+    const uchar* contentBits = content.constBits();
+    for (const QRect& r : within) {
+        const QRect area = r & bounds;
+        if (area.isEmpty())
+            continue;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(bits + y * stride) + area.left();
+            const int from = area.left() - corner.x(), row = y - corner.y();
+            const auto* s = reinterpret_cast<const QRgb*>(shadowBits + row * shadowStride) + from;
+            const auto* c = reinterpret_cast<const QRgb*>(contentBits + row * contentStride) + from;
+            int x = 0;
+#if defined(QV_SHADOW_EIGHT)
+            if (hasEightLanes())
+                x = layBothEight(line, s, c, area.width());
+#endif
+            for (; x < area.width(); ++x)
+                if (s[x] | c[x])
+                    line[x] = over(c[x], over(s[x], line[x]));
+        }
+    }
+}
+
 } // namespace
 
 struct KeptShadow::Planes {
@@ -1520,6 +1595,26 @@ void TileContentShadow::draw(QPainter* painter)
     const qreal ratio = content.devicePixelRatio();
     const bool oneToOne = device.type() <= QTransform::TxScale && device.m11() == ratio && device.m22() == ratio
         && corner == QPointF(corner.toPoint());
+    // Laid one to one onto a picture of Qt's raster formats with nothing but
+    // the region repainted to cut it, both are laid in one pass over it:
+    // each pixel of the device is read and written once.
+    const QPaintEngine* engine = painter->paintEngine();
+    QPaintDevice* target = painter->device();
+    const QRegion clip = engine ? engine->systemClip() : QRegion();
+    auto* image = oneToOne && target && target->devType() == QInternal::Image ? static_cast<QImage*>(target) : nullptr;
+    const QImage laidContent = image ? content.toImage() : QImage();
+    if (image && !clip.isEmpty() && !painter->hasClipping() && painter->opacity() == 1
+        && painter->compositionMode() == QPainter::CompositionMode_SourceOver
+        && (image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32)
+        && laidContent.format() == QImage::Format_ARGB32_Premultiplied && m_shadow.format() == QImage::Format_ARGB32_Premultiplied
+        && m_shadow.size() == laidContent.size()) {
+        layBoth(*image, m_shadow, laidContent, corner.toPoint(), clip);
+        painter->setWorldTransform(restore);
+        m_sourceAt = at;
+        m_sourceTransform = restore;
+        m_source = std::move(content);
+        return;
+    }
     const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
     if (oneToOne)
         painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -1531,8 +1626,7 @@ void TileContentShadow::draw(QPainter* painter)
     // over the pictures themselves where the painter has no clip to cut (a
     // picture of the tile, whose painter scales even where the copy lands one
     // to one), or Qt hands the whole copy to its pool.
-    const QPaintEngine* engine = painter->paintEngine();
-    if (engine && !engine->systemClip().isEmpty())
+    if (engine && !clip.isEmpty())
         kit::paintInBands(*painter, lay, oneToOne ? 0 : 24);
     else
         kit::paintAreaInBands(*painter, QRectF(at, content.deviceIndependentSize()) | QRectF(at, m_shadow.deviceIndependentSize()),
