@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace qv;
 
@@ -16,7 +17,9 @@ namespace {
 
 // A large tile's content at 1x as the host shadows it (black at 0.35, radius
 // 3 doubled, one point down): a reading's digits, a chart across most of it
-// and a plate, each drawn for a step that moves on with every repaint.
+// and a plate, each drawn for a step that moves on with every repaint. The
+// steps are drawn beforehand and blitted, so that the shadow's own work is
+// what the benchmark weighs.
 class Content : public QWidget {
 public:
     explicit Content(QWidget* parent)
@@ -30,25 +33,44 @@ public:
     QRect chart() const { return QRect(8, 50, width() - 16, height() - 58); }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
+        if (m_steps.empty() || m_steps.front().size() != size())
+            drawSteps();
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillRect(QRect(width() - 60, 14, 44, 24), QColor(255, 255, 255, 60));
-        p.setPen(Qt::white);
-        QFont font = p.font();
-        font.setPixelSize(22);
-        p.setFont(font);
-        p.drawText(digits(), Qt::AlignLeft | Qt::AlignVCenter, QString::number(40 + step % 20));
-        const QRect c = chart();
-        QPainterPath line;
-        for (int x = 0; x <= c.width(); x += 3) {
-            const QPointF at(c.left() + x, c.center().y() + c.height() * 0.4 * std::sin((x + 3 * step) / 13.0));
-            x == 0 ? line.moveTo(at) : line.lineTo(at);
-        }
-        p.setPen(QPen(QColor(120, 200, 255), 2));
-        p.drawPath(line);
+        const QRect r = event->rect();
+        p.drawImage(r.topLeft(), m_steps[size_t(step) % m_steps.size()], r);
     }
+
+public:
+    void drawSteps()
+    {
+        m_steps.clear();
+        for (int i = 0; i < 20; ++i) {
+            QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillRect(QRect(width() - 60, 14, 44, 24), QColor(255, 255, 255, 60));
+            p.setPen(Qt::white);
+            QFont font = p.font();
+            font.setPixelSize(22);
+            p.setFont(font);
+            p.drawText(digits(), Qt::AlignLeft | Qt::AlignVCenter, QString::number(40 + i));
+            const QRect c = chart();
+            QPainterPath line;
+            for (int x = 0; x <= c.width(); x += 3) {
+                const QPointF at(c.left() + x, c.center().y() + c.height() * 0.4 * std::sin((x + 3 * i) / 13.0));
+                x == 0 ? line.moveTo(at) : line.lineTo(at);
+            }
+            p.setPen(QPen(QColor(120, 200, 255), 2));
+            p.drawPath(line);
+            p.end();
+            m_steps.push_back(std::move(image));
+        }
+    }
+private:
+    std::vector<QImage> m_steps;
 };
 
 // The content on a tile's glass in a shown window; each iteration marks the
@@ -62,6 +84,7 @@ void BM_ShadowedContentRepaint(benchmark::State& state)
     tile.setGeometry(40, 40, 200, 200);
     Content content(&tile);
     content.setGeometry(10, 10, 180, 180);
+    content.drawSteps();
     auto* shadow = new TileContentShadow;
     shadow->setContentWidget(&content);
     shadow->setColor(QColor(0, 0, 0, 89));

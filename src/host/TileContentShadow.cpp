@@ -400,16 +400,16 @@ __attribute__((target("avx2"))) int compareThirtyTwos(const QRgb* line, const uc
     return x;
 }
 
-// The middle of a doubled line (see layPlane), sixteen pixels a step, their
-// colours gathered eight at a time: the lookups were half of a shadow's
-// making. The pixel reached.
-__attribute__((target("avx2"))) int layDoubledMiddle(const uchar* mixed, QRgb* line, int x, int right, int last,
-                                                     const QRgb* colours)
+// A doubled line (see layPlane), sixteen pixels a step from an even `x`
+// while a whole step is left up to `right`, their colours gathered eight at
+// a time: the lookups were half of a shadow's making. The mixed line is
+// padded with its edge pixels held one either side. The pixel reached.
+__attribute__((target("avx2"))) int layDoubledMiddle(const uchar* mixed, QRgb* line, int x, int right, const QRgb* colours)
 {
     const auto* table = reinterpret_cast<const int*>(colours);
     // Where the sixteen pixels read only clear alphas they come out clear.
     const bool clearAtZero = colours[0] == 0;
-    for (; x + 15 <= right && (x >> 1) + 8 <= last; x += 16) {
+    for (; x + 15 <= right; x += 16) {
         if (clearAtZero) {
             const int c = x >> 1;
             const __m128i read = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + c - 1)),
@@ -574,11 +574,33 @@ void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, QPoint origin,
         }
         return;
     }
-    // The plane's pixels a row of the area reads, one either side.
+    // The plane's pixels a row of the area reads, one either side, on a line
+    // padded with the edge pixels held beyond each edge (as the scaling
+    // holds them), so that sixteen pixels a step run to either end. Kept
+    // between calls: a shadow lays a few lines at a time.
     const int from = std::max(area.left() / 2 - 1, 0), to = std::min(area.right() / 2 + 1, plane.width - 1);
     const int last = plane.width - 1;
-    std::vector<uchar> rowMix(plane.width);
-    uchar* mixed = rowMix.data();
+    thread_local std::vector<uchar> rowMix;
+    if (rowMix.size() < size_t(plane.width) + 2 + 16)
+        rowMix.resize(size_t(plane.width) + 2 + 16);
+    uchar* mixed = rowMix.data() + 1;
+    // Sixteen pixels from an even `x`, through the lookup table.
+    const auto sixteen = [&](QRgb* line, int x) {
+#if defined(__SSE2__)
+        alignas(16) quint16 alphas[16];
+        const auto [first, second] = doubledSixteen(mixed, x >> 1);
+        _mm_store_si128(reinterpret_cast<__m128i*>(alphas), first);
+        _mm_store_si128(reinterpret_cast<__m128i*>(alphas + 8), second);
+        for (int i = 0; i < 16; ++i)
+            line[x + i] = colours[alphas[i]];
+#else
+        for (int i = 0; i < 16; i += 2) {
+            const int c = (x + i) >> 1;
+            line[x + i] = colours[(mixed[c] * 191 + mixed[c - 1] * 65) >> 8];
+            line[x + i + 1] = colours[(mixed[c] * 193 + mixed[c + 1] * 63) >> 8];
+        }
+#endif
+    };
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const int k = y >> 1;
         const bool odd = y & 1;
@@ -593,47 +615,52 @@ void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, QPoint origin,
             const auto mix = [&](__m128i a, __m128i b) {
                 return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, nearBy), _mm_mullo_epi16(b, farBy)), 8);
             };
-            for (; m + 16 <= to + 1; m += 16) {
-                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(near + m));
-                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(far + m));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed + m),
+            const auto mixSixteen = [&](int at) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(near + at));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(far + at));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed + at),
                                  _mm_packus_epi16(mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
                                                   mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero))));
+            };
+            for (; m + 16 <= to + 1; m += 16)
+                mixSixteen(m);
+            // The rest as the line's last sixteen where it has them: bytes
+            // mixed again come out as they were.
+            if (m <= to && plane.width >= 16) {
+                mixSixteen(std::min(m, plane.width - 16));
+                m = to + 1;
             }
         }
 #endif
         for (; m <= to; ++m)
             mixed[m] = uchar((near[m] * (256 - farWeight) + far[m] * farWeight) >> 8);
+        if (from == 0)
+            mixed[-1] = mixed[0];
+        if (to == last)
+            mixed[last + 1] = mixed[last];
         auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
         const auto at = [&](int x) {
             const int c = x >> 1;
-            return (x & 1) ? colours[(mixed[c] * 193 + mixed[std::min(c + 1, last)] * 63) >> 8]
-                           : colours[(mixed[c] * 191 + mixed[std::max(c - 1, 0)] * 65) >> 8];
+            return (x & 1) ? colours[(mixed[c] * 193 + mixed[c + 1] * 63) >> 8]
+                           : colours[(mixed[c] * 191 + mixed[c - 1] * 65) >> 8];
         };
         int x = area.left();
-        for (; x <= area.right() && (x < 2 || (x & 1)); ++x)
-            line[x] = at(x);
-        // Two pixels a step away from the edges, sixteen at a time.
+        if (x & 1)
+            line[x] = at(x), ++x;
 #if defined(QV_SHADOW_EIGHT)
         if (hasEightLanes())
-            x = layDoubledMiddle(mixed, line, x, area.right(), last, colours);
+            x = layDoubledMiddle(mixed, line, x, area.right(), colours);
 #endif
-#if defined(__SSE2__)
-        {
-            alignas(16) quint16 alphas[16];
-            for (; x + 15 <= area.right() && (x >> 1) + 8 <= last; x += 16) {
-                const auto [first, second] = doubledSixteen(mixed, x >> 1);
-                _mm_store_si128(reinterpret_cast<__m128i*>(alphas), first);
-                _mm_store_si128(reinterpret_cast<__m128i*>(alphas + 8), second);
-                for (int i = 0; i < 16; ++i)
-                    line[x + i] = colours[alphas[i]];
+        for (; x + 15 <= area.right(); x += 16)
+            sixteen(line, x);
+        // The rest as the last sixteen (from an even pixel) where the area
+        // has them: pixels laid again come out as they were.
+        if (x <= area.right() && area.right() - 16 >= area.left()) {
+            const int back = (area.right() - 15) & ~1;
+            if (back >= area.left()) {
+                sixteen(line, back);
+                x = back + 16;
             }
-        }
-#endif
-        for (; x + 1 <= area.right() && (x >> 1) < last; x += 2) {
-            const int c = x >> 1;
-            line[x] = colours[(mixed[c] * 191 + mixed[c - 1] * 65) >> 8];
-            line[x + 1] = colours[(mixed[c] * 193 + mixed[c + 1] * 63) >> 8];
         }
         for (; x <= area.right(); ++x)
             line[x] = at(x);
