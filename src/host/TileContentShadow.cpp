@@ -52,11 +52,41 @@ inline int sumOfBytes(__m128i sums)
 }
 #endif
 
+#if defined(__x86_64__) || defined(__i386__)
+// The same thirty-two pixels a step where the processor has AVX2, while a
+// whole step is left; the pixel reached.
+__attribute__((target("avx2"))) int keepThirtyTwoAlphas(const QRgb* line, uchar* kept, int count, qint64& grew)
+{
+    // Packing works within each half of a register: the bytes come out in
+    // pairs of four pixels, put back in order at the end.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7), zero = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 32 <= count; x += 32) {
+        const auto* at = reinterpret_cast<const __m256i*>(line + x);
+        const __m256i a0 = _mm256_srli_epi32(_mm256_loadu_si256(at), 24), a1 = _mm256_srli_epi32(_mm256_loadu_si256(at + 1), 24);
+        const __m256i a2 = _mm256_srli_epi32(_mm256_loadu_si256(at + 2), 24), a3 = _mm256_srli_epi32(_mm256_loadu_si256(at + 3), 24);
+        const __m256i now = _mm256_permutevar8x32_epi32(
+            _mm256_packus_epi16(_mm256_packs_epi32(a0, a1), _mm256_packs_epi32(a2, a3)), order);
+        auto* to = reinterpret_cast<__m256i*>(kept + x);
+        const __m256i was = _mm256_loadu_si256(to);
+        const __m256i sums = _mm256_sub_epi64(_mm256_sad_epu8(now, zero), _mm256_sad_epu8(was, zero));
+        const __m128i both = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+        grew += _mm_cvtsi128_si64(both) + _mm_extract_epi64(both, 1);
+        _mm256_storeu_si256(to, now);
+    }
+    return x;
+}
+#endif
+
 // Copies the alphas of `count` pixels of `line` into `kept`; what their sum grew by.
 qint64 keepAlphas(const QRgb* line, uchar* kept, int count)
 {
     qint64 grew = 0;
     int x = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kit::hasEightLanes())
+        x = keepThirtyTwoAlphas(line, kept, count, grew);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     for (; x + 16 <= count; x += 16) {
