@@ -833,8 +833,10 @@ inline QRgb over(QRgb s, QRgb d)
 __attribute__((target("avx2"))) inline __m256i overEight(__m256i s, __m256i d)
 {
     const __m256i low = _mm256_set1_epi32(0x00ff00ff), half = _mm256_set1_epi16(0x80);
-    const __m256i alpha = _mm256_srli_epi32(s, 24);
-    const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16)));
+    // 255 - alpha in both words of each pixel: the alpha byte of ~s spread.
+    const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7, -1, 7,
+                                            -1, 11, -1, 11, -1, 15, -1, 15, -1);
+    const __m256i inverse = _mm256_shuffle_epi8(_mm256_xor_si256(s, _mm256_set1_epi32(-1)), spread);
     __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(d, low), inverse);
     __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), inverse);
     rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half), 8);
@@ -859,6 +861,16 @@ __attribute__((target("avx2"))) int layBothEight(QRgb* line, const QRgb* shadow,
         } else {
             _mm256_storeu_si256(at, overEight(c, overEight(s, _mm256_loadu_si256(at))));
         }
+    }
+    // The last few through a mask: pixels left out read as clear and stay as they were.
+    if (x < count) {
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const auto* s = reinterpret_cast<const int*>(shadow + x);
+        const auto* c = reinterpret_cast<const int*>(content + x);
+        auto* at = reinterpret_cast<int*>(line + x);
+        _mm256_maskstore_epi32(at, mask, overEight(_mm256_maskload_epi32(c, mask),
+                                                   overEight(_mm256_maskload_epi32(s, mask), _mm256_maskload_epi32(at, mask))));
+        x = count;
     }
     return x;
 }
