@@ -52,7 +52,7 @@ inline int sumOfBytes(__m128i sums)
 }
 #endif
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 // The same thirty-two pixels a step where the processor has AVX2, while a
 // whole step is left; the pixel reached.
 __attribute__((target("avx2"))) int keepThirtyTwoAlphas(const QRgb* line, uchar* kept, int count, qint64& grew)
@@ -83,7 +83,7 @@ qint64 keepAlphas(const QRgb* line, uchar* kept, int count)
 {
     qint64 grew = 0;
     int x = 0;
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
     if (kit::hasEightLanes())
         x = keepThirtyTwoAlphas(line, kept, count, grew);
 #endif
