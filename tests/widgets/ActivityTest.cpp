@@ -647,10 +647,11 @@ TEST(ActivityView, AReadingOfNewNumbersKeepsTheTreeAndDrawsAsAFreshOne)
 }
 
 // A tile hosted as on the desktop, under its content's shadow, drawn through
-// several readings (its tree kept, the history read at paint time) holds the
-// very content of a tile hosted fresh at the last reading with the same
-// history; a reading that shows nothing new (the same numbers, no history
-// line) repaints nothing.
+// several readings (its tree kept, the history read at paint time; quiet
+// readings repainted only in the parts they change) holds the very content
+// of a tile hosted fresh at the last reading with the same history; a
+// reading that shows nothing new (the same numbers, no history line)
+// repaints nothing.
 TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLast)
 {
     registerBuiltInWidgetViews();
@@ -672,6 +673,17 @@ TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLa
         }
         return s;
     };
+    // A quiet desktop's reading after the last of those: the bars, the
+    // memory and one program's share move a little, nothing else.
+    const auto quiet = [&reading](int step) {
+        ActivitySnapshot s = reading(4);
+        for (int c = 0; c < s.cores.size(); ++c)
+            s.cores[c] = std::clamp(s.cores[c] + 0.01 * ((step + c) % 3), 0.0, 1.0);
+        s.memApp += 3e6 * step;
+        s.byCPU[1].cpu += 0.02 * step;
+        return s;
+    };
+    constexpr int quietSteps = 3;
     struct Hosted {
         FakeActivity fake;
         std::unique_ptr<WidgetHostView> host;
@@ -722,11 +734,19 @@ TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLa
             live.read(reading(step));
             live.settle();
         }
+        const int parts = live.shadow->partRenders();
+        for (int step = 1; step <= quietSteps; ++step) {
+            live.read(quiet(step));
+            live.settle();
+        }
         EXPECT_EQ(live.view->layouts(), layouts) << "the tree is kept";
+        EXPECT_GE(live.shadow->partRenders() - parts, quietSteps) << "quiet readings repaint their parts";
 
         Hosted fresh;
         for (int step = 0; step <= 4; ++step)
             fresh.read(reading(step));
+        for (int step = 1; step <= quietSteps; ++step)
+            fresh.read(quiet(step));
         fresh.show(size);
         fresh.settle();
         ASSERT_EQ(fresh.view->shownHistory(), live.view->shownHistory());
@@ -737,7 +757,7 @@ TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLa
         // The same reading again: nothing to draw, but where the history
         // line moves on.
         const int renders = live.shadow->renders() + live.shadow->partRenders();
-        live.read(reading(4));
+        live.read(quiet(quietSteps));
         live.settle();
         if (size == WidgetSize::large)
             EXPECT_EQ(live.shadow->renders() + live.shadow->partRenders(), renders);
