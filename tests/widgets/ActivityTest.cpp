@@ -534,27 +534,32 @@ TEST(ActivityView, KeptCoreWellsLandOnTheLevelsPaintedInPlace)
 }
 
 // A shown tile has the service read the process list only where it lists
-// programs (its size and setting), and a hidden one asks for none.
+// programs (its size and setting), and the processes' memory only where it
+// shows a memory ranking (the tables, or the list flipped to it: read at
+// once then); a hidden one asks for none.
 TEST(ActivityView, OnlyAShownTileListingProgramsHasTheProcessListRead)
 {
     const struct {
         WidgetSize size;
         const char* processes;
-        bool lists;
-    } cases[] = {{WidgetSize::large, "on", true},   {WidgetSize::panorama, "on", true}, {WidgetSize::huge, "on", true},
-                 {WidgetSize::large, "off", false}, {WidgetSize::small, "on", false},   {WidgetSize::wide, "on", false},
-                 {WidgetSize::tall, "on", false},   {WidgetSize::banner, "on", false}};
+        bool lists, memory;
+    } cases[] = {{WidgetSize::large, "on", true, false}, {WidgetSize::panorama, "on", true, true},
+                 {WidgetSize::huge, "on", true, false},  {WidgetSize::large, "off", false, false},
+                 {WidgetSize::small, "on", false, false}, {WidgetSize::wide, "on", false, false},
+                 {WidgetSize::tall, "on", false, false},  {WidgetSize::banner, "on", false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.size) << ' ' << c.processes);
-        int listed = 0, readings = 0;
+        int listed = 0, readings = 0, memoryRead = 0;
         qint64 ms = 0;
-        ActivityService service(ActivityService::ProgramSampler([&](const QDateTime& at, bool programs) {
+        ActivityService service(ActivityService::ListSampler([&](const QDateTime& at, bool programs, bool memory) {
                                     ++readings;
                                     listed += programs;
+                                    memoryRead += memory;
                                     ActivitySnapshot s;
                                     s.sampledAt = at;
                                     s.cores = {0.1};
                                     s.programsKept = !programs;
+                                    s.memoryKept = programs && !memory;
                                     return s;
                                 }),
                                 [&ms] { return ms; });
@@ -564,6 +569,16 @@ TEST(ActivityView, OnlyAShownTileListingProgramsHasTheProcessListRead)
         view.show();
         ASSERT_TRUE(test::waitUntil([&] { return readings == 1 && !service.isReading(); }));
         EXPECT_EQ(listed, c.lists ? 1 : 0);
+        EXPECT_EQ(memoryRead, c.memory ? 1 : 0);
+        EXPECT_EQ(service.memoryWanted(), c.memory);
+        if (c.lists && !c.memory) {
+            view.flipRanking();
+            ASSERT_TRUE(test::waitUntil([&] { return readings == 2 && !service.isReading(); }));
+            EXPECT_EQ(memoryRead, 1);
+            EXPECT_FALSE(service.snapshot().memoryKept);
+            view.flipRanking();
+            EXPECT_FALSE(service.memoryWanted());
+        }
         ms = 60000;
         EXPECT_EQ(service.programsDue(), c.lists);
         view.hide();

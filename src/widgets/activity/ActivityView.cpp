@@ -651,7 +651,11 @@ void ActivityView::flipRanking()
 {
     // Pictures flip too: only the user's click ever gets here.
     m_byMemory = !m_byMemory;
+    updateSampling();
     relayout();
+    // A memory ranking the last reading did not read is read at once.
+    if (m_byMemory && !demo() && m_sampling->isRunning() && shownSnapshot().memoryKept)
+        m_sampling->pass();
 }
 
 void ActivityView::openMonitor()
@@ -671,8 +675,11 @@ void ActivityView::updateSampling()
 {
     const bool runs = isVisible() && !demo() && m_env.hardwareSamplingAllowed;
     const WidgetSize size = widgetSize();
-    m_sampling->setListsPrograms(m_showsProcesses && size != WidgetSize::small && size != WidgetSize::tall
-                                 && size != WidgetSize::wide && size != WidgetSize::banner);
+    const bool lists = m_showsProcesses && size != WidgetSize::small && size != WidgetSize::tall && size != WidgetSize::wide
+        && size != WidgetSize::banner;
+    // The tables show both rankings; the list the one it is flipped to.
+    const bool tables = size == WidgetSize::wideTall || size == WidgetSize::panorama;
+    m_sampling->setListsPrograms(lists, lists && (tables || m_byMemory));
     m_sampling->setRunning(runs, m_env.animationPace.kind() == AnimationPace::Kind::smooth);
 }
 
