@@ -4,10 +4,12 @@
 #include "look/Theme.h"
 #include "parts/SecondHandView.h"
 #include "scene/Layer.h"
+#include "support/MinutePaints.h"
 #include "support/PaintCounter.h"
 #include "support/ScopedZone.h"
 #include "support/TestEnv.h"
 #include "time/Cadence.h"
+#include "time/LocalCalendar.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
@@ -718,4 +720,27 @@ TEST_F(ClockTile, HoveredMinuteRollsItsDigitsWithoutRenderingTheTileForItsShadow
     test::waitUntil([] { return false; }, 50);
     EXPECT_EQ(shadow->renders(), renders);
     SnapshotClock::setSystemSource({});
+}
+
+// A new zone moves every wall clock's hours at the tick that finds it, not at
+// the next minute: a jump to a half-hour zone keeps the minute boundaries,
+// so no new minute would come to redraw them.
+TEST(TimeKinds, ShowANewZoneAtTheTickThatFindsIt)
+{
+    SnapshotClock::setPinned(std::nullopt);
+    test::ScopedZone zone("UTC");
+    for (const char* kind : {"clock", "simpleclock", "flipclock", "wordclock", "worldclock", "dayprogress"}) {
+        test::ScopedZone::set("UTC");
+        LocalCalendar::refreshZone();
+        test::ShownTile shown(QString::fromLatin1(kind), WidgetSize::large);
+        ASSERT_TRUE(shown.content) << kind;
+        test::PaintCounter counter;
+        shown.content->installEventFilter(&counter);
+        test::ScopedZone::set("Asia/Kolkata");
+        EXPECT_TRUE(LocalCalendar::refreshZone()) << kind;
+        EXPECT_FALSE(LocalCalendar::refreshZone()) << kind << ": the change is seen once";
+        test::waitUntil([&] { return counter.paints > 0; }, 1500);
+        shown.content->removeEventFilter(&counter);
+        EXPECT_GE(counter.paints, 1) << kind;
+    }
 }

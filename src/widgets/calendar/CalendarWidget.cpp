@@ -4,6 +4,7 @@
 #include "parts/DateTexts.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
+#include "time/LocalCalendar.h"
 #include "widgets/calendar/CalendarOptions.h"
 #include "widgets/calendar/CalendarSettingsView.h"
 #include "widgets/calendar/CalendarWidgetView.h"
@@ -54,7 +55,7 @@ bool CalendarWidget::mondayFirst(const WidgetInstance* instance)
 DayCalendar CalendarWidget::calendarFor(bool mondayFirst)
 {
     DayCalendar c;
-    c.zone = QTimeZone::systemTimeZone();
+    c.zone = LocalCalendar::zone();
     c.firstWeekday = mondayFirst ? Qt::Monday : Qt::Sunday;
     return c;
 }
