@@ -23,7 +23,7 @@ namespace LocalCalendar {
 bool refreshZone();
 
 // The system time zone, read again only after refreshZone saw a change or
-// under a new TZ variable.
+// under a new TZ variable. Like refreshZone, main thread only.
 QTimeZone zone();
 
 // The instant at the local offset in force then: its date and time fields

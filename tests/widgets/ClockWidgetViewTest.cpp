@@ -72,6 +72,8 @@ protected:
         // The process's minute clock stands on the wall clock's minute, later than the pin:
         // minute tiles would show it (an AM time in the morning) in place of the pinned evening.
         emit Cadence::shared().minutes(SnapshotClock::now());
+        // A zone an earlier test left is no change of zone at this tile's ticks.
+        LocalCalendar::refreshZone();
         ticker = std::make_unique<TickCoordinator>();
     }
     void TearDown() override { SnapshotClock::setPinned(std::nullopt); }

@@ -54,10 +54,8 @@ bool CalendarWidget::mondayFirst(const WidgetInstance* instance)
 
 DayCalendar CalendarWidget::calendarFor(bool mondayFirst)
 {
-    DayCalendar c;
-    c.zone = LocalCalendar::zone();
-    c.firstWeekday = mondayFirst ? Qt::Monday : Qt::Sunday;
-    return c;
+    // Built with the tick's zone: the default member would read the system's again.
+    return DayCalendar{LocalCalendar::zone(), mondayFirst ? Qt::Monday : Qt::Sunday};
 }
 
 bool CalendarWidget::isAgenda(WidgetSize size, const WidgetInstance* instance)
