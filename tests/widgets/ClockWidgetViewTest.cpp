@@ -191,10 +191,15 @@ TEST_F(ClockTile, TimeSourceAndSecondHandFollowTheSurface)
     test::PaintCounter tick, face;
     view.secondHand()->installEventFilter(&tick);
     view.installEventFilter(&face);
+    int zones = 0, minutes = 0;
+    const auto zoneWatch = QObject::connect(&LocalZone::shared(), &LocalZone::changed, [&] { ++zones; });
+    const auto minuteWatch = QObject::connect(&Cadence::shared(), &Cadence::minutes, [&] { ++minutes; });
     ticker->fire();
     EXPECT_NEAR(view.secondHand()->hand()->model.rotation, SecondHandView::angle(ticker->now()), 1e-12);
     test::waitUntil([] { return false; }, 20);
-    EXPECT_EQ(tick.paints, 0);
+    QObject::disconnect(zoneWatch);
+    QObject::disconnect(minuteWatch);
+    EXPECT_EQ(tick.paints, 0) << "zone changes " << zones << ", minutes " << minutes;
     EXPECT_EQ(face.paints, 0);
     view.hide();
 
