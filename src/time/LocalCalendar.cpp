@@ -4,7 +4,9 @@
 #include <QDateTime>
 #include <QTime>
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
+#include <sys/stat.h>
 
 namespace qv::LocalCalendar {
 
@@ -40,7 +42,93 @@ qint64 wallSecondsAt(qint64 secs) { return secs + offsetAt(secs); }
 
 } // namespace
 
-void refreshZone() { tzset(); }
+namespace {
+
+// What decides the zone: the TZ variable, else the zone file's identity (the
+// checks the C library makes before it reads the file again).
+struct ZoneStamp {
+    bool hasVariable = false;
+    QByteArray variable;
+    bool hasFile = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    qint64 modifiedNs = 0;
+    qint64 size = 0;
+    bool operator==(const ZoneStamp&) const = default;
+};
+
+ZoneStamp currentStamp()
+{
+    ZoneStamp s;
+    if (const char* tz = std::getenv("TZ")) {
+        s.hasVariable = true;
+        s.variable = tz;
+        return s;
+    }
+    struct stat st {};
+    if (::stat("/etc/localtime", &st) == 0) {
+        s.hasFile = true;
+        s.device = st.st_dev;
+        s.inode = st.st_ino;
+        s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        s.size = qint64(st.st_size);
+    }
+    return s;
+}
+
+struct ZoneState {
+    std::optional<ZoneStamp> stamp;
+    std::optional<QTimeZone> zone;
+    // The TZ variable the zone was read under: a new one is seen at once.
+    bool zoneHadVariable = false;
+    QByteArray zoneVariable;
+};
+
+ZoneState& state()
+{
+    static ZoneState s;
+    return s;
+}
+
+} // namespace
+
+bool refreshZone()
+{
+    ZoneState& s = state();
+    ZoneStamp now = currentStamp();
+    if (s.stamp && *s.stamp == now)
+        return false;
+    const bool changed = s.stamp.has_value();
+    s.stamp = std::move(now);
+    s.zone.reset();
+    tzset();
+    if (changed)
+        emit LocalZone::shared().changed();
+    return changed;
+}
+
+QTimeZone zone()
+{
+    ZoneState& s = state();
+    if (!s.stamp)
+        refreshZone();
+    const char* tz = std::getenv("TZ");
+    if (!s.zone || s.zoneHadVariable != (tz != nullptr) || (tz && s.zoneVariable != tz)) {
+        s.zone = QTimeZone::systemTimeZone();
+        s.zoneHadVariable = tz != nullptr;
+        s.zoneVariable = tz ? QByteArray(tz) : QByteArray();
+    }
+    return *s.zone;
+}
+
+QDateTime toLocal(qint64 msecs) { return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, offsetFromUtc(msecs)); }
+
+QDateTime toLocal(const QDateTime& instant)
+{
+    if (!instant.isValid())
+        return instant;
+    return toLocal(instant.toMSecsSinceEpoch());
+}
 
 QDate date(qint64 msecs)
 {
@@ -132,3 +220,14 @@ std::optional<qint64> resolve(const QDate& date, int hour, int minute, int secon
 }
 
 } // namespace qv::LocalCalendar
+
+namespace qv {
+
+LocalZone& LocalZone::shared()
+{
+    // Kept for the life of the process, like the clocks that send through it.
+    static LocalZone* instance = new LocalZone;
+    return *instance;
+}
+
+} // namespace qv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+#include <QTimeZone>
 #include <QtGlobal>
 #include <optional>
 
@@ -15,8 +17,20 @@ namespace qv {
 // local-time conversion); the application clock refreshes it once a tick.
 namespace LocalCalendar {
 
-// Picks up a change of the process's time zone.
-void refreshZone();
+// Picks up a change of the process's time zone (the TZ variable, or the
+// system's zone file when it is unset): true when the zone changed since the
+// last call, after which LocalZone::shared() sends `changed`.
+bool refreshZone();
+
+// The system time zone, read again only after refreshZone saw a change or
+// under a new TZ variable. Like refreshZone, main thread only.
+QTimeZone zone();
+
+// The instant at the local offset in force then: its date and time fields
+// are local wall time, and reading or comparing them looks nothing up (a
+// local-time QDateTime converts again at each compare).
+QDateTime toLocal(qint64 msecs);
+QDateTime toLocal(const QDateTime& instant);
 
 // The local calendar date that contains the instant.
 QDate date(qint64 msecs);
@@ -45,4 +59,16 @@ QDateTime startOfDay(const QDate& date);
 std::optional<qint64> resolve(const QDate& date, int hour, int minute, int second = 0);
 
 } // namespace LocalCalendar
+
+// Tells views that the local zone changed, so that what they show from their
+// last time is read again at once rather than at their next minute.
+class LocalZone : public QObject {
+    Q_OBJECT
+public:
+    static LocalZone& shared();
+
+signals:
+    void changed();
+};
+
 } // namespace qv

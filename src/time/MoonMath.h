@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LocalCalendar.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QTimeZone>
@@ -49,7 +51,7 @@ public:
     // Moonrise and moonset within the local calendar day (in `zone`) holding
     // `on`: from its start up to the next day's start, however long the day.
     static Times times(const QDateTime& on, double latitude, double longitude,
-                       const QTimeZone& zone = QTimeZone::systemTimeZone());
+                       const QTimeZone& zone = LocalCalendar::zone());
     // The first instant after `after` at which the phase reaches the target;
     // an instant exactly on it gives the next month's.
     static QDateTime next(Phase phase, const QDateTime& after);

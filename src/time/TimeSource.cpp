@@ -1,5 +1,6 @@
 #include "TimeSource.h"
 
+#include "LocalCalendar.h"
 #include "MinuteTimeSource.h"
 #include "SecondTimeSource.h"
 
@@ -13,6 +14,11 @@ TimeSource::TimeSource(QObject* view, Content content)
 {
     if (view)
         view->installEventFilter(this);
+    // The shown instant stays, its local wall time does not: shown again at once.
+    connect(&LocalZone::shared(), &LocalZone::changed, this, [this] {
+        if (m_shown.isValid() && m_content)
+            m_content(m_shown);
+    });
 }
 
 TimeSource* TimeSource::make(bool seconds, TickCoordinator* ticker, QObject* view, Content content)

@@ -1,7 +1,9 @@
 #include "platform/PowerTelemetry.h"
 #include "services/power/EnergyLedger.h"
 #include "services/power/EnergyMonitor.h"
+#include "support/ScopedZone.h"
 #include "support/TestEnv.h"
+#include "time/LocalCalendar.h"
 
 #include <QDir>
 #include <QFile>
@@ -240,4 +242,33 @@ TEST(EnergyMonitor, FileSurvivesRestartsAndBadFilesAreKept)
     noDay.erase("samples");
     EXPECT_FALSE(EnergyLedger::fromJson(noDay));
     EXPECT_FALSE(EnergyLedger::fromJson({{"wattHours", 1e308}, {"hasEnergyMeasurements", false}, {"samples", nlohmann::ordered_json::array()}}));
+}
+
+// Without a zone of its own the ledger's day is the local day of the clock's
+// zone: it starts at that day's first instant, also where midnight is skipped.
+TEST(EnergyLedger, DayFollowsTheLocalZone)
+{
+    test::ScopedZone zone("America/Havana");
+    LocalCalendar::refreshZone();
+    const auto utc = [](const char* iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate); };
+    struct Case {
+        const char* at;
+        const char* day;
+    } cases[] = {
+        {"2026-06-10T18:00:00Z", "2026-06-10T04:00:00Z"},
+        {"2026-03-08T12:00:00Z", "2026-03-08T05:00:00Z"}, // begins at 01:00
+        {"2026-11-01T05:30:00Z", "2026-11-01T04:00:00Z"}, // the second 00:30
+    };
+    for (const Case& c : cases) {
+        EnergyLedger l;
+        l.record(reading(10), utc(c.at), std::nullopt);
+        ASSERT_TRUE(l.day) << c.at;
+        EXPECT_EQ(*l.day, utc(c.day)) << c.at;
+    }
+    // A reading of the next local day starts a new day's energy.
+    EnergyLedger l;
+    l.record(reading(10), utc("2026-06-11T03:59:59Z"), std::nullopt);
+    l.record(reading(10), utc("2026-06-11T04:00:01Z"), std::nullopt);
+    EXPECT_EQ(*l.day, utc("2026-06-11T04:00:00Z"));
+    EXPECT_NEAR(l.wattHours, 10.0 / 3600.0, 1e-12);
 }

@@ -1,5 +1,6 @@
 #include "TimeTestSupport.h"
 #include "time/Cadence.h"
+#include "time/LocalCalendar.h"
 #include "time/MinuteCoordinator.h"
 #include "time/MinuteTimeSource.h"
 #include "time/SecondTimeSource.h"
@@ -127,6 +128,7 @@ TEST(MinuteCoordinator, KeepsItsCreationTimeUntilAMinuteBoundary)
 TEST(TimeSource, SecondSourceFollowsEveryTickAndMakePicksThePace)
 {
     qv::test::FakeClock clock;
+    LocalCalendar::refreshZone(); // a zone left by an earlier test is no change here
     Cadence cadence;
     TickCoordinator ticker(cadence);
     QWidget view;
@@ -143,4 +145,54 @@ TEST(TimeSource, SecondSourceFollowsEveryTickAndMakePicksThePace)
     }
     EXPECT_EQ(perSecond->shownTime(), clock.now());
     EXPECT_EQ(evaluations, 4) << "creation plus three ticks; the start republished the same time";
+}
+
+// Every pace of source shows the wall time of the zone in force at once: at
+// the tick that crosses an offset change, and at the tick that finds a new
+// zone, also when no minute or step boundary comes with it.
+TEST(TimeSource, EveryPaceShowsTheLocalTimeOfTheTick)
+{
+    struct Case {
+        const char* name;
+        const char* zone;
+        const char* start; // ISO instant; one tick a second from here
+        int ticks;
+        const char* newZone; // switched to before the last tick, if any
+        const char* wall;    // every source's wall time after the last tick
+    };
+    const Case cases[] = {
+        {"spring forward", "Europe/Berlin", "2026-03-29T00:59:58.500Z", 2, nullptr, "03:00"},
+        {"fall back", "Europe/Berlin", "2026-10-25T00:59:58.500Z", 2, nullptr, "02:00"},
+        {"zone change to a half-hour zone", "Europe/Berlin", "2026-06-10T10:00:20.500Z", 2, "Asia/Kolkata",
+         "15:30"},
+        {"zone change within the hour", "Europe/Berlin", "2026-06-10T10:00:20.500Z", 2, "Europe/London",
+         "11:00"},
+    };
+    for (const Case& c : cases) {
+        qv::test::ScopedZone zone(c.zone);
+        LocalCalendar::refreshZone();
+        qv::test::FakeClock clock(QDateTime::fromString(QString::fromLatin1(c.start), Qt::ISODateWithMs));
+        Cadence cadence;
+        TickCoordinator ticker(cadence);
+        MinuteCoordinator minutes(cadence);
+        QWidget view;
+        QString shown[3];
+        const auto wall = [](QString& out) {
+            return [&out](const QDateTime& t) {
+                out = LocalCalendar::time(t.toMSecsSinceEpoch()).toString(QStringLiteral("HH:mm"));
+            };
+        };
+        new MinuteTimeSource(&minutes, &view, wall(shown[0]));
+        new SecondTimeSource(&ticker, &view, wall(shown[1]));
+        new SteppedTimeSource(10, &ticker, &view, wall(shown[2]));
+        ticker.setActive(true);
+        for (int i = 0; i < c.ticks; ++i) {
+            clock.advance(1);
+            if (c.newZone && i == c.ticks - 1)
+                qv::test::ScopedZone::set(c.newZone);
+            ticker.fire();
+        }
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(shown[i].toStdString(), c.wall) << c.name << ", source " << i;
+    }
 }

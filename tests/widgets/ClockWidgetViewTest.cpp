@@ -4,10 +4,12 @@
 #include "look/Theme.h"
 #include "parts/SecondHandView.h"
 #include "scene/Layer.h"
+#include "support/MinutePaints.h"
 #include "support/PaintCounter.h"
 #include "support/ScopedZone.h"
 #include "support/TestEnv.h"
 #include "time/Cadence.h"
+#include "time/LocalCalendar.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
@@ -70,6 +72,8 @@ protected:
         // The process's minute clock stands on the wall clock's minute, later than the pin:
         // minute tiles would show it (an AM time in the morning) in place of the pinned evening.
         emit Cadence::shared().minutes(SnapshotClock::now());
+        // A zone an earlier test left is no change of zone at this tile's ticks.
+        LocalCalendar::refreshZone();
         ticker = std::make_unique<TickCoordinator>();
     }
     void TearDown() override { SnapshotClock::setPinned(std::nullopt); }
@@ -187,10 +191,15 @@ TEST_F(ClockTile, TimeSourceAndSecondHandFollowTheSurface)
     test::PaintCounter tick, face;
     view.secondHand()->installEventFilter(&tick);
     view.installEventFilter(&face);
+    int zones = 0, minutes = 0;
+    const auto zoneWatch = QObject::connect(&LocalZone::shared(), &LocalZone::changed, [&] { ++zones; });
+    const auto minuteWatch = QObject::connect(&Cadence::shared(), &Cadence::minutes, [&] { ++minutes; });
     ticker->fire();
     EXPECT_NEAR(view.secondHand()->hand()->model.rotation, SecondHandView::angle(ticker->now()), 1e-12);
     test::waitUntil([] { return false; }, 20);
-    EXPECT_EQ(tick.paints, 0);
+    QObject::disconnect(zoneWatch);
+    QObject::disconnect(minuteWatch);
+    EXPECT_EQ(tick.paints, 0) << "zone changes " << zones << ", minutes " << minutes;
     EXPECT_EQ(face.paints, 0);
     view.hide();
 
@@ -718,4 +727,27 @@ TEST_F(ClockTile, HoveredMinuteRollsItsDigitsWithoutRenderingTheTileForItsShadow
     test::waitUntil([] { return false; }, 50);
     EXPECT_EQ(shadow->renders(), renders);
     SnapshotClock::setSystemSource({});
+}
+
+// A new zone moves every wall clock's hours at the tick that finds it, not at
+// the next minute: a jump to a half-hour zone keeps the minute boundaries,
+// so no new minute would come to redraw them.
+TEST(TimeKinds, ShowANewZoneAtTheTickThatFindsIt)
+{
+    SnapshotClock::setPinned(std::nullopt);
+    test::ScopedZone zone("UTC");
+    for (const char* kind : {"clock", "simpleclock", "flipclock", "wordclock", "worldclock", "dayprogress"}) {
+        test::ScopedZone::set("UTC");
+        LocalCalendar::refreshZone();
+        test::ShownTile shown(QString::fromLatin1(kind), WidgetSize::large);
+        ASSERT_TRUE(shown.content) << kind;
+        test::PaintCounter counter;
+        shown.content->installEventFilter(&counter);
+        test::ScopedZone::set("Asia/Kolkata");
+        EXPECT_TRUE(LocalCalendar::refreshZone()) << kind;
+        EXPECT_FALSE(LocalCalendar::refreshZone()) << kind << ": the change is seen once";
+        test::waitUntil([&] { return counter.paints > 0; }, 1500);
+        shown.content->removeEventFilter(&counter);
+        EXPECT_GE(counter.paints, 1) << kind;
+    }
 }

@@ -7,9 +7,12 @@
 
 #include "support/FreshForecast.h"
 #include "support/LocalHttpServer.h"
+#include "support/ScopedZone.h"
 #include "support/TestEnv.h"
+#include "time/LocalCalendar.h"
 #include "services/weather/WeatherHosts.h"
 #include "services/weather/WeatherHub.h"
+#include "settings/Localization.h"
 #include "settings/Preferences.h"
 #include "host/ViewEnvironment.h"
 #include "parts/WidgetNotice.h"
@@ -743,4 +746,25 @@ TEST(WeatherWidgetView, TheWalkingButtonOpensTheCardAndCloseHidesIt)
     press(close->center());
     EXPECT_FALSE(view.showingDryWindow());
     EXPECT_FALSE(view.bodyLayout().frame(QStringLiteral("drycard")));
+}
+
+// A picture's hours, days, sun times and rain steps are asked for on every
+// reading: they use the zone the clock looked up for the tick.
+TEST(WeatherTileModel, DemoReadingsUseTheZoneOfTheTick)
+{
+    test::ScopedZone zone("UTC");
+    LocalCalendar::refreshZone();
+    const QDateTime now(QDate(2026, 6, 1), QTime(20, 10), Qt::UTC);
+    const auto hours = [&] {
+        const WxReading r = Model::previewReading(WxCondition::clear, now);
+        return std::make_tuple(r.hourly[1].hour, r.daily[0].day, r.sunrise->time(), r.rain[0].date.time(),
+                               QString::fromUtf8(r.timeZone.id()));
+    };
+    EXPECT_EQ(hours(), std::make_tuple(QStringLiteral("21"), Localization::locale().toString(QDate(2026, 6, 2), QStringLiteral("ddd")),
+                                       QTime(6, 30), QTime(20, 0), QStringLiteral("UTC")));
+    qputenv("TZ", "Asia/Tokyo"); // changed, not looked up yet: still 21 h, as the rest of the tick
+    EXPECT_EQ(std::get<0>(hours()), QStringLiteral("21"));
+    LocalCalendar::refreshZone(); // the next tick: 05:10 on 2 June in Tokyo
+    EXPECT_EQ(hours(), std::make_tuple(QStringLiteral("06"), Localization::locale().toString(QDate(2026, 6, 3), QStringLiteral("ddd")),
+                                       QTime(6, 30), QTime(5, 0), QStringLiteral("Asia/Tokyo")));
 }

@@ -1,5 +1,7 @@
 #include "EnergyLedger.h"
 
+#include "time/LocalCalendar.h"
+
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -28,8 +30,11 @@ std::optional<QDateTime> fromStored(const nlohmann::ordered_json& v)
 
 void EnergyLedger::record(const EnergyReading& reading, const QDateTime& now, const std::optional<QTimeZone>& zone)
 {
-    const QDateTime local = zone ? now.toTimeZone(*zone) : now.toLocalTime();
-    const QDateTime dayStart = zone ? QDateTime(local.date(), QTime(0, 0), *zone) : QDateTime(local.date(), QTime(0, 0), Qt::LocalTime);
+    // Without a zone of its own: the local day of the clock's tick, as a fixed
+    // instant (a local-time date-time would look the zone up at each compare).
+    const QDateTime dayStart = zone
+        ? QDateTime(now.toTimeZone(*zone).date(), QTime(0, 0), *zone)
+        : QDateTime::fromMSecsSinceEpoch(LocalCalendar::dayStart(now.toMSecsSinceEpoch()), Qt::UTC);
     if (!day || *day != dayStart) {
         day = dayStart;
         wattHours = 0;

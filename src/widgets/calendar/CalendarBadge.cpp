@@ -1,5 +1,6 @@
 #include "widgets/calendar/CalendarBadge.h"
 
+#include "time/LocalCalendar.h"
 #include "ui/kit/BadgeArtParts.h"
 
 #include <QDateTime>
@@ -38,7 +39,9 @@ WidgetBadge calendarBadge()
     b.color = WidgetBadge::Rgb{0.98, 0.24, 0.26};
     b.art = calendarbadge::page;
     // The page shows today's date: pictures of it are drawn anew each day.
-    b.clockStamp = [](const QDateTime& now) { return now.toLocalTime().date().toString(Qt::ISODate); };
+    b.clockStamp = [](const QDateTime& now) {
+        return now.isValid() ? LocalCalendar::date(now.toMSecsSinceEpoch()).toString(Qt::ISODate) : QString();
+    };
     b.live = true;
     return b;
 }

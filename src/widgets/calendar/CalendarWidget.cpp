@@ -4,6 +4,7 @@
 #include "parts/DateTexts.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
+#include "time/LocalCalendar.h"
 #include "widgets/calendar/CalendarOptions.h"
 #include "widgets/calendar/CalendarSettingsView.h"
 #include "widgets/calendar/CalendarWidgetView.h"
@@ -53,10 +54,8 @@ bool CalendarWidget::mondayFirst(const WidgetInstance* instance)
 
 DayCalendar CalendarWidget::calendarFor(bool mondayFirst)
 {
-    DayCalendar c;
-    c.zone = QTimeZone::systemTimeZone();
-    c.firstWeekday = mondayFirst ? Qt::Monday : Qt::Sunday;
-    return c;
+    // Built with the tick's zone: the default member would read the system's again.
+    return DayCalendar{LocalCalendar::zone(), mondayFirst ? Qt::Monday : Qt::Sunday};
 }
 
 bool CalendarWidget::isAgenda(WidgetSize size, const WidgetInstance* instance)

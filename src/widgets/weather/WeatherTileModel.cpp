@@ -6,6 +6,7 @@
 #include "services/weather/WxRainNowcast.h"
 #include "settings/Localization.h"
 #include "settings/Numbers.h"
+#include "time/LocalCalendar.h"
 
 #include <algorithm>
 #include <array>
@@ -65,18 +66,18 @@ WxDayDetails demoDetails(int i)
 
 QString nowLabel() { return L(QStringLiteral("weather.now"), QStringLiteral("Now")); }
 
-QString hourLabel(const QDateTime& t) { return Localization::locale().toString(t.toLocalTime(), QStringLiteral("HH")); }
+// Labels and times read the zone of the clock's tick, not the system's anew.
+QString hourLabel(const QDateTime& t) { return Localization::locale().toString(LocalCalendar::toLocal(t), QStringLiteral("HH")); }
 
-QString dayLabel(const QDateTime& t) { return Localization::locale().toString(t.toLocalTime(), QStringLiteral("ddd")); }
+QString dayLabel(const QDateTime& t) { return Localization::locale().toString(LocalCalendar::toLocal(t), QStringLiteral("ddd")); }
 
 // The local moment of `now`'s day at hh:mm; a time the clock skips moves on.
 std::optional<QDateTime> atTime(const QDateTime& now, int hour, int minute)
 {
-    const QDateTime local = now.toLocalTime();
-    QDateTime t(local.date(), QTime(hour, minute), local.timeZone());
-    if (!t.isValid())
+    const auto ms = LocalCalendar::resolve(LocalCalendar::date(now.toMSecsSinceEpoch()), hour, minute);
+    if (!ms)
         return std::nullopt;
-    return t;
+    return LocalCalendar::toLocal(*ms);
 }
 
 WxReading demoReading(WxCondition c, const QDateTime& now, bool picture)
@@ -102,7 +103,7 @@ WxReading demoReading(WxCondition c, const QDateTime& now, bool picture)
     r.sunrise = picture ? atTime(now, row.sunriseHour, 30) : atTime(now, 6, 30);
     r.sunset = picture ? atTime(now, row.sunsetHour, 45) : atTime(now, 20, 45);
     r.rain = WeatherTileModel::demoRain(c, now);
-    r.timeZone = QTimeZone::systemTimeZone();
+    r.timeZone = LocalCalendar::zone();
     return r;
 }
 
@@ -352,7 +353,7 @@ std::optional<QString> WeatherTileModel::staleText() const
     const QDateTime at = *m_in.service->lastGoodAt;
     if (at.secsTo(m_in.now) <= staleAfterSeconds)
         return std::nullopt;
-    const QString time = Localization::locale().toString(at.toLocalTime(), QStringLiteral("HH:mm"));
+    const QString time = Localization::locale().toString(LocalCalendar::toLocal(at), QStringLiteral("HH:mm"));
     return L(QStringLiteral("weather.state.stale"), QStringLiteral("Updated %@"), time);
 }
 
@@ -609,7 +610,7 @@ WxReading WeatherTileModel::fromLive(const WxLive& live)
     for (int i = 0; i < live.daily.size(); ++i) {
         const WxLiveDay& d = live.daily[i];
         WxDayEntry e{i, QString(), symbol(d.condition), d.lo, d.hi, d.details, {}};
-        const QTimeZone zone = live.timeZone.isValid() ? live.timeZone : QTimeZone::systemTimeZone();
+        const QTimeZone zone = live.timeZone.isValid() ? live.timeZone : LocalCalendar::zone();
         e.day = Localization::locale().toString(d.date.toTimeZone(zone), QStringLiteral("ddd"));
         for (int h = 0; h < d.hours.size(); ++h)
             e.hours.push_back(hourFromLive(h, d.hours[h], false));
@@ -634,11 +635,11 @@ QList<WxRainStep> WeatherTileModel::demoRain(WxCondition condition, const QDateT
     static const qint64 reference = QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch();
     const qint64 since = now.toSecsSinceEpoch() - reference;
     const qint64 floored = since - ((since % 900) + 900) % 900;
-    const QDateTime start = QDateTime::fromSecsSinceEpoch(reference + floored, QTimeZone::utc()).toLocalTime();
+    const qint64 start = (reference + floored) * 1000;
     QList<WxRainStep> steps;
     const QList<double>& mm = rowOf(condition).rain;
     for (int k = 0; k < mm.size(); ++k)
-        steps.push_back({start.addSecs(900LL * k), mm[k]});
+        steps.push_back({LocalCalendar::toLocal(start + 900000LL * k), mm[k]});
     return steps;
 }
 

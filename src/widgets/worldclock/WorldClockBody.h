@@ -5,6 +5,7 @@
 #include "model/WidgetInstance.h"
 #include "model/WidgetSize.h"
 #include "settings/AnimationPace.h"
+#include "time/LocalCalendar.h"
 
 #include <QDateTime>
 #include <QList>
@@ -49,7 +50,7 @@ public:
     };
 
     WorldClockBody(WidgetSize size, const QDateTime& now, const WidgetInstance* instance, const Theme& theme,
-                   const QTimeZone& localZone = QTimeZone::systemTimeZone());
+                   const QTimeZone& localZone = LocalCalendar::zone());
 
     static WorldClockHands handMode(bool snapshot, bool shifted, bool showsSeconds, bool live, bool anyPace,
                                     bool reduceMotion, const AnimationPace& pace);
