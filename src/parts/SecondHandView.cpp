@@ -589,15 +589,6 @@ const TileOverlayLayer* SecondHandView::overlayLayer() const
     return m_layer;
 }
 
-bool SecondHandView::event(QEvent* event)
-{
-    if (event->type() == QEvent::ParentChange) {
-        m_layerOf = nullptr;
-        m_layer = nullptr;
-    }
-    return LayerView::event(event);
-}
-
 void SecondHandView::hideEvent(QHideEvent* event)
 {
     m_straight.clear();

@@ -102,10 +102,9 @@ protected:
     // below it. False (Qt repaints the frame) until those pixels are kept.
     bool presentFrame() override;
     void hideEvent(QHideEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
-    // The tile's overlay layer the view lies on, if it does; looked up again after a new parent.
+    // The tile's overlay layer the view lies on, if it does; looked up again under a new parent.
     const TileOverlayLayer* overlayLayer() const;
     void layoutHand(double d, const QColor& color, const SweepingSecondHand::Style& style);
     // Makes the kept upright pictures again where scale or shadow changed.
