@@ -8,7 +8,9 @@
 # the wake-ups: each thread's run time (schedstat, ms/s), its user and kernel
 # ticks and its involuntary switches over the window, and the X server's run
 # time (the CPU the program's requests cost the machine outside it).
-#   starter | starter-high | busy | busy-pointer
+#   starter | starter-high | busy | busy-pointer | time | time-pointer
+# (time: the eleven time kinds, large, seconds shown, at 1920 x 1080; the
+# -pointer cases rest the pointer on the tile nearest the top-left corner)
 # With a BINARY, that program runs instead of the build's own (a baseline).
 # QV_BENCH_PULSE=1 gives the program a private sound server to listen to.
 # Usage: thread-wakeups.sh BUILD_DIR [CASE] [SECONDS] [BINARY]
@@ -18,7 +20,9 @@ name="${2:-starter-high}"
 span="${3:-10}"
 app="${4:-$build/src/app/quorvane}"
 grid="$build/tests/desktop/desktop_starter_grid"
-export QV_XVFB_SCREEN="${QV_XVFB_SCREEN:-2560x1440x24}"
+screen=2560x1440x24
+[[ $name == time* ]] && screen=1920x1080x24
+export QV_XVFB_SCREEN="${QV_XVFB_SCREEN:-$screen}"
 source "$(dirname "$0")/../tests/x11/session.sh"
 if [[ -n "${QV_BENCH_PULSE:-}" ]]; then
     source "$(dirname "$0")/../tests/x11/pulse-server.sh"
@@ -33,6 +37,7 @@ starter) "$grid" "$data" ;;
 starter-high) "$grid" "$data"; members=', "quorvane.energyMode": "high"' ;;
 busy | busy-pointer) source "$(dirname "$0")/built-kinds.sh"; mapfile -t built < <(built_kinds "$app")
     "$grid" "$data" busy "${built[@]}"; tiles=$(grep -o '"kind"' "$data/grid.json" | grep -c .) ;;
+time | time-pointer) "$grid" "$data" time; tiles=11 ;;
 *) echo "thread-wakeups: no case $name" >&2; exit 2 ;;
 esac
 printf '{"quorvane.openWindowAtLaunch": false, "quorvane.lastLaunchedVersion": "%s"%s}\n' \
@@ -46,7 +51,7 @@ for _ in $(seq 1000); do
     [[ "$(xdotool search --onlyvisible --class quorvane 2>/dev/null | grep -c .)" -eq $tiles ]] && break
     sleep 0.02
 done
-if [[ $name == busy-pointer ]]; then # the centre of the tile nearest the top-left corner
+if [[ $name == *-pointer ]]; then # the centre of the tile nearest the top-left corner
     best="" x=0 y=0
     for w in $(xdotool search --onlyvisible --class quorvane); do
         eval "$(xdotool getwindowgeometry --shell "$w")"

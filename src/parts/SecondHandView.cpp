@@ -151,7 +151,7 @@ void SecondHandView::layoutHand(double d, const QColor& color, const SweepingSec
 
 double SecondHandView::presentedAngle(double mediaTime) const
 {
-    if (const auto value = m_hand->presentedValue(QStringLiteral("transform.rotation.z"), mediaTime))
+    if (const auto value = m_hand->presentedValue(LayerProperty::rotation, mediaTime))
         return value->x;
     return m_hand->model.rotation;
 }
@@ -518,7 +518,7 @@ void SecondHandView::paintEvent(QPaintEvent* event)
         // What lies above may have changed too: kept again at the next frame.
         m_straight.keepUnder(*this, p, event->region());
         const double scale = kit::pictureScale(p);
-        const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
+        const TileOverlayLayer* layer = overlayLayer();
         keepPicture(scale, layer ? layer->shadow() : std::nullopt, media);
         const QRect covered = paintHand(p, scale, media);
         // A frame painted later than planned may reach past what was repainted:
@@ -542,7 +542,7 @@ bool SecondHandView::presentFrame()
     if (m_diameter <= 0 || m_picture.isNull())
         return false;
     const int scale = int(m_picture.devicePixelRatio());
-    const auto* layer = qobject_cast<const TileOverlayLayer*>(parentWidget());
+    const TileOverlayLayer* layer = overlayLayer();
     const auto shadow = layer ? layer->shadow() : std::nullopt;
     if (scale != devicePixelRatioF() || shadow.has_value() != m_shadow.has_value()
         || (shadow && (shadow->color != m_shadow->color || shadow->radius != m_shadow->radius
@@ -580,6 +580,15 @@ bool SecondHandView::presentFrame()
     return false;
 }
 
+const TileOverlayLayer* SecondHandView::overlayLayer() const
+{
+    if (const QWidget* parent = parentWidget(); parent != m_layerOf) {
+        m_layerOf = parent;
+        m_layer = qobject_cast<const TileOverlayLayer*>(parent);
+    }
+    return m_layer;
+}
+
 void SecondHandView::hideEvent(QHideEvent* event)
 {
     m_straight.clear();
@@ -605,7 +614,7 @@ void SecondHandView::place(const QDateTime& now, bool straight)
     }
     const double media = MediaClock::now();
     double d = 0;
-    if (auto presented = m_hand->presentedValue(QStringLiteral("transform.rotation.z"), media))
+    if (auto presented = m_hand->presentedValue(LayerProperty::rotation, media))
         d = drift(a, presented->x);
     if (m_hand->animation(kSweep) && d <= 0.02)
         return;

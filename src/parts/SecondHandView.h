@@ -21,6 +21,7 @@
 namespace qv {
 
 class TickCoordinator;
+class TileOverlayLayer;
 
 // What a clock face hands its second hand on every update.
 struct SweepingSecondHand {
@@ -103,6 +104,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The tile's overlay layer the view lies on, if it does; looked up again under a new parent.
+    const TileOverlayLayer* overlayLayer() const;
     void layoutHand(double d, const QColor& color, const SweepingSecondHand::Style& style);
     // Makes the kept upright pictures again where scale or shadow changed.
     void keepPicture(double scale, const std::optional<GlassTileModifier::Shadow>& shadow, double media);
@@ -122,6 +125,8 @@ private:
     // Seconds between two frames of the sweep.
     double frameInterval() const;
 
+    mutable const QWidget* m_layerOf = nullptr;
+    mutable const TileOverlayLayer* m_layer = nullptr;
     std::shared_ptr<Layer> m_hand, m_forward, m_tail, m_weight;
     double m_diameter = 0;
     SweepingSecondHand::Style m_style;

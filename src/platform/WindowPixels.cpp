@@ -159,7 +159,13 @@ void put(QWindow& window, const QImage& image, const QRegion& pixels)
     if (!c || it == targets().constEnd() || !it->gc)
         return;
     // A request holds at most this many bytes: taller rectangles go in parts.
-    const size_t most = size_t(xcb_get_maximum_request_length(c)) * 4 - sizeof(xcb_put_image_request_t);
+    // Asked once a connection: xcb takes its lock for it on every call.
+    static xcb_connection_t* askedOf = nullptr;
+    static size_t most = 0;
+    if (askedOf != c) {
+        askedOf = c;
+        most = size_t(xcb_get_maximum_request_length(c)) * 4 - sizeof(xcb_put_image_request_t);
+    }
     putOn(c, it->window, it->gc, it->depth, image, pixels, most);
 }
 

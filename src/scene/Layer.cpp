@@ -296,7 +296,11 @@ LayerState Layer::presentation(double time) const
 
 std::optional<LayerValue> Layer::presentedValue(const QString& keyPath, double mediaTime) const
 {
-    const LayerProperty property = layerPropertyFromKeyPath(keyPath);
+    return presentedValue(layerPropertyFromKeyPath(keyPath), mediaTime);
+}
+
+std::optional<LayerValue> Layer::presentedValue(LayerProperty property, double mediaTime) const
+{
     if (property == LayerProperty::unknown)
         return std::nullopt;
     return readValue(property, presentation(timeFromMedia(mediaTime)));

@@ -112,6 +112,8 @@ public:
     LayerState presentation(double localTime) const;
     // The presented value of a key path at a media time (x only for numbers).
     std::optional<LayerValue> presentedValue(const QString& keyPath, double mediaTime) const;
+    // The same for a property already parsed (a frame's read needs no look-up of its name).
+    std::optional<LayerValue> presentedValue(LayerProperty property, double mediaTime) const;
 
     // Drops removable animations that have finished, through the tree, as of a media time.
     void removeFinishedAnimations(double mediaTime);

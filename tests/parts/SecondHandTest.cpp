@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 
 using namespace qv;
@@ -438,6 +439,37 @@ struct TickingHandOverContent : HandOverContent {
 };
 
 } // namespace
+
+// Taken off its tile's overlay layer (a tile drawn scaled keeps the layer in
+// its content), the hand casts that layer's shadow no more: it draws as a
+// hand that never lay on one.
+TEST(SecondHand, OffItsOverlayLayerTheHandCastsNoShadow)
+{
+    test::PinnedMediaClock clock(100);
+    QWidget content;
+    content.resize(240, 240);
+    TileOverlayLayer layer(&content);
+    layer.setShadow(GlassTileModifier::Shadow{QColor(0, 0, 0, 140), 3, QPointF(0, 2)});
+    SweepingSecondHand hand;
+    hand.diameter = 200;
+    hand.color = QColor(255, 90, 40);
+    const auto make = [&](QWidget* parent) {
+        auto view = std::make_unique<FrameProbe>(parent);
+        view->systemNow = [] { return at(10, 10, 7); };
+        view->setGeometry(20, 20, 200, 200);
+        view->configure(hand, AnimationPace::smooth(), nullptr);
+        return view;
+    };
+    const auto moved = make(&layer);
+    const QImage onLayer = moved->grab().toImage();
+    const auto never = make(&content);
+    const QImage plain = never->grab().toImage();
+    ASSERT_NE(onLayer, plain); // the shadow shows on the layer
+    moved->setParent(&content);
+    EXPECT_EQ(moved->grab().toImage(), plain);
+    moved->setParent(&layer);
+    EXPECT_EQ(moved->grab().toImage(), onLayer);
+}
 
 TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
 {
