@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QRect>
 #include <QRgba64>
 #include <QTransform>
 
@@ -375,9 +376,133 @@ void dashes(const std::vector<QPointF>& points, const std::vector<double>& patte
     }
 }
 
+// Pixels are scanned for ink eight at a time: a run starts and ends on such a
+// block (or the row's end), and blocks parted by fewer than kInkGap clear ones join.
+constexpr int kInkBlock = 8;
+constexpr int kInkGap = 4;
+
+// The first block at or after `b` (of `blocks` whole ones) holding a pixel
+// that is not clear; `blocks` where none does.
+int nextInkedBlock(const quint32* row, int b, int blocks)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; b < blocks; ++b) {
+        const auto* at = reinterpret_cast<const __m128i*>(row + b * kInkBlock);
+        const __m128i v = _mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) != 0xffff)
+            return b;
+    }
+    return blocks;
+#else
+    for (; b < blocks; ++b)
+        for (int i = 0; i < kInkBlock; ++i)
+            if (row[b * kInkBlock + i])
+                return b;
+    return blocks;
+#endif
+}
+
+// Blends `n` premultiplied pixels of `s` over `d` as Qt's raster engine
+// blends a picture over 32-bit pixels: s + d (255 - alpha of s) / 255 per
+// channel, rounded as its byte multiply rounds; clear ones leave `d` as it is.
+void blendOver(quint32* d, const quint32* s, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), alphaMask = _mm_set1_epi32(int(0xff000000u));
+    const __m128i colorMask = _mm_set1_epi32(0x00ff00ff), half = _mm_set1_epi16(0x80), k255 = _mm_set1_epi16(0xff);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xffff)
+            continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alphaMask), alphaMask)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);
+            continue;
+        }
+        // 255 - alpha in both 16-bit halves of each pixel.
+        __m128i inv = _mm_srli_epi32(src, 24);
+        inv = _mm_or_si128(inv, _mm_slli_epi32(inv, 16));
+        inv = _mm_sub_epi16(k255, inv);
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i ag = _mm_srli_epi16(dst, 8), rb = _mm_and_si128(dst, colorMask);
+        ag = _mm_mullo_epi16(ag, inv);
+        rb = _mm_mullo_epi16(rb, inv);
+        rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
+        ag = _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half);
+        ag = _mm_andnot_si128(colorMask, ag);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi8(src, _mm_or_si128(ag, rb)));
+    }
+#endif
+    for (; i < n; ++i) {
+        const quint32 c = s[i];
+        if (c >= 0xff000000u)
+            d[i] = c;
+        else if (c)
+            d[i] = c + byteMul(d[i], 255 - (c >> 24));
+    }
+}
+
 } // namespace
 
-bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPath& path, const QPen& pen)
+void findInk(const QImage& picture, PictureInk& ink)
+{
+    ink.clear();
+    if (picture.isNull() || picture.depth() != 32)
+        return;
+    const int w = picture.width(), h = picture.height(), blocks = w / kInkBlock;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(picture.constScanLine(y));
+        int from = -1, last = -1; // in blocks
+        for (int b = nextInkedBlock(row, 0, blocks); b < blocks; b = nextInkedBlock(row, b + 1, blocks)) {
+            if (from >= 0 && b - last > kInkGap) {
+                ink.runs.push_back({y, from * kInkBlock, last * kInkBlock + kInkBlock - 1});
+                from = -1;
+            }
+            if (from < 0)
+                from = b;
+            last = b;
+        }
+        // The pixels past the last whole block.
+        int tailFrom = -1;
+        for (int x = blocks * kInkBlock; x < w; ++x)
+            if (row[x]) {
+                tailFrom = blocks * kInkBlock;
+                break;
+            }
+        if (from >= 0 && tailFrom >= 0 && blocks - last <= kInkGap)
+            ink.runs.push_back({y, from * kInkBlock, w - 1});
+        else {
+            if (from >= 0)
+                ink.runs.push_back({y, from * kInkBlock, last * kInkBlock + kInkBlock - 1});
+            if (tailFrom >= 0)
+                ink.runs.push_back({y, tailFrom, w - 1});
+        }
+    }
+}
+
+void blendInk(unsigned* pixels, long long toStride, const QRect& onto, const QPoint& at, const QImage& picture,
+              const PictureInk& ink)
+{
+    // The runs of the rows `onto` takes, where the picture lies at `at`.
+    const int top = onto.top() - at.y(), bottom = onto.bottom() - at.y();
+    const auto first = std::lower_bound(ink.runs.begin(), ink.runs.end(), top,
+                                        [](const PictureInk::Run& r, int row) { return r.row < row; });
+    const uchar* const bits = picture.constBits();
+    const qsizetype stride = picture.bytesPerLine();
+    for (auto it = first; it != ink.runs.end() && it->row <= bottom; ++it) {
+        const int from = std::max(it->from + at.x(), onto.left()), to = std::min(it->to + at.x(), onto.right());
+        if (from > to)
+            continue;
+        const int y = it->row + at.y();
+        const auto* src = reinterpret_cast<const quint32*>(bits + qsizetype(it->row) * stride) + (from - at.x());
+        blendOver(reinterpret_cast<quint32*>(reinterpret_cast<uchar*>(pixels) + qsizetype(y) * toStride) + from, src,
+                  to - from + 1);
+    }
+}
+
+bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPath& path, const QPen& pen,
+                  PictureInk* ink)
 {
     if (picture.isNull() || picture.format() != QImage::Format_ARGB32_Premultiplied)
         return false;
@@ -511,6 +636,8 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
         }
     }
     sortByRow(runs, runCount, h, sorted);
+    if (ink)
+        ink->clear();
     // A plain pen's colour premultiplied as the raster engine takes it, at each coverage.
     const bool plain = pen.brush().style() == Qt::SolidPattern;
     std::array<quint32, 256> at{};
@@ -527,6 +654,8 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
         while (next < sorted.size() && sorted[next].row == y && sorted[next].from / k <= to + 1)
             to = std::max(to, sorted[next++].to / k);
         i = next;
+        if (ink)
+            ink->runs.push_back({y, from, to});
         auto* line = reinterpret_cast<quint32*>(bits + qsizetype(y) * bytesPerLine);
         uchar* const rows = cover.data() + size_t(y * k) * size_t(sw);
         for (int x = from; x <= to; ++x) {
@@ -545,7 +674,8 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     return true;
 }
 
-bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath& area, const QBrush& brush)
+bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath& area, const QBrush& brush,
+                PictureInk* ink)
 {
     if (picture.isNull() || picture.format() != QImage::Format_ARGB32_Premultiplied
         || toPicture.type() > QTransform::TxScale || area.elementCount() < 3)
@@ -632,6 +762,8 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
         }
     }
     sortByRow(touched, touchedCount, h, sorted);
+    if (ink)
+        ink->clear();
     const auto levelOf = [](float cover) {
         // Qt's rasteriser counts a pixel's cover in 256ths, a whole one as 255.
         return std::min(255, int(std::abs(cover) * 256));
@@ -643,6 +775,8 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
         auto* to = reinterpret_cast<quint32*>(picture.scanLine(y));
         float cover = 0;
         int x = 0;
+        // The cover is none before the row's first edge: nothing is laid there.
+        const int inkFrom = std::min(sorted[i].from, w);
         const auto hold = [&](int end) {
             // Cells no edge touched: the cover and so the pixel stay.
             const int level = levelOf(cover);
@@ -665,8 +799,14 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
                 }
             }
         }
-        if (x < w)
+        int inkTo = std::min(x, w) - 1;
+        if (x < w) {
+            if (levelOf(cover) && colour)
+                inkTo = w - 1;
             hold(w);
+        }
+        if (ink && inkFrom <= inkTo)
+            ink->runs.push_back({y, inkFrom, inkTo});
     }
     return true;
 }
