@@ -383,8 +383,35 @@ constexpr int kInkGap = 4;
 
 // The first block at or after `b` (of `blocks` whole ones) holding a pixel
 // that is not clear; `blocks` where none does.
+#if defined(__x86_64__)
+// nextInkedBlock with AVX2: four clear blocks a step where it can, then one.
+__attribute__((target("avx2"))) int nextInkedBlockEight(const quint32* row, int b, int blocks)
+{
+    while (b < blocks) {
+        const auto* at = reinterpret_cast<const __m256i*>(row + b * kInkBlock);
+        const __m256i v = _mm256_loadu_si256(at);
+        if (!_mm256_testz_si256(v, v))
+            return b;
+        ++b;
+        // Past a clear block, four at a time while they are all clear.
+        for (; b % 4 == 0 && b + 4 <= blocks; b += 4) {
+            at = reinterpret_cast<const __m256i*>(row + b * kInkBlock);
+            const __m256i four = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1)),
+                                                 _mm256_or_si256(_mm256_loadu_si256(at + 2), _mm256_loadu_si256(at + 3)));
+            if (!_mm256_testz_si256(four, four))
+                break;
+        }
+    }
+    return blocks;
+}
+#endif
+
 int nextInkedBlock(const quint32* row, int b, int blocks)
 {
+#if defined(__x86_64__)
+    if (hasEightLanes())
+        return nextInkedBlockEight(row, b, blocks);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     for (; b < blocks; ++b) {
@@ -403,12 +430,45 @@ int nextInkedBlock(const quint32* row, int b, int blocks)
 #endif
 }
 
+#if defined(__x86_64__)
+// blendOver eight pixels a step where the processor has AVX2: the same sums
+// in the same 16-bit lanes. The pixels blended; the rest are left to it.
+__attribute__((target("avx2"))) int blendOverEight(quint32* d, const quint32* s, int n)
+{
+    const __m256i zero = _mm256_setzero_si256(), alphaMask = _mm256_set1_epi32(int(0xff000000u));
+    const __m256i colorMask = _mm256_set1_epi32(0x00ff00ff), half = _mm256_set1_epi16(0x80), k255 = _mm256_set1_epi16(0xff);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        if (_mm256_testz_si256(src, src))
+            continue;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), alphaMask)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), src);
+            continue;
+        }
+        __m256i inv = _mm256_srli_epi32(src, 24);
+        inv = _mm256_sub_epi16(k255, _mm256_or_si256(inv, _mm256_slli_epi32(inv, 16)));
+        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(dst, 8), inv);
+        __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(dst, colorMask), inv);
+        rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half), 8);
+        ag = _mm256_andnot_si256(colorMask, _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_add_epi8(src, _mm256_or_si256(ag, rb)));
+    }
+    return i;
+}
+#endif
+
 // Blends `n` premultiplied pixels of `s` over `d` as Qt's raster engine
 // blends a picture over 32-bit pixels: s + d (255 - alpha of s) / 255 per
 // channel, rounded as its byte multiply rounds; clear ones leave `d` as it is.
 void blendOver(quint32* d, const quint32* s, int n)
 {
     int i = 0;
+#if defined(__x86_64__)
+    if (n >= 8 && hasEightLanes())
+        i = blendOverEight(d, s, n);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), alphaMask = _mm_set1_epi32(int(0xff000000u));
     const __m128i colorMask = _mm_set1_epi32(0x00ff00ff), half = _mm_set1_epi16(0x80), k255 = _mm_set1_epi16(0xff);
@@ -456,7 +516,7 @@ void findInk(const QImage& picture, PictureInk& ink)
         int from = -1, last = -1; // in blocks
         for (int b = nextInkedBlock(row, 0, blocks); b < blocks; b = nextInkedBlock(row, b + 1, blocks)) {
             if (from >= 0 && b - last > kInkGap) {
-                ink.runs.push_back({y, from * kInkBlock, last * kInkBlock + kInkBlock - 1});
+                ink.add(y, from * kInkBlock, last * kInkBlock + kInkBlock - 1);
                 from = -1;
             }
             if (from < 0)
@@ -471,12 +531,12 @@ void findInk(const QImage& picture, PictureInk& ink)
                 break;
             }
         if (from >= 0 && tailFrom >= 0 && blocks - last <= kInkGap)
-            ink.runs.push_back({y, from * kInkBlock, w - 1});
+            ink.add(y, from * kInkBlock, w - 1);
         else {
             if (from >= 0)
-                ink.runs.push_back({y, from * kInkBlock, last * kInkBlock + kInkBlock - 1});
+                ink.add(y, from * kInkBlock, last * kInkBlock + kInkBlock - 1);
             if (tailFrom >= 0)
-                ink.runs.push_back({y, tailFrom, w - 1});
+                ink.add(y, tailFrom, w - 1);
         }
     }
 }
@@ -655,7 +715,7 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
             to = std::max(to, sorted[next++].to / k);
         i = next;
         if (ink)
-            ink->runs.push_back({y, from, to});
+            ink->add(y, from, to);
         auto* line = reinterpret_cast<quint32*>(bits + qsizetype(y) * bytesPerLine);
         uchar* const rows = cover.data() + size_t(y * k) * size_t(sw);
         for (int x = from; x <= to; ++x) {
@@ -806,7 +866,7 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
             hold(w);
         }
         if (ink && inkFrom <= inkTo)
-            ink->runs.push_back({y, inkFrom, inkTo});
+            ink->add(y, inkFrom, inkTo);
     }
     return true;
 }

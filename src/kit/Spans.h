@@ -23,7 +23,17 @@ struct PictureInk {
         int row, from, to; // `to` included
     };
     std::vector<Run> runs;
-    void clear() { runs.clear(); }
+    long long pixels = 0; // the runs' pixels
+    void clear()
+    {
+        runs.clear();
+        pixels = 0;
+    }
+    void add(int row, int from, int to)
+    {
+        runs.push_back({row, from, to});
+        pixels += to - from + 1;
+    }
 };
 
 // The ink of `picture` (premultiplied ARGB32), found in one pass; runs
@@ -34,7 +44,9 @@ void findInk(const QImage& picture, PictureInk& ink);
 // device pixel `at`, as the painter's drawImage blends it over there, but
 // only where `ink` says it holds anything: onto the raster engine's own
 // 32-bit image pixels, under no clip or one rectangle at whole pixels, by
-// an opaque painter blending over. False, with nothing laid, anywhere else.
+// an opaque painter blending over, for a picture mostly clear (Qt's own blend
+// of a picture mostly inked costs no more). False, with nothing laid,
+// anywhere else.
 bool layInk(QPainter& painter, const QPoint& at, const QImage& picture, const PictureInk& ink);
 // layInk's blend: `picture` at `at` over the 32-bit pixels `to` (`toStride`
 // bytes a row), by its ink, within `onto` (which lies within `to`'s pixels).

@@ -345,15 +345,16 @@ bool inkHolds(const QImage& picture, const PictureInk& ink)
 
 TEST(Spans, APictureLaidByItsInkIsThePictureLaidWhole)
 {
-    // A chart's picture: a line and the area below it, soft edges, an opaque
-    // block, and lone pixels at the edges and past the last block of eight.
+    // A chart's picture, mostly clear: a line and a band of area below it,
+    // soft edges, an opaque block, and lone pixels at the edges and past the
+    // last block of eight.
     QImage picture = clear(QSize(203, 61));
     QPainterPath line(QPointF(4, 40)), area;
     for (int i = 1; i <= 30; ++i)
         line.lineTo(4 + i * 6.4, 30 + 22 * std::sin(i * 0.7));
     area = line;
-    area.lineTo(196, 58);
-    area.lineTo(4, 58);
+    for (int i = 30; i >= 0; --i)
+        area.lineTo(4 + i * 6.4, 35 + 22 * std::sin(i * 0.7));
     area.closeSubpath();
     QLinearGradient fade(0, 0, 0, 61);
     fade.setColorAt(0, QColor(74, 144, 226, 160));
@@ -419,13 +420,19 @@ TEST(Spans, APictureLaidByItsInkIsThePictureLaidWhole)
         EXPECT_EQ(inked, whole) << int(c.format) << " at " << c.at.x() << "," << c.at.y();
     }
 
-    // A shaped clip blends its own cover, a translucent painter its own
-    // sums, and an 8-bit image its own pixels: left to Qt, untouched.
+    // A picture mostly inked is Qt's to lay. A shaped clip blends its own
+    // cover, a translucent painter its own sums, and an 8-bit image its own
+    // pixels: left to Qt, untouched.
+    QImage full = clear(QSize(40, 40));
+    full.fill(QColor(30, 60, 90, 120));
+    PictureInk fullInk;
+    findInk(full, fullInk);
     QImage under = background(QImage::Format_ARGB32_Premultiplied);
     const QImage before = under;
     QPainter p(&under);
     QPainterPath round;
     round.addEllipse(QRectF(10, 10, 80, 50));
+    EXPECT_FALSE(layInk(p, QPoint(), full, fullInk));
     p.setClipPath(round);
     EXPECT_FALSE(layInk(p, QPoint(), picture, ink));
     p.setClipping(false);
