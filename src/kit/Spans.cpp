@@ -197,7 +197,8 @@ __attribute__((target("avx2"))) int measureFour(uchar* row, int from, int to, do
 }
 #endif
 
-void measureSamples(uchar* row, int from, int to, double px0, double py, const Piece& p)
+// Inlined: most calls measure the two or three samples at a line's edges.
+[[gnu::always_inline]] inline void measureSamples(uchar* row, int from, int to, double px0, double py, const Piece& p)
 {
 #if defined(__x86_64__)
     if (to - from >= 7 && hasEightLanes())
@@ -304,17 +305,21 @@ bool pointsOf(const QPainterPath& path, const QTransform& toPicture, std::vector
 // The colours of a plain brush, or of a linear gradient that runs along x
 // (`alongX`) or y alone, at each pixel across `picture`'s width (or down its
 // height), as Qt paints them at full cover; empty for any other brush.
-std::vector<quint32> coloursOf(const QBrush& brush, const QTransform& toPicture, const QImage& picture, bool alongX)
+// Set into `colours`, which a caller keeps between calls (no allocation a paint).
+bool coloursOf(const QBrush& brush, const QTransform& toPicture, const QImage& picture, bool alongX,
+               std::vector<quint32>& colours)
 {
     const int length = alongX ? picture.width() : picture.height();
-    if (brush.style() == Qt::SolidPattern)
-        return std::vector<quint32>(size_t(length), brush.color().rgba64().premultiplied().toArgb32());
+    if (brush.style() == Qt::SolidPattern) {
+        colours.assign(size_t(length), brush.color().rgba64().premultiplied().toArgb32());
+        return length > 0;
+    }
     if (brush.style() != Qt::LinearGradientPattern || !brush.transform().isIdentity())
-        return {};
+        return false;
     const auto* g = static_cast<const QLinearGradient*>(brush.gradient());
     if (g->coordinateMode() != QGradient::LogicalMode
         || (alongX ? g->start().y() != g->finalStop().y() : g->start().x() != g->finalStop().x()))
-        return {};
+        return false;
     thread_local QImage row, column;
     QImage& strip = alongX ? row : column;
     if ((alongX ? strip.width() : strip.height()) < length)
@@ -326,11 +331,11 @@ std::vector<quint32> coloursOf(const QBrush& brush, const QTransform& toPicture,
         const QRectF across = alongX ? QRectF(-1, -1, length + 2, 3) : QRectF(-1, -1, 3, length + 2);
         sp.fillRect(toPicture.inverted().mapRect(across), brush);
     }
-    std::vector<quint32> colours(static_cast<size_t>(length));
+    colours.resize(static_cast<size_t>(length));
     for (int i = 0; i < length; ++i)
         colours[size_t(i)] = alongX ? reinterpret_cast<const quint32*>(strip.constScanLine(0))[i]
                                     : reinterpret_cast<const quint32*>(strip.constScanLine(i))[0];
-    return colours;
+    return length > 0;
 }
 
 // The pieces of the polyline `points` its dashes lay, the pattern (lengths in
@@ -577,11 +582,11 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     thread_local std::vector<QPointF> laid;
     if (!pointsOf(path, toPicture, laid))
         return false;
-    const std::vector<quint32> colours = coloursOf(pen.brush(), toPicture, picture, true);
-    if (colours.empty())
+    thread_local std::vector<quint32> colours;
+    if (!coloursOf(pen.brush(), toPicture, picture, true, colours))
         return false;
-    std::vector<QPointF> points;
-    points.reserve(laid.size());
+    thread_local std::vector<QPointF> points;
+    points.clear();
     for (const QPointF pt : laid) {
         // A point on the straight way between its neighbours is dropped: a
         // line of many points lies as the same line of two.
@@ -603,7 +608,8 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     } else {
         // The pattern counts in pen widths, in pairs (an odd last one is dropped).
         const QList<qreal> given = pen.dashPattern();
-        std::vector<double> pattern;
+        thread_local std::vector<double> pattern;
+        pattern.clear();
         double sum = 0;
         for (qsizetype i = 0; i < (given.size() & ~qsizetype(1)); ++i) {
             pattern.push_back(std::max(given[i], qreal(0)) * width * scale);
@@ -743,8 +749,8 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
     thread_local std::vector<QPointF> points;
     if (!pointsOf(area, toPicture, points))
         return false;
-    const std::vector<quint32> colours = coloursOf(brush, toPicture, picture, false);
-    if (colours.empty())
+    thread_local std::vector<quint32> colours;
+    if (!coloursOf(brush, toPicture, picture, false, colours))
         return false;
     const int w = picture.width(), h = picture.height();
     for (QPointF& pt : points) {
