@@ -997,7 +997,6 @@ void paintAsOnePicture(QPainter& painter, const QRectF& bounds, const std::funct
 
 struct PictureInPool::Job {
     QImage picture;
-    PictureInk ink; // found on the thread that painted it
     QRect area;
     QTransform unscaled;
     QSemaphore done;
@@ -1067,7 +1066,6 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
         p.setTransform(device * QTransform::fromTranslate(-job->area.x(), -job->area.y()));
         draw(p);
         p.end();
-        findInk(job->picture, job->ink);
         job->done.release();
     };
     if (t_standIn) {
@@ -1105,13 +1103,9 @@ void PictureInPool::lay()
         return;
     }
     m_job->done.acquire();
+    // Laid whole: a picture laid once costs less blended by Qt than searched for its ink.
     m_painter.save();
     m_painter.setWorldTransform(m_job->unscaled);
-    if (exactlyOneToOne(m_painter.deviceTransform(), QPoint())
-        && layInk(m_painter, m_job->area.topLeft(), m_job->picture, m_job->ink)) {
-        m_painter.restore();
-        return;
-    }
     // In bands of lines too: under a rounded clip every line is a span of its own.
     paintInBands(m_painter, [&] { m_painter.drawImage(m_job->area.topLeft(), m_job->picture); });
     m_painter.restore();
