@@ -252,6 +252,25 @@ void fillPixels(quint32* to, quint32 c, int n)
         to[i] = c;
 }
 
+// Sets `n` samples full: a line's core is a few samples a row, where a call
+// to memset costs more than the stores (two that overlap cover 4 to 16).
+inline void setFull(uchar* at, int n)
+{
+    if (n >= 8 && n <= 16) {
+        constexpr quint64 full = ~quint64(0);
+        std::memcpy(at, &full, 8);
+        std::memcpy(at + n - 8, &full, 8);
+    } else if (n >= 4 && n < 8) {
+        constexpr quint32 full = ~quint32(0);
+        std::memcpy(at, &full, 4);
+        std::memcpy(at + n - 4, &full, 4);
+    } else if (n > 0 && n < 4) {
+        at[0] = at[n - 1] = at[n / 2] = 255;
+    } else if (n > 16) {
+        std::memset(at, 255, size_t(n));
+    }
+}
+
 // std::floor for a finite value within int's range, without a call.
 int floorToInt(double v)
 {
@@ -686,7 +705,7 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
             const double py = cy - s.ay, px0 = 0.5 - s.ax;
             if (c0 <= c1) {
                 measureSamples(row, x0, c0 - 1, px0, py, piece);
-                std::memset(row + c0, 255, size_t(c1 - c0 + 1));
+                setFull(row + c0, c1 - c0 + 1);
                 measureSamples(row, c1 + 1, x1, px0, py, piece);
             } else {
                 measureSamples(row, x0, x1, px0, py, piece);
