@@ -1,7 +1,6 @@
 #include "parts/KeptLayers.h"
 
 #include "kit/Drawing.h"
-#include "kit/Spans.h"
 
 #include <QImage>
 #include <QPaintEngine>
@@ -24,7 +23,6 @@ struct Kept {
     QPainter::RenderHints hints;
     std::vector<QImage> pictures; // one a kept layer; none: seen once
     std::vector<std::vector<QRect>> inked; // of each picture, as inkedParts gives them
-    std::vector<kit::PictureInk> inks;      // of each picture, as kit::findInk gives them
     bool same(const Kept& o) const
     {
         // Exactly: QRectF's own comparison lets coordinates differ by a trace.
@@ -201,7 +199,6 @@ void paintKeptLayers(QPainter& p, const QString& key, const QRectF& bounds, cons
             layer.draw(cp);
             cp.end();
             wanted.inked.push_back(inkedParts(picture));
-            kit::findInk(picture, wanted.inks.emplace_back());
             wanted.pictures.push_back(std::move(picture));
         }
         l.kept.insert(l.kept.begin(), std::move(wanted));
@@ -220,7 +217,6 @@ void paintKeptLayers(QPainter& p, const QString& key, const QRectF& bounds, cons
     }
     const std::vector<QImage>& pictures = l.kept.front().pictures;
     const std::vector<std::vector<QRect>>& inked = l.kept.front().inked;
-    const std::vector<kit::PictureInk>& inks = l.kept.front().inks;
     size_t next = 0;
     for (const KeptLayer& layer : layers) {
         if (layer.inPlace) {
@@ -230,15 +226,10 @@ void paintKeptLayers(QPainter& p, const QString& key, const QRectF& bounds, cons
             continue;
         }
         const std::vector<QRect>& parts = inked[next];
-        const kit::PictureInk& ink = inks[next];
         const QImage& picture = pictures[next++];
         p.save();
         p.setWorldTransform(copyWorld);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        if (kit::layInk(p, pixels.topLeft(), picture, ink)) {
-            p.restore();
-            continue;
-        }
         // In bands: under a shaped device clip a tall copy would be handed to Qt's pool.
         kit::paintInBands(p, QRegion(pixels), [&] {
             if (parts.empty())
