@@ -1634,8 +1634,10 @@ void takeState(QPainter& to, const QPainter& from)
 
 bool layInk(QPainter& p, const QPoint& at, const QImage& picture, const PictureInk& ink)
 {
+    // Under a clip Qt's own edge can lie a line past the clip's rectangle
+    // (a widget painted onto another device's pixels): left to Qt.
     if (picture.format() != QImage::Format_ARGB32_Premultiplied || p.opacity() != 1
-        || p.compositionMode() != QPainter::CompositionMode_SourceOver || recorded(p)
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver || recorded(p) || p.hasClipping()
         || ink.pixels * 2 > qint64(picture.width()) * picture.height())
         return false;
     QPaintEngine* engine = p.paintEngine();
@@ -1645,62 +1647,21 @@ bool layInk(QPainter& p, const QPoint& at, const QImage& picture, const PictureI
     auto* target = static_cast<QImage*>(engine->paintDevice());
     if (target->format() != QImage::Format_ARGB32_Premultiplied && target->format() != QImage::Format_RGB32)
         return false;
-    const QRect whole(at, picture.size());
-    QRect onto = target->rect() & whole;
-    // Under a clip, the edge pixels are Qt's to lay: its clip of a painted
-    // rectangle can round a line past the rectangle's own.
-    std::optional<QRect> inner;
-    QTransform unscaled;
-    if (p.hasClipping()) {
-        const std::optional<QRect> clip = wholePixelClip(p);
-        bool invertible = false;
-        unscaled = (p.worldTransform().inverted(&invertible) * p.deviceTransform()).inverted(&invertible);
-        if (!clip || !invertible)
-            return false;
-        p.save();
-        p.setWorldTransform(unscaled);
-        const bool oneToOne = exactlyOneToOne(p.deviceTransform(), QPoint());
-        p.restore();
-        if (!oneToOne)
-            return false;
-        inner = clip->adjusted(1, 1, -1, -1);
-        onto &= *inner;
+    const QRect onto = target->rect() & QRect(at, picture.size());
+    if (onto.isEmpty())
+        return true;
+    // Into the very pixels the painter paints on: bits() would detach a shared image from them.
+    auto* bits = reinterpret_cast<unsigned*>(const_cast<uchar*>(target->constBits()));
+    const qsizetype stride = target->bytesPerLine();
+    const QRegion system = engine->systemClip();
+    if (system.isEmpty()) {
+        blendInk(bits, stride, onto, at, picture, ink);
+        return true;
     }
-    if (!onto.isEmpty()) {
-        // Into the very pixels the painter paints on: bits() would detach a shared image from them.
-        auto* bits = reinterpret_cast<unsigned*>(const_cast<uchar*>(target->constBits()));
-        const qsizetype stride = target->bytesPerLine();
-        const QRegion system = engine->systemClip();
-        if (system.isEmpty()) {
-            blendInk(bits, stride, onto, at, picture, ink);
-        } else {
-            for (const QRect& r : system) {
-                const QRect part = r & onto;
-                if (!part.isEmpty())
-                    blendInk(bits, stride, part, at, picture, ink);
-            }
-        }
-    }
-    if (inner) {
-        // What lies round the inner rectangle, through Qt: above and below
-        // it, then beside it.
-        const QRect in = *inner & whole;
-        QRect strips[4];
-        if (in.isEmpty()) {
-            strips[0] = whole;
-        } else {
-            strips[0] = QRect(QPoint(whole.left(), whole.top()), QPoint(whole.right(), in.top() - 1));
-            strips[1] = QRect(QPoint(whole.left(), in.bottom() + 1), QPoint(whole.right(), whole.bottom()));
-            strips[2] = QRect(QPoint(whole.left(), in.top()), QPoint(in.left() - 1, in.bottom()));
-            strips[3] = QRect(QPoint(in.right() + 1, in.top()), QPoint(whole.right(), in.bottom()));
-        }
-        p.save();
-        p.setWorldTransform(unscaled);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        for (const QRect& strip : strips)
-            if (strip.isValid() && !strip.isEmpty())
-                p.drawImage(strip.topLeft(), picture, strip.translated(-at));
-        p.restore();
+    for (const QRect& r : system) {
+        const QRect part = r & onto;
+        if (!part.isEmpty())
+            blendInk(bits, stride, part, at, picture, ink);
     }
     return true;
 }

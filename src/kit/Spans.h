@@ -43,7 +43,7 @@ void findInk(const QImage& picture, PictureInk& ink);
 // Lays `picture` (premultiplied ARGB32) one to one with its top left at the
 // device pixel `at`, as the painter's drawImage blends it over there, but
 // only where `ink` says it holds anything: onto the raster engine's own
-// 32-bit image pixels, under no clip or one rectangle at whole pixels, by
+// 32-bit image pixels, within its device's clip but under no clip of its own, by
 // an opaque painter blending over, for a picture mostly clear (Qt's own blend
 // of a picture mostly inked costs no more). False, with nothing laid,
 // anywhere else.

@@ -395,34 +395,34 @@ TEST(Spans, APictureLaidByItsInkIsThePictureLaidWhole)
     struct Case {
         QImage::Format format;
         QPoint at;
-        QRect clip; // none: unclipped
+        QRegion deviceClip; // none: the whole device
     };
     const Case cases[] = {
         {QImage::Format_ARGB32_Premultiplied, QPoint(7, 12), QRect()},
         {QImage::Format_RGB32, QPoint(7, 12), QRect()},
         {QImage::Format_ARGB32_Premultiplied, QPoint(-31, 50), QRect()}, // partly outside
-        {QImage::Format_ARGB32_Premultiplied, QPoint(3, 5), QRect(20, 9, 77, 40)},
+        {QImage::Format_ARGB32_Premultiplied, QPoint(3, 5), QRegion(20, 9, 77, 40) + QRegion(100, 30, 50, 50)},
     };
     for (const Case& c : cases) {
         QImage whole = background(c.format), inked = whole;
+        // A widget's repaint of part of itself: the device's own clip, set
+        // before the painter begins as Qt sets it.
+        whole.paintEngine()->setSystemClip(c.deviceClip);
         {
             QPainter p(&whole);
-            if (c.clip.isValid())
-                p.setClipRect(c.clip);
             p.drawImage(c.at, picture);
         }
+        inked.paintEngine()->setSystemClip(c.deviceClip);
         {
             QPainter p(&inked);
-            if (c.clip.isValid())
-                p.setClipRect(c.clip);
             EXPECT_TRUE(layInk(p, c.at, picture, ink));
         }
         EXPECT_EQ(inked, whole) << int(c.format) << " at " << c.at.x() << "," << c.at.y();
     }
 
-    // A picture mostly inked is Qt's to lay. A shaped clip blends its own
-    // cover, a translucent painter its own sums, and an 8-bit image its own
-    // pixels: left to Qt, untouched.
+    // A picture mostly inked is Qt's to lay. Any clip of the painter's own
+    // (a rectangle's edge can round apart), a translucent painter and an
+    // 8-bit image are left to Qt too, untouched.
     QImage full = clear(QSize(40, 40));
     full.fill(QColor(30, 60, 90, 120));
     PictureInk fullInk;
@@ -434,6 +434,8 @@ TEST(Spans, APictureLaidByItsInkIsThePictureLaidWhole)
     round.addEllipse(QRectF(10, 10, 80, 50));
     EXPECT_FALSE(layInk(p, QPoint(), full, fullInk));
     p.setClipPath(round);
+    EXPECT_FALSE(layInk(p, QPoint(), picture, ink));
+    p.setClipRect(QRect(20, 9, 77, 40));
     EXPECT_FALSE(layInk(p, QPoint(), picture, ink));
     p.setClipping(false);
     p.setOpacity(0.5);
