@@ -2,6 +2,7 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -246,6 +247,66 @@ void BM_ChartLinesLaid(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ChartLinesLaid)->Unit(benchmark::kMicrosecond);
+
+// A large chart's kept pictures laid again, as a tile's content and its
+// shadow's mask lay them between readings: a line across the chart, the
+// gradient area under it and a dashed line, each a picture the chart's size
+// that is mostly clear, over a chart-sized opaque background at 2x.
+void BM_KeptChartLaidAgain(benchmark::State& state)
+{
+    QImage image(1320, 620, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    const auto value = [](int i) { return 0.5 + 0.3 * std::sin(i / 4.0) + 0.15 * std::sin(i * 1.7); };
+    QPainterPath line, area;
+    for (int j = 0; j < 60; ++j) {
+        const QPointF pt(4 + 652.0 * j / 59, 300 - 280 * value(j));
+        j == 0 ? line.moveTo(pt) : line.lineTo(pt);
+    }
+    area = line;
+    area.lineTo(656, 306);
+    area.lineTo(4, 306);
+    area.closeSubpath();
+    QLinearGradient fade(0, 0, 0, 306);
+    fade.setColorAt(0, QColor(74, 144, 226, 120));
+    fade.setColorAt(1, QColor(74, 144, 226, 0));
+    QPen dashed(QColor(255, 160, 90), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    dashed.setDashPattern({4 / 1.5, 3 / 1.5});
+    for (auto _ : state) {
+        image.fill(QColor(20, 30, 50));
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        fillKept(p, area, fade);
+        strokeKept(p, line, QPen(QColor(90, 160, 255), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        strokeKept(p, line.translated(0, 6), dashed);
+    }
+}
+BENCHMARK(BM_KeptChartLaidAgain)->Unit(benchmark::kMicrosecond);
+
+// A ring's arc kept and copied each paint (a gauge between readings), and a
+// picture painted on the pool and laid (a tile's body under its shadow).
+void BM_RingAndPoolPictureLaid(benchmark::State& state)
+{
+    QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    const auto ring = [](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QBrush(conicGradient({60, 60}, {{0, Qt::yellow}, {1, Qt::blue}})), 7, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(10, 10, 100, 100), 90 * 16, -250 * 16);
+    };
+    const auto body = [](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::white, 1.5));
+        for (int i = 0; i < 6; ++i)
+            p.drawLine(QPointF(140, 20 + i * 30), QPointF(280, 24 + i * 30));
+    };
+    for (auto _ : state) {
+        image.fill(QColor(20, 30, 50));
+        QPainter p(&image);
+        drawKept(p, QStringLiteral("bench ring"), QRectF(5, 5, 110, 110), ring);
+        paintAsOnePicture(p, QRectF(0, 0, 300, 200), body);
+    }
+}
+BENCHMARK(BM_RingAndPoolPictureLaid)->Unit(benchmark::kMicrosecond);
 
 // The cost of a picture handed to the pool and back (Arg 1) against the same
 // picture painted on this thread (Arg 0): the whole process's CPU time an

@@ -1014,6 +1014,13 @@ thread_local bool t_standIn = false;
 // pictures and pool jobs would leave pixels in its stream and change what
 // the next real paint finds kept.
 bool recorded(const QPainter& p) { return p.device() && p.device()->devType() == QInternal::Picture; }
+// Whether `t` only moves by `by` whole pixels, exactly: a picture laid
+// through it lands one to one where layInk lays it.
+bool exactlyOneToOne(const QTransform& t, const QPoint& by)
+{
+    return t.m11() == 1 && t.m22() == 1 && t.m12() == 0 && t.m21() == 0 && t.m13() == 0 && t.m23() == 0 && t.m33() == 1
+        && t.dx() == by.x() && t.dy() == by.y();
+}
 } // namespace
 
 PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::function<void(QPainter&)> draw)
@@ -1096,6 +1103,7 @@ void PictureInPool::lay()
         return;
     }
     m_job->done.acquire();
+    // Laid whole: a picture laid once costs less blended by Qt than searched for its ink.
     m_painter.save();
     m_painter.setWorldTransform(m_job->unscaled);
     // In bands of lines too: under a rounded clip every line is a span of its own.
@@ -1189,6 +1197,7 @@ struct KeptPicture {
     QTransform toPicture;
     QSize size;
     QImage picture;
+    PictureInk ink;
     bool same(const KeptPicture& o) const { return key == o.key && toPicture == o.toPicture && size == o.size; }
 };
 
@@ -1322,13 +1331,17 @@ QImage keptPicture(QSize size, const QTransform& toPicture, QPainter::RenderHint
     return picture;
 }
 
-// Copied one to one onto the device's pixels, in bands: under a shaped
-// clip a tall copy would be handed to the pool.
-void layPicture(QPainter& p, const QRect& pixels, const QImage& picture)
+// Copied one to one onto the device's pixels, by its ink where it can; else
+// in bands: under a shaped clip a tall copy would be handed to the pool.
+void layPicture(QPainter& p, const QRect& pixels, const QImage& picture, const PictureInk& ink)
 {
     const QTransform base = p.worldTransform().inverted() * p.deviceTransform();
     p.save();
     p.setWorldTransform(QTransform::fromTranslate(pixels.x(), pixels.y()) * base.inverted());
+    if (exactlyOneToOne(p.deviceTransform(), pixels.topLeft()) && layInk(p, pixels.topLeft(), picture, ink)) {
+        p.restore();
+        return;
+    }
     paintInBands(p, QRegion(pixels), [&] { p.drawImage(QPointF(), picture); });
     p.restore();
 }
@@ -1419,10 +1432,14 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
         }
         seen.erase(once);
         // Drawn on a thread of the pool: from this one Qt would hand its fills there one by one.
-        if (pixels.height() < kPoolLines)
+        const auto make = [&] {
             wanted.picture = keptPicture(pixels.size(), wanted.toPicture, hints, font, draw);
+            findInk(wanted.picture, wanted.ink);
+        };
+        if (pixels.height() < kPoolLines)
+            make();
         else
-            inPool([&] { wanted.picture = keptPicture(pixels.size(), wanted.toPicture, hints, font, draw); });
+            inPool(make);
         kept.insert(kept.begin(), std::move(wanted));
         if (kept.size() > kKeptCount)
             kept.pop_back();
@@ -1437,7 +1454,7 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
             break;
         }
     }
-    layPicture(p, pixels, kept.front().picture);
+    layPicture(p, pixels, kept.front().picture, kept.front().ink);
 }
 
 namespace {
@@ -1450,6 +1467,7 @@ struct KeptStroke {
     QRect pixels;         // where the picture lies on the device
     QPainter::RenderHints hints;
     QImage picture;
+    PictureInk ink;
 };
 
 constexpr size_t kKeptStrokes = 24; // the lines and areas of a tile's charts, on its shadow's mask and on the tile
@@ -1506,12 +1524,15 @@ void paintKept(QPainter& p, const QPainterPath& path, const QPen& pen, const QBr
         made.picture.fill(Qt::transparent);
         // Qt's stroker and rasteriser cost a chart's line and area most of its paint.
         const bool own = p.testRenderHint(QPainter::Antialiasing)
-            && (fill ? layPolygon(made.picture, toPicture, path, brush) : layThickLine(made.picture, toPicture, path, pen));
+            && (fill ? layPolygon(made.picture, toPicture, path, brush, &made.ink)
+                     : layThickLine(made.picture, toPicture, path, pen, &made.ink));
         if (!own) {
             QPainter cp(&made.picture);
             cp.setRenderHints(p.renderHints());
             cp.setTransform(toPicture);
             fill ? cp.fillPath(path, brush) : cp.strokePath(path, pen);
+            cp.end();
+            findInk(made.picture, made.ink);
         }
         kept.insert(kept.begin(), std::move(made));
         qint64 bytes = 0;
@@ -1533,16 +1554,15 @@ void paintKept(QPainter& p, const QPainterPath& path, const QPen& pen, const QBr
     const QTransform base = p.worldTransform().inverted() * device;
     p.save();
     p.setWorldTransform(QTransform::fromTranslate(pixels.x(), pixels.y()) * base.inverted());
-    const QTransform laid = p.deviceTransform();
-    if (laid.m11() != 1 || laid.m22() != 1 || laid.m12() != 0 || laid.m21() != 0 || laid.m13() != 0 || laid.m23() != 0
-        || laid.dx() != pixels.x() || laid.dy() != pixels.y()) {
+    if (!exactlyOneToOne(p.deviceTransform(), pixels.topLeft())) {
         // The device's scale does not undo exactly: painted in place.
         p.restore();
         inPlace();
         return;
     }
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    paintInBands(p, QRegion(pixels), [&] { p.drawImage(QPointF(), found->picture); });
+    if (!layInk(p, pixels.topLeft(), found->picture, found->ink))
+        paintInBands(p, QRegion(pixels), [&] { p.drawImage(QPointF(), found->picture); });
     p.restore();
 }
 
@@ -1611,6 +1631,40 @@ void takeState(QPainter& to, const QPainter& from)
 }
 
 } // namespace
+
+bool layInk(QPainter& p, const QPoint& at, const QImage& picture, const PictureInk& ink)
+{
+    // Under a clip Qt's own edge can lie a line past the clip's rectangle
+    // (a widget painted onto another device's pixels): left to Qt.
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied || p.opacity() != 1
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver || recorded(p) || p.hasClipping()
+        || ink.pixels * 2 > qint64(picture.width()) * picture.height())
+        return false;
+    QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
+        || engine->paintDevice()->devType() != QInternal::Image)
+        return false;
+    auto* target = static_cast<QImage*>(engine->paintDevice());
+    if (target->format() != QImage::Format_ARGB32_Premultiplied && target->format() != QImage::Format_RGB32)
+        return false;
+    const QRect onto = target->rect() & QRect(at, picture.size());
+    if (onto.isEmpty())
+        return true;
+    // Into the very pixels the painter paints on: bits() would detach a shared image from them.
+    auto* bits = reinterpret_cast<unsigned*>(const_cast<uchar*>(target->constBits()));
+    const qsizetype stride = target->bytesPerLine();
+    const QRegion system = engine->systemClip();
+    if (system.isEmpty()) {
+        blendInk(bits, stride, onto, at, picture, ink);
+        return true;
+    }
+    for (const QRect& r : system) {
+        const QRect part = r & onto;
+        if (!part.isEmpty())
+            blendInk(bits, stride, part, at, picture, ink);
+    }
+    return true;
+}
 
 void drawOntoClearMask(QPainter& p, const QRectF& bounds, const std::function<void(QPainter&)>& draw)
 {

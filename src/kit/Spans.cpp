@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QRect>
 #include <QRgba64>
 #include <QTransform>
 
@@ -196,7 +197,8 @@ __attribute__((target("avx2"))) int measureFour(uchar* row, int from, int to, do
 }
 #endif
 
-void measureSamples(uchar* row, int from, int to, double px0, double py, const Piece& p)
+// Inlined: most calls measure the two or three samples at a line's edges.
+[[gnu::always_inline]] inline void measureSamples(uchar* row, int from, int to, double px0, double py, const Piece& p)
 {
 #if defined(__x86_64__)
     if (to - from >= 7 && hasEightLanes())
@@ -248,6 +250,25 @@ void fillPixels(quint32* to, quint32 c, int n)
 #endif
     for (; i < n; ++i)
         to[i] = c;
+}
+
+// Sets `n` samples full: a line's core is a few samples a row, where a call
+// to memset costs more than the stores (two that overlap cover 4 to 16).
+inline void setFull(uchar* at, int n)
+{
+    if (n >= 8 && n <= 16) {
+        constexpr quint64 full = ~quint64(0);
+        std::memcpy(at, &full, 8);
+        std::memcpy(at + n - 8, &full, 8);
+    } else if (n >= 4 && n < 8) {
+        constexpr quint32 full = ~quint32(0);
+        std::memcpy(at, &full, 4);
+        std::memcpy(at + n - 4, &full, 4);
+    } else if (n > 0 && n < 4) {
+        at[0] = at[n - 1] = at[n / 2] = 255;
+    } else if (n > 16) {
+        std::memset(at, 255, size_t(n));
+    }
 }
 
 // std::floor for a finite value within int's range, without a call.
@@ -303,17 +324,21 @@ bool pointsOf(const QPainterPath& path, const QTransform& toPicture, std::vector
 // The colours of a plain brush, or of a linear gradient that runs along x
 // (`alongX`) or y alone, at each pixel across `picture`'s width (or down its
 // height), as Qt paints them at full cover; empty for any other brush.
-std::vector<quint32> coloursOf(const QBrush& brush, const QTransform& toPicture, const QImage& picture, bool alongX)
+// Set into `colours`, which a caller keeps between calls (no allocation a paint).
+bool coloursOf(const QBrush& brush, const QTransform& toPicture, const QImage& picture, bool alongX,
+               std::vector<quint32>& colours)
 {
     const int length = alongX ? picture.width() : picture.height();
-    if (brush.style() == Qt::SolidPattern)
-        return std::vector<quint32>(size_t(length), brush.color().rgba64().premultiplied().toArgb32());
+    if (brush.style() == Qt::SolidPattern) {
+        colours.assign(size_t(length), brush.color().rgba64().premultiplied().toArgb32());
+        return length > 0;
+    }
     if (brush.style() != Qt::LinearGradientPattern || !brush.transform().isIdentity())
-        return {};
+        return false;
     const auto* g = static_cast<const QLinearGradient*>(brush.gradient());
     if (g->coordinateMode() != QGradient::LogicalMode
         || (alongX ? g->start().y() != g->finalStop().y() : g->start().x() != g->finalStop().x()))
-        return {};
+        return false;
     thread_local QImage row, column;
     QImage& strip = alongX ? row : column;
     if ((alongX ? strip.width() : strip.height()) < length)
@@ -325,11 +350,11 @@ std::vector<quint32> coloursOf(const QBrush& brush, const QTransform& toPicture,
         const QRectF across = alongX ? QRectF(-1, -1, length + 2, 3) : QRectF(-1, -1, 3, length + 2);
         sp.fillRect(toPicture.inverted().mapRect(across), brush);
     }
-    std::vector<quint32> colours(static_cast<size_t>(length));
+    colours.resize(static_cast<size_t>(length));
     for (int i = 0; i < length; ++i)
         colours[size_t(i)] = alongX ? reinterpret_cast<const quint32*>(strip.constScanLine(0))[i]
                                     : reinterpret_cast<const quint32*>(strip.constScanLine(i))[0];
-    return colours;
+    return length > 0;
 }
 
 // The pieces of the polyline `points` its dashes lay, the pattern (lengths in
@@ -375,9 +400,193 @@ void dashes(const std::vector<QPointF>& points, const std::vector<double>& patte
     }
 }
 
+// Pixels are scanned for ink eight at a time: a run starts and ends on such a
+// block (or the row's end), and blocks parted by fewer than kInkGap clear ones join.
+constexpr int kInkBlock = 8;
+constexpr int kInkGap = 4;
+
+// The first block at or after `b` (of `blocks` whole ones) holding a pixel
+// that is not clear; `blocks` where none does.
+#if defined(__x86_64__)
+// nextInkedBlock with AVX2: four clear blocks a step where it can, then one.
+__attribute__((target("avx2"))) int nextInkedBlockEight(const quint32* row, int b, int blocks)
+{
+    while (b < blocks) {
+        const auto* at = reinterpret_cast<const __m256i*>(row + b * kInkBlock);
+        const __m256i v = _mm256_loadu_si256(at);
+        if (!_mm256_testz_si256(v, v))
+            return b;
+        ++b;
+        // Past a clear block, four at a time while they are all clear.
+        for (; b % 4 == 0 && b + 4 <= blocks; b += 4) {
+            at = reinterpret_cast<const __m256i*>(row + b * kInkBlock);
+            const __m256i four = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1)),
+                                                 _mm256_or_si256(_mm256_loadu_si256(at + 2), _mm256_loadu_si256(at + 3)));
+            if (!_mm256_testz_si256(four, four))
+                break;
+        }
+    }
+    return blocks;
+}
+#endif
+
+int nextInkedBlock(const quint32* row, int b, int blocks)
+{
+#if defined(__x86_64__)
+    if (hasEightLanes())
+        return nextInkedBlockEight(row, b, blocks);
+#endif
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; b < blocks; ++b) {
+        const auto* at = reinterpret_cast<const __m128i*>(row + b * kInkBlock);
+        const __m128i v = _mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) != 0xffff)
+            return b;
+    }
+    return blocks;
+#else
+    for (; b < blocks; ++b)
+        for (int i = 0; i < kInkBlock; ++i)
+            if (row[b * kInkBlock + i])
+                return b;
+    return blocks;
+#endif
+}
+
+#if defined(__x86_64__)
+// blendOver eight pixels a step where the processor has AVX2: the same sums
+// in the same 16-bit lanes. The pixels blended; the rest are left to it.
+__attribute__((target("avx2"))) int blendOverEight(quint32* d, const quint32* s, int n)
+{
+    const __m256i zero = _mm256_setzero_si256(), alphaMask = _mm256_set1_epi32(int(0xff000000u));
+    const __m256i colorMask = _mm256_set1_epi32(0x00ff00ff), half = _mm256_set1_epi16(0x80), k255 = _mm256_set1_epi16(0xff);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        if (_mm256_testz_si256(src, src))
+            continue;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), alphaMask)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), src);
+            continue;
+        }
+        __m256i inv = _mm256_srli_epi32(src, 24);
+        inv = _mm256_sub_epi16(k255, _mm256_or_si256(inv, _mm256_slli_epi32(inv, 16)));
+        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(dst, 8), inv);
+        __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(dst, colorMask), inv);
+        rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half), 8);
+        ag = _mm256_andnot_si256(colorMask, _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_add_epi8(src, _mm256_or_si256(ag, rb)));
+    }
+    return i;
+}
+#endif
+
+// Blends `n` premultiplied pixels of `s` over `d` as Qt's raster engine
+// blends a picture over 32-bit pixels: s + d (255 - alpha of s) / 255 per
+// channel, rounded as its byte multiply rounds; clear ones leave `d` as it is.
+void blendOver(quint32* d, const quint32* s, int n)
+{
+    int i = 0;
+#if defined(__x86_64__)
+    if (n >= 8 && hasEightLanes())
+        i = blendOverEight(d, s, n);
+#endif
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), alphaMask = _mm_set1_epi32(int(0xff000000u));
+    const __m128i colorMask = _mm_set1_epi32(0x00ff00ff), half = _mm_set1_epi16(0x80), k255 = _mm_set1_epi16(0xff);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xffff)
+            continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alphaMask), alphaMask)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);
+            continue;
+        }
+        // 255 - alpha in both 16-bit halves of each pixel.
+        __m128i inv = _mm_srli_epi32(src, 24);
+        inv = _mm_or_si128(inv, _mm_slli_epi32(inv, 16));
+        inv = _mm_sub_epi16(k255, inv);
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i ag = _mm_srli_epi16(dst, 8), rb = _mm_and_si128(dst, colorMask);
+        ag = _mm_mullo_epi16(ag, inv);
+        rb = _mm_mullo_epi16(rb, inv);
+        rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
+        ag = _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half);
+        ag = _mm_andnot_si128(colorMask, ag);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi8(src, _mm_or_si128(ag, rb)));
+    }
+#endif
+    for (; i < n; ++i) {
+        const quint32 c = s[i];
+        if (c >= 0xff000000u)
+            d[i] = c;
+        else if (c)
+            d[i] = c + byteMul(d[i], 255 - (c >> 24));
+    }
+}
+
 } // namespace
 
-bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPath& path, const QPen& pen)
+void findInk(const QImage& picture, PictureInk& ink)
+{
+    ink.clear();
+    if (picture.isNull() || picture.depth() != 32)
+        return;
+    const int w = picture.width(), h = picture.height(), blocks = w / kInkBlock;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(picture.constScanLine(y));
+        int from = -1, last = -1; // in blocks
+        for (int b = nextInkedBlock(row, 0, blocks); b < blocks; b = nextInkedBlock(row, b + 1, blocks)) {
+            if (from >= 0 && b - last > kInkGap) {
+                ink.add(y, from * kInkBlock, last * kInkBlock + kInkBlock - 1);
+                from = -1;
+            }
+            if (from < 0)
+                from = b;
+            last = b;
+        }
+        // The pixels past the last whole block.
+        int tailFrom = -1;
+        for (int x = blocks * kInkBlock; x < w; ++x)
+            if (row[x]) {
+                tailFrom = blocks * kInkBlock;
+                break;
+            }
+        if (from >= 0 && tailFrom >= 0 && blocks - last <= kInkGap)
+            ink.add(y, from * kInkBlock, w - 1);
+        else {
+            if (from >= 0)
+                ink.add(y, from * kInkBlock, last * kInkBlock + kInkBlock - 1);
+            if (tailFrom >= 0)
+                ink.add(y, tailFrom, w - 1);
+        }
+    }
+}
+
+void blendInk(unsigned* pixels, long long toStride, const QRect& onto, const QPoint& at, const QImage& picture,
+              const PictureInk& ink)
+{
+    // The runs of the rows `onto` takes, where the picture lies at `at`.
+    const int top = onto.top() - at.y(), bottom = onto.bottom() - at.y();
+    const auto first = std::lower_bound(ink.runs.begin(), ink.runs.end(), top,
+                                        [](const PictureInk::Run& r, int row) { return r.row < row; });
+    const uchar* const bits = picture.constBits();
+    const qsizetype stride = picture.bytesPerLine();
+    for (auto it = first; it != ink.runs.end() && it->row <= bottom; ++it) {
+        const int from = std::max(it->from + at.x(), onto.left()), to = std::min(it->to + at.x(), onto.right());
+        if (from > to)
+            continue;
+        const int y = it->row + at.y();
+        const auto* src = reinterpret_cast<const quint32*>(bits + qsizetype(it->row) * stride) + (from - at.x());
+        blendOver(reinterpret_cast<quint32*>(reinterpret_cast<uchar*>(pixels) + qsizetype(y) * toStride) + from, src,
+                  to - from + 1);
+    }
+}
+
+bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPath& path, const QPen& pen,
+                  PictureInk* ink)
 {
     if (picture.isNull() || picture.format() != QImage::Format_ARGB32_Premultiplied)
         return false;
@@ -392,11 +601,11 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     thread_local std::vector<QPointF> laid;
     if (!pointsOf(path, toPicture, laid))
         return false;
-    const std::vector<quint32> colours = coloursOf(pen.brush(), toPicture, picture, true);
-    if (colours.empty())
+    thread_local std::vector<quint32> colours;
+    if (!coloursOf(pen.brush(), toPicture, picture, true, colours))
         return false;
-    std::vector<QPointF> points;
-    points.reserve(laid.size());
+    thread_local std::vector<QPointF> points;
+    points.clear();
     for (const QPointF pt : laid) {
         // A point on the straight way between its neighbours is dropped: a
         // line of many points lies as the same line of two.
@@ -418,7 +627,8 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     } else {
         // The pattern counts in pen widths, in pairs (an odd last one is dropped).
         const QList<qreal> given = pen.dashPattern();
-        std::vector<double> pattern;
+        thread_local std::vector<double> pattern;
+        pattern.clear();
         double sum = 0;
         for (qsizetype i = 0; i < (given.size() & ~qsizetype(1)); ++i) {
             pattern.push_back(std::max(given[i], qreal(0)) * width * scale);
@@ -495,7 +705,7 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
             const double py = cy - s.ay, px0 = 0.5 - s.ax;
             if (c0 <= c1) {
                 measureSamples(row, x0, c0 - 1, px0, py, piece);
-                std::memset(row + c0, 255, size_t(c1 - c0 + 1));
+                setFull(row + c0, c1 - c0 + 1);
                 measureSamples(row, c1 + 1, x1, px0, py, piece);
             } else {
                 measureSamples(row, x0, x1, px0, py, piece);
@@ -511,6 +721,8 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
         }
     }
     sortByRow(runs, runCount, h, sorted);
+    if (ink)
+        ink->clear();
     // A plain pen's colour premultiplied as the raster engine takes it, at each coverage.
     const bool plain = pen.brush().style() == Qt::SolidPattern;
     std::array<quint32, 256> at{};
@@ -527,6 +739,8 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
         while (next < sorted.size() && sorted[next].row == y && sorted[next].from / k <= to + 1)
             to = std::max(to, sorted[next++].to / k);
         i = next;
+        if (ink)
+            ink->add(y, from, to);
         auto* line = reinterpret_cast<quint32*>(bits + qsizetype(y) * bytesPerLine);
         uchar* const rows = cover.data() + size_t(y * k) * size_t(sw);
         for (int x = from; x <= to; ++x) {
@@ -545,7 +759,8 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     return true;
 }
 
-bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath& area, const QBrush& brush)
+bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath& area, const QBrush& brush,
+                PictureInk* ink)
 {
     if (picture.isNull() || picture.format() != QImage::Format_ARGB32_Premultiplied
         || toPicture.type() > QTransform::TxScale || area.elementCount() < 3)
@@ -553,8 +768,8 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
     thread_local std::vector<QPointF> points;
     if (!pointsOf(area, toPicture, points))
         return false;
-    const std::vector<quint32> colours = coloursOf(brush, toPicture, picture, false);
-    if (colours.empty())
+    thread_local std::vector<quint32> colours;
+    if (!coloursOf(brush, toPicture, picture, false, colours))
         return false;
     const int w = picture.width(), h = picture.height();
     for (QPointF& pt : points) {
@@ -632,6 +847,8 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
         }
     }
     sortByRow(touched, touchedCount, h, sorted);
+    if (ink)
+        ink->clear();
     const auto levelOf = [](float cover) {
         // Qt's rasteriser counts a pixel's cover in 256ths, a whole one as 255.
         return std::min(255, int(std::abs(cover) * 256));
@@ -643,6 +860,8 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
         auto* to = reinterpret_cast<quint32*>(picture.scanLine(y));
         float cover = 0;
         int x = 0;
+        // The cover is none before the row's first edge: nothing is laid there.
+        const int inkFrom = std::min(sorted[i].from, w);
         const auto hold = [&](int end) {
             // Cells no edge touched: the cover and so the pixel stay.
             const int level = levelOf(cover);
@@ -665,8 +884,14 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
                 }
             }
         }
-        if (x < w)
+        int inkTo = std::min(x, w) - 1;
+        if (x < w) {
+            if (levelOf(cover) && colour)
+                inkTo = w - 1;
             hold(w);
+        }
+        if (ink && inkFrom <= inkTo)
+            ink->add(y, inkFrom, inkTo);
     }
     return true;
 }

@@ -320,3 +320,130 @@ TEST(Spans, OtherFillsAreLeftToQt)
         EXPECT_EQ(image, before);
     }
 }
+
+namespace {
+
+// Whether every pixel of `picture` that is not clear lies in a run of `ink`,
+// and the runs lie in order within the picture.
+bool inkHolds(const QImage& picture, const PictureInk& ink)
+{
+    QImage marked = picture.copy();
+    int row = -1, after = -1;
+    for (const PictureInk::Run& r : ink.runs) {
+        if (r.row < 0 || r.row >= picture.height() || r.from < 0 || r.to >= picture.width() || r.from > r.to
+            || r.row < row || (r.row == row && r.from <= after))
+            return false;
+        row = r.row;
+        after = r.to;
+        for (int x = r.from; x <= r.to; ++x)
+            marked.setPixel(x, r.row, 0);
+    }
+    return marked == clear(picture.size());
+}
+
+} // namespace
+
+TEST(Spans, APictureLaidByItsInkIsThePictureLaidWhole)
+{
+    // A chart's picture, mostly clear: a line and a band of area below it,
+    // soft edges, an opaque block, and lone pixels at the edges and past the
+    // last block of eight.
+    QImage picture = clear(QSize(203, 61));
+    QPainterPath line(QPointF(4, 40)), area;
+    for (int i = 1; i <= 30; ++i)
+        line.lineTo(4 + i * 6.4, 30 + 22 * std::sin(i * 0.7));
+    area = line;
+    for (int i = 30; i >= 0; --i)
+        area.lineTo(4 + i * 6.4, 35 + 22 * std::sin(i * 0.7));
+    area.closeSubpath();
+    QLinearGradient fade(0, 0, 0, 61);
+    fade.setColorAt(0, QColor(74, 144, 226, 160));
+    fade.setColorAt(1, QColor(74, 144, 226, 0));
+    const QPen pen(QColor(250, 200, 90), 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(area, fade);
+        p.strokePath(line, pen);
+        p.fillRect(QRect(60, 2, 9, 5), QColor(20, 200, 120));
+    }
+    for (const QPoint at : {QPoint(0, 0), QPoint(202, 0), QPoint(201, 60), QPoint(0, 60), QPoint(100, 10)})
+        picture.setPixel(at, qRgba(40, 10, 0, 90));
+    PictureInk ink;
+    findInk(picture, ink);
+    EXPECT_TRUE(inkHolds(picture, ink));
+    EXPECT_LT(ink.runs.size(), size_t(4 * 61)); // runs join across short gaps
+
+    // The ink the fillers give is where they laid.
+    for (int filler = 0; filler < 2; ++filler) {
+        QImage laid = clear(QSize(203, 61));
+        PictureInk given;
+        ASSERT_TRUE(filler ? layPolygon(laid, QTransform(), area, fade, &given)
+                           : layThickLine(laid, QTransform(), line, pen, &given));
+        EXPECT_TRUE(inkHolds(laid, given)) << filler;
+    }
+
+    const auto background = [](QImage::Format format) {
+        QImage under(180, 90, format);
+        for (int y = 0; y < under.height(); ++y)
+            for (int x = 0; x < under.width(); ++x) {
+                const int a = format == QImage::Format_RGB32 ? 255 : (x * 7 + y * 3) % 256;
+                under.setPixel(x, y, qPremultiply(qRgba((x * 5) % 256, (y * 11) % 256, (x * y) % 256, a)));
+            }
+        return under;
+    };
+    struct Case {
+        QImage::Format format;
+        QPoint at;
+        QRegion deviceClip; // none: the whole device
+    };
+    const Case cases[] = {
+        {QImage::Format_ARGB32_Premultiplied, QPoint(7, 12), QRect()},
+        {QImage::Format_RGB32, QPoint(7, 12), QRect()},
+        {QImage::Format_ARGB32_Premultiplied, QPoint(-31, 50), QRect()}, // partly outside
+        {QImage::Format_ARGB32_Premultiplied, QPoint(3, 5), QRegion(20, 9, 77, 40) + QRegion(100, 30, 50, 50)},
+    };
+    for (const Case& c : cases) {
+        QImage whole = background(c.format), inked = whole;
+        // A widget's repaint of part of itself: the device's own clip, set
+        // before the painter begins as Qt sets it.
+        whole.paintEngine()->setSystemClip(c.deviceClip);
+        {
+            QPainter p(&whole);
+            p.drawImage(c.at, picture);
+        }
+        inked.paintEngine()->setSystemClip(c.deviceClip);
+        {
+            QPainter p(&inked);
+            EXPECT_TRUE(layInk(p, c.at, picture, ink));
+        }
+        EXPECT_EQ(inked, whole) << int(c.format) << " at " << c.at.x() << "," << c.at.y();
+    }
+
+    // A picture mostly inked is Qt's to lay. Any clip of the painter's own
+    // (a rectangle's edge can round apart), a translucent painter and an
+    // 8-bit image are left to Qt too, untouched.
+    QImage full = clear(QSize(40, 40));
+    full.fill(QColor(30, 60, 90, 120));
+    PictureInk fullInk;
+    findInk(full, fullInk);
+    QImage under = background(QImage::Format_ARGB32_Premultiplied);
+    const QImage before = under;
+    QPainter p(&under);
+    QPainterPath round;
+    round.addEllipse(QRectF(10, 10, 80, 50));
+    EXPECT_FALSE(layInk(p, QPoint(), full, fullInk));
+    p.setClipPath(round);
+    EXPECT_FALSE(layInk(p, QPoint(), picture, ink));
+    p.setClipRect(QRect(20, 9, 77, 40));
+    EXPECT_FALSE(layInk(p, QPoint(), picture, ink));
+    p.setClipping(false);
+    p.setOpacity(0.5);
+    EXPECT_FALSE(layInk(p, QPoint(), picture, ink));
+    p.end();
+    EXPECT_EQ(under, before);
+    QImage mask(50, 50, QImage::Format_Alpha8);
+    mask.fill(0);
+    QPainter m(&mask);
+    EXPECT_FALSE(layInk(m, QPoint(), picture, ink));
+}
