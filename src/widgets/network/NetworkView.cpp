@@ -110,6 +110,7 @@ struct NetworkBackdrop {
     std::mutex lock;
     QString key;
     QTransform toPicture; // the device transform less the picture's whole-pixel place
+    QPainter::RenderHints hints;
     QImage picture;
     std::atomic<int> lays = 0; // how many times the picture was laid (tests)
 
@@ -124,7 +125,8 @@ struct NetworkBackdrop {
         }
         const QTransform wanted = p.deviceTransform() * QTransform::fromTranslate(-pixels->x(), -pixels->y());
         const std::lock_guard<std::mutex> held(lock);
-        if (!picture.isNull() && picture.size() == pixels->size() && toPicture == wanted && key == drawn) {
+        if (!picture.isNull() && picture.size() == pixels->size() && toPicture == wanted && hints == p.renderHints()
+            && key == drawn) {
             const QTransform base = p.worldTransform().inverted() * p.deviceTransform();
             p.save();
             p.setWorldTransform(QTransform::fromTranslate(pixels->x(), pixels->y()) * base.inverted());
@@ -149,6 +151,7 @@ struct NetworkBackdrop {
         if (keptLayerCopies() - before == copies) {
             picture = static_cast<const QImage*>(p.device())->copy(*pixels);
             toPicture = wanted;
+            hints = p.renderHints();
             key = drawn;
         } else {
             picture = QImage();
