@@ -486,7 +486,7 @@ bool NetworkView::retextRates()
     // The layout may keep a text's old lines where it takes the new one for
     // the old (a rate falling back to what the other reads): then laid out anew.
     for (const auto& [id, text] : edits)
-        if (m_layout.textLines(id).join(QString()) != text)
+        if (m_layout.frame(id) && m_layout.textLines(id).join(QString()) != text)
             return false;
     *m_chartSeries = shownHistory();
     return true;
