@@ -102,6 +102,37 @@ static void BM_ProcessListStillAndForked(benchmark::State& state)
 }
 BENCHMARK(BM_ProcessListStillAndForked)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
+// The process list alone, with and without the processes' memory (a tile
+// showing only the processor ranking), 60 ms apart, each reading timed by
+// this thread's CPU (the kernel's share in it).
+static void BM_ProcessListMemory(benchmark::State& state)
+{
+    namespace Proc = platform::ProcActivity;
+    const bool memory = state.range(0) != 0;
+    const auto threadNs = [] {
+        timespec t = {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+    };
+    Proc::processes(QStringLiteral("/proc"), memory);
+    double spentNs = 0;
+    qsizetype listed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QThread::msleep(60);
+        state.ResumeTiming();
+        const double from = threadNs();
+        const QList<Proc::Process> list = Proc::processes(QStringLiteral("/proc"), memory);
+        spentNs += threadNs() - from;
+        listed = list.size();
+        benchmark::DoNotOptimize(list);
+    }
+    state.counters["thread_us"] = spentNs / double(state.iterations()) / 1e3;
+    state.counters["processes"] = double(listed);
+    state.SetLabel(memory ? "with memory" : "without memory");
+}
+BENCHMARK(BM_ProcessListMemory)->Arg(1)->Arg(0)->Iterations(100)->Unit(benchmark::kMicrosecond);
+
 // A reading no shown tile lists programs of (the cores and memory alone):
 // from /proc, whose machine-wide files stay open, and through a link to it,
 // whose files open afresh each time.

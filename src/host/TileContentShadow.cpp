@@ -52,11 +52,41 @@ inline int sumOfBytes(__m128i sums)
 }
 #endif
 
+#if defined(__x86_64__)
+// The same thirty-two pixels a step where the processor has AVX2, while a
+// whole step is left; the pixel reached.
+__attribute__((target("avx2"))) int keepThirtyTwoAlphas(const QRgb* line, uchar* kept, int count, qint64& grew)
+{
+    // Packing works within each half of a register: the bytes come out in
+    // pairs of four pixels, put back in order at the end.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7), zero = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 32 <= count; x += 32) {
+        const auto* at = reinterpret_cast<const __m256i*>(line + x);
+        const __m256i a0 = _mm256_srli_epi32(_mm256_loadu_si256(at), 24), a1 = _mm256_srli_epi32(_mm256_loadu_si256(at + 1), 24);
+        const __m256i a2 = _mm256_srli_epi32(_mm256_loadu_si256(at + 2), 24), a3 = _mm256_srli_epi32(_mm256_loadu_si256(at + 3), 24);
+        const __m256i now = _mm256_permutevar8x32_epi32(
+            _mm256_packus_epi16(_mm256_packs_epi32(a0, a1), _mm256_packs_epi32(a2, a3)), order);
+        auto* to = reinterpret_cast<__m256i*>(kept + x);
+        const __m256i was = _mm256_loadu_si256(to);
+        const __m256i sums = _mm256_sub_epi64(_mm256_sad_epu8(now, zero), _mm256_sad_epu8(was, zero));
+        const __m128i both = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+        grew += _mm_cvtsi128_si64(both) + _mm_extract_epi64(both, 1);
+        _mm256_storeu_si256(to, now);
+    }
+    return x;
+}
+#endif
+
 // Copies the alphas of `count` pixels of `line` into `kept`; what their sum grew by.
 qint64 keepAlphas(const QRgb* line, uchar* kept, int count)
 {
     qint64 grew = 0;
     int x = 0;
+#if defined(__x86_64__)
+    if (kit::hasEightLanes())
+        x = keepThirtyTwoAlphas(line, kept, count, grew);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     for (; x + 16 <= count; x += 16) {
@@ -400,16 +430,16 @@ __attribute__((target("avx2"))) int compareThirtyTwos(const QRgb* line, const uc
     return x;
 }
 
-// The middle of a doubled line (see layPlane), sixteen pixels a step, their
-// colours gathered eight at a time: the lookups were half of a shadow's
-// making. The pixel reached.
-__attribute__((target("avx2"))) int layDoubledMiddle(const uchar* mixed, QRgb* line, int x, int right, int last,
-                                                     const QRgb* colours)
+// A doubled line (see layPlane), sixteen pixels a step from an even `x`
+// while a whole step is left up to `right`, their colours gathered eight at
+// a time: the lookups were half of a shadow's making. The mixed line is
+// padded with its edge pixels held one either side. The pixel reached.
+__attribute__((target("avx2"))) int layDoubledMiddle(const uchar* mixed, QRgb* line, int x, int right, const QRgb* colours)
 {
     const auto* table = reinterpret_cast<const int*>(colours);
     // Where the sixteen pixels read only clear alphas they come out clear.
     const bool clearAtZero = colours[0] == 0;
-    for (; x + 15 <= right && (x >> 1) + 8 <= last; x += 16) {
+    for (; x + 15 <= right; x += 16) {
         if (clearAtZero) {
             const int c = x >> 1;
             const __m128i read = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + c - 1)),
@@ -574,11 +604,33 @@ void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, QPoint origin,
         }
         return;
     }
-    // The plane's pixels a row of the area reads, one either side.
+    // The plane's pixels a row of the area reads, one either side, on a line
+    // padded with the edge pixels held beyond each edge (as the scaling
+    // holds them), so that sixteen pixels a step run to either end. Kept
+    // between calls: a shadow lays a few lines at a time.
     const int from = std::max(area.left() / 2 - 1, 0), to = std::min(area.right() / 2 + 1, plane.width - 1);
     const int last = plane.width - 1;
-    std::vector<uchar> rowMix(plane.width);
-    uchar* mixed = rowMix.data();
+    thread_local std::vector<uchar> rowMix;
+    if (rowMix.size() < size_t(plane.width) + 2 + 16)
+        rowMix.resize(size_t(plane.width) + 2 + 16);
+    uchar* mixed = rowMix.data() + 1;
+    // Sixteen pixels from an even `x`, through the lookup table.
+    const auto sixteen = [&](QRgb* line, int x) {
+#if defined(__SSE2__)
+        alignas(16) quint16 alphas[16];
+        const auto [first, second] = doubledSixteen(mixed, x >> 1);
+        _mm_store_si128(reinterpret_cast<__m128i*>(alphas), first);
+        _mm_store_si128(reinterpret_cast<__m128i*>(alphas + 8), second);
+        for (int i = 0; i < 16; ++i)
+            line[x + i] = colours[alphas[i]];
+#else
+        for (int i = 0; i < 16; i += 2) {
+            const int c = (x + i) >> 1;
+            line[x + i] = colours[(mixed[c] * 191 + mixed[c - 1] * 65) >> 8];
+            line[x + i + 1] = colours[(mixed[c] * 193 + mixed[c + 1] * 63) >> 8];
+        }
+#endif
+    };
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const int k = y >> 1;
         const bool odd = y & 1;
@@ -593,47 +645,52 @@ void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, QPoint origin,
             const auto mix = [&](__m128i a, __m128i b) {
                 return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, nearBy), _mm_mullo_epi16(b, farBy)), 8);
             };
-            for (; m + 16 <= to + 1; m += 16) {
-                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(near + m));
-                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(far + m));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed + m),
+            const auto mixSixteen = [&](int at) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(near + at));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(far + at));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed + at),
                                  _mm_packus_epi16(mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
                                                   mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero))));
+            };
+            for (; m + 16 <= to + 1; m += 16)
+                mixSixteen(m);
+            // The rest as the line's last sixteen where it has them: bytes
+            // mixed again come out as they were.
+            if (m <= to && plane.width >= 16) {
+                mixSixteen(std::min(m, plane.width - 16));
+                m = to + 1;
             }
         }
 #endif
         for (; m <= to; ++m)
             mixed[m] = uchar((near[m] * (256 - farWeight) + far[m] * farWeight) >> 8);
+        if (from == 0)
+            mixed[-1] = mixed[0];
+        if (to == last)
+            mixed[last + 1] = mixed[last];
         auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
         const auto at = [&](int x) {
             const int c = x >> 1;
-            return (x & 1) ? colours[(mixed[c] * 193 + mixed[std::min(c + 1, last)] * 63) >> 8]
-                           : colours[(mixed[c] * 191 + mixed[std::max(c - 1, 0)] * 65) >> 8];
+            return (x & 1) ? colours[(mixed[c] * 193 + mixed[c + 1] * 63) >> 8]
+                           : colours[(mixed[c] * 191 + mixed[c - 1] * 65) >> 8];
         };
         int x = area.left();
-        for (; x <= area.right() && (x < 2 || (x & 1)); ++x)
-            line[x] = at(x);
-        // Two pixels a step away from the edges, sixteen at a time.
+        if (x & 1)
+            line[x] = at(x), ++x;
 #if defined(QV_SHADOW_EIGHT)
         if (hasEightLanes())
-            x = layDoubledMiddle(mixed, line, x, area.right(), last, colours);
+            x = layDoubledMiddle(mixed, line, x, area.right(), colours);
 #endif
-#if defined(__SSE2__)
-        {
-            alignas(16) quint16 alphas[16];
-            for (; x + 15 <= area.right() && (x >> 1) + 8 <= last; x += 16) {
-                const auto [first, second] = doubledSixteen(mixed, x >> 1);
-                _mm_store_si128(reinterpret_cast<__m128i*>(alphas), first);
-                _mm_store_si128(reinterpret_cast<__m128i*>(alphas + 8), second);
-                for (int i = 0; i < 16; ++i)
-                    line[x + i] = colours[alphas[i]];
+        for (; x + 15 <= area.right(); x += 16)
+            sixteen(line, x);
+        // The rest as the last sixteen (from an even pixel) where the area
+        // has them: pixels laid again come out as they were.
+        if (x <= area.right() && area.right() - 16 >= area.left()) {
+            const int back = (area.right() - 15) & ~1;
+            if (back >= area.left()) {
+                sixteen(line, back);
+                x = back + 16;
             }
-        }
-#endif
-        for (; x + 1 <= area.right() && (x >> 1) < last; x += 2) {
-            const int c = x >> 1;
-            line[x] = colours[(mixed[c] * 191 + mixed[c - 1] * 65) >> 8];
-            line[x + 1] = colours[(mixed[c] * 193 + mixed[c + 1] * 63) >> 8];
         }
         for (; x <= area.right(); ++x)
             line[x] = at(x);
@@ -761,6 +818,93 @@ QImage movedPiece(const QImage& content, QPoint moved, const QRect& crop)
         std::memcpy(piece.scanLine(at.y() + y) + qsizetype(at.x()) * 4,
                     content.constScanLine(inContent.top() + y) + qsizetype(inContent.left()) * 4, size_t(inContent.width()) * 4);
     return piece;
+}
+
+// One source-over of premultiplied `s` onto `d`, as Qt's raster engine blends
+// a picture: each channel of `d` times (255 - alpha of `s`) / 255 in its
+// rounding, plus `s` (the same as a copy where `s` is opaque, nothing where clear).
+inline QRgb over(QRgb s, QRgb d)
+{
+    return s + kit::byteMul(d, 255 - (s >> 24));
+}
+
+#if defined(QV_SHADOW_EIGHT)
+// The same for eight pixels at once.
+__attribute__((target("avx2"))) inline __m256i overEight(__m256i s, __m256i d)
+{
+    const __m256i low = _mm256_set1_epi32(0x00ff00ff), half = _mm256_set1_epi16(0x80);
+    // 255 - alpha in both words of each pixel: the alpha byte of ~s spread.
+    const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7, -1, 7,
+                                            -1, 11, -1, 11, -1, 15, -1, 15, -1);
+    const __m256i inverse = _mm256_shuffle_epi8(_mm256_xor_si256(s, _mm256_set1_epi32(-1)), spread);
+    __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(d, low), inverse);
+    __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), inverse);
+    rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half), 8);
+    ag = _mm256_andnot_si256(low, _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half));
+    return _mm256_add_epi32(s, _mm256_or_si256(ag, rb));
+}
+
+// Lays `count` pixels of `shadow` and then of `content` onto `line`, eight at
+// a time; the pixel reached. Eight clear in one of them are not laid.
+__attribute__((target("avx2"))) int layBothEight(QRgb* line, const QRgb* shadow, const QRgb* content, int count)
+{
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shadow + x));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(content + x));
+        auto* at = reinterpret_cast<__m256i*>(line + x);
+        if (_mm256_testz_si256(c, c)) {
+            if (!_mm256_testz_si256(s, s))
+                _mm256_storeu_si256(at, overEight(s, _mm256_loadu_si256(at)));
+        } else if (_mm256_testz_si256(s, s)) {
+            _mm256_storeu_si256(at, overEight(c, _mm256_loadu_si256(at)));
+        } else {
+            _mm256_storeu_si256(at, overEight(c, overEight(s, _mm256_loadu_si256(at))));
+        }
+    }
+    // The last few through a mask: pixels left out read as clear and stay as they were.
+    if (x < count) {
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const auto* s = reinterpret_cast<const int*>(shadow + x);
+        const auto* c = reinterpret_cast<const int*>(content + x);
+        auto* at = reinterpret_cast<int*>(line + x);
+        _mm256_maskstore_epi32(at, mask, overEight(_mm256_maskload_epi32(c, mask),
+                                                   overEight(_mm256_maskload_epi32(s, mask), _mm256_maskload_epi32(at, mask))));
+        x = count;
+    }
+    return x;
+}
+#endif
+
+// `shadow` and then `content` (premultiplied, of one size, their top left at
+// `corner` of `target`) laid onto `target` inside `within`, to the bit as
+// drawing each in turn there through Qt's raster engine does, in one pass.
+void layBoth(QImage& target, const QImage& shadow, const QImage& content, QPoint corner, const QRegion& within)
+{
+    const QRect bounds = QRect(corner, content.size()) & target.rect();
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine(), shadowStride = shadow.bytesPerLine(), contentStride = content.bytesPerLine();
+    const uchar* shadowBits = shadow.constBits();
+    const uchar* contentBits = content.constBits();
+    for (const QRect& r : within) {
+        const QRect area = r & bounds;
+        if (area.isEmpty())
+            continue;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(bits + y * stride) + area.left();
+            const int from = area.left() - corner.x(), row = y - corner.y();
+            const auto* s = reinterpret_cast<const QRgb*>(shadowBits + row * shadowStride) + from;
+            const auto* c = reinterpret_cast<const QRgb*>(contentBits + row * contentStride) + from;
+            int x = 0;
+#if defined(QV_SHADOW_EIGHT)
+            if (hasEightLanes())
+                x = layBothEight(line, s, c, area.width());
+#endif
+            for (; x < area.width(); ++x)
+                if (s[x] | c[x])
+                    line[x] = over(c[x], over(s[x], line[x]));
+        }
+    }
 }
 
 } // namespace
@@ -1520,6 +1664,26 @@ void TileContentShadow::draw(QPainter* painter)
     const qreal ratio = content.devicePixelRatio();
     const bool oneToOne = device.type() <= QTransform::TxScale && device.m11() == ratio && device.m22() == ratio
         && corner == QPointF(corner.toPoint());
+    // Laid one to one onto a picture of Qt's raster formats with nothing but
+    // the region repainted to cut it, both are laid in one pass over it:
+    // each pixel of the device is read and written once.
+    const QPaintEngine* engine = painter->paintEngine();
+    QPaintDevice* target = painter->device();
+    const QRegion clip = engine ? engine->systemClip() : QRegion();
+    auto* image = oneToOne && target && target->devType() == QInternal::Image ? static_cast<QImage*>(target) : nullptr;
+    const QImage laidContent = image ? content.toImage() : QImage();
+    if (image && !clip.isEmpty() && !painter->hasClipping() && painter->opacity() == 1
+        && painter->compositionMode() == QPainter::CompositionMode_SourceOver
+        && (image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32)
+        && laidContent.format() == QImage::Format_ARGB32_Premultiplied && m_shadow.format() == QImage::Format_ARGB32_Premultiplied
+        && m_shadow.size() == laidContent.size()) {
+        layBoth(*image, m_shadow, laidContent, corner.toPoint(), clip);
+        painter->setWorldTransform(restore);
+        m_sourceAt = at;
+        m_sourceTransform = restore;
+        m_source = std::move(content);
+        return;
+    }
     const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
     if (oneToOne)
         painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -1531,8 +1695,7 @@ void TileContentShadow::draw(QPainter* painter)
     // over the pictures themselves where the painter has no clip to cut (a
     // picture of the tile, whose painter scales even where the copy lands one
     // to one), or Qt hands the whole copy to its pool.
-    const QPaintEngine* engine = painter->paintEngine();
-    if (engine && !engine->systemClip().isEmpty())
+    if (engine && !clip.isEmpty())
         kit::paintInBands(*painter, lay, oneToOne ? 0 : 24);
     else
         kit::paintAreaInBands(*painter, QRectF(at, content.deviceIndependentSize()) | QRectF(at, m_shadow.deviceIndependentSize()),

@@ -3,9 +3,17 @@
 #include "parts/GradientRamp.h"
 #include "kit/Drawing.h"
 
+#include <QMutex>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace qv {
 
@@ -131,6 +139,88 @@ void RingGauge::setTint(const QColor& tint)
     m_tintFade->start();
 }
 
+namespace {
+
+// A ring's pictures as device pixels: the track of each circle, and the
+// rings made from it at the values lately shown, kept across the threads
+// that paint tiles (the GUI thread and the pool's).
+struct KeptRing {
+    QString key;
+    QTransform toPicture; // the device transform less the picture's whole-pixel place
+    QSize size;
+    QPainter::RenderHints hints;
+    QImage picture;
+    bool same(const KeptRing& o) const
+    {
+        return key == o.key && toPicture == o.toPicture && size == o.size && hints == o.hints;
+    }
+};
+
+struct KeptRings {
+    QMutex lock;
+    std::vector<KeptRing> tracks, rings; // newest first
+};
+
+KeptRings& keptRings()
+{
+    static KeptRings kept;
+    return kept;
+}
+
+constexpr size_t kKeptTracks = 12;
+constexpr size_t kKeptRings = 32;
+constexpr qint64 kKeptRingPixelsMax = 2'000'000;
+constexpr qint64 kKeptRingBytesMax = 8 << 20;
+// A picture this many device lines tall is painted on a thread of the pool:
+// from the GUI thread Qt hands an antialiased ring's fill to its pool.
+constexpr int kRingPoolLines = 64;
+
+std::optional<QImage> findRing(std::vector<KeptRing>& list, const KeptRing& wanted)
+{
+    const auto it = std::find_if(list.begin(), list.end(), [&](const KeptRing& k) { return k.same(wanted); });
+    if (it == list.end())
+        return std::nullopt;
+    std::rotate(list.begin(), it, it + 1);
+    return list.front().picture;
+}
+
+void keepRing(std::vector<KeptRing>& list, KeptRing ring, size_t count)
+{
+    list.insert(list.begin(), std::move(ring));
+    if (list.size() > count)
+        list.pop_back();
+    qint64 bytes = 0;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        bytes += it->picture.sizeInBytes();
+        if (bytes > kKeptRingBytesMax && it != list.begin()) {
+            list.erase(it, list.end());
+            break;
+        }
+    }
+}
+
+// Runs `work` on a thread of the global pool and waits; here where this is one
+// or the pool takes none at once.
+void ringInPool(const std::function<void()>& work)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (!pool || pool->contains(QThread::currentThread())) {
+        work();
+        return;
+    }
+    QSemaphore done;
+    if (pool->tryStart([&] {
+            work();
+            done.release();
+        })) {
+        done.acquire();
+        return;
+    }
+    work();
+}
+
+} // namespace
+
 void RingGauge::paint(QPainter& painter, const QRectF& bounds, double f, double shown, double lineWidth,
                       const QColor& tint, const QColor& track)
 {
@@ -146,7 +236,7 @@ void RingGauge::paint(QPainter& painter, const QRectF& bounds, double f, double 
     const double s = std::min(shown, 1.0);
     const int span = lit && s < 1 ? -int(std::lround(s * 360 * 16)) : 0;
 
-    const auto draw = [&](QPainter& p) {
+    const auto drawTrack = [&](QPainter& p) {
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
         p.setBrush(Qt::NoBrush);
@@ -154,24 +244,103 @@ void RingGauge::paint(QPainter& painter, const QRectF& bounds, double f, double 
         trackPen.setMiterLimit(10);
         p.setPen(trackPen);
         p.drawEllipse(circle);
-        if (lit) {
-            const QColor start = GradientRamp::mix(tint, Qt::white, 0.29);
-            const QConicalGradient g = kit::conicGradient(circle.center(), {{0, start}, {1, tint}});
-            QPen arcPen(QBrush(g), lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
-            arcPen.setMiterLimit(10);
-            p.setPen(arcPen);
-            if (s >= 1)
-                p.drawEllipse(circle);
-            else
-                p.drawArc(circle, 90 * 16, span);
-        }
         p.restore();
     };
-    // A countdown's ring moves a sixteenth of a degree in hours: the seconds
-    // between copy its pixels rather than stroke a gradient again.
-    const QString key = kit::keptKey(QLatin1StringView("ring|"), circle.x(), circle.y(), circle.width(), lineWidth,
-                                     track.rgba(), tint.rgba(), lit ? (s >= 1 ? 1 : 0) : -1, span);
-    kit::drawKept(painter, key, circle.adjusted(-h - 1, -h - 1, h + 1, h + 1), draw, true);
+    const auto drawArc = [&](QPainter& p) {
+        if (!lit)
+            return;
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::NoBrush);
+        const QColor start = GradientRamp::mix(tint, Qt::white, 0.29);
+        const QConicalGradient g = kit::conicGradient(circle.center(), {{0, start}, {1, tint}});
+        QPen arcPen(QBrush(g), lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+        arcPen.setMiterLimit(10);
+        p.setPen(arcPen);
+        if (s >= 1)
+            p.drawEllipse(circle);
+        else
+            p.drawArc(circle, 90 * 16, span);
+        p.restore();
+    };
+    const QRectF reach = circle.adjusted(-h - 1, -h - 1, h + 1, h + 1);
+    const QTransform device = painter.deviceTransform();
+    const QRectF mapped = device.mapRect(reach);
+    const auto placeable = [](double v) { return std::isfinite(v) && std::abs(v) < 1e7; };
+    const bool recorded = painter.device() && painter.device()->devType() == QInternal::Picture;
+    const QRect pixels = placeable(mapped.left()) && placeable(mapped.top()) && placeable(mapped.right())
+            && placeable(mapped.bottom())
+        ? mapped.toAlignedRect()
+        : QRect();
+    if (recorded || device.type() > QTransform::TxScale || !device.isInvertible() || !painter.worldTransform().isInvertible()
+        || painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > kKeptRingPixelsMax) {
+        drawTrack(painter);
+        drawArc(painter);
+        return;
+    }
+    // The track never changes and the arc moves with every reading: the ring
+    // is the track's picture with the arc painted over a copy of it, the same
+    // pixels as both painted onto a clear picture at once. A countdown's ring
+    // moves a sixteenth of a degree in hours: its seconds copy the ring.
+    const QTransform toPicture = device * QTransform::fromTranslate(-pixels.x(), -pixels.y());
+    const QPainter::RenderHints hints = painter.renderHints();
+    const KeptRing trackWanted{kit::keptKey(QLatin1StringView("ring.track|"), circle.x(), circle.y(), circle.width(), lineWidth,
+                                            track.rgba()),
+                               toPicture, pixels.size(), hints, {}};
+    KeptRing ringWanted{kit::keptKey(QLatin1StringView("ring|"), circle.x(), circle.y(), circle.width(), lineWidth, track.rgba(),
+                                     tint.rgba(), lit ? (s >= 1 ? 1 : 0) : -1, span),
+                        toPicture, pixels.size(), hints, {}};
+    KeptRings& kept = keptRings();
+    std::optional<QImage> picture;
+    std::optional<QImage> trackPicture;
+    {
+        QMutexLocker locker(&kept.lock);
+        picture = findRing(kept.rings, ringWanted);
+        if (!picture)
+            trackPicture = findRing(kept.tracks, trackWanted);
+    }
+    if (!picture) {
+        const QFont font = painter.font();
+        const auto paintOver = [&](QImage& image, const std::function<void(QPainter&)>& draw) {
+            QPainter cp(&image);
+            cp.setRenderHints(hints);
+            cp.setFont(font);
+            cp.setTransform(toPicture);
+            draw(cp);
+        };
+        const auto make = [&] {
+            if (!trackPicture) {
+                QImage t(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+                t.fill(Qt::transparent);
+                paintOver(t, drawTrack);
+                trackPicture = t;
+            }
+            QImage r = trackPicture->copy();
+            paintOver(r, drawArc);
+            picture = r;
+        };
+        const bool newTrack = !trackPicture;
+        if (pixels.height() < kRingPoolLines)
+            make();
+        else
+            ringInPool(make);
+        ringWanted.picture = *picture;
+        QMutexLocker locker(&kept.lock);
+        if (newTrack) {
+            KeptRing t = trackWanted;
+            t.picture = *trackPicture;
+            keepRing(kept.tracks, std::move(t), kKeptTracks);
+        }
+        keepRing(kept.rings, std::move(ringWanted), kKeptRings);
+    }
+    // Copied one to one onto the device's pixels, in bands: under a shaped
+    // clip a tall copy would be handed to the pool.
+    const QTransform base = painter.worldTransform().inverted() * painter.deviceTransform();
+    painter.save();
+    painter.setWorldTransform(QTransform::fromTranslate(pixels.x(), pixels.y()) * base.inverted());
+    kit::paintInBands(painter, QRegion(pixels), [&] { painter.drawImage(QPointF(), *picture); });
+    painter.restore();
 }
 
 void RingGauge::paintEvent(QPaintEvent*)

@@ -574,7 +574,7 @@ std::optional<quint64> forkCount(const QString& proc)
     return forks ? std::optional<quint64>(forks->count) : std::nullopt;
 }
 
-QList<Process> processes(const QString& proc)
+QList<Process> processes(const QString& proc, bool memory)
 {
     QList<Process> list;
     const QByteArray root = QFile::encodeName(proc);
@@ -676,9 +676,10 @@ QList<Process> processes(const QString& proc)
                 quint64 ranNs = 0;
                 // A clock gone back is another process's.
                 bool own = runTime(pid, ranNs) && ranNs >= k.ranNs;
-                // Without a kept file (a kernel thread, or one past the
-                // bound), a pid is still its own unless the pids came round since.
-                const bool byForks = k.fd < 0;
+                // Without a kept file read (a kernel thread, one past the
+                // bound, or no memory wanted), a pid is still its own unless
+                // the pids came round since.
+                const bool byForks = k.fd < 0 || !memory;
                 if (own && byForks)
                     own = forks && forks->count - k.ownSince < kForksWithoutWrap;
                 if (own && ranNs != k.ranNs) {
@@ -700,7 +701,7 @@ QList<Process> processes(const QString& proc)
                     k.ranNs = ranNs;
                 }
                 qint64 resident = 0;
-                if (own && !k.kernel) {
+                if (own && !k.kernel && memory) {
                     // Read last: a statm file that still reads says its
                     // process held the pid all the while.
                     QByteArrayView statm;
@@ -740,7 +741,7 @@ QList<Process> processes(const QString& proc)
         p.residentBytes = qint64(fields->residentPages) * pageSize();
         const bool kernelThread = (fields->flags & kKernelThread) && fields->residentPages == 0;
         int keep = -1;
-        if (!kernelThread) {
+        if (!kernelThread && memory) {
             // statm's resident count is the kernel's exact one (stat's an
             // estimate of it on a machine of many processors); a folder
             // without statm files (a test's) gives stat's.

@@ -187,34 +187,82 @@ TEST(TileContentShadow, BlursOnlyWhenTheContentsCoverageChanges)
     EXPECT_EQ(shadow->blurs(), made + 1);
 }
 
+namespace {
+
+// A content of every alpha and many colours: a ramp of translucent bands.
+class Ramp : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        for (int x = 0; x < width(); ++x) {
+            QLinearGradient down(0, 0, 0, height());
+            down.setColorAt(0, QColor::fromHsv(x * 7 % 360, 255, 255, 255 * x / std::max(width() - 1, 1)));
+            down.setColorAt(1, QColor(255, 255, 255, 0));
+            p.fillRect(QRectF(x, 0, 1, height()), down);
+        }
+    }
+};
+
+// A backdrop of pseudo-random pixels of `format` (premultiplied where it has alpha).
+QImage noise(QSize size, QImage::Format format, qreal scale)
+{
+    QImage image(size, format);
+    image.setDevicePixelRatio(scale);
+    quint32 seed = 12345;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int a = format == QImage::Format_RGB32 ? 255 : int(seed >> 24);
+            image.setPixel(x, y, qPremultiply(qRgba(int(seed >> 16) & 255, int(seed >> 8) & 255, int(seed) & 255, a)));
+        }
+    return image;
+}
+
+} // namespace
+
 TEST(TileContentShadow, DrawsWhatQtsDropShadowDrawsAtEachScaleAndOffset)
 {
     // Offsets that land on whole pixels and one that does not (a half point
     // at a scale of 1), down and up, with a translucent card that lets the
-    // shadow through.
-    struct Case { qreal scale; QPointF offset; };
-    for (const Case c : {Case{2, {0, 3}}, Case{1, {2, -1}}, Case{2, {-1.5, 2}}, Case{1, {0.5, 1}}}) {
+    // shadow through, over a clear picture, and a ramp of every alpha over
+    // pictures of noise with and without alpha: the shadow and the content
+    // laid onto them as Qt blends each.
+    struct Case { qreal scale; QPointF offset; bool ramp; QImage::Format format; QPoint at = {}; };
+    const auto clear = QImage::Format_ARGB32_Premultiplied;
+    for (const Case c : {Case{2, {0, 3}, false, clear}, Case{1, {2, -1}, false, clear}, Case{2, {-1.5, 2}, false, clear},
+                         Case{1, {0.5, 1}, false, clear}, Case{1, {0, 1}, true, QImage::Format_ARGB32_Premultiplied},
+                         Case{1, {0, 1}, true, QImage::Format_RGB32}, Case{2, {0, 3}, true, QImage::Format_ARGB32_Premultiplied},
+                         Case{1, {0, 1}, true, QImage::Format_ARGB32_Premultiplied, {7, -5}}}) {
         const auto picture = [&](QGraphicsDropShadowEffect* effect) {
             QWidget host;
             host.resize(120, 100);
-            auto* card = new Card;
-            card->color = QColor(255, 255, 0, 170);
-            card->setParent(&host);
-            card->setGeometry(QRect(10, 10, 80, 70));
+            QWidget* content = nullptr;
+            if (c.ramp) {
+                content = new Ramp;
+            } else {
+                auto* card = new Card;
+                card->color = QColor(255, 255, 0, 170);
+                content = card;
+            }
+            content->setParent(&host);
+            content->setGeometry(QRect(10, 10, 80, 70));
             effect->setColor(QColor(0, 0, 0, 160));
             effect->setBlurRadius(8);
             effect->setOffset(c.offset);
             if (auto* ours = qobject_cast<TileContentShadow*>(effect))
-                ours->setContentWidget(card);
-            card->setGraphicsEffect(effect);
-            QImage image(host.size() * c.scale, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(c.scale);
-            image.fill(Qt::transparent);
-            host.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+                ours->setContentWidget(content);
+            content->setGraphicsEffect(effect);
+            QImage image = noise(host.size() * c.scale, c.format, c.scale);
+            if (!c.ramp)
+                image.fill(Qt::transparent);
+            // Twice: the second lays the kept shadow and pixels.
+            for (int i = 0; i < 2; ++i)
+                host.render(&image, c.at, QRegion(), QWidget::DrawChildren);
             return image;
         };
         EXPECT_TRUE(picture(new TileContentShadow) == picture(new QGraphicsDropShadowEffect))
-            << "@" << c.scale << " offset " << c.offset.x() << "," << c.offset.y();
+            << "@" << c.scale << " offset " << c.offset.x() << "," << c.offset.y() << " ramp " << c.ramp << " format " << c.format << " at " << c.at.x();
     }
 }
 

@@ -106,6 +106,40 @@ TEST(RingGauge, AValuesFirstDrawingIsItsLaterOnes)
     }
 }
 
+// A ring laid over the track kept from its circle's earlier values is the
+// ring whose track was drawn with it: the same circle two device pixels
+// over, seen first at this value, gives the same pixels there.
+TEST(RingGauge, ARingOverAKeptTrackIsOneDrawnWithItsTrack)
+{
+    struct Case {
+        double points, scale, before, value;
+    };
+    // A small ring made on this thread, a large one on a thread of the pool;
+    // values full, empty and partial over a track of another value's.
+    const Case cases[] = {{40, 1, 0.25, 0.6317}, {40, 1, 0.9, 1}, {40, 1, 0.5, 0}, {120, 2, 0.1, 0.4443}, {120, 2, 0.7, 1}};
+    for (const Case& c : cases) {
+        const int side = int(std::ceil((c.points + 20) * c.scale));
+        const double line = 5 + c.value / 7 + c.before / 11; // a width no other drawing shares
+        const auto drawn = [&](double at, std::initializer_list<double> values) {
+            QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(c.scale);
+            for (const double v : values) {
+                picture.fill(QColor(40, 60, 90));
+                QPainter p(&picture);
+                RingGauge::paint(p, QRectF(at, at, c.points, c.points), v, v, line, QColor(250, 160, 60),
+                                 QColor(255, 255, 255, 46));
+            }
+            return picture;
+        };
+        const double shift = 2 / c.scale;
+        const QImage withTrack = drawn(3 + shift, {c.value});
+        const QImage overKept = drawn(3, {c.before, c.value});
+        const QImage moved = overKept.copy(0, 0, side - 2, side - 2);
+        EXPECT_EQ(test::differences(withTrack.copy(2, 2, side - 2, side - 2), moved), "")
+            << c.points << " points, " << c.before << " then " << c.value;
+    }
+}
+
 TEST(RingGauge, ZeroDrawsOnlyTheTrack)
 {
     QImage a(60, 60, QImage::Format_ARGB32_Premultiplied), b = a;

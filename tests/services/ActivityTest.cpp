@@ -813,6 +813,73 @@ TEST(ActivityService, ProgramsAreReadAtTheListingTilesPaceAndKeptBetween)
     EXPECT_TRUE(service.snapshot().programsKept);
 }
 
+// Where no tile shows a memory ranking the process list is read without
+// the processes' memory: the ranking stays the last one read, marked kept,
+// and a tile that comes to show one has it read at once.
+TEST(ActivityService, MemoryIsReadOnlyWhileATileShowsItsRanking)
+{
+    ProcTree proc;
+    proc.cores({});
+    proc.process(10, "worker", 100, 0, 1000);
+    ActivitySampler sampler(proc.path());
+    int memoryRead = 0;
+    qint64 ms = 0;
+    ActivityService service(
+        ActivityService::ListSampler([&](const QDateTime& at, bool programs, bool memory) {
+            memoryRead += memory;
+            return sampler.sample(at, programs, memory);
+        }),
+        [&ms] { return ms; });
+    const auto settle = [&] { ASSERT_TRUE(qv::test::waitUntil([&] { return !service.isReading(); })); };
+    QObject tile;
+    service.setProgramPace(&tile, 2000, false);
+    service.refreshIfStale(t0);
+    settle();
+    EXPECT_EQ(memoryRead, 0);
+    ASSERT_EQ(service.snapshot().byCPU.size(), 0); // a first reading has no shares
+    EXPECT_TRUE(service.snapshot().byMemory.isEmpty());
+    EXPECT_TRUE(service.snapshot().memoryKept);
+
+    service.setProgramPace(&tile, 2000, true); // flipped to the memory ranking
+    service.refreshIfStale(t0.addMSecs(100));
+    settle();
+    EXPECT_EQ(memoryRead, 1);
+    ASSERT_EQ(service.snapshot().byMemory.size(), 1);
+    EXPECT_EQ(service.snapshot().byMemory[0].memory, 1000 * sysconf(_SC_PAGESIZE));
+    EXPECT_FALSE(service.snapshot().memoryKept);
+    service.refreshIfStale(t0.addMSecs(200)); // fresh, with its ranking
+    EXPECT_FALSE(service.isReading());
+
+    service.setProgramPace(&tile, 2000, false);
+    proc.process(10, "worker", 300, 0, 3000);
+    ms = 2000;
+    service.refreshIfStale(t0.addMSecs(2100));
+    settle();
+    EXPECT_EQ(memoryRead, 1);
+    ASSERT_EQ(service.snapshot().byCPU.size(), 1);
+    EXPECT_EQ(service.snapshot().byMemory[0].memory, 1000 * sysconf(_SC_PAGESIZE)) << "the ranking last read";
+    EXPECT_TRUE(service.snapshot().memoryKept);
+}
+
+// Without memory the machine's own process list reads the same processes,
+// their clocks and names, and no resident figure of a process known before.
+TEST(ActivitySampler, MachineProcessesWithoutMemoryKeepTheirClocksAndNames)
+{
+    namespace Proc = platform::ProcActivity;
+    Proc::processes(QStringLiteral("/proc"), false); // every process known (again, after many forks)
+    const QList<Proc::Process> without = Proc::processes(QStringLiteral("/proc"), false);
+    const QList<Proc::Process> with = Proc::processes(QStringLiteral("/proc"));
+    const auto self = [](const QList<Proc::Process>& list) {
+        return std::find_if(list.begin(), list.end(), [](const Proc::Process& p) { return p.pid == qint32(getpid()); });
+    };
+    ASSERT_NE(self(without), without.end());
+    ASSERT_NE(self(with), with.end());
+    EXPECT_EQ(self(without)->name, self(with)->name);
+    EXPECT_LE(self(without)->cpuNanoseconds, self(with)->cpuNanoseconds);
+    EXPECT_EQ(self(without)->residentBytes, 0);
+    EXPECT_GT(self(with)->residentBytes, 0);
+}
+
 // The machine's own kernel files stay open between readings: each reading
 // starts again from the top (one that stopped early too), reads what a
 // fresh open reads, and leaves one file open, not one a reading.

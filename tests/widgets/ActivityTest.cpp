@@ -534,27 +534,32 @@ TEST(ActivityView, KeptCoreWellsLandOnTheLevelsPaintedInPlace)
 }
 
 // A shown tile has the service read the process list only where it lists
-// programs (its size and setting), and a hidden one asks for none.
+// programs (its size and setting), and the processes' memory only where it
+// shows a memory ranking (the tables, or the list flipped to it: read at
+// once then); a hidden one asks for none.
 TEST(ActivityView, OnlyAShownTileListingProgramsHasTheProcessListRead)
 {
     const struct {
         WidgetSize size;
         const char* processes;
-        bool lists;
-    } cases[] = {{WidgetSize::large, "on", true},   {WidgetSize::panorama, "on", true}, {WidgetSize::huge, "on", true},
-                 {WidgetSize::large, "off", false}, {WidgetSize::small, "on", false},   {WidgetSize::wide, "on", false},
-                 {WidgetSize::tall, "on", false},   {WidgetSize::banner, "on", false}};
+        bool lists, memory;
+    } cases[] = {{WidgetSize::large, "on", true, false}, {WidgetSize::panorama, "on", true, true},
+                 {WidgetSize::huge, "on", true, false},  {WidgetSize::large, "off", false, false},
+                 {WidgetSize::small, "on", false, false}, {WidgetSize::wide, "on", false, false},
+                 {WidgetSize::tall, "on", false, false},  {WidgetSize::banner, "on", false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.size) << ' ' << c.processes);
-        int listed = 0, readings = 0;
+        int listed = 0, readings = 0, memoryRead = 0;
         qint64 ms = 0;
-        ActivityService service(ActivityService::ProgramSampler([&](const QDateTime& at, bool programs) {
+        ActivityService service(ActivityService::ListSampler([&](const QDateTime& at, bool programs, bool memory) {
                                     ++readings;
                                     listed += programs;
+                                    memoryRead += memory;
                                     ActivitySnapshot s;
                                     s.sampledAt = at;
                                     s.cores = {0.1};
                                     s.programsKept = !programs;
+                                    s.memoryKept = programs && !memory;
                                     return s;
                                 }),
                                 [&ms] { return ms; });
@@ -564,6 +569,16 @@ TEST(ActivityView, OnlyAShownTileListingProgramsHasTheProcessListRead)
         view.show();
         ASSERT_TRUE(test::waitUntil([&] { return readings == 1 && !service.isReading(); }));
         EXPECT_EQ(listed, c.lists ? 1 : 0);
+        EXPECT_EQ(memoryRead, c.memory ? 1 : 0);
+        EXPECT_EQ(service.memoryWanted(), c.memory);
+        if (c.lists && !c.memory) {
+            view.flipRanking();
+            ASSERT_TRUE(test::waitUntil([&] { return readings == 2 && !service.isReading(); }));
+            EXPECT_EQ(memoryRead, 1);
+            EXPECT_FALSE(service.snapshot().memoryKept);
+            view.flipRanking();
+            EXPECT_FALSE(service.memoryWanted());
+        }
         ms = 60000;
         EXPECT_EQ(service.programsDue(), c.lists);
         view.hide();
@@ -647,10 +662,11 @@ TEST(ActivityView, AReadingOfNewNumbersKeepsTheTreeAndDrawsAsAFreshOne)
 }
 
 // A tile hosted as on the desktop, under its content's shadow, drawn through
-// several readings (its tree kept, the history read at paint time) holds the
-// very content of a tile hosted fresh at the last reading with the same
-// history; a reading that shows nothing new (the same numbers, no history
-// line) repaints nothing.
+// several readings (its tree kept, the history read at paint time; quiet
+// readings repainted only in the parts they change) holds the very content
+// of a tile hosted fresh at the last reading with the same history; a
+// reading that shows nothing new (the same numbers, no history line)
+// repaints nothing.
 TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLast)
 {
     registerBuiltInWidgetViews();
@@ -672,6 +688,17 @@ TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLa
         }
         return s;
     };
+    // A quiet desktop's reading after the last of those: the bars, the
+    // memory and one program's share move a little, nothing else.
+    const auto quiet = [&reading](int step) {
+        ActivitySnapshot s = reading(4);
+        for (int c = 0; c < s.cores.size(); ++c)
+            s.cores[c] = std::clamp(s.cores[c] + 0.01 * ((step + c) % 3), 0.0, 1.0);
+        s.memApp += 3e6 * step;
+        s.byCPU[1].cpu += 0.02 * step;
+        return s;
+    };
+    constexpr int quietSteps = 3;
     struct Hosted {
         FakeActivity fake;
         std::unique_ptr<WidgetHostView> host;
@@ -722,11 +749,19 @@ TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLa
             live.read(reading(step));
             live.settle();
         }
+        const int parts = live.shadow->partRenders();
+        for (int step = 1; step <= quietSteps; ++step) {
+            live.read(quiet(step));
+            live.settle();
+        }
         EXPECT_EQ(live.view->layouts(), layouts) << "the tree is kept";
+        EXPECT_GE(live.shadow->partRenders() - parts, quietSteps) << "quiet readings repaint their parts";
 
         Hosted fresh;
         for (int step = 0; step <= 4; ++step)
             fresh.read(reading(step));
+        for (int step = 1; step <= quietSteps; ++step)
+            fresh.read(quiet(step));
         fresh.show(size);
         fresh.settle();
         ASSERT_EQ(fresh.view->shownHistory(), live.view->shownHistory());
@@ -737,7 +772,7 @@ TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLa
         // The same reading again: nothing to draw, but where the history
         // line moves on.
         const int renders = live.shadow->renders() + live.shadow->partRenders();
-        live.read(reading(4));
+        live.read(quiet(quietSteps));
         live.settle();
         if (size == WidgetSize::large)
             EXPECT_EQ(live.shadow->renders() + live.shadow->partRenders(), renders);

@@ -103,6 +103,12 @@ public:
                      size());
         updateIfChanged();
     }
+    // A state view's body: it paints nothing (the notice is a widget over it).
+    void showNothing()
+    {
+        m_layout.run(kit::View(), size());
+        updateIfChanged();
+    }
     void setEnvironment(const ViewEnvironment& environment) override { m_env = environment; }
     static ViewEnvironment placed()
     {
@@ -147,6 +153,30 @@ TEST(LaidOutTileView, ALayoutThatPaintsTheSameRepaintsNothing)
         picture.show("43 W", white, 0.3);
         picture.show("43 W", white, 0.3);
         EXPECT_EQ(picture.changedUpdates(), 0);
+    }
+}
+
+TEST(LaidOutTileView, ABodyThatStaysEmptyRepaintsNothing)
+{
+    // A state view over an empty body, minute after minute; the body coming
+    // and going repaints the tile whole.
+    struct Step {
+        const char* what;
+        bool empty;
+        bool repaints;
+    };
+    const Step steps[] = {
+        {"the first state", true, true},   {"the next minute", true, false}, {"another minute", true, false},
+        {"a reading", false, true},        {"the state again", true, true},  {"its next minute", true, false},
+    };
+    ReadingTile tile;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int before = tile.changedUpdates();
+        step.empty ? tile.showNothing() : tile.show("42 W", Qt::white, 0.3);
+        EXPECT_EQ(tile.changedUpdates() - before, step.repaints ? 1 : 0);
+        if (step.repaints)
+            EXPECT_EQ(tile.lastChangedRegion(), QRegion(tile.rect()));
     }
 }
 

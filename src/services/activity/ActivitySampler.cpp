@@ -69,13 +69,14 @@ ActivitySampler::ActivitySampler(QString proc)
 {
 }
 
-ActivitySnapshot ActivitySampler::sample(const QDateTime& now, bool programs)
+ActivitySnapshot ActivitySampler::sample(const QDateTime& now, bool programs, bool memory)
 {
     ActivitySnapshot s;
     s.cores = readCores();
     readMemory(s);
     if (programs) {
-        readProcesses(s, now);
+        readProcesses(s, now, memory);
+        s.memoryKept = !memory;
         m_previousProgramsAt = now;
     } else {
         s.programsKept = true;
@@ -178,9 +179,9 @@ QList<ActivityProcess> largest(const QList<ActivityProcess>& list, qsizetype cou
 
 } // namespace
 
-void ActivitySampler::readProcesses(ActivitySnapshot& s, const QDateTime& now)
+void ActivitySampler::readProcesses(ActivitySnapshot& s, const QDateTime& now, bool memory)
 {
-    const QList<Proc::Process> listed = Proc::processes(m_proc);
+    const QList<Proc::Process> listed = Proc::processes(m_proc, memory);
     if (listed.isEmpty())
         return;
     const double since = m_previousProgramsAt.isValid() ? double(m_previousProgramsAt.msecsTo(now)) / 1000.0 : 0.0;
@@ -220,7 +221,8 @@ void ActivitySampler::readProcesses(ActivitySnapshot& s, const QDateTime& now)
         std::sort(times.begin(), times.end());
     m_previousProc = std::move(times);
     s.byCPU = largest(merged, 6, [](const ActivityProcess& p) { return p.cpu; }, true);
-    s.byMemory = largest(merged, 6, [](const ActivityProcess& p) { return p.memory; }, false);
+    if (memory)
+        s.byMemory = largest(merged, 6, [](const ActivityProcess& p) { return p.memory; }, false);
 }
 
 } // namespace qv

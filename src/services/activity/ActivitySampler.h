@@ -15,8 +15,9 @@ public:
     explicit ActivitySampler(QString proc = QStringLiteral("/proc"));
     // Without `programs` the process list is not read: the lists stay empty,
     // marked kept, and the next list's processor shares span the time since
-    // the last one.
-    ActivitySnapshot sample(const QDateTime& now, bool programs = true);
+    // the last one. Without `memory` the processes' memory is not read: the
+    // memory ranking stays empty, marked kept.
+    ActivitySnapshot sample(const QDateTime& now, bool programs = true, bool memory = true);
 
     // Pressure from the kernel's stall figures, else from what is available.
     static ActivitySnapshot::Pressure pressureFrom(std::optional<double> someAvg10, std::optional<double> fullAvg10,
@@ -25,7 +26,7 @@ public:
 private:
     QList<double> readCores();
     void readMemory(ActivitySnapshot& s) const;
-    void readProcesses(ActivitySnapshot& s, const QDateTime& now);
+    void readProcesses(ActivitySnapshot& s, const QDateTime& now, bool memory);
 
     QString m_proc;
     std::vector<quint32> m_previousTicks;

@@ -25,10 +25,13 @@ public:
     static constexpr int historyLength = 60;
 
     using ProgramSampler = std::function<ActivitySnapshot(const QDateTime&, bool programs)>;
+    using ListSampler = std::function<ActivitySnapshot(const QDateTime&, bool programs, bool memory)>;
 
     explicit ActivityService(Sampler sampler = {}, std::function<qint64()> monotonicMs = {}, QObject* parent = nullptr);
     // A sampler told whether to read the process list (ActivitySampler::sample).
     explicit ActivityService(ProgramSampler sampler, std::function<qint64()> monotonicMs = {}, QObject* parent = nullptr);
+    // A sampler told whether to read the process list and the processes' memory.
+    explicit ActivityService(ListSampler sampler, std::function<qint64()> monotonicMs = {}, QObject* parent = nullptr);
     static ActivityService& shared();
 
     const ActivitySnapshot& snapshot() const { return m_snapshot; }
@@ -49,11 +52,16 @@ public:
     void deliverClaimed(const ActivitySnapshot& snapshot);
 
     // How often `tile` shows a reading's program lists, in ms; 0 while it
-    // shows none (hidden, or a size without lists).
-    void setProgramPace(const QObject* tile, int ms);
+    // shows none (hidden, or a size without lists). Without `memory` it
+    // shows no memory ranking (the processor's alone).
+    void setProgramPace(const QObject* tile, int ms, bool memory = true);
     // Whether the next reading reads the process list: some tile lists
-    // programs and the last list is about as old as its pace.
+    // programs and the last list is about as old as its pace, or a tile
+    // shows a memory ranking the last list did not read.
     bool programsDue() const;
+    // Whether a reading of the process list reads the processes' memory:
+    // some tile listing programs shows a memory ranking.
+    bool memoryWanted() const;
 
 signals:
     void snapshotChanged();
@@ -67,9 +75,13 @@ private:
     Sampler reading(const QDateTime& now);
     void publish(const ActivitySnapshot& snapshot);
 
-    ProgramSampler m_sampler;
+    struct Pace {
+        int ms = 0;
+        bool memory = true;
+    };
+    ListSampler m_sampler;
     std::function<qint64()> m_monotonicMs;
-    QHash<const QObject*, int> m_programPaces;
+    QHash<const QObject*, Pace> m_programPaces;
     qint64 m_programsReadMs = -1; // when the last reading with the process list began
     ActivitySnapshot m_snapshot;
     QList<double> m_history;

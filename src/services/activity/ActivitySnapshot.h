@@ -29,6 +29,8 @@ struct ActivitySnapshot {
     std::optional<double> cpuInterval;
     // The program lists are an earlier reading's: no shown tile lists this one's.
     bool programsKept = false;
+    // The memory ranking alone is an earlier reading's: no shown tile shows this one's.
+    bool memoryKept = false;
 
     // The mean core load; 0 without cores.
     double total() const;

@@ -20,15 +20,16 @@ ActivitySampling::~ActivitySampling()
         m_service->setProgramPace(this, 0);
 }
 
-void ActivitySampling::setListsPrograms(bool lists)
+void ActivitySampling::setListsPrograms(bool lists, bool memory)
 {
     m_programs = lists;
+    m_memory = memory;
 }
 
 void ActivitySampling::setRunning(bool running, bool smooth)
 {
     if (m_service)
-        m_service->setProgramPace(this, running && m_programs ? (smooth ? smoothMs : restMs) : 0);
+        m_service->setProgramPace(this, running && m_programs ? (smooth ? smoothMs : restMs) : 0, m_memory);
     if (!running || !m_service) {
         m_timer.stop();
         return;

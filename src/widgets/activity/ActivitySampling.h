@@ -25,8 +25,9 @@ public:
     ~ActivitySampling() override;
 
     // Whether the tile shows program lists, so that the service reads the
-    // process list at this loop's pace while it runs.
-    void setListsPrograms(bool lists);
+    // process list at this loop's pace while it runs, and whether one of
+    // them is a memory ranking, so that it reads the processes' memory.
+    void setListsPrograms(bool lists, bool memory = true);
 
     // Runs while `running` (shown, not a picture); a change of `smooth`
     // restarts the loop with the other interval, with a pass at once.
@@ -45,6 +46,7 @@ private:
     QTimer m_timer;
     bool m_smooth = false;
     bool m_programs = false;
+    bool m_memory = true;
 };
 
 } // namespace qv

@@ -3,6 +3,7 @@
 #include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "kit/View.h"
+#include "host/TileContentShadow.h"
 #include "look/ThemeStore.h"
 #include "parts/KeptLayers.h"
 #include "parts/PlateMaterial.h"
@@ -30,6 +31,11 @@ namespace qv {
 
 using namespace kit;
 
+namespace {
+// How far a leaf of the tile draws past its frame (glyphs, a plate's rim).
+constexpr int cullMargin = 8;
+} // namespace
+
 // The live check counts the readings a tile shows.
 Q_LOGGING_CATEGORY(lcActivityTile, "quorvane.activity.tile", QtWarningMsg)
 
@@ -38,6 +44,9 @@ Q_LOGGING_CATEGORY(lcActivityTile, "quorvane.activity.tile", QtWarningMsg)
 struct ActivityPaints {
     QList<QColor> cores;
     QColor ring, pressure;
+    // Painted onto clear pixels (the content's own layer under its shadow),
+    // where a kept plate's copy lands as the plate painted in place.
+    bool ontoClear = false;
 };
 
 namespace {
@@ -59,6 +68,36 @@ QList<MemorySegment> memorySegments()
 double memorySegmentValue(const ActivitySnapshot& s, int i)
 {
     return i == 0 ? s.memApp : i == 1 ? s.memWired : s.memCompressed;
+}
+
+// Where the memory bar at `bar` paints otherwise for `now` than for `before`:
+// the segments are plain fills, so only around the ends that moved (and the
+// whole of a segment that came or went), each a column across the bar.
+QList<QRectF> segmentEdgesMoved(const ActivitySnapshot& before, const ActivitySnapshot& now, const QRectF& bar)
+{
+    const auto a = ActivityWidget::segmentWidths(before, bar.width()), b = ActivityWidget::segmentWidths(now, bar.width());
+    QList<QRectF> columns;
+    const auto column = [&](double from, double to) {
+        columns << QRectF(bar.left() + std::min(from, to) - 1, bar.top(), std::abs(to - from) + 2, bar.height());
+    };
+    double xa = 0, xb = 0; // each segment's start, as the bar lays them: one point apart
+    for (size_t i = 0; i < 3; ++i) {
+        const bool shownA = a[i] > 0, shownB = b[i] > 0;
+        if (shownA != shownB) {
+            if (shownA)
+                column(xa, xa + a[i]);
+            if (shownB)
+                column(xb, xb + b[i]);
+        } else if (shownA) {
+            if (xa != xb)
+                column(xa, xb);
+            if (xa + a[i] != xb + b[i])
+                column(xa + a[i], xb + b[i]);
+        }
+        xa += a[i] + 1;
+        xb += b[i] + 1;
+    }
+    return columns;
 }
 
 struct ActivityTileLayout {
@@ -388,12 +427,14 @@ struct ActivityTileLayout {
         for (const MemorySegment& seg : memorySegments())
             colours << tint(seg.color, seg.shade);
         const QColor back = TileTheme::withOpacity(primary(), 0.1);
-        View bar = Canvas([drawn = drawn, colours, back](QPainter& p, const QRectF& r) {
+        View bar = Canvas([drawn = drawn, paints = paints, colours, back](QPainter& p, const QRectF& r) {
                        const double scale = p.device() ? p.device()->devicePixelRatioF() : 2;
                        p.save();
                        p.setRenderHint(QPainter::Antialiasing);
                        p.translate(r.topLeft());
-                       PlateMaterial{InsettableShape::capsule(), QBrush(back), true, 1, 1, scale}.paint(p, r.size());
+                       // Kept onto clear pixels: the plate stands still under
+                       // segments that move a little every reading.
+                       PlateMaterial{InsettableShape::capsule(), QBrush(back), true, 1, 1, scale, paints->ontoClear}.paint(p, r.size());
                        QPainterPath clip;
                        clip.addRoundedRect(QRectF(QPointF(), r.size()), r.height() / 2, r.height() / 2);
                        p.setClipPath(clip, Qt::IntersectClip);
@@ -530,6 +571,8 @@ ActivityView::ActivityView(WidgetSize size, const ViewEnvironment& environment, 
     m_list = new DrawnButtonArea(this, QStringLiteral("activityPrograms"), [this] { flipRanking(); });
     m_list->setToolTip(L(QStringLiteral("activity.flip"), QStringLiteral("Click to switch between CPU and memory")));
     m_list->hide();
+    // A reading's part repainted draws only the leaves near it.
+    m_layout.setCullMargin(cullMargin);
     bindService();
     readOptions();
     relayout();
@@ -608,7 +651,11 @@ void ActivityView::flipRanking()
 {
     // Pictures flip too: only the user's click ever gets here.
     m_byMemory = !m_byMemory;
+    updateSampling();
     relayout();
+    // A memory ranking the last reading did not read is read at once.
+    if (m_byMemory && !demo() && m_sampling->isRunning() && shownSnapshot().memoryKept)
+        m_sampling->pass();
 }
 
 void ActivityView::openMonitor()
@@ -628,8 +675,11 @@ void ActivityView::updateSampling()
 {
     const bool runs = isVisible() && !demo() && m_env.hardwareSamplingAllowed;
     const WidgetSize size = widgetSize();
-    m_sampling->setListsPrograms(m_showsProcesses && size != WidgetSize::small && size != WidgetSize::tall
-                                 && size != WidgetSize::wide && size != WidgetSize::banner);
+    const bool lists = m_showsProcesses && size != WidgetSize::small && size != WidgetSize::tall && size != WidgetSize::wide
+        && size != WidgetSize::banner;
+    // The tables show both rankings; the list the one it is flipped to.
+    const bool tables = size == WidgetSize::wideTall || size == WidgetSize::panorama;
+    m_sampling->setListsPrograms(lists, lists && (tables || m_byMemory));
     m_sampling->setRunning(runs, m_env.animationPace.kind() == AnimationPace::Kind::smooth);
 }
 
@@ -742,7 +792,6 @@ void ActivityView::hideEvent(QHideEvent* event)
 
 void ActivityView::relayout()
 {
-    bool unchanged = false; // a reading that shows as the last one did
     const ActivitySnapshot& snapshot = shownSnapshot();
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     const Theme theme = TileTheme::resolve(m_env);
@@ -792,7 +841,11 @@ void ActivityView::relayout()
         l.width = w;
         *m_drawn = snapshot;
         l.drawn = m_drawn;
-        *m_paints = l.paintsOf();
+        {
+            const bool ontoClear = m_paints->ontoClear;
+            *m_paints = l.paintsOf();
+            m_paints->ontoClear = ontoClear;
+        }
         l.paints = m_paints;
         // A reading that changes only numbers changes them in the kept tree,
         // laid out again only where they changed.
@@ -807,25 +860,88 @@ void ActivityView::relayout()
         } else {
             // The drawings read their reading at paint time: a repaint only
             // where one of them or a text shows another.
-            const auto memoryBar = m_layout.frame(QStringLiteral("memory.bar"));
-            const double barWidth = memoryBar ? memoryBar->width() : 0;
-            const bool showsHistory = m_layout.frame(QStringLiteral("history")).has_value();
-            unchanged = changed->isEmpty() && *m_arc == arcBefore && *m_cores == coresBefore
-                && (!showsHistory || *m_history == historyBefore)
-                && m_paints->ring == paintsBefore.ring && m_paints->pressure == paintsBefore.pressure
-                && m_paints->cores == paintsBefore.cores
-                && ActivityWidget::segmentWidths(*m_drawn, barWidth) == ActivityWidget::segmentWidths(drawnBefore, barWidth);
+            QList<QRect> inside; // changes in place: the minute's shadow may keep them
+            QList<QRect> around; // coverage moving across a band: the shadow around follows at once
+            for (const QRect& r : *changed)
+                inside << r;
+            const auto mark = [this](const QString& id, QList<QRect>& into) {
+                if (const auto f = m_layout.frame(id))
+                    into << f->toAlignedRect().adjusted(-2, -2, 2, 2);
+            };
+            if (*m_arc != arcBefore || m_paints->ring != paintsBefore.ring)
+                mark(QStringLiteral("ring"), inside);
+            if (m_paints->pressure != paintsBefore.pressure)
+                for (const kit::Layout::Frame& f : m_layout.frames())
+                    if (f.id == QLatin1String("pressure"))
+                        inside << f.rect.toAlignedRect().adjusted(-2, -2, 2, 2);
+            if (const auto memoryBar = m_layout.frame(QStringLiteral("memory.bar")))
+                for (const QRectF& column : segmentEdgesMoved(drawnBefore, *m_drawn, *memoryBar))
+                    inside << column.toAlignedRect().adjusted(-2, -2, 2, 2);
+            if (*m_history != historyBefore)
+                mark(QStringLiteral("history"), around);
+            if (const auto bars = m_layout.frame(QStringLiteral("cores")); bars && !bars->isEmpty()) {
+                // Each core's column on its own, as the bars lay them out.
+                const qsizetype n = std::min(m_cores->size(), m_paints->cores.size());
+                const bool same = coresBefore.size() == n && paintsBefore.cores.size() == n;
+                const double gap = 3, w = n > 0 ? std::max((bars->width() - gap * double(n - 1)) / double(n), 0.5) : 0;
+                QRect columns;
+                for (qsizetype i = 0; i < n; ++i) {
+                    if (same && (*m_cores)[i] == coresBefore[i] && m_paints->cores[i] == paintsBefore.cores[i])
+                        continue;
+                    const double x = bars->left() + double(i) * (w + gap);
+                    columns |= QRectF(x, bars->top(), w, bars->height()).toAlignedRect().adjusted(-2, -2, 2, 2);
+                }
+                if (!columns.isEmpty())
+                    around << columns;
+            }
+            placeButtons();
+            if (!inside.isEmpty() || !around.isEmpty())
+                repaintParts(inside, around);
+            return;
         }
     }
+    placeButtons();
+    update();
+}
+
+void ActivityView::paintEvent(QPaintEvent* event)
+{
+    // Under the content's shadow the tile paints onto its own clear layer.
+    const QGraphicsEffect* effect = graphicsEffect();
+    m_paints->ontoClear = m_env.isLiveSurface && !m_env.snapshotMode && qobject_cast<const TileContentShadow*>(effect)
+        && effect->isEnabled();
+    LaidOutTileView::paintEvent(event);
+}
+
+void ActivityView::placeButtons()
+{
     const auto header = m_layout.frame(QStringLiteral("header"));
     m_header->place(header.value_or(QRectF()));
     const auto list = m_layout.frame(QStringLiteral("processes"));
     m_list->place(list.value_or(QRectF()));
-    // Repainted whole otherwise: a reading's parts lie all over the tile, and
-    // under the content's shadow a repaint of parts costs a second one for
-    // the shadow around them.
-    if (!unchanged)
+}
+
+void ActivityView::repaintParts(const QList<QRect>& inside, const QList<QRect>& around)
+{
+    // Parts over much of the tile cost more apart (the shadow's ring around
+    // each) than the few drawings between them: the whole then.
+    QRegion covered;
+    for (const QList<QRect>* parts : {&inside, &around})
+        for (const QRect& r : *parts)
+            covered |= r & rect();
+    qint64 area = 0;
+    for (const QRect& r : covered)
+        area += qint64(r.width()) * r.height();
+    if (area * 2 > qint64(width()) * height()) {
         update();
+        return;
+    }
+    // Each part on its own: one mark of a region would be taken as its
+    // bounding rectangle.
+    for (const QRect& r : around)
+        TileContentShadow::updateContent(this, r);
+    for (const QRect& r : inside)
+        TileContentShadow::updateContentInside(this, r);
 }
 
 } // namespace qv

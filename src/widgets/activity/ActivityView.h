@@ -55,6 +55,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -66,6 +67,10 @@ private:
     void readOptions();
     void updateSampling();
     void relayout();
+    void placeButtons();
+    // Repaints the parts a reading changed: `around` with the content's
+    // shadow around them, `inside` within the content alone.
+    void repaintParts(const QList<QRect>& inside, const QList<QRect>& around);
     void takeReading();
     void easeArcTo(double target, const QList<double>& cores);
     void arcFrame(const QDateTime& now);

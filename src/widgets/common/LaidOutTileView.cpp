@@ -415,6 +415,7 @@ void LaidOutTileView::updateIfChanged()
     // leave Qt's glyphs for the picture's scale other than they were.
     if (!m_env.isLiveSurface || m_env.snapshotMode) {
         m_lastDrawn = PaintDigest();
+        m_digested = false;
         m_repaintedSince = QRegion();
         update();
         return;
@@ -426,10 +427,11 @@ void LaidOutTileView::updateIfChanged()
         p.setRenderHint(QPainter::TextAntialiasing);
         m_layout.paint(p);
     }, logicalDpiX(), logicalDpiY());
-    const std::optional<QRegion> changed = drawn.isEmpty() || m_lastDrawn.isEmpty()
-        ? std::nullopt
-        : drawn.changedFrom(m_lastDrawn, rect());
+    // Two bodies that paint nothing (a state view drawn over an empty body)
+    // paint the same: only a first digest leaves the comparison unknown.
+    const std::optional<QRegion> changed = m_digested ? drawn.changedFrom(m_lastDrawn, rect()) : std::nullopt;
     m_lastDrawn = std::move(drawn);
+    m_digested = true;
     const QRegion since = std::exchange(m_repaintedSince, QRegion());
     if (!changed) {
         ++m_changedUpdates;
@@ -447,7 +449,7 @@ void LaidOutTileView::updateIfChanged()
 
 void LaidOutTileView::updatePart(const QRegion& part)
 {
-    if (!m_lastDrawn.isEmpty())
+    if (m_digested)
         m_repaintedSince |= part;
     update(part);
 }

@@ -57,6 +57,7 @@ private:
     kit::Layout m_measure;
     bool m_paintsInPool = false;
     PaintDigest m_lastDrawn; // what the layout painted, as digested by updateIfChanged
+    bool m_digested = false; // m_lastDrawn was taken (it may be empty: a body that paints nothing)
     QRegion m_repaintedSince; // parts painted since then by updatePart
     int m_changedUpdates = 0;
     QRegion m_lastChanged;

@@ -1308,8 +1308,12 @@ void SystemView::placeControls(const std::optional<SystemHistorySelection>& insp
             continue;
         }
         const SysMetric m = *metric;
-        area->setToolTip(chartTip(m));
-        area->setAccessibleName(chartTip(m));
+        // Each set sends the area an event: a reading leaves them as they were.
+        const QString tip = chartTip(m);
+        if (area->toolTip() != tip)
+            area->setToolTip(tip);
+        if (area->accessibleName() != tip)
+            area->setAccessibleName(tip);
         area->count = int(m_model.samples(m).size());
         area->onClick = [this, m](double x, double width) {
             const QList<SystemHistoryPoint> samples = m_model.samples(m);

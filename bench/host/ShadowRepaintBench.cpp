@@ -1,0 +1,120 @@
+#include "host/TileContentShadow.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace qv;
+
+namespace {
+
+// A large tile's content at 1x as the host shadows it (black at 0.35, radius
+// 3 doubled, one point down): a reading's digits, a chart across most of it
+// and a plate, each drawn for a step that moves on with every repaint. The
+// steps are drawn beforehand and blitted, so that the shadow's own work is
+// what the benchmark weighs.
+class Content : public QWidget {
+public:
+    explicit Content(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+    int step = 0;
+    QRect digits() const { return QRect(16, 12, 60, 30); }
+    QRect chart() const { return QRect(8, 50, width() - 16, height() - 58); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (m_steps.empty() || m_steps.front().size() != size())
+            drawSteps();
+        QPainter p(this);
+        const QRect r = event->rect();
+        p.drawImage(r.topLeft(), m_steps[size_t(step) % m_steps.size()], r);
+    }
+
+public:
+    void drawSteps()
+    {
+        m_steps.clear();
+        for (int i = 0; i < 20; ++i) {
+            QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillRect(QRect(width() - 60, 14, 44, 24), QColor(255, 255, 255, 60));
+            p.setPen(Qt::white);
+            QFont font = p.font();
+            font.setPixelSize(22);
+            p.setFont(font);
+            p.drawText(digits(), Qt::AlignLeft | Qt::AlignVCenter, QString::number(40 + i));
+            const QRect c = chart();
+            QPainterPath line;
+            for (int x = 0; x <= c.width(); x += 3) {
+                const QPointF at(c.left() + x, c.center().y() + c.height() * 0.4 * std::sin((x + 3 * i) / 13.0));
+                x == 0 ? line.moveTo(at) : line.lineTo(at);
+            }
+            p.setPen(QPen(QColor(120, 200, 255), 2));
+            p.drawPath(line);
+            p.end();
+            m_steps.push_back(std::move(image));
+        }
+    }
+private:
+    std::vector<QImage> m_steps;
+};
+
+// The content on a tile's glass in a shown window; each iteration marks the
+// content changed and the window repaints: `range(0)` 0 marks the digits
+// (a new second), 1 the chart (its new point scrolls it), 2 the whole tile.
+void BM_ShadowedContentRepaint(benchmark::State& state)
+{
+    QWidget space;
+    space.resize(400, 400);
+    QWidget tile(&space);
+    tile.setGeometry(40, 40, 200, 200);
+    Content content(&tile);
+    content.setGeometry(10, 10, 180, 180);
+    content.drawSteps();
+    auto* shadow = new TileContentShadow;
+    shadow->setContentWidget(&content);
+    shadow->setColor(QColor(0, 0, 0, 89));
+    shadow->setBlurRadius(6);
+    shadow->setOffset(0, 1);
+    content.setGraphicsEffect(shadow);
+    space.show();
+    QCoreApplication::processEvents();
+    const int renders = shadow->renders(), parts = shadow->partRenders(), blurs = shadow->blurs();
+    for (auto _ : state) {
+        ++content.step;
+        switch (state.range(0)) {
+        case 0:
+            content.update(content.digits());
+            break;
+        case 1:
+            content.update(content.chart());
+            break;
+        default:
+            content.update();
+        }
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    const double n = double(state.iterations());
+    state.counters["whole_renders"] = (shadow->renders() - renders) / n;
+    state.counters["part_renders"] = (shadow->partRenders() - parts) / n;
+    state.counters["blurs"] = (shadow->blurs() - blurs) / n;
+}
+
+} // namespace
+
+BENCHMARK(BM_ShadowedContentRepaint)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
