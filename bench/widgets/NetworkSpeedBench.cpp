@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QBackingStore>
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 #include <algorithm>
 #include <cmath>
 
@@ -68,14 +69,16 @@ void tickOnDesk(NetworkView& view, const NetSample& sample)
 [[gnu::noinline]] void warmNetworkSecond(NetworkView& view, const NetSample& sample) { tickOnDesk(view, sample); }
 [[gnu::noinline]] void networkSecond(NetworkView& view, const NetSample& sample) { tickOnDesk(view, sample); }
 
-// One second of a live large Network tile hosted as on the desktop: a sample
+// One second of a live Network tile (large unless named) hosted as on the desktop: a sample
 // (a fixed pattern of traffic, so that every run draws the same, with
-// range 1 a quiet network, with range 2 a few packets every fourth second), the body
+// range 1 a quiet network, with range 2 a few packets every fourth second,
+// with range 3 steady traffic whose rates' texts stay, with range 4 the same
+// receiving with nothing sent), the body
 // laid out again, and the window's repaint through the content's shadow.
 // The chart is full (60 pairs) before the measure starts. The seconds are
 // half a second apart or more, as the shadow paces a content that changes
 // faster than that.
-void BM_NetworkLargeSecondOnDesk(benchmark::State& state)
+void BM_NetworkSecondOnDesk(benchmark::State& state, WidgetSize size)
 {
     registerBuiltInWidgetViews();
     Cadence cadence;
@@ -83,7 +86,7 @@ void BM_NetworkLargeSecondOnDesk(benchmark::State& state)
     WidgetInstance instance;
     instance.id = QUuid::createUuid();
     instance.kind = NetworkWidget::kind;
-    instance.size = WidgetSize::large;
+    instance.size = size;
     ViewEnvironment env = kindEnvironment(NetworkWidget::kind, true, &ticker);
     const auto host = bench::deskHost(instance, env);
     QCoreApplication::processEvents();
@@ -105,6 +108,11 @@ void BM_NetworkLargeSecondOnDesk(benchmark::State& state)
         } else if (state.range(0) == 2 && step % 4 == 0) {
             sample.rx += quint64(300 + 40 * (step % 3)); // a few packets now and then
             sample.tx += 120;
+        } else if (state.range(0) >= 3) {
+            // Steady traffic: the rates' texts stay ("39 KB/s", "6 KB/s"), the chart moves.
+            sample.rx += quint64(40'000 + (step * 2'654'435'761u >> 7) % 240); // not repeating
+            if (state.range(0) == 3)
+                sample.tx += quint64(6'000 + 30 * (step % 3));
         }
         sample.time = sample.time.addSecs(1);
         sample.monotonicMs += 1000;
@@ -125,15 +133,19 @@ void BM_NetworkLargeSecondOnDesk(benchmark::State& state)
     QCoreApplication::processEvents();
     const int renders = shadow->renders(), parts = shadow->partRenders(), blurs = shadow->blurs();
     const int held = shadow->held();
+    // Under callgrind (--instr-atstart=no) only the measured seconds count, every thread.
+    CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
         state.PauseTiming();
         QThread::msleep(510);
         state.ResumeTiming();
         second();
     }
-    // The window after the readings, to compare builds: QVN_NET_PNG=PREFIX writes PREFIX<range>.png.
+    CALLGRIND_STOP_INSTRUMENTATION;
+    // The window after the readings, to compare builds: QVN_NET_PNG=PREFIX writes PREFIX<size><range>.png.
     if (const QByteArray out = qgetenv("QVN_NET_PNG"); !out.isEmpty())
-        host->grab().toImage().save(QString::fromLocal8Bit(out) + QString::number(state.range(0)) + QStringLiteral(".png"));
+        host->grab().toImage().save(QString::fromLocal8Bit(out) + rawValue(size) + QString::number(state.range(0))
+                                    + QStringLiteral(".png"));
     const double n = double(state.iterations());
     state.counters["held"] = (shadow->held() - held) / n;
     // How far the window with the kept shadow is from one whose shadow is
@@ -141,7 +153,11 @@ void BM_NetworkLargeSecondOnDesk(benchmark::State& state)
     // The window painted whole over a white wallpaper, where a dark shadow
     // shows most (this platform's store keeps what was painted below).
     const auto shown = [&] {
-        auto* store = static_cast<QImage*>(host->backingStore()->paintDevice());
+        // Through a scaled screen (QT_SCALE_FACTOR) the offscreen store is not kept between paints.
+        QPaintDevice* device = host->backingStore()->paintDevice();
+        if (host->devicePixelRatioF() != 1 || !device || device->devType() != QInternal::Image)
+            return QImage();
+        auto* store = static_cast<QImage*>(device);
         store->fill(Qt::white);
         host->repaint();
         return store->copy();
@@ -172,7 +188,13 @@ void BM_NetworkLargeSecondOnDesk(benchmark::State& state)
     state.counters["repainted_share"] = double(view->tickArea().width() * view->tickArea().height())
         / double(view->width() * view->height());
 }
-BENCHMARK(BM_NetworkLargeSecondOnDesk)->Arg(0)->Arg(1)->Arg(2)->Iterations(12)->Unit(benchmark::kMillisecond);
+void BM_NetworkLargeSecondOnDesk(benchmark::State& state) { BM_NetworkSecondOnDesk(state, WidgetSize::large); }
+BENCHMARK(BM_NetworkLargeSecondOnDesk)->DenseRange(0, 4)->Iterations(12)->Unit(benchmark::kMillisecond);
+// The other sizes, with moving traffic.
+BENCHMARK_CAPTURE(BM_NetworkSecondOnDesk, small, WidgetSize::small)->Arg(0)->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NetworkSecondOnDesk, wide, WidgetSize::wide)->Arg(0)->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NetworkSecondOnDesk, banner, WidgetSize::banner)->Arg(0)->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NetworkSecondOnDesk, huge, WidgetSize::huge)->Arg(0)->Iterations(12)->Unit(benchmark::kMillisecond);
 
 // The 60-pair chart of a large tile, painted alone.
 void BM_NetworkChartPaint(benchmark::State& state)

@@ -18,6 +18,9 @@
 #include "ui/kit/InlineMenu.h"
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 using namespace qv;
 
 namespace {
@@ -440,6 +443,65 @@ TEST(NetworkWidget, TheChartsShadowMaskIsTheOnePaintedInPlace)
             draw(p);
             series.removeFirst();
             series.push_back({20'000.0 * (reading + 1), 3'000.0 * (3 - reading)});
+        }
+    }
+}
+
+// A live tile painted reading after reading (its texts changed in place, its
+// chart's well and grid laid as one copy of what an earlier paint left on
+// clear pixels) draws what a tile fed the same samples draws fresh, onto clear
+// pixels and over others.
+TEST(NetworkWidget, ALiveTileDrawsWhatAFreshOneDraws)
+{
+    Cadence cadence;
+    TickCoordinator clock(cadence);
+    // Bytes a second: quiet, rates of other widths, a peak, nothing sent, quiet again.
+    const quint64 rates[][2] = {{0, 0},         {900, 20},          {9'000, 0}, {40'000, 300}, {41'000, 300},
+                                {1'500'000, 0}, {1'400'000, 70'000}, {0, 70'000}, {0, 0},       {5, 5}};
+    const qint64 start = NetworkReader::monotonicMs() + 100'000;
+    // Feeds `view` the readings, calling `after` after each.
+    const auto fed = [&](NetworkView& view, const std::function<void()>& after) {
+        NetSample sample;
+        sample.monotonicMs = start;
+        for (const auto& r : rates) {
+            sample.rx += r[0];
+            sample.tx += r[1];
+            sample.monotonicMs += 1000;
+            sample.each[QStringLiteral("qvtest0")] = {sample.rx, sample.tx}; // shares no counter with the machine's
+            view.tick(sample);
+            after();
+        }
+    };
+    const QColor below(40, 70, 120);
+    for (const WidgetSize size : {WidgetSize::small, WidgetSize::large, WidgetSize::extraLarge}) {
+        for (const qreal scale : {1.0, 2.0}) {
+            SCOPED_TRACE(testing::Message() << "size " << int(size) << " scale " << scale);
+            const auto painted = [&](NetworkView& view, const QColor& under) {
+                QImage image(view.size() * scale, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(scale);
+                image.fill(under);
+                view.render(&image, QPoint(), QRegion(), {});
+                return image;
+            };
+            const auto made = [&] {
+                auto view = std::make_unique<NetworkView>(size, netLive(clock, size));
+                view->resize(view->sizeHint());
+                return view;
+            };
+            const auto live = made();
+            QImage last;
+            fed(*live, [&] { last = painted(*live, Qt::transparent); });
+            // The larger sizes paint in the pool, onto clear pictures.
+            if (size != WidgetSize::small)
+                EXPECT_GT(live->backdropCopies(), 0);
+            const auto fresh = made();
+            fed(*fresh, [] {});
+            EXPECT_EQ(painted(*fresh, Qt::transparent), last) << test::differences(painted(*fresh, Qt::transparent), last);
+            // Over other pixels, as one painted there the first time.
+            const auto over = made();
+            fed(*over, [] {});
+            const QImage drawn = painted(*over, below);
+            EXPECT_EQ(painted(*live, below), drawn) << test::differences(painted(*live, below), drawn);
         }
     }
 }

@@ -15,11 +15,17 @@
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qv {
 
@@ -28,6 +34,132 @@ using namespace kit;
 namespace {
 
 const QString kNetChart = QStringLiteral("chart");
+
+// The device pixels `bounds` covers, as far as `p` paints them (its picture
+// and clip), where it paints raster pixels of a picture of 32 bits one to one
+// and they are all clear: there a picture copied in place of a drawing leaves
+// the very pixels the drawing would.
+std::optional<QRect> clearPixelsUnder(const QPainter& p, const QRectF& bounds)
+{
+    QPaintDevice* device = p.device();
+    const QPaintEngine* engine = p.paintEngine();
+    if (!device || device->devType() != QInternal::Image || !engine || engine->type() != QPaintEngine::Raster)
+        return std::nullopt;
+    const auto* image = static_cast<const QImage*>(device);
+    const QTransform toDevice = p.deviceTransform();
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || toDevice.type() > QTransform::TxScale
+        || !toDevice.isInvertible() || !p.worldTransform().isInvertible() || p.opacity() != 1
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver || !std::isfinite(bounds.x())
+        || !std::isfinite(bounds.y()) || !std::isfinite(bounds.width()) || !std::isfinite(bounds.height()))
+        return std::nullopt;
+    // A pixel round it: antialiasing reaches into the pixels the bounds touch.
+    QRect pixels = toDevice.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1) & image->rect();
+    if (const QRegion system = engine->systemClip(); !system.isEmpty()) {
+        if (system.rectCount() != 1)
+            return std::nullopt;
+        pixels &= system.boundingRect();
+    }
+    if (p.hasClipping()) {
+        // One rectangle at whole pixels: it only cuts whole pixels off.
+        const QPainterPath clip = toDevice.map(p.clipPath());
+        const QRectF b = clip.boundingRect();
+        const QRect whole = b.toAlignedRect();
+        const int n = clip.elementCount();
+        if (n < 4 || n > 5 || QRectF(whole) != b)
+            return std::nullopt;
+        for (int i = 0; i < n; ++i) {
+            const QPainterPath::Element e = clip.elementAt(i);
+            if ((i == 0) != e.isMoveTo() || !(e.isMoveTo() || e.isLineTo()) || !(e.x == b.left() || e.x == b.right())
+                || !(e.y == b.top() || e.y == b.bottom()))
+                return std::nullopt;
+        }
+        pixels &= whole;
+    }
+    if (pixels.isEmpty())
+        return std::nullopt;
+    const uchar* bits = image->constBits();
+    const qsizetype stride = image->bytesPerLine();
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(bits + y * stride) + pixels.left();
+        int x = 0;
+#if defined(__SSE2__)
+        __m128i ink = _mm_setzero_si128();
+        for (; x + 8 <= pixels.width(); x += 8)
+            ink = _mm_or_si128(ink, _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)),
+                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 4))));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(ink, _mm_setzero_si128())) != 0xffff)
+            return std::nullopt;
+#endif
+        QRgb any = 0;
+        for (; x < pixels.width(); ++x)
+            any |= row[x];
+        if (any)
+            return std::nullopt;
+    }
+    return pixels;
+}
+
+} // namespace
+
+// The chart's well and dashed grid are the same reading after reading: once
+// both are copied from the kit's kept layers, what they leave on clear pixels
+// is kept, and laid again as one copy where the chart is drawn onto clear
+// pixels (the tile's picture, its shadow's mask), in place of the layers one
+// by one. Painted in the pool: one paint of a tile at a time, but on any thread.
+struct NetworkBackdrop {
+    std::mutex lock;
+    QString key;
+    QTransform toPicture; // the device transform less the picture's whole-pixel place
+    QPainter::RenderHints hints;
+    QImage picture;
+    std::atomic<int> lays = 0; // how many times the picture was laid (tests)
+
+    // Draws `draw` (painting `copies` kept layers) inside `bounds`, or lays
+    // what it last left there.
+    void paint(QPainter& p, const QRectF& bounds, const QString& drawn, int copies, const std::function<void(QPainter&)>& draw)
+    {
+        const std::optional<QRect> pixels = clearPixelsUnder(p, bounds);
+        if (!pixels) {
+            draw(p);
+            return;
+        }
+        const QTransform wanted = p.deviceTransform() * QTransform::fromTranslate(-pixels->x(), -pixels->y());
+        const std::lock_guard<std::mutex> held(lock);
+        if (!picture.isNull() && picture.size() == pixels->size() && toPicture == wanted && hints == p.renderHints()
+            && key == drawn) {
+            const QTransform base = p.worldTransform().inverted() * p.deviceTransform();
+            p.save();
+            p.setWorldTransform(QTransform::fromTranslate(pixels->x(), pixels->y()) * base.inverted());
+            const QTransform laid = p.deviceTransform();
+            if (laid.type() <= QTransform::TxTranslate && laid.dx() == pixels->x() && laid.dy() == pixels->y()) {
+                // The pixels below are clear: a copy of them is the blend.
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                p.drawImage(QPointF(), picture);
+                p.restore();
+                ++lays;
+                return;
+            }
+            p.restore();
+        }
+        const int before = keptLayerCopies();
+        p.save();
+        draw(p);
+        p.restore();
+        // Kept only as the layers' copies left it: a first paint in place
+        // rounds a level apart here and there.
+        if (keptLayerCopies() - before == copies) {
+            picture = static_cast<const QImage*>(p.device())->copy(*pixels);
+            toPicture = wanted;
+            hints = p.renderHints();
+            key = drawn;
+        } else {
+            picture = QImage();
+        }
+    }
+};
+
+namespace {
 
 struct NetLayout {
     WidgetSize size;
@@ -43,6 +175,7 @@ struct NetLayout {
     // The pairs the chart draws, read as it paints: a tick that changes only
     // them sets them without laying the body out again.
     std::shared_ptr<QVector<NetworkWidget::Pair>> series;
+    std::shared_ptr<NetworkBackdrop> backdrop;
 
     QColor primary() const { return theme.textPrimary.toQColor(); }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
@@ -144,11 +277,20 @@ struct NetLayout {
         const auto hover = ago;
         const bool inBits = bits;
         const double dpr = scale;
+        const auto kept = backdrop ? backdrop : std::make_shared<NetworkBackdrop>();
         // Inset by the well's outset, so that the well stays inside the tile's content.
         return Canvas([=](QPainter& p, const QRectF& frame) {
                    const auto draw = [&](QPainter& q) {
-                       ChartWell{corner, dpr}.paint(q, ChartWell::wellRect(frame));
-                       NetworkChart::paint(q, frame, *pairs, {sec, prim, dTint, uTint, dLine, uLine}, hover, inBits);
+                       const QRectF well = ChartWell::wellRect(frame);
+                       const bool grid = NetworkChart::drawsSeries(*pairs);
+                       const QString key = kit::keptKey(QLatin1StringView("netwell|"), corner, dpr, grid, frame.x(), frame.y(),
+                                                        frame.width(), frame.height(), sec.rgba());
+                       kept->paint(q, well, key, grid ? 2 : 1, [&](QPainter& b) {
+                           ChartWell{corner, dpr}.paint(b, well);
+                           if (grid)
+                               NetworkChart::paintGrid(b, frame, sec);
+                       });
+                       NetworkChart::paintSeries(q, frame, *pairs, {sec, prim, dTint, uTint, dLine, uLine}, hover, inBits);
                    };
                    // The body's shadow paints the chart into its mask first: there
                    // through 32-bit pixels, where the kept well and strokes copy.
@@ -221,6 +363,11 @@ NetworkView::NetworkView(WidgetSize size, const ViewEnvironment& environment, QW
 }
 
 NetworkView::~NetworkView() = default;
+
+int NetworkView::backdropCopies() const
+{
+    return m_backdrop ? m_backdrop->lays.load() : 0;
+}
 
 void NetworkView::setEnvironment(const ViewEnvironment& environment)
 {
@@ -336,6 +483,11 @@ bool NetworkView::retextRates()
                                              {QStringLiteral("peak.up"), joined(3, peaks.u)}};
     if (!m_layout.setTexts(edits))
         return false;
+    // The layout may keep a text's old lines where it takes the new one for
+    // the old (a rate falling back to what the other reads): then laid out anew.
+    for (const auto& [id, text] : edits)
+        if (m_layout.frame(id) && m_layout.textLines(id).join(QString()) != text)
+            return false;
     *m_chartSeries = shownHistory();
     return true;
 }
@@ -470,6 +622,9 @@ void NetworkView::relayout()
     // A new one: a body laid out before (a picture of it) keeps its own.
     m_chartSeries = std::make_shared<QVector<NetworkWidget::Pair>>(l.history);
     l.series = m_chartSeries;
+    if (!m_backdrop)
+        m_backdrop = std::make_shared<NetworkBackdrop>();
+    l.backdrop = m_backdrop;
     ++m_layouts;
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     m_layout.run(l.body().frame(w, h), size());
@@ -479,17 +634,19 @@ void NetworkView::relayout()
 void NetworkChart::paint(QPainter& p, const QRectF& frame, const QVector<NetworkWidget::Pair>& series, const Colors& c,
                          std::optional<int> ago, bool bits)
 {
-    const int n = int(series.size());
-    if (n < 2)
+    if (!drawsSeries(series))
         return;
+    paintGrid(p, frame, c.secondary);
+    paintSeries(p, frame, series, c, ago, bits);
+}
+
+void NetworkChart::paintGrid(QPainter& p, const QRectF& frame, const QColor& secondary)
+{
     const double w = frame.width(), h = frame.height();
-    double top = 1;
-    for (const auto& s : series)
-        top = std::max({top, s.d, s.u});
     p.save();
     p.translate(frame.topLeft());
     p.setRenderHint(QPainter::Antialiasing);
-    QPen grid(TileTheme::withOpacity(c.secondary, 0.24), 0.6, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    QPen grid(TileTheme::withOpacity(secondary, 0.24), 0.6, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
     grid.setDashPattern({2 / 0.6, 3 / 0.6});
     // The dashes never overlap: copied from a kept picture they give the
     // levels they give stroked in place, reading after reading.
@@ -502,6 +659,22 @@ void NetworkChart::paint(QPainter& p, const QRectF& frame, const QVector<Network
                                 q.drawLine(QPointF(0, f * h), QPointF(w, f * h));
                         });
                     }}});
+    p.restore();
+}
+
+void NetworkChart::paintSeries(QPainter& p, const QRectF& frame, const QVector<NetworkWidget::Pair>& series, const Colors& c,
+                               std::optional<int> ago, bool bits)
+{
+    const int n = int(series.size());
+    if (!drawsSeries(series))
+        return;
+    const double w = frame.width(), h = frame.height();
+    double top = 1;
+    for (const auto& s : series)
+        top = std::max({top, s.d, s.u});
+    p.save();
+    p.translate(frame.topLeft());
+    p.setRenderHint(QPainter::Antialiasing);
     const auto drawSeries = [&](bool down) {
         QPainterPath line;
         for (int j = 0; j < n; ++j) {

@@ -10,6 +10,8 @@
 
 namespace qv {
 
+struct NetworkBackdrop;
+
 // The Network tile: receive and send rates, a chart of the last 60 pairs with
 // a readout under the pointer, peaks and the local address on the larger
 // sizes. Samples on the application clock's ticks while live.
@@ -40,6 +42,8 @@ public:
     QRect tickArea() const { return m_tickArea; }
     // How many times the body was laid out (tests).
     int layouts() const { return m_layouts; }
+    // How many paints laid the chart's well and grid as one kept copy (tests).
+    int backdropCopies() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -95,6 +99,8 @@ private:
     mutable std::array<Joined, 4> m_joined;
     // The pairs the laid-out chart draws.
     std::shared_ptr<QVector<NetworkWidget::Pair>> m_chartSeries;
+    // The chart's well and grid as last copied onto clear pixels.
+    std::shared_ptr<NetworkBackdrop> m_backdrop;
     int m_layouts = 0;
 };
 

@@ -77,6 +77,7 @@ struct NetworkWidget {
 
 } // namespace qv
 
+class QColor;
 class QPainter;
 class QRectF;
 
@@ -89,6 +90,11 @@ struct NetworkChart {
     };
     static void paint(QPainter& painter, const QRectF& frame, const QVector<NetworkWidget::Pair>& series,
                       const Colors& colors, std::optional<int> ago, bool bits);
+    // Its two parts, drawn in this order: the dashed grid, then the series and the readout.
+    static bool drawsSeries(const QVector<NetworkWidget::Pair>& series) { return series.size() >= 2; }
+    static void paintGrid(QPainter& painter, const QRectF& frame, const QColor& secondary);
+    static void paintSeries(QPainter& painter, const QRectF& frame, const QVector<NetworkWidget::Pair>& series,
+                            const Colors& colors, std::optional<int> ago, bool bits);
     // "↓ 4.1 MB/s", "↑ 491 KB/s", "12 s ago".
     static QStringList readout(const NetworkWidget::Pair& pair, int ago, bool bits);
 };
