@@ -1,9 +1,17 @@
 #pragma once
 
 #include "BenchThemes.h"
+#include "host/TileContentShadow.h"
 #include "host/ViewEnvironment.h"
 #include "host/WidgetHostView.h"
 
+#include <QCoreApplication>
+#include <QPaintEvent>
+#include <QThread>
+#include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
+
+#include <functional>
 #include <memory>
 
 namespace qv::bench {
@@ -21,6 +29,67 @@ inline std::unique_ptr<WidgetHostView> deskHost(const WidgetInstance& instance, 
     host->resize(host->sizeHint());
     host->show();
     return host;
+}
+
+// Counts a widget's paint events and the area they repaint.
+class PaintArea : public QObject {
+public:
+    int paints = 0;
+    qint64 area = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                area += qint64(r.width()) * r.height();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Lets a hosted tile's posted work and its pool pictures land.
+inline void settleEvents()
+{
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    QCoreApplication::processEvents();
+}
+
+// The counted readings of a hosted tile: each iteration waits as the desktop
+// does between readings, then takes `next`. Under callgrind
+// (--instr-atstart=no) only the readings are counted, all threads. The
+// counters are a reading's renders, part renders and blurs of the content's
+// shadow, the view's layouts (`layouts`), its paints and the share of the
+// tile they repaint.
+inline void countHostedReadings(benchmark::State& state, QWidget& view, const TileContentShadow& shadow,
+                                const std::function<int()>& layouts, const std::function<void()>& next)
+{
+    const int renders0 = shadow.renders(), parts0 = shadow.partRenders(), blurs0 = shadow.blurs();
+    const int layouts0 = layouts();
+    PaintArea painted;
+    view.installEventFilter(&painted);
+    CALLGRIND_START_INSTRUMENTATION;
+    for (auto _ : state) {
+        // Apart as on the desktop: a content's shadow changing twice within
+        // half a second is taken as one moving inside its shape and held.
+        state.PauseTiming();
+        QThread::msleep(520);
+        state.ResumeTiming();
+        next();
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    const auto each = [](double v) { return benchmark::Counter(v, benchmark::Counter::kAvgIterations); };
+    state.counters["whole_renders"] = each(shadow.renders() - renders0);
+    state.counters["part_renders"] = each(shadow.partRenders() - parts0);
+    state.counters["blurs"] = each(shadow.blurs() - blurs0);
+    state.counters["layouts"] = each(layouts() - layouts0);
+    state.counters["paints"] = each(painted.paints);
+    state.counters["painted_share"] = each(double(painted.area) / (double(view.width()) * view.height()));
+    view.removeEventFilter(&painted);
 }
 
 } // namespace qv::bench

@@ -20,24 +20,6 @@ using namespace qv;
 
 namespace {
 
-// Counts a widget's paint events and the area they repaint.
-class PaintArea : public QObject {
-public:
-    int paints = 0;
-    qint64 area = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
-                area += qint64(r.width()) * r.height();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 // A quiet desktop's reading of a fixed list of programs: twelve cores a few
 // per cent busy, each moving a little every time; the memory growing by a
 // megabyte a reading (its figure now and then); six programs whose shares
@@ -95,13 +77,6 @@ void BM_ActivityHostedReading(benchmark::State& state, WidgetSize size)
         state.SkipWithError("no hosted Activity view with a content shadow");
         return;
     }
-    const auto settle = [] {
-        for (int i = 0; i < 4; ++i) {
-            QCoreApplication::processEvents();
-            QThread::msleep(1);
-        }
-        QCoreApplication::processEvents();
-    };
     QDateTime at = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
     const auto next = [&] {
         ++step;
@@ -111,33 +86,12 @@ void BM_ActivityHostedReading(benchmark::State& state, WidgetSize size)
         waited.start();
         while (activity.isReading() && waited.elapsed() < 2000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        settle();
+        bench::settleEvents();
     };
     // A full history first, as a tile shown for a while has.
     for (int i = 0; i < 61; ++i)
         next();
-    const int renders0 = shadow->renders(), parts0 = shadow->partRenders(), blurs0 = shadow->blurs();
-    const int layouts0 = view->layouts();
-    PaintArea painted;
-    view->installEventFilter(&painted);
-    CALLGRIND_START_INSTRUMENTATION;
-    for (auto _ : state) {
-        // Apart as on the desktop: a content's shadow changing twice within
-        // half a second is taken as one moving inside its shape and held.
-        state.PauseTiming();
-        QThread::msleep(520);
-        state.ResumeTiming();
-        next();
-    }
-    CALLGRIND_STOP_INSTRUMENTATION;
-    state.counters["whole_renders"] = benchmark::Counter(shadow->renders() - renders0, benchmark::Counter::kAvgIterations);
-    state.counters["part_renders"] = benchmark::Counter(shadow->partRenders() - parts0, benchmark::Counter::kAvgIterations);
-    state.counters["blurs"] = benchmark::Counter(shadow->blurs() - blurs0, benchmark::Counter::kAvgIterations);
-    state.counters["layouts"] = benchmark::Counter(view->layouts() - layouts0, benchmark::Counter::kAvgIterations);
-    state.counters["paints"] = benchmark::Counter(painted.paints, benchmark::Counter::kAvgIterations);
-    state.counters["painted_share"] = benchmark::Counter(double(painted.area) / (double(view->width()) * view->height()),
-                                                         benchmark::Counter::kAvgIterations);
-    view->removeEventFilter(&painted);
+    bench::countHostedReadings(state, *view, *shadow, [view] { return view->layouts(); }, next);
 }
 BENCHMARK_CAPTURE(BM_ActivityHostedReading, large, WidgetSize::large)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ActivityHostedReading, huge, WidgetSize::huge)->Iterations(20)->Unit(benchmark::kMillisecond);
