@@ -168,7 +168,8 @@ TEST(GitHubView, APlacedTileConnectsLoadsAndForgetsWithTheToken)
     EXPECT_TRUE(fake.server.targets().isEmpty()); // no token: nothing asked
 
     fake.gh->saveToken(QStringLiteral("tok"));
-    ASSERT_TRUE(test::waitUntil([&] { return tile.shown() == Shown::waiting; }));
+    // Waiting lasts only while the fetch runs: a fast one can pass it between two looks.
+    ASSERT_TRUE(test::waitUntil([&] { return tile.shown() == Shown::waiting || tile.shown() == Shown::content; }, 8000));
     ASSERT_TRUE(test::waitUntil([&] { return tile.shown() == Shown::content; }, 8000));
     EXPECT_EQ(gitHubText(tile, QStringLiteral("value.reviews")), QStringLiteral("11"));
     EXPECT_EQ(gitHubText(tile, QStringLiteral("value.inbox")), QStringLiteral("2"));
