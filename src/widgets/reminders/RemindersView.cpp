@@ -561,12 +561,10 @@ void RemindersView::relayout()
         m_layout.run(View(), size());
         placeButtons({});
         // The state view draws itself over a body that paints nothing: a
-        // minute that keeps it so repaints nothing of the tile.
-        if (!std::exchange(m_bodyEmpty, true))
-            updateIfChanged();
+        // minute that keeps it so finds the body unchanged and repaints nothing.
+        updateIfChanged();
         return;
     }
-    m_bodyEmpty = false;
 
     RemindersLayout l;
     l.size = m_size;

@@ -91,7 +91,6 @@ private:
     QString m_noticeKey;
     QString m_logged;
     QString m_loggedControls;
-    bool m_bodyEmpty = false; // the last layout painted nothing (a state view shows)
 };
 
 } // namespace qv

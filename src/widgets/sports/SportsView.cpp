@@ -583,12 +583,10 @@ void SportsView::relayout()
             report(QStringLiteral("the waiting view of ") + k.league.rawValue());
         }
         // The state views draw themselves over a body that paints nothing:
-        // a minute that keeps it so repaints nothing of the tile.
-        if (!std::exchange(m_bodyEmpty, true))
-            updateIfChanged();
+        // a minute that keeps it so finds the body unchanged and repaints nothing.
+        updateIfChanged();
         return;
     }
-    m_bodyEmpty = false;
 
     clearStates(false, m_size == WidgetSize::wideTall && m_waiting && m_waitingRect.isValid());
 

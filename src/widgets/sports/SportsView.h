@@ -94,7 +94,6 @@ private:
     QPointer<WidgetWaiting> m_waiting;
     QRectF m_waitingRect;
     QString m_reported;
-    bool m_bodyEmpty = false; // the last layout painted nothing (a state view shows)
 };
 
 } // namespace qv
