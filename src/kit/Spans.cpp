@@ -408,23 +408,30 @@ void fillPixels(quint32* to, quint32 c, int n)
         to[i] = c;
 }
 
-// Sets `n` samples full: a line's core is a few samples a row, where a call
-// to memset costs more than the stores (two that overlap cover 4 to 16).
-inline void setFull(uchar* at, int n)
+// Sets `n` samples to `level`: a line's core is a few samples a row, and
+// so is each span a row of pixels clears after it, where a call to memset
+// costs more than the stores (two that overlap cover 4 to 16).
+template <uchar level>
+inline void setSamples(uchar* at, int n)
 {
     if (n >= 8 && n <= 16) {
-        constexpr quint64 full = ~quint64(0);
-        std::memcpy(at, &full, 8);
-        std::memcpy(at + n - 8, &full, 8);
+        constexpr quint64 all = 0x0101010101010101ull * level;
+        std::memcpy(at, &all, 8);
+        std::memcpy(at + n - 8, &all, 8);
     } else if (n >= 4 && n < 8) {
-        constexpr quint32 full = ~quint32(0);
-        std::memcpy(at, &full, 4);
-        std::memcpy(at + n - 4, &full, 4);
+        constexpr quint32 all = 0x01010101u * level;
+        std::memcpy(at, &all, 4);
+        std::memcpy(at + n - 4, &all, 4);
     } else if (n > 0 && n < 4) {
-        at[0] = at[n - 1] = at[n / 2] = 255;
+        at[0] = at[n - 1] = at[n / 2] = level;
     } else if (n > 16) {
-        std::memset(at, 255, size_t(n));
+        std::memset(at, level, size_t(n));
     }
+}
+
+inline void setFull(uchar* at, int n)
+{
+    setSamples<255>(at, n);
 }
 
 // The points of `path` (one open or closed subpath of lines and curves)
@@ -880,6 +887,10 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
             at[a] = byteMul(colours[0], a);
     uchar* const bits = picture.bits();
     const qsizetype bytesPerLine = picture.bytesPerLine();
+    // The ink's runs written in place: as many as the spans below at most.
+    size_t inked = 0;
+    if (ink)
+        ink->runs.resize(sorted.size());
     for (size_t i = 0; i < sorted.size();) {
         // The runs of one row that meet or overlap, as one span of pixels.
         const int y = sorted[i].row;
@@ -888,23 +899,34 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
         while (next < sorted.size() && sorted[next].row == y && sorted[next].from / k <= to + 1)
             to = std::max(to, sorted[next++].to / k);
         i = next;
-        if (ink)
-            ink->add(y, from, to);
+        if (ink) {
+            ink->runs[inked++] = {y, from, to};
+            ink->pixels += to - from + 1;
+        }
         auto* line = reinterpret_cast<quint32*>(bits + qsizetype(y) * bytesPerLine);
         uchar* const rows = cover.data() + size_t(y * k) * size_t(sw);
-        for (int x = from; x <= to; ++x) {
+        const auto levelAt = [&](int x) {
             int sum = 0;
             for (int j = 0; j < k; ++j)
                 for (int c = 0; c < k; ++c)
                     sum += rows[size_t(j) * size_t(sw) + size_t(x * k + c)];
-            if (sum) {
-                const quint32 level = quint32((sum + k * k / 2) / (k * k));
-                line[x] = plain ? at[level] : byteMul(colours[size_t(x)], level);
-            }
+            return quint32((sum + k * k / 2) / (k * k));
+        };
+        // A pixel no sample covers stays clear.
+        if (plain) {
+            for (int x = from; x <= to; ++x)
+                if (const quint32 level = levelAt(x))
+                    line[x] = at[level];
+        } else {
+            for (int x = from; x <= to; ++x)
+                if (const quint32 level = levelAt(x))
+                    line[x] = byteMul(colours[size_t(x)], level);
         }
         for (int j = 0; j < k; ++j)
-            std::memset(rows + size_t(j) * size_t(sw) + size_t(from * k), 0, size_t((to - from + 1) * k));
+            setSamples<0>(rows + size_t(j) * size_t(sw) + size_t(from * k), (to - from + 1) * k);
     }
+    if (ink)
+        ink->runs.resize(inked);
     return true;
 }
 
