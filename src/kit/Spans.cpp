@@ -299,7 +299,12 @@ inline uchar sampleLevel(double d2, const Piece& p)
         return 0;
     if (d2 < p.core2)
         return 255;
+#if defined(__SSE2__)
+    // The square root alone, without the library's check for a negative one.
+    const double d = _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(d2)));
+#else
     const double d = std::sqrt(d2);
+#endif
     const double c = std::clamp(std::min(d + 0.5, p.half) - std::max(d - 0.5, -p.half), 0.0, 1.0);
     return uchar(c * 255 + 0.5);
 }
@@ -840,9 +845,11 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
         const int y1 = std::min(sh - 1, int(std::floor(bottom - 0.5)));
         // Four rows' bounds at a time where the processor has AVX2 and
         // every bound converts to a whole sample.
+#if defined(__x86_64__)
         constexpr double kFourRowsWithin = 1 << 28;
         const bool fourRows = hasEightLanes()
             && std::max({std::abs(s.ax), std::abs(s.ay), std::abs(s.bx), std::abs(s.by)}) + reach < kFourRowsWithin;
+#endif
         std::array<RowSamples, 4> bounds;
         for (int y = y0; y <= y1; ++y) {
             const double cy = y + 0.5;
