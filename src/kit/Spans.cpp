@@ -29,6 +29,37 @@ namespace qv::kit {
 
 namespace {
 
+// The samples of one row a piece reaches, `x0`...`x1` (none where x0 > x1),
+// and those wholly within its core, `c0`...`c1` (none where c0 > c1).
+struct RowSamples {
+    int x0, x1, c0, c1;
+};
+
+// std::floor for a finite value within int's range, without a call.
+int floorToInt(double v)
+{
+    const int i = int(v);
+    return i - (v < i);
+}
+
+#if defined(__x86_64__)
+// std::min(a, b) (b < a ? b : a) and std::max(a, b) (a < b ? b : a) in
+// four lanes, taken only where `where` holds.
+__attribute__((target("avx2"), always_inline)) inline __m256d lowerFour(__m256d a, __m256d b, __m256d where)
+{
+    return _mm256_blendv_pd(a, b, _mm256_and_pd(where, _mm256_cmp_pd(b, a, _CMP_LT_OQ)));
+}
+__attribute__((target("avx2"), always_inline)) inline __m256d raiseFour(__m256d a, __m256d b, __m256d where)
+{
+    return _mm256_blendv_pd(a, b, _mm256_and_pd(where, _mm256_cmp_pd(a, b, _CMP_LT_OQ)));
+}
+// floorToInt in four lanes.
+__attribute__((target("avx2"), always_inline)) inline __m128i floorFour(__m256d v)
+{
+    return _mm256_cvttpd_epi32(_mm256_floor_pd(v));
+}
+#endif
+
 struct Segment {
     double ax, ay, bx, by;
 };
@@ -62,6 +93,25 @@ public:
         m_along = dx != 0;
         if (m_along)
             m_step = 1 / dx;
+    }
+
+    // The samples of the row at height `cy` (of `samples` across) whose
+    // centres lie within reach (a sample on the edge is clear), and those
+    // within the core: wholly covered without measuring them.
+    RowSamples rowSamples(double cy, int samples) const
+    {
+        double xa, xb, ca, cb;
+        if (!across(cy, xa, xb, ca, cb))
+            return {0, -1, 0, -1};
+        const int x0 = std::max(0, -floorToInt(0.5 - xa));
+        const int x1 = std::min(samples - 1, floorToInt(xb - 0.5));
+        RowSamples r{x0, x1, x1 + 1, x1};
+        if (x0 <= x1 && ca <= cb) {
+            const int c0 = std::max(x0, -floorToInt(0.5 - ca)), c1 = std::min(x1, floorToInt(cb - 0.5));
+            if (c0 <= c1)
+                r.c0 = c0, r.c1 = c1;
+        }
+        return r;
     }
 
     // The x-ranges where the row at height `cy` lies within the outer and
@@ -101,7 +151,113 @@ public:
         return from <= to;
     }
 
+#if defined(__x86_64__)
+    // across for the four rows at heights `cy`, `cy` + 1, `cy` + 2 and `cy` + 3
+    // at once, and the samples each takes as rowSamples finds them
+    // (`x0`...`x1` within reach, `c0`...`c1` its core; none where `x0` > `x1`):
+    // the same operations in the same order in each lane, so each row's
+    // bounds are the ones the scalar path gives. For pieces within a range
+    // where every bound converts to a whole sample without overflow.
+    __attribute__((target("avx2"))) void acrossFour(double cy, int samples, RowSamples* rows) const
+    {
+        const __m256d inf = _mm256_set1_pd(std::numeric_limits<double>::infinity()), negInf = _mm256_xor_pd(inf, _mm256_set1_pd(-0.0));
+        const __m256d vcy = _mm256_add_pd(_mm256_set1_pd(cy), _mm256_setr_pd(0, 1, 2, 3));
+        __m256d from = inf, innerFrom = inf, to = negInf, innerTo = negInf;
+        const __m256d pa = _mm256_sub_pd(vcy, _mm256_set1_pd(m_ay)), pb = _mm256_sub_pd(vcy, _mm256_set1_pd(m_by));
+        const __m256d outer2 = _mm256_set1_pd(m_outer2), inner2 = _mm256_set1_pd(m_inner2);
+        if (m_start || !m_piece)
+            discFour(m_ax, _mm256_mul_pd(pa, pa), from, to, innerFrom, innerTo);
+        discFour(m_bx, _mm256_mul_pd(pb, pb), from, to, innerFrom, innerTo);
+        if (m_piece) {
+            __m256d lo = negInf, hi = inf, inside = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+            const __m256d dy = _mm256_set1_pd(m_dy), l2 = _mm256_set1_pd(m_length2);
+            if (m_along) {
+                const __m256d step = _mm256_set1_pd(m_step), paDy = _mm256_mul_pd(pa, dy);
+                const __m256d u0 = _mm256_mul_pd(_mm256_mul_pd(_mm256_xor_pd(pa, _mm256_set1_pd(-0.0)), dy), step);
+                const __m256d u1 = _mm256_mul_pd(_mm256_sub_pd(l2, paDy), step);
+                lo = _mm256_blendv_pd(u0, u1, _mm256_cmp_pd(u1, u0, _CMP_LT_OQ));
+                hi = _mm256_blendv_pd(u0, u1, _mm256_cmp_pd(u0, u1, _CMP_LT_OQ));
+            } else {
+                const __m256d paDy = _mm256_mul_pd(pa, dy);
+                inside = _mm256_andnot_pd(_mm256_or_pd(_mm256_cmp_pd(paDy, _mm256_setzero_pd(), _CMP_LT_OQ),
+                                                       _mm256_cmp_pd(paDy, l2, _CMP_GT_OQ)),
+                                          inside);
+            }
+            const __m256d ax = _mm256_set1_pd(m_ax);
+            if (m_across) {
+                const __m256d mid = _mm256_mul_pd(pa, _mm256_set1_pd(m_slope));
+                stripFour(lo, hi, inside, ax, mid, m_outerHalf, from, to);
+                if (m_inner)
+                    stripFour(lo, hi, inside, ax, mid, m_innerHalf, innerFrom, innerTo);
+            } else {
+                const __m256d pa2 = _mm256_mul_pd(pa, pa);
+                const __m256d l = _mm256_add_pd(ax, lo), h = _mm256_add_pd(ax, hi);
+                const __m256d level = _mm256_and_pd(inside, _mm256_cmp_pd(pa2, outer2, _CMP_LE_OQ));
+                from = lowerFour(from, l, level);
+                to = raiseFour(to, h, level);
+                if (m_inner) {
+                    const __m256d within = _mm256_and_pd(inside, _mm256_cmp_pd(pa2, inner2, _CMP_LE_OQ));
+                    innerFrom = lowerFour(innerFrom, l, within);
+                    innerTo = raiseFour(innerTo, h, within);
+                }
+            }
+        }
+        // As rowSamples: floors of finite bounds, and none where a range is empty.
+        const __m256d half = _mm256_set1_pd(0.5);
+        const __m128i zero = _mm_setzero_si128(), last = _mm_set1_epi32(samples - 1);
+        const __m128i hit = _mm256_cvtpd_epi32(_mm256_and_pd(_mm256_cmp_pd(from, to, _CMP_LE_OQ), _mm256_set1_pd(1)));
+        const __m128i x0 = _mm_max_epi32(zero, _mm_sub_epi32(zero, floorFour(_mm256_sub_pd(half, from))));
+        const __m128i x1 = _mm_min_epi32(last, floorFour(_mm256_sub_pd(to, half)));
+        const __m128i core = _mm256_cvtpd_epi32(_mm256_and_pd(_mm256_cmp_pd(innerFrom, innerTo, _CMP_LE_OQ), _mm256_set1_pd(1)));
+        const __m256d safeFrom = _mm256_blendv_pd(half, innerFrom, _mm256_cmp_pd(innerFrom, innerTo, _CMP_LE_OQ));
+        const __m256d safeTo = _mm256_blendv_pd(half, innerTo, _mm256_cmp_pd(innerFrom, innerTo, _CMP_LE_OQ));
+        const __m128i c0 = _mm_max_epi32(x0, _mm_sub_epi32(zero, floorFour(_mm256_sub_pd(half, safeFrom))));
+        const __m128i c1 = _mm_min_epi32(x1, floorFour(_mm256_sub_pd(safeTo, half)));
+        alignas(16) int h[4], a[4], b[4], ci[4], i0[4], i1[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(h), hit);
+        _mm_store_si128(reinterpret_cast<__m128i*>(a), x0);
+        _mm_store_si128(reinterpret_cast<__m128i*>(b), x1);
+        _mm_store_si128(reinterpret_cast<__m128i*>(ci), core);
+        _mm_store_si128(reinterpret_cast<__m128i*>(i0), c0);
+        _mm_store_si128(reinterpret_cast<__m128i*>(i1), c1);
+        for (int i = 0; i < 4; ++i) {
+            RowSamples& r = rows[i];
+            r = {a[i], h[i] ? b[i] : a[i] - 1, b[i] + 1, b[i]};
+            if (ci[i] && i0[i] <= i1[i])
+                r.c0 = i0[i], r.c1 = i1[i];
+        }
+    }
+#endif
+
 private:
+#if defined(__x86_64__)
+    __attribute__((target("avx2"), always_inline)) void discFour(double x, __m256d p2, __m256d& from, __m256d& to,
+                                                                 __m256d& innerFrom, __m256d& innerTo) const
+    {
+        const __m256d cx = _mm256_set1_pd(x), outer2 = _mm256_set1_pd(m_outer2);
+        const __m256d near = _mm256_cmp_pd(p2, outer2, _CMP_LE_OQ); // !(p2 > outer2)
+        const __m256d w = _mm256_sqrt_pd(_mm256_sub_pd(outer2, p2));
+        from = lowerFour(from, _mm256_sub_pd(cx, w), near);
+        to = raiseFour(to, _mm256_add_pd(cx, w), near);
+        if (m_inner) {
+            const __m256d inner2 = _mm256_set1_pd(m_inner2);
+            const __m256d nearer = _mm256_and_pd(near, _mm256_cmp_pd(p2, inner2, _CMP_LE_OQ));
+            const __m256d v = _mm256_sqrt_pd(_mm256_sub_pd(inner2, p2));
+            innerFrom = lowerFour(innerFrom, _mm256_sub_pd(cx, v), nearer);
+            innerTo = raiseFour(innerTo, _mm256_add_pd(cx, v), nearer);
+        }
+    }
+    __attribute__((target("avx2"), always_inline)) static void stripFour(__m256d lo, __m256d hi, __m256d inside, __m256d ax,
+                                                                         __m256d mid, double half, __m256d& f, __m256d& t)
+    {
+        const __m256d a = _mm256_sub_pd(mid, _mm256_set1_pd(half)), b = _mm256_add_pd(mid, _mm256_set1_pd(half));
+        const __m256d l = _mm256_blendv_pd(lo, a, _mm256_cmp_pd(lo, a, _CMP_LT_OQ));
+        const __m256d h = _mm256_blendv_pd(hi, b, _mm256_cmp_pd(b, hi, _CMP_LT_OQ));
+        const __m256d meets = _mm256_and_pd(inside, _mm256_cmp_pd(l, h, _CMP_LE_OQ));
+        f = lowerFour(f, _mm256_add_pd(ax, l), meets);
+        t = raiseFour(t, _mm256_add_pd(ax, h), meets);
+    }
+#endif
     void disc(double cx, double p2, double& from, double& to, double& innerFrom, double& innerTo) const
     {
         if (p2 > m_outer2)
@@ -143,7 +299,12 @@ inline uchar sampleLevel(double d2, const Piece& p)
         return 0;
     if (d2 < p.core2)
         return 255;
+#if defined(__SSE2__)
+    // The square root alone, without the library's check for a negative one.
+    const double d = _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(d2)));
+#else
     const double d = std::sqrt(d2);
+#endif
     const double c = std::clamp(std::min(d + 0.5, p.half) - std::max(d - 0.5, -p.half), 0.0, 1.0);
     return uchar(c * 255 + 0.5);
 }
@@ -252,30 +413,30 @@ void fillPixels(quint32* to, quint32 c, int n)
         to[i] = c;
 }
 
-// Sets `n` samples full: a line's core is a few samples a row, where a call
-// to memset costs more than the stores (two that overlap cover 4 to 16).
-inline void setFull(uchar* at, int n)
+// Sets `n` samples to `level`: a line's core is a few samples a row, and
+// so is each span a row of pixels clears after it, where a call to memset
+// costs more than the stores (two that overlap cover 4 to 16).
+template <uchar level>
+inline void setSamples(uchar* at, int n)
 {
     if (n >= 8 && n <= 16) {
-        constexpr quint64 full = ~quint64(0);
-        std::memcpy(at, &full, 8);
-        std::memcpy(at + n - 8, &full, 8);
+        constexpr quint64 all = 0x0101010101010101ull * level;
+        std::memcpy(at, &all, 8);
+        std::memcpy(at + n - 8, &all, 8);
     } else if (n >= 4 && n < 8) {
-        constexpr quint32 full = ~quint32(0);
-        std::memcpy(at, &full, 4);
-        std::memcpy(at + n - 4, &full, 4);
+        constexpr quint32 all = 0x01010101u * level;
+        std::memcpy(at, &all, 4);
+        std::memcpy(at + n - 4, &all, 4);
     } else if (n > 0 && n < 4) {
-        at[0] = at[n - 1] = at[n / 2] = 255;
+        at[0] = at[n - 1] = at[n / 2] = level;
     } else if (n > 16) {
-        std::memset(at, 255, size_t(n));
+        std::memset(at, level, size_t(n));
     }
 }
 
-// std::floor for a finite value within int's range, without a call.
-int floorToInt(double v)
+inline void setFull(uchar* at, int n)
 {
-    const int i = int(v);
-    return i - (v < i);
+    setSamples<255>(at, n);
 }
 
 // The points of `path` (one open or closed subpath of lines and curves)
@@ -682,25 +843,27 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
         }
         const int y0 = std::max(0, int(std::ceil(top - 0.5)));
         const int y1 = std::min(sh - 1, int(std::floor(bottom - 0.5)));
+        // Four rows' bounds at a time where the processor has AVX2 and
+        // every bound converts to a whole sample.
+#if defined(__x86_64__)
+        constexpr double kFourRowsWithin = 1 << 28;
+        const bool fourRows = hasEightLanes()
+            && std::max({std::abs(s.ax), std::abs(s.ay), std::abs(s.bx), std::abs(s.by)}) + reach < kFourRowsWithin;
+#endif
+        std::array<RowSamples, 4> bounds;
         for (int y = y0; y <= y1; ++y) {
             const double cy = y + 0.5;
-            // The samples within reach of the piece, and those within its
-            // core: wholly covered without measuring them.
-            double xa, xb, ca, cb;
-            if (!cap.across(cy, xa, xb, ca, cb))
-                continue;
-            // Samples whose centres lie within reach (a sample on the edge is clear).
-            const int x0 = std::max(0, -floorToInt(0.5 - xa));
-            const int x1 = std::min(sw - 1, floorToInt(xb - 0.5));
+            const int b = (y - y0) % 4;
+#if defined(__x86_64__)
+            if (fourRows) {
+                if (b == 0)
+                    cap.acrossFour(cy, sw, bounds.data());
+            } else
+#endif
+                bounds[size_t(b)] = cap.rowSamples(cy, sw);
+            const auto [x0, x1, c0, c1] = bounds[size_t(b)];
             if (x0 > x1)
                 continue;
-            int c0 = x1 + 1, c1 = x1;
-            if (ca <= cb) {
-                c0 = std::max(x0, -floorToInt(0.5 - ca));
-                c1 = std::min(x1, floorToInt(cb - 0.5));
-                if (c0 > c1)
-                    c0 = x1 + 1, c1 = x1;
-            }
             uchar* row = cover.data() + size_t(y) * size_t(sw);
             const double py = cy - s.ay, px0 = 0.5 - s.ax;
             if (c0 <= c1) {
@@ -731,6 +894,10 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
             at[a] = byteMul(colours[0], a);
     uchar* const bits = picture.bits();
     const qsizetype bytesPerLine = picture.bytesPerLine();
+    // The ink's runs written in place: as many as the spans below at most.
+    size_t inked = 0;
+    if (ink)
+        ink->runs.resize(sorted.size());
     for (size_t i = 0; i < sorted.size();) {
         // The runs of one row that meet or overlap, as one span of pixels.
         const int y = sorted[i].row;
@@ -739,23 +906,34 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
         while (next < sorted.size() && sorted[next].row == y && sorted[next].from / k <= to + 1)
             to = std::max(to, sorted[next++].to / k);
         i = next;
-        if (ink)
-            ink->add(y, from, to);
+        if (ink) {
+            ink->runs[inked++] = {y, from, to};
+            ink->pixels += to - from + 1;
+        }
         auto* line = reinterpret_cast<quint32*>(bits + qsizetype(y) * bytesPerLine);
         uchar* const rows = cover.data() + size_t(y * k) * size_t(sw);
-        for (int x = from; x <= to; ++x) {
+        const auto levelAt = [&](int x) {
             int sum = 0;
             for (int j = 0; j < k; ++j)
                 for (int c = 0; c < k; ++c)
                     sum += rows[size_t(j) * size_t(sw) + size_t(x * k + c)];
-            if (sum) {
-                const quint32 level = quint32((sum + k * k / 2) / (k * k));
-                line[x] = plain ? at[level] : byteMul(colours[size_t(x)], level);
-            }
+            return quint32((sum + k * k / 2) / (k * k));
+        };
+        // A pixel no sample covers stays clear.
+        if (plain) {
+            for (int x = from; x <= to; ++x)
+                if (const quint32 level = levelAt(x))
+                    line[x] = at[level];
+        } else {
+            for (int x = from; x <= to; ++x)
+                if (const quint32 level = levelAt(x))
+                    line[x] = byteMul(colours[size_t(x)], level);
         }
         for (int j = 0; j < k; ++j)
-            std::memset(rows + size_t(j) * size_t(sw) + size_t(from * k), 0, size_t((to - from + 1) * k));
+            setSamples<0>(rows + size_t(j) * size_t(sw) + size_t(from * k), (to - from + 1) * k);
     }
+    if (ink)
+        ink->runs.resize(inked);
     return true;
 }
 

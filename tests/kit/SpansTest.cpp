@@ -163,6 +163,77 @@ TEST(Spans, StraightWideAndPointLikeLinesLieWhereQtStrokesThem)
     }
 }
 
+// What a stroke lays, pixels and ink, folded into one number (FNV-1a).
+quint64 fingerprint(const QImage& image, const PictureInk& ink)
+{
+    quint64 h = 1469598103934665603ull;
+    const auto fold = [&h](const void* data, size_t bytes) {
+        for (size_t i = 0; i < bytes; ++i)
+            h = (h ^ static_cast<const uchar*>(data)[i]) * 1099511628211ull;
+    };
+    for (int y = 0; y < image.height(); ++y)
+        fold(image.constScanLine(y), size_t(image.width()) * 4);
+    for (const PictureInk::Run& run : ink.runs)
+        fold(&run, sizeof run);
+    return h;
+}
+
+TEST(Spans, LinesLayTheVeryPixelsTheyLaidBefore)
+{
+    // The filler's faster paths lay the same pixels as its plain one to the
+    // level: the fingerprints of a chart's strokes as the plain filler laid
+    // them (steep spikes and flat runs, solid and dashed, 1x and 2x, a curve
+    // in a gradient, wide and thin pens, a line running far off the picture).
+    QPainterPath spiky, flat, curved, far(QPointF(-4e8, 30));
+    QPointF last;
+    for (int i = 0; i < 60; ++i) {
+        const QPointF at(3 + i * 5.17, 60 - 55 * std::abs(std::sin(i * 1.9)) * (i % 3 ? 1 : 0.1));
+        i == 0 ? spiky.moveTo(at) : spiky.lineTo(at);
+        const QPointF low(3 + i * 5.17, i % 4 ? 114.6 : 100.2);
+        i == 0 ? flat.moveTo(low) : flat.lineTo(low);
+        const QPointF sample(3 + i * 5.17, 60 + 40 * std::sin(i * 0.45) + 9 * std::cos(i * 1.3));
+        i == 0 ? curved.moveTo(sample) : curved.quadTo(last, (last + sample) / 2);
+        last = sample;
+    }
+    curved.lineTo(last);
+    far.lineTo(150, 70);
+    far.lineTo(170, 4e8);
+    QLinearGradient across(3, 0, 310, 0);
+    across.setColorAt(0, QColor(140, 220, 255));
+    across.setColorAt(1, QColor(40, 120, 230, 200));
+    const QPen solid(QColor(46, 204, 113), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen wide(QColor(46, 204, 113, 90), 6.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen thin(QColor(255, 160, 90), 0.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen fading(QBrush(across), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen dashed(QColor(74, 144, 226, 230), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    dashed.setDashPattern({4 / 1.5, 3 / 1.5});
+    struct Case {
+        const char* name;
+        const QPainterPath* path;
+        const QPen* pen;
+        QTransform device;
+        quint64 expected;
+    };
+    const Case cases[] = {
+        {"solid 1x", &spiky, &solid, QTransform::fromTranslate(0.3, 0.6), 0x93731fd165aafd1dull},
+        {"solid 2x", &spiky, &solid, QTransform::fromScale(2, 2), 0x310352cd41b8c1fbull},
+        {"dashed 1x", &spiky, &dashed, QTransform(), 0x38f50ab9a71e06eull},
+        {"dashed flat 2x", &flat, &dashed, QTransform(2, 0, 0, 2, 0.5, 1), 0xd3478f8276a57a53ull},
+        {"mirrored", &spiky, &solid, QTransform(-1.5, 0, 0, 1.5, 470, 0), 0x7a42b3da4f55ce00ull},
+        {"wide", &spiky, &wide, QTransform::fromScale(1.25, 1.25), 0x2942f08bffc60544ull},
+        {"thin", &spiky, &thin, QTransform(), 0x4f4ecab8f1f556aaull},
+        {"curved in a gradient 2x", &curved, &fading, QTransform::fromScale(2, 2), 0x3d327ad62a72a12eull},
+        {"far off", &far, &solid, QTransform(), 0x10653185c752ef74ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = clear(c.device.mapRect(QRectF(0, 0, 312, 120)).toAlignedRect().size() + QSize(4, 4));
+        PictureInk laid;
+        ASSERT_TRUE(layThickLine(image, c.device, *c.path, *c.pen, &laid));
+        EXPECT_EQ(fingerprint(image, laid), c.expected) << std::hex << fingerprint(image, laid);
+    }
+}
+
 TEST(Spans, EachStrokeAndFillLeavesNothingForTheNext)
 {
     // The fillers keep their scratch between calls and clear what they read:
