@@ -1403,7 +1403,8 @@ QRect TileContentShadow::renderPart(QPixmap& content, QPoint at, const QRect& pl
     return QRect(bounds.topLeft() * scale, bounds.size() * scale);
 }
 
-std::optional<QRect> TileContentShadow::renderChangedPart(QPainter* painter, QPixmap& content, QPoint at)
+std::optional<QRect> TileContentShadow::renderChangedPart(QPainter* painter, QPixmap& content, QPoint at,
+                                                          std::optional<QRect>* repainted)
 {
     // Only while the window's own backing store is painted: there Qt repaints
     // every change made since the last paint, so the kept pixels are brought
@@ -1435,8 +1436,6 @@ std::optional<QRect> TileContentShadow::renderChangedPart(QPainter* painter, QPi
     qint64 area = 0;
     for (const QRect& r : changed)
         area += qint64(r.width()) * r.height();
-    if (area * 4 > qint64(widgetRect.width()) * widgetRect.height() * 3)
-        return std::nullopt;
     // Qt leaves out what an opaque widget above the content covers: changes
     // under it would stay unseen in the kept pixels.
     if (QWidget* parent = m_widget->parentWidget()) {
@@ -1447,6 +1446,15 @@ std::optional<QRect> TileContentShadow::renderChangedPart(QPainter* painter, QPi
                 && (above->testAttribute(Qt::WA_OpaquePaintEvent) || above->autoFillBackground()))
                 return std::nullopt;
         }
+    }
+    if (area * 4 > qint64(widgetRect.width()) * widgetRect.height() * 3) {
+        if (repainted) {
+            // Its lines whole: compared in whole steps from the line's start,
+            // a few more pixels cost less than a ragged end.
+            const QRect bounds = changed.boundingRect().translated(placed->topLeft() - at);
+            *repainted = QRect(0, bounds.top() * scale, content.width(), bounds.height() * scale);
+        }
+        return std::nullopt;
     }
     return renderPart(content, at, *placed, changed);
 }
@@ -1504,15 +1512,21 @@ void TileContentShadow::draw(QPainter* painter)
         else
             kept = false;
     }
+    // Where a whole render can differ from the kept pixels, where Qt says.
+    std::optional<QRect> repainted;
     if (!kept) {
-        part = renderChangedPart(painter, content, at);
+        part = renderChangedPart(painter, content, at, &repainted);
         if (part) {
             watchForChange();
         } else {
             // Device pixels: neither the content nor its shadow is scaled when drawn.
             m_watch = QPixmap();
+            const QPoint was = at;
+            const QSize size = content.size();
             content = sourcePixmap(Qt::DeviceCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
             ++m_renders;
+            if (at != was || content.size() != size)
+                repainted.reset();
         }
     }
     if (content.isNull())
@@ -1529,7 +1543,9 @@ void TileContentShadow::draw(QPainter* painter)
         look.revision = key.revision;
         QBackingStore* store = m_widget ? m_widget->window()->backingStore() : nullptr;
         m_holding = !m_shadow.isNull() && look == key && store && painter->device() == store->paintDevice();
-        changed = keepCoverage(content.toImage(), part);
+        // Rendered whole over a change Qt bounds, the coverage outside it is
+        // as it was: only the repainted part is compared.
+        changed = keepCoverage(content.toImage(), part ? part : repainted);
         m_holding = false;
         if (changed)
             ++key.revision;
