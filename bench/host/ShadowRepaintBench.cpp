@@ -75,7 +75,9 @@ private:
 
 // The content on a tile's glass in a shown window; each iteration marks the
 // content changed and the window repaints: `range(0)` 0 marks the digits
-// (a new second), 1 the chart (its new point scrolls it), 2 the whole tile.
+// (a new second), 1 the chart (its new point scrolls it), 2 the whole tile,
+// 3 all but its top lines (most of it: rendered whole, its coverage
+// compared there alone).
 void BM_ShadowedContentRepaint(benchmark::State& state)
 {
     QWidget space;
@@ -103,6 +105,9 @@ void BM_ShadowedContentRepaint(benchmark::State& state)
         case 1:
             content.update(content.chart());
             break;
+        case 3:
+            content.update(QRect(0, 10, content.width(), content.height() - 10));
+            break;
         default:
             content.update();
         }
@@ -117,4 +122,4 @@ void BM_ShadowedContentRepaint(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ShadowedContentRepaint)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShadowedContentRepaint)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);

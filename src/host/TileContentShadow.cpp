@@ -141,19 +141,21 @@ inline QRect around(const QRect& a, const QRect& b)
                  QPoint(std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())));
 }
 
+// `r` grown to hold the pixels `left` to `right` of line `y` (in place: it
+// runs for every line a change crosses).
+inline void extendByLine(QRect& r, int left, int right, int y)
+{
+    if (r.isNull()) {
+        r.setCoords(left, y, right, y);
+        return;
+    }
+    r.setCoords(std::min(r.left(), left), std::min(r.top(), y), std::max(r.right(), right), std::max(r.bottom(), y));
+}
+
 // Adds `part` to `clusters`, joined with one where blurring both together
 // costs no more than apart; joined clusters are looked at again.
-void addToClusters(QList<QRect>& clusters, QRect part, int reach, const QRect& all)
+void addToClustersApart(QList<QRect>& clusters, QRect part, int reach, const QRect& all)
 {
-    // Most lines of a change add to its one group: joined in place.
-    if (clusters.size() == 1) {
-        QRect& only = clusters.first();
-        const QRect both = around(only, part);
-        if (reshadowCost(both, reach, all) <= reshadowCost(only, reach, all) + reshadowCost(part, reach, all)) {
-            only = both;
-            return;
-        }
-    }
     for (qsizetype i = 0; i < clusters.size();) {
         const QRect both = around(clusters[i], part);
         if (reshadowCost(both, reach, all) <= reshadowCost(clusters[i], reach, all) + reshadowCost(part, reach, all)) {
@@ -165,6 +167,21 @@ void addToClusters(QList<QRect>& clusters, QRect part, int reach, const QRect& a
         }
     }
     clusters.append(part);
+}
+
+// The same, where most lines of a change add to its one group: joined in
+// place, inline (it runs for every line a change crosses).
+inline void addToClusters(QList<QRect>& clusters, const QRect& part, int reach, const QRect& all)
+{
+    if (clusters.size() == 1) {
+        QRect& only = clusters.first();
+        const QRect both = around(only, part);
+        if (reshadowCost(both, reach, all) <= reshadowCost(only, reach, all) + reshadowCost(part, reach, all)) {
+            only = both;
+            return;
+        }
+    }
+    addToClustersApart(clusters, part, reach, all);
 }
 
 } // namespace
@@ -411,6 +428,8 @@ __attribute__((target("avx2"))) int compareThirtyTwos(const QRgb* line, const uc
     // Packing works within each half of a register: the words and then
     // bytes come out in pairs of four pixels, put back in order at the end.
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    // The sums are gathered in the register and added up once.
+    __m256i sums = _mm256_setzero_si256();
     for (; x + 32 <= span; x += 32) {
         const auto* at = reinterpret_cast<const __m256i*>(line + x);
         const __m256i a0 = _mm256_srli_epi32(_mm256_loadu_si256(at), 24), a1 = _mm256_srli_epi32(_mm256_loadu_si256(at + 1), 24);
@@ -421,12 +440,13 @@ __attribute__((target("avx2"))) int compareThirtyTwos(const QRgb* line, const uc
         const unsigned same = unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(now, before)));
         if (same == 0xffffffffu)
             continue;
-        const __m256i sums = _mm256_sad_epu8(now, before);
-        const __m128i both = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
-        sum += _mm_cvtsi128_si32(both) + _mm_extract_epi16(both, 4);
+        sums = _mm256_add_epi64(sums, _mm256_sad_epu8(now, before));
         const unsigned bits = ~same;
         changed(x + __builtin_ctz(bits), x + 31 - __builtin_clz(bits));
     }
+    const __m128i both = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    // Each lane's sum stays far inside 32 bits for any line's width.
+    sum += qint64(unsigned(_mm_cvtsi128_si32(both))) + unsigned(_mm_extract_epi32(both, 2));
     return x;
 }
 
@@ -1161,6 +1181,13 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
                 std::tie(from, to) = lineChanges[size_t(y - changed.top())];
                 if (to < from)
                     continue;
+                // In whole steps of thirty-two where the line has them: its
+                // other pixels are kept as they are, adding nothing.
+                const int steps = (to - from + 32) & ~31;
+                if (steps <= width) {
+                    from = std::min(from, width - steps);
+                    to = from + steps - 1;
+                }
             }
             m_coverageMass += keepAlphas(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + from,
                                          coverage + qsizetype(y) * width + from, to - from + 1);
@@ -1199,8 +1226,12 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     const int reach = int(std::ceil(3 * blurRadius())) + 4;
     const bool wideGaps = 2 * reach >= 15;
     QList<QRect> clusters;
+    // Looked up once: the lambda below runs for every line of the content.
+    const QRect all = argb.rect();
+    const uchar* bits = argb.constBits();
+    const qsizetype stride = argb.bytesPerLine();
     const auto lineChange = [&](int y, QRect& where, bool parts) -> qint64 {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left();
+        const auto* line = reinterpret_cast<const QRgb*>(bits + y * stride) + looked.left();
         const uchar* was = kept + qsizetype(y) * width + looked.left();
         const int span = looked.width();
         // One pass over the line: where its changes start and end, their sum
@@ -1213,7 +1244,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
                 return;
             }
             if (parts && at - last > 2 * reach) {
-                addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
+                addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, all);
                 run = at;
             }
             last = at;
@@ -1257,9 +1288,9 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
             return 0;
         if (parts)
             lineChanges[size_t(y - looked.top())] = {looked.left() + first, looked.left() + last};
-        where |= QRect(looked.left() + first, y, last - first + 1, 1);
+        extendByLine(where, looked.left() + first, looked.left() + last, y);
         if (parts)
-            addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, argb.rect());
+            addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, all);
         return sum;
     };
     // On screen, the first change in a new minute is shadowed as it is.
@@ -1403,7 +1434,8 @@ QRect TileContentShadow::renderPart(QPixmap& content, QPoint at, const QRect& pl
     return QRect(bounds.topLeft() * scale, bounds.size() * scale);
 }
 
-std::optional<QRect> TileContentShadow::renderChangedPart(QPainter* painter, QPixmap& content, QPoint at)
+std::optional<QRect> TileContentShadow::renderChangedPart(QPainter* painter, QPixmap& content, QPoint at,
+                                                          std::optional<QRect>* repainted)
 {
     // Only while the window's own backing store is painted: there Qt repaints
     // every change made since the last paint, so the kept pixels are brought
@@ -1435,8 +1467,6 @@ std::optional<QRect> TileContentShadow::renderChangedPart(QPainter* painter, QPi
     qint64 area = 0;
     for (const QRect& r : changed)
         area += qint64(r.width()) * r.height();
-    if (area * 4 > qint64(widgetRect.width()) * widgetRect.height() * 3)
-        return std::nullopt;
     // Qt leaves out what an opaque widget above the content covers: changes
     // under it would stay unseen in the kept pixels.
     if (QWidget* parent = m_widget->parentWidget()) {
@@ -1447,6 +1477,15 @@ std::optional<QRect> TileContentShadow::renderChangedPart(QPainter* painter, QPi
                 && (above->testAttribute(Qt::WA_OpaquePaintEvent) || above->autoFillBackground()))
                 return std::nullopt;
         }
+    }
+    if (area * 4 > qint64(widgetRect.width()) * widgetRect.height() * 3) {
+        if (repainted) {
+            // Its lines whole: compared in whole steps from the line's start,
+            // a few more pixels cost less than a ragged end.
+            const QRect bounds = changed.boundingRect().translated(placed->topLeft() - at);
+            *repainted = QRect(0, bounds.top() * scale, content.width(), bounds.height() * scale);
+        }
+        return std::nullopt;
     }
     return renderPart(content, at, *placed, changed);
 }
@@ -1504,15 +1543,21 @@ void TileContentShadow::draw(QPainter* painter)
         else
             kept = false;
     }
+    // Where a whole render can differ from the kept pixels, where Qt says.
+    std::optional<QRect> repainted;
     if (!kept) {
-        part = renderChangedPart(painter, content, at);
+        part = renderChangedPart(painter, content, at, &repainted);
         if (part) {
             watchForChange();
         } else {
             // Device pixels: neither the content nor its shadow is scaled when drawn.
             m_watch = QPixmap();
+            const QPoint was = at;
+            const QSize size = content.size();
             content = sourcePixmap(Qt::DeviceCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
             ++m_renders;
+            if (at != was || content.size() != size)
+                repainted.reset();
         }
     }
     if (content.isNull())
@@ -1529,7 +1574,9 @@ void TileContentShadow::draw(QPainter* painter)
         look.revision = key.revision;
         QBackingStore* store = m_widget ? m_widget->window()->backingStore() : nullptr;
         m_holding = !m_shadow.isNull() && look == key && store && painter->device() == store->paintDevice();
-        changed = keepCoverage(content.toImage(), part);
+        // Rendered whole over a change Qt bounds, the coverage outside it is
+        // as it was: only the repainted part is compared.
+        changed = keepCoverage(content.toImage(), part ? part : repainted);
         m_holding = false;
         if (changed)
             ++key.revision;

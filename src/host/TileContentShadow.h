@@ -148,7 +148,11 @@ private:
     // Brings `content`, the content's kept pixels at `at`, up to date where the
     // painter repaints now, rendering only that part; the pixels changed (in
     // `content`'s device pixels), or nothing when it must be rendered whole.
-    std::optional<QRect> renderChangedPart(QPainter* painter, QPixmap& content, QPoint at);
+    // Declined only because the change covers most of the content, `repainted`
+    // gets where it lies (device pixels of `content`): a whole render changes
+    // nothing outside it.
+    std::optional<QRect> renderChangedPart(QPainter* painter, QPixmap& content, QPoint at,
+                                           std::optional<QRect>* repainted = nullptr);
     // Where the content lies in the painter's device when its kept pixels at
     // `at` can be brought up to date in place; nothing else.
     std::optional<QRect> placedIn(QPainter* painter, const QPixmap& content, QPoint at) const;

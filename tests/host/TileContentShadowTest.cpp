@@ -1018,3 +1018,66 @@ TEST(TileContentShadow, DigitsMarkedInsideTheirCellsRepaintThemAloneWhileTheMinu
     settle();
     EXPECT_EQ(partly, shown(host));
 }
+
+namespace {
+
+// Two bars along the content's edges, one at its top left and one at its
+// bottom right, whose lengths change: the changes reach the content's edges.
+class EdgeBars : public QWidget {
+public:
+    int left = 30, right = 30;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(0, 0, left, 12), Qt::white);
+        p.fillRect(QRect(width() - right, height() - 12, right, 12), Qt::white);
+    }
+};
+
+} // namespace
+
+TEST(TileContentShadow, AChangeOverMostOfTheContentRenderedWholeIsShadowedAsAFreshTile)
+{
+    // Qt repaints a change over most of the content: it is rendered whole and
+    // its coverage compared where Qt repainted alone. Both bars, in opposite
+    // corners, change in one repaint; the window then shows what a tile drawn
+    // afresh in the new state shows.
+    struct Case {
+        const char* name;
+        QRegion changed; // in the content's coordinates
+    };
+    const Case cases[] = {
+        {"the whole content", QRect(0, 0, 300, 260)},
+        {"two bands far apart", QRegion(0, 0, 300, 120) + QRegion(0, 140, 300, 120)},
+    };
+    for (const Case& c : cases) {
+        QWidget host, fresh;
+        for (QWidget* h : {&host, &fresh}) {
+            h->resize(340, 300);
+            shadowOn(*h, new EdgeBars, QRect(20, 20, 300, 260), 6, 2);
+        }
+        auto* bars = static_cast<EdgeBars*>(host.children().first());
+        auto* other = static_cast<EdgeBars*>(fresh.children().first());
+        auto* shadow = static_cast<TileContentShadow*>(bars->graphicsEffect());
+        other->left = other->right = 60;
+        host.show();
+        fresh.show();
+        const auto settle = [] {
+            for (int i = 0; i < 10; ++i)
+                QCoreApplication::processEvents();
+        };
+        settle();
+        ASSERT_NE(host.backingStore(), nullptr);
+        ASSERT_NE(fresh.backingStore(), nullptr);
+        const int renders = shadow->renders(), blurs = shadow->blurs();
+        bars->left = bars->right = 60;
+        bars->update(c.changed);
+        settle();
+        EXPECT_EQ(shadow->renders(), renders + 1) << c.name;
+        EXPECT_EQ(shadow->blurs(), blurs + 1) << c.name;
+        const auto shown = [](QWidget& w) { return static_cast<QImage*>(w.backingStore()->paintDevice())->copy(); };
+        EXPECT_EQ(shown(host), shown(fresh)) << c.name;
+    }
+}
