@@ -129,9 +129,53 @@ void BM_StraightSweepFrame(benchmark::State& state)
     state.counters["fallbacks"] = fallbacks;
 }
 
+// A tick of the large Clock's hand straight into its window, as every
+// second on the desktop: the pixels kept below laid back, the hand and its
+// lifted shadow turned, the hub over them, the region flushed; counted after
+// a minute of ticks, as a desktop ticks after its first minute.
+void BM_StraightTick(benchmark::State& state)
+{
+    QWidget window;
+    window.resize(160, 160);
+    QWidget content(&window);
+    content.setGeometry(window.rect());
+    content.setAutoFillBackground(true);
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(200, 205, 210));
+    content.setPalette(palette);
+    TileOverlayLayer layer(&content);
+    layer.setShadow(GlassTileModifier::Shadow{QColor(0, 0, 0, 90), 2, QPointF(0, 1)});
+    StraightHand view(&layer);
+    view.setGeometry(10, 10, 140, 140);
+    Hub hub(&layer);
+    hub.setGeometry(68, 68, 24, 24);
+    SweepingSecondHand hand;
+    hand.diameter = 140;
+    hand.color = QColor(230, 60, 40);
+    hand.sweeping = false;
+    const QDateTime start(QDate(2026, 3, 2), QTime(10, 10, 0));
+    hand.now = start;
+    view.configure(hand, AnimationPace::paused(), nullptr);
+    window.show();
+    for (int i = 0; i < 50 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    window.repaint();
+    int second = 0;
+    const auto tick = [&] {
+        view.place(start.addSecs(++second), true);
+        QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
+    };
+    for (int i = 0; i < 60; ++i)
+        tick();
+    for (auto _ : state)
+        tick();
+}
+
 } // namespace
 
 BENCHMARK(BM_SweepFrameWithShadow)->Unit(benchmark::kMicrosecond);
 // A minute of the sweep: each of its 480 frames once.
 BENCHMARK(BM_StraightSweepFrame)->Unit(benchmark::kMicrosecond)->Iterations(480);
+// A minute of ticks.
+BENCHMARK(BM_StraightTick)->Unit(benchmark::kMicrosecond)->Iterations(60);
 BENCHMARK(BM_SweepFrameWithShadowFourAtATime)->Unit(benchmark::kMicrosecond);
