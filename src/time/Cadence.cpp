@@ -7,6 +7,8 @@ namespace qv {
 Cadence::Cadence(QObject* parent)
     : QObject(parent)
 {
+    // Another zone may start the day elsewhere at the same offset: its day is looked up again.
+    connect(&LocalZone::shared(), &LocalZone::changed, this, [this] { m_lastOffset.reset(); });
 }
 
 Cadence& Cadence::shared()
@@ -21,6 +23,7 @@ void Cadence::seed(const QDateTime& date)
     const qint64 ms = date.toMSecsSinceEpoch();
     LocalCalendar::refreshZone();
     m_lastMinute = LocalCalendar::minuteStart(ms);
+    m_lastOffset = LocalCalendar::offsetFromUtc(ms);
     m_lastDay = LocalCalendar::dayStart(ms);
 }
 
@@ -31,7 +34,12 @@ void Cadence::advance(const QDateTime& date)
     // that reads the clock sees a consistent tick. The clock feeding this has
     // refreshed the zone for the tick already.
     const qint64 minute = LocalCalendar::minuteStart(ms);
-    const qint64 day = LocalCalendar::dayStart(ms);
+    const int offset = LocalCalendar::offsetFromUtc(ms);
+    // Within one local minute at one offset the date stays: the day's start
+    // is looked up once a minute, not at every tick.
+    const bool sameMinute = m_lastDay && minute == m_lastMinute && offset == m_lastOffset;
+    const qint64 day = sameMinute ? *m_lastDay : LocalCalendar::dayStart(ms);
+    m_lastOffset = offset;
 
     if (!m_lastTwoSeconds || ms - *m_lastTwoSeconds >= twoSecondThresholdMs) {
         m_lastTwoSeconds = ms;
@@ -52,6 +60,7 @@ void Cadence::reset()
 {
     m_lastTwoSeconds.reset();
     m_lastMinute.reset();
+    m_lastOffset.reset();
     m_lastDay.reset();
 }
 

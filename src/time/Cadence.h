@@ -37,6 +37,8 @@ private:
     std::optional<qint64> m_lastTwoSeconds;
     std::optional<qint64> m_lastMinute;
     std::optional<qint64> m_lastDay;
+    // The local offset at the last tick: with the minute, it tells the day is unchanged.
+    std::optional<int> m_lastOffset;
 };
 
 } // namespace qv

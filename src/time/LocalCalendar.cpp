@@ -1,7 +1,12 @@
 #include "LocalCalendar.h"
 
 #include <QDate>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QThread>
+#include <QTimer>
 #include <QTime>
 #include <algorithm>
 #include <cstdlib>
@@ -57,16 +62,29 @@ struct ZoneStamp {
     bool operator==(const ZoneStamp&) const = default;
 };
 
-ZoneStamp currentStamp()
+const QByteArray& systemZoneFile()
+{
+    static const QByteArray path = QByteArrayLiteral("/etc/localtime");
+    return path;
+}
+
+// The file the C library reads the zone from again when it changes: only the
+// system's, for under a TZ variable it reads a file once per variable.
+QByteArray zoneFile(const char* tz, const QByteArray& systemFile)
+{
+    return tz ? QByteArray() : systemFile;
+}
+
+ZoneStamp currentStamp(const char* tz, const QByteArray& file)
 {
     ZoneStamp s;
-    if (const char* tz = std::getenv("TZ")) {
+    if (tz) {
         s.hasVariable = true;
         s.variable = tz;
         return s;
     }
     struct stat st {};
-    if (::stat("/etc/localtime", &st) == 0) {
+    if (::stat(file.constData(), &st) == 0) {
         s.hasFile = true;
         s.device = st.st_dev;
         s.inode = st.st_ino;
@@ -76,12 +94,90 @@ ZoneStamp currentStamp()
     return s;
 }
 
+// Watches the zone file and its folder, so that a tick with nothing changed
+// looks at no file, and a change is shown as soon as it happens. Where there
+// is no watch (no event loop on this thread, no inotify), every look stats.
+class ZoneWatch {
+public:
+    // True when the file is watched and nothing changed since the last arm().
+    bool quiet(const QByteArray& file) const { return m_watcher && !m_dirty && file == m_file; }
+
+    // Called before the file is looked at, so that a change after the look
+    // marks it again.
+    void arm(const QByteArray& file)
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread()) {
+            // Off the event loop's thread nothing is watched: the next look stats.
+            m_dirty = true;
+            return;
+        }
+        m_dirty = false;
+        if (file.isEmpty() || file == m_unwatchable) {
+            drop();
+            return;
+        }
+        if (!m_watcher) {
+            m_watcher = new QFileSystemWatcher;
+            // A file written in steps (emptied, then filled) is looked at once it settles.
+            auto* settle = new QTimer(m_watcher);
+            settle->setSingleShot(true);
+            settle->setInterval(settleMs);
+            QObject::connect(settle, &QTimer::timeout, [] { refreshZone(); });
+            const auto changed = [this, settle] {
+                m_dirty = true;
+                settle->start();
+            };
+            QObject::connect(m_watcher, &QFileSystemWatcher::fileChanged, changed);
+            QObject::connect(m_watcher, &QFileSystemWatcher::directoryChanged, changed);
+        }
+        const QString path = QString::fromLocal8Bit(file);
+        if (file != m_file) {
+            if (!m_watcher->files().isEmpty())
+                m_watcher->removePaths(m_watcher->files());
+            if (!m_watcher->directories().isEmpty())
+                m_watcher->removePaths(m_watcher->directories());
+            m_file = file;
+            // A replaced file (a new link, a new copy) shows in its folder; a
+            // file written over in place only in itself.
+            if (!m_watcher->addPath(QFileInfo(path).absolutePath())) {
+                // No watch to be had (no inotify, or none left): every look stats, as it must.
+                drop();
+                m_unwatchable = file;
+                return;
+            }
+        } else if (m_watcher->files().contains(path)) {
+            // The watch follows the inode the path named: a replaced file needs a new one.
+            m_watcher->removePath(path);
+        }
+        m_watcher->addPath(path);
+    }
+
+private:
+    static constexpr int settleMs = 50;
+
+    void drop()
+    {
+        delete m_watcher;
+        m_watcher = nullptr;
+        m_file.clear();
+    }
+
+    QFileSystemWatcher* m_watcher = nullptr;
+    QByteArray m_file;
+    QByteArray m_unwatchable;
+    bool m_dirty = false;
+};
+
 struct ZoneState {
     std::optional<ZoneStamp> stamp;
     std::optional<QTimeZone> zone;
     // The TZ variable the zone was read under: a new one is seen at once.
     bool zoneHadVariable = false;
     QByteArray zoneVariable;
+    QByteArray systemFile = systemZoneFile();
+    // Kept for the life of the process, like the zone's signal.
+    ZoneWatch* watch = new ZoneWatch;
 };
 
 ZoneState& state()
@@ -90,12 +186,22 @@ ZoneState& state()
     return s;
 }
 
+bool sameVariable(const ZoneStamp& stamp, const char* tz)
+{
+    return stamp.hasVariable == (tz != nullptr) && (!tz || stamp.variable == tz);
+}
+
 } // namespace
 
 bool refreshZone()
 {
     ZoneState& s = state();
-    ZoneStamp now = currentStamp();
+    const char* tz = std::getenv("TZ");
+    const QByteArray file = zoneFile(tz, s.systemFile);
+    if (s.stamp && sameVariable(*s.stamp, tz) && s.watch->quiet(file))
+        return false;
+    s.watch->arm(file);
+    ZoneStamp now = currentStamp(tz, file);
     if (s.stamp && *s.stamp == now)
         return false;
     const bool changed = s.stamp.has_value();
@@ -105,6 +211,13 @@ bool refreshZone()
     if (changed)
         emit LocalZone::shared().changed();
     return changed;
+}
+
+void setZoneFileForTests(const QByteArray& path)
+{
+    ZoneState& s = state();
+    s.systemFile = path.isEmpty() ? systemZoneFile() : path;
+    s.stamp.reset();
 }
 
 QTimeZone zone()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QTimeZone>
 #include <QtGlobal>
@@ -19,8 +20,15 @@ namespace LocalCalendar {
 
 // Picks up a change of the process's time zone (the TZ variable, or the
 // system's zone file when it is unset): true when the zone changed since the
-// last call, after which LocalZone::shared() sends `changed`.
+// last call, after which LocalZone::shared() sends `changed`. The zone file is
+// watched from the main thread's event loop: while it stays as it was, this
+// looks at no file, and a change to it is picked up at once, without a call.
 bool refreshZone();
+
+// Watches and stamps another file in place of the system's zone file (the
+// default again when empty); the zone itself is still read from the system's.
+// The next refreshZone starts afresh, as at process start.
+void setZoneFileForTests(const QByteArray& path);
 
 // The system time zone, read again only after refreshZone saw a change or
 // under a new TZ variable. Like refreshZone, main thread only.

@@ -34,6 +34,8 @@ TEST(SteppedTimeSource, IndexCountsStepsFrom2001InUtc)
 TEST(SteppedTimeSource, ContentChangesOncePerStepWithTheFirstTickOfIt)
 {
     qv::test::ScopedZone zone("Europe/Berlin");
+    // Taken up before the source exists: a zone change would show its time again.
+    LocalCalendar::refreshZone();
     qv::test::FakeClock clock(local("2026-06-10 12:00:00.3"));
     Cadence cadence;
     TickCoordinator ticker(cadence);

@@ -313,14 +313,15 @@ void NowPlayingView::tick(const QDateTime& date)
     if (!date.isValid())
         return;
     const QDateTime t = date.toUTC();
-    const NowPlayingModel before = model();
     const bool servicePlaying = m_service && m_service->nowPlaying().isPlaying;
     const bool nowMoved = servicePlaying || minuteOf(t) != minuteOf(m_state.now);
     if (nowMoved)
         m_state.now = t;
     const double elapsed = m_state.elapsed;
     const bool flipped = m_state.trackFlipped;
-    m_state.demoTick(before.showsDemo());
+    // Only a playing demo moves on its own: while nothing plays, a tick asks nothing more.
+    if (m_state.playing)
+        m_state.demoTick(model().showsDemo());
     if (!nowMoved && elapsed == m_state.elapsed && flipped == m_state.trackFlipped)
         return;
     const QString signature = m_signature;
