@@ -497,6 +497,14 @@ TEST(KitText, TextsChangedInPlaceLayOutAsAFreshTree)
          },
          {{"a", "12"}, {"b", "x"}},
          {{{"b", "wider"}}, {{"a", "12345"}}}},
+        {"the same sizes: one text under a shadow, one turned, one plain after them",
+         [&](const Texts& m) {
+             const Font digits = Font::system(20).monospacedDigit();
+             return VStack({t(m, "s").font(digits).shadow(QColor(Qt::black), 3, 0, 1),
+                            t(m, "r").font(digits).rotation(8), t(m, "p").font(digits)});
+         },
+         {{"s", "12"}, {"r", "34"}, {"p", "56"}},
+         {{{"s", "21"}, {"r", "43"}, {"p", "65"}}, {{"r", "90"}, {"p", "78"}}, {{"p", "11"}}}},
     };
     for (const Case& c : cases) {
         Texts now = c.start;
