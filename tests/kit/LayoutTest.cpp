@@ -384,7 +384,7 @@ TEST(KitText, AKeptShapedLineDrawsWhatDrawTextDraws)
 {
     const QString texts[] = {"12.3 KB/s", "Wednesday 21", "ffi fl \u00c6 \u00df", "H 24\u00b0 \u2013 \u2026", "a\tb", "W"};
     const Font fonts[] = {Font::system(10), Font::system(13, Weight::Bold), Font::system(22.6).tracking(1.5),
-                          Font::system(40, Weight::Light, Design::Serif)};
+                          Font::system(40, Weight::Light, Design::Serif), Font::system(90, Weight::Semibold)};
     QLinearGradient gradient(0, 0, 0, 40);
     gradient.setColorAt(0, Qt::yellow);
     gradient.setColorAt(1, Qt::red);
@@ -392,6 +392,10 @@ TEST(KitText, AKeptShapedLineDrawsWhatDrawTextDraws)
         QImage image(220, 140, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter p(&image);
+        // Twice the size on a picture of twice the pixels: glyphs this large
+        // are filled as outlines, not drawn from the glyph cache.
+        if (k == 2.0)
+            p.scale(2, 2);
         p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         p.translate(5.25, 3.5);
         if (look == 2)
@@ -409,7 +413,7 @@ TEST(KitText, AKeptShapedLineDrawsWhatDrawTextDraws)
     for (const Font& font : fonts) {
         const ResolvedFont rf = resolveFont(font);
         for (const QString& text : texts) {
-            for (const qreal k : {1.0, 0.9583333, 0.7}) {
+            for (const qreal k : {1.0, 0.9583333, 0.7, 2.0}) {
                 for (const qreal x : {0.0, 3.71}) {
                     for (int look = 0; look < 4; ++look) {
                         const int line = look == 1 ? 2 : 0;
