@@ -148,6 +148,42 @@ void BM_TilePaintOnly(benchmark::State& state)
 }
 BENCHMARK(BM_TilePaintOnly)->Unit(benchmark::kMicrosecond);
 
+// A tile's texts painted again as a second's repaint paints them: labels
+// that stay, one reading that changes each paint (Arg 1) or stays (Arg 0),
+// in whole and fractional sizes, one shrunk to fit.
+void BM_TextsRepaint(benchmark::State& state)
+{
+    QImage image(344, 160, QImage::Format_ARGB32_Premultiplied);
+    const QColor dim(255, 255, 255, 160);
+    const auto tree = [&](int second) {
+        return VStack({HStack({Text("Wired").font(Font::system(11, Weight::Semibold)), Spacer(),
+                               Text("eth0").font(Font::caption()).foreground(dim)}),
+                       HStack({Text(QString::number(second) + " KB/s").font(Font::system(20, Weight::Bold)),
+                               Text("3.4 MB/s").font(Font::system(20, Weight::Bold))})
+                           .spacing(10),
+                       Text("Received today 12.3 GB").font(Font::system(12.5)).foreground(dim),
+                       Text("Sent since the machine started 1.2 GB, peak 44 MB/s")
+                           .font(Font::footnote())
+                           .lineLimit(1)
+                           .minimumScaleFactor(0.8)})
+            .alignment(HAlign::Leading)
+            .spacing(6)
+            .padding(12)
+            .foreground(QColor(Qt::white));
+    };
+    Layout layout;
+    layout.run(tree(0), QSizeF(344, 160));
+    int second = 0;
+    for (auto _ : state) {
+        if (state.range(0))
+            layout.run(tree(++second), QSizeF(344, 160)); // a reading never seen
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        layout.paint(p);
+    }
+}
+BENCHMARK(BM_TextsRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 void BM_CardShadowRepaint(benchmark::State& state)
 {
     QImage image(204, 204, QImage::Format_ARGB32_Premultiplied);
@@ -186,7 +222,7 @@ void BM_ChartShadowRepaint(benchmark::State& state)
     for (auto _ : state) {
         ++second;
         layout.run(VStack({Text("Wired").font(Font::system(11, Weight::Semibold)),
-                           HStack({Text(QString::number(second % 97) + " KB/s").font(Font::system(20, Weight::Bold)),
+                           HStack({Text(QString::number(second) + " KB/s").font(Font::system(20, Weight::Bold)),
                                    Text("3 KB/s").font(Font::system(20, Weight::Bold))})
                                .spacing(10),
                            Canvas([second](QPainter& p, const QRectF& r) {

@@ -164,7 +164,12 @@ struct ShapedKeyHash {
     }
 };
 
-using ShapedCache = std::unordered_map<ShapedKey, std::unique_ptr<QTextLayout>, ShapedKeyHash>;
+struct Shaped {
+    std::unique_ptr<QTextLayout> laid;
+    qreal ascent = 0; // its one line's, asked once
+};
+
+using ShapedCache = std::unordered_map<ShapedKey, Shaped, ShapedKeyHash>;
 constexpr size_t kShapedLimit = 256;
 
 ShapedCache& shapedCache()
@@ -351,10 +356,13 @@ void drawTextLine(QPainter& painter, const ResolvedFont& rf, const QString& text
             painter.drawText(baseline, text);
             return;
         }
-        it = c.emplace(std::move(key), std::move(laid)).first;
+        const qreal ascent = line.ascent();
+        it = c.emplace(std::move(key), Shaped{std::move(laid), ascent}).first;
     }
-    const QTextLayout& laid = *it->second;
-    laid.draw(&painter, QPointF(baseline.x(), baseline.y() - laid.lineAt(0).ascent()));
+    // The line itself, as QTextLayout::draw draws it without its walk over
+    // selections and clip.
+    const Shaped& shaped = it->second;
+    shaped.laid->lineAt(0).draw(&painter, QPointF(baseline.x(), baseline.y() - shaped.ascent));
 }
 
 } // namespace qv::kit

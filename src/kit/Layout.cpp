@@ -283,7 +283,10 @@ std::optional<QRegion> Layout::setTexts(const std::vector<TextEdit>& edits)
     QRegion region;
     if (moved.isEmpty()) {
         // Every node measures as it did, so every frame stays: only the
-        // changed texts' lines are laid again, where they were placed.
+        // changed texts' lines are laid again, where they were placed. One
+        // drawn through a turn, a shadow or a moving part repaints the whole
+        // tile, but every other changed text is still laid again.
+        bool everywhere = false;
         for (const Record& r : d->recs) {
             if (r.node->kind != Node::Kind::Text)
                 continue;
@@ -291,11 +294,11 @@ std::optional<QRegion> Layout::setTexts(const std::vector<TextEdit>& edits)
             if (at == texts.end() || r.extra < 0)
                 continue;
             static_cast<const TextNode*>(r.node)->replace(d->texts[size_t(r.extra)], r.prop, envs[size_t(at - texts.begin())]);
-            if (!reachesOnlyItsFrame(*d, r))
-                return QRegion(whole);
-            region += textReach(QRectF(r.abs, r.size));
+            everywhere = everywhere || !reachesOnlyItsFrame(*d, r);
+            if (!everywhere)
+                region += textReach(QRectF(r.abs, r.size));
         }
-        return region & whole;
+        return everywhere ? QRegion(whole) : region & whole;
     }
     std::vector<Record>& before = d->before;
     before.swap(d->recs);

@@ -332,8 +332,14 @@ void TextNode::paint(PaintCtx& ctx, int rec, const Env& env) const
         return;
     const qreal k = rf.scale * t.scale; // points per font pixel
     QPainter& p = ctx.painter;
-    const QTransform old = p.worldTransform();
-    p.scale(k, k);
+    // Most texts draw at their font's own pixel size: the painter's transform
+    // is then left as it is rather than changed and put back.
+    const bool scaled = k != 1;
+    QTransform old;
+    if (scaled) {
+        old = p.worldTransform();
+        p.scale(k, k);
+    }
     p.setFont(*rf.font);
     const QRectF bounds(0, 0, r.size.width() / k, r.size.height() / k);
     if (env.foreground.kind() == Fill::Kind::Color)
@@ -363,7 +369,8 @@ void TextNode::paint(PaintCtx& ctx, int rec, const Env& env) const
             x += cell;
         }
     }
-    p.setWorldTransform(old);
+    if (scaled)
+        p.setWorldTransform(old);
 }
 
 bool TextNode::measuresAlikeWith(const QString& next, const Env& env) const

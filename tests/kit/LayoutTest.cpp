@@ -384,7 +384,7 @@ TEST(KitText, AKeptShapedLineDrawsWhatDrawTextDraws)
 {
     const QString texts[] = {"12.3 KB/s", "Wednesday 21", "ffi fl \u00c6 \u00df", "H 24\u00b0 \u2013 \u2026", "a\tb", "W"};
     const Font fonts[] = {Font::system(10), Font::system(13, Weight::Bold), Font::system(22.6).tracking(1.5),
-                          Font::system(40, Weight::Light, Design::Serif)};
+                          Font::system(40, Weight::Light, Design::Serif), Font::system(90, Weight::Semibold)};
     QLinearGradient gradient(0, 0, 0, 40);
     gradient.setColorAt(0, Qt::yellow);
     gradient.setColorAt(1, Qt::red);
@@ -392,6 +392,10 @@ TEST(KitText, AKeptShapedLineDrawsWhatDrawTextDraws)
         QImage image(220, 140, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter p(&image);
+        // Twice the size on a picture of twice the pixels: glyphs this large
+        // are filled as outlines, not drawn from the glyph cache.
+        if (k == 2.0)
+            p.scale(2, 2);
         p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         p.translate(5.25, 3.5);
         if (look == 2)
@@ -409,7 +413,7 @@ TEST(KitText, AKeptShapedLineDrawsWhatDrawTextDraws)
     for (const Font& font : fonts) {
         const ResolvedFont rf = resolveFont(font);
         for (const QString& text : texts) {
-            for (const qreal k : {1.0, 0.9583333, 0.7}) {
+            for (const qreal k : {1.0, 0.9583333, 0.7, 2.0}) {
                 for (const qreal x : {0.0, 3.71}) {
                     for (int look = 0; look < 4; ++look) {
                         const int line = look == 1 ? 2 : 0;
@@ -497,6 +501,14 @@ TEST(KitText, TextsChangedInPlaceLayOutAsAFreshTree)
          },
          {{"a", "12"}, {"b", "x"}},
          {{{"b", "wider"}}, {{"a", "12345"}}}},
+        {"the same sizes: one text under a shadow, one turned, one plain after them",
+         [&](const Texts& m) {
+             const Font digits = Font::system(20).monospacedDigit();
+             return VStack({t(m, "s").font(digits).shadow(QColor(Qt::black), 3, 0, 1),
+                            t(m, "r").font(digits).rotation(8), t(m, "p").font(digits)});
+         },
+         {{"s", "12"}, {"r", "34"}, {"p", "56"}},
+         {{{"s", "21"}, {"r", "43"}, {"p", "65"}}, {{"r", "90"}, {"p", "78"}}, {{"p", "11"}}}},
     };
     for (const Case& c : cases) {
         Texts now = c.start;
