@@ -620,7 +620,7 @@ int nextInkedBlock(const quint32* row, int b, int blocks)
 // in the same 16-bit lanes. The pixels blended; the rest are left to it.
 __attribute__((target("avx2"))) int blendOverEight(quint32* d, const quint32* s, int n)
 {
-    const __m256i zero = _mm256_setzero_si256(), alphaMask = _mm256_set1_epi32(int(0xff000000u));
+    const __m256i alphaMask = _mm256_set1_epi32(int(0xff000000u));
     const __m256i colorMask = _mm256_set1_epi32(0x00ff00ff), half = _mm256_set1_epi16(0x80), k255 = _mm256_set1_epi16(0xff);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
