@@ -1393,7 +1393,7 @@ void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::
         draw(p);
         return;
     }
-    KeptPicture wanted{key, device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), QImage()};
+    KeptPicture wanted{key, device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), QImage(), {}};
     const QPainter::RenderHints hints = p.renderHints();
     const QFont font = p.font();
     // The pictures on screen and in the settings previews, newest first, and
@@ -1520,7 +1520,7 @@ void paintKept(QPainter& p, const QPainterPath& path, const QPen& pen, const QBr
     });
     if (found == kept.end()) {
         KeptStroke made{path, pen, fill ? brush : QBrush(), toPicture, pixels, p.renderHints(),
-                        QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied)};
+                        QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied), {}};
         made.picture.fill(Qt::transparent);
         // Qt's stroker and rasteriser cost a chart's line and area most of its paint.
         const bool own = p.testRenderHint(QPainter::Antialiasing)
