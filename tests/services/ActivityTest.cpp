@@ -117,6 +117,44 @@ TEST(ActivitySampler, ProcessesMergeAndReuse)
     EXPECT_EQ(second.byMemory.size(), 2);
 }
 
+// Readings of a list that stays, then changes (a process ends, others are
+// renamed into another's group, one comes, one loses its name) group by
+// name as a first reading of each list does.
+TEST(ActivitySampler, GroupsFollowRenamesAndEndsAcrossReadings)
+{
+    struct Step {
+        QList<std::tuple<int, QByteArray, quint64>> processes; // pid, name, resident pages
+    };
+    // Resident pages 1, 2, 4, 8, 16: every grouping sums to other figures.
+    const QList<Step> steps = {
+        {{{10, "a", 1}, {11, "a", 2}, {12, "b", 4}, {13, "b", 8}}},
+        {{{10, "a", 1}, {11, "a", 2}, {12, "b", 4}, {13, "b", 8}}},
+        {{{10, "a", 1}, {11, "b", 2}, {12, "a", 4}, {13, "b", 8}}},
+        {{{10, "a", 1}, {11, "b", 2}, {13, "b", 8}, {14, "c", 16}}},
+        {{{10, "", 1}, {11, "b", 2}, {13, "b", 8}, {14, "c", 16}}},
+        {{{10, "b", 1}, {11, "b", 2}, {13, "b", 8}, {14, "c", 16}}},
+    };
+    ProcTree proc;
+    proc.cores({});
+    ActivitySampler kept(proc.path());
+    QList<int> written;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        // Rewritten in place, so that the folder keeps its order.
+        QList<int> now;
+        for (const auto& [pid, name, pages] : steps[i].processes) {
+            proc.process(pid, name, 1, 1, pages);
+            now << pid;
+        }
+        for (const int pid : written)
+            if (!now.contains(pid))
+                proc.remove(pid);
+        written = now;
+        const ActivitySnapshot s = kept.sample(t0.addSecs(2 * i));
+        const ActivitySnapshot first = ActivitySampler(proc.path()).sample(t0);
+        EXPECT_EQ(s.byMemory, first.byMemory) << "reading " << i;
+    }
+}
+
 // Of many processes, each list holds the six largest, largest first: by
 // processor only those that ran, by memory every one.
 TEST(ActivitySampler, ListsHoldTheSixLargestInOrder)
