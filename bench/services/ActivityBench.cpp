@@ -10,6 +10,8 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace qv;
 
@@ -132,6 +134,59 @@ static void BM_ProcessListMemory(benchmark::State& state)
     state.SetLabel(memory ? "with memory" : "without memory");
 }
 BENCHMARK(BM_ProcessListMemory)->Arg(1)->Arg(0)->Iterations(100)->Unit(benchmark::kMicrosecond);
+
+// A reading that meets 32 processes no reading knew (each forked just
+// before it, waiting on a pipe), against the reading just before it, which
+// met none: the cost a new process adds to a reading, by this thread's CPU
+// (the kernel's share in it), as "new_us" a process.
+static void BM_ProcessListNewProcesses(benchmark::State& state)
+{
+    namespace Proc = platform::ProcActivity;
+    constexpr int kChildren = 32;
+    const auto threadNs = [] {
+        timespec t = {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+    };
+    Proc::processes(QStringLiteral("/proc"));
+    double knownNs = 0, newNs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        int gate[2];
+        if (::pipe(gate) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        QThread::msleep(20);
+        double from = threadNs();
+        benchmark::DoNotOptimize(Proc::processes(QStringLiteral("/proc")));
+        knownNs += threadNs() - from;
+        pid_t children[kChildren];
+        for (pid_t& child : children) {
+            child = ::fork();
+            if (child == 0) {
+                char c;
+                ::close(gate[1]);
+                (void)!::read(gate[0], &c, 1);
+                ::_exit(0);
+            }
+        }
+        ::close(gate[0]);
+        QThread::msleep(20);
+        state.ResumeTiming();
+        from = threadNs();
+        benchmark::DoNotOptimize(Proc::processes(QStringLiteral("/proc")));
+        newNs += threadNs() - from;
+        state.PauseTiming();
+        ::close(gate[1]);
+        for (const pid_t child : children)
+            ::waitpid(child, nullptr, 0);
+        Proc::processes(QStringLiteral("/proc"));
+        state.ResumeTiming();
+    }
+    state.counters["new_us"] = (newNs - knownNs) / double(state.iterations()) / kChildren / 1e3;
+}
+BENCHMARK(BM_ProcessListNewProcesses)->Iterations(60)->Unit(benchmark::kMicrosecond);
 
 // A reading no shown tile lists programs of (the cores and memory alone):
 // from /proc, whose machine-wide files stay open, and through a link to it,

@@ -68,16 +68,18 @@ quint64 digits(const char* from, const char* to)
 // kept open: read again from the start it costs one system call, and a
 // failed read tells that the process ended, even if its pid was reused
 // since). Its stat file, the kernel's dearest (52 fields formatted, its
-// threads' times summed), is read only for a pid not known before; its name
-// only again once it ran, as only the process itself renames itself (exec,
-// or setting its name), from its comm file, kept open once it ran. A kernel
+// threads' times summed), is read at most once, for a pid not known before
+// while no memory is wanted (else its comm and statm files tell what stat
+// would, and stay open); its name only again once it ran, as only the
+// process itself renames itself (exec, or setting its name), from its comm
+// file, kept open once read. A kernel
 // thread has no memory: its clock alone follows it. The kept files are
 // bounded, so that the program's other files always find room: past the
 // bound a file opens afresh each time. Without a kept statm file a pid is
 // taken to be its own while too few forks were made to bring the pids round.
 struct KeptStat {
     int fd = -1;     // its statm file; none for a kernel thread
-    int commFd = -1; // its comm file, once it ran
+    int commFd = -1; // its comm file, once read
     QByteArray comm;
     QString name;
     bool kernel = false;  // a kernel thread: no statm, its pid checked against the forks
@@ -153,6 +155,27 @@ std::optional<quint64> residentPages(QByteArrayView statm)
     if (!nextField(c, end, from, to) || !nextField(c, end, from, to))
         return std::nullopt;
     return decimal(QByteArrayView(from, to));
+}
+
+// statm's first two fields: all the pages mapped, and the resident ones.
+struct MemoryPages {
+    quint64 size = 0, resident = 0;
+};
+
+std::optional<MemoryPages> memoryPages(QByteArrayView statm)
+{
+    const char* c = statm.data();
+    const char* const end = c + statm.size();
+    const char *from = nullptr, *to = nullptr;
+    if (!nextField(c, end, from, to))
+        return std::nullopt;
+    const std::optional<quint64> size = decimal(QByteArrayView(from, to));
+    if (!size || !nextField(c, end, from, to))
+        return std::nullopt;
+    const std::optional<quint64> resident = decimal(QByteArrayView(from, to));
+    if (!resident)
+        return std::nullopt;
+    return MemoryPages{*size, *resident};
 }
 
 constexpr quint64 kKernelThread = 0x00200000; // PF_KTHREAD in stat's flags
@@ -648,6 +671,7 @@ QList<Process> processes(const QString& proc, bool memory)
     }
     char statBuffer[1024];
     char smallBuffer[128];
+    char nameBuffer[128];
     const quint64 tick = tickNanoseconds();
     // Lists `pid`; false when it ended.
     const auto take = [&](int pid) -> bool {
@@ -727,6 +751,48 @@ QList<Process> processes(const QString& proc, bool memory)
         // was read moves the clock past what is kept.
         quint64 ranNs = 0;
         const bool clock = kept && runTime(pid, ranNs);
+        if (clock && memory) {
+            // The machine's own new process: its name from its comm file,
+            // its memory from its statm, both kept for the next reading; its
+            // stat, the kernel's dearest file, is not read. A statm of no
+            // pages at all is a process without memory: a kernel thread (or
+            // one past its end), followed by its clock alone.
+            int commFd = -1, statmFd = -1;
+            file("comm");
+            // Room for its statm too: that one is read every time, its name only once it ran.
+            const bool commRoom = kept->files + 2 <= kept->maxKept;
+            QByteArrayView comm = readTinyAt(at, name, nameBuffer, commRoom ? &commFd : nullptr);
+            if (comm.endsWith('\n'))
+                comm.chop(1);
+            file("statm");
+            const QByteArrayView statm =
+                comm.isEmpty() ? QByteArrayView()
+                               : readTinyAt(at, name, smallBuffer, kept->files + (commFd >= 0 ? 1 : 0) < kept->maxKept ? &statmFd : nullptr);
+            const std::optional<MemoryPages> pages = memoryPages(statm);
+            const bool kernelThread = pages && pages->size == 0;
+            const bool besideFull = kept->beside >= kept->maxBeside;
+            for (int* fd : {&statmFd, &commFd})
+                if (*fd >= 0 && (!pages || (kernelThread && (fd == &statmFd || besideFull))))
+                    ::close(std::exchange(*fd, -1));
+            if (comm.isEmpty() || statm.isEmpty())
+                return false; // it ended meanwhile
+            if (pages) {
+                KeptStat& k = kept->fds[pid];
+                k.fd = statmFd;
+                k.commFd = commFd;
+                k.comm = comm.toByteArray();
+                k.name = QString::fromUtf8(comm);
+                k.kernel = kernelThread;
+                k.ranNs = ranNs;
+                k.ownSince = forks ? forks->count : 0;
+                k.listed = kept->reading;
+                kept->files += (statmFd >= 0 ? 1 : 0) + (commFd >= 0 ? 1 : 0);
+                kept->beside += kernelThread && commFd >= 0 ? 1 : 0;
+                list.append(Process{pid, k.name, ranNs / tick * tick, kernelThread ? 0 : qint64(pages->resident) * pageSize()});
+                return true;
+            }
+            // A statm not as the kernel writes it: its stat tells.
+        }
         file("stat");
         const QByteArrayView stat = readTinyAt(at, name, statBuffer);
         if (stat.isEmpty())

@@ -117,6 +117,44 @@ TEST(ActivitySampler, ProcessesMergeAndReuse)
     EXPECT_EQ(second.byMemory.size(), 2);
 }
 
+// Readings of a list that stays, then changes (a process ends, others are
+// renamed into another's group, one comes, one loses its name) group by
+// name as a first reading of each list does.
+TEST(ActivitySampler, GroupsFollowRenamesAndEndsAcrossReadings)
+{
+    struct Step {
+        QList<std::tuple<int, QByteArray, quint64>> processes; // pid, name, resident pages
+    };
+    // Resident pages 1, 2, 4, 8, 16: every grouping sums to other figures.
+    const QList<Step> steps = {
+        {{{10, "a", 1}, {11, "a", 2}, {12, "b", 4}, {13, "b", 8}}},
+        {{{10, "a", 1}, {11, "a", 2}, {12, "b", 4}, {13, "b", 8}}},
+        {{{10, "a", 1}, {11, "b", 2}, {12, "a", 4}, {13, "b", 8}}},
+        {{{10, "a", 1}, {11, "b", 2}, {13, "b", 8}, {14, "c", 16}}},
+        {{{10, "", 1}, {11, "b", 2}, {13, "b", 8}, {14, "c", 16}}},
+        {{{10, "b", 1}, {11, "b", 2}, {13, "b", 8}, {14, "c", 16}}},
+    };
+    ProcTree proc;
+    proc.cores({});
+    ActivitySampler kept(proc.path());
+    QList<int> written;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        // Rewritten in place, so that the folder keeps its order.
+        QList<int> now;
+        for (const auto& [pid, name, pages] : steps[i].processes) {
+            proc.process(pid, name, 1, 1, pages);
+            now << pid;
+        }
+        for (const int pid : written)
+            if (!now.contains(pid))
+                proc.remove(pid);
+        written = now;
+        const ActivitySnapshot s = kept.sample(t0.addSecs(2 * i));
+        const ActivitySnapshot first = ActivitySampler(proc.path()).sample(t0);
+        EXPECT_EQ(s.byMemory, first.byMemory) << "reading " << i;
+    }
+}
+
 // Of many processes, each list holds the six largest, largest first: by
 // processor only those that ran, by memory every one.
 TEST(ActivitySampler, ListsHoldTheSixLargestInOrder)
@@ -357,6 +395,79 @@ TEST(ActivitySampler, ProcessesListedFromKeptFilesReadAsTheirStatFiles)
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
     EXPECT_GT(compared, 10);
+}
+
+// A process the kernel's folder holds that no reading knew yet reads as its
+// stat file tells on either side of that reading: its name (spaces and
+// parentheses in it, a long one cut as the kernel cuts it), its resident
+// bytes (one of them holding 16 MB), its time whole ticks.
+TEST(ActivitySampler, NewProcessesReadAsTheirStatFiles)
+{
+    using platform::ProcActivity::Process;
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("proc"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc"), fresh));
+    const quint64 tick = 1000000000ULL / quint64(sysconf(_SC_CLK_TCK));
+    const char* const names[] = {"qv child", "qv (a) b)", "qv-long-name-cut"};
+    const auto find = [](const QList<Process>& list, qint32 pid) -> std::optional<Process> {
+        for (const Process& p : list)
+            if (p.pid == pid)
+                return p;
+        return std::nullopt;
+    };
+    QStringList faults;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        faults.clear();
+        platform::ProcActivity::processes(QStringLiteral("/proc"));
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        QList<pid_t> children;
+        for (int i = 0; i < 3; ++i) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(gate[1]);
+                ::prctl(PR_SET_NAME, names[i]);
+                if (i == 1) {
+                    // Resident memory of its own, so that statm and stat have something to agree on.
+                    void* held = ::mmap(nullptr, 16 << 20, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+                    (void)held;
+                }
+                char c;
+                (void)!::read(gate[0], &c, 1);
+                ::_exit(0);
+            }
+            children << child;
+        }
+        ::close(gate[0]);
+        QThread::msleep(50); // each child named and holding its memory
+        const QList<Process> before = platform::ProcActivity::processes(fresh);
+        const QList<Process> kept = platform::ProcActivity::processes(QStringLiteral("/proc"));
+        const QList<Process> after = platform::ProcActivity::processes(fresh);
+        ::close(gate[1]);
+        for (const pid_t child : children)
+            ::waitpid(child, nullptr, 0);
+        for (const pid_t child : children) {
+            const QString pid = QString::number(child);
+            const std::optional<Process> b = find(before, child), k = find(kept, child), a = find(after, child);
+            if (!b || !k || !a) {
+                faults << pid + QStringLiteral(": not listed");
+                continue;
+            }
+            if (k->name != a->name || b->name != a->name)
+                faults << pid + QStringLiteral(": name ") + k->name + QStringLiteral(" against ") + a->name;
+            if (b->residentBytes == a->residentBytes && k->residentBytes != a->residentBytes)
+                faults << pid + QStringLiteral(": resident bytes");
+            if (k->cpuNanoseconds % tick != 0 || k->cpuNanoseconds < b->cpuNanoseconds || k->cpuNanoseconds > a->cpuNanoseconds + tick)
+                faults << pid + QStringLiteral(": time");
+        }
+        const std::optional<Process> holding = find(kept, children[1]);
+        if (!holding || holding->residentBytes < (16 << 20))
+            faults << QStringLiteral("the 16 MB are not resident");
+        if (faults.isEmpty())
+            break;
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
 }
 
 // Kernel threads are followed by their run time, not by files: after a few

@@ -192,10 +192,21 @@ void ActivitySampler::readProcesses(ActivitySnapshot& s, const QDateTime& now, b
     // Sized for every process at once: a reading grows nothing.
     QList<ActivityProcess> merged;
     merged.reserve(listed.size());
+    // While the list runs as the reading before's did (the same pid and name
+    // at each place so far), each process joins the group it joined then:
+    // no name is looked up until the first place that differs.
     QHash<QString, qsizetype> byName;
-    byName.reserve(listed.size());
+    bool asBefore = true;
+    Grouping grouping;
+    grouping.pids.reserve(size_t(listed.size()));
+    grouping.names.reserve(listed.size());
+    grouping.groups.reserve(size_t(listed.size()));
     auto hint = m_previousProc.cbegin();
     for (const Proc::Process& p : listed) {
+        const size_t at = grouping.pids.size();
+        grouping.pids.push_back(p.pid);
+        grouping.names.append(p.name);
+        grouping.groups.push_back(-1);
         times.emplace_back(p.pid, p.cpuNanoseconds);
         if (hint == m_previousProc.cend() || hint->first > p.pid)
             hint = m_previousProc.cbegin();
@@ -204,19 +215,38 @@ void ActivitySampler::readProcesses(ActivitySnapshot& s, const QDateTime& now, b
         // A reused pid whose time is below the old one's reads 0, never huge.
         if (since > 0 && hint != m_previousProc.cend() && hint->first == p.pid && p.cpuNanoseconds >= hint->second)
             cpu = double(p.cpuNanoseconds - hint->second) / (since * 1e9);
+        // The same pid and name at the same place: the same group, as long
+        // as every place before was the same too.
+        bool same = asBefore && at < m_grouping.pids.size() && m_grouping.pids[at] == p.pid
+                    && m_grouping.names[qsizetype(at)] == p.name;
+        if (same && !p.name.isEmpty() && !(m_grouping.groups[at] >= 0 && m_grouping.groups[at] <= merged.size()))
+            same = false;
+        if (asBefore && !same) {
+            asBefore = false;
+            byName.reserve(listed.size());
+            for (qsizetype g = 0; g < merged.size(); ++g)
+                byName.insert(merged[g].name, g);
+        }
         if (p.name.isEmpty())
             continue;
-        const auto at = byName.constFind(p.name);
-        if (at == byName.cend()) {
-            byName.insert(p.name, merged.size());
+        qsizetype group = same ? m_grouping.groups[at] : merged.size();
+        if (!same) {
+            if (const auto found = byName.constFind(p.name); found != byName.cend())
+                group = *found;
+            else
+                byName.insert(p.name, group);
+        }
+        grouping.groups[at] = group;
+        if (group == merged.size()) {
             merged.append({p.pid, p.name, cpu, p.residentBytes});
         } else {
-            ActivityProcess& m = merged[*at];
+            ActivityProcess& m = merged[group];
             m.pid = std::min(m.pid, p.pid);
             m.cpu += cpu;
             m.memory += p.residentBytes;
         }
     }
+    m_grouping = std::move(grouping);
     if (!std::is_sorted(times.begin(), times.end()))
         std::sort(times.begin(), times.end());
     m_previousProc = std::move(times);

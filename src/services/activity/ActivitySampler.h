@@ -28,11 +28,20 @@ private:
     void readMemory(ActivitySnapshot& s) const;
     void readProcesses(ActivitySnapshot& s, const QDateTime& now, bool memory);
 
+    // The last process list's pids and names in its order, and the group
+    // (by name) each joined; -1 for a process without a name.
+    struct Grouping {
+        std::vector<qint32> pids;
+        QList<QString> names;
+        std::vector<qsizetype> groups;
+    };
+
     QString m_proc;
     std::vector<quint32> m_previousTicks;
     std::vector<std::pair<qint32, quint64>> m_previousProc; // run times by pid, in pid order
     QDateTime m_previousAt;
     QDateTime m_previousProgramsAt;
+    Grouping m_grouping;
 };
 
 } // namespace qv
