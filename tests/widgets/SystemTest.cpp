@@ -709,9 +709,9 @@ TEST(SystemView, NumbersRollOnlyWhereMotionIsAllowed)
 }
 
 // A reading that changes only the numbers, details and charts to others of
-// the same widths, or numbers and details to others laid again where they
-// lie, is drawn by the laid-out body as a body laid out anew draws it; a text
-// shown twice lays it out anew.
+// the same widths, or details to others laid again where they lie, is drawn
+// by the laid-out body as a body laid out anew draws it; a number of another
+// width, or a text shown twice, lays it out anew.
 TEST(SystemView, AReadingOfTheSameWidthsIsDrawnByTheLaidOutBody)
 {
     double cpu = 0.31, ramGB = 4;
@@ -725,12 +725,11 @@ TEST(SystemView, AReadingOfTheSameWidthsIsDrawnByTheLaidOutBody)
         double cpu, ramGB;
         bool laidOut;
     };
-    // 31 -> 47 and 4.0 -> 5.0 keep their widths; 47 -> 5, 8 -> 50 (numbers and
-    // details) and 7.0 -> 12.0 are laid again where they lie; from 50 % the
-    // CPU's detail shows what the GPU's does, so its next change (of the same
-    // width) is laid out anew. At the end the CPU's number takes the RAM's old
-    // one (25 -> 31 while 31 -> 37): retexted in turn, the RAM's would take both.
-    const Step steps[] = {{0.47, 5, false}, {0.42, 6, false}, {0.05, 6, false}, {0.08, 7, false}, {0.5, 7, false},
+    // 31 -> 47 and 4.0 -> 5.0 keep their widths, 47 -> 5 does not; 7.0 -> 12.0
+    // is a detail laid again where it lies; at 50 % the CPU's detail shows what
+    // the GPU's does. At the end the CPU's number takes the RAM's old one (25 ->
+    // 31 while 31 -> 37): retexted in turn, the RAM's would take both.
+    const Step steps[] = {{0.47, 5, false}, {0.42, 6, false}, {0.05, 6, true}, {0.08, 7, false}, {0.5, 7, true},
                           {0.61, 7, true},  {0.62, 12, false}, {0.25, 5, false}, {0.31, 6, true}};
     for (const auto& [size, w, h] : {std::tuple{WidgetSize::large, 329, 345}, {WidgetSize::wideTall, 360, 252}, {WidgetSize::huge, 698, 698}}) {
         cpu = 0.31;
