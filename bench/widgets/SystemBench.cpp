@@ -120,7 +120,9 @@ BENCHMARK(BM_SystemCoveredInterval)->Unit(benchmark::kMicrosecond);
 // GPU and disk staying. Per reading: the view takes it, the
 // window repaints what it marked (and the shadow's ring around). Under
 // callgrind (--instr-atstart=no) only the readings are counted, all threads.
-void BM_SystemHostedReading(benchmark::State& state, WidgetSize size)
+// `swinging`: a busy machine's CPU instead, 5 to 35 per cent, its figure
+// going from one digit to two and back and passing the memory's 25.
+void BM_SystemHostedReading(benchmark::State& state, WidgetSize size, bool swinging = false)
 {
     registerBuiltInWidgetViews();
     int step = 0;
@@ -136,10 +138,10 @@ void BM_SystemHostedReading(benchmark::State& state, WidgetSize size)
     };
     SystemDataService data(reading);
     // The CPU figure is the process sample's, taken at the same moment.
-    ActivityService activity([&step](const QDateTime& at) {
+    ActivityService activity([&step, swinging](const QDateTime& at) {
         ActivitySnapshot a;
         a.sampledAt = at;
-        const double cpu = 0.04 + 0.015 * std::sin(step * 0.9);
+        const double cpu = swinging ? 0.2 + 0.15 * std::sin(step * 0.9) : 0.04 + 0.015 * std::sin(step * 0.9);
         a.cores = {cpu - 0.01, cpu + 0.01};
         a.cpuInterval = 2.0;
         a.memTotal = 16e9;
@@ -181,5 +183,6 @@ BENCHMARK_CAPTURE(BM_SystemHostedReading, large, WidgetSize::large)->Iterations(
 BENCHMARK_CAPTURE(BM_SystemHostedReading, wideTall, WidgetSize::wideTall)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SystemHostedReading, huge, WidgetSize::huge)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SystemHostedReading, grand, WidgetSize::grand)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SystemHostedReading, largeSwinging, WidgetSize::large, true)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace

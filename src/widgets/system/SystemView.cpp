@@ -144,9 +144,10 @@ struct SysLayout {
     // `id`: the frame the caller puts the text in, where a reading changes it.
     View text(const QString& s, const Font& font, const QString& id = {}) const
     {
-        shown->texts.push_back({s, font, false, id});
+        note(s, font, id);
         return Text(s).font(font);
     }
+    void note(const QString& s, const Font& font, const QString& id = {}) const { shown->texts.push_back({s, font, false, id}); }
 
     QColor primary() const { return theme.textPrimary.toQColor(); }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
@@ -159,29 +160,44 @@ struct SysLayout {
     bool waiting(SysMetric m) const { return model.waiting(m); }
     QString number(SysMetric m) const { return waiting(m) ? systemDash : QString::number(percentCut(model.value(m))); }
 
-    View ring(SysMetric m, double dim) const
+    // What a ring shows: its arc and its rolling number, which takes its new
+    // text here. The number's view.
+    View noteRing(SysMetric m, double dim) const
     {
-        const double v = waiting(m) ? 0 : RingGauge::fraction(model.value(m));
-        const double line = dim >= 44 ? 6 : dim >= 36 ? 5 : 4;
-        const QColor tint = colour(m), track = TileTheme::withOpacity(secondary(), 0.18);
-        shown->drawn[int(m)].ring = v;
+        shown->drawn[int(m)].ring = waiting(m) ? 0 : RingGauge::fraction(model.value(m));
         const Font font = Font::system(dim * 0.3, Weight::Bold);
         const QString numberId = QStringLiteral("number.") + SystemMetrics::raw(m);
-        shown->texts.push_back({number(m), font, true, numberId});
+        const QString shows = number(m);
+        shown->texts.push_back({shows, font, true, numberId});
+        return RollingNumber::view(motion, numberId, shows, font, {}, 0.5);
+    }
+
+    View ring(SysMetric m, double dim) const
+    {
+        const double line = dim >= 44 ? 6 : dim >= 36 ? 5 : 4;
+        const QColor tint = colour(m), track = TileTheme::withOpacity(secondary(), 0.18);
+        View digits = noteRing(m, dim);
         return ZStack({Canvas([s = shown, m, line, tint, track](QPainter& p, const QRectF& r) {
                            const double v = s->at(m).ring;
                            RingGauge::paint(p, r, v, v, line, tint, track);
                        }),
-                       RollingNumber::view(motion, numberId, number(m), font, {}, 0.5)
-                           .foreground(primary())})
+                       digits.foreground(primary())})
             .frame(dim, dim)
             .id(QStringLiteral("ring.") + SystemMetrics::raw(m));
     }
 
+    static Font nameFont(double size) { return Font::system(size, Weight::Semibold); }
+    static Font detailFont(double size) { return Font::system(size, Weight::Medium); }
+    void noteLabel(SysMetric m, double detailSize, double nameSize = 11) const
+    {
+        note(SystemMetrics::label(m), nameFont(nameSize));
+        note(model.detail(m), detailFont(detailSize), detailId(m));
+    }
+
     View labelBlock(SysMetric m, double detailSize, double minScale, double nameSize = 11, double nameMin = 1) const
     {
-        return VStack({text(SystemMetrics::label(m), Font::system(nameSize, Weight::Semibold)).foreground(primary()).lineLimit(1).minimumScaleFactor(nameMin),
-                       text(model.detail(m), Font::system(detailSize, Weight::Medium), detailId(m))
+        return VStack({text(SystemMetrics::label(m), nameFont(nameSize)).foreground(primary()).lineLimit(1).minimumScaleFactor(nameMin),
+                       text(model.detail(m), detailFont(detailSize), detailId(m))
                            .foreground(secondary())
                            .lineLimit(1)
                            .minimumScaleFactor(minScale)
@@ -227,18 +243,22 @@ struct SysLayout {
         return std::nullopt;
     }
 
+    // What one metric's sparkline draws: its values, and its samples and
+    // marker where the tile is interactive.
+    void noteSparkline(SysMetric m) const
+    {
+        SysShown::Drawn& drawn = shown->drawn[int(m)];
+        drawn.values = model.history(m);
+        drawn.samples = interactive ? model.samples(m) : QList<SystemHistoryPoint>{};
+        drawn.marker = drawn.samples.isEmpty() ? std::nullopt : markerIndex(m, int(drawn.samples.size()));
+    }
+
     // One metric's sparkline, made interactive where the tile is.
     View sparkline(SysMetric m) const
     {
-        const QList<double> values = model.history(m);
         const QColor tint = colour(m);
-        const QList<SystemHistoryPoint> samples = interactive ? model.samples(m) : QList<SystemHistoryPoint>{};
-        const auto marker = samples.isEmpty() ? std::nullopt : markerIndex(m, int(samples.size()));
         const QColor badge = secondary();
-        SysShown::Drawn& drawn = shown->drawn[int(m)];
-        drawn.values = values;
-        drawn.samples = samples;
-        drawn.marker = marker;
+        noteSparkline(m);
         return Canvas([s = shown, tint, m, badge](QPainter& p, const QRectF& r) {
                    const SysShown::Drawn d = s->at(m);
                    SystemCharts::paintSparkline(p, r, d.values, tint);
@@ -325,10 +345,13 @@ struct SysLayout {
         return VStack(rows).spacing(10).padding(Edge::Horizontal, 4);
     }
 
+    static QString title() { return L(QStringLiteral("system.title"), QStringLiteral("System")); }
+    static Font titleFont() { return Font::system(12, Weight::Bold); }
+
     View header() const
     {
         return HStack({Symbol(QStringLiteral("cpu")).font(Font::system(11)).foreground(theme.accent.toQColor()),
-                       text(L(QStringLiteral("system.title"), QStringLiteral("System")), Font::system(12, Weight::Bold)).foreground(primary()).lineLimit(1).fixedSize(),
+                       text(title(), titleFont()).foreground(primary()).lineLimit(1).fixedSize(),
                        Spacer(0)})
             .spacing(7);
     }
@@ -346,19 +369,23 @@ struct SysLayout {
         return VStack(rows).spacing(spacing);
     }
 
+    // The large body's cells: a ring and the label block beside it.
+    static constexpr double largeRing = 30, largeDetail = 8.5;
+    static Font sparkLabelFont() { return Font::system(7.5, Weight::Bold).tracking(0.6); }
+
     View large() const
     {
         Views cells;
         for (SysMetric m : model.metrics())
             // A narrower ring and margins leave the details room to show whole ("286.0 GB free").
-            cells.push_back(HStack({ring(m, 30), labelBlock(m, 8.5, 0.65).layoutPriority(1), Spacer(0)})
+            cells.push_back(HStack({ring(m, largeRing), labelBlock(m, largeDetail, 0.65).layoutPriority(1), Spacer(0)})
                                 .spacing(4)
                                 .padding(Edge::Horizontal, 3)
                                 .padding(Edge::Vertical, 4)
                                 .background(systemPlate(11, TileTheme::withOpacity(colour(m), 0.08), 2)));
         Views column{header(), grid(cells, 6)};
         if (const auto m = model.largeSparkMetric()) {
-            column.push_back(VStack({text(SystemMetrics::label(*m).toUpper(), Font::system(7.5, Weight::Bold).tracking(0.6))
+            column.push_back(VStack({text(SystemMetrics::label(*m).toUpper(), sparkLabelFont())
                                          .foreground(TileTheme::withOpacity(secondary(), 0.8))
                                          .lineLimit(1)
                                          .fixedSize(),
@@ -370,15 +397,21 @@ struct SysLayout {
         return VStack(column).alignment(HAlign::Leading).spacing(8);
     }
 
+    // The rows' ring: as tall as a row of the metrics shown leaves room for.
+    double rowRing() const
+    {
+        const double n = double(model.metrics().size());
+        return std::min((184 - 5 * (n - 1)) / n - 10, 40.0);
+    }
+    static constexpr double rowDetail = 9;
+
     View rows() const
     {
-        const QList<SysMetric> metrics = model.metrics();
-        const double n = double(metrics.size());
-        const double h = std::min((184 - 5 * (n - 1)) / n - 10, 40.0);
+        const double h = rowRing();
         Views list;
-        for (SysMetric m : metrics)
+        for (SysMetric m : model.metrics())
             list.push_back(HStack({ring(m, h),
-                                   labelBlock(m, 9, 0.7).frame({.width = 64, .alignment = Alignment::Leading}),
+                                   labelBlock(m, rowDetail, 0.7).frame({.width = 64, .alignment = Alignment::Leading}),
                                    sparkline(m).padding(Edge::Vertical, 3).frame({.maxWidth = kInfinity, .maxHeight = kInfinity}).layoutPriority(1)})
                                .spacing(10)
                                .padding(Edge::Horizontal, 5)
@@ -414,9 +447,11 @@ struct SysLayout {
         }));
     }
 
+    static constexpr double cardRing = 40, cardDetail = 8.5;
+
     View metricCard(SysMetric m) const
     {
-        return cardSurface(VStack({HStack({ring(m, 40), labelBlock(m, 8.5, 0.5, 11, 0.55), Spacer(0)}).spacing(9),
+        return cardSurface(VStack({HStack({ring(m, cardRing), labelBlock(m, cardDetail, 0.5, 11, 0.55), Spacer(0)}).spacing(9),
                                    sparkline(m).frame({.maxWidth = kInfinity, .maxHeight = kInfinity})})
                                .alignment(HAlign::Leading)
                                .spacing(6)
@@ -676,6 +711,42 @@ struct SysLayout {
     {
         using S = WidgetSize;
         return size != S::small && size != S::wide && size != S::grand && size != S::extraLarge;
+    }
+
+    // Records what body(size) shows, in the same order, without building it:
+    // a reading compares it with what the laid-out body shows. Only for the
+    // sizes that record all they show; its rolling numbers take their texts.
+    void record(WidgetSize size) const
+    {
+        using S = WidgetSize;
+        const QList<SysMetric>& metrics = model.metrics();
+        switch (size) {
+        case S::wideTall:
+            for (SysMetric m : metrics) {
+                noteRing(m, rowRing());
+                noteLabel(m, rowDetail);
+                noteSparkline(m);
+            }
+            return;
+        case S::huge:
+            for (SysMetric m : metrics) {
+                noteRing(m, cardRing);
+                noteLabel(m, cardDetail);
+                noteSparkline(m);
+            }
+            return;
+        default:
+            for (SysMetric m : metrics) {
+                noteRing(m, largeRing);
+                noteLabel(m, largeDetail);
+            }
+            note(title(), titleFont());
+            if (const auto m = model.largeSparkMetric()) {
+                note(SystemMetrics::label(*m).toUpper(), sparkLabelFont());
+                noteSparkline(*m);
+            }
+            return;
+        }
     }
 
     View body(WidgetSize size) const
@@ -1070,8 +1141,8 @@ bool SystemView::takeReadingInPlace()
     if (!m_shown || m_model.shownInspection() || !SysLayout::recordsAllItShows(m_size))
         return false;
     SysLayout l = tileLayout(m_model, m_env, &m_motion, std::max(double(width()), 0.0), std::max(double(height()), 0.0));
-    // Built, not laid out: it records what it shows, and its rolling numbers take their new texts.
-    l.body(m_size);
+    // Recorded, not built: what it shows, and its rolling numbers take their new texts.
+    l.record(m_size);
     const SysShown& was = *m_shown;
     const SysShown& now = *l.shown;
     if (now.texts.size() != was.texts.size() || now.metrics != was.metrics || now.spark != was.spark
