@@ -18,6 +18,7 @@ void Layout::run(const View& root, const QSizeF& size, const Env& env)
     m_env = env;
     m_size = size;
     m_texts.reset();
+    m_retexted.clear();
     lay();
 }
 
@@ -52,12 +53,14 @@ bool Layout::retext(const QString& from, const QString& to, const Font& font)
         return false;
     // Only a laid text showing `from` can take `to`: where none does, no
     // string is measured (a new one would be shaped for nothing).
-    thread_local std::vector<TextLines*> found;
+    thread_local std::vector<std::pair<TextLines*, const Node*>> found;
     found.clear();
-    for (size_t i = 0; i < d->textCount; ++i) {
-        TextLines& t = d->texts[i];
+    for (const Record& r : d->recs) {
+        if (r.node->kind != Node::Kind::Text || r.extra < 0 || size_t(r.extra) >= d->textCount)
+            continue;
+        TextLines& t = d->texts[size_t(r.extra)];
         if (t.lines.size() == 1 && t.lines[0] == from)
-            found.push_back(&t);
+            found.emplace_back(&t, r.node);
     }
     if (found.empty())
         return false;
@@ -69,10 +72,11 @@ bool Layout::retext(const QString& from, const QString& to, const Font& font)
     if (was != now)
         return false;
     bool any = false;
-    for (TextLines* t : found) {
+    for (const auto& [t, node] : found) {
         // Laid at this font: its width is the one `from` takes at its scale.
         if (t->widths[0] == was * t->scale) {
             t->lines[0] = to;
+            m_retexted.emplace_back(static_cast<const TextNode*>(node), to);
             any = true;
         }
     }
@@ -248,6 +252,12 @@ std::optional<QRegion> Layout::setTexts(const std::vector<TextEdit>& edits)
         m_texts = std::make_unique<TextIndex>();
         m_texts->build(m_root.node().get(), m_env);
     }
+    // A retexted line shows a string its node does not hold yet: the node
+    // takes it first, so that an edit compares with what shows and a text
+    // laid again shows what it showed.
+    for (const auto& [node, text] : m_retexted)
+        const_cast<TextNode*>(node)->text = text;
+    m_retexted.clear();
     bool found = false;
     NodeSet texts, moved; // the changed texts; those measuring otherwise
     std::vector<Env> envs; // what each is measured in

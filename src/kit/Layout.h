@@ -16,6 +16,7 @@ namespace qv::kit {
 
 class LayoutData;
 struct TextIndex;
+class TextNode;
 
 // Lays a view tree out in a tile and paints it. Keep one per view and reuse it:
 // its buffers are kept between frames, so repaints allocate nothing new for layout.
@@ -85,6 +86,9 @@ private:
 
     std::unique_ptr<LayoutData> d;
     std::unique_ptr<TextIndex> m_texts;
+    // The texts `retext` gave new strings since the tree was laid: their
+    // nodes take them at the next `setTexts`, which may change the tree.
+    std::vector<std::pair<const TextNode*, QString>> m_retexted;
     View m_root;
     Env m_env;
     QSizeF m_size;

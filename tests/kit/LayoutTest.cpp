@@ -548,6 +548,42 @@ TEST(KitText, TextsChangedInPlaceLayOutAsAFreshTree)
     }
 }
 
+// A text retexted in place keeps what it shows when other texts are changed
+// by id later, whether that lays the tree again or not, and an edit back to
+// the string it had before the retext is laid.
+TEST(KitText, ARetextedTextShowsItsNewStringThroughLaterChangesById)
+{
+    using Texts = std::map<QString, QString>;
+    const Font digits = Font::system(20).monospacedDigit();
+    const auto tree = [&](const Texts& m) {
+        return VStack({Text(m.at("cpu")).font(digits).id("cpu"), HStack({Text(m.at("ram")).id("ram"), Spacer()}),
+                       Text(m.at("net")).font(digits).id("net")})
+            .padding(8)
+            .foreground(QColor(Qt::white));
+    };
+    struct Step {
+        const char* name;
+        std::vector<Layout::TextEdit> edits;
+        Texts shows;
+    };
+    for (const Step& step : {Step{"another width lays the tree again", {{"ram", "12.0/16.0 GB"}},
+                                  {{"cpu", "31"}, {"ram", "12.0/16.0 GB"}, {"net", "56"}}},
+                             Step{"the same width lays the text alone", {{"net", "78"}},
+                                  {{"cpu", "31"}, {"ram", "7.0/16.0 GB"}, {"net", "78"}}},
+                             Step{"back to the string before", {{"cpu", "25"}},
+                                  {{"cpu", "25"}, {"ram", "7.0/16.0 GB"}, {"net", "56"}}}}) {
+        Layout kept;
+        kept.run(tree({{"cpu", "25"}, {"ram", "7.0/16.0 GB"}, {"net", "56"}}), kTile);
+        ASSERT_TRUE(kept.retext("25", "31", digits));
+        ASSERT_TRUE(kept.setTexts(step.edits)) << step.name;
+        Layout fresh;
+        fresh.run(tree(step.shows), kTile);
+        for (const char* id : {"cpu", "ram", "net"})
+            EXPECT_EQ(kept.textLines(id), fresh.textLines(id)) << step.name << " " << id;
+        EXPECT_TRUE(paint(kept) == paint(fresh)) << step.name;
+    }
+}
+
 TEST(KitText, TextsChangedInPlaceNeedATextMarkedByTheId)
 {
     Layout layout;
