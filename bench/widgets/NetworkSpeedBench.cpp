@@ -167,8 +167,9 @@ void BM_NetworkSecondOnDesk(benchmark::State& state, WidgetSize size)
     shadow->refreshHeld();
     QCoreApplication::processEvents();
     const QImage fresh = shown();
-    int worst = kept.size() == fresh.size() ? 0 : 255, differ = 0;
-    for (int y = 0; worst < 255 && y < kept.height(); ++y)
+    // -1: not compared (a scaled screen keeps no store), rather than a 0 that reads as no difference.
+    int worst = kept.isNull() || fresh.isNull() ? -1 : kept.size() == fresh.size() ? 0 : 255, differ = worst < 0 ? -1 : 0;
+    for (int y = 0; worst >= 0 && worst < 255 && y < kept.height(); ++y)
         for (int x = 0; x < kept.width(); ++x) {
             const QRgb a = kept.pixel(x, y), b = fresh.pixel(x, y);
             const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
@@ -179,8 +180,9 @@ void BM_NetworkSecondOnDesk(benchmark::State& state, WidgetSize size)
     state.counters["kept_shadow_worst_level"] = worst;
     state.counters["kept_shadow_pixels"] = differ;
     if (const QByteArray out = qgetenv("QV_BENCH_PICTURES"); !out.isEmpty()) {
-        kept.save(QString::fromLocal8Bit(out) + QStringLiteral("/network-kept-%1.png").arg(state.range(0)));
-        fresh.save(QString::fromLocal8Bit(out) + QStringLiteral("/network-fresh-%1.png").arg(state.range(0)));
+        const QString name = rawValue(size) + QString::number(state.range(0));
+        kept.save(QString::fromLocal8Bit(out) + QStringLiteral("/network-kept-%1.png").arg(name));
+        fresh.save(QString::fromLocal8Bit(out) + QStringLiteral("/network-fresh-%1.png").arg(name));
     }
     state.counters["whole_renders"] = (shadow->renders() - renders) / n;
     state.counters["part_renders"] = (shadow->partRenders() - parts) / n;
