@@ -83,44 +83,62 @@ protected:
     }
 };
 
+// A large Clock's hand on its overlay layer over a plain tile, the hub above
+// it, in a window of its own, shown and painted once.
+struct StraightClock {
+    QWidget window;
+    QWidget content{&window};
+    TileOverlayLayer layer{&content};
+    StraightHand view{&layer};
+    Hub hub{&layer};
+
+    StraightClock()
+    {
+        window.resize(160, 160);
+        content.setGeometry(window.rect());
+        content.setAutoFillBackground(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor(200, 205, 210));
+        content.setPalette(palette);
+        layer.setShadow(GlassTileModifier::Shadow{QColor(0, 0, 0, 90), 2, QPointF(0, 1)});
+        view.setGeometry(10, 10, 140, 140);
+        hub.setGeometry(68, 68, 24, 24);
+    }
+    static SweepingSecondHand hand()
+    {
+        SweepingSecondHand hand;
+        hand.diameter = 140;
+        hand.color = QColor(230, 60, 40);
+        return hand;
+    }
+    void show()
+    {
+        window.show();
+        for (int i = 0; i < 50 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        window.repaint();
+    }
+};
+
 // A sweep frame as the pointer resting on a large Clock shows it, 8 a
 // second, straight into its window: the pixels kept below laid back, the
 // hand and its lifted shadow turned, the hub laid over them and the
 // window's region flushed; nothing that Qt repaints.
 void BM_StraightSweepFrame(benchmark::State& state)
 {
-    QWidget window;
-    window.resize(160, 160);
-    QWidget content(&window);
-    content.setGeometry(window.rect());
-    content.setAutoFillBackground(true);
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(200, 205, 210));
-    content.setPalette(palette);
-    TileOverlayLayer layer(&content);
-    layer.setShadow(GlassTileModifier::Shadow{QColor(0, 0, 0, 90), 2, QPointF(0, 1)});
-    StraightHand view(&layer);
-    view.setGeometry(10, 10, 140, 140);
-    Hub hub(&layer);
-    hub.setGeometry(68, 68, 24, 24);
-    SweepingSecondHand hand;
-    hand.diameter = 140;
-    hand.color = QColor(230, 60, 40);
-    view.systemNow = [] { return QDateTime(QDate(2026, 3, 2), QTime(10, 10, 0)); };
+    StraightClock clock;
+    clock.view.systemNow = [] { return QDateTime(QDate(2026, 3, 2), QTime(10, 10, 0)); };
     MediaClock::setOverride(0);
-    view.configure(hand, AnimationPace::smooth(), nullptr);
-    window.show();
-    for (int i = 0; i < 50 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    window.repaint();
+    clock.view.configure(StraightClock::hand(), AnimationPace::smooth(), nullptr);
+    clock.show();
     double t = 0;
     int fallbacks = 0;
     for (auto _ : state) {
         t += 1.0 / 8;
         MediaClock::setOverride(t);
-        if (!view.presentFrame()) {
+        if (!clock.view.presentFrame()) {
             ++fallbacks;
-            window.repaint();
+            clock.window.repaint();
         }
         // The frame's flush, posted to the event loop outside a frame beat.
         QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
@@ -135,34 +153,16 @@ void BM_StraightSweepFrame(benchmark::State& state)
 // a minute of ticks, as a desktop ticks after its first minute.
 void BM_StraightTick(benchmark::State& state)
 {
-    QWidget window;
-    window.resize(160, 160);
-    QWidget content(&window);
-    content.setGeometry(window.rect());
-    content.setAutoFillBackground(true);
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(200, 205, 210));
-    content.setPalette(palette);
-    TileOverlayLayer layer(&content);
-    layer.setShadow(GlassTileModifier::Shadow{QColor(0, 0, 0, 90), 2, QPointF(0, 1)});
-    StraightHand view(&layer);
-    view.setGeometry(10, 10, 140, 140);
-    Hub hub(&layer);
-    hub.setGeometry(68, 68, 24, 24);
-    SweepingSecondHand hand;
-    hand.diameter = 140;
-    hand.color = QColor(230, 60, 40);
+    StraightClock clock;
+    SweepingSecondHand hand = StraightClock::hand();
     hand.sweeping = false;
     const QDateTime start(QDate(2026, 3, 2), QTime(10, 10, 0));
     hand.now = start;
-    view.configure(hand, AnimationPace::paused(), nullptr);
-    window.show();
-    for (int i = 0; i < 50 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    window.repaint();
+    clock.view.configure(hand, AnimationPace::paused(), nullptr);
+    clock.show();
     int second = 0;
     const auto tick = [&] {
-        view.place(start.addSecs(++second), true);
+        clock.view.place(start.addSecs(++second), true);
         QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
     };
     for (int i = 0; i < 60; ++i)
