@@ -709,9 +709,9 @@ TEST(SystemView, NumbersRollOnlyWhereMotionIsAllowed)
 }
 
 // A reading that changes only the numbers, details and charts to others of
-// the same widths, or details to others laid again where they lie, is drawn
-// by the laid-out body as a body laid out anew draws it; a number of another
-// width, or a text shown twice, lays it out anew. The tile takes its readings
+// the same widths, or numbers and details to others laid again where they
+// lie, is drawn by the laid-out body as a body laid out anew draws it; a text
+// shown twice lays it out anew. The tile takes its readings
 // one after another as on the desktop, each compared, texts and pixels, with
 // a twin fed the same readings and laid out anew after each: a text given its
 // figure in place by one reading must still show it after the next.
@@ -730,17 +730,18 @@ TEST(SystemView, AReadingOfTheSameWidthsIsDrawnByTheLaidOutBody)
         double cpu, ramGB;
         bool laidOut;
     };
-    // 31 -> 47 and 4.0 -> 5.0 keep their widths, 47 -> 5 does not; 7.0 -> 12.0
-    // is a detail laid again where it lies; at 50 % the CPU's detail shows what
-    // the GPU's does. Then the CPU's number takes the RAM's old one (25 -> 31
+    // 31 -> 47 and 4.0 -> 5.0 keep their widths; 42 -> 5, 8 -> 50 (numbers and
+    // details) and 7.0 -> 12.0 are laid again where they lie; from 50 % the
+    // CPU's detail shows what the GPU's does, so its next change (of the same
+    // width) is laid out anew. Then the CPU's number takes the RAM's old one (25 -> 31
     // while 31 -> 37): retexted in turn, the RAM's would take both. Last, a busy
     // machine's CPU swinging between one digit and two while the memory's
     // figures change in place (12.0 -> 12.1 -> 12.2) and the CPU's passes the
     // RAM's 76 (both showing it lays it out anew).
-    const Step steps[] = {{0.47, 5, false}, {0.42, 6, false},   {0.05, 6, true},     {0.08, 7, false},
-                          {0.5, 7, true},   {0.61, 7, true},    {0.62, 12, false},   {0.25, 5, false},
-                          {0.31, 6, true},  {0.33, 12.1, false}, {0.07, 12.2, true}, {0.09, 12.3, false},
-                          {0.76, 12.2, true}, {0.88, 12.1, true}, {0.06, 12.1, true}};
+    const Step steps[] = {{0.47, 5, false}, {0.42, 6, false},   {0.05, 6, false},     {0.08, 7, false},
+                          {0.5, 7, false},   {0.61, 7, true},    {0.62, 12, false},   {0.25, 5, false},
+                          {0.31, 6, true},  {0.33, 12.1, false}, {0.07, 12.2, false}, {0.09, 12.3, false},
+                          {0.76, 12.2, false}, {0.88, 12.1, true}, {0.06, 12.1, false}};
     for (const auto& [size, w, h] : {std::tuple{WidgetSize::large, 329, 345}, {WidgetSize::wideTall, 360, 252}, {WidgetSize::huge, 698, 698}}) {
         cpu = 0.31;
         ramGB = 4;
@@ -771,7 +772,7 @@ TEST(SystemView, AReadingOfTheSameWidthsIsDrawnByTheLaidOutBody)
             EXPECT_EQ(view.layouts() > layouts, step.laidOut) << int(size) << " cpu " << step.cpu;
             twin.setEnvironment(env); // laid out anew
             for (const kit::Layout::Frame& f : twin.bodyLayout().frames())
-                EXPECT_EQ(view.bodyLayout().textLines(f.id), twin.bodyLayout().textLines(f.id))
+                EXPECT_EQ(shownText(view, f.id).toStdString(), shownText(twin, f.id).toStdString())
                     << int(size) << " cpu " << step.cpu << " " << f.id.toStdString();
             // The reading's own repaint lands now, not whenever the window's
             // next frame comes (later under load): a ring's new arc is drawn in

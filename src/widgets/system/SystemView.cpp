@@ -1151,8 +1151,9 @@ bool SystemView::takeReadingInPlace()
     // The frames whose drawing changed; the whole tile where a change lies in none.
     QStringList changed;
     bool whole = false;
-    // A text of another width (a detail's new figures) is laid again where it
-    // lies, through its id; one of the same width takes the old one's place.
+    // A text of another width (a detail's new figures, a ring's number of
+    // another count of digits: its resting text) is laid again where it lies,
+    // through its id; one of the same width takes the old one's place.
     std::vector<Layout::TextEdit> edits;
     std::vector<size_t> same;
     for (size_t i = 0; i < now.texts.size(); ++i) {
@@ -1165,7 +1166,7 @@ bool SystemView::takeReadingInPlace()
         const Font font = a.rolls ? a.font.monospacedDigit() : a.font;
         const ResolvedFont rf = resolveFont(font);
         const bool mono = font.isMonospacedDigit();
-        if (!a.rolls && !b.id.isEmpty() && rf.valid && textAdvance(rf, a.text, mono) != textAdvance(rf, b.text, mono))
+        if (!b.id.isEmpty() && rf.valid && textAdvance(rf, a.text, mono) != textAdvance(rf, b.text, mono))
             edits.push_back({b.id, b.text});
         else
             same.push_back(i);
