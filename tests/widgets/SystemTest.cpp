@@ -708,13 +708,13 @@ TEST(SystemView, NumbersRollOnlyWhereMotionIsAllowed)
     EXPECT_TRUE(picture.bodyLayout().frame(QStringLiteral("number.cpu")));
 }
 
-// A reading that changes only the numbers, details and charts to others of
-// the same widths, or numbers and details to others laid again where they
-// lie, is drawn by the laid-out body as a body laid out anew draws it; a text
-// shown twice lays it out anew. The tile takes its readings
-// one after another as on the desktop, each compared, texts and pixels, with
-// a twin fed the same readings and laid out anew after each: a text given its
-// figure in place by one reading must still show it after the next.
+// A reading that changes only the numbers, details and charts (to others of
+// the same widths, or of other widths laid again where they lie, or to texts
+// shown twice) is drawn by the laid-out body as a body laid out anew draws it.
+// The tile takes its readings one after another as on the desktop, each
+// compared, texts and pixels, with a twin fed the same readings and laid out
+// anew after each: a text given its figure in place by one reading must still
+// show it after the next.
 TEST(SystemView, AReadingOfTheSameWidthsIsDrawnByTheLaidOutBody)
 {
     double cpu = 0.31, ramGB = 4;
@@ -732,16 +732,16 @@ TEST(SystemView, AReadingOfTheSameWidthsIsDrawnByTheLaidOutBody)
     };
     // 31 -> 47 and 4.0 -> 5.0 keep their widths; 42 -> 5, 8 -> 50 (numbers and
     // details) and 7.0 -> 12.0 are laid again where they lie; from 50 % the
-    // CPU's detail shows what the GPU's does, so its next change (of the same
-    // width) is laid out anew. Then the CPU's number takes the RAM's old one (25 -> 31
-    // while 31 -> 37): retexted in turn, the RAM's would take both. Last, a busy
-    // machine's CPU swinging between one digit and two while the memory's
-    // figures change in place (12.0 -> 12.1 -> 12.2) and the CPU's passes the
-    // RAM's 76 (both showing it lays it out anew).
-    const Step steps[] = {{0.47, 5, false}, {0.42, 6, false},   {0.05, 6, false},     {0.08, 7, false},
-                          {0.5, 7, false},   {0.61, 7, true},    {0.62, 12, false},   {0.25, 5, false},
-                          {0.31, 6, true},  {0.33, 12.1, false}, {0.07, 12.2, false}, {0.09, 12.3, false},
-                          {0.76, 12.2, false}, {0.88, 12.1, true}, {0.06, 12.1, false}};
+    // CPU's detail shows what the GPU's does, so its next change is found by
+    // its id, not by what it shows. Then the CPU's number takes the RAM's old
+    // one (25 -> 31 while 31 -> 37): retexted in turn, the RAM's would take
+    // both, so both are given by their ids. Last, a busy machine's CPU swinging
+    // between one digit and two while the memory's figures change in place
+    // (12.0 -> 12.1 -> 12.2), the CPU's passing the RAM's 76 and showing it too.
+    const Step steps[] = {{0.47, 5, false},    {0.42, 6, false},    {0.05, 6, false},    {0.08, 7, false},
+                          {0.5, 7, false},     {0.61, 7, false},    {0.62, 12, false},   {0.25, 5, false},
+                          {0.31, 6, false},    {0.33, 12.1, false}, {0.07, 12.2, false}, {0.09, 12.3, false},
+                          {0.76, 12.2, false}, {0.88, 12.1, false}, {0.06, 12.1, false}};
     for (const auto& [size, w, h] : {std::tuple{WidgetSize::large, 329, 345}, {WidgetSize::wideTall, 360, 252}, {WidgetSize::huge, 698, 698}}) {
         cpu = 0.31;
         ramGB = 4;
