@@ -708,58 +708,79 @@ TEST(SystemView, NumbersRollOnlyWhereMotionIsAllowed)
     EXPECT_TRUE(picture.bodyLayout().frame(QStringLiteral("number.cpu")));
 }
 
-// A reading that changes only the numbers, details and charts to others of
-// the same widths, or details to others laid again where they lie, is drawn
-// by the laid-out body as a body laid out anew draws it; a number of another
-// width, or a text shown twice, lays it out anew.
+// A reading that changes only the numbers, details and charts (to others of
+// the same widths, or of other widths laid again where they lie, or to texts
+// shown twice) is drawn by the laid-out body as a body laid out anew draws it.
+// The tile takes its readings one after another as on the desktop, each
+// compared, texts and pixels, with a twin fed the same readings and laid out
+// anew after each: a text given its figure in place by one reading must still
+// show it after the next.
 TEST(SystemView, AReadingOfTheSameWidthsIsDrawnByTheLaidOutBody)
 {
     double cpu = 0.31, ramGB = 4;
-    SystemDataService data([&](const QDateTime& at) {
+    const auto reading = [&](const QDateTime& at) {
         SystemSnapshot s = sysReading(at, cpu);
         s.ramUsed = ramGB * (1 << 30);
         return s;
-    });
+    };
+    SystemDataService data(reading), twinData(reading);
     ActivityService activity([](const QDateTime& at) { return sysActivity(at); });
+    ActivityService twinActivity([](const QDateTime& at) { return sysActivity(at); });
     struct Step {
         double cpu, ramGB;
         bool laidOut;
     };
-    // 31 -> 47 and 4.0 -> 5.0 keep their widths, 47 -> 5 does not; 7.0 -> 12.0
-    // is a detail laid again where it lies; at 50 % the CPU's detail shows what
-    // the GPU's does. At the end the CPU's number takes the RAM's old one (25 ->
-    // 31 while 31 -> 37): retexted in turn, the RAM's would take both.
-    const Step steps[] = {{0.47, 5, false}, {0.42, 6, false}, {0.05, 6, true}, {0.08, 7, false}, {0.5, 7, true},
-                          {0.61, 7, true},  {0.62, 12, false}, {0.25, 5, false}, {0.31, 6, true}};
+    // 31 -> 47 and 4.0 -> 5.0 keep their widths; 42 -> 5, 8 -> 50 (numbers and
+    // details) and 7.0 -> 12.0 are laid again where they lie; from 50 % the
+    // CPU's detail shows what the GPU's does, so its next change is found by
+    // its id, not by what it shows. Then the CPU's number takes the RAM's old
+    // one (25 -> 31 while 31 -> 37): retexted in turn, the RAM's would take
+    // both, so both are given by their ids. Last, a busy machine's CPU swinging
+    // between one digit and two while the memory's figures change in place
+    // (12.0 -> 12.1 -> 12.2), the CPU's passing the RAM's 76 and showing it too.
+    const Step steps[] = {{0.47, 5, false},    {0.42, 6, false},    {0.05, 6, false},    {0.08, 7, false},
+                          {0.5, 7, false},     {0.61, 7, false},    {0.62, 12, false},   {0.25, 5, false},
+                          {0.31, 6, false},    {0.33, 12.1, false}, {0.07, 12.2, false}, {0.09, 12.3, false},
+                          {0.76, 12.2, false}, {0.88, 12.1, false}, {0.06, 12.1, false}};
     for (const auto& [size, w, h] : {std::tuple{WidgetSize::large, 329, 345}, {WidgetSize::wideTall, 360, 252}, {WidgetSize::huge, 698, 698}}) {
         cpu = 0.31;
         ramGB = 4;
         ViewEnvironment env = systemLiveEnv(size);
         env.isLiveSurface = false;
         env.reduceMotion = true; // the new numbers show at once
-        SystemView view(size, env);
-        // Only the test's readings: the process's two-second beat, late under load,
-        // would add one between the two pictures and scroll the charts.
-        QObject::disconnect(&Cadence::shared(), &Cadence::twoSeconds, &view, nullptr);
+        SystemView view(size, env), twin(size, env);
+        for (SystemView* v : {&view, &twin}) {
+            // Only the test's readings: the process's two-second beat, late under
+            // load, would add one between the two pictures and scroll the charts.
+            QObject::disconnect(&Cadence::shared(), &Cadence::twoSeconds, v, nullptr);
+            v->resize(w, h);
+        }
         view.useServices(&data, &activity);
-        view.resize(w, h);
+        twin.useServices(&twinData, &twinActivity);
         view.show();
-        ASSERT_TRUE(test::waitUntil([&] { return !view.model().snap().isPlaceholder(); })) << int(size);
+        twin.show();
+        ASSERT_TRUE(test::waitUntil([&] { return !view.model().snap().isPlaceholder() && !twin.model().snap().isPlaceholder(); }))
+            << int(size);
         for (const Step& step : steps) {
             cpu = step.cpu;
             ramGB = step.ramGB;
             const int layouts = view.layouts();
             view.deliver(view.model().lastPolled().addSecs(2));
-            ASSERT_TRUE(test::waitUntil([&] { return view.model().snap().cpu == step.cpu; })) << int(size);
+            twin.deliver(twin.model().lastPolled().addSecs(2));
+            ASSERT_TRUE(test::waitUntil([&] { return view.model().snap().cpu == step.cpu && twin.model().snap().cpu == step.cpu; }))
+                << int(size);
             EXPECT_EQ(view.layouts() > layouts, step.laidOut) << int(size) << " cpu " << step.cpu;
+            twin.setEnvironment(env); // laid out anew
+            for (const kit::Layout::Frame& f : twin.bodyLayout().frames())
+                EXPECT_EQ(shownText(view, f.id).toStdString(), shownText(twin, f.id).toStdString())
+                    << int(size) << " cpu " << step.cpu << " " << f.id.toStdString();
             // The reading's own repaint lands now, not whenever the window's
             // next frame comes (later under load): a ring's new arc is drawn in
             // place the first time and copied from its kept pixels after, a level
             // apart, so both pictures below must be the copies.
             view.repaint();
-            const QImage shown = view.grab().toImage();
-            view.setEnvironment(env); // laid out anew
-            EXPECT_EQ(shown, view.grab().toImage()) << int(size) << " cpu " << step.cpu;
+            twin.repaint();
+            EXPECT_EQ(view.grab().toImage(), twin.grab().toImage()) << int(size) << " cpu " << step.cpu;
         }
     }
 }

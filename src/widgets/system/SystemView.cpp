@@ -1151,8 +1151,9 @@ bool SystemView::takeReadingInPlace()
     // The frames whose drawing changed; the whole tile where a change lies in none.
     QStringList changed;
     bool whole = false;
-    // A text of another width (a detail's new figures) is laid again where it
-    // lies, through its id; one of the same width takes the old one's place.
+    // A text of another width (a detail's new figures, a ring's number of
+    // another count of digits: its resting text) is laid again where it lies,
+    // through its id; one of the same width takes the old one's place.
     std::vector<Layout::TextEdit> edits;
     std::vector<size_t> same;
     for (size_t i = 0; i < now.texts.size(); ++i) {
@@ -1165,10 +1166,31 @@ bool SystemView::takeReadingInPlace()
         const Font font = a.rolls ? a.font.monospacedDigit() : a.font;
         const ResolvedFont rf = resolveFont(font);
         const bool mono = font.isMonospacedDigit();
-        if (!a.rolls && !b.id.isEmpty() && rf.valid && textAdvance(rf, a.text, mono) != textAdvance(rf, b.text, mono))
+        if (!b.id.isEmpty() && rf.valid && textAdvance(rf, a.text, mono) != textAdvance(rf, b.text, mono))
             edits.push_back({b.id, b.text});
         else
             same.push_back(i);
+    }
+    // The layout finds a text of the same width by what it shows: it must
+    // show it once, and no text given its string before may show it (it would
+    // be retexted too). Where one cannot be found so (two rings at the same
+    // figure, a number taking another's old one), each is given by its id.
+    QStringList given;
+    for (const Layout::TextEdit& e : edits)
+        given << e.text;
+    for (const size_t i : same) {
+        const SysShown::Shown &a = was.texts[i], &b = now.texts[i];
+        const auto shows = [&](const SysShown::Shown& t) { return t.text == a.text; };
+        if (std::count_if(was.texts.begin(), was.texts.end(), shows) != 1 || given.contains(a.text)) {
+            for (const size_t j : same) {
+                if (now.texts[j].id.isEmpty())
+                    return false;
+                edits.push_back({now.texts[j].id, now.texts[j].text});
+            }
+            same.clear();
+            break;
+        }
+        given << b.text;
     }
     std::optional<QRegion> relaid;
     if (!edits.empty()) {
@@ -1176,19 +1198,10 @@ bool SystemView::takeReadingInPlace()
         if (!relaid)
             return false;
     }
-    // What the layout shows anew so far.
-    QStringList given;
-    for (const Layout::TextEdit& e : edits)
-        given << e.text;
     for (const size_t i : same) {
         const SysShown::Shown &a = was.texts[i], &b = now.texts[i];
-        // The layout finds a text by what it shows: it must show it once, and
-        // no text given its string before may show it (it would be retexted too).
-        const auto shows = [&](const SysShown::Shown& t) { return t.text == a.text; };
-        if (std::count_if(was.texts.begin(), was.texts.end(), shows) != 1 || given.contains(a.text)
-            || !m_layout.retext(a.text, b.text, a.rolls ? a.font.monospacedDigit() : a.font))
+        if (!m_layout.retext(a.text, b.text, a.rolls ? a.font.monospacedDigit() : a.font))
             return false; // laid out anew, whatever was retexted
-        given << b.text;
         if (b.id.isEmpty())
             whole = true;
         else
