@@ -76,7 +76,14 @@ bool Layout::retext(const QString& from, const QString& to, const Font& font)
         // Laid at this font: its width is the one `from` takes at its scale.
         if (t->widths[0] == was * t->scale) {
             t->lines[0] = to;
-            m_retexted.emplace_back(static_cast<const TextNode*>(node), to);
+            // One entry a text: a quiet tile retexts the same figures for hours.
+            const auto* text = static_cast<const TextNode*>(node);
+            const auto kept = std::find_if(m_retexted.begin(), m_retexted.end(),
+                                           [&](const auto& e) { return e.first == text; });
+            if (kept != m_retexted.end())
+                kept->second = to;
+            else
+                m_retexted.emplace_back(text, to);
             any = true;
         }
     }

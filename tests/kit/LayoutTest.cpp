@@ -574,7 +574,9 @@ TEST(KitText, ARetextedTextShowsItsNewStringThroughLaterChangesById)
                                   {{"cpu", "25"}, {"ram", "7.0/16.0 GB"}, {"net", "56"}}}}) {
         Layout kept;
         kept.run(tree({{"cpu", "25"}, {"ram", "7.0/16.0 GB"}, {"net", "56"}}), kTile);
-        ASSERT_TRUE(kept.retext("25", "31", digits));
+        // Through a string between, as readings retext a figure again and again.
+        ASSERT_TRUE(kept.retext("25", "47", digits));
+        ASSERT_TRUE(kept.retext("47", "31", digits));
         ASSERT_TRUE(kept.setTexts(step.edits)) << step.name;
         Layout fresh;
         fresh.run(tree(step.shows), kTile);
