@@ -29,8 +29,12 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
     }
     int step = 0;
+    // A faint plate under all of it and the chart's area filled, as a chart
+    // tile draws them: shadow and content then cover every pixel.
+    bool plated = false;
     QRect digits() const { return QRect(16, 12, 60, 30); }
-    QRect chart() const { return QRect(8, 50, width() - 16, height() - 58); }
+    // A chart tile's chart is most of it: rendered whole when it changes.
+    QRect chart() const { return plated ? QRect(4, 30, width() - 8, height() - 34) : QRect(8, 50, width() - 16, height() - 58); }
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -51,6 +55,8 @@ public:
             image.fill(Qt::transparent);
             QPainter p(&image);
             p.setRenderHint(QPainter::Antialiasing);
+            if (plated)
+                p.fillRect(image.rect(), QColor(255, 255, 255, 10));
             p.fillRect(QRect(width() - 60, 14, 44, 24), QColor(255, 255, 255, 60));
             p.setPen(Qt::white);
             QFont font = p.font();
@@ -62,6 +68,16 @@ public:
             for (int x = 0; x <= c.width(); x += 3) {
                 const QPointF at(c.left() + x, c.center().y() + c.height() * 0.4 * std::sin((x + 3 * i) / 13.0));
                 x == 0 ? line.moveTo(at) : line.lineTo(at);
+            }
+            if (plated) {
+                QPainterPath area = line;
+                area.lineTo(c.right(), c.bottom());
+                area.lineTo(c.left(), c.bottom());
+                area.closeSubpath();
+                QLinearGradient fade(0, c.top(), 0, c.bottom());
+                fade.setColorAt(0, QColor(120, 200, 255, 97));
+                fade.setColorAt(1, QColor(120, 200, 255, 0));
+                p.fillPath(area, fade);
             }
             p.setPen(QPen(QColor(120, 200, 255), 2));
             p.drawPath(line);
@@ -77,7 +93,8 @@ private:
 // content changed and the window repaints: `range(0)` 0 marks the digits
 // (a new second), 1 the chart (its new point scrolls it), 2 the whole tile,
 // 3 all but its top lines (most of it: rendered whole, its coverage
-// compared there alone).
+// compared there alone), 4 the chart of a plated content with its area
+// filled (a chart tile's second: every pixel shadowed and laid).
 void BM_ShadowedContentRepaint(benchmark::State& state)
 {
     QWidget space;
@@ -86,6 +103,7 @@ void BM_ShadowedContentRepaint(benchmark::State& state)
     tile.setGeometry(40, 40, 200, 200);
     Content content(&tile);
     content.setGeometry(10, 10, 180, 180);
+    content.plated = state.range(0) == 4;
     content.drawSteps();
     auto* shadow = new TileContentShadow;
     shadow->setContentWidget(&content);
@@ -103,6 +121,7 @@ void BM_ShadowedContentRepaint(benchmark::State& state)
             content.update(content.digits());
             break;
         case 1:
+        case 4:
             content.update(content.chart());
             break;
         case 3:
@@ -122,4 +141,4 @@ void BM_ShadowedContentRepaint(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ShadowedContentRepaint)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShadowedContentRepaint)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
