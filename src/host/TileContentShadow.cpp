@@ -361,29 +361,71 @@ inline Sixteen doubledSixteen(const uchar* mixed, int c)
 
 #if defined(__x86_64__) || defined(__i386__)
 #define QV_SHADOW_EIGHT
-// One step of the blur down eight columns where the processor has AVX2; the
-// columns done.
-__attribute__((target("avx2"))) int blurStepEight(uchar* line, int* z, int width, int weight)
+// One step of the blur down eight columns: the state `z` took `pixels` in.
+__attribute__((target("avx2"))) inline __m256i blurredEight(__m256i z, __m128i pixels, __m256i weight)
 {
-    const __m256i w = _mm256_set1_epi32(weight), low8 = _mm256_set1_epi32(0xff);
+    return _mm256_add_epi32(z, _mm256_mullo_epi32(weight, _mm256_sub_epi32(_mm256_slli_epi32(_mm256_cvtepu8_epi32(pixels), 10),
+                                                                           _mm256_srai_epi32(z, 12))));
+}
+
+// The eight alphas a state gives out, as 16-bit words. The state never rises
+// past 255 << 22 and a little: they need no mask before packing.
+__attribute__((target("avx2"))) inline __m128i blurWords(__m256i z)
+{
+    const __m256i out = _mm256_srai_epi32(z, 22);
+    return _mm_packus_epi32(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
+}
+
+// Qt's blur there and back down the columns of a plane of bytes, sixteen and
+// then eight at a time where the processor has AVX2: each strip of columns
+// down the whole plane and back with its state held in registers, from the
+// last line when `fromBottom`, else from the first. The columns done.
+__attribute__((target("avx2"))) int blurColumnsEight(uchar* bits, int width, int height, int weight, bool fromBottom)
+{
+    const __m256i w = _mm256_set1_epi32(weight);
     // The state never falls below 0; under 4096 a clear pixel neither changes
     // it nor comes out inked: the clear part of a shape (most of a tile's,
     // around its text and lines) is passed over.
     const __m256i spent = _mm256_set1_epi32(~4095);
+    const qsizetype stride = fromBottom ? -qsizetype(width) : qsizetype(width);
+    uchar* const first = bits + (fromBottom ? qsizetype(height - 1) * width : 0);
     int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        __m256i low = _mm256_setzero_si256(), high = _mm256_setzero_si256();
+        // There over every line, then back from the last but one.
+        uchar* at = first + x;
+        for (int pass = 0, lines = height; pass < 2; ++pass, lines = height - 1) {
+            const qsizetype by = pass ? -stride : stride;
+            if (pass)
+                at -= 2 * stride;
+            for (int y = 0; y < lines; ++y, at += by) {
+                auto* line = reinterpret_cast<__m128i*>(at);
+                const __m128i pixels = _mm_loadu_si128(line);
+                if (_mm_testz_si128(pixels, pixels) && _mm256_testz_si256(_mm256_or_si256(low, high), spent))
+                    continue;
+                low = blurredEight(low, pixels, w);
+                high = blurredEight(high, _mm_unpackhi_epi64(pixels, pixels), w);
+                _mm_storeu_si128(line, _mm_packus_epi16(blurWords(low), blurWords(high)));
+            }
+        }
+    }
     for (; x + 8 <= width; x += 8) {
-        auto* state = reinterpret_cast<__m256i*>(z + x);
-        __m256i zs = _mm256_loadu_si256(state);
-        const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + x));
-        if (_mm_testz_si128(eight, eight) && _mm256_testz_si256(zs, spent))
-            continue;
-        const __m256i pixels = _mm256_cvtepu8_epi32(eight);
-        zs = _mm256_add_epi32(zs, _mm256_mullo_epi32(w, _mm256_sub_epi32(_mm256_slli_epi32(pixels, 10),
-                                                                           _mm256_srai_epi32(zs, 12))));
-        _mm256_storeu_si256(state, zs);
-        const __m256i out = _mm256_and_si256(_mm256_srai_epi32(zs, 22), low8);
-        const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(line + x), _mm_packus_epi16(words, words));
+        __m256i z = _mm256_setzero_si256();
+        uchar* at = first + x;
+        for (int pass = 0, lines = height; pass < 2; ++pass, lines = height - 1) {
+            const qsizetype by = pass ? -stride : stride;
+            if (pass)
+                at -= 2 * stride;
+            for (int y = 0; y < lines; ++y, at += by) {
+                auto* line = reinterpret_cast<__m128i*>(at);
+                const __m128i pixels = _mm_loadl_epi64(line);
+                if (_mm_testz_si128(pixels, pixels) && _mm256_testz_si256(z, spent))
+                    continue;
+                z = blurredEight(z, pixels, w);
+                const __m128i out = blurWords(z);
+                _mm_storel_epi64(line, _mm_packus_epi16(out, out));
+            }
+        }
     }
     return x;
 }
@@ -479,21 +521,24 @@ __attribute__((target("avx2"))) int layDoubledMiddle(const uchar* mixed, QRgb* l
 }
 #endif
 
-// Qt's blur there and back along every column of `plane` at once, a line at
-// a time: from the last line up and back down when `fromBottom`, else down
-// and back up.
+// Qt's blur there and back along every column of `plane`: from the last line
+// up and back down when `fromBottom`, else down and back up.
 void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
 {
-    std::vector<int> z(plane.width, 0);
-    const auto step = [&](int y) {
-        uchar* p = plane.line(y);
-        int x = 0;
+    if (plane.width == 0 || plane.height == 0)
+        return;
+    int x = 0;
 #if defined(QV_SHADOW_EIGHT)
-        if (hasEightLanes())
-            x = blurStepEight(p, z.data(), plane.width, weight);
+    if (hasEightLanes())
+        x = blurColumnsEight(plane.alpha.get(), plane.width, plane.height, weight, fromBottom);
 #endif
-        for (; x < plane.width; ++x)
-            blurStep(p[x], z[x], weight);
+    if (x == plane.width)
+        return;
+    std::vector<int> z(size_t(plane.width - x), 0);
+    const auto step = [&](int y) {
+        uchar* p = plane.line(y) + x;
+        for (int i = 0; i < int(z.size()); ++i)
+            blurStep(p[i], z[size_t(i)], weight);
     };
     if (fromBottom) {
         for (int y = plane.height - 1; y >= 0; --y)
