@@ -1044,13 +1044,18 @@ TEST(TileContentShadow, AChangeOverMostOfTheContentRenderedWholeIsShadowedAsAFre
     // its coverage compared where Qt repainted alone. Both bars, in opposite
     // corners, change in one repaint; the window then shows what a tile drawn
     // afresh in the new state shows.
+    // A line of the content is compared thirty-two pixels a step: a bar's
+    // end moving only within the last few pixels of its lines (past the last
+    // whole step of the content's 312 pixels with the room around) is found too.
     struct Case {
         const char* name;
         QRegion changed; // in the content's coordinates
+        int left = 60, right = 60; // the bars after
     };
     const Case cases[] = {
         {"the whole content", QRect(0, 0, 300, 260)},
         {"two bands far apart", QRegion(0, 0, 300, 120) + QRegion(0, 140, 300, 120)},
+        {"the last pixels of lines", QRect(0, 0, 300, 260), 30, 16},
     };
     for (const Case& c : cases) {
         QWidget host, fresh;
@@ -1061,7 +1066,8 @@ TEST(TileContentShadow, AChangeOverMostOfTheContentRenderedWholeIsShadowedAsAFre
         auto* bars = static_cast<EdgeBars*>(host.children().first());
         auto* other = static_cast<EdgeBars*>(fresh.children().first());
         auto* shadow = static_cast<TileContentShadow*>(bars->graphicsEffect());
-        other->left = other->right = 60;
+        other->left = c.left;
+        other->right = c.right;
         host.show();
         fresh.show();
         const auto settle = [] {
@@ -1072,7 +1078,8 @@ TEST(TileContentShadow, AChangeOverMostOfTheContentRenderedWholeIsShadowedAsAFre
         ASSERT_NE(host.backingStore(), nullptr);
         ASSERT_NE(fresh.backingStore(), nullptr);
         const int renders = shadow->renders(), blurs = shadow->blurs();
-        bars->left = bars->right = 60;
+        bars->left = c.left;
+        bars->right = c.right;
         bars->update(c.changed);
         settle();
         EXPECT_EQ(shadow->renders(), renders + 1) << c.name;
