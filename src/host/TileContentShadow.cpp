@@ -753,7 +753,12 @@ void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, QPoint origin,
         if (x <= area.right() && area.right() - 16 >= area.left()) {
             const int back = (area.right() - 15) & ~1;
             if (back >= area.left()) {
-                sixteen(line, back);
+#if defined(QV_SHADOW_EIGHT)
+                if (hasEightLanes())
+                    layDoubledMiddle(mixed, line, back, back + 15, colours);
+                else
+#endif
+                    sixteen(line, back);
                 x = back + 16;
             }
         }
@@ -909,35 +914,39 @@ __attribute__((target("avx2"))) inline __m256i overEight(__m256i s, __m256i d)
     return _mm256_add_epi32(s, _mm256_or_si256(ag, rb));
 }
 
-// Lays `count` pixels of `shadow` and then of `content` onto `line`, eight at
-// a time; the pixel reached. Eight clear in one of them are not laid.
-__attribute__((target("avx2"))) int layBothEight(QRgb* line, const QRgb* shadow, const QRgb* content, int count)
+// Lays `count` pixels of each of `lines` lines of `shadow` and then of
+// `content` onto `target`, eight at a time, in one call for all of them.
+// Eight clear in one of them are not laid.
+__attribute__((target("avx2"))) void layBothEight(uchar* target, qsizetype stride, const uchar* shadow, qsizetype shadowStride,
+                                                  const uchar* content, qsizetype contentStride, int count, int lines)
 {
-    int x = 0;
-    for (; x + 8 <= count; x += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shadow + x));
-        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(content + x));
-        auto* at = reinterpret_cast<__m256i*>(line + x);
-        if (_mm256_testz_si256(c, c)) {
-            if (!_mm256_testz_si256(s, s))
-                _mm256_storeu_si256(at, overEight(s, _mm256_loadu_si256(at)));
-        } else if (_mm256_testz_si256(s, s)) {
-            _mm256_storeu_si256(at, overEight(c, _mm256_loadu_si256(at)));
-        } else {
-            _mm256_storeu_si256(at, overEight(c, overEight(s, _mm256_loadu_si256(at))));
+    // The last few of a line through a mask: pixels left out read as clear and stay as they were.
+    const int whole = count & ~7;
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    for (int y = 0; y < lines; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(target + y * stride);
+        const auto* s = reinterpret_cast<const QRgb*>(shadow + y * shadowStride);
+        const auto* c = reinterpret_cast<const QRgb*>(content + y * contentStride);
+        for (int x = 0; x < whole; x += 8) {
+            const __m256i sx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
+            const __m256i cx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + x));
+            auto* at = reinterpret_cast<__m256i*>(line + x);
+            if (_mm256_testz_si256(cx, cx)) {
+                if (!_mm256_testz_si256(sx, sx))
+                    _mm256_storeu_si256(at, overEight(sx, _mm256_loadu_si256(at)));
+            } else if (_mm256_testz_si256(sx, sx)) {
+                _mm256_storeu_si256(at, overEight(cx, _mm256_loadu_si256(at)));
+            } else {
+                _mm256_storeu_si256(at, overEight(cx, overEight(sx, _mm256_loadu_si256(at))));
+            }
+        }
+        if (whole < count) {
+            auto* at = reinterpret_cast<int*>(line + whole);
+            _mm256_maskstore_epi32(at, mask, overEight(_mm256_maskload_epi32(reinterpret_cast<const int*>(c + whole), mask),
+                                                       overEight(_mm256_maskload_epi32(reinterpret_cast<const int*>(s + whole), mask),
+                                                                 _mm256_maskload_epi32(at, mask))));
         }
     }
-    // The last few through a mask: pixels left out read as clear and stay as they were.
-    if (x < count) {
-        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        const auto* s = reinterpret_cast<const int*>(shadow + x);
-        const auto* c = reinterpret_cast<const int*>(content + x);
-        auto* at = reinterpret_cast<int*>(line + x);
-        _mm256_maskstore_epi32(at, mask, overEight(_mm256_maskload_epi32(c, mask),
-                                                   overEight(_mm256_maskload_epi32(s, mask), _mm256_maskload_epi32(at, mask))));
-        x = count;
-    }
-    return x;
 }
 #endif
 
@@ -955,17 +964,21 @@ void layBoth(QImage& target, const QImage& shadow, const QImage& content, QPoint
         const QRect area = r & bounds;
         if (area.isEmpty())
             continue;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(bits + y * stride) + area.left();
-            const int from = area.left() - corner.x(), row = y - corner.y();
-            const auto* s = reinterpret_cast<const QRgb*>(shadowBits + row * shadowStride) + from;
-            const auto* c = reinterpret_cast<const QRgb*>(contentBits + row * contentStride) + from;
-            int x = 0;
+        const int from = area.left() - corner.x(), top = area.top() - corner.y();
+        uchar* first = bits + area.top() * stride + qsizetype(area.left()) * 4;
+        const uchar* shadowFirst = shadowBits + top * shadowStride + qsizetype(from) * 4;
+        const uchar* contentFirst = contentBits + top * contentStride + qsizetype(from) * 4;
 #if defined(QV_SHADOW_EIGHT)
-            if (hasEightLanes())
-                x = layBothEight(line, s, c, area.width());
+        if (hasEightLanes()) {
+            layBothEight(first, stride, shadowFirst, shadowStride, contentFirst, contentStride, area.width(), area.height());
+            continue;
+        }
 #endif
-            for (; x < area.width(); ++x)
+        for (int y = 0; y < area.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(first + y * stride);
+            const auto* s = reinterpret_cast<const QRgb*>(shadowFirst + y * shadowStride);
+            const auto* c = reinterpret_cast<const QRgb*>(contentFirst + y * contentStride);
+            for (int x = 0; x < area.width(); ++x)
                 if (s[x] | c[x])
                     line[x] = over(c[x], over(s[x], line[x]));
         }
