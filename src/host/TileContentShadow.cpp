@@ -557,31 +557,38 @@ AlphaPlane turned(const AlphaPlane& plane)
 {
     AlphaPlane out;
     out.make(plane.height, plane.width);
-    int blocked = 0, blockedAcross = 0;
+    // Held apart from the planes: every byte stored could otherwise alias
+    // their pointers and sizes, read again after each store.
+    const uchar* const from = plane.alpha.get();
+    uchar* const to = out.alpha.get();
+    const qsizetype across = plane.width, down = plane.height;
+    qsizetype blocked = 0, blockedAcross = 0;
 #if defined(__SSE2__)
     // Eight by eight bytes a step, turned in registers.
-    blocked = plane.height & ~7;
-    blockedAcross = plane.width & ~7;
-    for (int y = 0; y < blocked; y += 8) {
-        for (int x = 0; x < blockedAcross; x += 8) {
-            const auto row = [&](int i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane.line(y + i) + x)); };
+    blocked = down & ~7;
+    blockedAcross = across & ~7;
+    for (qsizetype y = 0; y < blocked; y += 8) {
+        const uchar* rows = from + y * across;
+        for (qsizetype x = 0; x < blockedAcross; x += 8) {
+            const auto row = [&](int i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + i * across + x)); };
             const __m128i t0 = _mm_unpacklo_epi8(row(0), row(1)), t1 = _mm_unpacklo_epi8(row(2), row(3));
             const __m128i t2 = _mm_unpacklo_epi8(row(4), row(5)), t3 = _mm_unpacklo_epi8(row(6), row(7));
             const __m128i u0 = _mm_unpacklo_epi16(t0, t1), u1 = _mm_unpackhi_epi16(t0, t1);
             const __m128i u2 = _mm_unpacklo_epi16(t2, t3), u3 = _mm_unpackhi_epi16(t2, t3);
             const __m128i columns[4] = {_mm_unpacklo_epi32(u0, u2), _mm_unpackhi_epi32(u0, u2), _mm_unpacklo_epi32(u1, u3),
                                         _mm_unpackhi_epi32(u1, u3)};
+            uchar* lines = to + x * down + y;
             for (int i = 0; i < 4; ++i) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out.line(x + 2 * i) + y), columns[i]);
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out.line(x + 2 * i + 1) + y), _mm_srli_si128(columns[i], 8));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(lines + (2 * i) * down), columns[i]);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(lines + (2 * i + 1) * down), _mm_srli_si128(columns[i], 8));
             }
         }
     }
 #endif
-    for (int y = 0; y < plane.height; ++y) {
-        const uchar* in = plane.line(y);
-        for (int x = y < blocked ? blockedAcross : 0; x < plane.width; ++x)
-            out.line(x)[y] = in[x];
+    for (qsizetype y = 0; y < down; ++y) {
+        const uchar* in = from + y * across;
+        for (qsizetype x = y < blocked ? blockedAcross : 0; x < across; ++x)
+            to[x * down + y] = in[x];
     }
     return out;
 }
