@@ -499,8 +499,39 @@ __attribute__((target("avx2"))) int compareThirtyTwos(const QRgb* line, const uc
 __attribute__((target("avx2"))) int layDoubledMiddle(const uchar* mixed, QRgb* line, int x, int right, const QRgb* colours)
 {
     const auto* table = reinterpret_cast<const int*>(colours);
-    // Where the sixteen pixels read only clear alphas they come out clear.
+    // Where the pixels read only clear alphas they come out clear.
     const bool clearAtZero = colours[0] == 0;
+    const auto gathered = [table](__m128i words) __attribute__((target("avx2"))) {
+        return _mm256_i32gather_epi32(table, _mm256_cvtepu16_epi32(words), 4);
+    };
+    // Thirty-two a step while they last, the pairs made in 16-bit lanes of
+    // whole registers: each half interleaves its own pairs, so the halves
+    // give pixels 0-7 and 16-23, and 8-15 and 24-31.
+    for (; x + 31 <= right; x += 32) {
+        const int c = x >> 1;
+        const auto sixteen = [&](int at) __attribute__((target("avx2"))) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(mixed + at));
+        };
+        const __m128i before = sixteen(c - 1), after = sixteen(c + 1);
+        if (clearAtZero) {
+            const __m128i read = _mm_or_si128(before, after);
+            if (_mm_testz_si128(read, read)) {
+                for (int i = 0; i < 32; i += 8)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x + i), _mm256_setzero_si256());
+                continue;
+            }
+        }
+        const __m256i mid = _mm256_cvtepu8_epi16(sixteen(c));
+        const __m256i even = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(mid, _mm256_set1_epi16(191)),
+                                                                _mm256_mullo_epi16(_mm256_cvtepu8_epi16(before), _mm256_set1_epi16(65))), 8);
+        const __m256i odd = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(mid, _mm256_set1_epi16(193)),
+                                                               _mm256_mullo_epi16(_mm256_cvtepu8_epi16(after), _mm256_set1_epi16(63))), 8);
+        const __m256i low = _mm256_unpacklo_epi16(even, odd), high = _mm256_unpackhi_epi16(even, odd);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x), gathered(_mm256_castsi256_si128(low)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x + 8), gathered(_mm256_castsi256_si128(high)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x + 16), gathered(_mm256_extracti128_si256(low, 1)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x + 24), gathered(_mm256_extracti128_si256(high, 1)));
+    }
     for (; x + 15 <= right; x += 16) {
         if (clearAtZero) {
             const int c = x >> 1;
