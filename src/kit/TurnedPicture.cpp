@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QTransform>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -301,7 +302,10 @@ inline double ceilOf(double v)
 // `span(line, x0, x1, fx, fy, fdx, fdy)` with the sample of x0 in 16.16 fixed
 // point and its step. Inside a span no pixel needs a check of its own: the
 // samples move in a straight line, so those inside are one run.
-template <typename Span>
+// `Rounds`: the code is built for a processor that rounds a double in one
+// instruction (SSE4.1, within an AVX2 function): the same values as floorOf
+// and ceilOf, where the spans' ends lie (well inside an int).
+template <bool Rounds = false, typename Span>
 __attribute__((always_inline)) inline void eachSpan(QImage& into, const QRegion& within, int w, int h, const QTransform& toInto, Span&& span)
 {
     bool invertible = false;
@@ -337,8 +341,8 @@ __attribute__((always_inline)) inline void eachSpan(QImage& into, const QRegion&
             keepInside(first.y(), dv, 0, h - 1, lo, hi);
             if (!(lo < hi + 1))
                 continue;
-            int x0 = int(std::clamp(floorOf(lo) - 1, left, right));
-            int x1 = int(std::clamp(ceilOf(hi) + 1, left, right));
+            int x0 = int(std::clamp((Rounds ? std::floor(lo) : floorOf(lo)) - 1, left, right));
+            int x1 = int(std::clamp((Rounds ? std::ceil(hi) : ceilOf(hi)) + 1, left, right));
             if (x0 >= x1)
                 continue;
             int fx = int((first.x() + du * x0) * 65536), fy = int((first.y() + dv * x0) * 65536);
@@ -374,37 +378,40 @@ __attribute__((always_inline)) inline void eachSpan(QImage& into, const QRegion&
 }
 
 #if defined(QV_TURN_EIGHT)
-// The one-colour turn of every row eight pixels at a time, the rows walked
-// and each span laid in one function: the span's set-up is not made again
-// through a call on every row.
+// A span of one turn's row, with the sample of its first pixel.
+struct TurnSpan {
+    quint32* line;
+    int x0, x1, fx, fy;
+};
+
+// The one-colour turn of every row eight pixels at a time: the rows' spans
+// found first, then laid one after another. Laid as each was found, every
+// row put the walk's doubles aside and set the eight lanes up again.
 __attribute__((target("avx2"))) void layAllEight(QImage& into, const QRegion& within, const OneColourPicture& picture,
                                                  const QTransform& toInto)
 {
     const QImage& coverage = picture.coverage;
     const bool corners = picture.hasCorners();
-    // Set up at the first span: every span of the turn has the same steps.
-    EightLanes lanes;
-    bool ready = false;
-    const auto prepare = [&](int fdx, int fdy) __attribute__((target("avx2"))) {
-        const QImage& samples = corners ? picture.corners : coverage;
-        lanes = eightLanes(fdx, fdy, samples.constBits(),
-                           int(corners ? samples.bytesPerLine() / 4 : samples.bytesPerLine()), picture.colourAt);
-        ready = true;
-    };
+    QVarLengthArray<TurnSpan, 256> spans;
+    int fdx = 0, fdy = 0; // every span of the turn has the same steps
+    eachSpan<true>(into, within, coverage.width(), coverage.height(), toInto,
+                   [&](quint32* line, int x0, int x1, int fx, int fy, int stepX, int stepY) {
+                       spans.append({line, x0, x1, fx, fy});
+                       fdx = stepX;
+                       fdy = stepY;
+                   });
+    if (spans.isEmpty())
+        return;
+    const QImage& samples = corners ? picture.corners : coverage;
+    const EightLanes lanes = eightLanes(fdx, fdy, samples.constBits(),
+                                        int(corners ? samples.bytesPerLine() / 4 : samples.bytesPerLine()),
+                                        picture.colourAt);
     if (corners)
-        eachSpan(into, within, coverage.width(), coverage.height(), toInto,
-                 [&](quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy) __attribute__((target("avx2"))) {
-                     if (!ready)
-                         prepare(fdx, fdy);
-                     layEight<true>(line, x0, x1, fx, fy, lanes);
-                 });
+        for (const TurnSpan& span : spans)
+            layEight<true>(span.line, span.x0, span.x1, span.fx, span.fy, lanes);
     else
-        eachSpan(into, within, coverage.width(), coverage.height(), toInto,
-                 [&](quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy) __attribute__((target("avx2"))) {
-                     if (!ready)
-                         prepare(fdx, fdy);
-                     layEight<false>(line, x0, x1, fx, fy, lanes);
-                 });
+        for (const TurnSpan& span : spans)
+            layEight<false>(span.line, span.x0, span.x1, span.fx, span.fy, lanes);
 }
 #endif
 
