@@ -145,18 +145,28 @@ __attribute__((target("avx2"))) inline __m256i alphaOfPairs(__m256i topPairs, __
 }
 
 // The same from each pixel's four samples in one word (left above, left
-// below, right above, right below): the same sums.
-__attribute__((target("avx2"))) inline __m256i alphaOfCorners(__m256i corners, __m256i dx, __m256i dy)
+// below, right above, right below) and the samples' places (16.16 fixed
+// point): the same sums. Each weight, the second byte of its place, is
+// picked straight into the words its sums take it in, and turned to 256
+// less it where they take that.
+__attribute__((target("avx2"))) inline __m256i alphaOfCorners(__m256i corners, __m256i fxs, __m256i fys)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i downWeights = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), dy), _mm256_slli_epi32(dy, 16));
-    const __m256i left = _mm256_srli_epi32(
-        _mm256_madd_epi16(_mm256_unpacklo_epi8(corners, zero), _mm256_unpacklo_epi32(downWeights, downWeights)), 8);
-    const __m256i right = _mm256_srli_epi32(
-        _mm256_madd_epi16(_mm256_unpackhi_epi8(corners, zero), _mm256_unpackhi_epi32(downWeights, downWeights)), 8);
+    const char no = char(0x80);
+    const __m256i fromSecond = _mm256_setr_epi8(1, no, 1, no, 1, no, 1, no, 5, no, 5, no, 5, no, 5, no,
+                                                1, no, 1, no, 1, no, 1, no, 5, no, 5, no, 5, no, 5, no);
+    const __m256i fromFourth = _mm256_add_epi8(fromSecond, _mm256_set1_epi8(8)); // stays clear where it was
+    const __m256i fromEach = _mm256_setr_epi8(1, no, 1, no, 5, no, 5, no, 9, no, 9, no, 13, no, 13, no,
+                                              1, no, 1, no, 5, no, 5, no, 9, no, 9, no, 13, no, 13, no);
+    const __m256i signs = _mm256_set1_epi32(0x0001ffff); // -1 in each low word, 1 in each high
+    const __m256i full = _mm256_set1_epi32(256); // 256 in each low word
+    const auto weighed = [&](__m256i places, __m256i picks) __attribute__((target("avx2"))) {
+        return _mm256_add_epi16(_mm256_sign_epi16(_mm256_shuffle_epi8(places, picks), signs), full);
+    };
+    const __m256i left = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(corners, zero), weighed(fys, fromSecond)), 8);
+    const __m256i right = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi8(corners, zero), weighed(fys, fromFourth)), 8);
     const __m256i down = _mm256_packs_epi32(left, right);
-    const __m256i weights = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), dx), _mm256_slli_epi32(dx, 16));
-    return _mm256_srli_epi32(_mm256_madd_epi16(down, weights), 8);
+    return _mm256_srli_epi32(_mm256_madd_epi16(down, weighed(fxs, fromEach)), 8);
 }
 
 // Eight pixels of the one-colour turn at `alpha` laid over `there`.
@@ -241,12 +251,13 @@ __attribute__((target("avx2"), always_inline)) inline void layEight(quint32* lin
         }
     };
     const auto alpha = [&]() __attribute__((target("avx2"))) {
-        const __m256i dy = _mm256_and_si256(_mm256_srli_epi32(fys, 8), low8);
-        const __m256i dx = _mm256_and_si256(_mm256_srli_epi32(fxs, 8), low8);
-        if constexpr (Corners)
-            return alphaOfCorners(top, dx, dy);
-        else
+        if constexpr (Corners) {
+            return alphaOfCorners(top, fxs, fys);
+        } else {
+            const __m256i dy = _mm256_and_si256(_mm256_srli_epi32(fys, 8), low8);
+            const __m256i dx = _mm256_and_si256(_mm256_srli_epi32(fxs, 8), low8);
             return alphaOfPairs(top, bottom, dx, dy);
+        }
     };
     const __m256i all = _mm256_set1_epi32(-1);
     int x = x0;
@@ -392,14 +403,20 @@ __attribute__((target("avx2"))) void layAllEight(QImage& into, const QRegion& wi
 {
     const QImage& coverage = picture.coverage;
     const bool corners = picture.hasCorners();
-    QVarLengthArray<TurnSpan, 256> spans;
+    // At most a span for each row of each rectangle.
+    qsizetype rows = 0;
+    for (const QRect& rect : within)
+        rows += rect.height();
+    QVarLengthArray<TurnSpan, 256> spans(rows);
+    TurnSpan* next = spans.data();
     int fdx = 0, fdy = 0; // every span of the turn has the same steps
     eachSpan<true>(into, within, coverage.width(), coverage.height(), toInto,
                    [&](quint32* line, int x0, int x1, int fx, int fy, int stepX, int stepY) {
-                       spans.append({line, x0, x1, fx, fy});
+                       *next++ = {line, x0, x1, fx, fy};
                        fdx = stepX;
                        fdy = stepY;
                    });
+    spans.resize(next - spans.data());
     if (spans.isEmpty())
         return;
     const QImage& samples = corners ? picture.corners : coverage;
