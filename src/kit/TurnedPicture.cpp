@@ -403,10 +403,10 @@ __attribute__((target("avx2"))) void layAllEight(QImage& into, const QRegion& wi
 {
     const QImage& coverage = picture.coverage;
     const bool corners = picture.hasCorners();
-    // At most a span for each row of each rectangle.
+    // At most a span for each row of each rectangle, as far as `into` reaches.
     qsizetype rows = 0;
     for (const QRect& rect : within)
-        rows += rect.height();
+        rows += (rect & into.rect()).height();
     QVarLengthArray<TurnSpan, 256> spans(rows);
     TurnSpan* next = spans.data();
     int fdx = 0, fdy = 0; // every span of the turn has the same steps
