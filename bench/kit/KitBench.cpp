@@ -1,8 +1,10 @@
 #include "kit/Kit.h"
+#include "kit/TurnedPicture.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QTransform>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
@@ -382,5 +384,40 @@ void BM_PictureHandOff(benchmark::State& state)
     state.counters["process_cpu_us"] = spent / double(state.iterations());
 }
 BENCHMARK(BM_PictureHandOff)->Arg(0)->Arg(1)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// A one-colour turn of a large clock's second hand and its glow (about 15 x 85
+// pixels) straight into a window's pixels, at a new angle each time as a
+// sweep's frames and a minute's ticks turn it: the rows' spans and the eight
+// pixels at a time laid over opaque pixels. Arg: 1, eight at a time; 0, four.
+void BM_OneColourTurn(benchmark::State& state)
+{
+    QImage hand(17, 88, QImage::Format_ARGB32_Premultiplied);
+    hand.fill(Qt::transparent);
+    {
+        QPainter p(&hand);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(230, 60, 40, 90));
+        p.drawRoundedRect(QRectF(1.5, 1.5, 14, 85), 7, 7);
+        p.setBrush(QColor(230, 60, 40));
+        p.drawRoundedRect(QRectF(7.8, 4.5, 1.4, 62), 0.7, 0.7);
+        p.drawEllipse(QRectF(5, 64, 7, 7));
+    }
+    const OneColourPicture one = oneColour(hand);
+    QImage window(160, 160, QImage::Format_RGB32);
+    window.fill(QColor(200, 205, 210));
+    allowEightLaneTurn(state.range(0) != 0);
+    int frame = 0;
+    for (auto _ : state) {
+        QTransform to;
+        to.translate(80, 80);
+        to.rotate(360.0 * (frame++ % 480) / 480);
+        to.translate(-8.5, -68);
+        layTurned(window, one, to, QRegion(window.rect()));
+        benchmark::DoNotOptimize(window.constBits());
+    }
+    allowEightLaneTurn(true);
+}
+BENCHMARK(BM_OneColourTurn)->Arg(1)->Arg(0)->Iterations(480)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QTransform>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -144,18 +145,28 @@ __attribute__((target("avx2"))) inline __m256i alphaOfPairs(__m256i topPairs, __
 }
 
 // The same from each pixel's four samples in one word (left above, left
-// below, right above, right below): the same sums.
-__attribute__((target("avx2"))) inline __m256i alphaOfCorners(__m256i corners, __m256i dx, __m256i dy)
+// below, right above, right below) and the samples' places (16.16 fixed
+// point): the same sums. Each weight, the second byte of its place, is
+// picked straight into the words its sums take it in, and turned to 256
+// less it where they take that.
+__attribute__((target("avx2"))) inline __m256i alphaOfCorners(__m256i corners, __m256i fxs, __m256i fys)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i downWeights = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), dy), _mm256_slli_epi32(dy, 16));
-    const __m256i left = _mm256_srli_epi32(
-        _mm256_madd_epi16(_mm256_unpacklo_epi8(corners, zero), _mm256_unpacklo_epi32(downWeights, downWeights)), 8);
-    const __m256i right = _mm256_srli_epi32(
-        _mm256_madd_epi16(_mm256_unpackhi_epi8(corners, zero), _mm256_unpackhi_epi32(downWeights, downWeights)), 8);
+    const char no = char(0x80);
+    const __m256i fromSecond = _mm256_setr_epi8(1, no, 1, no, 1, no, 1, no, 5, no, 5, no, 5, no, 5, no,
+                                                1, no, 1, no, 1, no, 1, no, 5, no, 5, no, 5, no, 5, no);
+    const __m256i fromFourth = _mm256_add_epi8(fromSecond, _mm256_set1_epi8(8)); // stays clear where it was
+    const __m256i fromEach = _mm256_setr_epi8(1, no, 1, no, 5, no, 5, no, 9, no, 9, no, 13, no, 13, no,
+                                              1, no, 1, no, 5, no, 5, no, 9, no, 9, no, 13, no, 13, no);
+    const __m256i signs = _mm256_set1_epi32(0x0001ffff); // -1 in each low word, 1 in each high
+    const __m256i full = _mm256_set1_epi32(256); // 256 in each low word
+    const auto weighed = [&](__m256i places, __m256i picks) __attribute__((target("avx2"))) {
+        return _mm256_add_epi16(_mm256_sign_epi16(_mm256_shuffle_epi8(places, picks), signs), full);
+    };
+    const __m256i left = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(corners, zero), weighed(fys, fromSecond)), 8);
+    const __m256i right = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi8(corners, zero), weighed(fys, fromFourth)), 8);
     const __m256i down = _mm256_packs_epi32(left, right);
-    const __m256i weights = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(256), dx), _mm256_slli_epi32(dx, 16));
-    return _mm256_srli_epi32(_mm256_madd_epi16(down, weights), 8);
+    return _mm256_srli_epi32(_mm256_madd_epi16(down, weighed(fxs, fromEach)), 8);
 }
 
 // Eight pixels of the one-colour turn at `alpha` laid over `there`.
@@ -240,12 +251,13 @@ __attribute__((target("avx2"), always_inline)) inline void layEight(quint32* lin
         }
     };
     const auto alpha = [&]() __attribute__((target("avx2"))) {
-        const __m256i dy = _mm256_and_si256(_mm256_srli_epi32(fys, 8), low8);
-        const __m256i dx = _mm256_and_si256(_mm256_srli_epi32(fxs, 8), low8);
-        if constexpr (Corners)
-            return alphaOfCorners(top, dx, dy);
-        else
+        if constexpr (Corners) {
+            return alphaOfCorners(top, fxs, fys);
+        } else {
+            const __m256i dy = _mm256_and_si256(_mm256_srli_epi32(fys, 8), low8);
+            const __m256i dx = _mm256_and_si256(_mm256_srli_epi32(fxs, 8), low8);
             return alphaOfPairs(top, bottom, dx, dy);
+        }
     };
     const __m256i all = _mm256_set1_epi32(-1);
     int x = x0;
@@ -301,7 +313,10 @@ inline double ceilOf(double v)
 // `span(line, x0, x1, fx, fy, fdx, fdy)` with the sample of x0 in 16.16 fixed
 // point and its step. Inside a span no pixel needs a check of its own: the
 // samples move in a straight line, so those inside are one run.
-template <typename Span>
+// `Rounds`: the code is built for a processor that rounds a double in one
+// instruction (SSE4.1, within an AVX2 function): the same values as floorOf
+// and ceilOf, where the spans' ends lie (well inside an int).
+template <bool Rounds = false, typename Span>
 __attribute__((always_inline)) inline void eachSpan(QImage& into, const QRegion& within, int w, int h, const QTransform& toInto, Span&& span)
 {
     bool invertible = false;
@@ -337,8 +352,8 @@ __attribute__((always_inline)) inline void eachSpan(QImage& into, const QRegion&
             keepInside(first.y(), dv, 0, h - 1, lo, hi);
             if (!(lo < hi + 1))
                 continue;
-            int x0 = int(std::clamp(floorOf(lo) - 1, left, right));
-            int x1 = int(std::clamp(ceilOf(hi) + 1, left, right));
+            int x0 = int(std::clamp((Rounds ? std::floor(lo) : floorOf(lo)) - 1, left, right));
+            int x1 = int(std::clamp((Rounds ? std::ceil(hi) : ceilOf(hi)) + 1, left, right));
             if (x0 >= x1)
                 continue;
             int fx = int((first.x() + du * x0) * 65536), fy = int((first.y() + dv * x0) * 65536);
@@ -374,37 +389,46 @@ __attribute__((always_inline)) inline void eachSpan(QImage& into, const QRegion&
 }
 
 #if defined(QV_TURN_EIGHT)
-// The one-colour turn of every row eight pixels at a time, the rows walked
-// and each span laid in one function: the span's set-up is not made again
-// through a call on every row.
+// A span of one turn's row, with the sample of its first pixel.
+struct TurnSpan {
+    quint32* line;
+    int x0, x1, fx, fy;
+};
+
+// The one-colour turn of every row eight pixels at a time: the rows' spans
+// found first, then laid one after another. Laid as each was found, every
+// row put the walk's doubles aside and set the eight lanes up again.
 __attribute__((target("avx2"))) void layAllEight(QImage& into, const QRegion& within, const OneColourPicture& picture,
                                                  const QTransform& toInto)
 {
     const QImage& coverage = picture.coverage;
     const bool corners = picture.hasCorners();
-    // Set up at the first span: every span of the turn has the same steps.
-    EightLanes lanes;
-    bool ready = false;
-    const auto prepare = [&](int fdx, int fdy) __attribute__((target("avx2"))) {
-        const QImage& samples = corners ? picture.corners : coverage;
-        lanes = eightLanes(fdx, fdy, samples.constBits(),
-                           int(corners ? samples.bytesPerLine() / 4 : samples.bytesPerLine()), picture.colourAt);
-        ready = true;
-    };
+    // At most a span for each row of each rectangle, as far as `into` reaches.
+    qsizetype rows = 0;
+    for (const QRect& rect : within)
+        rows += (rect & into.rect()).height();
+    QVarLengthArray<TurnSpan, 256> spans(rows);
+    TurnSpan* next = spans.data();
+    int fdx = 0, fdy = 0; // every span of the turn has the same steps
+    eachSpan<true>(into, within, coverage.width(), coverage.height(), toInto,
+                   [&](quint32* line, int x0, int x1, int fx, int fy, int stepX, int stepY) {
+                       *next++ = {line, x0, x1, fx, fy};
+                       fdx = stepX;
+                       fdy = stepY;
+                   });
+    spans.resize(next - spans.data());
+    if (spans.isEmpty())
+        return;
+    const QImage& samples = corners ? picture.corners : coverage;
+    const EightLanes lanes = eightLanes(fdx, fdy, samples.constBits(),
+                                        int(corners ? samples.bytesPerLine() / 4 : samples.bytesPerLine()),
+                                        picture.colourAt);
     if (corners)
-        eachSpan(into, within, coverage.width(), coverage.height(), toInto,
-                 [&](quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy) __attribute__((target("avx2"))) {
-                     if (!ready)
-                         prepare(fdx, fdy);
-                     layEight<true>(line, x0, x1, fx, fy, lanes);
-                 });
+        for (const TurnSpan& span : spans)
+            layEight<true>(span.line, span.x0, span.x1, span.fx, span.fy, lanes);
     else
-        eachSpan(into, within, coverage.width(), coverage.height(), toInto,
-                 [&](quint32* line, int x0, int x1, int fx, int fy, int fdx, int fdy) __attribute__((target("avx2"))) {
-                     if (!ready)
-                         prepare(fdx, fdy);
-                     layEight<false>(line, x0, x1, fx, fy, lanes);
-                 });
+        for (const TurnSpan& span : spans)
+            layEight<false>(span.line, span.x0, span.x1, span.fx, span.fy, lanes);
 }
 #endif
 

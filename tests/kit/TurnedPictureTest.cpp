@@ -153,6 +153,47 @@ TEST(TurnedPicture, EightPixelsAtATimeLayTheSameBytesAsFour)
     }
 }
 
+TEST(TurnedPicture, EightPixelsAtATimeFindTheSameSpansAsFour)
+{
+    // The eight-lane turn finds each row's span on its own (rounding in one
+    // instruction): the same spans to the pixel, and the same first sample,
+    // as the four-lane one. Quarter turns (a row runs along one axis of the
+    // picture) and whole-pixel offsets put a span's ends on whole numbers;
+    // the others at fine steps round the circle, shrunk, magnified, cut.
+    if (!kit::allowEightLaneTurn(true))
+        GTEST_SKIP() << "no eight-lane turn on this processor";
+    QImage mottled(130, 110, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < mottled.height(); ++y)
+        for (int x = 0; x < mottled.width(); ++x)
+            mottled.setPixel(x, y, qPremultiply(qRgba((x * 7) % 256, (y * 13) % 256, (x * y) % 256, (x * 37 + y * 11) % 256)));
+    const kit::OneColourPicture one = kit::oneColour(oneColouredHand(QColor(230, 60, 40)));
+    ASSERT_TRUE(one.hasCorners());
+    const QRegion cut = QRegion(10, 5, 60, 40) + QRegion(33, 52, 71, 9) + QRegion(0, 70, 130, 4);
+    std::vector<double> turns = {0, 90, 180, 270, 45, -30, 60};
+    for (double turn = 0.35; turn < 360; turn += 2.9)
+        turns.push_back(turn);
+    const QPointF offsets[] = {{65, 55}, {64.5, 54.25}, {61.37, 57.81}};
+    for (const double turn : turns)
+        for (const double scale : {1.0, 0.6, 1.5, 3.0})
+            for (const QPointF& at : offsets)
+                for (const bool cutByRegion : {false, true}) {
+                    QTransform to;
+                    to.translate(at.x(), at.y());
+                    to.rotate(turn);
+                    to.scale(scale, scale);
+                    to.translate(-11, -45);
+                    const QRegion within = cutByRegion ? cut : QRegion(mottled.rect());
+                    QImage eight = mottled, four = mottled;
+                    kit::layTurned(eight, one, to, within);
+                    kit::allowEightLaneTurn(false);
+                    kit::layTurned(four, one, to, within);
+                    kit::allowEightLaneTurn(true);
+                    ASSERT_NE(four, mottled) << turn;
+                    EXPECT_EQ(eight, four) << turn << " at " << scale << " from " << at.x() << ", " << at.y()
+                                           << (cutByRegion ? " cut" : "");
+                }
+}
+
 TEST(TurnedPicture, TheInkedRectHoldsEveryPixelThatIsNotClearWithAClearOneAround)
 {
     // Single inked pixels on both sides of the eight-pixel steps the scan takes
