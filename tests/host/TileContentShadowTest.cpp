@@ -688,10 +688,11 @@ TEST(KeptShadow, AChangeBlurredAgainWhereItReachesGivesTheWholeShadowToTheByte)
             const QImage whole = TileContentShadow::shadowOf(after, color, c.radius);
             EXPECT_EQ(patched, whole);
             EXPECT_TRUE(laid->contains(differs(old, whole)) || differs(old, whole).isEmpty());
-            if (alpha.isEmpty())
+            if (alpha.isEmpty()) {
                 EXPECT_TRUE(laid->isEmpty());
-            else if (!c.after.corners) // marks at both ends span it all
+            } else if (!c.after.corners) { // marks at both ends span it all
                 EXPECT_LT(qint64(laid->width()) * laid->height(), qint64(c.size.width()) * c.size.height());
+            }
             // And back again, from the planes now kept.
             ASSERT_TRUE(again.update(before, told, color, c.radius, patched));
             EXPECT_EQ(patched, old);

@@ -167,8 +167,9 @@ TEST(GlassPaint, GlassIsCopiedOnlyOntoClearPixelsAndThenLaysWhatQtsBlendLays)
                 p.setOpacity(0.5);
             const QImage before = window.copy();
             *copied = ours && GlassPaint::layOntoClear(p, glass, c.at);
-            if (ours && !*copied)
+            if (ours && !*copied) {
                 EXPECT_EQ(window, before); // nothing laid
+            }
             if (!*copied)
                 p.drawImage(c.at, glass);
             p.end();
