@@ -1,4 +1,5 @@
 #include "kit/Kit.h"
+#include "kit/Spans.h"
 #include "kit/TurnedPicture.h"
 
 #include <QtGui/QImage>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include <time.h>
@@ -285,6 +287,36 @@ void BM_ChartLinesLaid(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ChartLinesLaid)->Unit(benchmark::kMicrosecond);
+
+// The area under a chart's line filled anew, as a reading that moves the
+// line lays it: a large tile's chart at 2x in its fading gradient.
+void BM_ChartAreaFilled(benchmark::State& state)
+{
+    QImage picture(624, 240, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    const auto value = [](int i) { return 0.5 + 0.3 * std::sin(i / 4.0) + 0.15 * std::sin(i * 1.7); };
+    QLinearGradient fade(0, 0, 0, 118);
+    fade.setColorAt(0, QColor(74, 144, 226, 120));
+    fade.setColorAt(1, QColor(74, 144, 226, 0));
+    const QBrush brush(fade);
+    PictureInk ink;
+    int second = 0;
+    for (auto _ : state) {
+        ++second;
+        QPainterPath area;
+        for (int j = 0; j < 60; ++j) {
+            const QPointF pt(3 + 306.0 * j / 59, 115 - 100 * value(j + second));
+            j == 0 ? area.moveTo(pt) : area.lineTo(pt);
+        }
+        area.lineTo(309, 118);
+        area.lineTo(3, 118);
+        area.closeSubpath();
+        benchmark::DoNotOptimize(layPolygon(picture, QTransform::fromScale(2, 2), area, brush, &ink));
+        for (const PictureInk::Run& run : ink.runs)
+            std::memset(picture.scanLine(run.row) + run.from * 4, 0, size_t(run.to - run.from + 1) * 4);
+    }
+}
+BENCHMARK(BM_ChartAreaFilled)->Unit(benchmark::kMicrosecond);
 
 // A large chart's kept pictures laid again, as a tile's content and its
 // shadow's mask lay them between readings: a line across the chart, the

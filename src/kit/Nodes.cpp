@@ -219,6 +219,37 @@ void PaintCtx::one(int rec, const Env& env)
 
 // ---- Node ----------------------------------------------------------------
 
+namespace {
+
+// The wrappers whose size is their content's (WrapNode::measureImpl), and
+// styling, which measures its content in the styling it gives: the content's
+// answer is already clean.
+bool measuresAsContent(Node::Kind kind)
+{
+    switch (kind) {
+    case Node::Kind::Decorate:
+    case Node::Kind::Opacity:
+    case Node::Kind::Offset:
+    case Node::Kind::Transform:
+    case Node::Kind::Clip:
+    case Node::Kind::Shadow:
+    case Node::Kind::Blend:
+    case Node::Kind::Priority:
+    case Node::Kind::Id:
+    case Node::Kind::Env:
+    case Node::Kind::Animated: return true;
+    default: return false;
+    }
+}
+
+// What cleanMeasured leaves as it is.
+bool isClean(const Measured& m)
+{
+    return m.size.width() >= 0 && m.size.height() >= 0 && std::isfinite(m.first) && std::isfinite(m.last);
+}
+
+} // namespace
+
 Measured Node::measure(const Proposal& p, const Env& env, const Env::MeasureKey& key) const
 {
     if (kind == Kind::Empty)
@@ -228,12 +259,19 @@ Measured Node::measure(const Proposal& p, const Env& env, const Env::MeasureKey&
         q.w = -1;
     if (q.h < 0)
         q.h = -1;
+    // A wrapper that measures as its content does, in the styling it gives
+    // the content, asks it straight: the content keeps what it measured, so
+    // a size kept here too would be a second copy, and a new proposal (most
+    // are, in a tree laid afresh) would be noted twice.
+    if (measuresAsContent(kind))
+        return measureImpl(q, env);
     for (quint8 i = 0; i < m_cached; ++i) {
         const CacheEntry& e = m_cache[i];
         if (e.w == q.w && e.h == q.h && e.env == key)
             return e.m;
     }
-    const Measured m = cleanMeasured(measureImpl(q, env));
+    const Measured raw = measureImpl(q, env);
+    const Measured m = isClean(raw) ? raw : cleanMeasured(raw);
     if (m_tracked) [[unlikely]]
         noteAsked(key);
     m_cache[m_nextSlot] = CacheEntry{q.w, q.h, key, m};

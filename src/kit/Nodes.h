@@ -81,6 +81,10 @@ public:
         int count = -1;
         qreal maxWidth = 0;
         std::vector<std::pair<int, int>> lines; // start, length
+        // The font's measures the lines were found in (points), so that a
+        // proposal they fit, or one without room for an ellipsis, is
+        // answered without looking the font up.
+        qreal lineHeight = 0, gap = 0, ascent = 0, ellipsis = 0;
     };
 
     // Whether `next` in place of the text, in `env`, measures as the text

@@ -950,9 +950,16 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
     if (!coloursOf(brush, toPicture, picture, false, colours))
         return false;
     const int w = picture.width(), h = picture.height();
+    // std::round, without a call for the points a picture holds.
+    const auto nearest = [](double v) {
+        if (!(v >= 0 && v < 1e9))
+            return std::round(v);
+        const int i = int(v);
+        return double(i + (v - i >= 0.5));
+    };
     for (QPointF& pt : points) {
         // At 64ths of a pixel, where Qt's rasteriser takes its points.
-        pt = QPointF(std::round(pt.x() * 64) / 64, std::round(pt.y() * 64) / 64);
+        pt = QPointF(nearest(pt.x() * 64) / 64, nearest(pt.y() * 64) / 64);
         // Inside the picture: the sums below run from its left edge.
         if (!(pt.x() >= 0 && pt.x() <= w && pt.y() >= 0 && pt.y() <= h))
             return false;
@@ -966,32 +973,57 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
     thread_local std::vector<float> sums;
     if (sums.size() < size_t(w + 2) * size_t(h))
         sums.resize(size_t(w + 2) * size_t(h), 0.f);
+    // The rows an edge crosses, from the first it touches to the last.
+    const auto rowsOf = [h](QPointF a, QPointF b) {
+        if (a.y() > b.y())
+            std::swap(a, b);
+        return std::pair(std::max(0, int(std::floor(a.y()))), std::min(h, int(std::ceil(b.y()))));
+    };
     // The cells each edge touched, a row at a time: between them a row's
     // cover stays as it is, so those pixels take one level without summing.
-    thread_local std::vector<RowRun> touched, sorted;
-    // Written by index up to a bound (an edge touches a row more than it
-    // spans by two at most), then cut to what was written.
-    size_t bound = 0, touchedCount = 0;
-    for (size_t i = 1; i < points.size(); ++i)
-        bound += size_t(std::abs(points[i].y() - points[i - 1].y())) + 2;
-    if (touched.size() < bound)
-        touched.resize(bound);
+    // Each edge touches each row it crosses once, so the rows' shares are
+    // counted first and every run is written straight into its row, in the
+    // order the edges come (as a stable sort by row would leave them).
+    // `ends` is clear between calls too.
+    thread_local std::vector<int> ends;
+    if (ends.size() < size_t(h) + 1)
+        ends.resize(size_t(h) + 1, 0);
     int top = h, bottom = -1;
+    for (size_t i = 1; i < points.size(); ++i) {
+        if (points[i - 1].y() == points[i].y())
+            continue;
+        const auto [y0, y1] = rowsOf(points[i - 1], points[i]);
+        ++ends[size_t(y0)];
+        --ends[size_t(y1)];
+        top = std::min(top, y0);
+        bottom = std::max(bottom, y1 - 1);
+    }
+    if (ink)
+        ink->clear();
+    if (bottom < top)
+        return true;
+    int total = 0;
+    for (int y = top, crossing = 0; y <= bottom; ++y) {
+        crossing += ends[size_t(y)];
+        ends[size_t(y)] = total; // where the row's runs begin
+        total += crossing;
+    }
+    ends[size_t(bottom) + 1] = 0;
+    thread_local std::vector<RowRun> runs;
+    if (runs.size() < size_t(total))
+        runs.resize(size_t(total));
     for (size_t i = 1; i < points.size(); ++i) {
         QPointF a = points[i - 1], b = points[i];
         if (a.y() == b.y())
             continue;
         const double dir = a.y() < b.y() ? 1 : -1;
+        const auto [y0, y1] = rowsOf(a, b);
         if (a.y() > b.y())
             std::swap(a, b);
         const double dxdy = (b.x() - a.x()) / (b.y() - a.y());
         double x = a.x();
-        const int y0 = std::max(0, int(std::floor(a.y())));
-        const int y1 = std::min(h, int(std::ceil(b.y())));
         if (a.y() < y0)
             x -= (a.y() - y0) * dxdy;
-        top = std::min(top, y0);
-        bottom = std::max(bottom, y1 - 1);
         for (int y = y0; y < y1; ++y) {
             float* row = sums.data() + size_t(y) * size_t(w + 2);
             const double dy = std::min(double(y + 1), b.y()) - std::max(double(y), a.y());
@@ -1000,7 +1032,7 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
             // Both lie within the picture: whole pixels without a call.
             const int x0i = floorToInt(x0), x1i = -floorToInt(-x1);
             const double x0floor = x0i, x1ceil = x1i;
-            touched[touchedCount++] = {y, x0i, std::max(x1i, x0i + 1)};
+            runs[size_t(ends[size_t(y)]++)] = {y, x0i, std::max(x1i, x0i + 1)};
             if (x1i <= x0i + 1) {
                 const double mid = 0.5 * (x + next) - x0floor;
                 row[x0i] += float(d - d * mid);
@@ -1024,22 +1056,32 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
             x = next;
         }
     }
-    sortByRow(touched, touchedCount, h, sorted);
-    if (ink)
-        ink->clear();
     const auto levelOf = [](float cover) {
         // Qt's rasteriser counts a pixel's cover in 256ths, a whole one as 255.
         return std::min(255, int(std::abs(cover) * 256));
     };
-    for (size_t i = 0; i < sorted.size();) {
-        const int y = sorted[i].row;
+    uchar* const pixels = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    if (ink)
+        ink->runs.reserve(size_t(bottom - top + 1));
+    for (int y = top, from = 0; y <= bottom; ++y) {
+        // The row's runs, in order across (a few a row, mostly in order).
+        RowRun* const first = runs.data() + from;
+        const int count = ends[size_t(y)] - from;
+        from = ends[size_t(y)];
+        ends[size_t(y)] = 0;
+        if (count == 0)
+            continue;
+        for (int k = 1; k < count; ++k)
+            for (int j = k; j > 0 && first[j - 1].from > first[j].from; --j)
+                std::swap(first[j - 1], first[j]);
         const quint32 colour = colours[size_t(y)];
         float* row = sums.data() + size_t(y) * size_t(w + 2);
-        auto* to = reinterpret_cast<quint32*>(picture.scanLine(y));
+        auto* to = reinterpret_cast<quint32*>(pixels + stride * y);
         float cover = 0;
         int x = 0;
         // The cover is none before the row's first edge: nothing is laid there.
-        const int inkFrom = std::min(sorted[i].from, w);
+        const int inkFrom = std::min(first[0].from, w);
         const auto hold = [&](int end) {
             // Cells no edge touched: the cover and so the pixel stay.
             const int level = levelOf(cover);
@@ -1049,18 +1091,20 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
             }
             x = end;
         };
-        for (; i < sorted.size() && sorted[i].row == y; ++i) {
-            const int from = std::min(sorted[i].from, w), end = std::min(sorted[i].to + 1, w + 2);
-            if (from > x)
-                hold(from);
-            for (; x < end; ++x) {
+        for (int k = 0; k < count; ++k) {
+            const int start = std::min(first[k].from, w), end = std::min(first[k].to + 1, w + 2);
+            if (start > x)
+                hold(start);
+            // Summed to the end, laid within the picture.
+            const int laid = std::min(end, colour ? w : 0);
+            for (; x < laid; ++x) {
                 cover += std::exchange(row[x], 0.f);
-                if (x < w && colour) {
-                    const int level = levelOf(cover);
-                    if (level)
-                        to[x] = level == 255 ? colour : byteMul(colour, quint32(level));
-                }
+                const int level = levelOf(cover);
+                if (level)
+                    to[x] = level == 255 ? colour : byteMul(colour, quint32(level));
             }
+            for (; x < end; ++x)
+                cover += std::exchange(row[x], 0.f);
         }
         int inkTo = std::min(x, w) - 1;
         if (x < w) {
@@ -1068,8 +1112,10 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
                 inkTo = w - 1;
             hold(w);
         }
-        if (ink && inkFrom <= inkTo)
-            ink->add(y, inkFrom, inkTo);
+        if (ink && inkFrom <= inkTo) {
+            ink->runs.push_back({y, inkFrom, inkTo});
+            ink->pixels += inkTo - inkFrom + 1;
+        }
     }
     return true;
 }

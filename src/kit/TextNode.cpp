@@ -146,6 +146,10 @@ const TextNode::Natural& naturalOf(const QString& text, const Env& env, const Re
     memo.font = env.font;
     memo.count = w.count;
     memo.maxWidth = w.maxWidth;
+    memo.lineHeight = rf.ascent + rf.descent;
+    memo.gap = rf.leading;
+    memo.ascent = rf.ascent;
+    memo.ellipsis = rf.ellipsis * rf.scale;
     memo.lines.clear();
     for (const Span& sp : spans)
         memo.lines.emplace_back(sp.start, sp.len);
@@ -282,6 +286,29 @@ TextFit fitText(const QString& text, const Env& env, qreal propW, qreal propH, T
 
 Measured TextNode::measureImpl(const Proposal& p, const Env& env) const
 {
+    // A stack asks each text at no width, at any width and at its share:
+    // mostly the text then keeps its unwrapped lines or has no room at all,
+    // which its kept lines answer as fitText would.
+    const Natural& n = m_natural;
+    if (n.count >= 0 && n.text.constData() == text.constData() && n.text.size() == text.size() && n.font == env.font) {
+        const int limit = env.lineLimit > 0 ? env.lineLimit : INT_MAX;
+        const qreal W = p.w < 0 ? kInfinity : p.w;
+        const qreal H = p.h < 0 ? kInfinity : p.h;
+        const qreal minS = env.minimumScaleFactor;
+        const auto blockH = [&](int lines, qreal s) { return (lines * n.lineHeight + std::max(0, lines - 1) * n.gap) * s; };
+        Measured m;
+        if (n.count <= limit && n.maxWidth <= W + kEps && blockH(n.count, 1) <= H + kEps) {
+            m.size = QSizeF(n.maxWidth, blockH(n.count, 1));
+            m.first = n.ascent;
+            m.last = std::max(0, n.count - 1) * (n.lineHeight + n.gap) + n.ascent;
+            return m;
+        }
+        if (W / minS + kEps < n.ellipsis) {
+            m.size = QSizeF(0, blockH(1, minS));
+            m.first = m.last = n.ascent * minS;
+            return m;
+        }
+    }
     const TextFit f = fitText(text, env, p.w, p.h, nullptr, m_natural);
     m_byNatural = m_byNatural && f.byNatural;
     Measured m;

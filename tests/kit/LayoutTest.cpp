@@ -272,6 +272,40 @@ TEST(KitText, StylingIsInheritedAndTheInnermostWins)
 // New digits of the same width take a laid-out text's place: the picture is
 // the one a fresh layout of the new text paints, at full size and shrunk;
 // another width, an absent text, or one laid in another font changes nothing.
+TEST(KitText, AKeptTextMeasuresAtEachSizeAsAFreshOne)
+{
+    // A text measured before answers later proposals from its kept lines
+    // where they fit whole or leave no room: each size it is then laid at
+    // gives the frame and lines a text never measured gets there.
+    const std::function<View()> texts[] = {
+        [] { return Text("Berlin").font(Font::headline()); },
+        [] { return Text("Two\nlines").font(Font::system(13.5)); },
+        [] { return Text("A long reading that wraps at a narrow width").font(Font::caption()); },
+        [] { return Text("21°").font(Font::system(46, Weight::Semibold)).lineLimit(1).minimumScaleFactor(0.5); },
+        [] { return Text("H 24° L 12°").font(Font::caption()).lineLimit(2).minimumScaleFactor(0.7); },
+    };
+    const QSizeF sizes[] = {{0, 0}, {3, 50}, {9, 9}, {40, 100}, {200, 14}, {200, 200}, {1000, 1000}};
+    const auto exact = [](const QRectF& a, const QRectF& b) {
+        return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+    };
+    for (size_t t = 0; t < std::size(texts); ++t) {
+        for (const QSizeF& first : sizes) {
+            const View kept = texts[t]().id("t");
+            Layout warm;
+            warm.run(kept, first);
+            for (const QSizeF& then : sizes) {
+                Layout again, fresh;
+                again.run(kept, then);
+                fresh.run(texts[t]().id("t"), then);
+                const QRectF a = *again.frame("t"), b = *fresh.frame("t");
+                EXPECT_TRUE(exact(a, b)) << t << " from " << first.width() << "x" << first.height() << " at "
+                                         << then.width() << "x" << then.height();
+                EXPECT_EQ(again.textLines("t"), fresh.textLines("t")) << t;
+            }
+        }
+    }
+}
+
 TEST(KitText, RetextGivesNewDigitsOfTheSameWidthInPlace)
 {
     const Font mono = Font::system(22, Weight::Semibold).monospacedDigit();

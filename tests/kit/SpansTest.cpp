@@ -360,6 +360,74 @@ TEST(Spans, TheAreaUnderALineIsFilledAsQtFillsIt)
     }
 }
 
+TEST(Spans, AreasLayTheVeryPixelsTheyLaidBefore)
+{
+    // The fingerprints, pixels and ink, of areas as the filler laid them
+    // before its rows were found in order: a chart's area at 1x and 2x, one
+    // whose saw teeth cross each row many times (edges beginning at the same
+    // pixel), one reaching the picture's edges, one mirrored, a curve in a
+    // gradient and a sliver a few pixels high.
+    QPainterPath chart, saw, edges, curved, sliver;
+    QPointF last;
+    for (int i = 0; i < 60; ++i) {
+        const QPointF at(3 + i * 3.27, 40 + 30 * std::sin(i * 1.9) * (i % 3 ? 1 : 0.2));
+        i == 0 ? chart.moveTo(at) : chart.lineTo(at);
+        const QPointF sample(3 + i * 3.27, 45 + 25 * std::sin(i * 0.45) + 9 * std::cos(i * 1.3));
+        i == 0 ? curved.moveTo(sample) : curved.quadTo(last, (last + sample) / 2);
+        last = sample;
+    }
+    for (QPainterPath* a : {&chart, &curved}) {
+        a->lineTo(3 + 59 * 3.27, 86);
+        a->lineTo(3, 86);
+        a->closeSubpath();
+    }
+    saw.moveTo(4, 80);
+    for (int i = 0; i < 24; ++i) {
+        saw.lineTo(8 + i * 8, 6 + (i % 5));
+        saw.lineTo(8 + i * 8 + 4, 80 - (i % 3) * 0.37);
+    }
+    saw.lineTo(4, 86);
+    saw.closeSubpath();
+    edges.moveTo(0, 0);
+    edges.lineTo(205, 0);
+    edges.lineTo(120.4, 44.7);
+    edges.lineTo(205, 90);
+    edges.lineTo(0, 90);
+    edges.closeSubpath();
+    sliver.moveTo(10.2, 50.1);
+    sliver.lineTo(190.7, 51.9);
+    sliver.lineTo(190.7, 53.3);
+    sliver.lineTo(10.2, 52.2);
+    sliver.closeSubpath();
+    QLinearGradient fade(0, 0, 0, 86);
+    fade.setColorAt(0, QColor(46, 204, 113, 97));
+    fade.setColorAt(1, QColor(46, 204, 113, 0));
+    const QBrush plain(QColor(74, 144, 226, 200));
+    struct Case {
+        const char* name;
+        const QPainterPath* area;
+        QBrush brush;
+        QTransform device;
+        quint64 expected;
+    };
+    const Case cases[] = {
+        {"chart 1x", &chart, QBrush(fade), QTransform::fromTranslate(0.3, 0.6), 0x26b6be0be73f37edull},
+        {"chart 2x", &chart, plain, QTransform(2, 0, 0, 2, 1, 0.5), 0x8571942388b170b4ull},
+        {"saw", &saw, plain, QTransform::fromScale(1.5, 1.5), 0x38835620caf30c37ull},
+        {"edges", &edges, QBrush(fade), QTransform(), 0xb608d77b47e030fbull},
+        {"mirrored", &chart, plain, QTransform(-1.5, 0, 0, 1.5, 310, 0), 0x3b6237503f1d37d8ull},
+        {"curved 2x", &curved, QBrush(fade), QTransform::fromScale(2, 2), 0x56d9a87c1f320192ull},
+        {"sliver", &sliver, plain, QTransform::fromTranslate(0.2, 0.1), 0x6c9c06c017a6adcull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = clear(c.device.mapRect(QRectF(0, 0, 205, 90)).toAlignedRect().size() + QSize(4, 4));
+        PictureInk laid;
+        ASSERT_TRUE(layPolygon(image, c.device, *c.area, c.brush, &laid));
+        EXPECT_EQ(fingerprint(image, laid), c.expected) << std::hex << fingerprint(image, laid);
+    }
+}
+
 TEST(Spans, OtherFillsAreLeftToQt)
 {
     QPainterPath triangle(QPointF(2, 2));
