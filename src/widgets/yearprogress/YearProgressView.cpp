@@ -36,6 +36,7 @@ void YearProgressView::minuteChanged(const YearProgressBody& body)
     }
     const std::vector<kit::Layout::Frame> before = m_layout.frames();
     m_layout.run(body.view(size()), size());
+    ++m_layouts;
     m_shownKey = body.shownKey();
     const std::vector<kit::Layout::Frame> after = m_layout.frames();
     const bool moved = before.size() != after.size()
@@ -88,6 +89,7 @@ void YearProgressView::relayout()
 {
     const YearProgressBody body = this->body();
     m_layout.run(body.view(size()), size());
+    ++m_layouts;
     m_shownKey = body.shownKey();
     m_spanKeys = body.spanKeys();
     const bool kept = m_kept.show(*this, [this](QPainter& p) {

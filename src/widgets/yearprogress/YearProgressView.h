@@ -21,6 +21,8 @@ public:
 
     void setEnvironment(const ViewEnvironment& environment) override;
     QDateTime shownTime() const { return m_now; }
+    // How many times the body was built and laid out (tests).
+    int layouts() const { return m_layouts; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -39,6 +41,7 @@ private:
     std::optional<QString> m_shownKey;
     QPointer<TimeSource> m_source;
     KeptFrame m_kept; // a new segment repaints only what it changes
+    int m_layouts = 0;
 };
 
 } // namespace qv
