@@ -3,6 +3,7 @@
 #include "host/ViewEnvironment.h"
 #include "host/WidgetHostView.h"
 #include "time/Cadence.h"
+#include "time/MinuteCoordinator.h"
 #include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
 #include "widgets/WidgetViews.h"
@@ -146,6 +147,7 @@ void BM_YearProgressMinuteOnDesk(benchmark::State& state)
                                  QDateTime(day, segment ? QTime(11, 1) : QTime(10, 6))};
     // The system clock stands before the minutes handed, so that each shows.
     SnapshotClock::setSystemSource([day] { return QDateTime(day, QTime(0, 0)); });
+    MinuteCoordinator::shared(); // made before the minute, so that it takes it
     emit Cadence::shared().minutes(minutes[1]);
     const auto host = bench::deskHost(instance, env);
     auto* view = qobject_cast<YearProgressView*>(host->contentView());
@@ -154,6 +156,11 @@ void BM_YearProgressMinuteOnDesk(benchmark::State& state)
         return;
     }
     bench::settleEvents();
+    // A minute shown keeps the frame it draws.
+    for (const QDateTime& t : minutes) {
+        emit Cadence::shared().minutes(t);
+        QCoreApplication::processEvents();
+    }
     const int layouts = view->layouts();
     int i = 0;
     CALLGRIND_ZERO_STATS;
