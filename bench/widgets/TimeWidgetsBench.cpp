@@ -1,6 +1,10 @@
+#include "../BenchDesk.h"
 #include "host/TileContentShadow.h"
 #include "host/ViewEnvironment.h"
 #include "host/WidgetHostView.h"
+#include "time/Cadence.h"
+#include "time/MinuteCoordinator.h"
+#include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
 #include "widgets/WidgetViews.h"
 #include "widgets/worldclock/DialHandsView.h"
@@ -121,8 +125,57 @@ void BM_YearProgressAllSpansPaint(benchmark::State& state)
     }
 }
 
+// A new minute on the large year progress tile hosted as on the desktop, its
+// repaint through the window done: the minutes alternate between two that
+// show other figures (10:04 and 10:06) or, with the argument 1, another lit
+// segment of the day (10:59 and 11:01). Under callgrind the counts are zeroed
+// before the iterations and dumped after them as "yearprogress figures" or
+// "yearprogress segment": divided by the iterations, a minute's own.
+void BM_YearProgressMinuteOnDesk(benchmark::State& state)
+{
+    registerBuiltInWidgetViews();
+    const bool segment = state.range(0) != 0;
+    WidgetInstance instance;
+    instance.id = QUuid::createUuid();
+    instance.kind = QStringLiteral("yearprogress");
+    instance.size = WidgetSize::large;
+    TickCoordinator ticker;
+    ViewEnvironment env = timeWidgetEnvironment(&ticker);
+    env.animationPace = AnimationPace::paused();
+    const QDate day(2026, 3, 16);
+    const QDateTime minutes[] = {QDateTime(day, segment ? QTime(10, 59) : QTime(10, 4)),
+                                 QDateTime(day, segment ? QTime(11, 1) : QTime(10, 6))};
+    // The system clock stands before the minutes handed, so that each shows.
+    SnapshotClock::setSystemSource([day] { return QDateTime(day, QTime(0, 0)); });
+    MinuteCoordinator::shared(); // made before the minute, so that it takes it
+    emit Cadence::shared().minutes(minutes[1]);
+    const auto host = bench::deskHost(instance, env);
+    auto* view = qobject_cast<YearProgressView*>(host->contentView());
+    if (!view) {
+        state.SkipWithError("no year progress tile");
+        return;
+    }
+    bench::settleEvents();
+    // A minute shown keeps the frame it draws.
+    for (const QDateTime& t : minutes) {
+        emit Cadence::shared().minutes(t);
+        QCoreApplication::processEvents();
+    }
+    const int layouts = view->layouts();
+    int i = 0;
+    CALLGRIND_ZERO_STATS;
+    for (auto _ : state) {
+        emit Cadence::shared().minutes(minutes[i++ % 2]);
+        QCoreApplication::processEvents();
+    }
+    CALLGRIND_DUMP_STATS_AT(segment ? "yearprogress segment" : "yearprogress figures");
+    state.counters["layouts"] = double(view->layouts() - layouts) / double(state.iterations());
+    SnapshotClock::setSystemSource({});
+}
+
 } // namespace
 
+BENCHMARK(BM_YearProgressMinuteOnDesk)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrandWorldClockMinute)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrandWorldClockSecond)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrandWorldClockTick)->Unit(benchmark::kMillisecond);

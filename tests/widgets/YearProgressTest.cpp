@@ -6,6 +6,7 @@
 #include "kit/Layout.h"
 #include "TileInstance.h"
 #include "support/MinutePaints.h"
+#include "time/MinuteCoordinator.h"
 #include "time/SnapshotClock.h"
 #include "widgets/common/OptionSelector.h"
 #include "widgets/yearprogress/YearProgressView.h"
@@ -243,4 +244,104 @@ TEST(YearProgress, AMinuteThatChangesOneSpanDrawsItsRowAloneAsTheWholeTileWould)
     const QImage drawn = shown.shadow->keptContent();
     ASSERT_FALSE(drawn.isNull());
     EXPECT_EQ(drawn, fresh.shadow->keptContent());
+}
+
+namespace {
+
+// A tile of an instance of its own hosted as on the desktop, settled after its first paint.
+struct HostedTile {
+    test::LiveTile tile{YearProgressWidget::kind, WidgetSize::large};
+    YearProgressView* view = nullptr;
+    TileContentShadow* shadow = nullptr;
+
+    explicit HostedTile(const WidgetInstance& instance)
+    {
+        WidgetInstance i = instance;
+        i.id = QUuid::createUuid();
+        tile.host = std::make_unique<WidgetHostView>(i, false, tile.env);
+        tile.host->resize(tile.host->sizeHint());
+        tile.host->show();
+        view = qobject_cast<YearProgressView*>(tile.host->contentView());
+        shadow = view ? qobject_cast<TileContentShadow*>(view->graphicsEffect()) : nullptr;
+        test::waitUntil([&] { return shadow && shadow->renders() > 0; }, 2000);
+        test::waitUntil([] { return false; }, 200);
+    }
+};
+
+QDateTime local(int y, int mo, int d, int h, int mi) { return QDateTime(QDate(y, mo, d), QTime(h, mi)); }
+
+} // namespace
+
+// A minute that only changes figures gives them their new texts in the tree
+// laid before; one that lights another segment (a new day, a new year) lays
+// the tile out anew. Either way the tile then holds what a tile laid out
+// fresh at that minute holds: the same frames, texts and pixels.
+TEST(YearProgress, AMinuteDrawsInPlaceWhatAFreshTileDraws)
+{
+    SnapshotClock::setPinned(std::nullopt);
+    struct Case {
+        const char* name;
+        WidgetSize size;
+        const char* style;
+        QDateTime before, after;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"figures of the same width", WidgetSize::large, "bar", local(2026, 3, 16, 10, 4), local(2026, 3, 16, 10, 6), true},
+        {"the day's figure gains a digit", WidgetSize::large, "bar", local(2026, 3, 16, 2, 23), local(2026, 3, 16, 2, 24), true},
+        {"the day's figure over its glowing last segment", WidgetSize::large, "bar", local(2026, 3, 16, 23, 40), local(2026, 3, 16, 23, 42), true},
+        {"a new day", WidgetSize::large, "bar", local(2026, 3, 16, 23, 59), local(2026, 3, 17, 0, 0), false},
+        {"a new year", WidgetSize::large, "bar", local(2026, 12, 31, 23, 59), local(2027, 1, 1, 0, 0), false},
+        {"one bar: its figure gains a digit", WidgetSize::wide, "day", local(2026, 3, 16, 2, 23), local(2026, 3, 16, 2, 24), true},
+        {"one bar: a new hour's count", WidgetSize::wide, "day", local(2026, 3, 16, 2, 59), local(2026, 3, 16, 3, 0), true},
+        {"one bar: a new year", WidgetSize::wide, "year", local(2026, 12, 31, 23, 59), local(2027, 1, 1, 0, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool oneBar = c.size != WidgetSize::large;
+        const WidgetInstance instance = oneBar
+            ? instanceWith(c.size, {{"style", "bar"}, {"span", QString::fromLatin1(c.style)}})
+            : instanceWith(c.size, {{"style", QString::fromLatin1(c.style)}});
+        const QStringList ids = oneBar ? QStringList{QStringLiteral("percent"), QStringLiteral("count")}
+                                       : QStringList{QStringLiteral("percent-year"), QStringLiteral("percent-month"),
+                                                     QStringLiteral("percent-week"), QStringLiteral("percent-day")};
+        // The system clock stands before the minutes handed, so that each shows.
+        const QDateTime system = c.before.addSecs(-3600);
+        SnapshotClock::setSystemSource([system] { return system; });
+        MinuteCoordinator::shared(); // made before the minute, so that it takes it
+        // Shown two minutes earlier: the minute before the step keeps the frame it draws.
+        emit Cadence::shared().minutes(c.before.addSecs(-120));
+        HostedTile shown(instance);
+        ASSERT_TRUE(shown.shadow);
+        test::paintsAfterMinute(shown.view, c.before);
+        ASSERT_EQ(shown.view->shownTime(), c.before);
+        const int layouts = shown.view->layouts();
+        const auto texts = [&ids](const YearProgressView* v) {
+            QList<QStringList> out;
+            for (const QString& id : ids)
+                out << v->bodyLayout().textLines(id);
+            return out;
+        };
+        const QList<QStringList> was = texts(shown.view);
+        EXPECT_GE(test::paintsAfterMinute(shown.view, c.after), 1);
+        EXPECT_EQ(shown.view->layouts() == layouts, c.inPlace);
+        EXPECT_NE(texts(shown.view), was);
+
+        HostedTile fresh(instance);
+        ASSERT_TRUE(fresh.shadow);
+        ASSERT_EQ(fresh.view->shownTime(), c.after);
+        EXPECT_EQ(texts(shown.view), texts(fresh.view));
+        const auto framesOf = [](const YearProgressView* v) {
+            QList<std::pair<QString, QRectF>> out;
+            for (const auto& f : v->bodyLayout().frames())
+                out << std::pair(f.id, f.rect);
+            return out;
+        };
+        EXPECT_EQ(framesOf(shown.view), framesOf(fresh.view));
+        const QImage drawn = shown.shadow->keptContent();
+        ASSERT_FALSE(drawn.isNull());
+        EXPECT_EQ(drawn, fresh.shadow->keptContent());
+    }
+    SnapshotClock::setSystemSource({});
+    emit Cadence::shared().minutes(test::wholeMinute(QDateTime::currentDateTime()));
 }

@@ -1,5 +1,6 @@
 #include "widgets/yearprogress/SegmentedProgress.h"
 
+#include "kit/Drawing.h"
 #include "parts/TileTheme.h"
 
 #include <QLinearGradient>
@@ -9,6 +10,12 @@
 #include <cmath>
 
 namespace qv {
+
+namespace {
+
+constexpr double haloReach = 4;
+
+} // namespace
 
 SegmentedProgress::Geometry SegmentedProgress::geometry(double width, int segments)
 {
@@ -47,6 +54,10 @@ void SegmentedProgress::paint(QPainter& p, const QRectF& rect) const
     p.setPen(Qt::NoPen);
     for (int i = 0; i < g.count; ++i) {
         const QRectF r(rect.left() + i * (g.width + g.gap), rect.top(), g.width, h);
+        // A repaint of a part of the tile draws the segments that reach it
+        // alone (with the halo's reach and a pixel of smoothing).
+        if (kit::outsidePainted(p, r.adjusted(-haloReach, -haloReach, haloReach, haloReach)))
+            continue;
         const double radius = std::min(g.width, h) / 2;
         if (f <= i) {
             p.setBrush(track);

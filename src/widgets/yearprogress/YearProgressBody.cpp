@@ -30,7 +30,13 @@ YearProgressBody::YearProgressBody(WidgetSize size, const QDateTime& now, const 
 
 std::optional<YearProgressWidget::Progress> YearProgressBody::progress(YearProgressWidget::Span span) const
 {
-    return YearProgressWidget::progress(span, m_now, m_zone, m_firstWeekday);
+    const auto at = std::find(YearProgressWidget::allSpans.begin(), YearProgressWidget::allSpans.end(), span);
+    if (at == YearProgressWidget::allSpans.end())
+        return YearProgressWidget::progress(span, m_now, m_zone, m_firstWeekday);
+    auto& kept = m_progress[size_t(at - YearProgressWidget::allSpans.begin())];
+    if (!kept)
+        kept = YearProgressWidget::progress(span, m_now, m_zone, m_firstWeekday);
+    return *kept;
 }
 
 QString YearProgressBody::countText(const YearProgressWidget::Progress& p, YearProgressWidget::Span span)
@@ -129,7 +135,8 @@ View YearProgressBody::allSpans() const
                                           .font(Font::system(14, Weight::Semibold, Design::Rounded).monospacedDigit())
                                           .foreground(m_theme.textPrimary.toQColor())
                                           .lineLimit(1)
-                                          .fixedSize(),
+                                          .fixedSize()
+                                          .id(QStringLiteral("percent-") + YearProgressWidget::name(span)),
                                   }).spacing(6),
                                   segments(p->fraction, YearProgressWidget::barSegments(p->total, false), 12),
                               })
@@ -151,30 +158,82 @@ QString barKey(const YearProgressWidget::Progress& p, bool small)
         + QString::number(p.total) + u'|' + QString::number(std::ceil(SegmentedProgress::filled(p.fraction, count)));
 }
 
+// The bar's lit segments alone.
+QString segmentsKey(const YearProgressWidget::Progress& p, bool small)
+{
+    const int count = YearProgressWidget::barSegments(p.total, small);
+    return QString::number(count) + u'|' + QString::number(std::ceil(SegmentedProgress::filled(p.fraction, count)));
+}
+
 } // namespace
+
+std::optional<QString> YearProgressBody::barsKey() const
+{
+    if (showsAll()) {
+        QString key;
+        for (const auto span : YearProgressWidget::allSpans) {
+            const auto p = progress(span);
+            key += (p ? segmentsKey(*p, false) : QString()) + u';';
+        }
+        return key;
+    }
+    const auto p = progress(m_span);
+    if (!p)
+        return QString();
+    if (m_style == QLatin1String("ring"))
+        return std::nullopt;
+    return segmentsKey(*p, m_size == WidgetSize::small);
+}
+
+std::vector<kit::Layout::TextEdit> YearProgressBody::figures() const
+{
+    std::vector<kit::Layout::TextEdit> out;
+    if (showsAll()) {
+        for (const auto span : YearProgressWidget::allSpans)
+            if (const auto p = progress(span))
+                out.push_back({QStringLiteral("percent-") + YearProgressWidget::name(span),
+                               YearProgressWidget::percent(p->fraction, false)});
+        return out;
+    }
+    const auto p = progress(m_span);
+    if (!p || m_style == QLatin1String("ring"))
+        return out;
+    const bool small = m_size == WidgetSize::small;
+    out.push_back({QStringLiteral("percent"), YearProgressWidget::percent(p->fraction, small)});
+    if (!small)
+        out.push_back({QStringLiteral("count"), countText(*p, m_span)});
+    return out;
+}
 
 std::optional<QStringList> YearProgressBody::spanKeys() const
 {
+    if (m_spanKeys)
+        return *m_spanKeys;
+    std::optional<QStringList>& keys = m_spanKeys.emplace();
     if (!showsAll())
-        return std::nullopt;
-    QStringList keys;
+        return keys;
+    keys.emplace();
     for (const auto span : YearProgressWidget::allSpans) {
         const auto p = progress(span);
-        keys << (p ? barKey(*p, false) : QString());
+        *keys << (p ? barKey(*p, false) : QString());
     }
     return keys;
 }
 
 std::optional<QString> YearProgressBody::shownKey() const
 {
-    if (const auto keys = spanKeys())
-        return keys->join(u';') + u';';
-    const auto p = progress(m_span);
-    if (!p)
-        return QString();
-    if (m_style == QLatin1String("ring"))
-        return std::nullopt;
-    return barKey(*p, m_size == WidgetSize::small);
+    if (!m_shownKey)
+        m_shownKey.emplace([this]() -> std::optional<QString> {
+            if (const auto keys = spanKeys())
+                return keys->join(u';') + u';';
+            const auto p = progress(m_span);
+            if (!p)
+                return QString();
+            if (m_style == QLatin1String("ring"))
+                return std::nullopt;
+            return barKey(*p, m_size == WidgetSize::small);
+        }());
+    return *m_shownKey;
 }
 
 View YearProgressBody::view(const QSizeF& size) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Layout.h"
 #include "kit/View.h"
 #include "look/Theme.h"
 #include "model/WidgetInstance.h"
@@ -9,6 +10,7 @@
 #include <QDateTime>
 #include <QSizeF>
 #include <QTimeZone>
+#include <array>
 #include <optional>
 
 namespace qv {
@@ -35,6 +37,12 @@ public:
     // The same for each of the spans shown together (empty for one not shown),
     // in the order of YearProgressWidget::allSpans; none unless they show.
     std::optional<QStringList> spanKeys() const;
+    // What of the picture follows the time apart from the figures: the bars'
+    // segments lit and which spans show. Two moments with the same key draw
+    // alike but for the texts of `figures`; none for the ring.
+    std::optional<QString> barsKey() const;
+    // The figures shown, by the ids the view gives their texts.
+    std::vector<kit::Layout::TextEdit> figures() const;
 
 private:
     kit::View bar(const YearProgressWidget::Progress& p) const;
@@ -49,6 +57,12 @@ private:
     Qt::DayOfWeek m_firstWeekday;
     YearProgressWidget::Span m_span;
     QString m_style;
+    // Each span's progress and the keys once worked out: the view asks for
+    // them more than once a minute, and each progress reads the calendar in the zone.
+    mutable std::array<std::optional<std::optional<YearProgressWidget::Progress>>, YearProgressWidget::allSpans.size()>
+        m_progress;
+    mutable std::optional<std::optional<QStringList>> m_spanKeys;
+    mutable std::optional<std::optional<QString>> m_shownKey;
 };
 
 } // namespace qv

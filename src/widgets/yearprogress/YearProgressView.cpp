@@ -29,6 +29,8 @@ YearProgressView::YearProgressView(WidgetSize size, const ViewEnvironment& envir
 
 void YearProgressView::minuteChanged(const YearProgressBody& body)
 {
+    if (refigure(body))
+        return;
     const std::optional<QStringList> keys = body.spanKeys();
     if (!keys || !m_spanKeys || keys->size() != m_spanKeys->size() || !m_kept.isKept()) {
         relayout();
@@ -36,7 +38,9 @@ void YearProgressView::minuteChanged(const YearProgressBody& body)
     }
     const std::vector<kit::Layout::Frame> before = m_layout.frames();
     m_layout.run(body.view(size()), size());
+    ++m_layouts;
     m_shownKey = body.shownKey();
+    m_barsKey = body.barsKey();
     const std::vector<kit::Layout::Frame> after = m_layout.frames();
     const bool moved = before.size() != after.size()
         || !std::equal(before.begin(), before.end(), after.begin(),
@@ -53,14 +57,38 @@ void YearProgressView::minuteChanged(const YearProgressBody& body)
         within |= row->toAlignedRect().adjusted(-2, -2, 2, 2);
     }
     m_spanKeys = keys;
+    if (!showFrame(moved ? std::nullopt : std::optional<QRect>(within & rect())))
+        update();
+}
+
+bool YearProgressView::refigure(const YearProgressBody& body)
+{
+    // The segments are drawn from the lit count alone, so a tree laid at an
+    // earlier minute of the same count draws them as a fresh one would.
+    const std::optional<QString> bars = body.barsKey();
+    if (!bars || bars != m_barsKey)
+        return false;
+    const std::vector<kit::Layout::TextEdit> figures = body.figures();
+    if (figures.empty())
+        return false;
+    const std::optional<QRegion> changed = m_layout.setTexts(figures);
+    if (!changed)
+        return false;
+    m_shownKey = body.shownKey();
+    m_spanKeys = body.spanKeys();
+    if (!changed->isEmpty() && !showFrame(changed->boundingRect() & rect()))
+        update(*changed);
+    return true;
+}
+
+bool YearProgressView::showFrame(const std::optional<QRect>& within)
+{
     const auto paint = [this](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         m_layout.paint(p);
     };
-    const bool kept = moved ? m_kept.show(*this, paint) : m_kept.show(*this, paint, within & rect());
-    if (!kept)
-        update();
+    return within ? m_kept.show(*this, paint, *within) : m_kept.show(*this, paint);
 }
 
 void YearProgressView::setEnvironment(const ViewEnvironment& environment)
@@ -88,14 +116,11 @@ void YearProgressView::relayout()
 {
     const YearProgressBody body = this->body();
     m_layout.run(body.view(size()), size());
+    ++m_layouts;
     m_shownKey = body.shownKey();
     m_spanKeys = body.spanKeys();
-    const bool kept = m_kept.show(*this, [this](QPainter& p) {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        m_layout.paint(p);
-    });
-    if (!kept)
+    m_barsKey = body.barsKey();
+    if (!showFrame(std::nullopt))
         update();
 }
 
