@@ -923,6 +923,16 @@ __attribute__((target("avx2"))) int alphasEight(const QRgb* row, int x, int end,
     }
     return x;
 }
+
+// anyAlpha thirty-two a step, for lines of thirty-two or more (the last
+// step ends at the line's end).
+__attribute__((target("avx2"))) bool anyAlphaEight(const uchar* line, int n)
+{
+    __m256i ink = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + n - 32));
+    for (int x = 0; x + 32 <= n; x += 32)
+        ink = _mm256_or_si256(ink, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + x)));
+    return !_mm256_testz_si256(ink, ink);
+}
 #endif
 } // namespace
 
@@ -1021,8 +1031,12 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
         std::fill_n(to, seen.left() - source.left(), uchar(0));
         int x = seen.left();
 #if defined(QV_KIT_EIGHT)
-        if (eight)
+        if (eight) {
             x = alphasEight(row, x, seen.right() + 1, to, source.left());
+            // The last thirty-two again, ending at the line's end: the same alphas.
+            if (x <= seen.right() && seen.width() >= 32)
+                x = alphasEight(row, seen.right() + 1 - 32, seen.right() + 1, to, source.left());
+        }
 #endif
 #if defined(__SSE2__)
         for (; x + 16 <= seen.right() + 1; x += 16) {
@@ -1037,7 +1051,13 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
         for (; x <= seen.right(); ++x)
             to[x - source.left()] = uchar(qAlpha(row[x]));
         std::fill_n(to + (seen.right() + 1 - source.left()), source.right() - seen.right(), uchar(0));
-        if (anyAlpha(to + (seen.left() - source.left()), seen.width())) {
+        const uchar* taken = to + (seen.left() - source.left());
+#if defined(QV_KIT_EIGHT)
+        const bool inked = eight && seen.width() >= 32 ? anyAlphaEight(taken, seen.width()) : anyAlpha(taken, seen.width());
+#else
+        const bool inked = anyAlpha(taken, seen.width());
+#endif
+        if (inked) {
             firstInk = std::min(firstInk, y - source.top());
             lastInk = y - source.top();
         }
