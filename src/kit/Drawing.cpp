@@ -275,111 +275,209 @@ void boxColumns16(uchar* bits, qsizetype bpl, int w, int h, int rr, Level16 leve
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 #define QV_KIT_EIGHT
 
-// boxLineNarrow16 thirty-two sums a step where the processor has AVX2, for
-// lines of thirty-two or more: the last step ends at the line's end, over
-// sums the step before made already (the same again, from the copy).
-__attribute__((target("avx2"))) void boxLineNarrowEight(uchar* data, int n, int rr, Level16 level,
-                                                        std::vector<uchar>& padded)
+// Sixteen samples at `at` as 16-bit lanes, in order.
+__attribute__((target("avx2"))) inline __m256i widened(const uchar* at)
 {
-    padded.resize(size_t(n) + size_t(2 * rr) + 32);
-    std::memset(padded.data(), 0, size_t(rr));
-    std::memcpy(padded.data() + rr, data, size_t(n));
-    std::memset(padded.data() + rr + n, 0, size_t(rr) + 32);
-    const __m256i m = _mm256_set1_epi16(short(level.m)), bias = _mm256_set1_epi16(short(rr)), zero = _mm256_setzero_si256();
-    const __m128i shift = _mm_cvtsi32_si128(level.shift);
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+}
+
+// The levels of thirty-two sums (in order, sixteen in each) stored at `out`.
+__attribute__((target("avx2"))) inline void storeLevels(uchar* out, __m256i lo, __m256i hi, __m256i m, __m128i shift)
+{
+    lo = _mm256_srl_epi16(_mm256_mulhi_epu16(lo, m), shift);
+    hi = _mm256_srl_epi16(_mm256_mulhi_epu16(hi, m), shift);
+    // Packed within each half of the register: put back in order.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xd8));
+}
+
+// boxLineNarrow16 thirty-two sums a step where the processor has AVX2, for
+// lines of thirty-two or more, from `in` into `out` apart: `in` has `RR`
+// clear samples before and after the line, so every window is read where
+// it lies, with no copy of the line to pad it. The last step ends at the
+// line's end, over sums the step before made already (the same again).
+template<int RR>
+__attribute__((target("avx2"))) void boxLineNarrowEight(const uchar* in, uchar* out, int n, __m256i m, __m128i shift)
+{
+    const __m256i bias = _mm256_set1_epi16(short(RR));
     for (int i = 0;; i += 32) {
         i = std::min(i, n - 32);
-        // Unpacked and packed again within each half of the register: the
-        // bytes keep their order.
         __m256i lo = bias, hi = bias;
-        for (int k = 0; k <= 2 * rr; ++k) {
-            const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(padded.data() + i + k));
-            lo = _mm256_add_epi16(lo, _mm256_unpacklo_epi8(in, zero));
-            hi = _mm256_add_epi16(hi, _mm256_unpackhi_epi8(in, zero));
+#pragma GCC unroll 8
+        for (int k = -RR; k <= RR; ++k) {
+            lo = _mm256_add_epi16(lo, widened(in + i + k));
+            hi = _mm256_add_epi16(hi, widened(in + i + k + 16));
         }
-        lo = _mm256_srl_epi16(_mm256_mulhi_epu16(lo, m), shift);
-        hi = _mm256_srl_epi16(_mm256_mulhi_epu16(hi, m), shift);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(data + i), _mm256_packus_epi16(lo, hi));
+        storeLevels(out + i, lo, hi, m, shift);
         if (i + 32 >= n)
             break;
     }
 }
 
 // boxColumns16 thirty-two columns a step where the processor has AVX2, for
-// areas thirty-two or more wide, each band of columns down the whole area
-// with its sums held in registers; the last band ends at the area's edge.
-__attribute__((target("avx2"))) void boxColumnsEight(uchar* bits, qsizetype bpl, int w, int h, int rr, Level16 level,
-                                                     std::vector<uchar>& copy)
+// areas thirty-two or more wide, from `in` into `out` apart, each band of
+// columns down the whole area with its sums held in registers; the last
+// band ends at the area's edge.
+__attribute__((target("avx2"))) void boxColumnsEight(const uchar* in, qsizetype inStride, uchar* out, qsizetype outStride,
+                                                     int w, int h, int rr, __m256i m, __m128i shift)
 {
-    copy.resize(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y)
-        std::memcpy(copy.data() + size_t(y) * size_t(w), bits + y * bpl, size_t(w));
-    const __m256i m = _mm256_set1_epi16(short(level.m)), bias = _mm256_set1_epi16(short(rr)), zero = _mm256_setzero_si256();
-    const __m128i shift = _mm_cvtsi32_si128(level.shift);
+    const __m256i bias = _mm256_set1_epi16(short(rr));
     for (int x = 0;; x += 32) {
         x = std::min(x, w - 32);
-        const uchar* column = copy.data() + x;
+        const uchar* column = in + x;
+        uchar* to = out + x;
         __m256i lo = bias, hi = bias;
-        for (int i = 0; i <= rr && i < h; ++i) {
-            const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + size_t(i) * size_t(w)));
-            lo = _mm256_add_epi16(lo, _mm256_unpacklo_epi8(in, zero));
-            hi = _mm256_add_epi16(hi, _mm256_unpackhi_epi8(in, zero));
+        const auto gain = [&](int y) __attribute__((target("avx2"))) {
+            lo = _mm256_add_epi16(lo, widened(column + qsizetype(y) * inStride));
+            hi = _mm256_add_epi16(hi, widened(column + qsizetype(y) * inStride + 16));
+        };
+        const auto lose = [&](int y) __attribute__((target("avx2"))) {
+            lo = _mm256_sub_epi16(lo, widened(column + qsizetype(y) * inStride));
+            hi = _mm256_sub_epi16(hi, widened(column + qsizetype(y) * inStride + 16));
+        };
+        for (int i = 0; i <= rr && i < h; ++i)
+            gain(i);
+        // The window's top still above the area, then inside with its bottom,
+        // then its bottom below.
+        int y = 0;
+        for (; y < rr && y < h; ++y) {
+            storeLevels(to + qsizetype(y) * outStride, lo, hi, m, shift);
+            if (y + rr + 1 < h)
+                gain(y + rr + 1);
         }
-        for (int y = 0; y < h; ++y) {
-            const __m256i outLo = _mm256_srl_epi16(_mm256_mulhi_epu16(lo, m), shift);
-            const __m256i outHi = _mm256_srl_epi16(_mm256_mulhi_epu16(hi, m), shift);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(bits + y * bpl + x), _mm256_packus_epi16(outLo, outHi));
-            if (const int gone = y - rr; gone >= 0) {
-                const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + size_t(gone) * size_t(w)));
-                lo = _mm256_sub_epi16(lo, _mm256_unpacklo_epi8(in, zero));
-                hi = _mm256_sub_epi16(hi, _mm256_unpackhi_epi8(in, zero));
-            }
-            if (const int next = y + rr + 1; next < h) {
-                const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + size_t(next) * size_t(w)));
-                lo = _mm256_add_epi16(lo, _mm256_unpacklo_epi8(in, zero));
-                hi = _mm256_add_epi16(hi, _mm256_unpackhi_epi8(in, zero));
-            }
+        for (; y + rr + 1 < h; ++y) {
+            storeLevels(to + qsizetype(y) * outStride, lo, hi, m, shift);
+            lose(y - rr);
+            gain(y + rr + 1);
+        }
+        for (; y < h; ++y) {
+            storeLevels(to + qsizetype(y) * outStride, lo, hi, m, shift);
+            lose(y - rr);
         }
         if (x + 32 >= w)
             break;
     }
 }
 
+// The narrow blur's three passes over lines of thirty-two or more that have
+// kNarrowRadius clear bytes before and after them (kept clear): each row
+// pass writes into `across`, which the column pass reads back into `bits`.
+__attribute__((target("avx2"))) void blurNarrowEight(uchar* bits, qsizetype stride, int w, int h, int rr, Level16 level,
+                                                     std::vector<uchar>& across)
+{
+    across.resize(size_t(w) * size_t(h));
+    uchar* const apart = across.data();
+    const __m256i m = _mm256_set1_epi16(short(level.m));
+    const __m128i shift = _mm_cvtsi32_si128(level.shift);
+    const auto rows = [&](auto line) __attribute__((target("avx2"))) {
+        for (int y = 0; y < h; ++y)
+            line(bits + qsizetype(y) * stride, apart + qsizetype(y) * w, w, m, shift);
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        if (rr == 1)
+            rows(boxLineNarrowEight<1>);
+        else if (rr == 2)
+            rows(boxLineNarrowEight<2>);
+        else
+            rows(boxLineNarrowEight<3>);
+        boxColumnsEight(apart, w, bits, stride, w, h, rr, m, shift);
+    }
+}
+
 #endif
 
-// blurAlpha over the pixels of `area` alone, as if nothing lay outside it.
-void blurAlphaIn(QImage& image, int rr, const QRect& area)
+// A mask's lines with room for clear bytes before and after each, as the
+// narrow blur reads them.
+struct ClearedLines {
+    static constexpr int kBefore = 32;
+    std::vector<uchar> bytes;
+    qsizetype stride = 0;
+    int width = -1;
+    int cleared = 0; // lines cleared around
+    // `w` x `h` lines, cleared around; their pixels are left as they were.
+    // Nothing writes beyond a line's pixels: lines cleared once stay so.
+    void shape(int w, int h)
+    {
+        const qsizetype wanted = (qsizetype(w) + kBefore + 32 + 31) / 32 * 32;
+        if (wanted != stride || w != width) {
+            stride = wanted;
+            width = w;
+            cleared = 0;
+        }
+        if (bytes.size() < size_t(stride) * size_t(h))
+            bytes.resize(size_t(stride) * size_t(h));
+        for (; cleared < h; ++cleared) {
+            uchar* row = bytes.data() + qsizetype(cleared) * stride;
+            std::memset(row, 0, kBefore);
+            std::memset(row + kBefore + w, 0, size_t(stride - kBefore - w));
+        }
+    }
+    uchar* line(int y) { return bytes.data() + qsizetype(y) * stride + kBefore; }
+    // Lets a large mask's bytes go: a thread keeps a tile's few hundred kilobytes, not a screen's.
+    void trim()
+    {
+        if (bytes.size() > size_t(4) << 20) {
+            bytes = std::vector<uchar>();
+            stride = 0;
+            width = -1;
+            cleared = 0;
+        }
+    }
+};
+
+// Whether any of the `n` alphas at `line` is not clear.
+bool anyAlpha(const uchar* line, int n)
 {
-    const int w = area.width(), h = area.height();
-    const qsizetype bpl = image.bytesPerLine();
-    uchar* bits = image.bits() + area.y() * bpl + area.x();
+    int x = 0;
+    uchar any = 0;
+#if defined(__SSE2__)
+    __m128i ink = _mm_setzero_si128();
+    for (; x + 16 <= n; x += 16)
+        ink = _mm_or_si128(ink, _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x)));
+    any = _mm_movemask_epi8(_mm_cmpeq_epi8(ink, _mm_setzero_si128())) != 0xffff;
+#endif
+    for (; x < n; ++x)
+        any |= line[x];
+    return any != 0;
+}
+
+// blurAlpha over `w` x `h` pixels at `bits`, lines `bpl` apart, as if
+// nothing lay outside them. `clearAround`: each line has kNarrowRadius clear
+// bytes before and after it, which stay clear.
+void blurAlphaIn(uchar* bits, qsizetype bpl, int w, int h, int rr, bool clearAround)
+{
+    if (w <= 0 || h <= 0)
+        return;
     thread_local std::vector<uchar> tmp;
 #if defined(__SSE2__)
     // The common small radii with 16-bit sums, the same levels.
     if (const Level16 level = level16(rr); level.shift >= 0) {
+#if defined(QV_KIT_EIGHT)
+        if (rr <= kNarrowRadius && w >= 32 && hasEightLanes()) {
+            if (clearAround) {
+                blurNarrowEight(bits, bpl, w, h, rr, level, tmp);
+                return;
+            }
+            thread_local ClearedLines lines;
+            lines.shape(w, h);
+            for (int y = 0; y < h; ++y)
+                std::memcpy(lines.line(y), bits + y * bpl, size_t(w));
+            blurNarrowEight(lines.line(0), lines.stride, w, h, rr, level, tmp);
+            for (int y = 0; y < h; ++y)
+                std::memcpy(bits + y * bpl, lines.line(y), size_t(w));
+            lines.trim();
+            return;
+        }
+#endif
         thread_local std::vector<uint16_t> sums16;
         thread_local std::vector<uchar> padded;
-#if defined(QV_KIT_EIGHT)
-        const bool eight = w >= 32 && hasEightLanes();
-#endif
         for (int pass = 0; pass < 3; ++pass) {
             for (int y = 0; y < h; ++y) {
                 uchar* line = bits + y * bpl;
                 if (rr > kNarrowRadius)
                     boxLine16(line, w, rr, level, sums16);
-#if defined(QV_KIT_EIGHT)
-                else if (eight)
-                    boxLineNarrowEight(line, w, rr, level, padded);
-#endif
                 else
                     boxLineNarrow16(line, w, rr, level, padded);
             }
-#if defined(QV_KIT_EIGHT)
-            if (eight) {
-                boxColumnsEight(bits, bpl, w, h, rr, level, tmp);
-                continue;
-            }
-#endif
             boxColumns16(bits, bpl, w, h, rr, level, tmp, sums16);
         }
         return;
@@ -391,6 +489,13 @@ void blurAlphaIn(QImage& image, int rr, const QRect& area)
             boxLine(bits + y * bpl, w, 1, rr, tmp);
         boxColumns(bits, bpl, w, h, rr, tmp, sums);
     }
+}
+
+// blurAlpha over the pixels of `area` alone, as if nothing lay outside it.
+void blurAlphaIn(QImage& image, int rr, const QRect& area)
+{
+    const qsizetype bpl = image.bytesPerLine();
+    blurAlphaIn(image.bits() + area.y() * bpl + area.x(), bpl, area.width(), area.height(), rr, false);
 }
 
 int boxRadius(qreal radius)
@@ -818,6 +923,16 @@ __attribute__((target("avx2"))) int alphasEight(const QRgb* row, int x, int end,
     }
     return x;
 }
+
+// anyAlpha thirty-two a step, for lines of thirty-two or more (the last
+// step ends at the line's end).
+__attribute__((target("avx2"))) bool anyAlphaEight(const uchar* line, int n)
+{
+    __m256i ink = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + n - 32));
+    for (int x = 0; x + 32 <= n; x += 32)
+        ink = _mm256_or_si256(ink, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + x)));
+    return !_mm256_testz_si256(ink, ink);
+}
 #endif
 } // namespace
 
@@ -898,13 +1013,16 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
     painter.save();
     paint(painter);
     painter.restore();
-    // The mask: the alpha just painted where the picture shows it, clear beyond.
-    QImage mask(size, QImage::Format_Alpha8);
-    const QRect inMask = source.translated(-at);
+    // The mask: the alpha just painted where the picture shows it, clear
+    // beyond, over `source` alone (line 0 is its top), with the lines that
+    // hold any ink.
+    thread_local ClearedLines mask;
+    mask.shape(source.width(), source.height());
+    int firstInk = source.height(), lastInk = -1;
     uchar* bits = target.bits(); // not detached: the painter's own picture
     const qsizetype stride = target.bytesPerLine();
     for (int y = source.top(); y <= source.bottom(); ++y) {
-        uchar* to = mask.scanLine(y - at.y()) + (source.left() - at.x());
+        uchar* to = mask.line(y - source.top());
         if (y < seen.top() || y > seen.bottom()) {
             std::fill_n(to, source.width(), uchar(0));
             continue;
@@ -913,8 +1031,12 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
         std::fill_n(to, seen.left() - source.left(), uchar(0));
         int x = seen.left();
 #if defined(QV_KIT_EIGHT)
-        if (eight)
+        if (eight) {
             x = alphasEight(row, x, seen.right() + 1, to, source.left());
+            // The last thirty-two again, ending at the line's end: the same alphas.
+            if (x <= seen.right() && seen.width() >= 32)
+                x = alphasEight(row, seen.right() + 1 - 32, seen.right() + 1, to, source.left());
+        }
 #endif
 #if defined(__SSE2__)
         for (; x + 16 <= seen.right() + 1; x += 16) {
@@ -929,9 +1051,27 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
         for (; x <= seen.right(); ++x)
             to[x - source.left()] = uchar(qAlpha(row[x]));
         std::fill_n(to + (seen.right() + 1 - source.left()), source.right() - seen.right(), uchar(0));
+        const uchar* taken = to + (seen.left() - source.left());
+#if defined(QV_KIT_EIGHT)
+        const bool inked = eight && seen.width() >= 32 ? anyAlphaEight(taken, seen.width()) : anyAlpha(taken, seen.width());
+#else
+        const bool inked = anyAlpha(taken, seen.width());
+#endif
+        if (inked) {
+            firstInk = std::min(firstInk, y - source.top());
+            lastInk = y - source.top();
+        }
     }
-    if (const int rr = boxRadius(radius); rr > 0)
-        blurAlphaIn(mask, rr, inMask);
+    if (lastInk < 0) {
+        mask.trim();
+        return true; // nothing painted: no shadow
+    }
+    // Clear lines farther than the blur carries from any ink stay clear:
+    // only the lines between are blurred, and shaded below.
+    const int rr = boxRadius(radius);
+    const int shadedFrom = std::max(firstInk - 3 * rr, 0), shadedTo = std::min(lastInk + 3 * rr, source.height() - 1);
+    if (rr > 0)
+        blurAlphaIn(mask.line(shadedFrom), mask.stride, source.width(), shadedTo - shadedFrom + 1, rr, true);
     // Laid beneath as Qt's DestinationOver would: d + s * (255 - alpha of d) / 255.
     const QRgb c = color.rgba();
     QRgb levels[256];
@@ -939,8 +1079,10 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
         levels[level] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), level * qAlpha(c) / 255));
     // A black shadow (the usual one) only adds alpha: eight pixels a step.
     const bool black = (c & 0xffffff) == 0;
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-        const uchar* shade = mask.constScanLine(y - shadowArea.top()) + (part.left() - shadowArea.left());
+    const int shadedTop = std::max(part.top(), source.top() + shift.y() + shadedFrom);
+    const int shadedBottom = std::min(part.bottom(), source.top() + shift.y() + shadedTo);
+    for (int y = shadedTop; y <= shadedBottom; ++y) {
+        const uchar* shade = mask.line(y - shift.y() - source.top()) + (part.left() - shift.x() - source.left());
         auto* row = reinterpret_cast<QRgb*>(bits + y * stride) + part.left();
         int x = 0;
 #if defined(QV_KIT_EIGHT)
@@ -975,6 +1117,7 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
                 row[x] += byteMul(levels[shade[x]], room);
         }
     }
+    mask.trim();
     return true;
 }
 

@@ -782,39 +782,79 @@ TEST(KitDrawing, ChangingContentOnAClearPictureIsPaintedOnceWithItsShadowBeneath
 
     // Exactly Qt's own lay beneath: the content alone, and under it with
     // DestinationOver the shadow drawContentShadow casts on a clear picture.
-    for (const QColor& tone : {QColor(0, 0, 0, 150), QColor(40, 90, 200, 150)}) {
-        SCOPED_TRACE(tone.name(QColor::HexArgb).toStdString());
-        const auto fills = [](QPainter& p, const QRectF& r) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(255, 255, 255, 40));
-            p.drawRoundedRect(r.adjusted(4, 30, -4, -4), 6, 6);
-            p.setBrush(QColor(120, 200, 255, 230));
-            p.drawEllipse(QPointF(40, 60), 17.3, 11.6);
-        };
-        QImage once = canvas(150, 140);
-        {
-            QPainter p(&once);
-            p.setRenderHint(QPainter::Antialiasing);
-            render(p, Canvas(fills).frame(120, 110).shadow(tone, 2, 0, 1), QRectF(10, 12, 120, 110), Env());
+    // Content with clear lines between its pieces and above and below them
+    // (only the lines the blur reaches from ink are blurred), each narrow
+    // radius and a wide one, whole and repainted in part.
+    const auto fills = [](QPainter& p, const QRectF& r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 40));
+        p.drawRoundedRect(r.adjusted(4, 30, -4, -4), 6, 6);
+        p.setBrush(QColor(120, 200, 255, 230));
+        p.drawEllipse(QPointF(40, 60), 17.3, 11.6);
+    };
+    const auto bands = [](QPainter& p, const QRectF&) {
+        p.fillRect(QRectF(6, 41, 90, 3), QColor(255, 255, 255, 90));
+        p.fillRect(QRectF(30, 47, 1, 1), QColor(255, 255, 255, 255)); // one pixel, a few lines below
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 120, 40, 200));
+        p.drawEllipse(QPointF(70, 96), 30.5, 6.2);
+        p.fillRect(QRectF(8, 100, 20, 8), Qt::white); // solid: the blur's farthest lines still shade
+    };
+    const auto nothing = [](QPainter&, const QRectF&) {};
+    struct Beneath {
+        const char* name;
+        std::function<void(QPainter&, const QRectF&)> content;
+        qreal radius;
+        QPointF offset;
+        QRegion part; // repainted (holding the frame, for the shadow beneath); empty: all
+    };
+    const Beneath beneath[] = {
+        {"fills", fills, 2, QPointF(0, 1), {}},
+        {"bands", bands, 2, QPointF(0, 1), {}},
+        {"bands, radius 4", bands, 4, QPointF(1, 2), {}},
+        {"bands, radius 6", bands, 6, QPointF(0, -3), {}},
+        {"bands, radius 12", bands, 12, QPointF(2, 1), {}},
+        {"bands, shadow cut by the repaint", bands, 4, QPointF(0, 1), QRegion(9, 11, 123, 113)},
+        {"nothing", nothing, 2, QPointF(0, 1), {}},
+    };
+    for (const Beneath& c : beneath)
+        for (const QColor& tone : {QColor(0, 0, 0, 150), QColor(40, 90, 200, 150)}) {
+            SCOPED_TRACE(testing::Message() << c.name << " " << tone.name(QColor::HexArgb).toStdString());
+            QImage once = canvas(150, 140);
+            if (!c.part.isEmpty())
+                once.paintEngine()->setSystemClip(c.part);
+            int paints = 0;
+            const auto counted = [&](QPainter& p, const QRectF& r) {
+                ++paints;
+                c.content(p, r);
+            };
+            {
+                QPainter p(&once);
+                p.setRenderHint(QPainter::Antialiasing);
+                render(p, Canvas(counted).frame(120, 110).shadow(tone, c.radius, c.offset.x(), c.offset.y()),
+                       QRectF(10, 12, 120, 110), Env());
+            }
+            EXPECT_EQ(paints, 1); // with its shadow beneath
+            QImage qt = canvas(150, 140), cast = canvas(150, 140);
+            {
+                QPainter p(&cast);
+                p.translate(10, 12);
+                drawContentShadow(p, QRectF(0, 0, 120, 110), [&](QPainter& m) { c.content(m, QRectF(0, 0, 120, 110)); },
+                                  tone, c.radius, c.offset, 0);
+            }
+            {
+                QPainter p(&qt);
+                if (!c.part.isEmpty())
+                    p.setClipRegion(c.part);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.translate(10, 12);
+                c.content(p, QRectF(0, 0, 120, 110));
+                p.resetTransform();
+                p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+                p.drawImage(0, 0, cast);
+            }
+            EXPECT_EQ(once, qt);
         }
-        QImage qt = canvas(150, 140), cast = canvas(150, 140);
-        {
-            QPainter p(&cast);
-            p.translate(10, 12);
-            drawContentShadow(p, QRectF(0, 0, 120, 110), [&](QPainter& m) { fills(m, QRectF(0, 0, 120, 110)); }, tone, 2,
-                              QPointF(0, 1), 0);
-        }
-        {
-            QPainter p(&qt);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.translate(10, 12);
-            fills(p, QRectF(0, 0, 120, 110));
-            p.resetTransform();
-            p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-            p.drawImage(0, 0, cast);
-        }
-        EXPECT_EQ(once, qt);
-    }
 
     // A repaint of a part: only that part is painted, and it is the whole picture's there
     // (to the same rounding: the part may be painted either way).

@@ -2,6 +2,7 @@
 
 #include "kit/Drawing.h"
 #include "kit/Font.h"
+#include "kit/Lanes.h"
 #include "kit/SymbolLibrary.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
@@ -26,6 +27,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace qv {
 
@@ -34,6 +38,21 @@ using namespace kit;
 namespace {
 
 const QString kNetChart = QStringLiteral("chart");
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+// Whether the `n` pixels at `row` (thirty-two or more) are all clear, where
+// the processor has AVX2: thirty-two a step, the last step ending at the end.
+__attribute__((target("avx2"))) bool clearEight(const QRgb* row, int n)
+{
+    const auto at = [row](int x) __attribute__((target("avx2"))) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+    };
+    __m256i ink = _mm256_or_si256(_mm256_or_si256(at(n - 32), at(n - 24)), _mm256_or_si256(at(n - 16), at(n - 8)));
+    for (int x = 0; x + 32 <= n; x += 32)
+        ink = _mm256_or_si256(ink, _mm256_or_si256(_mm256_or_si256(at(x), at(x + 8)), _mm256_or_si256(at(x + 16), at(x + 24))));
+    return _mm256_testz_si256(ink, ink);
+}
+#endif
 
 // The device pixels `bounds` covers, as far as `p` paints them (its picture
 // and clip), where it paints raster pixels of a picture of 32 bits one to one
@@ -79,6 +98,14 @@ std::optional<QRect> clearPixelsUnder(const QPainter& p, const QRectF& bounds)
         return std::nullopt;
     const uchar* bits = image->constBits();
     const qsizetype stride = image->bytesPerLine();
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+    if (pixels.width() >= 32 && kit::hasEightLanes()) {
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            if (!clearEight(reinterpret_cast<const QRgb*>(bits + y * stride) + pixels.left(), pixels.width()))
+                return std::nullopt;
+        return pixels;
+    }
+#endif
     for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(bits + y * stride) + pixels.left();
         int x = 0;
@@ -677,6 +704,7 @@ void NetworkChart::paintSeries(QPainter& p, const QRectF& frame, const QVector<N
     p.setRenderHint(QPainter::Antialiasing);
     const auto drawSeries = [&](bool down) {
         QPainterPath line;
+        line.reserve(n);
         for (int j = 0; j < n; ++j) {
             const QPointF pt(NetworkWidget::pointX(j, n, w), NetworkWidget::pointY(down ? series[j].d : series[j].u, top, h));
             j == 0 ? line.moveTo(pt) : line.lineTo(pt);
