@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <ctime>
 #include <sys/wait.h>
+#include <valgrind/callgrind.h>
 #include <unistd.h>
 
 using namespace qv;
@@ -206,9 +207,11 @@ static void BM_ActivitySampleWithoutPrograms(benchmark::State& state)
 }
 BENCHMARK(BM_ActivitySampleWithoutPrograms)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-static void BM_ActivitySample1000(benchmark::State& state)
+namespace {
+
+// A proc folder of 1,000 processes under 300 names, twelve cores.
+void writeThousandProcesses(const QTemporaryDir& dir)
 {
-    QTemporaryDir dir;
     const auto write = [&dir](const QString& name, const QByteArray& text) {
         QDir().mkpath(QFileInfo(dir.filePath(name)).path());
         QFile f(dir.filePath(name));
@@ -226,6 +229,14 @@ static void BM_ActivitySample1000(benchmark::State& state)
                                     + ") S 1 1 1 0 -1 0 0 0 0 0 " + QByteArray::number(pid * 3) + " 7 0 0 20 0 1 0 1 4096000 "
                                     + QByteArray::number(pid * 10) + " 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 3\n");
     }
+}
+
+} // namespace
+
+static void BM_ActivitySample1000(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    writeThousandProcesses(dir);
     ActivitySampler sampler(dir.path());
     QDateTime now = QDateTime::currentDateTimeUtc();
     for (auto _ : state) {
@@ -234,3 +245,30 @@ static void BM_ActivitySample1000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ActivitySample1000)->Unit(benchmark::kMillisecond);
+
+// Thirty readings with the program lists and their memory, as the System
+// tile has them taken: of this machine (60 ms apart, the machine running
+// between them) and of the folder of 1,000. Under callgrind
+// (--instr-atstart=no) only the readings are counted.
+static void BM_ActivitySampleCounted(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const bool machine = state.range(0) != 0;
+    if (!machine)
+        writeThousandProcesses(dir);
+    ActivitySampler sampler(machine ? QStringLiteral("/proc") : dir.path());
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    sampler.sample(now);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (machine)
+            QThread::msleep(60);
+        now = now.addSecs(2);
+        state.ResumeTiming();
+        CALLGRIND_START_INSTRUMENTATION;
+        benchmark::DoNotOptimize(sampler.sample(now));
+        CALLGRIND_STOP_INSTRUMENTATION;
+    }
+    state.SetLabel(machine ? "this machine" : "1,000 processes");
+}
+BENCHMARK(BM_ActivitySampleCounted)->Arg(1)->Arg(0)->Iterations(30)->Unit(benchmark::kMicrosecond);

@@ -155,6 +155,42 @@ TEST(ActivitySampler, GroupsFollowRenamesAndEndsAcrossReadings)
     }
 }
 
+// Processes that come with names never seen and go again two readings on,
+// reading after reading, until the names gone far outnumber those listed:
+// each reading still groups as a first reading of its list does, those of
+// the reading before and a long-lived group too, which one of them joins.
+TEST(ActivitySampler, GroupsHoldWhileNamesComeAndGo)
+{
+    ProcTree proc;
+    proc.cores({});
+    ActivitySampler kept(proc.path());
+    QList<int> written;
+    for (int i = 0; i < 16; ++i) {
+        QList<int> now{5000, 5001};
+        proc.process(5000, "stays", 1, 1, 300);
+        proc.process(5001, "stays", 1, 1, 500);
+        // 40 processes of 20 new names, two each, apart in the list; those
+        // of the reading before stay for this one.
+        for (int batch = std::max(i - 1, 0); batch <= i; ++batch)
+            for (int k = 0; k < 40; ++k) {
+                const int pid = 100 + batch * 40 + k;
+                // One of the reading before renames itself into the long-lived group.
+                const QByteArray name = batch < i && k == 0 ? QByteArray("stays")
+                                                           : "run" + QByteArray::number(batch) + '.' + QByteArray::number(k % 20);
+                proc.process(pid, name, 1, 1, quint64(7 + k * (k % 5 + 1) + batch));
+                now << pid;
+            }
+        for (const int pid : written)
+            if (!now.contains(pid))
+                proc.remove(pid);
+        written = now;
+        const ActivitySnapshot s = kept.sample(t0.addSecs(2 * i));
+        const ActivitySnapshot first = ActivitySampler(proc.path()).sample(t0);
+        ASSERT_EQ(first.byMemory.size(), 6);
+        EXPECT_EQ(s.byMemory, first.byMemory) << "reading " << i;
+    }
+}
+
 // Of many processes, each list holds the six largest, largest first: by
 // processor only those that ran, by memory every one.
 TEST(ActivitySampler, ListsHoldTheSixLargestInOrder)

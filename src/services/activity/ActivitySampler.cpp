@@ -179,77 +179,84 @@ QList<ActivityProcess> largest(const QList<ActivityProcess>& list, qsizetype cou
 
 } // namespace
 
+qint32 ActivitySampler::nameIdOf(const QString& name)
+{
+    const auto found = m_nameIds.constFind(name);
+    if (found != m_nameIds.cend())
+        return *found;
+    const qint32 id = qint32(m_nameIds.size());
+    m_nameIds.insert(name, id);
+    return id;
+}
+
+void ActivitySampler::forgetEndedNames()
+{
+    // Processes come and go with their names: without this the numbers only grow.
+    if (m_nameIds.size() <= 2 * qsizetype(m_seen.size()) + 64)
+        return;
+    m_nameIds.clear();
+    for (Seen& seen : m_seen)
+        seen.nameId = seen.name.isEmpty() ? -1 : nameIdOf(seen.name);
+    m_groupStamp.assign(size_t(m_nameIds.size()), 0);
+    m_groupAt.assign(size_t(m_nameIds.size()), 0);
+}
+
 void ActivitySampler::readProcesses(ActivitySnapshot& s, const QDateTime& now, bool memory)
 {
     const QList<Proc::Process> listed = Proc::processes(m_proc, memory);
     if (listed.isEmpty())
         return;
     const double since = m_previousProgramsAt.isValid() ? double(m_previousProgramsAt.msecsTo(now)) / 1000.0 : 0.0;
-    // Run times by pid, sorted: the listing comes in pid order from the
-    // kernel, so the lookups walk the reading before's list once.
-    std::vector<std::pair<qint32, quint64>> times;
-    times.reserve(size_t(listed.size()));
+    const quint64 list = ++m_lists;
+    std::vector<Seen> seen;
+    seen.reserve(size_t(listed.size()));
     // Sized for every process at once: a reading grows nothing.
     QList<ActivityProcess> merged;
     merged.reserve(listed.size());
-    // While the list runs as the reading before's did (the same pid and name
-    // at each place so far), each process joins the group it joined then:
-    // no name is looked up until the first place that differs.
-    QHash<QString, qsizetype> byName;
-    bool asBefore = true;
-    Grouping grouping;
-    grouping.pids.reserve(size_t(listed.size()));
-    grouping.names.reserve(listed.size());
-    grouping.groups.reserve(size_t(listed.size()));
-    auto hint = m_previousProc.cbegin();
+    // The listing comes in pid order from the kernel, so the lookups walk
+    // the list before once.
+    auto hint = m_seen.cbegin();
     for (const Proc::Process& p : listed) {
-        const size_t at = grouping.pids.size();
-        grouping.pids.push_back(p.pid);
-        grouping.names.append(p.name);
-        grouping.groups.push_back(-1);
-        times.emplace_back(p.pid, p.cpuNanoseconds);
-        if (hint == m_previousProc.cend() || hint->first > p.pid)
-            hint = m_previousProc.cbegin();
-        hint = std::lower_bound(hint, m_previousProc.cend(), p.pid, [](const auto& e, qint32 pid) { return e.first < pid; });
+        // Most often the next one is the one after the last found.
+        if (hint == m_seen.cend() || hint->pid != p.pid) {
+            if (hint == m_seen.cend() || hint->pid > p.pid)
+                hint = m_seen.cbegin();
+            hint = std::lower_bound(hint, m_seen.cend(), p.pid, [](const Seen& e, qint32 pid) { return e.pid < pid; });
+        }
+        const bool known = hint != m_seen.cend() && hint->pid == p.pid;
         double cpu = 0;
         // A reused pid whose time is below the old one's reads 0, never huge.
-        if (since > 0 && hint != m_previousProc.cend() && hint->first == p.pid && p.cpuNanoseconds >= hint->second)
-            cpu = double(p.cpuNanoseconds - hint->second) / (since * 1e9);
-        // The same pid and name at the same place: the same group, as long
-        // as every place before was the same too.
-        bool same = asBefore && at < m_grouping.pids.size() && m_grouping.pids[at] == p.pid
-                    && m_grouping.names[qsizetype(at)] == p.name;
-        if (same && !p.name.isEmpty() && !(m_grouping.groups[at] >= 0 && m_grouping.groups[at] <= merged.size()))
-            same = false;
-        if (asBefore && !same) {
-            asBefore = false;
-            byName.reserve(listed.size());
-            for (qsizetype g = 0; g < merged.size(); ++g)
-                byName.insert(merged[g].name, g);
-        }
-        if (p.name.isEmpty())
+        if (since > 0 && known && p.cpuNanoseconds >= hint->ns)
+            cpu = double(p.cpuNanoseconds - hint->ns) / (since * 1e9);
+        qint32 nameId = -1;
+        if (!p.name.isEmpty())
+            nameId = known && hint->nameId >= 0 && (p.name.isSharedWith(hint->name) || p.name == hint->name) ? hint->nameId
+                                                                                                             : nameIdOf(p.name);
+        seen.push_back({p.pid, p.cpuNanoseconds, p.name, nameId});
+        if (known)
+            ++hint;
+        if (nameId < 0)
             continue;
-        qsizetype group = same ? m_grouping.groups[at] : merged.size();
-        if (!same) {
-            if (const auto found = byName.constFind(p.name); found != byName.cend())
-                group = *found;
-            else
-                byName.insert(p.name, group);
+        if (size_t(nameId) >= m_groupStamp.size()) {
+            m_groupStamp.resize(size_t(m_nameIds.size()), 0);
+            m_groupAt.resize(size_t(m_nameIds.size()), 0);
         }
-        grouping.groups[at] = group;
-        if (group == merged.size()) {
+        // Groups by name in the order their first process is listed.
+        if (m_groupStamp[size_t(nameId)] != list) {
+            m_groupStamp[size_t(nameId)] = list;
+            m_groupAt[size_t(nameId)] = merged.size();
             merged.append({p.pid, p.name, cpu, p.residentBytes});
         } else {
-            ActivityProcess& m = merged[group];
+            ActivityProcess& m = merged[m_groupAt[size_t(nameId)]];
             m.pid = std::min(m.pid, p.pid);
             m.cpu += cpu;
             m.memory += p.residentBytes;
         }
     }
-    m_grouping = std::move(grouping);
-    if (!std::is_sorted(times.begin(), times.end()))
-        std::sort(times.begin(), times.end());
-    m_previousProc = std::move(times);
+    if (!std::is_sorted(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.pid < b.pid; }))
+        std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.pid < b.pid; });
+    m_seen = std::move(seen);
+    forgetEndedNames();
     s.byCPU = largest(merged, 6, [](const ActivityProcess& p) { return p.cpu; }, true);
     if (memory)
         s.byMemory = largest(merged, 6, [](const ActivityProcess& p) { return p.memory; }, false);

@@ -28,20 +28,29 @@ private:
     void readMemory(ActivitySnapshot& s) const;
     void readProcesses(ActivitySnapshot& s, const QDateTime& now, bool memory);
 
-    // The last process list's pids and names in its order, and the group
-    // (by name) each joined; -1 for a process without a name.
-    struct Grouping {
-        std::vector<qint32> pids;
-        QList<QString> names;
-        std::vector<qsizetype> groups;
+    // What the last process list held of each process, by pid: its run
+    // time, its name and the number its name was given. A name handed on
+    // unchanged (the same text, most often the same shared string) keeps its
+    // number, so a reading groups its processes by name without hashing them.
+    struct Seen {
+        qint32 pid = 0;
+        quint64 ns = 0;
+        QString name;
+        qint32 nameId = -1; // -1: no name
     };
+    qint32 nameIdOf(const QString& name);
+    // Numbers names anew from those the last list held, when many names gone are kept.
+    void forgetEndedNames();
 
     QString m_proc;
     std::vector<quint32> m_previousTicks;
-    std::vector<std::pair<qint32, quint64>> m_previousProc; // run times by pid, in pid order
+    std::vector<Seen> m_seen; // in pid order
+    QHash<QString, qint32> m_nameIds;
+    std::vector<quint64> m_groupStamp; // by name number: the list that last gave it a group
+    std::vector<qsizetype> m_groupAt;  // by name number: that group's place
+    quint64 m_lists = 0;
     QDateTime m_previousAt;
     QDateTime m_previousProgramsAt;
-    Grouping m_grouping;
 };
 
 } // namespace qv

@@ -20,6 +20,7 @@
 
 #include <QHelpEvent>
 #include <QLoggingCategory>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
@@ -34,6 +35,24 @@ using namespace kit;
 namespace {
 // How far a leaf of the tile draws past its frame (glyphs, a plate's rim).
 constexpr int cullMargin = 8;
+
+// Whether a drawing within `reach` (painter coordinates) would be clipped
+// away whole: outside each rectangle of the paint's region, not only
+// outside their bounding rectangle as the layout's culling sees it. A
+// reading repaints a few parts apart (the bars, a figure, the memory bar's
+// ends); the dearer drawings between them are then skipped.
+bool paintsNothingIn(const QPainter& p, const QRectF& reach)
+{
+    if (kit::outsidePainted(p, reach))
+        return true;
+    const QPaintEngine* engine = p.paintEngine();
+    const QTransform device = p.deviceTransform();
+    if (!engine || device.type() > QTransform::TxScale)
+        return false;
+    const QRegion clip = engine->systemClip();
+    // A pixel round it: antialiasing reaches into the pixels the reach touches.
+    return !clip.isEmpty() && !clip.intersects(device.mapRect(reach).toAlignedRect().adjusted(-1, -1, 1, 1));
+}
 } // namespace
 
 // The live check counts the readings a tile shows.
@@ -130,7 +149,11 @@ struct ActivityTileLayout {
 
     View dot(const QColor& c, double side) const
     {
-        return Canvas([c](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, c); }).frame(side, side);
+        return Canvas([c](QPainter& p, const QRectF& r) {
+                   if (!paintsNothingIn(p, r))
+                       Sphere3D::paint(p, r, c);
+               })
+            .frame(side, side);
     }
 
     // The texts a reading changes, each under its id (one home for the tree and a change in place).
@@ -200,7 +223,10 @@ struct ActivityTileLayout {
 
     View pressureDot() const
     {
-        return Canvas([paints = paints](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, paints->pressure); })
+        return Canvas([paints = paints](QPainter& p, const QRectF& r) {
+                   if (!paintsNothingIn(p, r))
+                       Sphere3D::paint(p, r, paints->pressure);
+               })
             .frame(6, 6)
             .id(QStringLiteral("pressure"));
     }
@@ -316,6 +342,8 @@ struct ActivityTileLayout {
                            const double x = r.left() + i * (w + gap);
                            const double h = std::max(load * r.height(), 1.0);
                            const QRectF bar(x, r.bottom() - h, w, h);
+                           if (paintsNothingIn(q, bar))
+                               continue;
                            QLinearGradient shade(0, bar.top(), 0, bar.bottom());
                            shade.setColorAt(0, TileTheme::mix(colours[i], Qt::white, 0.25));
                            shade.setColorAt(0.3, colours[i]);
