@@ -107,8 +107,9 @@ TEST_F(WorldClockSettingsStore, AddingRemovingAndMovingWriteTheStoredList)
     for (int i = 0; i < 12; ++i) {
         auto* dim = qobject_cast<QGraphicsOpacityEffect*>(view.cityRows().at(i)->graphicsEffect());
         EXPECT_EQ(dim != nullptr, i >= 4) << i;
-        if (dim)
+        if (dim) {
             EXPECT_DOUBLE_EQ(dim->opacity(), 0.4);
+        }
     }
     EXPECT_TRUE(view.overflowHint()->text().startsWith(QStringLiteral("This size (2\u00D72) shows the first 4.")))
         << view.overflowHint()->text().toStdString();

@@ -160,7 +160,7 @@ TEST(YearProgress, SettingsOfferStylesBySizeAndWriteTheChoice)
           {WidgetSize::large, true}, {WidgetSize::wideTall, true}}) {
         WidgetInstance stored = instanceWith(size, {});
         stored.settings.reset();
-        YearProgressSettingsView view({[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }});
+        YearProgressSettingsView view({[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }, {}, {}});
         EXPECT_EQ(view.spanSelector()->selectedValue(), QStringLiteral("year"));
         EXPECT_EQ(view.styleSelector()->selectedValue(), QStringLiteral("bar"));
         EXPECT_EQ(view.styleSelector()->button(QStringLiteral("all")) != nullptr, offersAll);
