@@ -117,9 +117,15 @@ struct StraightClock {
     void show()
     {
         window.show();
-        for (int i = 0; i < 50 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
+        for (int i = 0; i < 250 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Until a frame finds the pixels below kept (a slow start under callgrind).
         window.repaint();
+        for (int i = 0; i < 250 && !view.presentFrame(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            window.repaint();
+        }
+        QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
     }
 };
 

@@ -432,8 +432,10 @@ __attribute__((target("avx2"))) int blendOverEight(quint32* out, const quint32* 
 #endif
 
 // `from` laid over `into` as QPainter lays a premultiplied picture at whole
-// pixels (the same sums, to the bit), `size` pixels from `source` to `at`.
-void blendOver(QImage& into, QPoint at, const QImage& from, QPoint source, QSize size)
+// pixels (the same sums, to the bit), `size` pixels from `source` to `at`;
+// each row of `from` only within its `spans` (where its inked pixels are).
+void blendOver(QImage& into, QPoint at, const QImage& from, QPoint source, QSize size,
+               const std::pair<int, int>* spans)
 {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xff000000)), half = _mm_set1_epi16(0x80);
@@ -456,15 +458,19 @@ void blendOver(QImage& into, QPoint at, const QImage& from, QPoint source, QSize
     const bool eight = kit::hasEightLanes();
 #endif
     for (int y = 0; y < size.height(); ++y) {
-        quint32* out = intoFirst + y * intoLine;
-        const quint32* in = fromFirst + y * fromLine;
+        const auto [first, end] = spans[source.y() + y];
+        const int skipped = std::max(0, first - source.x()), width = std::min(size.width(), end - source.x()) - skipped;
+        if (width <= 0)
+            continue;
+        quint32* out = intoFirst + y * intoLine + skipped;
+        const quint32* in = fromFirst + y * fromLine + skipped;
         int x = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
         if (eight)
-            x = blendOverEight(out, in, size.width());
+            x = blendOverEight(out, in, width);
 #endif
 #if defined(__SSE2__)
-        for (; x + 4 <= size.width(); x += 4) {
+        for (; x + 4 <= width; x += 4) {
             const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff)
                 continue;
@@ -479,7 +485,7 @@ void blendOver(QImage& into, QPoint at, const QImage& from, QPoint source, QSize
             _mm_storeu_si128(d, _mm_add_epi8(s, byteMulFour(_mm_loadu_si128(d), keep)));
         }
 #endif
-        for (; x < size.width(); ++x) {
+        for (; x < width; ++x) {
             const quint32 s = in[x];
             if (s >= 0xff000000)
                 out[x] = s;
@@ -543,16 +549,21 @@ bool StraightFrames::show(QWidget& view, const QRegion& wanted, const std::funct
     // The kept pixels copied back row by row.
     const auto layUnder = [&](QImage& pixels) {
         const QPoint at = offset * scale;
-        const QRect inStore = pixels.rect().translated(-at);
-        uchar* into = pixels.bits();
+        // Bounds found once, each rectangle cut to them in place.
+        const QRect inStore = pixels.rect().translated(-at) & m_under.rect();
+        uchar* into = pixels.bits() + at.y() * pixels.bytesPerLine() + qsizetype(at.x()) * 4;
         const uchar* from = m_under.constBits();
         const qsizetype intoLine = pixels.bytesPerLine(), fromLine = m_under.bytesPerLine();
-        for (const QRect& r : devicePixels(region, scale)) {
-            const QRect part = r & inStore & m_under.rect();
-            const qsizetype bytes = qsizetype(part.width()) * 4;
-            for (int y = part.top(); y <= part.bottom(); ++y)
-                std::memcpy(into + (y + at.y()) * intoLine + qsizetype(part.left() + at.x()) * 4,
-                            from + y * fromLine + qsizetype(part.left()) * 4, bytes);
+        for (const QRect& r : region) {
+            const int left = std::max(r.left() * scale, inStore.left());
+            const int right = std::min((r.right() + 1) * scale - 1, inStore.right());
+            const int top = std::max(r.top() * scale, inStore.top());
+            const int bottom = std::min((r.bottom() + 1) * scale - 1, inStore.bottom());
+            if (left > right)
+                continue;
+            const qsizetype bytes = qsizetype(right - left + 1) * 4;
+            for (int y = top; y <= bottom; ++y)
+                std::memcpy(into + y * intoLine + qsizetype(left) * 4, from + y * fromLine + qsizetype(left) * 4, bytes);
         }
     };
     if (lay && g_direct.can && g_direct.can(*handle, *image)) {
@@ -636,12 +647,13 @@ void StraightFrames::layAbove(QImage& pixels, QPoint at, const QRegion& region, 
 {
     if (m_above.isNull())
         return;
-    // By their rows of pixels: no painter for a small picture.
+    // By their rows of pixels, each only where it is inked: no painter for a
+    // small picture, and the clear corners of a round hub are not looked at.
     const QRect inked(m_aboveInk.topLeft() / scale, m_aboveInk.size() / scale);
     for (const QRect& r : region)
         if (const QRect part = r & inked; !part.isEmpty())
             blendOver(pixels, part.topLeft() * scale + at, m_above, part.topLeft() * scale - m_aboveInk.topLeft(),
-                      part.size() * scale);
+                      part.size() * scale, m_aboveSpans.data());
 }
 
 bool StraightFrames::keepAbove(const QWidget& view, const QWidget* top, QPoint offset, int scale)
@@ -694,6 +706,16 @@ bool StraightFrames::keepAbove(const QWidget& view, const QWidget* top, QPoint o
         m_aboveInk = QRect(from, to - QPoint(1, 1)) & above.rect();
         m_above = above.copy(m_aboveInk);
         m_above.setDevicePixelRatio(scale);
+        m_aboveSpans.assign(size_t(m_above.height()), {0, 0});
+        for (int y = 0; y < m_above.height(); ++y) {
+            const auto* line = reinterpret_cast<const quint32*>(m_above.constScanLine(y));
+            int first = 0, end = m_above.width();
+            while (first < end && line[first] == 0)
+                ++first;
+            while (end > first && line[end - 1] == 0)
+                --end;
+            m_aboveSpans[size_t(y)] = {first, end};
+        }
     }
     m_aboveOrigin = offset;
     m_aboveScale = scale;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -100,6 +101,8 @@ private:
     QPoint m_underOrigin; // the view's top-left in the store, device pixels
     QImage m_above;
     QRect m_aboveInk;
+    // Each row of `m_above`: where its inked pixels begin and end (past the last).
+    std::vector<std::pair<int, int>> m_aboveSpans;
     QPoint m_aboveOrigin;
     int m_aboveScale = 0;
     bool m_aboveKept = false;
