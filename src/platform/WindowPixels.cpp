@@ -121,8 +121,11 @@ void putOn(xcb_connection_t* c, uint32_t drawable, uint32_t gc, int depth, const
     constexpr int kRows = 128;
     const qsizetype stride = image.bytesPerLine();
     const uchar* bits = image.constBits();
+    const int width = image.width(), height = image.height();
     for (const QRect& whole : pixels) {
-        const QRect r = whole & image.rect();
+        // Cut to the image in place: a few rectangles a frame, each summed inline.
+        const QRect r(QPoint(std::max(whole.left(), 0), std::max(whole.top(), 0)),
+                      QPoint(std::min(whole.right(), width - 1), std::min(whole.bottom(), height - 1)));
         if (r.isEmpty())
             continue;
         const size_t line = size_t(r.width()) * 4;

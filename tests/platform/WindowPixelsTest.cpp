@@ -58,6 +58,7 @@ TEST(WindowPixels, PutsEachRectangleOfTheImageWhereItLiesWhateverTheRequestsItIs
         {"whole lines, three a request", QRegion(0, 20, w, 11), size_t(w) * 4 * 3},
         {"bands of a hand, a row a request", QRegion(40, 30, 25, 16) + QRegion(37, 46, 30, 16), 10},
         {"reaching past the image", QRegion(290, 190, 30, 30), any},
+        {"reaching before the image", QRegion(-6, -4, 20, 12) + QRegion(-3, 150, 8, 5), any},
     };
     for (const auto& one : cases) {
         SCOPED_TRACE(one.what);
