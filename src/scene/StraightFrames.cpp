@@ -399,15 +399,24 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted, const Lay& la
 namespace {
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// Eight pixels of a line laid over as below, where the processor has AVX2;
-// returns where it stopped (fewer than eight left).
-__attribute__((target("avx2"))) int blendOverEight(quint32* out, const quint32* in, int width)
+// Eight pixels of a line laid over as below, where the processor has AVX2,
+// the last fewer than eight through a mask: a hub's short rows take no
+// narrower steps after them.
+__attribute__((target("avx2"))) void blendOverEight(quint32* out, const quint32* in, int width)
 {
     const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(int(0xff000000));
     const __m256i half = _mm256_set1_epi16(0x80), low = _mm256_set1_epi16(0xff);
     const auto scaled = [&](__m256i channels, __m256i by) __attribute__((target("avx2"))) {
         const __m256i t = _mm256_mullo_epi16(channels, by);
         return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), half), 8);
+    };
+    // What lies there kept by 255 - alpha, the picture's pixels added.
+    const auto over = [&](__m256i s, __m256i there) __attribute__((target("avx2"))) {
+        __m256i keep = _mm256_sub_epi16(low, _mm256_srli_epi32(s, 24));
+        keep = _mm256_shufflelo_epi16(_mm256_shufflehi_epi16(keep, 0xa0), 0xa0);
+        const __m256i kept = _mm256_packus_epi16(scaled(_mm256_unpacklo_epi8(there, zero), _mm256_unpacklo_epi16(keep, keep)),
+                                                 scaled(_mm256_unpackhi_epi8(there, zero), _mm256_unpackhi_epi16(keep, keep)));
+        return _mm256_add_epi8(s, kept);
     };
     int x = 0;
     for (; x + 8 <= width; x += 8) {
@@ -419,14 +428,17 @@ __attribute__((target("avx2"))) int blendOverEight(quint32* out, const quint32* 
             _mm256_storeu_si256(d, s);
             continue;
         }
-        __m256i keep = _mm256_sub_epi16(low, _mm256_srli_epi32(s, 24));
-        keep = _mm256_shufflelo_epi16(_mm256_shufflehi_epi16(keep, 0xa0), 0xa0);
-        const __m256i there = _mm256_loadu_si256(d);
-        const __m256i kept = _mm256_packus_epi16(scaled(_mm256_unpacklo_epi8(there, zero), _mm256_unpacklo_epi16(keep, keep)),
-                                                 scaled(_mm256_unpackhi_epi8(there, zero), _mm256_unpackhi_epi16(keep, keep)));
-        _mm256_storeu_si256(d, _mm256_add_epi8(s, kept));
+        _mm256_storeu_si256(d, over(s, _mm256_loadu_si256(d)));
     }
-    return x;
+    if (x == width)
+        return;
+    // Lanes past the end neither read nor written.
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(in + x), mask);
+    if (_mm256_testz_si256(s, s))
+        return;
+    auto* d = reinterpret_cast<int*>(out + x);
+    _mm256_maskstore_epi32(d, mask, over(s, _mm256_maskload_epi32(d, mask)));
 }
 
 #endif
@@ -466,8 +478,10 @@ void blendOver(QImage& into, QPoint at, const QImage& from, QPoint source, QSize
         const quint32* in = fromFirst + y * fromLine + skipped;
         int x = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-        if (eight)
-            x = blendOverEight(out, in, width);
+        if (eight) {
+            blendOverEight(out, in, width);
+            continue;
+        }
 #endif
 #if defined(__SSE2__)
         for (; x + 4 <= width; x += 4) {
