@@ -168,9 +168,9 @@ struct PutAsTheDesktop {
     {
         puts = 0;
         StraightFrames::putDirectly({&platform::WindowPixels::canPut,
-                                     [](QWindow& window, const QImage& image, const QRegion& pixels) {
+                                     [](QWindow& window, const QImage& image, const QRegion& pixels, QPoint at) {
                                          ++puts;
-                                         platform::WindowPixels::put(window, image, pixels);
+                                         platform::WindowPixels::put(window, image, pixels, at);
                                      },
                                      &platform::WindowPixels::send});
     }

@@ -587,10 +587,9 @@ bool StraightFrames::show(QWidget& view, const QRegion& wanted, const std::funct
         const QPoint at = offset * scale;
         (*lay)(*pixels, QTransform(scale, 0, 0, scale, at.x(), at.y()), region);
         layAbove(*pixels, at, region, scale);
-        // Done with the view's points: moved into the window's in place (no copy a frame).
-        region.translate(offset);
-        g_direct.put(*handle, *pixels, devicePixels(region, scale));
-        PutWindows::shared().put(handle, top, region.boundingRect());
+        // Moved into the window's pixels as they are put: no region made a frame.
+        g_direct.put(*handle, *pixels, devicePixels(region, scale), at);
+        PutWindows::shared().put(handle, top, region.boundingRect().translated(offset));
         g_putPending = true;
         flushSoon();
         return true;

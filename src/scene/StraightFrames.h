@@ -63,10 +63,11 @@ public:
     // Where the window system lets a window's backing-store pixels be put on
     // its screen straight: frames laid by hand then skip Qt's clear and flush.
     // `can` says whether a window's pixels may, `put` puts them (device
-    // pixels) and `send` sends what was put.
+    // pixels, each rectangle moved by the point handed with them) and `send`
+    // sends what was put.
     struct Direct {
         bool (*can)(QWindow&, const QImage&) = nullptr;
-        void (*put)(QWindow&, const QImage&, const QRegion&) = nullptr;
+        void (*put)(QWindow&, const QImage&, const QRegion&, QPoint) = nullptr;
         void (*send)() = nullptr;
     };
     static void putDirectly(const Direct& direct);

@@ -638,10 +638,10 @@ struct PutPixels {
     static inline QRegion put;
     static inline int sends = 0;
     static bool can(QWindow&, const QImage&) { return true; }
-    static void take(QWindow& w, const QImage&, const QRegion& pixels)
+    static void take(QWindow& w, const QImage&, const QRegion& pixels, QPoint at)
     {
         window = &w;
-        put += pixels;
+        put += pixels.translated(at);
     }
     static void send() { ++sends; }
 };
