@@ -1,6 +1,7 @@
 #include "host/TileOverlayLayer.h"
 #include "kit/TurnedPicture.h"
 #include "parts/SecondHandView.h"
+#include "platform/WindowPixels.h"
 #include "scene/MediaClock.h"
 #include "scene/StraightFrames.h"
 
@@ -92,8 +93,10 @@ struct StraightClock {
     StraightHand view{&layer};
     Hub hub{&layer};
 
-    StraightClock()
+    // `seeThrough`: a window of 32 bits, as the desktop's are.
+    explicit StraightClock(bool seeThrough = false)
     {
+        window.setAttribute(Qt::WA_TranslucentBackground, seeThrough);
         window.resize(160, 160);
         content.setGeometry(window.rect());
         content.setAutoFillBackground(true);
@@ -114,9 +117,15 @@ struct StraightClock {
     void show()
     {
         window.show();
-        for (int i = 0; i < 50 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
+        for (int i = 0; i < 250 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Until a frame finds the pixels below kept (a slow start under callgrind).
         window.repaint();
+        for (int i = 0; i < 250 && !view.presentFrame(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            window.repaint();
+        }
+        QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
     }
 };
 
@@ -124,9 +133,9 @@ struct StraightClock {
 // second, straight into its window: the pixels kept below laid back, the
 // hand and its lifted shadow turned, the hub laid over them and the
 // window's region flushed; nothing that Qt repaints.
-void BM_StraightSweepFrame(benchmark::State& state)
+void straightSweepFrame(benchmark::State& state, bool seeThrough = false)
 {
-    StraightClock clock;
+    StraightClock clock(seeThrough);
     clock.view.systemNow = [] { return QDateTime(QDate(2026, 3, 2), QTime(10, 10, 0)); };
     MediaClock::setOverride(0);
     clock.view.configure(StraightClock::hand(), AnimationPace::smooth(), nullptr);
@@ -147,13 +156,45 @@ void BM_StraightSweepFrame(benchmark::State& state)
     state.counters["fallbacks"] = fallbacks;
 }
 
+void BM_StraightSweepFrame(benchmark::State& state) { straightSweepFrame(state); }
+
+// Frames put on the X window of 32 bits as the desktop puts them (run with
+// QT_QPA_PLATFORM=xcb on a display; offscreen it is Qt's flush, as above,
+// and `puts` stays 0): no flush of Qt's, the bands sent from the window's pixels.
+struct PutAsTheDesktop {
+    static inline int puts = 0;
+    explicit PutAsTheDesktop(benchmark::State& state)
+        : state(state)
+    {
+        puts = 0;
+        StraightFrames::putDirectly({&platform::WindowPixels::canPut,
+                                     [](QWindow& window, const QImage& image, const QRegion& pixels, QPoint at) {
+                                         ++puts;
+                                         platform::WindowPixels::put(window, image, pixels, at);
+                                     },
+                                     &platform::WindowPixels::send});
+    }
+    ~PutAsTheDesktop()
+    {
+        StraightFrames::putDirectly({});
+        state.counters["puts"] = puts;
+    }
+    benchmark::State& state;
+};
+
+void BM_StraightSweepFramePut(benchmark::State& state)
+{
+    PutAsTheDesktop put(state);
+    straightSweepFrame(state, true);
+}
+
 // A tick of the large Clock's hand straight into its window, as every
 // second on the desktop: the pixels kept below laid back, the hand and its
 // lifted shadow turned, the hub over them, the region flushed; counted after
 // a minute of ticks, as a desktop ticks after its first minute.
-void BM_StraightTick(benchmark::State& state)
+void straightTick(benchmark::State& state, bool seeThrough = false)
 {
-    StraightClock clock;
+    StraightClock clock(seeThrough);
     SweepingSecondHand hand = StraightClock::hand();
     hand.sweeping = false;
     const QDateTime start(QDate(2026, 3, 2), QTime(10, 10, 0));
@@ -171,6 +212,14 @@ void BM_StraightTick(benchmark::State& state)
         tick();
 }
 
+void BM_StraightTick(benchmark::State& state) { straightTick(state); }
+
+void BM_StraightTickPut(benchmark::State& state)
+{
+    PutAsTheDesktop put(state);
+    straightTick(state, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_SweepFrameWithShadow)->Unit(benchmark::kMicrosecond);
@@ -178,4 +227,6 @@ BENCHMARK(BM_SweepFrameWithShadow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StraightSweepFrame)->Unit(benchmark::kMicrosecond)->Iterations(480);
 // A minute of ticks.
 BENCHMARK(BM_StraightTick)->Unit(benchmark::kMicrosecond)->Iterations(60);
+BENCHMARK(BM_StraightSweepFramePut)->Unit(benchmark::kMicrosecond)->Iterations(480);
+BENCHMARK(BM_StraightTickPut)->Unit(benchmark::kMicrosecond)->Iterations(60);
 BENCHMARK(BM_SweepFrameWithShadowFourAtATime)->Unit(benchmark::kMicrosecond);

@@ -113,7 +113,7 @@ bool canPut(QWindow& window, const QImage& image)
 }
 
 void putOn(xcb_connection_t* c, uint32_t drawable, uint32_t gc, int depth, const QImage& image, const QRegion& pixels,
-           size_t most)
+           size_t most, QPoint at)
 {
     // The rows go as they lie in the image, one piece each (the whole run
     // where they fill its lines): no copy of them on the way. A request has
@@ -121,8 +121,11 @@ void putOn(xcb_connection_t* c, uint32_t drawable, uint32_t gc, int depth, const
     constexpr int kRows = 128;
     const qsizetype stride = image.bytesPerLine();
     const uchar* bits = image.constBits();
+    const int width = image.width(), height = image.height();
     for (const QRect& whole : pixels) {
-        const QRect r = whole & image.rect();
+        // Moved and cut to the image in place: a few rectangles a frame, each summed inline.
+        const QRect r(QPoint(std::max(whole.left() + at.x(), 0), std::max(whole.top() + at.y(), 0)),
+                      QPoint(std::min(whole.right() + at.x(), width - 1), std::min(whole.bottom() + at.y(), height - 1)));
         if (r.isEmpty())
             continue;
         const size_t line = size_t(r.width()) * 4;
@@ -152,7 +155,7 @@ void putOn(xcb_connection_t* c, uint32_t drawable, uint32_t gc, int depth, const
     }
 }
 
-void put(QWindow& window, const QImage& image, const QRegion& pixels)
+void put(QWindow& window, const QImage& image, const QRegion& pixels, QPoint at)
 {
     xcb_connection_t* c = connection();
     const auto it = targets().constFind(&window);
@@ -166,7 +169,7 @@ void put(QWindow& window, const QImage& image, const QRegion& pixels)
         askedOf = c;
         most = size_t(xcb_get_maximum_request_length(c)) * 4 - sizeof(xcb_put_image_request_t);
     }
-    putOn(c, it->window, it->gc, it->depth, image, pixels, most);
+    putOn(c, it->window, it->gc, it->depth, image, pixels, most, at);
 }
 
 void send()

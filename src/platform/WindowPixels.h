@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -21,16 +23,16 @@ namespace qv::platform::WindowPixels {
 // and the window's depth and pixel layout those of the image. Looked up once
 // for each X window.
 bool canPut(QWindow& window, const QImage& image);
-// Puts the image's `pixels` (device pixels, inside it) on the window; sent with
-// the next `send` or whatever Qt sends next.
-void put(QWindow& window, const QImage& image, const QRegion& pixels);
+// Puts the image's `pixels` (device pixels, each rectangle moved by `at`,
+// inside it) on the window; sent with the next `send` or whatever Qt sends next.
+void put(QWindow& window, const QImage& image, const QRegion& pixels, QPoint at);
 // Sends what was put.
 void send();
 
-// What `put` sends: `pixels` of `image` (32 bits a pixel, laid out as the
-// drawable's) put on the drawable through `gc`, at most `most` bytes of
-// pixels a request. Queued on the connection, not sent.
+// What `put` sends: `pixels` of `image` (each rectangle moved by `at`; 32 bits
+// a pixel, laid out as the drawable's) put on the drawable through `gc`, at
+// most `most` bytes of pixels a request. Queued on the connection, not sent.
 void putOn(xcb_connection_t* c, uint32_t drawable, uint32_t gc, int depth, const QImage& image, const QRegion& pixels,
-           size_t most);
+           size_t most, QPoint at = QPoint());
 
 } // namespace qv::platform::WindowPixels

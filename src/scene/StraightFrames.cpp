@@ -399,15 +399,24 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted, const Lay& la
 namespace {
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// Eight pixels of a line laid over as below, where the processor has AVX2;
-// returns where it stopped (fewer than eight left).
-__attribute__((target("avx2"))) int blendOverEight(quint32* out, const quint32* in, int width)
+// Eight pixels of a line laid over as below, where the processor has AVX2,
+// the last fewer than eight through a mask: a hub's short rows take no
+// narrower steps after them.
+__attribute__((target("avx2"))) void blendOverEight(quint32* out, const quint32* in, int width)
 {
     const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(int(0xff000000));
     const __m256i half = _mm256_set1_epi16(0x80), low = _mm256_set1_epi16(0xff);
     const auto scaled = [&](__m256i channels, __m256i by) __attribute__((target("avx2"))) {
         const __m256i t = _mm256_mullo_epi16(channels, by);
         return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), half), 8);
+    };
+    // What lies there kept by 255 - alpha, the picture's pixels added.
+    const auto over = [&](__m256i s, __m256i there) __attribute__((target("avx2"))) {
+        __m256i keep = _mm256_sub_epi16(low, _mm256_srli_epi32(s, 24));
+        keep = _mm256_shufflelo_epi16(_mm256_shufflehi_epi16(keep, 0xa0), 0xa0);
+        const __m256i kept = _mm256_packus_epi16(scaled(_mm256_unpacklo_epi8(there, zero), _mm256_unpacklo_epi16(keep, keep)),
+                                                 scaled(_mm256_unpackhi_epi8(there, zero), _mm256_unpackhi_epi16(keep, keep)));
+        return _mm256_add_epi8(s, kept);
     };
     int x = 0;
     for (; x + 8 <= width; x += 8) {
@@ -419,21 +428,26 @@ __attribute__((target("avx2"))) int blendOverEight(quint32* out, const quint32* 
             _mm256_storeu_si256(d, s);
             continue;
         }
-        __m256i keep = _mm256_sub_epi16(low, _mm256_srli_epi32(s, 24));
-        keep = _mm256_shufflelo_epi16(_mm256_shufflehi_epi16(keep, 0xa0), 0xa0);
-        const __m256i there = _mm256_loadu_si256(d);
-        const __m256i kept = _mm256_packus_epi16(scaled(_mm256_unpacklo_epi8(there, zero), _mm256_unpacklo_epi16(keep, keep)),
-                                                 scaled(_mm256_unpackhi_epi8(there, zero), _mm256_unpackhi_epi16(keep, keep)));
-        _mm256_storeu_si256(d, _mm256_add_epi8(s, kept));
+        _mm256_storeu_si256(d, over(s, _mm256_loadu_si256(d)));
     }
-    return x;
+    if (x == width)
+        return;
+    // Lanes past the end neither read nor written.
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(in + x), mask);
+    if (_mm256_testz_si256(s, s))
+        return;
+    auto* d = reinterpret_cast<int*>(out + x);
+    _mm256_maskstore_epi32(d, mask, over(s, _mm256_maskload_epi32(d, mask)));
 }
 
 #endif
 
 // `from` laid over `into` as QPainter lays a premultiplied picture at whole
-// pixels (the same sums, to the bit), `size` pixels from `source` to `at`.
-void blendOver(QImage& into, QPoint at, const QImage& from, QPoint source, QSize size)
+// pixels (the same sums, to the bit), `size` pixels from `source` to `at`;
+// each row of `from` only within its `spans` (where its inked pixels are).
+void blendOver(QImage& into, QPoint at, const QImage& from, QPoint source, QSize size,
+               const std::pair<int, int>* spans)
 {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xff000000)), half = _mm_set1_epi16(0x80);
@@ -456,15 +470,21 @@ void blendOver(QImage& into, QPoint at, const QImage& from, QPoint source, QSize
     const bool eight = kit::hasEightLanes();
 #endif
     for (int y = 0; y < size.height(); ++y) {
-        quint32* out = intoFirst + y * intoLine;
-        const quint32* in = fromFirst + y * fromLine;
+        const auto [first, end] = spans[source.y() + y];
+        const int skipped = std::max(0, first - source.x()), width = std::min(size.width(), end - source.x()) - skipped;
+        if (width <= 0)
+            continue;
+        quint32* out = intoFirst + y * intoLine + skipped;
+        const quint32* in = fromFirst + y * fromLine + skipped;
         int x = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-        if (eight)
-            x = blendOverEight(out, in, size.width());
+        if (eight) {
+            blendOverEight(out, in, width);
+            continue;
+        }
 #endif
 #if defined(__SSE2__)
-        for (; x + 4 <= size.width(); x += 4) {
+        for (; x + 4 <= width; x += 4) {
             const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff)
                 continue;
@@ -479,7 +499,7 @@ void blendOver(QImage& into, QPoint at, const QImage& from, QPoint source, QSize
             _mm_storeu_si128(d, _mm_add_epi8(s, byteMulFour(_mm_loadu_si128(d), keep)));
         }
 #endif
-        for (; x < size.width(); ++x) {
+        for (; x < width; ++x) {
             const quint32 s = in[x];
             if (s >= 0xff000000)
                 out[x] = s;
@@ -543,16 +563,21 @@ bool StraightFrames::show(QWidget& view, const QRegion& wanted, const std::funct
     // The kept pixels copied back row by row.
     const auto layUnder = [&](QImage& pixels) {
         const QPoint at = offset * scale;
-        const QRect inStore = pixels.rect().translated(-at);
-        uchar* into = pixels.bits();
+        // Bounds found once, each rectangle cut to them in place.
+        const QRect inStore = pixels.rect().translated(-at) & m_under.rect();
+        uchar* into = pixels.bits() + at.y() * pixels.bytesPerLine() + qsizetype(at.x()) * 4;
         const uchar* from = m_under.constBits();
         const qsizetype intoLine = pixels.bytesPerLine(), fromLine = m_under.bytesPerLine();
-        for (const QRect& r : devicePixels(region, scale)) {
-            const QRect part = r & inStore & m_under.rect();
-            const qsizetype bytes = qsizetype(part.width()) * 4;
-            for (int y = part.top(); y <= part.bottom(); ++y)
-                std::memcpy(into + (y + at.y()) * intoLine + qsizetype(part.left() + at.x()) * 4,
-                            from + y * fromLine + qsizetype(part.left()) * 4, bytes);
+        for (const QRect& r : region) {
+            const int left = std::max(r.left() * scale, inStore.left());
+            const int right = std::min((r.right() + 1) * scale - 1, inStore.right());
+            const int top = std::max(r.top() * scale, inStore.top());
+            const int bottom = std::min((r.bottom() + 1) * scale - 1, inStore.bottom());
+            if (left > right)
+                continue;
+            const qsizetype bytes = qsizetype(right - left + 1) * 4;
+            for (int y = top; y <= bottom; ++y)
+                std::memcpy(into + y * intoLine + qsizetype(left) * 4, from + y * fromLine + qsizetype(left) * 4, bytes);
         }
     };
     if (lay && g_direct.can && g_direct.can(*handle, *image)) {
@@ -562,10 +587,9 @@ bool StraightFrames::show(QWidget& view, const QRegion& wanted, const std::funct
         const QPoint at = offset * scale;
         (*lay)(*pixels, QTransform(scale, 0, 0, scale, at.x(), at.y()), region);
         layAbove(*pixels, at, region, scale);
-        // Done with the view's points: moved into the window's in place (no copy a frame).
-        region.translate(offset);
-        g_direct.put(*handle, *pixels, devicePixels(region, scale));
-        PutWindows::shared().put(handle, top, region.boundingRect());
+        // Moved into the window's pixels as they are put: no region made a frame.
+        g_direct.put(*handle, *pixels, devicePixels(region, scale), at);
+        PutWindows::shared().put(handle, top, region.boundingRect().translated(offset));
         g_putPending = true;
         flushSoon();
         return true;
@@ -636,12 +660,13 @@ void StraightFrames::layAbove(QImage& pixels, QPoint at, const QRegion& region, 
 {
     if (m_above.isNull())
         return;
-    // By their rows of pixels: no painter for a small picture.
+    // By their rows of pixels, each only where it is inked: no painter for a
+    // small picture, and the clear corners of a round hub are not looked at.
     const QRect inked(m_aboveInk.topLeft() / scale, m_aboveInk.size() / scale);
     for (const QRect& r : region)
         if (const QRect part = r & inked; !part.isEmpty())
             blendOver(pixels, part.topLeft() * scale + at, m_above, part.topLeft() * scale - m_aboveInk.topLeft(),
-                      part.size() * scale);
+                      part.size() * scale, m_aboveSpans.data());
 }
 
 bool StraightFrames::keepAbove(const QWidget& view, const QWidget* top, QPoint offset, int scale)
@@ -694,6 +719,16 @@ bool StraightFrames::keepAbove(const QWidget& view, const QWidget* top, QPoint o
         m_aboveInk = QRect(from, to - QPoint(1, 1)) & above.rect();
         m_above = above.copy(m_aboveInk);
         m_above.setDevicePixelRatio(scale);
+        m_aboveSpans.assign(size_t(m_above.height()), {0, 0});
+        for (int y = 0; y < m_above.height(); ++y) {
+            const auto* line = reinterpret_cast<const quint32*>(m_above.constScanLine(y));
+            int first = 0, end = m_above.width();
+            while (first < end && line[first] == 0)
+                ++first;
+            while (end > first && line[end - 1] == 0)
+                --end;
+            m_aboveSpans[size_t(y)] = {first, end};
+        }
     }
     m_aboveOrigin = offset;
     m_aboveScale = scale;

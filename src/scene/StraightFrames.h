@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -62,10 +63,11 @@ public:
     // Where the window system lets a window's backing-store pixels be put on
     // its screen straight: frames laid by hand then skip Qt's clear and flush.
     // `can` says whether a window's pixels may, `put` puts them (device
-    // pixels) and `send` sends what was put.
+    // pixels, each rectangle moved by the point handed with them) and `send`
+    // sends what was put.
     struct Direct {
         bool (*can)(QWindow&, const QImage&) = nullptr;
-        void (*put)(QWindow&, const QImage&, const QRegion&) = nullptr;
+        void (*put)(QWindow&, const QImage&, const QRegion&, QPoint) = nullptr;
         void (*send)() = nullptr;
     };
     static void putDirectly(const Direct& direct);
@@ -100,6 +102,8 @@ private:
     QPoint m_underOrigin; // the view's top-left in the store, device pixels
     QImage m_above;
     QRect m_aboveInk;
+    // Each row of `m_above`: where its inked pixels begin and end (past the last).
+    std::vector<std::pair<int, int>> m_aboveSpans;
     QPoint m_aboveOrigin;
     int m_aboveScale = 0;
     bool m_aboveKept = false;

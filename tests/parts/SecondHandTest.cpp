@@ -541,6 +541,55 @@ TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
     EXPECT_FALSE(view.presentFrame());
 }
 
+namespace {
+// Over the hand: ink at opposite corners and a short line between, with
+// rows clear across in between: each row's inked pixels begin and end
+// elsewhere, and some rows have none.
+class ScatteredInk : public QWidget {
+public:
+    explicit ScatteredInk(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(30, 200, 120, 170));
+        p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+        p.setBrush(QColor(250, 250, 250));
+        p.drawEllipse(QRectF(width() - 12.5, height() - 12.5, 11, 11));
+        p.fillRect(QRect(width() / 2 - 3, height() / 2, 9, 1), QColor(10, 10, 90, 220));
+    }
+};
+} // namespace
+
+TEST(SecondHand, AFrameLaysAViewAboveWithRowsInkedApartAsQtRepaintsIt)
+{
+    test::PinnedMediaClock clock(100);
+    SweepingHandOverContent f;
+    auto& [window, content, layer, view, hub] = static_cast<HandOverContent&>(f);
+    hub.move(0, 0); // off the hand's view
+    ScatteredInk above(&layer);
+    above.setGeometry(70, 80, 90, 70);
+    ASSERT_TRUE(f.show());
+    int shown = 0;
+    for (double media = 101; media < 161; media += 1.7) {
+        clock.set(media);
+        if (!view.presentFrame())
+            continue;
+        ++shown;
+        const QImage framed = storePixels(window);
+        window.repaint();
+        EXPECT_EQ(framed, storePixels(window)) << media;
+    }
+    EXPECT_GT(shown, 20);
+}
+
 TEST(SecondHand, AFrameLeavesWhatAnOpaqueWidgetComingOverItMovingOrGoingLeaves)
 {
     test::PinnedMediaClock clock(100);
@@ -589,10 +638,10 @@ struct PutPixels {
     static inline QRegion put;
     static inline int sends = 0;
     static bool can(QWindow&, const QImage&) { return true; }
-    static void take(QWindow& w, const QImage&, const QRegion& pixels)
+    static void take(QWindow& w, const QImage&, const QRegion& pixels, QPoint at)
     {
         window = &w;
-        put += pixels;
+        put += pixels.translated(at);
     }
     static void send() { ++sends; }
 };

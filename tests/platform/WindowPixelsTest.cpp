@@ -52,18 +52,22 @@ TEST(WindowPixels, PutsEachRectangleOfTheImageWhereItLiesWhateverTheRequestsItIs
         const char* what;
         QRegion pixels;
         size_t most;
+        QPoint at; // what the rectangles are moved by
     } cases[] = {
-        {"a narrow tall band, more rows than a request's pieces", QRegion(5, 10, 3, 170), any},
-        {"whole lines, one piece", QRegion(0, 180, w, 10), any},
-        {"whole lines, three a request", QRegion(0, 20, w, 11), size_t(w) * 4 * 3},
-        {"bands of a hand, a row a request", QRegion(40, 30, 25, 16) + QRegion(37, 46, 30, 16), 10},
-        {"reaching past the image", QRegion(290, 190, 30, 30), any},
+        {"a narrow tall band, more rows than a request's pieces", QRegion(5, 10, 3, 170), any, {}},
+        {"whole lines, one piece", QRegion(0, 180, w, 10), any, {}},
+        {"whole lines, three a request", QRegion(0, 20, w, 11), size_t(w) * 4 * 3, {}},
+        {"bands of a hand, a row a request", QRegion(40, 30, 25, 16) + QRegion(37, 46, 30, 16), 10, {}},
+        {"reaching past the image", QRegion(290, 190, 30, 30), any, {}},
+        {"reaching before the image", QRegion(-6, -4, 20, 12) + QRegion(-3, 150, 8, 5), any, {}},
+        {"bands of a view's points moved into the window", QRegion(0, 0, 25, 16) + QRegion(3, 16, 30, 16), any, {120, 70}},
+        {"moved past the image's edges", QRegion(0, 0, 40, 30) + QRegion(-20, 100, 10, 10), any, {270, -10}},
     };
     for (const auto& one : cases) {
         SCOPED_TRACE(one.what);
         const xcb_rectangle_t all{0, 0, w, h};
         xcb_poly_fill_rectangle(c, pixmap, gc, 1, &all);
-        platform::WindowPixels::putOn(c, pixmap, gc, 24, image, one.pixels, one.most);
+        platform::WindowPixels::putOn(c, pixmap, gc, 24, image, one.pixels, one.most, one.at);
         std::unique_ptr<xcb_get_image_reply_t, XcbFree> got(xcb_get_image_reply(
             c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0, w, h, 0xffffffffu), nullptr));
         ASSERT_TRUE(got);
@@ -72,7 +76,7 @@ TEST(WindowPixels, PutsEachRectangleOfTheImageWhereItLiesWhateverTheRequestsItIs
         int wrong = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const uint32_t want = one.pixels.contains(QPoint(x, y)) ? image.pixel(x, y) & 0xffffffu : 0;
+                const uint32_t want = one.pixels.contains(QPoint(x, y) - one.at) ? image.pixel(x, y) & 0xffffffu : 0;
                 wrong += (on[y * w + x] & 0xffffffu) != want;
             }
         EXPECT_EQ(wrong, 0);
