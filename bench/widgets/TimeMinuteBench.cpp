@@ -102,7 +102,7 @@ int stepAnimations(QObject* root, kit::Motion* motion, double& motionNow)
 // before and dumped after each half, every thread included: the dumps are
 // named "KIND minute" and "KIND second", their difference is the minute's own.
 void minuteOnDesk(benchmark::State& state, const QString& kind, WidgetSize size, const QString& dumpName,
-                  bool smooth = false, bool eachSecond = false);
+                  bool smooth = false, bool eachSecond = false, int warmMinutes = 3);
 
 void BM_TimeKindMinuteOnDesk(benchmark::State& state)
 {
@@ -126,6 +126,17 @@ BENCHMARK(BM_TimeKindMinuteHoveredOnDesk)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 10, 1), {1}})
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
+
+// The large Flip Clock's minute with the pointer resting on it, after a whole
+// round of its minutes' last digit (ten minutes): each flip then shows a
+// change of digits it has shown before. The dumps are named
+// "flipclock-round minute" and "flipclock-round second".
+void BM_FlipClockMinuteAfterARoundOnDesk(benchmark::State& state)
+{
+    minuteOnDesk(state, QStringLiteral("flipclock"), WidgetSize::large, QStringLiteral("flipclock-round"), true, false,
+                 10);
+}
+BENCHMARK(BM_FlipClockMinuteAfterARoundOnDesk)->Args({0, 1})->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The same kinds' seconds one by one: after the minute, the ticks at :01 to
 // :10 each dumped on its own ("KIND :01" ... "KIND :10"), so a kind that
@@ -158,7 +169,7 @@ BENCHMARK(BM_CountdownMinuteOnDeskBySize)
     ->Unit(benchmark::kMillisecond);
 
 void minuteOnDesk(benchmark::State& state, const QString& kind, WidgetSize size, const QString& dumpName, bool smooth,
-                  bool eachSecond)
+                  bool eachSecond, int warmMinutes)
 {
     registerBuiltInWidgetViews();
     WidgetSettings settings{{QStringLiteral("seconds"), QStringLiteral("show")}};
@@ -207,7 +218,7 @@ void minuteOnDesk(benchmark::State& state, const QString& kind, WidgetSize size,
         tickAt(start.addSecs(9));
         tickAt(start.addSecs(10));
     };
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < warmMinutes; ++i)
         minute(); // layers made, pictures kept
     seconds();
     const QByteArray minuteDump = (dumpName + QStringLiteral(" minute")).toLatin1();

@@ -406,6 +406,72 @@ TEST(FlipCard, FramesOfAFlipKeepTheStillLayerAndLookLikeTheCardDrawnWhole)
     }
 }
 
+// A change of digits a card has shown before lays what that flip drew once
+// (its still layer, the flap's halves): each frame, and the card at rest
+// after it, is byte for byte what a card new to the change draws. A flip in
+// another colour or at another size draws its own.
+TEST(FlipCard, AFlipShownBeforeDrawsItsFramesAsAFlipNewToTheCard)
+{
+    const auto draw = [](double scale, auto paint) {
+        QImage img(QSize(64, 90) * scale, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(scale);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        paint(p);
+        return img;
+    };
+    // Every frame of a flip from 3 to 4, then the card at rest.
+    const auto frames = [&](FlipCard& card, const QRectF& r, const QColor& accent, double scale) {
+        QList<QImage> out;
+        for (int ms : {0, 40, 120, 189, 190, 260, 379}) {
+            step(card, ms);
+            out << draw(scale, [&](QPainter& p) { card.paintTurning(p, r, FlipFace::accent, accent, scale); });
+        }
+        step(card, FlipCard::flipMs);
+        out << draw(scale, [&](QPainter& p) { card.paint(p, r, FlipFace::accent, accent, scale, std::nullopt); });
+        return out;
+    };
+    const auto fresh = [&](const QRectF& r, const QColor& accent, double scale) {
+        FlipCard card;
+        card.setValue(QStringLiteral("3"), true);
+        card.setValue(QStringLiteral("4"), true);
+        return frames(card, r, accent, scale);
+    };
+    const QRectF r(0.4, 0.7, 57, 83), wider(0.4, 0.7, 60, 83);
+    const QColor blue(0, 122, 255), red(255, 59, 48);
+    FlipCard card;
+    card.setValue(QStringLiteral("3"), true);
+    card.setValue(QStringLiteral("4"), true);
+    const QList<QImage> first = frames(card, r, blue, 2);
+    EXPECT_EQ(first, fresh(r, blue, 2));
+    struct Again {
+        QRectF rect;
+        QColor accent;
+        double scale;
+    };
+    for (const Again& a : {Again{r, blue, 2}, Again{r, red, 2}, Again{wider, blue, 2}, Again{r, blue, 1},
+                           Again{r, blue, 2}}) {
+        SCOPED_TRACE(testing::Message() << "width " << a.rect.width() << " accent " << a.accent.name().toStdString()
+                                        << " scale " << a.scale);
+        // Back to 3 and over to 4 again.
+        card.setValue(QStringLiteral("3"), true);
+        step(card, 100);
+        draw(a.scale, [&](QPainter& p) { card.paintTurning(p, a.rect, FlipFace::accent, a.accent, a.scale); });
+        step(card, FlipCard::flipMs);
+        card.setValue(QStringLiteral("4"), true);
+        const QList<QImage> again = frames(card, a.rect, a.accent, a.scale);
+        const QList<QImage> expected = fresh(a.rect, a.accent, a.scale);
+        ASSERT_EQ(again.size(), expected.size());
+        for (qsizetype i = 0; i < again.size(); ++i)
+            EXPECT_EQ(again[i], expected[i]) << "frame " << i << ", by up to "
+                                             << test::largestDifference(again[i], expected[i]);
+    }
+    // The colours and sizes differ enough that pictures kept from another would show.
+    EXPECT_NE(fresh(r, red, 2)[3], first[3]);
+    EXPECT_NE(fresh(wider, blue, 2)[3], first[3]);
+}
+
 // The turning card's overlay piece keeps the shadow of its first frame: the
 // flap turns within the card's outline, so a frame laid over the kept shadow
 // looks as over its own: they differ where the flap's soft edge adds to the

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -168,6 +169,12 @@ QImage atDevicePixels(const QTransform& local, const QRectF& area, QPainter::Ren
     kit::paintAsOnePicture(p, area, draw);
     p.end();
     return picture;
+}
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Premultiplied pixels, as Qt's raster engine mixes them: `t` of 256 from a to b.
@@ -346,8 +353,9 @@ void FlipCard::setValue(const QString& value, bool animate)
     m_previous = m_shown;
     m_shown = value;
     m_progress = 0;
-    m_still = QImage();
-    m_halves[0] = m_halves[1] = m_outline = KeptHalf();
+    m_keptCurrent = false;
+    const qint64 now = steadyMs();
+    std::erase_if(m_kept, [&](const Kept& k) { return now - k.usedAt > keptForMs; });
     auto* a = new QVariantAnimation(this);
     a->setDuration(flipMs);
     a->setStartValue(0.0);
@@ -427,7 +435,13 @@ void FlipCard::paintTurning(QPainter& p, const QRectF& rect, FlipFace face, cons
     // On the GUI thread a fill of the card's height would go to Qt's thread
     // pool and be waited for: what is drawn once a flip is drawn as one
     // picture in the pool, and each frame's kept pictures are laid in bands.
-    if (m_still.isNull() || !(m_stillKey == key)) {
+    if (!keptFlip() || !(m_kept.front().key == key)) {
+        const auto seen = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) { return k.key == key; });
+        if (seen != m_kept.end())
+            std::rotate(m_kept.begin(), seen, seen + 1);
+        m_keptCurrent = seen != m_kept.end();
+    }
+    if (!m_keptCurrent) {
         // A digit new to this size is shaped here, where the font is loaded
         // once: a pool thread, new after each idle spell, would load it again.
         if (rect.height() > 0) {
@@ -438,11 +452,17 @@ void FlipCard::paintTurning(QPainter& p, const QRectF& rect, FlipFace face, cons
         kit::paintAsOnePicture(p, rect, [&](QPainter& pp) {
             paintLayers(pp, rect, m_progress, from, m_shown, face, accent, scale, true, false);
         });
-        m_still = picture->copy();
-        m_still.setDevicePixelRatio(1); // laid down one to one
-        m_stillKey = key;
-        m_halves[0] = m_halves[1] = m_outline = KeptHalf();
+        Kept made;
+        made.key = key;
+        made.still = picture->copy();
+        made.still.setDevicePixelRatio(1); // laid down one to one
+        made.usedAt = steadyMs();
+        m_kept.insert(m_kept.begin(), std::move(made));
+        if (m_kept.size() > keptFlips)
+            m_kept.pop_back();
+        m_keptCurrent = true;
     } else {
+        m_kept.front().usedAt = steadyMs();
         bool invertible = false;
         const QTransform world = p.worldTransform().inverted(&invertible);
         const QTransform unscaled = invertible ? (world * device).inverted(&invertible) : QTransform();
@@ -450,7 +470,7 @@ void FlipCard::paintTurning(QPainter& p, const QRectF& rect, FlipFace face, cons
         p.setClipping(false);
         p.setWorldTransform(unscaled);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QPointF(0, 0), m_still);
+        p.drawImage(QPointF(0, 0), m_kept.front().still);
         p.restore();
     }
     if (!paintKeptFlap(p, rect, from, face, accent, scale))
@@ -464,11 +484,12 @@ bool FlipCard::paintKeptRest(QPainter& p, const QRectF& rect, FlipFace face, con
     // At rest the card is the still layer with the new lower half laid flat
     // over it, which the flip kept: laid down where they were drawn, up to
     // whole device pixels, they give the same card at its edges within a level.
-    const KeptHalf& lower = m_halves[1];
-    if (m_still.isNull() || lower.picture.isNull() || m_previous == m_shown || !p.device()
+    const Kept* kept = keptFlip();
+    if (!kept || kept->still.isNull() || kept->halves[1].picture.isNull() || m_previous == m_shown || !p.device()
         || p.device()->devType() == QInternal::Picture)
         return false;
-    const StillKey& k = m_stillKey;
+    const KeptHalf& lower = kept->halves[1];
+    const StillKey& k = kept->key;
     const QTransform device = p.deviceTransform();
     if (k.from != m_previous || k.to != m_shown || k.rect != rect || k.face != face || k.accent != accent.rgba()
         || k.scale != scale || device.type() > QTransform::TxScale || device.m11() != k.device.m11()
@@ -488,7 +509,7 @@ bool FlipCard::paintKeptRest(QPainter& p, const QRectF& rect, FlipFace face, con
     // Whole pictures at whole pixels: within each rectangle of the clip Qt
     // lays them down on this thread.
     kit::paintInBands(p, [&] {
-        p.drawImage(QPointF(0, 0), m_still);
+        p.drawImage(QPointF(0, 0), kept->still);
         p.drawImage(QPointF(lower.origin), lower.picture);
     }, 0);
     p.restore();
@@ -510,7 +531,11 @@ bool FlipCard::paintKeptFlap(QPainter& p, const QRectF& rect, const QString& fro
         return true;
     // Card points to device pixels, the flap flat.
     const QTransform local = QTransform::fromTranslate(rect.x(), rect.y()) * p.deviceTransform();
-    KeptHalf& half = m_halves[top ? 0 : 1];
+    Kept* kept = keptFlip();
+    if (!kept)
+        return false;
+    KeptHalf& half = kept->halves[top ? 0 : 1];
+    KeptHalf& outlineKept = kept->outline;
     if (half.picture.isNull()) {
         // The half as the flap shows it flat: drawn once a flip, its face,
         // shade and lip, without the tilt's shade, which each frame lays on.
@@ -529,11 +554,20 @@ bool FlipCard::paintKeptFlap(QPainter& p, const QRectF& rect, const QString& fro
     auto* out = dynamic_cast<QImage*>(p.device());
     if (out && out->isDetached() && !p.hasClipping() && p.opacity() == 1
         && p.compositionMode() == QPainter::CompositionMode_SourceOver) {
-        if (m_outline.picture.isNull()) {
+        // The outline is the card's at this placement whatever its digits.
+        for (const Kept& other : m_kept) {
+            const StillKey &a = other.key, &b = kept->key;
+            if (!outlineKept.picture.isNull())
+                break;
+            if (!other.outline.picture.isNull() && a.rect == b.rect && a.device == b.device && a.size == b.size
+                && a.scale == b.scale && a.hints == b.hints)
+                outlineKept = other.outline;
+        }
+        if (outlineKept.picture.isNull()) {
             const QPainterPath outline = InsettableShape::continuousRoundedRect(QRectF(0, 0, w, h), g.radius);
-            m_outline.picture = atDevicePixels(local, QRectF(0, 0, w, h), p.renderHints(), m_outline.origin,
-                                               [&](QPainter& pp) { pp.fillPath(outline, Qt::black); });
-            if (m_outline.picture.isNull())
+            outlineKept.picture = atDevicePixels(local, QRectF(0, 0, w, h), p.renderHints(), outlineKept.origin,
+                                                 [&](QPainter& pp) { pp.fillPath(outline, Qt::black); });
+            if (outlineKept.picture.isNull())
                 return true;
         }
         const QTransform turned = turn * local;
@@ -541,7 +575,7 @@ bool FlipCard::paintKeptFlap(QPainter& p, const QRectF& rect, const QString& fro
             = QTransform::fromTranslate(half.origin.x(), half.origin.y()) * local.inverted() * turned;
         const QPointF flapRows(toDevice.map(QPointF(0, 0)).y(), toDevice.map(QPointF(0, half.picture.height())).y());
         const QPointF shadeRows(turned.map(QPointF(0, window.top())).y(), turned.map(QPointF(0, window.bottom())).y());
-        if (layTurnedRows(*out, half.picture, toDevice, m_outline.picture, m_outline.origin, flapRows, shadeRows,
+        if (layTurnedRows(*out, half.picture, toDevice, outlineKept.picture, outlineKept.origin, flapRows, shadeRows,
                           shade))
             return true;
     }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTransform>
 #include <optional>
+#include <vector>
 
 class QPainter;
 class QRectF;
@@ -80,24 +81,39 @@ private:
         friend bool operator==(const StillKey&, const StillKey&) = default;
     };
 
-    QString m_shown;
-    QString m_previous;
-    double m_progress = 1;
-    QPointer<QVariantAnimation> m_animation;
-    // The last flip's still layer as its first frame drew it (kept till the
-    // next flip: the card at rest is drawn from it and the new lower half).
-    mutable QImage m_still;
-    mutable StillKey m_stillKey;
     // The flap's two halves at rest (the old upper, the new lower), at device
     // pixels, each made once a flip and laid down turned every frame.
     struct KeptHalf {
         QImage picture;
         QPoint origin; // its top left in device pixels
     };
-    mutable KeptHalf m_halves[2];
-    // The card's outline at device pixels (its alpha), made once a flip: the
-    // turned flap is laid row by row under it instead of through a clip path.
-    mutable KeptHalf m_outline;
+    // What a flip from one value to another draws once at one placement: its
+    // still layer as its first frame drew it, the flap's halves and the card's
+    // outline at device pixels (its alpha: the turned flap is laid row by row
+    // under it instead of through a clip path).
+    struct Kept {
+        StillKey key;
+        QImage still;
+        KeptHalf halves[2];
+        KeptHalf outline;
+        qint64 usedAt = 0; // ms on a steady clock
+    };
+    // The kept pictures of the flip running or last run, if any.
+    Kept* keptFlip() const { return m_keptCurrent && !m_kept.empty() ? &m_kept.front() : nullptr; }
+
+    QString m_shown;
+    QString m_previous;
+    double m_progress = 1;
+    QPointer<QVariantAnimation> m_animation;
+    // The last flips' pictures, newest first, kept past their flip: a card's
+    // changes of value come round again (the minutes' last digit every ten
+    // minutes), and a flip shown before lays what it drew then. Those not
+    // shown for longer than that are let go. The newest is also the card at
+    // rest after its flip (the still layer with the new lower half laid over it).
+    mutable std::vector<Kept> m_kept;
+    mutable bool m_keptCurrent = false; // the newest belongs to the running or last flip
+    static constexpr size_t keptFlips = 12; // ten changes of a digit, and room for a new size
+    static constexpr qint64 keptForMs = 12 * 60 * 1000;
 };
 
 } // namespace qv
