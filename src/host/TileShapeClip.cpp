@@ -126,7 +126,7 @@ bool TileShapeClip::layThroughCoverage(QPainter& painter, const QImage& picture,
     QPaintEngine* engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
         || engine->paintDevice()->devType() != QInternal::Image || painter.hasClipping() || painter.opacity() != 1
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver || !painter.brushOrigin().isNull())
         return false;
     // Qt lays an opaque picture by another rounding.
     if (picture.format() != QImage::Format_ARGB32_Premultiplied)
