@@ -1,13 +1,17 @@
+#include "host/GlassPaint.h"
 #include "host/GlassTileModifier.h"
 #include "host/TileContentShadow.h"
 #include "host/WidgetHostView.h"
 #include "kit/Drawing.h"
 #include "host/WidgetWallpaper.h"
+#include "model/WidgetRegistry.h"
 #include "look/ThemeStore.h"
 #include "../BenchThemes.h"
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -210,3 +214,104 @@ BENCHMARK(BM_ReshadowFarApart)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark:
 BENCHMARK(BM_LargeTileNewSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReshadowNewDigits)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ContentShadowWhole)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// A full-bleed tile's content: a picture of its own edge to edge.
+class BleedContent : public TileView {
+public:
+    void setEnvironment(const ViewEnvironment&) override {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QLinearGradient g(0, 0, width(), height());
+        g.setColorAt(0, QColor(40, 120, 200));
+        g.setColorAt(1, QColor(230, 160, 60));
+        p.fillRect(rect(), g);
+    }
+};
+
+// A shown large tile in its own window whose content marks a part of itself
+// changed each frame (`range(1)` 0: a 180 x 110 point part, as the busy
+// desktop's readings and hands repaint on average; 1: all of it) and the
+// window repaints: the host's glass under it (`range(0)` 0: frosted glass,
+// 1: a full-bleed content cut to the tile's shape) and the content above.
+void BM_TileRepaintsAPart(benchmark::State& state)
+{
+    const bool bleed = state.range(0) == 1;
+    static const bool installed = [] {
+        WidgetMetadata meta;
+        meta.kind = QStringLiteral("benchbleed");
+        meta.displayName = meta.kind;
+        meta.allowedSizes = {WidgetSize::large};
+        meta.defaultSize = WidgetSize::large;
+        meta.fullBleed = true;
+        WidgetRegistry::install(meta, {});
+        return WidgetRegistry::installViews(meta.kind,
+                                            [](WidgetSize, const ViewEnvironment&) -> TileView* { return new BleedContent; });
+    }();
+    (void)installed;
+    // Frameless and see-through, as a desktop panel's window is.
+    QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    window.setAttribute(Qt::WA_TranslucentBackground);
+    window.resize(420, 420);
+    ViewEnvironment env;
+    env.themeStore = &bench::themes();
+    env.glassStrengthOverride = 0.5;
+    env.glassLiquidOverride = false;
+    WidgetInstance instance(QUuid::createUuid(), bleed ? QStringLiteral("benchbleed") : QStringLiteral("nosuchwidget"),
+                            WidgetSize::large);
+    WidgetHostView host(instance, false, env, &window);
+    host.setContentsMargins(22, 22, 22, 22);
+    host.setGeometry(QRect(QPoint(10, 10), host.sizeHint()));
+    window.show();
+    QCoreApplication::processEvents();
+    QWidget* content = host.contentView();
+    const QRect part(20, 30, std::min(180, content->width() - 20), std::min(110, content->height() - 30));
+    for (auto _ : state) {
+        if (state.range(1))
+            content->update();
+        else
+            content->update(part);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    if (bleed != host.modifier().fullBleed)
+        state.SkipWithError("not the glass asked for");
+}
+
+} // namespace
+
+BENCHMARK(BM_TileRepaintsAPart)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Iterations(100)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// A tile's kept glass laid into a window Qt cleared for a repaint of a part
+// (180 x 115 pixels, as the busy desktop's repaints are on average): the
+// region is looked at and copied. The part is cleared again between laps.
+void BM_LayGlassOntoClear(benchmark::State& state)
+{
+    QImage window(420, 420, QImage::Format_ARGB32_Premultiplied);
+    window.fill(Qt::transparent);
+    QImage glass(340, 360, QImage::Format_ARGB32_Premultiplied);
+    glass.fill(QColor(200, 210, 220, 120));
+    const QRect part(70, 90, 180, 115);
+    QPainter painter(&window);
+    painter.paintEngine()->setSystemClip(QRegion(part));
+    bool laid = true;
+    for (auto _ : state) {
+        laid = GlassPaint::layOntoClear(painter, glass, QPoint(40, 30)) && laid;
+        state.PauseTiming();
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            std::fill_n(reinterpret_cast<quint32*>(window.bits() + y * window.bytesPerLine()) + part.left(), part.width(), 0u);
+        state.ResumeTiming();
+    }
+    if (!laid)
+        state.SkipWithError("not laid");
+}
+
+} // namespace
+
+BENCHMARK(BM_LayGlassOntoClear)->Iterations(200)->Unit(benchmark::kMicrosecond);

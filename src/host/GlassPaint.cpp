@@ -58,19 +58,39 @@ void GlassPaint::strokeBorder(QPainter& painter, const QRectF& rect, double corn
 namespace {
 
 #if defined(__x86_64__) || defined(__i386__)
-// Thirty-two pixels a step where the processor has AVX2; the pixels looked
-// at, or -1 where one of them is not clear.
-__attribute__((target("avx2"))) int clearStepsEight(const uchar* line, int pixels)
+// Copies the `pixels` 32-bit pixels of `from` over those of `line` where all
+// of `line` is clear, thirty-two at a time where the processor has AVX2, its
+// last few through masks; false where one is not, with `line` then clear up
+// to there (it was where it was written).
+__attribute__((target("avx2"))) bool copyOntoClearEight(uchar* line, const uchar* from, int pixels)
 {
+    auto* to = reinterpret_cast<__m256i*>(line);
+    const auto* source = reinterpret_cast<const __m256i*>(from);
     int x = 0;
-    for (; x + 32 <= pixels; x += 32) {
-        const auto* at = reinterpret_cast<const __m256i*>(line + qsizetype(x) * 4);
-        const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1)),
-                                            _mm256_or_si256(_mm256_loadu_si256(at + 2), _mm256_loadu_si256(at + 3)));
-        if (!_mm256_testz_si256(any, any))
-            return -1;
+    for (; x + 32 <= pixels; x += 32, to += 4, source += 4) {
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(to), _mm256_loadu_si256(to + 1)),
+                                            _mm256_or_si256(_mm256_loadu_si256(to + 2), _mm256_loadu_si256(to + 3)));
+        if (!_mm256_testz_si256(any, any)) {
+            std::memset(line, 0, size_t(x) * 4);
+            return false;
+        }
+        _mm256_storeu_si256(to, _mm256_loadu_si256(source));
+        _mm256_storeu_si256(to + 1, _mm256_loadu_si256(source + 1));
+        _mm256_storeu_si256(to + 2, _mm256_loadu_si256(source + 2));
+        _mm256_storeu_si256(to + 3, _mm256_loadu_si256(source + 3));
     }
-    return x;
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (; x < pixels; x += 8) {
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(pixels - x), lanes);
+        auto* at = reinterpret_cast<int*>(line + qsizetype(x) * 4);
+        const __m256i was = _mm256_maskload_epi32(at, mask);
+        if (!_mm256_testz_si256(was, was)) {
+            std::memset(line, 0, size_t(x) * 4);
+            return false;
+        }
+        _mm256_maskstore_epi32(at, mask, _mm256_maskload_epi32(reinterpret_cast<const int*>(from + qsizetype(x) * 4), mask));
+    }
+    return true;
 }
 #endif
 
@@ -79,10 +99,6 @@ __attribute__((target("avx2"))) int clearStepsEight(const uchar* line, int pixel
 bool clearLine(const uchar* line, int pixels)
 {
     int x = 0;
-#if defined(__x86_64__) || defined(__i386__)
-    if (kit::hasEightLanes() && (x = clearStepsEight(line, pixels)) < 0)
-        return false;
-#endif
 #if defined(__SSE2__)
     for (; x + 16 <= pixels; x += 16) {
         const auto* at = reinterpret_cast<const __m128i*>(line + qsizetype(x) * 4);
@@ -97,6 +113,20 @@ bool clearLine(const uchar* line, int pixels)
     for (; x < pixels; ++x)
         any |= p[x];
     return any == 0;
+}
+
+// `from` over `line` where all of `line` is clear, in one pass while the line
+// is at hand; false, with `line` unchanged, where it is not.
+bool copyOntoClear(uchar* line, const uchar* from, int pixels)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (kit::hasEightLanes())
+        return copyOntoClearEight(line, from, pixels);
+#endif
+    if (!clearLine(line, pixels))
+        return false;
+    std::memcpy(line, from, size_t(pixels) * 4);
+    return true;
 }
 
 } // namespace
@@ -119,14 +149,23 @@ bool GlassPaint::layOntoClear(QPainter& painter, const QImage& image, QPoint at)
     auto* pixels = const_cast<uchar*>(std::as_const(*target).constBits());
     const qsizetype stride = target->bytesPerLine(), from = image.bytesPerLine();
     const uchar* source = image.constBits();
+    // Each line is looked at and copied at once; where one is not clear, the
+    // lines copied before it were, and are cleared again.
+    const auto clearUpTo = [&](const QRect* last, int lastRow) {
+        for (const QRect& r : area)
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                if (&r == last && y == lastRow)
+                    return;
+                std::memset(pixels + y * stride + qsizetype(r.left()) * 4, 0, size_t(r.width()) * 4);
+            }
+    };
     for (const QRect& r : area)
         for (int y = r.top(); y <= r.bottom(); ++y)
-            if (!clearLine(pixels + y * stride + qsizetype(r.left()) * 4, r.width()))
+            if (!copyOntoClear(pixels + y * stride + qsizetype(r.left()) * 4,
+                               source + (y - at.y()) * from + qsizetype(r.left() - at.x()) * 4, r.width())) {
+                clearUpTo(&r, y);
                 return false;
-    for (const QRect& r : area)
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memcpy(pixels + y * stride + qsizetype(r.left()) * 4,
-                        source + (y - at.y()) * from + qsizetype(r.left() - at.x()) * 4, size_t(r.width()) * 4);
+            }
     return true;
 }
 

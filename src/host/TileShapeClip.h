@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QGraphicsEffect>
+#include <QImage>
 #include <QPainterPath>
+#include <QPoint>
+
+#include <vector>
 
 namespace qv {
 
@@ -21,7 +25,23 @@ protected:
     void draw(QPainter* painter) override;
 
 private:
+    // Lays `picture` through the shape's kept coverage where the painter
+    // paints whole pixels onto a 32-bit picture; false, with nothing laid,
+    // anywhere else.
+    bool layThroughCoverage(QPainter& painter, const QImage& picture, QPoint offset);
+    void keepCoverage(QPainter& painter, QPoint at);
+
     QPainterPath m_shape;
+    // The shape's coverage as Qt's antialiased fill makes it, at device
+    // pixels with the shape moved by `m_coverageAt`, and each line's reach
+    // (from, to) and the run inside it that is fully covered.
+    struct Line {
+        int from = 0, to = 0, fullFrom = 0, fullTo = 0;
+    };
+    QImage m_coverage;
+    QPoint m_coverageAt;
+    QRect m_covered;
+    std::vector<Line> m_lines;
 };
 
 } // namespace qv

@@ -5,6 +5,7 @@
 #include "host/MissingWidgetView.h"
 #include "host/TileShapeClip.h"
 #include "host/WidgetHostView.h"
+#include "kit/Drawing.h"
 #include "liquid/LiquidCache.h"
 #include "look/PreviewWallpaper.h"
 #include "model/WidgetDefinition.h"
@@ -13,6 +14,7 @@
 #include "support/PaintWithoutPool.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
 
 using namespace qv;
 using qv::test::make;
@@ -354,6 +356,91 @@ TEST_F(HostView, APictureForAPreviewLaysItsGlassDownOnThisThread)
         EXPECT_TRUE(test::runsWithoutPool([&] { picture = host.picture(ratio); }));
         ASSERT_FALSE(picture.isNull());
         EXPECT_GT(qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)), 0); // the glass is there
+    }
+}
+
+namespace {
+
+// A content that lays a picture of its own as it is.
+class PictureView : public QWidget {
+public:
+    QImage picture;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, picture); }
+};
+
+// Premultiplied noise, some of it clear and some opaque; all opaque for RGB32.
+QImage speckled(QSize size, QImage::Format format, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QImage image(size, format);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const quint32 v = random.generate();
+            int a = int(v & 0xff);
+            if (format == QImage::Format_RGB32 || (v >> 8) % 5 == 0)
+                a = 255;
+            else if ((v >> 8) % 5 == 1)
+                a = 0;
+            const auto channel = [&](int shift) { return a ? int((v >> shift) & 0xff) % (a + 1) : 0; };
+            image.setPixel(x, y, qRgba(channel(8), channel(16), channel(24), a));
+        }
+    return image;
+}
+
+} // namespace
+
+TEST(TileShapeClip, LaysTheContentThroughItsShapeAsQtsAntialiasedFillDoes)
+{
+    // The content's picture filled through the tile's shape, as Qt fills a
+    // path with it: over every alpha, onto a window with pixels of its own,
+    // repainted whole or in part, moved, and where the shape reaches past the
+    // content (there the picture repeats, as Qt's brush repeats it).
+    struct Case {
+        const char* name;
+        QRectF shape;
+        double corner;
+        QRegion repainted; // in the window; none is the whole window
+        QImage::Format format;
+    };
+    const QRegion parts = QRegion(30, 40, 90, 30) | QRegion(10, 100, 150, 9) | QRegion(0, 0, 200, 3);
+    const Case cases[] = {
+        {"a tile's shape", QRectF(0, 0, 150, 120), 18, {}, QImage::Format_ARGB32_Premultiplied},
+        {"repainted in parts", QRectF(0, 0, 150, 120), 18, parts, QImage::Format_ARGB32_Premultiplied},
+        {"onto an opaque window", QRectF(0, 0, 150, 120), 30, parts, QImage::Format_RGB32},
+        {"between pixels", QRectF(0.3, 0.6, 148.9, 118.25), 12.5, {}, QImage::Format_ARGB32_Premultiplied},
+        {"past the content", QRectF(-4, -3, 160, 130), 18, {}, QImage::Format_ARGB32_Premultiplied},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(200, 160);
+        auto* content = new PictureView;
+        content->setParent(&window);
+        content->setGeometry(QRect(QPoint(7, 5), QSize(150, 120)));
+        content->picture = speckled(content->size(), QImage::Format_ARGB32_Premultiplied, 7);
+        auto* clip = new TileShapeClip;
+        const QPainterPath shape = kit::continuousRoundedRect(c.shape, c.corner);
+        clip->setShape(shape);
+        content->setGraphicsEffect(clip);
+        const QImage below = speckled(QSize(220, 180), c.format, 11);
+        for (const QPoint at : {QPoint(0, 0), QPoint(9, 13), QPoint(9, 13), QPoint(3, 1)}) {
+            QImage shown = below;
+            window.render(&shown, at, c.repainted, QWidget::DrawChildren);
+
+            QImage filled = below;
+            QPainter p(&filled);
+            if (!c.repainted.isEmpty())
+                p.setClipRegion(c.repainted.translated(at));
+            p.setClipRect(QRect(at, window.size()), Qt::IntersectClip);
+            p.setClipRect(content->geometry().translated(at), Qt::IntersectClip);
+            p.translate(at + content->pos());
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(shape, QBrush(QPixmap::fromImage(content->picture)));
+            p.end();
+            EXPECT_EQ(shown, filled) << at.x() << "," << at.y();
+        }
     }
 }
 
