@@ -58,7 +58,11 @@ void TileShapeClip::keepCoverage(QPainter& painter, QPoint at)
     m_covered = QRect();
     m_coverageAt = at;
     const QRect bounds = m_shape.controlPointRect().translated(at).toAlignedRect().adjusted(-1, -1, 1, 1);
-    if (bounds.isEmpty() || bounds.left() < 0 || bounds.top() < 0 || bounds.right() > 8192 || bounds.bottom() > 8192)
+    // Kept from the window's origin: a shape far inside a large window (a
+    // preview) would keep more than a tile's backing store, so it fills as before.
+    constexpr qint64 most = qint64(1) << 22;
+    if (bounds.isEmpty() || bounds.left() < 0 || bounds.top() < 0
+        || qint64(bounds.right() + 1) * (bounds.bottom() + 1) > most)
         return;
     QImage shape(bounds.right() + 1, bounds.bottom() + 1, QImage::Format_ARGB32_Premultiplied);
     if (shape.isNull())

@@ -411,6 +411,7 @@ TEST(TileShapeClip, LaysTheContentThroughItsShapeAsQtsAntialiasedFillDoes)
         {"onto an opaque window", QRectF(0, 0, 150, 120), 30, parts, QImage::Format_RGB32},
         {"between pixels", QRectF(0.3, 0.6, 148.9, 118.25), 12.5, {}, QImage::Format_ARGB32_Premultiplied},
         {"past the content", QRectF(-4, -3, 160, 130), 18, {}, QImage::Format_ARGB32_Premultiplied},
+        {"far inside a large window", QRectF(0, 0, 150, 120), 18, {}, QImage::Format_RGB32},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -424,8 +425,12 @@ TEST(TileShapeClip, LaysTheContentThroughItsShapeAsQtsAntialiasedFillDoes)
         const QPainterPath shape = kit::continuousRoundedRect(c.shape, c.corner);
         clip->setShape(shape);
         content->setGraphicsEffect(clip);
-        const QImage below = speckled(QSize(220, 180), c.format, 11);
-        for (const QPoint at : {QPoint(0, 0), QPoint(9, 13), QPoint(9, 13), QPoint(3, 1)}) {
+        // Far inside a large window the shape's coverage is too large to keep.
+        const bool far = c.repainted.isEmpty() && c.format == QImage::Format_RGB32;
+        const QImage below = speckled(far ? QSize(2500, 2100) : QSize(220, 180), c.format, 11);
+        const std::vector<QPoint> places = far ? std::vector<QPoint>{QPoint(2280, 1900), QPoint(0, 0)}
+                                               : std::vector<QPoint>{QPoint(0, 0), QPoint(9, 13), QPoint(9, 13), QPoint(3, 1)};
+        for (const QPoint at : places) {
             QImage shown = below;
             window.render(&shown, at, c.repainted, QWidget::DrawChildren);
 
