@@ -307,11 +307,12 @@ TEST(Spans, OtherStrokesAreLeftToQt)
     }
 }
 
-TEST(Spans, TheAreaUnderALineIsFilledAsQtFillsIt)
+namespace {
+
+// A chart's area under its line and a sparkline's under its curves, both
+// down to the chart's foot.
+std::pair<QPainterPath, QPainterPath> chartAreas()
 {
-    // The area under a chart's line, down to its foot, in a plain colour and
-    // in the chart's fading gradient.
-    // The same under a sparkline's curves.
     QPainterPath area, curved;
     QPointF last;
     for (int i = 0; i < 60; ++i) {
@@ -326,6 +327,17 @@ TEST(Spans, TheAreaUnderALineIsFilledAsQtFillsIt)
         a->lineTo(3, 86);
         a->closeSubpath();
     }
+    return {area, curved};
+}
+
+} // namespace
+
+TEST(Spans, TheAreaUnderALineIsFilledAsQtFillsIt)
+{
+    // The area under a chart's line, down to its foot, in a plain colour and
+    // in the chart's fading gradient.
+    // The same under a sparkline's curves.
+    const auto [area, curved] = chartAreas();
     QLinearGradient fade(0, 0, 0, 86);
     fade.setColorAt(0, QColor(46, 204, 113, 97));
     fade.setColorAt(1, QColor(46, 204, 113, 0));
@@ -367,20 +379,8 @@ TEST(Spans, AreasLayTheVeryPixelsTheyLaidBefore)
     // whose saw teeth cross each row many times (edges beginning at the same
     // pixel), one reaching the picture's edges, one mirrored, a curve in a
     // gradient and a sliver a few pixels high.
-    QPainterPath chart, saw, edges, curved, sliver;
-    QPointF last;
-    for (int i = 0; i < 60; ++i) {
-        const QPointF at(3 + i * 3.27, 40 + 30 * std::sin(i * 1.9) * (i % 3 ? 1 : 0.2));
-        i == 0 ? chart.moveTo(at) : chart.lineTo(at);
-        const QPointF sample(3 + i * 3.27, 45 + 25 * std::sin(i * 0.45) + 9 * std::cos(i * 1.3));
-        i == 0 ? curved.moveTo(sample) : curved.quadTo(last, (last + sample) / 2);
-        last = sample;
-    }
-    for (QPainterPath* a : {&chart, &curved}) {
-        a->lineTo(3 + 59 * 3.27, 86);
-        a->lineTo(3, 86);
-        a->closeSubpath();
-    }
+    const auto [chart, curved] = chartAreas();
+    QPainterPath saw, edges, sliver;
     saw.moveTo(4, 80);
     for (int i = 0; i < 24; ++i) {
         saw.lineTo(8 + i * 8, 6 + (i % 5));

@@ -117,6 +117,19 @@ TEST(ActivitySampler, ProcessesMergeAndReuse)
     EXPECT_EQ(second.byMemory.size(), 2);
 }
 
+// Ends the processes of the reading before that `now` no longer lists, then
+// gives the kept sampler's reading `i` and a first reading of the same list.
+std::pair<ActivitySnapshot, ActivitySnapshot> readAfter(ProcTree& proc, ActivitySampler& kept, QList<int>& written,
+                                                        const QList<int>& now, qsizetype i)
+{
+    for (const int pid : written)
+        if (!now.contains(pid))
+            proc.remove(pid);
+    written = now;
+    const ActivitySnapshot s = kept.sample(t0.addSecs(2 * int(i)));
+    return {s, ActivitySampler(proc.path()).sample(t0)};
+}
+
 // Readings of a list that stays, then changes (a process ends, others are
 // renamed into another's group, one comes, one loses its name) group by
 // name as a first reading of each list does.
@@ -145,12 +158,7 @@ TEST(ActivitySampler, GroupsFollowRenamesAndEndsAcrossReadings)
             proc.process(pid, name, 1, 1, pages);
             now << pid;
         }
-        for (const int pid : written)
-            if (!now.contains(pid))
-                proc.remove(pid);
-        written = now;
-        const ActivitySnapshot s = kept.sample(t0.addSecs(2 * i));
-        const ActivitySnapshot first = ActivitySampler(proc.path()).sample(t0);
+        const auto [s, first] = readAfter(proc, kept, written, now, i);
         EXPECT_EQ(s.byMemory, first.byMemory) << "reading " << i;
     }
 }
@@ -180,12 +188,7 @@ TEST(ActivitySampler, GroupsHoldWhileNamesComeAndGo)
                 proc.process(pid, name, 1, 1, quint64(7 + k * (k % 5 + 1) + batch));
                 now << pid;
             }
-        for (const int pid : written)
-            if (!now.contains(pid))
-                proc.remove(pid);
-        written = now;
-        const ActivitySnapshot s = kept.sample(t0.addSecs(2 * i));
-        const ActivitySnapshot first = ActivitySampler(proc.path()).sample(t0);
+        const auto [s, first] = readAfter(proc, kept, written, now, i);
         ASSERT_EQ(first.byMemory.size(), 6);
         EXPECT_EQ(s.byMemory, first.byMemory) << "reading " << i;
     }
@@ -537,8 +540,9 @@ TEST(ActivitySampler, KernelThreadsAreListedWithoutAFileEach)
         const auto found = std::find_if(kept.cbegin(), kept.cend(), [&](const Process& k) { return k.pid == p.pid; });
         // One made since the kept reading may be missing from it.
         missing += found == kept.cend() ? 1 : 0;
-        if (found != kept.cend())
+        if (found != kept.cend()) {
             EXPECT_EQ(found->residentBytes, 0) << p.pid;
+        }
     }
     if (threads == 0)
         GTEST_SKIP() << "no kernel threads to be seen here";

@@ -88,8 +88,9 @@ TEST(AirQualityService, AnswersWithoutAUsableIndexGiveNoReading)
     for (const auto& c : cases) {
         const auto r = AirQualityService::parse(QByteArray(c.body), kAirNow);
         EXPECT_EQ(bool(r), c.reading) << c.body;
-        if (r)
+        if (r) {
             EXPECT_EQ(r->hourly, c.hourly) << c.body;
+        }
     }
     EXPECT_EQ(AirQualityService::parse(R"({"current":{"european_aqi":42.5}})", kAirNow)->euAQI, 43);
 }

@@ -65,8 +65,9 @@ TEST(Alarm, RingsEachLengthForItsNumberOfPlaysThenFallsIdle)
         EXPECT_EQ(changes, c.idleAfter > 0 ? (QList<bool>{true, false}) : QList<bool>());
         EXPECT_FALSE(fake.alarm->isRinging());
         EXPECT_FALSE(fake.timer->waiting());
-        if (c.plays > 0)
+        if (c.plays > 0) {
             EXPECT_EQ(fake.player.played.first(), c.sound.rawValue());
+        }
         EXPECT_EQ(fake.timer->interval, c.idleAfter > 0 ? Alarm::repeatMilliseconds : 0);
     }
 }
