@@ -40,7 +40,8 @@
 # warm-up before each reading: the issue's own measure is 40-s windows after
 # 20 s, `SETTLE=20 idle-side-by-side.sh build 40 3 "" time`; such windows
 # hold a new minute (the minute's tiles change, a Flip Clock card turns) in
-# two runs of three, 12-s ones in one of five.
+# two runs of three. Windows under a minute wait to start where they hold no
+# minute mark (at most a few seconds more).
 # Usage: [SETTLE=S] idle-side-by-side.sh BUILD_DIR [SECONDS_PER_CASE] [ROUNDS] [BASELINE] [CASE...]
 set -euo pipefail
 build="${1:-build}"
@@ -192,6 +193,14 @@ run_case() { # program binary round name data tiles hidden pointer members...
     fi
     [[ $pointer == tile ]] && pointer_on_tile
     sleep "$warm"
+    # A window shorter than a minute starts where it holds no minute mark: one
+    # program's runs come a minute after the other's, so windows holding the
+    # minute's work would fall to one program round after round.
+    if ((span < 60)); then
+        local second
+        second=$((10#$(date +%S)))
+        ((second + span + 2 > 60)) && sleep $((62 - second))
+    fi
     cost "$app_pid" "$span" >"$work/a" &
     local a_job=$!
     cost "$conky_pid" "$span" >"$work/c"
