@@ -330,6 +330,15 @@ std::pair<QPainterPath, QPainterPath> chartAreas()
     return {area, curved};
 }
 
+// The chart area's fading gradient, down to its foot.
+QBrush chartFade()
+{
+    QLinearGradient fade(0, 0, 0, 86);
+    fade.setColorAt(0, QColor(46, 204, 113, 97));
+    fade.setColorAt(1, QColor(46, 204, 113, 0));
+    return fade;
+}
+
 } // namespace
 
 TEST(Spans, TheAreaUnderALineIsFilledAsQtFillsIt)
@@ -338,10 +347,7 @@ TEST(Spans, TheAreaUnderALineIsFilledAsQtFillsIt)
     // in the chart's fading gradient.
     // The same under a sparkline's curves.
     const auto [area, curved] = chartAreas();
-    QLinearGradient fade(0, 0, 0, 86);
-    fade.setColorAt(0, QColor(46, 204, 113, 97));
-    fade.setColorAt(1, QColor(46, 204, 113, 0));
-    const QBrush plain(QColor(74, 144, 226, 200));
+    const QBrush fade = chartFade(), plain(QColor(74, 144, 226, 200));
     struct Case {
         const char* name;
         const QPainterPath* area;
@@ -351,10 +357,10 @@ TEST(Spans, TheAreaUnderALineIsFilledAsQtFillsIt)
     };
     // Curves are laid as finer chords than Qt's: up to a tenth apart where they bend most.
     const Case cases[] = {
-        {"gradient 1x", &area, QBrush(fade), QTransform::fromTranslate(0.3, 0.6), 2},
-        {"gradient 2x", &area, QBrush(fade), QTransform(2, 0, 0, 2, 1, 0.5), 2},
+        {"gradient 1x", &area, fade, QTransform::fromTranslate(0.3, 0.6), 2},
+        {"gradient 2x", &area, fade, QTransform(2, 0, 0, 2, 1, 0.5), 2},
         {"plain 1.5x", &area, plain, QTransform::fromScale(1.5, 1.5), 2},
-        {"curved gradient 2x", &curved, QBrush(fade), QTransform::fromScale(2, 2), 24},
+        {"curved gradient 2x", &curved, fade, QTransform::fromScale(2, 2), 24},
         {"curved plain 1x", &curved, plain, QTransform(), 24},
     };
     for (const Case& c : cases) {
@@ -399,10 +405,7 @@ TEST(Spans, AreasLayTheVeryPixelsTheyLaidBefore)
     sliver.lineTo(190.7, 53.3);
     sliver.lineTo(10.2, 52.2);
     sliver.closeSubpath();
-    QLinearGradient fade(0, 0, 0, 86);
-    fade.setColorAt(0, QColor(46, 204, 113, 97));
-    fade.setColorAt(1, QColor(46, 204, 113, 0));
-    const QBrush plain(QColor(74, 144, 226, 200));
+    const QBrush fade = chartFade(), plain(QColor(74, 144, 226, 200));
     struct Case {
         const char* name;
         const QPainterPath* area;
@@ -411,12 +414,12 @@ TEST(Spans, AreasLayTheVeryPixelsTheyLaidBefore)
         quint64 expected;
     };
     const Case cases[] = {
-        {"chart 1x", &chart, QBrush(fade), QTransform::fromTranslate(0.3, 0.6), 0x26b6be0be73f37edull},
+        {"chart 1x", &chart, fade, QTransform::fromTranslate(0.3, 0.6), 0x26b6be0be73f37edull},
         {"chart 2x", &chart, plain, QTransform(2, 0, 0, 2, 1, 0.5), 0x8571942388b170b4ull},
         {"saw", &saw, plain, QTransform::fromScale(1.5, 1.5), 0x38835620caf30c37ull},
-        {"edges", &edges, QBrush(fade), QTransform(), 0xb608d77b47e030fbull},
+        {"edges", &edges, fade, QTransform(), 0xb608d77b47e030fbull},
         {"mirrored", &chart, plain, QTransform(-1.5, 0, 0, 1.5, 310, 0), 0x3b6237503f1d37d8ull},
-        {"curved 2x", &curved, QBrush(fade), QTransform::fromScale(2, 2), 0x56d9a87c1f320192ull},
+        {"curved 2x", &curved, fade, QTransform::fromScale(2, 2), 0x56d9a87c1f320192ull},
         {"sliver", &sliver, plain, QTransform::fromTranslate(0.2, 0.1), 0x6c9c06c017a6adcull},
     };
     for (const Case& c : cases) {
