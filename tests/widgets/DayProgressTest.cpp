@@ -4,6 +4,7 @@
 #include "widgets/dayprogress/DayProgressSettingsView.h"
 #include "widgets/dayprogress/DayProgressWidgetView.h"
 
+#include "../support/ScopedSystemTime.h"
 #include "../support/ScopedZone.h"
 #include "support/LiveTile.h"
 #include "support/PaintCounter.h"
@@ -430,8 +431,7 @@ TEST(DayProgressWidgetView, PacingFollowsPictureSurfaceAndPace)
 
     // The tile follows its pacing: software frames every 1/24 s, a still scene, or a layer tree.
     // At midday, when the live scene has its sun: just before sunrise its layer tree is empty.
-    SnapshotClock::setSystemSource([] { return QDateTime(QDate(2026, 6, 1), QTime(12, 0)); });
-    const auto restore = qScopeGuard([] { SnapshotClock::setSystemSource({}); });
+    const test::ScopedSystemTime midday(QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
     ViewEnvironment env;
     env.animationPace = AnimationPace::capped(30);
     env.isLiveSurface = true;
@@ -457,8 +457,7 @@ TEST(DayProgressWidgetView, PacingFollowsPictureSurfaceAndPace)
 
 TEST(DayProgressWidgetView, ALiveSceneMovesOnTheOverlayAndCastsTheShadowWithoutTheContentRenderedAgain)
 {
-    SnapshotClock::setSystemSource([] { return QDateTime(QDate(2026, 6, 1), QTime(12, 0)); });
-    const auto restore = qScopeGuard([] { SnapshotClock::setSystemSource({}); });
+    const test::ScopedSystemTime midday(QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
     test::LiveTile tile(QStringLiteral("dayprogress"), WidgetSize::large); // smooth pace: the scene moves
     WidgetHostView& host = *tile.host;
     auto* day = qobject_cast<DayProgressWidgetView*>(host.contentView());
@@ -605,7 +604,7 @@ TEST(WidgetViews, RegistrationInstallsTheDayProgressViews)
     const auto def = WidgetRegistry::definition(QStringLiteral("dayprogress"));
     ASSERT_TRUE(def && def->makeView && def->makeSettingsView);
     WidgetInstance i;
-    const WidgetInstanceBinding binding{[&] { return i; }, [&](const WidgetInstance& n) { i = n; }};
+    const WidgetInstanceBinding binding{[&] { return i; }, [&](const WidgetInstance& n) { i = n; }, {}, {}};
     std::unique_ptr<QWidget> settings(def->makeSettingsView(binding));
     EXPECT_TRUE(qobject_cast<DayProgressSettingsView*>(settings.get()));
 }
