@@ -377,6 +377,79 @@ __attribute__((target("avx2"))) int measureFour(uchar* row, int from, int to, do
     }
 }
 
+#if defined(__x86_64__)
+// The few samples at a line's edges, gathered across the rows of a piece to
+// be measured four at a time, each by measureSamples' own operations in its
+// own lane (a row of a steep piece has one or two samples at each edge,
+// where a lone sample costs a whole pass through the scalar loop). Samples
+// are unioned by max, so the order they are measured in changes nothing.
+class EdgeSamples {
+public:
+    static constexpr int kRoom = 64;
+    // Room for a row's two short edges without a flush between.
+    static constexpr int kRowMost = 16;
+
+    bool roomy() const { return m_count <= kRoom - kRowMost; }
+    void add(uchar* at, int x, double py)
+    {
+        m_at[m_count] = at;
+        m_x[m_count] = x;
+        m_py[m_count] = py;
+        ++m_count;
+    }
+    // Measures what is gathered against the piece `p`, whose start lies
+    // `px0` left of the samples' centres (less a sample's x).
+    __attribute__((target("avx2"))) void measure(double px0, const Piece& p)
+    {
+        if (m_count == 0)
+            return;
+        // The last four lanes filled by repeats of the last sample: measured
+        // twice, kept once.
+        for (int i = m_count; i % 4; ++i)
+            m_at[i] = m_at[i - 1], m_x[i] = m_x[i - 1], m_py[i] = m_py[i - 1];
+        const __m256d dx = _mm256_set1_pd(p.dx), dy = _mm256_set1_pd(p.dy), l2 = _mm256_set1_pd(p.length2);
+        const __m256d vpx0 = _mm256_set1_pd(px0);
+        const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1), half = _mm256_set1_pd(0.5);
+        const __m256d reach2 = _mm256_set1_pd(p.reach2), core2 = _mm256_set1_pd(p.core2);
+        const __m256d sh = _mm256_set1_pd(p.half), negSh = _mm256_set1_pd(-p.half), k255 = _mm256_set1_pd(255);
+        const bool along = p.length2 > 0;
+        for (int i = 0; i < m_count; i += 4) {
+            const __m256d px = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(m_x + i))), vpx0);
+            const __m256d py = _mm256_load_pd(m_py + i);
+            __m256d t = zero;
+            if (along) {
+                const __m256d v = _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(px, dx), _mm256_mul_pd(py, dy)), l2);
+                t = _mm256_blendv_pd(_mm256_blendv_pd(v, one, _mm256_cmp_pd(one, v, _CMP_LT_OQ)), zero,
+                                     _mm256_cmp_pd(v, zero, _CMP_LT_OQ));
+            }
+            const __m256d ex = _mm256_sub_pd(px, _mm256_mul_pd(t, dx)), ey = _mm256_sub_pd(py, _mm256_mul_pd(t, dy));
+            const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey));
+            const __m256d d = _mm256_sqrt_pd(d2);
+            const __m256d hi = _mm256_add_pd(d, half), lo = _mm256_sub_pd(d, half);
+            const __m256d top = _mm256_blendv_pd(hi, sh, _mm256_cmp_pd(sh, hi, _CMP_LT_OQ));
+            const __m256d bottom = _mm256_blendv_pd(lo, negSh, _mm256_cmp_pd(lo, negSh, _CMP_LT_OQ));
+            const __m256d span = _mm256_sub_pd(top, bottom);
+            const __m256d c = _mm256_blendv_pd(_mm256_blendv_pd(span, one, _mm256_cmp_pd(one, span, _CMP_LT_OQ)), zero,
+                                               _mm256_cmp_pd(span, zero, _CMP_LT_OQ));
+            __m256d level = _mm256_add_pd(_mm256_mul_pd(c, k255), half);
+            level = _mm256_blendv_pd(level, k255, _mm256_cmp_pd(d2, core2, _CMP_LT_OQ));
+            level = _mm256_blendv_pd(level, zero, _mm256_cmp_pd(d2, reach2, _CMP_GE_OQ));
+            alignas(16) int levels[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(levels), _mm256_cvttpd_epi32(level));
+            for (int j = 0; j < 4; ++j)
+                *m_at[i + j] = std::max(*m_at[i + j], uchar(levels[j]));
+        }
+        m_count = 0;
+    }
+
+private:
+    int m_count = 0;
+    alignas(32) double m_py[kRoom];
+    alignas(16) int m_x[kRoom];
+    uchar* m_at[kRoom];
+};
+#endif
+
 // A run across one row of pixels, and the first `count` runs put in order by
 // row (counted), then across within each row (a few runs a row).
 struct RowRun {
@@ -826,6 +899,9 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     // the one starting there: of the two, only the first lays the joint's disc.
     const double none = std::numeric_limits<double>::quiet_NaN();
     Segment before{none, none, none, none};
+#if defined(__x86_64__)
+    EdgeSamples edges;
+#endif
     for (Segment s : segments) {
         const bool joined = s.ax == before.bx && s.ay == before.by;
         before = s;
@@ -851,6 +927,7 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
             && std::max({std::abs(s.ax), std::abs(s.ay), std::abs(s.bx), std::abs(s.by)}) + reach < kFourRowsWithin;
 #endif
         std::array<RowSamples, 4> bounds;
+        const double px0 = 0.5 - s.ax;
         for (int y = y0; y <= y1; ++y) {
             const double cy = y + 0.5;
             const int b = (y - y0) % 4;
@@ -865,7 +942,30 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
             if (x0 > x1)
                 continue;
             uchar* row = cover.data() + size_t(y) * size_t(sw);
-            const double py = cy - s.ay, px0 = 0.5 - s.ax;
+            const double py = cy - s.ay;
+#if defined(__x86_64__)
+            if (fourRows) {
+                // Short edges gathered, long ones measured along the row.
+                const auto edge = [&](int from, int to) {
+                    if (to - from >= 7) {
+                        measureSamples(row, from, to, px0, py, piece);
+                        return;
+                    }
+                    for (int x = from; x <= to; ++x)
+                        if (row[x] != 255)
+                            edges.add(row + x, x, py);
+                };
+                if (!edges.roomy())
+                    edges.measure(px0, piece);
+                if (c0 <= c1) {
+                    edge(x0, c0 - 1);
+                    setFull(row + c0, c1 - c0 + 1);
+                    edge(c1 + 1, x1);
+                } else {
+                    edge(x0, x1);
+                }
+            } else
+#endif
             if (c0 <= c1) {
                 measureSamples(row, x0, c0 - 1, px0, py, piece);
                 setFull(row + c0, c1 - c0 + 1);
@@ -882,6 +982,9 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
                 *last = {y / k, std::min(last->from, x0), std::max(last->to, x1)};
             }
         }
+#if defined(__x86_64__)
+        edges.measure(px0, piece);
+#endif
     }
     sortByRow(runs, runCount, h, sorted);
     if (ink)
