@@ -236,6 +236,9 @@ private:
     {
         const __m256d cx = _mm256_set1_pd(x), outer2 = _mm256_set1_pd(m_outer2);
         const __m256d near = _mm256_cmp_pd(p2, outer2, _CMP_LE_OQ); // !(p2 > outer2)
+        // Four rows all beyond the disc (most of a steep piece's) take nothing from it.
+        if (_mm256_testz_pd(near, near))
+            return;
         const __m256d w = _mm256_sqrt_pd(_mm256_sub_pd(outer2, p2));
         from = lowerFour(from, _mm256_sub_pd(cx, w), near);
         to = raiseFour(to, _mm256_add_pd(cx, w), near);
@@ -413,7 +416,7 @@ public:
         const __m256d reach2 = _mm256_set1_pd(p.reach2), core2 = _mm256_set1_pd(p.core2);
         const __m256d sh = _mm256_set1_pd(p.half), negSh = _mm256_set1_pd(-p.half), k255 = _mm256_set1_pd(255);
         const bool along = p.length2 > 0;
-        for (int i = 0; i < m_count; i += 4) {
+        for (int i = 0, count = m_count; i < count; i += 4) {
             const __m256d px = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(m_x + i))), vpx0);
             const __m256d py = _mm256_load_pd(m_py + i);
             __m256d t = zero;
@@ -434,10 +437,16 @@ public:
             __m256d level = _mm256_add_pd(_mm256_mul_pd(c, k255), half);
             level = _mm256_blendv_pd(level, k255, _mm256_cmp_pd(d2, core2, _CMP_LT_OQ));
             level = _mm256_blendv_pd(level, zero, _mm256_cmp_pd(d2, reach2, _CMP_GE_OQ));
-            alignas(16) int levels[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(levels), _mm256_cvttpd_epi32(level));
-            for (int j = 0; j < 4; ++j)
-                *m_at[i + j] = std::max(*m_at[i + j], uchar(levels[j]));
+            // Taken out before any sample is written: a byte written may
+            // alias anything, which would have each read again.
+            const __m128i levels = _mm256_cvttpd_epi32(level);
+            const int l0 = _mm_cvtsi128_si32(levels), l1 = _mm_extract_epi32(levels, 1), l2 = _mm_extract_epi32(levels, 2),
+                      l3 = _mm_extract_epi32(levels, 3);
+            uchar *const a0 = m_at[i], *const a1 = m_at[i + 1], *const a2 = m_at[i + 2], *const a3 = m_at[i + 3];
+            *a0 = std::max(*a0, uchar(l0));
+            *a1 = std::max(*a1, uchar(l1));
+            *a2 = std::max(*a2, uchar(l2));
+            *a3 = std::max(*a3, uchar(l3));
         }
         m_count = 0;
     }
@@ -890,6 +899,9 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     thread_local std::vector<RowRun> runs, sorted; // samples across
     // Written by index, grown when full, then cut to what was written.
     size_t runCount = 0;
+    // The last run, held apart until the next begins: a sample written may
+    // alias anything, which would have a run in memory read again each row.
+    RowRun last{-1, 0, -1};
     const double sr = r * k;
     // Beyond this distance from the line's middle a sample is clear; within
     // the core it is wholly covered, without a square root.
@@ -930,7 +942,7 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
         const double px0 = 0.5 - s.ax;
         for (int y = y0; y <= y1; ++y) {
             const double cy = y + 0.5;
-            const int b = (y - y0) % 4;
+            const int b = (y - y0) & 3;
 #if defined(__x86_64__)
             if (fourRows) {
                 if (b == 0)
@@ -973,18 +985,26 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
             } else {
                 measureSamples(row, x0, x1, px0, py, piece);
             }
-            RowRun* last = runCount ? &runs[runCount - 1] : nullptr;
-            if (!last || last->row != y / k || last->to < x0 - k || last->from > x1 + k) {
-                if (runCount == runs.size())
-                    runs.resize(runs.size() * 2 + 64);
-                runs[runCount++] = {y / k, x0, x1};
+            if (last.row != y / k || last.to < x0 - k || last.from > x1 + k) {
+                if (last.row >= 0) {
+                    if (runCount == runs.size())
+                        runs.resize(runs.size() * 2 + 64);
+                    runs[runCount++] = last;
+                }
+                last = {y / k, x0, x1};
             } else {
-                *last = {y / k, std::min(last->from, x0), std::max(last->to, x1)};
+                last = {y / k, std::min(last.from, x0), std::max(last.to, x1)};
             }
         }
 #if defined(__x86_64__)
-        edges.measure(px0, piece);
+        if (fourRows)
+            edges.measure(px0, piece);
 #endif
+    }
+    if (last.row >= 0) {
+        if (runCount == runs.size())
+            runs.resize(runs.size() * 2 + 64);
+        runs[runCount++] = last;
     }
     sortByRow(runs, runCount, h, sorted);
     if (ink)
