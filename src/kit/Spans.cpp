@@ -1010,17 +1010,35 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     if (ink)
         ink->clear();
     // A plain pen's colour premultiplied as the raster engine takes it, at each coverage.
+    // Kept for the last few colours: a desktop's charts stroke in a few.
     const bool plain = pen.brush().style() == Qt::SolidPattern;
-    std::array<quint32, 256> at{};
-    if (plain)
-        for (quint32 a = 0; a < 256; ++a)
-            at[a] = byteMul(colours[0], a);
+    struct Levels {
+        quint32 colour = 0;
+        std::array<quint32, 256> at{};
+    };
+    thread_local std::array<Levels, 4> kept{};
+    thread_local size_t keptNext = 0;
+    const quint32* at = nullptr;
+    if (plain) {
+        // A clear slot not yet made holds the clear colour's levels.
+        auto found = std::find_if(kept.begin(), kept.end(), [&](const Levels& l) { return l.colour == colours[0]; });
+        if (found == kept.end()) {
+            found = kept.begin() + std::ptrdiff_t(keptNext);
+            keptNext = (keptNext + 1) % kept.size();
+            found->colour = colours[0];
+            for (quint32 a = 0; a < 256; ++a)
+                found->at[a] = byteMul(colours[0], a);
+        }
+        at = found->at.data();
+    }
     uchar* const bits = picture.bits();
     const qsizetype bytesPerLine = picture.bytesPerLine();
-    // The ink's runs written in place: as many as the spans below at most.
+    // The ink's runs written by index into scratch kept between calls (as
+    // many as the spans below at most), then copied out at once.
+    thread_local std::vector<PictureInk::Run> spans;
+    if (spans.size() < sorted.size())
+        spans.resize(sorted.size());
     size_t inked = 0;
-    if (ink)
-        ink->runs.resize(sorted.size());
     for (size_t i = 0; i < sorted.size();) {
         // The runs of one row that meet or overlap, as one span of pixels.
         const int y = sorted[i].row;
@@ -1029,10 +1047,7 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
         while (next < sorted.size() && sorted[next].row == y && sorted[next].from / k <= to + 1)
             to = std::max(to, sorted[next++].to / k);
         i = next;
-        if (ink) {
-            ink->runs[inked++] = {y, from, to};
-            ink->pixels += to - from + 1;
-        }
+        spans[inked++] = {y, from, to};
         auto* line = reinterpret_cast<quint32*>(bits + qsizetype(y) * bytesPerLine);
         uchar* const rows = cover.data() + size_t(y * k) * size_t(sw);
         const auto levelAt = [&](int x) {
@@ -1055,8 +1070,11 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
         for (int j = 0; j < k; ++j)
             setSamples<0>(rows + size_t(j) * size_t(sw) + size_t(from * k), (to - from + 1) * k);
     }
-    if (ink)
-        ink->runs.resize(inked);
+    if (ink) {
+        ink->runs.assign(spans.begin(), spans.begin() + std::ptrdiff_t(inked));
+        for (size_t i = 0; i < inked; ++i)
+            ink->pixels += spans[i].to - spans[i].from + 1;
+    }
     return true;
 }
 
