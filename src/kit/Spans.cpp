@@ -395,10 +395,10 @@ public:
     bool roomy() const { return m_count <= kRoom - kRowMost; }
     void add(uchar* at, int x, double py)
     {
-        m_at[m_count] = at;
-        m_x[m_count] = x;
-        m_py[m_count] = py;
-        ++m_count;
+        const int n = m_count++;
+        m_at[n] = at;
+        m_x[n] = x;
+        m_py[n] = py;
     }
     // Measures what is gathered against the piece `p`, whose start lies
     // `px0` left of the samples' centres (less a sample's x).
@@ -475,11 +475,14 @@ void sortByRow(const std::vector<RowRun>& all, size_t count, int rows, std::vect
     for (int y = 0; y < rows; ++y)
         starts[size_t(y) + 1] += starts[size_t(y)];
     sorted.resize(count);
+    // Through plain pointers: each store to one may alias the other's.
+    int* const start = starts.data();
+    RowRun* const out = sorted.data();
     for (const RowRun& run : runs)
-        sorted[size_t(starts[size_t(run.row)]++)] = run;
-    for (size_t i = 1; i < sorted.size(); ++i)
-        for (size_t j = i; j > 0 && sorted[j - 1].row == sorted[j].row && sorted[j - 1].from > sorted[j].from; --j)
-            std::swap(sorted[j - 1], sorted[j]);
+        out[start[run.row]++] = run;
+    for (size_t i = 1; i < count; ++i)
+        for (size_t j = i; j > 0 && out[j - 1].row == out[j].row && out[j - 1].from > out[j].from; --j)
+            std::swap(out[j - 1], out[j]);
 }
 
 // Sets `n` pixels to `c`, four at a time where it can.
@@ -914,6 +917,7 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
 #if defined(__x86_64__)
     EdgeSamples edges;
 #endif
+    uchar* const coverSamples = cover.data();
     for (Segment s : segments) {
         const bool joined = s.ax == before.bx && s.ay == before.by;
         before = s;
@@ -953,7 +957,7 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
             const auto [x0, x1, c0, c1] = bounds[size_t(b)];
             if (x0 > x1)
                 continue;
-            uchar* row = cover.data() + size_t(y) * size_t(sw);
+            uchar* row = coverSamples + size_t(y) * size_t(sw);
             const double py = cy - s.ay;
 #if defined(__x86_64__)
             if (fourRows) {
@@ -1039,17 +1043,22 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     if (spans.size() < sorted.size())
         spans.resize(sorted.size());
     size_t inked = 0;
-    for (size_t i = 0; i < sorted.size();) {
+    // Through plain pointers: a pixel or sample written may alias the vectors' own.
+    const RowRun* const byRow = sorted.data();
+    const size_t count = sorted.size();
+    PictureInk::Run* const spansOut = spans.data();
+    uchar* const samples = cover.data();
+    for (size_t i = 0; i < count;) {
         // The runs of one row that meet or overlap, as one span of pixels.
-        const int y = sorted[i].row;
-        int from = sorted[i].from / k, to = sorted[i].to / k;
+        const int y = byRow[i].row;
+        int from = byRow[i].from / k, to = byRow[i].to / k;
         size_t next = i + 1;
-        while (next < sorted.size() && sorted[next].row == y && sorted[next].from / k <= to + 1)
-            to = std::max(to, sorted[next++].to / k);
+        while (next < count && byRow[next].row == y && byRow[next].from / k <= to + 1)
+            to = std::max(to, byRow[next++].to / k);
         i = next;
-        spans[inked++] = {y, from, to};
+        spansOut[inked++] = {y, from, to};
         auto* line = reinterpret_cast<quint32*>(bits + qsizetype(y) * bytesPerLine);
-        uchar* const rows = cover.data() + size_t(y * k) * size_t(sw);
+        uchar* const rows = samples + size_t(y * k) * size_t(sw);
         const auto levelAt = [&](int x) {
             int sum = 0;
             for (int j = 0; j < k; ++j)
