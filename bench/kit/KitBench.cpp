@@ -288,6 +288,61 @@ void BM_ChartLinesLaid(benchmark::State& state)
 }
 BENCHMARK(BM_ChartLinesLaid)->Unit(benchmark::kMicrosecond);
 
+// One chart stroke laid straight onto its picture, as strokeKept lays a new
+// one on the busy desktop: the Network chart's line (0) and its dashed twin
+// (1) over a quiet minute (flat, one spike moving along), and the System
+// tile's sparkline: its wide shadow (2) and its line in a gradient (3). A
+// fixed count of strokes, so the instructions under callgrind are per stroke.
+void BM_ThickLineLaid(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    const bool chart = kind < 2;
+    QImage picture = chart ? QImage(180, 132, QImage::Format_ARGB32_Premultiplied)
+                           : QImage(196, 40, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPen pen(QColor(90, 160, 255), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    if (kind == 1) {
+        pen.setWidthF(1.5);
+        pen.setDashPattern({4 / 1.5, 3 / 1.5});
+    } else if (kind == 2) {
+        pen = QPen(QColor(120, 220, 140, 40), 4.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    } else if (kind == 3) {
+        QLinearGradient g(0, 0, 184, 0);
+        g.setColorAt(0, QColor(200, 240, 210));
+        g.setColorAt(1, QColor(120, 220, 140));
+        pen = QPen(QBrush(g), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    }
+    const QTransform toPicture = chart ? QTransform::fromTranslate(1, 0.64) : QTransform::fromTranslate(6, -40.3);
+    PictureInk ink;
+    int second = 0;
+    for (auto _ : state) {
+        ++second;
+        QPainterPath line;
+        if (chart) {
+            for (int j = 0; j < 21; ++j) {
+                const double reading = j == 20 - second % 20 ? 0.45 : j == 4 ? 0.2 : 0.004 * (j % 3);
+                const QPointF pt(3 + 8.6 * j, 127.36 - 124 * reading);
+                j == 0 ? line.moveTo(pt) : line.lineTo(pt);
+            }
+        } else {
+            const double step = 184.0 / 29;
+            const auto at = [&](int i) {
+                return QPointF(i * step, 52 - 6 * std::sin((i + second) / 5.0) - 2 * std::sin((i + second) * 1.3));
+            };
+            line.moveTo(at(0));
+            for (int i = 1; i < 30; ++i)
+                line.quadTo(at(i - 1), (at(i - 1) + at(i)) / 2);
+            line.lineTo(at(29));
+        }
+        layThickLine(picture, toPicture, line, pen, &ink);
+        benchmark::DoNotOptimize(picture.constBits());
+        // Cleared where laid, as a new picture would be.
+        for (const PictureInk::Run& run : ink.runs)
+            std::memset(picture.scanLine(run.row) + run.from * 4, 0, size_t(run.to - run.from + 1) * 4);
+    }
+}
+BENCHMARK(BM_ThickLineLaid)->DenseRange(0, 3)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
 // The area under a chart's line filled anew, as a reading that moves the
 // line lays it: a large tile's chart at 2x in its fading gradient.
 void BM_ChartAreaFilled(benchmark::State& state)

@@ -236,6 +236,9 @@ private:
     {
         const __m256d cx = _mm256_set1_pd(x), outer2 = _mm256_set1_pd(m_outer2);
         const __m256d near = _mm256_cmp_pd(p2, outer2, _CMP_LE_OQ); // !(p2 > outer2)
+        // Four rows all beyond the disc (most of a steep piece's) take nothing from it.
+        if (_mm256_testz_pd(near, near))
+            return;
         const __m256d w = _mm256_sqrt_pd(_mm256_sub_pd(outer2, p2));
         from = lowerFour(from, _mm256_sub_pd(cx, w), near);
         to = raiseFour(to, _mm256_add_pd(cx, w), near);
@@ -377,6 +380,85 @@ __attribute__((target("avx2"))) int measureFour(uchar* row, int from, int to, do
     }
 }
 
+#if defined(__x86_64__)
+// The few samples at a line's edges, gathered across the rows of a piece to
+// be measured four at a time, each by measureSamples' own operations in its
+// own lane (a row of a steep piece has one or two samples at each edge,
+// where a lone sample costs a whole pass through the scalar loop). Samples
+// are unioned by max, so the order they are measured in changes nothing.
+class EdgeSamples {
+public:
+    static constexpr int kRoom = 64;
+    // Room for a row's two short edges without a flush between.
+    static constexpr int kRowMost = 16;
+
+    bool roomy() const { return m_count <= kRoom - kRowMost; }
+    void add(uchar* at, int x, double py)
+    {
+        const int n = m_count++;
+        m_at[n] = at;
+        m_x[n] = x;
+        m_py[n] = py;
+    }
+    // Measures what is gathered against the piece `p`, whose start lies
+    // `px0` left of the samples' centres (less a sample's x).
+    __attribute__((target("avx2"))) void measure(double px0, const Piece& p)
+    {
+        if (m_count == 0)
+            return;
+        // The last four lanes filled by repeats of the last sample: measured
+        // twice, kept once.
+        for (int i = m_count; i % 4; ++i)
+            m_at[i] = m_at[i - 1], m_x[i] = m_x[i - 1], m_py[i] = m_py[i - 1];
+        const __m256d dx = _mm256_set1_pd(p.dx), dy = _mm256_set1_pd(p.dy), l2 = _mm256_set1_pd(p.length2);
+        const __m256d vpx0 = _mm256_set1_pd(px0);
+        const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1), half = _mm256_set1_pd(0.5);
+        const __m256d reach2 = _mm256_set1_pd(p.reach2), core2 = _mm256_set1_pd(p.core2);
+        const __m256d sh = _mm256_set1_pd(p.half), negSh = _mm256_set1_pd(-p.half), k255 = _mm256_set1_pd(255);
+        const bool along = p.length2 > 0;
+        for (int i = 0, count = m_count; i < count; i += 4) {
+            const __m256d px = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(m_x + i))), vpx0);
+            const __m256d py = _mm256_load_pd(m_py + i);
+            __m256d t = zero;
+            if (along) {
+                const __m256d v = _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(px, dx), _mm256_mul_pd(py, dy)), l2);
+                t = _mm256_blendv_pd(_mm256_blendv_pd(v, one, _mm256_cmp_pd(one, v, _CMP_LT_OQ)), zero,
+                                     _mm256_cmp_pd(v, zero, _CMP_LT_OQ));
+            }
+            const __m256d ex = _mm256_sub_pd(px, _mm256_mul_pd(t, dx)), ey = _mm256_sub_pd(py, _mm256_mul_pd(t, dy));
+            const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey));
+            const __m256d d = _mm256_sqrt_pd(d2);
+            const __m256d hi = _mm256_add_pd(d, half), lo = _mm256_sub_pd(d, half);
+            const __m256d top = _mm256_blendv_pd(hi, sh, _mm256_cmp_pd(sh, hi, _CMP_LT_OQ));
+            const __m256d bottom = _mm256_blendv_pd(lo, negSh, _mm256_cmp_pd(lo, negSh, _CMP_LT_OQ));
+            const __m256d span = _mm256_sub_pd(top, bottom);
+            const __m256d c = _mm256_blendv_pd(_mm256_blendv_pd(span, one, _mm256_cmp_pd(one, span, _CMP_LT_OQ)), zero,
+                                               _mm256_cmp_pd(span, zero, _CMP_LT_OQ));
+            __m256d level = _mm256_add_pd(_mm256_mul_pd(c, k255), half);
+            level = _mm256_blendv_pd(level, k255, _mm256_cmp_pd(d2, core2, _CMP_LT_OQ));
+            level = _mm256_blendv_pd(level, zero, _mm256_cmp_pd(d2, reach2, _CMP_GE_OQ));
+            // Taken out before any sample is written: a byte written may
+            // alias anything, which would have each read again.
+            const __m128i levels = _mm256_cvttpd_epi32(level);
+            const int l0 = _mm_cvtsi128_si32(levels), l1 = _mm_extract_epi32(levels, 1), l2 = _mm_extract_epi32(levels, 2),
+                      l3 = _mm_extract_epi32(levels, 3);
+            uchar *const a0 = m_at[i], *const a1 = m_at[i + 1], *const a2 = m_at[i + 2], *const a3 = m_at[i + 3];
+            *a0 = std::max(*a0, uchar(l0));
+            *a1 = std::max(*a1, uchar(l1));
+            *a2 = std::max(*a2, uchar(l2));
+            *a3 = std::max(*a3, uchar(l3));
+        }
+        m_count = 0;
+    }
+
+private:
+    int m_count = 0;
+    alignas(32) double m_py[kRoom];
+    alignas(16) int m_x[kRoom];
+    uchar* m_at[kRoom];
+};
+#endif
+
 // A run across one row of pixels, and the first `count` runs put in order by
 // row (counted), then across within each row (a few runs a row).
 struct RowRun {
@@ -393,11 +475,14 @@ void sortByRow(const std::vector<RowRun>& all, size_t count, int rows, std::vect
     for (int y = 0; y < rows; ++y)
         starts[size_t(y) + 1] += starts[size_t(y)];
     sorted.resize(count);
+    // Through plain pointers: each store to one may alias the other's.
+    int* const start = starts.data();
+    RowRun* const out = sorted.data();
     for (const RowRun& run : runs)
-        sorted[size_t(starts[size_t(run.row)]++)] = run;
-    for (size_t i = 1; i < sorted.size(); ++i)
-        for (size_t j = i; j > 0 && sorted[j - 1].row == sorted[j].row && sorted[j - 1].from > sorted[j].from; --j)
-            std::swap(sorted[j - 1], sorted[j]);
+        out[start[run.row]++] = run;
+    for (size_t i = 1; i < count; ++i)
+        for (size_t j = i; j > 0 && out[j - 1].row == out[j].row && out[j - 1].from > out[j].from; --j)
+            std::swap(out[j - 1], out[j]);
 }
 
 // Sets `n` pixels to `c`, four at a time where it can.
@@ -817,6 +902,9 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     thread_local std::vector<RowRun> runs, sorted; // samples across
     // Written by index, grown when full, then cut to what was written.
     size_t runCount = 0;
+    // The last run, held apart until the next begins: a sample written may
+    // alias anything, which would have a run in memory read again each row.
+    RowRun last{-1, 0, -1};
     const double sr = r * k;
     // Beyond this distance from the line's middle a sample is clear; within
     // the core it is wholly covered, without a square root.
@@ -826,6 +914,10 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     // the one starting there: of the two, only the first lays the joint's disc.
     const double none = std::numeric_limits<double>::quiet_NaN();
     Segment before{none, none, none, none};
+#if defined(__x86_64__)
+    EdgeSamples edges;
+#endif
+    uchar* const coverSamples = cover.data();
     for (Segment s : segments) {
         const bool joined = s.ax == before.bx && s.ay == before.by;
         before = s;
@@ -851,9 +943,10 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
             && std::max({std::abs(s.ax), std::abs(s.ay), std::abs(s.bx), std::abs(s.by)}) + reach < kFourRowsWithin;
 #endif
         std::array<RowSamples, 4> bounds;
+        const double px0 = 0.5 - s.ax;
         for (int y = y0; y <= y1; ++y) {
             const double cy = y + 0.5;
-            const int b = (y - y0) % 4;
+            const int b = (y - y0) & 3;
 #if defined(__x86_64__)
             if (fourRows) {
                 if (b == 0)
@@ -864,8 +957,31 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
             const auto [x0, x1, c0, c1] = bounds[size_t(b)];
             if (x0 > x1)
                 continue;
-            uchar* row = cover.data() + size_t(y) * size_t(sw);
-            const double py = cy - s.ay, px0 = 0.5 - s.ax;
+            uchar* row = coverSamples + size_t(y) * size_t(sw);
+            const double py = cy - s.ay;
+#if defined(__x86_64__)
+            if (fourRows) {
+                // Short edges gathered, long ones measured along the row.
+                const auto edge = [&](int from, int to) {
+                    if (to - from >= 7) {
+                        measureSamples(row, from, to, px0, py, piece);
+                        return;
+                    }
+                    for (int x = from; x <= to; ++x)
+                        if (row[x] != 255)
+                            edges.add(row + x, x, py);
+                };
+                if (!edges.roomy())
+                    edges.measure(px0, piece);
+                if (c0 <= c1) {
+                    edge(x0, c0 - 1);
+                    setFull(row + c0, c1 - c0 + 1);
+                    edge(c1 + 1, x1);
+                } else {
+                    edge(x0, x1);
+                }
+            } else
+#endif
             if (c0 <= c1) {
                 measureSamples(row, x0, c0 - 1, px0, py, piece);
                 setFull(row + c0, c1 - c0 + 1);
@@ -873,45 +989,76 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
             } else {
                 measureSamples(row, x0, x1, px0, py, piece);
             }
-            RowRun* last = runCount ? &runs[runCount - 1] : nullptr;
-            if (!last || last->row != y / k || last->to < x0 - k || last->from > x1 + k) {
-                if (runCount == runs.size())
-                    runs.resize(runs.size() * 2 + 64);
-                runs[runCount++] = {y / k, x0, x1};
+            if (last.row != y / k || last.to < x0 - k || last.from > x1 + k) {
+                if (last.row >= 0) {
+                    if (runCount == runs.size())
+                        runs.resize(runs.size() * 2 + 64);
+                    runs[runCount++] = last;
+                }
+                last = {y / k, x0, x1};
             } else {
-                *last = {y / k, std::min(last->from, x0), std::max(last->to, x1)};
+                last = {y / k, std::min(last.from, x0), std::max(last.to, x1)};
             }
         }
+#if defined(__x86_64__)
+        if (fourRows)
+            edges.measure(px0, piece);
+#endif
+    }
+    if (last.row >= 0) {
+        if (runCount == runs.size())
+            runs.resize(runs.size() * 2 + 64);
+        runs[runCount++] = last;
     }
     sortByRow(runs, runCount, h, sorted);
     if (ink)
         ink->clear();
     // A plain pen's colour premultiplied as the raster engine takes it, at each coverage.
+    // Kept for the last few colours: a desktop's charts stroke in a few.
     const bool plain = pen.brush().style() == Qt::SolidPattern;
-    std::array<quint32, 256> at{};
-    if (plain)
-        for (quint32 a = 0; a < 256; ++a)
-            at[a] = byteMul(colours[0], a);
+    struct Levels {
+        quint32 colour = 0;
+        std::array<quint32, 256> at{};
+    };
+    thread_local std::array<Levels, 4> kept{};
+    thread_local size_t keptNext = 0;
+    const quint32* at = nullptr;
+    if (plain) {
+        // A clear slot not yet made holds the clear colour's levels.
+        auto found = std::find_if(kept.begin(), kept.end(), [&](const Levels& l) { return l.colour == colours[0]; });
+        if (found == kept.end()) {
+            found = kept.begin() + std::ptrdiff_t(keptNext);
+            keptNext = (keptNext + 1) % kept.size();
+            found->colour = colours[0];
+            for (quint32 a = 0; a < 256; ++a)
+                found->at[a] = byteMul(colours[0], a);
+        }
+        at = found->at.data();
+    }
     uchar* const bits = picture.bits();
     const qsizetype bytesPerLine = picture.bytesPerLine();
-    // The ink's runs written in place: as many as the spans below at most.
+    // The ink's runs written by index into scratch kept between calls (as
+    // many as the spans below at most), then copied out at once.
+    thread_local std::vector<PictureInk::Run> spans;
+    if (spans.size() < sorted.size())
+        spans.resize(sorted.size());
     size_t inked = 0;
-    if (ink)
-        ink->runs.resize(sorted.size());
-    for (size_t i = 0; i < sorted.size();) {
+    // Through plain pointers: a pixel or sample written may alias the vectors' own.
+    const RowRun* const byRow = sorted.data();
+    const size_t count = sorted.size();
+    PictureInk::Run* const spansOut = spans.data();
+    uchar* const samples = cover.data();
+    for (size_t i = 0; i < count;) {
         // The runs of one row that meet or overlap, as one span of pixels.
-        const int y = sorted[i].row;
-        int from = sorted[i].from / k, to = sorted[i].to / k;
+        const int y = byRow[i].row;
+        int from = byRow[i].from / k, to = byRow[i].to / k;
         size_t next = i + 1;
-        while (next < sorted.size() && sorted[next].row == y && sorted[next].from / k <= to + 1)
-            to = std::max(to, sorted[next++].to / k);
+        while (next < count && byRow[next].row == y && byRow[next].from / k <= to + 1)
+            to = std::max(to, byRow[next++].to / k);
         i = next;
-        if (ink) {
-            ink->runs[inked++] = {y, from, to};
-            ink->pixels += to - from + 1;
-        }
+        spansOut[inked++] = {y, from, to};
         auto* line = reinterpret_cast<quint32*>(bits + qsizetype(y) * bytesPerLine);
-        uchar* const rows = cover.data() + size_t(y * k) * size_t(sw);
+        uchar* const rows = samples + size_t(y * k) * size_t(sw);
         const auto levelAt = [&](int x) {
             int sum = 0;
             for (int j = 0; j < k; ++j)
@@ -932,8 +1079,11 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
         for (int j = 0; j < k; ++j)
             setSamples<0>(rows + size_t(j) * size_t(sw) + size_t(from * k), (to - from + 1) * k);
     }
-    if (ink)
-        ink->runs.resize(inked);
+    if (ink) {
+        ink->runs.assign(spans.begin(), spans.begin() + std::ptrdiff_t(inked));
+        for (size_t i = 0; i < inked; ++i)
+            ink->pixels += spans[i].to - spans[i].from + 1;
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace qv;
@@ -232,6 +233,134 @@ TEST(Spans, LinesLayTheVeryPixelsTheyLaidBefore)
         ASSERT_TRUE(layThickLine(image, c.device, *c.path, *c.pen, &laid));
         EXPECT_EQ(fingerprint(image, laid), c.expected) << std::hex << fingerprint(image, laid);
     }
+}
+
+TEST(Spans, AwkwardLinesLayTheVeryPixelsTheyLaidBefore)
+{
+    // Where a filler that skips work could go wrong: a line that doubles
+    // back over itself, one leaving the picture on every side, dashes shorter
+    // than a sample, a gradient, pieces shorter than a sample, a line along a
+    // row and along a column, a dot, a pen wider than many samples and one
+    // too thin to have a core, at 1x and 2x (fingerprints as laid before).
+    QPainterPath back(QPointF(10, 60)), leaving(QPointF(-20, 50)), jitter(QPointF(40, 40)), row(QPointF(5, 30)),
+        column(QPointF(40, 3)), dot(QPointF(50.3, 50.6)), slope(QPointF(2, 60)), fine;
+    back.lineTo(60, 10);
+    back.lineTo(12, 58);
+    back.lineTo(90, 20);
+    back.lineTo(30, 20);
+    back.lineTo(100, 20.4);
+    leaving.lineTo(150, -30);
+    leaving.lineTo(340, 140);
+    leaving.lineTo(160, 200);
+    leaving.lineTo(170, 60);
+    for (int i = 1; i < 200; ++i)
+        jitter.lineTo(40 + i * 0.21, 40 + 0.35 * std::sin(i * 2.3) + (i % 7) * 0.04);
+    row.lineTo(300, 30);
+    column.lineTo(40, 120);
+    dot.lineTo(50.32, 50.61);
+    slope.lineTo(310, 62);
+    fine.moveTo(5, 100);
+    for (int i = 0; i < 12; ++i)
+        fine.cubicTo(15 + i * 25, 20, 20 + i * 25, 120, 30 + i * 25, 100 - i * 6);
+    QLinearGradient across(0, 0, 316, 0);
+    across.setColorAt(0, QColor(140, 220, 255));
+    across.setColorAt(0.5, QColor(250, 120, 40, 120));
+    across.setColorAt(1, QColor(40, 120, 230, 200));
+    const QPen solid(QColor(46, 204, 113), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen wide(QColor(46, 204, 113, 200), 14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen thin(QColor(255, 160, 90), 0.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QPen fading(QBrush(across), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen dashed(QColor(74, 144, 226, 230), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    dashed.setDashPattern({4 / 1.5, 3 / 1.5});
+    dashed.setDashOffset(0.9);
+    QPen specks = solid;
+    specks.setDashPattern({0.1, 0.3});
+    QPen fadingDashes = fading;
+    fadingDashes.setDashPattern({3, 1.5});
+    struct Case {
+        const char* name;
+        const QPainterPath* path;
+        const QPen* pen;
+        qreal scale;
+        quint64 expected;
+    };
+    const Case cases[] = {
+        {"doubling back 1x", &back, &solid, 1, 0x2a6228937cf0c777ull},
+        {"doubling back 2x", &back, &solid, 2, 0xf69eb72160333d73ull},
+        {"doubling back wide", &back, &wide, 1, 0xe07c3afc572141e0ull},
+        {"leaving 1x", &leaving, &solid, 1, 0x8aad36952ba39e17ull},
+        {"leaving 2x wide", &leaving, &wide, 2, 0xe5075dbdd9ab6e9eull},
+        {"leaving in a gradient", &leaving, &fading, 1, 0x74a69d30e0757a52ull},
+        {"dashed 2x", &back, &dashed, 2, 0xc55bb841be1cb850ull},
+        {"specks", &fine, &specks, 1, 0xafa5388ab7c5c715ull},
+        {"gradient dashes 2x", &fine, &fadingDashes, 2, 0x5b20488ecddf59caull},
+        {"short pieces 1x", &jitter, &solid, 1, 0xb0d40cf7f6bb7d05ull},
+        {"short pieces 2x thin", &jitter, &thin, 2, 0xffa894e102028deaull},
+        {"curves 2x", &fine, &solid, 2, 0xce42cd800d27c2f5ull},
+        {"curves thin", &fine, &thin, 1, 0x6129c0dc336f6501ull},
+        {"along a row 1x", &row, &solid, 1, 0xc27b3c2e1a758c00ull},
+        {"along a row 2x", &row, &thin, 2, 0x15030223d1bed560ull},
+        {"along a column 1x", &column, &wide, 1, 0x9186119c542c32full},
+        {"along a column 2x", &column, &solid, 2, 0xd4df166c45f4ce92ull},
+        {"a dot", &dot, &wide, 1, 0x992d7e6809ed3b7cull},
+        {"a dot 2x", &dot, &solid, 2, 0x7830394b4992cfa3ull},
+        {"a long gentle slope", &slope, &solid, 1, 0xf0be17a43ccbd3a8ull},
+        {"a long gentle slope 2x", &slope, &fading, 2, 0x1632e9a06b977ef1ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTransform device = QTransform::fromScale(c.scale, c.scale);
+        QImage image = clear(QSize(316, 124) * c.scale);
+        PictureInk laid;
+        ASSERT_TRUE(layThickLine(image, device, *c.path, *c.pen, &laid));
+        EXPECT_EQ(fingerprint(image, laid), c.expected) << std::hex << "0x" << fingerprint(image, laid) << "ull";
+    }
+}
+
+TEST(Spans, RandomLinesLayTheVeryPixelsTheyLaidBefore)
+{
+    // Many strokes of random points, pens and scales, folded into one
+    // fingerprint as laid before: a rounding apart in any sample of any of
+    // them shows.
+    quint64 state = 0x2545f4914f6cdd1dull;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return double(state >> 11) / double(1ull << 53);
+    };
+    quint64 all = 0;
+    for (int i = 0; i < 240; ++i) {
+        const int points = 2 + int(next() * 40);
+        const double step = 0.2 + next() * 12, swing = next() * 60;
+        QPainterPath path(QPointF(-5 + next() * 20, next() * 80));
+        for (int j = 1; j < points; ++j) {
+            const QPointF at(path.currentPosition().x() + (next() - 0.15) * step,
+                             std::clamp(path.currentPosition().y() + (next() - 0.5) * swing, -8.0, 88.0));
+            if (next() < 0.2)
+                path.quadTo(at + QPointF(next() * 6 - 3, next() * 10 - 5), at + QPointF(step / 2, 0));
+            else
+                path.lineTo(at);
+        }
+        const double scales[] = {1, 1.25, 1.5, 2, 3};
+        const double scale = scales[int(next() * 5)];
+        QPen pen(QColor(int(next() * 255), 120, 200, 40 + int(next() * 215)), 0.2 + next() * next() * 9, Qt::SolidLine,
+                 Qt::RoundCap, Qt::RoundJoin);
+        if (next() < 0.25) {
+            QLinearGradient across(0, 0, 120, 0);
+            across.setColorAt(0, QColor(140, 220, 255));
+            across.setColorAt(1, QColor(40, 120, 230, 160));
+            pen.setBrush(across);
+        }
+        if (next() < 0.25) {
+            pen.setDashPattern({0.2 + next() * 4, 0.2 + next() * 3});
+            pen.setDashOffset(next() * 3);
+        }
+        const QTransform device = QTransform::fromScale(scale, scale) * QTransform::fromTranslate(next(), next());
+        QImage image = clear(QSize(120, 80) * scale);
+        PictureInk laid;
+        ASSERT_TRUE(layThickLine(image, device, path, pen, &laid)) << i;
+        all = all * 31 + fingerprint(image, laid);
+    }
+    EXPECT_EQ(all, 0x9c8067a22e62b410ull) << std::hex << "0x" << all << "ull";
 }
 
 TEST(Spans, EachStrokeAndFillLeavesNothingForTheNext)
