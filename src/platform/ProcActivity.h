@@ -52,7 +52,9 @@ struct Process {
 // Every process whose stat can be read; one that ended meanwhile is
 // skipped. Of the machine's own folder (not a test's), the run time is the
 // process's CPU clock cut to whole clock ticks, and the resident pages are
-// statm's (the kernel's exact count) where it has them. Without `memory`
+// statm's (the kernel's exact count) where it has them: of a process that
+// did not run since, they may be those of up to two readings before (the
+// kernel may have taken pages from it meanwhile). Without `memory`
 // no statm file is read (a new process's resident pages are stat's, a known
 // one's 0): a known process is then followed by its clock alone, its pid
 // taken to be its own while too few forks were made to bring the pids round.

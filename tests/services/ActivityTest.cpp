@@ -298,7 +298,9 @@ TEST(ActivitySampler, ThisProcessReadsAsTheKernelCountsIt)
 
 // Between readings an idle process's resident count may change (its shared
 // pages taken from it by another process) and a process may run a program
-// of another name: a reading shows both as they are now.
+// of another name: a reading shows the name as it is now, a count that grew
+// as it ran at once, and one taken from it while it stood still within
+// three readings.
 TEST(ActivitySampler, IdleAndRenamedProcessesReadAsTheyAreNow)
 {
     using platform::ProcActivity::Process;
@@ -333,6 +335,11 @@ TEST(ActivitySampler, IdleAndRenamedProcessesReadAsTheyAreNow)
         char c = 0;
         (void)!::write(ready[1], &c, 1);
         (void)!::read(go[0], &c, 1);
+        // 16 MB more of its own, then asleep again until told to run `sleep`.
+        if (::mmap(nullptr, 16 << 20, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0) == MAP_FAILED)
+            ::_exit(1);
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(go[0], &c, 1);
         ::execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
         ::_exit(1);
     }
@@ -347,11 +354,22 @@ TEST(ActivitySampler, IdleAndRenamedProcessesReadAsTheyAreNow)
     EXPECT_EQ(full->name, QStringLiteral("test_services").left(15));
     const qint64 ranBefore = runNs(child);
     ASSERT_EQ(::ftruncate(memory, 0), 0); // its pages leave its memory without it running
-    const std::optional<Process> emptied = find(child);
-    ASSERT_TRUE(emptied);
+    std::optional<Process> emptied;
+    for (int reading = 0; reading < 3; ++reading) {
+        emptied = find(child);
+        ASSERT_TRUE(emptied);
+        EXPECT_EQ(emptied->name, full->name);
+        if (emptied->residentBytes <= full->residentBytes - qint64(size) + (1 << 20))
+            break;
+    }
     EXPECT_EQ(runNs(child), ranBefore) << "it did not run";
-    EXPECT_LE(emptied->residentBytes, full->residentBytes - qint64(size) + (1 << 20));
-    EXPECT_EQ(emptied->name, full->name);
+    EXPECT_LE(emptied->residentBytes, full->residentBytes - qint64(size) + (1 << 20)) << "still the count of before";
+    ASSERT_EQ(::write(go[1], &c, 1), 1);
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    QThread::msleep(20);
+    const std::optional<Process> grown = find(child);
+    ASSERT_TRUE(grown);
+    EXPECT_GE(grown->residentBytes, emptied->residentBytes + (16 << 20) - (1 << 20)) << "it ran: read at once";
     ASSERT_EQ(::write(go[1], &c, 1), 1);
     QElapsedTimer waited;
     waited.start();
