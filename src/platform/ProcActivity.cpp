@@ -72,7 +72,7 @@ quint64 digits(const char* from, const char* to)
 // while no memory is wanted (else its comm and statm files tell what stat
 // would, and stay open); its name only again once it ran, as only the
 // process itself renames itself (exec, or setting its name), from its comm
-// file, kept open once read. A kernel
+// file, kept open once read (a kernel thread's at most every few readings). A kernel
 // thread has no memory: its clock alone follows it. The kept files are
 // bounded, so that the program's other files always find room: past the
 // bound a file opens afresh each time. Without a kept statm file a pid is
@@ -88,11 +88,14 @@ struct KeptStat {
     quint64 listed = 0;   // the last reading that listed its process
     qint64 resident = 0;  // its resident bytes when its statm was last read
     quint64 residentAt = 0; // that reading; 0: none
+    quint64 nameAt = 0;     // the reading its name was last read in
 };
 
 // A process's statm is read again at least every this many readings, run
 // or not: 6 s at the System tile's pace of one reading in 2 s.
 constexpr quint64 kResidentEvery = 3;
+// A kernel thread that ran has its name read again at most every this many readings.
+constexpr quint64 kKernelNameEvery = 3;
 
 // A process's run time so far, all its threads (ended ones too), from its
 // CPU clock: the sum that stat's user and system times split. Any
@@ -720,7 +723,10 @@ QList<Process> processes(const QString& proc, bool memory)
                 const bool byForks = k.fd < 0 || !memory || residentHeld;
                 if (own && byForks)
                     own = forksHold;
-                if (own && ran) {
+                // A kernel thread's name changes only with the work it last
+                // took (a kworker's suffix), and they run often: their names
+                // are read again at most every few readings.
+                if (own && ran && (!k.kernel || kept->reading - k.nameAt >= kKernelNameEvery)) {
                     // It ran, so it may have renamed itself: its name is read
                     // after its clock, so that a later change moves the clock again.
                     QByteArrayView comm;
@@ -737,6 +743,7 @@ QList<Process> processes(const QString& proc, bool memory)
                         k.name = QString::fromUtf8(comm);
                     }
                     k.ranNs = ranNs;
+                    k.nameAt = kept->reading;
                 }
                 qint64 resident = 0;
                 if (residentHeld) {
@@ -807,6 +814,7 @@ QList<Process> processes(const QString& proc, bool memory)
                 k.ranNs = ranNs;
                 k.ownSince = forks ? forks->count : 0;
                 k.listed = kept->reading;
+                k.nameAt = kept->reading;
                 k.resident = kernelThread ? 0 : qint64(pages->resident) * pageSize();
                 k.residentAt = kernelThread ? 0 : kept->reading;
                 kept->files += (statmFd >= 0 ? 1 : 0) + (commFd >= 0 ? 1 : 0);
@@ -857,6 +865,7 @@ QList<Process> processes(const QString& proc, bool memory)
                 k.ranNs = ranNs;
                 k.ownSince = forks ? forks->count : 0;
                 k.listed = kept->reading;
+                k.nameAt = kept->reading;
                 k.resident = p.residentBytes;
                 k.residentAt = !kernelThread && memory ? kept->reading : 0;
                 kept->files += keep >= 0 ? 1 : 0;
