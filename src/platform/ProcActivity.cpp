@@ -89,6 +89,8 @@ struct KeptStat {
     qint64 resident = 0;  // its resident bytes when its statm was last read
     quint64 residentAt = 0; // that reading; 0: none
     quint64 nameAt = 0;     // the reading its name was last read in
+    quint64 clockNs = 0;    // its run time when its clock was last read
+    int stillFor = 0;       // the readings since in a row that found its clock where it was
 };
 
 // A process's statm is read again at least every this many readings, run
@@ -96,6 +98,10 @@ struct KeptStat {
 constexpr quint64 kResidentEvery = 3;
 // A kernel thread that ran has its name read again at most every this many readings.
 constexpr quint64 kKernelNameEvery = 3;
+// A kernel thread whose clock stood still through this many readings in a
+// row has it read every kKernelClockEvery-th reading only.
+constexpr int kStillBeforeHeld = 3;
+constexpr quint64 kKernelClockEvery = 3;
 
 // A process's run time so far, all its threads (ended ones too), from its
 // CPU clock: the sum that stat's user and system times split. Any
@@ -706,11 +712,25 @@ QList<Process> processes(const QString& proc, bool memory)
         if (kept) {
             if (const auto open = kept->fds.find(pid); open != kept->fds.end()) {
                 KeptStat& k = open->second;
+                const bool forksHold = forks && forks->count - k.ownSince < kForksWithoutWrap;
+                // Most kernel threads sleep for long: one asleep through the
+                // last readings has its clock read only in its turn, the pids
+                // taking turns so that every reading reads as many. Its pid is
+                // its own while the pids did not come round.
+                if (k.kernel && k.stillFor >= kStillBeforeHeld && (kept->reading + quint64(pid)) % kKernelClockEvery != 0
+                    && forksHold) {
+                    k.listed = kept->reading;
+                    list.append(Process{pid, k.name, k.clockNs / tick * tick, 0, true});
+                    return true;
+                }
                 quint64 ranNs = 0;
                 // A clock gone back is another process's.
                 bool own = runTime(pid, ranNs) && ranNs >= k.ranNs;
                 const bool ran = ranNs != k.ranNs;
-                const bool forksHold = forks && forks->count - k.ownSince < kForksWithoutWrap;
+                if (own) {
+                    k.stillFor = ranNs == k.clockNs ? std::min(k.stillFor + 1, kStillBeforeHeld) : 0;
+                    k.clockNs = ranNs;
+                }
                 // One that did not run since its statm was read cannot have
                 // touched its memory; only the kernel can have lowered it
                 // meanwhile (reclaim, a shared file cut short), so its statm
@@ -812,6 +832,7 @@ QList<Process> processes(const QString& proc, bool memory)
                 k.name = QString::fromUtf8(comm);
                 k.kernel = kernelThread;
                 k.ranNs = ranNs;
+                k.clockNs = ranNs;
                 k.ownSince = forks ? forks->count : 0;
                 k.listed = kept->reading;
                 k.nameAt = kept->reading;
@@ -863,6 +884,7 @@ QList<Process> processes(const QString& proc, bool memory)
                 k.name = p.name;
                 k.kernel = kernelThread;
                 k.ranNs = ranNs;
+                k.clockNs = ranNs;
                 k.ownSince = forks ? forks->count : 0;
                 k.listed = kept->reading;
                 k.nameAt = kept->reading;
