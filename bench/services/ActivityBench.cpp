@@ -136,6 +136,53 @@ static void BM_ProcessListMemory(benchmark::State& state)
 }
 BENCHMARK(BM_ProcessListMemory)->Arg(1)->Arg(0)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
+// The process list with memory at the System tile's pace (a gap of
+// `range` ms between readings, the machine running meanwhile), as the
+// desktop takes it: each reading's thread CPU (the kernel's share in it),
+// its reads of files (the thread's read calls, from its io counters) and
+// the processes listed, a reading.
+static void BM_ProcessListAtPace(benchmark::State& state)
+{
+    namespace Proc = platform::ProcActivity;
+    const auto threadNs = [] {
+        timespec t = {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+    };
+    // The thread's read calls so far (its "syscr"); the counter's own read is one of them.
+    const auto readCalls = [] {
+        double calls = 0;
+        Proc::eachLine(QStringLiteral("/proc/thread-self/io"), [&calls](QByteArrayView line) {
+            if (!line.startsWith("syscr: "))
+                return true;
+            calls = double(Proc::decimal(line.sliced(7)).value_or(0));
+            return false;
+        });
+        return calls;
+    };
+    Proc::processes(QStringLiteral("/proc"));
+    double spentNs = 0, reads = 0, listed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QThread::msleep(unsigned(state.range(0)));
+        const double readsFrom = readCalls();
+        state.ResumeTiming();
+        const double from = threadNs();
+        const QList<Proc::Process> list = Proc::processes(QStringLiteral("/proc"));
+        spentNs += threadNs() - from;
+        state.PauseTiming();
+        reads += readCalls() - readsFrom - 1;
+        listed += double(list.size());
+        benchmark::DoNotOptimize(list);
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["thread_us"] = spentNs / n / 1e3;
+    state.counters["reads"] = reads / n;
+    state.counters["processes"] = listed / n;
+}
+BENCHMARK(BM_ProcessListAtPace)->Arg(2000)->Iterations(15)->Unit(benchmark::kMicrosecond);
+
 // A reading that meets 32 processes no reading knew (each forked just
 // before it, waiting on a pipe), against the reading just before it, which
 // met none: the cost a new process adds to a reading, by this thread's CPU

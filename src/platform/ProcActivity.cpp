@@ -67,12 +67,12 @@ quint64 digits(const char* from, const char* to)
 // clock: one system call, no file) and its resident pages (its statm file,
 // kept open: read again from the start it costs one system call, and a
 // failed read tells that the process ended, even if its pid was reused
-// since). Its stat file, the kernel's dearest (52 fields formatted, its
+// since; read again once the process ran, else every few readings). Its stat file, the kernel's dearest (52 fields formatted, its
 // threads' times summed), is read at most once, for a pid not known before
 // while no memory is wanted (else its comm and statm files tell what stat
 // would, and stay open); its name only again once it ran, as only the
 // process itself renames itself (exec, or setting its name), from its comm
-// file, kept open once read. A kernel
+// file, kept open once read (a kernel thread's at most every few readings). A kernel
 // thread has no memory: its clock alone follows it. The kept files are
 // bounded, so that the program's other files always find room: past the
 // bound a file opens afresh each time. Without a kept statm file a pid is
@@ -86,7 +86,22 @@ struct KeptStat {
     quint64 ranNs = 0;    // its run time when its name was last read
     quint64 ownSince = 0; // the fork count when its pid was last known to be its own
     quint64 listed = 0;   // the last reading that listed its process
+    qint64 resident = 0;  // its resident bytes when its statm was last read
+    quint64 residentAt = 0; // that reading; 0: none
+    quint64 nameAt = 0;     // the reading its name was last read in
+    quint64 clockNs = 0;    // its run time when its clock was last read
+    int stillFor = 0;       // the readings since in a row that found its clock where it was
 };
+
+// A process's statm is read again at least every this many readings, run
+// or not: 6 s at the System tile's pace of one reading in 2 s.
+constexpr quint64 kResidentEvery = 3;
+// A kernel thread that ran has its name read again at most every this many readings.
+constexpr quint64 kKernelNameEvery = 3;
+// A kernel thread whose clock stood still through this many readings in a
+// row has it read every kKernelClockEvery-th reading only.
+constexpr int kStillBeforeHeld = 3;
+constexpr quint64 kKernelClockEvery = 3;
 
 // A process's run time so far, all its threads (ended ones too), from its
 // CPU clock: the sum that stat's user and system times split. Any
@@ -697,16 +712,41 @@ QList<Process> processes(const QString& proc, bool memory)
         if (kept) {
             if (const auto open = kept->fds.find(pid); open != kept->fds.end()) {
                 KeptStat& k = open->second;
+                const bool forksHold = forks && forks->count - k.ownSince < kForksWithoutWrap;
+                // Most kernel threads sleep for long: one asleep through the
+                // last readings has its clock read only in its turn, the pids
+                // taking turns so that every reading reads as many. Its pid is
+                // its own while the pids did not come round.
+                if (k.kernel && k.stillFor >= kStillBeforeHeld && (kept->reading + quint64(pid)) % kKernelClockEvery != 0
+                    && forksHold) {
+                    k.listed = kept->reading;
+                    list.append(Process{pid, k.name, k.clockNs / tick * tick, 0, true});
+                    return true;
+                }
                 quint64 ranNs = 0;
                 // A clock gone back is another process's.
                 bool own = runTime(pid, ranNs) && ranNs >= k.ranNs;
+                const bool ran = ranNs != k.ranNs;
+                if (own) {
+                    k.stillFor = ranNs == k.clockNs ? std::min(k.stillFor + 1, kStillBeforeHeld) : 0;
+                    k.clockNs = ranNs;
+                }
+                // One that did not run since its statm was read cannot have
+                // touched its memory; only the kernel can have lowered it
+                // meanwhile (reclaim, a shared file cut short), so its statm
+                // is read again every so many readings all the same.
+                const bool residentHeld = own && !ran && !k.kernel && memory && k.residentAt > 0
+                                          && kept->reading - k.residentAt < kResidentEvery && forksHold;
                 // Without a kept file read (a kernel thread, one past the
-                // bound, or no memory wanted), a pid is still its own unless
-                // the pids came round since.
-                const bool byForks = k.fd < 0 || !memory;
+                // bound, no memory wanted, or its memory held), a pid is
+                // still its own unless the pids came round since.
+                const bool byForks = k.fd < 0 || !memory || residentHeld;
                 if (own && byForks)
-                    own = forks && forks->count - k.ownSince < kForksWithoutWrap;
-                if (own && ranNs != k.ranNs) {
+                    own = forksHold;
+                // A kernel thread's name changes only with the work it last
+                // took (a kworker's suffix), and they run often: their names
+                // are read again at most every few readings.
+                if (own && ran && (!k.kernel || kept->reading - k.nameAt >= kKernelNameEvery)) {
                     // It ran, so it may have renamed itself: its name is read
                     // after its clock, so that a later change moves the clock again.
                     QByteArrayView comm;
@@ -723,17 +763,25 @@ QList<Process> processes(const QString& proc, bool memory)
                         k.name = QString::fromUtf8(comm);
                     }
                     k.ranNs = ranNs;
+                    k.nameAt = kept->reading;
                 }
                 qint64 resident = 0;
-                if (own && !k.kernel && memory) {
+                if (residentHeld) {
+                    resident = k.resident;
+                } else if (own && !k.kernel && memory) {
                     // Read last: a statm file that still reads says its
                     // process held the pid all the while.
+                    const bool proof = k.fd >= 0;
                     QByteArrayView statm;
                     if (readSmall(k.fd, "statm", kept->files < kept->maxKept, statm))
                         ++kept->files;
                     const std::optional<quint64> pages = residentPages(statm);
                     own = pages.has_value();
                     resident = qint64(pages.value_or(0)) * pageSize();
+                    k.resident = resident;
+                    k.residentAt = own ? kept->reading : 0;
+                    if (own && proof && forks)
+                        k.ownSince = forks->count;
                 }
                 if (own) {
                     k.listed = kept->reading;
@@ -784,8 +832,12 @@ QList<Process> processes(const QString& proc, bool memory)
                 k.name = QString::fromUtf8(comm);
                 k.kernel = kernelThread;
                 k.ranNs = ranNs;
+                k.clockNs = ranNs;
                 k.ownSince = forks ? forks->count : 0;
                 k.listed = kept->reading;
+                k.nameAt = kept->reading;
+                k.resident = kernelThread ? 0 : qint64(pages->resident) * pageSize();
+                k.residentAt = kernelThread ? 0 : kept->reading;
                 kept->files += (statmFd >= 0 ? 1 : 0) + (commFd >= 0 ? 1 : 0);
                 kept->beside += kernelThread && commFd >= 0 ? 1 : 0;
                 list.append(Process{pid, k.name, ranNs / tick * tick, kernelThread ? 0 : qint64(pages->resident) * pageSize()});
@@ -832,8 +884,12 @@ QList<Process> processes(const QString& proc, bool memory)
                 k.name = p.name;
                 k.kernel = kernelThread;
                 k.ranNs = ranNs;
+                k.clockNs = ranNs;
                 k.ownSince = forks ? forks->count : 0;
                 k.listed = kept->reading;
+                k.nameAt = kept->reading;
+                k.resident = p.residentBytes;
+                k.residentAt = !kernelThread && memory ? kept->reading : 0;
                 kept->files += keep >= 0 ? 1 : 0;
             }
         }

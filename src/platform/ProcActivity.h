@@ -48,11 +48,19 @@ struct Process {
     QString name;
     quint64 cpuNanoseconds = 0; // user + system
     qint64 residentBytes = 0;
+    // Its clock was not read this time (a kernel thread asleep for long):
+    // cpuNanoseconds is that of an earlier reading.
+    bool clockHeld = false;
 };
 // Every process whose stat can be read; one that ended meanwhile is
 // skipped. Of the machine's own folder (not a test's), the run time is the
 // process's CPU clock cut to whole clock ticks, and the resident pages are
-// statm's (the kernel's exact count) where it has them. Without `memory`
+// statm's (the kernel's exact count) where it has them: of a process that
+// did not run since, they may be those of up to two readings before (the
+// kernel may have taken pages from it meanwhile). A kernel thread whose
+// clock stood still through a few readings has it read every third reading
+// only, in turn: one that wakes is seen up to two readings late, one that
+// ended is listed up to two readings more. Without `memory`
 // no statm file is read (a new process's resident pages are stat's, a known
 // one's 0): a known process is then followed by its clock alone, its pid
 // taken to be its own while too few forks were made to bring the pids round.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QThread>
 #include <algorithm>
 #include <QFile>
@@ -115,6 +116,42 @@ TEST(ActivitySampler, ProcessesMergeAndReuse)
     EXPECT_EQ(second.byCPU[0].name, QStringLiteral("worker"));
     EXPECT_NEAR(second.byCPU[0].cpu, 100.0 / hz / 2.0, 1e-9);
     EXPECT_EQ(second.byMemory.size(), 2);
+}
+
+// A process whose clock was not read shows no use; once read, its use since
+// the sampler last read it is spread over that whole span, not the last
+// interval alone. One the sampler first meets held has no span yet.
+TEST(ActivitySampler, HeldClocksShowTheirUseOverTheSpanSinceTheyWereRead)
+{
+    using platform::ProcActivity::Process;
+    ProcTree proc;
+    proc.cores({});
+    constexpr quint64 s = 1'000'000'000;
+    QList<QList<Process>> readings = {
+        {{7, "kthread", 1 * s, 0, false}, {9, "other", 5 * s, 0, false}},
+        {{7, "kthread", 1 * s, 0, true}, {8, "newcomer", 2 * s, 0, true}, {9, "other", 6 * s, 0, false}},
+        {{7, "kthread", 1 * s, 0, true}, {8, "newcomer", 2 * s, 0, false}, {9, "other", 7 * s, 0, false}},
+        {{7, "kthread", 4 * s, 0, false}, {8, "newcomer", 3 * s, 0, false}, {9, "other", 8 * s, 0, false}},
+    };
+    qsizetype next = 0;
+    ActivitySampler sampler(proc.path(), [&](const QString&, bool) { return readings.value(next++); });
+    const auto cpuOf = [](const ActivitySnapshot& snapshot, const char* name) -> std::optional<double> {
+        for (const ActivityProcess& p : snapshot.byCPU)
+            if (p.name == QLatin1String(name))
+                return p.cpu;
+        return std::nullopt;
+    };
+    sampler.sample(t0);
+    const ActivitySnapshot held = sampler.sample(t0.addSecs(2));
+    EXPECT_FALSE(cpuOf(held, "kthread"));
+    EXPECT_FALSE(cpuOf(held, "newcomer"));
+    EXPECT_NEAR(cpuOf(held, "other").value_or(0), 0.5, 1e-9);
+    const ActivitySnapshot firstRead = sampler.sample(t0.addSecs(4));
+    EXPECT_FALSE(cpuOf(firstRead, "newcomer")) << "no reading of its clock before";
+    const ActivitySnapshot read = sampler.sample(t0.addSecs(6));
+    EXPECT_NEAR(cpuOf(read, "kthread").value_or(0), 0.5, 1e-9) << "3 s over the 6 s since its clock was read";
+    EXPECT_NEAR(cpuOf(read, "newcomer").value_or(0), 0.5, 1e-9);
+    EXPECT_NEAR(cpuOf(read, "other").value_or(0), 0.5, 1e-9);
 }
 
 // Ends the processes of the reading before that `now` no longer lists, then
@@ -298,7 +335,9 @@ TEST(ActivitySampler, ThisProcessReadsAsTheKernelCountsIt)
 
 // Between readings an idle process's resident count may change (its shared
 // pages taken from it by another process) and a process may run a program
-// of another name: a reading shows both as they are now.
+// of another name: a reading shows the name as it is now, a count that grew
+// as it ran at once, and one taken from it while it stood still within
+// three readings.
 TEST(ActivitySampler, IdleAndRenamedProcessesReadAsTheyAreNow)
 {
     using platform::ProcActivity::Process;
@@ -333,6 +372,11 @@ TEST(ActivitySampler, IdleAndRenamedProcessesReadAsTheyAreNow)
         char c = 0;
         (void)!::write(ready[1], &c, 1);
         (void)!::read(go[0], &c, 1);
+        // 16 MB more of its own, then asleep again until told to run `sleep`.
+        if (::mmap(nullptr, 16 << 20, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0) == MAP_FAILED)
+            ::_exit(1);
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(go[0], &c, 1);
         ::execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
         ::_exit(1);
     }
@@ -347,11 +391,22 @@ TEST(ActivitySampler, IdleAndRenamedProcessesReadAsTheyAreNow)
     EXPECT_EQ(full->name, QStringLiteral("test_services").left(15));
     const qint64 ranBefore = runNs(child);
     ASSERT_EQ(::ftruncate(memory, 0), 0); // its pages leave its memory without it running
-    const std::optional<Process> emptied = find(child);
-    ASSERT_TRUE(emptied);
+    std::optional<Process> emptied;
+    for (int reading = 0; reading < 3; ++reading) {
+        emptied = find(child);
+        ASSERT_TRUE(emptied);
+        EXPECT_EQ(emptied->name, full->name);
+        if (emptied->residentBytes <= full->residentBytes - qint64(size) + (1 << 20))
+            break;
+    }
     EXPECT_EQ(runNs(child), ranBefore) << "it did not run";
-    EXPECT_LE(emptied->residentBytes, full->residentBytes - qint64(size) + (1 << 20));
-    EXPECT_EQ(emptied->name, full->name);
+    EXPECT_LE(emptied->residentBytes, full->residentBytes - qint64(size) + (1 << 20)) << "still the count of before";
+    ASSERT_EQ(::write(go[1], &c, 1), 1);
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    QThread::msleep(20);
+    const std::optional<Process> grown = find(child);
+    ASSERT_TRUE(grown);
+    EXPECT_GE(grown->residentBytes, emptied->residentBytes + (16 << 20) - (1 << 20)) << "it ran: read at once";
     ASSERT_EQ(::write(go[1], &c, 1), 1);
     QElapsedTimer waited;
     waited.start();
@@ -420,7 +475,8 @@ TEST(ActivitySampler, ProcessesListedFromKeptFilesReadAsTheirStatFiles)
             const QString pid = QString::number(p.pid);
             if (p.cpuNanoseconds % tick != 0)
                 faults << pid + QStringLiteral(": not whole ticks");
-            if (before->cpuNanoseconds > p.cpuNanoseconds || p.cpuNanoseconds > now->cpuNanoseconds + tick)
+            // A held clock is that of an earlier reading.
+            if ((!p.clockHeld && before->cpuNanoseconds > p.cpuNanoseconds) || p.cpuNanoseconds > now->cpuNanoseconds + tick)
                 faults << pid + QStringLiteral(": time ") + QString::number(p.cpuNanoseconds / tick) + QStringLiteral(" outside ")
                               + QString::number(before->cpuNanoseconds / tick) + QStringLiteral("…")
                               + QString::number(now->cpuNanoseconds / tick);
@@ -556,6 +612,53 @@ TEST(ActivitySampler, KernelThreadsAreListedWithoutAFileEach)
     EXPECT_LE(threadFiles, 64);
 }
 
+// A kernel thread asleep through a few readings has its clock read only in
+// its turn: never held three readings in a row, held at the run time its
+// last read found, and no other process held but one past its end (no
+// memory either, waiting to be reaped).
+TEST(ActivitySampler, KernelThreadsAsleepHaveTheirClocksReadInTurn)
+{
+    using platform::ProcActivity::Process;
+    const auto kernelThreadOrEnded = [](qint32 pid) {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray stat = f.readAll();
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 6 && ((fields[6].toULongLong() & 0x00200000) != 0 || fields[0] == "Z");
+    };
+    struct Seen {
+        int heldInARow = 0;
+        std::optional<quint64> readNs;
+    };
+    QHash<qint32, Seen> seen;
+    QSet<qint32> heldPids;
+    QStringList faults;
+    for (int reading = 0; reading < 10; ++reading) {
+        QSet<qint32> listed;
+        for (const Process& p : platform::ProcActivity::processes(QStringLiteral("/proc"))) {
+            listed.insert(p.pid);
+            Seen& s = seen[p.pid];
+            if (!p.clockHeld) {
+                s = {0, p.cpuNanoseconds};
+                continue;
+            }
+            heldPids.insert(p.pid);
+            if (++s.heldInARow >= 3)
+                faults << QString::number(p.pid) + QStringLiteral(": held three readings in a row");
+            if (s.readNs && *s.readNs != p.cpuNanoseconds)
+                faults << QString::number(p.pid) + QStringLiteral(": not the time last read");
+        }
+        seen.removeIf([&listed](const auto& entry) { return !listed.contains(entry.key()); });
+    }
+    for (const qint32 pid : heldPids)
+        if (!kernelThreadOrEnded(pid))
+            faults << QString::number(pid) + QStringLiteral(": held, not a kernel thread");
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
+    if (heldPids.isEmpty())
+        GTEST_SKIP() << "no kernel thread slept through these readings";
+}
+
 // The kernel's statm files stay open between readings: a process that ends
 // is no longer listed, one that starts is, and no file is left open for
 // either.
@@ -624,7 +727,8 @@ TEST(ActivitySampler, AFolderIsListedAgainOnlyAfterAFork)
 // the proc folder: no new pid can be there. A child forked since the last
 // reading is listed; once it ended and nothing forked since, the next
 // reading (not listing) no longer holds it and holds the pids a fresh
-// listing does.
+// listing does (and those held by their clocks not read, which may have
+// ended since).
 TEST(ActivitySampler, ProcessesFollowForksAndEndsWithoutListingEachTime)
 {
     using platform::ProcActivity::Process;
@@ -637,6 +741,11 @@ TEST(ActivitySampler, ProcessesFollowForksAndEndsWithoutListingEachTime)
         for (const Process& p : list)
             all << p.pid;
         return all;
+    };
+    QSet<qint32> held;
+    const auto notHeld = [&held](QList<qint32> list) {
+        list.removeIf([&held](qint32 pid) { return held.contains(pid); });
+        return list;
     };
     // On a machine that forks all the while, a few tries find a still moment.
     bool still = false;
@@ -657,14 +766,20 @@ TEST(ActivitySampler, ProcessesFollowForksAndEndsWithoutListingEachTime)
         QThread::msleep(60); // past the moment kernel files are shared for
         ::close(pipeFds[1]);
         ASSERT_EQ(::waitpid(child, nullptr, 0), child);
-        const QList<qint32> kept = pids(platform::ProcActivity::processes(QStringLiteral("/proc")));
+        const QList<Process> keptList = platform::ProcActivity::processes(QStringLiteral("/proc"));
+        const QList<qint32> kept = pids(keptList);
         const QList<qint32> listed = pids(platform::ProcActivity::processes(fresh));
         EXPECT_FALSE(listed.contains(child));
         if (!before || forks() != before)
             continue;
         still = true;
         EXPECT_FALSE(kept.contains(child)) << "ended and reaped";
-        EXPECT_EQ(kept, listed);
+        held.clear();
+        for (const Process& p : keptList)
+            if (p.clockHeld)
+                held.insert(p.pid);
+        EXPECT_EQ(notHeld(kept), notHeld(listed));
+        EXPECT_TRUE(std::all_of(listed.cbegin(), listed.cend(), [&kept](qint32 pid) { return kept.contains(pid); }));
     }
     if (!still)
         GTEST_SKIP() << "the machine forked during every try";

@@ -64,8 +64,9 @@ const ActivitySnapshot& ActivitySnapshot::demo()
     return snapshot;
 }
 
-ActivitySampler::ActivitySampler(QString proc)
+ActivitySampler::ActivitySampler(QString proc, ProcessReader processes)
     : m_proc(std::move(proc))
+    , m_processes(processes ? std::move(processes) : ProcessReader(Proc::processes))
 {
 }
 
@@ -77,7 +78,6 @@ ActivitySnapshot ActivitySampler::sample(const QDateTime& now, bool programs, bo
     if (programs) {
         readProcesses(s, now, memory);
         s.memoryKept = !memory;
-        m_previousProgramsAt = now;
     } else {
         s.programsKept = true;
     }
@@ -203,10 +203,10 @@ void ActivitySampler::forgetEndedNames()
 
 void ActivitySampler::readProcesses(ActivitySnapshot& s, const QDateTime& now, bool memory)
 {
-    const QList<Proc::Process> listed = Proc::processes(m_proc, memory);
+    const QList<Proc::Process> listed = m_processes(m_proc, memory);
     if (listed.isEmpty())
         return;
-    const double since = m_previousProgramsAt.isValid() ? double(m_previousProgramsAt.msecsTo(now)) / 1000.0 : 0.0;
+    const qint64 nowMs = now.toMSecsSinceEpoch();
     const quint64 list = ++m_lists;
     std::vector<Seen> seen;
     seen.reserve(size_t(listed.size()));
@@ -224,15 +224,24 @@ void ActivitySampler::readProcesses(ActivitySnapshot& s, const QDateTime& now, b
             hint = std::lower_bound(hint, m_seen.cend(), p.pid, [](const Seen& e, qint32 pid) { return e.pid < pid; });
         }
         const bool known = hint != m_seen.cend() && hint->pid == p.pid;
+        const bool timed = known && hint->atMs >= 0;
         double cpu = 0;
-        // A reused pid whose time is below the old one's reads 0, never huge.
-        if (since > 0 && known && p.cpuNanoseconds >= hint->ns)
-            cpu = double(p.cpuNanoseconds - hint->ns) / (since * 1e9);
+        quint64 ns = p.cpuNanoseconds;
+        qint64 atMs = nowMs;
+        if (p.clockHeld) {
+            // Its clock was not read: it shows no use until it is, and then
+            // its use since this sampler last read it, over that span.
+            ns = timed ? hint->ns : ns;
+            atMs = timed ? hint->atMs : -1;
+        } else if (timed && nowMs > hint->atMs && p.cpuNanoseconds >= hint->ns) {
+            // A reused pid whose time is below the old one's reads 0, never huge.
+            cpu = double(p.cpuNanoseconds - hint->ns) / (double(nowMs - hint->atMs) * 1e6);
+        }
         qint32 nameId = -1;
         if (!p.name.isEmpty())
             nameId = known && hint->nameId >= 0 && (p.name.isSharedWith(hint->name) || p.name == hint->name) ? hint->nameId
                                                                                                              : nameIdOf(p.name);
-        seen.push_back({p.pid, p.cpuNanoseconds, p.name, nameId});
+        seen.push_back({p.pid, ns, p.name, nameId, atMs});
         if (known)
             ++hint;
         if (nameId < 0)

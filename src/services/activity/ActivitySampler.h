@@ -2,7 +2,10 @@
 
 #include "ActivitySnapshot.h"
 
+#include "platform/ProcActivity.h"
+
 #include <QHash>
+#include <functional>
 #include <vector>
 
 namespace qv {
@@ -12,7 +15,10 @@ namespace qv {
 // One reading at a time; meant to run off the main thread.
 class ActivitySampler {
 public:
-    explicit ActivitySampler(QString proc = QStringLiteral("/proc"));
+    // Lists a proc folder's processes, with their memory or without.
+    using ProcessReader = std::function<QList<platform::ProcActivity::Process>(const QString& proc, bool memory)>;
+    // A reader of processes other than the folder's own is a test's.
+    explicit ActivitySampler(QString proc = QStringLiteral("/proc"), ProcessReader processes = {});
     // Without `programs` the process list is not read: the lists stay empty,
     // marked kept, and the next list's processor shares span the time since
     // the last one. Without `memory` the processes' memory is not read: the
@@ -37,12 +43,14 @@ private:
         quint64 ns = 0;
         QString name;
         qint32 nameId = -1; // -1: no name
+        qint64 atMs = -1;   // the reading `ns` was read in (ms since the epoch); -1: none of this sampler's
     };
     qint32 nameIdOf(const QString& name);
     // Numbers names anew from those the last list held, when many names gone are kept.
     void forgetEndedNames();
 
     QString m_proc;
+    ProcessReader m_processes;
     std::vector<quint32> m_previousTicks;
     std::vector<Seen> m_seen; // in pid order
     QHash<QString, qint32> m_nameIds;
@@ -50,7 +58,6 @@ private:
     std::vector<qsizetype> m_groupAt;  // by name number: that group's place
     quint64 m_lists = 0;
     QDateTime m_previousAt;
-    QDateTime m_previousProgramsAt;
 };
 
 } // namespace qv
