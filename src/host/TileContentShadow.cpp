@@ -979,10 +979,14 @@ __attribute__((target("avx2"))) void layBothEight(uchar* target, qsizetype strid
             }
         }
         if (whole < count) {
+            // Passed over where both are clear there, as whole steps are.
+            const __m256i cx = _mm256_maskload_epi32(reinterpret_cast<const int*>(c + whole), mask);
+            const __m256i sx = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + whole), mask);
+            const __m256i either = _mm256_or_si256(cx, sx);
+            if (_mm256_testz_si256(either, either))
+                continue;
             auto* at = reinterpret_cast<int*>(line + whole);
-            _mm256_maskstore_epi32(at, mask, overEight(_mm256_maskload_epi32(reinterpret_cast<const int*>(c + whole), mask),
-                                                       overEight(_mm256_maskload_epi32(reinterpret_cast<const int*>(s + whole), mask),
-                                                                 _mm256_maskload_epi32(at, mask))));
+            _mm256_maskstore_epi32(at, mask, overEight(cx, overEight(sx, _mm256_maskload_epi32(at, mask))));
         }
     }
 }
