@@ -32,6 +32,9 @@ public:
     // A faint plate under all of it and the chart's area filled, as a chart
     // tile draws them: shadow and content then cover every pixel.
     bool plated = false;
+    // Two marks far apart on the same lines that come and go, under a bar.
+    bool marks = false;
+    static QRect markAt(int i) { return QRect(i ? 140 : 30, 90, 10, 10); }
     QRect digits() const { return QRect(16, 12, 60, 30); }
     // A chart tile's chart is most of it: rendered whole when it changes.
     QRect chart() const { return plated ? QRect(4, 30, width() - 8, height() - 34) : QRect(8, 50, width() - 16, height() - 58); }
@@ -55,6 +58,15 @@ public:
             image.fill(Qt::transparent);
             QPainter p(&image);
             p.setRenderHint(QPainter::Antialiasing);
+            if (marks) {
+                p.fillRect(QRect(16, 12, 148, 6), Qt::white);
+                if (i % 2)
+                    for (int m = 0; m < 2; ++m)
+                        p.fillRect(markAt(m), Qt::white);
+                p.end();
+                m_steps.push_back(std::move(image));
+                continue;
+            }
             if (plated)
                 p.fillRect(image.rect(), QColor(255, 255, 255, 10));
             p.fillRect(QRect(width() - 60, 14, 44, 24), QColor(255, 255, 255, 60));
@@ -89,12 +101,25 @@ private:
     std::vector<QImage> m_steps;
 };
 
+// Counts the paints a widget gets.
+struct Paints : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 // The content on a tile's glass in a shown window; each iteration marks the
 // content changed and the window repaints: `range(0)` 0 marks the digits
 // (a new second), 1 the chart (its new point scrolls it), 2 the whole tile,
 // 3 all but its top lines (most of it: rendered whole, its coverage
 // compared there alone), 4 the chart of a plated content with its area
-// filled (a chart tile's second: every pixel shadowed and laid).
+// filled (a chart tile's second: every pixel shadowed and laid), 5 two marks
+// far apart on the same lines, each marked inside with room for its shadow
+// (a list's new readings): the shadow is laid again across both but changes
+// only around each. `tile_paints` counts the tile's repaints an iteration.
 void BM_ShadowedContentRepaint(benchmark::State& state)
 {
     QWidget space;
@@ -104,7 +129,10 @@ void BM_ShadowedContentRepaint(benchmark::State& state)
     Content content(&tile);
     content.setGeometry(10, 10, 180, 180);
     content.plated = state.range(0) == 4;
+    content.marks = state.range(0) == 5;
     content.drawSteps();
+    Paints paints;
+    tile.installEventFilter(&paints);
     auto* shadow = new TileContentShadow;
     shadow->setContentWidget(&content);
     shadow->setColor(QColor(0, 0, 0, 89));
@@ -113,7 +141,7 @@ void BM_ShadowedContentRepaint(benchmark::State& state)
     content.setGraphicsEffect(shadow);
     space.show();
     QCoreApplication::processEvents();
-    const int renders = shadow->renders(), parts = shadow->partRenders(), blurs = shadow->blurs();
+    const int renders = shadow->renders(), parts = shadow->partRenders(), blurs = shadow->blurs(), tilePaints = paints.count;
     for (auto _ : state) {
         ++content.step;
         switch (state.range(0)) {
@@ -127,6 +155,10 @@ void BM_ShadowedContentRepaint(benchmark::State& state)
         case 3:
             content.update(QRect(0, 10, content.width(), content.height() - 10));
             break;
+        case 5:
+            for (int m = 0; m < 2; ++m)
+                TileContentShadow::updateContentInside(&content, Content::markAt(m).adjusted(-26, -26, 26, 26));
+            break;
         default:
             content.update();
         }
@@ -137,8 +169,9 @@ void BM_ShadowedContentRepaint(benchmark::State& state)
     state.counters["whole_renders"] = (shadow->renders() - renders) / n;
     state.counters["part_renders"] = (shadow->partRenders() - parts) / n;
     state.counters["blurs"] = (shadow->blurs() - blurs) / n;
+    state.counters["tile_paints"] = (paints.count - tilePaints) / n;
 }
 
 } // namespace
 
-BENCHMARK(BM_ShadowedContentRepaint)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShadowedContentRepaint)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMicrosecond);

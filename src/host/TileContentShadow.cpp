@@ -979,10 +979,14 @@ __attribute__((target("avx2"))) void layBothEight(uchar* target, qsizetype strid
             }
         }
         if (whole < count) {
+            // Passed over where both are clear there, as whole steps are.
+            const __m256i cx = _mm256_maskload_epi32(reinterpret_cast<const int*>(c + whole), mask);
+            const __m256i sx = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + whole), mask);
+            const __m256i either = _mm256_or_si256(cx, sx);
+            if (_mm256_testz_si256(either, either))
+                continue;
             auto* at = reinterpret_cast<int*>(line + whole);
-            _mm256_maskstore_epi32(at, mask, overEight(_mm256_maskload_epi32(reinterpret_cast<const int*>(c + whole), mask),
-                                                       overEight(_mm256_maskload_epi32(reinterpret_cast<const int*>(s + whole), mask),
-                                                                 _mm256_maskload_epi32(at, mask))));
+            _mm256_maskstore_epi32(at, mask, overEight(cx, overEight(sx, _mm256_maskload_epi32(at, mask))));
         }
     }
 }
@@ -1075,7 +1079,8 @@ bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius
 }
 
 std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>& changed, const QColor& color,
-                                        qreal blurRadius, QImage& out, QPoint moved)
+                                        qreal blurRadius, QImage& out, QPoint moved, const QRegion& watched,
+                                        QList<QRect>* changedIn)
 {
     if (!m_planes || m_planes->size != shape.size() || m_planes->scale != shape.devicePixelRatio()
         || m_planes->color != quint64(color.rgba64()) || m_planes->radius != blurRadius || out.size() != shape.size()
@@ -1162,6 +1167,15 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     const QRgb* colours = tintedAlphas(color).data();
     const int near = halved ? 1 : 0, lines = 4;
     QRect laid;
+    // The watched pixels a band lays, as they were, to tell where they changed.
+    const qsizetype watchCount = changedIn ? watched.rectCount() : 0;
+    const QRect* const watch = watchCount ? watched.begin() : nullptr;
+    std::vector<QRect> changedInWatch(static_cast<size_t>(watchCount));
+    thread_local std::vector<std::pair<qsizetype, QRect>> crossed;
+    thread_local std::vector<QRgb> was;
+    uchar* const bits = watchCount ? out.bits() : nullptr;
+    const qsizetype stride = out.bytesPerLine();
+    const auto lineOf = [&](int y, int x) { return reinterpret_cast<QRgb*>(bits + y * stride) + x; };
     for (int from = 0; from < height; from += lines) {
         int first = width, last = -1;
         for (int y = std::max(from - near, 0); y <= std::min(from + lines - 1 + near, height - 1); ++y) {
@@ -1172,9 +1186,44 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
             continue;
         const QRect part = QRect(QPoint(first - near, from) * unit, QPoint(last + near + 1, from + lines) * unit - QPoint(1, 1))
             & QRect(0, 0, width * unit, height * unit);
+        crossed.clear();
+        was.clear();
+        // A region's rectangles lie in bands from the top down.
+        for (qsizetype i = 0; i < watchCount && watch[i].top() <= part.bottom(); ++i) {
+            const QRect& w = watch[i];
+            const int left = std::max(w.left(), part.left()), right = std::min(w.right(), part.right());
+            const int top = std::max(w.top(), part.top()), bottom = std::min(w.bottom(), part.bottom());
+            if (left > right || top > bottom)
+                continue;
+            const QRect r(QPoint(left, top), QPoint(right, bottom));
+            crossed.push_back({i, r});
+            for (int y = top; y <= bottom; ++y)
+                was.insert(was.end(), lineOf(y, left), lineOf(y, left) + r.width());
+        }
         layPlane(kept.blurred, halved, out, QPoint(), part, colours);
         laid |= part;
+        const QRgb* before = was.data();
+        for (const auto& [i, r] : crossed) {
+            QRect differing;
+            for (int y = r.top(); y <= r.bottom(); ++y, before += r.width()) {
+                const QRgb* line = lineOf(y, r.left());
+                if (std::memcmp(line, before, size_t(r.width()) * 4) == 0)
+                    continue;
+                int left = 0, right = r.width() - 1;
+                while (line[left] == before[left])
+                    ++left;
+                while (line[right] == before[right])
+                    --right;
+                extendByLine(differing, r.left() + left, r.left() + right, y);
+            }
+            QRect& all = changedInWatch[size_t(i)];
+            if (!differing.isNull())
+                all = all.isNull() ? differing : around(all, differing);
+        }
     }
+    for (const QRect& r : changedInWatch)
+        if (!r.isNull())
+            changedIn->append(r);
     return laid;
 }
 
@@ -1738,19 +1787,6 @@ void TileContentShadow::draw(QPainter* painter)
             const int unit = 2 * int(scale);
             inParts = scale == 1 || (scale == int(scale) && content.width() % unit == 0 && content.height() % unit == 0);
         }
-        // Where its blur's planes are kept the shadow is brought up to date
-        // in place, to the byte: only the pixels it tells of changed.
-        const std::optional<QRect> updated = !inParts ? std::nullopt
-            : movedWhole ? m_kept.update(pixels, parts, color(), blurRadius(), m_shadow, shift)
-                         : m_kept.update(shapeOf(), parts, color(), blurRadius(), m_shadow);
-        if (updated) {
-            shadowChanged = QRegion(*updated);
-        } else if (inParts) {
-            const int reach = int(std::ceil(3 * blurRadius())) + 4;
-            shadowChanged = QRegion();
-            for (const QRect& r : parts)
-                shadowChanged += r.adjusted(-reach, -reach, reach, reach);
-        }
         // Painted only inside the content (updateContent), or where Qt widens
         // a change by less than the blur reaches, the new shadow around it
         // still shows the old one there: that ring is repainted from the kept
@@ -1759,17 +1795,34 @@ void TileContentShadow::draw(QPainter* painter)
         QWidget* parent = m_widget ? m_widget->parentWidget() : nullptr;
         const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1;
         const QRect device((QPointF(at) * dpr).toPoint(), content.size());
-        const QRegion stale = !clip.isEmpty() && parent && painter->device()
-            ? (shadowChanged.translated(device.topLeft()) & device) - clip
-            : QRegion();
-        // The old shadow's pixels there, copied: sharing it would copy it whole.
+        const bool ringed = !clip.isEmpty() && parent && painter->device();
+        // Where the ring may lie, in the shadow's pixels: laid again in place,
+        // its pixels are watched for where they change.
+        const QRegion watched = ringed && inParts ? (QRegion(device) - clip).translated(-device.topLeft()) : QRegion();
+        QList<QRect> changedInRing;
+        // Where its blur's planes are kept the shadow is brought up to date
+        // in place, to the byte: only the pixels it tells of changed.
+        const std::optional<QRect> updated = !inParts ? std::nullopt
+            : movedWhole ? m_kept.update(pixels, parts, color(), blurRadius(), m_shadow, shift, watched, &changedInRing)
+                         : m_kept.update(shapeOf(), parts, color(), blurRadius(), m_shadow, {}, watched, &changedInRing);
+        if (updated) {
+            shadowChanged = QRegion(*updated);
+        } else if (inParts) {
+            const int reach = int(std::ceil(3 * blurRadius())) + 4;
+            shadowChanged = QRegion();
+            for (const QRect& r : parts)
+                shadowChanged += r.adjusted(-reach, -reach, reach, reach);
+        }
+        const QRegion stale = ringed ? (shadowChanged.translated(device.topLeft()) & device) - clip : QRegion();
+        // Made again whole, the old shadow's pixels there, copied: sharing it
+        // would copy it whole. Brought up to date in place, it told where they changed.
         QList<std::pair<QRect, QImage>> was;
         const bool sameSize = m_shadow.size() == content.size() && m_shadow.format() == QImage::Format_ARGB32_Premultiplied;
-        for (const QRect& r : stale) {
-            const QRect inShadow = r.translated(-device.topLeft()) & QRect(QPoint(0, 0), content.size());
-            was.append({inShadow, sameSize && !updated ? m_shadow.copy(inShadow) : QImage()});
-        }
         if (!updated) {
+            for (const QRect& r : stale) {
+                const QRect inShadow = r.translated(-device.topLeft()) & QRect(QPoint(0, 0), content.size());
+                was.append({inShadow, sameSize ? m_shadow.copy(inShadow) : QImage()});
+            }
             const QImage shape = shapeOf();
             if (!m_kept.make(shape, color(), blurRadius(), m_shadow))
                 m_shadow = inParts ? reshadow(std::move(m_shadow), shape, parts, color(), blurRadius())
@@ -1781,16 +1834,21 @@ void TileContentShadow::draw(QPainter* painter)
         if (!stale.isEmpty()) {
             const QPoint origin = parent->mapTo(parent->window(), QPoint());
             QRegion ring;
+            const auto addToRing = [&](const QRect& differs) {
+                const QRect onDevice = differs.translated(device.topLeft());
+                ring += QRectF(QPointF(onDevice.topLeft()) / dpr, QSizeF(onDevice.size()) / dpr).toAlignedRect().translated(-origin);
+            };
             for (const auto& [inShadow, before] : std::as_const(was)) {
                 const QRect differs = !before.isNull() && m_shadow.format() == before.format()
                         && m_shadow.rect().contains(inShadow)
                     ? differingPixels(before, m_shadow, inShadow)
                     : inShadow;
-                if (differs.isEmpty())
-                    continue;
-                const QRect onDevice = differs.translated(device.topLeft());
-                ring += QRectF(QPointF(onDevice.topLeft()) / dpr, QSizeF(onDevice.size()) / dpr).toAlignedRect().translated(-origin);
+                if (!differs.isEmpty())
+                    addToRing(differs);
             }
+            if (updated)
+                for (const QRect& differs : std::as_const(changedInRing))
+                    addToRing(differs);
             if (!ring.isEmpty())
                 parent->update(ring);
         }

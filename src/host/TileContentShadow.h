@@ -34,8 +34,12 @@ public:
     // it must be made whole (another size, scale, colour or blur, or none kept).
     // With `moved`, the shape is `shape` moved by it on an image of its size
     // (clear where it leaves none), and `changed` lies on that image.
+    // With `changedIn`, each rectangle of `watched` (pixels of `out`) whose
+    // pixels changed there adds the rectangle around them: where the laid
+    // pixels cross it but come out as they were, it adds nothing.
     std::optional<QRect> update(const QImage& shape, const QList<QRect>& changed, const QColor& color, qreal blurRadius,
-                                QImage& out, QPoint moved = {});
+                                QImage& out, QPoint moved = {}, const QRegion& watched = {},
+                                QList<QRect>* changedIn = nullptr);
     void clear();
 
 private:

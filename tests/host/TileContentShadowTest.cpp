@@ -460,6 +460,64 @@ TEST(TileContentShadow, ContentOnlyChangesRepaintTheShadowAroundWhenItMoves)
     EXPECT_EQ(partly, shown());
 }
 
+namespace {
+
+// A bar along the top, and two squares far apart on the same lines that appear.
+class FarMarks : public QWidget {
+public:
+    bool marks = false;
+    static QRect left() { return QRect(50, 100, 10, 10); }
+    static QRect right() { return QRect(180, 100, 10, 10); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(QRect(20, 10, 200, 6), Qt::white);
+        if (marks) {
+            p.fillRect(left(), Qt::white);
+            p.fillRect(right(), Qt::white);
+        }
+    }
+};
+
+} // namespace
+
+TEST(TileContentShadow, AShadowBroughtUpToDateInPlaceRepaintsOnlyTheRingWhereItChanged)
+{
+    // Two marks far apart, each marked inside with room for its shadow: the
+    // shadow is laid again on the lines across both, but changes only around
+    // each, so nothing between them is repainted, and the window still shows
+    // what a whole repaint does.
+    QWidget host;
+    host.resize(300, 260);
+    auto* content = new FarMarks;
+    TileContentShadow* shadow = shadowOn(host, content, QRect(10, 10, 240, 200), 8, 3);
+    RepaintedRegion painted;
+    host.installEventFilter(&painted);
+    host.show();
+    const auto settle = [] {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    };
+    settle();
+    const auto shown = [&] { return static_cast<QImage*>(host.backingStore()->paintDevice())->copy(); };
+    const int made = shadow->blurs();
+    content->marks = true;
+    painted.region = QRegion();
+    const int room = 30;
+    for (const QRect& mark : {FarMarks::left(), FarMarks::right()})
+        TileContentShadow::updateContentInside(content, mark.adjusted(-room, -room, room, room));
+    settle();
+    EXPECT_EQ(shadow->blurs(), made + 1);
+    EXPECT_EQ(painted.region, QRegion(FarMarks::left().adjusted(-room, -room, room, room).translated(content->pos()))
+                  + FarMarks::right().adjusted(-room, -room, room, room).translated(content->pos()));
+    const QImage partly = shown();
+    host.repaint();
+    settle();
+    EXPECT_EQ(partly, shown());
+}
+
 TEST(TileContentShadow, ASecondsChangeRendersOnlyItsOwnPartOfTheContent)
 {
     // A dot appearing on the card's fill (the shadow holds), on clear pixels
@@ -683,11 +741,21 @@ TEST(KeptShadow, AChangeBlurredAgainWhereItReachesGivesTheWholeShadowToTheByte)
             KeptShadow again;
             QImage patched;
             ASSERT_TRUE(again.make(before, color, c.radius, patched));
-            const std::optional<QRect> laid = again.update(after, told, color, c.radius, patched);
+            // Watched along the edges and in a middle band: each part tells
+            // just the rectangle around its pixels that changed.
+            const QRect all = before.rect();
+            const QRegion watched = QRegion(all) - all.adjusted(20, 20, -20, -20) + QRect(0, all.height() / 2, all.width(), 9);
+            QList<QRect> changedIn;
+            const std::optional<QRect> laid = again.update(after, told, color, c.radius, patched, {}, watched, &changedIn);
             ASSERT_TRUE(laid);
             const QImage whole = TileContentShadow::shadowOf(after, color, c.radius);
             EXPECT_EQ(patched, whole);
             EXPECT_TRUE(laid->contains(differs(old, whole)) || differs(old, whole).isEmpty());
+            QList<QRect> expected;
+            for (const QRect& w : watched)
+                if (const QRect d = differs(old.copy(w), whole.copy(w)); !d.isEmpty())
+                    expected.append(d.translated(w.topLeft()));
+            EXPECT_EQ(changedIn, expected);
             if (alpha.isEmpty()) {
                 EXPECT_TRUE(laid->isEmpty());
             } else if (!c.after.corners) { // marks at both ends span it all
