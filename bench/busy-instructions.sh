@@ -5,9 +5,11 @@
 # with instrumentation off through WARM seconds (40 unless set: past the
 # launch's backup), then counted over SECONDS. Prints the instructions per
 # second and the file of the counts (for callgrind_annotate). With BASELINE
-# (another build's quorvane) it runs first, on the same desktop.
+# (another build's quorvane) it runs first, on the same desktop. With
+# POINTER=1 the pointer rests on the tile nearest the top-left corner (the
+# analogue Clock: hovered, its second hand sweeps) once every panel shows.
 # Every process started here is stopped by its pid.
-# Usage: [WARM=S] [BASELINE=path] busy-instructions.sh BUILD_DIR SECONDS OUT_DIR
+# Usage: [WARM=S] [BASELINE=path] [POINTER=1] busy-instructions.sh BUILD_DIR SECONDS OUT_DIR
 set -euo pipefail
 build="$1" span="$2" out="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -27,6 +29,17 @@ mkdir -p "$desk"
 "$grid" "$desk" busy "${built[@]}"
 tiles=$(grep -o '"kind"' "$desk/grid.json" | grep -c .)
 read -r _ screen_h < <(xdotool getdisplaygeometry)
+# The centre of the shown tile of the program nearest the screen's top-left corner.
+pointer_on_tile() { # pid
+    local w best="" x=0 y=0
+    for w in $(app_windows "$1"); do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        if [[ -z $best ]] || ((X + Y < best)); then best=$((X + Y)) x=$((X + WIDTH / 2)) y=$((Y + HEIGHT / 2)); fi
+    done
+    xdotool mousemove "$x" "$y"
+}
+case=busy
+[[ -n ${POINTER:-} ]] && case=busy-pointer
 for program in "${programs[@]}"; do
     tag=$([[ $program == "${BASELINE:-}" ]] && echo base || echo this)
     export XDG_CONFIG_HOME="$work/config-$tag" XDG_CACHE_HOME="$work/cache-$tag" XDG_DATA_HOME="$work/data-$tag"
@@ -41,11 +54,16 @@ for program in "${programs[@]}"; do
         "$(realpath "$program")" >"$work/app-$tag.log" 2>&1 &
     app_pid=$!
     pids+=("$app_pid")
-    wait_app_windows "$app_pid" >/dev/null
+    if [[ -n ${POINTER:-} ]]; then
+        wait_app_windows "$app_pid" "$tiles" >/dev/null
+        pointer_on_tile "$app_pid"
+    else
+        wait_app_windows "$app_pid" >/dev/null
+    fi
     sleep "$warm"
     shown=$(app_windows "$app_pid" | grep -c . || true)
     count_window "$app_pid" 0 "$span" "$file"
     unset 'pids[-1]'
-    printf 'busy %s tiles=%d windows=%d instructions_per_s=%d load=%s %s\n' "$tag" "$tiles" "$shown" "$window_per_s" \
+    printf '%s %s tiles=%d windows=%d instructions_per_s=%d load=%s %s\n' "$case" "$tag" "$tiles" "$shown" "$window_per_s" \
         "$(cut -d' ' -f1 /proc/loadavg)" "$file.1"
 done

@@ -13,8 +13,9 @@
 # KEEP, if set). Each program has a session bus of its own (one program per
 # bus: a second would hand over to the first). With CASE=busy the programs
 # show the busy desktop instead (one tile of every built kind, 2560x1440, the
-# pointer away).
-# Usage: [SETTLE=S] [CALLGRIND=1] [CASE=busy] paired-time-pointer.sh BUILD_DIR BASE_BINARY [SECONDS] [ROUNDS]
+# pointer away); with CASE=busy-pointer the same with the pointer resting on
+# its top-left tile (the analogue Clock, whose second hand then sweeps).
+# Usage: [SETTLE=S] [CALLGRIND=1] [CASE=busy|busy-pointer] paired-time-pointer.sh BUILD_DIR BASE_BINARY [SECONDS] [ROUNDS]
 set -euo pipefail
 build="${1:-build}"
 base="$2"
@@ -25,7 +26,7 @@ app="$build/src/app/quorvane"
 grid="$build/tests/desktop/desktop_starter_grid"
 kind="${CASE:-time-pointer}"
 export QV_XVFB_SCREEN=1920x1080x24
-[[ $kind == busy ]] && QV_XVFB_SCREEN=2560x1440x24
+[[ $kind == busy* ]] && QV_XVFB_SCREEN=2560x1440x24
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../tests/x11/session.sh"
 source "$here/../tests/x11/weather-offline.sh"
@@ -35,7 +36,7 @@ export DISPLAY=":$(head -n1 "$work/display")"
 start_openbox
 displays+=("$DISPLAY")
 tiles=11 away=1000
-if [[ $kind == busy ]]; then
+if [[ $kind == busy* ]]; then
     source "$here/built-kinds.sh"
     mapfile -t built < <(built_kinds "$app")
     "$grid" "$work/time" busy "${built[@]}"
