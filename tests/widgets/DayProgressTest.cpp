@@ -530,7 +530,7 @@ TEST(DayProgressSettingsView, SpanAndHoursWriteOnlyWhatIsChosen)
 {
     WidgetInstance stored = dayWith({});
     stored.settings.reset();
-    const WidgetInstanceBinding binding{[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }};
+    const WidgetInstanceBinding binding{[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }, {}, {}};
     DayProgressSettingsView view(binding);
     EXPECT_FALSE(view.showsHours());
     view.spanSelector()->button(QStringLiteral("custom"))->click();
@@ -568,7 +568,7 @@ TEST(DayProgressSettingsView, ColoursChoiceIsStoredTheTileFollowsAndTwoHintsExpl
 {
     WidgetInstance stored = dayWith({});
     stored.settings.reset();
-    const WidgetInstanceBinding binding{[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }};
+    const WidgetInstanceBinding binding{[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }, {}, {}};
     DayProgressSettingsView view(binding);
     SegmentedSelector* colours = view.selector(QStringLiteral("palette"));
     ASSERT_TRUE(colours);
