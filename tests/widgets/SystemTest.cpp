@@ -718,8 +718,9 @@ TEST(SystemView, NumbersRollOnlyWhereMotionIsAllowed)
 TEST(SystemView, AReadingOfTheSameWidthsIsDrawnByTheLaidOutBody)
 {
     double cpu = 0.31, ramGB = 4;
+    std::optional<double> gpu = 0.5;
     const auto reading = [&](const QDateTime& at) {
-        SystemSnapshot s = sysReading(at, cpu);
+        SystemSnapshot s = sysReading(at, cpu, gpu);
         s.ramUsed = ramGB * (1 << 30);
         return s;
     };
@@ -729,6 +730,7 @@ TEST(SystemView, AReadingOfTheSameWidthsIsDrawnByTheLaidOutBody)
     struct Step {
         double cpu, ramGB;
         bool laidOut;
+        std::optional<double> gpu = 0.5;
     };
     // 31 -> 47 and 4.0 -> 5.0 keep their widths; 42 -> 5, 8 -> 50 (numbers and
     // details) and 7.0 -> 12.0 are laid again where they lie; from 50 % the
@@ -738,13 +740,18 @@ TEST(SystemView, AReadingOfTheSameWidthsIsDrawnByTheLaidOutBody)
     // both, so both are given by their ids. Last, a busy machine's CPU swinging
     // between one digit and two while the memory's figures change in place
     // (12.0 -> 12.1 -> 12.2), the CPU's passing the RAM's 76 and showing it too.
+    // Then the GPU's reading goes (its chart empties, its figures become
+    // dashes) and comes back (its chart starts again from one point, drawn
+    // across the whole width), and its figure gains a digit.
     const Step steps[] = {{0.47, 5, false},    {0.42, 6, false},    {0.05, 6, false},    {0.08, 7, false},
                           {0.5, 7, false},     {0.61, 7, false},    {0.62, 12, false},   {0.25, 5, false},
                           {0.31, 6, false},    {0.33, 12.1, false}, {0.07, 12.2, false}, {0.09, 12.3, false},
-                          {0.76, 12.2, false}, {0.88, 12.1, false}, {0.06, 12.1, false}};
+                          {0.76, 12.2, false}, {0.88, 12.1, false}, {0.06, 12.1, false}, {0.07, 12.1, false, std::nullopt},
+                          {0.08, 12.1, false, 0.04}, {0.09, 12.1, false, 0.05}, {0.08, 12.1, false, 0.45}};
     for (const auto& [size, w, h] : {std::tuple{WidgetSize::large, 329, 345}, {WidgetSize::wideTall, 360, 252}, {WidgetSize::huge, 698, 698}}) {
         cpu = 0.31;
         ramGB = 4;
+        gpu = 0.5;
         ViewEnvironment env = systemLiveEnv(size);
         env.isLiveSurface = false;
         env.reduceMotion = true; // the new numbers show at once
@@ -764,6 +771,7 @@ TEST(SystemView, AReadingOfTheSameWidthsIsDrawnByTheLaidOutBody)
         for (const Step& step : steps) {
             cpu = step.cpu;
             ramGB = step.ramGB;
+            gpu = step.gpu;
             const int layouts = view.layouts();
             view.deliver(view.model().lastPolled().addSecs(2));
             twin.deliver(twin.model().lastPolled().addSecs(2));
