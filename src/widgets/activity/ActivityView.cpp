@@ -908,19 +908,48 @@ void ActivityView::relayout()
             if (*m_history != historyBefore)
                 mark(QStringLiteral("history"), around);
             if (const auto bars = m_layout.frame(QStringLiteral("cores")); bars && !bars->isEmpty()) {
-                // Each core's column on its own, as the bars lay them out.
+                // Each core's bar on its own, as the bars lay them out, only
+                // as high as the taller of its two readings (the wells above
+                // stand still). An opaque bar keeps its coverage below both
+                // of its tops and their rounded corners: only the band
+                // between the tops takes the shadow around, the rest
+                // repaints inside.
                 const qsizetype n = std::min(m_cores->size(), m_paints->cores.size());
                 const bool same = coresBefore.size() == n && paintsBefore.cores.size() == n;
                 const double gap = 3, w = n > 0 ? std::max((bars->width() - gap * double(n - 1)) / double(n), 0.5) : 0;
-                QRect columns;
+                const double radius = 2;
+                const auto height = [&](double load) {
+                    load = std::clamp(load, 0.0, 1.0);
+                    return load > 0 ? std::max(load * bars->height(), 1.0) : 0.0;
+                };
+                const auto part = [](const QRectF& r) { return r.toAlignedRect().adjusted(-2, -2, 2, 2); };
+                QRect columns, bands;
                 for (qsizetype i = 0; i < n; ++i) {
                     if (same && (*m_cores)[i] == coresBefore[i] && m_paints->cores[i] == paintsBefore.cores[i])
                         continue;
                     const double x = bars->left() + double(i) * (w + gap);
-                    columns |= QRectF(x, bars->top(), w, bars->height()).toAlignedRect().adjusted(-2, -2, 2, 2);
+                    if (!same) {
+                        bands |= part(QRectF(x, bars->top(), w, bars->height()));
+                        continue;
+                    }
+                    const double hBefore = height(coresBefore[i]), hNow = height((*m_cores)[i]);
+                    const double high = std::max(hBefore, hNow), low = std::min(hBefore, hNow);
+                    if (!(high > 0))
+                        continue;
+                    const QRect drawn = part(QRectF(x, bars->bottom() - high, w, high));
+                    // A bar under twice its radius rounds its bottom by its height too.
+                    if (paintsBefore.cores[i].alpha() != 255 || m_paints->cores[i].alpha() != 255 || low < 2 * radius) {
+                        bands |= drawn;
+                        continue;
+                    }
+                    columns |= drawn;
+                    if (high != low)
+                        bands |= part(QRectF(x, bars->bottom() - high, w, high - low + radius));
                 }
+                if (!bands.isEmpty())
+                    around << bands;
                 if (!columns.isEmpty())
-                    around << columns;
+                    inside << columns;
             }
             placeButtons();
             if (!inside.isEmpty() || !around.isEmpty())
