@@ -321,7 +321,8 @@ BENCHMARK(BM_ChartAreaFilled)->Unit(benchmark::kMicrosecond);
 // A large chart's kept pictures laid again, as a tile's content and its
 // shadow's mask lay them between readings: a line across the chart, the
 // gradient area under it and a dashed line, each a picture the chart's size
-// that is mostly clear, over a chart-sized opaque background at 2x.
+// that is mostly clear, over a chart-sized opaque background at 2x. Arg 1:
+// clipped to the chart's well at whole device pixels, as a sparkline is.
 void BM_KeptChartLaidAgain(benchmark::State& state)
 {
     QImage image(1320, 620, QImage::Format_ARGB32_Premultiplied);
@@ -345,12 +346,14 @@ void BM_KeptChartLaidAgain(benchmark::State& state)
         image.fill(QColor(20, 30, 50));
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
+        if (state.range(0))
+            p.setClipRect(QRectF(2, 2, 656, 306));
         fillKept(p, area, fade);
         strokeKept(p, line, QPen(QColor(90, 160, 255), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         strokeKept(p, line.translated(0, 6), dashed);
     }
 }
-BENCHMARK(BM_KeptChartLaidAgain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeptChartLaidAgain)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A ring's arc kept and copied each paint (a gauge between readings), and a
 // picture painted on the pool and laid (a tile's body under its shadow).
