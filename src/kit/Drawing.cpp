@@ -1214,73 +1214,91 @@ void giveClearPixels(std::unique_ptr<ClearPixels> pixels)
 } // namespace
 
 namespace {
-// Where each row of `row`'s `n` pixels holds ink: its first and last pixel
-// that is not clear, from either end (a row inked at its edges, as most
-// of an opaque card's are, costs two looks); false where it holds none.
+// The pixels of a packed picture are looked through as one run, from row to
+// row: the first pixel at or after `from` (and before `end`) that is not
+// clear, `end` where none is; and the last before `end` (at or after
+// `from`, which is not clear).
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) bool rowInkEight(const quint32* row, int n, int& first, int& last)
+__attribute__((target("avx2"))) qsizetype nextInkEight(const quint32* bits, qsizetype from, qsizetype end)
 {
-    int x = 0;
-    for (; x + 32 <= n; x += 32) {
-        const auto* at = reinterpret_cast<const __m256i*>(row + x);
+    qsizetype x = from;
+    for (; x + 64 <= end; x += 64) {
+        const auto* at = reinterpret_cast<const __m256i*>(bits + x);
+        const __m256i a = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1)),
+                                          _mm256_or_si256(_mm256_loadu_si256(at + 2), _mm256_loadu_si256(at + 3)));
+        const __m256i b = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at + 4), _mm256_loadu_si256(at + 5)),
+                                          _mm256_or_si256(_mm256_loadu_si256(at + 6), _mm256_loadu_si256(at + 7)));
+        const __m256i all = _mm256_or_si256(a, b);
+        if (!_mm256_testz_si256(all, all))
+            break;
+    }
+    for (; x + 8 <= end; x += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bits + x));
+        if (!_mm256_testz_si256(v, v))
+            break;
+    }
+    while (x < end && !bits[x])
+        ++x;
+    return x;
+}
+
+__attribute__((target("avx2"))) qsizetype lastInkEight(const quint32* bits, qsizetype from, qsizetype end)
+{
+    for (; end - 32 > from; end -= 32) {
+        const auto* at = reinterpret_cast<const __m256i*>(bits + end - 32);
         const __m256i four = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1)),
                                              _mm256_or_si256(_mm256_loadu_si256(at + 2), _mm256_loadu_si256(at + 3)));
         if (!_mm256_testz_si256(four, four))
             break;
     }
-    for (; x + 8 <= n; x += 8) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+    for (; end - 8 > from; end -= 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bits + end - 8));
         if (!_mm256_testz_si256(v, v))
             break;
     }
-    while (x < n && !row[x])
-        ++x;
-    if (x == n)
-        return false;
-    first = x;
-    int end = n; // past the last pixel still to look at
-    for (; end - 8 > first; end -= 8) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + end - 8));
-        if (!_mm256_testz_si256(v, v))
-            break;
-    }
-    while (!row[end - 1])
+    while (!bits[end - 1])
         --end;
-    last = end - 1;
-    return true;
+    return end - 1;
 }
 #endif
 
-bool rowInk(const quint32* row, int n, int& first, int& last)
+qsizetype nextInk(const quint32* bits, qsizetype from, qsizetype end)
 {
 #if defined(__x86_64__)
     if (hasEightLanes())
-        return rowInkEight(row, n, first, last);
+        return nextInkEight(bits, from, end);
 #endif
-    int x = 0;
-    while (x < n && !row[x])
-        ++x;
-    if (x == n)
-        return false;
-    first = x;
-    int end = n;
-    while (!row[end - 1])
-        --end;
-    last = end - 1;
-    return true;
+    while (from < end && !bits[from])
+        ++from;
+    return from;
 }
 
-// The ink of `picture` (premultiplied ARGB32) as one run a row, from its
-// first inked pixel to its last: cheaper to find than findInk's runs, and
-// what a picture of texts and hands needs laid and cleared.
-void findRowInk(const QImage& picture, PictureInk& ink)
+qsizetype lastInk(const quint32* bits, qsizetype from, qsizetype end)
+{
+#if defined(__x86_64__)
+    if (hasEightLanes())
+        return lastInkEight(bits, from, end);
+#endif
+    (void)from;
+    while (!bits[end - 1])
+        --end;
+    return end - 1;
+}
+
+// The ink of a picture of `w` x `h` pixels packed row after row, as one run
+// a row from its first inked pixel to its last: cheaper to find than
+// findInk's runs (a clear row costs a few steps of sixty-four pixels, an
+// inked one two looks from its ends), and what a picture of texts and hands
+// needs laid and cleared.
+void findRowInk(const quint32* bits, int w, int h, PictureInk& ink)
 {
     ink.clear();
-    const int w = picture.width();
-    for (int y = 0; y < picture.height(); ++y) {
-        int first = 0, last = 0;
-        if (rowInk(reinterpret_cast<const quint32*>(picture.constScanLine(y)), w, first, last))
-            ink.add(y, first, last);
+    const qsizetype total = qsizetype(w) * h;
+    for (qsizetype at = nextInk(bits, 0, total); at < total; at = nextInk(bits, at, total)) {
+        const int y = int(at / w);
+        const qsizetype row = qsizetype(y) * w;
+        ink.add(y, int(at - row), int(lastInk(bits, at, row + w) - row));
+        at = row + w;
     }
 }
 } // namespace
@@ -1361,7 +1379,7 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
             draw(p);
         }
         // Found here, while the thread that waits for it lays what lies below.
-        findRowInk(picture, job->pixels->ink);
+        findRowInk(job->pixels->bits.get(), picture.width(), picture.height(), job->pixels->ink);
         job->done.release();
     };
     if (t_standIn) {
