@@ -1198,7 +1198,7 @@ void giveClearPixels(std::unique_ptr<ClearPixels> pixels)
     const qsizetype stride = qsizetype(view.width()) * 4;
     auto* bits = reinterpret_cast<uchar*>(pixels->bits.get());
     if (ink.pixels * 2 > qint64(view.width()) * view.height()) {
-        std::memset(bits, 0, size_t(stride) * size_t(view.height()));
+        view.fill(0); // over its own pixels: the view is their only holder
     } else {
         for (const PictureInk::Run& run : ink.runs)
             std::memset(bits + qsizetype(run.row) * stride + qsizetype(run.from) * 4, 0, size_t(run.to - run.from + 1) * 4);
