@@ -385,7 +385,8 @@ BENCHMARK(BM_RingAndPoolPictureLaid)->Unit(benchmark::kMicrosecond);
 // picture painted on this thread (Arg 0): the whole process's CPU time an
 // iteration, with the pool thread asleep before each, as when a desktop
 // paints once a second. The drawing is a small fill, so what differs is the
-// hand-off itself (the two wakes and the pool's locking).
+// hand-off itself (the two wakes and the pool's locking). Arg 2: a picture
+// of 24 lines through paintAsOnePicture, which paints it here.
 void BM_PictureHandOff(benchmark::State& state)
 {
     QImage image(480, 360, QImage::Format_ARGB32_Premultiplied);
@@ -404,7 +405,7 @@ void BM_PictureHandOff(benchmark::State& state)
         const double before = cpu();
         QPainter p(&image);
         if (state.range(0)) {
-            paintAsOnePicture(p, QRectF(0, 0, 240, 180), draw);
+            paintAsOnePicture(p, QRectF(0, 0, 240, state.range(0) == 2 ? 24 : 180), draw);
         } else {
             QImage picture(240, 180, QImage::Format_ARGB32_Premultiplied);
             picture.fill(Qt::transparent);
@@ -418,7 +419,7 @@ void BM_PictureHandOff(benchmark::State& state)
     }
     state.counters["process_cpu_us"] = spent / double(state.iterations());
 }
-BENCHMARK(BM_PictureHandOff)->Arg(0)->Arg(1)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PictureHandOff)->Arg(0)->Arg(1)->Arg(2)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 // A one-colour turn of a large clock's second hand and its glow (about 15 x 85
 // pixels) straight into a window's pixels, at a new angle each time as a

@@ -1314,6 +1314,8 @@ namespace {
 // A pool picture this many device lines tall or more waits for a busy pool:
 // painted in place, its fills would (Qt hands one of 96 spans or more there).
 constexpr int kQueuedLines = 64;
+// A pool picture shorter than this is painted where it is asked for.
+constexpr int kHereLines = 32;
 // While a thread of the pool paints for a thread that waits on it (a kept
 // drawing painted over the pixels below it): pictures in the pool are then
 // painted and laid as that thread would have them, not drawn in place.
@@ -1382,8 +1384,11 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
         findRowInk(job->pixels->bits.get(), picture.width(), picture.height(), job->pixels->ink);
         job->done.release();
     };
-    if (t_standIn) {
-        paint(); // already on a thread of the pool
+    // Already on a thread of the pool; or a picture so short that none of
+    // its fills reaches the spans Qt hands to its pool, which costs less
+    // painted here than the two wakes of a hand-off.
+    if (t_standIn || area.height() < kHereLines) {
+        paint();
         return;
     }
     // The thread that painted the last picture may not be back in the pool
