@@ -1151,7 +1151,7 @@ struct ClearPixels {
     QImage view;            // the last picture made over them, with its paint engine
     PictureInk ink;         // the last picture's ink (its runs' room reused)
 };
-constexpr qsizetype kClearPixelsMax = 4 << 20; // larger pictures are made and freed each time
+constexpr qsizetype kClearPixelsMax = 1 << 20; // 4 MB: larger pictures are made and freed each time
 constexpr size_t kClearKept = 2;               // a dial's hands inside a tile's picture
 
 std::vector<std::unique_ptr<ClearPixels>>& clearPixels()
@@ -1289,7 +1289,8 @@ qsizetype lastInk(const quint32* bits, qsizetype from, qsizetype end)
 // a row from its first inked pixel to its last: cheaper to find than
 // findInk's runs (a clear row costs a few steps of sixty-four pixels, an
 // inked one two looks from its ends), and what a picture of texts and hands
-// needs laid and cleared.
+// needs laid and cleared. A picture found mostly inked is left at that,
+// its later rows not looked at.
 void findRowInk(const quint32* bits, int w, int h, PictureInk& ink)
 {
     ink.clear();
@@ -1298,6 +1299,10 @@ void findRowInk(const quint32* bits, int w, int h, PictureInk& ink)
         const int y = int(at / w);
         const qsizetype row = qsizetype(y) * w;
         ink.add(y, int(at - row), int(lastInk(bits, at, row + w) - row));
+        // Mostly inked (a card with its ground): laid whole and cleared whole,
+        // the rest of its rows need not be looked at.
+        if (ink.pixels * 2 > total)
+            return;
         at = row + w;
     }
 }
