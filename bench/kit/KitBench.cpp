@@ -376,7 +376,8 @@ BENCHMARK(BM_ChartAreaFilled)->Unit(benchmark::kMicrosecond);
 // A large chart's kept pictures laid again, as a tile's content and its
 // shadow's mask lay them between readings: a line across the chart, the
 // gradient area under it and a dashed line, each a picture the chart's size
-// that is mostly clear, over a chart-sized opaque background at 2x.
+// that is mostly clear, over a chart-sized opaque background at 2x. Arg 1:
+// clipped to the chart's well at whole device pixels, as a sparkline is.
 void BM_KeptChartLaidAgain(benchmark::State& state)
 {
     QImage image(1320, 620, QImage::Format_ARGB32_Premultiplied);
@@ -400,12 +401,14 @@ void BM_KeptChartLaidAgain(benchmark::State& state)
         image.fill(QColor(20, 30, 50));
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
+        if (state.range(0))
+            p.setClipRect(QRectF(2, 2, 656, 306));
         fillKept(p, area, fade);
         strokeKept(p, line, QPen(QColor(90, 160, 255), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         strokeKept(p, line.translated(0, 6), dashed);
     }
 }
-BENCHMARK(BM_KeptChartLaidAgain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeptChartLaidAgain)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A ring's arc kept and copied each paint (a gauge between readings), and a
 // picture painted on the pool and laid (a tile's body under its shadow).
@@ -437,7 +440,8 @@ BENCHMARK(BM_RingAndPoolPictureLaid)->Unit(benchmark::kMicrosecond);
 // picture painted on this thread (Arg 0): the whole process's CPU time an
 // iteration, with the pool thread asleep before each, as when a desktop
 // paints once a second. The drawing is a small fill, so what differs is the
-// hand-off itself (the two wakes and the pool's locking).
+// hand-off itself (the two wakes and the pool's locking). Arg 2: a picture
+// of 24 lines through paintAsOnePicture, which paints it here.
 void BM_PictureHandOff(benchmark::State& state)
 {
     QImage image(480, 360, QImage::Format_ARGB32_Premultiplied);
@@ -456,7 +460,7 @@ void BM_PictureHandOff(benchmark::State& state)
         const double before = cpu();
         QPainter p(&image);
         if (state.range(0)) {
-            paintAsOnePicture(p, QRectF(0, 0, 240, 180), draw);
+            paintAsOnePicture(p, QRectF(0, 0, 240, state.range(0) == 2 ? 24 : 180), draw);
         } else {
             QImage picture(240, 180, QImage::Format_ARGB32_Premultiplied);
             picture.fill(Qt::transparent);
@@ -470,7 +474,7 @@ void BM_PictureHandOff(benchmark::State& state)
     }
     state.counters["process_cpu_us"] = spent / double(state.iterations());
 }
-BENCHMARK(BM_PictureHandOff)->Arg(0)->Arg(1)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PictureHandOff)->Arg(0)->Arg(1)->Arg(2)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 // A one-colour turn of a large clock's second hand and its glow (about 15 x 85
 // pixels) straight into a window's pixels, at a new angle each time as a

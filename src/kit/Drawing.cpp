@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <list>
 #include <optional>
@@ -1138,8 +1139,177 @@ void paintAsOnePicture(QPainter& painter, const QRectF& bounds, const std::funct
     PictureInPool(painter, bounds, draw).lay();
 }
 
+namespace {
+// Pixels kept clear for the pictures of the pool: a desktop repaints its
+// tiles' pictures each second, and a picture made anew each time costs its
+// allocation, the pages the kernel maps for it, its clear fill and, freed on
+// the pool's thread, another arena's locking. Every pixel of a kept one is
+// clear between uses: what a picture inked is cleared once it is laid.
+struct ClearPixels {
+    std::unique_ptr<quint32[], void (*)(void*)> bits{nullptr, std::free};
+    qsizetype capacity = 0; // pixels
+    QImage view;            // the last picture made over them, with its paint engine
+    PictureInk ink;         // the last picture's ink (its runs' room reused)
+};
+constexpr qsizetype kClearPixelsMax = 1 << 20; // 4 MB: larger pictures are made and freed each time
+constexpr size_t kClearKept = 2;               // a dial's hands inside a tile's picture
+
+std::vector<std::unique_ptr<ClearPixels>>& clearPixels()
+{
+    thread_local std::vector<std::unique_ptr<ClearPixels>> kept;
+    return kept;
+}
+
+// Clear pixels for a picture of `size`: kept ones where some are large enough
+// (the smallest such), else new ones.
+std::unique_ptr<ClearPixels> takeClearPixels(QSize size)
+{
+    const qsizetype wanted = qsizetype(size.width()) * size.height();
+    auto& kept = clearPixels();
+    auto best = kept.end();
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if ((*it)->capacity >= wanted && (best == kept.end() || (*it)->capacity < (*best)->capacity))
+            best = it;
+    std::unique_ptr<ClearPixels> taken;
+    if (best != kept.end()) {
+        taken = std::move(*best);
+        kept.erase(best);
+    } else {
+        taken = std::make_unique<ClearPixels>();
+        // Zeroed by the kernel as it maps them, not filled here.
+        taken->bits.reset(static_cast<quint32*>(std::calloc(size_t(wanted), sizeof(quint32))));
+        if (!taken->bits)
+            return nullptr;
+        taken->capacity = wanted;
+    }
+    // Any size of picture over clear pixels is clear: the rows packed one after another.
+    if (taken->view.size() != size || taken->view.constBits() != reinterpret_cast<const uchar*>(taken->bits.get()))
+        taken->view = QImage(reinterpret_cast<uchar*>(taken->bits.get()), size.width(), size.height(),
+                             qsizetype(size.width()) * 4, QImage::Format_ARGB32_Premultiplied);
+    return taken;
+}
+
+// Back among the kept ones once what the picture inked is cleared, the
+// smallest dropped where too many are kept.
+void giveClearPixels(std::unique_ptr<ClearPixels> pixels)
+{
+    QImage& view = pixels->view;
+    const PictureInk& ink = pixels->ink;
+    const qsizetype stride = qsizetype(view.width()) * 4;
+    auto* bits = reinterpret_cast<uchar*>(pixels->bits.get());
+    if (ink.pixels * 2 > qint64(view.width()) * view.height()) {
+        view.fill(0); // over its own pixels: the view is their only holder
+    } else {
+        for (const PictureInk::Run& run : ink.runs)
+            std::memset(bits + qsizetype(run.row) * stride + qsizetype(run.from) * 4, 0, size_t(run.to - run.from + 1) * 4);
+    }
+    if (pixels->capacity > kClearPixelsMax)
+        return;
+    auto& kept = clearPixels();
+    kept.push_back(std::move(pixels));
+    if (kept.size() > kClearKept)
+        kept.erase(std::min_element(kept.begin(), kept.end(),
+                                    [](const auto& a, const auto& b) { return a->capacity < b->capacity; }));
+}
+} // namespace
+
+namespace {
+// The pixels of a packed picture are looked through as one run, from row to
+// row: the first pixel at or after `from` (and before `end`) that is not
+// clear, `end` where none is; and the last before `end` (at or after
+// `from`, which is not clear).
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) qsizetype nextInkEight(const quint32* bits, qsizetype from, qsizetype end)
+{
+    qsizetype x = from;
+    for (; x + 64 <= end; x += 64) {
+        const auto* at = reinterpret_cast<const __m256i*>(bits + x);
+        const __m256i a = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1)),
+                                          _mm256_or_si256(_mm256_loadu_si256(at + 2), _mm256_loadu_si256(at + 3)));
+        const __m256i b = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at + 4), _mm256_loadu_si256(at + 5)),
+                                          _mm256_or_si256(_mm256_loadu_si256(at + 6), _mm256_loadu_si256(at + 7)));
+        const __m256i all = _mm256_or_si256(a, b);
+        if (!_mm256_testz_si256(all, all))
+            break;
+    }
+    for (; x + 8 <= end; x += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bits + x));
+        if (!_mm256_testz_si256(v, v))
+            break;
+    }
+    while (x < end && !bits[x])
+        ++x;
+    return x;
+}
+
+__attribute__((target("avx2"))) qsizetype lastInkEight(const quint32* bits, qsizetype from, qsizetype end)
+{
+    for (; end - 32 > from; end -= 32) {
+        const auto* at = reinterpret_cast<const __m256i*>(bits + end - 32);
+        const __m256i four = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(at), _mm256_loadu_si256(at + 1)),
+                                             _mm256_or_si256(_mm256_loadu_si256(at + 2), _mm256_loadu_si256(at + 3)));
+        if (!_mm256_testz_si256(four, four))
+            break;
+    }
+    for (; end - 8 > from; end -= 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bits + end - 8));
+        if (!_mm256_testz_si256(v, v))
+            break;
+    }
+    while (!bits[end - 1])
+        --end;
+    return end - 1;
+}
+#endif
+
+qsizetype nextInk(const quint32* bits, qsizetype from, qsizetype end)
+{
+#if defined(__x86_64__)
+    if (hasEightLanes())
+        return nextInkEight(bits, from, end);
+#endif
+    while (from < end && !bits[from])
+        ++from;
+    return from;
+}
+
+qsizetype lastInk(const quint32* bits, qsizetype from, qsizetype end)
+{
+#if defined(__x86_64__)
+    if (hasEightLanes())
+        return lastInkEight(bits, from, end);
+#endif
+    (void)from;
+    while (!bits[end - 1])
+        --end;
+    return end - 1;
+}
+
+// The ink of a picture of `w` x `h` pixels packed row after row, as one run
+// a row from its first inked pixel to its last: cheaper to find than
+// findInk's runs (a clear row costs a few steps of sixty-four pixels, an
+// inked one two looks from its ends), and what a picture of texts and hands
+// needs laid and cleared. A picture found mostly inked is left at that,
+// its later rows not looked at.
+void findRowInk(const quint32* bits, int w, int h, PictureInk& ink)
+{
+    ink.clear();
+    const qsizetype total = qsizetype(w) * h;
+    for (qsizetype at = nextInk(bits, 0, total); at < total; at = nextInk(bits, at, total)) {
+        const int y = int(at / w);
+        const qsizetype row = qsizetype(y) * w;
+        ink.add(y, int(at - row), int(lastInk(bits, at, row + w) - row));
+        // Mostly inked (a card with its ground): laid whole and cleared whole,
+        // the rest of its rows need not be looked at.
+        if (ink.pixels * 2 > total)
+            return;
+        at = row + w;
+    }
+}
+} // namespace
+
 struct PictureInPool::Job {
-    QImage picture;
+    std::unique_ptr<ClearPixels> pixels;
     QRect area;
     QTransform unscaled;
     QSemaphore done;
@@ -1149,6 +1319,8 @@ namespace {
 // A pool picture this many device lines tall or more waits for a busy pool:
 // painted in place, its fills would (Qt hands one of 96 spans or more there).
 constexpr int kQueuedLines = 64;
+// A pool picture shorter than this is painted where it is asked for.
+constexpr int kHereLines = 32;
 // While a thread of the pool paints for a thread that waits on it (a kept
 // drawing painted over the pixels below it): pictures in the pool are then
 // painted and laid as that thread would have them, not drawn in place.
@@ -1164,6 +1336,9 @@ bool exactlyOneToOne(const QTransform& t, const QPoint& by)
     return t.m11() == 1 && t.m22() == 1 && t.m12() == 0 && t.m21() == 0 && t.m13() == 0 && t.m23() == 0 && t.m33() == 1
         && t.dx() == by.x() && t.dy() == by.y();
 }
+// layInk, and also under a clip of the painter's own that is one rectangle
+// at whole device pixels (a tile's picture clips to itself, a chart to its well).
+bool layInkWithin(QPainter& p, const QPoint& at, const QImage& picture, const PictureInk& ink);
 } // namespace
 
 PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::function<void(QPainter&)> draw)
@@ -1192,27 +1367,33 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
     auto job = std::make_shared<Job>();
     job->area = area;
     job->unscaled = unscaled;
-    job->picture = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
-    if (job->picture.isNull())
+    job->pixels = takeClearPixels(area.size());
+    if (!job->pixels)
         return;
-    job->picture.fill(Qt::transparent);
     m_job = job;
     const QPainter::RenderHints hints = painter.renderHints();
     const QFont font = painter.font();
     auto paint = [job, hints, font, device, draw = m_draw] {
-        QPainter p(&job->picture);
-        p.setRenderHints(hints);
-        p.setFont(font);
-        // What the picture holds is all that can show: drawings that build only
-        // what can show (a soft shadow) see it as the painter's clip.
-        p.setClipRect(job->picture.rect());
-        p.setTransform(device * QTransform::fromTranslate(-job->area.x(), -job->area.y()));
-        draw(p);
-        p.end();
+        QImage& picture = job->pixels->view;
+        {
+            QPainter p(&picture);
+            p.setRenderHints(hints);
+            p.setFont(font);
+            // What the picture holds is all that can show: drawings that build only
+            // what can show (a soft shadow) see it as the painter's clip.
+            p.setClipRect(picture.rect());
+            p.setTransform(device * QTransform::fromTranslate(-job->area.x(), -job->area.y()));
+            draw(p);
+        }
+        // Found here, while the thread that waits for it lays what lies below.
+        findRowInk(job->pixels->bits.get(), picture.width(), picture.height(), job->pixels->ink);
         job->done.release();
     };
-    if (t_standIn) {
-        paint(); // already on a thread of the pool
+    // Already on a thread of the pool; or a picture so short that none of
+    // its fills reaches the spans Qt hands to its pool, which costs less
+    // painted here than the two wakes of a hand-off.
+    if (t_standIn || area.height() < kHereLines) {
+        paint();
         return;
     }
     // The thread that painted the last picture may not be back in the pool
@@ -1246,12 +1427,18 @@ void PictureInPool::lay()
         return;
     }
     m_job->done.acquire();
-    // Laid whole: a picture laid once costs less blended by Qt than searched for its ink.
+    const QImage& picture = m_job->pixels->view;
     m_painter.save();
     m_painter.setWorldTransform(m_job->unscaled);
-    // In bands of lines too: under a rounded clip every line is a span of its own.
-    paintInBands(m_painter, [&] { m_painter.drawImage(m_job->area.topLeft(), m_job->picture); });
+    // By its ink where the picture is mostly clear (a dial's hands, a tile's
+    // texts over clear glass); else whole by Qt, in bands of lines too: under
+    // a rounded clip every line is a span of its own.
+    const QPoint at = m_job->area.topLeft();
+    if (!exactlyOneToOne(m_painter.deviceTransform(), QPoint()) || !layInkWithin(m_painter, at, picture, m_job->pixels->ink))
+        paintInBands(m_painter, [&] { m_painter.drawImage(at, picture); });
     m_painter.restore();
+    giveClearPixels(std::move(m_job->pixels));
+    m_job.reset();
 }
 
 bool outsidePainted(const QPainter& painter, const QRectF& reach)
@@ -1481,7 +1668,7 @@ void layPicture(QPainter& p, const QRect& pixels, const QImage& picture, const P
     const QTransform base = p.worldTransform().inverted() * p.deviceTransform();
     p.save();
     p.setWorldTransform(QTransform::fromTranslate(pixels.x(), pixels.y()) * base.inverted());
-    if (exactlyOneToOne(p.deviceTransform(), pixels.topLeft()) && layInk(p, pixels.topLeft(), picture, ink)) {
+    if (exactlyOneToOne(p.deviceTransform(), pixels.topLeft()) && layInkWithin(p, pixels.topLeft(), picture, ink)) {
         p.restore();
         return;
     }
@@ -1704,7 +1891,7 @@ void paintKept(QPainter& p, const QPainterPath& path, const QPen& pen, const QBr
         return;
     }
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (!layInk(p, pixels.topLeft(), found->picture, found->ink))
+    if (!layInkWithin(p, pixels.topLeft(), found->picture, found->ink))
         paintInBands(p, QRegion(pixels), [&] { p.drawImage(QPointF(), found->picture); });
     p.restore();
 }
@@ -1775,12 +1962,13 @@ void takeState(QPainter& to, const QPainter& from)
 
 } // namespace
 
-bool layInk(QPainter& p, const QPoint& at, const QImage& picture, const PictureInk& ink)
+namespace {
+
+// layInk within `clip` (device pixels; none: the painter does not clip).
+bool layInkIn(QPainter& p, const QPoint& at, const QImage& picture, const PictureInk& ink, const std::optional<QRect>& clip)
 {
-    // Under a clip Qt's own edge can lie a line past the clip's rectangle
-    // (a widget painted onto another device's pixels): left to Qt.
     if (picture.format() != QImage::Format_ARGB32_Premultiplied || p.opacity() != 1
-        || p.compositionMode() != QPainter::CompositionMode_SourceOver || recorded(p) || p.hasClipping()
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver || recorded(p)
         || ink.pixels * 2 > qint64(picture.width()) * picture.height())
         return false;
     QPaintEngine* engine = p.paintEngine();
@@ -1790,7 +1978,9 @@ bool layInk(QPainter& p, const QPoint& at, const QImage& picture, const PictureI
     auto* target = static_cast<QImage*>(engine->paintDevice());
     if (target->format() != QImage::Format_ARGB32_Premultiplied && target->format() != QImage::Format_RGB32)
         return false;
-    const QRect onto = target->rect() & QRect(at, picture.size());
+    QRect onto = target->rect() & QRect(at, picture.size());
+    if (clip)
+        onto &= *clip;
     if (onto.isEmpty())
         return true;
     // Into the very pixels the painter paints on: bits() would detach a shared image from them.
@@ -1807,6 +1997,49 @@ bool layInk(QPainter& p, const QPoint& at, const QImage& picture, const PictureI
             blendInk(bits, stride, part, at, picture, ink);
     }
     return true;
+}
+
+// The painter's clip as device pixels where it is one rectangle whose edges
+// lie exactly on whole device pixels, where Qt clips to those very pixels
+// however it rounds. Its bounding rectangle is taken, not its path:
+// clipPath() rounds a clip between logical points to whole ones, a line
+// or more away on a scaled device.
+std::optional<QRect> exactPixelClip(const QPainter& p)
+{
+    const QPainterPath path = p.clipPath();
+    const int n = path.elementCount();
+    if (n < 4 || n > 5)
+        return std::nullopt;
+    const QRectF shape = path.boundingRect();
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if ((i == 0) != e.isMoveTo() || !(e.isMoveTo() || e.isLineTo()) || (e.x != shape.left() && e.x != shape.right())
+            || (e.y != shape.top() && e.y != shape.bottom()))
+            return std::nullopt;
+    }
+    const QRectF b = p.deviceTransform().mapRect(p.clipBoundingRect());
+    const auto whole = [](qreal v) { return std::isfinite(v) && std::abs(v) < 1e6 && v == std::floor(v); };
+    if (!whole(b.left()) || !whole(b.top()) || !whole(b.right()) || !whole(b.bottom()))
+        return std::nullopt;
+    return QRect(QPoint(int(b.left()), int(b.top())), QPoint(int(b.right()) - 1, int(b.bottom()) - 1));
+}
+
+bool layInkWithin(QPainter& p, const QPoint& at, const QImage& picture, const PictureInk& ink)
+{
+    if (!p.hasClipping())
+        return layInkIn(p, at, picture, ink, std::nullopt);
+    const std::optional<QRect> clip = exactPixelClip(p);
+    return clip && layInkIn(p, at, picture, ink, clip);
+}
+
+} // namespace
+
+bool layInk(QPainter& p, const QPoint& at, const QImage& picture, const PictureInk& ink)
+{
+    // Under a clip Qt's own edge can lie a line past the clip's rectangle
+    // (a widget painted onto another device's pixels): left to Qt, but
+    // for layInkWithin's clips at whole device pixels.
+    return !p.hasClipping() && layInkIn(p, at, picture, ink, std::nullopt);
 }
 
 void drawOntoClearMask(QPainter& p, const QRectF& bounds, const std::function<void(QPainter&)>& draw)

@@ -650,6 +650,102 @@ TEST(KitDrawing, PicturesPaintedInThePoolLieAboveWhatIsDrawnMeanwhile)
     }
 }
 
+// Pool pictures are laid by their ink and their pixels kept clear for the
+// next one: each lays exactly what a fresh transparent picture of the same
+// drawing laid whole by Qt would, under the painter's clip, the device's
+// own clip (a repaint of part of a widget) and a device scale, one after
+// another on the same kept pixels.
+TEST(KitDrawing, PoolPicturesLayWhatAFreshPictureLaidWholeLays)
+{
+    const auto ground = [](qreal scale) {
+        QImage image(300, 220, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qPremultiply(qRgba((x * 3) % 256, (y * 5) % 256, 90, 128 + (x + y) % 128)));
+        image.setDevicePixelRatio(scale);
+        return image;
+    };
+    // Sparse ink (a dial's hands, a tile's texts) and ink over most of it (an opaque card).
+    const auto sparse = [](QPainter& q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(QPen(QColor(250, 250, 250, 230), 2.5, Qt::SolidLine, Qt::RoundCap));
+        q.drawLine(QPointF(20.3, 30.7), QPointF(130.1, 70.2));
+        q.setPen(Qt::NoPen);
+        q.setBrush(QColor(220, 40, 40, 200));
+        q.drawEllipse(QPointF(60.5, 40.25), 9, 6);
+    };
+    const auto dense = [](QPainter& q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(Qt::NoPen);
+        q.setBrush(QColor(30, 60, 200, 180));
+        q.drawRoundedRect(QRectF(8.5, 6.5, 118, 70), 12, 12);
+    };
+    QPainterPath round;
+    round.addEllipse(QRectF(20, 15, 110, 60));
+    struct Case {
+        const char* name;
+        qreal scale;
+        QRectF bounds;
+        const std::function<void(QPainter&)>* draw;
+        std::function<void(QPainter&)> clip; // none: unclipped
+        QRegion deviceClip;                  // none: the whole device
+    };
+    const std::function<void(QPainter&)> sparseDraw = sparse, denseDraw = dense;
+    const Case cases[] = {
+        {"sparse", 1, QRectF(10, 20, 140, 90), &sparseDraw, {}, {}},
+        {"dense", 1, QRectF(10, 20, 140, 90), &denseDraw, {}, {}},
+        {"small after large", 1, QRectF(30.5, 40.25, 60, 30), &sparseDraw, {}, {}},
+        {"clip at whole pixels", 1, QRectF(10, 20, 140, 90), &sparseDraw,
+         [](QPainter& p) { p.setClipRect(QRect(35, 40, 70, 35)); }, {}},
+        {"clip between pixels", 1, QRectF(10, 20, 140, 90), &sparseDraw,
+         [](QPainter& p) { p.setClipRect(QRectF(35.5, 40.3, 70, 35)); }, {}},
+        {"rounded clip", 1, QRectF(10, 20, 140, 90), &sparseDraw, [&](QPainter& p) { p.setClipPath(round); }, {}},
+        {"scaled", 2, QRectF(5.25, 10.5, 140, 90), &sparseDraw, {}, {}},
+        {"scaled, clip at whole device pixels", 2, QRectF(5.25, 10.5, 140, 90), &sparseDraw,
+         [](QPainter& p) { p.setClipRect(QRectF(20.5, 30, 40, 25.5)); }, {}},
+        {"part repainted", 1, QRectF(10, 20, 140, 90), &sparseDraw, {},
+         QRegion(30, 35, 50, 30) + QRegion(90, 60, 40, 50)},
+        {"part repainted, clipped", 2, QRectF(5, 10, 140, 90), &sparseDraw,
+         [](QPainter& p) { p.setClipRect(QRect(15, 12, 60, 40)); }, QRegion(40, 30, 100, 60) + QRegion(150, 80, 60, 60)},
+    };
+    for (int pass = 0; pass < 2; ++pass) // the second on pixels kept from the first
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " pass " << pass);
+            const auto paint = [&](bool pooled) {
+                QImage image = ground(c.scale);
+                image.paintEngine()->setSystemClip(c.deviceClip);
+                QPainter p(&image);
+                p.translate(3, 2);
+                if (c.clip)
+                    c.clip(p);
+                if (pooled) {
+                    PictureInPool(p, c.bounds, *c.draw).lay();
+                } else {
+                    // A transparent picture of its own, laid whole through Qt.
+                    const QTransform device = p.deviceTransform();
+                    const QRect area = device.mapRect(c.bounds).toAlignedRect();
+                    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+                    picture.fill(Qt::transparent);
+                    {
+                        QPainter q(&picture);
+                        q.setClipRect(picture.rect());
+                        q.setTransform(device * QTransform::fromTranslate(-area.x(), -area.y()));
+                        (*c.draw)(q);
+                    }
+                    p.save();
+                    p.setWorldTransform((p.worldTransform().inverted() * device).inverted());
+                    p.drawImage(area.topLeft(), picture);
+                    p.restore();
+                }
+                p.end();
+                return image;
+            };
+            const QImage fresh = paint(false), pooled = paint(true);
+            EXPECT_EQ(pooled, fresh);
+            EXPECT_NE(fresh, ground(c.scale)); // something shows
+        }
+}
+
 // Pictures asked for one after another, as the tiles of a desktop repaint
 // in one pass: each goes to the pool's one thread, even while that thread
 // is still on its way back from the last one.
@@ -960,27 +1056,33 @@ TEST(KitDrawing, AKeptStrokeLandsOnTheLevelsOfItsFirstPaint)
         qreal scale;
         QPointF at;
         const QPen* pen;
-        bool clipped;
+        QRectF clip; // none: unclipped
     };
+    // Clips at whole device pixels, between them, and at whole pixels of a scaled device.
+    const QRectF whole(30, 10, 120, 40), between(30.3, 10.5, 120, 40), wholeScaled(15.5, 5, 60, 20.5);
     const Case cases[] = {
-        {QImage::Format_ARGB32_Premultiplied, 1, {3, 4}, &solid, false},
-        {QImage::Format_ARGB32_Premultiplied, 1, {3.5, 4.25}, &solid, false},
-        {QImage::Format_ARGB32_Premultiplied, 1, {1.3, 2.7}, &dashed, false},
-        {QImage::Format_ARGB32_Premultiplied, 2, {2.75, 3.1}, &solid, false},
-        {QImage::Format_ARGB32_Premultiplied, 1, {6.6, 1}, &miter, true},
-        {QImage::Format_Alpha8, 1, {3.5, 4.25}, &solid, false},
-        {QImage::Format_Alpha8, 1, {1.3, 2.7}, &dashed, true},
-        {QImage::Format_Alpha8, 2, {0.4, 0.9}, &dashed, false},
+        {QImage::Format_ARGB32_Premultiplied, 1, {3, 4}, &solid, {}},
+        {QImage::Format_ARGB32_Premultiplied, 1, {3.5, 4.25}, &solid, {}},
+        {QImage::Format_ARGB32_Premultiplied, 1, {1.3, 2.7}, &dashed, {}},
+        {QImage::Format_ARGB32_Premultiplied, 2, {2.75, 3.1}, &solid, {}},
+        {QImage::Format_ARGB32_Premultiplied, 1, {6.6, 1}, &miter, whole},
+        {QImage::Format_ARGB32_Premultiplied, 1, {6.6, 1}, &miter, between},
+        {QImage::Format_ARGB32_Premultiplied, 2, {3.3, 1.5}, &miter, wholeScaled},
+        {QImage::Format_ARGB32_Premultiplied, 2, {2.75, 3.1}, &solid, wholeScaled},
+        {QImage::Format_Alpha8, 1, {3.5, 4.25}, &solid, {}},
+        {QImage::Format_Alpha8, 1, {1.3, 2.7}, &dashed, whole},
+        {QImage::Format_Alpha8, 2, {0.4, 0.9}, &dashed, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "format " << int(c.format) << " scale " << c.scale << " at " << c.at.x()
-                                        << "," << c.at.y() << " width " << c.pen->widthF() << " clipped " << c.clipped);
+                                        << "," << c.at.y() << " width " << c.pen->widthF() << " clip " << c.clip.x() << ","
+                                        << c.clip.y());
         const auto paint = [&](bool kept) {
             QImage image = ground(c.format, c.scale);
             QPainter p(&image);
             p.setRenderHint(QPainter::Antialiasing);
-            if (c.clipped)
-                p.setClipRect(QRect(30, 10, 120, 40));
+            if (!c.clip.isNull())
+                p.setClipRect(c.clip);
             p.translate(c.at);
             kept ? strokeKept(p, line, *c.pen) : p.strokePath(line, *c.pen);
             return image;
