@@ -316,30 +316,36 @@ inline uchar sampleLevel(double d2, const Piece& p)
 // piece, keeping the most any piece gave each; `px0` is the first sample's
 // centre across from the piece's start, `py` the row's centre down from it.
 #if defined(__x86_64__)
-// measureSamples four samples at a time: the same operations on each, in the
-// same order, so each sample's level is the one the scalar loop gives.
-__attribute__((target("avx2"))) int measureFour(uchar* row, int from, int to, double px0, double py, const Piece& p)
-{
-    const double pyDy = py * p.dy;
-    const __m256d dx = _mm256_set1_pd(p.dx), dy = _mm256_set1_pd(p.dy), l2 = _mm256_set1_pd(p.length2);
-    const __m256d vpy = _mm256_set1_pd(py), vpyDy = _mm256_set1_pd(pyDy), vpx0 = _mm256_set1_pd(px0);
-    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1), half = _mm256_set1_pd(0.5);
-    const __m256d reach2 = _mm256_set1_pd(p.reach2), core2 = _mm256_set1_pd(p.core2);
-    const __m256d sh = _mm256_set1_pd(p.half), negSh = _mm256_set1_pd(-p.half), k255 = _mm256_set1_pd(255);
-    const bool along = p.length2 > 0;
-    int x = from;
-    for (; x + 3 <= to; x += 4) {
-        if ((row[x] & row[x + 1] & row[x + 2] & row[x + 3]) == 255)
-            continue;
-        const __m256d px = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3))), vpx0);
+// sampleLevel in four lanes: the same operations on each, in the same order,
+// so each sample's level is the one the scalar loop gives.
+struct FourLevels {
+    __attribute__((target("avx2"))) explicit FourLevels(const Piece& p)
+        : dx(_mm256_set1_pd(p.dx))
+        , dy(_mm256_set1_pd(p.dy))
+        , l2(_mm256_set1_pd(p.length2))
+        , zero(_mm256_setzero_pd())
+        , one(_mm256_set1_pd(1))
+        , half(_mm256_set1_pd(0.5))
+        , reach2(_mm256_set1_pd(p.reach2))
+        , core2(_mm256_set1_pd(p.core2))
+        , sh(_mm256_set1_pd(p.half))
+        , negSh(_mm256_set1_pd(-p.half))
+        , k255(_mm256_set1_pd(255))
+        , along(p.length2 > 0)
+    {
+    }
+    // The levels of samples `px` across and `py` down from the piece's
+    // start; `pyDy` is py * dy.
+    __attribute__((target("avx2"), always_inline)) __m256d at(__m256d px, __m256d py, __m256d pyDy) const
+    {
         __m256d t = zero;
         if (along) {
-            const __m256d v = _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(px, dx), vpyDy), l2);
+            const __m256d v = _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(px, dx), pyDy), l2);
             // std::clamp(v, 0, 1): v < 0 ? 0 : 1 < v ? 1 : v.
             t = _mm256_blendv_pd(_mm256_blendv_pd(v, one, _mm256_cmp_pd(one, v, _CMP_LT_OQ)), zero,
                                  _mm256_cmp_pd(v, zero, _CMP_LT_OQ));
         }
-        const __m256d ex = _mm256_sub_pd(px, _mm256_mul_pd(t, dx)), ey = _mm256_sub_pd(vpy, _mm256_mul_pd(t, dy));
+        const __m256d ex = _mm256_sub_pd(px, _mm256_mul_pd(t, dx)), ey = _mm256_sub_pd(py, _mm256_mul_pd(t, dy));
         const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey));
         const __m256d d = _mm256_sqrt_pd(d2);
         // std::min(d + 0.5, half) and std::max(d - 0.5, -half), as they choose.
@@ -351,7 +357,24 @@ __attribute__((target("avx2"))) int measureFour(uchar* row, int from, int to, do
                                            _mm256_cmp_pd(span, zero, _CMP_LT_OQ));
         __m256d level = _mm256_add_pd(_mm256_mul_pd(c, k255), half);
         level = _mm256_blendv_pd(level, k255, _mm256_cmp_pd(d2, core2, _CMP_LT_OQ));
-        level = _mm256_blendv_pd(level, zero, _mm256_cmp_pd(d2, reach2, _CMP_GE_OQ));
+        return _mm256_blendv_pd(level, zero, _mm256_cmp_pd(d2, reach2, _CMP_GE_OQ));
+    }
+
+    __m256d dx, dy, l2, zero, one, half, reach2, core2, sh, negSh, k255;
+    bool along;
+};
+
+// measureSamples four samples at a time.
+__attribute__((target("avx2"))) int measureFour(uchar* row, int from, int to, double px0, double py, const Piece& p)
+{
+    const FourLevels four(p);
+    const __m256d vpy = _mm256_set1_pd(py), vpyDy = _mm256_set1_pd(py * p.dy), vpx0 = _mm256_set1_pd(px0);
+    int x = from;
+    for (; x + 3 <= to; x += 4) {
+        if ((row[x] & row[x + 1] & row[x + 2] & row[x + 3]) == 255)
+            continue;
+        const __m256d px = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3))), vpx0);
+        const __m256d level = four.at(px, vpy, vpyDy);
         alignas(16) int levels[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(levels), _mm256_cvttpd_epi32(level));
         for (int i = 0; i < 4; ++i)
@@ -410,33 +433,12 @@ public:
         // twice, kept once.
         for (int i = m_count; i % 4; ++i)
             m_at[i] = m_at[i - 1], m_x[i] = m_x[i - 1], m_py[i] = m_py[i - 1];
-        const __m256d dx = _mm256_set1_pd(p.dx), dy = _mm256_set1_pd(p.dy), l2 = _mm256_set1_pd(p.length2);
+        const FourLevels four(p);
         const __m256d vpx0 = _mm256_set1_pd(px0);
-        const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1), half = _mm256_set1_pd(0.5);
-        const __m256d reach2 = _mm256_set1_pd(p.reach2), core2 = _mm256_set1_pd(p.core2);
-        const __m256d sh = _mm256_set1_pd(p.half), negSh = _mm256_set1_pd(-p.half), k255 = _mm256_set1_pd(255);
-        const bool along = p.length2 > 0;
         for (int i = 0, count = m_count; i < count; i += 4) {
             const __m256d px = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_load_si128(reinterpret_cast<const __m128i*>(m_x + i))), vpx0);
             const __m256d py = _mm256_load_pd(m_py + i);
-            __m256d t = zero;
-            if (along) {
-                const __m256d v = _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(px, dx), _mm256_mul_pd(py, dy)), l2);
-                t = _mm256_blendv_pd(_mm256_blendv_pd(v, one, _mm256_cmp_pd(one, v, _CMP_LT_OQ)), zero,
-                                     _mm256_cmp_pd(v, zero, _CMP_LT_OQ));
-            }
-            const __m256d ex = _mm256_sub_pd(px, _mm256_mul_pd(t, dx)), ey = _mm256_sub_pd(py, _mm256_mul_pd(t, dy));
-            const __m256d d2 = _mm256_add_pd(_mm256_mul_pd(ex, ex), _mm256_mul_pd(ey, ey));
-            const __m256d d = _mm256_sqrt_pd(d2);
-            const __m256d hi = _mm256_add_pd(d, half), lo = _mm256_sub_pd(d, half);
-            const __m256d top = _mm256_blendv_pd(hi, sh, _mm256_cmp_pd(sh, hi, _CMP_LT_OQ));
-            const __m256d bottom = _mm256_blendv_pd(lo, negSh, _mm256_cmp_pd(lo, negSh, _CMP_LT_OQ));
-            const __m256d span = _mm256_sub_pd(top, bottom);
-            const __m256d c = _mm256_blendv_pd(_mm256_blendv_pd(span, one, _mm256_cmp_pd(one, span, _CMP_LT_OQ)), zero,
-                                               _mm256_cmp_pd(span, zero, _CMP_LT_OQ));
-            __m256d level = _mm256_add_pd(_mm256_mul_pd(c, k255), half);
-            level = _mm256_blendv_pd(level, k255, _mm256_cmp_pd(d2, core2, _CMP_LT_OQ));
-            level = _mm256_blendv_pd(level, zero, _mm256_cmp_pd(d2, reach2, _CMP_GE_OQ));
+            const __m256d level = four.at(px, py, _mm256_mul_pd(py, four.dy));
             // Taken out before any sample is written: a byte written may
             // alias anything, which would have each read again.
             const __m128i levels = _mm256_cvttpd_epi32(level);
