@@ -118,6 +118,16 @@ TileContentShadow* shadowedCard(QWidget& host, Card*& card)
     return shadowOn(host, card, QRect(10, 10, 80, 70), 8, 3);
 }
 
+// Lets a shown window's posted paints and updates run.
+void settle()
+{
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+}
+
+// What a shown window's backing store holds now.
+QImage shown(QWidget& host) { return static_cast<QImage*>(host.backingStore()->paintDevice())->copy(); }
+
 } // namespace
 
 TEST(TileContentShadow, BlursOnlyWhenTheContentsCoverageChanges)
@@ -429,14 +439,9 @@ TEST(TileContentShadow, ContentOnlyChangesRepaintTheShadowAroundWhenItMoves)
     RepaintedRegion painted;
     host.installEventFilter(&painted);
     host.show();
-    const auto settle = [] {
-        for (int i = 0; i < 10; ++i)
-            QCoreApplication::processEvents();
-    };
     settle();
     ASSERT_NE(host.backingStore(), nullptr);
     ASSERT_EQ(host.backingStore()->paintDevice()->devType(), int(QInternal::Image));
-    const auto shown = [&] { return static_cast<QImage*>(host.backingStore()->paintDevice())->copy(); };
 
     // A dot moving inside the card repaints the card alone, not its shadow.
     card->dot = QPoint(20, 20);
@@ -454,10 +459,10 @@ TEST(TileContentShadow, ContentOnlyChangesRepaintTheShadowAroundWhenItMoves)
     settle();
     EXPECT_EQ(shadow->blurs(), made + 1);
     EXPECT_GT(painted.region.boundingRect().width(), card->geometry().width());
-    const QImage partly = shown();
+    const QImage partly = shown(host);
     host.repaint();
     settle();
-    EXPECT_EQ(partly, shown());
+    EXPECT_EQ(partly, shown(host));
 }
 
 namespace {
@@ -496,12 +501,7 @@ TEST(TileContentShadow, AShadowBroughtUpToDateInPlaceRepaintsOnlyTheRingWhereItC
     RepaintedRegion painted;
     host.installEventFilter(&painted);
     host.show();
-    const auto settle = [] {
-        for (int i = 0; i < 10; ++i)
-            QCoreApplication::processEvents();
-    };
     settle();
-    const auto shown = [&] { return static_cast<QImage*>(host.backingStore()->paintDevice())->copy(); };
     const int made = shadow->blurs();
     content->marks = true;
     painted.region = QRegion();
@@ -512,10 +512,10 @@ TEST(TileContentShadow, AShadowBroughtUpToDateInPlaceRepaintsOnlyTheRingWhereItC
     EXPECT_EQ(shadow->blurs(), made + 1);
     EXPECT_EQ(painted.region, QRegion(FarMarks::left().adjusted(-room, -room, room, room).translated(content->pos()))
                   + FarMarks::right().adjusted(-room, -room, room, room).translated(content->pos()));
-    const QImage partly = shown();
+    const QImage partly = shown(host);
     host.repaint();
     settle();
-    EXPECT_EQ(partly, shown());
+    EXPECT_EQ(partly, shown(host));
 }
 
 TEST(TileContentShadow, ASecondsChangeRendersOnlyItsOwnPartOfTheContent)
@@ -551,13 +551,8 @@ TEST(TileContentShadow, ASecondsChangeRendersOnlyItsOwnPartOfTheContent)
         card->setGeometry(10, 10, 240, 200);
         card->color = QColor(255, 255, 0, 200);
         host.show();
-        const auto settle = [] {
-            for (int i = 0; i < 10; ++i)
-                QCoreApplication::processEvents();
-        };
         settle();
         ASSERT_NE(host.backingStore(), nullptr);
-        const auto shown = [&] { return static_cast<QImage*>(host.backingStore()->paintDevice())->copy(); };
         // The card as drawn whole, by a twin without the shadow.
         const auto rendered = [&] {
             Card twin;
@@ -579,11 +574,11 @@ TEST(TileContentShadow, ASecondsChangeRendersOnlyItsOwnPartOfTheContent)
             EXPECT_EQ(shadow->partRenders(), parts + (step.inPart ? 1 : 0)) << c.name;
             EXPECT_EQ(shadow->keptContent(), rendered()) << c.name;
         }
-        const QImage partly = shown();
+        const QImage partly = shown(host);
         const int blurs = shadow->blurs();
         host.repaint();
         settle();
-        EXPECT_EQ(partly, shown()) << c.name;
+        EXPECT_EQ(partly, shown(host)) << c.name;
         EXPECT_EQ(shadow->blurs(), blurs) << c.name;
     }
 }
@@ -910,10 +905,6 @@ TEST(TileContentShadow, OnScreenASmallChangeInPlaceKeepsItsMinutesShadowButScrol
         Reading* reading = nullptr;
         TileContentShadow* shadow = nullptr;
     };
-    const auto settle = [] {
-        for (int i = 0; i < 10; ++i)
-            QCoreApplication::processEvents();
-    };
     const auto show = [&](Tile& t, const Reading* like) {
         t.host.resize(300, 260);
         t.reading = new Reading;
@@ -928,7 +919,6 @@ TEST(TileContentShadow, OnScreenASmallChangeInPlaceKeepsItsMinutesShadowButScrol
         t.host.show();
         settle();
     };
-    const auto shown = [](QWidget& host) { return static_cast<QImage*>(host.backingStore()->paintDevice())->copy(); };
     const auto afresh = [&](const Reading* like) {
         Tile twin;
         show(twin, like);
@@ -1029,10 +1019,6 @@ TEST(TileContentShadow, DigitsMarkedInsideTheirCellsRepaintThemAloneWhileTheMinu
     // the shadow made again for both (the other's change was left out), its
     // ring repainted, and the window shows what a tile drawn afresh shows.
     qint64 now = 600000 + 5000;
-    const auto settle = [] {
-        for (int i = 0; i < 10; ++i)
-            QCoreApplication::processEvents();
-    };
     RepaintedRegion painted;
     const auto show = [&](QWidget& host, TwoDigits*& digits, const TwoDigits* like) {
         host.resize(300, 260);
@@ -1045,7 +1031,6 @@ TEST(TileContentShadow, DigitsMarkedInsideTheirCellsRepaintThemAloneWhileTheMinu
         host.show();
         settle();
     };
-    const auto shown = [](QWidget& host) { return static_cast<QImage*>(host.backingStore()->paintDevice())->copy(); };
     const auto afresh = [&](const TwoDigits* like) {
         QWidget twin;
         TwoDigits* digits = nullptr;
@@ -1139,10 +1124,6 @@ TEST(TileContentShadow, AChangeOverMostOfTheContentRenderedWholeIsShadowedAsAFre
         other->right = c.right;
         host.show();
         fresh.show();
-        const auto settle = [] {
-            for (int i = 0; i < 10; ++i)
-                QCoreApplication::processEvents();
-        };
         settle();
         ASSERT_NE(host.backingStore(), nullptr);
         ASSERT_NE(fresh.backingStore(), nullptr);
@@ -1153,7 +1134,6 @@ TEST(TileContentShadow, AChangeOverMostOfTheContentRenderedWholeIsShadowedAsAFre
         settle();
         EXPECT_EQ(shadow->renders(), renders + 1) << c.name;
         EXPECT_EQ(shadow->blurs(), blurs + 1) << c.name;
-        const auto shown = [](QWidget& w) { return static_cast<QImage*>(w.backingStore()->paintDevice())->copy(); };
         EXPECT_EQ(shown(host), shown(fresh)) << c.name;
     }
 }
