@@ -11,14 +11,19 @@ export QVX_SILENT=1
 export QVX_NO_KEYCHAIN=1
 export LC_ALL=C.UTF-8
 log="$(mktemp)"
-cleanup=(rm -f "$log")
+# The tests' temporary folders go in one of the run's own, removed at the end:
+# a helper stopped by its pid, or a store that writes once more as its program
+# ends, would otherwise leave a folder behind in the machine's.
+scratch="$(mktemp -d)"
+cleanup=(rm -rf "$log" "$scratch")
 # Qt wants a runtime folder; without one it makes "runtime-$USER" in the
 # temporary folder and leaves it there.
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   XDG_RUNTIME_DIR="$(mktemp -d)"
   export XDG_RUNTIME_DIR
-  cleanup=(rm -rf "$log" "$XDG_RUNTIME_DIR")
+  cleanup+=("$XDG_RUNTIME_DIR")
 fi
+export TMPDIR="$scratch"
 trap '"${cleanup[@]}"' EXIT
 status=0
 dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" \
