@@ -26,7 +26,7 @@ fi
 export TMPDIR="$scratch"
 trap '"${cleanup[@]}"' EXIT
 status=0
-dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" \
+dbus-run-session --dbus-daemon="$(dirname "$0")/../tests/x11/bus-daemon.sh" -- xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j "$jobs" 2>&1 | tee "$log" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "Failing tests:"

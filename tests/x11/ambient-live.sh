@@ -42,7 +42,7 @@ start_pulse() { # log name
 start_pulse pulse
 
 # logind: a stand-in owner of org.freedesktop.login1 on a private system bus, its commands on descriptor 4.
-dbus-daemon --session --nofork --print-address=3 3>"$work/system.address" >/dev/null 2>&1 &
+dbus-daemon --session --address="unix:dir=$work" --nofork --print-address=3 3>"$work/system.address" >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 600); do [[ -s "$work/system.address" ]] && break; sleep 0.05; done
 export DBUS_SYSTEM_BUS_ADDRESS="$(head -n1 "$work/system.address")"

@@ -4,7 +4,7 @@
 # bluez_start starts both; bluez_desk adds hci0 with "Quill Keyboard"
 # (paired, connected, Battery1 55) and "Cedar Speaker" (paired).
 bluez_start() {
-    dbus-daemon --session --nofork --print-address=3 3>"$work/system.address" >/dev/null 2>&1 &
+    dbus-daemon --session --address="unix:dir=$work" --nofork --print-address=3 3>"$work/system.address" >/dev/null 2>&1 &
     pids+=($!)
     for _ in $(seq 600); do [[ -s "$work/system.address" ]] && break; sleep 0.05; done
     export DBUS_SYSTEM_BUS_ADDRESS="$(head -n1 "$work/system.address")"

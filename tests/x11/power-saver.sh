@@ -15,7 +15,7 @@ source "$(dirname "$0")/../support/checks.sh"
 
 session_bus
 desktop_only_home
-dbus-daemon --session --nofork --print-address=3 3>"$work/system.address" >/dev/null 2>&1 &
+dbus-daemon --session --address="unix:dir=$work" --nofork --print-address=3 3>"$work/system.address" >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 600); do [[ -s "$work/system.address" ]] && break; sleep 0.05; done
 export DBUS_SYSTEM_BUS_ADDRESS="$(head -n1 "$work/system.address")"

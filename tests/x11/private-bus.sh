@@ -13,7 +13,7 @@ private_bus_cleanup() {
 }
 trap private_bus_cleanup EXIT
 private_bus() { # name
-    dbus-daemon --session --nofork --print-address=3 3>"$work/$1.address" >/dev/null 2>&1 &
+    dbus-daemon --session --address="unix:dir=$work" --nofork --print-address=3 3>"$work/$1.address" >/dev/null 2>&1 &
     pids+=($!)
     for _ in $(seq 600); do [[ -s "$work/$1.address" ]] && break; sleep 0.05; done
 }

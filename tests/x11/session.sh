@@ -157,7 +157,7 @@ desktop_only_home() {
 # session_bus starts a private session bus, stopped by its pid with the rest,
 # and exports its address.
 session_bus() {
-    dbus-daemon --session --nofork --print-address=3 3>"$work/bus.address" >/dev/null 2>&1 &
+    dbus-daemon --session --address="unix:dir=$work" --nofork --print-address=3 3>"$work/bus.address" >/dev/null 2>&1 &
     pids+=($!)
     for _ in $(seq 600); do [[ -s "$work/bus.address" ]] && break; sleep 0.05; done
     export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus.address")"
@@ -178,3 +178,8 @@ import json, sys
 d = json.load(open(sys.argv[1])); d["quorvane.settings.page"] = sys.argv[2]; json.dump(d, open(sys.argv[1], "w"))
 PY
 }
+
+# Outside a session bus (a bench run by hand) a program on this display would
+# have libdbus start one of its own, tied to the display, that outlives this
+# script's folder: it gets a private one instead, stopped with the rest.
+[[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] || session_bus
