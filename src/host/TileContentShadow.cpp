@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -490,6 +491,64 @@ __attribute__((target("avx2"))) int compareThirtyTwos(const QRgb* line, const uc
     // Each lane's sum stays far inside 32 bits for any line's width.
     sum += qint64(unsigned(_mm_cvtsi128_si32(both))) + unsigned(_mm_extract_epi32(both, 2));
     return x;
+}
+
+// keepCoverage's comparison of lines of `looked` (from `top`, every `step`)
+// with the kept alphas (`kept`, `width` a line, from the image's left),
+// where the processor has AVX2 and no gap inside thirty-two pixels can
+// part two groups (`gap`, the widest gap kept within one, is 31 or more):
+// the same as comparing a line at a time, in one call for all of them (a
+// call a line cost as much as the comparing). Each line that changed grows
+// `where` and, where given, gets its first and last pixel in `lineChanges`
+// (from looked.top()); each run of changes parted from the next by more
+// than `gap` is handed to `run`. The sum of the changes.
+template <typename Run>
+__attribute__((target("avx2"))) qint64 compareLinesEight(const uchar* bits, qsizetype stride, const uchar* kept, int width,
+                                                         const QRect& looked, int top, int step, int gap,
+                                                         std::pair<int, int>* lineChanges, QRect& where, Run&& run)
+{
+    const int span = looked.width(), left = looked.left();
+    qint64 total = 0;
+    for (int y = top; y <= looked.bottom(); y += step) {
+        const auto* line = reinterpret_cast<const QRgb*>(bits + y * stride) + left;
+        const uchar* was = kept + qsizetype(y) * width + left;
+        qint64 sum = 0;
+        int first = -1, from = 0, last = 0;
+        const auto changedAt = [&](int at, int to) {
+            if (first < 0) {
+                first = from = at;
+            } else if (at - last > gap) {
+                run(y, left + from, left + last);
+                from = at;
+            }
+            last = to;
+        };
+        int x = compareThirtyTwos(line, was, 0, span, sum, changedAt);
+        for (; x + 16 <= span; x += 16) {
+            const __m128i now = sixteenAlphas(line + x), before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + x));
+            const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(now, before));
+            if (same == 0xffff)
+                continue;
+            sum += sumOfBytes(_mm_sad_epu8(now, before));
+            const unsigned changedBits = ~unsigned(same) & 0xffff;
+            changedAt(x + __builtin_ctz(changedBits), x + 31 - __builtin_clz(changedBits));
+        }
+        for (; x < span; ++x) {
+            const int signedChange = int(line[x] >> 24) - int(was[x]);
+            if (signedChange == 0)
+                continue;
+            sum += std::abs(signedChange);
+            changedAt(x, x);
+        }
+        if (first < 0)
+            continue;
+        if (lineChanges)
+            lineChanges[y - looked.top()] = {left + first, left + last};
+        extendByLine(where, left + first, left + last, y);
+        run(y, left + from, left + last);
+        total += sum;
+    }
+    return total;
 }
 
 // A doubled line (see layPlane), sixteen pixels a step from an even `x`
@@ -1438,6 +1497,19 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
             addToClusters(clusters, QRect(looked.left() + run, y, last - run + 1, 1), reach, all);
         return sum;
     };
+    // A quarter of the lines compared, without their groups.
+    const auto sampledChange = [&](QRect& where) {
+        const int top = firstSampled();
+#if defined(QV_SHADOW_EIGHT)
+        if (hasEightLanes())
+            return compareLinesEight(bits, stride, kept, width, looked, top, 4, std::numeric_limits<int>::max(), nullptr,
+                                     where, [](int, int, int) {});
+#endif
+        qint64 sampled = 0;
+        for (int y = top; y <= looked.bottom(); y += 4)
+            sampled += lineChange(y, where, false);
+        return sampled;
+    };
     // On screen, the first change in a new minute is shadowed as it is.
     const bool sameMinute = minute() == m_shadowMinute;
     const bool settled = (!m_holding || sameMinute) && m_coverageAge.isValid() && m_coverageAge.elapsed() < 500;
@@ -1454,9 +1526,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         // the change still lies where it was held and stays well within its
         // share of the mass; else all are looked at.
         QRect where;
-        qint64 sampled = 0;
-        for (int y = firstSampled(); y <= looked.bottom(); y += 4)
-            sampled += lineChange(y, where, false);
+        const qint64 sampled = sampledChange(where);
         if (sampled * 4 * 2 * heldShare <= m_coverageMass && (where.isEmpty() || m_heldBounds.contains(where)))
             return hold();
     }
@@ -1467,17 +1537,25 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         // against half the measure, so that a sample short of the whole
         // change does not put off a new shape.
         QRect ignored;
-        qint64 sampled = 0;
-        for (int y = firstSampled(); y <= looked.bottom(); y += 4)
-            sampled += lineChange(y, ignored, false);
+        const qint64 sampled = sampledChange(ignored);
         if (sampled * 4 * 40 <= m_coverageMass)
             return hold();
     }
     qint64 changed = 0;
     QRect where;
     lineChanges.assign(size_t(looked.height()), {0, -1});
-    for (int y = looked.top(); y <= looked.bottom(); ++y)
-        changed += lineChange(y, where, true);
+#if defined(QV_SHADOW_EIGHT)
+    if (2 * reach >= 31 && hasEightLanes()) {
+        changed = compareLinesEight(bits, stride, kept, width, looked, looked.top(), 1, 2 * reach, lineChanges.data(),
+                                    where, [&](int y, int from, int to) {
+                                        addToClusters(clusters, QRect(from, y, to - from + 1, 1), reach, all);
+                                    });
+    } else
+#endif
+    {
+        for (int y = looked.top(); y <= looked.bottom(); ++y)
+            changed += lineChange(y, where, true);
+    }
     m_deferred = false;
     if (changed == 0) {
         m_moving = false;

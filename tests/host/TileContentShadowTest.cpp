@@ -1100,7 +1100,8 @@ TEST(TileContentShadow, AChangeOverMostOfTheContentRenderedWholeIsShadowedAsAFre
     // afresh in the new state shows.
     // A line of the content is compared thirty-two pixels a step: a bar's
     // end moving only within the last few pixels of its lines (past the last
-    // whole step of the content's 312 pixels with the room around) is found too.
+    // whole step of the content's 312 pixels with the room around) is found
+    // too, and so is a bar's ink going away there.
     struct Case {
         const char* name;
         QRegion changed; // in the content's coordinates
@@ -1110,6 +1111,8 @@ TEST(TileContentShadow, AChangeOverMostOfTheContentRenderedWholeIsShadowedAsAFre
         {"the whole content", QRect(0, 0, 300, 260)},
         {"two bands far apart", QRegion(0, 0, 300, 120) + QRegion(0, 140, 300, 120)},
         {"the last pixels of lines", QRect(0, 0, 300, 260), 30, 16},
+        // Ink going away, up to the content's right edge.
+        {"ink cleared to the ends of lines", QRect(0, 0, 300, 260), 12, 0},
     };
     for (const Case& c : cases) {
         QWidget host, fresh;
