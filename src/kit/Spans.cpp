@@ -536,19 +536,34 @@ bool pointsOf(const QPainterPath& path, const QTransform& toPicture, std::vector
         return false;
     points.clear();
     points.reserve(size_t(n));
+    // QTransform::map's own sums for the transforms that only scale and move,
+    // inline: a call a point costs more than the sums.
+    const QTransform::TransformationType type = toPicture.type();
+    const double m11 = toPicture.m11(), m22 = toPicture.m22(), dx = toPicture.dx(), dy = toPicture.dy();
+    const auto map = [&](double x, double y) {
+        switch (type) {
+        case QTransform::TxNone:
+            return QPointF(x, y);
+        case QTransform::TxTranslate:
+            return QPointF(x + dx, y + dy);
+        case QTransform::TxScale:
+            return QPointF(m11 * x + dx, m22 * y + dy);
+        default:
+            return toPicture.map(QPointF(x, y));
+        }
+    };
     for (int i = 0; i < n; ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         if (i > 0 && e.isMoveTo())
             return false;
-        const QPointF pt = toPicture.map(QPointF(e.x, e.y));
+        const QPointF pt = map(e.x, e.y);
         if (!std::isfinite(pt.x()) || !std::isfinite(pt.y()))
             return false;
         if (e.isCurveTo()) {
             if (i + 2 >= n)
                 return false;
             const QPainterPath::Element f = path.elementAt(i + 1), g = path.elementAt(i + 2);
-            const QPointF p0 = points.back(), p1 = pt, p2 = toPicture.map(QPointF(f.x, f.y)),
-                          p3 = toPicture.map(QPointF(g.x, g.y));
+            const QPointF p0 = points.back(), p1 = pt, p2 = map(f.x, f.y), p3 = map(g.x, g.y);
             if (!std::isfinite(p2.x()) || !std::isfinite(p2.y()) || !std::isfinite(p3.x()) || !std::isfinite(p3.y()))
                 return false;
             // Chords of a cubic stray from it by at most 3/4 of its largest
