@@ -373,6 +373,53 @@ void BM_ChartAreaFilled(benchmark::State& state)
 }
 BENCHMARK(BM_ChartAreaFilled)->Unit(benchmark::kMicrosecond);
 
+// One area filled straight onto its picture, as fillKept lays a new one on the
+// busy desktop: the Network chart's area under its line (0: 176 x 132, 60
+// readings, flat with a spike moving along) and a System sparkline's area
+// (1: 188 x 35, curves), each in its fading gradient, which stays the same
+// reading after reading. A fixed count of fills, so the instructions under
+// callgrind are per fill.
+void BM_AreaFilled(benchmark::State& state)
+{
+    const bool chart = state.range(0) == 0;
+    const double w = chart ? 176 : 188, h = chart ? 132 : 35;
+    QImage picture(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QLinearGradient fade(0, 0, 0, h);
+    fade.setColorAt(0, QColor(74, 144, 226, chart ? 97 : 66));
+    fade.setColorAt(1, QColor(74, 144, 226, chart ? 0 : 5));
+    const QBrush brush(fade);
+    PictureInk ink;
+    int second = 0;
+    for (auto _ : state) {
+        ++second;
+        QPainterPath area;
+        if (chart) {
+            for (int j = 0; j < 60; ++j) {
+                const double reading = j == 59 - second % 60 ? 0.45 : j == 12 ? 0.2 : 0.004 * (j % 3);
+                const QPointF pt(3 + 170.0 * j / 59, h - 2 - (h - 4) * reading);
+                j == 0 ? area.moveTo(pt) : area.lineTo(pt);
+            }
+        } else {
+            const double step = (w - 2) / 29;
+            const auto at = [&](int i) {
+                return QPointF(1 + i * step, h / 2 - 6 * std::sin((i + second) / 5.0) - 2 * std::sin((i + second) * 1.3));
+            };
+            area.moveTo(at(0));
+            for (int i = 1; i < 30; ++i)
+                area.quadTo(at(i - 1), (at(i - 1) + at(i)) / 2);
+            area.lineTo(at(29));
+        }
+        area.lineTo(area.currentPosition().x(), h);
+        area.lineTo(chart ? 3 : 1, h);
+        area.closeSubpath();
+        benchmark::DoNotOptimize(layPolygon(picture, QTransform(), area, brush, &ink));
+        for (const PictureInk::Run& run : ink.runs)
+            std::memset(picture.scanLine(run.row) + run.from * 4, 0, size_t(run.to - run.from + 1) * 4);
+    }
+}
+BENCHMARK(BM_AreaFilled)->DenseRange(0, 1)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
 // A large chart's kept pictures laid again, as a tile's content and its
 // shadow's mask lay them between readings: a line across the chart, the
 // gradient area under it and a dashed line, each a picture the chart's size

@@ -536,19 +536,34 @@ bool pointsOf(const QPainterPath& path, const QTransform& toPicture, std::vector
         return false;
     points.clear();
     points.reserve(size_t(n));
+    // QTransform::map's own sums for the transforms that only scale and move,
+    // inline: a call a point costs more than the sums.
+    const QTransform::TransformationType type = toPicture.type();
+    const double m11 = toPicture.m11(), m22 = toPicture.m22(), dx = toPicture.dx(), dy = toPicture.dy();
+    const auto map = [&](double x, double y) {
+        switch (type) {
+        case QTransform::TxNone:
+            return QPointF(x, y);
+        case QTransform::TxTranslate:
+            return QPointF(x + dx, y + dy);
+        case QTransform::TxScale:
+            return QPointF(m11 * x + dx, m22 * y + dy);
+        default:
+            return toPicture.map(QPointF(x, y));
+        }
+    };
     for (int i = 0; i < n; ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         if (i > 0 && e.isMoveTo())
             return false;
-        const QPointF pt = toPicture.map(QPointF(e.x, e.y));
+        const QPointF pt = map(e.x, e.y);
         if (!std::isfinite(pt.x()) || !std::isfinite(pt.y()))
             return false;
         if (e.isCurveTo()) {
             if (i + 2 >= n)
                 return false;
             const QPainterPath::Element f = path.elementAt(i + 1), g = path.elementAt(i + 2);
-            const QPointF p0 = points.back(), p1 = pt, p2 = toPicture.map(QPointF(f.x, f.y)),
-                          p3 = toPicture.map(QPointF(g.x, g.y));
+            const QPointF p0 = points.back(), p1 = pt, p2 = map(f.x, f.y), p3 = map(g.x, g.y);
             if (!std::isfinite(p2.x()) || !std::isfinite(p2.y()) || !std::isfinite(p3.x()) || !std::isfinite(p3.y()))
                 return false;
             // Chords of a cubic stray from it by at most 3/4 of its largest
@@ -587,6 +602,42 @@ bool coloursOf(const QBrush& brush, const QTransform& toPicture, const QImage& p
     if (g->coordinateMode() != QGradient::LogicalMode
         || (alongX ? g->start().y() != g->finalStop().y() : g->start().x() != g->finalStop().x()))
         return false;
+    // Kept for the last few gradients: a chart fills and strokes with the
+    // same few each reading, and Qt's painting of the strip is the dear part.
+    // A gradient is the same one if all Qt paints it from is the same.
+    struct Kept {
+        bool alongX = false;
+        int length = -1;
+        std::array<qreal, 9> matrix{};
+        QPointF start, finalStop;
+        QGradient::Spread spread = QGradient::PadSpread;
+        QGradient::InterpolationMode interpolation = QGradient::ColorInterpolation;
+        QGradientStops stops;
+        std::vector<quint32> colours;
+    };
+    thread_local std::array<Kept, 4> kept;
+    thread_local size_t keptNext = 0;
+    const std::array<qreal, 9> matrix{toPicture.m11(), toPicture.m12(), toPicture.m13(), toPicture.m21(), toPicture.m22(),
+                                      toPicture.m23(), toPicture.m31(), toPicture.m32(), toPicture.m33()};
+    const QGradientStops stops = g->stops();
+    // Exactly: QPointF's own comparison allows a little.
+    const auto same = [](QPointF a, QPointF b) { return a.x() == b.x() && a.y() == b.y(); };
+    const auto sameStops = [&](const QGradientStops& other) {
+        if (other.size() != stops.size())
+            return false;
+        for (qsizetype i = 0; i < stops.size(); ++i)
+            if (other[i].first != stops[i].first || other[i].second.spec() != stops[i].second.spec()
+                || other[i].second.rgba64() != stops[i].second.rgba64())
+                return false;
+        return true;
+    };
+    for (const Kept& k : kept)
+        if (k.length == length && k.alongX == alongX && k.matrix == matrix && same(k.start, g->start())
+            && same(k.finalStop, g->finalStop()) && k.spread == g->spread() && k.interpolation == g->interpolationMode()
+            && sameStops(k.stops)) {
+            colours.assign(k.colours.begin(), k.colours.end());
+            return length > 0;
+        }
     thread_local QImage row, column;
     QImage& strip = alongX ? row : column;
     if ((alongX ? strip.width() : strip.height()) < length)
@@ -602,6 +653,9 @@ bool coloursOf(const QBrush& brush, const QTransform& toPicture, const QImage& p
     for (int i = 0; i < length; ++i)
         colours[size_t(i)] = alongX ? reinterpret_cast<const quint32*>(strip.constScanLine(0))[i]
                                     : reinterpret_cast<const quint32*>(strip.constScanLine(i))[0];
+    Kept& k = kept[keptNext];
+    keptNext = (keptNext + 1) % kept.size();
+    k = {alongX, length, matrix, g->start(), g->finalStop(), g->spread(), g->interpolationMode(), stops, colours};
     return length > 0;
 }
 

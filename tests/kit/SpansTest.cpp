@@ -560,6 +560,71 @@ TEST(Spans, AreasLayTheVeryPixelsTheyLaidBefore)
     }
 }
 
+TEST(Spans, RandomAreasLayTheVeryPixelsTheyLaidBefore)
+{
+    // Many areas of random points folded into one fingerprint as laid
+    // before: charts' areas, stars and saw teeth, plain and in gradients
+    // (the same gradient again, or one a stop's colour or the transform
+    // apart), mirrored, at 1x to 3x, some reaching the picture's edges.
+    quint64 state = 0x9e3779b97f4a7c15ull;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return double(state >> 11) / double(1ull << 53);
+    };
+    quint64 all = 0;
+    QLinearGradient fade(0, 0, 0, 80);
+    for (int i = 0; i < 200; ++i) {
+        const double scales[] = {1, 1.5, 2, 3};
+        const double scale = scales[int(next() * 4)], foot = 60 + next() * 19;
+        const int points = 2 + int(next() * 50), shape = int(next() * 3);
+        QPainterPath area;
+        if (shape == 0) {
+            for (int j = 0; j < points; ++j) {
+                const QPointF at(0.5 + j * 118.0 / points + next() * 0.3, std::clamp(40 + (next() - 0.5) * next() * 80, 2.0, foot));
+                if (j > 0 && next() < 0.2)
+                    area.quadTo(at + QPointF(-1, next() * 4 - 2), at);
+                else
+                    j == 0 ? area.moveTo(at) : area.lineTo(at);
+            }
+            area.lineTo(area.currentPosition().x(), foot);
+            area.lineTo(0.5, foot);
+        } else if (shape == 1) {
+            const double cx = 20 + next() * 79, cy = 20 + next() * 39;
+            for (int j = 0; j < points + 2; ++j) {
+                const double turn = 2 * M_PI * j / (points + 2), r = 3 + next() * 16;
+                const QPointF at(cx + r * std::cos(turn), cy + r * std::sin(turn));
+                j == 0 ? area.moveTo(at) : area.lineTo(at);
+            }
+        } else {
+            area.moveTo(next() * 4, foot);
+            for (int j = 0; j < points; ++j) {
+                area.lineTo(4 + j * 110.0 / points, next() * 30);
+                area.lineTo(4 + (j + 0.5) * 110.0 / points, foot - next() * 4);
+            }
+            area.lineTo(next() * 4, foot + 0.05);
+        }
+        area.closeSubpath();
+        const double change = next();
+        if (i == 0 || change < 0.3) {
+            fade = QLinearGradient(0, 0, 0, foot);
+            fade.setColorAt(0, QColor(46, 204, 113, int(next() * 255)));
+            fade.setColorAt(1, QColor(46, 204, 113, 0));
+        } else if (change < 0.45) {
+            fade.setColorAt(1, QColor(46, 204, 113, int(next() * 40)));
+        }
+        const QBrush brush = next() < 0.6 ? QBrush(fade) : QBrush(QColor(74, 144, 226, int(next() * 256)));
+        const double mirror = next() < 0.2 ? -1 : 1;
+        QTransform device(mirror * scale, 0, 0, scale, mirror < 0 ? 120 * scale : int(next() * 3) * 0.3, int(next() * 3) * 0.3);
+        if (next() < 0.15)
+            device = QTransform::fromScale(scale, scale);
+        QImage image = clear(QSize(120, 80) * scale);
+        PictureInk laid;
+        ASSERT_TRUE(layPolygon(image, device, area, brush, &laid)) << i;
+        all = all * 31 + fingerprint(image, laid);
+    }
+    EXPECT_EQ(all, 0x4f6aefc39389c265ull) << std::hex << "0x" << all << "ull";
+}
+
 TEST(Spans, OtherFillsAreLeftToQt)
 {
     QPainterPath triangle(QPointF(2, 2));
