@@ -221,8 +221,8 @@ constexpr qreal kKeptGlyphLimit = 48;
 
 // The picture a line's coverage can be laid on in place of Qt's drawing: a
 // detached premultiplied image under Qt's raster engine, an upright painter
-// without clip or opacity blending over with a plain pen, glyphs Qt blends
-// from its cache.
+// without opacity blending over with a plain pen, glyphs Qt blends from its
+// cache.
 QImage* keepsInk(QPainter& painter, const ResolvedFont& rf)
 {
     QPaintDevice* device = painter.device();
@@ -230,7 +230,7 @@ QImage* keepsInk(QPainter& painter, const ResolvedFont& rf)
     if (!device || device->devType() != QInternal::Image || !engine || engine->type() != QPaintEngine::Raster)
         return nullptr;
     auto* image = static_cast<QImage*>(device);
-    if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached() || painter.hasClipping() ||
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached() ||
         !engine->systemClip().isEmpty() ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1 ||
         painter.pen().brush().style() != Qt::SolidPattern)
@@ -240,6 +240,21 @@ QImage* keepsInk(QPainter& painter, const ResolvedFont& rf)
         !(rf.font->pixelSize() * std::max(t.m11(), t.m22()) < kKeptGlyphLimit))
         return nullptr;
     return image;
+}
+
+// Whether the painter's clip leaves every pixel of `box` (device pixels) to
+// be drawn: one rectangle holding it with room to spare, so that however Qt
+// rounds the clip's edges it cuts nothing of the line.
+bool clipHolds(const QPainter& painter, const QRect& box)
+{
+    if (!painter.hasClipping() || box.isEmpty())
+        return true;
+    const QRegion clip = painter.clipRegion();
+    if (clip.rectCount() != 1)
+        return false;
+    const QTransform t = painter.deviceTransform();
+    const qreal room = std::max(t.m11(), t.m22()) + 1;
+    return t.mapRect(QRectF(clip.boundingRect())).adjusted(room, room, -room, -room).contains(QRectF(box));
 }
 
 // The line's placement at this device transform and origin, exactly: laid
@@ -617,7 +632,7 @@ void drawTextLine(QPainter& painter, const ResolvedFont& rf, const QString& text
         if (Placement* placed = placementOf(shaped, painter, origin)) {
             if (placed->state == Placement::State::Seen)
                 capture(*placed, painter, *image, line, origin, rf);
-            if (placed->state == Placement::State::Kept) {
+            if (placed->state == Placement::State::Kept && clipHolds(painter, placed->box)) {
                 layCoverage(*placed, *image, painter.pen().color());
                 return;
             }

@@ -2,6 +2,7 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -476,7 +477,8 @@ TEST(KitText, ALineDrawnAgainFromItsCoverageIsQtsOwnDrawing)
         QString text;
         QColor pen;
         QPointF at;
-        int painter; // 0 upright, 1 twice the pixels, 2 scaled 0.7, 3 turned, 4 clipped
+        int painter; // 0 upright, 1 twice the pixels, 2 scaled 0.7, 3 turned, 4 clipped through the line,
+                     // 5 clipped around it, 6 clipped to a rounded shape around it
         Qt::LayoutDirection direction;
         bool keeps;
     };
@@ -497,7 +499,9 @@ TEST(KitText, ALineDrawnAgainFromItsCoverageIsQtsOwnDrawing)
         {"missing glyph", Font::system(13), "A \U0001fb8f 7", white, {4, 40}, 0, Qt::LeftToRight, true},
         {"glyphs sharing pixels", Font::system(10), "rtyjfg", white, {5.3, 40}, 0, Qt::LeftToRight, false},
         {"turned", Font::system(13), "12.3 KB/s", white, {5, 40}, 3, Qt::LeftToRight, false},
-        {"clipped", Font::system(13), "12.3 KB/s", white, {5, 40}, 4, Qt::LeftToRight, false},
+        {"clipped through", Font::system(13), "12.3 KB/s", white, {5, 40}, 4, Qt::LeftToRight, false},
+        {"clipped around", Font::system(13), "12.3 KB/s", white, {6, 41}, 5, Qt::LeftToRight, true},
+        {"clipped to a shape", Font::system(13), "12.3 KB/s", white, {5, 40}, 6, Qt::LeftToRight, false},
         {"outlines", Font::system(60, Weight::Bold), "21\u00b0", white, {5, 70}, 0, Qt::LeftToRight, false},
     };
     // Clear, opaque and translucent pixels of every level.
@@ -530,6 +534,13 @@ TEST(KitText, ALineDrawnAgainFromItsCoverageIsQtsOwnDrawing)
                 p.rotate(4);
             else if (c.painter == 4)
                 p.setClipRect(QRect(0, 0, 40, 110));
+            else if (c.painter == 5)
+                p.setClipRect(QRectF(0.5, 0, 299, 110));
+            if (c.painter == 6) {
+                QPainterPath shape;
+                shape.addRoundedRect(QRectF(0, 0, 300, 110), 30, 30);
+                p.setClipPath(shape);
+            }
             p.setFont(*rf.font);
             p.setPen(c.pen);
             if (kept)
