@@ -222,6 +222,8 @@ void BM_TextLinesRedrawn(benchmark::State& state)
     for (auto _ : state) {
         image.fill(Qt::transparent);
         QPainter p(&image);
+        // As a tile's picture is painted: clipped to its own pixels.
+        p.setClipRect(image.rect());
         p.scale(k, k);
         for (size_t i = 0; i < std::size(lines); ++i) {
             p.setPen(lines[i].colour);
