@@ -179,7 +179,7 @@ struct ShapedKeyHash {
 // Qt blends each glyph's coverage c of the pen's colour s as s*c + d*(1 - a),
 // so a line whose glyphs share no pixel blends the same from its coverage.
 struct Placement {
-    qreal at[8] = {}; // the device transform's six terms and the line's origin
+    qreal at[10] = {}; // the device transform's six terms, the line's origin and the image's size
     enum class State : quint8 { Seen, Kept, Refused } state = State::Seen;
     QRect box; // device pixels the coverage covers
     std::vector<uchar> coverage; // box.width() by box.height()
@@ -244,8 +244,9 @@ QImage* keepsInk(QPainter& painter, const ResolvedFont& rf)
 
 // Whether the painter's clip leaves every pixel of `box` (device pixels) to
 // be drawn: one rectangle holding it with room to spare, so that however Qt
-// rounds the clip's edges it cuts nothing of the line.
-bool clipHolds(const QPainter& painter, const QRect& box)
+// rounds the clip's edges it cuts nothing of the line; or one holding the
+// whole image (a picture clipped to itself), whose edges cut as the image's do.
+bool clipHolds(const QPainter& painter, const QRect& box, const QImage& image)
 {
     if (!painter.hasClipping() || box.isEmpty())
         return true;
@@ -254,16 +255,20 @@ bool clipHolds(const QPainter& painter, const QRect& box)
         return false;
     const QTransform t = painter.deviceTransform();
     const qreal room = std::max(t.m11(), t.m22()) + 1;
-    return t.mapRect(QRectF(clip.boundingRect())).adjusted(room, room, -room, -room).contains(QRectF(box));
+    if (t.mapRect(QRectF(clip.boundingRect())).adjusted(room, room, -room, -room).contains(QRectF(box)))
+        return true;
+    constexpr qreal trace = 1e-6;
+    return t.mapRect(painter.clipBoundingRect()).adjusted(-trace, -trace, trace, trace).contains(QRectF(image.rect()));
 }
 
 // The line's placement at this device transform and origin, exactly: laid
 // anywhere else its glyphs may land on other sub-pixel positions. None when
 // it is seen here for the first time (most lines seen once are not seen again).
-Placement* placementOf(Shaped& shaped, const QPainter& painter, const QPointF& origin)
+Placement* placementOf(Shaped& shaped, const QPainter& painter, const QPointF& origin, const QImage& image)
 {
     const QTransform t = painter.deviceTransform();
-    const qreal at[8] = {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy(), origin.x(), origin.y()};
+    const qreal at[10] = {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy(), origin.x(), origin.y(),
+                          qreal(image.width()), qreal(image.height())};
     for (Placement& p : shaped.placements) {
         if (std::memcmp(p.at, at, sizeof at) == 0)
             return &p;
@@ -432,9 +437,14 @@ void layCoverage(const Placement& placed, QImage& image, const QColor& colour)
             cover = _mm_unpacklo_epi16(cover, cover);
             const __m128i t = _mm_packus_epi16(times(colour16, _mm_unpacklo_epi32(cover, cover)),
                                                times(colour16, _mm_unpackhi_epi32(cover, cover)));
+            const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+            // Over clear pixels (most of a tile's picture) the blend is the tinted coverage.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(under, zero)) == 0xffff) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), t);
+                continue;
+            }
             __m128i room = _mm_sub_epi32(full, _mm_srli_epi32(t, 24));
             room = _mm_or_si128(room, _mm_slli_epi32(room, 16));
-            const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
             const __m128i lo = times(_mm_unpacklo_epi8(under, zero), _mm_unpacklo_epi32(room, room));
             const __m128i hi = times(_mm_unpackhi_epi8(under, zero), _mm_unpackhi_epi32(room, room));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_add_epi32(t, _mm_packus_epi16(lo, hi)));
@@ -629,10 +639,11 @@ void drawTextLine(QPainter& painter, const ResolvedFont& rf, const QString& text
     const QPointF origin(baseline.x(), baseline.y() - shaped.ascent);
     const QTextLine line = shaped.laid->lineAt(0);
     if (QImage* image = keepsInk(painter, rf)) {
-        if (Placement* placed = placementOf(shaped, painter, origin)) {
+        if (Placement* placed = placementOf(shaped, painter, origin, *image)) {
             if (placed->state == Placement::State::Seen)
                 capture(*placed, painter, *image, line, origin, rf);
-            if (placed->state == Placement::State::Kept && clipHolds(painter, placed->box)) {
+            if (placed->state == Placement::State::Kept && image->rect().contains(placed->box) &&
+                clipHolds(painter, placed->box, *image)) {
                 layCoverage(*placed, *image, painter.pen().color());
                 return;
             }

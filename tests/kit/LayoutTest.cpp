@@ -478,9 +478,10 @@ TEST(KitText, ALineDrawnAgainFromItsCoverageIsQtsOwnDrawing)
         QColor pen;
         QPointF at;
         int painter; // 0 upright, 1 twice the pixels, 2 scaled 0.7, 3 turned, 4 clipped through the line,
-                     // 5 clipped around it, 6 clipped to a rounded shape around it
+                     // 5 clipped around it, 6 clipped to a rounded shape around it, 7 clipped to the picture
         Qt::LayoutDirection direction;
         bool keeps;
+        int width = 300; // of the picture
     };
     // `grey` premultiplies to another level at eight bits a channel than at Qt's sixteen.
     const QColor white(Qt::white), dim(255, 255, 255, 160), green(40, 200, 90), ink(10, 20, 30, 200),
@@ -503,10 +504,15 @@ TEST(KitText, ALineDrawnAgainFromItsCoverageIsQtsOwnDrawing)
         {"clipped around", Font::system(13), "12.3 KB/s", white, {6, 41}, 5, Qt::LeftToRight, true},
         {"clipped to a shape", Font::system(13), "12.3 KB/s", white, {5, 40}, 6, Qt::LeftToRight, false},
         {"outlines", Font::system(60, Weight::Bold), "21\u00b0", white, {5, 70}, 0, Qt::LeftToRight, false},
+        {"clipped to its picture", Font::system(13), "Wired", dim, {0.2, 40}, 7, Qt::LeftToRight, true},
+        {"cut by the picture's edge", Font::system(13), "Upload 1.2 MB/s", white, {250.3, 40}, 0, Qt::LeftToRight,
+         true},
+        {"the same place on a wider picture", Font::system(13), "Upload 1.2 MB/s", white, {250.3, 40}, 0,
+         Qt::LeftToRight, true, 360},
     };
     // Clear, opaque and translucent pixels of every level.
-    const auto under = [](int kind) {
-        QImage image(300, 110, QImage::Format_ARGB32_Premultiplied);
+    const auto under = [](int kind, int width) {
+        QImage image(width, 110, QImage::Format_ARGB32_Premultiplied);
         quint32 seed = 12345u + quint32(kind);
         for (int y = 0; y < image.height(); ++y) {
             auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
@@ -522,7 +528,7 @@ TEST(KitText, ALineDrawnAgainFromItsCoverageIsQtsOwnDrawing)
     for (const Case& c : cases) {
         const ResolvedFont rf = resolveFont(c.font);
         const auto draw = [&](bool kept, int kind) {
-            QImage image = under(kind);
+            QImage image = under(kind, c.width);
             QPainter p(&image);
             p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
             p.setLayoutDirection(c.direction);
@@ -536,6 +542,8 @@ TEST(KitText, ALineDrawnAgainFromItsCoverageIsQtsOwnDrawing)
                 p.setClipRect(QRect(0, 0, 40, 110));
             else if (c.painter == 5)
                 p.setClipRect(QRectF(0.5, 0, 299, 110));
+            else if (c.painter == 7)
+                p.setClipRect(image.rect());
             if (c.painter == 6) {
                 QPainterPath shape;
                 shape.addRoundedRect(QRectF(0, 0, 300, 110), 30, 30);
