@@ -305,31 +305,38 @@ void capture(Placement& placed, QPainter& painter, QImage& image, const QTextLin
     std::vector<quint32> under(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)
         std::memcpy(&under[size_t(y) * size_t(w)], row(y), size_t(w) * 4);
-    const auto clear = [&] {
+    const auto clear = [&](int x0, int x1) {
         for (int y = 0; y < h; ++y)
-            std::memset(row(y), 0, size_t(w) * 4);
+            std::memset(row(y) + x0, 0, size_t(x1 - x0) * 4);
     };
-    // White over clear pixels leaves the coverage in every channel.
-    const auto coverageOf = [&](std::vector<uchar>& out) {
+    // White over clear pixels leaves the coverage in every channel. Each
+    // glyph is looked at where it can reach, from a little before its
+    // origin to two ems after; one reaching further makes the glyphs
+    // alone differ from the line, and the line is left to Qt.
+    const size_t n = size_t(w) * size_t(h);
+    std::vector<uchar> whole(n), single(n, 0);
+    const auto take = [&](int x0, int x1, bool alone) {
         for (int y = 0; y < h; ++y) {
             const quint32* r = row(y);
-            for (int x = 0; x < w; ++x) {
+            uchar* out = (alone ? single.data() : whole.data()) + size_t(y) * size_t(w);
+            for (int x = x0; x < x1; ++x) {
                 const quint32 a = r[x] >> 24;
-                if (r[x] != a * 0x01010101u)
+                if (r[x] != a * 0x01010101u || (alone && a && out[x]))
                     return false;
-                out[size_t(y) * size_t(w) + size_t(x)] = uchar(a);
+                if (a)
+                    out[x] = uchar(a);
             }
         }
         return true;
     };
-    const size_t n = size_t(w) * size_t(h);
-    std::vector<uchar> whole(n), alone(n), single(n, 0);
     painter.save();
     painter.setClipping(false);
     painter.setPen(QColor(255, 255, 255));
-    clear();
+    clear(0, w);
     line.draw(&painter, origin);
-    bool ok = coverageOf(whole);
+    bool ok = take(0, w, false);
+    clear(0, w);
+    const qreal em = rf.font->pixelSize() * t.m11();
     const QList<QGlyphRun> runs = ok ? line.glyphRuns() : QList<QGlyphRun>();
     for (const QGlyphRun& run : runs) {
         const QList<quint32> glyphs = run.glyphIndexes();
@@ -339,15 +346,12 @@ void capture(Placement& placed, QPainter& painter, QImage& image, const QTextLin
             one.setRawFont(run.rawFont());
             one.setGlyphIndexes({glyphs[i]});
             one.setPositions({at[i]});
-            clear();
             painter.drawGlyphRun(origin, one);
-            ok = coverageOf(alone);
-            for (size_t k = 0; ok && k < n; ++k) {
-                if (!alone[k])
-                    continue;
-                ok = single[k] == 0;
-                single[k] = alone[k];
-            }
+            const qreal gx = t.map(origin + at[i]).x() - box.x();
+            const int x0 = std::clamp(int(std::floor(gx - reach)), 0, w);
+            const int x1 = std::clamp(int(std::ceil(gx + 2 * em + reach)), x0, w);
+            ok = take(x0, x1, true);
+            clear(x0, x1);
         }
         if (!ok)
             break;
