@@ -215,8 +215,8 @@ bool drawsAsOneLine(const QString& text)
     return true;
 }
 
-// Glyphs larger than this are filled as outlines by Qt, not blended from its
-// glyph cache (device pixels).
+// Well below the size past which Qt fills glyphs as outlines rather than
+// blending them from its glyph cache (device pixels).
 constexpr qreal kKeptGlyphLimit = 48;
 
 // The picture a line's coverage can be laid on in place of Qt's drawing: a
