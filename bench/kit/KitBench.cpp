@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include <time.h>
 
@@ -187,6 +188,52 @@ void BM_TextsRepaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TextsRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A tile's usual lines (labels, units and figures) drawn again where they
+// were, as a tile's picture is painted anew each second: at one and at two
+// device pixels a point.
+void BM_TextLinesRedrawn(benchmark::State& state)
+{
+    const int k = int(state.range(0));
+    QImage image(QSize(204, 204) * k, QImage::Format_ARGB32_Premultiplied);
+    const QColor white(Qt::white), dim(255, 255, 255, 160);
+    struct Line {
+        Font font;
+        QString text;
+        QColor colour;
+        QPointF at;
+    };
+    const Line lines[] = {
+        {Font::headline(), "Network", white, {12, 24}},
+        {Font::caption(), "eth0", dim, {150.5, 24}},
+        {Font::system(20, Weight::Bold), "12.3", white, {12, 56}},
+        {Font::caption(), "KB/s", dim, {58.25, 56}},
+        {Font::system(20, Weight::Bold), "3.4", white, {104, 56}},
+        {Font::caption(), "MB/s", dim, {140.75, 56}},
+        {Font::footnote(), "Received today", dim, {12, 150}},
+        {Font::footnote(), "12.3 GB", white, {130, 150}},
+        {Font::footnote(), "Sent today", dim, {12, 168}},
+        {Font::footnote(), "1.2 GB", white, {136.5, 168}},
+    };
+    std::vector<ResolvedFont> fonts;
+    for (const Line& line : lines)
+        fonts.push_back(resolveFont(line.font));
+    const int before = keptTextLines();
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        // As a tile's picture is painted: clipped to its own pixels.
+        p.setClipRect(image.rect());
+        p.scale(k, k);
+        for (size_t i = 0; i < std::size(lines); ++i) {
+            p.setPen(lines[i].colour);
+            drawTextLine(p, fonts[i], lines[i].text, lines[i].at);
+        }
+    }
+    state.counters["kept_share"] =
+        double(keptTextLines() - before) / double(std::max<int64_t>(1, state.iterations() * int64_t(std::size(lines))));
+}
+BENCHMARK(BM_TextLinesRedrawn)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_CardShadowRepaint(benchmark::State& state)
 {

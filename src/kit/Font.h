@@ -89,6 +89,12 @@ qreal viewAdvance(const ResolvedFont& rf, QStringView text, bool monoDigits);
 // Draws one line of `text` in `rf`'s font with its baseline at `baseline`, with
 // the painter's pen, as QPainter::drawText draws it; the shaped line is kept
 // (per thread, bounded) so a text painted again is not shaped again.
+// A line drawn again at the same device placement onto a premultiplied image
+// is blended from its glyphs' coverage kept from Qt's drawing, where that
+// gives Qt's very pixels.
 void drawTextLine(QPainter& painter, const ResolvedFont& rf, const QString& text, const QPointF& baseline);
+// How many lines drawTextLine blended from kept coverage on this thread
+// (tests, benchmarks).
+int keptTextLines();
 
 } // namespace qv::kit

@@ -2,6 +2,7 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -461,6 +462,109 @@ TEST(KitText, AKeptShapedLineDrawsWhatDrawTextDraws)
                 }
             }
         }
+    }
+}
+
+// A line drawn again where it was drawn before is blended from the coverage
+// kept from Qt's drawing: over clear, opaque and translucent pixels it must
+// leave Qt's own drawText's pixels. Where that cannot hold (glyphs sharing a
+// pixel, a clip, a turn, glyphs filled as outlines) Qt draws it.
+TEST(KitText, ALineDrawnAgainFromItsCoverageIsQtsOwnDrawing)
+{
+    struct Case {
+        const char* name;
+        Font font;
+        QString text;
+        QColor pen;
+        QPointF at;
+        int painter; // 0 upright, 1 twice the pixels, 2 scaled 0.7, 3 turned, 4 clipped through the line,
+                     // 5 clipped around it, 6 clipped to a rounded shape around it, 7 clipped to the picture
+        Qt::LayoutDirection direction;
+        bool keeps;
+        int width = 300; // of the picture
+    };
+    // `grey` premultiplies to another level at eight bits a channel than at Qt's sixteen.
+    const QColor white(Qt::white), dim(255, 255, 255, 160), green(40, 200, 90), ink(10, 20, 30, 200),
+        grey(229, 229, 229, 152);
+    const Case cases[] = {
+        {"label", Font::system(10), "Received today", white, {5, 40}, 0, Qt::LeftToRight, true},
+        {"figure", Font::system(20, Weight::Bold), "12.3 KB/s", green, {5.3, 40}, 0, Qt::LeftToRight, true},
+        {"translucent", Font::system(13), "eth0 H 24\u00b0 \u2013 \u2026", dim, {3.71, 40.25}, 0, Qt::LeftToRight, true},
+        {"dark translucent", Font::system(13, Weight::Semibold), "Wednesday 21", ink, {0.5, 40.5}, 0, Qt::LeftToRight, true},
+        {"faint", Font::system(11), "CPU 45 %", QColor(200, 40, 90, 3), {7.9, 40}, 0, Qt::LeftToRight, true},
+        {"tracked", Font::system(22.6).tracking(1.5), "Berlin", grey, {2.2, 44}, 0, Qt::LeftToRight, true},
+        {"monospaced", Font::system(30, Weight::Light, Design::Monospaced), "09:41", dim, {1.1, 50}, 0, Qt::LeftToRight, true},
+        {"twice the pixels", Font::system(13), "3.4 MB/s", white, {2.6, 20}, 1, Qt::LeftToRight, true},
+        {"scaled", Font::system(17), "Sunrise 06:12", green, {4, 40}, 2, Qt::LeftToRight, true},
+        {"right to left", Font::system(13), "\u05e9\u05dc\u05d5\u05dd 12", white, {9.4, 40}, 0, Qt::RightToLeft, true},
+        {"missing glyph", Font::system(13), "A \U0001fb8f 7", white, {4, 40}, 0, Qt::LeftToRight, true},
+        {"glyphs sharing pixels", Font::system(10), "rtyjfg", white, {5.3, 40}, 0, Qt::LeftToRight, false},
+        {"turned", Font::system(13), "12.3 KB/s", white, {5, 40}, 3, Qt::LeftToRight, false},
+        {"clipped through", Font::system(13), "12.3 KB/s", white, {5, 40}, 4, Qt::LeftToRight, false},
+        {"clipped around", Font::system(13), "12.3 KB/s", white, {6, 41}, 5, Qt::LeftToRight, true},
+        {"clipped to a shape", Font::system(13), "12.3 KB/s", white, {5, 40}, 6, Qt::LeftToRight, false},
+        {"outlines", Font::system(60, Weight::Bold), "21\u00b0", white, {5, 70}, 0, Qt::LeftToRight, false},
+        {"clipped to its picture", Font::system(13), "Wired", dim, {0.2, 40}, 7, Qt::LeftToRight, true},
+        {"cut by the picture's edge", Font::system(13), "Upload 1.2 MB/s", white, {250.3, 40}, 0, Qt::LeftToRight,
+         true},
+        {"the same place on a wider picture", Font::system(13), "Upload 1.2 MB/s", white, {250.3, 40}, 0,
+         Qt::LeftToRight, true, 360},
+    };
+    // Clear, opaque and translucent pixels of every level.
+    const auto under = [](int kind, int width) {
+        QImage image(width, 110, QImage::Format_ARGB32_Premultiplied);
+        quint32 seed = 12345u + quint32(kind);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const quint32 a = kind == 0 ? 0 : kind == 1 ? 255 : seed >> 24;
+                const quint32 r = (seed >> 8 & 255) * a / 255, g = (seed >> 16 & 255) * a / 255, b = (seed & 255) * a / 255;
+                row[x] = a << 24 | r << 16 | g << 8 | b;
+            }
+        }
+        return image;
+    };
+    for (const Case& c : cases) {
+        const ResolvedFont rf = resolveFont(c.font);
+        const auto draw = [&](bool kept, int kind) {
+            QImage image = under(kind, c.width);
+            QPainter p(&image);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+            p.setLayoutDirection(c.direction);
+            if (c.painter == 1)
+                p.scale(2, 2);
+            else if (c.painter == 2)
+                p.scale(0.7, 0.7);
+            else if (c.painter == 3)
+                p.rotate(4);
+            else if (c.painter == 4)
+                p.setClipRect(QRect(0, 0, 40, 110));
+            else if (c.painter == 5)
+                p.setClipRect(QRectF(0.5, 0, 299, 110));
+            else if (c.painter == 7)
+                p.setClipRect(image.rect());
+            if (c.painter == 6) {
+                QPainterPath shape;
+                shape.addRoundedRect(QRectF(0, 0, 300, 110), 30, 30);
+                p.setClipPath(shape);
+            }
+            p.setFont(*rf.font);
+            p.setPen(c.pen);
+            if (kept)
+                drawTextLine(p, rf, c.text, c.at);
+            else
+                p.drawText(c.at, c.text);
+            return image;
+        };
+        const int before = keptTextLines();
+        for (int kind = 0; kind < 3; ++kind) {
+            const QImage want = draw(false, kind);
+            for (int round = 0; round < 3; ++round)
+                ASSERT_TRUE(draw(true, kind) == want) << c.name << " over " << kind << " round " << round;
+        }
+        // Seen once, then taken and laid at every later drawing.
+        EXPECT_EQ(keptTextLines() - before, c.keeps ? 8 : 0) << c.name;
     }
 }
 
