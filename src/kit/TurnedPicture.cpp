@@ -398,22 +398,23 @@ __attribute__((always_inline)) inline void eachSpan(QImage& into, const QRegion&
 // in four lanes of doubles, the same sums as eachSpan's, so the same
 // values; then each row's span narrowed as there. The sides each bound
 // holds are found once a turn: a row's own look at them cost as much.
+// Returns the steps every span has (fdx, fdy).
 template <typename Span>
-__attribute__((target("avx2"), always_inline)) inline void eachSlantedSpan(QImage& into, const QRegion& within, int w,
+__attribute__((target("avx2"), always_inline)) inline std::pair<int, int> eachSlantedSpan(QImage& into, const QRegion& within, int w,
                                                                             int h, const QTransform& toInto, Span&& span)
 {
     bool invertible = false;
     const QTransform back = toInto.inverted(&invertible);
     if (!invertible || w < 2 || h < 2 || w > 16384 || h > 16384)
-        return;
+        return {};
     const double du = back.m11(), dv = back.m12();
+    const auto fdx = int(du * 65536), fdy = int(dv * 65536);
     if (du == 0 || dv == 0) {
         eachSpan<true>(into, within, w, h, toInto, span);
-        return;
+        return {fdx, fdy};
     }
     auto* bits = reinterpret_cast<quint32*>(into.bits());
     const qsizetype intoStride = into.bytesPerLine() / 4;
-    const auto fdx = int(du * 65536), fdy = int(dv * 65536);
     const quint64 wide = quint64(w - 1) << 16, high = quint64(h - 1) << 16;
     const auto inside = [wide, high](qint64 fx, qint64 fy) { return quint64(fx) < wide && quint64(fy) < high; };
     const QRectF reach = toInto.mapRect(QRectF(0, 0, w, h));
@@ -500,9 +501,10 @@ __attribute__((target("avx2"), always_inline)) inline void eachSlantedSpan(QImag
             _mm_store_si128(reinterpret_cast<__m128i*>(fxa), _mm_add_epi32(fxs, _mm_mullo_epi32(skip, _mm_set1_epi32(fdx))));
             _mm_store_si128(reinterpret_cast<__m128i*>(fya), _mm_add_epi32(fys, _mm_mullo_epi32(skip, _mm_set1_epi32(fdy))));
             const int rows = (1 << std::min(4, bottom - y)) - 1;
-            for (int k = 0, each = laid & rows; each; ++k, each >>= 1)
-                if (each & 1)
-                    span(line + k * intoStride, x0a[k], x1a[k], fxa[k], fya[k], fdx, fdy);
+            for (int each = laid & rows; each; each &= each - 1) {
+                const int k = __builtin_ctz(unsigned(each));
+                span(line + k * intoStride, x0a[k], x1a[k], fxa[k], fya[k], fdx, fdy);
+            }
             if (!(walked & rows))
                 continue;
             alignas(16) int x0t[4], x1t[4], fxt[4], fyt[4];
@@ -530,6 +532,7 @@ __attribute__((target("avx2"), always_inline)) inline void eachSlantedSpan(QImag
             }
         }
     }
+    return {fdx, fdy};
 }
 
 // A span of one turn's row, with the sample of its first pixel.
@@ -552,13 +555,11 @@ __attribute__((target("avx2"))) void layAllEight(QImage& into, const QRegion& wi
         rows += (rect & into.rect()).height();
     QVarLengthArray<TurnSpan, 256> spans(rows);
     TurnSpan* next = spans.data();
-    int fdx = 0, fdy = 0; // every span of the turn has the same steps
-    eachSlantedSpan(into, within, coverage.width(), coverage.height(), toInto,
-                   [&](quint32* line, int x0, int x1, int fx, int fy, int stepX, int stepY) {
-                       *next++ = {line, x0, x1, fx, fy};
-                       fdx = stepX;
-                       fdy = stepY;
-                   });
+    // Every span of the turn has the same steps.
+    const auto [fdx, fdy] = eachSlantedSpan(into, within, coverage.width(), coverage.height(), toInto,
+                                            [&](quint32* line, int x0, int x1, int fx, int fy, int, int) {
+                                                *next++ = {line, x0, x1, fx, fy};
+                                            });
     spans.resize(next - spans.data());
     if (spans.isEmpty())
         return;
