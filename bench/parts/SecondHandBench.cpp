@@ -5,6 +5,7 @@
 #include "scene/MediaClock.h"
 #include "scene/StraightFrames.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QWindow>
@@ -129,6 +130,37 @@ struct StraightClock {
     }
 };
 
+// With QV_BENCH_FRAME_HASH set, a hash of the window's pixels after every
+// frame (counter "frames_hash"), so that two builds' frames can be compared
+// byte for byte (its times then count the hashing too); unset, nothing is
+// hashed and nothing counted.
+struct FrameHash {
+    explicit FrameHash(benchmark::State& state)
+        : state(state)
+        , on(qEnvironmentVariableIsSet("QV_BENCH_FRAME_HASH"))
+    {
+    }
+    ~FrameHash()
+    {
+        if (on)
+            state.counters["frames_hash"] = double(hash & 0xffffffffffffull);
+    }
+    void add(QWidget& window)
+    {
+        if (!on)
+            return;
+        const auto& pixels = *static_cast<const QImage*>(window.backingStore()->paintDevice());
+        for (int y = 0; y < pixels.height(); ++y) {
+            const uchar* line = pixels.constScanLine(y);
+            for (qsizetype x = 0; x < qsizetype(pixels.width()) * 4; ++x)
+                hash = (hash ^ line[x]) * 0x100000001b3ull;
+        }
+    }
+    benchmark::State& state;
+    const bool on;
+    quint64 hash = 0xcbf29ce484222325ull;
+};
+
 // A sweep frame as the pointer resting on a large Clock shows it, 8 a
 // second, straight into its window: the pixels kept below laid back, the
 // hand and its lifted shadow turned, the hub laid over them and the
@@ -142,6 +174,7 @@ void straightSweepFrame(benchmark::State& state, bool seeThrough = false)
     clock.show();
     double t = 0;
     int fallbacks = 0;
+    FrameHash hash(state);
     for (auto _ : state) {
         t += 1.0 / 8;
         MediaClock::setOverride(t);
@@ -151,6 +184,7 @@ void straightSweepFrame(benchmark::State& state, bool seeThrough = false)
         }
         // The frame's flush, posted to the event loop outside a frame beat.
         QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
+        hash.add(clock.window);
     }
     MediaClock::setOverride(std::nullopt);
     state.counters["fallbacks"] = fallbacks;
@@ -202,9 +236,11 @@ void straightTick(benchmark::State& state, bool seeThrough = false)
     clock.view.configure(hand, AnimationPace::paused(), nullptr);
     clock.show();
     int second = 0;
+    FrameHash hash(state);
     const auto tick = [&] {
         clock.view.place(start.addSecs(++second), true);
         QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
+        hash.add(clock.window);
     };
     for (int i = 0; i < 60; ++i)
         tick();

@@ -174,12 +174,15 @@ __attribute__((target("avx2"))) inline __m256i blendEight(__m256i alpha, __m256i
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i colour = _mm256_i32gather_epi32(colours, alpha, 4);
-    __m256i keep = _mm256_sub_epi32(_mm256_set1_epi32(255), alpha);
-    keep = _mm256_packs_epi32(keep, keep);
-    keep = _mm256_unpacklo_epi16(keep, keep);
+    // 255 less each pixel's coverage, in the 16-bit lanes of its four channels.
+    const __m256i keep = _mm256_sub_epi32(_mm256_set1_epi32(255), alpha);
+    const char no = char(0x80);
+    const __m256i firstTwo = _mm256_setr_epi8(0, no, 0, no, 0, no, 0, no, 4, no, 4, no, 4, no, 4, no,
+                                              0, no, 0, no, 0, no, 0, no, 4, no, 4, no, 4, no, 4, no);
+    const __m256i lastTwo = _mm256_add_epi8(firstTwo, _mm256_set1_epi8(8)); // stays clear where it was
     const __m256i half = _mm256_set1_epi16(0x80);
-    const __m256i lowBy = _mm256_mullo_epi16(_mm256_unpacklo_epi8(there, zero), _mm256_unpacklo_epi32(keep, keep));
-    const __m256i highBy = _mm256_mullo_epi16(_mm256_unpackhi_epi8(there, zero), _mm256_unpackhi_epi32(keep, keep));
+    const __m256i lowBy = _mm256_mullo_epi16(_mm256_unpacklo_epi8(there, zero), _mm256_shuffle_epi8(keep, firstTwo));
+    const __m256i highBy = _mm256_mullo_epi16(_mm256_unpackhi_epi8(there, zero), _mm256_shuffle_epi8(keep, lastTwo));
     const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lowBy, _mm256_srli_epi16(lowBy, 8)), half), 8);
     const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(highBy, _mm256_srli_epi16(highBy, 8)), half), 8);
     return _mm256_add_epi8(colour, _mm256_packus_epi16(lo, hi));
@@ -230,10 +233,11 @@ __attribute__((target("avx2"), always_inline)) inline void layEight(quint32* lin
     const int* const topRow = lanes.topRow;
     const int* const bottomRow = lanes.bottomRow;
     const int* const colours = lanes.colours;
+    // Every sample a span reads lies inside the picture, so neither place is
+    // negative: each whole part as its bits stand (a lane left out reads nothing).
+    const __m256i wholeRows = _mm256_set1_epi32(int(0xffff0000));
     const auto offsets = [&](__m256i xs, __m256i ys) __attribute__((target("avx2"))) {
-        return _mm256_madd_epi16(_mm256_or_si256(_mm256_and_si256(_mm256_srai_epi32(xs, 16), low16),
-                                                 _mm256_slli_epi32(_mm256_srai_epi32(ys, 16), 16)),
-                                 across);
+        return _mm256_madd_epi16(_mm256_or_si256(_mm256_srli_epi32(xs, 16), _mm256_and_si256(ys, wholeRows)), across);
     };
     // The samples of eight pixels (all of them, or those in `mask`), and
     // whether any is not clear; their coverage.
@@ -389,6 +393,148 @@ __attribute__((always_inline)) inline void eachSpan(QImage& into, const QRegion&
 }
 
 #if defined(QV_TURN_EIGHT)
+// eachSpan<true> four rows at a time where neither step across is zero (a
+// slanted picture): each row's bounds, the first pixel tried and its sample
+// in four lanes of doubles, the same sums as eachSpan's, so the same
+// values; then each row's span narrowed as there. The sides each bound
+// holds are found once a turn: a row's own look at them cost as much.
+// Returns the steps every span has (fdx, fdy).
+template <typename Span>
+__attribute__((target("avx2"), always_inline)) inline std::pair<int, int> eachSlantedSpan(QImage& into, const QRegion& within, int w,
+                                                                            int h, const QTransform& toInto, Span&& span)
+{
+    bool invertible = false;
+    const QTransform back = toInto.inverted(&invertible);
+    if (!invertible || w < 2 || h < 2 || w > 16384 || h > 16384)
+        return {};
+    const double du = back.m11(), dv = back.m12();
+    const auto fdx = int(du * 65536), fdy = int(dv * 65536);
+    if (du == 0 || dv == 0) {
+        eachSpan<true>(into, within, w, h, toInto, span);
+        return {fdx, fdy};
+    }
+    auto* bits = reinterpret_cast<quint32*>(into.bits());
+    const qsizetype intoStride = into.bytesPerLine() / 4;
+    const quint64 wide = quint64(w - 1) << 16, high = quint64(h - 1) << 16;
+    const auto inside = [wide, high](qint64 fx, qint64 fy) { return quint64(fx) < wide && quint64(fy) < high; };
+    const QRectF reach = toInto.mapRect(QRectF(0, 0, w, h));
+    const QRect bounds = into.rect();
+    const QPointF down(back.m21(), back.m22());
+    // keepInside's bounds, smaller first: a backward step swaps them.
+    const __m256d lowX = _mm256_set1_pd(du > 0 ? 0 : w - 1), highX = _mm256_set1_pd(du > 0 ? w - 1 : 0);
+    const __m256d lowY = _mm256_set1_pd(dv > 0 ? 0 : h - 1), highY = _mm256_set1_pd(dv > 0 ? h - 1 : 0);
+    const __m256d stepX = _mm256_set1_pd(du), stepY = _mm256_set1_pd(dv);
+    const __m256d one = _mm256_set1_pd(1), fixed = _mm256_set1_pd(65536);
+    const __m256i longX = _mm256_set1_epi64x(fdx), longY = _mm256_set1_epi64x(fdy);
+    const __m256i wides = _mm256_set1_epi64x(qint64(wide)), highs = _mm256_set1_epi64x(qint64(high));
+    const __m256i below = _mm256_set1_epi64x(-1);
+    const __m128i ones32 = _mm_set1_epi32(1), twos32 = _mm_set1_epi32(2);
+    const __m256i evens = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    // inside() for four samples, in 32-bit lanes (all set: inside).
+    const auto insideAll = [&](__m256i x, __m256i y) __attribute__((target("avx2"))) {
+        const __m256i across = _mm256_and_si256(_mm256_cmpgt_epi64(wides, x), _mm256_cmpgt_epi64(x, below));
+        const __m256i downs = _mm256_and_si256(_mm256_cmpgt_epi64(highs, y), _mm256_cmpgt_epi64(y, below));
+        return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_and_si256(across, downs), evens));
+    };
+    for (const QRect& rect : within) {
+        const QRect area = rect & bounds;
+        if (area.isEmpty())
+            continue;
+        const int top = int(std::clamp(std::floor(reach.top()) - 1, double(area.top()), double(area.bottom() + 1)));
+        const int bottom = int(std::clamp(std::ceil(reach.bottom()) + 1, double(area.top()), double(area.bottom() + 1)));
+        QPointF first = back.map(QPointF(0.5, top + 0.5)) - QPointF(0.5, 0.5);
+        const double left = area.left(), right = area.right() + 1;
+        const __m256d lefts = _mm256_set1_pd(left), rights = _mm256_set1_pd(right);
+        quint32* line = bits + top * intoStride;
+        for (int y = top; y < bottom; y += 4, line += 4 * intoStride) {
+            alignas(32) double xs[4], ys[4];
+            for (int k = 0; k < 4; ++k, first += down) {
+                xs[k] = first.x();
+                ys[k] = first.y();
+            }
+            const __m256d xAt = _mm256_load_pd(xs), yAt = _mm256_load_pd(ys);
+            // std::max(lo, a) is max_pd(a, lo), std::min(hi, b) min_pd(b, hi): the same pick on ties.
+            __m256d lo = _mm256_max_pd(_mm256_div_pd(_mm256_sub_pd(lowX, xAt), stepX), lefts);
+            __m256d hi = _mm256_min_pd(_mm256_div_pd(_mm256_sub_pd(highX, xAt), stepX), rights);
+            lo = _mm256_max_pd(_mm256_div_pd(_mm256_sub_pd(lowY, yAt), stepY), lo);
+            hi = _mm256_min_pd(_mm256_div_pd(_mm256_sub_pd(highY, yAt), stepY), hi);
+            const int crossing = _mm256_movemask_pd(_mm256_cmp_pd(lo, _mm256_add_pd(hi, one), _CMP_LT_OQ));
+            if (!crossing)
+                continue;
+            // Neither bound is ever NaN here, so max and min clamp as std::clamp.
+            const __m256d from = _mm256_min_pd(_mm256_max_pd(_mm256_sub_pd(_mm256_floor_pd(lo), one), lefts), rights);
+            const __m256d to = _mm256_min_pd(_mm256_max_pd(_mm256_add_pd(_mm256_ceil_pd(hi), one), lefts), rights);
+            const __m128i x0s = _mm256_cvttpd_epi32(from), x1s = _mm256_cvttpd_epi32(to);
+            const __m128i fxs = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_add_pd(xAt, _mm256_mul_pd(stepX, from)), fixed));
+            const __m128i fys = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_add_pd(yAt, _mm256_mul_pd(stepY, from)), fixed));
+            // Whether the samples of the first three pixels tried and of the
+            // last two lie inside, in 64 bits as eachSpan looks at them. The
+            // pixels inside are one run: the first and the last of it are
+            // most often among these.
+            const __m256i fx0 = _mm256_cvtepi32_epi64(fxs), fy0 = _mm256_cvtepi32_epi64(fys);
+            const __m256i fx1 = _mm256_add_epi64(fx0, longX), fy1 = _mm256_add_epi64(fy0, longY);
+            const __m256i lastSteps = _mm256_cvtepi32_epi64(_mm_sub_epi32(_mm_sub_epi32(x1s, x0s), _mm_set1_epi32(1)));
+            const __m256i ex = _mm256_add_epi64(fx0, _mm256_mul_epi32(lastSteps, longX));
+            const __m256i ey = _mm256_add_epi64(fy0, _mm256_mul_epi32(lastSteps, longY));
+            const __m128i in0 = insideAll(fx0, fy0), in1 = insideAll(fx1, fy1);
+            const __m128i in2 = insideAll(_mm256_add_epi64(fx1, longX), _mm256_add_epi64(fy1, longY));
+            const __m128i inLast = insideAll(ex, ey);
+            const __m128i inBefore = insideAll(_mm256_sub_epi64(ex, longX), _mm256_sub_epi64(ey, longY));
+            // The first inside: the first tried, or one or two on (where there are that many).
+            const __m128i n = _mm_sub_epi32(x1s, x0s);
+            const __m128i oneOn = _mm_andnot_si128(in0, _mm_and_si128(_mm_cmpgt_epi32(n, ones32), in1));
+            const __m128i twoOn = _mm_andnot_si128(_mm_or_si128(in0, oneOn), _mm_and_si128(_mm_cmpgt_epi32(n, twos32), in2));
+            const __m128i found = _mm_or_si128(in0, _mm_or_si128(oneOn, twoOn));
+            const __m128i skip = _mm_sub_epi32(_mm_setzero_si128(), _mm_add_epi32(oneOn, _mm_add_epi32(twoOn, twoOn)));
+            const __m128i x0 = _mm_add_epi32(x0s, skip);
+            // The last inside: the last tried, or the one before it.
+            const __m128i before = _mm_andnot_si128(inLast, _mm_and_si128(_mm_cmpgt_epi32(_mm_sub_epi32(x1s, x0), ones32), inBefore));
+            const __m128i x1 = _mm_add_epi32(x1s, before);
+            // Rows laid as found, and rows whose ends lie further in (walked as eachSpan walks them).
+            const __m128i ready = _mm_and_si128(found, _mm_or_si128(inLast, before));
+            const int crossingAndLong = crossing & _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(n, _mm_setzero_si128())));
+            const int laid = crossingAndLong & _mm_movemask_ps(_mm_castsi128_ps(ready));
+            const int walked = crossingAndLong & ~laid;
+            alignas(16) int x0a[4], x1a[4], fxa[4], fya[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(x0a), x0);
+            _mm_store_si128(reinterpret_cast<__m128i*>(x1a), x1);
+            _mm_store_si128(reinterpret_cast<__m128i*>(fxa), _mm_add_epi32(fxs, _mm_mullo_epi32(skip, _mm_set1_epi32(fdx))));
+            _mm_store_si128(reinterpret_cast<__m128i*>(fya), _mm_add_epi32(fys, _mm_mullo_epi32(skip, _mm_set1_epi32(fdy))));
+            const int rows = (1 << std::min(4, bottom - y)) - 1;
+            for (int each = laid & rows; each; each &= each - 1) {
+                const int k = __builtin_ctz(unsigned(each));
+                span(line + k * intoStride, x0a[k], x1a[k], fxa[k], fya[k], fdx, fdy);
+            }
+            if (!(walked & rows))
+                continue;
+            alignas(16) int x0t[4], x1t[4], fxt[4], fyt[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(x0t), x0s);
+            _mm_store_si128(reinterpret_cast<__m128i*>(x1t), x1s);
+            _mm_store_si128(reinterpret_cast<__m128i*>(fxt), fxs);
+            _mm_store_si128(reinterpret_cast<__m128i*>(fyt), fys);
+            for (int k = 0, each = walked & rows; each; ++k, each >>= 1) {
+                if (!(each & 1))
+                    continue;
+                int x0 = x0t[k], x1 = x1t[k], fx = fxt[k], fy = fyt[k];
+                while (x0 < x1 && !inside(fx, fy)) {
+                    ++x0;
+                    fx += fdx;
+                    fy += fdy;
+                }
+                qint64 lx = fx + qint64(x1 - 1 - x0) * fdx, ly = fy + qint64(x1 - 1 - x0) * fdy;
+                while (x1 > x0 && !inside(lx, ly)) {
+                    --x1;
+                    lx -= fdx;
+                    ly -= fdy;
+                }
+                if (x0 < x1)
+                    span(line + k * intoStride, x0, x1, fx, fy, fdx, fdy);
+            }
+        }
+    }
+    return {fdx, fdy};
+}
+
 // A span of one turn's row, with the sample of its first pixel.
 struct TurnSpan {
     quint32* line;
@@ -409,13 +555,11 @@ __attribute__((target("avx2"))) void layAllEight(QImage& into, const QRegion& wi
         rows += (rect & into.rect()).height();
     QVarLengthArray<TurnSpan, 256> spans(rows);
     TurnSpan* next = spans.data();
-    int fdx = 0, fdy = 0; // every span of the turn has the same steps
-    eachSpan<true>(into, within, coverage.width(), coverage.height(), toInto,
-                   [&](quint32* line, int x0, int x1, int fx, int fy, int stepX, int stepY) {
-                       *next++ = {line, x0, x1, fx, fy};
-                       fdx = stepX;
-                       fdy = stepY;
-                   });
+    // Every span of the turn has the same steps.
+    const auto [fdx, fdy] = eachSlantedSpan(into, within, coverage.width(), coverage.height(), toInto,
+                                            [&](quint32* line, int x0, int x1, int fx, int fy, int, int) {
+                                                *next++ = {line, x0, x1, fx, fy};
+                                            });
     spans.resize(next - spans.data());
     if (spans.isEmpty())
         return;

@@ -202,20 +202,34 @@ SecondHandView::Bands SecondHandView::handBands(double turn) const
     const auto inked = [&](const QRect& r) {
         return QRectF(m_pictureBox.topLeft() + QPointF(r.topLeft()) / scale, QSizeF(r.size()) / scale);
     };
-    // The turned corners of each, closed.
-    QPointF shapes[2][5];
     const int count = m_shadow && !m_shadowInked.isEmpty() ? 2 : 1;
-    QRectF reach;
+    QTransform turns[2];
+    QRectF boxes[2], reach;
     for (int i = 0; i < count; ++i) {
-        const QTransform t = handTransform(turn, i ? m_shadow->offset : QPointF());
-        const QRectF box = inked(i ? m_shadowInked : m_inked);
-        const QPointF corners[4] = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
-        for (int k = 0; k < 4; ++k)
-            shapes[i][k] = t.map(corners[k]);
-        shapes[i][4] = shapes[i][0];
-        reach |= t.mapRect(box);
+        turns[i] = handTransform(turn, i ? m_shadow->offset : QPointF());
+        boxes[i] = inked(i ? m_shadowInked : m_inked);
+        reach |= turns[i].mapRect(boxes[i]);
     }
     const QRect bounds = reach.toAlignedRect().adjusted(-2, -2, 2, 2) & rect();
+    // A hand of up to this many device pixels' reach (a large clock's at
+    // scale 1, however it slants) goes in one rectangle: finding its bands
+    // and handling each of them (its turn's set-up, its put) costs more than
+    // the clear pixels between them, which are only copied.
+    constexpr double wholePixels = 8192;
+    if (double(bounds.width()) * bounds.height() * scale * scale <= wholePixels) {
+        if (!bounds.isEmpty())
+            rows.append(bounds);
+        return rows;
+    }
+    // The turned corners of each, closed.
+    QPointF shapes[2][5];
+    for (int i = 0; i < count; ++i) {
+        const QRectF& box = boxes[i];
+        const QPointF corners[4] = {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft()};
+        for (int k = 0; k < 4; ++k)
+            shapes[i][k] = turns[i].map(corners[k]);
+        shapes[i][4] = shapes[i][0];
+    }
     for (int y0 = bounds.top() - bounds.top() % band; y0 <= bounds.bottom(); y0 += band) {
         const double top = y0 - 2, bottom = y0 + band + 2;
         double left = std::numeric_limits<double>::infinity(), right = -left;
@@ -551,7 +565,11 @@ bool SecondHandView::presentFrame()
     const double media = MediaClock::now();
     const double turn = presentedAngle(media) * 180 / M_PI;
     const Bands bands = handBands(turn);
-    const QRegion wanted = unitedBands(m_paintedBands, bands);
+    // Where the hand was and where it goes, each in one rectangle: one
+    // rectangle round both (most often they overlap), not its pieces.
+    const QRegion wanted = m_paintedBands.size() == 1 && bands.size() == 1
+        ? QRegion(m_paintedBands.front() | bands.front())
+        : unitedBands(m_paintedBands, bands);
     // The hand turned straight into the frame's bands (what shows of them), which it keeps within.
     const bool shown = laysStraight()
         ? m_straight.present(*this, wanted, [&](QImage& pixels, const QTransform& device, const QRegion& region) {

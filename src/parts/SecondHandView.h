@@ -119,7 +119,8 @@ private:
     void onTick(const QDateTime& now);
     // The view pixels the hand covers (with its shadow) turned by `turn` degrees.
     QRect handRect(double turn) const;
-    // The same pixels in bands of a few rows, each as wide as the hand reaches in it.
+    // The pixels its inked parts reach: one rectangle, or for a hand that
+    // reaches far, bands of a few rows, each as wide as the hand reaches in it.
     Bands handBands(double turn) const;
     QTransform handTransform(double turn, QPointF shift = {}) const;
     // Seconds between two frames of the sweep.

@@ -159,7 +159,8 @@ TEST(TurnedPicture, EightPixelsAtATimeFindTheSameSpansAsFour)
     // instruction): the same spans to the pixel, and the same first sample,
     // as the four-lane one. Quarter turns (a row runs along one axis of the
     // picture) and whole-pixel offsets put a span's ends on whole numbers;
-    // the others at fine steps round the circle, shrunk, magnified, cut.
+    // a hair off them a row's bounds lie far out, past any rounding; the
+    // others at fine steps round the circle, shrunk, magnified, cut.
     if (!kit::allowEightLaneTurn(true))
         GTEST_SKIP() << "no eight-lane turn on this processor";
     QImage mottled(130, 110, QImage::Format_ARGB32_Premultiplied);
@@ -169,7 +170,8 @@ TEST(TurnedPicture, EightPixelsAtATimeFindTheSameSpansAsFour)
     const kit::OneColourPicture one = kit::oneColour(oneColouredHand(QColor(230, 60, 40)));
     ASSERT_TRUE(one.hasCorners());
     const QRegion cut = QRegion(10, 5, 60, 40) + QRegion(33, 52, 71, 9) + QRegion(0, 70, 130, 4);
-    std::vector<double> turns = {0, 90, 180, 270, 45, -30, 60};
+    std::vector<double> turns = {0, 90, 180, 270, 45, -30, 60, 1e-9, -0.001, 0.02, 89.999, 90.001, 179.98, 180.003,
+                                 269.9999, 270.01, 359.999};
     for (double turn = 0.35; turn < 360; turn += 2.9)
         turns.push_back(turn);
     const QPointF offsets[] = {{65, 55}, {64.5, 54.25}, {61.37, 57.81}};

@@ -541,6 +541,48 @@ TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
     EXPECT_FALSE(view.presentFrame());
 }
 
+TEST(SecondHand, FramesInARowLeaveWhatQtRepaintsFromAQuarterTurnToADiagonalAndAfterAResize)
+{
+    // The hand's reach goes in one rectangle while it is small (near a
+    // quarter turn) and in bands while it slants far: frames in a row, a few
+    // degrees apart, pass from one to the other and back, with the hub above
+    // the hand's centre. At a quarter turn and a hair off it the hand's rows
+    // run along the picture's.
+    test::PinnedMediaClock clock(100);
+    SweepingHandOverContent f;
+    auto& [window, content, layer, view, hub] = static_cast<HandOverContent&>(f);
+    ASSERT_TRUE(f.show());
+    // At 10:10:07 from 100: a quarter turn every 15 s from 108.
+    std::vector<double> times;
+    for (double t = 107.9; t < 123.2; t += 0.61)
+        times.push_back(t);
+    for (const double quarter : {138.0, 153.0, 168.0})
+        for (const double off : {-0.004, 0.0, 0.004})
+            times.push_back(quarter + off);
+    const auto framesMatchQt = [&](const char* what) {
+        for (size_t i = 0; i < times.size(); ++i) {
+            clock.set(times[i]);
+            ASSERT_TRUE(view.presentFrame()) << what << " " << times[i];
+            if (i % 3 != 2)
+                continue;
+            const QImage framed = storePixels(window);
+            window.repaint();
+            EXPECT_EQ(framed, storePixels(window)) << what << " " << times[i];
+        }
+    };
+    framesMatchQt("a sweep");
+    // Smaller, and moved: nothing is kept for it until Qt paints it anew.
+    view.setGeometry(35, 30, 170, 170);
+    f.hand.diameter = 170;
+    view.configure(f.hand, AnimationPace::smooth(), nullptr);
+    for (double& t : times)
+        t += 70;
+    clock.set(times.front() - 1);
+    EXPECT_FALSE(view.presentFrame());
+    window.repaint();
+    framesMatchQt("after a resize");
+}
+
 namespace {
 // Over the hand: ink at opposite corners and a short line between, with
 // rows clear across in between: each row's inked pixels begin and end
