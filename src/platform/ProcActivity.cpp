@@ -724,8 +724,15 @@ QList<Process> processes(const QString& proc, bool memory)
                     return true;
                 }
                 quint64 ranNs = 0;
+                if (!runTime(pid, ranNs)) {
+                    // Its clock was read before, so no process has its pid
+                    // now: it ended, and nothing of it is read afresh.
+                    kept->close(k);
+                    kept->fds.erase(open);
+                    return false;
+                }
                 // A clock gone back is another process's.
-                bool own = runTime(pid, ranNs) && ranNs >= k.ranNs;
+                bool own = ranNs >= k.ranNs;
                 const bool ran = ranNs != k.ranNs;
                 if (own) {
                     k.stillFor = ranNs == k.clockNs ? std::min(k.stillFor + 1, kStillBeforeHeld) : 0;

@@ -690,6 +690,51 @@ TEST(ActivitySampler, ReadingsOfTheKernelsProcessesFollowThemAndLeaveNoFileBehin
     EXPECT_TRUE(listed(getpid()));
 }
 
+// Past two readings, a reading takes a known pid from the last one's list
+// where it does not list the folder whole (no fork since, or only the pids
+// above those): a process that ended before it was read again is dropped
+// there too, and its kept files closed (run in a process of its own, whose
+// kept files start from none, so that the child's are kept).
+TEST(ActivitySampler, AProcessThatEndedWhereNoListingMeetsItLeavesNoFileBehind)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto listed = [](pid_t pid) {
+                const QList<platform::ProcActivity::Process> all = platform::ProcActivity::processes(QStringLiteral("/proc"));
+                return std::any_of(all.cbegin(), all.cend(), [&](const auto& p) { return p.pid == pid; });
+            };
+            const auto filesOf = [](pid_t pid) {
+                const QString folder = QStringLiteral("/proc/%1/").arg(pid);
+                int n = 0;
+                for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+                    n += fd.symLinkTarget().startsWith(folder) ? 1 : 0;
+                return n;
+            };
+            int gate[2];
+            if (::pipe(gate) != 0)
+                std::_Exit(2);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                char c;
+                ::close(gate[1]);
+                (void)!::read(gate[0], &c, 1);
+                ::_exit(0);
+            }
+            ::close(gate[0]);
+            bool fine = true;
+            for (int reading = 0; reading < 3; ++reading)
+                fine = fine && listed(child);
+            fine = fine && filesOf(child) > 0;
+            ::close(gate[1]);
+            ::waitpid(child, nullptr, 0);
+            for (int reading = 0; reading < 3; ++reading)
+                fine = fine && !listed(child) && filesOf(child) == 0;
+            std::_Exit(fine ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // A folder is listed again only once its stat's count of forks moved: a
 // pid that appears without a fork is not seen (no listing was made), one
 // whose stat no longer reads is gone at once.
