@@ -612,6 +612,52 @@ TEST(ActivitySampler, KernelThreadsAreListedWithoutAFileEach)
     EXPECT_LE(threadFiles, 64);
 }
 
+// A kernel thread's name file stays open only once the thread ran and was
+// read again: none after the first reading, and later only of threads that
+// ran since before it (run in a process of its own, whose kept files start
+// from none).
+TEST(ActivitySampler, KernelThreadsNamesStayOpenOnlyOnceTheyRan)
+{
+    // Each kernel thread's run time, from its schedstat: a kernel thread has no memory.
+    const auto kernelRunTimes = [] {
+        QHash<qint32, QByteArray> runs;
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile statm(QStringLiteral("/proc/%1/statm").arg(pid)), schedstat(QStringLiteral("/proc/%1/schedstat").arg(pid));
+            if (pid.toInt() > 0 && statm.open(QIODevice::ReadOnly) && statm.readAll().startsWith("0 ")
+                && schedstat.open(QIODevice::ReadOnly))
+                runs.insert(pid.toInt(), schedstat.readAll().split(' ').value(0));
+        }
+        return runs;
+    };
+    const auto namesOpen = [] {
+        QList<qint32> pids;
+        const QRegularExpression comm(QStringLiteral("^/proc/(\\d+)/comm$"));
+        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+            if (const QRegularExpressionMatch m = comm.match(fd.symLinkTarget()); m.hasMatch())
+                pids << m.captured(1).toInt();
+        return pids;
+    };
+    if (kernelRunTimes().isEmpty())
+        GTEST_SKIP() << "no kernel threads to be seen here";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto before = kernelRunTimes();
+            platform::ProcActivity::processes(QStringLiteral("/proc"));
+            const QList<qint32> first = namesOpen();
+            bool fine = std::none_of(first.cbegin(), first.cend(), [&](qint32 pid) { return before.contains(pid); });
+            for (int i = 0; i < 4; ++i) {
+                QThread::msleep(100);
+                platform::ProcActivity::processes(QStringLiteral("/proc"));
+            }
+            const auto after = kernelRunTimes();
+            for (const qint32 pid : namesOpen())
+                fine = fine && !(before.contains(pid) && after.value(pid) == before.value(pid));
+            std::_Exit(fine ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // A kernel thread asleep through a few readings has its clock read only in
 // its turn: never held three readings in a row, held at the run time its
 // last read found, and no other process held but one past its end (no
