@@ -72,7 +72,8 @@ quint64 digits(const char* from, const char* to)
 // while no memory is wanted (else its comm and statm files tell what stat
 // would, and stay open); its name only again once it ran, as only the
 // process itself renames itself (exec, or setting its name), from its comm
-// file, kept open once read (a kernel thread's at most every few readings). A kernel
+// file, kept open once read (a kernel thread's at most every few readings,
+// and kept open only once it ran: most never run). A kernel
 // thread has no memory: its clock alone follows it. The kept files are
 // bounded, so that the program's other files always find room: past the
 // bound a file opens afresh each time. Without a kept statm file a pid is
@@ -724,8 +725,15 @@ QList<Process> processes(const QString& proc, bool memory)
                     return true;
                 }
                 quint64 ranNs = 0;
+                if (!runTime(pid, ranNs)) {
+                    // Its clock was read before, so no process has its pid
+                    // now: it ended, and nothing of it is read afresh.
+                    kept->close(k);
+                    kept->fds.erase(open);
+                    return false;
+                }
                 // A clock gone back is another process's.
-                bool own = runTime(pid, ranNs) && ranNs >= k.ranNs;
+                bool own = ranNs >= k.ranNs;
                 const bool ran = ranNs != k.ranNs;
                 if (own) {
                     k.stillFor = ranNs == k.clockNs ? std::min(k.stillFor + 1, kStillBeforeHeld) : 0;
@@ -818,9 +826,10 @@ QList<Process> processes(const QString& proc, bool memory)
                                : readTinyAt(at, name, smallBuffer, kept->files + (commFd >= 0 ? 1 : 0) < kept->maxKept ? &statmFd : nullptr);
             const std::optional<MemoryPages> pages = memoryPages(statm);
             const bool kernelThread = pages && pages->size == 0;
-            const bool besideFull = kept->beside >= kept->maxBeside;
+            // A kernel thread's name is kept open only once it ran and was
+            // read again: many never run, and the room is for those that do.
             for (int* fd : {&statmFd, &commFd})
-                if (*fd >= 0 && (!pages || (kernelThread && (fd == &statmFd || besideFull))))
+                if (*fd >= 0 && (!pages || kernelThread))
                     ::close(std::exchange(*fd, -1));
             if (comm.isEmpty() || statm.isEmpty())
                 return false; // it ended meanwhile
@@ -839,7 +848,6 @@ QList<Process> processes(const QString& proc, bool memory)
                 k.resident = kernelThread ? 0 : qint64(pages->resident) * pageSize();
                 k.residentAt = kernelThread ? 0 : kept->reading;
                 kept->files += (statmFd >= 0 ? 1 : 0) + (commFd >= 0 ? 1 : 0);
-                kept->beside += kernelThread && commFd >= 0 ? 1 : 0;
                 list.append(Process{pid, k.name, ranNs / tick * tick, kernelThread ? 0 : qint64(pages->resident) * pageSize()});
                 return true;
             }

@@ -612,6 +612,52 @@ TEST(ActivitySampler, KernelThreadsAreListedWithoutAFileEach)
     EXPECT_LE(threadFiles, 64);
 }
 
+// A kernel thread's name file stays open only once the thread ran and was
+// read again: none after the first reading, and later only of threads that
+// ran since before it (run in a process of its own, whose kept files start
+// from none).
+TEST(ActivitySampler, KernelThreadsNamesStayOpenOnlyOnceTheyRan)
+{
+    // Each kernel thread's run time, from its schedstat: a kernel thread has no memory.
+    const auto kernelRunTimes = [] {
+        QHash<qint32, QByteArray> runs;
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile statm(QStringLiteral("/proc/%1/statm").arg(pid)), schedstat(QStringLiteral("/proc/%1/schedstat").arg(pid));
+            if (pid.toInt() > 0 && statm.open(QIODevice::ReadOnly) && statm.readAll().startsWith("0 ")
+                && schedstat.open(QIODevice::ReadOnly))
+                runs.insert(pid.toInt(), schedstat.readAll().split(' ').value(0));
+        }
+        return runs;
+    };
+    const auto namesOpen = [] {
+        QList<qint32> pids;
+        const QRegularExpression comm(QStringLiteral("^/proc/(\\d+)/comm$"));
+        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+            if (const QRegularExpressionMatch m = comm.match(fd.symLinkTarget()); m.hasMatch())
+                pids << m.captured(1).toInt();
+        return pids;
+    };
+    if (kernelRunTimes().isEmpty())
+        GTEST_SKIP() << "no kernel threads to be seen here";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto before = kernelRunTimes();
+            platform::ProcActivity::processes(QStringLiteral("/proc"));
+            const QList<qint32> first = namesOpen();
+            bool fine = std::none_of(first.cbegin(), first.cend(), [&](qint32 pid) { return before.contains(pid); });
+            for (int i = 0; i < 4; ++i) {
+                QThread::msleep(100);
+                platform::ProcActivity::processes(QStringLiteral("/proc"));
+            }
+            const auto after = kernelRunTimes();
+            for (const qint32 pid : namesOpen())
+                fine = fine && !(before.contains(pid) && after.value(pid) == before.value(pid));
+            std::_Exit(fine ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // A kernel thread asleep through a few readings has its clock read only in
 // its turn: never held three readings in a row, held at the run time its
 // last read found, and no other process held but one past its end (no
@@ -688,6 +734,55 @@ TEST(ActivitySampler, ReadingsOfTheKernelsProcessesFollowThemAndLeaveNoFileBehin
     EXPECT_FALSE(listed(pid));
     EXPECT_EQ(statsOpen(pid), 0);
     EXPECT_TRUE(listed(getpid()));
+}
+
+// Past two readings, a reading takes a known pid from the last one's list
+// where it does not list the folder whole (no fork since, or only the pids
+// above those): a process that ended before it was read again is dropped
+// there too, and its kept files closed (run in a process of its own, whose
+// kept files start from none, so that the child's are kept).
+TEST(ActivitySampler, AProcessThatEndedWhereNoListingMeetsItLeavesNoFileBehind)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto listed = [](pid_t pid) {
+                const QList<platform::ProcActivity::Process> all = platform::ProcActivity::processes(QStringLiteral("/proc"));
+                return std::any_of(all.cbegin(), all.cend(), [&](const auto& p) { return p.pid == pid; });
+            };
+            const auto filesOf = [](pid_t pid) {
+                const QString folder = QStringLiteral("/proc/%1/").arg(pid);
+                int n = 0;
+                for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+                    n += fd.symLinkTarget().startsWith(folder) ? 1 : 0;
+                return n;
+            };
+            int gate[2];
+            if (::pipe(gate) != 0)
+                std::_Exit(2);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                char c;
+                ::close(gate[1]);
+                (void)!::read(gate[0], &c, 1);
+                ::_exit(0);
+            }
+            ::close(gate[0]);
+            int fault = 0;
+            for (int reading = 0; reading < 3; ++reading)
+                fault = fault ? fault : listed(child) ? 0 : 3;
+            // Where many processes came before it, the bound left the child no
+            // kept file: nothing can be left open then.
+            const bool kept = filesOf(child) > 0;
+            ::close(gate[1]);
+            ::waitpid(child, nullptr, 0);
+            for (int reading = 0; reading < 3; ++reading) {
+                fault = fault ? fault : listed(child) ? 4 : 0;
+                fault = fault ? fault : filesOf(child) != 0 ? 5 : 0;
+            }
+            std::_Exit(fault ? fault : kept ? 0 : 6);
+        },
+        [](int status) { return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 6); }, "");
 }
 
 // A folder is listed again only once its stat's count of forks moved: a
