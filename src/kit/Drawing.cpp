@@ -60,6 +60,42 @@ bool finiteRect(const QRectF& r)
     return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
 }
 
+// The painter's clip as device pixels where it is one upright rectangle
+// whose edges lie exactly on whole device pixels, where Qt clips to those
+// very pixels however it rounds. Its bounding rectangle is taken, not its
+// path: clipPath() rounds a clip between logical points to whole ones, a
+// line or more away on a scaled device.
+std::optional<QRect> exactPixelClip(const QPainter& p)
+{
+    const QPainterPath path = p.clipPath();
+    const int n = path.elementCount();
+    if (n < 4 || n > 5)
+        return std::nullopt;
+    // The four corners of the path's bounds, each once and in turn (each
+    // side upright or level), a closing fifth element back at the first.
+    const QRectF shape = path.boundingRect();
+    QPointF corner[5];
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if ((i == 0) != e.isMoveTo() || !(e.isMoveTo() || e.isLineTo()) || (e.x != shape.left() && e.x != shape.right())
+            || (e.y != shape.top() && e.y != shape.bottom()))
+            return std::nullopt;
+        corner[i] = QPointF(e.x, e.y);
+    }
+    if (n == 5 && corner[4] != corner[0])
+        return std::nullopt;
+    for (int i = 0; i < 4; ++i) {
+        const QPointF a = corner[i], b = corner[(i + 1) % 4];
+        if ((a.x() == b.x()) == (a.y() == b.y()) || corner[(i + 2) % 4] == a)
+            return std::nullopt;
+    }
+    const QRectF b = p.deviceTransform().mapRect(p.clipBoundingRect());
+    const auto whole = [](qreal v) { return std::isfinite(v) && std::abs(v) < 1e6 && v == std::floor(v); };
+    if (!whole(b.left()) || !whole(b.top()) || !whole(b.right()) || !whole(b.bottom()))
+        return std::nullopt;
+    return QRect(QPoint(int(b.left()), int(b.top())), QPoint(int(b.right()) - 1, int(b.bottom()) - 1));
+}
+
 // Sliding box of radius `rr` over `n` samples spaced by `stride`, rounded to
 // the nearest level. The division by the window is a multiply and shift:
 // exact for every sum of up to 255 windows of 2 * 200 + 1 samples.
@@ -866,7 +902,6 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
 }
 
 namespace {
-std::optional<QRect> wholePixelClip(const QPainter& p);
 
 #if defined(QV_KIT_EIGHT)
 // paintWithShadowBeneath's lay of a black shadow sixteen pixels a step where
@@ -972,7 +1007,7 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
         clip &= system.boundingRect();
     }
     if (painter.hasClipping()) {
-        const std::optional<QRect> c = wholePixelClip(painter);
+        const std::optional<QRect> c = exactPixelClip(painter);
         if (!c)
             return false;
         clip &= *c;
@@ -1924,31 +1959,6 @@ thread_local int clearMaskCount = 0;
 thread_local QPainter* clearMaskPainter = nullptr;
 thread_local QImage* clearMaskLayer = nullptr;
 
-// The clip as device pixels where it is one rectangle at whole pixels.
-std::optional<QRect> wholePixelClip(const QPainter& p)
-{
-    const QPainterPath clip = p.deviceTransform().map(p.clipPath());
-    const QRectF b = clip.boundingRect();
-    if (!finiteRect(b))
-        return std::nullopt;
-    const QRect whole(QPoint(int(std::lround(b.left())), int(std::lround(b.top()))),
-                      QPoint(int(std::lround(b.right())) - 1, int(std::lround(b.bottom())) - 1));
-    const auto near = [](qreal a, qreal c) { return std::abs(a - c) < 1e-6; };
-    if (!near(b.left(), whole.left()) || !near(b.top(), whole.top()) || !near(b.right(), whole.right() + 1)
-        || !near(b.bottom(), whole.bottom() + 1))
-        return std::nullopt;
-    const int n = clip.elementCount();
-    if (n < 4 || n > 5)
-        return std::nullopt;
-    for (int i = 0; i < n; ++i) {
-        const QPainterPath::Element e = clip.elementAt(i);
-        if ((i == 0) != e.isMoveTo() || !(e.isMoveTo() || e.isLineTo()) || !(near(e.x, b.left()) || near(e.x, b.right()))
-            || !(near(e.y, b.top()) || near(e.y, b.bottom())))
-            return std::nullopt;
-    }
-    return whole;
-}
-
 // What a drawing may take from the painter it is handed, besides its place.
 void takeState(QPainter& to, const QPainter& from)
 {
@@ -1999,31 +2009,6 @@ bool layInkIn(QPainter& p, const QPoint& at, const QImage& picture, const Pictur
     return true;
 }
 
-// The painter's clip as device pixels where it is one rectangle whose edges
-// lie exactly on whole device pixels, where Qt clips to those very pixels
-// however it rounds. Its bounding rectangle is taken, not its path:
-// clipPath() rounds a clip between logical points to whole ones, a line
-// or more away on a scaled device.
-std::optional<QRect> exactPixelClip(const QPainter& p)
-{
-    const QPainterPath path = p.clipPath();
-    const int n = path.elementCount();
-    if (n < 4 || n > 5)
-        return std::nullopt;
-    const QRectF shape = path.boundingRect();
-    for (int i = 0; i < n; ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        if ((i == 0) != e.isMoveTo() || !(e.isMoveTo() || e.isLineTo()) || (e.x != shape.left() && e.x != shape.right())
-            || (e.y != shape.top() && e.y != shape.bottom()))
-            return std::nullopt;
-    }
-    const QRectF b = p.deviceTransform().mapRect(p.clipBoundingRect());
-    const auto whole = [](qreal v) { return std::isfinite(v) && std::abs(v) < 1e6 && v == std::floor(v); };
-    if (!whole(b.left()) || !whole(b.top()) || !whole(b.right()) || !whole(b.bottom()))
-        return std::nullopt;
-    return QRect(QPoint(int(b.left()), int(b.top())), QPoint(int(b.right()) - 1, int(b.bottom()) - 1));
-}
-
 bool layInkWithin(QPainter& p, const QPoint& at, const QImage& picture, const PictureInk& ink)
 {
     if (!p.hasClipping())
@@ -2061,7 +2046,7 @@ void drawOntoClearMask(QPainter& p, const QRectF& bounds, const std::function<vo
     // A pixel round it: antialiasing reaches into the pixels the bounds touch.
     QRect pixels = device.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1) & mask->rect();
     if (p.hasClipping()) {
-        const std::optional<QRect> clip = wholePixelClip(p);
+        const std::optional<QRect> clip = exactPixelClip(p);
         if (!clip) {
             inPlace();
             return;
@@ -2104,7 +2089,7 @@ void drawOntoClearMask(QPainter& p, const QRectF& bounds, const std::function<vo
         QPainter lp(&layer);
         // Under the mask's own clip, not the layer's: nothing outside `pixels` is taken.
         if (p.hasClipping())
-            lp.setClipRect(*wholePixelClip(p));
+            lp.setClipRect(*exactPixelClip(p));
         else
             lp.setClipRect(QRect(QPoint(0, 0), mask->size()));
         takeState(lp, p);
@@ -2163,7 +2148,7 @@ void drawAsOnMask(QPainter& p, const std::function<void(QPainter&)>& draw)
     QImage alias(layer.bits(), layer.width(), layer.height(), layer.bytesPerLine(), QImage::Format_RGBA8888_Premultiplied);
     QPainter ap(&alias);
     if (p.hasClipping()) {
-        const std::optional<QRect> clip = wholePixelClip(p);
+        const std::optional<QRect> clip = exactPixelClip(p);
         ap.setClipRect(clip ? *clip : QRect());
     }
     takeState(ap, p);

@@ -981,6 +981,84 @@ TEST(KitDrawing, ChangingContentOnAClearPictureIsPaintedOnceWithItsShadowBeneath
     EXPECT_EQ(painted, 2);
 }
 
+TEST(KitDrawing, AShadowLaidBeneathKeepsToThePaintersClip)
+{
+    // Ink up to the frame's edges (10,12 120 x 110), so that a clip through
+    // the shadow's margin cuts where it is dark. Painted once, it must be
+    // Qt's own: the content under the clip, and under it with DestinationOver
+    // the shadow drawContentShadow casts on a clear picture, under the clip.
+    const auto content = [](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(QRectF(0, 0, 120, 110), QColor(255, 255, 255, 40));
+        p.fillRect(QRectF(0, 20, 120, 12), Qt::white);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(120, 200, 255, 230));
+        p.drawEllipse(QPointF(60, 80), 59.6, 29.7);
+    };
+    const QRectF frame(0, 0, 120, 110);
+    const QColor tone(0, 0, 0, 150);
+    const qreal radius = 6; // blurred 9 pixels out
+    const QPointF offset(2, 3);
+    QImage cast = canvas(160, 150);
+    {
+        QPainter p(&cast);
+        p.translate(10, 12);
+        drawContentShadow(p, frame, content, tone, radius, offset, 0);
+    }
+    struct Case {
+        const char* name;
+        QRectF clip;
+        bool once; // must be painted once with its shadow beneath (else it may be declined)
+    };
+    const Case cases[] = {
+        {"whole pixels round the shadow", QRectF(0, 0, 160, 150), true},
+        {"whole pixels through the shadow", QRectF(8, 10, 125, 116), true},
+        // Qt clips to 8..132 x 10..125, a column and a line past the
+        // rectangle rounded as a rectangle (its place and size apart).
+        {"fractions through the shadow", QRectF(8.3, 10.2, 124.2, 115.3), false},
+        {"fractions round the shadow", QRectF(0.4, 0.3, 150.2, 140.3), false},
+        {"whole pixels through the frame", QRectF(20, 10, 110, 116), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto clipped = [&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setClipRect(c.clip);
+            p.translate(10, 12);
+        };
+        QImage once = canvas(160, 150);
+        int paints = 0;
+        bool laid = false;
+        {
+            QPainter p(&once);
+            clipped(p);
+            const auto counted = [&](QPainter& q) {
+                ++paints;
+                content(q);
+            };
+            laid = paintWithShadowBeneath(p, frame, counted, tone, radius, offset);
+        }
+        if (c.once) {
+            EXPECT_TRUE(laid);
+        }
+        EXPECT_EQ(paints, laid ? 1 : 0);
+        if (!laid) {
+            EXPECT_EQ(inkPixels(once), 0); // nothing painted: the caller paints it the old way
+            continue;
+        }
+        QImage qt = canvas(160, 150);
+        {
+            QPainter p(&qt);
+            clipped(p);
+            content(p);
+            p.resetTransform();
+            p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+            p.drawImage(0, 0, cast);
+        }
+        EXPECT_EQ(qv::test::largestDifference(once, qt), 0);
+    }
+}
+
 TEST(KitDrawing, BlurringMatchesPlainBoxesAtEveryRadius)
 {
     // Three passes of a box each way, zero beyond the edges, rounded to the
@@ -1162,15 +1240,33 @@ TEST(KitDrawing, AClearMaskTakesTheAlphaItsFillsWouldHaveBlended)
     struct Case {
         qreal scale;
         QPointF at;
-        bool clipped, groundUnder;
+        QRectF clip; // none where empty
+        bool groundUnder;
+        bool taken = true; // through 32-bit pixels (else in place)
     };
     const Case cases[] = {
-        {1, {6, 5}, false, false},      {1, {6.5, 5.25}, false, false}, {2, {3.25, 4.5}, false, false},
-        {1, {5.3, 6.7}, true, false},   {1.5, {2, 3}, true, false},     {1, {6.5, 5.25}, false, true},
+        {1, {6, 5}, {}, false},
+        {1, {6.5, 5.25}, {}, false},
+        {2, {3.25, 4.5}, {}, false},
+        {1, {5.3, 6.7}, QRectF(20, 8, 150, 50), false},
+        {1.5, {2, 3}, QRectF(20, 8, 150, 50), false},
+        {1, {6.5, 5.25}, {}, true, false},
+        // Between logical points, on whole device pixels: Qt clips to device
+        // pixels 41..281 x 17..97, which rounding the points would put at
+        // 42..283 x 18..99.
+        {2, {3, 4}, QRectF(20.5, 8.5, 120.5, 40.5), false},
+        {2, {3.25, 4.5}, QRectF(20.5, 8.5, 120.5, 40.5), false},
+        {2, {3, 4}, QRectF(20, 8, 120, 40), false},
+        // Between device pixels Qt rounds its edges its own way (here to
+        // 20..170 x 8..48, where the rounded rectangle ends a pixel short): in place.
+        {1, {5, 6}, QRectF(20.2, 8.2, 150.3, 40.3), false, false},
+        {1, {5.3, 6.7}, QRectF(20.2, 8.2, 150.3, 40.3), false, false},
+        {2, {3, 4}, QRectF(20.25, 8.75, 120.5, 40.25), false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.at.x() << "," << c.at.y() << " clipped "
-                                        << c.clipped << " ground under " << c.groundUnder);
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.at.x() << "," << c.at.y() << " clip "
+                                        << c.clip.x() << "," << c.clip.y() << " " << c.clip.width() << "x"
+                                        << c.clip.height() << " ground under " << c.groundUnder);
         const auto mask = [&](bool throughPixels) {
             QImage image(int(210 * c.scale), int(80 * c.scale), QImage::Format_Alpha8);
             image.setDevicePixelRatio(c.scale);
@@ -1179,8 +1275,8 @@ TEST(KitDrawing, AClearMaskTakesTheAlphaItsFillsWouldHaveBlended)
             p.setRenderHint(QPainter::Antialiasing);
             if (c.groundUnder)
                 p.fillRect(QRectF(0, 0, 40, 12), QColor(0, 0, 0, 100)); // under the chart's corner
-            if (c.clipped)
-                p.setClipRect(QRect(20, 8, 150, 50));
+            if (!c.clip.isEmpty())
+                p.setClipRect(c.clip);
             p.translate(c.at);
             throughPixels ? drawOntoClearMask(p, QRectF(0, 0, 192, 60), chart) : chart(p);
             return image;
@@ -1189,7 +1285,7 @@ TEST(KitDrawing, AClearMaskTakesTheAlphaItsFillsWouldHaveBlended)
         for (int paint = 0; paint < 3; ++paint) { // the strokes made, then copied
             const int taken = clearMaskDrawings();
             EXPECT_EQ(mask(true), inPlace) << "paint " << paint;
-            EXPECT_EQ(clearMaskDrawings(), taken + (c.groundUnder ? 0 : 1)) << "paint " << paint;
+            EXPECT_EQ(clearMaskDrawings(), taken + (c.taken ? 1 : 0)) << "paint " << paint;
         }
     }
     // Onto colour pixels it is the drawing in place.
