@@ -1059,6 +1059,98 @@ TEST(KitDrawing, AShadowLaidBeneathKeepsToThePaintersClip)
     }
 }
 
+TEST(KitDrawing, AShadowRepaintedAtTheSameSizeIsTheWholeBlursEveryTime)
+{
+    // Painted again and again at one size, a shadow beneath is blurred anew
+    // only around what changed. Each paint must still be Qt's own lay of the
+    // whole cast beneath: changes at each edge of the frame, one column, a
+    // run of lines cleared, changes far apart and close together, all of it,
+    // nothing at all, and nothing changed; another size painted between.
+    const auto content = [](int f) {
+        return [f](QPainter& p, const QRectF& r) {
+            if (f == 9)
+                return;
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, f == 8 ? 70 : 40));
+            p.drawRoundedRect(r.adjusted(4, 30, -4, -4), 6, 6);
+            if (f != 5)
+                p.fillRect(QRectF(6, 52, 90, 6), QColor(255, 255, 255, 90));
+            p.fillRect(QRectF(8, 100, 20, 8), Qt::white);
+            p.setBrush(QColor(200, 120, 40, 200));
+            p.drawEllipse(QPointF(f == 10 ? 40.3 : 40, 70), 12, 9);
+            if (f == 2)
+                p.fillRect(QRectF(50, 0, 7, 2), Qt::white); // the top line
+            if (f == 3)
+                p.fillRect(QRectF(0, 34, 1.5, 40), QColor(255, 200, 0, 200)); // the left column
+            if (f == 4)
+                p.fillRect(QRectF(r.right() - 7, r.bottom() - 14, 7, 14), Qt::white); // the right and bottom
+            if (f == 6) {
+                p.fillRect(QRectF(30, 3, 10, 3), Qt::white);
+                p.fillRect(QRectF(70, r.bottom() - 6, 10, 3), Qt::white);
+            }
+            if (f == 7) {
+                p.fillRect(QRectF(30, 40, 10, 2), Qt::white);
+                p.fillRect(QRectF(70, 47, 10, 2), Qt::white);
+            }
+        };
+    };
+    const int frames[] = {0, 0, 2, 3, 4, 5, 6, 7, 8, 9, 0, 10, 0, 3};
+    struct Case {
+        const char* name;
+        QRectF body;
+        qreal radius;
+        QPointF offset;
+    };
+    const Case cases[] = {
+        {"radius 2", QRectF(10, 12, 120, 110), 2, QPointF(0, 1)},
+        {"radius 6", QRectF(10, 12, 120, 110), 6, QPointF(2, -3)},
+        {"at the picture's edges, shadow past them", QRectF(0, 30, 120, 110), 4, QPointF(-3, 4)},
+        {"narrower than the blur's steps", QRectF(10, 12, 24, 110), 2, QPointF(1, 1)},
+        {"narrower than its lanes", QRectF(10, 12, 12, 110), 2, QPointF(1, 1)},
+    };
+    const QColor tone(0, 0, 0, 150);
+    const auto once = [&](const QRectF& body, const std::function<void(QPainter&, const QRectF&)>& paint, qreal radius,
+                          QPointF offset) {
+        QImage image = canvas(150, 140);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(body.topLeft());
+        const QRectF frame(QPointF(0, 0), body.size());
+        EXPECT_TRUE(paintWithShadowBeneath(p, frame, [&](QPainter& q) { paint(q, frame); }, tone, radius, offset));
+        return image;
+    };
+    const auto qt = [&](const QRectF& body, const std::function<void(QPainter&, const QRectF&)>& paint, qreal radius,
+                        QPointF offset) {
+        const QRectF frame(QPointF(0, 0), body.size());
+        QImage cast = canvas(150, 140), image = canvas(150, 140);
+        {
+            QPainter p(&cast);
+            p.translate(body.topLeft());
+            drawContentShadow(p, frame, [&](QPainter& m) { paint(m, frame); }, tone, radius, offset, 0);
+        }
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(body.topLeft());
+        paint(p, frame);
+        p.resetTransform();
+        p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        p.drawImage(0, 0, cast);
+        return image;
+    };
+    const auto other = [](QPainter& p, const QRectF& r) { p.fillRect(r.adjusted(2, 2, -2, -2), QColor(255, 255, 255, 120)); };
+    for (const Case& c : cases)
+        for (const int f : frames) {
+            SCOPED_TRACE(testing::Message() << c.name << ", frame " << f);
+            EXPECT_EQ(qv::test::largestDifference(once(c.body, content(f), c.radius, c.offset),
+                                                  qt(c.body, content(f), c.radius, c.offset)),
+                      0);
+            const QRectF small(20, 20, 40, 30 + f);
+            EXPECT_EQ(qv::test::largestDifference(once(small, other, c.radius, c.offset), qt(small, other, c.radius, c.offset)),
+                      0);
+        }
+}
+
 TEST(KitDrawing, BlurringMatchesPlainBoxesAtEveryRadius)
 {
     // Three passes of a box each way, zero beyond the edges, rounded to the
