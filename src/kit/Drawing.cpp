@@ -937,9 +937,17 @@ __attribute__((target("avx2"))) int layBlackBeneathEight(QRgb* row, const uchar*
 // set to the first pixel left to look at.
 __attribute__((target("avx2"))) bool inkEight(const QRgb* row, int n, int& x)
 {
-    __m256i ink = _mm256_setzero_si256();
-    for (x = 0; x + 8 <= n; x += 8)
-        ink = _mm256_or_si256(ink, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)));
+    const auto at = [row](int i) __attribute__((target("avx2"))) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+    };
+    __m256i ink = _mm256_setzero_si256(), more = _mm256_setzero_si256();
+    for (x = 0; x + 32 <= n; x += 32) {
+        ink = _mm256_or_si256(ink, _mm256_or_si256(at(x), at(x + 8)));
+        more = _mm256_or_si256(more, _mm256_or_si256(at(x + 16), at(x + 24)));
+    }
+    for (; x + 8 <= n; x += 8)
+        ink = _mm256_or_si256(ink, at(x));
+    ink = _mm256_or_si256(ink, more);
     return !_mm256_testz_si256(ink, ink);
 }
 

@@ -1057,6 +1057,22 @@ TEST(KitDrawing, AShadowLaidBeneathKeepsToThePaintersClip)
         }
         EXPECT_EQ(qv::test::largestDifference(once, qt), 0);
     }
+    // One pixel of ink anywhere the shadow or its mask reaches (0..142 x
+    // 1..135 here): declined, with nothing painted (the old way sees the
+    // shadow under it). Beyond that it is painted once.
+    struct Ink {
+        QPoint at;
+        bool once;
+    };
+    for (const Ink ink : {Ink{{0, 3}, false}, Ink{{8, 40}, false}, Ink{{37, 40}, false}, Ink{{53, 41}, false},
+                          Ink{{141, 70}, false}, Ink{{120, 135}, false}, Ink{{60, 139}, true}, Ink{{150, 8}, true}}) {
+        SCOPED_TRACE(testing::Message() << "ink at " << ink.at.x() << "," << ink.at.y());
+        QImage image = canvas(160, 150);
+        image.setPixel(ink.at, qRgba(0, 0, 0, 1));
+        QPainter p(&image);
+        p.translate(10, 12);
+        EXPECT_EQ(paintWithShadowBeneath(p, frame, content, tone, radius, offset), ink.once);
+    }
 }
 
 TEST(KitDrawing, AShadowRepaintedAtTheSameSizeIsTheWholeBlursEveryTime)
