@@ -264,23 +264,26 @@ BENCHMARK(BM_TextShadowRepaint)->Unit(benchmark::kMicrosecond);
 
 // A large tile's body of text and a chart under one soft shadow, as the
 // Network tile draws it each second: a canvas names no content, so every
-// paint masks and blurs the shadow afresh.
+// paint masks the shadow afresh (and blurs it again where that changed).
 void BM_ChartShadowRepaint(benchmark::State& state)
 {
+    // 0: the readout and the chart's line change each paint; 1: the readout alone.
+    const bool stillChart = state.range(0) == 1;
     QImage image(344, 344, QImage::Format_ARGB32_Premultiplied);
     Layout layout;
     int second = 0;
     for (auto _ : state) {
         ++second;
+        const int shown = stillChart ? 0 : second;
         layout.run(VStack({Text("Wired").font(Font::system(11, Weight::Semibold)),
                            HStack({Text(QString::number(second) + " KB/s").font(Font::system(20, Weight::Bold)),
                                    Text("3 KB/s").font(Font::system(20, Weight::Bold))})
                                .spacing(10),
-                           Canvas([second](QPainter& p, const QRectF& r) {
+                           Canvas([shown](QPainter& p, const QRectF& r) {
                                QPainterPath line(r.bottomLeft());
                                for (int i = 0; i <= 60; ++i)
                                    line.lineTo(r.left() + r.width() * i / 60,
-                                               r.bottom() - r.height() * (0.5 + 0.4 * std::sin((i + second) / 5.0)));
+                                               r.bottom() - r.height() * (0.5 + 0.4 * std::sin((i + shown) / 5.0)));
                                p.setRenderHint(QPainter::Antialiasing);
                                p.setPen(QPen(Qt::white, 1.8));
                                p.drawPath(line);
@@ -295,7 +298,7 @@ void BM_ChartShadowRepaint(benchmark::State& state)
         layout.paint(p);
     }
 }
-BENCHMARK(BM_ChartShadowRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChartShadowRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 
 // A chart's lines as the Network and System tiles stroke them each second:

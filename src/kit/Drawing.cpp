@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <list>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -58,6 +59,42 @@ void addCorner(QPainterPath& path, QPointF corner, QPointF back, QPointF forward
 bool finiteRect(const QRectF& r)
 {
     return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
+}
+
+// The painter's clip as device pixels where it is one upright rectangle
+// whose edges lie exactly on whole device pixels, where Qt clips to those
+// very pixels however it rounds. Its bounding rectangle is taken, not its
+// path: clipPath() rounds a clip between logical points to whole ones, a
+// line or more away on a scaled device.
+std::optional<QRect> exactPixelClip(const QPainter& p)
+{
+    const QPainterPath path = p.clipPath();
+    const int n = path.elementCount();
+    if (n < 4 || n > 5)
+        return std::nullopt;
+    // The four corners of the path's bounds, each once and in turn (each
+    // side upright or level), a closing fifth element back at the first.
+    const QRectF shape = path.boundingRect();
+    QPointF corner[5];
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if ((i == 0) != e.isMoveTo() || !(e.isMoveTo() || e.isLineTo()) || (e.x != shape.left() && e.x != shape.right())
+            || (e.y != shape.top() && e.y != shape.bottom()))
+            return std::nullopt;
+        corner[i] = QPointF(e.x, e.y);
+    }
+    if (n == 5 && corner[4] != corner[0])
+        return std::nullopt;
+    for (int i = 0; i < 4; ++i) {
+        const QPointF a = corner[i], b = corner[(i + 1) % 4];
+        if ((a.x() == b.x()) == (a.y() == b.y()) || corner[(i + 2) % 4] == a)
+            return std::nullopt;
+    }
+    const QRectF b = p.deviceTransform().mapRect(p.clipBoundingRect());
+    const auto whole = [](qreal v) { return std::isfinite(v) && std::abs(v) < 1e6 && v == std::floor(v); };
+    if (!whole(b.left()) || !whole(b.top()) || !whole(b.right()) || !whole(b.bottom()))
+        return std::nullopt;
+    return QRect(QPoint(int(b.left()), int(b.top())), QPoint(int(b.right()) - 1, int(b.bottom()) - 1));
 }
 
 // Sliding box of radius `rr` over `n` samples spaced by `stride`, rounded to
@@ -866,7 +903,6 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
 }
 
 namespace {
-std::optional<QRect> wholePixelClip(const QPainter& p);
 
 #if defined(QV_KIT_EIGHT)
 // paintWithShadowBeneath's lay of a black shadow sixteen pixels a step where
@@ -901,9 +937,17 @@ __attribute__((target("avx2"))) int layBlackBeneathEight(QRgb* row, const uchar*
 // set to the first pixel left to look at.
 __attribute__((target("avx2"))) bool inkEight(const QRgb* row, int n, int& x)
 {
-    __m256i ink = _mm256_setzero_si256();
-    for (x = 0; x + 8 <= n; x += 8)
-        ink = _mm256_or_si256(ink, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)));
+    const auto at = [row](int i) __attribute__((target("avx2"))) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+    };
+    __m256i ink = _mm256_setzero_si256(), more = _mm256_setzero_si256();
+    for (x = 0; x + 32 <= n; x += 32) {
+        ink = _mm256_or_si256(ink, _mm256_or_si256(at(x), at(x + 8)));
+        more = _mm256_or_si256(more, _mm256_or_si256(at(x + 16), at(x + 24)));
+    }
+    for (; x + 8 <= n; x += 8)
+        ink = _mm256_or_si256(ink, at(x));
+    ink = _mm256_or_si256(ink, more);
     return !_mm256_testz_si256(ink, ink);
 }
 
@@ -935,6 +979,183 @@ __attribute__((target("avx2"))) bool anyAlphaEight(const uchar* line, int n)
     return !_mm256_testz_si256(ink, ink);
 }
 #endif
+} // namespace
+
+namespace {
+
+// A shadow's blurred mask kept from its last paint with the alphas it was
+// blurred from, for a repaint at the same size: only the lines and columns
+// the blur carries changed alphas to are blurred again. Kept for the
+// process, since a pool picture is painted on any of the pool's threads; a
+// few masks, each taken out while it is used.
+struct KeptShade {
+    int width = 0, height = 0, rr = 0;
+    std::vector<uchar> alphas, shades; // `width` bytes a line
+};
+constexpr qint64 kKeptShadePixelsMax = 512 * 1024; // larger masks are blurred whole, as before
+constexpr size_t kKeptShadesMax = 4;
+struct KeptShades {
+    std::mutex lock;
+    std::vector<KeptShade> masks;
+};
+
+// Never freed: a pool thread may still paint while the process ends.
+KeptShades& keptShades()
+{
+    static auto* kept = new KeptShades;
+    return *kept;
+}
+
+// The kept mask of that size and radius, taken out; else a new one, not yet painted.
+KeptShade takeKeptShade(int w, int h, int rr)
+{
+    {
+        KeptShades& kept = keptShades();
+        std::lock_guard lock(kept.lock);
+        for (auto it = kept.masks.begin(); it != kept.masks.end(); ++it)
+            if (it->width == w && it->height == h && it->rr == rr) {
+                KeptShade found = std::move(*it);
+                kept.masks.erase(it);
+                return found;
+            }
+    }
+    KeptShade fresh;
+    fresh.width = w;
+    fresh.height = h;
+    fresh.rr = rr;
+    return fresh;
+}
+
+void giveKeptShade(KeptShade shade)
+{
+    if (shade.alphas.empty())
+        return;
+    KeptShades& kept = keptShades();
+    std::lock_guard lock(kept.lock);
+    kept.masks.insert(kept.masks.begin(), std::move(shade));
+    if (kept.masks.size() > kKeptShadesMax)
+        kept.masks.pop_back();
+}
+
+#if defined(QV_KIT_EIGHT)
+// changedSpan thirty-two bytes a step, for lines of thirty-two or more (the
+// last step ends at the line's end).
+__attribute__((target("avx2"))) bool changedSpanEight(const uchar* a, const uchar* b, int n, int& first, int& last)
+{
+    const auto differ = [&](int x) __attribute__((target("avx2"))) {
+        return ~unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x)),
+                                                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x)))));
+    };
+    for (int x = 0;; x += 32) {
+        x = std::min(x, n - 32);
+        if (const unsigned d = differ(x)) {
+            first = x + __builtin_ctz(d);
+            break;
+        }
+        if (x + 32 >= n)
+            return false;
+    }
+    for (int y = n - 32;; y = std::max(y - 32, 0)) {
+        if (const unsigned d = differ(y)) {
+            last = y + 31 - __builtin_clz(d);
+            return true;
+        }
+        if (y == 0)
+            return false; // not reached: `first` differs
+    }
+}
+#endif
+
+// The first and last of the `n` bytes where `a` and `b` differ; false where none do.
+bool changedSpan(const uchar* a, const uchar* b, int n, int& first, int& last)
+{
+#if defined(QV_KIT_EIGHT)
+    if (n >= 32 && hasEightLanes())
+        return changedSpanEight(a, b, n, first, last);
+#endif
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= n; x += 16)
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x))))
+            != 0xffff)
+            break;
+#endif
+    while (x < n && a[x] == b[x])
+        ++x;
+    if (x >= n)
+        return false;
+    first = x;
+    int y = n;
+#if defined(__SSE2__)
+    for (; y - 16 >= x; y -= 16)
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + y - 16)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + y - 16))))
+            != 0xffff)
+            break;
+#endif
+    while (a[y - 1] == b[y - 1])
+        --y;
+    last = y - 1;
+    return true;
+}
+
+// Blurs the new alphas in `lines` (blurred over in place) into `kept`.
+// With nothing kept, lines `inkFrom`..`inkTo` are blurred, which hold all
+// the ink and the blur's reach around it. With a kept mask of the same
+// size, only the levels within the blur's reach of a changed alpha can
+// change: those alone are taken anew, from a blur of the part around them
+// as far again, where each of them sees what it sees in the whole mask.
+void blurIntoKept(ClearedLines& lines, KeptShade& kept, int inkFrom, int inkTo)
+{
+    const int w = kept.width, h = kept.height, rr = kept.rr, reach = 3 * rr;
+    const size_t line = size_t(w);
+    if (kept.alphas.empty()) {
+        kept.alphas.resize(line * size_t(h));
+        kept.shades.resize(line * size_t(h));
+        for (int y = 0; y < h; ++y)
+            std::memcpy(kept.alphas.data() + y * line, lines.line(y), line);
+        blurAlphaIn(lines.line(inkFrom), lines.stride, w, inkTo - inkFrom + 1, rr, true);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(kept.shades.data() + y * line, lines.line(y), line);
+        return;
+    }
+    int y = 0;
+    while (y < h) {
+        // The next run of changed lines, each within four reaches of the one
+        // before (runs further apart blur parts that do not meet), and the
+        // columns they changed.
+        int first = -1, last = -1, left = w, right = -1;
+        for (; y < h; ++y) {
+            if (first >= 0 && y > last + 4 * reach)
+                break;
+            uchar* alphas = kept.alphas.data() + y * line;
+            int a = 0, b = 0;
+            if (!changedSpan(lines.line(y), alphas, w, a, b))
+                continue;
+            std::memcpy(alphas, lines.line(y), line);
+            if (first < 0)
+                first = y;
+            last = y;
+            left = std::min(left, a);
+            right = std::max(right, b);
+        }
+        if (first < 0)
+            return;
+        const int top = std::max(first - 2 * reach, 0), bottom = std::min(last + 2 * reach, h - 1);
+        int from = std::max(left - 2 * reach, 0), to = std::min(right + 2 * reach, w - 1);
+        // The narrow blur takes thirty-two columns or more.
+        if (to - from + 1 < 32 && w >= 32) {
+            to = std::min(from + 31, w - 1);
+            from = to - 31;
+        }
+        blurAlphaIn(lines.line(top) + from, lines.stride, to - from + 1, bottom - top + 1, rr, true);
+        const int keptLeft = std::max(left - reach, 0), keptRight = std::min(right + reach, w - 1);
+        for (int k = std::max(first - reach, 0); k <= std::min(last + reach, h - 1); ++k)
+            std::memcpy(kept.shades.data() + k * line + keptLeft, lines.line(k) + keptLeft, size_t(keptRight - keptLeft + 1));
+    }
+}
+
 } // namespace
 
 bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::function<void(QPainter&)>& paint,
@@ -972,7 +1193,7 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
         clip &= system.boundingRect();
     }
     if (painter.hasClipping()) {
-        const std::optional<QRect> c = wholePixelClip(painter);
+        const std::optional<QRect> c = exactPixelClip(painter);
         if (!c)
             return false;
         clip &= *c;
@@ -1071,8 +1292,17 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
     // only the lines between are blurred, and shaded below.
     const int rr = boxRadius(radius);
     const int shadedFrom = std::max(firstInk - 3 * rr, 0), shadedTo = std::min(lastInk + 3 * rr, source.height() - 1);
-    if (rr > 0)
+    KeptShade kept;
+    const uchar* shades = mask.line(0);
+    qsizetype shadesStride = mask.stride;
+    if (rr > 0 && qint64(source.width()) * source.height() <= kKeptShadePixelsMax) {
+        kept = takeKeptShade(source.width(), source.height(), rr);
+        blurIntoKept(mask, kept, shadedFrom, shadedTo);
+        shades = kept.shades.data();
+        shadesStride = source.width();
+    } else if (rr > 0) {
         blurAlphaIn(mask.line(shadedFrom), mask.stride, source.width(), shadedTo - shadedFrom + 1, rr, true);
+    }
     // Laid beneath as Qt's DestinationOver would: d + s * (255 - alpha of d) / 255.
     const QRgb c = color.rgba();
     QRgb levels[256];
@@ -1083,7 +1313,7 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
     const int shadedTop = std::max(part.top(), source.top() + shift.y() + shadedFrom);
     const int shadedBottom = std::min(part.bottom(), source.top() + shift.y() + shadedTo);
     for (int y = shadedTop; y <= shadedBottom; ++y) {
-        const uchar* shade = mask.line(y - shift.y() - source.top()) + (part.left() - shift.x() - source.left());
+        const uchar* shade = shades + (y - shift.y() - source.top()) * shadesStride + (part.left() - shift.x() - source.left());
         auto* row = reinterpret_cast<QRgb*>(bits + y * stride) + part.left();
         int x = 0;
 #if defined(QV_KIT_EIGHT)
@@ -1119,6 +1349,7 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
         }
     }
     mask.trim();
+    giveKeptShade(std::move(kept));
     return true;
 }
 
@@ -1924,31 +2155,6 @@ thread_local int clearMaskCount = 0;
 thread_local QPainter* clearMaskPainter = nullptr;
 thread_local QImage* clearMaskLayer = nullptr;
 
-// The clip as device pixels where it is one rectangle at whole pixels.
-std::optional<QRect> wholePixelClip(const QPainter& p)
-{
-    const QPainterPath clip = p.deviceTransform().map(p.clipPath());
-    const QRectF b = clip.boundingRect();
-    if (!finiteRect(b))
-        return std::nullopt;
-    const QRect whole(QPoint(int(std::lround(b.left())), int(std::lround(b.top()))),
-                      QPoint(int(std::lround(b.right())) - 1, int(std::lround(b.bottom())) - 1));
-    const auto near = [](qreal a, qreal c) { return std::abs(a - c) < 1e-6; };
-    if (!near(b.left(), whole.left()) || !near(b.top(), whole.top()) || !near(b.right(), whole.right() + 1)
-        || !near(b.bottom(), whole.bottom() + 1))
-        return std::nullopt;
-    const int n = clip.elementCount();
-    if (n < 4 || n > 5)
-        return std::nullopt;
-    for (int i = 0; i < n; ++i) {
-        const QPainterPath::Element e = clip.elementAt(i);
-        if ((i == 0) != e.isMoveTo() || !(e.isMoveTo() || e.isLineTo()) || !(near(e.x, b.left()) || near(e.x, b.right()))
-            || !(near(e.y, b.top()) || near(e.y, b.bottom())))
-            return std::nullopt;
-    }
-    return whole;
-}
-
 // What a drawing may take from the painter it is handed, besides its place.
 void takeState(QPainter& to, const QPainter& from)
 {
@@ -1999,31 +2205,6 @@ bool layInkIn(QPainter& p, const QPoint& at, const QImage& picture, const Pictur
     return true;
 }
 
-// The painter's clip as device pixels where it is one rectangle whose edges
-// lie exactly on whole device pixels, where Qt clips to those very pixels
-// however it rounds. Its bounding rectangle is taken, not its path:
-// clipPath() rounds a clip between logical points to whole ones, a line
-// or more away on a scaled device.
-std::optional<QRect> exactPixelClip(const QPainter& p)
-{
-    const QPainterPath path = p.clipPath();
-    const int n = path.elementCount();
-    if (n < 4 || n > 5)
-        return std::nullopt;
-    const QRectF shape = path.boundingRect();
-    for (int i = 0; i < n; ++i) {
-        const QPainterPath::Element e = path.elementAt(i);
-        if ((i == 0) != e.isMoveTo() || !(e.isMoveTo() || e.isLineTo()) || (e.x != shape.left() && e.x != shape.right())
-            || (e.y != shape.top() && e.y != shape.bottom()))
-            return std::nullopt;
-    }
-    const QRectF b = p.deviceTransform().mapRect(p.clipBoundingRect());
-    const auto whole = [](qreal v) { return std::isfinite(v) && std::abs(v) < 1e6 && v == std::floor(v); };
-    if (!whole(b.left()) || !whole(b.top()) || !whole(b.right()) || !whole(b.bottom()))
-        return std::nullopt;
-    return QRect(QPoint(int(b.left()), int(b.top())), QPoint(int(b.right()) - 1, int(b.bottom()) - 1));
-}
-
 bool layInkWithin(QPainter& p, const QPoint& at, const QImage& picture, const PictureInk& ink)
 {
     if (!p.hasClipping())
@@ -2061,7 +2242,7 @@ void drawOntoClearMask(QPainter& p, const QRectF& bounds, const std::function<vo
     // A pixel round it: antialiasing reaches into the pixels the bounds touch.
     QRect pixels = device.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1) & mask->rect();
     if (p.hasClipping()) {
-        const std::optional<QRect> clip = wholePixelClip(p);
+        const std::optional<QRect> clip = exactPixelClip(p);
         if (!clip) {
             inPlace();
             return;
@@ -2104,7 +2285,7 @@ void drawOntoClearMask(QPainter& p, const QRectF& bounds, const std::function<vo
         QPainter lp(&layer);
         // Under the mask's own clip, not the layer's: nothing outside `pixels` is taken.
         if (p.hasClipping())
-            lp.setClipRect(*wholePixelClip(p));
+            lp.setClipRect(*exactPixelClip(p));
         else
             lp.setClipRect(QRect(QPoint(0, 0), mask->size()));
         takeState(lp, p);
@@ -2163,7 +2344,7 @@ void drawAsOnMask(QPainter& p, const std::function<void(QPainter&)>& draw)
     QImage alias(layer.bits(), layer.width(), layer.height(), layer.bytesPerLine(), QImage::Format_RGBA8888_Premultiplied);
     QPainter ap(&alias);
     if (p.hasClipping()) {
-        const std::optional<QRect> clip = wholePixelClip(p);
+        const std::optional<QRect> clip = exactPixelClip(p);
         ap.setClipRect(clip ? *clip : QRect());
     }
     takeState(ap, p);

@@ -981,6 +981,192 @@ TEST(KitDrawing, ChangingContentOnAClearPictureIsPaintedOnceWithItsShadowBeneath
     EXPECT_EQ(painted, 2);
 }
 
+TEST(KitDrawing, AShadowLaidBeneathKeepsToThePaintersClip)
+{
+    // Ink up to the frame's edges (10,12 120 x 110), so that a clip through
+    // the shadow's margin cuts where it is dark. Painted once, it must be
+    // Qt's own: the content under the clip, and under it with DestinationOver
+    // the shadow drawContentShadow casts on a clear picture, under the clip.
+    const auto content = [](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(QRectF(0, 0, 120, 110), QColor(255, 255, 255, 40));
+        p.fillRect(QRectF(0, 20, 120, 12), Qt::white);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(120, 200, 255, 230));
+        p.drawEllipse(QPointF(60, 80), 59.6, 29.7);
+    };
+    const QRectF frame(0, 0, 120, 110);
+    const QColor tone(0, 0, 0, 150);
+    const qreal radius = 6; // blurred 9 pixels out
+    const QPointF offset(2, 3);
+    QImage cast = canvas(160, 150);
+    {
+        QPainter p(&cast);
+        p.translate(10, 12);
+        drawContentShadow(p, frame, content, tone, radius, offset, 0);
+    }
+    struct Case {
+        const char* name;
+        QRectF clip;
+        bool once; // must be painted once with its shadow beneath (else it may be declined)
+    };
+    const Case cases[] = {
+        {"whole pixels round the shadow", QRectF(0, 0, 160, 150), true},
+        {"whole pixels through the shadow", QRectF(8, 10, 125, 116), true},
+        // Qt clips to 8..132 x 10..125, a column and a line past the
+        // rectangle rounded as a rectangle (its place and size apart).
+        {"fractions through the shadow", QRectF(8.3, 10.2, 124.2, 115.3), false},
+        {"fractions round the shadow", QRectF(0.4, 0.3, 150.2, 140.3), false},
+        {"whole pixels through the frame", QRectF(20, 10, 110, 116), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto clipped = [&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setClipRect(c.clip);
+            p.translate(10, 12);
+        };
+        QImage once = canvas(160, 150);
+        int paints = 0;
+        bool laid = false;
+        {
+            QPainter p(&once);
+            clipped(p);
+            const auto counted = [&](QPainter& q) {
+                ++paints;
+                content(q);
+            };
+            laid = paintWithShadowBeneath(p, frame, counted, tone, radius, offset);
+        }
+        if (c.once) {
+            EXPECT_TRUE(laid);
+        }
+        EXPECT_EQ(paints, laid ? 1 : 0);
+        if (!laid) {
+            EXPECT_EQ(inkPixels(once), 0); // nothing painted: the caller paints it the old way
+            continue;
+        }
+        QImage qt = canvas(160, 150);
+        {
+            QPainter p(&qt);
+            clipped(p);
+            content(p);
+            p.resetTransform();
+            p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+            p.drawImage(0, 0, cast);
+        }
+        EXPECT_EQ(qv::test::largestDifference(once, qt), 0);
+    }
+    // One pixel of ink anywhere the shadow or its mask reaches (0..142 x
+    // 1..135 here): declined, with nothing painted (the old way sees the
+    // shadow under it). Beyond that it is painted once.
+    struct Ink {
+        QPoint at;
+        bool once;
+    };
+    for (const Ink ink : {Ink{{0, 3}, false}, Ink{{8, 40}, false}, Ink{{37, 40}, false}, Ink{{53, 41}, false},
+                          Ink{{141, 70}, false}, Ink{{120, 135}, false}, Ink{{60, 139}, true}, Ink{{150, 8}, true}}) {
+        SCOPED_TRACE(testing::Message() << "ink at " << ink.at.x() << "," << ink.at.y());
+        QImage image = canvas(160, 150);
+        image.setPixel(ink.at, qRgba(0, 0, 0, 1));
+        QPainter p(&image);
+        p.translate(10, 12);
+        EXPECT_EQ(paintWithShadowBeneath(p, frame, content, tone, radius, offset), ink.once);
+    }
+}
+
+TEST(KitDrawing, AShadowRepaintedAtTheSameSizeIsTheWholeBlursEveryTime)
+{
+    // Painted again and again at one size, a shadow beneath is blurred anew
+    // only around what changed. Each paint must still be Qt's own lay of the
+    // whole cast beneath: changes at each edge of the frame, one column, a
+    // run of lines cleared, changes far apart and close together, all of it,
+    // nothing at all, and nothing changed; another size painted between.
+    const auto content = [](int f) {
+        return [f](QPainter& p, const QRectF& r) {
+            if (f == 9)
+                return;
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, f == 8 ? 70 : 40));
+            p.drawRoundedRect(r.adjusted(4, 30, -4, -4), 6, 6);
+            if (f != 5)
+                p.fillRect(QRectF(6, 52, 90, 6), QColor(255, 255, 255, 90));
+            p.fillRect(QRectF(8, 100, 20, 8), Qt::white);
+            p.setBrush(QColor(200, 120, 40, 200));
+            p.drawEllipse(QPointF(f == 10 ? 40.3 : 40, 70), 12, 9);
+            if (f == 2)
+                p.fillRect(QRectF(50, 0, 7, 2), Qt::white); // the top line
+            if (f == 3)
+                p.fillRect(QRectF(0, 34, 1.5, 40), QColor(255, 200, 0, 200)); // the left column
+            if (f == 4)
+                p.fillRect(QRectF(r.right() - 7, r.bottom() - 14, 7, 14), Qt::white); // the right and bottom
+            if (f == 6) {
+                p.fillRect(QRectF(30, 3, 10, 3), Qt::white);
+                p.fillRect(QRectF(70, r.bottom() - 6, 10, 3), Qt::white);
+            }
+            if (f == 7) {
+                p.fillRect(QRectF(30, 40, 10, 2), Qt::white);
+                p.fillRect(QRectF(70, 47, 10, 2), Qt::white);
+            }
+        };
+    };
+    const int frames[] = {0, 0, 2, 3, 4, 5, 6, 7, 8, 9, 0, 10, 0, 3};
+    struct Case {
+        const char* name;
+        QRectF body;
+        qreal radius;
+        QPointF offset;
+    };
+    const Case cases[] = {
+        {"radius 2", QRectF(10, 12, 120, 110), 2, QPointF(0, 1)},
+        {"radius 6", QRectF(10, 12, 120, 110), 6, QPointF(2, -3)},
+        {"at the picture's edges, shadow past them", QRectF(0, 30, 120, 110), 4, QPointF(-3, 4)},
+        {"narrower than the blur's steps", QRectF(10, 12, 24, 110), 2, QPointF(1, 1)},
+        {"narrower than its lanes", QRectF(10, 12, 12, 110), 2, QPointF(1, 1)},
+    };
+    const QColor tone(0, 0, 0, 150);
+    const auto once = [&](const QRectF& body, const std::function<void(QPainter&, const QRectF&)>& paint, qreal radius,
+                          QPointF offset) {
+        QImage image = canvas(150, 140);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(body.topLeft());
+        const QRectF frame(QPointF(0, 0), body.size());
+        EXPECT_TRUE(paintWithShadowBeneath(p, frame, [&](QPainter& q) { paint(q, frame); }, tone, radius, offset));
+        return image;
+    };
+    const auto qt = [&](const QRectF& body, const std::function<void(QPainter&, const QRectF&)>& paint, qreal radius,
+                        QPointF offset) {
+        const QRectF frame(QPointF(0, 0), body.size());
+        QImage cast = canvas(150, 140), image = canvas(150, 140);
+        {
+            QPainter p(&cast);
+            p.translate(body.topLeft());
+            drawContentShadow(p, frame, [&](QPainter& m) { paint(m, frame); }, tone, radius, offset, 0);
+        }
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(body.topLeft());
+        paint(p, frame);
+        p.resetTransform();
+        p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        p.drawImage(0, 0, cast);
+        return image;
+    };
+    const auto other = [](QPainter& p, const QRectF& r) { p.fillRect(r.adjusted(2, 2, -2, -2), QColor(255, 255, 255, 120)); };
+    for (const Case& c : cases)
+        for (const int f : frames) {
+            SCOPED_TRACE(testing::Message() << c.name << ", frame " << f);
+            EXPECT_EQ(qv::test::largestDifference(once(c.body, content(f), c.radius, c.offset),
+                                                  qt(c.body, content(f), c.radius, c.offset)),
+                      0);
+            const QRectF small(20, 20, 40, 30 + f);
+            EXPECT_EQ(qv::test::largestDifference(once(small, other, c.radius, c.offset), qt(small, other, c.radius, c.offset)),
+                      0);
+        }
+}
+
 TEST(KitDrawing, BlurringMatchesPlainBoxesAtEveryRadius)
 {
     // Three passes of a box each way, zero beyond the edges, rounded to the
@@ -1162,15 +1348,33 @@ TEST(KitDrawing, AClearMaskTakesTheAlphaItsFillsWouldHaveBlended)
     struct Case {
         qreal scale;
         QPointF at;
-        bool clipped, groundUnder;
+        QRectF clip; // none where empty
+        bool groundUnder;
+        bool taken = true; // through 32-bit pixels (else in place)
     };
     const Case cases[] = {
-        {1, {6, 5}, false, false},      {1, {6.5, 5.25}, false, false}, {2, {3.25, 4.5}, false, false},
-        {1, {5.3, 6.7}, true, false},   {1.5, {2, 3}, true, false},     {1, {6.5, 5.25}, false, true},
+        {1, {6, 5}, {}, false},
+        {1, {6.5, 5.25}, {}, false},
+        {2, {3.25, 4.5}, {}, false},
+        {1, {5.3, 6.7}, QRectF(20, 8, 150, 50), false},
+        {1.5, {2, 3}, QRectF(20, 8, 150, 50), false},
+        {1, {6.5, 5.25}, {}, true, false},
+        // Between logical points, on whole device pixels: Qt clips to device
+        // pixels 41..281 x 17..97, which rounding the points would put at
+        // 42..283 x 18..99.
+        {2, {3, 4}, QRectF(20.5, 8.5, 120.5, 40.5), false},
+        {2, {3.25, 4.5}, QRectF(20.5, 8.5, 120.5, 40.5), false},
+        {2, {3, 4}, QRectF(20, 8, 120, 40), false},
+        // Between device pixels Qt rounds its edges its own way (here to
+        // 20..170 x 8..48, where the rounded rectangle ends a pixel short): in place.
+        {1, {5, 6}, QRectF(20.2, 8.2, 150.3, 40.3), false, false},
+        {1, {5.3, 6.7}, QRectF(20.2, 8.2, 150.3, 40.3), false, false},
+        {2, {3, 4}, QRectF(20.25, 8.75, 120.5, 40.25), false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.at.x() << "," << c.at.y() << " clipped "
-                                        << c.clipped << " ground under " << c.groundUnder);
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.at.x() << "," << c.at.y() << " clip "
+                                        << c.clip.x() << "," << c.clip.y() << " " << c.clip.width() << "x"
+                                        << c.clip.height() << " ground under " << c.groundUnder);
         const auto mask = [&](bool throughPixels) {
             QImage image(int(210 * c.scale), int(80 * c.scale), QImage::Format_Alpha8);
             image.setDevicePixelRatio(c.scale);
@@ -1179,8 +1383,8 @@ TEST(KitDrawing, AClearMaskTakesTheAlphaItsFillsWouldHaveBlended)
             p.setRenderHint(QPainter::Antialiasing);
             if (c.groundUnder)
                 p.fillRect(QRectF(0, 0, 40, 12), QColor(0, 0, 0, 100)); // under the chart's corner
-            if (c.clipped)
-                p.setClipRect(QRect(20, 8, 150, 50));
+            if (!c.clip.isEmpty())
+                p.setClipRect(c.clip);
             p.translate(c.at);
             throughPixels ? drawOntoClearMask(p, QRectF(0, 0, 192, 60), chart) : chart(p);
             return image;
@@ -1189,7 +1393,7 @@ TEST(KitDrawing, AClearMaskTakesTheAlphaItsFillsWouldHaveBlended)
         for (int paint = 0; paint < 3; ++paint) { // the strokes made, then copied
             const int taken = clearMaskDrawings();
             EXPECT_EQ(mask(true), inPlace) << "paint " << paint;
-            EXPECT_EQ(clearMaskDrawings(), taken + (c.groundUnder ? 0 : 1)) << "paint " << paint;
+            EXPECT_EQ(clearMaskDrawings(), taken + (c.taken ? 1 : 0)) << "paint " << paint;
         }
     }
     // Onto colour pixels it is the drawing in place.
