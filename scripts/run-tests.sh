@@ -24,9 +24,17 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   cleanup+=("$XDG_RUNTIME_DIR")
 fi
 export TMPDIR="$scratch"
+# The session configuration puts a bus's socket in the machine's /tmp, where
+# it outlives the bus: every bus the run starts (dbus-run-session's, the
+# tests' own, python3-dbusmock's) listens in the run's folder instead.
+mkdir "$scratch/bin"
+printf '#!/bin/sh\ncase " $* " in *" --address"*) exec %s "$@" ;; esac\nexec %s "$@" --address="unix:tmpdir=%s"\n' \
+  "$(command -v dbus-daemon)" "$(command -v dbus-daemon)" "$scratch" >"$scratch/bin/dbus-daemon"
+chmod +x "$scratch/bin/dbus-daemon"
+export PATH="$scratch/bin:$PATH"
 trap '"${cleanup[@]}"' EXIT
 status=0
-dbus-run-session --dbus-daemon="$(dirname "$0")/../tests/x11/bus-daemon.sh" -- xvfb-run -a -s "-screen 0 1920x1080x24" \
+dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j "$jobs" 2>&1 | tee "$log" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "Failing tests:"

@@ -6,7 +6,6 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
-#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -87,8 +86,7 @@ public:
     {
         if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
             return;
-        // Its socket in the run's temporary folder, not the configuration's /tmp.
-        m_daemon.start("dbus-daemon", {"--session", "--address=unix:tmpdir=" + QDir::tempPath(), "--nofork", "--print-address"});
+        m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
         if (!m_daemon.waitForStarted(5000))
             return;
         test::waitUntil([this] { return m_daemon.canReadLine(); }, 10000);

@@ -15,7 +15,7 @@ starter="$2"
 keep="${3:-}"
 
 if [[ -z "${QV_AUDIO_INNER:-}" ]]; then
-    QV_AUDIO_INNER=1 exec timeout -k 5 110 dbus-run-session --dbus-daemon="$(dirname "$0")/bus-daemon.sh" -- bash "$0" "$@"
+    QV_AUDIO_INNER=1 exec timeout -k 5 110 dbus-run-session -- bash "$0" "$@"
 fi
 
 source "$(dirname "$0")/session.sh"

@@ -10,7 +10,7 @@ set -uo pipefail
 app="$1"
 
 if [[ -z "${QV_SHELL_INNER:-}" ]]; then
-    QV_SHELL_INNER=1 exec timeout -k 5 110 dbus-run-session --dbus-daemon="$(dirname "$0")/bus-daemon.sh" -- bash "$0" "$@"
+    QV_SHELL_INNER=1 exec timeout -k 5 110 dbus-run-session -- bash "$0" "$@"
 fi
 
 here="$(cd "$(dirname "$0")" && pwd)"

@@ -20,7 +20,7 @@ build="$(cd "$2" && pwd)"
 app="$(cd "$(dirname "$3")" && pwd)/$(basename "$3")"
 
 if [[ -z "${QV_README_INNER:-}" ]]; then
-    QV_README_INNER=1 exec timeout -k 5 280 dbus-run-session --dbus-daemon="$(dirname "$0")/bus-daemon.sh" -- bash "$0" "$@"
+    QV_README_INNER=1 exec timeout -k 5 280 dbus-run-session -- bash "$0" "$@"
 fi
 
 here="$(cd "$(dirname "$0")" && pwd)"

@@ -11,7 +11,7 @@ set -uo pipefail
 app="$1"
 
 if [[ -z "${QV_CAPS_INNER:-}" ]]; then
-    QV_CAPS_INNER=1 exec timeout -k 5 150 dbus-run-session --dbus-daemon="$(dirname "$0")/bus-daemon.sh" -- bash "$0" "$@"
+    QV_CAPS_INNER=1 exec timeout -k 5 150 dbus-run-session -- bash "$0" "$@"
 fi
 
 here="$(cd "$(dirname "$0")" && pwd)"

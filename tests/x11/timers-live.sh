@@ -11,7 +11,7 @@ starter="$2"
 keep="${3:-}"
 
 if [[ -z "${QV_TIMERS_INNER:-}" ]]; then
-    QV_TIMERS_INNER=1 exec timeout -k 5 110 dbus-run-session --dbus-daemon="$(dirname "$0")/bus-daemon.sh" -- bash "$0" "$@"
+    QV_TIMERS_INNER=1 exec timeout -k 5 110 dbus-run-session -- bash "$0" "$@"
 fi
 
 source "$(dirname "$0")/session.sh"
