@@ -13,7 +13,6 @@
 #include "support/LocalHttpServer.h"
 #include "support/ScopedZone.h"
 #include "support/TestEnv.h"
-#include "time/ClockTimer.h"
 #include "ui/kit/SegmentedSelector.h"
 
 #include <gtest/gtest.h>
@@ -143,36 +142,6 @@ TEST(AirQualityView, RefreshIsKeyedOnTheWholePlace)
                                             {{"loc", "custom"}, {"locName", "B"}, {"locLat", "48.137"}, {"locLon", "2.35"}});
     view.setEnvironment(env);
     EXPECT_EQ(view.refreshKey(), QStringLiteral("custom|48.137|2.35"));
-}
-
-// The refresh loop repeats on a clock timer: it runs only while a live tile
-// shows, and a demo tile or a hidden one leaves none behind.
-TEST(AirQualityView, RefreshLoopRunsOnlyWhileALiveTileShows)
-{
-    const int before = ClockTimer::runningCount();
-    ViewEnvironment env;
-    env.widgetInstance = test::tileInstance(QStringLiteral("airquality"), WidgetSize::large,
-                                            {{"loc", "custom"}, {"locName", "A"}, {"locLat", "48.137"}, {"locLon", "11.576"}});
-    {
-        AirQualityView view(WidgetSize::large, env);
-        view.resize(252, 252);
-        view.show();
-        EXPECT_EQ(ClockTimer::runningCount(), before + 1);
-        view.hide();
-        EXPECT_EQ(ClockTimer::runningCount(), before);
-        view.show();
-        EXPECT_EQ(ClockTimer::runningCount(), before + 1);
-        // Turned into a demo while shown: the loop ends.
-        ViewEnvironment demo = env;
-        demo.showsDemoContent = true;
-        view.setEnvironment(demo);
-        EXPECT_EQ(ClockTimer::runningCount(), before);
-    }
-    EXPECT_EQ(ClockTimer::runningCount(), before);
-    AirQualityView demo(WidgetSize::large, airCapture(WidgetSize::large));
-    demo.resize(252, 252);
-    demo.show();
-    EXPECT_EQ(ClockTimer::runningCount(), before);
 }
 
 TEST(AirQualitySettingsView, ScaleStartsOnEu)

@@ -355,7 +355,8 @@ AirQualityView::AirQualityView(WidgetSize size, const ViewEnvironment& environme
     m_scaleButton->hide();
     m_detailsButton = new DrawnButtonArea(this, QStringLiteral("airDetails"), [this] { toggleExtras(); });
     m_detailsButton->hide();
-    connect(&m_refresh, &ClockTimer::fired, this, [this] { refreshRound(); });
+    m_refresh.setSingleShot(true);
+    connect(&m_refresh, &QTimer::timeout, this, [this] { refreshRound(); });
     restartRefresh();
     m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) {
         m_now = t;
@@ -445,7 +446,7 @@ void AirQualityView::restartRefresh()
     const auto* i = instance();
     const QString key = WidgetPlace::loc().text(i) + u'|' + WidgetPlace::latitude().text(i) + u'|'
         + WidgetPlace::longitude().text(i);
-    if (key == m_refreshKey && m_refresh.isRunning())
+    if (key == m_refreshKey && m_refresh.isActive())
         return;
     m_refreshKey = key;
     m_waitRounds = 0;
@@ -455,17 +456,15 @@ void AirQualityView::restartRefresh()
 
 void AirQualityView::refreshRound()
 {
-    if (demo()) {
-        m_refresh.stop();
+    if (demo())
         return;
-    }
     const QDateTime now = SnapshotClock::systemNow();
     const auto c = coordinate();
-    if (!c && m_waitRounds < 30) {
+    if (!c && m_waitRounds < 40) {
         // Waiting for this computer's place, at most a minute.
         ++m_waitRounds;
         WeatherService::service(WidgetPlace::fixed(instance())).refreshIfStale(now);
-        m_refresh.start(2.0);
+        m_refresh.start(1500);
         return;
     }
     if (c) {
@@ -473,7 +472,7 @@ void AirQualityView::refreshRound()
             air->refreshIfStale(c->x(), c->y(), now);
     } else // still no place: the weather service retries when its schedule says
         WeatherService::service(WidgetPlace::fixed(instance())).refreshIfStale(now);
-    m_refresh.start(60.0);
+    m_refresh.start(60000);
 }
 
 void AirQualityView::setEnvironment(const ViewEnvironment& environment)
@@ -514,7 +513,7 @@ void AirQualityView::leaveEvent(QEvent* event)
 void AirQualityView::showEvent(QShowEvent* event)
 {
     TileView::showEvent(event);
-    if (!demo() && !m_refresh.isRunning())
+    if (!demo() && !m_refresh.isActive())
         refreshRound();
 }
 

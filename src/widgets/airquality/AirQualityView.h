@@ -1,11 +1,11 @@
 #pragma once
 
 #include "services/weather/AirQualityService.h"
-#include "time/ClockTimer.h"
 #include "widgets/common/LaidOutTileView.h"
 
 #include <QDateTime>
 #include <QPointer>
+#include <QTimer>
 #include <optional>
 
 namespace qv {
@@ -64,8 +64,7 @@ private:
     std::optional<int> m_hoverBar;
     QString m_refreshKey;
     int m_waitRounds = 0;
-    // On the whole seconds of the clock's ticks, so its rounds wake nothing of their own.
-    ClockTimer m_refresh;
+    QTimer m_refresh;
 };
 
 } // namespace qv
