@@ -11,10 +11,11 @@
 # (collection switched on for the window only) and each GUI thread's
 # instructions in the window are printed instead (callgrind.out files kept in
 # KEEP, if set). Each program has a session bus of its own (one program per
-# bus: a second would hand over to the first). With CASE=busy the programs
-# show the busy desktop instead (one tile of every built kind, 2560x1440, the
-# pointer away); with CASE=busy-pointer the same with the pointer resting on
-# its top-left tile (the analogue Clock, whose second hand then sweeps).
+# bus: a second would hand over to the first), stopped with it. With
+# CASE=busy the programs show the busy desktop instead (one tile of every
+# built kind, 2560x1440, the pointer away); with CASE=busy-pointer the same
+# with the pointer resting on its top-left tile (the analogue Clock, whose
+# second hand then sweeps).
 # Usage: [SETTLE=S] [CALLGRIND=1] [CASE=busy|busy-pointer] paired-time-pointer.sh BUILD_DIR BASE_BINARY [SECONDS] [ROUNDS]
 set -euo pipefail
 build="${1:-build}"
@@ -78,21 +79,18 @@ for round in $(seq "$rounds"); do
         runner=()
         [[ -n ${CALLGRIND:-} ]] && runner=(valgrind --tool=callgrind --instr-atstart=no --separate-threads=yes
             "--callgrind-out-file=$work/cg-${names[$i]}-$round.%p")
-        DISPLAY="${displays[$d]}" XDG_CONFIG_HOME="$folder" XDG_CACHE_HOME="$work/cache-${names[$i]}$round" \
-            QVX_APP_SUPPORT_DIR="$work/time" XDG_DATA_HOME="$work/data-${names[$i]}-$round" \
-            dbus-run-session -- "${runner[@]}" "${binaries[$i]}" >"$work/app-${names[$i]}.log" 2>&1 &
+        bus="$work/bus-${names[$i]}-$round"
+        mkdir -p "$bus"
+        dbus-daemon --session --address="unix:dir=$bus" --nofork --print-address=3 3>"$bus/address" >/dev/null 2>&1 &
         pids+=($!)
         sessions[$i]=$!
-    done
-    # The programs themselves, children of their bus sessions.
-    for i in 0 1; do
-        for _ in $(seq 100); do
-            child=$(pgrep -P "${sessions[$i]}" -f "${binaries[$i]}" | head -n1 || true)
-            [[ -n $child ]] && break
-            sleep 0.05
-        done
-        ps+=("$child")
-        pids+=("$child")
+        for _ in $(seq 600); do [[ -s "$bus/address" ]] && break; sleep 0.05; done
+        DISPLAY="${displays[$d]}" XDG_CONFIG_HOME="$folder" XDG_CACHE_HOME="$work/cache-${names[$i]}$round" \
+            QVX_APP_SUPPORT_DIR="$work/time" XDG_DATA_HOME="$work/data-${names[$i]}-$round" \
+            DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$bus/address")" \
+            "${runner[@]}" "${binaries[$i]}" >"$work/app-${names[$i]}.log" 2>&1 &
+        pids+=($!)
+        ps+=($!)
     done
     for i in 0 1; do
         d=$(((i + round) % 2))
@@ -127,5 +125,7 @@ for round in $(seq "$rounds"); do
         fi
     done
     for p in "${ps[@]}"; do kill "$p" 2>/dev/null || true; done
-    for p in "${sessions[@]}"; do wait "$p" 2>/dev/null || true; done
+    for p in "${ps[@]}"; do wait "$p" 2>/dev/null || true; done
+    # Each program's bus goes with it.
+    for p in "${sessions[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
 done
