@@ -205,7 +205,7 @@ std::optional<QUrl> WidgetAction::resolvedURL(const QString& rawText)
 
 std::optional<QStringList> WidgetAction::splitExec(const QString& exec)
 {
-    return platform::DesktopEntries::execArguments(platform::DesktopEntries::Entry{{}, {}, {}, {}, exec, {}});
+    return platform::DesktopEntries::execArguments(platform::DesktopEntries::Entry{{}, {}, {}, {}, exec, {}, {}});
 }
 
 std::optional<QStringList> WidgetAction::appCommand(const QString& target)

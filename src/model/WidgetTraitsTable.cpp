@@ -31,11 +31,6 @@ QString pathTail(const QString& path)
     return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-WidgetTraits::Text lockNote(const char* key, const char* english)
-{
-    return {QString::fromLatin1(key), QString::fromLatin1(english)};
-}
-
 QHash<QString, WidgetTraits> buildTable()
 {
     QHash<QString, WidgetTraits> t;

@@ -159,7 +159,7 @@ void paintKeptLayers(QPainter& p, const QString& key, const QRectF& bounds, cons
         inPlace(p, layers);
         return;
     }
-    Kept wanted{key, bounds, device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), p.renderHints(), {}};
+    Kept wanted{key, bounds, device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), p.renderHints(), {}, {}};
     // The copy's place: one to one onto the device's pixels, or in place
     // where the device's scale does not undo exactly.
     const QTransform base = p.worldTransform().inverted() * device;

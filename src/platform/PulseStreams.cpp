@@ -84,7 +84,7 @@ struct GainTask : PulseTask {
     }
     void start(pa_context* c, const AppStreamBackend::GainChange& change)
     {
-        if (change.channels <= 0 || change.channels > PA_CHANNELS_MAX) {
+        if (change.channels <= 0 || unsigned(change.channels) > PA_CHANNELS_MAX) {
             ok = false;
             return;
         }

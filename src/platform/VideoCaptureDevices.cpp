@@ -52,7 +52,7 @@ bool plainNodeName(const QString& name)
     if (name.isEmpty() || name.size() > 32)
         return false;
     return std::all_of(name.cbegin(), name.cend(),
-                       [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128 || c == QLatin1Char('_'); });
+                       [](QChar c) { return (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('_'); });
 }
 
 int trailingNumber(const QString& name)

@@ -157,7 +157,7 @@ TEST(EntryModes, BoardCaptureRequest)
     const auto board = request(argv({"--snapshot-board", "o", "--wallpaper", "w.png", "--glass", "frosted", "--tint", "dark",
                                      "--layout", "clock:small:1e999:2,clock:large:40:40,a:b,weather:wide:x:1,,",
                                      "--set", "noequals", "--set", "k=v=w"}));
-    EXPECT_EQ(board.layout, (QList<BoardCaptureRequest::Entry>{{"clock", WidgetSize::large, 40, 40}}));
+    EXPECT_EQ(board.layout, (QList<BoardCaptureRequest::Entry>{{"clock", WidgetSize::large, 40, 40, std::nullopt}}));
     EXPECT_EQ(board.wallpaperPath, "w.png");
     EXPECT_EQ(board.style, GlassStyle::frosted);
     EXPECT_EQ(board.tint, GlassTint::dark);

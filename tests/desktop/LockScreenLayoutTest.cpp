@@ -177,6 +177,7 @@ TEST(LockScreenLayout, CurrentContextReadsScreensAndRegistry)
     ASSERT_TRUE(clock && !clock->isEmpty());
     // A size the kind does not allow falls back to the first it does.
     WidgetInstance odd(QUuid::createUuid(), QStringLiteral("clock"), WidgetSize::extraLarge);
-    if (!clock->contains(WidgetSize::extraLarge))
+    if (!clock->contains(WidgetSize::extraLarge)) {
         EXPECT_EQ(LockScreenLayout::size(odd, c), clock->first());
+    }
 }

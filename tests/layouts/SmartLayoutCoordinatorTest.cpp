@@ -433,8 +433,9 @@ TEST_F(Smart, AGridChangedWhileStoppedIsAdoptedAndWhatItReplacesIsKept)
         for (const WidgetInstance& i : onDisk.layout().instances)
             stored.append(i.id);
         EXPECT_EQ(stored, c.onDesktop);
-        if (&c == &cases.front())
+        if (&c == &cases.front()) {
             EXPECT_EQ(inodeOf(file("grid.json")), inode);
+        }
         // What was adopted stays through the next quit and start.
         relaunch([] {});
         EXPECT_EQ(grid->layout().instances.size(), c.onDesktop.size());

@@ -61,10 +61,10 @@ TEST(WidgetPrivacy, SentencesSpeakOfThisComputerAndNameTheHostsAsked)
     EXPECT_EQ(WP::text(WP::Permission::finder), "None");
     for (WP::Reads r : WP::allReads())
         EXPECT_FALSE(WP::text(r).contains("Mac")) << WP::key(r).toStdString();
-    const WP::Hosts one{{"a.example"}, "radar.example", "noaa.example", "tiles.example"};
+    const WP::Hosts one{{"a.example"}, "radar.example", "noaa.example", "tiles.example", {}};
     for (WP::Destination d : WP::allDestinations())
         EXPECT_FALSE(WP::text(d, one).contains("Mac") || WP::text(d, one).contains("Apple")) << WP::key(d).toStdString();
-    EXPECT_TRUE(WP::text(WP::Destination::openMeteo, WP::Hosts{{"a.example", "b.example", "c.example"}, {}, {}, {}})
+    EXPECT_TRUE(WP::text(WP::Destination::openMeteo, WP::Hosts{{"a.example", "b.example", "c.example"}, {}, {}, {}, {}})
                     .endsWith("your IP address to a.example, b.example or c.example for an approximate place"));
     EXPECT_EQ(WP::text(WP::Destination::dwd, one),
               "The map area around the place to the weather service that has its radar (radar.example in Germany, "

@@ -121,7 +121,7 @@ TEST(WidgetWaiting, PulsesTwentyTicksThenRests)
     TickCoordinator clock(cadence);
     ViewEnvironment env;
     env.tickerReference = &clock;
-    WidgetWaiting waiting({"hourglass", {}, Theme::defaultTheme()}, env);
+    WidgetWaiting waiting({"hourglass", {}, Theme::defaultTheme(), 22, false, std::nullopt}, env);
     EXPECT_EQ(waiting.accessibleLabel(), "Loading…");
     int flips = 0;
     bool last = waiting.isDim();
@@ -135,7 +135,7 @@ TEST(WidgetWaiting, PulsesTwentyTicksThenRests)
     EXPECT_FALSE(waiting.isDim());
 
     env.reduceMotion = true;
-    WidgetWaiting still({"hourglass", "Fetching", Theme::defaultTheme()}, env);
+    WidgetWaiting still({"hourglass", "Fetching", Theme::defaultTheme(), 22, false, std::nullopt}, env);
     clock.fire();
     EXPECT_FALSE(still.isDim());
     EXPECT_EQ(still.accessibleLabel(), "Fetching");
@@ -158,7 +158,7 @@ TEST(WidgetWaiting, PulseEasesOnlyAtTheSmoothPace)
         ViewEnvironment env;
         env.tickerReference = &clock;
         env.animationPace = c.pace;
-        WidgetWaiting waiting({"hourglass", {}, Theme::defaultTheme()}, env);
+        WidgetWaiting waiting({"hourglass", {}, Theme::defaultTheme(), 22, false, std::nullopt}, env);
         clock.fire();
         EXPECT_TRUE(waiting.isDim());
         EXPECT_EQ(waiting.isPulsing(), c.eases);
@@ -166,14 +166,15 @@ TEST(WidgetWaiting, PulseEasesOnlyAtTheSmoothPace)
         clock.fire();
         EXPECT_FALSE(waiting.isDim());
         EXPECT_EQ(waiting.isPulsing(), c.eases);
-        if (!c.eases)
+        if (!c.eases) {
             EXPECT_EQ(waiting.opacity(), 1.0);
+        }
     }
 
     // A pulse under way when the pace slows ends where it was going.
     ViewEnvironment env;
     env.tickerReference = &clock;
-    WidgetWaiting waiting({"hourglass", {}, Theme::defaultTheme()}, env);
+    WidgetWaiting waiting({"hourglass", {}, Theme::defaultTheme(), 22, false, std::nullopt}, env);
     clock.fire();
     ASSERT_TRUE(waiting.isPulsing());
     env.animationPace = AnimationPace::paused();

@@ -19,7 +19,7 @@ void write(const QString& path, const QByteArray& text)
 DesktopEntries::Entry entryWith(const QString& exec)
 {
     return {QStringLiteral("org.example.App"), QStringLiteral("/apps/org.example.App.desktop"),
-            QStringLiteral("Example"), QStringLiteral("example-icon"), exec, {}};
+            QStringLiteral("Example"), QStringLiteral("example-icon"), exec, {}, {}};
 }
 } // namespace
 

@@ -99,11 +99,13 @@ TEST(FolderWatcher, ListsDirectChildrenWithoutHiddenOnesAndRefusesWhatIsNoFolder
     got.sort();
     EXPECT_EQ(got.size(), 4);
     EXPECT_TRUE(got.contains("a.txt") && got.contains("sub") && got.contains("two\nlines"));
-    for (const FolderEntry& e : l.entries)
-        if (e.name == "a.txt")
+    for (const FolderEntry& e : l.entries) {
+        if (e.name == "a.txt") {
             EXPECT_EQ(e.size, 5);
-        else if (e.name == "sub")
+        } else if (e.name == "sub") {
             EXPECT_TRUE(e.isDirectory && e.size == 0);
+        }
+    }
 
     // The listing stops at its limit.
     EXPECT_EQ(FolderWatcher::list(dir.path(), 2).entries.size(), 2);

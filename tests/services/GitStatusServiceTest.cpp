@@ -20,8 +20,6 @@ QByteArray z(std::initializer_list<const char*> records)
     return out;
 }
 
-const char* kOid = "0123456789abcdef0123456789abcdef01234567";
-
 // git as a test runs it: no user configuration, a fixed author and clock.
 struct Repo {
     QTemporaryDir dir;

@@ -391,8 +391,9 @@ TEST_F(Covers, ThePlayersOwnPictureIsALocalFileOrHttps)
                               QStringLiteral("relative/cover.png")};
     for (const QString& url : refused)
         EXPECT_FALSE(tried(url)) << url.toStdString();
-    if (::geteuid() != 0)
+    if (::geteuid() != 0) {
         EXPECT_FALSE(tried(QUrl::fromLocalFile(locked).toString()));
+    }
     EXPECT_FALSE(CoverArt::acceptedPictureAddress(QUrl(QStringLiteral("http://example.org/a.png"))));
     EXPECT_TRUE(CoverArt::acceptedPictureAddress(QUrl(QStringLiteral("https://example.org/a.png"))));
 }

@@ -216,9 +216,10 @@ TEST(RainRadarService, AnswersThatAreNoPictureFailAndRetryAfter120Seconds)
         EXPECT_EQ(service.error(k), QStringLiteral("The radar can\u2019t be reached right now."));
         // Each picture is cut off near its cap, not read to the end; the kernel
         // may hold more of each connection in flight while a loaded reader waits.
-        if (answer.endless)
+        if (answer.endless) {
             EXPECT_LT(server.bodyBytesSent() - sentBefore,
                       13 * (RainRadarService::PictureCap + qv::test::LocalHttpServer::kernelInFlightBytes()));
+        }
         // Tried again 120 s after the failed load began, not sooner.
         service.ensure(kansas, now.addSecs(119));
         EXPECT_FALSE(service.isLoading(k));

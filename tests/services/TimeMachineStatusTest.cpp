@@ -84,8 +84,9 @@ TEST(TimeMachineStatus, DestinationInfoDecidesBeforeAnythingElseRuns)
         const auto [status, map] = read(previous, tool.runner(), kZone);
         EXPECT_EQ(status.phase.kind, c.phase) << c.info.error.toStdString() << c.info.output.toStdString();
         EXPECT_EQ(map, c.emptied ? Remembered{} : previous);
-        if (c.phase != Kind::noDestination || !c.emptied)
+        if (c.phase != Kind::noDestination || !c.emptied) {
             EXPECT_EQ(tool.asked.size(), 1);
+        }
     }
 }
 

@@ -301,8 +301,9 @@ TEST_F(Toolbox, AStoredEndComesBackOnlyWhenItLiesAheadAndMakesSense)
         s.resumeAwake();
         EXPECT_EQ(s.isAwake(), c.awake) << c.name;
         EXPECT_EQ(inhibitor.held.size(), c.awake ? 1 : 0) << c.name;
-        if (c.awake && QLatin1String(c.name) == QLatin1String("ahead"))
+        if (c.awake && QLatin1String(c.name) == QLatin1String("ahead")) {
             EXPECT_EQ(s.awakeUntil()->toSecsSinceEpoch(), now.toSecsSinceEpoch() + 600);
+        }
         service.reset();
     }
 }

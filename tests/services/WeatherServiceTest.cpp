@@ -593,8 +593,9 @@ TEST(WeatherServiceLocation, ConsentQuestionFixesFailuresAndTheEstimateRoad)
         EXPECT_EQ(scene.location ? scene.location->stops : 0, e.stops);
         EXPECT_EQ(int(scene.asked.size()), e.asked);
         EXPECT_EQ(scene.world.lookups, e.lookups);
-        if (e.stored)
+        if (e.stored) {
             EXPECT_EQ(LocationConsents::read(Preferences::standard()), *e.stored);
+        }
     }
 }
 

@@ -257,7 +257,7 @@ TEST(Localization, EveryTranslationHoldsEveryEnglishKey)
     };
     const QStringList english = keys(QStringLiteral("en"));
     EXPECT_TRUE(english.contains(QStringLiteral("clock.week")));
-    for (const QString language : {QStringLiteral("de"), QStringLiteral("fr")}) {
+    for (const QString& language : {QStringLiteral("de"), QStringLiteral("fr")}) {
         QStringList missing;
         const QStringList translated = keys(language);
         for (const QString& key : english) {

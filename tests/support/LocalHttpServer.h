@@ -29,7 +29,7 @@ class LocalHttpServer : public QObject {
 public:
     struct Answer {
         int status = 200;
-        QByteArray body;
+        QByteArray body{};
         QByteArray contentType = "application/json";
         int delayMs = 0;
         bool hang = false;        // read the request, never answer
@@ -44,7 +44,7 @@ public:
         // runs on without end and without chunks (a lying length).
         qint64 declaredLength = -1;
         qint64 endlessLimit = 64 * 1024 * 1024;
-        QList<QPair<QByteArray, QByteArray>> headers;
+        QList<QPair<QByteArray, QByteArray>> headers{};
     };
 
     explicit LocalHttpServer(QObject* parent = nullptr);

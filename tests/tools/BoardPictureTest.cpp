@@ -118,7 +118,7 @@ TEST_F(BoardPictureFixture, BoardCaptureNeedsAPictureForItsWallpaper)
     request.path = dir.filePath("board.png");
     request.width = 600;
     request.height = 300;
-    request.layout = {{"clock", WidgetSize::large, 40, 40}, {"weather", WidgetSize::wide, 260, 40}};
+    request.layout = {{"clock", WidgetSize::large, 40, 40, std::nullopt}, {"weather", WidgetSize::wide, 260, 40, std::nullopt}};
     for (const QString& bad : {QString(), notPicture, dir.filePath("missing.png")}) {
         request.wallpaperPath = bad;
         EXPECT_FALSE(Snapshot::renderBoard(request).ok) << bad.toStdString();

@@ -88,8 +88,9 @@ TEST_F(CatalogReports, JsonCatalogueTellsBuiltKindsFromCatalogueRows)
         ASSERT_TRUE(w.contains("built")) << kind.toStdString();
         EXPECT_EQ(w["built"].get<bool>(), WidgetRegistry::installedTraits(kind) != nullptr) << kind.toStdString();
         built += w["built"].get<bool>();
-        if (kind == QStringLiteral("clock"))
+        if (kind == QStringLiteral("clock")) {
             EXPECT_TRUE(w["built"].get<bool>());
+        }
     }
     EXPECT_GT(built, 0);
 }

@@ -24,8 +24,9 @@ TEST(GlassCapture, HeroTablesChooseBigOverBestAndFixDisallowedSizes)
         EXPECT_EQ(tiles.first().at, c.first);
         EXPECT_EQ(tiles.last().at, c.last);
         for (const auto& tile : tiles)
-            if (const auto definition = WidgetRegistry::definition(tile.kind))
+            if (const auto definition = WidgetRegistry::definition(tile.kind)) {
                 EXPECT_TRUE(definition->metadata.allowedSizes.contains(tile.size)) << tile.kind.toStdString();
+            }
     }
     EXPECT_EQ(GlassCaptureRequest::heroTiles(false, true)[9].kind, QStringLiteral("pomodoro"));
     EXPECT_EQ(GlassCaptureRequest::boardTiles().size(), 6);

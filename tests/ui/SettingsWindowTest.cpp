@@ -150,8 +150,9 @@ TEST(SettingsWindow, StoredFramesAreFittedAndBadOnesIgnored)
         SettingsWindow window({}, f.prefs);
         window.restoreFrame();
         EXPECT_EQ(window.size(), c.size) << c.name;
-        if (c.inside)
+        if (c.inside) {
             EXPECT_TRUE(area.contains(window.geometry())) << c.name;
+        }
     }
     // A frame stored y-up comes back at the same place.
     f.prefs.setValue(SettingsWindow::frameKey(), ConfigWindowFrame::toJson(ConfigWindowFrame::toYUp(QRectF(0, 30, 800, 520), height)).toVariant());

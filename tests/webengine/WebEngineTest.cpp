@@ -265,10 +265,12 @@ TEST(WebEnginePane, ACookieOfOnePaneIsAbsentInAnotherAndNothingIsWritten)
     const QStringList targets = site.server.targets();
     ASSERT_EQ(headers.size(), targets.size());
     for (int i = 0; i < targets.size(); ++i) {
-        if (targets[i] == QLatin1String("/echo"))
+        if (targets[i] == QLatin1String("/echo")) {
             EXPECT_TRUE(headers[i].contains("who=first")) << "the first pane keeps its own cookie";
-        if (targets[i] == QLatin1String("/other"))
+        }
+        if (targets[i] == QLatin1String("/other")) {
             EXPECT_FALSE(headers[i].contains("who=first")) << "the second pane never sees it";
+        }
     }
     settle(300);
     EXPECT_EQ(filesUnder(home), before);

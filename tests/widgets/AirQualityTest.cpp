@@ -147,7 +147,7 @@ TEST(AirQualityView, RefreshIsKeyedOnTheWholePlace)
 TEST(AirQualitySettingsView, ScaleStartsOnEu)
 {
     WidgetInstance instance = test::tileInstance(QStringLiteral("airquality"), WidgetSize::large);
-    const WidgetInstanceBinding binding{[&] { return instance; }, [&](const WidgetInstance& i) { instance = i; }, {}};
+    const WidgetInstanceBinding binding{[&] { return instance; }, [&](const WidgetInstance& i) { instance = i; }, {}, {}};
     AirQualitySettingsView view(binding);
     ASSERT_NE(view.scale(), nullptr);
     EXPECT_EQ(view.scale()->selectedValue(), QStringLiteral("eu"));

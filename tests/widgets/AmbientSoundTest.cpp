@@ -219,15 +219,17 @@ TEST(AmbientSoundTile, SizesLayOutTheirControlsInsideTheTile)
         for (AmbientSound s : AmbientSound::allCases()) {
             const auto chip = view.controlRect(QStringLiteral("chip.") + s.key());
             EXPECT_EQ(chip.has_value(), c.chips) << int(c.size);
-            if (chip)
+            if (chip) {
                 EXPECT_TRUE(tile.contains(*chip)) << int(c.size) << " " << s.key().toStdString();
+            }
         }
         EXPECT_EQ(view.controlRect(QStringLiteral("step.1")).has_value(), c.steps) << int(c.size);
         EXPECT_EQ(view.controlRect(QStringLiteral("timer")).has_value(), c.pill) << int(c.size);
         const auto track = view.controlRect(QStringLiteral("volume.track"));
         EXPECT_EQ(track.has_value(), c.slider) << int(c.size);
-        if (track)
+        if (track) {
             EXPECT_TRUE(tile.contains(*track)) << int(c.size);
+        }
     }
 }
 
@@ -298,8 +300,9 @@ TEST(AmbientScene, PinkNoiseKeepsEightBarsOnANarrowTile)
         for (int x = 0; x < picture.width(); ++x) {
             const bool ink = qAlpha(picture.pixel(x, y)) > 0;
             drawn = drawn || ink;
-            if (x >= 4)
+            if (x >= 4) {
                 ASSERT_FALSE(ink) << x << "," << y;
+            }
         }
     EXPECT_TRUE(drawn);
 }

@@ -375,7 +375,7 @@ TEST(AppUsageSettingsView, HoursFollowTheGoalAndClearClears)
 {
     UsageFixture f({{QStringLiteral("org.example.Editor"), 900}});
     WidgetInstance stored = test::tileInstance(AUW::kind, WidgetSize::large);
-    WidgetInstanceBinding binding{[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }, {}};
+    WidgetInstanceBinding binding{[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }, {}, {}};
     binding.services.appUsage = f.service.get();
     AppUsageSettingsView page(binding);
     EXPECT_TRUE(page.hoursRow()->isHidden());

@@ -212,7 +212,7 @@ TEST(BTDevicesSettingsView, DefaultsAndOneKeyPerChoice)
     WidgetInstance instance;
     instance.kind = QStringLiteral("btdevices");
     instance.size = WidgetSize::wide;
-    const WidgetInstanceBinding binding{[&] { return instance; }, [&](const WidgetInstance& i) { instance = i; }, {}};
+    const WidgetInstanceBinding binding{[&] { return instance; }, [&](const WidgetInstance& i) { instance = i; }, {}, {}};
     BluetoothDevicesSettingsView view(binding);
     const struct {
         const char* key;

@@ -112,8 +112,9 @@ TEST(CalendarWidget, MonthDaysWeekdaysAndWeekNumbers)
         EXPECT_EQ(leading, c.leading);
         // Every cell of a column is the weekday its heading names.
         for (qsizetype i = 0; i < days.size(); ++i)
-            if (days[i])
+            if (days[i]) {
                 EXPECT_EQ((days[i]->dayOfWeek() - (c.mondayFirst ? 1 : 7) + 7) % 7, i % 7);
+            }
     }
     const QStringList monday = CalW::weekdaySymbols(Qt::Monday), sunday = CalW::weekdaySymbols(Qt::Sunday);
     ASSERT_EQ(monday.size(), 7);

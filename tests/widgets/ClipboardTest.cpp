@@ -108,8 +108,9 @@ TEST(ClipboardWidget, RowTextsLinksAndSizes)
         EXPECT_EQ(shown, QString::fromUtf8(t.shown)) << t.copied;
         const auto link = ClipW::linkText(shown);
         EXPECT_EQ(link.has_value(), t.link.has_value()) << t.copied;
-        if (link && t.link)
+        if (link && t.link) {
             EXPECT_EQ(*link, QString::fromUtf8(*t.link));
+        }
     }
 
     struct Plan {
@@ -225,7 +226,7 @@ TEST(ClipboardSettingsView, CountsAndClears)
 {
     ClipFixture f;
     WidgetInstance stored = test::tileInstance(ClipW::kind, WidgetSize::tall);
-    WidgetInstanceBinding binding{[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }, {}};
+    WidgetInstanceBinding binding{[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }, {}, {}};
     binding.services.clipboard = [] { return gClipHistory; };
     ClipboardSettingsView page(binding);
     EXPECT_EQ(page.count()->text(), QStringLiteral("History is empty"));

@@ -22,7 +22,7 @@ struct BoundInstance {
     WidgetInstance instance;
     WidgetInstanceBinding binding()
     {
-        return {[this] { return instance; }, [this](const WidgetInstance& i) { instance = i; }};
+        return {[this] { return instance; }, [this](const WidgetInstance& i) { instance = i; }, {}, {}};
     }
 };
 

@@ -72,7 +72,7 @@ struct BoundCountdown {
         return {[this] { return instance; }, [this](const WidgetInstance& i) {
                     instance = i;
                     ++writes;
-                }};
+                }, {}, {}};
     }
 };
 
@@ -101,8 +101,9 @@ TEST(CountdownModel, ParseReadsTheStoredFormsOnly)
         SCOPED_TRACE(c.text.left(40).toStdString());
         const auto read = CountdownModel::parse(c.text);
         ASSERT_EQ(read.has_value(), c.read.has_value());
-        if (read)
+        if (read) {
             EXPECT_EQ(read->toMSecsSinceEpoch(), c.read->toMSecsSinceEpoch());
+        }
     }
 }
 
@@ -906,8 +907,9 @@ TEST(CountdownBody, KeptChipOutlineDrawsTheCapsuleStrokeBordersPixels)
             EXPECT_EQ(paint(kept), want) << name;
             for (int copy = 0; copy < 2; ++copy) {
                 const QImage laid = paint(kept);
-                if (scale == 2.0)
+                if (scale == 2.0) {
                     EXPECT_EQ(laid, want) << name;
+                }
                 EXPECT_LE(largestLevelDifference(laid, want), 1) << name;
             }
         }

@@ -184,8 +184,9 @@ TEST(KindDefinitions, EveryInstalledKindIsDefinedByItsFolderAndNotByTheModelsTab
         for (const QStringList& members : WidgetCategories::members())
             EXPECT_FALSE(members.contains(row.kind));
         // A running countdown's end is one of the copy's own keys.
-        if (!row.traits.runningUntilKey.isEmpty())
+        if (!row.traits.runningUntilKey.isEmpty()) {
             EXPECT_TRUE(row.traits.contentKeys.contains(row.traits.runningUntilKey));
+        }
     }
     // Every other kind of the catalogue is one the model's table still holds.
     for (const auto& def : WidgetRegistry::catalog())
@@ -229,8 +230,9 @@ TEST(KindDefinitions, EveryBuiltKindInstallsASoundSchemaOfTheKeysItKeeps)
         const QStringList keys = schema->keys();
         for (const QString& key : row.traits.contentKeys)
             EXPECT_TRUE(keys.contains(key)) << key.toStdString();
-        if (!row.traits.runningUntilKey.isEmpty())
+        if (!row.traits.runningUntilKey.isEmpty()) {
             EXPECT_TRUE(keys.contains(row.traits.runningUntilKey));
+        }
         // A copy label is read from a declared key: a copy holding only
         // declared keys still gets its label.
         if (row.traits.copyLabel) {
@@ -337,7 +339,7 @@ TEST(KindDefinitions, EverySettingsViewWritesOnlyTheOptionsItsKindDeclares)
                                                       written->insert(it.key());
                                           *instance = changed;
                                       },
-                                      {}};
+                                      {}, {}};
         std::unique_ptr<QWidget> view(def->makeSettingsView(binding));
         ASSERT_TRUE(view);
         // Every choice the view offers is a declared option, and choosing
@@ -349,8 +351,9 @@ TEST(KindDefinitions, EverySettingsViewWritesOnlyTheOptionsItsKindDeclares)
             ASSERT_TRUE(option) << selector->objectName().toStdString();
             offering << row.kind;
             for (const QString& value : selector->options()) {
-                if (option->kind() == WidgetOptionType::choice)
+                if (option->kind() == WidgetOptionType::choice) {
                     EXPECT_TRUE(option->offers(value)) << option->key.toStdString() << " " << value.toStdString();
+                }
                 if (QAbstractButton* button = selector->button(value))
                     button->click();
             }

@@ -175,8 +175,9 @@ TEST(LaidOutTileView, ABodyThatStaysEmptyRepaintsNothing)
         const int before = tile.changedUpdates();
         step.empty ? tile.showNothing() : tile.show("42 W", Qt::white, 0.3);
         EXPECT_EQ(tile.changedUpdates() - before, step.repaints ? 1 : 0);
-        if (step.repaints)
+        if (step.repaints) {
             EXPECT_EQ(tile.lastChangedRegion(), QRegion(tile.rect()));
+        }
     }
 }
 
@@ -247,8 +248,9 @@ TEST(LaidOutTileView, AReadingRepaintsOnlyThePartsItChanged)
         EXPECT_EQ(region == QRegion(tile.rect()), step.whole);
         EXPECT_EQ(region.intersects(number), step.numberRepainted);
         EXPECT_EQ(region.intersects(bar), step.barRepainted);
-        if (!step.whole)
+        if (!step.whole) {
             EXPECT_FALSE(region.intersects(title));
+        }
         QPainter clear(&screen);
         clear.setCompositionMode(QPainter::CompositionMode_Clear);
         for (const QRect& r : region)

@@ -249,7 +249,7 @@ TEST(MirrorSettingsView, TwoChoicesWriteTheirKeys)
 {
     WidgetInstance stored = test::tileInstance(QStringLiteral("mirror"), WidgetSize::large);
     stored.settings.reset();
-    WidgetInstanceBinding binding{[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }};
+    WidgetInstanceBinding binding{[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }, {}, {}};
     MirrorSettingsView view(binding);
     ASSERT_EQ(view.selectors().size(), 2);
     EXPECT_EQ(selectorFor(view.selectors(), QStringLiteral("shape"))->selectedValue(), QStringLiteral("circle"));

@@ -454,7 +454,7 @@ TEST(PlaceSettingsView, DebouncedSearchOneWriteAndNoLateAnswers)
                                             stored = i;
                                             ++writes;
                                         },
-                                        {}};
+                                        {}, {}};
     QStringList asked;
     GeoSuggestion paris;
     paris.id = 2988507;

@@ -327,8 +327,9 @@ TEST(NetworkWidget, TicksRepaintedWhereTheyAskDrawAsAWholePaint)
             sample.each[QStringLiteral("qvtest0")] = {sample.rx, sample.tx};
             view.tick(sample);
             const QRegion area = view.tickArea();
-            if (const auto title = view.bodyLayout().frame(QStringLiteral("title")))
+            if (const auto title = view.bodyLayout().frame(QStringLiteral("title"))) {
                 EXPECT_FALSE(area.intersects(title->toAlignedRect()));
+            }
             // Twice: a kept picture is laid from its second paint at a new place on.
             for (int pass = 0; pass < 2 && !area.isEmpty(); ++pass) {
                 QPainter p(&kept);
@@ -364,7 +365,7 @@ TEST(NetworkSettingsView, InterfaceMenuLabelAndNote)
 {
     WidgetInstance stored = test::tileInstance(NetworkWidget::kind, WidgetSize::wide);
     stored.settings.reset();
-    WidgetInstanceBinding binding{[&stored] { return stored; }, [&stored](const WidgetInstance& i) { stored = i; }};
+    WidgetInstanceBinding binding{[&stored] { return stored; }, [&stored](const WidgetInstance& i) { stored = i; }, {}, {}};
     const QList<NetInterface> list = {{QStringLiteral("wlp2s0"), QStringLiteral("Wi-Fi")}};
     NetworkSettingsView view(binding, Theme::appChrome(), [list] { return list; });
     EXPECT_EQ(view.menuLabel(), QStringLiteral("All"));
@@ -492,8 +493,9 @@ TEST(NetworkWidget, ALiveTileDrawsWhatAFreshOneDraws)
             QImage last;
             fed(*live, [&] { last = painted(*live, Qt::transparent); });
             // The larger sizes paint in the pool, onto clear pictures.
-            if (size != WidgetSize::small)
+            if (size != WidgetSize::small) {
                 EXPECT_GT(live->backdropCopies(), 0);
+            }
             const auto fresh = made();
             fed(*fresh, [] {});
             EXPECT_EQ(painted(*fresh, Qt::transparent), last) << test::differences(painted(*fresh, Qt::transparent), last);

@@ -428,8 +428,9 @@ TEST(NowPlayingView, AGlowFrameRepaintsTheLayerAboveNotTheTile)
     test::waitUntil([] { return false; }, 500);
     const double ticks = view->state().elapsed - elapsed;
     EXPECT_LE(content.paints, ticks);
-    if (shadow)
+    if (shadow) {
         EXPECT_LE(shadow->blurs() - blurs, ticks);
+    }
     // Paused, the pieces go back to the content, and nothing moves any more.
     view->togglePlay();
     EXPECT_FALSE(view->drawnAbove(QStringLiteral("glow")));
@@ -596,7 +597,7 @@ TEST(NowPlayingSettings, SelectorsWriteOneKeyAndReadTheTintAsTheTileDoes)
     const WidgetInstanceBinding binding{[&] { return stored; }, [&](const WidgetInstance& i) {
                                             stored = i;
                                             ++writes;
-                                        }};
+                                        }, {}, {}};
     {
         NowPlayingSettingsView view(binding);
         EXPECT_EQ(view.selector(QStringLiteral("mode"))->selectedValue(), QStringLiteral("auto"));

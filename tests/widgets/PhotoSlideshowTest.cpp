@@ -161,8 +161,9 @@ TEST(PhotoSlideshow, AdvancesOnTheClockOnlyWhenItMay)
         EXPECT_EQ(rig.show->token(), token);
         rig.tick(1);
         EXPECT_EQ(rig.show->token() != token, row.advances) << row.interval.value_or(-1) << row.reduceMotion << row.paused;
-        if (row.advances)
+        if (row.advances) {
             EXPECT_EQ(rig.shown(), 1);
+        }
     }
 
     // One of two pictures unreadable: each advance shows the readable one again, cross-fading.

@@ -293,7 +293,7 @@ TEST(RainRadarView, LiveTileShowsTheFetchedLoopOrTheFailure)
 TEST(RainRadarSettings, SwitchesReadOnUnlessOff)
 {
     WidgetInstance instance = test::tileInstance(QStringLiteral("rainradar"), WidgetSize::large, {{"loop", "no"}});
-    const WidgetInstanceBinding binding{[&] { return instance; }, [&](const WidgetInstance& i) { instance = i; }, {}};
+    const WidgetInstanceBinding binding{[&] { return instance; }, [&](const WidgetInstance& i) { instance = i; }, {}, {}};
     RainRadarSettings view(binding);
     EXPECT_EQ(view.zoom()->selectedValue(), QStringLiteral("region"));
     ASSERT_TRUE(view.toggle(QStringLiteral("loop")));

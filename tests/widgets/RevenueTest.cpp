@@ -216,10 +216,12 @@ TEST(RevenueTile, FacesFollowTheStatusAndOnlyPlacedTilesAsk)
         RevenueView view(WidgetSize::wide, env(WidgetSize::wide, {{"_state", state}}, false));
         view.resize(338, 158);
         EXPECT_EQ(view.face(), QString::fromLatin1(face)) << state;
-        if (QString::fromLatin1(face) == QLatin1String("connect"))
+        if (QString::fromLatin1(face) == QLatin1String("connect")) {
             EXPECT_EQ(view.notice()->content().title, QStringLiteral("Connect Stripe"));
-        if (QString::fromLatin1(face) == QLatin1String("empty"))
+        }
+        if (QString::fromLatin1(face) == QLatin1String("empty")) {
             EXPECT_EQ(view.notice()->content().message, QStringLiteral("No paid sales."));
+        }
     }
     {
         RevenueView picture(WidgetSize::wide, env(WidgetSize::wide, {}, false));

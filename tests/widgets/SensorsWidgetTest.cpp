@@ -148,7 +148,7 @@ TEST(SensorsWidget, SettingsStartOnTheDefaultsAndWriteOnlyTheKeyPicked)
 {
     WidgetInstance stored = test::tileInstance(SensorsWidget::kind, WidgetSize::large);
     stored.settings.reset();
-    SensorsSettingsView view({[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }});
+    SensorsSettingsView view({[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }, {}, {}});
     EXPECT_EQ(view.unit()->selectedValue(), QStringLiteral("auto"));
     EXPECT_EQ(view.fans()->selectedValue(), QStringLiteral("show"));
     view.unit()->button(QStringLiteral("fahrenheit"))->click();
@@ -159,6 +159,6 @@ TEST(SensorsWidget, SettingsStartOnTheDefaultsAndWriteOnlyTheKeyPicked)
 
     // A stored unit outside the three selects none; the tile reads it as auto.
     stored.settings = WidgetSettings{{QStringLiteral("unit"), QStringLiteral("kelvin")}};
-    SensorsSettingsView odd({[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }});
+    SensorsSettingsView odd({[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }, {}, {}});
     EXPECT_EQ(odd.unit()->selectedValue(), QString());
 }

@@ -17,7 +17,7 @@ struct Holder {
         return {[this] { return instance; }, [this](const WidgetInstance& i) {
                     instance = i;
                     ++writes;
-                }};
+                }, {}, {}};
     }
 };
 
@@ -71,7 +71,7 @@ TEST(SettingsBinding, GridStoreBindingSavesTheSettingsAndNothingElse)
                                                   WidgetInstance copy = i;
                                                   copy.size = WidgetSize::grand;
                                                   binding.set(copy);
-                                              }};
+                                              }, {}, {}};
         bind(tampering, QStringLiteral("style"), QStringLiteral("analog")).set(QStringLiteral("digital"));
         bind(tampering, QStringLiteral("date"), QStringLiteral("show")).set(QStringLiteral("show"));
         EXPECT_TRUE(store.lastSaveError().isEmpty());

@@ -276,7 +276,7 @@ TEST(SimpleClockSettingsView, GridAndRowsWriteThroughTheStore)
 TEST(SimpleClockSettingsView, UnknownStyleMarksOutlineAndPreviewsShowTheSample)
 {
     WidgetInstance instance = withSettings({{"style", "MONO"}, {"date", "show"}});
-    const WidgetInstanceBinding binding{[&] { return instance; }, [&](const WidgetInstance& i) { instance = i; }};
+    const WidgetInstanceBinding binding{[&] { return instance; }, [&](const WidgetInstance& i) { instance = i; }, {}, {}};
     SimpleClockSettingsView view(binding);
     EXPECT_EQ(view.chosenStyle(), QStringLiteral("outline"));
     view.styleCell(QStringLiteral("thin"))->click();
@@ -310,7 +310,7 @@ TEST(WidgetViews, RegistrationInstallsTheSimpleClock)
     WidgetInstance none;
     std::unique_ptr<QWidget> settings(def->makeSettingsView({[&] { return none; }, [&](const WidgetInstance& i) {
                                                                  none = i;
-                                                             }}));
+                                                             }, {}, {}}));
     EXPECT_TRUE(qobject_cast<SimpleClockSettingsView*>(settings.get()));
 }
 
@@ -404,8 +404,9 @@ TEST(KeptOutline, ANewMinuteDrawsOnlyAroundItsChangedDigitsTheSamePixelsAsTheFac
             // the hours, and within the minutes' digit when only it changed.
             EXPECT_FALSE(changed.isEmpty());
             EXPECT_GT(changed.left(), tile.width() / 2 - 20) << m;
-            if (m % 10 != 0)
+            if (m % 10 != 0) {
                 EXPECT_LT(changed.width(), tile.width() / 4) << m;
+            }
             ++changedOnce;
         }
         // Most minutes of an hour keep the fit (within 2 % of the text's own).

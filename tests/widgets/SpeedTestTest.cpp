@@ -155,8 +155,9 @@ TEST(SpeedTestWidget, LargeLayoutsCardsAndChart)
         EXPECT_EQ(speedShown(view, QStringLiteral("card.ping")), QStringLiteral("14"));
         const auto chart = view.bodyLayout().frame(QStringLiteral("history"));
         EXPECT_EQ(chart.has_value(), c.column.has_value()) << rawValue(c.size).toStdString();
-        if (c.column)
+        if (c.column) {
             EXPECT_NEAR(chart->width(), *c.column, 0.5);
+        }
         EXPECT_FALSE(view.bodyLayout().frame(QStringLiteral("last"))); // no age outside live tiles
     }
     SpeedTestView example(S::wideTall, speedPicture(S::wideTall));
@@ -206,7 +207,7 @@ TEST(SpeedTestSettings, ScheduleSelectorAndHostNote)
 {
     WidgetInstance stored = test::tileInstance(SpeedTestWidget::kind, WidgetSize::wide);
     stored.settings.reset();
-    WidgetInstanceBinding binding{[&stored] { return stored; }, [&stored](const WidgetInstance& i) { stored = i; }};
+    WidgetInstanceBinding binding{[&stored] { return stored; }, [&stored](const WidgetInstance& i) { stored = i; }, {}, {}};
     SpeedTestSettings view(binding);
     EXPECT_EQ(view.schedule()->selectedValue(), QStringLiteral("off"));
     view.schedule()->button(QStringLiteral("daily"))->click();

@@ -197,7 +197,7 @@ TEST(SunSettingsView, ShowsThePlacePicker)
 {
     WidgetInstance instance = test::tileInstance(QStringLiteral("sun"), WidgetSize::large);
     instance.settings.reset();
-    const WidgetInstanceBinding binding{[&] { return instance; }, [&](const WidgetInstance& i) { instance = i; }, {}};
+    const WidgetInstanceBinding binding{[&] { return instance; }, [&](const WidgetInstance& i) { instance = i; }, {}, {}};
     SunSettingsView view(binding);
     ASSERT_NE(view.place(), nullptr);
 }
@@ -210,7 +210,7 @@ TEST(SunSettingsView, ACitySearchThatReachesNoHostSaysSo)
     Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::geocoding),
                                      QStringLiteral("http://127.0.0.1:9"));
     WidgetInstance instance = test::tileInstance(QStringLiteral("sun"), WidgetSize::large, {{"loc", "custom"}});
-    const WidgetInstanceBinding binding{[&] { return instance; }, [&](const WidgetInstance& i) { instance = i; }, {}};
+    const WidgetInstanceBinding binding{[&] { return instance; }, [&](const WidgetInstance& i) { instance = i; }, {}, {}};
     SunSettingsView view(binding);
     ASSERT_TRUE(view.place()->showsSearch());
     view.place()->searchField()->setText(QStringLiteral("Berlin"));

@@ -870,11 +870,13 @@ TEST(SystemView, AReadingRepaintsOnlyItsChangedPartsAsAWholePaintShowsThem)
             ASSERT_EQ(view.layouts(), layouts) << int(size) << " " << value;
             const QRegion part = repainted.region;
             ASSERT_FALSE(part.isEmpty()) << int(size);
-            if (inParts)
+            if (inParts) {
                 EXPECT_NE(part, QRegion(view.rect())) << int(size);
+            }
             for (const char* id : {"ring.gpu", "ring.ram", "chart.gpu", "chart.ram", "detail.disk"})
-                if (const auto frame = view.bodyLayout().frame(QString::fromLatin1(id)); frame && inParts)
+                if (const auto frame = view.bodyLayout().frame(QString::fromLatin1(id)); frame && inParts) {
                     EXPECT_FALSE(part.intersects(frame->toAlignedRect())) << int(size) << " " << id;
+                }
             // The kept pixels brought up to date in that part, as the tile's
             // shadow renders it: cleared there, then the part rendered alone.
             {

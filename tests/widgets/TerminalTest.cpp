@@ -364,7 +364,7 @@ TEST(TerminalSettings, TheCommandIsStoredOnlyWhenCommitted)
                                       stored = i;
                                       ++writes;
                                   },
-                                  {}};
+                                  {}, {}};
     static TerminalApprovals* approvals = nullptr;
     approvals = &f.approvals;
     binding.services.terminalApprovals = [] { return approvals; };

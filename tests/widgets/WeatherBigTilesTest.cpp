@@ -349,8 +349,9 @@ TEST(WeatherBigTiles, OddReadingsDrawWithoutHarm)
             kit::Layout layout;
             test::paintedBody(body, layout, side, Qt::transparent);
             EXPECT_LE(model.curveHours().size(), 12);
-            if (size == WidgetSize::grand)
+            if (size == WidgetSize::grand) {
                 EXPECT_FALSE(layout.frame(QStringLiteral("day7")));
+            }
         }
     }
 }

@@ -170,29 +170,30 @@ TEST(WeatherTileModel, AStatusShowsOnlyWhileThereIsNoGoodReading)
         std::optional<K> status;
     };
     const Case cases[] = {
-        {{St::idle}, false, K::loading},
-        {{St::loading}, false, K::loading},
+        {{St::idle, std::nullopt, {}}, false, K::loading},
+        {{St::loading, std::nullopt, {}}, false, K::loading},
         {{St::error, std::nullopt, QStringLiteral("Network error")}, false, K::failed},
-        {{St::permissionDenied}, false, K::denied},
-        {{St::noLocation}, false, K::notFound},
-        {{St::ready, berlinLive()}, false, std::nullopt},
+        {{St::permissionDenied, std::nullopt, {}}, false, K::denied},
+        {{St::noLocation, std::nullopt, {}}, false, K::notFound},
+        {{St::ready, berlinLive(), {}}, false, std::nullopt},
         {{St::error, std::nullopt, QStringLiteral("Network error")}, true, std::nullopt},
-        {{St::loading}, true, std::nullopt},
-        {{St::noLocation}, true, std::nullopt},
+        {{St::loading, std::nullopt, {}}, true, std::nullopt},
+        {{St::noLocation, std::nullopt, {}}, true, std::nullopt},
     };
     for (const Case& c : cases) {
         const Model m(desktop(c.state, c.lastGood ? std::optional(berlinLive()) : std::nullopt));
         SCOPED_TRACE(int(c.state.status) * 10 + c.lastGood);
         EXPECT_EQ(m.status() ? std::optional(m.status()->kind) : std::nullopt, c.status);
-        if (c.lastGood) // the last good weather stays on screen
+        if (c.lastGood) { // the last good weather stays on screen
             EXPECT_EQ(m.reading().temp, 17);
+        }
     }
     const Model failed(desktop({St::error, std::nullopt, QStringLiteral("Network error")}));
     EXPECT_EQ(failed.status()->title(), QStringLiteral("Weather Unavailable"));
     EXPECT_EQ(failed.status()->detail(), QStringLiteral("Network error"));
 
     // A tile that does not drive fetches (manual mode on the desktop) shows no status.
-    Model::Inputs manual = desktop({St::noLocation}, {}, {{"mode", "manual"}});
+    Model::Inputs manual = desktop({St::noLocation, std::nullopt, {}}, {}, {{"mode", "manual"}});
     manual.fetchesLiveData = false;
     EXPECT_FALSE(Model(manual).status());
 
@@ -201,12 +202,12 @@ TEST(WeatherTileModel, AStatusShowsOnlyWhileThereIsNoGoodReading)
     EXPECT_EQ(Model(picture({{"_state", "notFound"}})).status()->detail(),
               QStringLiteral("Your location is unknown. Choose a city in the widget settings."));
     EXPECT_FALSE(Model(picture({{"_state", "Failed"}})).status());
-    EXPECT_FALSE(Model(desktop({St::ready, berlinLive()}, {}, {{"_state", "failed"}})).status());
+    EXPECT_FALSE(Model(desktop({St::ready, berlinLive(), {}}, {}, {{"_state", "failed"}})).status());
 }
 
 TEST(WeatherTileModel, LiveReadingShowsItsPlaceAndOnlySaysWhenItIsOld)
 {
-    Model::Inputs in = desktop({St::ready, berlinLive(true)}, berlinLive(true));
+    Model::Inputs in = desktop({St::ready, berlinLive(true), {}}, berlinLive(true));
     const QDateTime arrived = at1007().addSecs(-Model::staleAfterSeconds);
     in.service->lastGoodAt = arrived;
     const Model fresh(in);
@@ -355,13 +356,13 @@ TEST(WeatherTileModel, RainRowNamesSnowFromTheFirstTwoHours)
     const qint64 start = now.toSecsSinceEpoch() - now.toSecsSinceEpoch() % 900;
     live.rain = {{QDateTime::fromSecsSinceEpoch(start), 0}, {QDateTime::fromSecsSinceEpoch(start + 900), 0.4}};
     live.hourly = {{"10", WxCondition::clear, 1}, {"11", WxCondition::snow, 0}};
-    auto info = Model(desktop({St::ready, live}, live)).rainInfo();
+    auto info = Model(desktop({St::ready, live, {}}, live)).rainInfo();
     ASSERT_TRUE(info);
     EXPECT_EQ(info->symbol, QStringLiteral("snowflake"));
     EXPECT_TRUE(info->text.startsWith(QStringLiteral("Snow in ")));
     EXPECT_EQ(info->bars, (QList<double>{0, 0.4}));
     live.hourly = {{"10", WxCondition::clear, 1}, {"11", WxCondition::clear, 0}, {"12", WxCondition::snow, 0}};
-    info = Model(desktop({St::ready, live}, live)).rainInfo();
+    info = Model(desktop({St::ready, live, {}}, live)).rainInfo();
     ASSERT_TRUE(info);
     EXPECT_EQ(info->symbol, QStringLiteral("umbrella.fill"));
     EXPECT_TRUE(info->text.startsWith(QStringLiteral("Rain in ")));
@@ -491,7 +492,7 @@ TEST(WeatherWidgetView, AStaleOrImpossibleAnswerIsNamedNotShown)
 
 TEST(WeatherTileModel, ThePillAndTheChipAskOnlyForThisComputersPlace)
 {
-    Model::Inputs in = desktop({St::loading});
+    Model::Inputs in = desktop({St::loading, std::nullopt, {}});
     in.consentNotDetermined = true;
     EXPECT_TRUE(Model(in).offersPrecise());
     EXPECT_TRUE(Model(in).showsPrecisePill());
@@ -540,13 +541,13 @@ TEST(WeatherScene, FrameRateBackEndAndKeyFollowThePaceAndTheSky)
     WxLive storm = berlinLive();
     storm.condition = WxCondition::rain;
     storm.code = 96;
-    const Model desk(desktop({St::ready, storm}, storm));
+    const Model desk(desktop({St::ready, storm, {}}, storm));
     const WeatherScene live = WeatherScene::of(desk, {P::smooth(), false, false});
     EXPECT_EQ(live.backEnd, WeatherScene::BackEnd::layer);
     EXPECT_EQ(live.fps, 30);
     EXPECT_FALSE(live.frozen);
     EXPECT_TRUE(live.thunder);
-    EXPECT_NE(live.key(), WeatherScene::of(Model(desktop({St::ready, berlinLive()}, berlinLive())), {}).key());
+    EXPECT_NE(live.key(), WeatherScene::of(Model(desktop({St::ready, berlinLive(), {}}, berlinLive())), {}).key());
     EXPECT_TRUE(WeatherScene::of(desk, {P::smooth(), true, false}).frozen); // reduce motion
 
     // Without a reading nothing falls behind the status, whatever the condition would be.
@@ -581,7 +582,7 @@ TEST(WeatherTileModel, ForecastFocusAndItsSeeds)
     EXPECT_EQ(day.scrubIndex(), 3); // a day focus lets the hour seed through to the strip
 
     // Seeds count only in pictures and demos; the pointer's focus hides the day seed.
-    Model::Inputs live = desktop({St::ready, berlinLive()}, berlinLive(), {{"_scrub", "1"}});
+    Model::Inputs live = desktop({St::ready, berlinLive(), {}}, berlinLive(), {{"_scrub", "1"}});
     EXPECT_FALSE(Model(live).scrubIndex());
     live.focus = ForecastFocus{ForecastFocus::Kind::hour, 1};
     EXPECT_EQ(Model(live).scrubEntry()->temp, 18);
@@ -639,8 +640,9 @@ TEST(WeatherDryWindow, FindsTheFirstTwentyDryMinutesOfTheNextTwoHours)
     for (const Case& c : cases) {
         const WeatherDryWindow w = WeatherDryWindow::forecast(c.steps, c.now);
         EXPECT_EQ(w.kind, c.kind) << c.name;
-        if (c.kind == K::window)
+        if (c.kind == K::window) {
             EXPECT_EQ(w.start, c.start) << c.name;
+        }
     }
     const WeatherDryWindow example = WeatherDryWindow::forecast(cases[3].steps, t(14, 5));
     EXPECT_EQ(example.summary(QTimeZone::utc()),
@@ -671,8 +673,9 @@ TEST(WeatherWidgetView, TheWalkingButtonIsNeverCutOff)
                 << condition << " size " << int(size) << ": button bottom " << button->bottom() << " of " << view.height();
             // Nothing of the content runs under it.
             for (const char* id : {"temp", "hourrow", "feels"})
-                if (const auto f = view.bodyLayout().frame(QString::fromLatin1(id)))
+                if (const auto f = view.bodyLayout().frame(QString::fromLatin1(id))) {
                     EXPECT_LE(f->bottom(), button->top() + 0.5) << condition << int(size) << id;
+                }
         }
     }
 }
@@ -694,7 +697,7 @@ TEST(WeatherWidgetView, TheWalkingButtonFitsBesideAFullReading)
         full.hourly.push_back({QString::number(10 + i), WxCondition::rain, 12});
     for (WidgetSize size : {WidgetSize::large, WidgetSize::wideTall, WidgetSize::huge, WidgetSize::panorama,
                             WidgetSize::grand}) {
-        Model::Inputs in = desktop({St::ready, full}, full, {{"dryWindow", "on"}});
+        Model::Inputs in = desktop({St::ready, full, {}}, full, {{"dryWindow", "on"}});
         in.size = size;
         const Model model(in);
         const WeatherBody body(model, Theme::appChrome(), false);

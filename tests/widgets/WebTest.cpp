@@ -53,8 +53,9 @@ TEST(WebWidget, TheAddressRuleLetsOnlyHttpAndHttpsPagesWithAHostThrough)
     for (const auto& [text, expected] : cases) {
         const auto got = page(text);
         EXPECT_EQ(got.has_value(), expected.has_value()) << text.toStdString();
-        if (got && expected)
+        if (got && expected) {
             EXPECT_EQ(QUrl(*got), QUrl(*expected)) << text.toStdString();
+        }
     }
 }
 

@@ -34,7 +34,7 @@ TEST(WidgetPrivacyCard, ShowsTheThreeFactsOfAKind)
         {"nosuchkind", {"Nothing. It works on this computer without any data.", "Nowhere. Nothing leaves this computer.", "None"}},
     };
     for (const Case& c : cases) {
-        WidgetPrivacyCard card(c.kind, Theme::appChromeDark(), WidgetPrivacy::Hosts{{"a.example"}, {}, {}, {}});
+        WidgetPrivacyCard card(c.kind, Theme::appChromeDark(), WidgetPrivacy::Hosts{{"a.example"}, {}, {}, {}, {}});
         QStringList values;
         for (const auto& row : card.rows())
             values << row.value;

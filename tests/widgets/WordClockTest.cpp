@@ -122,7 +122,7 @@ TEST(WordClock, LanguageFollowsTheStoredValueElseTheInterface)
         EXPECT_EQ(WordClockWidget::resolve(QStringLiteral("French")), Lang::german);
         EXPECT_EQ(WordClockWidget::resolve(QStringLiteral("english")), Lang::english);
         WidgetInstance stored = wordClock({});
-        WordClockSettingsView view({[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }});
+        WordClockSettingsView view({[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }, {}, {}});
         EXPECT_EQ(view.languageSelector()->selectedValue(), QStringLiteral("german"));
         // A German interface writes the decimal point all the same.
         view.restSlider()->setValue(300);
@@ -138,7 +138,7 @@ TEST(WordClock, SettingsShowTheShareOfTheRangeAndWriteTheLanguage)
     WordClockLanguage english("en");
     WidgetInstance stored = wordClock({});
     stored.settings.reset();
-    WordClockSettingsView view({[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }});
+    WordClockSettingsView view({[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }, {}, {}});
     EXPECT_EQ(view.restValue()->text(), QStringLiteral("55 %"));
     EXPECT_EQ(view.restSlider()->value(), 220);
     EXPECT_FALSE(stored.settings);

@@ -108,7 +108,7 @@ void AppUsageService::load()
         qCWarning(lcAppUsage, "app-usage.json could not be read and was moved aside");
         return;
     }
-    m_tracker = AppUsageTracker{*ledger};
+    m_tracker = AppUsageTracker{*ledger, std::nullopt};
     m_tracker.ledger.prune(QDateTime::currentDateTimeUtc());
 }
 

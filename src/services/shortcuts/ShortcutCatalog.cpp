@@ -102,7 +102,7 @@ std::optional<std::optional<bool>> visibility(const QString& raw)
         return std::optional<bool>(true);
     if (raw == QLatin1String("hide"))
         return std::optional<bool>(false);
-    return std::optional<bool>();
+    return std::optional<std::optional<bool>>(std::in_place);
 }
 
 std::optional<ShortcutLook> look(const QString& raw)

@@ -158,7 +158,7 @@ struct AirLayout {
         const Font f = Font::system(9, Weight::Bold).monospacedDigit();
         Views parts{Text(when).font(f).foreground(QColor(Qt::white)).fixedSize().id(QStringLiteral("readout.when"))};
         if (v) {
-            const Band b = WxAirQuality{*v}.band();
+            const Band b = WxAirQuality{*v, std::nullopt, std::nullopt}.band();
             parts.push_back(Text(QString::number(*v)).font(f).foreground(tint(WxAirQuality::color(b))).fixedSize().id(QStringLiteral("readout.value")));
             parts.push_back(Text(WxAirQuality::title(b)).font(f).foreground(QColor(Qt::white)).fixedSize());
         } else {
@@ -189,7 +189,7 @@ struct AirLayout {
             QVector<QColor> colours;
             int most = 40; // scaled against 40 until a value passes it
             for (const std::optional<int>& v : h) {
-                colours << (v ? tint(WxAirQuality::color(WxAirQuality{*v}.band())) : TileTheme::withOpacity(secondary(), 0.35));
+                colours << (v ? tint(WxAirQuality::color(WxAirQuality{*v, std::nullopt, std::nullopt}.band())) : TileTheme::withOpacity(secondary(), 0.35));
                 most = std::max(most, v.value_or(0));
             }
             const auto hov = hovered;

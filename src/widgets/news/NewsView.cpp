@@ -385,7 +385,7 @@ void NewsView::relayout()
                            .lineLimit(3)
                            .id(QStringLiteral("empty"))})
                    .spacing(6)
-                   .padding(filteredAway ? Edge::All : quint8(Edge::Horizontal), filteredAway ? 8 : 6)
+                   .padding(filteredAway ? quint8(Edge::All) : quint8(Edge::Horizontal), filteredAway ? 8 : 6)
                    .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
     } else if (ticker()) {
         const int s = NewsOptions::step(inst);

@@ -139,7 +139,12 @@ void StocksView::relayout()
                                        .message = unknown ? L(QStringLiteral("stocks.unknown"), QStringLiteral("Unknown symbol"))
                                                           : L(QStringLiteral("data.offline"), QStringLiteral("No connection")),
                                        .theme = theme,
-                                       .size = 22});
+                                       .size = 22,
+                                       .ink = std::nullopt,
+                                       .tint = std::nullopt,
+                                       .actionTitle = std::nullopt,
+                                       .actionSymbol = std::nullopt,
+                                       .action = {}});
             m_layout.run(notice.body().id(QStringLiteral("notice")).frame(w, h), size());
         } else {
             m_layout.run(View(), size());

@@ -67,16 +67,18 @@ TEST(UpdatePreviewScene, MiniWindows)
         for (int i = 0; i < 12; ++i) {
             const auto cell = laid[QStringLiteral("mini.cell.%1").arg(i)];
             EXPECT_EQ(cell.has_value(), i < c.cells) << c.name << " cell " << i;
-            if (cell)
+            if (cell) {
                 EXPECT_NEAR(cell->height(), c.cellHeight, 0.01) << c.name;
+            }
         }
         EXPECT_EQ(laid[QStringLiteral("mini.light.0")].has_value(), !c.fullScreen) << c.name;
         EXPECT_NEAR(laid[QStringLiteral("mini.card.0")]->height(), c.largeCard, 0.01) << c.name;
         EXPECT_NEAR(laid[QStringLiteral("mini.card.1")]->height(), c.smallCard, 0.01) << c.name;
         EXPECT_NEAR(laid[QStringLiteral("mini.heading")]->width(), c.heading, 0.01) << c.name;
         // Two columns stand side by side.
-        if (c.columns == 2)
+        if (c.columns == 2) {
             EXPECT_NEAR(laid[QStringLiteral("mini.cell.1")]->top(), laid[QStringLiteral("mini.cell.0")]->top(), 0.01);
+        }
     }
 }
 
@@ -93,8 +95,9 @@ TEST(UpdatePreviewScene, FavouritesInTheirFixedOrderClosingUpOverGaps)
         const auto first = full[QStringLiteral("fav.") + order[i - i % 2]];
         EXPECT_NEAR(cell->top(), first->top(), 0.01) << qPrintable(order[i]); // pairs share a row
         EXPECT_EQ(cell->width(), 196);
-        if (i % 2)
+        if (i % 2) {
             EXPECT_GT(cell->left(), first->right());
+        }
     }
     // A kind gone from the catalogue leaves no gap.
     QList<WidgetDefinitionPtr> without;

@@ -65,8 +65,9 @@ TEST(WhatsNewView, EveryWayOfClosingRunsTheClosingStepOnce)
         EXPECT_EQ(calls.marked, 1) << c.name;
         EXPECT_EQ(calls.closed, 1) << c.name;
         EXPECT_EQ(calls.opened.size(), c.opens ? 1 : 0) << c.name;
-        if (c.opens)
+        if (c.opens) {
             EXPECT_EQ(calls.opened.first().section(), ConfigSection::widget(QStringLiteral("clock")));
+        }
         EXPECT_FALSE(view.isVisible()) << c.name;
     }
 }
