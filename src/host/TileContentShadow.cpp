@@ -51,6 +51,18 @@ inline int sumOfBytes(__m128i sums)
 {
     return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
 }
+
+// Which of sixteen pixels' alphas differ from the kept ones, a bit each (none:
+// 0); their differences are added to `sum`.
+inline unsigned changedSixteen(const QRgb* line, const uchar* was, qint64& sum)
+{
+    const __m128i now = sixteenAlphas(line), before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was));
+    const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(now, before));
+    if (same == 0xffff)
+        return 0;
+    sum += sumOfBytes(_mm_sad_epu8(now, before));
+    return ~unsigned(same) & 0xffff;
+}
 #endif
 
 #if defined(__x86_64__)
@@ -525,13 +537,9 @@ __attribute__((target("avx2"))) qint64 compareLinesEight(const uchar* bits, qsiz
         };
         int x = compareThirtyTwos(line, was, 0, span, sum, changedAt);
         for (; x + 16 <= span; x += 16) {
-            const __m128i now = sixteenAlphas(line + x), before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + x));
-            const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(now, before));
-            if (same == 0xffff)
-                continue;
-            sum += sumOfBytes(_mm_sad_epu8(now, before));
-            const unsigned changedBits = ~unsigned(same) & 0xffff;
-            changedAt(x + __builtin_ctz(changedBits), x + 31 - __builtin_clz(changedBits));
+            const unsigned changedBits = changedSixteen(line + x, was + x, sum);
+            if (changedBits)
+                changedAt(x + __builtin_ctz(changedBits), x + 31 - __builtin_clz(changedBits));
         }
         for (; x < span; ++x) {
             const int signedChange = int(line[x] >> 24) - int(was[x]);
@@ -1466,12 +1474,9 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         // Sixteen at a time, the changed ones among them one by one where a
         // gap inside sixteen pixels may part two groups.
         for (; x + 16 <= span; x += 16) {
-            const __m128i now = sixteenAlphas(line + x), before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + x));
-            const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(now, before));
-            if (same == 0xffff)
+            const unsigned changedBits = changedSixteen(line + x, was + x, sum);
+            if (!changedBits)
                 continue;
-            sum += sumOfBytes(_mm_sad_epu8(now, before));
-            const unsigned changedBits = ~unsigned(same) & 0xffff;
             if (!parts || wideGaps) {
                 changedAt(x + __builtin_ctz(changedBits));
                 last = x + 31 - __builtin_clz(changedBits);
