@@ -449,16 +449,18 @@ TEST(NetworkWidget, TheChartsShadowMaskIsTheOnePaintedInPlace)
 }
 
 // A live tile painted reading after reading (its texts changed in place, its
-// chart's well and grid laid as one copy of what an earlier paint left on
-// clear pixels) draws what a tile fed the same samples draws fresh, onto clear
-// pixels and over others.
+// chart's well and grid and its icons laid as one copy of what an earlier
+// paint left on clear pixels) draws what a tile fed the same samples draws
+// fresh, onto clear pixels and over others.
 TEST(NetworkWidget, ALiveTileDrawsWhatAFreshOneDraws)
 {
     Cadence cadence;
     TickCoordinator clock(cadence);
-    // Bytes a second: quiet, rates of other widths, a peak, nothing sent, quiet again.
+    // Bytes a second: quiet, rates of other widths, a peak, nothing sent, quiet
+    // again, then steady rates whose texts stay while the chart moves on.
     const quint64 rates[][2] = {{0, 0},         {900, 20},          {9'000, 0}, {40'000, 300}, {41'000, 300},
-                                {1'500'000, 0}, {1'400'000, 70'000}, {0, 70'000}, {0, 0},       {5, 5}};
+                                {1'500'000, 0}, {1'400'000, 70'000}, {0, 70'000}, {0, 0},       {5, 5},
+                                {5, 5},         {5, 5},             {5, 5}};
     const qint64 start = NetworkReader::monotonicMs() + 100'000;
     // Feeds `view` the readings, calling `after` after each.
     const auto fed = [&](NetworkView& view, const std::function<void()>& after) {
@@ -474,9 +476,14 @@ TEST(NetworkWidget, ALiveTileDrawsWhatAFreshOneDraws)
         }
     };
     const QColor below(40, 70, 120);
+    // On the desk the larger sizes paint each reading as one picture in the
+    // pool, where at 1x the body's shadow is laid beneath it.
+    for (const bool onDesk : {false, true})
     for (const WidgetSize size : {WidgetSize::small, WidgetSize::large, WidgetSize::extraLarge}) {
         for (const qreal scale : {1.0, 2.0}) {
-            SCOPED_TRACE(testing::Message() << "size " << int(size) << " scale " << scale);
+            if (onDesk && scale != 1)
+                continue;
+            SCOPED_TRACE(testing::Message() << "size " << int(size) << " scale " << scale << " on the desk " << onDesk);
             const auto painted = [&](NetworkView& view, const QColor& under) {
                 QImage image(view.size() * scale, QImage::Format_ARGB32_Premultiplied);
                 image.setDevicePixelRatio(scale);
@@ -485,16 +492,22 @@ TEST(NetworkWidget, ALiveTileDrawsWhatAFreshOneDraws)
                 return image;
             };
             const auto made = [&] {
-                auto view = std::make_unique<NetworkView>(size, netLive(clock, size));
+                ViewEnvironment env = netLive(clock, size);
+                env.isLiveSurface = onDesk;
+                auto view = std::make_unique<NetworkView>(size, env);
                 view->resize(view->sizeHint());
                 return view;
             };
             const auto live = made();
             QImage last;
             fed(*live, [&] { last = painted(*live, Qt::transparent); });
-            // The larger sizes paint in the pool, onto clear pictures.
-            if (size != WidgetSize::small) {
+            // The larger sizes paint the chart onto its mask's clear pixels.
+            if (size != WidgetSize::small && !onDesk) {
                 EXPECT_GT(live->backdropCopies(), 0);
+            }
+            // The icons onto the desk's clear pictures.
+            if (onDesk && size != WidgetSize::small) {
+                EXPECT_GT(live->iconCopies(), 0);
             }
             const auto fresh = made();
             fed(*fresh, [] {});

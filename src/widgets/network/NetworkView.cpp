@@ -128,22 +128,28 @@ std::optional<QRect> clearPixelsUnder(const QPainter& p, const QRectF& bounds)
 
 } // namespace
 
-// The chart's well and dashed grid are the same reading after reading: once
-// both are copied from the kit's kept layers, what they leave on clear pixels
-// is kept, and laid again as one copy where the chart is drawn onto clear
-// pixels (the tile's picture, its shadow's mask), in place of the layers one
-// by one. Painted in the pool: one paint of a tile at a time, but on any thread.
-struct NetworkBackdrop {
+// The chart's well and dashed grid, and the icons beside the title and the
+// rates, are the same reading after reading: what each left on clear pixels
+// is kept, and laid again as one copy where it is drawn onto clear pixels
+// (the tile's picture, its shadow's mask), in place of its fills one by one.
+// Painted in the pool: one paint of a tile at a time, but on any thread.
+struct NetworkStills {
+    struct Still {
+        QString key;
+        QTransform toPicture; // the device transform less the picture's whole-pixel place
+        QPainter::RenderHints hints;
+        QImage picture;
+    };
+    static constexpr size_t kStills = 8; // the well and a few icons
     std::mutex lock;
-    QString key;
-    QTransform toPicture; // the device transform less the picture's whole-pixel place
-    QPainter::RenderHints hints;
-    QImage picture;
-    std::atomic<int> lays = 0; // how many times the picture was laid (tests)
+    std::vector<Still> kept; // the newest first
+    std::atomic<int> wellLays = 0, iconLays = 0; // how many times a picture was laid (tests)
 
-    // Draws `draw` (painting `copies` kept layers) inside `bounds`, or lays
-    // what it last left there.
-    void paint(QPainter& p, const QRectF& bounds, const QString& drawn, int copies, const std::function<void(QPainter&)>& draw)
+    // Draws `draw` inside `bounds` (all it paints lies there), or lays what
+    // it last left there under the key `drawn`. `copies`: the kept layers
+    // `draw` paints, where it is kept only once it copied them all.
+    void paint(QPainter& p, const QRectF& bounds, const QString& drawn, std::optional<int> copies,
+               const std::function<void(QPainter&)>& draw)
     {
         const std::optional<QRect> pixels = clearPixelsUnder(p, bounds);
         if (!pixels) {
@@ -152,8 +158,9 @@ struct NetworkBackdrop {
         }
         const QTransform wanted = p.deviceTransform() * QTransform::fromTranslate(-pixels->x(), -pixels->y());
         const std::lock_guard<std::mutex> held(lock);
-        if (!picture.isNull() && picture.size() == pixels->size() && toPicture == wanted && hints == p.renderHints()
-            && key == drawn) {
+        const auto found = std::find_if(kept.begin(), kept.end(), [&](const Still& s) { return s.key == drawn; });
+        if (found != kept.end() && found->picture.size() == pixels->size() && found->toPicture == wanted
+            && found->hints == p.renderHints()) {
             const QTransform base = p.worldTransform().inverted() * p.deviceTransform();
             p.save();
             p.setWorldTransform(QTransform::fromTranslate(pixels->x(), pixels->y()) * base.inverted());
@@ -162,31 +169,41 @@ struct NetworkBackdrop {
                 // The pixels below are clear: a copy of them is the blend.
                 p.setCompositionMode(QPainter::CompositionMode_Source);
                 p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-                p.drawImage(QPointF(), picture);
+                p.drawImage(QPointF(), found->picture);
                 p.restore();
-                ++lays;
+                ++(copies ? wellLays : iconLays);
                 return;
             }
             p.restore();
         }
+        if (found != kept.end())
+            kept.erase(found);
         const int before = keptLayerCopies();
         p.save();
         draw(p);
         p.restore();
         // Kept only as the layers' copies left it: a first paint in place
         // rounds a level apart here and there.
-        if (keptLayerCopies() - before == copies) {
-            picture = static_cast<const QImage*>(p.device())->copy(*pixels);
-            toPicture = wanted;
-            hints = p.renderHints();
-            key = drawn;
-        } else {
-            picture = QImage();
+        if (!copies || keptLayerCopies() - before == *copies) {
+            kept.insert(kept.begin(), Still{drawn, wanted, p.renderHints(),
+                                            static_cast<const QImage*>(p.device())->copy(*pixels)});
+            if (kept.size() > kStills)
+                kept.pop_back();
         }
     }
 };
 
 namespace {
+
+// Draws `draw` through `stills` where the layout has them (a live tile's), else in place.
+void paintStill(const std::shared_ptr<NetworkStills>& stills, QPainter& p, const QRectF& bounds, const QString& key,
+                const std::function<void(QPainter&)>& draw)
+{
+    if (stills)
+        stills->paint(p, bounds, key, std::nullopt, draw);
+    else
+        draw(p);
+}
 
 struct NetLayout {
     WidgetSize size;
@@ -202,7 +219,7 @@ struct NetLayout {
     // The pairs the chart draws, read as it paints: a tick that changes only
     // them sets them without laying the body out again.
     std::shared_ptr<QVector<NetworkWidget::Pair>> series;
-    std::shared_ptr<NetworkBackdrop> backdrop;
+    std::shared_ptr<NetworkStills> stills;
 
     QColor primary() const { return theme.textPrimary.toQColor(); }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
@@ -219,12 +236,19 @@ struct NetLayout {
         const double plate = big ? 20 : 16, glyph = big ? 10 : 8;
         const QString symbol = down ? QStringLiteral("arrow.down") : QStringLiteral("arrow.up");
         const double dpr = scale;
+        const auto kept = stills;
         View icon = Canvas([=](QPainter& p, const QRectF& r) {
-                        PlateMaterial{InsettableShape::circle(), QBrush(TileTheme::withOpacity(tint, 0.18)), true, 1, 1, dpr, true}
-                            .paint(p, r.size());
                         const double g = glyph * SymbolLibrary::kBoxPerPoint;
-                        SymbolLibrary::instance().draw(p, symbol, QRectF(r.center().x() - g / 2, r.center().y() - g / 2, g, g),
-                                                       QBrush(glyphInk));
+                        const QRectF box(r.center().x() - g / 2, r.center().y() - g / 2, g, g);
+                        const auto draw = [&](QPainter& q) {
+                            PlateMaterial{InsettableShape::circle(), QBrush(TileTheme::withOpacity(tint, 0.18)), true, 1, 1, dpr, true}
+                                .paint(q, r.size());
+                            SymbolLibrary::instance().draw(q, symbol, box, QBrush(glyphInk));
+                        };
+                        const QString key = kit::keptKey(QLatin1StringView("netrate|"), down, dpr, tint.rgba(), glyphInk.rgba(), g,
+                                                         r.x(), r.y(), r.width(), r.height());
+                        // The plate's rim and depth reach a little past its frame.
+                        paintStill(kept, p, (r | box).adjusted(-3, -3, 3, 3), key, draw);
                     }).frame(plate, plate);
         const QString id = down ? QStringLiteral("down") : QStringLiteral("up");
         return HStack({icon,
@@ -258,9 +282,13 @@ struct NetLayout {
     {
         const QColor sec = secondary();
         const double g = labelSize * SymbolLibrary::kBoxPerPoint;
+        const auto kept = stills;
         Views row{Canvas([=](QPainter& p, const QRectF& r) {
-                      SymbolLibrary::instance().draw(p, QStringLiteral("network"),
-                                                     QRectF(r.center().x() - g / 2, r.center().y() - g / 2, g, g), QBrush(sec));
+                      const QRectF box(r.center().x() - g / 2, r.center().y() - g / 2, g, g);
+                      const QString key = kit::keptKey(QLatin1StringView("nettitle|"), sec.rgba(), g, r.x(), r.y(), r.width(), r.height());
+                      paintStill(kept, p, (r | box).adjusted(-3, -3, 3, 3), key, [&](QPainter& q) {
+                          SymbolLibrary::instance().draw(q, QStringLiteral("network"), box, QBrush(sec));
+                      });
                   }).frame(labelSize + 2, labelSize + 2),
                   Text(L(QStringLiteral("network.title"), QStringLiteral("Network")))
                       .font(Font::system(labelSize, Weight::Semibold))
@@ -279,9 +307,13 @@ struct NetLayout {
         const QColor tint = down ? downTint : upTint;
         const double g = 8 * SymbolLibrary::kBoxPerPoint;
         const QString symbol = down ? QStringLiteral("arrow.down") : QStringLiteral("arrow.up");
+        const auto kept = stills;
         return HStack({Canvas([=](QPainter& p, const QRectF& r) {
-                           SymbolLibrary::instance().draw(p, symbol, QRectF(r.center().x() - g / 2, r.center().y() - g / 2, g, g),
-                                                          QBrush(tint));
+                           const QRectF box(r.center().x() - g / 2, r.center().y() - g / 2, g, g);
+                           const QString key =
+                               kit::keptKey(QLatin1StringView("netpeak|"), down, tint.rgba(), g, r.x(), r.y(), r.width(), r.height());
+                           paintStill(kept, p, (r | box).adjusted(-3, -3, 3, 3), key,
+                                      [&](QPainter& q) { SymbolLibrary::instance().draw(q, symbol, box, QBrush(tint)); });
                        }).frame(9, 9),
                        Text(L(QStringLiteral("network.peak"), QStringLiteral("peak")))
                            .font(Font::system(8.5))
@@ -304,7 +336,7 @@ struct NetLayout {
         const auto hover = ago;
         const bool inBits = bits;
         const double dpr = scale;
-        const auto kept = backdrop ? backdrop : std::make_shared<NetworkBackdrop>();
+        const auto kept = stills ? stills : std::make_shared<NetworkStills>();
         // Inset by the well's outset, so that the well stays inside the tile's content.
         return Canvas([=](QPainter& p, const QRectF& frame) {
                    const auto draw = [&](QPainter& q) {
@@ -393,7 +425,12 @@ NetworkView::~NetworkView() = default;
 
 int NetworkView::backdropCopies() const
 {
-    return m_backdrop ? m_backdrop->lays.load() : 0;
+    return m_stills ? m_stills->wellLays.load() : 0;
+}
+
+int NetworkView::iconCopies() const
+{
+    return m_stills ? m_stills->iconLays.load() : 0;
 }
 
 void NetworkView::setEnvironment(const ViewEnvironment& environment)
@@ -649,9 +686,9 @@ void NetworkView::relayout()
     // A new one: a body laid out before (a picture of it) keeps its own.
     m_chartSeries = std::make_shared<QVector<NetworkWidget::Pair>>(l.history);
     l.series = m_chartSeries;
-    if (!m_backdrop)
-        m_backdrop = std::make_shared<NetworkBackdrop>();
-    l.backdrop = m_backdrop;
+    if (!m_stills)
+        m_stills = std::make_shared<NetworkStills>();
+    l.stills = m_stills;
     ++m_layouts;
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     m_layout.run(l.body().frame(w, h), size());

@@ -10,7 +10,7 @@
 
 namespace qv {
 
-struct NetworkBackdrop;
+struct NetworkStills;
 
 // The Network tile: receive and send rates, a chart of the last 60 pairs with
 // a readout under the pointer, peaks and the local address on the larger
@@ -44,6 +44,8 @@ public:
     int layouts() const { return m_layouts; }
     // How many paints laid the chart's well and grid as one kept copy (tests).
     int backdropCopies() const;
+    // How many icons (the title's, the rates', the peaks') were laid as kept copies (tests).
+    int iconCopies() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -99,8 +101,8 @@ private:
     mutable std::array<Joined, 4> m_joined;
     // The pairs the laid-out chart draws.
     std::shared_ptr<QVector<NetworkWidget::Pair>> m_chartSeries;
-    // The chart's well and grid as last copied onto clear pixels.
-    std::shared_ptr<NetworkBackdrop> m_backdrop;
+    // The chart's well and grid, and the icons, as last drawn onto clear pixels.
+    std::shared_ptr<NetworkStills> m_stills;
     int m_layouts = 0;
 };
 
