@@ -23,6 +23,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -161,20 +162,17 @@ struct NetworkStills {
         const auto found = std::find_if(kept.begin(), kept.end(), [&](const Still& s) { return s.key == drawn; });
         if (found != kept.end() && found->picture.size() == pixels->size() && found->toPicture == wanted
             && found->hints == p.renderHints()) {
-            const QTransform base = p.worldTransform().inverted() * p.deviceTransform();
-            p.save();
-            p.setWorldTransform(QTransform::fromTranslate(pixels->x(), pixels->y()) * base.inverted());
-            const QTransform laid = p.deviceTransform();
-            if (laid.type() <= QTransform::TxTranslate && laid.dx() == pixels->x() && laid.dy() == pixels->y()) {
-                // The pixels below are clear: a copy of them is the blend.
-                p.setCompositionMode(QPainter::CompositionMode_Source);
-                p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-                p.drawImage(QPointF(), found->picture);
-                p.restore();
-                ++(copies ? wellLays : iconLays);
-                return;
-            }
-            p.restore();
+            // The pixels below are clear: a copy of them is the blend. Written
+            // where the painter writes (its picture, within its clips), as
+            // Qt's copy one to one in the source mode would write them.
+            const auto* image = static_cast<const QImage*>(p.device());
+            auto* bits = const_cast<uchar*>(image->constBits());
+            const qsizetype stride = image->bytesPerLine();
+            for (int y = 0; y < pixels->height(); ++y)
+                std::memcpy(bits + (pixels->y() + y) * stride + qsizetype(pixels->x()) * 4, found->picture.constScanLine(y),
+                            size_t(pixels->width()) * 4);
+            ++(copies ? wellLays : iconLays);
+            return;
         }
         if (found != kept.end())
             kept.erase(found);
