@@ -1305,11 +1305,14 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
     }
     // Laid beneath as Qt's DestinationOver would: d + s * (255 - alpha of d) / 255.
     const QRgb c = color.rgba();
-    QRgb levels[256];
-    for (int level = 0; level < 256; ++level)
-        levels[level] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), level * qAlpha(c) / 255));
-    // A black shadow (the usual one) only adds alpha: eight pixels a step.
+    // A black shadow (the usual one) only adds alpha: eight pixels a step,
+    // and its few pixels left over need no table of its levels.
     const bool black = (c & 0xffffff) == 0;
+    QRgb levels[256];
+    if (!black)
+        for (int level = 0; level < 256; ++level)
+            levels[level] = qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), level * qAlpha(c) / 255));
+    const auto levelOf = [&](uchar shade) { return black ? QRgb(shade * qAlpha(c) / 255) << 24 : levels[shade]; };
     const int shadedTop = std::max(part.top(), source.top() + shift.y() + shadedFrom);
     const int shadedBottom = std::min(part.bottom(), source.top() + shift.y() + shadedTo);
     for (int y = shadedTop; y <= shadedBottom; ++y) {
@@ -1345,7 +1348,7 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
         for (; x < part.width(); ++x) {
             const uint room = 255 - qAlpha(row[x]);
             if (shade[x] && room)
-                row[x] += byteMul(levels[shade[x]], room);
+                row[x] += byteMul(levelOf(shade[x]), room);
         }
     }
     mask.trim();
