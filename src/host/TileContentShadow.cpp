@@ -541,6 +541,22 @@ __attribute__((target("avx2"))) qint64 compareLinesEight(const uchar* bits, qsiz
             if (changedBits)
                 changedAt(x + __builtin_ctz(changedBits), x + 31 - __builtin_clz(changedBits));
         }
+        if (x < span && span >= 16) {
+            // The last few as the line's last sixteen, those compared already
+            // taken as they were: a pixel at a time cost more than the step.
+            const int at = span - 16;
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + at));
+            const __m128i fresh = _mm_cmpgt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                                 _mm_set1_epi8(char(x - at - 1)));
+            const __m128i now = _mm_blendv_epi8(before, sixteenAlphas(line + at), fresh);
+            const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(now, before)));
+            if (same != 0xffffu) {
+                sum += sumOfBytes(_mm_sad_epu8(now, before));
+                const unsigned changedBits = ~same & 0xffffu;
+                changedAt(at + __builtin_ctz(changedBits), at + 31 - __builtin_clz(changedBits));
+            }
+            x = span;
+        }
         for (; x < span; ++x) {
             const int signedChange = int(line[x] >> 24) - int(was[x]);
             if (signedChange == 0)
