@@ -1726,14 +1726,16 @@ std::optional<QRect> TileContentShadow::placedIn(QPainter* painter, const QPixma
 QRect TileContentShadow::renderPart(QPixmap& content, QPoint at, const QRect& placed, const QRegion& changed)
 {
     const QPoint inPixmap = placed.topLeft() - at;
-    {
-        QPainter clear(&content);
-        clear.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : changed)
-            clear.fillRect(r.translated(inPixmap), Qt::transparent);
-    }
+    // Cleared and rendered through one painter: rendering onto the pixmap
+    // itself opens a painter of its own, a second set-up a part.
+    QPainter p(&content);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : changed)
+        p.fillRect(r.translated(inPixmap), Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     // Qt places the region's bounding rectangle, not the widget, at the offset.
-    m_widget->render(&content, inPixmap + changed.boundingRect().topLeft(), changed, QWidget::DrawChildren);
+    m_widget->render(&p, inPixmap + changed.boundingRect().topLeft(), changed, QWidget::DrawChildren);
+    p.end();
     ++m_partRenders;
     const int scale = int(content.devicePixelRatio());
     const QRect bounds = changed.boundingRect().translated(inPixmap);
