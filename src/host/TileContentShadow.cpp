@@ -541,6 +541,22 @@ __attribute__((target("avx2"))) qint64 compareLinesEight(const uchar* bits, qsiz
             if (changedBits)
                 changedAt(x + __builtin_ctz(changedBits), x + 31 - __builtin_clz(changedBits));
         }
+        if (x < span && span >= 16) {
+            // The last few as the line's last sixteen, those compared already
+            // taken as they were: a pixel at a time cost more than the step.
+            const int at = span - 16;
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + at));
+            const __m128i fresh = _mm_cmpgt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                                 _mm_set1_epi8(char(x - at - 1)));
+            const __m128i now = _mm_blendv_epi8(before, sixteenAlphas(line + at), fresh);
+            const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(now, before)));
+            if (same != 0xffffu) {
+                sum += sumOfBytes(_mm_sad_epu8(now, before));
+                const unsigned changedBits = ~same & 0xffffu;
+                changedAt(at + __builtin_ctz(changedBits), at + 31 - __builtin_clz(changedBits));
+            }
+            x = span;
+        }
         for (; x < span; ++x) {
             const int signedChange = int(line[x] >> 24) - int(was[x]);
             if (signedChange == 0)
@@ -981,6 +997,58 @@ std::pair<int, int> copyDiffering(uchar* kept, const uchar* now, int count)
     return {first, last};
 }
 
+#if defined(QV_SHADOW_EIGHT)
+// copyDiffering over `lines` lines in one call where the processor has AVX2:
+// a call a line cost more than comparing its hundred bytes. Thirty-two bytes
+// a step, each step that differs stored whole (its equal bytes stay as they
+// were), the line's last ones as its last thirty-two: bytes stored already
+// compare equal again.
+__attribute__((target("avx2"))) void copyDifferingEight(uchar* kept, qsizetype keptStride, const uchar* now,
+                                                        qsizetype nowStride, int count, int lines, std::pair<int, int>* out)
+{
+    for (int y = 0; y < lines; ++y, kept += keptStride, now += nowStride) {
+        int first = count, last = -1;
+        const auto step = [&](int at) __attribute__((target("avx2"))) {
+            const __m256i fresh = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(now + at));
+            const __m256i was = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kept + at));
+            const unsigned differ = ~unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(fresh, was)));
+            if (!differ)
+                return;
+            if (last < 0)
+                first = at + __builtin_ctz(differ);
+            last = at + 31 - __builtin_clz(differ);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(kept + at), fresh);
+        };
+        if (count < 32) {
+            out[y] = copyDiffering(kept, now, count);
+            continue;
+        }
+        int x = 0;
+        for (; x + 32 <= count; x += 32)
+            step(x);
+        if (x < count)
+            step(count - 32);
+        out[y] = {first, last};
+    }
+}
+#endif
+
+// Copies `count` bytes of each of `lines` lines of `now` over `kept`, lines
+// `nowStride` and `keptStride` apart; each line's first and last that differed
+// in `out` (first past last where none did).
+void copyDifferingLines(uchar* kept, qsizetype keptStride, const uchar* now, qsizetype nowStride, int count, int lines,
+                        std::pair<int, int>* out)
+{
+#if defined(QV_SHADOW_EIGHT)
+    if (hasEightLanes()) {
+        copyDifferingEight(kept, keptStride, now, nowStride, count, lines, out);
+        return;
+    }
+#endif
+    for (int y = 0; y < lines; ++y)
+        out[y] = copyDiffering(kept + y * keptStride, now + y * nowStride, count);
+}
+
 // The pixels of `crop` of an image the size of `content`, with `content`
 // moved by `moved` on it (clear where it leaves none).
 QImage movedPiece(const QImage& content, QPoint moved, const QRect& crop)
@@ -1158,6 +1226,8 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     const int unit = halved ? 2 : 1;
     const int width = kept.alphas.width, height = kept.alphas.height;
     const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
+    // Where each line compared differs (first past last where it does not).
+    thread_local std::vector<std::pair<int, int>> lineSpans;
     // The plane's lines whose alphas changed, taken anew.
     int top = height, bottom = -1;
     for (const QRect& part : changed) {
@@ -1176,8 +1246,11 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
         const AlphaPlane now = QRect(QPoint(0, 0), shape.size()).contains(from)
             ? alphasOf(shape, from, halved)
             : alphasOf(movedPiece(shape, moved, crop), QRect(QPoint(0, 0), crop.size()), halved);
+        lineSpans.resize(size_t(now.height));
+        copyDifferingLines(kept.alphas.line(inPlane.top()) + inPlane.left(), width, now.line(0), now.width, now.width,
+                           now.height, lineSpans.data());
         for (int y = 0; y < now.height; ++y) {
-            if (copyDiffering(kept.alphas.line(inPlane.top() + y) + inPlane.left(), now.line(y), now.width).second < 0)
+            if (lineSpans[size_t(y)].second < 0)
                 continue;
             top = std::min(top, inPlane.top() + y);
             bottom = std::max(bottom, inPlane.top() + y);
@@ -1203,8 +1276,9 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     blurColumns(across, weight, false);
     band = turned(across);
     int left = width, right = -1;
-    for (int y = 0; y < band.height; ++y) {
-        const auto [first, last] = copyDiffering(kept.rows.line(top + y), band.line(y), width);
+    lineSpans.resize(size_t(band.height));
+    copyDifferingLines(kept.rows.line(top), width, band.line(0), width, width, band.height, lineSpans.data());
+    for (const auto& [first, last] : lineSpans) {
         left = std::min(left, first);
         right = std::max(right, last);
     }
@@ -1219,13 +1293,17 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     blurColumns(strip, weight, true);
     // Where each line now differs: changes far apart (a chart's end, a line
     // of text across) differ in few pixels of the rectangle around them all.
-    std::vector<std::pair<int, int>> differs(size_t(height), {width, -1});
+    std::vector<std::pair<int, int>> differs(static_cast<size_t>(height));
+    copyDifferingLines(kept.blurred.line(0) + left, width, strip.line(0), strip.width, strip.width, height, differs.data());
     bool any = false;
-    for (int y = 0; y < height; ++y) {
-        const auto [first, last] = copyDiffering(kept.blurred.line(y) + left, strip.line(y), strip.width);
-        if (last >= 0)
-            differs[size_t(y)] = {left + first, left + last};
-        any |= last >= 0;
+    for (auto& [first, last] : differs) {
+        if (last >= 0) {
+            first += left;
+            last += left;
+            any = true;
+        } else {
+            first = width;
+        }
     }
     if (!any)
         return QRect();
@@ -1648,14 +1726,16 @@ std::optional<QRect> TileContentShadow::placedIn(QPainter* painter, const QPixma
 QRect TileContentShadow::renderPart(QPixmap& content, QPoint at, const QRect& placed, const QRegion& changed)
 {
     const QPoint inPixmap = placed.topLeft() - at;
-    {
-        QPainter clear(&content);
-        clear.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : changed)
-            clear.fillRect(r.translated(inPixmap), Qt::transparent);
-    }
+    // Cleared and rendered through one painter: rendering onto the pixmap
+    // itself opens a painter of its own, a second set-up a part.
+    QPainter p(&content);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : changed)
+        p.fillRect(r.translated(inPixmap), Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     // Qt places the region's bounding rectangle, not the widget, at the offset.
-    m_widget->render(&content, inPixmap + changed.boundingRect().topLeft(), changed, QWidget::DrawChildren);
+    m_widget->render(&p, inPixmap + changed.boundingRect().topLeft(), changed, QWidget::DrawChildren);
+    p.end();
     ++m_partRenders;
     const int scale = int(content.devicePixelRatio());
     const QRect bounds = changed.boundingRect().translated(inPixmap);

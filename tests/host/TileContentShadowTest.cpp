@@ -1140,3 +1140,49 @@ TEST(TileContentShadow, AChangeOverMostOfTheContentRenderedWholeIsShadowedAsAFre
         EXPECT_EQ(shown(host), shown(fresh)) << c.name;
     }
 }
+
+TEST(TileContentShadow, ACoverageChangeInALinesLastFewPixelsAloneIsShadowed)
+{
+    // A line of the content with the room around (312 pixels) is compared in
+    // steps of thirty-two and then sixteen; its last eight go as the line's
+    // last sixteen, with those already compared left out. Two of them are the
+    // content's own. One pixel of a bar at the content's right edge changes,
+    // in each of those two or just before them: the window then shows what a
+    // tile drawn afresh shows.
+    struct Case {
+        const char* name;
+        int before, after; // the right bar's width
+    };
+    const Case cases[] = {
+        {"the first of the last few", 1, 2},
+        {"the last inked pixel of a line", 0, 1},
+        {"the last of the step before", 2, 3},
+        {"inside the last sixteen, compared before", 3, 4},
+    };
+    for (const Case& c : cases) {
+        qint64 now = 0;
+        QWidget host, fresh;
+        for (QWidget* h : {&host, &fresh})
+            h->resize(340, 300);
+        shadowOn(host, new EdgeBars, QRect(20, 20, 300, 260), 6, 2)->setClock([&] { return now; });
+        shadowOn(fresh, new EdgeBars, QRect(20, 20, 300, 260), 6, 2);
+        auto* bars = static_cast<EdgeBars*>(host.children().first());
+        auto* shadow = static_cast<TileContentShadow*>(bars->graphicsEffect());
+        bars->right = c.before;
+        static_cast<EdgeBars*>(fresh.children().first())->right = c.after;
+        host.show();
+        fresh.show();
+        settle();
+        ASSERT_NE(host.backingStore(), nullptr);
+        ASSERT_NE(fresh.backingStore(), nullptr);
+        // A second apart and in a later minute: neither paced nor held.
+        QThread::msleep(510);
+        now += 60000;
+        const int blurs = shadow->blurs();
+        bars->right = c.after;
+        bars->update();
+        settle();
+        EXPECT_EQ(shadow->blurs(), blurs + 1) << c.name;
+        EXPECT_EQ(shown(host), shown(fresh)) << c.name;
+    }
+}
