@@ -1646,6 +1646,51 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
         paint();
 }
 
+namespace {
+// A mostly inked picture laid over pixels that are all still clear (a tile's
+// content rendered apart for its shadow, whose repainted part is cleared
+// first): Qt's SourceOver there lays the picture's own pixels, so they are
+// copied, not blended. False, with nothing laid, where the painter would lay
+// it otherwise or a pixel below is not clear.
+bool copyOntoClear(QPainter& p, const QPoint& at, const QImage& picture)
+{
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied || p.opacity() != 1
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver || recorded(p))
+        return false;
+    QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
+        || engine->paintDevice()->devType() != QInternal::Image)
+        return false;
+    auto* target = static_cast<QImage*>(engine->paintDevice());
+    if (target->format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    QRect onto = target->rect() & QRect(at, picture.size());
+    if (p.hasClipping()) {
+        const std::optional<QRect> clip = exactPixelClip(p);
+        if (!clip)
+            return false;
+        onto &= *clip;
+    }
+    if (onto.isEmpty())
+        return true;
+    const QRegion system = engine->systemClip();
+    const QRegion parts = system.isEmpty() ? QRegion(onto) : system & onto;
+    // Into the very pixels the painter paints on: bits() would detach a shared image from them.
+    auto* bits = const_cast<uchar*>(target->constBits());
+    const qsizetype stride = target->bytesPerLine();
+    const auto row = [&](int y, int x) { return reinterpret_cast<quint32*>(bits + y * stride) + x; };
+    for (const QRect& r : parts)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            if (nextInk(row(y, r.left()), 0, r.width()) != r.width())
+                return false;
+    for (const QRect& r : parts)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(row(y, r.left()), picture.constScanLine(y - at.y()) + qsizetype(r.left() - at.x()) * 4,
+                        size_t(r.width()) * 4);
+    return true;
+}
+} // namespace
+
 PictureInPool::~PictureInPool() { lay(); }
 
 void PictureInPool::lay()
@@ -1665,7 +1710,9 @@ void PictureInPool::lay()
     // texts over clear glass); else whole by Qt, in bands of lines too: under
     // a rounded clip every line is a span of its own.
     const QPoint at = m_job->area.topLeft();
-    if (!exactlyOneToOne(m_painter.deviceTransform(), QPoint()) || !layInkWithin(m_painter, at, picture, m_job->pixels->ink))
+    const bool oneToOne = exactlyOneToOne(m_painter.deviceTransform(), QPoint());
+    if (!oneToOne
+        || (!layInkWithin(m_painter, at, picture, m_job->pixels->ink) && !copyOntoClear(m_painter, at, picture)))
         paintInBands(m_painter, [&] { m_painter.drawImage(at, picture); });
     m_painter.restore();
     giveClearPixels(std::move(m_job->pixels));
