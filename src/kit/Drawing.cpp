@@ -1367,7 +1367,7 @@ void drawShapeShadow(QPainter& painter, const QPainterPath& path, const QColor& 
 
 void paintAsOnePicture(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& draw)
 {
-    PictureInPool(painter, bounds, draw).lay();
+    PictureInPool(painter, bounds, draw, true).lay();
 }
 
 namespace {
@@ -1540,7 +1540,8 @@ void findRowInk(const quint32* bits, int w, int h, PictureInk& ink)
 } // namespace
 
 struct PictureInPool::Job {
-    std::unique_ptr<ClearPixels> pixels;
+    std::unique_ptr<ClearPixels> pixels; // none: painted straight into `direct`
+    QImage direct;                       // the painter's own pixels under the picture
     QRect area;
     QTransform unscaled;
     QSemaphore done;
@@ -1572,7 +1573,50 @@ bool exactlyOneToOne(const QTransform& t, const QPoint& by)
 bool layInkWithin(QPainter& p, const QPoint& at, const QImage& picture, const PictureInk& ink);
 } // namespace
 
+namespace {
+// The pixels of `area` in what `p` paints on, as an image of their own, where
+// a picture of `area` laid at once would be copied onto them (copyOntoClear)
+// and would cover every one: all of them clear, inside the device's and the
+// painter's clips, the picture laid one to one. A null image anywhere else.
+QImage clearPixelsUnder(QPainter& p, const QRect& area, const QTransform& laid)
+{
+    if (p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver || recorded(p)
+        || !exactlyOneToOne(laid, QPoint()))
+        return {};
+    QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
+        || engine->paintDevice()->devType() != QInternal::Image)
+        return {};
+    auto* target = static_cast<QImage*>(engine->paintDevice());
+    if (target->format() != QImage::Format_ARGB32_Premultiplied || !target->rect().contains(area))
+        return {};
+    if (p.hasClipping()) {
+        const std::optional<QRect> clip = exactPixelClip(p);
+        if (!clip || !clip->contains(area))
+            return {};
+    }
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty() && !(system.rectCount() == 1 ? system.boundingRect().contains(area)
+                                                        : QRegion(area).subtracted(system).isEmpty()))
+        return {};
+    // Into the very pixels the painter paints on: bits() would detach a shared image from them.
+    auto* bits = const_cast<uchar*>(target->constBits()) + qsizetype(area.y()) * target->bytesPerLine()
+        + qsizetype(area.x()) * 4;
+    const qsizetype stride = target->bytesPerLine();
+    for (int y = 0; y < area.height(); ++y)
+        if (nextInk(reinterpret_cast<const quint32*>(bits + y * stride), 0, area.width()) != area.width())
+            return {};
+    return QImage(bits, area.width(), area.height(), stride, QImage::Format_ARGB32_Premultiplied);
+}
+} // namespace
+
 PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::function<void(QPainter&)> draw)
+    : PictureInPool(painter, bounds, std::move(draw), false)
+{
+}
+
+PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::function<void(QPainter&)> draw,
+                             bool layAtOnce)
     : m_painter(painter)
     , m_draw(std::move(draw))
 {
@@ -1598,14 +1642,20 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
     auto job = std::make_shared<Job>();
     job->area = area;
     job->unscaled = unscaled;
-    job->pixels = takeClearPixels(area.size());
-    if (!job->pixels)
-        return;
+    // Painted onto clear pixels, the picture is what its copy would lay there:
+    // no picture of its own to copy, clear again and look through for ink.
+    if (layAtOnce)
+        job->direct = clearPixelsUnder(painter, area, unscaled * world * device);
+    if (job->direct.isNull()) {
+        job->pixels = takeClearPixels(area.size());
+        if (!job->pixels)
+            return;
+    }
     m_job = job;
     const QPainter::RenderHints hints = painter.renderHints();
     const QFont font = painter.font();
     auto paint = [job, hints, font, device, draw = m_draw] {
-        QImage& picture = job->pixels->view;
+        QImage& picture = job->pixels ? job->pixels->view : job->direct;
         {
             QPainter p(&picture);
             p.setRenderHints(hints);
@@ -1617,7 +1667,8 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
             draw(p);
         }
         // Found here, while the thread that waits for it lays what lies below.
-        findRowInk(job->pixels->bits.get(), picture.width(), picture.height(), job->pixels->ink);
+        if (job->pixels)
+            findRowInk(job->pixels->bits.get(), picture.width(), picture.height(), job->pixels->ink);
         job->done.release();
     };
     // Already on a thread of the pool; or a picture so short that none of
@@ -1703,6 +1754,11 @@ void PictureInPool::lay()
         return;
     }
     m_job->done.acquire();
+    if (!m_job->pixels) {
+        // Painted where it shows.
+        m_job.reset();
+        return;
+    }
     const QImage& picture = m_job->pixels->view;
     m_painter.save();
     m_painter.setWorldTransform(m_job->unscaled);

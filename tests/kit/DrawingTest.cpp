@@ -650,7 +650,8 @@ TEST(KitDrawing, PicturesPaintedInThePoolLieAboveWhatIsDrawnMeanwhile)
     }
 }
 
-// Pool pictures are laid by their ink and their pixels kept clear for the
+// Pool pictures (in two steps, or laid at once) are laid by their ink or
+// painted straight onto clear pixels, and their pixels kept clear for the
 // next one: each lays exactly what a fresh transparent picture of the same
 // drawing laid whole by Qt would, under the painter's clip, the device's
 // own clip (a repaint of part of a widget) and a device scale, one after
@@ -686,6 +687,10 @@ TEST(KitDrawing, PoolPicturesLayWhatAFreshPictureLaidWholeLays)
         q.setPen(Qt::NoPen);
         q.setBrush(QColor(30, 60, 200, 180));
         q.drawRoundedRect(QRectF(8.5, 6.5, 118, 70), 12, 12);
+        // A part that replaces what lies below it: laid as a picture, what
+        // was there before shows through it.
+        q.setCompositionMode(QPainter::CompositionMode_Source);
+        q.fillRect(QRectF(24, 20, 46, 36), QColor(250, 200, 40, 90));
     };
     QPainterPath round;
     round.addEllipse(QRectF(20, 15, 110, 60));
@@ -725,15 +730,18 @@ TEST(KitDrawing, PoolPicturesLayWhatAFreshPictureLaidWholeLays)
     for (int pass = 0; pass < 2; ++pass) // the second on pixels kept from the first
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << " pass " << pass << " ground " << int(kind));
-            const auto paint = [&](bool pooled) {
+            enum class Way { fresh, pooled, atOnce };
+            const auto paint = [&](Way way) {
                 QImage image = ground(c.scale, kind);
                 image.paintEngine()->setSystemClip(c.deviceClip);
                 QPainter p(&image);
                 p.translate(3, 2);
                 if (c.clip)
                     c.clip(p);
-                if (pooled) {
+                if (way == Way::pooled) {
                     PictureInPool(p, c.bounds, *c.draw).lay();
+                } else if (way == Way::atOnce) {
+                    paintAsOnePicture(p, c.bounds, *c.draw); // over clear pixels: painted onto them
                 } else {
                     // A transparent picture of its own, laid whole through Qt.
                     const QTransform device = p.deviceTransform();
@@ -754,8 +762,9 @@ TEST(KitDrawing, PoolPicturesLayWhatAFreshPictureLaidWholeLays)
                 p.end();
                 return image;
             };
-            const QImage fresh = paint(false), pooled = paint(true);
-            EXPECT_EQ(pooled, fresh);
+            const QImage fresh = paint(Way::fresh);
+            EXPECT_EQ(paint(Way::pooled), fresh);
+            EXPECT_EQ(paint(Way::atOnce), fresh);
             EXPECT_NE(fresh, ground(c.scale, kind)); // something shows
         }
 }
