@@ -573,6 +573,30 @@ void BM_PictureHandOff(benchmark::State& state)
 }
 BENCHMARK(BM_PictureHandOff)->Arg(0)->Arg(1)->Arg(2)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
+// A picture inked over most of it (a chart's card, 360 x 200) laid by
+// paintAsOnePicture onto pixels that are translucent (Arg 0: blended by Qt)
+// or clear (Arg 1: a tile's content rendered apart for its shadow, whose
+// repainted part is cleared first). Under callgrind, PictureInPool::lay
+// inclusive is the lay's own cost.
+void BM_DensePictureLaid(benchmark::State& state)
+{
+    QImage image(400, 240, QImage::Format_ARGB32_Premultiplied);
+    const auto draw = [](QPainter& q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(Qt::NoPen);
+        q.setBrush(QColor(30, 60, 200, 180));
+        q.drawRoundedRect(QRectF(4.5, 4.5, 350, 190), 14, 14);
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        image.fill(state.range(0) ? QColor(Qt::transparent) : QColor(20, 30, 40, 128));
+        state.ResumeTiming();
+        QPainter p(&image);
+        paintAsOnePicture(p, QRectF(0, 0, 360, 200), draw);
+    }
+}
+BENCHMARK(BM_DensePictureLaid)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // A one-colour turn of a large clock's second hand and its glow (about 15 x 85
 // pixels) straight into a window's pixels, at a new angle each time as a
 // sweep's frames and a minute's ticks turn it: the rows' spans and the eight

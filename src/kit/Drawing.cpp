@@ -1370,7 +1370,7 @@ void drawShapeShadow(QPainter& painter, const QPainterPath& path, const QColor& 
 
 void paintAsOnePicture(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& draw)
 {
-    PictureInPool(painter, bounds, draw).lay();
+    PictureInPool(painter, bounds, draw, true).lay();
 }
 
 namespace {
@@ -1543,7 +1543,8 @@ void findRowInk(const quint32* bits, int w, int h, PictureInk& ink)
 } // namespace
 
 struct PictureInPool::Job {
-    std::unique_ptr<ClearPixels> pixels;
+    std::unique_ptr<ClearPixels> pixels; // none: painted straight into `direct`
+    QImage direct;                       // the painter's own pixels under the picture
     QRect area;
     QTransform unscaled;
     QSemaphore done;
@@ -1575,7 +1576,50 @@ bool exactlyOneToOne(const QTransform& t, const QPoint& by)
 bool layInkWithin(QPainter& p, const QPoint& at, const QImage& picture, const PictureInk& ink);
 } // namespace
 
+namespace {
+// The pixels of `area` in what `p` paints on, as an image of their own, where
+// a picture of `area` laid at once would be copied onto them (copyOntoClear)
+// and would cover every one: all of them clear, inside the device's and the
+// painter's clips, the picture laid one to one. A null image anywhere else.
+QImage clearPixelsUnder(QPainter& p, const QRect& area, const QTransform& laid)
+{
+    if (p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver || recorded(p)
+        || !exactlyOneToOne(laid, QPoint()))
+        return {};
+    QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
+        || engine->paintDevice()->devType() != QInternal::Image)
+        return {};
+    auto* target = static_cast<QImage*>(engine->paintDevice());
+    if (target->format() != QImage::Format_ARGB32_Premultiplied || !target->rect().contains(area))
+        return {};
+    if (p.hasClipping()) {
+        const std::optional<QRect> clip = exactPixelClip(p);
+        if (!clip || !clip->contains(area))
+            return {};
+    }
+    const QRegion system = engine->systemClip();
+    if (!system.isEmpty() && !(system.rectCount() == 1 ? system.boundingRect().contains(area)
+                                                        : QRegion(area).subtracted(system).isEmpty()))
+        return {};
+    // Into the very pixels the painter paints on: bits() would detach a shared image from them.
+    auto* bits = const_cast<uchar*>(target->constBits()) + qsizetype(area.y()) * target->bytesPerLine()
+        + qsizetype(area.x()) * 4;
+    const qsizetype stride = target->bytesPerLine();
+    for (int y = 0; y < area.height(); ++y)
+        if (nextInk(reinterpret_cast<const quint32*>(bits + y * stride), 0, area.width()) != area.width())
+            return {};
+    return QImage(bits, area.width(), area.height(), stride, QImage::Format_ARGB32_Premultiplied);
+}
+} // namespace
+
 PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::function<void(QPainter&)> draw)
+    : PictureInPool(painter, bounds, std::move(draw), false)
+{
+}
+
+PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::function<void(QPainter&)> draw,
+                             bool layAtOnce)
     : m_painter(painter)
     , m_draw(std::move(draw))
 {
@@ -1601,14 +1645,20 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
     auto job = std::make_shared<Job>();
     job->area = area;
     job->unscaled = unscaled;
-    job->pixels = takeClearPixels(area.size());
-    if (!job->pixels)
-        return;
+    // Painted onto clear pixels, the picture is what its copy would lay there:
+    // no picture of its own to copy, clear again and look through for ink.
+    if (layAtOnce)
+        job->direct = clearPixelsUnder(painter, area, unscaled * world * device);
+    if (job->direct.isNull()) {
+        job->pixels = takeClearPixels(area.size());
+        if (!job->pixels)
+            return;
+    }
     m_job = job;
     const QPainter::RenderHints hints = painter.renderHints();
     const QFont font = painter.font();
     auto paint = [job, hints, font, device, draw = m_draw] {
-        QImage& picture = job->pixels->view;
+        QImage& picture = job->pixels ? job->pixels->view : job->direct;
         {
             QPainter p(&picture);
             p.setRenderHints(hints);
@@ -1620,7 +1670,8 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
             draw(p);
         }
         // Found here, while the thread that waits for it lays what lies below.
-        findRowInk(job->pixels->bits.get(), picture.width(), picture.height(), job->pixels->ink);
+        if (job->pixels)
+            findRowInk(job->pixels->bits.get(), picture.width(), picture.height(), job->pixels->ink);
         job->done.release();
     };
     // Already on a thread of the pool; or a picture so short that none of
@@ -1649,6 +1700,51 @@ PictureInPool::PictureInPool(QPainter& painter, const QRectF& bounds, std::funct
         paint();
 }
 
+namespace {
+// A mostly inked picture laid over pixels that are all still clear (a tile's
+// content rendered apart for its shadow, whose repainted part is cleared
+// first): Qt's SourceOver there lays the picture's own pixels, so they are
+// copied, not blended. False, with nothing laid, where the painter would lay
+// it otherwise or a pixel below is not clear.
+bool copyOntoClear(QPainter& p, const QPoint& at, const QImage& picture)
+{
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied || p.opacity() != 1
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver || recorded(p))
+        return false;
+    QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
+        || engine->paintDevice()->devType() != QInternal::Image)
+        return false;
+    auto* target = static_cast<QImage*>(engine->paintDevice());
+    if (target->format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    QRect onto = target->rect() & QRect(at, picture.size());
+    if (p.hasClipping()) {
+        const std::optional<QRect> clip = exactPixelClip(p);
+        if (!clip)
+            return false;
+        onto &= *clip;
+    }
+    if (onto.isEmpty())
+        return true;
+    const QRegion system = engine->systemClip();
+    const QRegion parts = system.isEmpty() ? QRegion(onto) : system & onto;
+    // Into the very pixels the painter paints on: bits() would detach a shared image from them.
+    auto* bits = const_cast<uchar*>(target->constBits());
+    const qsizetype stride = target->bytesPerLine();
+    const auto row = [&](int y, int x) { return reinterpret_cast<quint32*>(bits + y * stride) + x; };
+    for (const QRect& r : parts)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            if (nextInk(row(y, r.left()), 0, r.width()) != r.width())
+                return false;
+    for (const QRect& r : parts)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(row(y, r.left()), picture.constScanLine(y - at.y()) + qsizetype(r.left() - at.x()) * 4,
+                        size_t(r.width()) * 4);
+    return true;
+}
+} // namespace
+
 PictureInPool::~PictureInPool() { lay(); }
 
 void PictureInPool::lay()
@@ -1661,6 +1757,11 @@ void PictureInPool::lay()
         return;
     }
     m_job->done.acquire();
+    if (!m_job->pixels) {
+        // Painted where it shows.
+        m_job.reset();
+        return;
+    }
     const QImage& picture = m_job->pixels->view;
     m_painter.save();
     m_painter.setWorldTransform(m_job->unscaled);
@@ -1668,7 +1769,9 @@ void PictureInPool::lay()
     // texts over clear glass); else whole by Qt, in bands of lines too: under
     // a rounded clip every line is a span of its own.
     const QPoint at = m_job->area.topLeft();
-    if (!exactlyOneToOne(m_painter.deviceTransform(), QPoint()) || !layInkWithin(m_painter, at, picture, m_job->pixels->ink))
+    const bool oneToOne = exactlyOneToOne(m_painter.deviceTransform(), QPoint());
+    if (!oneToOne
+        || (!layInkWithin(m_painter, at, picture, m_job->pixels->ink) && !copyOntoClear(m_painter, at, picture)))
         paintInBands(m_painter, [&] { m_painter.drawImage(at, picture); });
     m_painter.restore();
     giveClearPixels(std::move(m_job->pixels));

@@ -100,6 +100,10 @@ public:
     void lay();
 
 private:
+    friend void paintAsOnePicture(QPainter&, const QRectF&, const std::function<void(QPainter&)>&);
+    // `layAtOnce`: nothing is drawn between this and `lay`, so over pixels
+    // that are all clear the picture may be painted straight onto them.
+    PictureInPool(QPainter& painter, const QRectF& bounds, std::function<void(QPainter&)> draw, bool layAtOnce);
     struct Job;
     QPainter& m_painter;
     std::function<void(QPainter&)> m_draw;

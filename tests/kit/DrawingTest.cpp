@@ -650,18 +650,26 @@ TEST(KitDrawing, PicturesPaintedInThePoolLieAboveWhatIsDrawnMeanwhile)
     }
 }
 
-// Pool pictures are laid by their ink and their pixels kept clear for the
+// Pool pictures (in two steps, or laid at once) are laid by their ink or
+// painted straight onto clear pixels, and their pixels kept clear for the
 // next one: each lays exactly what a fresh transparent picture of the same
 // drawing laid whole by Qt would, under the painter's clip, the device's
 // own clip (a repaint of part of a widget) and a device scale, one after
-// another on the same kept pixels.
+// another on the same kept pixels; over translucent pixels, over clear ones
+// (a tile's content rendered apart) and over clear ones but one.
 TEST(KitDrawing, PoolPicturesLayWhatAFreshPictureLaidWholeLays)
 {
-    const auto ground = [](qreal scale) {
+    enum class Ground { noise, clear, clearButOne };
+    const auto ground = [](qreal scale, Ground kind) {
         QImage image(300, 220, QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                image.setPixel(x, y, qPremultiply(qRgba((x * 3) % 256, (y * 5) % 256, 90, 128 + (x + y) % 128)));
+        image.fill(Qt::transparent);
+        if (kind == Ground::noise) {
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    image.setPixel(x, y, qPremultiply(qRgba((x * 3) % 256, (y * 5) % 256, 90, 128 + (x + y) % 128)));
+        } else if (kind == Ground::clearButOne) {
+            image.setPixel(60, 50, qPremultiply(qRgba(200, 120, 40, 160))); // under every case's ink
+        }
         image.setDevicePixelRatio(scale);
         return image;
     };
@@ -679,6 +687,10 @@ TEST(KitDrawing, PoolPicturesLayWhatAFreshPictureLaidWholeLays)
         q.setPen(Qt::NoPen);
         q.setBrush(QColor(30, 60, 200, 180));
         q.drawRoundedRect(QRectF(8.5, 6.5, 118, 70), 12, 12);
+        // A part that replaces what lies below it: laid as a picture, what
+        // was there before shows through it.
+        q.setCompositionMode(QPainter::CompositionMode_Source);
+        q.fillRect(QRectF(24, 20, 46, 36), QColor(250, 200, 40, 90));
     };
     QPainterPath round;
     round.addEllipse(QRectF(20, 15, 110, 60));
@@ -694,6 +706,12 @@ TEST(KitDrawing, PoolPicturesLayWhatAFreshPictureLaidWholeLays)
     const Case cases[] = {
         {"sparse", 1, QRectF(10, 20, 140, 90), &sparseDraw, {}, {}},
         {"dense", 1, QRectF(10, 20, 140, 90), &denseDraw, {}, {}},
+        {"dense, clip at whole pixels", 1, QRectF(10, 20, 140, 90), &denseDraw,
+         [](QPainter& p) { p.setClipRect(QRect(35, 40, 70, 35)); }, {}},
+        {"dense, rounded clip", 1, QRectF(10, 20, 140, 90), &denseDraw, [&](QPainter& p) { p.setClipPath(round); }, {}},
+        {"dense, scaled", 2, QRectF(5.25, 10.5, 140, 90), &denseDraw, {}, {}},
+        {"dense, part repainted", 1, QRectF(10, 20, 140, 90), &denseDraw, {},
+         QRegion(30, 35, 50, 30) + QRegion(90, 60, 40, 50)},
         {"small after large", 1, QRectF(30.5, 40.25, 60, 30), &sparseDraw, {}, {}},
         {"clip at whole pixels", 1, QRectF(10, 20, 140, 90), &sparseDraw,
          [](QPainter& p) { p.setClipRect(QRect(35, 40, 70, 35)); }, {}},
@@ -708,18 +726,22 @@ TEST(KitDrawing, PoolPicturesLayWhatAFreshPictureLaidWholeLays)
         {"part repainted, clipped", 2, QRectF(5, 10, 140, 90), &sparseDraw,
          [](QPainter& p) { p.setClipRect(QRect(15, 12, 60, 40)); }, QRegion(40, 30, 100, 60) + QRegion(150, 80, 60, 60)},
     };
+    for (const Ground kind : {Ground::noise, Ground::clear, Ground::clearButOne})
     for (int pass = 0; pass < 2; ++pass) // the second on pixels kept from the first
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.name << " pass " << pass);
-            const auto paint = [&](bool pooled) {
-                QImage image = ground(c.scale);
+            SCOPED_TRACE(testing::Message() << c.name << " pass " << pass << " ground " << int(kind));
+            enum class Way { fresh, pooled, atOnce };
+            const auto paint = [&](Way way) {
+                QImage image = ground(c.scale, kind);
                 image.paintEngine()->setSystemClip(c.deviceClip);
                 QPainter p(&image);
                 p.translate(3, 2);
                 if (c.clip)
                     c.clip(p);
-                if (pooled) {
+                if (way == Way::pooled) {
                     PictureInPool(p, c.bounds, *c.draw).lay();
+                } else if (way == Way::atOnce) {
+                    paintAsOnePicture(p, c.bounds, *c.draw); // over clear pixels: painted onto them
                 } else {
                     // A transparent picture of its own, laid whole through Qt.
                     const QTransform device = p.deviceTransform();
@@ -740,9 +762,10 @@ TEST(KitDrawing, PoolPicturesLayWhatAFreshPictureLaidWholeLays)
                 p.end();
                 return image;
             };
-            const QImage fresh = paint(false), pooled = paint(true);
-            EXPECT_EQ(pooled, fresh);
-            EXPECT_NE(fresh, ground(c.scale)); // something shows
+            const QImage fresh = paint(Way::fresh);
+            EXPECT_EQ(paint(Way::pooled), fresh);
+            EXPECT_EQ(paint(Way::atOnce), fresh);
+            EXPECT_NE(fresh, ground(c.scale, kind)); // something shows
         }
 }
 

@@ -1,6 +1,10 @@
 #include "widgets/common/LaidOutTileView.h"
 
+#include "host/TileContentShadow.h"
 #include "kit/Kit.h"
+
+#include <QBackingStore>
+#include <QCoreApplication>
 
 #include <QImage>
 #include <QPainter>
@@ -21,12 +25,18 @@ public:
     {
         setPaintsInPool(inPool);
         resize(300, 300);
-        const auto canvas = kit::Canvas([this](QPainter& p, const QRectF& r) {
+        lay(0);
+    }
+    // The chart moved on by `phase`; the caller repaints.
+    void lay(double phase)
+    {
+        const auto canvas = kit::Canvas([this, phase](QPainter& p, const QRectF& r) {
             painter = QThread::currentThread();
             p.setRenderHint(QPainter::Antialiasing);
             QPainterPath line;
             for (int i = 0; i <= 60; ++i) {
-                const QPointF at(r.left() + r.width() * i / 60, r.bottom() - r.height() * (0.5 + 0.4 * std::sin(i * 0.7)));
+                const QPointF at(r.left() + r.width() * i / 60,
+                                 r.bottom() - r.height() * (0.5 + 0.4 * std::sin(i * 0.7 + phase)));
                 i == 0 ? line.moveTo(at) : line.lineTo(at);
             }
             p.setPen(QPen(QColor(90, 200, 255), 1.8, Qt::DashLine));
@@ -53,6 +63,57 @@ QImage rendered(QWidget& view, const QRegion& region)
 }
 
 } // namespace
+
+TEST(LaidOutTileView, APooledTileOnAWindowShowsWhatATilePaintedInPlaceShows)
+{
+    // Under its content shadow a tile's repaint lands on pixels Qt cleared
+    // for it, where its pool picture is painted straight onto them (or, a
+    // repaint in bands, copied). Whole, in part and in bands far apart, the
+    // window shows what the same tile painted in place shows.
+    ViewEnvironment live;
+    live.isLiveSurface = true;
+    const auto place = [&](QWidget& host, bool inPool) {
+        host.resize(340, 340);
+        auto* tile = new ChartTile(live, inPool);
+        tile->setParent(&host);
+        tile->setGeometry(20, 20, 300, 300);
+        auto* shadow = new TileContentShadow;
+        shadow->setColor(QColor(0, 0, 0, 160));
+        shadow->setBlurRadius(6);
+        shadow->setOffset(0, 2);
+        shadow->setContentWidget(tile);
+        tile->setGraphicsEffect(shadow);
+        host.show();
+        return tile;
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    };
+    const auto shown = [](QWidget& host) { return static_cast<QImage*>(host.backingStore()->paintDevice())->copy(); };
+    QWidget pooledHost, inPlaceHost;
+    ChartTile* pooled = place(pooledHost, true);
+    ChartTile* inPlace = place(inPlaceHost, false);
+    settle();
+    ASSERT_NE(pooledHost.backingStore(), nullptr);
+    ASSERT_NE(inPlaceHost.backingStore(), nullptr);
+    EXPECT_EQ(shown(pooledHost), shown(inPlaceHost));
+    double phase = 0;
+    for (const QRegion& region :
+         {QRegion(0, 0, 300, 300), QRegion(12, 40, 230, 200), QRegion(0, 0, 300, 60) + QRegion(0, 200, 300, 80)}) {
+        SCOPED_TRACE(region.boundingRect().height());
+        phase += 0.5;
+        for (ChartTile* tile : {pooled, inPlace}) {
+            tile->lay(phase);
+            tile->update(region);
+        }
+        pooled->painter = nullptr;
+        settle();
+        const QThread* by = pooled->painter.load();
+        EXPECT_TRUE(by && by != QThread::currentThread());
+        EXPECT_EQ(shown(pooledHost), shown(inPlaceHost));
+    }
+}
 
 TEST(LaidOutTileView, APlacedTileThatAsksPaintsEachRepaintAsOnePictureInThePool)
 {
