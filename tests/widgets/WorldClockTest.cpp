@@ -416,6 +416,13 @@ TEST(WorldClock, AMinuteDrawsInPlaceWhatAFreshTileDraws)
             const QImage drawn = shown.shadow->keptContent();
             ASSERT_FALSE(drawn.isNull());
             EXPECT_EQ(drawn, fresh.shadow->keptContent());
+            // The dials' faces are there, not left out of both alike.
+            const double dpr = drawn.devicePixelRatio();
+            for (const QRectF& dial : shown.view->dialRects()) {
+                const QPointF centre = dial.center() * dpr;
+                const QPointF beside = QPointF(dial.center().x(), dial.top() - 2) * dpr;
+                EXPECT_NE(drawn.pixel(centre.toPoint()), drawn.pixel(beside.toPoint()));
+            }
         }
     }
     SnapshotClock::setSystemSource({});
