@@ -3,15 +3,19 @@
 #include "widgets/worldclock/WorldClockView.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 
+#include "support/LiveTile.h"
+#include "support/MinutePaints.h"
 #include "support/PaintCounter.h"
 #include "TileInstance.h"
 #include "host/TileContentShadow.h"
 #include "host/TileOverlayLayer.h"
 #include "host/WidgetHostView.h"
+#include "parts/RollingNumber.h"
 #include "parts/ScrollStepReceiver.h"
 #include "parts/SecondHandView.h"
 #include "scene/Layer.h"
 #include "support/TestEnv.h"
+#include "time/MinuteCoordinator.h"
 #include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
 #include "widgets/WidgetViews.h"
@@ -39,6 +43,39 @@ QStringList names(const QList<WorldClockBody::City>& cities)
 }
 
 QTimeZone tz(const char* id) { return QTimeZone(QByteArray(id)); }
+
+// A World Clock of an instance of its own hosted as on the desktop at a
+// pace, settled after its first paint.
+struct HostedClock {
+    test::LiveTile tile{WorldClockWidget::kind, WidgetSize::large};
+    WorldClockView* view = nullptr;
+    TileContentShadow* shadow = nullptr;
+
+    HostedClock(const WidgetInstance& instance, const AnimationPace& pace)
+    {
+        WidgetInstance i = instance;
+        i.id = QUuid::createUuid();
+        tile.env.animationPace = pace;
+        tile.host = std::make_unique<WidgetHostView>(i, false, tile.env);
+        tile.host->resize(tile.host->sizeHint());
+        tile.host->show();
+        view = qobject_cast<WorldClockView*>(tile.host->contentView());
+        shadow = view ? qobject_cast<TileContentShadow*>(view->graphicsEffect()) : nullptr;
+        test::waitUntil([&] { return shadow && shadow->renders() > 0; }, 2000);
+        test::waitUntil([] { return false; }, 200);
+    }
+
+    QStringList times() const
+    {
+        QStringList out;
+        for (int i = 0; i < view->dialRects().size(); ++i)
+            if (auto part = std::dynamic_pointer_cast<RollingNumber>(view->motion().existing(QStringLiteral("time%1").arg(i))))
+                out << part->text();
+        return out;
+    }
+};
+
+QDateTime utc(int h, int mi) { return QDateTime(QDate(2026, 1, 15), QTime(h, mi), QTimeZone::utc()); }
 
 } // namespace
 
@@ -320,6 +357,76 @@ TEST(WorldClock, MovingHandsRepaintOnTheOverlayNotTheTile)
     EXPECT_EQ(clock->handViews().size(), 12);
     EXPECT_TRUE(clock->secondHands().isEmpty());
     EXPECT_TRUE(clock->capViews().isEmpty());
+}
+
+// A minute that changes only the times' digits gives the rolling times their
+// new digits in the tree laid before; one that changes anything else (a
+// city's day or night, a time's length, its meridiem) lays the tile out
+// anew. Either way the tile then holds what a tile laid out fresh at that
+// minute holds: the same times, frames and pixels, rolled or shown at once.
+TEST(WorldClock, AMinuteDrawsInPlaceWhatAFreshTileDraws)
+{
+    SnapshotClock::setPinned(std::nullopt);
+    struct Case {
+        const char* name;
+        const char* format;
+        QDateTime before, after;
+        bool inPlace;
+    };
+    // New York, London, Tokyo and Sydney, five hours behind to eleven ahead.
+    const Case cases[] = {
+        {"one digit", "24h", utc(10, 4), utc(10, 5), true},
+        {"two digits of each time", "24h", utc(10, 9), utc(10, 10), true},
+        {"every digit of each time", "24h", utc(13, 59), utc(14, 0), true},
+        {"night falls in London", "24h", utc(18, 59), utc(19, 0), false},
+        {"a time gains a digit", "12h", utc(9, 59), utc(10, 0), false},
+        {"noon in London", "12h", utc(11, 59), utc(12, 0), false},
+        {"12-hour digits alone", "12h", utc(10, 4), utc(10, 5), true},
+    };
+    for (const AnimationPace& pace : {AnimationPace::smooth(), AnimationPace::paused()}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (pace.kind() == AnimationPace::Kind::smooth ? ", rolled" : ", at once"));
+            const WidgetInstance instance = worldClock(WidgetSize::large, {{"format", QString::fromLatin1(c.format)}});
+            const QDateTime system = c.before.addSecs(-3600);
+            SnapshotClock::setSystemSource([system] { return system; });
+            MinuteCoordinator::shared();
+            emit Cadence::shared().minutes(c.before.addSecs(-120));
+            HostedClock shown(instance, pace);
+            ASSERT_TRUE(shown.shadow);
+            ASSERT_NE(shown.view->handMode(), WorldClockHands::still);
+            test::paintsAfterMinute(shown.view, c.before);
+            const QStringList was = shown.times();
+            const int inPlace = shown.view->minutesInPlace();
+            test::paintsAfterMinute(shown.view, c.after);
+            EXPECT_EQ(shown.view->minutesInPlace() > inPlace, c.inPlace);
+            EXPECT_NE(shown.times(), was);
+            ASSERT_TRUE(test::waitUntil([&] { return !shown.view->motion().isMoving(); }, 2000));
+            test::waitUntil([] { return false; }, 100);
+
+            HostedClock fresh(instance, pace);
+            ASSERT_TRUE(fresh.shadow);
+            EXPECT_EQ(shown.times(), fresh.times());
+            const auto framesOf = [](const WorldClockView* v) {
+                QList<std::pair<QString, QRectF>> out;
+                for (const auto& f : v->bodyLayout().frames())
+                    out << std::pair(f.id, f.rect);
+                return out;
+            };
+            EXPECT_EQ(framesOf(shown.view), framesOf(fresh.view));
+            const QImage drawn = shown.shadow->keptContent();
+            ASSERT_FALSE(drawn.isNull());
+            EXPECT_EQ(drawn, fresh.shadow->keptContent());
+            // The dials' faces are there, not left out of both alike.
+            const double dpr = drawn.devicePixelRatio();
+            for (const QRectF& dial : shown.view->dialRects()) {
+                const QPointF centre = dial.center() * dpr;
+                const QPointF beside = QPointF(dial.center().x(), dial.top() - 2) * dpr;
+                EXPECT_NE(drawn.pixel(centre.toPoint()), drawn.pixel(beside.toPoint()));
+            }
+        }
+    }
+    SnapshotClock::setSystemSource({});
+    emit Cadence::shared().minutes(test::wholeMinute(QDateTime::currentDateTime()));
 }
 
 TEST(WorldClock, HandsShowTheHandedTimeNotTheWallClock)

@@ -10,6 +10,7 @@
 #include "widgets/worldclock/MiniDial.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -19,6 +20,25 @@ namespace qv {
 
 using namespace kit;
 using TileTheme::withOpacity;
+
+namespace {
+
+// Whether `reach` lies outside what a repaint of part of the tile touches:
+// its pixels, not only their bounds (a minute repaints the times and, under
+// their stepping hands, the dials, not what lies between).
+bool outsideRepaint(const QPainter& p, const QRectF& reach)
+{
+    if (kit::outsidePainted(p, reach))
+        return true;
+    // A point more around: the clip comes back to points rounded.
+    if (p.hasClipping() && !p.clipRegion().intersects(reach.adjusted(-1, -1, 1, 1).toAlignedRect()))
+        return true;
+    const QPaintEngine* engine = p.paintEngine();
+    return engine && !engine->systemClip().isEmpty()
+        && !engine->systemClip().intersects(p.deviceTransform().mapRect(reach).toAlignedRect());
+}
+
+} // namespace
 
 WorldClockBody::WorldClockBody(WidgetSize size, const QDateTime& now, const WidgetInstance* instance,
                                const Theme& theme, const QTimeZone& localZone)
@@ -108,6 +128,9 @@ View WorldClockBody::dial(int index, double d) const
         // In bands, whose fills Qt keeps on this thread. (Kept pictures would
         // blend over the city's plate a level apart from the face drawn there.)
         const QRectF reach = r.adjusted(-1, -1, 1, 1);
+        // A repaint of another part of the tile (a time's digits) leaves it out.
+        if (outsideRepaint(p, reach))
+            return;
         kit::paintAreaInBands(p, reach, [&] { MiniDial::paintFace(p, r, dayness, colors); }, 24);
     });
     if (!m_handsApart)
@@ -149,7 +172,10 @@ View WorldClockBody::dayNight(int index, double size) const
 {
     const QString key = QStringLiteral("glyph%1:%2").arg(index).arg(m_cities[index].name);
     return DayNightFade::view(m_motion, key, isDay(m_zones[index], m_now),
-                              [](QPainter& p, const QRectF& r, double day) { DayNightGlyph::paint(p, r, day); })
+                              [](QPainter& p, const QRectF& r, double day) {
+                                  if (!outsideRepaint(p, r.adjusted(-2, -2, 2, 2)))
+                                      DayNightGlyph::paint(p, r, day);
+                              })
         .frame(size + 4, size + 4);
 }
 

@@ -1,11 +1,14 @@
 #include "widgets/worldclock/WorldClockView.h"
 
+#include "host/TileContentShadow.h"
 #include "host/TileOverlayLayer.h"
 #include "kit/Font.h"
+#include "parts/RollingNumber.h"
 #include "parts/ScrollStepReceiver.h"
 #include "parts/SecondHandView.h"
 #include "parts/TileTheme.h"
 #include "settings/Localization.h"
+#include "time/LocalCalendar.h"
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
 #include "time/SteppedTimeSource.h"
@@ -46,8 +49,14 @@ WorldClockView::WorldClockView(WidgetSize size, const ViewEnvironment& environme
             m_dirty = true;
             return;
         }
+        if (minuteInPlace()) {
+            placeHands();
+            return;
+        }
         relayout();
     });
+    // A minute repaints the times alone: the rest is not drawn for them.
+    m_layout.setCullMargin(8);
     ScrollStepReceiver::onScrollSteps(this, [this](int steps) { step(steps); });
     configure();
 }
@@ -277,12 +286,71 @@ void WorldClockView::layoutBody()
         content = content.overlay(chip.id(QStringLiteral("shiftChip")), Alignment::Top);
     }
     m_layout.run(content, size());
+    m_laid = Laid{stillKey(body), theme};
     m_dials.clear();
     for (int i = 0; i < body.cities().size(); ++i)
         if (const auto r = m_layout.frame(QStringLiteral("dial%1").arg(i)))
             m_dials << *r;
     m_zones = body.zones();
     m_dirty = false;
+}
+
+QString WorldClockView::stillKey(const WorldClockBody& body) const
+{
+    // The shift and its chip, then each city as it shows: its name and
+    // zone, day or night, offset, meridiem and its time with every digit a 0
+    // (a time of another length or form lays out again).
+    QString key = QString::number(hours()) + u'|' + m_chipText + u'|' + QString::number(m_chipOpacity) + u'|'
+        + QString::number(int(m_mode));
+    const QTimeZone local = LocalCalendar::zone();
+    for (int i = 0; i < body.cities().size() && i < body.zones().size(); ++i) {
+        const QTimeZone& zone = body.zones()[i];
+        QString time = body.timeString(zone);
+        for (QChar& c : time)
+            if (c >= u'0' && c <= u'9')
+                c = u'0';
+        key += u'|' + body.cities()[i].name + u'|' + QString::fromUtf8(zone.id()) + u'|'
+            + QString::number(int(WorldClockBody::isDay(zone, body.now()))) + u'|'
+            + WorldClockBody::offsetLabel(zone, body.now(), local) + u'|' + body.meridiem(zone) + u'|' + time;
+    }
+    return key;
+}
+
+bool WorldClockView::minuteInPlace()
+{
+    // Hands drawn in the content move with the minute; an easing shift
+    // moves the hands and the chip: those lay out anew.
+    if (m_dirty || !m_laid || m_mode == WorldClockHands::still || isEasingShift())
+        return false;
+    const Theme theme = TileTheme::resolve(m_env);
+    const WorldClockBody body(m_size, shownTime(), instance(), theme);
+    if (!(theme == m_laid->theme) || stillKey(body) != m_laid->key)
+        return false;
+    struct Change {
+        std::shared_ptr<RollingNumber> part;
+        QString text;
+        QRectF frame;
+    };
+    QList<Change> changes;
+    for (int i = 0; i < body.zones().size(); ++i) {
+        const QString id = QStringLiteral("time%1").arg(i);
+        auto part = std::dynamic_pointer_cast<RollingNumber>(m_motion.existing(id));
+        const std::optional<QRectF> frame = m_layout.frame(id);
+        const QString text = body.timeString(body.zones()[i]);
+        if (!part || !frame || part->text().size() != text.size())
+            return false;
+        if (part->text() != text)
+            changes.push_back({std::move(part), text, *frame});
+    }
+    for (const Change& c : std::as_const(changes)) {
+        c.part->retext(c.text);
+        // Shown at once (motion held), the time's place is drawn again, not
+        // the shadow around it; a roll asks for its own frames.
+        if (!c.part->isRolling())
+            TileContentShadow::updateContentInside(this, c.frame.toAlignedRect().adjusted(-2, -2, 2, 2));
+    }
+    ++m_minutesInPlace;
+    return true;
 }
 
 void WorldClockView::placeHands()

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <memory>
+#include <optional>
 
 class QVariantAnimation;
 
@@ -56,6 +57,8 @@ public:
     double chipOpacity() const { return m_chipOpacity; }
     bool isEasingShift() const;
     kit::Motion& motion() { return m_motion; }
+    // How many minutes gave the times their new digits without a new layout.
+    int minutesInPlace() const { return m_minutesInPlace; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -68,6 +71,11 @@ private:
     // Lays the body out again (texts, faces, chip); the hands keep their views.
     void layoutBody();
     void placeHands();
+    // Gives the rolling times the digits of the minute shown where nothing
+    // else the body shows changed; false when it must be laid out.
+    bool minuteInPlace();
+    // What the body shows besides the times' digits.
+    QString stillKey(const WorldClockBody& body) const;
     void handsMoved();
     void easeShift(double fromHours, double fromChip, double seconds);
     QDateTime shownTime() const;
@@ -87,6 +95,13 @@ private:
     QList<QRectF> m_dials;
     QList<QTimeZone> m_zones;
     bool m_dirty = false; // a minute passed while hidden
+    // The last layout's stillKey and the theme it was drawn in.
+    struct Laid {
+        QString key;
+        Theme theme;
+    };
+    std::optional<Laid> m_laid;
+    int m_minutesInPlace = 0;
 
     // The hour shift easing in: the hours the hands showed when it began, and the chip.
     QPointer<QVariantAnimation> m_shiftEase;
