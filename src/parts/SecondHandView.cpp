@@ -558,7 +558,11 @@ bool SecondHandView::presentFrame()
     const int scale = int(m_picture.devicePixelRatio());
     const TileOverlayLayer* layer = overlayLayer();
     const auto shadow = layer ? layer->shadow() : std::nullopt;
-    if (scale != devicePixelRatioF() || shadow.has_value() != m_shadow.has_value()
+    // The picture is laid into the window's pixels only at their scale:
+    // that of the pixels kept below, which a frame finds in the store or
+    // it is not shown (no look-up of the screen's scale a frame).
+    const int kept = m_straight.keptScale();
+    if ((kept && scale != kept) || shadow.has_value() != m_shadow.has_value()
         || (shadow && (shadow->color != m_shadow->color || shadow->radius != m_shadow->radius
                        || shadow->offset != m_shadow->offset)))
         return false;
@@ -570,18 +574,28 @@ bool SecondHandView::presentFrame()
     const QRegion wanted = m_paintedBands.size() == 1 && bands.size() == 1
         ? QRegion(m_paintedBands.front() | bands.front())
         : unitedBands(m_paintedBands, bands);
+    // What the lay needs, handed by one pointer: the lay then fits in the
+    // function's own room, with no allocation a frame.
+    struct Frame {
+        SecondHandView* view;
+        double turn;
+        int scale;
+        const Bands* bands;
+    } frame{this, turn, scale, &bands};
+    const Frame* f = &frame;
     // The hand turned straight into the frame's bands (what shows of them), which it keeps within.
     const bool shown = laysStraight()
-        ? m_straight.present(*this, wanted, [&](QImage& pixels, const QTransform& device, const QRegion& region) {
-              const QRect covered = handRect(turn);
+        ? m_straight.present(*this, wanted, [f](QImage& pixels, const QTransform& device, const QRegion& region) {
+              SecondHandView& v = *f->view;
+              const QRect covered = v.handRect(f->turn);
               QRegion inPixels = region & covered;
               if (device.type() <= QTransform::TxTranslate)
                   inPixels.translate(qRound(device.dx()), qRound(device.dy())); // in place: no copy a frame
               else
                   inPixels = device.map(inPixels);
-              layStraight(pixels, device, inPixels, turn, scale);
-              m_paintedRect = covered;
-              m_paintedBands = bands;
+              v.layStraight(pixels, device, inPixels, f->turn, f->scale);
+              v.m_paintedRect = covered;
+              v.m_paintedBands = *f->bands;
           })
         : m_straight.present(*this, wanted, [&](QPainter& p, const QRegion& region) {
               m_paintedRect = paintHand(p, scale, media, &region);

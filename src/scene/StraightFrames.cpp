@@ -515,7 +515,17 @@ bool StraightFrames::show(QWidget& view, const QRegion& wanted, const std::funct
                           bool clip, const Lay* lay)
 {
     m_missedUnder = false;
-    QWidget* top = view.window();
+    // One walk up to the window: the window, the view's place in it and
+    // whether an effect or a window of its own lies between them (which
+    // changes what reaches the screen).
+    QWidget* top = &view;
+    QPoint offset;
+    bool between = false;
+    for (QWidget* up = top->parentWidget(); !top->isWindow() && up; up = up->parentWidget()) {
+        between = between || top->graphicsEffect() || top->internalWinId();
+        offset += top->pos();
+        top = up;
+    }
     QBackingStore* store = top ? top->backingStore() : nullptr;
     QWindow* handle = top ? top->windowHandle() : nullptr;
     QPaintDevice* device = store ? store->paintDevice() : nullptr;
@@ -527,17 +537,13 @@ bool StraightFrames::show(QWidget& view, const QRegion& wanted, const std::funct
     }
     const auto* image = static_cast<const QImage*>(device);
     const int scale = int(m_under.devicePixelRatio());
-    const QPoint offset = view.mapTo(top, QPoint());
     if (image->devicePixelRatio() != scale || m_under.format() != image->format() || m_underOrigin != offset * scale)
         return false;
     // Laid by hand: premultiplied pixels alone.
     if (lay && image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32)
         return false;
-    // Between the view and its window: an effect or a window of its own
-    // changes what reaches the screen.
-    for (const QWidget* w = &view; w != top; w = w->parentWidget())
-        if (w->graphicsEffect() || w->internalWinId())
-            return false;
+    if (between)
+        return false;
     QRegion region = wanted & visibleNow(view, top);
     if (region.isEmpty())
         return true; // nothing of it shows

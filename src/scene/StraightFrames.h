@@ -38,6 +38,10 @@ public:
     void keepUnder(QWidget& view, const QPainter& p, const QRegion& region);
     // Whether the last `present` failed for pixels below it not kept yet.
     bool missedUnder() const { return m_missedUnder; }
+    // The scale of the pixels kept below (that of the window's store when
+    // they were kept, which a frame lays into only while it is the same); 0
+    // while none are kept.
+    int keptScale() const { return m_under.isNull() ? 0 : int(m_under.devicePixelRatio()); }
     // Shows a frame of the view in `region` (view points): lays the kept
     // pixels there, `draw`s the view over them (in view points, clipped to
     // what shows of `region`, which it is handed, unless `clip` is false: the

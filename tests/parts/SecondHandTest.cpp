@@ -16,6 +16,7 @@
 
 #include <QBackingStore>
 #include <QExposeEvent>
+#include <QGraphicsOpacityEffect>
 #include <QWindow>
 #include <QPainter>
 
@@ -539,6 +540,36 @@ TEST(SecondHand, AFrameLaysTheKeptPixelsBelowAndTheHandAsQtRepaintsThem)
     other.show();
     window.repaint();
     EXPECT_FALSE(view.presentFrame());
+}
+
+TEST(SecondHand, AFrameFindsItsPlaceThroughItsParentsAndStopsAtAnEffectBetween)
+{
+    test::PinnedMediaClock clock(100);
+    SweepingHandOverContent f;
+    auto& [window, content, layer, view, hub] = static_cast<HandOverContent&>(f);
+    // The view's place in its window is its own and its parents' summed.
+    window.resize(260, 256);
+    content.move(8, 12);
+    ASSERT_TRUE(f.show());
+    window.repaint();
+    clock.set(103);
+    ASSERT_TRUE(view.presentFrame());
+    const QImage framed = storePixels(window);
+    window.repaint();
+    EXPECT_EQ(framed, storePixels(window));
+
+    // An effect between the view and its window changes what reaches the
+    // screen: Qt paints the frames while it is there, and no longer after.
+    auto* effect = new QGraphicsOpacityEffect;
+    effect->setOpacity(0.5);
+    layer.setGraphicsEffect(effect);
+    window.repaint();
+    clock.set(104);
+    EXPECT_FALSE(view.presentFrame());
+    layer.setGraphicsEffect(nullptr);
+    window.repaint();
+    clock.set(105);
+    EXPECT_TRUE(view.presentFrame());
 }
 
 TEST(SecondHand, FramesInARowLeaveWhatQtRepaintsFromAQuarterTurnToADiagonalAndAfterAResize)
