@@ -43,10 +43,14 @@ constexpr int cullMargin = 8;
 // ends); the dearer drawings between them are then skipped.
 bool paintsNothingIn(const QPainter& p, const QRectF& reach)
 {
-    if (kit::outsidePainted(p, reach))
+    const QTransform device = p.deviceTransform();
+    // A device pixel round it: antialiasing reaches into the pixels next to
+    // those the reach touches (a shape at y 160.2 inks row 159).
+    const double sx = std::hypot(device.m11(), device.m12()), sy = std::hypot(device.m21(), device.m22());
+    const double mx = sx > 0 && sx < 1 ? 1 / sx : 1, my = sy > 0 && sy < 1 ? 1 / sy : 1;
+    if (kit::outsidePainted(p, reach.adjusted(-mx, -my, mx, my)))
         return true;
     const QPaintEngine* engine = p.paintEngine();
-    const QTransform device = p.deviceTransform();
     if (!engine || device.type() > QTransform::TxScale)
         return false;
     const QRegion clip = engine->systemClip();
