@@ -942,7 +942,10 @@ void ActivityView::relayout()
                 const qsizetype n = std::min(m_cores->size(), m_paints->cores.size());
                 const bool same = coresBefore.size() == n && paintsBefore.cores.size() == n;
                 const CoreBarGeometry geometry{*bars, n};
-                const auto part = [](const QRectF& r) { return r.toAlignedRect().adjusted(-2, -2, 2, 2); };
+                // A fill's ink stays within the pixels its rectangle touches
+                // and their antialiased neighbours: a pixel round them, so
+                // that the part ends before the memory row's pressure dot.
+                const auto part = [](const QRectF& r) { return r.toAlignedRect().adjusted(-1, -1, 1, 1); };
                 QRect columns, bands;
                 for (qsizetype i = 0; i < n; ++i) {
                     if (same && (*m_cores)[i] == coresBefore[i] && m_paints->cores[i] == paintsBefore.cores[i])
