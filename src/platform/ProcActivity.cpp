@@ -231,14 +231,12 @@ struct Listing {
 // /proc/sys/kernel/ns_last_pid: the last pid the kernel handed out.
 std::optional<quint64> lastPidHandedOut(const QString& proc);
 
-// At most a quarter of the open-file limit (and 256), of which an eighth
-// (and 128) for kernel threads: the program's other files always find room,
-// however low the limit is set. A machine's hundred or so kernel threads
-// that run have their names read every few readings; most of the rest
-// never run, and keep none.
+// At most a quarter of the open-file limit (and 256), of which a sixteenth
+// (and 64) for kernel threads: the program's other files always find room,
+// however low the limit is set.
 struct KeptStats {
     const int maxKept = int(std::min<rlim_t>(256, openFileLimit() / 4));
-    const int maxBeside = int(std::min<rlim_t>(128, openFileLimit() / 8));
+    const int maxBeside = int(std::min<rlim_t>(64, openFileLimit() / 16));
     int files = 0;  // statm and comm files kept
     int beside = 0; // of those, kernel threads' comm files
     bool cramped = false; // this reading found no room for a file it would keep

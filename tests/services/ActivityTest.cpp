@@ -620,7 +620,7 @@ TEST(ActivitySampler, KernelThreadsAreListedWithoutAFileEach)
         const QRegularExpressionMatch m = file.match(fd.symLinkTarget());
         threadFiles += m.hasMatch() && kernelThread(m.captured(1).toInt()) ? 1 : 0;
     }
-    EXPECT_LE(threadFiles, 128);
+    EXPECT_LE(threadFiles, 64);
 }
 
 // A kernel thread's name file stays open only once the thread ran and was
