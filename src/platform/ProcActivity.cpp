@@ -76,8 +76,10 @@ quint64 digits(const char* from, const char* to)
 // and kept open only once it ran: most never run). A kernel
 // thread has no memory: its clock alone follows it. The kept files are
 // bounded, so that the program's other files always find room: past the
-// bound a file opens afresh each time. Without a kept statm file a pid is
-// taken to be its own while too few forks were made to bring the pids round.
+// bound a file opens afresh each time, and a reading that found no room
+// gives up the name files of processes that did not run for long, for files
+// read more often. Without a kept statm file a pid is taken to be its own
+// while too few forks were made to bring the pids round.
 struct KeptStat {
     int fd = -1;     // its statm file; none for a kernel thread
     int commFd = -1; // its comm file, once read
@@ -99,6 +101,9 @@ struct KeptStat {
 constexpr quint64 kResidentEvery = 3;
 // A kernel thread that ran has its name read again at most every this many readings.
 constexpr quint64 kKernelNameEvery = 3;
+// A name file not read through this many readings is given up where a
+// reading found no room for a file it reads again.
+constexpr quint64 kNameIdle = 2 * kKernelNameEvery;
 // A kernel thread whose clock stood still through this many readings in a
 // row has it read every kKernelClockEvery-th reading only.
 constexpr int kStillBeforeHeld = 3;
@@ -234,14 +239,22 @@ struct KeptStats {
     const int maxBeside = int(std::min<rlim_t>(64, openFileLimit() / 16));
     int files = 0;  // statm and comm files kept
     int beside = 0; // of those, kernel threads' comm files
+    bool cramped = false; // this reading found no room for a file it would keep
+    void closeName(KeptStat& k)
+    {
+        if (k.commFd < 0)
+            return;
+        beside -= k.kernel ? 1 : 0;
+        ::close(std::exchange(k.commFd, -1));
+        --files;
+    }
     void close(KeptStat& k)
     {
-        beside -= k.kernel && k.commFd >= 0 ? 1 : 0;
-        for (int* fd : {&k.fd, &k.commFd})
-            if (*fd >= 0) {
-                ::close(std::exchange(*fd, -1));
-                --files;
-            }
+        closeName(k);
+        if (k.fd >= 0) {
+            ::close(std::exchange(k.fd, -1));
+            --files;
+        }
     }
     std::mutex lock;
     quint64 reading = 0;
@@ -759,6 +772,7 @@ QList<Process> processes(const QString& proc, bool memory)
                     // after its clock, so that a later change moves the clock again.
                     QByteArrayView comm;
                     const bool room = kept->files < kept->maxKept && (!k.kernel || kept->beside < kept->maxBeside);
+                    kept->cramped |= !room && k.commFd < 0;
                     if (readSmall(k.commFd, "comm", room, comm)) {
                         ++kept->files;
                         kept->beside += k.kernel ? 1 : 0;
@@ -780,6 +794,7 @@ QList<Process> processes(const QString& proc, bool memory)
                     // Read last: a statm file that still reads says its
                     // process held the pid all the while.
                     const bool proof = k.fd >= 0;
+                    kept->cramped |= !proof && kept->files >= kept->maxKept;
                     QByteArrayView statm;
                     if (readSmall(k.fd, "statm", kept->files < kept->maxKept, statm))
                         ++kept->files;
@@ -826,6 +841,7 @@ QList<Process> processes(const QString& proc, bool memory)
                                : readTinyAt(at, name, smallBuffer, kept->files + (commFd >= 0 ? 1 : 0) < kept->maxKept ? &statmFd : nullptr);
             const std::optional<MemoryPages> pages = memoryPages(statm);
             const bool kernelThread = pages && pages->size == 0;
+            kept->cramped |= pages && !kernelThread && statmFd < 0;
             // A kernel thread's name is kept open only once it ran and was
             // read again: many never run, and the room is for those that do.
             for (int* fd : {&statmFd, &commFd})
@@ -873,6 +889,8 @@ QList<Process> processes(const QString& proc, bool memory)
             // without statm files (a test's) gives stat's.
             file("statm");
             const bool room = kept && clock && kept->files < kept->maxKept;
+            if (kept && clock)
+                kept->cramped |= !room;
             const QByteArrayView statm = readTinyAt(at, name, smallBuffer, room ? &keep : nullptr);
             if (const std::optional<quint64> pages = residentPages(statm)) {
                 p.residentBytes = qint64(*pages) * pageSize();
@@ -954,9 +972,14 @@ QList<Process> processes(const QString& proc, bool memory)
         ::close(ownFolder);
     if (kept) {
         kept->listed = list.size();
+        const bool cramped = std::exchange(kept->cramped, false);
         // Those not listed: their processes ended.
         for (auto entry = kept->fds.begin(); entry != kept->fds.end();) {
             if (entry->second.listed == kept->reading) {
+                // Short of room: a name file not read for long (its process
+                // did not run) makes room for one read more often.
+                if (cramped && kept->reading - entry->second.nameAt >= kNameIdle)
+                    kept->closeName(entry->second);
                 ++entry;
                 continue;
             }

@@ -64,6 +64,17 @@ struct ProcTree {
 
 const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1800000000, Qt::UTC);
 
+// The pids whose name files this process holds open.
+QList<qint32> namesOpen()
+{
+    QList<qint32> pids;
+    const QRegularExpression comm(QStringLiteral("^/proc/(\\d+)/comm$"));
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+        if (const QRegularExpressionMatch m = comm.match(fd.symLinkTarget()); m.hasMatch())
+            pids << m.captured(1).toInt();
+    return pids;
+}
+
 } // namespace
 
 TEST(ActivitySampler, CoresWrapAndIdleCores)
@@ -629,14 +640,6 @@ TEST(ActivitySampler, KernelThreadsNamesStayOpenOnlyOnceTheyRan)
         }
         return runs;
     };
-    const auto namesOpen = [] {
-        QList<qint32> pids;
-        const QRegularExpression comm(QStringLiteral("^/proc/(\\d+)/comm$"));
-        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
-            if (const QRegularExpressionMatch m = comm.match(fd.symLinkTarget()); m.hasMatch())
-                pids << m.captured(1).toInt();
-        return pids;
-    };
     if (kernelRunTimes().isEmpty())
         GTEST_SKIP() << "no kernel threads to be seen here";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -991,6 +994,57 @@ TEST(ActivitySampler, KeptStatFilesStayFarBelowTheOpenFileLimit)
             const bool read = listed.size() > 64 / 4 && self != listed.cend() && self->name == QStringLiteral("test_services")
                               && std::abs(double(self->residentBytes) - resident) < 0.1 * resident;
             std::_Exit(kept <= 64 / 4 && read ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Readings short of room for the files they read again give up the name
+// files of processes that did not run for long: after a few, every name
+// file still open is one of a process that ran meanwhile (or came since),
+// and the bound holds (run in a process of its own, a low open-file limit
+// leaving room for a few processes' files only).
+TEST(ActivitySampler, ReadingsShortOfRoomKeepNoNameOfAProcessThatDidNotRun)
+{
+    // Each process's run time, all its threads, as the readings see it.
+    const auto runTimes = [] {
+        QHash<qint32, qint64> runs;
+        for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            clockid_t clock;
+            timespec t = {};
+            if (const int pid = name.toInt(); pid > 0 && ::clock_getcpuclockid(pid, &clock) == 0 && ::clock_gettime(clock, &t) == 0)
+                runs.insert(pid, qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec);
+        }
+        return runs;
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            rlimit limit = {};
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = 64;
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+            const auto before = runTimes();
+            const QList<platform::ProcActivity::Process> listed = platform::ProcActivity::processes(QStringLiteral("/proc"));
+            const QList<qint32> first = namesOpen();
+            // Room for the files of a few processes only: more than twice
+            // as many keep each reading short of room.
+            if (std::count_if(listed.cbegin(), listed.cend(), [](const auto& p) { return p.residentBytes > 0; }) <= 16)
+                std::_Exit(0);
+            for (int i = 0; i < 8; ++i) {
+                QThread::msleep(50);
+                platform::ProcActivity::processes(QStringLiteral("/proc"));
+            }
+            const auto after = runTimes();
+            const QList<qint32> last = namesOpen();
+            if (first.isEmpty())
+                std::_Exit(0); // not a process here kept its name: nothing to give up
+            for (const qint32 pid : last)
+                if (before.contains(pid) && after.contains(pid) && after.value(pid) == before.value(pid))
+                    std::_Exit(1);
+            int kept = 0;
+            for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+                kept += QRegularExpression(QStringLiteral("^/proc/\\d+/")).match(fd.symLinkTarget()).hasMatch();
+            std::_Exit(kept <= 64 / 4 ? 0 : 2);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -786,10 +786,8 @@ TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLa
             EXPECT_GT(live.shadow->renders() + live.shadow->partRenders(), renders);
 
         // One bar alone rising far, then falling far: repainted in a part
-        // reaching both of its tops. (The huge tile's pressure dot is then
-        // a pixel off one drawn fresh, left for now.)
-        if (size == WidgetSize::huge)
-            continue;
+        // reaching both of its tops (at huge, a part whose edge passes a
+        // pixel above the pressure dot, which its antialiasing reaches).
         QList<ActivitySnapshot> lone{quiet(quietSteps)};
         for (const double load : {0.95, 0.05}) {
             SCOPED_TRACE(load);

@@ -43,10 +43,14 @@ constexpr int cullMargin = 8;
 // ends); the dearer drawings between them are then skipped.
 bool paintsNothingIn(const QPainter& p, const QRectF& reach)
 {
-    if (kit::outsidePainted(p, reach))
+    const QTransform device = p.deviceTransform();
+    // A device pixel round it: antialiasing reaches into the pixels next to
+    // those the reach touches (a shape at y 160.2 inks row 159).
+    const double sx = std::hypot(device.m11(), device.m12()), sy = std::hypot(device.m21(), device.m22());
+    const double mx = sx > 0 && sx < 1 ? 1 / sx : 1, my = sy > 0 && sy < 1 ? 1 / sy : 1;
+    if (kit::outsidePainted(p, reach.adjusted(-mx, -my, mx, my)))
         return true;
     const QPaintEngine* engine = p.paintEngine();
-    const QTransform device = p.deviceTransform();
     if (!engine || device.type() > QTransform::TxScale)
         return false;
     const QRegion clip = engine->systemClip();
@@ -118,6 +122,30 @@ QList<QRectF> segmentEdgesMoved(const ActivitySnapshot& before, const ActivitySn
     }
     return columns;
 }
+
+// Where the core bars lie in their frame: one home for the drawing and for
+// the parts a reading repaints.
+struct CoreBarGeometry {
+    static constexpr double gap = 3, radius = 2;
+    QRectF frame;
+    qsizetype count = 0;
+
+    double width() const { return count > 0 ? std::max((frame.width() - gap * double(count - 1)) / double(count), 0.5) : 0; }
+    double left(qsizetype i) const { return frame.left() + double(i) * (width() + gap); }
+    // A bar's height for a load: none at no load, else at least a pixel.
+    double height(double load) const
+    {
+        load = std::clamp(load, 0.0, 1.0);
+        return load > 0 ? std::max(load * frame.height(), 1.0) : 0.0;
+    }
+    QRectF well(qsizetype i) const { return QRectF(left(i), frame.top(), width(), frame.height()); }
+    QRectF bar(qsizetype i, double high) const { return QRectF(left(i), frame.bottom() - high, width(), high); }
+    // A bar of `high` less what lies below `low` and its rounded corner.
+    QRectF band(qsizetype i, double high, double low) const
+    {
+        return QRectF(left(i), frame.bottom() - high, width(), high - low + radius);
+    }
+};
 
 struct ActivityTileLayout {
     WidgetSize size;
@@ -313,8 +341,7 @@ struct ActivityTileLayout {
                    const int n = int(std::min(loads.size(), colours.size()));
                    if (n == 0 || r.height() <= 0)
                        return;
-                   const double gap = 3;
-                   const double w = std::max((r.width() - gap * (n - 1)) / n, 0.5);
+                   const CoreBarGeometry bars{r, n};
                    // Plain rounded shapes shaded by gradients: a bar per core, many cores, redrawn every reading.
                    // The wells stand still: kept as one layer (they do not touch) and copied (within a
                    // level of painted in place), under the bars painted in place. A bar lies inside its
@@ -330,18 +357,16 @@ struct ActivityTileLayout {
                        q.setPen(Qt::NoPen);
                        q.setBrush(well);
                        for (int i = 0; i < n; ++i)
-                           q.drawRoundedRect(QRectF(r.left() + i * (w + gap), r.top(), w, r.height()), 2, 2);
+                           q.drawRoundedRect(bars.well(i), CoreBarGeometry::radius, CoreBarGeometry::radius);
                    };
                    const auto raised = [&](QPainter& q) {
                        q.setRenderHint(QPainter::Antialiasing);
                        q.setPen(Qt::NoPen);
                        for (int i = 0; i < n; ++i) {
-                           const double load = std::clamp(loads[i], 0.0, 1.0);
-                           if (!(load > 0))
+                           const double h = bars.height(loads[i]);
+                           if (!(h > 0))
                                continue;
-                           const double x = r.left() + i * (w + gap);
-                           const double h = std::max(load * r.height(), 1.0);
-                           const QRectF bar(x, r.bottom() - h, w, h);
+                           const QRectF bar = bars.bar(i, h);
                            if (paintsNothingIn(q, bar))
                                continue;
                            QLinearGradient shade(0, bar.top(), 0, bar.bottom());
@@ -349,7 +374,7 @@ struct ActivityTileLayout {
                            shade.setColorAt(0.3, colours[i]);
                            shade.setColorAt(1, TileTheme::mix(colours[i], Qt::black, 0.12));
                            q.setBrush(shade);
-                           q.drawRoundedRect(bar, 2, 2);
+                           q.drawRoundedRect(bar, CoreBarGeometry::radius, CoreBarGeometry::radius);
                        }
                    };
                    const QString key = kit::keptKey(QLatin1StringView("cores|"), n, track.rgba(), r.width(), r.height());
@@ -916,35 +941,32 @@ void ActivityView::relayout()
                 // repaints inside.
                 const qsizetype n = std::min(m_cores->size(), m_paints->cores.size());
                 const bool same = coresBefore.size() == n && paintsBefore.cores.size() == n;
-                const double gap = 3, w = n > 0 ? std::max((bars->width() - gap * double(n - 1)) / double(n), 0.5) : 0;
-                const double radius = 2;
-                const auto height = [&](double load) {
-                    load = std::clamp(load, 0.0, 1.0);
-                    return load > 0 ? std::max(load * bars->height(), 1.0) : 0.0;
-                };
-                const auto part = [](const QRectF& r) { return r.toAlignedRect().adjusted(-2, -2, 2, 2); };
+                const CoreBarGeometry geometry{*bars, n};
+                // A fill's ink stays within the pixels its rectangle touches
+                // and their antialiased neighbours: a pixel round them, so
+                // that the part ends before the memory row's pressure dot.
+                const auto part = [](const QRectF& r) { return r.toAlignedRect().adjusted(-1, -1, 1, 1); };
                 QRect columns, bands;
                 for (qsizetype i = 0; i < n; ++i) {
                     if (same && (*m_cores)[i] == coresBefore[i] && m_paints->cores[i] == paintsBefore.cores[i])
                         continue;
-                    const double x = bars->left() + double(i) * (w + gap);
                     if (!same) {
-                        bands |= part(QRectF(x, bars->top(), w, bars->height()));
+                        bands |= part(geometry.well(i));
                         continue;
                     }
-                    const double hBefore = height(coresBefore[i]), hNow = height((*m_cores)[i]);
+                    const double hBefore = geometry.height(coresBefore[i]), hNow = geometry.height((*m_cores)[i]);
                     const double high = std::max(hBefore, hNow), low = std::min(hBefore, hNow);
                     if (!(high > 0))
                         continue;
-                    const QRect drawn = part(QRectF(x, bars->bottom() - high, w, high));
+                    const QRect drawn = part(geometry.bar(i, high));
                     // A bar under twice its radius rounds its bottom by its height too.
-                    if (paintsBefore.cores[i].alpha() != 255 || m_paints->cores[i].alpha() != 255 || low < 2 * radius) {
+                    if (paintsBefore.cores[i].alpha() != 255 || m_paints->cores[i].alpha() != 255 || low < 2 * CoreBarGeometry::radius) {
                         bands |= drawn;
                         continue;
                     }
                     columns |= drawn;
                     if (high != low)
-                        bands |= part(QRectF(x, bars->bottom() - high, w, high - low + radius));
+                        bands |= part(geometry.band(i, high, low));
                 }
                 if (!bands.isEmpty())
                     around << bands;
