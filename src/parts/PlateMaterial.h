@@ -41,6 +41,8 @@ struct ChartWell {
 
     // Paints the well into `well` (already grown by the outset).
     void paint(QPainter& painter, const QRectF& well) const;
+    // How many wells this thread wrote from their kept pixels (tests, benchmarks).
+    static int keptCopies();
 };
 
 // A trimmed circular track behind a ring gauge.
