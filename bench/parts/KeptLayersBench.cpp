@@ -31,7 +31,7 @@ void BM_ChartWellEveryReading(benchmark::State& state)
         QPainter p(&image);
         // A new size every paint is painted in place, as before the wells were kept.
         const double nudge = kept ? 0 : 1e-9 * (++step % 1000);
-        ChartWell{8, 2, false}.paint(p, QRectF(10.5, 8, 290 + nudge, 170));
+        ChartWell{8, 2, false, clear}.paint(p, QRectF(10.5, 8, 290 + nudge, 170));
         benchmark::DoNotOptimize(image.constBits());
     }
 }

@@ -209,7 +209,7 @@ std::optional<WellTarget> wellTarget(QPainter& p, const QString& key, const QRec
         open &= whole;
     }
     return WellTarget{image, pixels, open,
-                      {key, bounds, device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), p.renderHints(), {}}};
+                      {key, bounds, device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), p.renderHints(), {}, {}}};
 }
 
 bool clearWithin(const QImage& image, const QRect& r)
@@ -300,7 +300,7 @@ void ChartWell::paint(QPainter& p, const QRectF& well) const
     };
     const QString key = kit::keptKey(QLatin1StringView("well|"), corner, scale, whitePlate, well.width(), well.height());
     const std::vector<KeptLayer> layers{{face}, {rim}, {grid}};
-    std::optional<WellTarget> t = wellTarget(p, key, well);
+    std::optional<WellTarget> t = writesOntoClear ? wellTarget(p, key, well) : std::nullopt;
     if (!t) {
         paintKeptLayers(p, key, well, layers);
         return;

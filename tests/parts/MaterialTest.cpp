@@ -80,9 +80,9 @@ TEST(Material3D, PlatesWellsAndGroovesDraw)
 // A well painted again where it was, onto clear pixels (a chart's, in a
 // tile's picture), writes the pixels its kept layers' copies left there;
 // those are the very pixels the copies blend, under no clip or one cutting
-// the well, at 1x and 2x. Over pixels that hold something the copies still
-// blend onto them. The reference: the same well painted into a pixmap, which
-// is never written as it is.
+// the well, at 1x and 2x. Over pixels that hold something, or for a well
+// that does not write so, the copies still blend. The reference: the same
+// well painted into a pixmap, which is never written as it is.
 TEST(Material3D, AWellPaintedAgainOntoClearPixelsShowsItsLayersCopies)
 {
     struct Case {
@@ -90,12 +90,14 @@ TEST(Material3D, AWellPaintedAgainOntoClearPixelsShowsItsLayersCopies)
         QPointF at;
         QRectF clip; // none when empty
         bool clear;
+        bool writes = true;
     };
     const Case cases[] = {{1, {4, 5}, {}, true},          {2, {4.5, 5.25}, {}, true},
                           {1, {4, 5}, {0, 0, 60, 30}, true}, {2, {4, 5}, {20, 10, 200, 200}, true},
-                          {1, {4, 5}, {}, false},         {2, {4.5, 5.25}, {}, false}};
+                          {1, {4, 5}, {}, false},         {2, {4.5, 5.25}, {}, false},
+                          {1, {4, 5}, {}, true, false}};
     for (const Case& c : cases) {
-        const ChartWell well{8, c.scale, false};
+        const ChartWell well{8, c.scale, false, c.writes};
         const QRectF rect = ChartWell::wellRect(QRectF(c.at, QSizeF(120, 44)));
         const QColor under = c.clear ? QColor(Qt::transparent) : QColor(30, 50, 80, 200);
         const auto paintOnto = [&](QPaintDevice& device) {
@@ -127,7 +129,7 @@ TEST(Material3D, AWellPaintedAgainOntoClearPixelsShowsItsLayersCopies)
         QImage written = fresh();
         before = ChartWell::keptCopies();
         paintOnto(written);
-        EXPECT_EQ(ChartWell::keptCopies() - before, c.clear ? 1 : 0) << c.scale << " " << c.clip.width() << " " << c.clear;
+        EXPECT_EQ(ChartWell::keptCopies() - before, c.clear && c.writes ? 1 : 0) << c.scale << " " << c.clip.width() << " " << c.clear;
         EXPECT_EQ(written, copied.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied))
             << c.scale << " " << c.clip.width() << " " << c.clear;
         EXPECT_NE(written, empty) << "the well draws";
