@@ -5,12 +5,19 @@
 
 #include "kit/Drawing.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qv {
 
@@ -115,6 +122,128 @@ void PlateMaterial::paint(QPainter& p, QSizeF size) const
     kit::drawKept(p, key, area, draw);
 }
 
+namespace {
+
+// A well's kept layers copied onto clear pixels leave there the very pixels
+// of those copies made once onto clear pixels: they are kept as they are and
+// written in place of the three blends, where the pixels under the well are
+// still clear (a chart's well is the first thing painted where it lies).
+struct KeptWell {
+    QString key;
+    QRectF bounds;
+    QTransform toPicture; // as the layers' own placement: the device transform less the pixels' place
+    QSize size;
+    QPainter::RenderHints hints;
+    QImage pixels;
+    QRect held; // the part of `pixels` taken (the well may reach past its picture)
+    bool same(const KeptWell& o) const
+    {
+        return size == o.size && bounds.x() == o.bounds.x() && bounds.y() == o.bounds.y() && bounds.width() == o.bounds.width()
+            && bounds.height() == o.bounds.height() && toPicture == o.toPicture && hints == o.hints && key == o.key;
+    }
+};
+
+constexpr size_t kKeptWells = 8;
+thread_local std::vector<KeptWell> t_wells; // newest first
+thread_local int t_wellCopies = 0;
+
+bool nearly(qreal a, qreal b) { return std::abs(a - b) < 1e-6; }
+
+// Where the kept layers of a well would be copied one to one: the image the
+// painter lays onto, the well's device pixels, and the part of the image the
+// painter may touch (its clip, a rectangle at whole pixels). None wherever
+// the layers would be painted in place, or the pixels could not be written
+// as they are (another device, a shared image, a system clip).
+struct WellTarget {
+    QImage* image = nullptr;
+    QRect pixels;
+    QRect open;
+    KeptWell wanted;
+};
+
+std::optional<WellTarget> wellTarget(QPainter& p, const QString& key, const QRectF& bounds)
+{
+    QPaintDevice* d = p.device();
+    const QPaintEngine* e = p.paintEngine();
+    if (!d || !e || e->type() != QPaintEngine::Raster || d->devType() != QInternal::Image || !e->systemClip().isEmpty())
+        return std::nullopt;
+    auto* image = static_cast<QImage*>(d);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached())
+        return std::nullopt;
+    const QTransform device = p.deviceTransform();
+    if (device.type() > QTransform::TxScale || !device.isInvertible() || !p.worldTransform().isInvertible() || p.opacity() != 1
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver || !std::isfinite(bounds.x()) || !std::isfinite(bounds.y())
+        || !std::isfinite(bounds.width()) || !std::isfinite(bounds.height()))
+        return std::nullopt;
+    const QRect pixels = device.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > 1'000'000)
+        return std::nullopt;
+    // Copied one to one only where the layers' copy lands so.
+    const QTransform base = p.worldTransform().inverted() * device;
+    p.save();
+    p.setWorldTransform(QTransform::fromTranslate(pixels.x(), pixels.y()) * base.inverted());
+    const QTransform laid = p.deviceTransform();
+    p.restore();
+    if (laid.m11() != 1 || laid.m22() != 1 || laid.m12() != 0 || laid.m21() != 0 || laid.m13() != 0 || laid.m23() != 0
+        || laid.dx() != pixels.x() || laid.dy() != pixels.y())
+        return std::nullopt;
+    QRect open = image->rect();
+    if (p.hasClipping()) {
+        // One rectangle at whole device pixels, as the layers' copies take it.
+        const QPainterPath clip = device.map(p.clipPath());
+        const QRectF b = clip.boundingRect();
+        const QRect whole(QPoint(int(std::lround(b.left())), int(std::lround(b.top()))),
+                          QPoint(int(std::lround(b.right())) - 1, int(std::lround(b.bottom())) - 1));
+        if (!nearly(b.left(), whole.left()) || !nearly(b.top(), whole.top()) || !nearly(b.right(), whole.right() + 1)
+            || !nearly(b.bottom(), whole.bottom() + 1))
+            return std::nullopt;
+        const int n = clip.elementCount();
+        if (n < 4 || n > 5)
+            return std::nullopt;
+        for (int i = 0; i < n; ++i) {
+            const QPainterPath::Element el = clip.elementAt(i);
+            if ((i == 0) != el.isMoveTo() || !(el.isMoveTo() || el.isLineTo()) || !(nearly(el.x, b.left()) || nearly(el.x, b.right()))
+                || !(nearly(el.y, b.top()) || nearly(el.y, b.bottom())))
+                return std::nullopt;
+        }
+        open &= whole;
+    }
+    return WellTarget{image, pixels, open,
+                      {key, bounds, device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), p.renderHints(), {}, {}}};
+}
+
+bool clearWithin(const QImage& image, const QRect& r)
+{
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y)) + r.left();
+        int x = 0;
+#if defined(__SSE2__)
+        // Sixteen pixels a step: a picture's well is some ten thousand of them.
+        __m128i any = _mm_setzero_si128();
+        for (; x + 16 <= r.width(); x += 16) {
+            const auto* at = reinterpret_cast<const __m128i*>(row + x);
+            any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+                                                 _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3))));
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xffff)
+            return false;
+#endif
+        quint32 rest = 0;
+        for (; x < r.width(); ++x)
+            rest |= row[x];
+        if (rest)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int ChartWell::keptCopies()
+{
+    return t_wellCopies;
+}
+
 std::vector<double> ChartWell::gridLines(double height, double scale)
 {
     const double px = 1 / std::max(std::isfinite(scale) ? scale : 1.0, 1.0);
@@ -170,7 +299,39 @@ void ChartWell::paint(QPainter& p, const QRectF& well) const
         });
     };
     const QString key = kit::keptKey(QLatin1StringView("well|"), corner, scale, whitePlate, well.width(), well.height());
-    paintKeptLayers(p, key, well, {{face}, {rim}, {grid}});
+    const std::vector<KeptLayer> layers{{face}, {rim}, {grid}};
+    std::optional<WellTarget> t = writesOntoClear ? wellTarget(p, key, well) : std::nullopt;
+    if (!t) {
+        paintKeptLayers(p, key, well, layers);
+        return;
+    }
+    const auto found = std::find_if(t_wells.begin(), t_wells.end(), [&](const KeptWell& k) { return k.same(t->wanted); });
+    const QRect written = t->pixels & t->open;
+    if (found != t_wells.end() && found->held.contains(written.translated(-t->pixels.topLeft()))
+        && clearWithin(*t->image, written)) {
+        std::rotate(t_wells.begin(), found, found + 1);
+        const QImage& kept = t_wells.front().pixels;
+        uchar* bits = t->image->bits();
+        const qsizetype line = t->image->bytesPerLine();
+        for (int y = written.top(); y <= written.bottom(); ++y)
+            std::memcpy(bits + y * line + qsizetype(written.left()) * 4,
+                        kept.constScanLine(y - t->pixels.top()) + qsizetype(written.left() - t->pixels.left()) * 4,
+                        size_t(written.width()) * 4);
+        ++t_wellCopies;
+        return;
+    }
+    // The layers' copies onto clear pixels are what the well keeps: taken
+    // from the image after a paint that copied them there.
+    const bool keeps = found == t_wells.end() && !written.isEmpty() && clearWithin(*t->image, written);
+    const int copies = keptLayerCopies();
+    paintKeptLayers(p, key, well, layers);
+    if (!keeps || keptLayerCopies() == copies)
+        return;
+    t->wanted.pixels = t->image->copy(t->pixels);
+    t->wanted.held = written.translated(-t->pixels.topLeft());
+    t_wells.insert(t_wells.begin(), std::move(t->wanted));
+    if (t_wells.size() > kKeptWells)
+        t_wells.pop_back();
 }
 
 void RingGroove::paint(QPainter& p, const QRectF& rect) const

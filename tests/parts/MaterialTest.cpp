@@ -4,6 +4,7 @@
 #include "parts/PlateMaterial.h"
 
 #include <QPainter>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -74,4 +75,63 @@ TEST(Material3D, PlatesWellsAndGroovesDraw)
     // The groove starts at 12 o'clock (turned -90 degrees) and leaves the last quarter open.
     EXPECT_NE(img.pixel(2 * (130 + 53), 2 * (70 + 2)), QColor(40, 60, 90).rgba());
     EXPECT_EQ(img.pixel(2 * (130 + 33), 2 * (70 + 12)), QColor(40, 60, 90).rgba());
+}
+
+// A well painted again where it was, onto clear pixels (a chart's, in a
+// tile's picture), writes the pixels its kept layers' copies left there;
+// those are the very pixels the copies blend, under no clip or one cutting
+// the well, at 1x and 2x. Over pixels that hold something, or for a well
+// that does not write so, the copies still blend. The reference: the same
+// well painted into a pixmap, which is never written as it is.
+TEST(Material3D, AWellPaintedAgainOntoClearPixelsShowsItsLayersCopies)
+{
+    struct Case {
+        double scale;
+        QPointF at;
+        QRectF clip; // none when empty
+        bool clear;
+        bool writes = true;
+    };
+    const Case cases[] = {{1, {4, 5}, {}, true},          {2, {4.5, 5.25}, {}, true},
+                          {1, {4, 5}, {0, 0, 60, 30}, true}, {2, {4, 5}, {20, 10, 200, 200}, true},
+                          {1, {4, 5}, {}, false},         {2, {4.5, 5.25}, {}, false},
+                          {1, {4, 5}, {}, true, false}};
+    for (const Case& c : cases) {
+        const ChartWell well{8, c.scale, false, c.writes};
+        const QRectF rect = ChartWell::wellRect(QRectF(c.at, QSizeF(120, 44)));
+        const QColor under = c.clear ? QColor(Qt::transparent) : QColor(30, 50, 80, 200);
+        const auto paintOnto = [&](QPaintDevice& device) {
+            QPainter p(&device);
+            p.setRenderHint(QPainter::Antialiasing);
+            if (!c.clip.isEmpty())
+                p.setClipRect(c.clip);
+            well.paint(p, rect);
+        };
+        const auto fresh = [&] {
+            QImage image(int(140 * c.scale), int(60 * c.scale), QImage::Format_ARGB32_Premultiplied);
+            image.fill(under);
+            image.setDevicePixelRatio(c.scale);
+            return image;
+        };
+        const QImage empty = fresh();
+        // Seen once, then kept: painted in place, then from the layers' copies
+        // (the well keeps what the second of them leaves).
+        for (int i = 0; i < 3; ++i) {
+            QImage image = fresh();
+            paintOnto(image);
+        }
+        QPixmap copied(empty.size());
+        copied.fill(under);
+        copied.setDevicePixelRatio(c.scale);
+        int before = ChartWell::keptCopies();
+        paintOnto(copied);
+        ASSERT_EQ(ChartWell::keptCopies(), before);
+        QImage written = fresh();
+        before = ChartWell::keptCopies();
+        paintOnto(written);
+        EXPECT_EQ(ChartWell::keptCopies() - before, c.clear && c.writes ? 1 : 0) << c.scale << " " << c.clip.width() << " " << c.clear;
+        EXPECT_EQ(written, copied.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied))
+            << c.scale << " " << c.clip.width() << " " << c.clear;
+        EXPECT_NE(written, empty) << "the well draws";
+    }
 }

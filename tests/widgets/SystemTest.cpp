@@ -833,10 +833,12 @@ TEST(SystemView, AReadingRepaintsOnlyItsChangedPartsAsAWholePaintShowsThem)
         a.cores = {cpu, cpu};
         return a;
     });
-    // A reading over much of the tile (the large one's CPU cell and chart) is
-    // painted whole, as parts apart would cost more there.
+    // A reading over most of the tile (the CPU's chart of a tall large one)
+    // is painted whole, as parts apart would cost more there; the desktop's
+    // large tile repaints its CPU cell and chart in parts.
     for (const auto& [size, w, h, inParts] :
-         {std::tuple{WidgetSize::large, 329, 345, false}, {WidgetSize::wideTall, 360, 252, false}, {WidgetSize::huge, 698, 698, true}}) {
+         {std::tuple{WidgetSize::large, 184, 184, true}, {WidgetSize::large, 329, 345, false}, {WidgetSize::wideTall, 360, 252, true},
+          {WidgetSize::huge, 698, 698, true}}) {
         cpu = 0.03;
         ViewEnvironment env = systemLiveEnv(size);
         env.reduceMotion = true; // the new numbers show at once

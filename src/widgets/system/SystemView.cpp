@@ -1239,15 +1239,18 @@ bool SystemView::takeReadingInPlace()
         for (const QRect& r : *relaid)
             parts << r.adjusted(-2, -2, 2, 2);
     }
-    // Parts over much of the tile cost more apart (the shadow's ring around
+    // Parts over most of the tile cost more apart (the shadow's ring around
     // each, a second pass) than the few drawings between them: the whole then.
+    // A usual reading of the large tile (its CPU cell, a detail and the chart,
+    // about two fifths of it) is cheaper in parts: the other cells' plates,
+    // rings and texts and the header are not drawn again.
     QRegion covered;
     for (const QRect& r : std::as_const(parts))
         covered |= r & rect();
     qint64 area = 0;
     for (const QRect& r : covered)
         area += qint64(r.width()) * r.height();
-    if (whole || area * 4 > qint64(width()) * height()) {
+    if (whole || area * 2 > qint64(width()) * height()) {
         update();
         return true;
     }
