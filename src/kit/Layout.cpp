@@ -161,12 +161,36 @@ QRect textReach(const QRectF& r)
     return r.adjusted(-across, -down, across, down).toAlignedRect();
 }
 
-// Drawn through a turn, a shadow or a moving part, a text reaches elsewhere.
+// A moving part whose resting view is one text (a rolling number) draws
+// that text, laid or rolling, within its own frame: it paints nothing else.
+bool animatesOnlyItsText(const LayoutData& d, const Record& r)
+{
+    if (r.node->kind != Node::Kind::Animated)
+        return false;
+    // Down through the styling it is given.
+    for (int c = r.first; c >= 0; c = d.recs[size_t(c)].first) {
+        const Record& rec = d.recs[size_t(c)];
+        if (rec.next >= 0)
+            return false;
+        if (rec.node->kind == Node::Kind::Text)
+            return true;
+        // Styling takes the text's frame: the part's rect is the text's.
+        if (rec.node->kind != Node::Kind::Env || !paintsNothingOfItsOwn(rec.node))
+            return false;
+    }
+    return false;
+}
+
+// Drawn through a turn, a shadow or a moving part, a leaf reaches elsewhere;
+// a text that a moving part only rolls within its frame does not.
 bool reachesOnlyItsFrame(const LayoutData& d, const Record& r)
 {
     for (int p = r.parent; p >= 0; p = d.recs[size_t(p)].parent) {
-        const Node::Kind k = d.recs[size_t(p)].node->kind;
-        if (k == Node::Kind::Transform || k == Node::Kind::Shadow || k == Node::Kind::Animated)
+        const Record& holder = d.recs[size_t(p)];
+        const Node::Kind k = holder.node->kind;
+        if (k == Node::Kind::Transform || k == Node::Kind::Shadow)
+            return false;
+        if (k == Node::Kind::Animated && !animatesOnlyItsText(d, holder))
             return false;
     }
     return true;
@@ -331,7 +355,7 @@ std::optional<QRegion> Layout::setTexts(const std::vector<TextEdit>& edits)
         const bool dirty = a.abs.x() != b.abs.x() || a.abs.y() != b.abs.y() || a.size.width() != b.size.width()
             || a.size.height() != b.size.height() || a.prop.w != b.prop.w || a.prop.h != b.prop.h
             || holds(texts, b.node);
-        if (!dirty || paintsNothingOfItsOwn(b.node))
+        if (!dirty || paintsNothingOfItsOwn(b.node) || animatesOnlyItsText(*d, b))
             continue;
         if (b.node->kind != Node::Kind::Text)
             return QRegion(whole);

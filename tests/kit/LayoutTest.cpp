@@ -741,3 +741,82 @@ TEST(KitText, TextsChangedInPlaceNeedATextMarkedByTheId)
     Layout empty;
     EXPECT_FALSE(empty.setText("n", "1"));
 }
+
+namespace {
+
+// A moving part at rest whose resting view is one text, as a rolling number is.
+class RestingText final : public AnimatedPart {
+public:
+    explicit RestingText(QString text) : text(std::move(text)) {}
+    View resting() const override { return Text(text).font(Font::system(22).monospacedDigit()).lineLimit(1); }
+    bool movingAt(double) const override { return false; }
+    void paintAt(QPainter&, const QRectF&, const Env&, double) const override {}
+    QString text;
+};
+
+} // namespace
+
+// A text growing or shrinking by a digit inside wrappers that paint nothing
+// of their own repaints the moved leaves' old and new places, not the tile;
+// what the kept pixels and that repaint show is a fresh layout's picture.
+TEST(KitText, ATextOfAnotherWidthInsideWrappersRepaintsOnlyWhatMoved)
+{
+    using Texts = std::map<QString, QString>;
+    struct Case {
+        const char* name;
+        std::function<View(const Texts&)> tree;
+        qreal cullMargin;
+        bool whole; // the tile repaints whole
+    };
+    const auto number = [](const Texts& m) {
+        return Animated(std::make_shared<RestingText>(m.at("n"))).id("n");
+    };
+    const auto dot = [] {
+        return Canvas([](QPainter& p, const QRectF& r) { p.fillRect(r, Qt::red); }).frame(8, 8);
+    };
+    const std::vector<Case> cases = {
+        {"a moving part's text in padding and a frame",
+         [&](const Texts& m) {
+             return VStack({HStack({number(m).padding(3).frame({.minWidth = 20}), Text("%")}), Text("below")})
+                 .padding(10);
+         },
+         0, false},
+        {"a text in a centred stack moves its neighbours",
+         [&](const Texts& m) {
+             return HStack({Text("cpu"), Text(m.at("n")).id("n").padding(2), Text("MB")}).spacing(4).frame(200, 40);
+         },
+         0, false},
+        {"a drawing beside it moves", [&](const Texts& m) { return HStack({number(m), dot()}); }, 4, true},
+        {"under a shadow the text reaches elsewhere",
+         [&](const Texts& m) { return HStack({Text(m.at("n")).id("n"), Text("x")}).shadow(QColor(Qt::black), 3, 0, 1); },
+         0, true},
+    };
+    const std::vector<QString> steps = {"7", "17", "100", "9", "42"};
+    for (const Case& c : cases) {
+        Texts now{{"n", "42"}};
+        Layout kept;
+        kept.setCullMargin(c.cullMargin);
+        kept.run(c.tree(now).foreground(QColor(Qt::white)), kTile);
+        for (const QString& text : steps) {
+            const std::string where = std::string(c.name) + " to " + text.toStdString();
+            QImage shown = paint(kept);
+            now["n"] = text;
+            const std::optional<QRegion> region = kept.setTexts({{"n", text}});
+            ASSERT_TRUE(region) << where;
+            EXPECT_EQ((QRegion(0, 0, 204, 204) - *region).isEmpty(), c.whole) << where;
+            // Kept pixels, the region cleared and painted again within it.
+            {
+                QPainter p(&shown);
+                p.setClipRegion(*region);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.fillRect(shown.rect(), Qt::transparent);
+                p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                kept.paint(p);
+            }
+            Layout fresh;
+            fresh.run(c.tree(now).foreground(QColor(Qt::white)), kTile);
+            EXPECT_EQ(kept.frame("n"), fresh.frame("n")) << where;
+            EXPECT_TRUE(shown == paint(fresh)) << where;
+        }
+    }
+}
