@@ -394,3 +394,40 @@ TEST(RollingNumber, NewDigitsAtRestPaintAsLaidOutAnew)
         }
     }
 }
+
+// A kept tile's number growing and shrinking by a digit repaints the number's
+// and its neighbours' places, and the kept pixels with that repaint are the
+// tile laid out and drawn afresh.
+TEST(RollingNumber, ANumberOfAnotherWidthRepaintsOnlyTheTextsThatMoved)
+{
+    kit::Motion motion;
+    motion.setHeld(true); // as a desktop with reduced motion: each number shows at once
+    const kit::Font font = kit::Font::system(24, kit::Weight::Bold);
+    const QSize size(160, 80);
+    const auto view = [&](kit::Motion* m, const QString& text) {
+        return kit::VStack({kit::HStack({RollingNumber::view(m, "n", text, font, {}, 0.5).padding(2),
+                                         kit::Text("%").font(kit::Font::system(12))}),
+                            kit::Text("CPU")})
+            .foreground(QColor(Qt::white))
+            .frame(160, 80);
+    };
+    kit::Layout kept, fresh;
+    QImage shown = drawRolling(view(&motion, "42"), size, kept);
+    const auto number = motion.part<RollingNumber>("n");
+    for (const QString text : {"7", "17", "100", "99", "5"}) {
+        SCOPED_TRACE(text.toStdString());
+        number->retext(text);
+        const auto region = kept.setTexts({{"n", text}});
+        ASSERT_TRUE(region);
+        EXPECT_FALSE((QRegion(QRect(QPoint(0, 0), size)) - *region).isEmpty()) << "not the whole tile";
+        {
+            QPainter p(&shown);
+            p.setClipRegion(*region);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(shown.rect(), Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            kept.paint(p);
+        }
+        EXPECT_TRUE(shown == drawRolling(view(nullptr, text), size, fresh));
+    }
+}
