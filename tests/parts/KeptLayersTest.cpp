@@ -71,7 +71,7 @@ KeptLayer gradientBars(const QRectF& well)
 
 // The kept layers are the process's: what an earlier test (or this one
 // repeated) kept would be copied from the first paint.
-void onFreshThread(const std::function<void()>& test)
+void withNothingKept(const std::function<void()>& test)
 {
     forgetKeptLayers();
     test();
@@ -85,7 +85,7 @@ void onFreshThread(const std::function<void()>& test)
 // the blend differs on) they are painted in place every time.
 TEST(KeptLayers, CopiesLandOnTheBytesPaintedInPlace)
 {
-    onFreshThread([] {
+    withNothingKept([] {
         struct Case {
             const char* name;
             double scale;
@@ -143,7 +143,7 @@ TEST(KeptLayers, CopiesLandOnTheBytesPaintedInPlace)
 // kept ones.
 TEST(KeptLayers, AnotherPlaceOrSizeIsPaintedAfresh)
 {
-    onFreshThread([] {
+    withNothingKept([] {
         const QImage below = test::translucentNoise(QSize(320, 160));
         const auto paintAt = [&](QImage& img, const QRectF& r) {
             QPainter p(&img);
@@ -179,7 +179,7 @@ TEST(KeptLayers, AnotherPlaceOrSizeIsPaintedAfresh)
 // gradient's table.
 TEST(KeptLayers, GradientCopiesAreWithinALevel)
 {
-    onFreshThread([] {
+    withNothingKept([] {
         for (const double scale : {1.0, 2.0}) {
             const QRectF well(QPointF(10.3, 6), QSizeF(171.3, 64.5));
             const std::vector<KeptLayer> layers = {gradientBars(well)};
@@ -204,7 +204,7 @@ TEST(KeptLayers, GradientCopiesAreWithinALevel)
 // in place, at either scale and on a white plate.
 TEST(KeptLayers, AChartWellCopiedIsTheWellPaintedInPlace)
 {
-    onFreshThread([] {
+    withNothingKept([] {
         for (const ChartWell well : {ChartWell{8, 1, false}, ChartWell{6, 2, true}}) {
             const QRectF r(3.4, 5.25, 181.7, 71.5);
             const QImage below = test::translucentNoise(QSize(200, 90) * well.scale);
@@ -241,7 +241,7 @@ TEST(KeptLayers, AChartWellCopiedIsTheWellPaintedInPlace)
 // level apart), while threads paint the same and other layers at once.
 TEST(KeptLayers, AnotherThreadCopiesTheKeptLayers)
 {
-    onFreshThread([] {
+    withNothingKept([] {
         const QImage below = test::translucentNoise(QSize(400, 180));
         const auto paint = [&](const QRectF& well) {
             QImage img = below;
