@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <thread>
+
 using namespace qv;
 
 namespace {
@@ -68,5 +70,38 @@ void BM_CoreWellsEveryReading(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CoreWellsEveryReading)->Arg(0)->Arg(1);
+
+// The core wells of one tile painted by a thread that has not painted them
+// before (a tile's pool picture lands on any of the pool's threads), after
+// they were kept on this one: each paint a thread of its own. Count the paint
+// alone (callgrind --toggle-collect='*paintKeptLayers*').
+void BM_CoreWellsOnAnotherThread(benchmark::State& state)
+{
+    const QRectF r(3.3, 7.7, 300, 40);
+    const KeptLayer wells{[&](QPainter& q) {
+        QLinearGradient well(0, r.top(), 0, r.bottom());
+        well.setColorAt(0, QColor(255, 255, 255, 41));
+        well.setColorAt(1, QColor(255, 255, 255, 23));
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(Qt::NoPen);
+        q.setBrush(well);
+        const int n = 16;
+        const double gap = 3, w = (r.width() - gap * (n - 1)) / n;
+        for (int i = 0; i < n; ++i)
+            q.drawRoundedRect(QRectF(r.left() + i * (w + gap), r.top(), w, r.height()), 2, 2);
+    }};
+    const auto paint = [&] {
+        QImage image(340, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(30, 40, 60, 200));
+        QPainter p(&image);
+        paintKeptLayers(p, QStringLiteral("cores on threads"), r, {wells});
+        benchmark::DoNotOptimize(image.constBits());
+    };
+    paint();
+    paint();
+    for (auto _ : state)
+        std::thread(paint).join();
+}
+BENCHMARK(BM_CoreWellsOnAnotherThread)->Iterations(200);
 
 } // namespace

@@ -1885,7 +1885,10 @@ KeptLists& keptLists()
 
 constexpr qint64 kKeptPixelsMax = 2'000'000;
 constexpr qint64 kKeptBytesMax = 24 << 20;
-constexpr size_t kKeptCount = 16;
+// A desktop's tiles keep a few dozen, and at start-up more pass through
+// (sizes on the way to the laid-out ones): fewer would push out what is shown
+// only once a minute, drawn in place again (a level apart) at the next minute.
+constexpr size_t kKeptCount = 48;
 constexpr size_t kSeenCount = 48;
 // A kept drawing this many device lines tall or more is painted in the pool:
 // an antialiased outline is two spans a line or more, and Qt hands a fill of

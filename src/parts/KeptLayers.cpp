@@ -10,10 +10,20 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 namespace qv {
 
 namespace {
+
+// A kept layer's pictures, shared by the paints that copy them: laid from
+// outside the lock while another thread may drop them from the list.
+struct Pictures {
+    std::vector<QImage> pictures; // one a kept layer
+    std::vector<std::vector<QRect>> inked; // of each picture, as inkedParts gives them
+    qint64 bytes = 0;
+};
 
 struct Kept {
     QString key;
@@ -21,8 +31,7 @@ struct Kept {
     QTransform toPicture; // the device transform less the picture's whole-pixel place
     QSize size;
     QPainter::RenderHints hints;
-    std::vector<QImage> pictures; // one a kept layer; none: seen once
-    std::vector<std::vector<QRect>> inked; // of each picture, as inkedParts gives them
+    std::shared_ptr<const Pictures> pictures; // none: seen once
     bool same(const Kept& o) const
     {
         // Exactly: QRectF's own comparison lets coordinates differ by a trace.
@@ -37,14 +46,32 @@ constexpr qint64 kKeptBytesMax = 16 << 20;
 constexpr qint64 kPixelsMax = 1'000'000;
 thread_local int t_copies = 0;
 
+// Kept for the process: a tile's pool picture is painted on any of Qt's pool
+// threads, and layers kept by one are copied by the next. Only the lists are
+// held under the lock; the layers are drawn and copied outside it.
 struct Lists {
-    std::vector<Kept> kept, seen;
+    std::mutex lock;
+    std::vector<Kept> kept, seen; // newest first
 };
 
+// Never freed: a pool thread may still paint while the process ends.
 Lists& lists()
 {
-    thread_local Lists l;
-    return l;
+    static auto* l = new Lists;
+    return *l;
+}
+
+// Drops the oldest kept layers past the count or the bytes; the newest stays.
+void trim(std::vector<Kept>& kept)
+{
+    qint64 bytes = 0;
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        bytes += it->pictures->bytes;
+        if (it != kept.begin() && (size_t(it - kept.begin()) >= kKeptCount || bytes > kKeptBytesMax)) {
+            kept.erase(it, kept.end());
+            return;
+        }
+    }
 }
 
 bool near(qreal a, qreal b) { return std::abs(a - b) < 1e-6; }
@@ -159,7 +186,7 @@ void paintKeptLayers(QPainter& p, const QString& key, const QRectF& bounds, cons
         inPlace(p, layers);
         return;
     }
-    Kept wanted{key, bounds, device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), p.renderHints(), {}, {}};
+    Kept wanted{key, bounds, device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), p.renderHints(), {}};
     // The copy's place: one to one onto the device's pixels, or in place
     // where the device's scale does not undo exactly.
     const QTransform base = p.worldTransform().inverted() * device;
@@ -175,18 +202,34 @@ void paintKeptLayers(QPainter& p, const QString& key, const QRectF& bounds, cons
     }
     Lists& l = lists();
     const auto match = [&](const Kept& k) { return k.same(wanted); };
-    auto found = std::find_if(l.kept.begin(), l.kept.end(), match);
-    if (found == l.kept.end()) {
-        const auto once = std::find_if(l.seen.begin(), l.seen.end(), match);
-        if (once == l.seen.end()) {
-            // Seen once (a size passing by): in place, kept when it comes again.
-            l.seen.insert(l.seen.begin(), std::move(wanted));
-            if (l.seen.size() > kSeenCount)
-                l.seen.pop_back();
-            inPlace(p, layers);
-            return;
+    std::shared_ptr<const Pictures> kept;
+    bool first = false;
+    {
+        std::lock_guard held(l.lock);
+        const auto found = std::find_if(l.kept.begin(), l.kept.end(), match);
+        if (found != l.kept.end()) {
+            std::rotate(l.kept.begin(), found, found + 1); // newest first
+            kept = l.kept.front().pictures;
+        } else {
+            const auto once = std::find_if(l.seen.begin(), l.seen.end(), match);
+            if (once == l.seen.end()) {
+                // Seen once (a size passing by): in place, kept when it comes again.
+                first = true;
+                l.seen.insert(l.seen.begin(), wanted);
+                if (l.seen.size() > kSeenCount)
+                    l.seen.pop_back();
+            } else {
+                l.seen.erase(once);
+            }
         }
-        l.seen.erase(once);
+    }
+    if (kept) {
+        ++t_copies;
+    } else if (first) {
+        inPlace(p, layers);
+        return;
+    } else {
+        auto made = std::make_shared<Pictures>();
         for (const KeptLayer& layer : layers) {
             if (layer.inPlace)
                 continue;
@@ -198,25 +241,22 @@ void paintKeptLayers(QPainter& p, const QString& key, const QRectF& bounds, cons
             cp.setTransform(wanted.toPicture);
             layer.draw(cp);
             cp.end();
-            wanted.inked.push_back(inkedParts(picture));
-            wanted.pictures.push_back(std::move(picture));
+            made->inked.push_back(inkedParts(picture));
+            made->bytes += picture.sizeInBytes();
+            made->pictures.push_back(std::move(picture));
         }
+        kept = made;
+        std::lock_guard held(l.lock);
+        // Another thread may have made the same meanwhile: the same pixels, one kept.
+        const auto found = std::find_if(l.kept.begin(), l.kept.end(), match);
+        if (found != l.kept.end())
+            l.kept.erase(found);
+        wanted.pictures = std::move(made);
         l.kept.insert(l.kept.begin(), std::move(wanted));
-        qint64 bytes = 0;
-        for (auto it = l.kept.begin(); it != l.kept.end(); ++it) {
-            for (const QImage& picture : it->pictures)
-                bytes += picture.sizeInBytes();
-            if (it != l.kept.begin() && (size_t(it - l.kept.begin()) >= kKeptCount || bytes > kKeptBytesMax)) {
-                l.kept.erase(it, l.kept.end());
-                break;
-            }
-        }
-    } else {
-        std::rotate(l.kept.begin(), found, found + 1); // newest first
-        ++t_copies;
+        trim(l.kept);
     }
-    const std::vector<QImage>& pictures = l.kept.front().pictures;
-    const std::vector<std::vector<QRect>>& inked = l.kept.front().inked;
+    const std::vector<QImage>& pictures = kept->pictures;
+    const std::vector<std::vector<QRect>>& inked = kept->inked;
     size_t next = 0;
     for (const KeptLayer& layer : layers) {
         if (layer.inPlace) {
@@ -244,6 +284,14 @@ void paintKeptLayers(QPainter& p, const QString& key, const QRectF& bounds, cons
 int keptLayerCopies()
 {
     return t_copies;
+}
+
+void forgetKeptLayers()
+{
+    Lists& l = lists();
+    std::lock_guard held(l.lock);
+    l.kept.clear();
+    l.seen.clear();
 }
 
 } // namespace qv

@@ -24,6 +24,8 @@ namespace qv {
 // turned, translucent or not blending over, clipped other than to whole device
 // pixels, or a device that is not raster pixels of 32 bits (on an alpha mask a
 // copy costs more than the fills).
+// The kept layers are the process's: a paint on another thread (Qt's pool
+// paints a tile's picture on any of its threads) copies them too.
 // `key` must name everything the layers depend on besides the placement.
 // A copy costs about as much as a plain fill of its area: it pays for
 // gradients and many antialiased shapes, not for a plain face.
@@ -35,5 +37,7 @@ void paintKeptLayers(QPainter& painter, const QString& key, const QRectF& bounds
 
 // How many paints on this thread were copied from kept layers (tests, benchmarks).
 int keptLayerCopies();
+// Drops every kept and seen layer, as at the start (tests).
+void forgetKeptLayers();
 
 } // namespace qv

@@ -517,6 +517,15 @@ TEST(KitDrawing, KeptDrawingsAreCopiedWhenDrawnAgain)
     EXPECT_EQ(draws, 47);
     EXPECT_EQ(drawAt("ring", {3.5, 4}, 2), third);
     EXPECT_EQ(draws, 47);
+
+    // Nor do a few dozen drawings kept since (a desktop's tiles, and the sizes
+    // they pass through at start-up): one shown once a minute stays kept.
+    for (int i = 0; i < 30; ++i)
+        for (int twice = 0; twice < 2; ++twice)
+            drawAt(QStringLiteral("plate %1").arg(i), {3.5, 4}, 2);
+    EXPECT_EQ(draws, 107);
+    EXPECT_EQ(drawAt("ring", {3.5, 4}, 2), third);
+    EXPECT_EQ(draws, 107);
 }
 
 TEST(KitDrawing, AKeptDrawingIsPaintedInThePoolOnTheSamePixelsAsInPlace)

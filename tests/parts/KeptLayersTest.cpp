@@ -69,9 +69,13 @@ KeptLayer gradientBars(const QRectF& well)
          }};
 }
 
-// The kept layers are this thread's: on the test program's thread, what an
-// earlier test (or this one repeated) kept would be copied from the first paint.
-void onFreshThread(const std::function<void()>& test) { std::thread(test).join(); }
+// The kept layers are the process's: what an earlier test (or this one
+// repeated) kept would be copied from the first paint.
+void withNothingKept(const std::function<void()>& test)
+{
+    forgetKeptLayers();
+    test();
+}
 
 } // namespace
 
@@ -81,7 +85,7 @@ void onFreshThread(const std::function<void()>& test) { std::thread(test).join()
 // the blend differs on) they are painted in place every time.
 TEST(KeptLayers, CopiesLandOnTheBytesPaintedInPlace)
 {
-    onFreshThread([] {
+    withNothingKept([] {
         struct Case {
             const char* name;
             double scale;
@@ -139,20 +143,28 @@ TEST(KeptLayers, CopiesLandOnTheBytesPaintedInPlace)
 // kept ones.
 TEST(KeptLayers, AnotherPlaceOrSizeIsPaintedAfresh)
 {
-    onFreshThread([] {
+    withNothingKept([] {
         const QImage below = test::translucentNoise(QSize(320, 160));
         const auto paintAt = [&](QImage& img, const QRectF& r) {
             QPainter p(&img);
             p.scale(2, 2);
             paintKeptLayers(p, QStringLiteral("well|%1x%2").arg(r.width()).arg(r.height()), r, wellLayers(r, 2));
         };
+        const std::vector<QRectF> others = {QRectF(10.25, 10, 120, 50), QRectF(10, 10, 120, 50.5), QRectF(11, 10, 120, 50)};
+        // Painted in place, with nothing kept.
+        std::vector<QImage> references;
+        for (const QRectF& r : others) {
+            references.push_back(below);
+            paintAt(references.back(), r);
+        }
+        forgetKeptLayers();
         QImage warm = below;
         paintAt(warm, QRectF(10, 10, 120, 50));
         paintAt(warm, QRectF(10, 10, 120, 50));
-        for (const QRectF& r : {QRectF(10.25, 10, 120, 50), QRectF(10, 10, 120, 50.5), QRectF(11, 10, 120, 50)}) {
-            QImage reference = below, kept = below;
-            // Painted in place by a thread that has kept nothing.
-            std::thread([&] { paintAt(reference, r); }).join();
+        for (size_t i = 0; i < others.size(); ++i) {
+            const QRectF& r = others[i];
+            const QImage& reference = references[i];
+            QImage kept = below;
             const int before = keptLayerCopies();
             paintAt(kept, r);
             EXPECT_EQ(keptLayerCopies(), before) << r.x() << " " << r.height();
@@ -167,7 +179,7 @@ TEST(KeptLayers, AnotherPlaceOrSizeIsPaintedAfresh)
 // gradient's table.
 TEST(KeptLayers, GradientCopiesAreWithinALevel)
 {
-    onFreshThread([] {
+    withNothingKept([] {
         for (const double scale : {1.0, 2.0}) {
             const QRectF well(QPointF(10.3, 6), QSizeF(171.3, 64.5));
             const std::vector<KeptLayer> layers = {gradientBars(well)};
@@ -192,7 +204,7 @@ TEST(KeptLayers, GradientCopiesAreWithinALevel)
 // in place, at either scale and on a white plate.
 TEST(KeptLayers, AChartWellCopiedIsTheWellPaintedInPlace)
 {
-    onFreshThread([] {
+    withNothingKept([] {
         for (const ChartWell well : {ChartWell{8, 1, false}, ChartWell{6, 2, true}}) {
             const QRectF r(3.4, 5.25, 181.7, 71.5);
             const QImage below = test::translucentNoise(QSize(200, 90) * well.scale);
@@ -201,8 +213,10 @@ TEST(KeptLayers, AChartWellCopiedIsTheWellPaintedInPlace)
                 p.scale(well.scale, well.scale);
                 well.paint(p, r);
             };
+            // In place: with nothing kept.
             QImage reference = below;
-            std::thread([&] { paint(reference); }).join();
+            paint(reference);
+            forgetKeptLayers();
             const int before = keptLayerCopies();
             // The rim copied, its twice-blended joins round a level apart, at a
             // few dozen pixels; anything more is a layer out of place.
@@ -218,5 +232,51 @@ TEST(KeptLayers, AChartWellCopiedIsTheWellPaintedInPlace)
             }
             EXPECT_EQ(keptLayerCopies() - before, 1) << well.scale;
         }
+    });
+}
+
+// Layers kept by one thread are copied by the next that paints them, as a
+// tile's pool picture is painted on any of the pool's threads: the very bytes
+// of the first thread's copies (a gradient painted in place would round a
+// level apart), while threads paint the same and other layers at once.
+TEST(KeptLayers, AnotherThreadCopiesTheKeptLayers)
+{
+    withNothingKept([] {
+        const QImage below = test::translucentNoise(QSize(400, 180));
+        const auto paint = [&](const QRectF& well) {
+            QImage img = below;
+            QPainter p(&img);
+            p.scale(2, 2);
+            paintKeptLayers(p, QStringLiteral("bars|%1").arg(well.x()), well, {gradientBars(well)});
+            return img;
+        };
+        const QRectF well(10.3, 6, 171.3, 64.5);
+        paint(well);
+        const QImage copied = paint(well);
+        int copies = 0;
+        std::thread([&] {
+            const QImage there = paint(well);
+            copies = keptLayerCopies();
+            EXPECT_EQ(test::differences(there, copied), "");
+        }).join();
+        EXPECT_EQ(copies, 1);
+
+        // Each thread's copies of the shared well, and of wells of its own kept beside it.
+        std::vector<std::thread> painters;
+        std::vector<int> apart(4, 0);
+        for (int t = 0; t < 4; ++t)
+            painters.emplace_back([&, t] {
+                const QRectF own(12.5 + t, 6, 171.3, 64.5);
+                const QImage ownFirst = paint(own);
+                for (int i = 0; i < 20; ++i) {
+                    apart[t] += paint(well) != copied;
+                    paint(own);
+                }
+                apart[t] += test::largestDifference(paint(own), ownFirst) > 1;
+            });
+        for (std::thread& t : painters)
+            t.join();
+        for (int t = 0; t < 4; ++t)
+            EXPECT_EQ(apart[t], 0) << "thread " << t;
     });
 }
