@@ -60,7 +60,8 @@ struct Process {
 // kernel may have taken pages from it meanwhile). A kernel thread whose
 // clock stood still through a few readings has it read every third reading
 // only, in turn: one that wakes is seen up to two readings late, one that
-// ended is listed up to two readings more. Without `memory`
+// ended is listed up to two readings more; a kernel thread that ran has its
+// name read again every third reading at most. Without `memory`
 // no statm file is read (a new process's resident pages are stat's, a known
 // one's 0): a known process is then followed by its clock alone, its pid
 // taken to be its own while too few forks were made to bring the pids round.

@@ -491,7 +491,12 @@ TEST(ActivitySampler, ProcessesListedFromKeptFilesReadAsTheirStatFiles)
                 faults << pid + QStringLiteral(": time ") + QString::number(p.cpuNanoseconds / tick) + QStringLiteral(" outside ")
                               + QString::number(before->cpuNanoseconds / tick) + QStringLiteral("…")
                               + QString::number(now->cpuNanoseconds / tick);
-            if (before->name == now->name && p.name != now->name)
+            // A kernel thread's name is read again at most every third
+            // reading: a worker's last work queue ("kworker/1:2-events")
+            // may be an earlier reading's, its thread's own name not.
+            const bool kernelThread = p.residentBytes == 0 && now->residentBytes == 0;
+            const auto named = [&](const QString& n) { return kernelThread ? n.section(QLatin1Char('-'), 0, 0) : n; };
+            if (before->name == now->name && named(p.name) != named(now->name))
                 faults << pid + QStringLiteral(": name ") + p.name + QStringLiteral(" against ") + now->name;
             if (before->residentBytes == now->residentBytes && p.residentBytes != now->residentBytes)
                 faults << pid + QStringLiteral(": resident bytes");

@@ -512,8 +512,9 @@ TEST(ActivityView, KeptCoreWellsLandOnTheLevelsPaintedInPlace)
         view.bodyLayout().paint(p);
         return img;
     };
-    // In place: by a thread that has kept nothing.
+    // In place: the process's kept layers forgotten, by a thread that has kept nothing.
     const auto fresh = [&] {
+        forgetKeptLayers();
         QImage img;
         std::thread([&] { img = paint(); }).join();
         return img;
