@@ -1571,6 +1571,19 @@ bool exactlyOneToOne(const QTransform& t, const QPoint& by)
     return t.m11() == 1 && t.m22() == 1 && t.m12() == 0 && t.m21() == 0 && t.m13() == 0 && t.m23() == 0 && t.m33() == 1
         && t.dx() == by.x() && t.dy() == by.y();
 }
+// The image `p` paints on where it blends source-over at full opacity
+// through Qt's raster engine (no recording): there the kit may write the
+// blend's pixels itself. None anywhere else.
+QImage* blendTarget(const QPainter& p)
+{
+    if (p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver || recorded(p))
+        return nullptr;
+    QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
+        || engine->paintDevice()->devType() != QInternal::Image)
+        return nullptr;
+    return static_cast<QImage*>(engine->paintDevice());
+}
 // layInk, and also under a clip of the painter's own that is one rectangle
 // at whole device pixels (a tile's picture clips to itself, a chart to its well).
 bool layInkWithin(QPainter& p, const QPoint& at, const QImage& picture, const PictureInk& ink);
@@ -1583,16 +1596,11 @@ namespace {
 // painter's clips, the picture laid one to one. A null image anywhere else.
 QImage clearPixelsUnder(QPainter& p, const QRect& area, const QTransform& laid)
 {
-    if (p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver || recorded(p)
-        || !exactlyOneToOne(laid, QPoint()))
+    QImage* target = blendTarget(p);
+    if (!target || !exactlyOneToOne(laid, QPoint()) || target->format() != QImage::Format_ARGB32_Premultiplied
+        || !target->rect().contains(area))
         return {};
     QPaintEngine* engine = p.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
-        || engine->paintDevice()->devType() != QInternal::Image)
-        return {};
-    auto* target = static_cast<QImage*>(engine->paintDevice());
-    if (target->format() != QImage::Format_ARGB32_Premultiplied || !target->rect().contains(area))
-        return {};
     if (p.hasClipping()) {
         const std::optional<QRect> clip = exactPixelClip(p);
         if (!clip || !clip->contains(area))
@@ -1708,16 +1716,11 @@ namespace {
 // it otherwise or a pixel below is not clear.
 bool copyOntoClear(QPainter& p, const QPoint& at, const QImage& picture)
 {
-    if (picture.format() != QImage::Format_ARGB32_Premultiplied || p.opacity() != 1
-        || p.compositionMode() != QPainter::CompositionMode_SourceOver || recorded(p))
+    QImage* target = blendTarget(p);
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied || !target
+        || target->format() != QImage::Format_ARGB32_Premultiplied)
         return false;
     QPaintEngine* engine = p.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
-        || engine->paintDevice()->devType() != QInternal::Image)
-        return false;
-    auto* target = static_cast<QImage*>(engine->paintDevice());
-    if (target->format() != QImage::Format_ARGB32_Premultiplied)
-        return false;
     QRect onto = target->rect() & QRect(at, picture.size());
     if (p.hasClipping()) {
         const std::optional<QRect> clip = exactPixelClip(p);
@@ -2282,17 +2285,12 @@ namespace {
 // layInk within `clip` (device pixels; none: the painter does not clip).
 bool layInkIn(QPainter& p, const QPoint& at, const QImage& picture, const PictureInk& ink, const std::optional<QRect>& clip)
 {
-    if (picture.format() != QImage::Format_ARGB32_Premultiplied || p.opacity() != 1
-        || p.compositionMode() != QPainter::CompositionMode_SourceOver || recorded(p)
-        || ink.pixels * 2 > qint64(picture.width()) * picture.height())
+    QImage* target = blendTarget(p);
+    if (picture.format() != QImage::Format_ARGB32_Premultiplied || !target
+        || ink.pixels * 2 > qint64(picture.width()) * picture.height()
+        || (target->format() != QImage::Format_ARGB32_Premultiplied && target->format() != QImage::Format_RGB32))
         return false;
     QPaintEngine* engine = p.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
-        || engine->paintDevice()->devType() != QInternal::Image)
-        return false;
-    auto* target = static_cast<QImage*>(engine->paintDevice());
-    if (target->format() != QImage::Format_ARGB32_Premultiplied && target->format() != QImage::Format_RGB32)
-        return false;
     QRect onto = target->rect() & QRect(at, picture.size());
     if (clip)
         onto &= *clip;
