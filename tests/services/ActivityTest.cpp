@@ -713,34 +713,43 @@ TEST(ActivitySampler, KernelThreadsAsleepHaveTheirClocksReadInTurn)
         GTEST_SKIP() << "no kernel thread slept through these readings";
 }
 
+namespace {
+
+// Whether a reading of the machine's processes lists `pid`.
+bool listed(qint64 pid)
+{
+    const QList<platform::ProcActivity::Process> all = platform::ProcActivity::processes(QStringLiteral("/proc"));
+    return std::any_of(all.cbegin(), all.cend(), [&](const auto& p) { return p.pid == pid; });
+}
+
+// How many of this process's open files are files of `pid`.
+int filesOf(qint64 pid)
+{
+    const QString folder = QStringLiteral("/proc/%1/").arg(pid);
+    int n = 0;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+        n += fd.symLinkTarget().startsWith(folder) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
 // The kernel's statm files stay open between readings: a process that ends
 // is no longer listed, one that starts is, and no file is left open for
 // either.
 TEST(ActivitySampler, ReadingsOfTheKernelsProcessesFollowThemAndLeaveNoFileBehind)
 {
-    const auto listed = [](qint64 pid) {
-        const QList<platform::ProcActivity::Process> all = platform::ProcActivity::processes(QStringLiteral("/proc"));
-        return std::any_of(all.cbegin(), all.cend(), [&](const auto& p) { return p.pid == pid; });
-    };
-    // How many of this process's open files are files of `pid`.
-    const auto statsOpen = [](qint64 pid) {
-        const QString folder = QStringLiteral("/proc/%1/").arg(pid);
-        int n = 0;
-        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
-            n += fd.symLinkTarget().startsWith(folder) ? 1 : 0;
-        return n;
-    };
     QProcess child;
     child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
     ASSERT_TRUE(child.waitForStarted());
     const qint64 pid = child.processId();
     EXPECT_TRUE(listed(pid));
     EXPECT_TRUE(listed(pid));
-    EXPECT_LE(statsOpen(pid), 2); // its statm, and its comm once it ran
+    EXPECT_LE(filesOf(pid), 2); // its statm, and its comm once it ran
     child.kill();
     child.waitForFinished();
     EXPECT_FALSE(listed(pid));
-    EXPECT_EQ(statsOpen(pid), 0);
+    EXPECT_EQ(filesOf(pid), 0);
     EXPECT_TRUE(listed(getpid()));
 }
 
@@ -754,17 +763,6 @@ TEST(ActivitySampler, AProcessThatEndedWhereNoListingMeetsItLeavesNoFileBehind)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            const auto listed = [](pid_t pid) {
-                const QList<platform::ProcActivity::Process> all = platform::ProcActivity::processes(QStringLiteral("/proc"));
-                return std::any_of(all.cbegin(), all.cend(), [&](const auto& p) { return p.pid == pid; });
-            };
-            const auto filesOf = [](pid_t pid) {
-                const QString folder = QStringLiteral("/proc/%1/").arg(pid);
-                int n = 0;
-                for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
-                    n += fd.symLinkTarget().startsWith(folder) ? 1 : 0;
-                return n;
-            };
             int gate[2];
             if (::pipe(gate) != 0)
                 std::_Exit(2);
