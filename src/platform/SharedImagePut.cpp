@@ -153,7 +153,7 @@ bool SharedImagePut::put(uint32_t drawable, uint32_t gc, int depth, const QImage
     if (bytes == 0)
         return true;
     // A frame keeps to a quarter of the ring: a few frames always fit
-    // between two proofs.
+    // between a proof and the bytes it frees.
     if (bytes > m_size / 4)
         return false;
     harvest();
@@ -187,8 +187,10 @@ bool SharedImagePut::put(uint32_t drawable, uint32_t gc, int depth, const QImage
         offset += line * size_t(r.height());
     }
     m_head = start + bytes;
-    // Proved a quarter of the ring at a time: a reply now and then, never awaited.
-    if (m_head - m_provenTo >= m_size / 4)
+    // Proved half the ring at a time: a reply now and then, never awaited,
+    // and answered long before the ring comes round to the bytes it frees
+    // (a frame keeps to a quarter of it).
+    if (m_head - m_provenTo >= m_size / 2)
         prove();
     return true;
 }
