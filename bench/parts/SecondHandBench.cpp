@@ -7,6 +7,7 @@
 
 #include <QBackingStore>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QWindow>
 
@@ -14,6 +15,10 @@
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
 
 using namespace qv;
 
@@ -133,7 +138,9 @@ struct StraightClock {
 // With QV_BENCH_FRAME_HASH set, a hash of the window's pixels after every
 // frame (counter "frames_hash"), so that two builds' frames can be compared
 // byte for byte (its times then count the hashing too); unset, nothing is
-// hashed and nothing counted.
+// hashed and nothing counted. On xcb it also counts the frames after which
+// the window on the X server differs from its store ("window_differs"): what
+// was put straight reached the screen as it lies in the store.
 struct FrameHash {
     explicit FrameHash(benchmark::State& state)
         : state(state)
@@ -142,23 +149,53 @@ struct FrameHash {
     }
     ~FrameHash()
     {
-        if (on)
-            state.counters["frames_hash"] = double(hash & 0xffffffffffffull);
+        if (!on)
+            return;
+        state.counters["frames_hash"] = double(hash & 0xffffffffffffull);
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            state.counters["window_differs"] = differs;
     }
     void add(QWidget& window)
     {
         if (!on)
             return;
         const auto& pixels = *static_cast<const QImage*>(window.backingStore()->paintDevice());
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            differs += !sameOnServer(window, pixels);
         for (int y = 0; y < pixels.height(); ++y) {
             const uchar* line = pixels.constScanLine(y);
             for (qsizetype x = 0; x < qsizetype(pixels.width()) * 4; ++x)
                 hash = (hash ^ line[x]) * 0x100000001b3ull;
         }
     }
+    // The X window's pixels (a round trip: after every request before it) against the store's.
+    static bool sameOnServer(QWidget& window, const QImage& pixels)
+    {
+        xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        const auto w = uint16_t(pixels.width()), h = uint16_t(pixels.height());
+        const std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> got(
+            xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window.winId()), 0, 0, w, h,
+                                                 0xffffffffu),
+                                nullptr),
+            &std::free);
+        if (!got || xcb_get_image_data_length(got.get()) != int(w) * h * 4)
+            return false;
+        const uchar* on = xcb_get_image_data(got.get());
+        // A window of 24 bits keeps no alpha byte.
+        const quint32 mask = pixels.hasAlphaChannel() ? 0xffffffffu : 0xffffffu;
+        for (int y = 0; y < h; ++y) {
+            const auto* server = reinterpret_cast<const quint32*>(on + qsizetype(y) * w * 4);
+            const auto* store = reinterpret_cast<const quint32*>(pixels.constScanLine(y));
+            for (int x = 0; x < w; ++x)
+                if ((server[x] ^ store[x]) & mask)
+                    return false;
+        }
+        return true;
+    }
     benchmark::State& state;
     const bool on;
     quint64 hash = 0xcbf29ce484222325ull;
+    int differs = 0;
 };
 
 // A sweep frame as the pointer resting on a large Clock shows it, 8 a

@@ -1,5 +1,6 @@
 #include "platform/WindowPixels.h"
 
+#include "platform/SharedImagePut.h"
 #include "platform/XcbReply.h"
 
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <sys/uio.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace qv::platform::WindowPixels {
 
@@ -100,6 +102,27 @@ const Target* targetOf(QWindow& window, xcb_connection_t* c)
     return &*all.insert(&window, t);
 }
 
+// The frames' shared ring on Qt's connection, made on the first put; let go
+// of without a request once the application (and with it the connection) goes.
+SharedImagePut* sharedPut(xcb_connection_t* c)
+{
+    static std::unique_ptr<SharedImagePut> shared;
+    static xcb_connection_t* madeOn = nullptr;
+    if (madeOn != c) {
+        if (shared)
+            shared->forget();
+        madeOn = c;
+        // Room for many sweep frames between two proofs that the server read them.
+        shared = std::make_unique<SharedImagePut>(c, size_t(1) << 20);
+        QObject::connect(qApp, &QObject::destroyed, [] {
+            if (shared)
+                shared->forget();
+            madeOn = nullptr;
+        });
+    }
+    return shared->ready() ? shared.get() : nullptr;
+}
+
 } // namespace
 
 bool canPut(QWindow& window, const QImage& image)
@@ -169,6 +192,10 @@ void put(QWindow& window, const QImage& image, const QRegion& pixels, QPoint at)
         askedOf = c;
         most = size_t(xcb_get_maximum_request_length(c)) * 4 - sizeof(xcb_put_image_request_t);
     }
+    // Through shared memory where the server has it and the ring has room;
+    // the pixels on the socket otherwise.
+    if (SharedImagePut* shared = sharedPut(c); shared && shared->put(it->window, it->gc, it->depth, image, pixels, at))
+        return;
     putOn(c, it->window, it->gc, it->depth, image, pixels, most, at);
 }
 

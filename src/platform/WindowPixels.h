@@ -25,6 +25,8 @@ namespace qv::platform::WindowPixels {
 bool canPut(QWindow& window, const QImage& image);
 // Puts the image's `pixels` (device pixels, each rectangle moved by `at`,
 // inside it) on the window; sent with the next `send` or whatever Qt sends next.
+// Through memory shared with the server where it has it (SharedImagePut), the
+// pixels themselves on the socket otherwise.
 void put(QWindow& window, const QImage& image, const QRegion& pixels, QPoint at);
 // Sends what was put.
 void send();
