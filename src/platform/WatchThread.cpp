@@ -119,23 +119,37 @@ bool WatchThread::listenToMounts(QObject* listener, std::function<void()> change
     return true;
 }
 
+bool WatchThread::listenToWakeups(int fd, QObject* listener, std::function<void()> woken)
+{
+    if (!m_thread.joinable() || fd < 0)
+        return false;
+    std::lock_guard hold(m_lock);
+    m_wakeups.append({fd, listener, std::move(woken)});
+    wake();
+    return true;
+}
+
 void WatchThread::stopListening(QObject* listener)
 {
     std::lock_guard hold(m_lock);
     m_mountListeners.removeIf([listener](const auto& entry) { return entry.first == listener; });
+    m_wakeups.removeIf([listener](const Wakeup& w) { return w.listener == listener; });
 }
 
 void WatchThread::run()
 {
+    std::vector<pollfd> fds;
     while (true) {
-        pollfd fds[3] = {{m_wake, POLLIN, 0}, {m_inotify, POLLIN, 0}, {-1, POLLPRI, 0}};
+        fds.assign({{m_wake, POLLIN, 0}, {m_inotify, POLLIN, 0}, {-1, POLLPRI, 0}});
         {
             std::lock_guard hold(m_lock);
             if (m_stopping)
                 return;
             fds[2].fd = m_mounts;
+            for (const Wakeup& w : std::as_const(m_wakeups))
+                fds.push_back({w.fd, POLLIN, 0});
         }
-        if (::poll(fds, 3, -1) < 0) {
+        if (::poll(fds.data(), nfds_t(fds.size()), -1) < 0) {
             if (errno == EINTR)
                 continue;
             return;
@@ -148,6 +162,9 @@ void WatchThread::run()
             readFileEvents();
         if (fds[2].revents & (POLLPRI | POLLERR))
             readMounts();
+        for (size_t i = 3; i < fds.size(); ++i)
+            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
+                readWakeup(fds[i].fd);
     }
 }
 
@@ -183,6 +200,21 @@ void WatchThread::readFileEvents()
         if (it.value() & IN_IGNORED)
             m_files.remove(it.key());
     }
+}
+
+void WatchThread::readWakeup(int fd)
+{
+    char buffer[64];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+    }
+    std::lock_guard hold(m_lock);
+    for (const Wakeup& w : std::as_const(m_wakeups))
+        if (w.fd == fd)
+            QMetaObject::invokeMethod(w.listener, w.woken, Qt::QueuedConnection);
+    // A closed writer would wake the poll for ever.
+    if (n == 0)
+        m_wakeups.removeIf([fd](const Wakeup& w) { return w.fd == fd; });
 }
 
 void WatchThread::readMounts()

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace qv::platform {
 
@@ -34,6 +35,9 @@ public:
     // The listener's function runs on its thread after each mount, unmount
     // or move; false when the mount table cannot be watched.
     bool listenToMounts(QObject* listener, std::function<void()> changed);
+    // The listener's function runs on its thread after bytes arrive on the
+    // descriptor (a wake-up pipe or socket), which this thread reads away.
+    bool listenToWakeups(int fd, QObject* listener, std::function<void()> woken);
     void stopListening(QObject* listener);
 
     WatchThread(const WatchThread&) = delete;
@@ -44,6 +48,7 @@ private:
     void run();
     void readFileEvents();
     void readMounts();
+    void readWakeup(int fd);
     void wake();
 
     int m_inotify = -1;
@@ -58,6 +63,12 @@ private:
     // One inotify watch serves every listener of the same file.
     QHash<int, QList<Listener>> m_files;
     QList<std::pair<QObject*, std::function<void()>>> m_mountListeners;
+    struct Wakeup {
+        int fd;
+        QObject* listener;
+        std::function<void()> woken;
+    };
+    QList<Wakeup> m_wakeups;
     std::thread m_thread;
 };
 
