@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QPointer>
+
+#include <algorithm>
 
 #include <sys/inotify.h>
 
@@ -46,7 +49,7 @@ bool FileWatch::addPath(const QString& path)
 {
     if (!m_thread->watchesFiles())
         return fallback()->addPath(path);
-    if (path.isEmpty() || files().contains(path) || directories().contains(path))
+    if (path.isEmpty() || std::any_of(m_watched.cbegin(), m_watched.cend(), [&](const Watched& w) { return w.path == path; }))
         return false;
     const QFileInfo info(path);
     if (!info.exists())
@@ -131,7 +134,11 @@ void FileWatch::noticed(int watch, quint32 mask)
             ++i;
         }
     }
+    const QPointer<FileWatch> self(this);
     for (const Watched& w : std::as_const(hit)) {
+        // A slot may end the watch itself.
+        if (!self)
+            return;
         if (w.folder)
             emit directoryChanged(w.path);
         else
