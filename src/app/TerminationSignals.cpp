@@ -1,5 +1,7 @@
 #include "TerminationSignals.h"
 
+#include "platform/WatchThread.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -26,13 +28,21 @@ void TerminationSignals::install()
 {
     if (g_fds[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_fds) != 0)
         return;
-    auto* notifier = new QSocketNotifier(g_fds[1], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
-        char buffer[16];
-        while (::read(g_fds[1], buffer, sizeof buffer) > 0) {
-        }
-        QCoreApplication::quit();
-    });
+    QCoreApplication* app = QCoreApplication::instance();
+    // Read on the shared watch thread, so that the event loop polls no
+    // descriptor for a signal that comes once in the program's life.
+    static const std::shared_ptr<platform::WatchThread> thread = platform::WatchThread::acquire();
+    if (thread->listenToWakeups(g_fds[1], app, [] { QCoreApplication::quit(); })) {
+        QObject::connect(app, &QObject::destroyed, [app] { thread->stopListening(app); });
+    } else {
+        auto* notifier = new QSocketNotifier(g_fds[1], QSocketNotifier::Read, app);
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+            char buffer[16];
+            while (::read(g_fds[1], buffer, sizeof buffer) > 0) {
+            }
+            QCoreApplication::quit();
+        });
+    }
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);

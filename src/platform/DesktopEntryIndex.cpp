@@ -1,17 +1,18 @@
 #include "platform/DesktopEntryIndex.h"
 
+#include "platform/FileWatch.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 
 namespace qv::platform {
 
 DesktopEntryIndex::DesktopEntryIndex(QStringList folders, QObject* parent)
     : QObject(parent)
     , m_entries(std::move(folders))
-    , m_watcher(new QFileSystemWatcher(this))
+    , m_watcher(new FileWatch(this))
 {
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+    connect(m_watcher, &FileWatch::directoryChanged, this, [this] {
         if (m_stale)
             return;
         m_stale = true;

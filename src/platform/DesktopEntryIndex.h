@@ -7,9 +7,10 @@
 #include <QStringList>
 #include <optional>
 
-class QFileSystemWatcher;
 
 namespace qv::platform {
+
+class FileWatch;
 
 // The installed applications by desktop-file id, read once and read again
 // only after a change in one of the applications folders, so a lookup (a
@@ -42,7 +43,7 @@ private:
 
     DesktopEntries m_entries;
     QHash<QString, DesktopEntries::Entry> m_byID;
-    QFileSystemWatcher* m_watcher = nullptr;
+    FileWatch* m_watcher = nullptr;
     bool m_stale = true;
     int m_generation = 0;
     int m_reads = 0;

@@ -1,12 +1,12 @@
 #include "ICalendarFolder.h"
 
 #include "MailboxFolder.h"
+#include "platform/FileWatch.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -619,13 +619,13 @@ std::vector<ICalendarDocument> ICalendarFolder::readAll(ICalendarKinds kinds) co
 ICalendarFolderWatcher::ICalendarFolderWatcher(QString path, QObject* parent, int settleMs)
     : QObject(parent)
     , m_path(std::move(path))
-    , m_watcher(new QFileSystemWatcher(this))
+    , m_watcher(new FileWatch(this))
     , m_settle(new QTimer(this))
 {
     m_settle->setSingleShot(true);
     m_settle->setInterval(settleMs);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &ICalendarFolderWatcher::noticed);
-    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &ICalendarFolderWatcher::noticed);
+    connect(m_watcher, &FileWatch::directoryChanged, this, &ICalendarFolderWatcher::noticed);
+    connect(m_watcher, &FileWatch::fileChanged, this, &ICalendarFolderWatcher::noticed);
     connect(m_settle, &QTimer::timeout, this, [this] {
         const bool existed = m_folderSeen;
         rearm();

@@ -14,10 +14,11 @@
 #include <optional>
 #include <vector>
 
-class QFileSystemWatcher;
 class QTimer;
 
 namespace qv::platform {
+
+class FileWatch;
 
 // A date or date-time as an iCalendar file writes it: a DATE value has no
 // time; a DATE-TIME is in UTC ("Z"), in the zone its TZID names, or floating.
@@ -153,7 +154,7 @@ private:
     void noticed();
 
     QString m_path;
-    QFileSystemWatcher* m_watcher;
+    FileWatch* m_watcher;
     QTimer* m_settle;
     bool m_folderSeen = false;
 };

@@ -1,38 +1,19 @@
 #include "MountWatcher.h"
 
-#include <QSocketNotifier>
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/WatchThread.h"
 
 namespace qv::platform {
 
 MountWatcher::MountWatcher(QObject* parent)
     : QObject(parent)
+    , m_thread(WatchThread::acquire())
 {
-    m_fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
-        return;
-    rearm();
-    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Exception, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
-        rearm();
-        emit changed();
-    });
+    m_thread->listenToMounts(this, [this] { emit changed(); });
 }
 
 MountWatcher::~MountWatcher()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-// The flag clears once the file is read again from its start.
-void MountWatcher::rearm()
-{
-    char buffer[4096];
-    ::lseek(m_fd, 0, SEEK_SET);
-    while (::read(m_fd, buffer, sizeof buffer) > 0) {
-    }
+    m_thread->stopListening(this);
 }
 
 } // namespace qv::platform

@@ -2,12 +2,15 @@
 
 #include <QObject>
 
-class QSocketNotifier;
+#include <memory>
 
 namespace qv::platform {
 
+class WatchThread;
+
 // Says when the mount table changed: the kernel flags /proc/self/mountinfo
-// (POLLPRI) on every mount, unmount and move. No timer.
+// (POLLPRI) on every mount, unmount and move. No timer. Every MountWatcher of
+// the process shares one look at the table, polled off the event loop.
 class MountWatcher : public QObject {
     Q_OBJECT
 public:
@@ -18,9 +21,7 @@ signals:
     void changed();
 
 private:
-    void rearm();
-    int m_fd = -1;
-    QSocketNotifier* m_notifier = nullptr;
+    std::shared_ptr<WatchThread> m_thread;
 };
 
 } // namespace qv::platform

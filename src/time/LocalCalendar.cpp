@@ -1,10 +1,11 @@
 #include "LocalCalendar.h"
 
+#include "platform/FileWatch.h"
+
 #include <QDate>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QThread>
 #include <QTimer>
 #include <QTime>
@@ -118,7 +119,7 @@ public:
             return;
         }
         if (!m_watcher) {
-            m_watcher = new QFileSystemWatcher;
+            m_watcher = new platform::FileWatch;
             // A file written in steps (emptied, then filled) is looked at once it settles.
             auto* settle = new QTimer(m_watcher);
             settle->setSingleShot(true);
@@ -128,8 +129,8 @@ public:
                 m_dirty = true;
                 settle->start();
             };
-            QObject::connect(m_watcher, &QFileSystemWatcher::fileChanged, changed);
-            QObject::connect(m_watcher, &QFileSystemWatcher::directoryChanged, changed);
+            QObject::connect(m_watcher, &platform::FileWatch::fileChanged, changed);
+            QObject::connect(m_watcher, &platform::FileWatch::directoryChanged, changed);
         }
         const QString path = QString::fromLocal8Bit(file);
         if (file != m_file) {
@@ -163,7 +164,7 @@ private:
         m_file.clear();
     }
 
-    QFileSystemWatcher* m_watcher = nullptr;
+    platform::FileWatch* m_watcher = nullptr;
     QByteArray m_file;
     QByteArray m_unwatchable;
     bool m_dirty = false;

@@ -1,12 +1,12 @@
 #include "services/files/FolderWatcher.h"
 
+#include "platform/FileWatch.h"
 #include "settings/Localization.h"
 
 #include <QCollator>
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSet>
@@ -212,7 +212,7 @@ void FolderWatcher::start()
         emit changed();
         return;
     }
-    m_source = new QFileSystemWatcher(this);
+    m_source = new platform::FileWatch(this);
     if (!m_source->addPath(m_path)) {
         delete m_source;
         m_source = nullptr;
@@ -220,7 +220,7 @@ void FolderWatcher::start()
         emit changed();
         return;
     }
-    connect(m_source, &QFileSystemWatcher::directoryChanged, this, &FolderWatcher::scheduleReload);
+    connect(m_source, &platform::FileWatch::directoryChanged, this, &FolderWatcher::scheduleReload);
     m_watching = true;
 }
 

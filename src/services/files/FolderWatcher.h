@@ -8,9 +8,11 @@
 #include <QUrl>
 #include <optional>
 
-class QFileSystemWatcher;
-
 namespace qv {
+
+namespace platform {
+class FileWatch;
+}
 
 // One direct child of a watched folder.
 struct FolderEntry {
@@ -88,7 +90,7 @@ private:
     bool m_readable = true;
     QString m_path;
     bool m_watching = false;
-    QFileSystemWatcher* m_source = nullptr;
+    platform::FileWatch* m_source = nullptr;
     QTimer m_pending;
     quint64 m_generation = 0;
 };
