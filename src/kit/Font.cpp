@@ -603,6 +603,55 @@ int keptTextLines()
     return t_keptLines;
 }
 
+namespace {
+
+// The font and pen last given to a painter on this thread. Held as copies,
+// so their data stays alive and is not taken by another: a painter whose
+// font shares the kept data got it from that call (QPainter builds a fresh
+// font at each setFont and at begin), whatever was painted between.
+struct PainterKeep {
+    QFont asked, given;
+    bool hasFont = false;
+    QPen pen;
+    bool hasPen = false;
+};
+
+PainterKeep& painterKeep()
+{
+    thread_local PainterKeep k;
+    return k;
+}
+
+} // namespace
+
+void setPainterFont(QPainter& painter, const ResolvedFont& rf)
+{
+    PainterKeep& k = painterKeep();
+    if (k.hasFont && rf.font->isCopyOf(k.asked) && painter.font().isCopyOf(k.given))
+        return;
+    painter.setFont(*rf.font);
+    k.asked = *rf.font;
+    k.given = painter.font();
+    k.hasFont = true;
+}
+
+void setPainterPen(QPainter& painter, const QColor& colour)
+{
+    // Made as QPainter::setPen(QColor) makes it; a pen sharing the
+    // painter's data is one Qt leaves as it is.
+    const QColor c = colour.isValid() ? colour : QColor(Qt::black);
+    if (c.spec() != QColor::Rgb) {
+        painter.setPen(c);
+        return;
+    }
+    PainterKeep& k = painterKeep();
+    if (!k.hasPen || k.pen.color().rgba64() != c.rgba64()) {
+        k.pen = QPen(c);
+        k.hasPen = true;
+    }
+    painter.setPen(k.pen);
+}
+
 void drawTextLine(QPainter& painter, const ResolvedFont& rf, const QString& text, const QPointF& baseline)
 {
     if (!rf.valid || text.isEmpty() || painter.pen().style() == Qt::NoPen)
@@ -611,7 +660,7 @@ void drawTextLine(QPainter& painter, const ResolvedFont& rf, const QString& text
     // the baseline as given: only baselines on that grid come out the same.
     const qreal y64 = baseline.y() * 64;
     if (std::floor(y64) != y64 || !drawsAsOneLine(text)) {
-        painter.setFont(*rf.font);
+        setPainterFont(painter, rf);
         painter.drawText(baseline, text);
         return;
     }
@@ -630,7 +679,7 @@ void drawTextLine(QPainter& painter, const ResolvedFont& rf, const QString& text
         const QTextLine line = laid->createLine();
         laid->endLayout();
         if (!line.isValid() || line.textLength() != text.size() || laid->lineCount() != 1) {
-            painter.setFont(*rf.font);
+            setPainterFont(painter, rf);
             painter.drawText(baseline, text);
             return;
         }

@@ -3,6 +3,7 @@
 #include <QtCore/QStringView>
 #include <QtCore/QtGlobal>
 
+class QColor;
 class QFont;
 class QFontMetricsF;
 class QPainter;
@@ -96,5 +97,11 @@ void drawTextLine(QPainter& painter, const ResolvedFont& rf, const QString& text
 // How many lines drawTextLine blended from kept coverage on this thread
 // (tests, benchmarks).
 int keptTextLines();
+
+// QPainter::setFont(*rf.font) and setPen(colour), except where the painter
+// still holds what the last such call on this thread gave it: Qt copies a
+// font and makes a pen and its brush at each call, even an unchanged one.
+void setPainterFont(QPainter& painter, const ResolvedFont& rf);
+void setPainterPen(QPainter& painter, const QColor& colour);
 
 } // namespace qv::kit

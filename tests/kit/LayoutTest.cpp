@@ -270,6 +270,45 @@ TEST(KitText, StylingIsInheritedAndTheInnermostWins)
     EXPECT_FALSE(layout.textLines("t").front().endsWith(QChar(0x2026)));
 }
 
+// A text leaves the painter its font and pen, as QPainter::setFont and
+// setPen leave them, whatever painter drew a text of that font before and
+// whatever the painter held.
+TEST(KitText, ATextGivesEachPainterItsFontAndPen)
+{
+    struct Seen {
+        int pixelSize = 0;
+        QColor pen;
+    };
+    Seen seen;
+    const auto tree = [&](QColor colour) {
+        return VStack({Text("1274").foreground(colour),
+                       Canvas([&](QPainter& p, const QRectF&) { seen = {p.font().pixelSize(), p.pen().color()}; })
+                           .frame({.height = 4})})
+            .font(Font::system(20));
+    };
+    Layout red, blue;
+    red.run(tree(Qt::red), kTile);
+    blue.run(tree(Qt::blue), kTile);
+    QImage a(kTile.toSize(), QImage::Format_ARGB32_Premultiplied), b = a;
+    QPainter pa(&a), pb(&b);
+    const auto expect = [&](QColor colour, const char* where) {
+        EXPECT_EQ(seen.pixelSize, 20) << where;
+        EXPECT_EQ(seen.pen, colour) << where;
+    };
+    red.paint(pa);
+    expect(Qt::red, "first painter");
+    red.paint(pb);
+    expect(Qt::red, "second painter, after the first");
+    pb.setFont(QFont(QStringLiteral("serif"), 30));
+    pb.setPen(Qt::green);
+    red.paint(pb);
+    expect(Qt::red, "a painter given another font and pen");
+    blue.paint(pa);
+    expect(Qt::blue, "another colour");
+    red.paint(pa);
+    expect(Qt::red, "the first colour again");
+}
+
 // New digits of the same width take a laid-out text's place: the picture is
 // the one a fresh layout of the new text paints, at full size and shrunk;
 // another width, an absent text, or one laid in another font changes nothing.
