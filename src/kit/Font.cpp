@@ -11,6 +11,7 @@
 #include <QtGui/QRgba64>
 #include <QtGui/QTextLayout>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -612,8 +613,10 @@ namespace {
 struct PainterKeep {
     QFont asked, given;
     bool hasFont = false;
-    QPen pen;
-    bool hasPen = false;
+    // A tile's texts take turns among a few colours: pens of each, by colour.
+    std::array<QPen, 8> pens;
+    std::array<quint64, 8> colours{};
+    quint8 penCount = 0, nextPen = 0;
 };
 
 PainterKeep& painterKeep()
@@ -645,11 +648,19 @@ void setPainterPen(QPainter& painter, const QColor& colour)
         return;
     }
     PainterKeep& k = painterKeep();
-    if (!k.hasPen || k.pen.color().rgba64() != c.rgba64()) {
-        k.pen = QPen(c);
-        k.hasPen = true;
+    const quint64 key = c.rgba64();
+    for (quint8 i = 0; i < k.penCount; ++i) {
+        if (k.colours[i] == key) {
+            painter.setPen(k.pens[i]);
+            return;
+        }
     }
-    painter.setPen(k.pen);
+    const quint8 i = k.nextPen;
+    k.pens[i] = QPen(c);
+    k.colours[i] = key;
+    k.nextPen = quint8((i + 1) % k.pens.size());
+    k.penCount = quint8(std::min<size_t>(k.penCount + 1, k.pens.size()));
+    painter.setPen(k.pens[i]);
 }
 
 void drawTextLine(QPainter& painter, const ResolvedFont& rf, const QString& text, const QPointF& baseline)
