@@ -606,13 +606,9 @@ int keptTextLines()
 
 namespace {
 
-// The font and pen last given to a painter on this thread. Held as copies,
-// so their data stays alive and is not taken by another: a painter whose
-// font shares the kept data got it from that call (QPainter builds a fresh
-// font at each setFont and at begin), whatever was painted between.
+// The pens last given to texts on this thread, held so that their data
+// stays alive and a painter given one again shares it.
 struct PainterKeep {
-    QFont asked, given;
-    bool hasFont = false;
     // A tile's texts take turns among a few colours: pens of each, by colour.
     std::array<QPen, 8> pens;
     std::array<quint64, 8> colours{};
@@ -626,17 +622,6 @@ PainterKeep& painterKeep()
 }
 
 } // namespace
-
-void setPainterFont(QPainter& painter, const ResolvedFont& rf)
-{
-    PainterKeep& k = painterKeep();
-    if (k.hasFont && rf.font->isCopyOf(k.asked) && painter.font().isCopyOf(k.given))
-        return;
-    painter.setFont(*rf.font);
-    k.asked = *rf.font;
-    k.given = painter.font();
-    k.hasFont = true;
-}
 
 void setPainterPen(QPainter& painter, const QColor& colour)
 {
@@ -671,7 +656,7 @@ void drawTextLine(QPainter& painter, const ResolvedFont& rf, const QString& text
     // the baseline as given: only baselines on that grid come out the same.
     const qreal y64 = baseline.y() * 64;
     if (std::floor(y64) != y64 || !drawsAsOneLine(text)) {
-        setPainterFont(painter, rf);
+        painter.setFont(*rf.font);
         painter.drawText(baseline, text);
         return;
     }
@@ -690,7 +675,7 @@ void drawTextLine(QPainter& painter, const ResolvedFont& rf, const QString& text
         const QTextLine line = laid->createLine();
         laid->endLayout();
         if (!line.isValid() || line.textLength() != text.size() || laid->lineCount() != 1) {
-            setPainterFont(painter, rf);
+            painter.setFont(*rf.font);
             painter.drawText(baseline, text);
             return;
         }

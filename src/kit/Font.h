@@ -98,10 +98,8 @@ void drawTextLine(QPainter& painter, const ResolvedFont& rf, const QString& text
 // (tests, benchmarks).
 int keptTextLines();
 
-// QPainter::setFont(*rf.font) and setPen(colour), except where the painter
-// still holds what the last such call on this thread gave it: Qt copies a
-// font and makes a pen and its brush at each call, even an unchanged one.
-void setPainterFont(QPainter& painter, const ResolvedFont& rf);
+// QPainter::setPen(colour) with a pen of that colour kept on this thread:
+// Qt makes a pen and its brush at each setPen(QColor), even an unchanged one.
 void setPainterPen(QPainter& painter, const QColor& colour);
 
 } // namespace qv::kit

@@ -367,7 +367,7 @@ void TextNode::paint(PaintCtx& ctx, int rec, const Env& env) const
         old = p.worldTransform();
         p.scale(k, k);
     }
-    setPainterFont(p, rf);
+    p.setFont(*rf.font);
     const QRectF bounds(0, 0, r.size.width() / k, r.size.height() / k);
     if (env.foreground.kind() == Fill::Kind::Color)
         setPainterPen(p, env.foreground.color());
