@@ -179,13 +179,19 @@ void BM_TextsRepaint(benchmark::State& state)
     Layout layout;
     layout.run(tree(0), QSizeF(344, 160));
     int second = 0;
+    long allocs = 0, paints = 0;
     for (auto _ : state) {
         if (state.range(0))
             layout.run(tree(++second), QSizeF(344, 160)); // a reading never seen
         image.fill(Qt::transparent);
         QPainter p(&image);
+        const long before = g_allocations.load(std::memory_order_relaxed);
         layout.paint(p);
+        allocs += g_allocations.load(std::memory_order_relaxed) - before;
+        ++paints;
     }
+    // The paint's own, apart from the painter's and the tree's.
+    state.counters["paint_allocs"] = paints ? double(allocs) / double(paints) : 0.0;
 }
 BENCHMARK(BM_TextsRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

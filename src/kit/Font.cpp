@@ -11,6 +11,7 @@
 #include <QtGui/QRgba64>
 #include <QtGui/QTextLayout>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -601,6 +602,50 @@ qreal textAdvance(const ResolvedFont& rf, const QString& text, bool monoDigits)
 int keptTextLines()
 {
     return t_keptLines;
+}
+
+namespace {
+
+// The pens last given to texts on this thread, held so that their data
+// stays alive and a painter given one again shares it.
+struct PainterKeep {
+    // A tile's texts take turns among a few colours: pens of each, by colour.
+    std::array<QPen, 8> pens;
+    std::array<quint64, 8> colours{};
+    quint8 penCount = 0, nextPen = 0;
+};
+
+PainterKeep& painterKeep()
+{
+    thread_local PainterKeep k;
+    return k;
+}
+
+} // namespace
+
+void setPainterPen(QPainter& painter, const QColor& colour)
+{
+    // Made as QPainter::setPen(QColor) makes it; a pen sharing the
+    // painter's data is one Qt leaves as it is.
+    const QColor c = colour.isValid() ? colour : QColor(Qt::black);
+    if (c.spec() != QColor::Rgb) {
+        painter.setPen(c);
+        return;
+    }
+    PainterKeep& k = painterKeep();
+    const quint64 key = c.rgba64();
+    for (quint8 i = 0; i < k.penCount; ++i) {
+        if (k.colours[i] == key) {
+            painter.setPen(k.pens[i]);
+            return;
+        }
+    }
+    const quint8 i = k.nextPen;
+    k.pens[i] = QPen(c);
+    k.colours[i] = key;
+    k.nextPen = quint8((i + 1) % k.pens.size());
+    k.penCount = quint8(std::min<size_t>(k.penCount + 1, k.pens.size()));
+    painter.setPen(k.pens[i]);
 }
 
 void drawTextLine(QPainter& painter, const ResolvedFont& rf, const QString& text, const QPointF& baseline)

@@ -3,6 +3,7 @@
 #include <QtCore/QStringView>
 #include <QtCore/QtGlobal>
 
+class QColor;
 class QFont;
 class QFontMetricsF;
 class QPainter;
@@ -96,5 +97,9 @@ void drawTextLine(QPainter& painter, const ResolvedFont& rf, const QString& text
 // How many lines drawTextLine blended from kept coverage on this thread
 // (tests, benchmarks).
 int keptTextLines();
+
+// QPainter::setPen(colour) with a pen of that colour kept on this thread:
+// Qt makes a pen and its brush at each setPen(QColor), even an unchanged one.
+void setPainterPen(QPainter& painter, const QColor& colour);
 
 } // namespace qv::kit

@@ -370,7 +370,7 @@ void TextNode::paint(PaintCtx& ctx, int rec, const Env& env) const
     p.setFont(*rf.font);
     const QRectF bounds(0, 0, r.size.width() / k, r.size.height() / k);
     if (env.foreground.kind() == Fill::Kind::Color)
-        p.setPen(env.foreground.color());
+        setPainterPen(p, env.foreground.color());
     else
         p.setPen(QPen(env.foregroundBrush(p, bounds), 0));
     const qreal step = rf.ascentPx + rf.descentPx + std::max(0.0, rf.leadingPx);

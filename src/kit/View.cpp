@@ -219,64 +219,75 @@ View View::id(const QString& id) const
 
 namespace {
 
+// One styling of the kind `fields` names, set by `set` on a node.
 template<typename Fn>
-View withEnv(const View& content, Fn&& set)
+View withEnv(const View& content, quint8 fields, Fn&& set)
 {
     auto n = std::make_shared<EnvNode>(content);
+    n->fields = fields;
     set(*n);
     return View::fromNode(std::move(n));
 }
 
 } // namespace
 
-View View::font(const Font& font) const
+// Styling added to a styling node only this view holds: the node takes the
+// fields it does not set itself, which an outer node would have given the
+// same content (an inner node's own fields win). A foreground and its span
+// go together, so a plain foreground inside still drops an outer span.
+template<typename Fn>
+View View::styled(quint8 fields, Fn&& set) &&
 {
-    return withEnv(*this, [&](EnvNode& n) {
-        n.fields |= EnvNode::FontField;
-        n.font = font;
-    });
+    if (m_node->kind != Node::Kind::Env || m_node.use_count() != 1)
+        return withEnv(*this, fields, set);
+    auto& n = const_cast<EnvNode&>(static_cast<const EnvNode&>(*m_node));
+    if ((n.fields & ~EnvNode::SpanField) & fields)
+        return std::move(*this);
+    // A styling node keeps no sizes of its own (it measures as its content,
+    // which keys its sizes by the styling it is given): none goes stale.
+    set(n);
+    n.fields |= fields;
+    return std::move(*this);
 }
 
-View View::foreground(const Fill& fill) const
+namespace {
+
+void setFont(EnvNode& n, const Font& font)
 {
-    return withEnv(*this, [&](EnvNode& n) {
-        n.fields |= EnvNode::ForegroundField;
-        n.foreground = fill;
-    });
+    n.font = font;
 }
 
-View View::foregroundAcross(const Fill& fill) const
+void setLines(EnvNode& n, int lines)
 {
-    return withEnv(*this, [&](EnvNode& n) {
-        n.fields |= EnvNode::ForegroundField | EnvNode::SpanField;
-        n.foreground = fill;
-    });
+    n.lineLimit = std::max(0, lines);
 }
 
-View View::lineLimit(int lines) const
+void setScale(EnvNode& n, qreal factor)
 {
-    return withEnv(*this, [&](EnvNode& n) {
-        n.fields |= EnvNode::LinesField;
-        n.lineLimit = std::max(0, lines);
-    });
+    // Below 5 % nothing is legible; a factor that is not a number keeps the full size.
+    n.minScale = std::isnan(factor) ? 1.0 : std::clamp(factor, 0.05, 1.0);
 }
 
-View View::minimumScaleFactor(qreal factor) const
-{
-    return withEnv(*this, [&](EnvNode& n) {
-        n.fields |= EnvNode::ScaleField;
-        // Below 5 % nothing is legible; a factor that is not a number keeps the full size.
-        n.minScale = std::isnan(factor) ? 1.0 : std::clamp(factor, 0.05, 1.0);
-    });
-}
+} // namespace
 
-View View::multilineTextAlignment(TextAlign align) const
-{
-    return withEnv(*this, [&](EnvNode& n) {
-        n.fields |= EnvNode::AlignField;
-        n.textAlign = align;
-    });
-}
+#define QV_KIT_STYLING(Method, Param, Fields, Set)                                                                     \
+    View View::Method(Param) const&                                                                                  \
+    {                                                                                                                \
+        return withEnv(*this, Fields, [&](EnvNode& n) { Set; });                                                     \
+    }                                                                                                                \
+    View View::Method(Param) &&                                                                                      \
+    {                                                                                                                \
+        return std::move(*this).styled(Fields, [&](EnvNode& n) { Set; });                                            \
+    }
+
+QV_KIT_STYLING(font, const Font& font, EnvNode::FontField, setFont(n, font))
+QV_KIT_STYLING(foreground, const Fill& fill, EnvNode::ForegroundField, n.foreground = fill)
+QV_KIT_STYLING(foregroundAcross, const Fill& fill, EnvNode::ForegroundField | EnvNode::SpanField, n.foreground = fill)
+QV_KIT_STYLING(lineLimit, int lines, EnvNode::LinesField, setLines(n, lines))
+QV_KIT_STYLING(minimumScaleFactor, qreal factor, EnvNode::ScaleField, setScale(n, factor))
+QV_KIT_STYLING(multilineTextAlignment, TextAlign align, EnvNode::AlignField, n.textAlign = align)
+
+#undef QV_KIT_STYLING
 
 // ---- builders ------------------------------------------------------------
 

@@ -134,15 +134,22 @@ public:
     // After layout, the view's rectangle is reported under this id.
     View id(const QString& id) const;
 
-    // Text and symbol styling, inherited by everything inside.
-    View font(const Font& font) const;
-    View foreground(const Fill& fill) const;
+    // Text and symbol styling, inherited by everything inside. Chained on a
+    // view just built (`Text(s).font(f).lineLimit(1)`), they share one node.
+    View font(const Font& font) const&;
+    View font(const Font& font) &&;
+    View foreground(const Fill& fill) const&;
+    View foreground(const Fill& fill) &&;
     // The same, but a gradient is laid once over this view's bounds, not over
     // each text or symbol inside it, so a row of texts reads as one.
-    View foregroundAcross(const Fill& fill) const;
-    View lineLimit(int lines) const;
-    View minimumScaleFactor(qreal factor) const;
-    View multilineTextAlignment(TextAlign align) const;
+    View foregroundAcross(const Fill& fill) const&;
+    View foregroundAcross(const Fill& fill) &&;
+    View lineLimit(int lines) const&;
+    View lineLimit(int lines) &&;
+    View minimumScaleFactor(qreal factor) const&;
+    View minimumScaleFactor(qreal factor) &&;
+    View multilineTextAlignment(TextAlign align) const&;
+    View multilineTextAlignment(TextAlign align) &&;
 
     const std::shared_ptr<const Node>& node() const { return m_node; }
     static View fromNode(std::shared_ptr<const Node> node);
@@ -152,6 +159,10 @@ protected:
     std::shared_ptr<const Node> m_node;
     template<typename T>
     T& editable();
+
+private:
+    template<typename Fn>
+    View styled(quint8 fields, Fn&& set) &&;
 };
 
 class StackView : public View {

@@ -1,4 +1,5 @@
 #include "kit/Kit.h"
+#include "kit/Nodes.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -268,6 +269,123 @@ TEST(KitText, StylingIsInheritedAndTheInnermostWins)
     // A scale factor set on a container reaches the text inside.
     layout.run(VStack({Text("Temperature").lineLimit(1).id("t")}).minimumScaleFactor(0.5).frame({.width = 50}), kTile);
     EXPECT_FALSE(layout.textLines("t").front().endsWith(QChar(0x2026)));
+}
+
+// Styling chained on a view just built shares one node; it must lay out
+// and paint as the same styling nested node by node, the innermost of each
+// kind winning, and a foreground laid across the bounds keeping its span.
+TEST(KitText, ChainedStylingLaysOutAndPaintsAsNestedStyling)
+{
+    using Styling = std::function<View(View&&)>;
+    const auto font = [](qreal size) { return Styling([=](View&& v) { return std::move(v).font(Font::system(size)); }); };
+    const auto lines = [](int n) { return Styling([=](View&& v) { return std::move(v).lineLimit(n); }); };
+    const auto colour = [](QColor c) { return Styling([=](View&& v) { return std::move(v).foreground(c); }); };
+    const Fill across = Fill::linear({QColor("#ffe08a"), QColor("#ff6f61")}, Unit::Leading, Unit::Trailing);
+    const Styling span = [&](View&& v) { return std::move(v).foregroundAcross(across); };
+    const Styling shrink = [](View&& v) { return std::move(v).minimumScaleFactor(0.6); };
+    const Styling centre = [](View&& v) { return std::move(v).multilineTextAlignment(TextAlign::Center); };
+    struct Case {
+        const char* name;
+        View content;
+        std::vector<Styling> steps;
+        qreal width;
+    };
+    const std::vector<Case> cases = {
+        {"shrunk and cut", Text("Temperature outside"), {font(20), colour(Qt::darkBlue), lines(1), shrink}, 90},
+        {"innermost wins", Text("A long line of words to wrap"), {lines(1), font(9), lines(3), font(24), colour(Qt::red)}, 80},
+        {"span over a row", HStack({Text("12"), Text("°C").font(Font::system(14))}), {font(30), span}, 0},
+        {"plain inside a span", Text("Across"), {colour(Qt::red), span, font(26)}, 0},
+        {"span inside a plain one", Text("Across"), {font(26), span, colour(Qt::red)}, 0},
+        {"centred lines", Text("one two three four five"), {centre, font(15), lines(0)}, 70},
+    };
+    for (const Case& c : cases) {
+        View chained = c.content, nested = c.content;
+        for (const Styling& step : c.steps) {
+            chained = step(std::move(chained));
+            const View held = nested; // held twice: each styling gets a node of its own
+            nested = step(View(held));
+        }
+        // The chain shares one node over the content.
+        ASSERT_EQ(chained.node()->kind, Node::Kind::Env) << c.name;
+        EXPECT_EQ(static_cast<const WrapNode&>(*chained.node()).content.node(), c.content.node()) << c.name;
+        const auto place = [&](const View& v) { return c.width > 0 ? v.frame({.width = c.width}).id("v") : v.id("v"); };
+        Layout a, b;
+        a.run(place(chained), kTile);
+        b.run(place(nested), kTile);
+        EXPECT_EQ(*a.frame("v"), *b.frame("v")) << c.name;
+        EXPECT_EQ(a.textLines("v"), b.textLines("v")) << c.name;
+        EXPECT_TRUE(paint(a) == paint(b)) << c.name;
+    }
+}
+
+// A view held elsewhere keeps its styling when another is chained onto it;
+// one laid out before takes the new styling in its measures.
+TEST(KitText, StylingAViewHeldElsewhereOrMeasuredBeforeShowsTheNewStyling)
+{
+    View base = Text("Ag").font(Font::system(30));
+    const View kept = base;
+    const View red = std::move(base).foreground(Qt::red).font(Font::system(10));
+    Layout fresh, held, restyled, redFresh;
+    fresh.run(Text("Ag").font(Font::system(30)).id("v"), kTile);
+    held.run(kept.id("v"), kTile);
+    restyled.run(red.id("v"), kTile);
+    redFresh.run(Text("Ag").font(Font::system(30)).foreground(Qt::red).id("v"), kTile);
+    EXPECT_TRUE(paint(held) == paint(fresh));
+    EXPECT_EQ(*restyled.frame("v"), *fresh.frame("v")); // the inner 30 points win
+    EXPECT_TRUE(paint(restyled) == paint(redFresh));
+
+    View wrapped = Text("Temperature outside").font(Font::system(20));
+    {
+        Layout once;
+        once.run(wrapped.frame({.width = 90}).id("v"), kTile);
+        ASSERT_GT(once.textLines("v").size(), 1); // wrapped: measured at two lines
+    }
+    wrapped = std::move(wrapped).lineLimit(1);
+    Layout again, built;
+    again.run(wrapped.frame({.width = 90}).id("v"), kTile);
+    built.run(Text("Temperature outside").font(Font::system(20)).lineLimit(1).frame({.width = 90}).id("v"), kTile);
+    EXPECT_EQ(again.textLines("v").size(), 1);
+    EXPECT_EQ(*again.frame("v"), *built.frame("v"));
+    EXPECT_TRUE(paint(again) == paint(built));
+}
+
+// A text leaves the painter its font and pen, as QPainter::setFont and
+// setPen leave them, whatever painter drew a text of that font before and
+// whatever the painter held.
+TEST(KitText, ATextGivesEachPainterItsFontAndPen)
+{
+    struct Seen {
+        int pixelSize = 0;
+        QColor pen;
+    };
+    Seen seen;
+    const auto tree = [&](QColor colour) {
+        return VStack({Text("1274").foreground(colour),
+                       Canvas([&](QPainter& p, const QRectF&) { seen = {p.font().pixelSize(), p.pen().color()}; })
+                           .frame({.height = 4})})
+            .font(Font::system(20));
+    };
+    Layout red, blue;
+    red.run(tree(Qt::red), kTile);
+    blue.run(tree(Qt::blue), kTile);
+    QImage a(kTile.toSize(), QImage::Format_ARGB32_Premultiplied), b = a;
+    QPainter pa(&a), pb(&b);
+    const auto expect = [&](QColor colour, const char* where) {
+        EXPECT_EQ(seen.pixelSize, 20) << where;
+        EXPECT_EQ(seen.pen, colour) << where;
+    };
+    red.paint(pa);
+    expect(Qt::red, "first painter");
+    red.paint(pb);
+    expect(Qt::red, "second painter, after the first");
+    pb.setFont(QFont(QStringLiteral("serif"), 30));
+    pb.setPen(Qt::green);
+    red.paint(pb);
+    expect(Qt::red, "a painter given another font and pen");
+    blue.paint(pa);
+    expect(Qt::blue, "another colour");
+    red.paint(pa);
+    expect(Qt::red, "the first colour again");
 }
 
 // New digits of the same width take a laid-out text's place: the picture is
