@@ -3,6 +3,7 @@
 #include <QFile>
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <cerrno>
 #include <limits>
 #include <cstdio>
@@ -81,6 +82,8 @@ quint64 digits(const char* from, const char* to)
 // read more often. Without a kept statm file a pid is taken to be its own
 // while too few forks were made to bring the pids round.
 struct KeptStat {
+    int pid = 0;
+    bool gone = false; // dropped in this reading, its files closed
     int fd = -1;     // its statm file; none for a kernel thread
     int commFd = -1; // its comm file, once read
     QByteArray comm;
@@ -260,10 +263,45 @@ struct KeptStats {
     quint64 reading = 0;
     qsizetype listed = 0; // the last reading's length, so that the next allocates once
     Listing listing;
-    int folder = -1; // the proc folder, for a reading that does not list it
-    // pid -> what is known of it, kept in place from reading to reading:
-    // those a reading did not list are dropped at its end.
-    std::unordered_map<int, KeptStat> fds;
+    int folder = -1; // the proc folder, listed through it and its files opened from it
+    std::vector<char> entries; // the buffer its listings are read into, kept for the next
+    // What is known of each pid, in pid order, kept from reading to reading:
+    // the listing comes in pid order too, so a reading walks it once, from
+    // one entry to the next, where a table by pid would look each pid up in
+    // memory gone cold since the reading before. Those a reading did not
+    // list are dropped at its end, and those it met first are merged in.
+    std::vector<KeptStat> fds;
+    std::vector<KeptStat> met;   // met first in this reading, in the order met
+    std::vector<KeptStat> spare; // the next table is built here, so that no reading allocates one
+    size_t next = 0;             // where the last pid looked up was found, or would be
+    KeptStat* known(int pid)
+    {
+        // Most often the pid after the last one found, or a few past it (those
+        // between ended); else looked for from the start.
+        if (next > 0 && (next > fds.size() || fds[next - 1].pid >= pid))
+            next = 0;
+        for (int steps = 0; next < fds.size() && fds[next].pid < pid; ++steps, ++next)
+            if (steps == 8) {
+                next = size_t(std::lower_bound(fds.begin() + qsizetype(next), fds.end(), pid,
+                                               [](const KeptStat& k, int p) { return k.pid < p; })
+                               - fds.begin());
+                break;
+            }
+        if (next < fds.size() && fds[next].pid == pid && !fds[next].gone)
+            return &fds[next++];
+        return nullptr;
+    }
+    KeptStat& meet(int pid)
+    {
+        KeptStat& k = met.emplace_back();
+        k.pid = pid;
+        return k;
+    }
+    void drop(KeptStat& k)
+    {
+        close(k);
+        k.gone = true;
+    }
 };
 
 KeptStats& keptStats()
@@ -620,6 +658,99 @@ constexpr quint64 kForksWithoutWrap = 4096;
 
 } // namespace
 
+namespace {
+
+// A folder's entries, read through the kept proc folder's own descriptor
+// into a kept buffer (a listing then opens, checks and closes nothing and
+// allocates no buffer of its own), else through the folder opened for this
+// listing alone.
+class FolderEntries {
+public:
+    // The kept folder `fd`, listed from its start.
+    FolderEntries(int fd, std::vector<char>& buffer)
+        : m_fd(fd)
+        , m_buffer(&buffer)
+    {
+        if (m_buffer->size() < kBuffer)
+            m_buffer->resize(kBuffer);
+        m_opened = m_fd >= 0;
+    }
+    explicit FolderEntries(const char* path)
+        : m_dir(::opendir(path))
+    {
+        m_opened = m_dir != nullptr;
+        m_fd = m_dir ? ::dirfd(m_dir) : -1;
+    }
+    ~FolderEntries()
+    {
+        if (m_dir)
+            ::closedir(m_dir);
+    }
+    FolderEntries(const FolderEntries&) = delete;
+    FolderEntries& operator=(const FolderEntries&) = delete;
+
+    bool opened() const { return m_opened; }
+    int descriptor() const { return m_fd; }
+    // Lists on from an entry's position (a d_off the folder handed out).
+    void seek(long position)
+    {
+        if (m_dir) {
+            ::seekdir(m_dir, position);
+            return;
+        }
+        m_at = m_held = 0;
+        m_from = position;
+        m_ended = false;
+    }
+    // The next entry's name and the position of the entry after it; false
+    // at the end of the folder (or once it can no longer be read).
+    bool next(QByteArrayView& name, long& after)
+    {
+        if (m_dir) {
+            const dirent* entry = ::readdir(m_dir);
+            if (!entry)
+                return false;
+            name = QByteArrayView(entry->d_name, qsizetype(strnlen(entry->d_name, sizeof entry->d_name)));
+            after = long(entry->d_off);
+            return true;
+        }
+        if (m_at >= m_held) {
+            if (m_ended)
+                return false;
+            // Sought only once read: a tail listing seeks once, not from the start first.
+            if (m_from && ::lseek(m_fd, off_t(*m_from), SEEK_SET) < 0) {
+                m_ended = true;
+                return false;
+            }
+            m_from.reset();
+            const ssize_t n = ::getdents64(m_fd, m_buffer->data(), m_buffer->size());
+            if (n <= 0) {
+                m_ended = true;
+                return false;
+            }
+            m_at = 0;
+            m_held = size_t(n);
+        }
+        const auto* entry = reinterpret_cast<const dirent64*>(m_buffer->data() + m_at);
+        m_at += entry->d_reclen;
+        name = QByteArrayView(entry->d_name, qsizetype(strnlen(entry->d_name, entry->d_reclen - offsetof(dirent64, d_name))));
+        after = long(entry->d_off);
+        return true;
+    }
+
+private:
+    static constexpr size_t kBuffer = 32768; // as readdir's own
+    DIR* m_dir = nullptr;
+    int m_fd = -1;
+    std::vector<char>* m_buffer = nullptr;
+    size_t m_at = 0, m_held = 0;
+    std::optional<long> m_from = 0; // where the next read starts, when not where the last ended
+    bool m_opened = false;
+    bool m_ended = false;
+};
+
+} // namespace
+
 std::optional<quint64> forkCount(const QString& proc)
 {
     const std::optional<Forks> forks = forkReading(proc);
@@ -676,19 +807,20 @@ QList<Process> processes(const QString& proc, bool memory)
         if (relist && !tailFrom)
             listing->sinceWhole = 0;
     }
-    DIR* folder = nullptr;
+    std::optional<FolderEntries> folder;
     int at = kept ? kept->folder : -1;
     int ownFolder = -1; // opened for this reading alone
     if (relist) {
-        folder = ::opendir(root.constData());
-        if (folder && at < 0)
-            at = ::dirfd(folder);
+        if (at >= 0)
+            folder.emplace(at, kept->entries);
+        else
+            folder.emplace(root.constData());
+        if (folder->opened() && at < 0)
+            at = folder->descriptor();
     } else if (at < 0) {
         at = ownFolder = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
-    if (at < 0 || (relist && !folder)) {
-        if (folder)
-            ::closedir(folder);
+    if (at < 0 || (folder && !folder->opened())) {
         listing->forks.reset();
         return list;
     }
@@ -724,8 +856,8 @@ QList<Process> processes(const QString& proc, bool memory)
             return fd >= 0;
         };
         if (kept) {
-            if (const auto open = kept->fds.find(pid); open != kept->fds.end()) {
-                KeptStat& k = open->second;
+            if (KeptStat* const open = kept->known(pid)) {
+                KeptStat& k = *open;
                 const bool forksHold = forks && forks->count - k.ownSince < kForksWithoutWrap;
                 // Most kernel threads sleep for long: one asleep through the
                 // last readings has its clock read only in its turn, the pids
@@ -741,8 +873,7 @@ QList<Process> processes(const QString& proc, bool memory)
                 if (!runTime(pid, ranNs)) {
                     // Its clock was read before, so no process has its pid
                     // now: it ended, and nothing of it is read afresh.
-                    kept->close(k);
-                    kept->fds.erase(open);
+                    kept->drop(k);
                     return false;
                 }
                 // A clock gone back is another process's.
@@ -814,8 +945,7 @@ QList<Process> processes(const QString& proc, bool memory)
                     return true;
                 }
                 // It ended, or its pid is another process's now: read afresh.
-                kept->close(k);
-                kept->fds.erase(open);
+                kept->drop(k);
             }
         }
         // Its clock before its stat, so that a name changed after the stat
@@ -850,7 +980,7 @@ QList<Process> processes(const QString& proc, bool memory)
             if (comm.isEmpty() || statm.isEmpty())
                 return false; // it ended meanwhile
             if (pages) {
-                KeptStat& k = kept->fds[pid];
+                KeptStat& k = kept->meet(pid);
                 k.fd = statmFd;
                 k.commFd = commFd;
                 k.comm = comm.toByteArray();
@@ -904,7 +1034,7 @@ QList<Process> processes(const QString& proc, bool memory)
         if (clock) {
             p.cpuNanoseconds = ranNs / tick * tick;
             {
-                KeptStat& k = kept->fds[pid];
+                KeptStat& k = kept->meet(pid);
                 k.fd = keep;
                 k.comm = fields->comm.toByteArray();
                 k.name = p.name;
@@ -930,15 +1060,17 @@ QList<Process> processes(const QString& proc, bool memory)
                 if (take(pid))
                     pids.push_back(pid);
             }
-            ::seekdir(folder, *listing->pidPosition + long(*tailFrom) + 1);
+            folder->seek(*listing->pidPosition + long(*tailFrom) + 1);
         }
         // An entry's d_off is where the next one sits.
         std::optional<long> position;
         bool steady = true;
         int before = -1;
-        off_t beforeNext = 0;
-        while (const dirent* entry = ::readdir(folder)) {
-            const std::optional<quint64> number = decimal(QByteArrayView(entry->d_name, qsizetype(strnlen(entry->d_name, sizeof entry->d_name))));
+        long beforeNext = 0;
+        QByteArrayView entryName;
+        long entryNext = 0;
+        while (folder->next(entryName, entryNext)) {
+            const std::optional<quint64> number = decimal(entryName);
             if (!number || *number == 0 || *number > quint64(std::numeric_limits<int>::max()))
                 continue;
             const int pid = int(*number);
@@ -952,11 +1084,11 @@ QList<Process> processes(const QString& proc, bool memory)
                 position = at;
             }
             before = pid;
-            beforeNext = entry->d_off;
+            beforeNext = entryNext;
             if (take(pid))
                 pids.push_back(pid);
         }
-        ::closedir(folder);
+        folder.reset();
         if (kept && !tailFrom)
             listing->pidPosition = steady ? position : std::nullopt;
         else if (kept && !steady)
@@ -973,19 +1105,34 @@ QList<Process> processes(const QString& proc, bool memory)
     if (kept) {
         kept->listed = list.size();
         const bool cramped = std::exchange(kept->cramped, false);
-        // Those not listed: their processes ended.
-        for (auto entry = kept->fds.begin(); entry != kept->fds.end();) {
-            if (entry->second.listed == kept->reading) {
-                // Short of room: a name file not read for long (its process
-                // did not run) makes room for one read more often.
-                if (cramped && kept->reading - entry->second.nameAt >= kNameIdle)
-                    kept->closeName(entry->second);
-                ++entry;
+        const auto byPid = [](const KeptStat& a, const KeptStat& b) { return a.pid < b.pid; };
+        if (!std::is_sorted(kept->met.begin(), kept->met.end(), byPid))
+            std::sort(kept->met.begin(), kept->met.end(), byPid);
+        std::vector<KeptStat>& table = kept->spare;
+        table.clear();
+        table.reserve(kept->fds.size() + kept->met.size());
+        auto met = kept->met.begin();
+        for (KeptStat& k : kept->fds) {
+            if (k.gone)
+                continue;
+            // Those not listed: their processes ended.
+            if (k.listed != kept->reading) {
+                kept->close(k);
                 continue;
             }
-            kept->close(entry->second);
-            entry = kept->fds.erase(entry);
+            // Short of room: a name file not read for long (its process
+            // did not run) makes room for one read more often.
+            if (cramped && kept->reading - k.nameAt >= kNameIdle)
+                kept->closeName(k);
+            for (; met != kept->met.end() && met->pid < k.pid; ++met)
+                table.push_back(std::move(*met));
+            table.push_back(std::move(k));
         }
+        for (; met != kept->met.end(); ++met)
+            table.push_back(std::move(*met));
+        kept->met.clear();
+        std::swap(kept->fds, table);
+        kept->next = 0;
     }
     return list;
 }

@@ -673,25 +673,50 @@ TEST(ActivitySampler, KernelThreadsNamesStayOpenOnlyOnceTheyRan)
 TEST(ActivitySampler, KernelThreadsAsleepHaveTheirClocksReadInTurn)
 {
     using platform::ProcActivity::Process;
-    const auto kernelThreadOrEnded = [](qint32 pid) {
+    // Its stat's state and flags fields; none once it ended.
+    const auto stateAndFlags = [](qint32 pid) -> std::optional<std::pair<QByteArray, quint64>> {
         QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!f.open(QIODevice::ReadOnly))
-            return true;
+            return std::nullopt;
         const QByteArray stat = f.readAll();
         const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        return fields.size() > 6 && ((fields[6].toULongLong() & 0x00200000) != 0 || fields[0] == "Z");
+        if (fields.size() <= 6)
+            return std::nullopt;
+        return std::pair(fields[0], fields[6].toULongLong());
+    };
+    const auto kernelThreadOrEnded = [&](qint32 pid) {
+        const auto f = stateAndFlags(pid);
+        return !f || (f->second & 0x00200000) != 0 || f->first == "Z";
+    };
+    const auto kernelThread = [&](qint32 pid) {
+        const auto f = stateAndFlags(pid);
+        return f && (f->second & 0x00200000) != 0;
     };
     struct Seen {
         int heldInARow = 0;
         std::optional<quint64> readNs;
     };
+    // Whether a process stood still through every reading, and was held in one past the first few.
+    struct Still {
+        int listed = 0;
+        quint64 ns = 0;
+        bool moved = false;
+        bool heldLate = false;
+    };
+    constexpr int readings = 10;
     QHash<qint32, Seen> seen;
+    QHash<qint32, Still> still;
     QSet<qint32> heldPids;
     QStringList faults;
-    for (int reading = 0; reading < 10; ++reading) {
+    for (int reading = 0; reading < readings; ++reading) {
         QSet<qint32> listed;
         for (const Process& p : platform::ProcActivity::processes(QStringLiteral("/proc"))) {
             listed.insert(p.pid);
+            Still& t = still[p.pid];
+            t.moved = t.moved || (t.listed > 0 && t.ns != p.cpuNanoseconds);
+            t.ns = p.cpuNanoseconds;
+            ++t.listed;
+            t.heldLate = t.heldLate || (p.clockHeld && reading > 3);
             Seen& s = seen[p.pid];
             if (!p.clockHeld) {
                 s = {0, p.cpuNanoseconds};
@@ -708,6 +733,12 @@ TEST(ActivitySampler, KernelThreadsAsleepHaveTheirClocksReadInTurn)
     for (const qint32 pid : heldPids)
         if (!kernelThreadOrEnded(pid))
             faults << QString::number(pid) + QStringLiteral(": held, not a kernel thread");
+    // One asleep through all the readings is known from each to the next: held
+    // in its turn once it stood still through three, however its pid lies
+    // among those kept.
+    for (auto t = still.cbegin(); t != still.cend(); ++t)
+        if (t->listed == readings && !t->moved && !t->heldLate && kernelThread(t.key()))
+            faults << QString::number(t.key()) + QStringLiteral(": asleep throughout, never held");
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
     if (heldPids.isEmpty())
         GTEST_SKIP() << "no kernel thread slept through these readings";
