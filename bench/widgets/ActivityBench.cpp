@@ -24,8 +24,9 @@ namespace {
 // per cent busy, each moving a little every time; the memory growing by a
 // megabyte a reading (its figure now and then); six programs whose shares
 // move by a point or so, the first two trading places now and then, their
-// memory standing.
-ActivitySnapshot quietReading(int step, const QDateTime& at)
+// memory standing. With `fewAtTimes`, every other reading finds only two
+// programs busy, as a desktop near idle does: the list a row short.
+ActivitySnapshot quietReading(int step, const QDateTime& at, bool fewAtTimes = false)
 {
     ActivitySnapshot s;
     s.sampledAt = at;
@@ -42,6 +43,8 @@ ActivitySnapshot quietReading(int step, const QDateTime& at)
         const double cpu = 0.12 / (i + 1) + 0.01 * std::sin(step * 0.7 + i);
         s.byCPU << ActivityProcess{100 + at, QString::fromLatin1(names[at]), cpu, qint64(4e8 / (at + 1))};
     }
+    if (fewAtTimes && step % 2)
+        s.byCPU.resize(2);
     for (int i = 0; i < 6; ++i)
         s.byMemory << ActivityProcess{100 + i, QString::fromLatin1(names[i]), 0.01, qint64(2e9 / (i + 1))};
     return s;
@@ -54,11 +57,11 @@ ActivitySnapshot quietReading(int step, const QDateTime& at)
 // quiet desktop (above). Per reading: the view takes it and the window
 // repaints what it marked (and the shadow's ring around). Under callgrind
 // (--instr-atstart=no) only the readings are counted, all threads.
-void BM_ActivityHostedReading(benchmark::State& state, WidgetSize size)
+void BM_ActivityHostedReading(benchmark::State& state, WidgetSize size, bool fewAtTimes = false)
 {
     registerBuiltInWidgetViews();
     int step = 0;
-    ActivityService activity([&step](const QDateTime& at) { return quietReading(step, at); });
+    ActivityService activity([&step, fewAtTimes](const QDateTime& at) { return quietReading(step, at, fewAtTimes); });
     WidgetInstance instance;
     instance.id = QUuid::createUuid();
     instance.kind = ActivityWidget::kind;
@@ -96,3 +99,6 @@ void BM_ActivityHostedReading(benchmark::State& state, WidgetSize size)
 BENCHMARK_CAPTURE(BM_ActivityHostedReading, large, WidgetSize::large)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ActivityHostedReading, huge, WidgetSize::huge)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ActivityHostedReading, wideTall, WidgetSize::wideTall)->Iterations(20)->Unit(benchmark::kMillisecond);
+// The busy desktop's large tile: its list a row short every other reading,
+// each of them laid out and drawn whole.
+BENCHMARK_CAPTURE(BM_ActivityHostedReading, largeRowsChanging, WidgetSize::large, true)->Iterations(20)->Unit(benchmark::kMillisecond);

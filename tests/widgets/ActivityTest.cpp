@@ -9,6 +9,7 @@
 #include "host/WidgetHostView.h"
 #include "kit/Layout.h"
 #include "parts/KeptLayers.h"
+#include "parts/Sphere3D.h"
 #include "services/activity/ActivityService.h"
 #include "support/PixelDifference.h"
 #include "support/TestEnv.h"
@@ -798,6 +799,30 @@ TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLa
             live.read(s);
             live.settle();
             EXPECT_EQ(live.shadow->renders(), whole) << "a part repainted";
+            lone << s;
+            sameAsFresh(lone);
+        }
+
+        // The list two rows long, then as long as before (a desktop near
+        // idle): the tile laid out and drawn whole, the second time with
+        // its dots laid from the pixels they left before, as a fresh tile
+        // paints them. Large only: at the larger sizes the history's well
+        // comes to a new place, painted in place by the first tile there
+        // and copied within a level by the second.
+        for (const bool shorter : {true, false}) {
+            if (size != WidgetSize::large)
+                break;
+            SCOPED_TRACE(shorter);
+            ActivitySnapshot s = quiet(quietSteps);
+            if (shorter) {
+                s.byCPU.resize(2);
+                s.byMemory.resize(2);
+            }
+            const int balls = Sphere3D::keptBalls();
+            live.read(s);
+            live.settle();
+            if (!shorter)
+                EXPECT_GT(Sphere3D::keptBalls(), balls) << "the dots laid from kept pixels";
             lone << s;
             sameAsFresh(lone);
         }

@@ -175,12 +175,21 @@ struct ActivityTileLayout {
         return p;
     }
 
+    // A dot of the same colour at the same place every reading: onto the
+    // content's own clear layer it is laid from the pixels it left there.
+    static void paintDot(QPainter& p, const QRectF& r, const QColor& c, bool ontoClear)
+    {
+        if (paintsNothingIn(p, r))
+            return;
+        if (ontoClear)
+            Sphere3D::paintOntoClear(p, r, c);
+        else
+            Sphere3D::paint(p, r, c);
+    }
+
     View dot(const QColor& c, double side) const
     {
-        return Canvas([c](QPainter& p, const QRectF& r) {
-                   if (!paintsNothingIn(p, r))
-                       Sphere3D::paint(p, r, c);
-               })
+        return Canvas([c, paints = paints](QPainter& p, const QRectF& r) { paintDot(p, r, c, paints->ontoClear); })
             .frame(side, side);
     }
 
@@ -251,10 +260,7 @@ struct ActivityTileLayout {
 
     View pressureDot() const
     {
-        return Canvas([paints = paints](QPainter& p, const QRectF& r) {
-                   if (!paintsNothingIn(p, r))
-                       Sphere3D::paint(p, r, paints->pressure);
-               })
+        return Canvas([paints = paints](QPainter& p, const QRectF& r) { paintDot(p, r, paints->pressure, paints->ontoClear); })
             .frame(6, 6)
             .id(QStringLiteral("pressure"));
     }
