@@ -700,6 +700,7 @@ public:
         }
         m_at = m_held = 0;
         m_from = position;
+        m_seek = true;
         m_ended = false;
     }
     // The next entry's name and the position of the entry after it; false
@@ -718,11 +719,11 @@ public:
             if (m_ended)
                 return false;
             // Sought only once read: a tail listing seeks once, not from the start first.
-            if (m_from && ::lseek(m_fd, off_t(*m_from), SEEK_SET) < 0) {
+            if (m_seek && ::lseek(m_fd, off_t(m_from), SEEK_SET) < 0) {
                 m_ended = true;
                 return false;
             }
-            m_from.reset();
+            m_seek = false;
             const ssize_t n = ::getdents64(m_fd, m_buffer->data(), m_buffer->size());
             if (n <= 0) {
                 m_ended = true;
@@ -744,7 +745,9 @@ private:
     int m_fd = -1;
     std::vector<char>* m_buffer = nullptr;
     size_t m_at = 0, m_held = 0;
-    std::optional<long> m_from = 0; // where the next read starts, when not where the last ended
+    // Where the next read starts, while m_seek: when not where the last ended.
+    long m_from = 0;
+    bool m_seek = true;
     bool m_opened = false;
     bool m_ended = false;
 };

@@ -821,8 +821,9 @@ TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLa
             const int balls = Sphere3D::keptBalls();
             live.read(s);
             live.settle();
-            if (!shorter)
+            if (!shorter) {
                 EXPECT_GT(Sphere3D::keptBalls(), balls) << "the dots laid from kept pixels";
+            }
             lone << s;
             sameAsFresh(lone);
         }
