@@ -351,32 +351,37 @@ TEST(TileContentShadow, ShadowIsQtsBlurLaidDownOffThePool)
                 p.drawRect(QRectF(points.width() * (0.1 + 0.2 * (i % 2)), points.height() * (0.15 + 0.22 * i),
                                   points.width() * 0.4, 1.5 + i));
         }
-        const QColor color(20, 30, 60, 150);
-        const QImage ours = TileContentShadow::shadowOf(shape, color, c.radius), qt = qtShadow(shape, color, c.radius);
-        int differ = 0, worst = 0;
-        QPoint first;
-        for (int y = 0; y < qt.height() && ours.size() == qt.size(); ++y)
-            for (int x = 0; x < qt.width(); ++x)
-                if (ours.pixel(x, y) != qt.pixel(x, y)) {
-                    first = differ++ ? first : QPoint(x, y);
-                    worst = std::max(worst, std::abs(qAlpha(ours.pixel(x, y)) - qAlpha(qt.pixel(x, y))));
-                }
-        EXPECT_TRUE(ours == qt) << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius
-                                << ": " << differ << " pixels differ, by up to " << worst << " in alpha, first at "
-                                << first.x() << "," << first.y();
-        // Laid down over a part only (an odd corner): that part of the same,
-        // clear elsewhere (at a scale of 3 Qt's clip in points misses pixels).
-        if (c.scale == 3)
-            continue;
-        const QRect laid(c.size.width() / 3 + 1, c.size.height() / 4 + 1, c.size.width() / 2, c.size.height() / 2);
-        QImage expected(qt.size(), qt.format());
-        expected.setDevicePixelRatio(qt.devicePixelRatio());
-        expected.fill(0);
-        for (int y = laid.top(); y <= laid.bottom(); ++y)
-            for (int x = laid.left(); x <= laid.right(); ++x)
-                expected.setPixel(x, y, qt.pixel(x, y));
-        EXPECT_TRUE(TileContentShadow::shadowOf(shape, color, c.radius, laid) == expected)
-            << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius << " laid in part";
+        // A colour of its own, and the tiles' black at their alphas (whose
+        // pixels are worked out rather than looked up) and one a hair off it.
+        for (const QColor color : {QColor(20, 30, 60, 150), QColor(0, 0, 0, 89), QColor(0, 0, 0, 245), QColor(0, 0, 0, 255),
+                                   QColor(1, 0, 0, 158)}) {
+            SCOPED_TRACE(color.name(QColor::HexArgb).toStdString());
+            const QImage ours = TileContentShadow::shadowOf(shape, color, c.radius), qt = qtShadow(shape, color, c.radius);
+            int differ = 0, worst = 0;
+            QPoint first;
+            for (int y = 0; y < qt.height() && ours.size() == qt.size(); ++y)
+                for (int x = 0; x < qt.width(); ++x)
+                    if (ours.pixel(x, y) != qt.pixel(x, y)) {
+                        first = differ++ ? first : QPoint(x, y);
+                        worst = std::max(worst, std::abs(qAlpha(ours.pixel(x, y)) - qAlpha(qt.pixel(x, y))));
+                    }
+            EXPECT_TRUE(ours == qt) << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius
+                                    << ": " << differ << " pixels differ, by up to " << worst << " in alpha, first at "
+                                    << first.x() << "," << first.y();
+            // Laid down over a part only (an odd corner): that part of the same,
+            // clear elsewhere (at a scale of 3 Qt's clip in points misses pixels).
+            if (c.scale == 3)
+                continue;
+            const QRect laid(c.size.width() / 3 + 1, c.size.height() / 4 + 1, c.size.width() / 2, c.size.height() / 2);
+            QImage expected(qt.size(), qt.format());
+            expected.setDevicePixelRatio(qt.devicePixelRatio());
+            expected.fill(0);
+            for (int y = laid.top(); y <= laid.bottom(); ++y)
+                for (int x = laid.left(); x <= laid.right(); ++x)
+                    expected.setPixel(x, y, qt.pixel(x, y));
+            EXPECT_TRUE(TileContentShadow::shadowOf(shape, color, c.radius, laid) == expected)
+                << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius << " laid in part";
+        }
     }
 }
 
