@@ -1868,6 +1868,7 @@ void TileContentShadow::watchForChange()
     auto* app = QCoreApplication::instance();
     if (!app || !m_widget)
         return;
+    ++m_watches;
     m_passingPaints = true;
     app->installEventFilter(this);
     m_watch = sourcePixmap(Qt::LogicalCoordinates, nullptr, QGraphicsEffect::NoPad);
@@ -1893,6 +1894,10 @@ void TileContentShadow::draw(QPainter* painter)
     // above it) shows it as it is. An eviction only costs a render.
     // While the kept pixels are brought up to date in parts, a blank pixmap
     // Qt keeps in their place tells of the next change.
+    // A watch Qt dropped before this draw was made for nothing: the content
+    // changed again before a repaint passed over it.
+    if (!m_watch.isNull())
+        m_droppedWatches = m_watch.isDetached() ? m_droppedWatches + 1 : 0;
     const QPixmap& watch = m_watch.isNull() ? m_source : m_watch;
     bool kept = m_widget && m_widget->isVisible() && !m_source.isNull() && !watch.isDetached()
         && painter->worldTransform() == m_sourceTransform && painter->device()
@@ -1915,10 +1920,11 @@ void TileContentShadow::draw(QPainter* painter)
     }
     // Where a whole render can differ from the kept pixels, where Qt says.
     std::optional<QRect> repainted;
+    bool watchAfter = false;
     if (!kept) {
         part = renderChangedPart(painter, content, at, &repainted);
         if (part) {
-            watchForChange();
+            watchAfter = true;
         } else {
             // Device pixels: neither the content nor its shadow is scaled when drawn.
             m_watch = QPixmap();
@@ -1930,11 +1936,14 @@ void TileContentShadow::draw(QPainter* painter)
                 repainted.reset();
         }
     }
-    if (content.isNull())
+    if (content.isNull()) {
+        m_watch = QPixmap();
         return;
+    }
 
     Key key{m_key.revision, content.size(), content.devicePixelRatio(), color().rgba(), blurRadius(), offset()};
     std::optional<QRect> changed;
+    bool ringAsked = false;
     if (part || content.cacheKey() != m_sourceKey || m_shadow.isNull()) {
         // The content was drawn again: the shadow follows its coverage alone,
         // so a content that moves inside its own shape (a scene, new digits on
@@ -2074,8 +2083,25 @@ void TileContentShadow::draw(QPainter* painter)
             if (updated)
                 for (const QRect& differs : std::as_const(changedInRing))
                     addToRing(differs);
-            if (!ring.isEmpty())
+            if (!ring.isEmpty()) {
                 parent->update(ring);
+                ringAsked = true;
+            }
+        }
+    }
+    if (watchAfter) {
+        // Where the last watches were each dropped by the content's next
+        // change, a draw on the window's backing store brings the kept
+        // pixels up to date where Qt repaints without one: a watch then only
+        // costs its blank render. One in eight still watches, to learn when
+        // repaints pass over the content again; so does a draw that asked
+        // for its ring, whose repaint passes over it next.
+        if (!ringAsked && m_droppedWatches >= 2 && m_skippedWatches < 7) {
+            ++m_skippedWatches;
+            m_watch = QPixmap();
+        } else {
+            m_skippedWatches = 0;
+            watchForChange();
         }
     }
 

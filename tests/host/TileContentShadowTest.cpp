@@ -588,6 +588,59 @@ TEST(TileContentShadow, ASecondsChangeRendersOnlyItsOwnPartOfTheContent)
     }
 }
 
+TEST(TileContentShadow, AContentThatChangesBeforeEveryRepaintIsNotWatchedAndStaysExactWhenARepaintPassesOver)
+{
+    // A dot that moves at every repaint, a part each time: the blank watch
+    // after each part render is soon left out, and the kept pixels still
+    // follow each change, a repaint of the tile passing over the content
+    // (nothing changed) and changes after it alike. The window is then as a
+    // whole repaint draws it.
+    QWidget host;
+    Card* card = nullptr;
+    TileContentShadow* shadow = shadowedCard(host, card);
+    host.resize(300, 260);
+    card->setGeometry(10, 10, 240, 200);
+    card->color = QColor(255, 255, 0, 200);
+    host.show();
+    settle();
+    ASSERT_NE(host.backingStore(), nullptr);
+    const auto rendered = [&] {
+        Card twin;
+        twin.resize(card->size());
+        twin.color = card->color;
+        twin.dot = card->dot;
+        QImage whole(card->size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        twin.render(&whole, QPoint(), QRegion(), QWidget::DrawChildren);
+        return whole;
+    };
+    const auto moveDot = [&](int i) {
+        const QPoint was = card->dot.value_or(QPoint(20, 20)), now(20 + 9 * (i % 5), 20 + 4 * (i % 3));
+        card->dot = now;
+        card->update(QRegion(QRect(was, QSize(3, 3))) + QRect(now, QSize(3, 3)));
+        settle();
+    };
+    const int watches = shadow->watches(), parts = shadow->partRenders();
+    for (int i = 0; i < 12; ++i) {
+        moveDot(i);
+        EXPECT_EQ(shadow->keptContent(), rendered()) << "change " << i;
+    }
+    EXPECT_EQ(shadow->partRenders(), parts + 12);
+    EXPECT_LE(shadow->watches(), watches + 6);
+    for (const QRect& over : {QRect(0, 0, 300, 260), QRect(30, 30, 40, 30)}) {
+        const QImage before = shown(host);
+        host.update(over);
+        settle();
+        EXPECT_EQ(shown(host), before) << over.width();
+        moveDot(int(over.width()));
+        EXPECT_EQ(shadow->keptContent(), rendered()) << "after passing over " << over.width();
+    }
+    const QImage partly = shown(host);
+    host.repaint();
+    settle();
+    EXPECT_EQ(partly, shown(host));
+}
+
 TEST(TileContentShadow, APictureOfAHiddenHolderRendersOnlyTheMarkedParts)
 {
     // A preview's hidden holder is seen only through pictures of it, which
