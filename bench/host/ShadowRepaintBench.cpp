@@ -119,7 +119,8 @@ struct Paints : QObject {
 // filled (a chart tile's second: every pixel shadowed and laid), 5 two marks
 // far apart on the same lines, each marked inside with room for its shadow
 // (a list's new readings): the shadow is laid again across both but changes
-// only around each. `tile_paints` counts the tile's repaints an iteration.
+// only around each. `tile_paints` counts the tile's repaints an iteration,
+// `watches` the blank watches made after part renders.
 void BM_ShadowedContentRepaint(benchmark::State& state)
 {
     QWidget space;
@@ -141,7 +142,8 @@ void BM_ShadowedContentRepaint(benchmark::State& state)
     content.setGraphicsEffect(shadow);
     space.show();
     QCoreApplication::processEvents();
-    const int renders = shadow->renders(), parts = shadow->partRenders(), blurs = shadow->blurs(), tilePaints = paints.count;
+    const int renders = shadow->renders(), parts = shadow->partRenders(), blurs = shadow->blurs(), tilePaints = paints.count,
+              watches = shadow->watches();
     for (auto _ : state) {
         ++content.step;
         switch (state.range(0)) {
@@ -170,6 +172,7 @@ void BM_ShadowedContentRepaint(benchmark::State& state)
     state.counters["part_renders"] = (shadow->partRenders() - parts) / n;
     state.counters["blurs"] = (shadow->blurs() - blurs) / n;
     state.counters["tile_paints"] = (paints.count - tilePaints) / n;
+    state.counters["watches"] = (shadow->watches() - watches) / n;
 }
 
 } // namespace

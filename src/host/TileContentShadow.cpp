@@ -575,15 +575,40 @@ __attribute__((target("avx2"))) qint64 compareLinesEight(const uchar* bits, qsiz
     return total;
 }
 
+// Alphas (16-bit words, none above 255) tinted by a colour that holds alpha
+// alone (a black shadow's): each a * alpha / 255 in the rounding of Qt's
+// fill, which is (a * alpha * 257 + 32768) >> 16: with `factor` alpha * 257,
+// the product's high word plus its low word's top bit.
+__attribute__((target("avx2"))) inline __m256i alphaOnlyWords(__m256i words, __m256i factor)
+{
+    return _mm256_add_epi16(_mm256_mulhi_epu16(words, factor), _mm256_srli_epi16(_mm256_mullo_epi16(words, factor), 15));
+}
+
+__attribute__((target("avx2"))) inline __m128i alphaOnlyWords(__m128i words, __m128i factor)
+{
+    return _mm_add_epi16(_mm_mulhi_epu16(words, factor), _mm_srli_epi16(_mm_mullo_epi16(words, factor), 15));
+}
+
+// Eight tinted alphas as pixels: the alpha byte alone.
+__attribute__((target("avx2"))) inline __m256i alphaOnlyPixels(__m128i tinted)
+{
+    return _mm256_slli_epi32(_mm256_cvtepu16_epi32(tinted), 24);
+}
+
 // A doubled line (see layPlane), sixteen pixels a step from an even `x`
 // while a whole step is left up to `right`, their colours gathered eight at
-// a time: the lookups were half of a shadow's making. The mixed line is
-// padded with its edge pixels held one either side. The pixel reached.
-__attribute__((target("avx2"))) int layDoubledMiddle(const uchar* mixed, QRgb* line, int x, int right, const QRgb* colours)
+// a time: the lookups were half of a shadow's making. Where the colours hold
+// alpha alone (`alphaFactor` not negative, see alphaFactorOf) they are worked
+// out instead: on this processor a gather of eight took five times as long. The mixed
+// line is padded with its edge pixels held one either side. The pixel reached.
+__attribute__((target("avx2"))) int layDoubledMiddle(const uchar* mixed, QRgb* line, int x, int right, const QRgb* colours,
+                                                     int alphaFactor)
 {
     const auto* table = reinterpret_cast<const int*>(colours);
     // Where the pixels read only clear alphas they come out clear.
     const bool clearAtZero = colours[0] == 0;
+    const bool worked = alphaFactor >= 0;
+    const __m256i factor = _mm256_set1_epi16(short(std::max(alphaFactor, 0) * 257));
     const auto gathered = [table](__m128i words) __attribute__((target("avx2"))) {
         return _mm256_i32gather_epi32(table, _mm256_cvtepu16_epi32(words), 4);
     };
@@ -610,6 +635,14 @@ __attribute__((target("avx2"))) int layDoubledMiddle(const uchar* mixed, QRgb* l
         const __m256i odd = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(mid, _mm256_set1_epi16(193)),
                                                                _mm256_mullo_epi16(_mm256_cvtepu8_epi16(after), _mm256_set1_epi16(63))), 8);
         const __m256i low = _mm256_unpacklo_epi16(even, odd), high = _mm256_unpackhi_epi16(even, odd);
+        if (worked) {
+            const __m256i lowTinted = alphaOnlyWords(low, factor), highTinted = alphaOnlyWords(high, factor);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x), alphaOnlyPixels(_mm256_castsi256_si128(lowTinted)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x + 8), alphaOnlyPixels(_mm256_castsi256_si128(highTinted)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x + 16), alphaOnlyPixels(_mm256_extracti128_si256(lowTinted, 1)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x + 24), alphaOnlyPixels(_mm256_extracti128_si256(highTinted, 1)));
+            continue;
+        }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x), gathered(_mm256_castsi256_si128(low)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x + 8), gathered(_mm256_castsi256_si128(high)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x + 16), gathered(_mm256_extracti128_si256(low, 1)));
@@ -627,9 +660,14 @@ __attribute__((target("avx2"))) int layDoubledMiddle(const uchar* mixed, QRgb* l
             }
         }
         const auto [first, second] = doubledSixteen(mixed, x >> 1);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x), _mm256_i32gather_epi32(table, _mm256_cvtepu16_epi32(first), 4));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x + 8),
-                            _mm256_i32gather_epi32(table, _mm256_cvtepu16_epi32(second), 4));
+        if (worked) {
+            const __m128i half = _mm256_castsi256_si128(factor);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x), alphaOnlyPixels(alphaOnlyWords(first, half)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x + 8), alphaOnlyPixels(alphaOnlyWords(second, half)));
+            continue;
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x), gathered(first));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x + 8), gathered(second));
     }
     return x;
 }
@@ -767,6 +805,17 @@ AlphaPlane turnedAlphasOf(const QImage& shape, const QRect& crop, bool halved)
     return turned(alphasOf(shape, crop, halved));
 }
 
+// The last colours tintedAlphas made on this thread, and their alpha where
+// they hold alpha alone, each a * alpha / 255 in Qt's rounding (-1 if not).
+thread_local const QRgb* alphaOnlyColours = nullptr;
+thread_local int alphaOnlyFactor = -1;
+
+// The alpha of `colours` where they hold alpha alone (see tintedAlphas), else -1.
+int alphaFactorOf(const QRgb* colours)
+{
+    return colours == alphaOnlyColours ? alphaOnlyFactor : -1;
+}
+
 // Lays `plane` into `out` inside `laid`, each alpha looked up in `colours`:
 // whole, or twice its size as Qt's smooth scaling draws it: each new pixel
 // about a quarter of the way to its neighbour (Qt samples 1/256 of a pixel
@@ -800,6 +849,9 @@ void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, QPoint origin,
     if (rowMix.size() < size_t(plane.width) + 2 + 16)
         rowMix.resize(size_t(plane.width) + 2 + 16);
     uchar* mixed = rowMix.data() + 1;
+#if defined(QV_SHADOW_EIGHT)
+    const int alphaFactor = alphaFactorOf(colours);
+#endif
     // Sixteen pixels from an even `x`, through the lookup table.
     const auto sixteen = [&](QRgb* line, int x) {
 #if defined(__SSE2__)
@@ -865,7 +917,7 @@ void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, QPoint origin,
             line[x] = at(x), ++x;
 #if defined(QV_SHADOW_EIGHT)
         if (hasEightLanes())
-            x = layDoubledMiddle(mixed, line, x, area.right(), colours);
+            x = layDoubledMiddle(mixed, line, x, area.right(), colours, alphaFactor);
 #endif
         for (; x + 15 <= area.right(); x += 16)
             sixteen(line, x);
@@ -876,7 +928,7 @@ void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, QPoint origin,
             if (back >= area.left()) {
 #if defined(QV_SHADOW_EIGHT)
                 if (hasEightLanes())
-                    layDoubledMiddle(mixed, line, back, back + 15, colours);
+                    layDoubledMiddle(mixed, line, back, back + 15, colours, alphaFactor);
                 else
 #endif
                     sixteen(line, back);
@@ -910,6 +962,16 @@ const std::array<QRgb, 256>& tintedAlphas(const QColor& color)
     last.emplace();
     std::memcpy(last->data(), alphas.constScanLine(0), sizeof(*last));
     lastColor = quint64(color.rgba64());
+    // Told by Qt's own results, not by the colour: a shadow of black at any
+    // alpha is laid without looking its pixels up where this holds.
+    const int factor = int((*last)[255] >> 24);
+    bool alphaOnly = true;
+    for (int a = 0; a < 256 && alphaOnly; ++a) {
+        const int t = a * factor;
+        alphaOnly = (*last)[size_t(a)] == QRgb((t + (t >> 8) + 128) >> 8) << 24;
+    }
+    alphaOnlyColours = last->data();
+    alphaOnlyFactor = alphaOnly ? factor : -1;
     return *last;
 }
 
@@ -1806,6 +1868,7 @@ void TileContentShadow::watchForChange()
     auto* app = QCoreApplication::instance();
     if (!app || !m_widget)
         return;
+    ++m_watches;
     m_passingPaints = true;
     app->installEventFilter(this);
     m_watch = sourcePixmap(Qt::LogicalCoordinates, nullptr, QGraphicsEffect::NoPad);
@@ -1831,6 +1894,10 @@ void TileContentShadow::draw(QPainter* painter)
     // above it) shows it as it is. An eviction only costs a render.
     // While the kept pixels are brought up to date in parts, a blank pixmap
     // Qt keeps in their place tells of the next change.
+    // A watch Qt dropped before this draw was made for nothing: the content
+    // changed again before a repaint passed over it.
+    if (!m_watch.isNull())
+        m_droppedWatches = m_watch.isDetached() ? m_droppedWatches + 1 : 0;
     const QPixmap& watch = m_watch.isNull() ? m_source : m_watch;
     bool kept = m_widget && m_widget->isVisible() && !m_source.isNull() && !watch.isDetached()
         && painter->worldTransform() == m_sourceTransform && painter->device()
@@ -1853,10 +1920,11 @@ void TileContentShadow::draw(QPainter* painter)
     }
     // Where a whole render can differ from the kept pixels, where Qt says.
     std::optional<QRect> repainted;
+    bool watchAfter = false;
     if (!kept) {
         part = renderChangedPart(painter, content, at, &repainted);
         if (part) {
-            watchForChange();
+            watchAfter = true;
         } else {
             // Device pixels: neither the content nor its shadow is scaled when drawn.
             m_watch = QPixmap();
@@ -1868,11 +1936,14 @@ void TileContentShadow::draw(QPainter* painter)
                 repainted.reset();
         }
     }
-    if (content.isNull())
+    if (content.isNull()) {
+        m_watch = QPixmap();
         return;
+    }
 
     Key key{m_key.revision, content.size(), content.devicePixelRatio(), color().rgba(), blurRadius(), offset()};
     std::optional<QRect> changed;
+    bool ringAsked = false;
     if (part || content.cacheKey() != m_sourceKey || m_shadow.isNull()) {
         // The content was drawn again: the shadow follows its coverage alone,
         // so a content that moves inside its own shape (a scene, new digits on
@@ -2012,8 +2083,25 @@ void TileContentShadow::draw(QPainter* painter)
             if (updated)
                 for (const QRect& differs : std::as_const(changedInRing))
                     addToRing(differs);
-            if (!ring.isEmpty())
+            if (!ring.isEmpty()) {
                 parent->update(ring);
+                ringAsked = true;
+            }
+        }
+    }
+    if (watchAfter) {
+        // Where the last watches were each dropped by the content's next
+        // change, a draw on the window's backing store brings the kept
+        // pixels up to date where Qt repaints without one: a watch then only
+        // costs its blank render. One in eight still watches, to learn when
+        // repaints pass over the content again; so does a draw that asked
+        // for its ring, whose repaint passes over it next.
+        if (!ringAsked && m_droppedWatches >= 2 && m_skippedWatches < 7) {
+            ++m_skippedWatches;
+            m_watch = QPixmap();
+        } else {
+            m_skippedWatches = 0;
+            watchForChange();
         }
     }
 

@@ -74,6 +74,8 @@ public:
     int renders() const { return m_renders; }
     // How many times only the part of the content Qt repainted was rendered.
     int partRenders() const { return m_partRenders; }
+    // How many times a blank watch was made after a part render (benchmarks, tests).
+    int watches() const { return m_watches; }
     // The content's own pixels as last drawn, without the room around (tests).
     QImage keptContent() const;
     // How many changes of coverage kept the shadow made before them.
@@ -193,6 +195,9 @@ private:
     // to date here in parts; null while Qt keeps the pixels themselves.
     QPixmap m_watch;
     bool m_passingPaints = false; // while the watch is made
+    int m_watches = 0;
+    int m_droppedWatches = 0; // watches in a row the content's next change dropped
+    int m_skippedWatches = 0; // part renders in a row left without one since
     // The parts marked through updateContent(content, part) since the kept
     // pixels were drawn, while no other change was marked.
     QRegion m_markedParts;

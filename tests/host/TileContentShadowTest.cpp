@@ -351,32 +351,37 @@ TEST(TileContentShadow, ShadowIsQtsBlurLaidDownOffThePool)
                 p.drawRect(QRectF(points.width() * (0.1 + 0.2 * (i % 2)), points.height() * (0.15 + 0.22 * i),
                                   points.width() * 0.4, 1.5 + i));
         }
-        const QColor color(20, 30, 60, 150);
-        const QImage ours = TileContentShadow::shadowOf(shape, color, c.radius), qt = qtShadow(shape, color, c.radius);
-        int differ = 0, worst = 0;
-        QPoint first;
-        for (int y = 0; y < qt.height() && ours.size() == qt.size(); ++y)
-            for (int x = 0; x < qt.width(); ++x)
-                if (ours.pixel(x, y) != qt.pixel(x, y)) {
-                    first = differ++ ? first : QPoint(x, y);
-                    worst = std::max(worst, std::abs(qAlpha(ours.pixel(x, y)) - qAlpha(qt.pixel(x, y))));
-                }
-        EXPECT_TRUE(ours == qt) << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius
-                                << ": " << differ << " pixels differ, by up to " << worst << " in alpha, first at "
-                                << first.x() << "," << first.y();
-        // Laid down over a part only (an odd corner): that part of the same,
-        // clear elsewhere (at a scale of 3 Qt's clip in points misses pixels).
-        if (c.scale == 3)
-            continue;
-        const QRect laid(c.size.width() / 3 + 1, c.size.height() / 4 + 1, c.size.width() / 2, c.size.height() / 2);
-        QImage expected(qt.size(), qt.format());
-        expected.setDevicePixelRatio(qt.devicePixelRatio());
-        expected.fill(0);
-        for (int y = laid.top(); y <= laid.bottom(); ++y)
-            for (int x = laid.left(); x <= laid.right(); ++x)
-                expected.setPixel(x, y, qt.pixel(x, y));
-        EXPECT_TRUE(TileContentShadow::shadowOf(shape, color, c.radius, laid) == expected)
-            << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius << " laid in part";
+        // A colour of its own, and the tiles' black at their alphas (whose
+        // pixels are worked out rather than looked up) and one a hair off it.
+        for (const QColor color : {QColor(20, 30, 60, 150), QColor(0, 0, 0, 89), QColor(0, 0, 0, 245), QColor(0, 0, 0, 255),
+                                   QColor(1, 0, 0, 158)}) {
+            SCOPED_TRACE(color.name(QColor::HexArgb).toStdString());
+            const QImage ours = TileContentShadow::shadowOf(shape, color, c.radius), qt = qtShadow(shape, color, c.radius);
+            int differ = 0, worst = 0;
+            QPoint first;
+            for (int y = 0; y < qt.height() && ours.size() == qt.size(); ++y)
+                for (int x = 0; x < qt.width(); ++x)
+                    if (ours.pixel(x, y) != qt.pixel(x, y)) {
+                        first = differ++ ? first : QPoint(x, y);
+                        worst = std::max(worst, std::abs(qAlpha(ours.pixel(x, y)) - qAlpha(qt.pixel(x, y))));
+                    }
+            EXPECT_TRUE(ours == qt) << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius
+                                    << ": " << differ << " pixels differ, by up to " << worst << " in alpha, first at "
+                                    << first.x() << "," << first.y();
+            // Laid down over a part only (an odd corner): that part of the same,
+            // clear elsewhere (at a scale of 3 Qt's clip in points misses pixels).
+            if (c.scale == 3)
+                continue;
+            const QRect laid(c.size.width() / 3 + 1, c.size.height() / 4 + 1, c.size.width() / 2, c.size.height() / 2);
+            QImage expected(qt.size(), qt.format());
+            expected.setDevicePixelRatio(qt.devicePixelRatio());
+            expected.fill(0);
+            for (int y = laid.top(); y <= laid.bottom(); ++y)
+                for (int x = laid.left(); x <= laid.right(); ++x)
+                    expected.setPixel(x, y, qt.pixel(x, y));
+            EXPECT_TRUE(TileContentShadow::shadowOf(shape, color, c.radius, laid) == expected)
+                << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius << " laid in part";
+        }
     }
 }
 
@@ -581,6 +586,59 @@ TEST(TileContentShadow, ASecondsChangeRendersOnlyItsOwnPartOfTheContent)
         EXPECT_EQ(partly, shown(host)) << c.name;
         EXPECT_EQ(shadow->blurs(), blurs) << c.name;
     }
+}
+
+TEST(TileContentShadow, AContentThatChangesBeforeEveryRepaintIsNotWatchedAndStaysExactWhenARepaintPassesOver)
+{
+    // A dot that moves at every repaint, a part each time: the blank watch
+    // after each part render is soon left out, and the kept pixels still
+    // follow each change, a repaint of the tile passing over the content
+    // (nothing changed) and changes after it alike. The window is then as a
+    // whole repaint draws it.
+    QWidget host;
+    Card* card = nullptr;
+    TileContentShadow* shadow = shadowedCard(host, card);
+    host.resize(300, 260);
+    card->setGeometry(10, 10, 240, 200);
+    card->color = QColor(255, 255, 0, 200);
+    host.show();
+    settle();
+    ASSERT_NE(host.backingStore(), nullptr);
+    const auto rendered = [&] {
+        Card twin;
+        twin.resize(card->size());
+        twin.color = card->color;
+        twin.dot = card->dot;
+        QImage whole(card->size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        twin.render(&whole, QPoint(), QRegion(), QWidget::DrawChildren);
+        return whole;
+    };
+    const auto moveDot = [&](int i) {
+        const QPoint was = card->dot.value_or(QPoint(20, 20)), now(20 + 9 * (i % 5), 20 + 4 * (i % 3));
+        card->dot = now;
+        card->update(QRegion(QRect(was, QSize(3, 3))) + QRect(now, QSize(3, 3)));
+        settle();
+    };
+    const int watches = shadow->watches(), parts = shadow->partRenders();
+    for (int i = 0; i < 12; ++i) {
+        moveDot(i);
+        EXPECT_EQ(shadow->keptContent(), rendered()) << "change " << i;
+    }
+    EXPECT_EQ(shadow->partRenders(), parts + 12);
+    EXPECT_LE(shadow->watches(), watches + 6);
+    for (const QRect& over : {QRect(0, 0, 300, 260), QRect(30, 30, 40, 30)}) {
+        const QImage before = shown(host);
+        host.update(over);
+        settle();
+        EXPECT_EQ(shown(host), before) << over.width();
+        moveDot(int(over.width()));
+        EXPECT_EQ(shadow->keptContent(), rendered()) << "after passing over " << over.width();
+    }
+    const QImage partly = shown(host);
+    host.repaint();
+    settle();
+    EXPECT_EQ(partly, shown(host));
 }
 
 TEST(TileContentShadow, APictureOfAHiddenHolderRendersOnlyTheMarkedParts)
