@@ -910,7 +910,13 @@ TEST(ActivitySampler, ProcessesFollowForksAndEndsWithoutListingEachTime)
         for (const Process& p : keptList)
             if (p.clockHeld)
                 held.insert(p.pid);
-        EXPECT_EQ(notHeld(kept), notHeld(listed));
+        // A process of another test that ended between the two listings
+        // forks nothing and is rightly in the first alone.
+        QList<qint32> keptStill = kept;
+        keptStill.removeIf([&listed](qint32 pid) {
+            return !listed.contains(pid) && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+        });
+        EXPECT_EQ(notHeld(keptStill), notHeld(listed));
         EXPECT_TRUE(std::all_of(listed.cbegin(), listed.cend(), [&kept](qint32 pid) { return kept.contains(pid); }));
     }
     if (!still)
