@@ -509,6 +509,10 @@ TEST(NetworkWidget, ALiveTileDrawsWhatAFreshOneDraws)
             if (onDesk && size != WidgetSize::small) {
                 EXPECT_GT(live->iconCopies(), 0);
             }
+            // The steady tail's dots, blended again over the chart (and its shadow's mask).
+            if (onDesk || size != WidgetSize::small) {
+                EXPECT_GT(live->dotCopies(), 0);
+            }
             const auto fresh = made();
             fed(*fresh, [] {});
             EXPECT_EQ(painted(*fresh, Qt::transparent), last) << test::differences(painted(*fresh, Qt::transparent), last);

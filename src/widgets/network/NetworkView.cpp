@@ -56,10 +56,9 @@ __attribute__((target("avx2"))) bool clearEight(const QRgb* row, int n)
 #endif
 
 // The device pixels `bounds` covers, as far as `p` paints them (its picture
-// and clip), where it paints raster pixels of a picture of 32 bits one to one
-// and they are all clear: there a picture copied in place of a drawing leaves
-// the very pixels the drawing would.
-std::optional<QRect> clearPixelsUnder(const QPainter& p, const QRectF& bounds)
+// and clip), where it paints raster pixels of a picture of 32 bits one to one,
+// blending over at full opacity.
+std::optional<QRect> pixelsPaintedUnder(const QPainter& p, const QRectF& bounds)
 {
     QPaintDevice* device = p.device();
     const QPaintEngine* engine = p.paintEngine();
@@ -97,6 +96,18 @@ std::optional<QRect> clearPixelsUnder(const QPainter& p, const QRectF& bounds)
     }
     if (pixels.isEmpty())
         return std::nullopt;
+    return pixels;
+}
+
+// pixelsPaintedUnder where they are all clear: there a picture copied in
+// place of a drawing leaves the very pixels the drawing would.
+std::optional<QRect> clearPixelsUnder(const QPainter& p, const QRectF& bounds)
+{
+    const std::optional<QRect> painted = pixelsPaintedUnder(p, bounds);
+    if (!painted)
+        return std::nullopt;
+    const QRect pixels = *painted;
+    const auto* image = static_cast<const QImage*>(p.device());
     const uchar* bits = image->constBits();
     const qsizetype stride = image->bytesPerLine();
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
@@ -144,7 +155,17 @@ struct NetworkStills {
     static constexpr size_t kStills = 8; // the well and a few icons
     std::mutex lock;
     std::vector<Still> kept; // the newest first
-    std::atomic<int> wellLays = 0, iconLays = 0; // how many times a picture was laid (tests)
+    // The newest pair's dots (received, sent): the two places each was last
+    // drawn at (a shadow's mask and the content paint it in turn), with its
+    // picture once it stood at one of them again.
+    struct Dot {
+        QRgb colour = 0;
+        QTransform toPicture; // as a still's
+        QPainter::RenderHints hints;
+        QImage picture;
+    };
+    std::array<std::array<Dot, 2>, 2> dots;
+    std::atomic<int> wellLays = 0, iconLays = 0, dotLays = 0; // how many times a picture was laid (tests)
 
     // Draws `draw` inside `bounds` (all it paints lies there), or lays what
     // it last left there under the key `drawn`. `copies`: the kept layers
@@ -188,6 +209,73 @@ struct NetworkStills {
             if (kept.size() > kStills)
                 kept.pop_back();
         }
+    }
+
+    // Draws the dot `draw` paints round the painter's origin, within `reach`
+    // of it, over whatever lies below. Where it stands where it stood before,
+    // its picture drawn onto clear pixels is blended there as Qt's
+    // source-over blends its fill: one fill, each pixel blended once.
+    void paintDot(QPainter& p, int slot, qreal reach, QRgb colour, const std::function<void(QPainter&)>& draw)
+    {
+        const QTransform device = p.deviceTransform();
+        const QRectF bounds(-reach, -reach, 2 * reach, 2 * reach);
+        // A pixel round it: antialiasing reaches into the pixels the bounds touch.
+        const QRect pixels = device.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+        const QTransform wanted = device * QTransform::fromTranslate(-pixels.x(), -pixels.y());
+        std::unique_lock<std::mutex> held(lock);
+        auto& places = dots[size_t(slot)]; // the newest first
+        const auto here = [&](const Dot& d) { return d.colour == colour && d.toPicture == wanted && d.hints == p.renderHints(); };
+        if (!here(places[0]) && here(places[1]))
+            std::swap(places[0], places[1]);
+        if (!here(places[0])) {
+            // Moved (a busy second): drawn in place, its place kept in mind.
+            places[1] = std::move(places[0]);
+            places[0] = Dot{colour, wanted, p.renderHints(), QImage()};
+            held.unlock();
+            draw(p);
+            return;
+        }
+        Dot& dot = places[0];
+        const std::optional<QRect> onto = pixelsPaintedUnder(p, bounds);
+        if (!onto) {
+            held.unlock();
+            draw(p);
+            return;
+        }
+        if (dot.picture.size() != pixels.size()) {
+            dot.picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            dot.picture.fill(Qt::transparent);
+            QPainter cp(&dot.picture);
+            cp.setRenderHints(p.renderHints());
+            cp.setTransform(wanted);
+            draw(cp);
+        }
+        const auto* image = static_cast<const QImage*>(p.device());
+        auto* bits = const_cast<uchar*>(image->constBits());
+        const qsizetype stride = image->bytesPerLine();
+        const QRect laid = *onto & pixels;
+        for (int y = laid.top(); y <= laid.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
+            const auto* from = reinterpret_cast<const QRgb*>(dot.picture.constScanLine(y - pixels.y())) - pixels.x();
+            for (int x = laid.left(); x <= laid.right(); ++x) {
+                const QRgb s = from[x];
+                if (s == 0)
+                    continue;
+                const uint a = qAlpha(s);
+                row[x] = a == 255 ? s : s + sourceOverRest(row[x], 255 - a);
+            }
+        }
+        ++dotLays;
+    }
+
+    // Qt's byte multiply of each channel by `a` / 255, as its source-over rounds it.
+    static QRgb sourceOverRest(QRgb x, uint a)
+    {
+        uint t = (x & 0xff00ff) * a;
+        t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+        x = ((x >> 8) & 0xff00ff) * a;
+        x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+        return x | t;
     }
 };
 
@@ -347,7 +435,7 @@ struct NetLayout {
                            if (grid)
                                NetworkChart::paintGrid(b, frame, sec);
                        });
-                       NetworkChart::paintSeries(q, frame, *pairs, {sec, prim, dTint, uTint, dLine, uLine}, hover, inBits);
+                       NetworkChart::paintSeries(q, frame, *pairs, {sec, prim, dTint, uTint, dLine, uLine}, hover, inBits, kept.get());
                    };
                    // The body's shadow paints the chart into its mask first: there
                    // through 32-bit pixels, where the kept well and strokes copy.
@@ -429,6 +517,11 @@ int NetworkView::backdropCopies() const
 int NetworkView::iconCopies() const
 {
     return m_stills ? m_stills->iconLays.load() : 0;
+}
+
+int NetworkView::dotCopies() const
+{
+    return m_stills ? m_stills->dotLays.load() : 0;
 }
 
 void NetworkView::setEnvironment(const ViewEnvironment& environment)
@@ -725,7 +818,7 @@ void NetworkChart::paintGrid(QPainter& p, const QRectF& frame, const QColor& sec
 }
 
 void NetworkChart::paintSeries(QPainter& p, const QRectF& frame, const QVector<NetworkWidget::Pair>& series, const Colors& c,
-                               std::optional<int> ago, bool bits)
+                               std::optional<int> ago, bool bits, NetworkStills* stills)
 {
     const int n = int(series.size());
     if (!drawsSeries(series))
@@ -759,15 +852,26 @@ void NetworkChart::paintSeries(QPainter& p, const QRectF& frame, const QVector<N
         // The body's shadow paints the chart into its mask first: the line is
         // stroked once for both.
         kit::strokeKept(p, line, pen);
-        const QPointF last = line.currentPosition();
-        if (down) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(c.primary);
-        } else {
-            p.setPen(QPen(c.primary, 1.2));
-            p.setBrush(Qt::NoBrush);
-        }
-        p.drawEllipse(last, 2, 2);
+        const QColor dot = c.primary;
+        const auto drawDot = [down, dot](QPainter& q) {
+            if (down) {
+                q.setPen(Qt::NoPen);
+                q.setBrush(dot);
+            } else {
+                q.setPen(QPen(dot, 1.2));
+                q.setBrush(Qt::NoBrush);
+            }
+            q.drawEllipse(QPointF(), 2, 2);
+        };
+        // Drawn round its place: after a burst a quiet tail leaves it at
+        // the foot, second after second.
+        const QTransform chart = p.transform();
+        p.translate(line.currentPosition());
+        if (stills)
+            stills->paintDot(p, down ? 0 : 1, 3, dot.rgba(), drawDot);
+        else
+            drawDot(p);
+        p.setTransform(chart);
     };
     drawSeries(true);
     drawSeries(false);

@@ -46,6 +46,8 @@ public:
     int backdropCopies() const;
     // How many icons (the title's, the rates', the peaks') were laid as kept copies (tests).
     int iconCopies() const;
+    // How many times the newest pair's dots were laid from a picture of them (tests).
+    int dotCopies() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

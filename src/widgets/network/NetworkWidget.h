@@ -83,6 +83,8 @@ class QRectF;
 
 namespace qv {
 
+struct NetworkStills;
+
 // The Network tile's chart and its readout, drawn into a frame.
 struct NetworkChart {
     struct Colors {
@@ -93,8 +95,9 @@ struct NetworkChart {
     // Its two parts, drawn in this order: the dashed grid, then the series and the readout.
     static bool drawsSeries(const QVector<NetworkWidget::Pair>& series) { return series.size() >= 2; }
     static void paintGrid(QPainter& painter, const QRectF& frame, const QColor& secondary);
+    // `stills`: a live tile's kept pictures, which lay the newest pair's dots again where they stay.
     static void paintSeries(QPainter& painter, const QRectF& frame, const QVector<NetworkWidget::Pair>& series,
-                            const Colors& colors, std::optional<int> ago, bool bits);
+                            const Colors& colors, std::optional<int> ago, bool bits, NetworkStills* stills = nullptr);
     // "↓ 4.1 MB/s", "↑ 491 KB/s", "12 s ago".
     static QStringList readout(const NetworkWidget::Pair& pair, int ago, bool bits);
 };
