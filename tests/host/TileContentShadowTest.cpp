@@ -42,6 +42,21 @@ protected:
     }
 };
 
+// The card as drawn whole, by a twin without the shadow.
+QImage drawnWhole(const Card& card)
+{
+    Card twin;
+    twin.resize(card.size());
+    twin.color = card.color;
+    twin.width = card.width;
+    twin.left = card.left;
+    twin.dot = card.dot;
+    QImage whole(card.size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    twin.render(&whole, QPoint(), QRegion(), QWidget::DrawChildren);
+    return whole;
+}
+
 QImage draw(QWidget& host)
 {
     QImage image(host.size() * 2, QImage::Format_ARGB32_Premultiplied);
@@ -558,18 +573,6 @@ TEST(TileContentShadow, ASecondsChangeRendersOnlyItsOwnPartOfTheContent)
         host.show();
         settle();
         ASSERT_NE(host.backingStore(), nullptr);
-        // The card as drawn whole, by a twin without the shadow.
-        const auto rendered = [&] {
-            Card twin;
-            twin.resize(card->size());
-            twin.color = card->color;
-            twin.width = card->width;
-            twin.dot = card->dot;
-            QImage whole(card->size(), QImage::Format_ARGB32_Premultiplied);
-            whole.fill(Qt::transparent);
-            twin.render(&whole, QPoint(), QRegion(), QWidget::DrawChildren);
-            return whole;
-        };
         for (const Step& step : c.steps) {
             const int renders = shadow->renders(), parts = shadow->partRenders();
             card->dot = step.dot;
@@ -577,7 +580,7 @@ TEST(TileContentShadow, ASecondsChangeRendersOnlyItsOwnPartOfTheContent)
             settle();
             EXPECT_EQ(shadow->renders(), renders + (step.inPart ? 0 : 1)) << c.name;
             EXPECT_EQ(shadow->partRenders(), parts + (step.inPart ? 1 : 0)) << c.name;
-            EXPECT_EQ(shadow->keptContent(), rendered()) << c.name;
+            EXPECT_EQ(shadow->keptContent(), drawnWhole(*card)) << c.name;
         }
         const QImage partly = shown(host);
         const int blurs = shadow->blurs();
@@ -604,16 +607,6 @@ TEST(TileContentShadow, AContentThatChangesBeforeEveryRepaintIsNotWatchedAndStay
     host.show();
     settle();
     ASSERT_NE(host.backingStore(), nullptr);
-    const auto rendered = [&] {
-        Card twin;
-        twin.resize(card->size());
-        twin.color = card->color;
-        twin.dot = card->dot;
-        QImage whole(card->size(), QImage::Format_ARGB32_Premultiplied);
-        whole.fill(Qt::transparent);
-        twin.render(&whole, QPoint(), QRegion(), QWidget::DrawChildren);
-        return whole;
-    };
     const auto moveDot = [&](int i) {
         const QPoint was = card->dot.value_or(QPoint(20, 20)), now(20 + 9 * (i % 5), 20 + 4 * (i % 3));
         card->dot = now;
@@ -623,7 +616,7 @@ TEST(TileContentShadow, AContentThatChangesBeforeEveryRepaintIsNotWatchedAndStay
     const int watches = shadow->watches(), parts = shadow->partRenders();
     for (int i = 0; i < 12; ++i) {
         moveDot(i);
-        EXPECT_EQ(shadow->keptContent(), rendered()) << "change " << i;
+        EXPECT_EQ(shadow->keptContent(), drawnWhole(*card)) << "change " << i;
     }
     EXPECT_EQ(shadow->partRenders(), parts + 12);
     EXPECT_LE(shadow->watches(), watches + 6);
@@ -633,7 +626,7 @@ TEST(TileContentShadow, AContentThatChangesBeforeEveryRepaintIsNotWatchedAndStay
         settle();
         EXPECT_EQ(shown(host), before) << over.width();
         moveDot(int(over.width()));
-        EXPECT_EQ(shadow->keptContent(), rendered()) << "after passing over " << over.width();
+        EXPECT_EQ(shadow->keptContent(), drawnWhole(*card)) << "after passing over " << over.width();
     }
     const QImage partly = shown(host);
     host.repaint();
