@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace qv {
@@ -108,7 +109,10 @@ void Sphere3D::paintOntoClear(QPainter& painter, const QRectF& frame, const QCol
         // as painted in place onto clear pixels, level for level (a picture
         // of its own corner would place its gradients apart).
         QImage whole(pixels.right() + 1, pixels.bottom() + 1, QImage::Format_ARGB32_Premultiplied);
-        whole.fill(Qt::transparent);
+        // Only the pixels copied out are cleared: the ball inks nothing
+        // beyond them, and the rest of the picture is never touched.
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            std::memset(whole.scanLine(y) + qsizetype(pixels.left()) * 4, 0, size_t(pixels.width()) * 4);
         {
             QPainter q(&whole);
             q.setRenderHints(wanted.hints);
