@@ -141,10 +141,7 @@ bool SharedImagePut::put(uint32_t drawable, uint32_t gc, int depth, const QImage
     if (!m_segment)
         return false;
     const int width = image.width(), height = image.height();
-    const auto cut = [&](const QRect& whole) {
-        return QRect(QPoint(std::max(whole.left() + at.x(), 0), std::max(whole.top() + at.y(), 0)),
-                     QPoint(std::min(whole.right() + at.x(), width - 1), std::min(whole.bottom() + at.y(), height - 1)));
-    };
+    const auto cut = [&](const QRect& whole) { return cutToImage(whole, at, width, height); };
     // All or nothing: a frame half put here would be put again by the caller.
     size_t bytes = 0;
     for (const QRect& whole : pixels)

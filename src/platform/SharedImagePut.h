@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
+
+#include <algorithm>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +14,14 @@ class QRegion;
 struct xcb_connection_t;
 
 namespace qv::platform {
+
+// A rectangle of device pixels moved by `at` and cut to an image of
+// `width` x `height`: where a put takes its pixels from.
+inline QRect cutToImage(const QRect& whole, QPoint at, int width, int height)
+{
+    return QRect(QPoint(std::max(whole.left() + at.x(), 0), std::max(whole.top() + at.y(), 0)),
+                 QPoint(std::min(whole.right() + at.x(), width - 1), std::min(whole.bottom() + at.y(), height - 1)));
+}
 
 // Puts pixels on an X drawable through a segment of memory shared with the
 // server (MIT-SHM): a request of a few bytes a rectangle in place of the

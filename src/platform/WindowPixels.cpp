@@ -146,9 +146,7 @@ void putOn(xcb_connection_t* c, uint32_t drawable, uint32_t gc, int depth, const
     const uchar* bits = image.constBits();
     const int width = image.width(), height = image.height();
     for (const QRect& whole : pixels) {
-        // Moved and cut to the image in place: a few rectangles a frame, each summed inline.
-        const QRect r(QPoint(std::max(whole.left() + at.x(), 0), std::max(whole.top() + at.y(), 0)),
-                      QPoint(std::min(whole.right() + at.x(), width - 1), std::min(whole.bottom() + at.y(), height - 1)));
+        const QRect r = cutToImage(whole, at, width, height);
         if (r.isEmpty())
             continue;
         const size_t line = size_t(r.width()) * 4;
