@@ -1008,6 +1008,19 @@ TEST(ActivitySampler, ReadingsAmidForksHoldWhatAWholeListingHolds)
         end(c);
 }
 
+namespace {
+
+// This process may hold `most` open files from now on.
+void lowerOpenFileLimit(rlim_t most)
+{
+    rlimit limit = {};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = most;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+} // namespace
+
 // However low the open-file limit is set, the files kept open between
 // readings take a small share of it (run in a process of its own, whose
 // kept files start from none).
@@ -1016,10 +1029,7 @@ TEST(ActivitySampler, KeptStatFilesStayFarBelowTheOpenFileLimit)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            rlimit limit = {};
-            ::getrlimit(RLIMIT_NOFILE, &limit);
-            limit.rlim_cur = 64;
-            ::setrlimit(RLIMIT_NOFILE, &limit);
+            lowerOpenFileLimit(64);
             QList<platform::ProcActivity::Process> listed;
             for (int i = 0; i < 3; ++i)
                 listed = platform::ProcActivity::processes(QStringLiteral("/proc"));
@@ -1059,10 +1069,7 @@ TEST(ActivitySampler, ReadingsShortOfRoomKeepNoNameOfAProcessThatDidNotRun)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            rlimit limit = {};
-            ::getrlimit(RLIMIT_NOFILE, &limit);
-            limit.rlim_cur = 64;
-            ::setrlimit(RLIMIT_NOFILE, &limit);
+            lowerOpenFileLimit(64);
             const auto before = runTimes();
             const QList<platform::ProcActivity::Process> listed = platform::ProcActivity::processes(QStringLiteral("/proc"));
             const QList<qint32> first = namesOpen();
