@@ -262,20 +262,10 @@ struct NetworkStills {
                 if (s == 0)
                     continue;
                 const uint a = qAlpha(s);
-                row[x] = a == 255 ? s : s + sourceOverRest(row[x], 255 - a);
+                row[x] = a == 255 ? s : s + kit::byteMul(row[x], 255 - a);
             }
         }
         ++dotLays;
-    }
-
-    // Qt's byte multiply of each channel by `a` / 255, as its source-over rounds it.
-    static QRgb sourceOverRest(QRgb x, uint a)
-    {
-        uint t = (x & 0xff00ff) * a;
-        t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-        x = ((x >> 8) & 0xff00ff) * a;
-        x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
-        return x | t;
     }
 };
 
