@@ -71,8 +71,8 @@ LiquidWallpaper::LiquidWallpaper()
     m_debounce.setInterval(debounceMs);
     connect(&m_debounce, &QTimer::timeout, this, [this] { checkForChange(true); });
     const auto restart = [this] { m_debounce.start(); };
-    connect(&m_folders, &QFileSystemWatcher::directoryChanged, this, restart);
-    connect(&m_folders, &QFileSystemWatcher::fileChanged, this, restart);
+    connect(&m_folders, &platform::FileWatch::directoryChanged, this, restart);
+    connect(&m_folders, &platform::FileWatch::fileChanged, this, restart);
 }
 
 void LiquidWallpaper::invalidate()

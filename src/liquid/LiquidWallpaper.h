@@ -2,9 +2,9 @@
 
 #include "platform/DesktopPicture.h"
 #include "platform/DesktopPictureSource.h"
+#include "platform/FileWatch.h"
 #include "look/LiveBackdropView.h"
 
-#include <QFileSystemWatcher>
 #include <QHash>
 #include <QImage>
 #include <QMap>
@@ -89,7 +89,7 @@ public:
     int decodeCount() const { return m_decodes; }
     // Tests shorten the debounce or poll.
     QTimer& debounceTimer() { return m_debounce; }
-    QFileSystemWatcher& folderWatcher() { return m_folders; }
+    platform::FileWatch& folderWatcher() { return m_folders; }
 
 signals:
     void revisionChanged(int revision);
@@ -106,7 +106,7 @@ private:
     bool m_watching = false;
     QTimer m_poll;
     QTimer m_debounce;
-    QFileSystemWatcher m_folders;
+    platform::FileWatch m_folders; // read on the shared watch thread, not on the loop
     QMap<QString, QString> m_lastSeen;
 };
 

@@ -1,5 +1,7 @@
 #include "NetworkInterfaces.h"
 
+#include "platform/WatchThread.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -160,19 +162,39 @@ ChangeWatch::ChangeWatch()
     if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         ::close(m_fd);
         m_fd = -1;
+        return;
     }
+    // Nothing to tell the asking thread: the next reading asks.
+    m_thread = WatchThread::acquire();
+    const auto read = [this](int) {
+        if (drain())
+            m_changed = true;
+        return WatchThread::Heard{false, m_broken.load()};
+    };
+    if (!m_thread->listenTo(m_fd, &m_key, read, [] {}))
+        m_thread.reset();
 }
 
 ChangeWatch::~ChangeWatch()
 {
+    // Once this returns the watch thread reads the socket no more.
+    if (m_thread)
+        m_thread->stopListening(&m_key);
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
 bool ChangeWatch::changed()
 {
-    if (m_fd < 0)
+    if (!watching())
         return true;
+    if (m_thread)
+        return m_changed.exchange(false) || m_broken;
+    return drain() || m_broken;
+}
+
+bool ChangeWatch::drain()
+{
     bool any = false;
     char buffer[8192];
     for (;;) {
@@ -187,10 +209,8 @@ bool ChangeWatch::changed()
             return any;
         // Announcements lost (ENOBUFS): read anew. Any other failure ends
         // the watch, and every reading after reads everything.
-        if (!(n < 0 && errno == ENOBUFS)) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
+        if (!(n < 0 && errno == ENOBUFS))
+            m_broken = true;
         return true;
     }
 }

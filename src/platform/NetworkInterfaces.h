@@ -3,10 +3,15 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 namespace qv::platform {
+
+class WatchThread;
 
 // The machine's interface address list (getifaddrs), as plain entries.
 namespace NetworkInterfaces {
@@ -57,20 +62,28 @@ private:
 
 // Tells whether the machine's interfaces, their addresses or its routes may
 // have changed since the last ask: the kernel announces each such change on a
-// netlink socket, so a list read before stays right while none came.
+// netlink socket, so a list read before stays right while none came. The
+// socket is read on the shared watch thread, so asking costs no system call.
 class ChangeWatch {
 public:
     ChangeWatch();
     ~ChangeWatch();
     ChangeWatch(const ChangeWatch&) = delete;
     ChangeWatch& operator=(const ChangeWatch&) = delete;
-    bool watching() const { return m_fd >= 0; }
+    bool watching() const { return m_fd >= 0 && !m_broken; }
     // True when a change came (or announcements were lost) since the last
     // call, and always when not watching.
     bool changed();
 
 private:
+    // Reads what waits; true when a change came or announcements were lost.
+    bool drain();
+
     int m_fd = -1;
+    std::shared_ptr<WatchThread> m_thread; // set while it reads the socket
+    QObject m_key;
+    std::atomic<bool> m_changed{false};
+    std::atomic<bool> m_broken{false};
 };
 
 } // namespace NetworkInterfaces

@@ -1,6 +1,9 @@
 #include "PowerSupplyEvents.h"
 
+#include "platform/WatchThread.h"
+
 #include <QSocketNotifier>
+#include <cerrno>
 #include <linux/netlink.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,14 +24,38 @@ PowerSupplyEvents::PowerSupplyEvents(QObject* parent)
         m_fd = -1;
         return;
     }
-    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &PowerSupplyEvents::readAll);
+    listen();
+}
+
+PowerSupplyEvents::PowerSupplyEvents(int socket, QObject* parent)
+    : QObject(parent)
+    , m_fd(socket)
+{
+    if (m_fd >= 0)
+        listen();
 }
 
 PowerSupplyEvents::~PowerSupplyEvents()
 {
+    // Once this returns the watch thread reads the socket no more.
+    if (m_thread)
+        m_thread->stopListening(this);
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+void PowerSupplyEvents::listen()
+{
+    m_thread = platform::WatchThread::acquire();
+    const auto read = [](int fd) { return platform::WatchThread::Heard{readAll(fd), false}; };
+    if (m_thread->listenTo(m_fd, this, read, [this] { emit changed(); }))
+        return;
+    m_thread.reset();
+    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+        if (readAll(m_fd))
+            emit changed();
+    });
 }
 
 bool PowerSupplyEvents::isPowerSupplyEvent(const QByteArray& datagram)
@@ -39,23 +66,25 @@ bool PowerSupplyEvents::isPowerSupplyEvent(const QByteArray& datagram)
     return false;
 }
 
-void PowerSupplyEvents::readAll()
+bool PowerSupplyEvents::readAll(int fd)
 {
     char buffer[8192];
     bool relevant = false;
     for (;;) {
         sockaddr_nl from{};
         socklen_t length = sizeof from;
-        const ssize_t n = ::recvfrom(m_fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
-        if (n <= 0)
+        const ssize_t n = ::recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
+        if (n <= 0) {
+            // The kernel dropped events that did not fit: any could have been one.
+            relevant = relevant || (n < 0 && errno == ENOBUFS);
             break;
+        }
         // Only the kernel (port 0) is believed.
         if (from.nl_pid != 0)
             continue;
-        relevant = relevant || isPowerSupplyEvent(QByteArray(buffer, int(n)));
+        relevant = relevant || isPowerSupplyEvent(QByteArray::fromRawData(buffer, int(n)));
     }
-    if (relevant)
-        emit changed();
+    return relevant;
 }
 
 } // namespace qv

@@ -1,8 +1,9 @@
 #include "platform/SoundServerRetry.h"
 
+#include "platform/FileWatch.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QList>
 #include <QTimer>
 #include <algorithm>
@@ -15,7 +16,7 @@ struct SoundServerRetry::Shared {
     QTimer timer;
     int wait = 0; // the next wait; 0 starts over at the first of who waits
     QList<SoundServerRetry*> waiting; // in turn: the first looks next
-    std::unique_ptr<QFileSystemWatcher> watcher;
+    std::unique_ptr<FileWatch> watcher; // read on the shared watch thread, not on the loop
     QString socket;
     bool socketSeen = false; // a socket left by a server that ended does not call again
 
@@ -92,8 +93,8 @@ struct SoundServerRetry::Shared {
             unwatch();
             socket = path;
             socketSeen = QFileInfo::exists(path);
-            watcher = std::make_unique<QFileSystemWatcher>();
-            QObject::connect(watcher.get(), &QFileSystemWatcher::directoryChanged, watcher.get(), [this] { folderChanged(); });
+            watcher = std::make_unique<FileWatch>();
+            QObject::connect(watcher.get(), &FileWatch::directoryChanged, watcher.get(), [this] { folderChanged(); });
         }
         // The socket's folder, or the nearest one above it that exists: the
         // server makes the folder first.

@@ -2,11 +2,11 @@
 
 #include "platform/PlainName.h"
 #include "platform/Sysfs.h"
+#include "platform/WatchThread.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>
-#include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -218,73 +218,60 @@ VideoCaptureDevices::Holder VideoCaptureDevices::describe(const QString& procRoo
 
 VideoDeviceWatcher::VideoDeviceWatcher(const QString& devFolder, QObject* parent)
     : QObject(parent)
+    , m_thread(WatchThread::acquire())
 {
-    m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (m_fd < 0)
-        return;
-    m_folderWatch = ::inotify_add_watch(m_fd, QFile::encodeName(devFolder).constData(),
-                                        IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO);
-    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, [this] { readEvents(); });
+    m_folderWatch = m_thread->addWatch(QFile::encodeName(devFolder), IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO,
+                                       this, [this](int watch, quint32 mask) { noticed(watch, mask); }, "video");
 }
 
 VideoDeviceWatcher::~VideoDeviceWatcher()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_folderWatch >= 0)
+        m_thread->removeWatch(m_folderWatch, this);
+    for (int watch : std::as_const(m_nodes))
+        m_thread->removeWatch(watch, this);
 }
+
+bool VideoDeviceWatcher::isWatching() const { return m_thread->watchesFiles(); }
 
 void VideoDeviceWatcher::watchNodes(const QStringList& nodes)
 {
-    if (m_fd < 0)
+    if (!m_thread->watchesFiles())
         return;
     for (auto it = m_nodes.begin(); it != m_nodes.end();) {
         if (nodes.contains(it.key())) {
             ++it;
             continue;
         }
-        ::inotify_rm_watch(m_fd, it.value());
+        m_thread->removeWatch(it.value(), this);
         it = m_nodes.erase(it);
     }
     for (const QString& node : nodes) {
         if (m_nodes.contains(node))
             continue;
         // A node this user may not read cannot be watched; its users could not open it either.
-        const int wd = ::inotify_add_watch(m_fd, QFile::encodeName(node).constData(), IN_OPEN | IN_CLOSE);
+        const int wd = m_thread->addWatch(QFile::encodeName(node), IN_OPEN | IN_CLOSE, this,
+                                          [this](int watch, quint32 mask) { noticed(watch, mask); });
         if (wd >= 0)
             m_nodes.insert(node, wd);
     }
 }
 
-void VideoDeviceWatcher::readEvents()
+void VideoDeviceWatcher::noticed(int watch, quint32 mask)
 {
-    alignas(inotify_event) char buffer[4096];
-    bool relevant = false;
-    for (;;) {
-        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= n;) {
-            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-            if (e->wd == m_folderWatch) {
-                if (e->len > 0 && std::strncmp(e->name, "video", 5) == 0)
-                    relevant = true;
-            } else if (e->mask & IN_IGNORED) {
-                // The node went: a node of that name later gets a watch of its own.
-                for (auto it = m_nodes.begin(); it != m_nodes.end(); ++it)
-                    if (it.value() == e->wd) {
-                        m_nodes.erase(it);
-                        break;
-                    }
-                relevant = true;
-            } else {
-                relevant = true;
+    // The folder's events come only for "video" names; a node's, or an
+    // overflow of the kernel's queue, may be anything.
+    if (watch != m_folderWatch && watch != -1 && (mask & IN_IGNORED)) {
+        // The node went: a node of that name later gets a watch of its own.
+        for (auto it = m_nodes.begin(); it != m_nodes.end(); ++it)
+            if (it.value() == watch) {
+                m_nodes.erase(it);
+                break;
             }
-            at += ssize_t(sizeof(inotify_event)) + e->len;
-        }
     }
-    if (relevant)
-        emit changed();
+    if (watch == m_folderWatch && !(mask & (IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO)))
+        return;
+    emit changed();
 }
 
 } // namespace qv::platform

@@ -7,11 +7,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
-class QSocketNotifier;
-
 namespace qv::platform {
+
+class WatchThread;
 
 // The computer's cameras as the kernel lists them (video4linux capture nodes
 // under /sys/class/video4linux) and the processes that hold each one open,
@@ -75,7 +76,9 @@ private:
 
 // Tells when a camera may have been opened, closed, added or removed:
 // inotify on the capture nodes (open and close) and on the device folder
-// (nodes coming and going). Main thread.
+// (nodes coming and going), read on the shared watch thread: the event loop
+// polls no descriptor for it, and the device folder's other names never wake
+// it. Main thread.
 class VideoDeviceWatcher : public QObject {
     Q_OBJECT
 public:
@@ -85,18 +88,17 @@ public:
     // Watches exactly these nodes from now on.
     void watchNodes(const QStringList& nodes);
     QStringList watchedNodes() const { return m_nodes.keys(); }
-    bool isWatching() const { return m_fd >= 0; }
+    bool isWatching() const;
 
 signals:
     void changed();
 
 private:
-    void readEvents();
+    void noticed(int watch, quint32 mask);
 
-    int m_fd = -1;
+    std::shared_ptr<WatchThread> m_thread;
     int m_folderWatch = -1;
     QHash<QString, int> m_nodes;
-    QSocketNotifier* m_notifier = nullptr;
 };
 
 } // namespace qv::platform

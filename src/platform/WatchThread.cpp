@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -70,7 +71,8 @@ void WatchThread::wake()
     [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
 }
 
-int WatchThread::addWatch(const QByteArray& path, quint32 mask, QObject* listener, FileEvents events)
+int WatchThread::addWatch(const QByteArray& path, quint32 mask, QObject* listener, FileEvents events,
+                          const QByteArray& namePrefix)
 {
     if (m_inotify < 0 || !m_thread.joinable()) {
         errno = ENOSYS;
@@ -78,10 +80,10 @@ int WatchThread::addWatch(const QByteArray& path, quint32 mask, QObject* listene
     }
     std::lock_guard hold(m_lock);
     // The same file watched twice gets the same watch back; its events are
-    // then wanted by both.
+    // then wanted by both, and each listener is told only of its own.
     const int watch = ::inotify_add_watch(m_inotify, path.constData(), mask | IN_MASK_ADD);
     if (watch >= 0)
-        m_files[watch].append({listener, std::move(events)});
+        m_files[watch].append({listener, std::move(events), mask, namePrefix});
     return watch;
 }
 
@@ -121,10 +123,22 @@ bool WatchThread::listenToMounts(QObject* listener, std::function<void()> change
 
 bool WatchThread::listenToWakeups(int fd, QObject* listener, std::function<void()> woken)
 {
+    return listenTo(fd, listener, [](int from) {
+        char buffer[64];
+        ssize_t n = 0;
+        while ((n = ::read(from, buffer, sizeof buffer)) > 0) {
+        }
+        // A closed writer would wake the poll for ever.
+        return Heard{true, n == 0};
+    }, std::move(woken));
+}
+
+bool WatchThread::listenTo(int fd, QObject* listener, Reader read, std::function<void()> told)
+{
     if (!m_thread.joinable() || fd < 0)
         return false;
     std::lock_guard hold(m_lock);
-    m_wakeups.append({fd, listener, std::move(woken)});
+    m_descriptors.append({fd, listener, std::move(read), std::move(told)});
     wake();
     return true;
 }
@@ -133,7 +147,9 @@ void WatchThread::stopListening(QObject* listener)
 {
     std::lock_guard hold(m_lock);
     m_mountListeners.removeIf([listener](const auto& entry) { return entry.first == listener; });
-    m_wakeups.removeIf([listener](const Wakeup& w) { return w.listener == listener; });
+    // The poll lets go of a descriptor its owner is about to close.
+    if (m_descriptors.removeIf([listener](const Descriptor& d) { return d.listener == listener; }) > 0)
+        wake();
 }
 
 void WatchThread::run()
@@ -146,8 +162,8 @@ void WatchThread::run()
             if (m_stopping)
                 return;
             fds[2].fd = m_mounts;
-            for (const Wakeup& w : std::as_const(m_wakeups))
-                fds.push_back({w.fd, POLLIN, 0});
+            for (const Descriptor& d : std::as_const(m_descriptors))
+                fds.push_back({d.fd, POLLIN, 0});
         }
         if (::poll(fds.data(), nfds_t(fds.size()), -1) < 0) {
             if (errno == EINTR)
@@ -164,14 +180,18 @@ void WatchThread::run()
             readMounts();
         for (size_t i = 3; i < fds.size(); ++i)
             if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
-                readWakeup(fds[i].fd);
+                readDescriptor(fds[i].fd);
     }
 }
 
 void WatchThread::readFileEvents()
 {
-    // Events of one read are handed over once for each watch and listener.
-    QHash<int, quint32> seen;
+    struct Event {
+        int watch;
+        quint32 mask;
+        QByteArray name;
+    };
+    std::vector<Event> events;
     alignas(inotify_event) char buffer[4096];
     while (true) {
         const ssize_t n = ::read(m_inotify, buffer, sizeof buffer);
@@ -179,42 +199,70 @@ void WatchThread::readFileEvents()
             break;
         for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= n;) {
             const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-            seen[(e->mask & IN_Q_OVERFLOW) ? -1 : e->wd] |= e->mask;
+            events.push_back({e->wd, e->mask, e->len > 0 ? QByteArray(e->name) : QByteArray()});
             at += ssize_t(sizeof(inotify_event)) + e->len;
         }
     }
+    // Events of one read are handed over once for each watch and listener.
+    struct Told {
+        int watch;
+        const Listener* listener;
+        quint32 mask;
+    };
+    std::vector<Told> told;
+    bool overflowed = false;
+    std::vector<int> ended;
     std::lock_guard hold(m_lock);
+    for (const Event& e : events) {
+        if (e.mask & IN_Q_OVERFLOW) {
+            overflowed = true;
+            continue;
+        }
+        const auto it = m_files.constFind(e.watch);
+        if (it == m_files.cend())
+            continue;
+        for (const Listener& l : *it) {
+            // The kernel tells of a watch's end whatever was asked.
+            const quint32 mask = e.mask & (l.mask | IN_IGNORED | IN_UNMOUNT);
+            if (mask == 0 || (!e.name.isEmpty() && !e.name.startsWith(l.prefix)))
+                continue;
+            const auto same = std::find_if(told.begin(), told.end(),
+                                           [&](const Told& t) { return t.watch == e.watch && t.listener == &l; });
+            if (same != told.end())
+                same->mask |= mask;
+            else
+                told.push_back({e.watch, &l, mask});
+        }
+        if (e.mask & IN_IGNORED)
+            ended.push_back(e.watch);
+    }
     const auto post = [](const Listener& l, int watch, quint32 mask) {
         QMetaObject::invokeMethod(l.object, [events = l.events, watch, mask] { events(watch, mask); }, Qt::QueuedConnection);
     };
-    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
-        if (it.key() == -1) {
-            for (const QList<Listener>& listeners : std::as_const(m_files))
-                for (const Listener& l : listeners)
-                    post(l, -1, it.value());
-            continue;
-        }
-        for (const Listener& l : m_files.value(it.key()))
-            post(l, it.key(), it.value());
-        // The kernel has ended this watch (its file is gone or unmounted).
-        if (it.value() & IN_IGNORED)
-            m_files.remove(it.key());
-    }
+    if (overflowed)
+        for (const QList<Listener>& listeners : std::as_const(m_files))
+            for (const Listener& l : listeners)
+                post(l, -1, IN_Q_OVERFLOW);
+    for (const Told& t : told)
+        post(*t.listener, t.watch, t.mask);
+    // The kernel has ended these watches (their files are gone or unmounted).
+    for (int watch : ended)
+        m_files.remove(watch);
 }
 
-void WatchThread::readWakeup(int fd)
+void WatchThread::readDescriptor(int fd)
 {
-    char buffer[64];
-    ssize_t n = 0;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
-    }
     std::lock_guard hold(m_lock);
-    for (const Wakeup& w : std::as_const(m_wakeups))
-        if (w.fd == fd)
-            QMetaObject::invokeMethod(w.listener, w.woken, Qt::QueuedConnection);
-    // A closed writer would wake the poll for ever.
-    if (n == 0)
-        m_wakeups.removeIf([fd](const Wakeup& w) { return w.fd == fd; });
+    // A descriptor its listener let go of while the poll ran is not read:
+    // its number may already be another's.
+    const auto it = std::find_if(m_descriptors.begin(), m_descriptors.end(), [fd](const Descriptor& d) { return d.fd == fd; });
+    if (it == m_descriptors.end())
+        return;
+    const Heard heard = it->read(fd);
+    if (heard.tell)
+        QMetaObject::invokeMethod(it->listener, it->told, Qt::QueuedConnection);
+    if (heard.done)
+        m_descriptors.erase(it);
 }
 
 void WatchThread::readMounts()

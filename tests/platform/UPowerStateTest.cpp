@@ -7,7 +7,12 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QProcess>
+#include <QSocketNotifier>
+#include <QThread>
 #include "support/TestEnv.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +201,45 @@ TEST(PowerSupplyEvents, NamesThePowerSupplySubsystem)
     EXPECT_FALSE(PowerSupplyEvents::isPowerSupplyEvent(datagram("add@/devices/x\0ACTION=add\0SUBSYSTEM=usb\0"s)));
     EXPECT_FALSE(PowerSupplyEvents::isPowerSupplyEvent(datagram("SUBSYSTEM=power_supply_x\0"s)));
     EXPECT_FALSE(PowerSupplyEvents::isPowerSupplyEvent({}));
+}
+
+// The kernel's power-supply events cannot be raised here (no power supply,
+// and a datagram from a process is not the kernel's), so a socket pair stands
+// for the uevent socket: it is read off this thread, and only a power-supply
+// event is told, on this thread.
+TEST(PowerSupplyEvents, ReadsOffTheLoopAndTellsOnlyPowerSupplyEvents)
+{
+    using namespace std::string_literals;
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds), 0);
+    int told = 0;
+    QThread* where = nullptr;
+    {
+        PowerSupplyEvents events(fds[1], nullptr);
+        ASSERT_TRUE(events.isListening());
+        EXPECT_TRUE(events.findChildren<QSocketNotifier*>().isEmpty()) << "the event loop polls nothing for it";
+        QObject::connect(&events, &PowerSupplyEvents::changed, [&] {
+            ++told;
+            where = QThread::currentThread();
+        });
+        const auto send = [&](const std::string& s) { ASSERT_EQ(::send(fds[0], s.data(), s.size(), 0), ssize_t(s.size())); };
+        send("add@/devices/x\0ACTION=add\0SUBSYSTEM=usb\0"s);
+        EXPECT_FALSE(test::waitUntil([&] { return told > 0; }, 200));
+        char left = 0;
+        EXPECT_LT(::recv(fds[1], &left, 1, 0), 0) << "read away on the watch thread";
+        send("add@/devices/x\0ACTION=add\0SUBSYSTEM=usb\0"s);
+        send("change@/devices/BAT0\0ACTION=change\0SUBSYSTEM=power_supply\0"s);
+        EXPECT_TRUE(test::waitUntil([&] { return told > 0; }, 3000));
+        EXPECT_EQ(where, QThread::currentThread());
+        test::waitUntil([] { return false; }, 100);
+        EXPECT_EQ(told, 1) << "one read, one call";
+    }
+    ::close(fds[0]); // the other end went with the listener
+
+    PowerSupplyEvents kernel;
+    if (kernel.isListening()) {
+        EXPECT_TRUE(kernel.findChildren<QSocketNotifier*>().isEmpty());
+    }
 }
 
 #include "UPowerStateTest.moc"

@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include "support/TestEnv.h"
 
 using namespace qv::platform;
 
@@ -128,6 +131,39 @@ TEST(VideoCaptureDevices, FindsTheProcessesHoldingANode)
     EXPECT_EQ(process.executable, QStringLiteral("cam"));
     EXPECT_EQ(AppScope::desktopID(process.cgroup), QStringLiteral("org.example.Cam"));
     EXPECT_TRUE(VideoCaptureDevices::describe(fx.proc(), 99).executable.isEmpty());
+}
+
+// A camera plugged in is a "video" node made in the device folder; other
+// names there are quiet. A watched node tells of being opened and closed,
+// and its removal ends its watch.
+TEST(VideoDeviceWatcher, TellsOfCameraNodesComingOpenedAndGoing)
+{
+    using qv::test::waitUntil;
+    QTemporaryDir dir;
+    const QString node = dir.filePath(QStringLiteral("video1"));
+    VideoDeviceWatcher watcher(dir.path());
+    ASSERT_TRUE(watcher.isWatching());
+    int told = 0;
+    QObject::connect(&watcher, &VideoDeviceWatcher::changed, [&] {
+        ++told;
+        EXPECT_EQ(QThread::currentThread(), qApp->thread());
+    });
+    write(dir.filePath(QStringLiteral("tty9")), {});
+    EXPECT_FALSE(waitUntil([&] { return told > 0; }, 200)) << "another device's node";
+    write(node, {});
+    ASSERT_TRUE(waitUntil([&] { return told > 0; }, 3000));
+
+    watcher.watchNodes({node});
+    EXPECT_EQ(watcher.watchedNodes(), QStringList{node});
+    told = 0;
+    {
+        QFile open(node);
+        ASSERT_TRUE(open.open(QIODevice::ReadOnly));
+    }
+    EXPECT_TRUE(waitUntil([&] { return told > 0; }, 3000));
+    told = 0;
+    ASSERT_TRUE(QFile::remove(node));
+    EXPECT_TRUE(waitUntil([&] { return told > 0 && watcher.watchedNodes().isEmpty(); }, 3000));
 }
 
 TEST(AppScope, NamesTheDesktopEntryOfAnApplicationUnit)

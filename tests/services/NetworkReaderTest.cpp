@@ -1,8 +1,12 @@
 #include "services/network/NetworkReader.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "support/TestEnv.h"
 
 using namespace qv;
 using Entry = platform::NetworkInterfaces::Entry;
@@ -226,4 +230,35 @@ TEST(NetworkReader, TheMachinesKeptCountersLieBetweenTwoFullReadings)
     }
     EXPECT_GT(compared, 0);
     EXPECT_EQ(route, platform::NetworkInterfaces::defaultRoute());
+}
+
+// A link coming up is announced, read away off the asking thread and told
+// once. It runs in a child in a network namespace of its own (its loopback
+// brought up), so the machine's own links are never touched.
+TEST(NetworkInterfaces, AChangeWatchSeesALinkComeUpOnce)
+{
+    if (qEnvironmentVariableIsSet("QV_NETNS_CHILD")) {
+        platform::NetworkInterfaces::ChangeWatch watch;
+        ASSERT_TRUE(watch.watching());
+        EXPECT_FALSE(watch.changed());
+        ASSERT_EQ(QProcess::execute(QStringLiteral("ip"), {"link", "set", "lo", "up"}), 0);
+        EXPECT_TRUE(test::waitUntil([&] { return watch.changed(); }, 3000));
+        test::waitUntil([] { return false; }, 100);
+        EXPECT_FALSE(watch.changed()) << "told once";
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QV_NETNS_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("unshare"), {"--net", QCoreApplication::applicationFilePath(),
+                                            "--gtest_filter=NetworkInterfaces.AChangeWatchSeesALinkComeUpOnce"});
+    if (!child.waitForStarted(3000) || !child.waitForFinished(30000))
+        GTEST_SKIP() << "no network namespace to be had here";
+    const QByteArray out = child.readAll();
+    if (out.contains("unshare failed") || out.contains("unshare: "))
+        GTEST_SKIP() << "no network namespace to be had here";
+    EXPECT_EQ(child.exitCode(), 0) << out.constData();
+    EXPECT_FALSE(out.contains("[  FAILED  ]")) << out.constData();
 }
