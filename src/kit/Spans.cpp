@@ -867,6 +867,64 @@ void findInk(const QImage& picture, PictureInk& ink)
     }
 }
 
+#if defined(__x86_64__)
+namespace {
+// blendInk's runs from `first` (of those from `begin` to `end`) through the
+// row `bottom`, where the processor has AVX2. A stroke's runs are a few
+// pixels each: widened to whole eights over the clear pixels beside them
+// (short of the row's other runs and within the picture's row and `onto`),
+// which the blend leaves as they are, each takes the eight-lane blend alone,
+// without a pixel at a time after it.
+__attribute__((target("avx2"))) void blendInkEight(quint32* pixels, qsizetype toStride, const QRect& onto, const QPoint& at,
+                                                   const uchar* bits, qsizetype stride, int width,
+                                                   const PictureInk::Run* begin, const PictureInk::Run* first,
+                                                   const PictureInk::Run* end, int bottom)
+{
+    const __m256i alphaMask = _mm256_set1_epi32(int(0xff000000u));
+    const __m256i colorMask = _mm256_set1_epi32(0x00ff00ff), half = _mm256_set1_epi16(0x80), k255 = _mm256_set1_epi16(0xff);
+    const int left = std::max(at.x(), onto.left()), right = std::min(at.x() + width - 1, onto.right());
+    for (const PictureInk::Run* it = first; it != end && it->row <= bottom; ++it) {
+        int from = std::max(it->from + at.x(), left), to = std::min(it->to + at.x(), right);
+        if (from > to)
+            continue;
+        if (const int short8 = (8 - (to - from + 1) % 8) % 8) {
+            const int until = it + 1 != end && it[1].row == it->row ? std::min(right, it[1].from + at.x() - 1) : right;
+            const int since = it != begin && it[-1].row == it->row ? std::max(left, it[-1].to + at.x() + 1) : left;
+            const int more = std::min(short8, until - to);
+            if (from - since >= short8 - more) {
+                to += more;
+                from -= short8 - more;
+            }
+        }
+        auto* d = reinterpret_cast<quint32*>(reinterpret_cast<uchar*>(pixels) + qsizetype(it->row + at.y()) * toStride) + from;
+        const auto* s = reinterpret_cast<const quint32*>(bits + qsizetype(it->row) * stride) + (from - at.x());
+        const int n = to - from + 1;
+        int i = 0;
+        // blendOverEight's sums.
+        for (; i + 8 <= n; i += 8) {
+            const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+            if (_mm256_testz_si256(src, src))
+                continue;
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), alphaMask)) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), src);
+                continue;
+            }
+            __m256i inv = _mm256_srli_epi32(src, 24);
+            inv = _mm256_sub_epi16(k255, _mm256_or_si256(inv, _mm256_slli_epi32(inv, 16)));
+            const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+            __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(dst, 8), inv);
+            __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(dst, colorMask), inv);
+            rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half), 8);
+            ag = _mm256_andnot_si256(colorMask, _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_add_epi8(src, _mm256_or_si256(ag, rb)));
+        }
+        if (i < n)
+            blendOver(d + i, s + i, n - i);
+    }
+}
+} // namespace
+#endif
+
 void blendInk(unsigned* pixels, long long toStride, const QRect& onto, const QPoint& at, const QImage& picture,
               const PictureInk& ink)
 {
@@ -876,6 +934,14 @@ void blendInk(unsigned* pixels, long long toStride, const QRect& onto, const QPo
                                         [](const PictureInk::Run& r, int row) { return r.row < row; });
     const uchar* const bits = picture.constBits();
     const qsizetype stride = picture.bytesPerLine();
+#if defined(__x86_64__)
+    if (hasEightLanes()) {
+        blendInkEight(reinterpret_cast<quint32*>(pixels), toStride, onto, at, bits, stride, picture.width(),
+                      ink.runs.data(), ink.runs.data() + (first - ink.runs.begin()), ink.runs.data() + ink.runs.size(),
+                      bottom);
+        return;
+    }
+#endif
     for (auto it = first; it != ink.runs.end() && it->row <= bottom; ++it) {
         const int from = std::max(it->from + at.x(), onto.left()), to = std::min(it->to + at.x(), onto.right());
         if (from > to)
