@@ -759,7 +759,8 @@ int nextInkedBlock(const quint32* row, int b, int blocks)
 #if defined(__x86_64__)
 // blendOver eight pixels a step where the processor has AVX2: the same sums
 // in the same 16-bit lanes. The pixels blended; the rest are left to it.
-__attribute__((target("avx2"))) int blendOverEight(quint32* d, const quint32* s, int n)
+// Inlined into each AVX2 caller so its constants stay out of their loops.
+__attribute__((target("avx2"), always_inline)) inline int blendEights(quint32* d, const quint32* s, int n)
 {
     const __m256i alphaMask = _mm256_set1_epi32(int(0xff000000u));
     const __m256i colorMask = _mm256_set1_epi32(0x00ff00ff), half = _mm256_set1_epi16(0x80), k255 = _mm256_set1_epi16(0xff);
@@ -782,6 +783,11 @@ __attribute__((target("avx2"))) int blendOverEight(quint32* d, const quint32* s,
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_add_epi8(src, _mm256_or_si256(ag, rb)));
     }
     return i;
+}
+
+__attribute__((target("avx2"))) int blendOverEight(quint32* d, const quint32* s, int n)
+{
+    return blendEights(d, s, n);
 }
 #endif
 
@@ -880,8 +886,6 @@ __attribute__((target("avx2"))) void blendInkEight(quint32* pixels, qsizetype to
                                                    const PictureInk::Run* begin, const PictureInk::Run* first,
                                                    const PictureInk::Run* end, int bottom)
 {
-    const __m256i alphaMask = _mm256_set1_epi32(int(0xff000000u));
-    const __m256i colorMask = _mm256_set1_epi32(0x00ff00ff), half = _mm256_set1_epi16(0x80), k255 = _mm256_set1_epi16(0xff);
     const int left = std::max(at.x(), onto.left()), right = std::min(at.x() + width - 1, onto.right());
     for (const PictureInk::Run* it = first; it != end && it->row <= bottom; ++it) {
         int from = std::max(it->from + at.x(), left), to = std::min(it->to + at.x(), right);
@@ -899,25 +903,7 @@ __attribute__((target("avx2"))) void blendInkEight(quint32* pixels, qsizetype to
         auto* d = reinterpret_cast<quint32*>(reinterpret_cast<uchar*>(pixels) + qsizetype(it->row + at.y()) * toStride) + from;
         const auto* s = reinterpret_cast<const quint32*>(bits + qsizetype(it->row) * stride) + (from - at.x());
         const int n = to - from + 1;
-        int i = 0;
-        // blendOverEight's sums.
-        for (; i + 8 <= n; i += 8) {
-            const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-            if (_mm256_testz_si256(src, src))
-                continue;
-            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), alphaMask)) == -1) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), src);
-                continue;
-            }
-            __m256i inv = _mm256_srli_epi32(src, 24);
-            inv = _mm256_sub_epi16(k255, _mm256_or_si256(inv, _mm256_slli_epi32(inv, 16)));
-            const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-            __m256i ag = _mm256_mullo_epi16(_mm256_srli_epi16(dst, 8), inv);
-            __m256i rb = _mm256_mullo_epi16(_mm256_and_si256(dst, colorMask), inv);
-            rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(rb, _mm256_srli_epi16(rb, 8)), half), 8);
-            ag = _mm256_andnot_si256(colorMask, _mm256_add_epi16(_mm256_add_epi16(ag, _mm256_srli_epi16(ag, 8)), half));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_add_epi8(src, _mm256_or_si256(ag, rb)));
-        }
+        const int i = blendEights(d, s, n);
         if (i < n)
             blendOver(d + i, s + i, n - i);
     }
