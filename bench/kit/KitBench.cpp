@@ -349,9 +349,14 @@ BENCHMARK(BM_ChartLinesLaid)->Unit(benchmark::kMicrosecond);
 // (1) over a quiet minute (flat, one spike moving along), and the System
 // tile's sparkline: its wide shadow (2) and its line in a gradient (3). A
 // fixed count of strokes, so the instructions under callgrind are per stroke.
+// Second argument 1: each stroke starts from cold caches, as on the desktop,
+// where a chart's stroke comes once a second after other work (the caches
+// are flushed and the picture cleared whole, as a new one is, untimed).
 void BM_ThickLineLaid(benchmark::State& state)
 {
     const int kind = int(state.range(0));
+    const bool cold = state.range(1) != 0;
+    std::vector<char> flush(cold ? 64 << 20 : 0);
     const bool chart = kind < 2;
     QImage picture = chart ? QImage(180, 132, QImage::Format_ARGB32_Premultiplied)
                            : QImage(196, 40, QImage::Format_ARGB32_Premultiplied);
@@ -390,6 +395,14 @@ void BM_ThickLineLaid(benchmark::State& state)
                 line.quadTo(at(i - 1), (at(i - 1) + at(i)) / 2);
             line.lineTo(at(29));
         }
+        if (cold) {
+            state.PauseTiming();
+            for (size_t i = 0; i < flush.size(); i += 64)
+                flush[i] = char(flush[i] + 1);
+            benchmark::DoNotOptimize(flush.data());
+            picture.fill(Qt::transparent);
+            state.ResumeTiming();
+        }
         layThickLine(picture, toPicture, line, pen, &ink);
         benchmark::DoNotOptimize(picture.constBits());
         // Cleared where laid, as a new picture would be.
@@ -397,7 +410,38 @@ void BM_ThickLineLaid(benchmark::State& state)
             std::memset(picture.scanLine(run.row) + run.from * 4, 0, size_t(run.to - run.from + 1) * 4);
     }
 }
-BENCHMARK(BM_ThickLineLaid)->DenseRange(0, 3)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ThickLineLaid)
+    ->ArgsProduct({{0, 1, 2, 3}, {0}})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
+
+// A chart's stroke laid by its ink over the pixels below, as strokeKept lays
+// a new one: the Network chart's line (0: flat with a spike, as after a
+// burst; 1: a busy minute, every pair apart) at 1x. A fixed count of lays.
+void BM_StrokeInkLaid(benchmark::State& state)
+{
+    QImage picture(180, 132, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainterPath line;
+    for (int j = 0; j < 60; ++j) {
+        const double reading = state.range(0) ? 0.5 + 0.4 * std::sin(j * 0.9) : j == 30 ? 0.45 : j == 34 ? 0.2 : 0;
+        const QPointF pt(3 + 172.0 * j / 59, 127.36 - 124 * reading);
+        j == 0 ? line.moveTo(pt) : line.lineTo(pt);
+    }
+    PictureInk ink;
+    layThickLine(picture, QTransform::fromTranslate(1, 0.64), line,
+                 QPen(QColor(90, 160, 255), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), &ink);
+    QImage under(200, 150, QImage::Format_ARGB32_Premultiplied);
+    under.fill(QColor(20, 30, 50));
+    QPainter p(&under);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(layInk(p, QPoint(6, 9), picture, ink));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_StrokeInkLaid)->Arg(0)->Arg(1)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 // The area under a chart's line filled anew, as a reading that moves the
 // line lays it: a large tile's chart at 2x in its fading gradient.

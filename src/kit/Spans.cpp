@@ -759,7 +759,8 @@ int nextInkedBlock(const quint32* row, int b, int blocks)
 #if defined(__x86_64__)
 // blendOver eight pixels a step where the processor has AVX2: the same sums
 // in the same 16-bit lanes. The pixels blended; the rest are left to it.
-__attribute__((target("avx2"))) int blendOverEight(quint32* d, const quint32* s, int n)
+// Inlined into each AVX2 caller so its constants stay out of their loops.
+__attribute__((target("avx2"), always_inline)) inline int blendEights(quint32* d, const quint32* s, int n)
 {
     const __m256i alphaMask = _mm256_set1_epi32(int(0xff000000u));
     const __m256i colorMask = _mm256_set1_epi32(0x00ff00ff), half = _mm256_set1_epi16(0x80), k255 = _mm256_set1_epi16(0xff);
@@ -782,6 +783,11 @@ __attribute__((target("avx2"))) int blendOverEight(quint32* d, const quint32* s,
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_add_epi8(src, _mm256_or_si256(ag, rb)));
     }
     return i;
+}
+
+__attribute__((target("avx2"))) int blendOverEight(quint32* d, const quint32* s, int n)
+{
+    return blendEights(d, s, n);
 }
 #endif
 
@@ -867,6 +873,44 @@ void findInk(const QImage& picture, PictureInk& ink)
     }
 }
 
+#if defined(__x86_64__)
+namespace {
+// blendInk's runs from `first` (of those from `begin` to `end`) through the
+// row `bottom`, where the processor has AVX2. A stroke's runs are a few
+// pixels each: widened to whole eights over the clear pixels beside them
+// (short of the row's other runs and within the picture's row and `onto`),
+// which the blend leaves as they are, each takes the eight-lane blend alone,
+// without a pixel at a time after it.
+__attribute__((target("avx2"))) void blendInkEight(quint32* pixels, qsizetype toStride, const QRect& onto, const QPoint& at,
+                                                   const uchar* bits, qsizetype stride, int width,
+                                                   const PictureInk::Run* begin, const PictureInk::Run* first,
+                                                   const PictureInk::Run* end, int bottom)
+{
+    const int left = std::max(at.x(), onto.left()), right = std::min(at.x() + width - 1, onto.right());
+    for (const PictureInk::Run* it = first; it != end && it->row <= bottom; ++it) {
+        int from = std::max(it->from + at.x(), left), to = std::min(it->to + at.x(), right);
+        if (from > to)
+            continue;
+        if (const int short8 = (8 - (to - from + 1) % 8) % 8) {
+            const int until = it + 1 != end && it[1].row == it->row ? std::min(right, it[1].from + at.x() - 1) : right;
+            const int since = it != begin && it[-1].row == it->row ? std::max(left, it[-1].to + at.x() + 1) : left;
+            const int more = std::min(short8, until - to);
+            if (from - since >= short8 - more) {
+                to += more;
+                from -= short8 - more;
+            }
+        }
+        auto* d = reinterpret_cast<quint32*>(reinterpret_cast<uchar*>(pixels) + qsizetype(it->row + at.y()) * toStride) + from;
+        const auto* s = reinterpret_cast<const quint32*>(bits + qsizetype(it->row) * stride) + (from - at.x());
+        const int n = to - from + 1;
+        const int i = blendEights(d, s, n);
+        if (i < n)
+            blendOver(d + i, s + i, n - i);
+    }
+}
+} // namespace
+#endif
+
 void blendInk(unsigned* pixels, long long toStride, const QRect& onto, const QPoint& at, const QImage& picture,
               const PictureInk& ink)
 {
@@ -876,6 +920,14 @@ void blendInk(unsigned* pixels, long long toStride, const QRect& onto, const QPo
                                         [](const PictureInk::Run& r, int row) { return r.row < row; });
     const uchar* const bits = picture.constBits();
     const qsizetype stride = picture.bytesPerLine();
+#if defined(__x86_64__)
+    if (hasEightLanes()) {
+        blendInkEight(reinterpret_cast<quint32*>(pixels), toStride, onto, at, bits, stride, picture.width(),
+                      ink.runs.data(), ink.runs.data() + (first - ink.runs.begin()), ink.runs.data() + ink.runs.size(),
+                      bottom);
+        return;
+    }
+#endif
     for (auto it = first; it != ink.runs.end() && it->row <= bottom; ++it) {
         const int from = std::max(it->from + at.x(), onto.left()), to = std::min(it->to + at.x(), onto.right());
         if (from > to)

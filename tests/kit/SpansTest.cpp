@@ -711,13 +711,36 @@ TEST(Spans, APictureLaidByItsInkIsThePictureLaidWhole)
     EXPECT_LT(ink.runs.size(), size_t(4 * 61)); // runs join across short gaps
 
     // The ink the fillers give is where they laid.
+    QImage stroke;
+    PictureInk strokeInk;
     for (int filler = 0; filler < 2; ++filler) {
         QImage laid = clear(QSize(203, 61));
         PictureInk given;
         ASSERT_TRUE(filler ? layPolygon(laid, QTransform(), area, fade, &given)
                            : layThickLine(laid, QTransform(), line, pen, &given));
         EXPECT_TRUE(inkHolds(laid, given)) << filler;
+        if (!filler) {
+            stroke = laid;
+            strokeInk = given;
+        }
     }
+    // Tight runs a row, a clear pixel or a few apart, of every length up to
+    // past eight, touching the picture's ends: each blended once, the clear
+    // pixels beside them left as they are.
+    QImage runs = clear(QSize(45, 4));
+    PictureInk runsInk;
+    const std::vector<std::vector<std::pair<int, int>>> rows = {
+        {{0, 2}, {4, 6}, {8, 8}, {11, 19}, {21, 21}, {24, 37}, {39, 44}},
+        {{3, 3}, {5, 12}, {14, 14}},
+        {{1, 7}, {9, 15}, {17, 23}, {26, 26}, {35, 44}},
+        {{44, 44}}};
+    for (int y = 0; y < int(rows.size()); ++y)
+        for (const auto& [from, to] : rows[size_t(y)]) {
+            runsInk.add(y, from, to);
+            for (int x = from; x <= to; ++x)
+                runs.setPixel(x, y, qPremultiply(qRgba(200, 40 + x * 4, 90, x % 3 ? 140 : 255)));
+        }
+    ASSERT_TRUE(inkHolds(runs, runsInk));
 
     const auto background = [](QImage::Format format) {
         QImage under(180, 90, format);
@@ -754,6 +777,25 @@ TEST(Spans, APictureLaidByItsInkIsThePictureLaidWhole)
             EXPECT_TRUE(layInk(p, c.at, picture, ink));
         }
         EXPECT_EQ(inked, whole) << int(c.format) << " at " << c.at.x() << "," << c.at.y();
+        // Pictures with runs to the pixel: a stroke's own, and the runs
+        // above laid here and at the device's edges.
+        const std::vector<std::pair<QPoint, std::pair<const QImage*, const PictureInk*>>> tight = {
+            {c.at, {&stroke, &strokeInk}}, {c.at, {&runs, &runsInk}}, {c.at + QPoint(80, 20), {&runs, &runsInk}},
+            {QPoint(-7, 1), {&runs, &runsInk}}, {QPoint(180 - 41, 86), {&runs, &runsInk}}};
+        for (const auto& [at, laid] : tight) {
+            QImage under = background(c.format), over = under;
+            under.paintEngine()->setSystemClip(c.deviceClip);
+            {
+                QPainter p(&under);
+                p.drawImage(at, *laid.first);
+            }
+            over.paintEngine()->setSystemClip(c.deviceClip);
+            {
+                QPainter p(&over);
+                EXPECT_TRUE(layInk(p, at, *laid.first, *laid.second));
+            }
+            EXPECT_EQ(over, under) << int(c.format) << " " << laid.first->width() << " at " << at.x() << "," << at.y();
+        }
     }
 
     // A picture mostly inked is Qt's to lay. Any clip of the painter's own
