@@ -1,10 +1,16 @@
 #include "time/FrameTimer.h"
 
+#include "time/MainLoopWake.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace qv {
@@ -18,7 +24,7 @@ public:
     }
 
     qint64 now() const { return m_clock.elapsed(); }
-    int interval() const { return m_timer.isActive() ? m_interval : 0; }
+    int interval() const { return running() ? m_interval : 0; }
     quint64 beats() const { return m_beats; }
 
     void add(FrameTimer* timer)
@@ -34,7 +40,7 @@ public:
         retime();
     }
 
-    bool running() const { return m_timer.isActive(); }
+    bool running() const { return m_wake ? m_wake->isActive() : m_timer.isActive(); }
     bool firedRiders() const { return m_firedRiders; }
 
     bool afterThisBeat(void (*done)())
@@ -62,6 +68,8 @@ private:
                 fastest = fastest ? std::min(fastest, t->m_interval) : t->m_interval;
         if (fastest == 0) {
             m_timer.stop();
+            if (m_wake)
+                m_wake->wakeAt(-1);
             // Riders go back to their own timers; one may start frames again.
             std::vector<QPointer<FrameTimer>> riders(m_timers.begin(), m_timers.end());
             m_timers.clear();
@@ -73,7 +81,7 @@ private:
             }
             return;
         }
-        if (!m_timer.isActive() || m_interval != fastest)
+        if (!running() || m_interval != fastest)
             run(fastest);
     }
 
@@ -85,9 +93,48 @@ private:
     static bool alignable(int interval) { return interval >= 50 && 500 % interval == 0; }
     qint64 monotonicMs() const { return m_clock.msecsSinceReference() + m_clock.elapsed(); }
 
+    // Where Qt's event loop is glib's, the beat wakes from it straight: a
+    // frame skips Qt's timer list, the timer event and the application's
+    // event filters, and each beat is laid at its time (no drift to mend).
+    bool onMainLoop()
+    {
+        if (!m_wake) {
+            const QCoreApplication* app = QCoreApplication::instance();
+            const QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+            if (!app || QThread::currentThread() != app->thread() || !loop || !loop->inherits("QEventDispatcherGlib"))
+                return false;
+            m_wake = std::make_unique<MainLoopWake>([](void* beat) { static_cast<FrameBeat*>(beat)->woken(); }, this);
+        }
+        return true;
+    }
+
+    // The next beat's time (monotonic microseconds): on the interval's
+    // boundaries where it divides half a second, an interval after `from`
+    // otherwise; never one already past (no burst to catch up).
+    qint64 nextWake(qint64 from) const
+    {
+        const qint64 now = MainLoopWake::nowUs(), step = qint64(m_interval) * 1000;
+        if (alignable(m_interval))
+            return (now / step + 1) * step;
+        return from + step > now ? from + step : now + step;
+    }
+
+    void woken()
+    {
+        m_wakeAt = nextWake(m_wakeAt);
+        m_wake->wakeAt(m_wakeAt);
+        beat();
+    }
+
     void run(int interval)
     {
         m_interval = interval;
+        if (onMainLoop()) {
+            m_timer.stop();
+            m_wakeAt = nextWake(MainLoopWake::nowUs());
+            m_wake->wakeAt(m_wakeAt);
+            return;
+        }
         m_lastBeat = 0;
         m_lateBefore = false;
         m_aligning = alignable(interval);
@@ -121,7 +168,7 @@ private:
     void beat()
     {
         ++m_beats;
-        if (!m_firing)
+        if (!m_firing && !m_wake)
             keepAligned();
         const qint64 t = now();
         const qint64 slack = m_interval / 2;
@@ -157,7 +204,9 @@ private:
     }
 
     QElapsedTimer m_clock;
-    QTimer m_timer;
+    QTimer m_timer; // where the loop is not glib's
+    std::unique_ptr<MainLoopWake> m_wake;
+    qint64 m_wakeAt = 0; // monotonic microseconds
     std::vector<FrameTimer*> m_timers;
     std::vector<void (*)()> m_after;
     std::vector<QPointer<FrameTimer>> m_due;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -216,4 +217,35 @@ TEST(FrameTimer, TheBeatAndWholeSecondClocksFallWhereCoarseTimersDo)
     ticks.stop();
     for (const qint64 at : tickAt)
         EXPECT_LT(at % 1000, 100) << at; // a whole second, and what the wake took
+}
+
+// A frame that holds the loop past several beats: the beats it missed are
+// not made up in a burst, and from the second beat after it they lie on the
+// boundaries again.
+// Beats of an interval that does not divide half a second keep their pace.
+TEST(FrameTimer, ABeatWokenLateSkipsWhatItMissedAndKeepsItsPlace)
+{
+    struct Case {
+        int interval;
+        bool aligned;
+    };
+    for (const Case c : {Case{125, true}, Case{70, false}}) {
+        FrameTimer frames;
+        std::vector<qint64> at;
+        QObject::connect(&frames, &FrameTimer::timeout, [&] {
+            at.push_back(monotonicMs());
+            if (at.size() == 3)
+                QThread::msleep(c.interval * 5 / 2); // late by two and a half beats
+        });
+        frames.start(c.interval);
+        ASSERT_TRUE(test::waitUntil([&] { return at.size() >= 8; }, 5000)) << c.interval;
+        frames.stop();
+        for (size_t i = 1; i < at.size(); ++i) {
+            EXPECT_GE(at[i] - at[i - 1], c.interval / 2) << c.interval << " beat " << i;
+            if (c.aligned && i >= 5) {
+                const qint64 off = at[i] % c.interval;
+                EXPECT_LE(std::min(off, c.interval - off), 3) << "beat " << i << " at " << at[i];
+            }
+        }
+    }
 }
