@@ -748,7 +748,8 @@ TEST(SystemView, AReadingOfTheSameWidthsIsDrawnByTheLaidOutBody)
                           {0.31, 6, false},    {0.33, 12.1, false}, {0.07, 12.2, false}, {0.09, 12.3, false},
                           {0.76, 12.2, false}, {0.88, 12.1, false}, {0.06, 12.1, false}, {0.07, 12.1, false, std::nullopt},
                           {0.08, 12.1, false, 0.04}, {0.09, 12.1, false, 0.05}, {0.08, 12.1, false, 0.45}};
-    for (const auto& [size, w, h] : {std::tuple{WidgetSize::large, 329, 345}, {WidgetSize::wideTall, 360, 252}, {WidgetSize::huge, 698, 698}}) {
+    for (const auto& [size, w, h] : {std::tuple{WidgetSize::large, 329, 345}, {WidgetSize::wideTall, 360, 252}, {WidgetSize::huge, 698, 698},
+                                     {WidgetSize::grand, 698, 330}}) {
         cpu = 0.31;
         ramGB = 4;
         gpu = 0.5;
@@ -838,7 +839,7 @@ TEST(SystemView, AReadingRepaintsOnlyItsChangedPartsAsAWholePaintShowsThem)
     // large tile repaints its CPU cell and chart in parts.
     for (const auto& [size, w, h, inParts] :
          {std::tuple{WidgetSize::large, 184, 184, true}, {WidgetSize::large, 329, 345, false}, {WidgetSize::wideTall, 360, 252, true},
-          {WidgetSize::huge, 698, 698, true}}) {
+          {WidgetSize::huge, 698, 698, true}, {WidgetSize::grand, 698, 330, true}}) {
         cpu = 0.03;
         ViewEnvironment env = systemLiveEnv(size);
         env.reduceMotion = true; // the new numbers show at once

@@ -116,8 +116,21 @@ struct SysShown {
         QString id; // the frame it lies in; none where a reading never changes it
         friend bool operator==(const Shown&, const Shown&) = default;
     };
+    // The dashboard's history chart: the metrics every kept point carries.
+    struct Overlay {
+        QList<SysMetric> metrics;
+        QList<QColor> tints;
+        QList<QList<double>> points;
+        QList<SystemHistoryPoint> samples;
+        std::optional<int> marker;
+        SysMetric inspected = SysMetric::cpu;
+        friend bool operator==(const Overlay&, const Overlay&) = default;
+    };
     QHash<int, Drawn> drawn;
     std::vector<Shown> texts;
+    // The dashboard's breakdown bars by id: their used shares.
+    QHash<QString, double> tracks;
+    Overlay overlay;
     // What else the body's shape follows.
     QList<SysMetric> metrics;
     std::optional<SysMetric> spark;
@@ -474,8 +487,8 @@ struct SysLayout {
 
     View metricRowCard(SysMetric m) const
     {
-        return cardSurface(HStack({ring(m, 40),
-                                   labelBlock(m, 9, 0.7, 11.5, 0.7).frame({.width = 78, .alignment = Alignment::Leading}),
+        return cardSurface(HStack({ring(m, rowCardRing),
+                                   labelBlock(m, rowCardDetail, 0.7, rowCardName, 0.7).frame({.width = 78, .alignment = Alignment::Leading}),
                                    sparkline(m).padding(Edge::Vertical, 4).frame({.maxWidth = kInfinity, .maxHeight = kInfinity}).layoutPriority(1)})
                                .spacing(11)
                                .padding(Edge::Horizontal, 10)
@@ -484,18 +497,55 @@ struct SysLayout {
                            m);
     }
 
-    View breakdown(const QString& title, const QString& used, const QString& free, double fraction, const QColor& tint, const QString& id) const
+    // One breakdown bar of the dashboard: what it shows, recorded as it is built.
+    struct Breakdown {
+        QString title, used, free;
+        double fraction = 0;
+        QColor tint;
+        QString id;
+    };
+    QList<Breakdown> breakdowns() const
+    {
+        const SystemSnapshot& r = model.displayed();
+        const auto gb = [](double bytes) { return QString::number(bytes / 1073741824.0, 'f', 1) + QStringLiteral(" GB"); };
+        QList<Breakdown> list;
+        if (r.ramTotal > 0)
+            list.push_back({L(QStringLiteral("system.memory"), QStringLiteral("Memory")), gb(r.ramUsed), gb(std::max(r.ramTotal - r.ramUsed, 0.0)),
+                            r.ramUsed / r.ramTotal, colour(SysMetric::ram), QStringLiteral("breakdown.memory")});
+        if (r.diskTotal > 0)
+            list.push_back({L(QStringLiteral("system.storage"), QStringLiteral("Storage")), gb(r.diskTotal - r.diskFree), gb(r.diskFree),
+                            (r.diskTotal - r.diskFree) / r.diskTotal, colour(SysMetric::disk), QStringLiteral("breakdown.storage")});
+        return list;
+    }
+    static Font smallCapsFont() { return Font::system(7.5, Weight::Bold).tracking(0.8); }
+    static Font usedFont() { return Font::system(9, Weight::Semibold); }
+    static Font freeFont() { return Font::system(9); }
+    static QString freeText(const Breakdown& b) { return b.free + u' ' + L(QStringLiteral("system.free"), QStringLiteral("free")); }
+    void noteBreakdown(const Breakdown& b) const
+    {
+        note(b.title.toUpper(), smallCapsFont());
+        shown->tracks[b.id] = b.fraction;
+        note(b.used, usedFont(), b.id + QStringLiteral(".used"));
+        note(freeText(b), freeFont(), b.id + QStringLiteral(".free"));
+    }
+
+    View breakdown(const Breakdown& b) const
     {
         const Theme t = theme;
-        return VStack({Text(title.toUpper()).font(Font::system(7.5, Weight::Bold).tracking(0.8)).foreground(secondary()).lineLimit(1),
-                       Canvas([fraction, tint, t](QPainter& p, const QRectF& r) { SystemCharts::paintBreakdownTrack(p, r, fraction, tint, t); })
+        const QColor tint = b.tint;
+        const QString id = b.id;
+        noteBreakdown(b);
+        return VStack({Text(b.title.toUpper()).font(smallCapsFont()).foreground(secondary()).lineLimit(1),
+                       Canvas([s = shown, id, tint, t](QPainter& p, const QRectF& r) {
+                           SystemCharts::paintBreakdownTrack(p, r, s->tracks.value(id), tint, t);
+                       })
                            .frame({.height = 7, .maxWidth = kInfinity})
                            .id(id),
                        HStack({Canvas([tint](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, QBrush(tint)); }).frame(4, 4),
-                               Text(used).font(Font::system(9, Weight::Semibold)).foreground(primary()).lineLimit(1).minimumScaleFactor(0.7),
+                               Text(b.used).font(usedFont()).foreground(primary()).lineLimit(1).minimumScaleFactor(0.7).id(id + QStringLiteral(".used")),
                                Spacer(2),
-                               Text(free + u' ' + L(QStringLiteral("system.free"), QStringLiteral("free")))
-                                   .font(Font::system(9))
+                               Text(freeText(b))
+                                   .font(freeFont())
                                    .foreground(secondary())
                                    .lineLimit(1)
                                    .minimumScaleFactor(0.7)
@@ -505,7 +555,8 @@ struct SysLayout {
             .spacing(4);
     }
 
-    View peakRow(SysMetric m) const
+    // A peak row's figures: the highest and the mean of the kept history.
+    std::pair<QString, QString> peakFigures(SysMetric m) const
     {
         const QList<double> values = model.history(m);
         double peak = 0, sum = 0;
@@ -514,6 +565,26 @@ struct SysLayout {
             sum += v;
         }
         const double average = values.isEmpty() ? 0 : sum / double(values.size());
+        return {QString::number(percentCut(peak)) + u'%', QStringLiteral("\u00B7 ") + QString::number(percentCut(average)) + u'%'};
+    }
+    static Font peakNameFont() { return Font::system(9.5, Weight::Semibold); }
+    static Font peakWordFont() { return Font::system(8); }
+    static Font peakFont() { return Font::system(9.5, Weight::Bold, Design::Monospaced); }
+    static Font averageFont() { return Font::system(9, Weight::Regular, Design::Monospaced); }
+    static QString peakWord() { return L(QStringLiteral("system.peak"), QStringLiteral("peak")); }
+    void notePeakRow(SysMetric m) const
+    {
+        const auto [peak, average] = peakFigures(m);
+        note(SystemMetrics::label(m), peakNameFont());
+        note(peakWord(), peakWordFont());
+        note(peak, peakFont(), QStringLiteral("peak.") + SystemMetrics::raw(m));
+        note(average, averageFont(), QStringLiteral("average.") + SystemMetrics::raw(m));
+    }
+
+    View peakRow(SysMetric m) const
+    {
+        const auto [peak, average] = peakFigures(m);
+        notePeakRow(m);
         const QColor tint = colour(m);
         return HStack({Canvas([tint](QPainter& p, const QRectF& r) {
                            p.save();
@@ -521,12 +592,12 @@ struct SysLayout {
                            PlateMaterial{InsettableShape::capsule(), QBrush(tint), true, 1, 1, p.device() ? p.device()->devicePixelRatioF() : 2, true}.paint(p, r.size());
                            p.restore();
                        }).frame(3, 11),
-                       Text(SystemMetrics::label(m)).font(Font::system(9.5, Weight::Semibold)).foreground(primary()).lineLimit(1).minimumScaleFactor(0.7).frame({.width = 40, .alignment = Alignment::Leading}),
-                       Text(L(QStringLiteral("system.peak"), QStringLiteral("peak"))).font(Font::system(8)).foreground(TileTheme::withOpacity(secondary(), 0.8)).fixedSize(),
-                       Text(QString::number(percentCut(peak)) + u'%').font(Font::system(9.5, Weight::Bold, Design::Monospaced)).foreground(primary()).fixedSize().id(QStringLiteral("peak.") + SystemMetrics::raw(m)),
+                       Text(SystemMetrics::label(m)).font(peakNameFont()).foreground(primary()).lineLimit(1).minimumScaleFactor(0.7).frame({.width = 40, .alignment = Alignment::Leading}),
+                       Text(peakWord()).font(peakWordFont()).foreground(TileTheme::withOpacity(secondary(), 0.8)).fixedSize(),
+                       Text(peak).font(peakFont()).foreground(primary()).fixedSize().id(QStringLiteral("peak.") + SystemMetrics::raw(m)),
                        Spacer(0),
-                       Text(QStringLiteral("\u00B7 ") + QString::number(percentCut(average)) + u'%')
-                           .font(Font::system(9, Weight::Regular, Design::Monospaced))
+                       Text(average)
+                           .font(averageFont())
                            .foreground(secondary())
                            .fixedSize()
                            .id(QStringLiteral("average.") + SystemMetrics::raw(m))})
@@ -556,45 +627,58 @@ struct SysLayout {
         return charted.first();
     }
 
+    static QString historyTitle() { return L(QStringLiteral("system.history"), QStringLiteral("History")).toUpper(); }
+
+    // What the history chart draws: its series, and the inspected metric's
+    // samples and marker where the tile is interactive.
+    void noteOverlay() const
+    {
+        SysShown::Overlay& o = shown->overlay;
+        o = {};
+        o.metrics = overlayMetrics();
+        for (SysMetric m : o.metrics) {
+            o.tints.push_back(colour(m));
+            o.points.push_back(model.history(m));
+        }
+        const auto inspected = overlayInspected();
+        if (interactive && inspected)
+            o.samples = model.samples(*inspected);
+        o.marker = o.samples.isEmpty() ? std::nullopt : markerIndex(*inspected, int(o.samples.size()));
+        o.inspected = inspected.value_or(SysMetric::cpu);
+    }
+
     View overlay() const
     {
-        QList<SystemCharts::Series> series;
-        for (SysMetric m : overlayMetrics())
-            series.push_back({colour(m), model.history(m)});
-        const auto inspected = overlayInspected();
-        const QList<SystemHistoryPoint> samples = interactive && inspected ? model.samples(*inspected) : QList<SystemHistoryPoint>{};
-        const auto marker = samples.isEmpty() ? std::nullopt : markerIndex(*inspected, int(samples.size()));
+        noteOverlay();
         const Theme t = theme;
-        const SysMetric m = inspected.value_or(SysMetric::cpu);
-        return Canvas([series, t, samples, marker, m](QPainter& p, const QRectF& r) {
+        return Canvas([s = shown, t](QPainter& p, const QRectF& r) {
+                   const SysShown::Overlay& o = s->overlay;
+                   QList<SystemCharts::Series> series;
+                   for (qsizetype i = 0; i < o.metrics.size(); ++i)
+                       series.push_back({o.tints[i], o.points[i]});
                    SystemCharts::paintOverlay(p, r, series, t);
-                   if (marker)
-                       paintMarker(p, r, samples, m, *marker);
+                   if (o.marker)
+                       paintMarker(p, r, o.samples, o.inspected, *o.marker);
                })
             .id(historyChartId);
     }
+
+    static constexpr double rowCardRing = 40, rowCardDetail = 9, rowCardName = 11.5;
 
     View dashboard() const
     {
         Views left;
         for (SysMetric m : model.metrics())
             left.push_back(metricRowCard(m));
-        const SystemSnapshot& r = model.displayed();
-        const auto gb = [](double bytes) { return QString::number(bytes / 1073741824.0, 'f', 1) + QStringLiteral(" GB"); };
         Views right;
-        if (r.ramTotal > 0)
-            right.push_back(breakdown(L(QStringLiteral("system.memory"), QStringLiteral("Memory")), gb(r.ramUsed),
-                                      gb(std::max(r.ramTotal - r.ramUsed, 0.0)), r.ramUsed / r.ramTotal, colour(SysMetric::ram),
-                                      QStringLiteral("breakdown.memory")));
-        if (r.diskTotal > 0)
-            right.push_back(breakdown(L(QStringLiteral("system.storage"), QStringLiteral("Storage")), gb(r.diskTotal - r.diskFree),
-                                      gb(r.diskFree), (r.diskTotal - r.diskFree) / r.diskTotal, colour(SysMetric::disk),
-                                      QStringLiteral("breakdown.storage")));
+        for (const Breakdown& b : breakdowns())
+            right.push_back(breakdown(b));
         right.push_back(Color(QColor::fromRgbF(1, 1, 1, 0.12f)).frame({.height = 1, .maxWidth = kInfinity}));
         for (SysMetric m : model.metrics())
             right.push_back(peakRow(m));
-        right.push_back(VStack({Text(L(QStringLiteral("system.history"), QStringLiteral("History")).toUpper())
-                                    .font(Font::system(7.5, Weight::Bold).tracking(0.8))
+        note(historyTitle(), smallCapsFont());
+        right.push_back(VStack({Text(historyTitle())
+                                    .font(smallCapsFont())
                                     .foreground(secondary())
                                     .id(QStringLiteral("history.title")),
                                 overlay().frame({.maxWidth = kInfinity, .maxHeight = kInfinity})})
@@ -706,11 +790,11 @@ struct SysLayout {
     }
 
     // Whether the body at `size` changes with a reading only in the texts and
-    // drawings it records (the dial, the bars and the dashboard show more).
+    // drawings it records (the dial and the bars show more).
     static bool recordsAllItShows(WidgetSize size)
     {
         using S = WidgetSize;
-        return size != S::small && size != S::wide && size != S::grand && size != S::extraLarge;
+        return size != S::small && size != S::wide;
     }
 
     // Records what body(size) shows, in the same order, without building it:
@@ -734,6 +818,20 @@ struct SysLayout {
                 noteLabel(m, cardDetail);
                 noteSparkline(m);
             }
+            return;
+        case S::grand:
+        case S::extraLarge:
+            for (SysMetric m : metrics) {
+                noteRing(m, rowCardRing);
+                noteLabel(m, rowCardDetail, rowCardName);
+                noteSparkline(m);
+            }
+            for (const Breakdown& b : breakdowns())
+                noteBreakdown(b);
+            for (SysMetric m : metrics)
+                notePeakRow(m);
+            note(historyTitle(), smallCapsFont());
+            noteOverlay();
             return;
         default:
             for (SysMetric m : metrics) {
@@ -1207,6 +1305,18 @@ bool SystemView::takeReadingInPlace()
         else
             changed << b.id;
     }
+    // A breakdown bar that comes or goes moves the dashboard's rows.
+    if (now.tracks.size() != was.tracks.size())
+        return false;
+    for (auto it = now.tracks.cbegin(); it != now.tracks.cend(); ++it) {
+        const auto at = was.tracks.constFind(it.key());
+        if (at == was.tracks.cend())
+            return false;
+        if (*at != *it)
+            changed << it.key();
+    }
+    if (!(now.overlay == was.overlay))
+        changed << historyChartId;
     for (SysMetric m : now.metrics) {
         const SysShown::Drawn a = was.at(m), b = now.at(m);
         if (a.ring != b.ring)
