@@ -6,6 +6,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtGui/QPainter>
 
+#include <array>
 #include <cmath>
 
 namespace qv::kit {
@@ -265,38 +266,44 @@ Measured Node::measure(const Proposal& p, const Env& env, const Env::MeasureKey&
     // are, in a tree laid afresh) would be noted twice.
     if (measuresAsContent(kind))
         return measureImpl(q, env);
-    for (quint8 i = 0; i < m_cached; ++i) {
-        const CacheEntry& e = m_cache[i];
-        if (e.w == q.w && e.h == q.h && e.env == key)
-            return e.m;
+    MeasureCache* kept = keptMeasures();
+    if (kept) {
+        for (quint8 i = 0; i < kept->count; ++i) {
+            const MeasureCache::Entry& e = kept->at(i);
+            if (e.w == q.w && e.h == q.h && e.env == key)
+                return e.m;
+        }
     }
     const Measured raw = measureImpl(q, env);
     const Measured m = isClean(raw) ? raw : cleanMeasured(raw);
+    if (!kept)
+        return m;
     if (m_tracked) [[unlikely]]
-        noteAsked(key);
-    m_cache[m_nextSlot] = CacheEntry{q.w, q.h, key, m};
-    m_nextSlot = quint8((m_nextSlot + 1) % m_cache.size());
-    m_cached = quint8(std::min<size_t>(m_cached + 1, m_cache.size()));
+        noteAsked(*kept, key);
+    kept->put(MeasureCache::Entry{q.w, q.h, key, m});
     return m;
 }
 
-void Node::noteAsked(const Env::MeasureKey& key) const
+void Node::noteAsked(const MeasureCache& kept, const Env::MeasureKey& key) const
 {
-    m_dropped |= m_cached == m_cache.size();
+    m_dropped |= kept.count == MeasureCache::kSize;
     // While one styling asks, every slot (the first too) holds it.
-    m_keys |= m_cached > 0 && !(m_cache[0].env == key);
+    m_keys |= kept.count > 0 && !(kept.at(0).env == key);
 }
 
 bool Node::measuresAsItKept(const Env& env) const
 {
     const Env::MeasureKey key = env.measureKey();
     const bool complete = !m_dropped;
-    const quint8 count = m_cached;
-    const auto kept = m_cache;
+    const MeasureCache* cache = keptMeasures();
+    const quint8 count = cache ? cache->count : 0;
+    std::array<MeasureCache::Entry, MeasureCache::kSize> kept;
+    for (quint8 i = 0; i < count; ++i)
+        kept[i] = cache->at(i);
     forgetMeasures();
     bool alike = complete;
     for (quint8 i = 0; i < count; ++i) {
-        const CacheEntry& e = kept[i];
+        const MeasureCache::Entry& e = kept[i];
         if (!(e.env == key)) {
             alike = false;
             continue;
@@ -332,7 +339,7 @@ qreal WrapNode::priority() const
 
 // ---- stacks --------------------------------------------------------------
 
-StackNode::StackNode(Axis a, Views c) : Node(Kind::Stack), axis(a), children(std::move(c)) {}
+StackNode::StackNode(Axis a, Views c) : KeepsMeasures<Node>(Kind::Stack), axis(a), children(std::move(c)) {}
 
 Measured StackNode::measureImpl(const Proposal& p, const Env& env) const
 {
@@ -729,7 +736,7 @@ void FirstFitNode::place(LayoutData& data, int rec, const Proposal& p, const Mea
 
 // ---- padding -------------------------------------------------------------
 
-PaddingNode::PaddingNode(View content, const EdgeInsets& in) : WrapNode(Kind::Padding, std::move(content))
+PaddingNode::PaddingNode(View content, const EdgeInsets& in) : KeepsMeasures<WrapNode>(Kind::Padding, std::move(content))
 {
     auto clean = [](qreal v) { return std::isfinite(v) ? std::max(0.0, v) : 0.0; };
     insets = EdgeInsets{clean(in.top), clean(in.leading), clean(in.bottom), clean(in.trailing)};
@@ -793,7 +800,7 @@ qreal frameOwn(qreal p, const std::optional<qreal>& fixed, const std::optional<q
 
 } // namespace
 
-FrameNode::FrameNode(View content, const FrameSpec& s) : WrapNode(Kind::Frame, std::move(content))
+FrameNode::FrameNode(View content, const FrameSpec& s) : KeepsMeasures<WrapNode>(Kind::Frame, std::move(content))
 {
     spec.alignment = s.alignment;
     spec.width = cleanOpt(s.width, false);

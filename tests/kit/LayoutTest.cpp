@@ -177,6 +177,22 @@ TEST(KitLayout, ASharedStackIsArrangedForEachPlaceItHas)
     }
 }
 
+// A stack measured and then given another spacing on a copy: the copy
+// measures afresh, not with the sizes the original kept.
+TEST(KitLayout, AStackChangedAfterMeasuringLaysOutAsAFreshOne)
+{
+    const auto row = [] { return HStack({Rect().frame(30, 10), Rect().frame(30, 10)}).spacing(4); };
+    const auto measured = row();
+    Layout before;
+    before.run(measured.fixedSize().id("row"), kTile);
+    ASSERT_EQ(before.frame("row")->width(), 64);
+    Layout changed, fresh;
+    changed.run(measured.spacing(20).fixedSize().id("row"), kTile);
+    fresh.run(row().spacing(20).fixedSize().id("row"), kTile);
+    EXPECT_EQ(changed.frame("row")->width(), 80);
+    EXPECT_EQ(*changed.frame("row"), *fresh.frame("row"));
+}
+
 TEST(KitText, RowAlignsFirstBaselinesAcrossFontSizes)
 {
     Layout layout;
