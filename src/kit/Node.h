@@ -7,6 +7,8 @@
 
 #include <QtCore/QRectF>
 #include <QtCore/QVarLengthArray>
+#include <QtGui/QPainter>
+#include <QtGui/QTransform>
 
 #include <algorithm>
 
@@ -72,8 +74,40 @@ struct PaintCtx {
     // Leaves (texts, images, shapes, canvases) that lie this far or more
     // outside what the painter may touch are skipped; 0 paints every one.
     qreal cullMargin = 0;
+    // The painter's world transform as moving the painter to each record
+    // and back makes it. Nodes that only place their children (stacks,
+    // padding, frames) move this alone; the painter is brought to it where
+    // a node draws or changes the painter, by the very same arithmetic.
+    struct Where {
+        // An upright transform (no rotation) as its four numbers, which a
+        // move changes as QTransform::translate does; any other in full
+        // (and one whose scale QTransform rounds to 1: it moves it unscaled).
+        qreal sx = 1, sy = 1, dx = 0, dy = 0;
+        bool upright = true;
+        QTransform other;
+        static Where of(const QTransform& t);
+        void move(qreal x, qreal y)
+        {
+            if (!upright) {
+                other.translate(x, y);
+            } else if (sx == 1 && sy == 1 && qFuzzyIsNull(dx) && qFuzzyIsNull(dy)) {
+                // QTransform takes such a one for the identity: the move replaces its offset.
+                dx = x;
+                dy = y;
+            } else {
+                dx += x * sx;
+                dy += y * sy;
+            }
+        }
+        QTransform transform() const { return upright ? QTransform(sx, 0, 0, sy, dx, dy) : other; }
+    };
+    Where at = Where::of(painter.worldTransform());
+    // Whether the painter may be elsewhere than `at`.
+    bool behind = false;
     void children(int rec, const Env& env);
     void one(int rec, const Env& env);
+    // Brings the painter to `at`.
+    void catchUp();
 };
 
 // The last sizes a node was asked for, kept in the nodes that measure on

@@ -185,8 +185,47 @@ void LayoutData::addId(const QString& id, int rec)
 
 void PaintCtx::children(int rec, const Env& env)
 {
+    // Asked by a node that drew or changed the painter: the children are
+    // placed from where the painter is, and it expects the painter back there.
+    const bool drawing = !behind;
+    if (drawing)
+        at = Where::of(painter.worldTransform());
     for (int c = data.recs[size_t(rec)].first; c >= 0; c = data.recs[size_t(c)].next)
         one(c, env);
+    if (drawing) {
+        catchUp();
+        behind = false;
+    }
+}
+
+PaintCtx::Where PaintCtx::Where::of(const QTransform& t)
+{
+    Where w;
+    const bool flat = t.m12() == 0 && t.m21() == 0 && t.m13() == 0 && t.m23() == 0 && t.m33() == 1;
+    const bool scaled = !qFuzzyIsNull(t.m11() - 1) || !qFuzzyIsNull(t.m22() - 1);
+    if (flat && ((t.m11() == 1 && t.m22() == 1) || scaled)) {
+        w.sx = t.m11();
+        w.sy = t.m22();
+        w.dx = t.dx();
+        w.dy = t.dy();
+    } else {
+        w.upright = false;
+        w.other = t;
+    }
+    return w;
+}
+
+void PaintCtx::catchUp()
+{
+    const QTransform& now = painter.worldTransform();
+    if (at.upright) {
+        if (now.m11() == at.sx && now.m22() == at.sy && now.dx() == at.dx && now.dy() == at.dy && now.m12() == 0
+            && now.m21() == 0 && now.m13() == 0 && now.m23() == 0 && now.m33() == 1)
+            return;
+    } else if (now == at.other) {
+        return;
+    }
+    painter.setWorldTransform(at.transform());
 }
 
 namespace {
@@ -204,18 +243,54 @@ bool isLeaf(Node::Kind kind)
         || kind == Node::Kind::Canvas;
 }
 
+// Nodes whose painting is their children's alone and reads nothing of the
+// painter (a styling span reads PaintCtx::at).
+bool onlyPlaces(Node::Kind kind)
+{
+    switch (kind) {
+    case Node::Kind::Empty:
+    case Node::Kind::Stack:
+    case Node::Kind::Spacer:
+    case Node::Kind::FirstFit:
+    case Node::Kind::Padding:
+    case Node::Kind::Frame:
+    case Node::Kind::FixedSize:
+    case Node::Kind::Aspect:
+    case Node::Kind::Decorate:
+    case Node::Kind::Offset:
+    case Node::Kind::Priority:
+    case Node::Kind::Id:
+    case Node::Kind::Env: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 void PaintCtx::one(int rec, const Env& env)
 {
     const Record& r = data.recs[size_t(rec)];
     const bool moved = !r.pos.isNull();
-    if (moved)
-        painter.translate(r.pos);
-    if (!(cullMargin > 0 && isLeaf(r.node->kind) && outsidePainted(painter, r.size, cullMargin)))
+    if (moved) {
+        at.move(r.pos.x(), r.pos.y());
+        behind = true;
+    }
+    if (onlyPlaces(r.node->kind)) {
         r.node->paint(*this, rec, env);
-    if (moved)
-        painter.translate(-r.pos);
+    } else {
+        if (behind) {
+            catchUp();
+            behind = false;
+        }
+        if (!(cullMargin > 0 && isLeaf(r.node->kind) && outsidePainted(painter, r.size, cullMargin)))
+            r.node->paint(*this, rec, env);
+        // Where the node left the painter, as moving it back from there would.
+        at = Where::of(painter.worldTransform());
+    }
+    if (moved) {
+        at.move(-r.pos.x(), -r.pos.y());
+        behind = true;
+    }
 }
 
 // ---- Node ----------------------------------------------------------------
@@ -1187,7 +1262,7 @@ void EnvNode::paint(PaintCtx& ctx, int rec, const Env& env) const
 {
     Env e = apply(env);
     if (fields & SpanField)
-        e.foregroundSpan = Env::Span{ctx.painter.worldTransform(), ctx.data.recs[size_t(rec)].size};
+        e.foregroundSpan = Env::Span{ctx.at.transform(), ctx.data.recs[size_t(rec)].size};
     ctx.children(rec, e);
 }
 
