@@ -22,11 +22,13 @@
 // Counts heap allocations so the benchmark can show they do not grow with paints.
 namespace {
 std::atomic<long> g_allocations{0};
+std::atomic<long> g_allocatedBytes{0};
 }
 
 void* operator new(std::size_t size)
 {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    g_allocatedBytes.fetch_add(long(size), std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -80,8 +82,10 @@ void BM_TileBuildLayoutPaint(benchmark::State& state)
     Layout layout;
     int tick = 0;
     long maxAllocs = 0, minAllocs = std::numeric_limits<long>::max();
+    long bytes = 0, counted = 0;
     for (auto _ : state) {
         const long before = g_allocations.load(std::memory_order_relaxed);
+        const long bytesBefore = g_allocatedBytes.load(std::memory_order_relaxed);
         image.fill(Qt::transparent);
         QPainter p(&image);
         layout.run(tile(tick++ % 4), QSizeF(204, 204));
@@ -91,10 +95,14 @@ void BM_TileBuildLayoutPaint(benchmark::State& state)
         if (tick > 8) {
             maxAllocs = std::max(maxAllocs, n);
             minAllocs = std::min(minAllocs, n);
+            bytes += g_allocatedBytes.load(std::memory_order_relaxed) - bytesBefore;
+            ++counted;
         }
     }
     state.counters["allocs_min"] = double(minAllocs);
     state.counters["allocs_max"] = double(maxAllocs);
+    // Bytes asked of the heap: a build that zeroes less touches less memory.
+    state.counters["alloc_bytes"] = counted ? double(bytes) / double(counted) : 0.0;
 }
 BENCHMARK(BM_TileBuildLayoutPaint)->Unit(benchmark::kMicrosecond);
 

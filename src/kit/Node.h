@@ -7,8 +7,10 @@
 
 #include <QtCore/QRectF>
 #include <QtCore/QVarLengthArray>
+#include <QtGui/QPainter>
+#include <QtGui/QTransform>
 
-#include <array>
+#include <algorithm>
 
 namespace qv::kit {
 
@@ -72,8 +74,72 @@ struct PaintCtx {
     // Leaves (texts, images, shapes, canvases) that lie this far or more
     // outside what the painter may touch are skipped; 0 paints every one.
     qreal cullMargin = 0;
+    // The painter's world transform as moving the painter to each record
+    // and back makes it. Nodes that only place their children (stacks,
+    // padding, frames) move this alone; the painter is brought to it where
+    // a node draws or changes the painter, by the very same arithmetic.
+    struct Where {
+        // An upright transform (no rotation) as its four numbers, which a
+        // move changes as QTransform::translate does; any other in full
+        // (and one whose scale QTransform rounds to 1: it moves it unscaled).
+        qreal sx = 1, sy = 1, dx = 0, dy = 0;
+        bool upright = true;
+        QTransform other;
+        static Where of(const QTransform& t);
+        void move(qreal x, qreal y)
+        {
+            if (!upright) {
+                other.translate(x, y);
+            } else if (sx == 1 && sy == 1 && qFuzzyIsNull(dx) && qFuzzyIsNull(dy)) {
+                // QTransform takes such a one for the identity: the move replaces its offset.
+                dx = x;
+                dy = y;
+            } else {
+                dx += x * sx;
+                dy += y * sy;
+            }
+        }
+        QTransform transform() const { return upright ? QTransform(sx, 0, 0, sy, dx, dy) : other; }
+    };
+    Where at = Where::of(painter.worldTransform());
+    // Whether the painter may be elsewhere than `at`.
+    bool behind = false;
     void children(int rec, const Env& env);
     void one(int rec, const Env& env);
+    // Brings the painter to `at`.
+    void catchUp();
+};
+
+// The last sizes a node was asked for, kept in the nodes that measure on
+// their own; a wrapper measuring as its content holds none (it would be
+// most of the wrapper's bytes, zeroed at every build for nothing).
+struct MeasureCache {
+    struct Entry {
+        qreal w, h;
+        Env::MeasureKey env;
+        Measured m;
+    };
+    static constexpr quint8 kSize = 8;
+
+    MeasureCache() {}
+    // A copy is a new node: it has measured nothing yet.
+    MeasureCache(const MeasureCache&) {}
+    MeasureCache& operator=(const MeasureCache&) = delete;
+
+    const Entry& at(quint8 i) const { return entries[i].e; }
+    void put(const Entry& e)
+    {
+        entries[next].e = e;
+        next = quint8((next + 1) % kSize);
+        count = quint8(std::min<int>(count + 1, kSize));
+    }
+
+    // Left unwritten until put: only the first `count` are read.
+    union Slot {
+        Slot() {}
+        Entry e;
+    } entries[kSize];
+    quint8 count = 0, next = 0;
 };
 
 class Node {
@@ -104,7 +170,8 @@ public:
     // changed in place (Layout::setText), so its kept sizes no longer hold.
     void forgetMeasures() const
     {
-        m_cached = m_nextSlot = 0;
+        if (MeasureCache* kept = keptMeasures())
+            kept->count = kept->next = 0;
         m_dropped = m_keys = false;
         m_byNatural = true;
         forgetKept();
@@ -125,20 +192,20 @@ public:
 protected:
     virtual Measured measureImpl(const Proposal& p, const Env& env) const = 0;
     virtual void forgetKept() const {}
+    // Where this node keeps the sizes it measured; none for a node that
+    // measures as its content (or nothing at all).
+    virtual MeasureCache* keptMeasures() const { return nullptr; }
     // Since the measures were last forgotten: whether all were asked in the
     // styling `key`, and (a text's) whether each was its unwrapped size.
-    bool askedOnlyIn(const Env::MeasureKey& key) const { return m_cached > 0 && !m_keys && m_cache[0].env == key; }
+    bool askedOnlyIn(const Env::MeasureKey& key) const
+    {
+        const MeasureCache* kept = keptMeasures();
+        return kept && kept->count > 0 && !m_keys && kept->at(0).env == key;
+    }
     mutable bool m_byNatural = true;
 
 private:
-    struct CacheEntry {
-        qreal w, h;
-        Env::MeasureKey env;
-        Measured m;
-    };
-    [[gnu::noinline]] void noteAsked(const Env::MeasureKey& key) const;
-    mutable std::array<CacheEntry, 8> m_cache{};
-    mutable quint8 m_cached = 0, m_nextSlot = 0;
+    [[gnu::noinline]] void noteAsked(const MeasureCache& kept, const Env::MeasureKey& key) const;
     // Noted once tracked: one dropped for room; asked in more than one styling.
     mutable bool m_tracked = false, m_dropped = false, m_keys = false;
 };
@@ -153,6 +220,19 @@ public:
 
 protected:
     Measured measureImpl(const Proposal& p, const Env& env) const override;
+};
+
+// A node of `Base` that keeps the sizes it measured.
+template<typename Base>
+class KeepsMeasures : public Base {
+public:
+    using Base::Base;
+
+protected:
+    MeasureCache* keptMeasures() const override { return &m_kept; }
+
+private:
+    mutable MeasureCache m_kept;
 };
 
 // Sizes that are not numbers or negative become zero; infinity stays.

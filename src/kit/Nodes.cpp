@@ -6,6 +6,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtGui/QPainter>
 
+#include <array>
 #include <cmath>
 
 namespace qv::kit {
@@ -184,8 +185,47 @@ void LayoutData::addId(const QString& id, int rec)
 
 void PaintCtx::children(int rec, const Env& env)
 {
+    // Asked by a node that drew or changed the painter: the children are
+    // placed from where the painter is, and it expects the painter back there.
+    const bool drawing = !behind;
+    if (drawing)
+        at = Where::of(painter.worldTransform());
     for (int c = data.recs[size_t(rec)].first; c >= 0; c = data.recs[size_t(c)].next)
         one(c, env);
+    if (drawing) {
+        catchUp();
+        behind = false;
+    }
+}
+
+PaintCtx::Where PaintCtx::Where::of(const QTransform& t)
+{
+    Where w;
+    const bool flat = t.m12() == 0 && t.m21() == 0 && t.m13() == 0 && t.m23() == 0 && t.m33() == 1;
+    const bool scaled = !qFuzzyIsNull(t.m11() - 1) || !qFuzzyIsNull(t.m22() - 1);
+    if (flat && ((t.m11() == 1 && t.m22() == 1) || scaled)) {
+        w.sx = t.m11();
+        w.sy = t.m22();
+        w.dx = t.dx();
+        w.dy = t.dy();
+    } else {
+        w.upright = false;
+        w.other = t;
+    }
+    return w;
+}
+
+void PaintCtx::catchUp()
+{
+    const QTransform& now = painter.worldTransform();
+    if (at.upright) {
+        if (now.m11() == at.sx && now.m22() == at.sy && now.dx() == at.dx && now.dy() == at.dy && now.m12() == 0
+            && now.m21() == 0 && now.m13() == 0 && now.m23() == 0 && now.m33() == 1)
+            return;
+    } else if (now == at.other) {
+        return;
+    }
+    painter.setWorldTransform(at.transform());
 }
 
 namespace {
@@ -203,18 +243,54 @@ bool isLeaf(Node::Kind kind)
         || kind == Node::Kind::Canvas;
 }
 
+// Nodes whose painting is their children's alone and reads nothing of the
+// painter (a styling span reads PaintCtx::at).
+bool onlyPlaces(Node::Kind kind)
+{
+    switch (kind) {
+    case Node::Kind::Empty:
+    case Node::Kind::Stack:
+    case Node::Kind::Spacer:
+    case Node::Kind::FirstFit:
+    case Node::Kind::Padding:
+    case Node::Kind::Frame:
+    case Node::Kind::FixedSize:
+    case Node::Kind::Aspect:
+    case Node::Kind::Decorate:
+    case Node::Kind::Offset:
+    case Node::Kind::Priority:
+    case Node::Kind::Id:
+    case Node::Kind::Env: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 void PaintCtx::one(int rec, const Env& env)
 {
     const Record& r = data.recs[size_t(rec)];
     const bool moved = !r.pos.isNull();
-    if (moved)
-        painter.translate(r.pos);
-    if (!(cullMargin > 0 && isLeaf(r.node->kind) && outsidePainted(painter, r.size, cullMargin)))
+    if (moved) {
+        at.move(r.pos.x(), r.pos.y());
+        behind = true;
+    }
+    if (onlyPlaces(r.node->kind)) {
         r.node->paint(*this, rec, env);
-    if (moved)
-        painter.translate(-r.pos);
+    } else {
+        if (behind) {
+            catchUp();
+            behind = false;
+        }
+        if (!(cullMargin > 0 && isLeaf(r.node->kind) && outsidePainted(painter, r.size, cullMargin)))
+            r.node->paint(*this, rec, env);
+        // Where the node left the painter, as moving it back from there would.
+        at = Where::of(painter.worldTransform());
+    }
+    if (moved) {
+        at.move(-r.pos.x(), -r.pos.y());
+        behind = true;
+    }
 }
 
 // ---- Node ----------------------------------------------------------------
@@ -265,38 +341,44 @@ Measured Node::measure(const Proposal& p, const Env& env, const Env::MeasureKey&
     // are, in a tree laid afresh) would be noted twice.
     if (measuresAsContent(kind))
         return measureImpl(q, env);
-    for (quint8 i = 0; i < m_cached; ++i) {
-        const CacheEntry& e = m_cache[i];
-        if (e.w == q.w && e.h == q.h && e.env == key)
-            return e.m;
+    MeasureCache* kept = keptMeasures();
+    if (kept) {
+        for (quint8 i = 0; i < kept->count; ++i) {
+            const MeasureCache::Entry& e = kept->at(i);
+            if (e.w == q.w && e.h == q.h && e.env == key)
+                return e.m;
+        }
     }
     const Measured raw = measureImpl(q, env);
     const Measured m = isClean(raw) ? raw : cleanMeasured(raw);
+    if (!kept)
+        return m;
     if (m_tracked) [[unlikely]]
-        noteAsked(key);
-    m_cache[m_nextSlot] = CacheEntry{q.w, q.h, key, m};
-    m_nextSlot = quint8((m_nextSlot + 1) % m_cache.size());
-    m_cached = quint8(std::min<size_t>(m_cached + 1, m_cache.size()));
+        noteAsked(*kept, key);
+    kept->put(MeasureCache::Entry{q.w, q.h, key, m});
     return m;
 }
 
-void Node::noteAsked(const Env::MeasureKey& key) const
+void Node::noteAsked(const MeasureCache& kept, const Env::MeasureKey& key) const
 {
-    m_dropped |= m_cached == m_cache.size();
+    m_dropped |= kept.count == MeasureCache::kSize;
     // While one styling asks, every slot (the first too) holds it.
-    m_keys |= m_cached > 0 && !(m_cache[0].env == key);
+    m_keys |= kept.count > 0 && !(kept.at(0).env == key);
 }
 
 bool Node::measuresAsItKept(const Env& env) const
 {
     const Env::MeasureKey key = env.measureKey();
     const bool complete = !m_dropped;
-    const quint8 count = m_cached;
-    const auto kept = m_cache;
+    const MeasureCache* cache = keptMeasures();
+    const quint8 count = cache ? cache->count : 0;
+    std::array<MeasureCache::Entry, MeasureCache::kSize> kept;
+    for (quint8 i = 0; i < count; ++i)
+        kept[i] = cache->at(i);
     forgetMeasures();
     bool alike = complete;
     for (quint8 i = 0; i < count; ++i) {
-        const CacheEntry& e = kept[i];
+        const MeasureCache::Entry& e = kept[i];
         if (!(e.env == key)) {
             alike = false;
             continue;
@@ -332,7 +414,7 @@ qreal WrapNode::priority() const
 
 // ---- stacks --------------------------------------------------------------
 
-StackNode::StackNode(Axis a, Views c) : Node(Kind::Stack), axis(a), children(std::move(c)) {}
+StackNode::StackNode(Axis a, Views c) : KeepsMeasures<Node>(Kind::Stack), axis(a), children(std::move(c)) {}
 
 Measured StackNode::measureImpl(const Proposal& p, const Env& env) const
 {
@@ -729,7 +811,7 @@ void FirstFitNode::place(LayoutData& data, int rec, const Proposal& p, const Mea
 
 // ---- padding -------------------------------------------------------------
 
-PaddingNode::PaddingNode(View content, const EdgeInsets& in) : WrapNode(Kind::Padding, std::move(content))
+PaddingNode::PaddingNode(View content, const EdgeInsets& in) : KeepsMeasures<WrapNode>(Kind::Padding, std::move(content))
 {
     auto clean = [](qreal v) { return std::isfinite(v) ? std::max(0.0, v) : 0.0; };
     insets = EdgeInsets{clean(in.top), clean(in.leading), clean(in.bottom), clean(in.trailing)};
@@ -793,7 +875,7 @@ qreal frameOwn(qreal p, const std::optional<qreal>& fixed, const std::optional<q
 
 } // namespace
 
-FrameNode::FrameNode(View content, const FrameSpec& s) : WrapNode(Kind::Frame, std::move(content))
+FrameNode::FrameNode(View content, const FrameSpec& s) : KeepsMeasures<WrapNode>(Kind::Frame, std::move(content))
 {
     spec.alignment = s.alignment;
     spec.width = cleanOpt(s.width, false);
@@ -1180,7 +1262,7 @@ void EnvNode::paint(PaintCtx& ctx, int rec, const Env& env) const
 {
     Env e = apply(env);
     if (fields & SpanField)
-        e.foregroundSpan = Env::Span{ctx.painter.worldTransform(), ctx.data.recs[size_t(rec)].size};
+        e.foregroundSpan = Env::Span{ctx.at.transform(), ctx.data.recs[size_t(rec)].size};
     ctx.children(rec, e);
 }
 

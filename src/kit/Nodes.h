@@ -15,7 +15,7 @@ protected:
     Measured measureImpl(const Proposal&, const Env&) const override { return {}; }
 };
 
-class StackNode final : public Node {
+class StackNode final : public KeepsMeasures<Node> {
 public:
     enum class Axis : quint8 { Row = 1, Column = 2, Overlay = 3 };
     StackNode(Axis axis, Views children);
@@ -58,18 +58,18 @@ private:
     Measured arrangeOverlay(const Proposal& p, const Env& env, Geoms& out) const;
 };
 
-class SpacerNode final : public Node {
+class SpacerNode final : public KeepsMeasures<Node> {
 public:
-    explicit SpacerNode(qreal minLength) : Node(Kind::Spacer), minLength(cleanLength(minLength)) {}
+    explicit SpacerNode(qreal minLength) : KeepsMeasures<Node>(Kind::Spacer), minLength(cleanLength(minLength)) {}
     qreal minLength;
 
 protected:
     Measured measureImpl(const Proposal& p, const Env& env) const override;
 };
 
-class TextNode final : public Node {
+class TextNode final : public KeepsMeasures<Node> {
 public:
-    explicit TextNode(QString text) : Node(Kind::Text), text(std::move(text)) {}
+    explicit TextNode(QString text) : KeepsMeasures<Node>(Kind::Text), text(std::move(text)) {}
     void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const override;
     void paint(PaintCtx& ctx, int rec, const Env& env) const override;
     QString text;
@@ -121,9 +121,9 @@ private:
 };
 
 // Pictures and symbols: both have a natural size and may be made resizable.
-class ImageNode final : public Node {
+class ImageNode final : public KeepsMeasures<Node> {
 public:
-    ImageNode() : Node(Kind::Image) {}
+    ImageNode() : KeepsMeasures<Node>(Kind::Image) {}
     std::shared_ptr<Node> clone() const override { return std::make_shared<ImageNode>(*this); }
     void paint(PaintCtx& ctx, int rec, const Env& env) const override;
 
@@ -138,9 +138,9 @@ protected:
     Measured measureImpl(const Proposal& p, const Env& env) const override;
 };
 
-class ShapeNode final : public Node {
+class ShapeNode final : public KeepsMeasures<Node> {
 public:
-    explicit ShapeNode(const Shape& s) : Node(Kind::Shape), shape(s) {}
+    explicit ShapeNode(const Shape& s) : KeepsMeasures<Node>(Kind::Shape), shape(s) {}
     std::shared_ptr<Node> clone() const override { return std::make_shared<ShapeNode>(*this); }
     void paint(PaintCtx& ctx, int rec, const Env& env) const override;
     QRectF outlineRect(const QSizeF& size) const;
@@ -159,18 +159,18 @@ protected:
     Measured measureImpl(const Proposal& p, const Env& env) const override;
 };
 
-class DividerNode final : public Node {
+class DividerNode final : public KeepsMeasures<Node> {
 public:
-    DividerNode() : Node(Kind::Divider) {}
+    DividerNode() : KeepsMeasures<Node>(Kind::Divider) {}
     void paint(PaintCtx& ctx, int rec, const Env& env) const override;
 
 protected:
     Measured measureImpl(const Proposal& p, const Env& env) const override;
 };
 
-class CanvasNode final : public Node {
+class CanvasNode final : public KeepsMeasures<Node> {
 public:
-    explicit CanvasNode(CanvasPaint fn) : Node(Kind::Canvas), fn(std::move(fn)) {}
+    explicit CanvasNode(CanvasPaint fn) : KeepsMeasures<Node>(Kind::Canvas), fn(std::move(fn)) {}
     void paint(PaintCtx& ctx, int rec, const Env& env) const override;
     CanvasPaint fn;
 
@@ -178,9 +178,9 @@ protected:
     Measured measureImpl(const Proposal& p, const Env& env) const override;
 };
 
-class FirstFitNode final : public Node {
+class FirstFitNode final : public KeepsMeasures<Node> {
 public:
-    FirstFitNode(Views children, Axes axes) : Node(Kind::FirstFit), children(std::move(children)), axes(axes) {}
+    FirstFitNode(Views children, Axes axes) : KeepsMeasures<Node>(Kind::FirstFit), children(std::move(children)), axes(axes) {}
     void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const override;
     Views children;
     Axes axes;
@@ -192,7 +192,7 @@ private:
     const Node* choose(const Proposal& p, const Env& env) const;
 };
 
-class PaddingNode final : public WrapNode {
+class PaddingNode final : public KeepsMeasures<WrapNode> {
 public:
     PaddingNode(View content, const EdgeInsets& insets);
     void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const override;
@@ -205,7 +205,7 @@ private:
     Proposal inner(const Proposal& p) const;
 };
 
-class FrameNode final : public WrapNode {
+class FrameNode final : public KeepsMeasures<WrapNode> {
 public:
     FrameNode(View content, const FrameSpec& spec);
     void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const override;
@@ -219,9 +219,9 @@ private:
     QPointF childPos(const QSizeF& own, const Measured& child) const;
 };
 
-class FixedSizeNode final : public WrapNode {
+class FixedSizeNode final : public KeepsMeasures<WrapNode> {
 public:
-    FixedSizeNode(View content, Axes axes) : WrapNode(Kind::FixedSize, std::move(content)), axes(axes) {}
+    FixedSizeNode(View content, Axes axes) : KeepsMeasures<WrapNode>(Kind::FixedSize, std::move(content)), axes(axes) {}
     void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const override;
     Axes axes;
 
@@ -232,10 +232,10 @@ private:
     Proposal inner(const Proposal& p) const;
 };
 
-class AspectNode final : public WrapNode {
+class AspectNode final : public KeepsMeasures<WrapNode> {
 public:
     AspectNode(View content, qreal ratio, ContentMode mode)
-        : WrapNode(Kind::Aspect, std::move(content)), ratio(ratio), mode(mode)
+        : KeepsMeasures<WrapNode>(Kind::Aspect, std::move(content)), ratio(ratio), mode(mode)
     {
     }
     void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const override;

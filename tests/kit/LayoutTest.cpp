@@ -177,6 +177,66 @@ TEST(KitLayout, ASharedStackIsArrangedForEachPlaceItHas)
     }
 }
 
+// A stack measured and then given another spacing on a copy: the copy
+// measures afresh, not with the sizes the original kept.
+TEST(KitLayout, AStackChangedAfterMeasuringLaysOutAsAFreshOne)
+{
+    const auto row = [] { return HStack({Rect().frame(30, 10), Rect().frame(30, 10)}).spacing(4); };
+    const auto measured = row();
+    Layout before;
+    before.run(measured.fixedSize().id("row"), kTile);
+    ASSERT_EQ(before.frame("row")->width(), 64);
+    Layout changed, fresh;
+    changed.run(measured.spacing(20).fixedSize().id("row"), kTile);
+    fresh.run(row().spacing(20).fixedSize().id("row"), kTile);
+    EXPECT_EQ(changed.frame("row")->width(), 80);
+    EXPECT_EQ(*changed.frame("row"), *fresh.frame("row"));
+}
+
+// Stacks, padding and frames move the painter only on the way to what
+// draws: each canvas still sees the painter placed at its frame, a turn
+// above it included, and a curved clip's mask lies where its content is.
+TEST(KitLayout, WhatDrawsSeesThePainterAtItsFrame)
+{
+    std::map<QString, QTransform> seen;
+    const auto canvas = [&](const char* id, qreal w, qreal h) {
+        return Canvas([&seen, id](QPainter& p, const QRectF&) { seen[id] = p.worldTransform(); }).frame(w, h).id(id);
+    };
+    Layout layout;
+    layout.run(VStack({canvas("a", 30, 10),
+                       HStack({canvas("b", 20, 10), VStack({canvas("c", 20, 10)}).padding(1.3)}).spacing(3.3).padding(5.7),
+                       VStack({canvas("d", 30, 10)}).padding(2.2).rotation(90),
+                       canvas("e", 30, 10)})
+                   .spacing(2.1)
+                   .padding(7.9),
+               kTile);
+    QImage image(QSize(408, 408), QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.scale(2, 2);
+    p.translate(0.25, 0.5);
+    const QTransform before = p.worldTransform();
+    layout.paint(p);
+    EXPECT_EQ(p.worldTransform(), before);
+    p.end();
+    for (const char* id : {"a", "b", "c", "d", "e"}) {
+        ASSERT_TRUE(seen.count(id)) << id;
+        const QRectF frame = *layout.frame(id);
+        const QPointF centre = seen[id].map(QPointF(frame.width() / 2, frame.height() / 2));
+        const QPointF want = before.map(frame.center());
+        EXPECT_NEAR(centre.x(), want.x(), 1e-9) << id;
+        EXPECT_NEAR(centre.y(), want.y(), 1e-9) << id;
+        EXPECT_EQ(seen[id].isRotating(), QString(id) == "d") << id;
+    }
+
+    const auto clipped = [](View content) { return content.frame(40, 40).clipShape(Shape::circle()).padding(10.5); };
+    Layout whole, rows;
+    whole.run(clipped(Color(Qt::red)), kTile);
+    rows.run(clipped(VStack({Color(Qt::red).frame(40, 20), Color(Qt::red).frame(40, 20)}).spacing(0)), kTile);
+    const QImage a = paint(whole), b = paint(rows);
+    EXPECT_EQ(a.pixel(102, 102), QColor(Qt::red).rgba()); // laid in the middle of the tile
+    EXPECT_TRUE(a == b);
+}
+
 TEST(KitText, RowAlignsFirstBaselinesAcrossFontSizes)
 {
     Layout layout;
