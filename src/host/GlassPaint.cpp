@@ -60,12 +60,18 @@ namespace {
 #if defined(__x86_64__) || defined(__i386__)
 // Copies the `pixels` 32-bit pixels of `from` over those of `line` where all
 // of `line` is clear, thirty-two at a time where the processor has AVX2, its
-// last few through masks; false where one is not, with `line` then clear up
-// to there (it was where it was written).
+// last few eight at a time; false where one is not, with `line` then clear up
+// to there (it was where it was written). A masked store costs here about six
+// plain ones: a line's last few pixels are copied as its last eight, whose
+// pixels as they were are read before any is written, so that the ones written
+// twice get the same value and are looked at as they were.
 __attribute__((target("avx2"))) bool copyOntoClearEight(uchar* line, const uchar* from, int pixels)
 {
     auto* to = reinterpret_cast<__m256i*>(line);
     const auto* source = reinterpret_cast<const __m256i*>(from);
+    const bool overlapped = pixels >= 8 && pixels % 8;
+    const __m256i lastWas = overlapped ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + qsizetype(pixels - 8) * 4))
+                                       : _mm256_setzero_si256();
     int x = 0;
     for (; x + 32 <= pixels; x += 32, to += 4, source += 4) {
         const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(to), _mm256_loadu_si256(to + 1)),
@@ -79,15 +85,30 @@ __attribute__((target("avx2"))) bool copyOntoClearEight(uchar* line, const uchar
         _mm256_storeu_si256(to + 2, _mm256_loadu_si256(source + 2));
         _mm256_storeu_si256(to + 3, _mm256_loadu_si256(source + 3));
     }
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    for (; x < pixels; x += 8) {
-        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(pixels - x), lanes);
-        auto* at = reinterpret_cast<int*>(line + qsizetype(x) * 4);
-        const __m256i was = _mm256_maskload_epi32(at, mask);
+    for (; x + 8 <= pixels; x += 8, ++to, ++source) {
+        const __m256i was = _mm256_loadu_si256(to);
         if (!_mm256_testz_si256(was, was)) {
             std::memset(line, 0, size_t(x) * 4);
             return false;
         }
+        _mm256_storeu_si256(to, _mm256_loadu_si256(source));
+    }
+    if (overlapped) {
+        if (!_mm256_testz_si256(lastWas, lastWas)) {
+            std::memset(line, 0, size_t(x) * 4);
+            return false;
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + qsizetype(pixels - 8) * 4),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + qsizetype(pixels - 8) * 4)));
+        return true;
+    }
+    if (x < pixels) {
+        // Fewer than eight in all: through a mask.
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(pixels - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        auto* at = reinterpret_cast<int*>(line + qsizetype(x) * 4);
+        const __m256i was = _mm256_maskload_epi32(at, mask);
+        if (!_mm256_testz_si256(was, was))
+            return false;
         _mm256_maskstore_epi32(at, mask, _mm256_maskload_epi32(reinterpret_cast<const int*>(from + qsizetype(x) * 4), mask));
     }
     return true;

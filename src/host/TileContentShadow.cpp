@@ -1149,34 +1149,51 @@ __attribute__((target("avx2"))) inline __m256i overEight(__m256i s, __m256i d)
     return _mm256_add_epi32(s, _mm256_or_si256(ag, rb));
 }
 
+// Eight pixels of `shadow` and then of `content` laid onto the eight at `at`,
+// whose pixels before are `was`; nothing is written where both are clear.
+__attribute__((target("avx2"))) inline void layEight(__m256i* at, __m256i sx, __m256i cx, __m256i was)
+{
+    if (_mm256_testz_si256(cx, cx)) {
+        if (!_mm256_testz_si256(sx, sx))
+            _mm256_storeu_si256(at, overEight(sx, was));
+    } else if (_mm256_testz_si256(sx, sx)) {
+        _mm256_storeu_si256(at, overEight(cx, was));
+    } else {
+        _mm256_storeu_si256(at, overEight(cx, overEight(sx, was)));
+    }
+}
+
+__attribute__((target("avx2"))) inline __m256i eight(const QRgb* at)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
 // Lays `count` pixels of each of `lines` lines of `shadow` and then of
 // `content` onto `target`, eight at a time, in one call for all of them.
 // Eight clear in one of them are not laid.
 __attribute__((target("avx2"))) void layBothEight(uchar* target, qsizetype stride, const uchar* shadow, qsizetype shadowStride,
                                                   const uchar* content, qsizetype contentStride, int count, int lines)
 {
-    // The last few of a line through a mask: pixels left out read as clear and stay as they were.
     const int whole = count & ~7;
+    // A masked store costs here about six plain ones: a line's last few
+    // pixels are laid as its last eight, from those eight as they were before
+    // the group they overlap was laid, so that the pixels laid twice come out
+    // the same.
+    const bool overlapped = count >= 8 && whole < count;
+    const int last = count - 8, plain = overlapped ? whole - 8 : whole;
+    // Fewer than eight in all: through a mask, pixels left out read as clear and stay as they were.
     const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     for (int y = 0; y < lines; ++y) {
         auto* line = reinterpret_cast<QRgb*>(target + y * stride);
         const auto* s = reinterpret_cast<const QRgb*>(shadow + y * shadowStride);
         const auto* c = reinterpret_cast<const QRgb*>(content + y * contentStride);
-        for (int x = 0; x < whole; x += 8) {
-            const __m256i sx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x));
-            const __m256i cx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + x));
-            auto* at = reinterpret_cast<__m256i*>(line + x);
-            if (_mm256_testz_si256(cx, cx)) {
-                if (!_mm256_testz_si256(sx, sx))
-                    _mm256_storeu_si256(at, overEight(sx, _mm256_loadu_si256(at)));
-            } else if (_mm256_testz_si256(sx, sx)) {
-                _mm256_storeu_si256(at, overEight(cx, _mm256_loadu_si256(at)));
-            } else {
-                _mm256_storeu_si256(at, overEight(cx, overEight(sx, _mm256_loadu_si256(at))));
-            }
-        }
-        if (whole < count) {
-            // Passed over where both are clear there, as whole steps are.
+        for (int x = 0; x < plain; x += 8)
+            layEight(reinterpret_cast<__m256i*>(line + x), eight(s + x), eight(c + x), eight(line + x));
+        if (overlapped) {
+            const __m256i lastWas = eight(line + last);
+            layEight(reinterpret_cast<__m256i*>(line + plain), eight(s + plain), eight(c + plain), eight(line + plain));
+            layEight(reinterpret_cast<__m256i*>(line + last), eight(s + last), eight(c + last), lastWas);
+        } else if (whole < count) {
             const __m256i cx = _mm256_maskload_epi32(reinterpret_cast<const int*>(c + whole), mask);
             const __m256i sx = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + whole), mask);
             const __m256i either = _mm256_or_si256(cx, sx);

@@ -252,13 +252,27 @@ TEST(TileContentShadow, DrawsWhatQtsDropShadowDrawsAtEachScaleAndOffset)
     // at a scale of 1), down and up, with a translucent card that lets the
     // shadow through, over a clear picture, and a ramp of every alpha over
     // pictures of noise with and without alpha: the shadow and the content
-    // laid onto them as Qt blends each.
-    struct Case { qreal scale; QPointF offset; bool ramp; QImage::Format format; QPoint at = {}; };
+    // laid onto them as Qt blends each. Contents whose lines end a few pixels
+    // past a group of eight have those laid too, and so does a repaint of a
+    // band narrower than eight (`band` wide, the second time).
+    struct Case {
+        qreal scale;
+        QPointF offset;
+        bool ramp;
+        QImage::Format format;
+        QPoint at = {};
+        int width = 80;
+        int band = 0;
+    };
     const auto clear = QImage::Format_ARGB32_Premultiplied;
     for (const Case c : {Case{2, {0, 3}, false, clear}, Case{1, {2, -1}, false, clear}, Case{2, {-1.5, 2}, false, clear},
                          Case{1, {0.5, 1}, false, clear}, Case{1, {0, 1}, true, QImage::Format_ARGB32_Premultiplied},
                          Case{1, {0, 1}, true, QImage::Format_RGB32}, Case{2, {0, 3}, true, QImage::Format_ARGB32_Premultiplied},
-                         Case{1, {0, 1}, true, QImage::Format_ARGB32_Premultiplied, {7, -5}}}) {
+                         Case{1, {0, 1}, true, QImage::Format_ARGB32_Premultiplied, {7, -5}},
+                         Case{1, {0, 1}, true, QImage::Format_ARGB32_Premultiplied, {}, 83},
+                         Case{2, {0, 3}, true, QImage::Format_RGB32, {}, 61},
+                         Case{1, {0, 1}, true, QImage::Format_ARGB32_Premultiplied, {}, 5},
+                         Case{1, {0, 1}, true, QImage::Format_ARGB32_Premultiplied, {}, 80, 5}}) {
         const auto picture = [&](QGraphicsDropShadowEffect* effect) {
             QWidget host;
             host.resize(120, 100);
@@ -271,7 +285,7 @@ TEST(TileContentShadow, DrawsWhatQtsDropShadowDrawsAtEachScaleAndOffset)
                 content = card;
             }
             content->setParent(&host);
-            content->setGeometry(QRect(10, 10, 80, 70));
+            content->setGeometry(QRect(10, 10, c.width, 70));
             effect->setColor(QColor(0, 0, 0, 160));
             effect->setBlurRadius(8);
             effect->setOffset(c.offset);
@@ -283,11 +297,11 @@ TEST(TileContentShadow, DrawsWhatQtsDropShadowDrawsAtEachScaleAndOffset)
                 image.fill(Qt::transparent);
             // Twice: the second lays the kept shadow and pixels.
             for (int i = 0; i < 2; ++i)
-                host.render(&image, c.at, QRegion(), QWidget::DrawChildren);
+                host.render(&image, c.at, i && c.band ? QRegion(40, 0, c.band, 100) : QRegion(), QWidget::DrawChildren);
             return image;
         };
         EXPECT_TRUE(picture(new TileContentShadow) == picture(new QGraphicsDropShadowEffect))
-            << "@" << c.scale << " offset " << c.offset.x() << "," << c.offset.y() << " ramp " << c.ramp << " format " << c.format << " at " << c.at.x();
+            << "@" << c.scale << " offset " << c.offset.x() << "," << c.offset.y() << " ramp " << c.ramp << " format " << c.format << " at " << c.at.x() << " width " << c.width << " band " << c.band;
     }
 }
 
