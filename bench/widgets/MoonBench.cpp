@@ -43,4 +43,37 @@ void BM_MoonLargeFrame(benchmark::State& state)
 }
 BENCHMARK(BM_MoonLargeFrame)->Unit(benchmark::kMillisecond);
 
+// A large Moon's minute on a live desktop at the paused pace (halo and sky in
+// layers, the pointer away): the relayout at the next minute and the tile's
+// repaint at 1x onto clear pixels, as the desktop's content is painted.
+void BM_MoonMinuteOnLiveDesk(benchmark::State& state)
+{
+    TickCoordinator ticker;
+    const auto envAt = [&](const QDateTime& at) {
+        ViewEnvironment env;
+        env.animationPace = AnimationPace::paused();
+        env.isLiveSurface = true;
+        env.tickerReference = &ticker;
+        env.showsDemoContent = true;
+        env.pinnedTime = at;
+        WidgetInstance instance;
+        instance.kind = QStringLiteral("moon");
+        env.widgetInstance = instance;
+        return env;
+    };
+    QDateTime at(QDate(2026, 3, 10), QTime(21, 0), QTimeZone("Europe/Berlin"));
+    MoonView view(WidgetSize::large, envAt(at));
+    QImage img(view.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    view.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    for (auto _ : state) {
+        at = at.addSecs(60);
+        view.setEnvironment(envAt(at));
+        img.fill(Qt::transparent);
+        view.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+BENCHMARK(BM_MoonMinuteOnLiveDesk)->Iterations(20)->Unit(benchmark::kMillisecond);
+
 } // namespace

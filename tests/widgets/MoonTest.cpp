@@ -602,3 +602,104 @@ TEST(MoonDisc, TheKeptFaceAndTheHaloPaintedApartLandOnTheSameLevelsAsInPlace)
         EXPECT_EQ(halo, haloInPlace);
     }
 }
+
+TEST(MoonDisc, OneKeptFaceFollowsTheMinutesThroughAChangeOfLitSideAndPlace)
+{
+    // A cache kept over a run of minutes reuses what the lit part leaves
+    // alone; each step must still equal a face painted afresh in place.
+    const double minute = 1.0 / (29.530588 * 24 * 60);
+    struct Step {
+        double phase;
+        bool southern;
+        double scale;
+        QPointF fraction;
+    };
+    const std::vector<Step> steps{
+        {0.2, false, 1, {0.25, 0.6}},
+        {0.2 + minute, false, 1, {0.25, 0.6}},
+        {0.2 + 2 * minute, false, 1, {0.25, 0.6}},
+        {0.5 - minute / 2, false, 1, {0.25, 0.6}}, // waxing: lit right
+        {0.5 + minute / 2, false, 1, {0.25, 0.6}}, // waning: lit left
+        {0.5 + 1.5 * minute, false, 1, {0.25, 0.6}},
+        {0.5 + 1.5 * minute, true, 1, {0.25, 0.6}}, // the south: lit right again
+        {0.5 + 2.5 * minute, true, 1, {0, 0}},      // moved within a pixel
+        {0.5 + 3.5 * minute, true, 2, {0, 0}},      // another screen's scale
+        {0.5 + 4.5 * minute, true, 2, {0.5, 0.25}},
+        {0.5 + 5.5 * minute, true, 2, {0.5, 0.25}},
+        {0.5 + 6.5 * minute, true, 2, {0.25, 0.5}}, // moved, as many pixels
+    };
+    MoonFaceCache cache;
+    const QSizeF side(132, 132);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.phase << (s.southern ? " south" : " north") << " scale " << s.scale
+                                        << " at " << s.fraction.x() << "," << s.fraction.y());
+        MoonDisc d;
+        d.phase = s.phase;
+        d.southern = s.southern;
+        d.tint = MoonDisc::moonTint();
+        d.liveHalo = true;
+        const QSize pixels(int(std::ceil(side.width() * s.scale + s.fraction.x())),
+                           int(std::ceil(side.height() * s.scale + s.fraction.y())));
+        const auto clear = [&] {
+            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            image.setDevicePixelRatio(s.scale);
+            return image;
+        };
+        QImage inPlace = clear();
+        {
+            QPainter p(&inPlace);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(s.fraction / s.scale);
+            d.paintFace(p, QRectF(QPointF(), side));
+        }
+        QImage kept = clear();
+        {
+            QPainter p(&kept);
+            p.setRenderHint(QPainter::Antialiasing);
+            cache.paint(d, p, QRectF(s.fraction / s.scale, side));
+        }
+        EXPECT_EQ(kept, inPlace);
+    }
+}
+
+TEST(MoonView, OnALiveDesktopATileKeptOverTimeDrawsWhatAFreshTileDraws)
+{
+    // Paused pace on a live surface: halo and sky are layers and the face is
+    // kept between the minutes' relayouts. Each later time must draw as a
+    // tile made at that time, at every size and at 1x and 2x.
+    test::ScopedZone zone("Europe/Berlin");
+    const QDateTime start(QDate(2026, 3, 10), QTime(21, 0), QTimeZone("Europe/Berlin"));
+    const auto liveEnv = [](WidgetSize size, const QDateTime& at) {
+        ViewEnvironment env = moonCapture(at.date(), {}, size);
+        env.pinnedTime = at;
+        env.snapshotMode = false;
+        env.isLiveSurface = true;
+        env.animationPace = AnimationPace::paused();
+        return env;
+    };
+    const auto picture = [](MoonView& view, int scale) {
+        QImage img(view.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(scale);
+        img.fill(Qt::transparent);
+        view.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        return img;
+    };
+    using S = WidgetSize;
+    for (S size : {S::small, S::tall, S::wide, S::large, S::banner, S::wideTall, S::huge})
+        for (int scale : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << "size " << int(size) << " scale " << scale);
+            MoonView kept(size, liveEnv(size, start));
+            const QImage first = picture(kept, scale);
+            // A minute, a day, and on past the full moon, where the lit side changes.
+            for (const QDateTime& at : {start.addSecs(60), start.addDays(1), start.addDays(9)}) {
+                SCOPED_TRACE(at.toString(Qt::ISODate).toStdString());
+                kept.setEnvironment(liveEnv(size, at));
+                MoonView fresh(size, liveEnv(size, at));
+                const QImage later = picture(kept, scale);
+                EXPECT_EQ(later, picture(fresh, scale));
+                if (at != start.addSecs(60))
+                    EXPECT_NE(later, first);
+            }
+        }
+}

@@ -163,6 +163,12 @@ void MoonDisc::paint(QPainter& p, const QRectF& rect) const
 
 void MoonDisc::paintFace(QPainter& p, const QRectF& rect) const
 {
+    paintUnlitFace(p, rect);
+    paintLitFace(p, rect);
+}
+
+void MoonDisc::paintUnlitFace(QPainter& p, const QRectF& rect) const
+{
     const double R = std::min(rect.width(), rect.height()) / 2;
     if (!(R > 0))
         return;
@@ -172,7 +178,6 @@ void MoonDisc::paintFace(QPainter& p, const QRectF& rect) const
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-
     QRadialGradient face(c + QPointF(-0.1 * r, -0.12 * r), 1.14 * r);
     face.setColorAt(0, kit::rgb(0.27, 0.31, 0.40));
     face.setColorAt(0.66, kit::rgb(0.19, 0.22, 0.30));
@@ -180,6 +185,20 @@ void MoonDisc::paintFace(QPainter& p, const QRectF& rect) const
     p.setBrush(face);
     p.drawEllipse(c, r, r);
     paintMaria(p, c, r, s, kit::rgb(0.08, 0.10, 0.15), 0.64, 0.64 * 0.64);
+    p.restore();
+}
+
+void MoonDisc::paintLitFace(QPainter& p, const QRectF& rect) const
+{
+    const double R = std::min(rect.width(), rect.height()) / 2;
+    if (!(R > 0))
+        return;
+    const QPointF c = rect.center();
+    const double r = faceRadius(rect.size());
+    const double s = litRight() ? 1 : -1;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
 
     p.save();
     p.setClipPath(litPath(c, r), Qt::IntersectClip);
@@ -227,11 +246,46 @@ void MoonFaceCache::paint(const MoonDisc& disc, QPainter& p, const QRectF& rect)
         QPainter q(&m_face);
         q.setRenderHints(p.renderHints());
         q.translate(fraction / scale);
+        // The unlit face and its maria change only with the lit side, not
+        // with each minute's phase: kept as the pixels they leave, at this
+        // picture's place on the device, and copied back under the lit part.
+        const bool unlitKept = !m_unlit.isNull() && m_unlitPixels == pixels && m_unlitScale == scale
+            && m_size == rect.size() && m_fraction == fraction && m_unlitRight == disc.litRight();
+        const QTransform faceDevice = q.deviceTransform();
+        const QRectF face(QPointF(), rect.size());
         // Painted on a thread of the pool, where Qt does not hand the face's
         // tall gradient fills to its pool one by one and wait for each; laid
         // on the clear picture it lands on the same levels.
-        kit::paintAsOnePicture(q, q.deviceTransform().inverted().mapRect(QRectF(m_face.rect())),
-                               [&](QPainter& pp) { disc.paintFace(pp, QRectF(QPointF(), rect.size())); });
+        kit::paintAsOnePicture(q, faceDevice.inverted().mapRect(QRectF(m_face.rect())), [&](QPainter& pp) {
+            auto* picture = dynamic_cast<QImage*>(pp.device());
+            // The face's pixels to this picture's: a whole-pixel shift, or nothing is kept.
+            const QTransform toPicture = faceDevice.inverted() * pp.deviceTransform();
+            const QPoint shift(int(std::lround(toPicture.dx())), int(std::lround(toPicture.dy())));
+            const bool shifts = picture && picture->format() == QImage::Format_ARGB32_Premultiplied
+                && toPicture.type() <= QTransform::TxTranslate && std::abs(toPicture.dx() - shift.x()) < 1e-6
+                && std::abs(toPicture.dy() - shift.y()) < 1e-6;
+            if (!shifts) {
+                m_unlit = QImage();
+                disc.paintFace(pp, face);
+                return;
+            }
+            if (unlitKept) {
+                pp.save();
+                pp.setWorldTransform(QTransform::fromTranslate(shift.x(), shift.y()) * pp.deviceTransform().inverted()
+                                     * pp.worldTransform());
+                pp.setCompositionMode(QPainter::CompositionMode_Source);
+                pp.drawImage(QPoint(0, 0), m_unlit);
+                pp.restore();
+            } else {
+                disc.paintUnlitFace(pp, face);
+                m_unlit = picture->copy(QRect(shift, pixels));
+                m_unlit.setDevicePixelRatio(1); // laid pixel for pixel
+                m_unlitPixels = pixels;
+                m_unlitScale = scale;
+                m_unlitRight = disc.litRight();
+            }
+            disc.paintLitFace(pp, face);
+        });
         q.end();
         m_size = rect.size();
         m_fraction = fraction;

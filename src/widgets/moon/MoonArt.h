@@ -65,6 +65,9 @@ struct MoonDisc {
     void paint(QPainter& p, const QRectF& rect) const;
     // Everything but the halo: face, maria, lit part and rim.
     void paintFace(QPainter& p, const QRectF& rect) const;
+    // paintFace in two steps: the dim face and its maria, then the lit part and the rim.
+    void paintUnlitFace(QPainter& p, const QRectF& rect) const;
+    void paintLitFace(QPainter& p, const QRectF& rect) const;
     // The canvas halo at radius rho (resting radius 0.94 R).
     void paintHalo(QPainter& p, QPointF c, double r, double rho) const;
     // The layer halo for a disc of `size`: the resting halo as one picture
@@ -89,6 +92,11 @@ private:
     double m_phase = -1;
     bool m_southern = false;
     QColor m_tint;
+    // The face before its lit part, in device pixels, for one lit side.
+    QImage m_unlit;
+    QSize m_unlitPixels;
+    double m_unlitScale = 0;
+    bool m_unlitRight = false;
 };
 
 // The cycle from one new moon to the next: a track, the progress, five marks

@@ -278,19 +278,24 @@ void MoonView::relayout()
     in.sceneTime = m_sceneTime;
     // Frames repeat while anything moves: on the timeline, and under the layer
     // scenes, whose frames repaint the tile below them. A capture paints once:
-    // reusing would only cost it.
-    if (pacing.live && !m_env.snapshotMode) {
+    // reusing would only cost it. With the halo and the sky in layers the face
+    // lies on clear pixels, where its kept picture lands as painted in place,
+    // and each minute's new phase keeps the unlit face from the last.
+    if ((pacing.live || pacing.renderServer) && !m_env.snapshotMode) {
         if (!m_face)
             m_face = std::make_shared<MoonFaceCache>();
+    } else {
+        m_face.reset();
+    }
+    in.face = m_face;
+    if (pacing.live && !m_env.snapshotMode) {
         if (!m_skyFrames)
             m_skyFrames = std::make_shared<MoonSceneFrames>();
         if (!m_veilFrames)
             m_veilFrames = std::make_shared<MoonSceneFrames>();
-        in.face = m_face;
         in.skyFrames = m_skyFrames;
         in.veilFrames = m_veilFrames;
     } else {
-        m_face.reset();
         m_skyFrames.reset();
         m_veilFrames.reset();
     }
