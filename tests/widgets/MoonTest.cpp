@@ -698,8 +698,9 @@ TEST(MoonView, OnALiveDesktopATileKeptOverTimeDrawsWhatAFreshTileDraws)
                 MoonView fresh(size, liveEnv(size, at));
                 const QImage later = picture(kept, scale);
                 EXPECT_EQ(later, picture(fresh, scale));
-                if (at != start.addSecs(60))
+                if (at != start.addSecs(60)) {
                     EXPECT_NE(later, first);
+                }
             }
         }
 }
