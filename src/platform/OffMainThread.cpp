@@ -10,6 +10,15 @@ namespace qv::platform {
 
 namespace {
 
+// The deliveries of the jobs this blocking-work thread ran since it last
+// handed any back; null on every other thread.
+thread_local std::vector<std::function<void()>>* t_held = nullptr;
+
+void deliverNow(std::function<void()> delivery)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(delivery), Qt::QueuedConnection);
+}
+
 // Two threads of our own, asleep on a condition variable between jobs. Qt's
 // QThreadPool wakes its thread while still holding the pool's lock, so the
 // woken thread at once blocks on that lock and on the wait condition's: three
@@ -95,9 +104,12 @@ private:
 
     void serve()
     {
+        std::vector<std::function<void()>> held;
+        t_held = &held;
         std::unique_lock<std::mutex> hold(m_lock);
         for (;;) {
-            if (!m_jobs.empty()) {
+            // Deliveries wait only for brief jobs.
+            if (!m_jobs.empty() && (held.empty() || m_jobs.front().length == BlockingJob::brief)) {
                 Job job = std::move(m_jobs.front());
                 m_jobs.pop_front();
                 --m_free;
@@ -118,8 +130,19 @@ private:
                 ++m_free;
                 continue;
             }
-            if (m_stopping)
+            if (!held.empty()) {
+                hold.unlock();
+                deliverNow([all = std::exchange(held, {})]() mutable {
+                    for (auto& delivery : all)
+                        delivery();
+                });
+                hold.lock();
+                continue;
+            }
+            if (m_stopping) {
+                t_held = nullptr;
                 return;
+            }
             --m_free;
             ++m_asleep;
             m_ready.wait(hold, [this] { return m_wakes > 0 || m_stopping; });
@@ -165,6 +188,14 @@ BlockingWork* blockingWork()
 void runBlocking(std::function<void()> job, BlockingJob length)
 {
     blockingWork()->post(std::move(job), length);
+}
+
+void handBack(std::function<void()> delivery)
+{
+    if (t_held)
+        t_held->push_back(std::move(delivery));
+    else
+        deliverNow(std::move(delivery));
 }
 
 } // namespace qv::platform

@@ -18,6 +18,12 @@ enum class BlockingJob { mayWait, brief };
 // at once, and a job that may wait leaves the other thread to the rest.
 void runBlocking(std::function<void()> job, BlockingJob length = BlockingJob::mayWait);
 
+// Runs `delivery` on the main thread, as a queued call. From inside a
+// blocking-work job it is held while brief jobs run next on the same thread,
+// and all go back in one call: readings handed over together wake the main
+// thread once.
+void handBack(std::function<void()> delivery);
+
 // Runs `work` on a blocking-work thread and hands its result to `done` back on
 // the main thread, unless `owner` is gone by then: blocking reads of /proc,
 // /sys and the system bus never hold the event loop.
@@ -27,13 +33,10 @@ void runOffMainThread(Owner* owner, Work work, Done done, BlockingJob length = B
     QPointer<Owner> guard(owner);
     runBlocking([guard, work = std::move(work), done = std::move(done)]() mutable {
         auto result = work();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, done = std::move(done), result = std::move(result)]() mutable {
-                if (guard)
-                    done(*guard, std::move(result));
-            },
-            Qt::QueuedConnection);
+        handBack([guard, done = std::move(done), result = std::move(result)]() mutable {
+            if (guard)
+                done(*guard, std::move(result));
+        });
     }, length);
 }
 

@@ -43,6 +43,19 @@ struct Gate {
     std::set<QString> names;
 };
 
+// Counts the queued calls that reach the application object.
+struct QueuedCalls : QObject {
+    QueuedCalls() { qApp->installEventFilter(this); }
+    ~QueuedCalls() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
 long voluntarySwitches(int tid)
 {
     QFile status(QStringLiteral("/proc/self/task/%1/status").arg(tid));
@@ -201,25 +214,28 @@ TEST(OffMainThread, BriefJobsHandedOverTogetherShareOneThread)
     ASSERT_TRUE(waitUntil([&] { return up == 2; }, 5000));
     QThread::msleep(20);
 
-    // The readings that fall due in one pass: one thread, in order.
-    std::mutex lock;
-    std::vector<std::pair<int, int>> ran; // (job, thread)
+    // The readings that fall due in one pass: one thread, in order, and
+    // their results back in one queued call. One that may wait, handed over
+    // behind them, has its own.
+    QObject owner;
     for (int round = 0; round < 5; ++round) {
+        std::vector<std::pair<int, int>> back; // (job, thread)
+        QueuedCalls calls;
         for (int i = 0; i < 3; ++i)
-            runBlocking([&, i] {
-                QThread::msleep(2);
-                std::lock_guard<std::mutex> hold(lock);
-                ran.emplace_back(i, int(::syscall(SYS_gettid)));
-            }, BlockingJob::brief);
-        ASSERT_TRUE(waitUntil([&] {
-            std::lock_guard<std::mutex> hold(lock);
-            return ran.size() == 3;
-        }, 3000));
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(ran[size_t(i)].first, i);
-            EXPECT_EQ(ran[size_t(i)].second, ran[0].second) << "round " << round << ": a second thread was woken";
+            runOffMainThread(
+                &owner, [] {
+                    QThread::msleep(2);
+                    return int(::syscall(SYS_gettid));
+                },
+                [&, i](QObject&, int tid) { back.emplace_back(i, tid); }, BlockingJob::brief);
+        runOffMainThread(&owner, [] { return int(::syscall(SYS_gettid)); },
+                         [&](QObject&, int tid) { back.emplace_back(3, tid); });
+        ASSERT_TRUE(waitUntil([&] { return back.size() == 4; }, 3000));
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(back[size_t(i)].first, i);
+            EXPECT_EQ(back[size_t(i)].second, back[0].second) << "round " << round << ": a second thread was woken";
         }
-        ran.clear();
+        EXPECT_EQ(calls.count, 2) << "round " << round;
         QThread::msleep(5);
     }
 }

@@ -91,15 +91,12 @@ void SystemDataService::start(const QDateTime& at, ActivityService* activity, qi
     platform::runBlocking([self, claimed, sampler, alongside, at, started] {
         SystemSnapshot reading = sampler(at);
         ActivitySnapshot other = alongside(at);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, claimed, started, reading = std::move(reading), other = std::move(other)] {
-                if (claimed)
-                    claimed->deliverClaimed(other);
-                if (self)
-                    self->publish(reading, started);
-            },
-            Qt::QueuedConnection);
+        platform::handBack([self, claimed, started, reading = std::move(reading), other = std::move(other)] {
+            if (claimed)
+                claimed->deliverClaimed(other);
+            if (self)
+                self->publish(reading, started);
+        });
     }, length);
 }
 
