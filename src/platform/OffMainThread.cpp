@@ -19,11 +19,10 @@ void deliverNow(std::function<void()> delivery)
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(delivery), Qt::QueuedConnection);
 }
 
-// Two threads of our own, asleep on a condition variable between jobs. Qt's
-// QThreadPool wakes its thread while still holding the pool's lock, so the
-// woken thread at once blocks on that lock and on the wait condition's: three
-// switches a job where this takes one. The lock here is held only to move a
-// job in or out of the queue, and a sleeper is woken after it is let go.
+// Two threads of our own, asleep on a condition variable between jobs. The
+// lock is held only to move a job in or out of the queue, and a sleeper is
+// woken after it is let go (Qt's pool wakes its thread under its own lock,
+// which the woken thread may then have to wait for).
 // Readings that fall due in the same pass of the event loop (the System and
 // Sensors tiles' at one second, Energy's every ten) are brief: one thread is
 // woken and runs them one after another.
