@@ -194,7 +194,7 @@ void WallpaperPalette::currentTheme(QObject* context, std::function<void(const R
         QMetaObject::invokeMethod(context, [deliver, result] { deliver(result); }, Qt::QueuedConnection);
         return;
     }
-    platform::blockingWorkPool()->start([file, deliver] {
+    platform::runBlocking([file, deliver] {
         const Result result = fromFile(file);
         // Back on the main thread, where `deliver` checks the asker and the generation.
         QMetaObject::invokeMethod(QCoreApplication::instance(), [deliver, result] { deliver(result); },

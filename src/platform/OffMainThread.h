@@ -2,31 +2,42 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
+#include <functional>
 #include <type_traits>
 
 namespace qv::platform {
 
-// The threads blocking reads run on (never the global pool, see the .cpp).
-QThreadPool* blockingWorkPool();
+// How long a job may hold its thread. A brief one (a reading of /proc or /sys
+// files, a few milliseconds) lets the jobs handed over beside it wait for it
+// on the same thread instead of waking the other; one that may wait (the bus,
+// a mount, a process, the network) never holds another behind it.
+enum class BlockingJob { mayWait, brief };
 
-// Runs `work` on a pool thread and hands its result to `done` back on the
-// main thread, unless `owner` is gone by then: blocking reads of /proc, /sys
-// and the system bus never hold the event loop.
+// Runs `job` on one of the blocking-work threads (never Qt's global pool, see
+// the .cpp). Jobs start in the order they were handed over; at most two run
+// at once, and a job that may wait leaves the other thread to the rest.
+void runBlocking(std::function<void()> job, BlockingJob length = BlockingJob::mayWait);
+
+// Runs `delivery` on the main thread, as a queued call. From inside a
+// blocking-work job it is held while brief jobs run next on the same thread,
+// and all go back in one call: readings handed over together wake the main
+// thread once.
+void handBack(std::function<void()> delivery);
+
+// Runs `work` on a blocking-work thread and hands its result to `done` back on
+// the main thread, unless `owner` is gone by then: blocking reads of /proc,
+// /sys and the system bus never hold the event loop.
 template <typename Owner, typename Work, typename Done>
-void runOffMainThread(Owner* owner, Work work, Done done)
+void runOffMainThread(Owner* owner, Work work, Done done, BlockingJob length = BlockingJob::mayWait)
 {
     QPointer<Owner> guard(owner);
-    blockingWorkPool()->start([guard, work = std::move(work), done = std::move(done)]() mutable {
+    runBlocking([guard, work = std::move(work), done = std::move(done)]() mutable {
         auto result = work();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, done = std::move(done), result = std::move(result)]() mutable {
-                if (guard)
-                    done(*guard, std::move(result));
-            },
-            Qt::QueuedConnection);
-    });
+        handBack([guard, done = std::move(done), result = std::move(result)]() mutable {
+            if (guard)
+                done(*guard, std::move(result));
+        });
+    }, length);
 }
 
 } // namespace qv::platform

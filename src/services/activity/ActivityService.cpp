@@ -143,7 +143,8 @@ void ActivityService::start(const QDateTime& now)
     Sampler sampler = reading(now);
     platform::runOffMainThread(
         this, [sampler, now] { return sampler(now); },
-        [](ActivityService& self, const ActivitySnapshot& reading) { self.publish(reading); });
+        [](ActivityService& self, const ActivitySnapshot& reading) { self.publish(reading); },
+        platform::BlockingJob::brief);
 }
 
 void ActivityService::publish(const ActivitySnapshot& snapshot)

@@ -26,7 +26,7 @@ struct ParseOffMain {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle)
     {
-        platform::blockingWorkPool()->start([this, handle] {
+        platform::runBlocking([this, handle] {
             result = FeedParser::parse(body);
             QMetaObject::invokeMethod(QCoreApplication::instance(), [handle] { handle.resume(); }, Qt::QueuedConnection);
         });

@@ -61,7 +61,8 @@ void EnergyMonitor::refresh(const QDateTime& now)
     m_sampling = true;
     platform::runOffMainThread(
         this, [reader = m_reader] { return reader(); },
-        [now](EnergyMonitor& self, const EnergyReading& reading) { self.recorded(reading, now); });
+        [now](EnergyMonitor& self, const EnergyReading& reading) { self.recorded(reading, now); },
+        platform::BlockingJob::brief);
 }
 
 void EnergyMonitor::recorded(const EnergyReading& reading, const QDateTime& at)

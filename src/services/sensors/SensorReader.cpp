@@ -16,7 +16,8 @@ SensorReader::SensorReader(Source source, Clock clock, Executor executor, QObjec
     if (!m_executor)
         m_executor = [](QObject* owner, std::function<SensorSnapshot()> work, std::function<void(SensorSnapshot)> done) {
             platform::runOffMainThread(owner, std::move(work),
-                                       [done = std::move(done)](QObject&, SensorSnapshot s) { done(std::move(s)); });
+                                       [done = std::move(done)](QObject&, SensorSnapshot s) { done(std::move(s)); },
+                                       platform::BlockingJob::brief);
         };
 }
 

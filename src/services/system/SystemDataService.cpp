@@ -74,29 +74,30 @@ void SystemDataService::start(const QDateTime& at, ActivityService* activity, qi
     const qint64 started = m_monotonicMs();
     Sampler sampler = m_sampler;
     ActivityService::Sampler alongside = activity ? activity->claimReading(at, freshMs) : ActivityService::Sampler();
+    // The first reading pauses to prime the processor's figure: nothing
+    // handed over beside it waits that long.
+    const auto length = m_readings > 1 ? platform::BlockingJob::brief : platform::BlockingJob::mayWait;
     if (!alongside) {
         platform::runOffMainThread(
             this, [sampler, at] { return sampler(at); },
-            [started](SystemDataService& self, const SystemSnapshot& reading) { self.publish(reading, started); });
+            [started](SystemDataService& self, const SystemSnapshot& reading) { self.publish(reading, started); },
+            length);
         return;
     }
     // Each service is handed its reading if it still exists: one gone
     // never leaves the other waiting.
     QPointer<SystemDataService> self(this);
     QPointer<ActivityService> claimed(activity);
-    platform::blockingWorkPool()->start([self, claimed, sampler, alongside, at, started] {
+    platform::runBlocking([self, claimed, sampler, alongside, at, started] {
         SystemSnapshot reading = sampler(at);
         ActivitySnapshot other = alongside(at);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, claimed, started, reading = std::move(reading), other = std::move(other)] {
-                if (claimed)
-                    claimed->deliverClaimed(other);
-                if (self)
-                    self->publish(reading, started);
-            },
-            Qt::QueuedConnection);
-    });
+        platform::handBack([self, claimed, started, reading = std::move(reading), other = std::move(other)] {
+            if (claimed)
+                claimed->deliverClaimed(other);
+            if (self)
+                self->publish(reading, started);
+        });
+    }, length);
 }
 
 void SystemDataService::publish(const SystemSnapshot& snapshot, qint64 startedMs)
