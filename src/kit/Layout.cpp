@@ -134,22 +134,9 @@ Env envAlong(Env env, const NodeSet& path)
 // nothing but their content.
 bool paintsNothingOfItsOwn(const Node* n)
 {
-    switch (n->kind) {
-    case Node::Kind::Empty:
-    case Node::Kind::Stack:
-    case Node::Kind::Spacer:
-    case Node::Kind::FirstFit:
-    case Node::Kind::Padding:
-    case Node::Kind::Frame:
-    case Node::Kind::FixedSize:
-    case Node::Kind::Aspect:
-    case Node::Kind::Decorate:
-    case Node::Kind::Offset:
-    case Node::Kind::Priority:
-    case Node::Kind::Id: return true;
-    case Node::Kind::Env: return !(static_cast<const EnvNode*>(n)->fields & EnvNode::SpanField);
-    default: return false;
-    }
+    if (n->kind == Node::Kind::Env)
+        return !(static_cast<const EnvNode*>(n)->fields & EnvNode::SpanField);
+    return onlyPlaces(n->kind);
 }
 
 // A text's painting reaches past its frame by its glyphs' overhang; a frame

@@ -243,8 +243,8 @@ bool isLeaf(Node::Kind kind)
         || kind == Node::Kind::Canvas;
 }
 
-// Nodes whose painting is their children's alone and reads nothing of the
-// painter (a styling span reads PaintCtx::at).
+} // namespace
+
 bool onlyPlaces(Node::Kind kind)
 {
     switch (kind) {
@@ -264,8 +264,6 @@ bool onlyPlaces(Node::Kind kind)
     default: return false;
     }
 }
-
-} // namespace
 
 void PaintCtx::one(int rec, const Env& env)
 {

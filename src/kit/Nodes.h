@@ -359,4 +359,8 @@ protected:
     Measured measureImpl(const Proposal& p, const Env& env) const override;
 };
 
+// Kinds whose painting is their children's alone and reads nothing of the
+// painter (a styling span reads PaintCtx::at, not the painter).
+bool onlyPlaces(Node::Kind kind);
+
 } // namespace qv::kit

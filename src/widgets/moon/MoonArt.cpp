@@ -167,17 +167,29 @@ void MoonDisc::paintFace(QPainter& p, const QRectF& rect) const
     paintLitFace(p, rect);
 }
 
+namespace {
+
+// The painter saved and set to fill smoothly without a pen, for a face in
+// `rect`; false, with nothing saved, where `rect` is empty.
+bool beginFace(QPainter& p, const QRectF& rect)
+{
+    if (!(std::min(rect.width(), rect.height()) > 0))
+        return false;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    return true;
+}
+
+} // namespace
+
 void MoonDisc::paintUnlitFace(QPainter& p, const QRectF& rect) const
 {
-    const double R = std::min(rect.width(), rect.height()) / 2;
-    if (!(R > 0))
+    if (!beginFace(p, rect))
         return;
     const QPointF c = rect.center();
     const double r = faceRadius(rect.size());
     const double s = litRight() ? 1 : -1;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
     QRadialGradient face(c + QPointF(-0.1 * r, -0.12 * r), 1.14 * r);
     face.setColorAt(0, kit::rgb(0.27, 0.31, 0.40));
     face.setColorAt(0.66, kit::rgb(0.19, 0.22, 0.30));
@@ -190,15 +202,11 @@ void MoonDisc::paintUnlitFace(QPainter& p, const QRectF& rect) const
 
 void MoonDisc::paintLitFace(QPainter& p, const QRectF& rect) const
 {
-    const double R = std::min(rect.width(), rect.height()) / 2;
-    if (!(R > 0))
+    if (!beginFace(p, rect))
         return;
     const QPointF c = rect.center();
     const double r = faceRadius(rect.size());
     const double s = litRight() ? 1 : -1;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
 
     p.save();
     p.setClipPath(litPath(c, r), Qt::IntersectClip);
