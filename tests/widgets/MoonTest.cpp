@@ -545,48 +545,68 @@ TEST(MoonDisc, PicturesAtThePrincipalPhasesForAReviewer)
 }
 
 
+namespace {
+
+// A face placed on a clear picture within a device pixel: where it lies
+// and at what scale.
+struct FacePlace {
+    double phase;
+    bool southern;
+    double scale;
+    QPointF fraction; // where the face lies within a device pixel
+};
+
+MoonDisc liveDisc(const FacePlace& f)
+{
+    MoonDisc d;
+    d.phase = f.phase;
+    d.southern = f.southern;
+    d.tint = MoonDisc::moonTint();
+    d.liveHalo = true; // the cache then lays the face alone
+    return d;
+}
+
+// The face laid by `cache` against the same face painted in place on clear
+// pixels, byte for byte.
+void expectKeptFaceAsPainted(MoonFaceCache& cache, const MoonDisc& d, const FacePlace& f, QSizeF side)
+{
+    const QSize pixels(int(std::ceil(side.width() * f.scale + f.fraction.x())),
+                       int(std::ceil(side.height() * f.scale + f.fraction.y())));
+    const auto clear = [&] {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        image.setDevicePixelRatio(f.scale);
+        return image;
+    };
+    QImage inPlace = clear();
+    {
+        QPainter p(&inPlace);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(f.fraction / f.scale);
+        d.paintFace(p, QRectF(QPointF(), side));
+    }
+    QImage kept = clear();
+    {
+        QPainter p(&kept);
+        p.setRenderHint(QPainter::Antialiasing);
+        cache.paint(d, p, QRectF(f.fraction / f.scale, side));
+    }
+    EXPECT_EQ(kept, inPlace);
+}
+
+} // namespace
+
 TEST(MoonDisc, TheKeptFaceAndTheHaloPaintedApartLandOnTheSameLevelsAsInPlace)
 {
     // The kept face and the layer halo are painted as one picture in the pool
     // and laid on a clear image: every pixel as painted in place there.
-    struct Case {
-        double phase;
-        bool southern;
-        double scale;
-        QPointF fraction; // where the face lies within a device pixel
-    };
-    for (const Case& c : {Case{0.1, false, 1, {0, 0}}, Case{0.43, true, 1, {0.25, 0.6}}, Case{0.62, false, 2, {0.5, 0}},
-                          Case{0.9, true, 2, {0.3, 0.7}}}) {
+    for (const FacePlace& c : {FacePlace{0.1, false, 1, {0, 0}}, FacePlace{0.43, true, 1, {0.25, 0.6}},
+                               FacePlace{0.62, false, 2, {0.5, 0}}, FacePlace{0.9, true, 2, {0.3, 0.7}}}) {
         SCOPED_TRACE(testing::Message() << c.phase << " scale " << c.scale);
-        MoonDisc d;
-        d.phase = c.phase;
-        d.southern = c.southern;
-        d.tint = MoonDisc::moonTint();
-        d.liveHalo = true; // the cache then lays the face alone
+        const MoonDisc d = liveDisc(c);
         const QSizeF side(150, 150);
-        const QSize pixels(int(std::ceil(side.width() * c.scale + c.fraction.x())),
-                           int(std::ceil(side.height() * c.scale + c.fraction.y())));
-        const auto clear = [&] {
-            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            image.setDevicePixelRatio(c.scale);
-            return image;
-        };
-        QImage inPlace = clear();
-        {
-            QPainter p(&inPlace);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.translate(c.fraction / c.scale);
-            d.paintFace(p, QRectF(QPointF(), side));
-        }
-        QImage kept = clear();
-        {
-            QPainter p(&kept);
-            p.setRenderHint(QPainter::Antialiasing);
-            MoonFaceCache cache;
-            cache.paint(d, p, QRectF(c.fraction / c.scale, side));
-        }
-        EXPECT_EQ(kept, inPlace);
+        MoonFaceCache cache;
+        expectKeptFaceAsPainted(cache, d, c, side);
 
         const auto root = Layer::create();
         d.buildHalo(*root, side, c.scale);
@@ -608,13 +628,7 @@ TEST(MoonDisc, OneKeptFaceFollowsTheMinutesThroughAChangeOfLitSideAndPlace)
     // A cache kept over a run of minutes reuses what the lit part leaves
     // alone; each step must still equal a face painted afresh in place.
     const double minute = 1.0 / (29.530588 * 24 * 60);
-    struct Step {
-        double phase;
-        bool southern;
-        double scale;
-        QPointF fraction;
-    };
-    const std::vector<Step> steps{
+    const std::vector<FacePlace> steps{
         {0.2, false, 1, {0.25, 0.6}},
         {0.2 + minute, false, 1, {0.25, 0.6}},
         {0.2 + 2 * minute, false, 1, {0.25, 0.6}},
@@ -630,36 +644,10 @@ TEST(MoonDisc, OneKeptFaceFollowsTheMinutesThroughAChangeOfLitSideAndPlace)
     };
     MoonFaceCache cache;
     const QSizeF side(132, 132);
-    for (const Step& s : steps) {
+    for (const FacePlace& s : steps) {
         SCOPED_TRACE(testing::Message() << s.phase << (s.southern ? " south" : " north") << " scale " << s.scale
                                         << " at " << s.fraction.x() << "," << s.fraction.y());
-        MoonDisc d;
-        d.phase = s.phase;
-        d.southern = s.southern;
-        d.tint = MoonDisc::moonTint();
-        d.liveHalo = true;
-        const QSize pixels(int(std::ceil(side.width() * s.scale + s.fraction.x())),
-                           int(std::ceil(side.height() * s.scale + s.fraction.y())));
-        const auto clear = [&] {
-            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            image.setDevicePixelRatio(s.scale);
-            return image;
-        };
-        QImage inPlace = clear();
-        {
-            QPainter p(&inPlace);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.translate(s.fraction / s.scale);
-            d.paintFace(p, QRectF(QPointF(), side));
-        }
-        QImage kept = clear();
-        {
-            QPainter p(&kept);
-            p.setRenderHint(QPainter::Antialiasing);
-            cache.paint(d, p, QRectF(s.fraction / s.scale, side));
-        }
-        EXPECT_EQ(kept, inPlace);
+        expectKeptFaceAsPainted(cache, liveDisc(s), s, side);
     }
 }
 
