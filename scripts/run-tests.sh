@@ -34,7 +34,9 @@ chmod +x "$scratch/bin/dbus-daemon"
 export PATH="$scratch/bin:$PATH"
 trap '"${cleanup[@]}"' EXIT
 status=0
-dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" \
+# -noreset: the server otherwise resets when its last client leaves, and a
+# test connecting in that moment (one program alone on a two-core run) fails.
+dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
   ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j "$jobs" 2>&1 | tee "$log" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "Failing tests:"
