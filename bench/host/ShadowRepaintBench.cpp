@@ -119,7 +119,8 @@ struct Paints : QObject {
 // filled (a chart tile's second: every pixel shadowed and laid), 5 two marks
 // far apart on the same lines, each marked inside with room for its shadow
 // (a list's new readings): the shadow is laid again across both but changes
-// only around each. `tile_paints` counts the tile's repaints an iteration,
+// only around each, 6 the tile alone (its glass drew again): the kept shadow
+// and content are laid onto it unchanged. `tile_paints` counts the tile's repaints an iteration,
 // `watches` the blank watches made after part renders.
 void BM_ShadowedContentRepaint(benchmark::State& state)
 {
@@ -161,6 +162,9 @@ void BM_ShadowedContentRepaint(benchmark::State& state)
             for (int m = 0; m < 2; ++m)
                 TileContentShadow::updateContentInside(&content, Content::markAt(m).adjusted(-26, -26, 26, 26));
             break;
+        case 6:
+            tile.update();
+            break;
         default:
             content.update();
         }
@@ -177,4 +181,4 @@ void BM_ShadowedContentRepaint(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ShadowedContentRepaint)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShadowedContentRepaint)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMicrosecond);

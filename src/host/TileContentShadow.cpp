@@ -169,11 +169,19 @@ inline void extendByLine(QRect& r, int left, int right, int y)
 // costs no more than apart; joined clusters are looked at again.
 void addToClustersApart(QList<QRect>& clusters, QRect part, int reach, const QRect& all)
 {
+    // Read through the constant data: it runs for every line of a change
+    // that falls in groups apart, and each access of the list's own checked
+    // whether it was shared. The part's cost is worked out once for each shape.
+    qint64 partCost = reshadowCost(part, reach, all);
+    const QRect* at = clusters.constData();
     for (qsizetype i = 0; i < clusters.size();) {
-        const QRect both = around(clusters[i], part);
-        if (reshadowCost(both, reach, all) <= reshadowCost(clusters[i], reach, all) + reshadowCost(part, reach, all)) {
+        const QRect both = around(at[i], part);
+        const qint64 bothCost = reshadowCost(both, reach, all);
+        if (bothCost <= reshadowCost(at[i], reach, all) + partCost) {
             part = both;
+            partCost = bothCost;
             clusters.removeAt(i);
+            at = clusters.constData();
             i = 0;
         } else {
             ++i;

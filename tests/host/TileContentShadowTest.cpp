@@ -254,7 +254,8 @@ TEST(TileContentShadow, DrawsWhatQtsDropShadowDrawsAtEachScaleAndOffset)
     // pictures of noise with and without alpha: the shadow and the content
     // laid onto them as Qt blends each. Contents whose lines end a few pixels
     // past a group of eight have those laid too, and so does a repaint of a
-    // band narrower than eight (`band` wide, the second time).
+    // band narrower than eight (`band` wide, the second time), for a black
+    // shadow and one of another colour.
     struct Case {
         qreal scale;
         QPointF offset;
@@ -263,6 +264,7 @@ TEST(TileContentShadow, DrawsWhatQtsDropShadowDrawsAtEachScaleAndOffset)
         QPoint at = {};
         int width = 80;
         int band = 0;
+        QColor color = QColor(0, 0, 0, 160);
     };
     const auto clear = QImage::Format_ARGB32_Premultiplied;
     for (const Case c : {Case{2, {0, 3}, false, clear}, Case{1, {2, -1}, false, clear}, Case{2, {-1.5, 2}, false, clear},
@@ -272,7 +274,8 @@ TEST(TileContentShadow, DrawsWhatQtsDropShadowDrawsAtEachScaleAndOffset)
                          Case{1, {0, 1}, true, QImage::Format_ARGB32_Premultiplied, {}, 83},
                          Case{2, {0, 3}, true, QImage::Format_RGB32, {}, 61},
                          Case{1, {0, 1}, true, QImage::Format_ARGB32_Premultiplied, {}, 5},
-                         Case{1, {0, 1}, true, QImage::Format_ARGB32_Premultiplied, {}, 80, 5}}) {
+                         Case{1, {0, 1}, true, QImage::Format_ARGB32_Premultiplied, {}, 80, 5},
+                         Case{1, {0, 1}, true, QImage::Format_ARGB32_Premultiplied, {}, 83, 5, QColor(40, 0, 90, 160)}}) {
         const auto picture = [&](QGraphicsDropShadowEffect* effect) {
             QWidget host;
             host.resize(120, 100);
@@ -286,7 +289,7 @@ TEST(TileContentShadow, DrawsWhatQtsDropShadowDrawsAtEachScaleAndOffset)
             }
             content->setParent(&host);
             content->setGeometry(QRect(10, 10, c.width, 70));
-            effect->setColor(QColor(0, 0, 0, 160));
+            effect->setColor(c.color);
             effect->setBlurRadius(8);
             effect->setOffset(c.offset);
             if (auto* ours = qobject_cast<TileContentShadow*>(effect))
@@ -301,7 +304,7 @@ TEST(TileContentShadow, DrawsWhatQtsDropShadowDrawsAtEachScaleAndOffset)
             return image;
         };
         EXPECT_TRUE(picture(new TileContentShadow) == picture(new QGraphicsDropShadowEffect))
-            << "@" << c.scale << " offset " << c.offset.x() << "," << c.offset.y() << " ramp " << c.ramp << " format " << c.format << " at " << c.at.x() << " width " << c.width << " band " << c.band;
+            << "@" << c.scale << " offset " << c.offset.x() << "," << c.offset.y() << " ramp " << c.ramp << " format " << c.format << " at " << c.at.x() << " width " << c.width << " band " << c.band << " color " << c.color.name(QColor::HexArgb).toStdString();
     }
 }
 
@@ -550,6 +553,36 @@ TEST(TileContentShadow, AShadowBroughtUpToDateInPlaceRepaintsOnlyTheRingWhereItC
     host.repaint();
     settle();
     EXPECT_EQ(partly, shown(host));
+}
+
+TEST(TileContentShadow, AShadowBroughtUpToDateInPlaceIsLaidAsAFreshTilesShadow)
+{
+    // The marks appear on a shown tile, whose shadow is then brought up to
+    // date where they lie, and the tile is repainted from what it keeps: it
+    // must show what a tile shown with the marks from the start shows, for a
+    // black shadow and for one of another colour.
+    for (const QColor& color : {QColor(0, 0, 0, 160), QColor(40, 0, 90, 160)}) {
+        const auto tile = [&](bool marksLater) {
+            QWidget host;
+            host.resize(300, 260);
+            auto* content = new FarMarks;
+            content->marks = !marksLater;
+            TileContentShadow* shadow = shadowOn(host, content, QRect(10, 10, 240, 200), 8, 3);
+            shadow->setColor(color);
+            host.show();
+            settle();
+            if (marksLater) {
+                content->marks = true;
+                for (const QRect& mark : {FarMarks::left(), FarMarks::right()})
+                    TileContentShadow::updateContentInside(content, mark.adjusted(-30, -30, 30, 30));
+                settle();
+                host.repaint();
+                settle();
+            }
+            return shown(host);
+        };
+        EXPECT_EQ(tile(true), tile(false)) << color.name(QColor::HexArgb).toStdString();
+    }
 }
 
 TEST(TileContentShadow, ASecondsChangeRendersOnlyItsOwnPartOfTheContent)
