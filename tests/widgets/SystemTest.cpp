@@ -852,11 +852,7 @@ TEST(SystemView, AReadingOfTheSameWidthsIsDrawnByTheLaidOutBody)
             // apart, so both pictures below must be the copies.
             view.repaint();
             twin.repaint();
-            // The view's cell plates written from what they learned; the
-            // twin's painted, having learned nothing.
-            const QImage shown = view.grab().toImage();
-            SystemPlate::forget();
-            EXPECT_EQ(shown, twin.grab().toImage()) << int(size) << " cpu " << step.cpu;
+            EXPECT_EQ(view.grab().toImage(), twin.grab().toImage()) << int(size) << " cpu " << step.cpu;
         }
     }
 }
@@ -932,6 +928,7 @@ TEST(SystemView, AReadingRepaintsOnlyItsChangedPartsAsAWholePaintShowsThem)
         RepaintedRegion repainted;
         view.installEventFilter(&repainted);
         QImage shown = view.grab().toImage();
+        const int plates = SystemPlate::writes();
         // A quiet desktop's few per cent, of one digit: drawn by the laid-out body.
         for (const double value : {0.05, 0.04, 0.02}) {
             const int layouts = view.layouts();
@@ -958,6 +955,10 @@ TEST(SystemView, AReadingRepaintsOnlyItsChangedPartsAsAWholePaintShowsThem)
             view.render(&shown, part.boundingRect().topLeft(), part, QWidget::DrawChildren);
         }
         view.removeEventFilter(&repainted);
+        // The cells' plates under the parts are written from what they learned.
+        if (size == WidgetSize::large || size == WidgetSize::wideTall) {
+            EXPECT_GT(SystemPlate::writes(), plates) << int(size) << " " << w;
+        }
         view.setEnvironment(env); // laid out anew and painted whole
         SystemPlate::forget(); // its plates painted, not written from what they learned
         const QImage fresh = view.grab().toImage();
