@@ -1,3 +1,4 @@
+#include "widgets/system/SystemPlate.h"
 #include "widgets/system/SystemTileModel.h"
 #include "widgets/system/SystemView.h"
 #include "widgets/system/SystemWidget.h"
@@ -177,7 +178,10 @@ void BM_SystemHostedReading(benchmark::State& state, WidgetSize size, bool swing
     // A full history first, as a tile shown for a while has.
     for (int i = 0; i < 45; ++i)
         next();
+    const int plates = SystemPlate::writes();
     bench::countHostedReadings(state, *view, *shadow, [view] { return view->layouts(); }, next);
+    // The cells' plates written from learned pixels, a reading.
+    state.counters["plate_writes"] = benchmark::Counter(SystemPlate::writes() - plates, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK_CAPTURE(BM_SystemHostedReading, large, WidgetSize::large)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SystemHostedReading, wideTall, WidgetSize::wideTall)->Iterations(20)->Unit(benchmark::kMillisecond);

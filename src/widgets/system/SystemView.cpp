@@ -26,6 +26,7 @@
 #include "widgets/common/DrawnButton.h"
 #include "widgets/common/MotionOverlayView.h"
 #include "widgets/system/SystemCharts.h"
+#include "widgets/system/SystemPlate.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -86,14 +87,7 @@ QString chartTip(SysMetric m)
 
 View systemPlate(double radius, const QColor& colour, double depth, double strength = 1)
 {
-    return Canvas([radius, colour, depth, strength](QPainter& p, const QRectF& r) {
-        p.save();
-        p.translate(r.topLeft());
-        PlateMaterial{InsettableShape::rounded(radius), QBrush(colour), true, depth, strength,
-                      p.device() ? p.device()->devicePixelRatioF() : 2, true}
-            .paint(p, r.size());
-        p.restore();
-    });
+    return Canvas([plate = SystemPlate{radius, colour, depth, strength}](QPainter& p, const QRectF& r) { plate.paint(p, r); });
 }
 
 } // namespace

@@ -1,0 +1,235 @@
+#include "widgets/system/SystemPlate.h"
+
+#include "parts/InsettableShape.h"
+#include "parts/PlateMaterial.h"
+
+#include <QImage>
+#include <QMutex>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace qv {
+
+namespace {
+
+// A plate's pixels as its kept copy lays them onto clear pixels. `toPicture`
+// is the device transform less the pixels' whole-pixel place: the same plate
+// at the same place under it is the same picture wherever that lies.
+struct LearnedPlate {
+    double radius = 0, depth = 0, strength = 0, x = 0, y = 0, width = 0, height = 0, scale = 0;
+    QRgba64 colour;
+    QTransform toPicture;
+    QSize size;
+    QPainter::RenderHints hints;
+    QImage pixels; // none: seen once, not learned yet
+
+    bool same(const LearnedPlate& o) const
+    {
+        return radius == o.radius && depth == o.depth && strength == o.strength && x == o.x && y == o.y && width == o.width
+            && height == o.height && scale == o.scale && colour == o.colour && toPicture == o.toPicture && size == o.size
+            && hints == o.hints;
+    }
+};
+
+// The cells of the tiles on screen and in the previews; shared by the pool's
+// threads, which paint a tile's picture on any of them.
+constexpr size_t kLearned = 24;
+QMutex learnedLock;
+std::vector<LearnedPlate>& learned()
+{
+    static std::vector<LearnedPlate> list; // newest first
+    return list;
+}
+std::atomic<int> writeCount{0};
+
+bool nearly(qreal a, qreal b) { return std::abs(a - b) < 1e-6; }
+
+// Where a plate's pixels could be written as they are: the image the painter
+// paints straight onto, the plate's device pixels, and the part of the image
+// the painter may touch (its clip, one rectangle at whole device pixels).
+struct Target {
+    QImage* image = nullptr;
+    QRect pixels;
+    QRect open;
+    LearnedPlate wanted;
+};
+
+std::optional<Target> targetOf(QPainter& p, const SystemPlate& plate, const QRectF& rect, double scale)
+{
+    QPaintDevice* d = p.device();
+    const QPaintEngine* e = p.paintEngine();
+    if (!d || !e || e->type() != QPaintEngine::Raster || d->devType() != QInternal::Image || !e->systemClip().isEmpty())
+        return std::nullopt;
+    auto* image = static_cast<QImage*>(d);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached())
+        return std::nullopt;
+    const QTransform device = p.deviceTransform();
+    if (device.type() > QTransform::TxScale || !device.isInvertible() || p.opacity() != 1
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver || !std::isfinite(rect.x()) || !std::isfinite(rect.y())
+        || !std::isfinite(rect.width()) || !std::isfinite(rect.height()))
+        return std::nullopt;
+    // All the plate reaches: a device pixel of rim around it, its depth below.
+    const QRect pixels = device.mapRect(rect.adjusted(-1, -1, 1, 1 + std::max(plate.depth, 0.0))).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > 1'000'000)
+        return std::nullopt;
+    QRect open = image->rect();
+    if (p.hasClipping()) {
+        // A rectangle, at whole device pixels. Its place is taken from the
+        // bounding rectangle: the clip's path comes back snapped to pixels,
+        // not always to those Qt clips to.
+        const QPainterPath clip = p.clipPath();
+        const QRectF shape = clip.boundingRect();
+        const int n = clip.elementCount();
+        if (n < 4 || n > 5)
+            return std::nullopt;
+        for (int i = 0; i < n; ++i) {
+            const QPainterPath::Element el = clip.elementAt(i);
+            if ((i == 0) != el.isMoveTo() || !(el.isMoveTo() || el.isLineTo())
+                || !(nearly(el.x, shape.left()) || nearly(el.x, shape.right())) || !(nearly(el.y, shape.top()) || nearly(el.y, shape.bottom())))
+                return std::nullopt;
+        }
+        const QRectF b = device.mapRect(p.clipBoundingRect());
+        const QRect whole(QPoint(int(std::lround(b.left())), int(std::lround(b.top()))),
+                          QPoint(int(std::lround(b.right())) - 1, int(std::lround(b.bottom())) - 1));
+        if (!nearly(b.left(), whole.left()) || !nearly(b.top(), whole.top()) || !nearly(b.right(), whole.right() + 1)
+            || !nearly(b.bottom(), whole.bottom() + 1))
+            return std::nullopt;
+        open &= whole;
+    }
+    LearnedPlate wanted{plate.radius, plate.depth, plate.strength, rect.x(), rect.y(), rect.width(), rect.height(), scale,
+                        plate.colour.rgba64(), device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(),
+                        p.renderHints(), {}};
+    return Target{image, pixels, open, std::move(wanted)};
+}
+
+bool clearWithin(const QImage& image, const QRect& r)
+{
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y)) + r.left();
+        int x = 0;
+#if defined(__SSE2__)
+        __m128i any = _mm_setzero_si128();
+        for (; x + 16 <= r.width(); x += 16) {
+            const auto* at = reinterpret_cast<const __m128i*>(row + x);
+            any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+                                                 _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3))));
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xffff)
+            return false;
+#endif
+        quint32 rest = 0;
+        for (; x < r.width(); ++x)
+            rest |= row[x];
+        if (rest)
+            return false;
+    }
+    return true;
+}
+
+PlateMaterial material(const SystemPlate& plate, double scale)
+{
+    return {InsettableShape::rounded(plate.radius), QBrush(plate.colour), true, plate.depth, plate.strength, scale, true};
+}
+
+// The plate as its kept copy lies on clear pixels: painted twice onto a
+// clear picture at the same fraction of a pixel, the second time copied from
+// the kept plate the first left (drawn in place, a gradient rounds a level
+// apart from its copies).
+QImage copiedPlate(const SystemPlate& plate, const QRectF& rect, double scale, const LearnedPlate& at)
+{
+    QImage pixels(at.size, QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < 2; ++i) {
+        pixels.fill(Qt::transparent);
+        QPainter q(&pixels);
+        q.setRenderHints(at.hints);
+        q.setWorldTransform(at.toPicture);
+        q.translate(rect.topLeft());
+        material(plate, scale).paint(q, rect.size());
+    }
+    return pixels;
+}
+
+} // namespace
+
+void SystemPlate::paint(QPainter& p, const QRectF& rect) const
+{
+    const double scale = p.device() ? p.device()->devicePixelRatioF() : 2;
+    const auto draw = [&] {
+        p.save();
+        p.translate(rect.topLeft());
+        material(*this, scale).paint(p, rect.size());
+        p.restore();
+    };
+    std::optional<Target> t = targetOf(p, *this, rect, scale);
+    if (!t) {
+        draw();
+        return;
+    }
+    const QRect written = t->pixels & t->open;
+    if (written.isEmpty())
+        return; // none of it would show
+    bool seen = false;
+    {
+        QMutexLocker lock(&learnedLock);
+        std::vector<LearnedPlate>& list = learned();
+        const auto found = std::find_if(list.begin(), list.end(), [&](const LearnedPlate& k) { return k.same(t->wanted); });
+        if (found != list.end()) {
+            std::rotate(list.begin(), found, found + 1);
+            const QImage& from = list.front().pixels;
+            seen = from.isNull();
+            if (!seen && clearWithin(*t->image, written)) {
+                const size_t bytes = size_t(written.width()) * 4;
+                const int left = written.left() - t->pixels.left();
+                // Into the very pixels the painter paints on: scanLine() would detach a shared image from them.
+                for (int y = written.top(); y <= written.bottom(); ++y)
+                    std::memcpy(const_cast<uchar*>(t->image->constScanLine(y)) + qsizetype(written.left()) * 4,
+                                from.constScanLine(y - t->pixels.top()) + qsizetype(left) * 4, bytes);
+                ++writeCount;
+                return;
+            }
+            if (!seen) {
+                lock.unlock();
+                draw();
+                return;
+            }
+        } else {
+            // Learned only when painted again: most plates are, a picture once is not.
+            list.insert(list.begin(), t->wanted);
+            if (list.size() > kLearned)
+                list.pop_back();
+        }
+    }
+    draw();
+    if (!seen)
+        return;
+    QImage pixels = copiedPlate(*this, rect, scale, t->wanted);
+    QMutexLocker lock(&learnedLock);
+    for (LearnedPlate& k : learned())
+        if (k.same(t->wanted))
+            k.pixels = std::move(pixels);
+}
+
+int SystemPlate::writes()
+{
+    return writeCount.load();
+}
+
+void SystemPlate::forget()
+{
+    QMutexLocker lock(&learnedLock);
+    learned().clear();
+}
+
+} // namespace qv
