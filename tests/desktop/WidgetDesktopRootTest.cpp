@@ -1,16 +1,22 @@
 #include "DesktopFixture.h"
 
+#include "desktop/DesktopPanel.h"
 #include "desktop/PanelState.h"
 #include "desktop/WidgetDesktopRoot.h"
 #include "host/WidgetHostView.h"
 #include "parts/ReceivesOwnClicks.h"
 #include "parts/StackControls.h"
+#include "support/PaintCounter.h"
 
 #include <QAbstractButton>
+#include <QBackingStore>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -212,4 +218,58 @@ TEST(WidgetDesktopRoot, DrawsWhatItsStateIsHandedNeverWhatTheStoreHolds)
     state.present(*f.stored(a.id), {});
     EXPECT_EQ(root.host()->instance(), *f.stored(a.id));
     EXPECT_FALSE(controls->shown());
+}
+
+// Between the window and the root lie only views that paint nothing: a repaint
+// of the tile's content or of the root leaves them out and draws the window
+// as a repaint of the whole tile does.
+TEST(WidgetDesktopRoot, ItsPanelsRepaintsPassOverTheBareViewsAboveIt)
+{
+    DesktopFixture f;
+    WidgetInstance a = DesktopFixture::at("battery", WidgetSize::small, 40, 860);
+    f.arrange({a});
+    f.flush();
+    PanelState state;
+    state.present(*f.stored(a.id), {});
+    PanelWindowPtr window = WidgetDesktopRoot::makePanel(*f.controller, state);
+    auto* panel = dynamic_cast<DesktopPanel*>(window.get());
+    ASSERT_TRUE(panel);
+    panel->resize(184, 184);
+    panel->show();
+    ASSERT_TRUE(test::waitUntil([&] { return panel->windowHandle() && panel->windowHandle()->isExposed(); }));
+    auto* root = panel->findChild<WidgetDesktopRoot*>();
+    ASSERT_TRUE(root);
+    QWidget* sharp = root->parentWidget();
+    ASSERT_TRUE(sharp != panel && sharp->parentWidget() == panel);
+    test::PaintCounter panelPaints, sharpPaints, rootPaints;
+    panel->installEventFilter(&panelPaints);
+    sharp->installEventFilter(&sharpPaints);
+    root->installEventFilter(&rootPaints);
+    // Each repaint is laid on a window blanked first (the offscreen window
+    // keeps no alpha, so Qt's clearing leaves the last frame beneath).
+    const auto repainted = [&](const std::function<void()>& repaint) {
+        {
+            QPainter blank(panel->backingStore()->paintDevice());
+            blank.fillRect(panel->rect(), Qt::black);
+        }
+        const int before = rootPaints.paints;
+        repaint();
+        EXPECT_TRUE(test::waitUntil([&] { return rootPaints.paints > before; }, 2000));
+        test::waitUntil([] { return false; }, 150);
+        return panel->screen()->grabWindow(panel->winId()).toImage();
+    };
+    // The whole window, drawn from the top as when the tile is shown.
+    const auto whole = [&] {
+        root->hide();
+        root->show();
+    };
+    const QImage shown = repainted(whole);
+    ASSERT_FALSE(shown.isNull());
+    if (const QString dir = qEnvironmentVariable("QVX_TEST_PICTURES"); !dir.isEmpty())
+        shown.save(dir + "/desktop-panel-repainted.png");
+    EXPECT_EQ(repainted([&] { root->update(); }), shown) << "the root alone";
+    EXPECT_EQ(repainted(whole), shown);
+    repainted([&] { root->host()->contentView()->update(); });
+    EXPECT_EQ(panelPaints.paints, 0);
+    EXPECT_EQ(sharpPaints.paints, 0);
 }
