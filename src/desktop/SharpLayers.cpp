@@ -4,19 +4,17 @@
 
 #include <QLabel>
 #include <QMap>
-#include <QVariant>
 #include <QWidget>
 #include <cmath>
+#include <cstring>
 
 namespace qv {
 
 namespace {
 
-constexpr const char* property = kit::renderScaleProperty;
-
 bool isOurs(const QWidget* view)
 {
-    return QByteArray(view->metaObject()->className()).startsWith("qv::");
+    return std::strncmp(view->metaObject()->className(), "qv::", 4) == 0;
 }
 
 // A label showing a pixmap draws that picture as it is: redrawing gains nothing.
@@ -30,7 +28,7 @@ bool holdsPicture(const QWidget* view)
 
 double SharpLayers::renderScale(const QWidget* view)
 {
-    return view ? view->property(property).toDouble() : 0;
+    return kit::publishedRenderScale(view);
 }
 
 int SharpLayers::apply(double target, QWidget* view, const QWidget* host)
@@ -39,7 +37,7 @@ int SharpLayers::apply(double target, QWidget* view, const QWidget* host)
         return 0;
     int changed = 0;
     if (std::abs(renderScale(view) - target) > 0.01 && !holdsPicture(view)) {
-        view->setProperty(property, target);
+        kit::publishRenderScale(view, target);
         view->update();
         changed = 1;
     }

@@ -1,23 +1,34 @@
 #include "host/SurfaceCover.h"
 
-#include <QVariant>
+#include "kit/ObjectNotes.h"
+
 #include <QWidget>
 
 namespace qv::SurfaceCover {
 
 namespace {
-constexpr const char* property = "qv.surfaceCovered";
+// The covered windows: a sampling tile asks at each of its ticks.
+kit::ObjectNotes<bool>& coveredWindows()
+{
+    // Kept for the life of the process: windows may outlive static destruction.
+    static auto* notes = new kit::ObjectNotes<bool>;
+    return *notes;
 }
+} // namespace
 
 void setCovered(QWidget* window, bool covered)
 {
-    if (window)
-        window->setProperty(property, covered);
+    if (!window)
+        return;
+    if (covered)
+        coveredWindows().set(window, true);
+    else
+        coveredWindows().clear(window);
 }
 
 bool isCovered(const QWidget* window)
 {
-    return window && window->property(property).toBool();
+    return window && coveredWindows().find(window);
 }
 
 } // namespace qv::SurfaceCover

@@ -1,6 +1,7 @@
 #include "kit/Drawing.h"
 
 #include "kit/Lanes.h"
+#include "kit/ObjectNotes.h"
 #include "kit/Spans.h"
 
 #include <QPaintEngine>
@@ -2464,12 +2465,36 @@ int shadowCacheSize()
     return int(shadowCache().map.size());
 }
 
+namespace {
+ObjectNotes<qreal>& publishedScales()
+{
+    // Kept for the life of the process: views may outlive static destruction.
+    static auto* notes = new ObjectNotes<qreal>;
+    return *notes;
+}
+} // namespace
+
+qreal publishedRenderScale(const QObject* view)
+{
+    return view ? publishedScales().value(view) : 0;
+}
+
+void publishRenderScale(const QObject* view, qreal scale)
+{
+    if (scale > 0 && std::isfinite(scale))
+        publishedScales().set(view, scale);
+    else
+        publishedScales().clear(view);
+}
+
 qreal pictureScale(const QPainter& painter)
 {
-    // A view is a QObject too: it may carry what its host published.
-    if (const auto* view = dynamic_cast<const QObject*>(painter.device())) {
-        const qreal published = view->property(renderScaleProperty).toReal();
-        if (published > 0 && std::isfinite(published))
+    // A view is a QObject too: it may carry what its host published. Only
+    // widgets carry one, and they live on the GUI thread the notes are kept on.
+    if (const auto* view = dynamic_cast<const QObject*>(painter.device());
+        view && view->isWidgetType() && view->thread() == QThread::currentThread()) {
+        const qreal published = publishedRenderScale(view);
+        if (published > 0)
             return published;
     }
     const QTransform t = painter.deviceTransform();

@@ -12,6 +12,8 @@
 #include <memory>
 #include <type_traits>
 
+class QObject;
+
 // Drawing helpers every view shares: written once here so that corners,
 // gradients, shadows and blends look the same everywhere.
 namespace qv::kit {
@@ -212,8 +214,10 @@ bool outsidePainted(const QPainter& painter, const QRectF& reach);
 // published on the painted view (quarter steps while magnified), else the
 // painter's own device scale.
 qreal pictureScale(const QPainter& painter);
-// The view property that carries a published render scale.
-inline constexpr const char* renderScaleProperty = "qvRenderScale";
+// The render scale a host published on a view (0: none), and publishing one
+// (0 takes it back). Views of the GUI thread.
+qreal publishedRenderScale(const QObject* view);
+void publishRenderScale(const QObject* view, qreal scale);
 
 // Number of masks held by this thread's shadow cache (it is bounded).
 int shadowCacheSize();

@@ -210,9 +210,8 @@ TextFit fitText(const QString& text, const Env& env, qreal propW, qreal propH, T
         }
     }
 
-    std::vector<Span> spansStore;
-    thread_local std::vector<Span> scratch;
-    std::vector<Span>& spans = out ? scratch : spansStore;
+    // Kept between calls: a stack measures its texts several times a layout.
+    thread_local std::vector<Span> spans;
     spans.clear();
     fit.scale = s;
     const qreal lim = W / s;
@@ -334,8 +333,15 @@ void TextNode::place(LayoutData& data, int rec, const Proposal& p, const Measure
     if (!std::exchange(m_placed.once, true))
         return;
     if (!kept)
-        m_placed.kept = std::make_unique<Placed>();
-    *m_placed.kept = Placed{text, key, p.w, p.h, t};
+        kept = (m_placed.kept = std::make_unique<Placed>()).get();
+    // Assigned member by member: the kept lines reuse their storage.
+    kept->text = text;
+    kept->env = key;
+    kept->w = p.w;
+    kept->h = p.h;
+    kept->lines.scale = t.scale;
+    kept->lines.lines = t.lines;
+    kept->lines.widths = t.widths;
 }
 
 void TextNode::replace(TextLines& t, const Proposal& p, const Env& env) const

@@ -1,23 +1,29 @@
 #include "parts/DragPassthrough.h"
 
-#include <QVariant>
+#include "kit/ObjectNotes.h"
+
 #include <QWidget>
 
 namespace qv::DragPassthrough {
 
 namespace {
-constexpr const char* property = "qvDragPassthrough";
+// Asked of every widget under the pointer at each press on a panel.
+kit::ObjectNotes<bool>& marked()
+{
+    static auto* notes = new kit::ObjectNotes<bool>;
+    return *notes;
 }
+} // namespace
 
 void mark(QWidget* area)
 {
     if (area)
-        area->setProperty(property, true);
+        marked().set(area, true);
 }
 
 bool isMarked(const QWidget* area)
 {
-    return area && area->property(property).toBool();
+    return area && marked().find(area);
 }
 
 QWidget* areaAt(QWidget* root, const QPoint& point)

@@ -1,29 +1,43 @@
 #include "parts/ReceivesOwnClicks.h"
 
-#include <QVariant>
+#include "kit/ObjectNotes.h"
+
 #include <QWidget>
 
 namespace qv::ReceivesOwnClicks {
 
 namespace {
-constexpr const char* property = "qvReceivesOwnClicks";
+// Asked of every widget under the pointer at each press on a panel.
+kit::ObjectNotes<Mode>& modes()
+{
+    static auto* notes = new kit::ObjectNotes<Mode>;
+    return *notes;
 }
+
+void setMode(QWidget* control, Mode mode)
+{
+    if (!control)
+        return;
+    if (mode == Mode::none)
+        modes().clear(control);
+    else
+        modes().set(control, mode);
+}
+} // namespace
 
 void receivesOwnClicks(QWidget* control, bool when)
 {
-    if (control)
-        control->setProperty(property, int(when ? Mode::clicks : Mode::none));
+    setMode(control, when ? Mode::clicks : Mode::none);
 }
 
 void receivesOwnDrags(QWidget* control)
 {
-    if (control)
-        control->setProperty(property, int(Mode::drags));
+    setMode(control, Mode::drags);
 }
 
 Mode mode(const QWidget* control)
 {
-    return control ? Mode(control->property(property).toInt()) : Mode::none;
+    return control ? modes().value(control, Mode::none) : Mode::none;
 }
 
 QWidget* controlAt(QWidget* root, const QPoint& point, bool dragsOnly)

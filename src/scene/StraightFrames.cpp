@@ -1,6 +1,7 @@
 #include "scene/StraightFrames.h"
 
 #include "kit/Lanes.h"
+#include "kit/ObjectNotes.h"
 #include "kit/TurnedPicture.h"
 #include "time/FrameTimer.h"
 
@@ -281,15 +282,24 @@ void StraightFrames::clear()
 }
 
 namespace {
-// Marks a view that shows its frames straight: a view over it would keep its old pixels.
-const char* const kStraight = "qvStraightFrames";
-// How many times a view that tells its changes changed what it draws.
-const char* const kDrawingRevision = "qvDrawingRevision";
+// The views that show their frames straight: a view over one would keep its old pixels.
+kit::ObjectNotes<bool>& straightViews()
+{
+    // Kept for the life of the process, as the views may be.
+    static auto* notes = new kit::ObjectNotes<bool>;
+    return *notes;
+}
+// How many times each view that tells its changes changed what it draws.
+kit::ObjectNotes<quint64>& drawingRevisions()
+{
+    static auto* notes = new kit::ObjectNotes<quint64>;
+    return *notes;
+}
 } // namespace
 
 void StraightFrames::drawingChanged(QWidget& above)
 {
-    above.setProperty(kDrawingRevision, above.property(kDrawingRevision).toULongLong() + 1);
+    drawingRevisions().set(&above, drawingRevisions().value(&above) + 1);
 }
 
 namespace {
@@ -329,11 +339,11 @@ std::optional<std::vector<StraightFrames::Above>> StraightFrames::aboveNow(const
     const bool told = eachOverlapping(view, top, offset, [&](QWidget& sibling, const QWidget*, bool later, QRect at) {
         if (!later)
             return true;
-        const QVariant revision = sibling.property(kDrawingRevision);
+        const quint64* revision = drawingRevisions().find(&sibling);
         // Its children draw with it, unwatched.
-        if (!revision.isValid() || sibling.findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!revision || sibling.findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             return false;
-        out.push_back({&sibling, at, revision.toULongLong()});
+        out.push_back({&sibling, at, *revision});
         return true;
     });
     if (!told)
@@ -347,7 +357,7 @@ void StraightFrames::keepUnder(QWidget& view, const QPainter& p, const QRegion& 
     m_aboveStale = true;
     forgetVisible();
     if (!m_marked) {
-        view.setProperty(kStraight, true);
+        straightViews().set(&view, true);
         m_marked = true;
     }
     // Only Qt's own paint into the window: a picture of the view (a capture)
@@ -691,7 +701,7 @@ bool StraightFrames::keepAbove(const QWidget& view, const QWidget* top, QPoint o
     QPainter p;
     const bool drawn = eachOverlapping(view, top, offset, [&](QWidget& sibling, const QWidget* beside, bool later, QRect at) {
         if (!later)
-            return beside != &view || !sibling.property(kStraight).toBool();
+            return beside != &view || !straightViews().find(&sibling);
         if (sibling.graphicsEffect() || sibling.internalWinId())
             return false;
         if (above.isNull()) {

@@ -1,8 +1,10 @@
 #include "desktop/SharpHostingView.h"
 #include "desktop/SharpLayers.h"
+#include "kit/Drawing.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,20 @@ class PictureProbe : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
+};
+// Records the scale its cached pictures would be drawn at.
+class ScaleProbe : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    qreal seen = -1;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        seen = kit::pictureScale(p);
+    }
 };
 } // namespace qv
 
@@ -61,6 +77,26 @@ TEST(SharpHostingView, QuarterStepScalesReachOurViewsOnly)
                            "qv::PictureProbe ×1 renderScale=0 picture=true",
                            "qv::SharpHostingView ×1 renderScale=1.5 picture=false",
                            "qv::SharpProbe ×3 renderScale=1.5 picture=false"}));
+}
+
+TEST(SharpHostingView, PaintedViewsDrawPicturesAtThePublishedScale)
+{
+    auto* content = new SharpProbe;
+    content->resize(40, 40);
+    auto* probe = new ScaleProbe(content);
+    probe->resize(20, 20);
+    SharpHostingView host(content);
+    host.setBackingScaleOverride(2);
+    host.setMagnification(1.4);
+    host.sharpen(true);
+    probe->grab();
+    EXPECT_EQ(probe->seen, 2.75);
+
+    // A view without a published scale draws at its device's.
+    kit::publishRenderScale(probe, 0);
+    EXPECT_EQ(SharpLayers::renderScale(probe), 0);
+    probe->grab();
+    EXPECT_EQ(probe->seen, probe->grab().devicePixelRatio());
 }
 
 #include "SharpHostingViewTest.moc"
