@@ -138,6 +138,16 @@ void BM_FlipClockMinuteAfterARoundOnDesk(benchmark::State& state)
 }
 BENCHMARK(BM_FlipClockMinuteAfterARoundOnDesk)->Args({0, 1})->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// The large Flip Clock's first minute on the desk, the pointer away: its first
+// flip, with nothing kept from a flip before. The dumps are named
+// "flipclock-first minute" and "flipclock-first second".
+void BM_FlipClockFirstMinuteOnDesk(benchmark::State& state)
+{
+    minuteOnDesk(state, QStringLiteral("flipclock"), WidgetSize::large, QStringLiteral("flipclock-first"), false, false,
+                 0);
+}
+BENCHMARK(BM_FlipClockFirstMinuteOnDesk)->Args({0, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The same kinds' seconds one by one: after the minute, the ticks at :01 to
 // :10 each dumped on its own ("KIND :01" ... "KIND :10"), so a kind that
 // changes every second shows apart from the ten-second steps.

@@ -680,6 +680,57 @@ TEST(FlipClockView, TurningCardRepaintsNeitherTheTileNorItsShadow)
     EXPECT_EQ(shadow->renders(), renders);
 }
 
+// The first flip of a live tile is as any other: the layer it turns on is
+// there from the start, so no lift repaints the tile and its other cards.
+TEST(FlipClockView, TheFirstFlipOfALiveTileRepaintsNoMoreThanALaterOne)
+{
+    // Later than the machine's clock, which a tile shows where it is later
+    // than the pin; and not across its turn of a minute, which shows the pin again.
+    const QDateTime start(QDate(2036, 3, 16), QTime(10, 7));
+    test::waitUntil([] { return QTime::currentTime().second() < 55; }, 6000);
+    const PinnedClock pin(start);
+    test::LiveTile tile(QStringLiteral("flipclock"), WidgetSize::large, start);
+    auto* clock = qobject_cast<FlipClockView*>(tile.host->contentView());
+    ASSERT_TRUE(clock);
+    tile.host->show();
+    ASSERT_TRUE(test::waitUntil([&] { return !clock->cardRect(1, 1).isEmpty(); }, 2000));
+    auto* shadow = qobject_cast<TileContentShadow*>(clock->graphicsEffect());
+    ASSERT_TRUE(shadow);
+    // Settled: the host's own first repaints done.
+    test::waitUntil([] { return false; }, 500);
+    // The largest content repaint of a flip of the minutes' last card.
+    const auto flip = [&](int minutes) {
+        test::PaintCounter content;
+        clock->installEventFilter(&content);
+        const int renders = shadow->renders();
+        clock->showTime(start.addSecs(60 * minutes));
+        FlipCard* turning = clock->card(1, 1);
+        EXPECT_TRUE(turning && turning->animation());
+        EXPECT_TRUE(test::waitUntil([&] { return turning->progress() > 0.3; }, 2000));
+        EXPECT_TRUE(clock->turnsAbove(turning));
+        EXPECT_EQ(content.paints, 0) << minutes;
+        EXPECT_TRUE(test::waitUntil([&] { return turning->progress() >= 1; }, 2000));
+        test::waitUntil([] { return false; }, 50);
+        clock->removeEventFilter(&content);
+        EXPECT_GT(content.paints, 0);
+        EXPECT_EQ(shadow->renders(), renders) << minutes;
+        return content.largest;
+    };
+    const int first = flip(1);
+    const int later = flip(2);
+    EXPECT_LE(first, later);
+    EXPECT_LT(first, clock->width() * clock->height() / 4);
+    // What those repaints left, the cards beside the turned one left out, is
+    // what the content repainted whole shows.
+    const QImage kept = shadow->keptContent();
+    ASSERT_FALSE(kept.isNull());
+    const int renders = shadow->renders();
+    clock->update();
+    test::waitUntil([] { return false; }, 100);
+    EXPECT_GT(shadow->renders(), renders);
+    EXPECT_TRUE(kept == shadow->keptContent()) << test::largestDifference(kept, shadow->keptContent());
+}
+
 TEST(FlipClockView, AFlipsFramesRepaintOnlyItsFlapAndLeaveTheWindowAsAWholeRepaint)
 {
     SettledFlipClock f;

@@ -42,6 +42,10 @@ QFont flipFont(double size, QFont::Weight weight, double tracking)
 void drawLine(QPainter& p, const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
               Qt::Alignment align)
 {
+    // Shrunk to no less than 60 %, the line's ink stays within a width and
+    // half a height of its place.
+    if (kit::outsidePainted(p, rect.adjusted(-rect.width(), -rect.height() / 2, rect.width(), rect.height() / 2)))
+        return;
     const double width = QFontMetricsF(font).horizontalAdvance(text);
     const double k = width > rect.width() && width > 0 ? std::max(rect.width() / width, 0.6) : 1.0;
     p.save();
@@ -56,7 +60,8 @@ void drawLine(QPainter& p, const QRectF& rect, const QString& text, const QFont&
 
 void paintDot(QPainter& p, const QPointF& centre, double d, const QColor& color)
 {
-    if (!(d > 0))
+    if (!(d > 0)
+        || kit::outsidePainted(p, QRectF(centre.x() - d / 2, centre.y() - d / 2, d, d + 0.5).adjusted(-1, -1, 1, 1)))
         return;
     QRadialGradient g(centre - QPointF(d * 0.15, d * 0.2), d * 0.7);
     g.setColorAt(0, color.lighter(140));
@@ -160,6 +165,11 @@ void FlipClockView::configure()
         m_source = TimeSource::make(everySecond, m_env.tickerReference, this,
                                     [this](const QDateTime& t) { showTime(t); });
     }
+    // The layer a live tile's flips turn on is made before the tile is first
+    // drawn: made by the first flip, its lift would repaint the whole tile
+    // then, every card drawn again for one that turns.
+    if (m_env.isLiveSurface && !m_turning)
+        m_turning = new FlipTurnView(this, overlayLayer());
     if (!m_now.isValid())
         showTime(m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::systemNow());
     else
@@ -364,6 +374,11 @@ void FlipClockView::paintEvent(QPaintEvent*)
             const QRectF r(x + d * (cw + m.pairGap), top, cw, ch);
             m_cardRects[g][d] = r;
             const FlipCard* card = m_cards[g][d];
+            // A card the repaint leaves out is not drawn (it inks within its
+            // rectangle): a kept card's picture would be made for pixels all
+            // clipped away.
+            if (kit::outsidePainted(p, r))
+                continue;
             if (!m_cardsAbove.contains(card))
                 card->paint(p, r, options.cardFace, accent, scale, options.pinnedFold);
             else // turning above: as it stood before
