@@ -352,6 +352,59 @@ void BM_ChartLinesLaid(benchmark::State& state)
 }
 BENCHMARK(BM_ChartLinesLaid)->Unit(benchmark::kMicrosecond);
 
+// A chart's second as the Network tile paints it through strokeKept and
+// fillKept: its area, its line and a dashed twin, each new each second but
+// of the same bounds (flat with a spike moving along, its corners fixed), at
+// 1x (0) and 2x (1). Second argument 1: from cold caches, as on the desktop
+// (flushed untimed before each second).
+void BM_ChartSecondKept(benchmark::State& state)
+{
+    const double scale = state.range(0) ? 2 : 1;
+    const bool cold = state.range(1) != 0;
+    std::vector<char> flush(cold ? 64 << 20 : 0);
+    QImage image(QSize(190, 146) * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(20, 30, 50));
+    const QPen pen(QColor(90, 160, 255), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen dashed(QColor(255, 160, 90), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    dashed.setDashPattern({4 / 1.5, 3 / 1.5});
+    QLinearGradient fade(0, 0, 0, 132);
+    fade.setColorAt(0, QColor(90, 160, 255, 97));
+    fade.setColorAt(1, QColor(90, 160, 255, 0));
+    int second = 0;
+    for (auto _ : state) {
+        ++second;
+        QPainterPath line, sent;
+        for (int j = 0; j < 60; ++j) {
+            const double reading = j == 59 - second % 60 ? 0.45 : j == 12 ? 0.2 : j == 0 ? 1 : 0.004 * (j % 3);
+            const QPointF pt(3 + 170.0 * j / 59, 130 - 124 * reading);
+            j == 0 ? line.moveTo(pt) : line.lineTo(pt);
+            const QPointF low(pt.x(), 130 - 30 * (j == 0 ? 1 : j == 40 - second % 40 ? 0.5 : 0));
+            j == 0 ? sent.moveTo(low) : sent.lineTo(low);
+        }
+        QPainterPath area = line;
+        area.lineTo(173, 132);
+        area.lineTo(3, 132);
+        area.closeSubpath();
+        if (cold) {
+            state.PauseTiming();
+            for (size_t i = 0; i < flush.size(); i += 64)
+                flush[i] = char(flush[i] + 1);
+            benchmark::DoNotOptimize(flush.data());
+            state.ResumeTiming();
+        }
+        QPainter p(&image);
+        p.scale(scale, scale);
+        p.translate(6.5, 7.25);
+        p.setRenderHint(QPainter::Antialiasing);
+        fillKept(p, area, fade);
+        strokeKept(p, line, pen);
+        strokeKept(p, sent, dashed);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_ChartSecondKept)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(300)->Unit(benchmark::kMicrosecond);
+
 // One chart stroke laid straight onto its picture, as strokeKept lays a new
 // one on the busy desktop: the Network chart's line (0) and its dashed twin
 // (1) over a quiet minute (flat, one spike moving along), and the System

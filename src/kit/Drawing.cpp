@@ -2193,9 +2193,26 @@ void paintKept(QPainter& p, const QPainterPath& path, const QPen& pen, const QBr
             && (!fill || k.brush == brush) && samePath(k.path, path);
     });
     if (found == kept.end()) {
-        KeptStroke made{path, pen, fill ? brush : QBrush(), toPicture, pixels, p.renderHints(),
-                        QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied), {}};
-        made.picture.fill(Qt::transparent);
+        KeptStroke made{path, pen, fill ? brush : QBrush(), toPicture, pixels, p.renderHints(), {}, {}};
+        // A full list gives up an old picture of this size: cleared where its
+        // ink lay, it is clear all over, without a new allocation cleared whole.
+        auto spare = kept.end();
+        if (kept.size() >= kKeptStrokes)
+            spare = std::find_if(kept.begin() + std::ptrdiff_t(kKeptStrokes / 2), kept.end(), [&](const KeptStroke& k) {
+                return k.pixels.size() == pixels.size() && k.picture.isDetached();
+            });
+        if (spare != kept.end()) {
+            made.picture = std::move(spare->picture);
+            uchar* const bits = made.picture.bits();
+            const qsizetype stride = made.picture.bytesPerLine();
+            for (const PictureInk::Run& run : spare->ink.runs)
+                std::memset(bits + stride * run.row + qsizetype(run.from) * 4, 0, size_t(run.to - run.from + 1) * 4);
+            made.ink = std::move(spare->ink);
+            kept.erase(spare);
+        } else {
+            made.picture = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            made.picture.fill(Qt::transparent);
+        }
         // Qt's stroker and rasteriser cost a chart's line and area most of its paint.
         const bool own = p.testRenderHint(QPainter::Antialiasing)
             && (fill ? layPolygon(made.picture, toPicture, path, brush, &made.ink)

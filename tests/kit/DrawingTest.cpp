@@ -1336,6 +1336,47 @@ TEST(KitDrawing, AKeptStrokeLandsOnTheLevelsOfItsFirstPaint)
     EXPECT_EQ(keptStrokeHits(), before + 1);
 }
 
+TEST(KitDrawing, AStrokeOnAPictureGivenUpByAnOldOneIsTheStrokeOnANewPicture)
+{
+    // A chart's readings move on each second: strokes and fills of the same
+    // bounds follow each other until the kept list gives its old pictures
+    // up to new ones. Each must lay what it lays on a thread of its own,
+    // whose list starts empty, whatever the old one left there.
+    const auto line = [](int second) {
+        QPainterPath path(QPointF(0, 40)); // the same corners every second
+        for (int j = 1; j < 30; ++j)
+            path.lineTo(j * 6.1, j == 29 ? 0 : 38 - 30 * std::abs(std::sin((j + second) * 0.7)) * ((j + second) % 4 == 0));
+        return path;
+    };
+    const QPen pen(QColor(46, 204, 113), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen dashed(QColor(74, 144, 226, 230), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    dashed.setDashPattern({4 / 1.5, 3 / 1.5});
+    QLinearGradient fade(0, 0, 0, 40);
+    fade.setColorAt(0, QColor(46, 204, 113, 97));
+    fade.setColorAt(1, QColor(46, 204, 113, 0));
+    const auto paint = [&](int second) {
+        QImage image(200, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(20, 30, 50));
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(4.5, 6.25);
+        QPainterPath area = line(second);
+        area.lineTo(29 * 6.1, 44);
+        area.lineTo(0, 44);
+        area.closeSubpath();
+        fillKept(p, area, fade);
+        strokeKept(p, line(second), pen);
+        strokeKept(p, line(second + 1), dashed);
+        return image;
+    };
+    for (int second = 0; second < 40; ++second) {
+        SCOPED_TRACE(second);
+        QImage alone;
+        std::thread([&] { alone = paint(second); }).join();
+        ASSERT_TRUE(paint(second) == alone);
+    }
+}
+
 TEST(KitDrawing, AClearMaskTakesTheAlphaItsFillsWouldHaveBlended)
 {
     // What a chart draws: a gradient area, translucent and opaque fills, a thin
