@@ -711,7 +711,9 @@ BENCHMARK(BM_DensePictureLaid)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // A one-colour turn of a large clock's second hand and its glow (about 15 x 85
 // pixels) straight into a window's pixels, at a new angle each time as a
 // sweep's frames and a minute's ticks turn it: the rows' spans and the eight
-// pixels at a time laid over opaque pixels. Arg: 1, eight at a time; 0, four.
+// pixels at a time laid over opaque pixels. Arg: 1, eight at a time; 0, four;
+// 2, eight at a time with the caches cold, as on the desktop, where a frame
+// or a tick wakes after other work (16 MB written between turns, untimed).
 void BM_OneColourTurn(benchmark::State& state)
 {
     QImage hand(17, 88, QImage::Format_ARGB32_Premultiplied);
@@ -730,8 +732,16 @@ void BM_OneColourTurn(benchmark::State& state)
     QImage window(160, 160, QImage::Format_RGB32);
     window.fill(QColor(200, 205, 210));
     allowEightLaneTurn(state.range(0) != 0);
+    const bool cold = state.range(0) == 2;
+    std::vector<char> elsewhere(cold ? 16 << 20 : 0);
     int frame = 0;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            std::memset(elsewhere.data(), frame & 0xff, elsewhere.size());
+            benchmark::DoNotOptimize(elsewhere.data());
+            state.ResumeTiming();
+        }
         QTransform to;
         to.translate(80, 80);
         to.rotate(360.0 * (frame++ % 480) / 480);
@@ -741,6 +751,6 @@ void BM_OneColourTurn(benchmark::State& state)
     }
     allowEightLaneTurn(true);
 }
-BENCHMARK(BM_OneColourTurn)->Arg(1)->Arg(0)->Iterations(480)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneColourTurn)->Arg(1)->Arg(0)->Arg(2)->Iterations(480)->Unit(benchmark::kMicrosecond);
 
 } // namespace

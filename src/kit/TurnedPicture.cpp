@@ -197,9 +197,12 @@ struct EightLanes {
     const int* topRow; // the coverage, or each pixel's four samples (corners)
     const int* bottomRow;
     const int* colours;
+    // Where a span's last few pixels may be stored as a whole eight: the
+    // line has room past them and the colour at no coverage is clear.
+    int wholeUpTo;
 };
 
-__attribute__((target("avx2"))) inline EightLanes eightLanes(int fdx, int fdy, const uchar* source, int stride,
+__attribute__((target("avx2"))) inline EightLanes eightLanes(int fdx, int fdy, const uchar* source, int stride, int width,
                                                              const std::array<quint32, 256>& colourAt)
 {
     const __m256i steps = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
@@ -212,15 +215,17 @@ __attribute__((target("avx2"))) inline EightLanes eightLanes(int fdx, int fdy, c
             _mm256_set1_epi32(8 * fdy),
             reinterpret_cast<const int*>(source),
             reinterpret_cast<const int*>(source + stride - 2),
-            reinterpret_cast<const int*>(colourAt.data())};
+            reinterpret_cast<const int*>(colourAt.data()),
+            colourAt[0] == 0 ? width : 0};
 }
 
 // The one-colour turn of a whole span eight pixels at a time where the
 // processor has AVX2: the samples and colours gathered, not loaded one by
-// one, and the last few pixels masked (a pixel left out gathers clear
-// samples and keeps its value). The same bytes as layFour and the pixels
-// one by one. `Corners`: the samples are read from the picture's corners
-// (stride in words), one gather a pixel in place of two.
+// one (read one by one they cost more here), and the last few pixels'
+// samples masked (a pixel left out gathers clear samples and keeps its
+// value). The same bytes as layFour and the pixels one by one. `Corners`:
+// the samples are read from the picture's corners (stride in words), one
+// gather a pixel in place of two.
 template <bool Corners>
 __attribute__((target("avx2"), always_inline)) inline void layEight(quint32* line, int x0, int x1, int fx, int fy,
                                                                      const EightLanes& lanes)
@@ -274,8 +279,15 @@ __attribute__((target("avx2"), always_inline)) inline void layEight(quint32* lin
     if (x < x1) {
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(x1 - x), steps);
         if (gather(offsets(fxs, fys), mask)) {
-            auto* out = reinterpret_cast<int*>(line + x);
-            _mm256_maskstore_epi32(out, mask, blendEight(alpha(), _mm256_maskload_epi32(out, mask), colours));
+            if (x + 8 <= lanes.wholeUpTo) {
+                // Stored whole: a masked store costs several plain ones here.
+                // The pixels past the span, laid over by clear samples, keep their values.
+                auto* out = reinterpret_cast<__m256i*>(line + x);
+                _mm256_storeu_si256(out, blendEight(alpha(), _mm256_loadu_si256(out), colours));
+            } else {
+                auto* out = reinterpret_cast<int*>(line + x);
+                _mm256_maskstore_epi32(out, mask, blendEight(alpha(), _mm256_maskload_epi32(out, mask), colours));
+            }
         }
     }
 }
@@ -566,7 +578,7 @@ __attribute__((target("avx2"))) void layAllEight(QImage& into, const QRegion& wi
     const QImage& samples = corners ? picture.corners : coverage;
     const EightLanes lanes = eightLanes(fdx, fdy, samples.constBits(),
                                         int(corners ? samples.bytesPerLine() / 4 : samples.bytesPerLine()),
-                                        picture.colourAt);
+                                        into.width(), picture.colourAt);
     if (corners)
         for (const TurnSpan& span : spans)
             layEight<true>(span.line, span.x0, span.x1, span.fx, span.fy, lanes);

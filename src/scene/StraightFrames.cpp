@@ -409,11 +409,15 @@ bool StraightFrames::present(QWidget& view, const QRegion& wanted, const Lay& la
 namespace {
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// Eight pixels of a line laid over as below, where the processor has AVX2,
-// the last fewer than eight through a mask: a hub's short rows take no
-// narrower steps after them.
-__attribute__((target("avx2"))) void blendOverEight(quint32* out, const quint32* in, int width)
+// Eight pixels of a line laid over as below, where the processor has AVX2.
+// The last fewer than eight are laid again in the eight that end the line,
+// from the pixels as they were before (the same bytes twice): a masked
+// store costs several plain ones here. A line shorter than eight is left
+// to the narrower steps; returns where it stopped.
+__attribute__((target("avx2"))) int blendOverEight(quint32* out, const quint32* in, int width)
 {
+    if (width < 8)
+        return 0;
     const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(int(0xff000000));
     const __m256i half = _mm256_set1_epi16(0x80), low = _mm256_set1_epi16(0xff);
     const auto scaled = [&](__m256i channels, __m256i by) __attribute__((target("avx2"))) {
@@ -428,27 +432,24 @@ __attribute__((target("avx2"))) void blendOverEight(quint32* out, const quint32*
                                                  scaled(_mm256_unpackhi_epi8(there, zero), _mm256_unpackhi_epi16(keep, keep)));
         return _mm256_add_epi8(s, kept);
     };
+    const auto lay = [&](__m256i* d, __m256i s, __m256i there) __attribute__((target("avx2"))) {
+        if (_mm256_testz_si256(s, s))
+            return;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, opaque), opaque)) == -1)
+            _mm256_storeu_si256(d, s);
+        else
+            _mm256_storeu_si256(d, over(s, there));
+    };
+    auto* const lastOut = reinterpret_cast<__m256i*>(out + width - 8);
+    const __m256i lastThere = _mm256_loadu_si256(lastOut);
     int x = 0;
     for (; x + 8 <= width; x += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
-        if (_mm256_testz_si256(s, s))
-            continue;
         auto* d = reinterpret_cast<__m256i*>(out + x);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, opaque), opaque)) == -1) {
-            _mm256_storeu_si256(d, s);
-            continue;
-        }
-        _mm256_storeu_si256(d, over(s, _mm256_loadu_si256(d)));
+        lay(d, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x)), _mm256_loadu_si256(d));
     }
-    if (x == width)
-        return;
-    // Lanes past the end neither read nor written.
-    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(in + x), mask);
-    if (_mm256_testz_si256(s, s))
-        return;
-    auto* d = reinterpret_cast<int*>(out + x);
-    _mm256_maskstore_epi32(d, mask, over(s, _mm256_maskload_epi32(d, mask)));
+    if (x < width)
+        lay(lastOut, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + width - 8)), lastThere);
+    return width;
 }
 
 #endif
@@ -488,10 +489,8 @@ void blendOver(QImage& into, QPoint at, const QImage& from, QPoint source, QSize
         const quint32* in = fromFirst + y * fromLine + skipped;
         int x = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-        if (eight) {
-            blendOverEight(out, in, width);
-            continue;
-        }
+        if (eight)
+            x = blendOverEight(out, in, width);
 #endif
 #if defined(__SSE2__)
         for (; x + 4 <= width; x += 4) {
