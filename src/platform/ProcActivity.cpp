@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cerrno>
+#include <iterator>
 #include <limits>
 #include <cstdio>
 #include <cstring>
@@ -269,10 +270,10 @@ struct KeptStats {
     // the listing comes in pid order too, so a reading walks it once, from
     // one entry to the next, where a table by pid would look each pid up in
     // memory gone cold since the reading before. Those a reading did not
-    // list are dropped at its end, and those it met first are merged in.
+    // list are dropped at its end, and those it met first are merged in, in
+    // place, so that no reading allocates a table.
     std::vector<KeptStat> fds;
     std::vector<KeptStat> met;   // met first in this reading, in the order met
-    std::vector<KeptStat> spare; // the next table is built here, so that no reading allocates one
     size_t next = 0;             // where the last pid looked up was found, or would be
     KeptStat* known(int pid)
     {
@@ -1111,30 +1112,36 @@ QList<Process> processes(const QString& proc, bool memory)
         const auto byPid = [](const KeptStat& a, const KeptStat& b) { return a.pid < b.pid; };
         if (!std::is_sorted(kept->met.begin(), kept->met.end(), byPid))
             std::sort(kept->met.begin(), kept->met.end(), byPid);
-        std::vector<KeptStat>& table = kept->spare;
-        table.clear();
-        table.reserve(kept->fds.size() + kept->met.size());
-        auto met = kept->met.begin();
-        for (KeptStat& k : kept->fds) {
-            if (k.gone)
+        // In place: most readings drop few entries and meet few new pids, so
+        // only the entries after a dropped one move, and new pids, above all
+        // kept ones until the pids come round, go on the end.
+        std::vector<KeptStat>& fds = kept->fds;
+        auto out = fds.begin();
+        for (auto k = fds.begin(); k != fds.end(); ++k) {
+            if (k->gone)
                 continue;
             // Those not listed: their processes ended.
-            if (k.listed != kept->reading) {
-                kept->close(k);
+            if (k->listed != kept->reading) {
+                kept->close(*k);
                 continue;
             }
             // Short of room: a name file not read for long (its process
             // did not run) makes room for one read more often.
-            if (cramped && kept->reading - k.nameAt >= kNameIdle)
-                kept->closeName(k);
-            for (; met != kept->met.end() && met->pid < k.pid; ++met)
-                table.push_back(std::move(*met));
-            table.push_back(std::move(k));
+            if (cramped && kept->reading - k->nameAt >= kNameIdle)
+                kept->closeName(*k);
+            if (out != k)
+                *out = std::move(*k);
+            ++out;
         }
-        for (; met != kept->met.end(); ++met)
-            table.push_back(std::move(*met));
-        kept->met.clear();
-        std::swap(kept->fds, table);
+        fds.erase(out, fds.end());
+        if (!kept->met.empty()) {
+            const qsizetype old = qsizetype(fds.size());
+            std::move(kept->met.begin(), kept->met.end(), std::back_inserter(fds));
+            // Below a kept pid only once the pids came round.
+            if (old > 0 && fds[size_t(old)].pid < fds[size_t(old) - 1].pid)
+                std::inplace_merge(fds.begin(), fds.begin() + old, fds.end(), byPid);
+            kept->met.clear();
+        }
         kept->next = 0;
     }
     return list;
