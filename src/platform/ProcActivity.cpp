@@ -539,13 +539,28 @@ std::vector<quint32> coreTicks(const QString& proc)
         // "cpu0 user nice system idle iowait irq softirq steal …"; the "cpu " total is passed over.
         if (line.size() < 4 || !line.startsWith("cpu") || line[3] < '0' || line[3] > '9')
             return true;
-        const char* c = line.data() + 4;
         const char* const end = line.data() + line.size();
+        // The figures start after the whole core number: "cpu12" is core 12, not core 1 with a figure 2.
+        const char* c = line.data() + 4;
+        while (c < end && *c >= '0' && *c <= '9')
+            ++c;
+        // Each field read in one pass; one that is not a whole decimal number reads 0, as digits() has it.
         quint64 v[8] = {};
-        int fields = 1;
-        for (const char *from, *to; fields < 9 && nextField(c, end, from, to); ++fields)
-            v[fields - 1] = digits(from, to);
-        if (fields < 5)
+        int fields = 0;
+        while (fields < 8) {
+            while (c < end && blank(*c))
+                ++c;
+            if (c == end)
+                break;
+            quint64 x = 0;
+            bool whole = true;
+            for (; c < end && !blank(*c); ++c) {
+                const unsigned digit = unsigned(*c - '0');
+                whole = whole && digit <= 9 && !__builtin_mul_overflow(x, 10u, &x) && !__builtin_add_overflow(x, quint64(digit), &x);
+            }
+            v[fields++] = whole ? x : 0;
+        }
+        if (fields < 4)
             return true;
         ticks.push_back(quint32(v[0]));
         ticks.push_back(quint32(v[2] + v[5] + v[6] + v[7]));
