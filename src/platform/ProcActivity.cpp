@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cerrno>
+#include <iterator>
 #include <limits>
 #include <cstdio>
 #include <cstring>
@@ -269,10 +270,10 @@ struct KeptStats {
     // the listing comes in pid order too, so a reading walks it once, from
     // one entry to the next, where a table by pid would look each pid up in
     // memory gone cold since the reading before. Those a reading did not
-    // list are dropped at its end, and those it met first are merged in.
+    // list are dropped at its end, and those it met first are merged in, in
+    // place, so that no reading allocates a table.
     std::vector<KeptStat> fds;
     std::vector<KeptStat> met;   // met first in this reading, in the order met
-    std::vector<KeptStat> spare; // the next table is built here, so that no reading allocates one
     size_t next = 0;             // where the last pid looked up was found, or would be
     KeptStat* known(int pid)
     {
@@ -538,13 +539,28 @@ std::vector<quint32> coreTicks(const QString& proc)
         // "cpu0 user nice system idle iowait irq softirq steal …"; the "cpu " total is passed over.
         if (line.size() < 4 || !line.startsWith("cpu") || line[3] < '0' || line[3] > '9')
             return true;
-        const char* c = line.data() + 4;
         const char* const end = line.data() + line.size();
+        // The figures start after the whole core number: "cpu12" is core 12, not core 1 with a figure 2.
+        const char* c = line.data() + 4;
+        while (c < end && *c >= '0' && *c <= '9')
+            ++c;
+        // Each field read in one pass; one that is not a whole decimal number reads 0, as digits() has it.
         quint64 v[8] = {};
-        int fields = 1;
-        for (const char *from, *to; fields < 9 && nextField(c, end, from, to); ++fields)
-            v[fields - 1] = digits(from, to);
-        if (fields < 5)
+        int fields = 0;
+        while (fields < 8) {
+            while (c < end && blank(*c))
+                ++c;
+            if (c == end)
+                break;
+            quint64 x = 0;
+            bool whole = true;
+            for (; c < end && !blank(*c); ++c) {
+                const unsigned digit = unsigned(*c - '0');
+                whole = whole && digit <= 9 && !__builtin_mul_overflow(x, 10u, &x) && !__builtin_add_overflow(x, quint64(digit), &x);
+            }
+            v[fields++] = whole ? x : 0;
+        }
+        if (fields < 4)
             return true;
         ticks.push_back(quint32(v[0]));
         ticks.push_back(quint32(v[2] + v[5] + v[6] + v[7]));
@@ -1111,30 +1127,36 @@ QList<Process> processes(const QString& proc, bool memory)
         const auto byPid = [](const KeptStat& a, const KeptStat& b) { return a.pid < b.pid; };
         if (!std::is_sorted(kept->met.begin(), kept->met.end(), byPid))
             std::sort(kept->met.begin(), kept->met.end(), byPid);
-        std::vector<KeptStat>& table = kept->spare;
-        table.clear();
-        table.reserve(kept->fds.size() + kept->met.size());
-        auto met = kept->met.begin();
-        for (KeptStat& k : kept->fds) {
-            if (k.gone)
+        // In place: most readings drop few entries and meet few new pids, so
+        // only the entries after a dropped one move, and new pids, above all
+        // kept ones until the pids come round, go on the end.
+        std::vector<KeptStat>& fds = kept->fds;
+        auto out = fds.begin();
+        for (auto k = fds.begin(); k != fds.end(); ++k) {
+            if (k->gone)
                 continue;
             // Those not listed: their processes ended.
-            if (k.listed != kept->reading) {
-                kept->close(k);
+            if (k->listed != kept->reading) {
+                kept->close(*k);
                 continue;
             }
             // Short of room: a name file not read for long (its process
             // did not run) makes room for one read more often.
-            if (cramped && kept->reading - k.nameAt >= kNameIdle)
-                kept->closeName(k);
-            for (; met != kept->met.end() && met->pid < k.pid; ++met)
-                table.push_back(std::move(*met));
-            table.push_back(std::move(k));
+            if (cramped && kept->reading - k->nameAt >= kNameIdle)
+                kept->closeName(*k);
+            if (out != k)
+                *out = std::move(*k);
+            ++out;
         }
-        for (; met != kept->met.end(); ++met)
-            table.push_back(std::move(*met));
-        kept->met.clear();
-        std::swap(kept->fds, table);
+        fds.erase(out, fds.end());
+        if (!kept->met.empty()) {
+            const qsizetype old = qsizetype(fds.size());
+            std::move(kept->met.begin(), kept->met.end(), std::back_inserter(fds));
+            // Below a kept pid only once the pids came round.
+            if (old > 0 && fds[size_t(old)].pid < fds[size_t(old) - 1].pid)
+                std::inplace_merge(fds.begin(), fds.begin() + old, fds.end(), byPid);
+            kept->met.clear();
+        }
         kept->next = 0;
     }
     return list;

@@ -98,6 +98,22 @@ TEST(ActivitySampler, CoresWrapAndIdleCores)
     EXPECT_EQ(sampler.sample(t0.addSecs(4)).cores, QList<double>{0});
 }
 
+// A core's number is no figure of its own: core 10 on reads its figures from
+// after its whole number, as the first ten do.
+TEST(ActivitySampler, CoresFromTheTenthOnReadAsTheFirstTen)
+{
+    ProcTree proc;
+    ActivitySampler sampler(proc.path());
+    proc.cores(QList<QList<quint64>>(12, {100, 5, 40, 800, 10, 1, 2, 3}));
+    sampler.sample(t0, false);
+    // 30 user and 10 system ticks against 60 idle on every core.
+    proc.cores(QList<QList<quint64>>(12, {130, 5, 50, 860, 10, 1, 2, 3}));
+    const ActivitySnapshot s = sampler.sample(t0.addSecs(2), false);
+    ASSERT_EQ(s.cores.size(), 12);
+    for (qsizetype core = 0; core < s.cores.size(); ++core)
+        EXPECT_DOUBLE_EQ(s.cores[core], 0.4) << "core " << core;
+}
+
 TEST(ActivitySampler, ProcessesMergeAndReuse)
 {
     ProcTree proc;

@@ -203,27 +203,29 @@ void ActivitySampler::forgetEndedNames()
 
 void ActivitySampler::readProcesses(ActivitySnapshot& s, const QDateTime& now, bool memory)
 {
-    const QList<Proc::Process> listed = m_processes(m_proc, memory);
+    QList<Proc::Process> listed = m_processes(m_proc, memory);
     if (listed.isEmpty())
         return;
     const qint64 nowMs = now.toMSecsSinceEpoch();
     const quint64 list = ++m_lists;
-    std::vector<Seen> seen;
+    // Built in the buffers of the reading before: a reading allocates no list
+    // of its own while the machine's processes are about as many.
+    std::vector<Seen>& seen = m_spareSeen;
     seen.reserve(size_t(listed.size()));
-    // Sized for every process at once: a reading grows nothing.
-    QList<ActivityProcess> merged;
+    QList<ActivityProcess>& merged = m_merged;
+    merged.clear();
     merged.reserve(listed.size());
     // The listing comes in pid order from the kernel, so the lookups walk
     // the list before once.
-    auto hint = m_seen.cbegin();
-    for (const Proc::Process& p : listed) {
+    auto hint = m_seen.begin();
+    for (Proc::Process& p : listed) {
         // Most often the next one is the one after the last found.
-        if (hint == m_seen.cend() || hint->pid != p.pid) {
-            if (hint == m_seen.cend() || hint->pid > p.pid)
-                hint = m_seen.cbegin();
-            hint = std::lower_bound(hint, m_seen.cend(), p.pid, [](const Seen& e, qint32 pid) { return e.pid < pid; });
+        if (hint == m_seen.end() || hint->pid != p.pid) {
+            if (hint == m_seen.end() || hint->pid > p.pid)
+                hint = m_seen.begin();
+            hint = std::lower_bound(hint, m_seen.end(), p.pid, [](const Seen& e, qint32 pid) { return e.pid < pid; });
         }
-        const bool known = hint != m_seen.cend() && hint->pid == p.pid;
+        const bool known = hint != m_seen.end() && hint->pid == p.pid;
         const bool timed = known && hint->atMs >= 0;
         double cpu = 0;
         quint64 ns = p.cpuNanoseconds;
@@ -241,7 +243,8 @@ void ActivitySampler::readProcesses(ActivitySnapshot& s, const QDateTime& now, b
         if (!p.name.isEmpty())
             nameId = known && hint->nameId >= 0 && (p.name.isSharedWith(hint->name) || p.name == hint->name) ? hint->nameId
                                                                                                              : nameIdOf(p.name);
-        seen.push_back({p.pid, ns, p.name, nameId, atMs});
+        // The name is handed on, not copied: the list read is not kept.
+        seen.push_back({p.pid, ns, std::move(p.name), nameId, atMs});
         if (known)
             ++hint;
         if (nameId < 0)
@@ -254,7 +257,7 @@ void ActivitySampler::readProcesses(ActivitySnapshot& s, const QDateTime& now, b
         if (m_groupStamp[size_t(nameId)] != list) {
             m_groupStamp[size_t(nameId)] = list;
             m_groupAt[size_t(nameId)] = merged.size();
-            merged.append({p.pid, p.name, cpu, p.residentBytes});
+            merged.append({p.pid, seen.back().name, cpu, p.residentBytes});
         } else {
             ActivityProcess& m = merged[m_groupAt[size_t(nameId)]];
             m.pid = std::min(m.pid, p.pid);
@@ -264,7 +267,8 @@ void ActivitySampler::readProcesses(ActivitySnapshot& s, const QDateTime& now, b
     }
     if (!std::is_sorted(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.pid < b.pid; }))
         std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.pid < b.pid; });
-    m_seen = std::move(seen);
+    std::swap(m_seen, seen);
+    seen.clear(); // the names of the list before let go now, while at hand
     forgetEndedNames();
     s.byCPU = largest(merged, 6, [](const ActivityProcess& p) { return p.cpu; }, true);
     if (memory)

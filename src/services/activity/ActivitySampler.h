@@ -53,6 +53,8 @@ private:
     ProcessReader m_processes;
     std::vector<quint32> m_previousTicks;
     std::vector<Seen> m_seen; // in pid order
+    std::vector<Seen> m_spareSeen; // empty: the buffer the next reading's list is built in
+    QList<ActivityProcess> m_merged; // a reading's processes grouped by name, its buffer reused by the next
     QHash<QString, qint32> m_nameIds;
     std::vector<quint64> m_groupStamp; // by name number: the list that last gave it a group
     std::vector<qsizetype> m_groupAt;  // by name number: that group's place
