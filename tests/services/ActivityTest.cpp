@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <csignal>
+#include <ctime>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -719,11 +720,27 @@ TEST(ActivitySampler, KernelThreadsAsleepHaveTheirClocksReadInTurn)
         bool moved = false;
         bool heldLate = false;
     };
+    // Each process's exact run time, as the readings' own clock reads it: a
+    // reading lists times cut to whole ticks, and a kernel worker that ran a
+    // few microseconds between readings looks still in them while the
+    // readings rightly read it again.
+    const auto exactRunTimes = [] {
+        QHash<qint32, quint64> times;
+        for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool number = false;
+            const qint32 pid = name.toInt(&number);
+            timespec t = {};
+            if (number && ::clock_gettime(clockid_t((~quint32(pid) << 3) | 2u), &t) == 0)
+                times.insert(pid, quint64(t.tv_sec) * 1'000'000'000u + quint64(t.tv_nsec));
+        }
+        return times;
+    };
     constexpr int readings = 10;
     QHash<qint32, Seen> seen;
     QHash<qint32, Still> still;
     QSet<qint32> heldPids;
     QStringList faults;
+    const QHash<qint32, quint64> runBefore = exactRunTimes();
     for (int reading = 0; reading < readings; ++reading) {
         QSet<qint32> listed;
         for (const Process& p : platform::ProcActivity::processes(QStringLiteral("/proc"))) {
@@ -752,8 +769,12 @@ TEST(ActivitySampler, KernelThreadsAsleepHaveTheirClocksReadInTurn)
     // One asleep through all the readings is known from each to the next: held
     // in its turn once it stood still through three, however its pid lies
     // among those kept.
+    const QHash<qint32, quint64> runAfter = exactRunTimes();
+    const auto ranMeanwhile = [&](qint32 pid) {
+        return !runBefore.contains(pid) || runBefore.value(pid) != runAfter.value(pid, ~quint64(0));
+    };
     for (auto t = still.cbegin(); t != still.cend(); ++t)
-        if (t->listed == readings && !t->moved && !t->heldLate && kernelThread(t.key()))
+        if (t->listed == readings && !t->moved && !t->heldLate && !ranMeanwhile(t.key()) && kernelThread(t.key()))
             faults << QString::number(t.key()) + QStringLiteral(": asleep throughout, never held");
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("; ")).toStdString();
     if (heldPids.isEmpty())
