@@ -62,11 +62,11 @@ bool finiteRect(const QRectF& r)
     return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
 }
 
-// The painter's clip as device pixels where it is one upright rectangle
-// whose edges lie exactly on whole device pixels, where Qt clips to those
-// very pixels however it rounds. Its bounding rectangle is taken, not its
-// path: clipPath() rounds a clip between logical points to whole ones, a
-// line or more away on a scaled device.
+} // namespace
+
+// Its bounding rectangle is taken, not its path: clipPath() rounds a clip
+// between logical points to whole ones, a line or more away on a scaled
+// device.
 std::optional<QRect> exactPixelClip(const QPainter& p)
 {
     const QPainterPath path = p.clipPath();
@@ -97,6 +97,8 @@ std::optional<QRect> exactPixelClip(const QPainter& p)
         return std::nullopt;
     return QRect(QPoint(int(b.left()), int(b.top())), QPoint(int(b.right()) - 1, int(b.bottom()) - 1));
 }
+
+namespace {
 
 // Sliding box of radius `rr` over `n` samples spaced by `stride`, rounded to
 // the nearest level. The division by the window is a multiply and shift:
@@ -478,6 +480,21 @@ bool anyAlpha(const uchar* line, int n)
         any |= line[x];
     return any != 0;
 }
+
+} // namespace
+
+bool clearWithin(const QImage& image, const QRect& area)
+{
+    if (image.depth() != 32)
+        return false;
+    const QRect r = area & image.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        if (anyAlpha(image.constScanLine(y) + qsizetype(r.left()) * 4, r.width() * 4))
+            return false;
+    return true;
+}
+
+namespace {
 
 // blurAlpha over `w` x `h` pixels at `bits`, lines `bpl` apart, as if
 // nothing lay outside them. `clearAround`: each line has kNarrowRadius clear

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 class QObject;
@@ -176,6 +177,12 @@ int keptStrokeHits();
 // rectangle at whole pixels, or by a turned, translucent or non-SourceOver
 // painter.
 void drawOntoClearMask(QPainter& painter, const QRectF& bounds, const std::function<void(QPainter&)>& draw);
+// The painter's clip as device pixels where it is one upright rectangle
+// whose edges lie exactly on whole device pixels, where Qt clips to those
+// very pixels however it rounds; none for any other clip (or none at all).
+std::optional<QRect> exactPixelClip(const QPainter& painter);
+// Whether every pixel of `area` in `image` (32 bits a pixel) is clear.
+bool clearWithin(const QImage& image, const QRect& area);
 // How many drawings drawOntoClearMask took through 32-bit pixels on this
 // thread (tests, benchmarks).
 int clearMaskDrawings();

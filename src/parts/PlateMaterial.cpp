@@ -15,10 +15,6 @@
 #include <optional>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace qv {
 
 namespace {
@@ -147,8 +143,6 @@ constexpr size_t kKeptWells = 8;
 thread_local std::vector<KeptWell> t_wells; // newest first
 thread_local int t_wellCopies = 0;
 
-bool nearly(qreal a, qreal b) { return std::abs(a - b) < 1e-6; }
-
 // Where the kept layers of a well would be copied one to one: the image the
 // painter lays onto, the well's device pixels, and the part of the image the
 // painter may touch (its clip, a rectangle at whole pixels). None wherever
@@ -190,51 +184,13 @@ std::optional<WellTarget> wellTarget(QPainter& p, const QString& key, const QRec
     QRect open = image->rect();
     if (p.hasClipping()) {
         // One rectangle at whole device pixels, as the layers' copies take it.
-        const QPainterPath clip = device.map(p.clipPath());
-        const QRectF b = clip.boundingRect();
-        const QRect whole(QPoint(int(std::lround(b.left())), int(std::lround(b.top()))),
-                          QPoint(int(std::lround(b.right())) - 1, int(std::lround(b.bottom())) - 1));
-        if (!nearly(b.left(), whole.left()) || !nearly(b.top(), whole.top()) || !nearly(b.right(), whole.right() + 1)
-            || !nearly(b.bottom(), whole.bottom() + 1))
+        const std::optional<QRect> clip = kit::exactPixelClip(p);
+        if (!clip)
             return std::nullopt;
-        const int n = clip.elementCount();
-        if (n < 4 || n > 5)
-            return std::nullopt;
-        for (int i = 0; i < n; ++i) {
-            const QPainterPath::Element el = clip.elementAt(i);
-            if ((i == 0) != el.isMoveTo() || !(el.isMoveTo() || el.isLineTo()) || !(nearly(el.x, b.left()) || nearly(el.x, b.right()))
-                || !(nearly(el.y, b.top()) || nearly(el.y, b.bottom())))
-                return std::nullopt;
-        }
-        open &= whole;
+        open &= *clip;
     }
     return WellTarget{image, pixels, open,
                       {key, bounds, device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), p.renderHints(), {}, {}}};
-}
-
-bool clearWithin(const QImage& image, const QRect& r)
-{
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y)) + r.left();
-        int x = 0;
-#if defined(__SSE2__)
-        // Sixteen pixels a step: a picture's well is some ten thousand of them.
-        __m128i any = _mm_setzero_si128();
-        for (; x + 16 <= r.width(); x += 16) {
-            const auto* at = reinterpret_cast<const __m128i*>(row + x);
-            any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
-                                                 _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3))));
-        }
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xffff)
-            return false;
-#endif
-        quint32 rest = 0;
-        for (; x < r.width(); ++x)
-            rest |= row[x];
-        if (rest)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -308,7 +264,7 @@ void ChartWell::paint(QPainter& p, const QRectF& well) const
     const auto found = std::find_if(t_wells.begin(), t_wells.end(), [&](const KeptWell& k) { return k.same(t->wanted); });
     const QRect written = t->pixels & t->open;
     if (found != t_wells.end() && found->held.contains(written.translated(-t->pixels.topLeft()))
-        && clearWithin(*t->image, written)) {
+        && kit::clearWithin(*t->image, written)) {
         std::rotate(t_wells.begin(), found, found + 1);
         const QImage& kept = t_wells.front().pixels;
         uchar* bits = t->image->bits();
@@ -322,7 +278,7 @@ void ChartWell::paint(QPainter& p, const QRectF& well) const
     }
     // The layers' copies onto clear pixels are what the well keeps: taken
     // from the image after a paint that copied them there.
-    const bool keeps = found == t_wells.end() && !written.isEmpty() && clearWithin(*t->image, written);
+    const bool keeps = found == t_wells.end() && !written.isEmpty() && kit::clearWithin(*t->image, written);
     const int copies = keptLayerCopies();
     paintKeptLayers(p, key, well, layers);
     if (!keeps || keptLayerCopies() == copies)

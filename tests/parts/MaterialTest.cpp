@@ -91,11 +91,12 @@ TEST(Material3D, AWellPaintedAgainOntoClearPixelsShowsItsLayersCopies)
         QRectF clip; // none when empty
         bool clear;
         bool writes = true;
+        bool wholeClip = true; // a clip between device pixels is painted through, not written
     };
     const Case cases[] = {{1, {4, 5}, {}, true},          {2, {4.5, 5.25}, {}, true},
                           {1, {4, 5}, {0, 0, 60, 30}, true}, {2, {4, 5}, {20, 10, 200, 200}, true},
                           {1, {4, 5}, {}, false},         {2, {4.5, 5.25}, {}, false},
-                          {1, {4, 5}, {}, true, false}};
+                          {1, {4, 5}, {}, true, false},   {2, {4, 5}, {20.25, 10, 60, 200}, true, true, false}};
     for (const Case& c : cases) {
         const ChartWell well{8, c.scale, false, c.writes};
         const QRectF rect = ChartWell::wellRect(QRectF(c.at, QSizeF(120, 44)));
@@ -129,7 +130,7 @@ TEST(Material3D, AWellPaintedAgainOntoClearPixelsShowsItsLayersCopies)
         QImage written = fresh();
         before = ChartWell::keptCopies();
         paintOnto(written);
-        EXPECT_EQ(ChartWell::keptCopies() - before, c.clear && c.writes ? 1 : 0) << c.scale << " " << c.clip.width() << " " << c.clear;
+        EXPECT_EQ(ChartWell::keptCopies() - before, c.clear && c.writes && c.wholeClip ? 1 : 0) << c.scale << " " << c.clip.width() << " " << c.clear;
         EXPECT_EQ(written, copied.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied))
             << c.scale << " " << c.clip.width() << " " << c.clear;
         EXPECT_NE(written, empty) << "the well draws";

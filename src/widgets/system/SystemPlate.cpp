@@ -1,5 +1,6 @@
 #include "widgets/system/SystemPlate.h"
 
+#include "kit/Drawing.h"
 #include "parts/InsettableShape.h"
 #include "parts/PlateMaterial.h"
 
@@ -15,10 +16,6 @@
 #include <cstring>
 #include <optional>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace qv {
 
@@ -54,8 +51,6 @@ std::vector<LearnedPlate>& learned()
 }
 std::atomic<int> writeCount{0};
 
-bool nearly(qreal a, qreal b) { return std::abs(a - b) < 1e-6; }
-
 // Where a plate's pixels could be written as they are: the image the painter
 // paints straight onto, the plate's device pixels, and the part of the image
 // the painter may touch (its clip, one rectangle at whole device pixels).
@@ -86,56 +81,15 @@ std::optional<Target> targetOf(QPainter& p, const SystemPlate& plate, const QRec
         return std::nullopt;
     QRect open = image->rect();
     if (p.hasClipping()) {
-        // A rectangle, at whole device pixels. Its place is taken from the
-        // bounding rectangle: the clip's path comes back snapped to pixels,
-        // not always to those Qt clips to.
-        const QPainterPath clip = p.clipPath();
-        const QRectF shape = clip.boundingRect();
-        const int n = clip.elementCount();
-        if (n < 4 || n > 5)
+        const std::optional<QRect> clip = kit::exactPixelClip(p);
+        if (!clip)
             return std::nullopt;
-        for (int i = 0; i < n; ++i) {
-            const QPainterPath::Element el = clip.elementAt(i);
-            if ((i == 0) != el.isMoveTo() || !(el.isMoveTo() || el.isLineTo())
-                || !(nearly(el.x, shape.left()) || nearly(el.x, shape.right())) || !(nearly(el.y, shape.top()) || nearly(el.y, shape.bottom())))
-                return std::nullopt;
-        }
-        const QRectF b = device.mapRect(p.clipBoundingRect());
-        const QRect whole(QPoint(int(std::lround(b.left())), int(std::lround(b.top()))),
-                          QPoint(int(std::lround(b.right())) - 1, int(std::lround(b.bottom())) - 1));
-        if (!nearly(b.left(), whole.left()) || !nearly(b.top(), whole.top()) || !nearly(b.right(), whole.right() + 1)
-            || !nearly(b.bottom(), whole.bottom() + 1))
-            return std::nullopt;
-        open &= whole;
+        open &= *clip;
     }
     LearnedPlate wanted{plate.radius, plate.depth, plate.strength, rect.x(), rect.y(), rect.width(), rect.height(), scale,
                         plate.colour.rgba64(), device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(),
                         p.renderHints(), {}};
     return Target{image, pixels, open, std::move(wanted)};
-}
-
-bool clearWithin(const QImage& image, const QRect& r)
-{
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y)) + r.left();
-        int x = 0;
-#if defined(__SSE2__)
-        __m128i any = _mm_setzero_si128();
-        for (; x + 16 <= r.width(); x += 16) {
-            const auto* at = reinterpret_cast<const __m128i*>(row + x);
-            any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
-                                                 _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3))));
-        }
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xffff)
-            return false;
-#endif
-        quint32 rest = 0;
-        for (; x < r.width(); ++x)
-            rest |= row[x];
-        if (rest)
-            return false;
-    }
-    return true;
 }
 
 PlateMaterial material(const SystemPlate& plate, double scale)
@@ -189,7 +143,7 @@ void SystemPlate::paint(QPainter& p, const QRectF& rect) const
             std::rotate(list.begin(), found, found + 1);
             const QImage& from = list.front().pixels;
             seen = from.isNull();
-            if (!seen && clearWithin(*t->image, written)) {
+            if (!seen && kit::clearWithin(*t->image, written)) {
                 const size_t bytes = size_t(written.width()) * 4;
                 const int left = written.left() - t->pixels.left();
                 // Into the very pixels the painter paints on: scanLine() would detach a shared image from them.
