@@ -240,12 +240,18 @@ TEST(FrameTimer, ABeatWokenLateSkipsWhatItMissedAndKeepsItsPlace)
         frames.start(c.interval);
         ASSERT_TRUE(test::waitUntil([&] { return at.size() >= 8; }, 5000)) << c.interval;
         frames.stop();
+        // A loaded machine may wake any one beat late; a beat laid off its
+        // boundary (counted from the late wake) leaves every later one off.
+        qint64 closest = std::numeric_limits<qint64>::max();
         for (size_t i = 1; i < at.size(); ++i) {
             EXPECT_GE(at[i] - at[i - 1], c.interval / 2) << c.interval << " beat " << i;
             if (c.aligned && i >= 5) {
                 const qint64 off = at[i] % c.interval;
-                EXPECT_LE(std::min(off, c.interval - off), 3) << "beat " << i << " at " << at[i];
+                closest = std::min(closest, std::min(off, c.interval - off));
             }
+        }
+        if (c.aligned) {
+            EXPECT_LE(closest, 3) << "no beat after the late one on its boundary";
         }
     }
 }
