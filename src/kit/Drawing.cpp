@@ -483,6 +483,20 @@ bool anyAlpha(const uchar* line, int n)
 
 } // namespace
 
+QImage* writableTarget(const QPainter& p)
+{
+    QPaintDevice* d = p.device();
+    const QPaintEngine* e = p.paintEngine();
+    if (!d || !e || e->type() != QPaintEngine::Raster || d->devType() != QInternal::Image || !e->systemClip().isEmpty())
+        return nullptr;
+    auto* image = static_cast<QImage*>(d);
+    const QTransform device = p.deviceTransform();
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached() || device.type() > QTransform::TxScale
+        || !device.isInvertible() || p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    return image;
+}
+
 bool clearWithin(const QImage& image, const QRect& area)
 {
     if (image.depth() != 32)

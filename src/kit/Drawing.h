@@ -183,6 +183,11 @@ void drawOntoClearMask(QPainter& painter, const QRectF& bounds, const std::funct
 std::optional<QRect> exactPixelClip(const QPainter& painter);
 // Whether every pixel of `area` in `image` (32 bits a pixel) is clear.
 bool clearWithin(const QImage& image, const QRect& area);
+// The image a painter lays straight onto, where pixels may be written into
+// it as they are: a raster painter's unshared premultiplied ARGB32 image
+// under no system clip, the painter opaque, composing over, and only
+// scaling and moving. None anywhere else.
+QImage* writableTarget(const QPainter& painter);
 // How many drawings drawOntoClearMask took through 32-bit pixels on this
 // thread (tests, benchmarks).
 int clearMaskDrawings();

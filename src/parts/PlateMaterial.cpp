@@ -5,7 +5,6 @@
 
 #include "kit/Drawing.h"
 
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPathStroker>
 
@@ -157,18 +156,11 @@ struct WellTarget {
 
 std::optional<WellTarget> wellTarget(QPainter& p, const QString& key, const QRectF& bounds)
 {
-    QPaintDevice* d = p.device();
-    const QPaintEngine* e = p.paintEngine();
-    if (!d || !e || e->type() != QPaintEngine::Raster || d->devType() != QInternal::Image || !e->systemClip().isEmpty())
-        return std::nullopt;
-    auto* image = static_cast<QImage*>(d);
-    if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached())
-        return std::nullopt;
-    const QTransform device = p.deviceTransform();
-    if (device.type() > QTransform::TxScale || !device.isInvertible() || !p.worldTransform().isInvertible() || p.opacity() != 1
-        || p.compositionMode() != QPainter::CompositionMode_SourceOver || !std::isfinite(bounds.x()) || !std::isfinite(bounds.y())
+    QImage* const image = kit::writableTarget(p);
+    if (!image || !p.worldTransform().isInvertible() || !std::isfinite(bounds.x()) || !std::isfinite(bounds.y())
         || !std::isfinite(bounds.width()) || !std::isfinite(bounds.height()))
         return std::nullopt;
+    const QTransform device = p.deviceTransform();
     const QRect pixels = device.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
     if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > 1'000'000)
         return std::nullopt;

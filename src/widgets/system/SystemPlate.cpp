@@ -6,7 +6,6 @@
 
 #include <QImage>
 #include <QMutex>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -63,18 +62,10 @@ struct Target {
 
 std::optional<Target> targetOf(QPainter& p, const SystemPlate& plate, const QRectF& rect, double scale)
 {
-    QPaintDevice* d = p.device();
-    const QPaintEngine* e = p.paintEngine();
-    if (!d || !e || e->type() != QPaintEngine::Raster || d->devType() != QInternal::Image || !e->systemClip().isEmpty())
-        return std::nullopt;
-    auto* image = static_cast<QImage*>(d);
-    if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached())
+    QImage* const image = kit::writableTarget(p);
+    if (!image || !std::isfinite(rect.x()) || !std::isfinite(rect.y()) || !std::isfinite(rect.width()) || !std::isfinite(rect.height()))
         return std::nullopt;
     const QTransform device = p.deviceTransform();
-    if (device.type() > QTransform::TxScale || !device.isInvertible() || p.opacity() != 1
-        || p.compositionMode() != QPainter::CompositionMode_SourceOver || !std::isfinite(rect.x()) || !std::isfinite(rect.y())
-        || !std::isfinite(rect.width()) || !std::isfinite(rect.height()))
-        return std::nullopt;
     // All the plate reaches: a device pixel of rim around it, its depth below.
     const QRect pixels = device.mapRect(rect.adjusted(-1, -1, 1, 1 + std::max(plate.depth, 0.0))).toAlignedRect().adjusted(-1, -1, 1, 1);
     if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > 1'000'000)
