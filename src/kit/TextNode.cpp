@@ -324,9 +324,7 @@ void TextNode::place(LayoutData& data, int rec, const Proposal& p, const Measure
     Placed* kept = m_placed.kept.get();
     // Exactly the same proposal, not within a trace: the lines would differ.
     if (kept && kept->w == p.w && kept->h == p.h && kept->env == key && kept->text == text) {
-        t.scale = kept->lines.scale;
-        t.lines = kept->lines.lines;
-        t.widths = kept->lines.widths;
+        t = kept->lines;
         return;
     }
     fitText(text, env, p.w, p.h, &t, m_natural);
@@ -334,14 +332,12 @@ void TextNode::place(LayoutData& data, int rec, const Proposal& p, const Measure
         return;
     if (!kept)
         kept = (m_placed.kept = std::make_unique<Placed>()).get();
-    // Assigned member by member: the kept lines reuse their storage.
+    // Assigned in place, not from a new Placed: the kept lines reuse their storage.
     kept->text = text;
     kept->env = key;
     kept->w = p.w;
     kept->h = p.h;
-    kept->lines.scale = t.scale;
-    kept->lines.lines = t.lines;
-    kept->lines.widths = t.widths;
+    kept->lines = t;
 }
 
 void TextNode::replace(TextLines& t, const Proposal& p, const Env& env) const
