@@ -5,10 +5,12 @@
 
 #include "kit/Drawing.h"
 
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -282,6 +284,42 @@ void ChartWell::paint(QPainter& p, const QRectF& well) const
         t_wells.pop_back();
 }
 
+namespace {
+
+// A groove painted onto clear pixels leaves there pixels that depend only
+// on the groove, its device transform and the painter's hints: a tile that
+// paints it again at the same place each reading writes them again where
+// the pixels under it are still clear (a groove is the first thing a ring
+// paints where it lies).
+struct LearnedGroove {
+    double lineWidth = 0, trim = 0, rotation = 0;
+    QRgba64 track;
+    QRectF rect;
+    QTransform device;
+    QPainter::RenderHints hints;
+    QRect pixels;
+    QImage image; // `pixels` as painted
+    QRect held; // the part of them that was clear and open to the painter then
+    bool same(const LearnedGroove& o) const
+    {
+        return lineWidth == o.lineWidth && trim == o.trim && rotation == o.rotation && track == o.track && rect.x() == o.rect.x()
+            && rect.y() == o.rect.y() && rect.width() == o.rect.width() && rect.height() == o.rect.height() && device == o.device
+            && hints == o.hints;
+    }
+};
+
+// Shared by the pool's threads, which paint a tile's picture on any of them.
+constexpr size_t kLearnedGrooves = 8;
+QMutex grooveLock;
+std::vector<LearnedGroove>& learnedGrooves()
+{
+    static std::vector<LearnedGroove> list; // newest first
+    return list;
+}
+std::atomic<int> grooveWriteCount{0};
+
+} // namespace
+
 void RingGroove::paint(QPainter& p, const QRectF& rect) const
 {
     const double t = std::clamp(std::isfinite(trim) ? trim : 0.0, 0.0, 1.0);
@@ -289,21 +327,85 @@ void RingGroove::paint(QPainter& p, const QRectF& rect) const
     if (!(d > 0) || t <= 0 || !(lineWidth > 0))
         return;
     const QPointF c = rect.center();
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(c);
-    p.rotate(std::isfinite(rotation) ? rotation : 0);
-    QPainterPath arc;
-    const QRectF circle(-d / 2, -d / 2, d, d);
-    arc.arcMoveTo(circle, 0);
-    // Qt's arcs turn counter-clockwise for positive spans: a negative span runs clockwise on screen.
-    arc.arcTo(circle, 0, -360 * t);
-    QPen pen(track, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
-    pen.setMiterLimit(10);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(arc);
-    p.restore();
+    const double turn = std::isfinite(rotation) ? rotation : 0;
+    const auto draw = [&] {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(c);
+        p.rotate(turn);
+        QPainterPath arc;
+        const QRectF circle(-d / 2, -d / 2, d, d);
+        arc.arcMoveTo(circle, 0);
+        // Qt's arcs turn counter-clockwise for positive spans: a negative span runs clockwise on screen.
+        arc.arcTo(circle, 0, -360 * t);
+        QPen pen(track, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+        pen.setMiterLimit(10);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(arc);
+        p.restore();
+    };
+    QImage* const image = kit::writableTarget(p);
+    if (!image || !std::isfinite(c.x()) || !std::isfinite(c.y()) || !std::isfinite(d) || !std::isfinite(lineWidth)) {
+        draw();
+        return;
+    }
+    // All the groove reaches: its circle, half its line and a pixel of edge.
+    const double reach = d / 2 + lineWidth / 2 + 1;
+    const QRect pixels = p.deviceTransform().mapRect(QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach)).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > 1'000'000) {
+        draw();
+        return;
+    }
+    QRect open = image->rect();
+    if (p.hasClipping()) {
+        const std::optional<QRect> clip = kit::exactPixelClip(p);
+        if (!clip) {
+            draw();
+            return;
+        }
+        open &= *clip;
+    }
+    const QRect written = pixels & open;
+    if (written.isEmpty())
+        return; // none of it would show
+    LearnedGroove wanted{lineWidth, t, turn, track.rgba64(), rect, p.deviceTransform(), p.renderHints(), pixels, {}, {}};
+    const bool clear = kit::clearWithin(*image, written);
+    if (clear) {
+        QMutexLocker lock(&grooveLock);
+        std::vector<LearnedGroove>& list = learnedGrooves();
+        const auto found = std::find_if(list.begin(), list.end(), [&](const LearnedGroove& k) { return k.same(wanted); });
+        if (found != list.end() && found->held.contains(written)) {
+            std::rotate(list.begin(), found, found + 1);
+            const QImage& from = list.front().image;
+            const size_t bytes = size_t(written.width()) * 4;
+            const int left = written.left() - pixels.left();
+            // Into the very pixels the painter paints on: scanLine() would detach a shared image from them.
+            for (int y = written.top(); y <= written.bottom(); ++y)
+                std::memcpy(const_cast<uchar*>(image->constScanLine(y)) + qsizetype(written.left()) * 4,
+                            from.constScanLine(y - pixels.top()) + qsizetype(left) * 4, bytes);
+            ++grooveWriteCount;
+            return;
+        }
+    }
+    draw();
+    if (!clear)
+        return;
+    wanted.image = image->copy(pixels);
+    wanted.held = written;
+    QMutexLocker lock(&grooveLock);
+    std::vector<LearnedGroove>& list = learnedGrooves();
+    const auto found = std::find_if(list.begin(), list.end(), [&](const LearnedGroove& k) { return k.same(wanted); });
+    if (found != list.end())
+        list.erase(found);
+    list.insert(list.begin(), std::move(wanted));
+    if (list.size() > kLearnedGrooves)
+        list.pop_back();
+}
+
+int RingGroove::writes()
+{
+    return grooveWriteCount.load();
 }
 
 } // namespace qv

@@ -169,6 +169,7 @@ KeptRings& keptRings()
 
 constexpr size_t kKeptTracks = 12;
 constexpr size_t kKeptRings = 32;
+constexpr size_t kKeptColours = 8;
 constexpr qint64 kKeptRingPixelsMax = 2'000'000;
 constexpr qint64 kKeptRingBytesMax = 8 << 20;
 // A picture this many device lines tall is painted on a thread of the pool:
@@ -219,6 +220,64 @@ void ringInPool(const std::function<void()>& work)
     work();
 }
 
+struct KeptColours {
+    QPointF center;
+    QRgba64 tint, start;
+    QTransform toPicture;
+    QSize size;
+    QImage pixels;
+};
+
+// The conic gradient's colour at each device pixel of a ring's picture, as
+// Qt fetches it there, for a pen that lays them as they are: the same
+// pixels as the gradient pen, without its arctangent a pixel. None where
+// the picture's transform would not lay the texture one to one.
+std::optional<QBrush> arcColours(const QConicalGradient& conic, const QTransform& toPicture, const QSize& size, QRgba64 tint, QRgba64 start)
+{
+    if (toPicture.type() > QTransform::TxScale || !toPicture.isInvertible())
+        return std::nullopt;
+    const QTransform back = toPicture.inverted();
+    const QTransform net = back * toPicture;
+    if (net.type() != QTransform::TxNone && net.type() != QTransform::TxTranslate)
+        return std::nullopt;
+    if (std::abs(net.dx()) > 1e-6 || std::abs(net.dy()) > 1e-6)
+        return std::nullopt;
+    const QPointF center = conic.center();
+    static QMutex lock;
+    static std::vector<KeptColours> kept; // newest first
+    {
+        QMutexLocker locker(&lock);
+        const auto it = std::find_if(kept.begin(), kept.end(), [&](const KeptColours& k) {
+            return k.center == center && k.tint == tint && k.start == start && k.toPicture == toPicture && k.size == size;
+        });
+        if (it != kept.end()) {
+            std::rotate(kept.begin(), it, it + 1);
+            QBrush b(kept.front().pixels);
+            b.setTransform(back);
+            return b;
+        }
+    }
+    // Where Qt takes the gradient for opaque it lays it as an opaque source:
+    // so is a texture without alpha; a translucent one composes over.
+    const bool opaque = QBrush(conic).isOpaque();
+    QImage pixels(size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    {
+        // Under the very transform the pen's is set up from, so that each
+        // pixel is fetched where the gradient pen fetches it.
+        QPainter q(&pixels);
+        q.setCompositionMode(QPainter::CompositionMode_Source);
+        q.setTransform(toPicture);
+        q.fillRect(back.mapRect(QRectF(pixels.rect()).adjusted(-2, -2, 2, 2)), QBrush(conic));
+    }
+    QBrush b(pixels);
+    b.setTransform(back);
+    QMutexLocker locker(&lock);
+    kept.insert(kept.begin(), KeptColours{center, tint, start, toPicture, size, pixels});
+    if (kept.size() > kKeptColours)
+        kept.pop_back();
+    return b;
+}
+
 } // namespace
 
 void RingGauge::paint(QPainter& painter, const QRectF& bounds, double f, double shown, double lineWidth,
@@ -246,15 +305,16 @@ void RingGauge::paint(QPainter& painter, const QRectF& bounds, double f, double 
         p.drawEllipse(circle);
         p.restore();
     };
-    const auto drawArc = [&](QPainter& p) {
+    const QColor start = GradientRamp::mix(tint, Qt::white, 0.29);
+    const QConicalGradient conic = kit::conicGradient(circle.center(), {{0, start}, {1, tint}});
+    // `colours`: the gradient's pixels laid out over the device (see arcColours).
+    const auto drawArc = [&](QPainter& p, const QBrush& colours) {
         if (!lit)
             return;
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
         p.setBrush(Qt::NoBrush);
-        const QColor start = GradientRamp::mix(tint, Qt::white, 0.29);
-        const QConicalGradient g = kit::conicGradient(circle.center(), {{0, start}, {1, tint}});
-        QPen arcPen(QBrush(g), lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+        QPen arcPen(colours, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
         arcPen.setMiterLimit(10);
         p.setPen(arcPen);
         if (s >= 1)
@@ -276,7 +336,7 @@ void RingGauge::paint(QPainter& painter, const QRectF& bounds, double f, double 
         || painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
         || pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > kKeptRingPixelsMax) {
         drawTrack(painter);
-        drawArc(painter);
+        drawArc(painter, QBrush(conic));
         return;
     }
     // The track never changes and the arc moves with every reading: the ring
@@ -300,6 +360,11 @@ void RingGauge::paint(QPainter& painter, const QRectF& bounds, double f, double 
         if (!picture)
             trackPicture = findRing(kept.tracks, trackWanted);
     }
+    // The arc's colours: the gradient each device pixel of the picture shows,
+    // fetched once for the circle; a new value lays only its coverage.
+    std::optional<QBrush> colourBrush;
+    if (!picture && lit)
+        colourBrush = arcColours(conic, toPicture, pixels.size(), tint.rgba64(), start.rgba64());
     if (!picture) {
         const QFont font = painter.font();
         const auto paintOver = [&](QImage& image, const std::function<void(QPainter&)>& draw) {
@@ -317,7 +382,8 @@ void RingGauge::paint(QPainter& painter, const QRectF& bounds, double f, double 
                 trackPicture = t;
             }
             QImage r = trackPicture->copy();
-            paintOver(r, drawArc);
+            const QBrush colours = colourBrush ? *colourBrush : QBrush(conic);
+            paintOver(r, [&](QPainter& p) { drawArc(p, colours); });
             picture = r;
         };
         const bool newTrack = !trackPicture;

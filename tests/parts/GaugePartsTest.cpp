@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPicture>
 #include <cmath>
 
 using namespace qv;
@@ -137,6 +138,56 @@ TEST(RingGauge, ARingOverAKeptTrackIsOneDrawnWithItsTrack)
         const QImage moved = overKept.copy(0, 0, side - 2, side - 2);
         EXPECT_EQ(test::differences(withTrack.copy(2, 2, side - 2, side - 2), moved), "")
             << c.points << " points, " << c.before << " then " << c.value;
+    }
+}
+
+// A ring's picture lays its arc in the colours the gradient pen lays there:
+// the same pixels as the ring drawn in place (recorded, then played onto a
+// clear picture), over many values, at 1x and 2x, whole and fractional
+// places, for an opaque and a translucent tint.
+TEST(RingGauge, ARingsArcShowsItsGradientPensColours)
+{
+    struct Case {
+        double points, scale;
+        QPointF at;
+        QColor tint;
+    };
+    const Case cases[] = {{40, 1, {4, 5}, QColor(90, 200, 250)},
+                          {40, 1, {4.3, 5.7}, QColor(250, 160, 60, 170)},
+                          {56, 2, {4.5, 5.25}, QColor(80, 220, 120)},
+                          {120, 2, {3.3, 4.1}, QColor(250, 160, 60)},
+                          {120, 2, {3.3, 4.1}, QColor(200, 90, 250, 120)},
+                          {56, 2, {4.25, 5}, QColor::fromRgbF(0.3f, 0.8f, 0.5f, 0.9995f)}}; // opaque to Qt's eight bits
+    for (const Case& c : cases) {
+        const int side = int(std::ceil((c.points + 10) * c.scale));
+        const double line = 4 + c.points / 97 + c.scale / 11; // a width no other drawing shares
+        const auto fresh = [&] {
+            QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            image.setDevicePixelRatio(c.scale);
+            return image;
+        };
+        for (int k = 1; k <= 24; ++k) {
+            const double v = k / 24.0 - 0.0137 * (k % 5);
+            const QRectF bounds(c.at, QSizeF(c.points, c.points));
+            const QColor track(255, 255, 255, 46);
+            QImage kept = fresh();
+            {
+                QPainter p(&kept);
+                RingGauge::paint(p, bounds, v, v, line, c.tint, track);
+            }
+            QPicture recorded;
+            {
+                QPainter p(&recorded);
+                RingGauge::paint(p, bounds, v, v, line, c.tint, track);
+            }
+            QImage inPlace = fresh();
+            {
+                QPainter p(&inPlace);
+                p.drawPicture(0, 0, recorded);
+            }
+            EXPECT_EQ(test::differences(kept, inPlace), "") << c.points << " points at " << c.scale << "x, " << c.at.x() << ", value " << v;
+        }
     }
 }
 

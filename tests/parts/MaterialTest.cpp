@@ -2,6 +2,7 @@
 
 #include "parts/Material3D.h"
 #include "parts/PlateMaterial.h"
+#include "support/PixelDifference.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -134,5 +135,64 @@ TEST(Material3D, AWellPaintedAgainOntoClearPixelsShowsItsLayersCopies)
         EXPECT_EQ(written, copied.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied))
             << c.scale << " " << c.clip.width() << " " << c.clear;
         EXPECT_NE(written, empty) << "the well draws";
+    }
+}
+
+// A groove painted again at its place onto clear pixels writes the pixels it
+// painted there before: at 1x and 2x, at a fraction of a pixel, turned and
+// trimmed, under a clip at whole device pixels that cuts it. Where it was
+// learned under a clip that left part of it out, over a pixel that holds
+// something, or under a clip between pixels, it is painted again. The
+// reference: the same groove painted into a pixmap, never written.
+TEST(Material3D, AGroovePaintedAgainOntoClearPixelsShowsWhatItPaintedThere)
+{
+    struct Case {
+        double scale;
+        QPointF at;
+        double trim, rotation;
+        QRectF learnClip, clip; // none when empty
+        bool clear = true;
+        bool writes = true;
+    };
+    const Case cases[] = {{1, {4, 5}, 1, 0, {}, {}},
+                          {2, {4.5, 5.25}, 0.75, 135, {}, {}},
+                          {2, {4, 5}, 0.75, -90, {}, {0, 0, 60, 30.5}},
+                          {1, {4, 5}, 1, 0, {0, 0, 60, 30}, {}, true, false},
+                          {2, {4, 5}, 1, 0, {}, {20.25, 10, 60, 200}, true, false},
+                          {1, {4.5, 5}, 0.5, 30, {}, {}, false, false}};
+    double line = 5.01;
+    for (const Case& c : cases) {
+        line += 0.1; // a width no other drawing shares
+        const RingGroove groove{line, QColor(255, 255, 255, 61), c.trim, c.rotation};
+        const QRectF rect(c.at, QSizeF(48, 48));
+        const auto paintOnto = [&](QPaintDevice& device, const QRectF& clip) {
+            QPainter p(&device);
+            if (!clip.isEmpty())
+                p.setClipRect(clip);
+            groove.paint(p, rect);
+        };
+        const QSize side(int(64 * c.scale), int(64 * c.scale));
+        const auto fresh = [&] {
+            QImage image(side, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            image.setDevicePixelRatio(c.scale);
+            return image;
+        };
+        QImage learnt = fresh();
+        paintOnto(learnt, c.learnClip);
+        QImage written = fresh();
+        if (!c.clear)
+            written.setPixel(int(28 * c.scale), int(7 * c.scale), qRgba(20, 30, 40, 200)); // on the groove
+        QPixmap painted = QPixmap::fromImage(written);
+        painted.setDevicePixelRatio(c.scale);
+        paintOnto(painted, c.clip);
+        const int before = RingGroove::writes();
+        paintOnto(written, c.clip);
+        const std::string name = QStringLiteral("%1x at %2,%3 learnt clip %4 clip %5 clear %6")
+                                     .arg(c.scale).arg(c.at.x()).arg(c.at.y()).arg(c.learnClip.width()).arg(c.clip.width()).arg(c.clear)
+                                     .toStdString();
+        EXPECT_EQ(RingGroove::writes() - before, c.writes ? 1 : 0) << name;
+        EXPECT_EQ(test::differences(written, painted.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied)), "") << name;
+        EXPECT_NE(written, fresh()) << "the groove draws: " << name;
     }
 }

@@ -46,6 +46,8 @@ QPainterPath sparklinePath(const QList<double>& values, const QRectF& r, bool cl
     const qsizetype n = values.size();
     if (n < 2 || !(r.width() > 0) || !(r.height() > 0))
         return path;
+    // A move, a curve of three points for each later value, a line, and the close.
+    path.reserve(int(3 * n + 4));
     const double step = r.width() / double(n - 1);
     const auto at = [&](qsizetype i) { return QPointF(r.left() + double(i) * step, r.bottom() - chartUnit(values[i]) * r.height()); };
     path.moveTo(at(0));
