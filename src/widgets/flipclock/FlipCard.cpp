@@ -17,6 +17,10 @@
 #include <functional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qv {
 
 namespace {
@@ -196,6 +200,96 @@ Q_ALWAYS_INLINE uint scalePixel(uint x, uint a)
     return rb | ag;
 }
 
+#if defined(__SSE2__)
+// Four premultiplied pixels' channels in 16-bit lanes, each times its weight
+// of `by` over 255 and rounded, the sums of scalePixel.
+Q_ALWAYS_INLINE __m128i scaleChannels(__m128i channels, __m128i by)
+{
+    const __m128i t = _mm_mullo_epi16(channels, by);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+}
+#endif
+
+// A row of the half mixed with the next, `t` of 256 (each pixel as mixPixels
+// mixes it), and the same row under the tilt's black at `shade` of 255, where
+// `shaded` is given: four pixels a step, no lane past 255 x 256.
+void mixRows(uint* out, uint* shaded, const uint* a, const uint* b, int n, uint t, uint shade)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i from = _mm_set1_epi16(short(256 - t)), to = _mm_set1_epi16(short(t));
+    const __m128i keep = _mm_set1_epi16(short(255 - shade)), black = _mm_set1_epi32(int(shade << 24));
+    for (; i + 4 <= n; i += 4) {
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        if (t) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            const auto mix = [&](__m128i x, __m128i y) {
+                return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, from), _mm_mullo_epi16(y, to)), 8);
+            };
+            c = _mm_packus_epi16(mix(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero)),
+                                 mix(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), c);
+        if (shaded) {
+            const __m128i s = _mm_packus_epi16(scaleChannels(_mm_unpacklo_epi8(c, zero), keep),
+                                               scaleChannels(_mm_unpackhi_epi8(c, zero), keep));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(shaded + i), _mm_add_epi32(s, black));
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint c = t ? mixPixels(a[i], b[i], t) : a[i];
+        out[i] = c;
+        if (shaded)
+            shaded[i] = (shade << 24) + scalePixel(c, 255 - shade);
+    }
+}
+
+// Device pixels [x, end) of `line` sampled along a prepared row at 16.16 `fu`
+// a step `dfu` and laid over: `from` holds the row with its first pixel before
+// it and its last after it, so each sample mixes two neighbours whatever its
+// place (the ends mix a pixel with itself, which gives it back).
+void laySampled(uint* line, int x, int end, qint64 fu, qint64 dfu, const uint* from, int hw)
+{
+    const auto at = [&](qint64 f) { return int(std::clamp<qint64>(f >> 16, -1, hw - 1)) + 1; };
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const auto pair = [&](qint64 f) {
+        const uint tx = uint((f & 0xffff) >> 8);
+        const __m128i two = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + at(f))), zero);
+        return _mm_mullo_epi16(two, _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - tx)), _mm_set1_epi16(short(tx))));
+    };
+    for (; x + 4 <= end; x += 4, fu += 4 * dfu) {
+        const __m128i m0 = pair(fu), m1 = pair(fu + dfu), m2 = pair(fu + 2 * dfu), m3 = pair(fu + 3 * dfu);
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(m0, m1), _mm_unpackhi_epi64(m0, m1)), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(m2, m3), _mm_unpackhi_epi64(m2, m3)), 8);
+        const __m128i c = _mm_packus_epi16(lo, hi);
+        auto* out = reinterpret_cast<__m128i*>(line + x);
+        const __m128i alpha = _mm_srli_epi32(c, 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xffff) {
+            _mm_storeu_si128(out, c);
+            continue;
+        }
+        // Over what is there: each channel of it times 255 less the alpha.
+        __m128i keep = _mm_sub_epi32(_mm_set1_epi32(255), alpha);
+        keep = _mm_packs_epi32(keep, keep);
+        keep = _mm_unpacklo_epi16(keep, keep);
+        const __m128i there = _mm_loadu_si128(out);
+        const __m128i under = _mm_packus_epi16(scaleChannels(_mm_unpacklo_epi8(there, zero), _mm_unpacklo_epi32(keep, keep)),
+                                               scaleChannels(_mm_unpackhi_epi8(there, zero), _mm_unpackhi_epi32(keep, keep)));
+        _mm_storeu_si128(out, _mm_add_epi32(c, under));
+    }
+#endif
+    for (; x < end; ++x, fu += dfu) {
+        const int i = at(fu);
+        const uint tx = uint((fu & 0xffff) >> 8);
+        const uint c = mixPixels(from[i], from[i + 1], tx);
+        const uint ca = qAlpha(c);
+        line[x] = ca == 255 ? c : c + scalePixel(line[x], 255 - ca);
+    }
+}
+
 // How much of device row [y, y + 1) lies between a and b.
 inline double rowCover(int y, double a, double b)
 {
@@ -226,7 +320,10 @@ bool layTurnedRows(QImage& out, const QImage& half, const QTransform& toDevice, 
     const int y1 = std::min({out.height(), outlineAt.y() + outline.height(), int(std::ceil(last))});
     const int x0 = std::max(0, outlineAt.x());
     const int x1 = std::min(out.width(), outlineAt.x() + outline.width());
-    std::vector<uint> row(size_t(hw) + 1), shaded(size_t(hw) + 1);
+    // Each row with a pixel before it and after it, for laySampled.
+    std::vector<uint> rowRoom(size_t(hw) + 2), shadedRoom(size_t(hw) + 2);
+    uint* const row = rowRoom.data() + 1;
+    uint* const shaded = shadedRoom.data() + 1;
     for (int y = y0; y < y1 && x0 < x1; ++y) {
         const uint flapCover = uint(std::lround(rowCover(y, flapRows.x(), flapRows.y()) * 255));
         const uint shadeCover = uint(std::lround(rowCover(y, shadeRows.x(), shadeRows.y()) * shade));
@@ -250,13 +347,13 @@ bool layTurnedRows(QImage& out, const QImage& half, const QTransform& toDevice, 
         const auto* ra = reinterpret_cast<const uint*>(half.constScanLine(va));
         const auto* rb = reinterpret_cast<const uint*>(half.constScanLine(vb));
         if (flapCover) {
-            for (int i = 0; i < hw; ++i) {
-                const uint c = ty ? mixPixels(ra[i], rb[i], ty) : ra[i];
-                row[i] = c;
-                shaded[i] = whole && shade ? (uint(shade) << 24) + scalePixel(c, 255 - shade) : c;
-            }
+            mixRows(row, whole && shade ? shaded : nullptr, ra, rb, hw, ty, uint(shade));
+            row[-1] = row[0];
             row[hw] = row[hw - 1];
-            shaded[hw] = shaded[hw - 1];
+            if (whole && shade) {
+                shaded[-1] = shaded[0];
+                shaded[hw] = shaded[hw - 1];
+            }
         }
         const auto* mask = reinterpret_cast<const uint*>(outline.constScanLine(y - outlineAt.y())) - outlineAt.x();
         auto* line = reinterpret_cast<uint*>(out.scanLine(y));
@@ -276,14 +373,7 @@ bool layTurnedRows(QImage& out, const QImage& half, const QTransform& toDevice, 
                 ++xa;
             while (xb > xa && qAlpha(mask[xb - 1]) != 255)
                 --xb;
-            qint64 fu = fu0 + dfu * (xa - x0);
-            for (int x = xa; x < xb; ++x, fu += dfu) {
-                const int ui = int(std::clamp<qint64>(fu >> 16, -1, hw - 1));
-                const uint tx = uint((fu & 0xffff) >> 8);
-                const uint c = ui < 0 ? shaded[0] : tx ? mixPixels(shaded[ui], shaded[ui + 1], tx) : shaded[ui];
-                const uint ca = qAlpha(c);
-                line[x] = ca == 255 ? c : c + scalePixel(line[x], 255 - ca);
-            }
+            laySampled(line, xa, xb, fu0 + dfu * (xa - x0), dfu, (shade ? shaded : row) - 1, hw);
         } else {
             xa = xb = x1;
         }
@@ -298,7 +388,7 @@ bool layTurnedRows(QImage& out, const QImage& half, const QTransform& toDevice, 
                 continue;
             uint d = line[x];
             if (flapCover) {
-                uint c = sample(row.data(), x);
+                uint c = sample(row, x);
                 const uint cover = m == 255 ? flapCover : (m * flapCover + 127) / 255;
                 if (cover < 255)
                     c = scalePixel(c, cover);
