@@ -252,42 +252,58 @@ void mixRows(uint* out, uint* shaded, const uint* a, const uint* b, int n, uint 
 // place (the ends mix a pixel with itself, which gives it back).
 void laySampled(uint* line, int x, int end, qint64 fu, qint64 dfu, const uint* from, int hw)
 {
-    const auto at = [&](qint64 f) { return int(std::clamp<qint64>(f >> 16, -1, hw - 1)) + 1; };
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const auto pair = [&](qint64 f) {
-        const uint tx = uint((f & 0xffff) >> 8);
-        const __m128i two = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + at(f))), zero);
-        return _mm_mullo_epi16(two, _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - tx)), _mm_set1_epi16(short(tx))));
-    };
-    for (; x + 4 <= end; x += 4, fu += 4 * dfu) {
-        const __m128i m0 = pair(fu), m1 = pair(fu + dfu), m2 = pair(fu + 2 * dfu), m3 = pair(fu + 3 * dfu);
-        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(m0, m1), _mm_unpackhi_epi64(m0, m1)), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(m2, m3), _mm_unpackhi_epi64(m2, m3)), 8);
-        const __m128i c = _mm_packus_epi16(lo, hi);
-        auto* out = reinterpret_cast<__m128i*>(line + x);
-        const __m128i alpha = _mm_srli_epi32(c, 24);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xffff) {
-            _mm_storeu_si128(out, c);
-            continue;
-        }
-        // Over what is there: each channel of it times 255 less the alpha.
-        __m128i keep = _mm_sub_epi32(_mm_set1_epi32(255), alpha);
-        keep = _mm_packs_epi32(keep, keep);
-        keep = _mm_unpacklo_epi16(keep, keep);
-        const __m128i there = _mm_loadu_si128(out);
-        const __m128i under = _mm_packus_epi16(scaleChannels(_mm_unpacklo_epi8(there, zero), _mm_unpacklo_epi32(keep, keep)),
-                                               scaleChannels(_mm_unpackhi_epi8(there, zero), _mm_unpackhi_epi32(keep, keep)));
-        _mm_storeu_si128(out, _mm_add_epi32(c, under));
-    }
-#endif
-    for (; x < end; ++x, fu += dfu) {
-        const int i = at(fu);
-        const uint tx = uint((fu & 0xffff) >> 8);
-        const uint c = mixPixels(from[i], from[i + 1], tx);
+    const auto layOne = [&] {
+        const int i = int(std::clamp<qint64>(fu >> 16, -1, hw - 1)) + 1;
+        const uint c = mixPixels(from[i], from[i + 1], uint((fu & 0xffff) >> 8));
         const uint ca = qAlpha(c);
         line[x] = ca == 255 ? c : c + scalePixel(line[x], 255 - ca);
+        ++x;
+        fu += dfu;
+    };
+#if defined(__SSE2__)
+    const qint64 right = qint64(hw) << 16;
+    if (dfu > 0 && right < (qint64(1) << 30) && dfu < (qint64(1) << 26)) {
+        // Samples before the row's first pixel take it: one by one, then the
+        // samples within the row four at a time, in 32-bit lanes.
+        while (x < end && fu < -65536)
+            layOne();
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi32(1), full = _mm_set1_epi32(256);
+        const __m128i low8 = _mm_set1_epi32(0xff), step = _mm_set1_epi32(int(4 * dfu));
+        __m128i fus = _mm_set_epi32(int(fu + 3 * dfu), int(fu + 2 * dfu), int(fu + dfu), int(fu));
+        alignas(16) int at[4];
+        for (; x + 4 <= end && fu + 3 * dfu < right; x += 4, fu += 4 * dfu, fus = _mm_add_epi32(fus, step)) {
+            // Each pixel's two neighbours, channel by channel side by side,
+            // times (256 - t, t): no sum passes 255 x 256.
+            const __m128i tx = _mm_and_si128(_mm_srli_epi32(fus, 8), low8);
+            const __m128i weights = _mm_or_si128(_mm_sub_epi32(full, tx), _mm_slli_epi32(tx, 16));
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(_mm_srai_epi32(fus, 16), one));
+            const auto mixed = [&](int k, __m128i w) {
+                const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + at[k]));
+                const __m128i sides = _mm_unpacklo_epi8(_mm_unpacklo_epi8(two, _mm_srli_si128(two, 4)), zero);
+                return _mm_srli_epi32(_mm_madd_epi16(sides, w), 8);
+            };
+            const __m128i c = _mm_packus_epi16(
+                _mm_packs_epi32(mixed(0, _mm_shuffle_epi32(weights, 0x00)), mixed(1, _mm_shuffle_epi32(weights, 0x55))),
+                _mm_packs_epi32(mixed(2, _mm_shuffle_epi32(weights, 0xaa)), mixed(3, _mm_shuffle_epi32(weights, 0xff))));
+            auto* out = reinterpret_cast<__m128i*>(line + x);
+            const __m128i alpha = _mm_srli_epi32(c, 24);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xffff) {
+                _mm_storeu_si128(out, c);
+                continue;
+            }
+            // Over what is there: each channel of it times 255 less the alpha.
+            __m128i keep = _mm_sub_epi32(_mm_set1_epi32(255), alpha);
+            keep = _mm_packs_epi32(keep, keep);
+            keep = _mm_unpacklo_epi16(keep, keep);
+            const __m128i there = _mm_loadu_si128(out);
+            const __m128i under = _mm_packus_epi16(scaleChannels(_mm_unpacklo_epi8(there, zero), _mm_unpacklo_epi32(keep, keep)),
+                                                   scaleChannels(_mm_unpackhi_epi8(there, zero), _mm_unpackhi_epi32(keep, keep)));
+            _mm_storeu_si128(out, _mm_add_epi32(c, under));
+        }
     }
+#endif
+    while (x < end)
+        layOne();
 }
 
 // How much of device row [y, y + 1) lies between a and b.
