@@ -53,6 +53,35 @@ void BM_FlipClockFrameDuringFlip(benchmark::State& state)
 }
 BENCHMARK(BM_FlipClockFrameDuringFlip)->Unit(benchmark::kMillisecond);
 
+// The frames of one card's flip as the overlay layer draws them, each on a
+// blank picture of its own, once the flip's pictures are kept: the flap
+// turned and laid row by row over the still layer. Arg: the display scale.
+void BM_FlipCardTurningFrames(benchmark::State& state)
+{
+    const double scale = double(state.range(0));
+    const QRectF card(1.4, 1.7, 62, 88);
+    FlipCard flip;
+    flip.setValue(QStringLiteral("3"), true);
+    flip.setValue(QStringLiteral("4"), true);
+    const auto frames = [&] {
+        for (int ms = 0; ms < FlipCard::flipMs; ms += 20) {
+            flip.animation()->setCurrentTime(ms);
+            QImage piece(QSize(66, 92) * scale, QImage::Format_ARGB32_Premultiplied);
+            piece.setDevicePixelRatio(scale);
+            piece.fill(Qt::transparent);
+            QPainter p(&piece);
+            p.setRenderHint(QPainter::Antialiasing);
+            flip.paintTurning(p, card, FlipFace::slate, QColor(0, 122, 255), scale);
+            p.end();
+            benchmark::DoNotOptimize(piece.constBits());
+        }
+    };
+    frames(); // the still layer and the halves kept
+    for (auto _ : state)
+        frames();
+}
+BENCHMARK(BM_FlipCardTurningFrames)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 // A new minute on a live large Flip Clock hosted as on the desktop: the tick,
 // then every turning card stepped through its 0.38 s at 60 frames a second,
 // each frame painted through the window (the content's shadow, the turning

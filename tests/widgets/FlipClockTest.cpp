@@ -406,6 +406,48 @@ TEST(FlipCard, FramesOfAFlipKeepTheStillLayerAndLookLikeTheCardDrawnWhole)
     }
 }
 
+// The flap is laid over the still layer, never in place of it: where the card
+// at rest is opaque all round a pixel, so is every frame of its flip, the
+// flap's soft sides (narrower than the card as it turns) blending over what
+// lies beneath.
+TEST(FlipCard, AFrameIsOpaqueWhereverTheCardAtRestIsOpaque)
+{
+    for (double scale : {1.0, 2.0}) {
+        const QRectF r(0.4, 0.7, 57, 83);
+        const auto draw = [&](auto paint) {
+            QImage img(QSize(64, 90) * scale, QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(scale);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            paint(p);
+            return img;
+        };
+        const QImage rest = draw([&](QPainter& p) {
+            FlipCard::paintFaces(p, r, 1, QStringLiteral("4"), QStringLiteral("4"), FlipFace::slate, Qt::blue, scale);
+        });
+        const auto inside = [&](int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (!rest.rect().contains(x + dx, y + dy) || qAlpha(rest.pixel(x + dx, y + dy)) != 255)
+                        return false;
+            return true;
+        };
+        FlipCard card;
+        card.setValue(QStringLiteral("3"), true);
+        card.setValue(QStringLiteral("4"), true);
+        for (int ms = 0; ms < FlipCard::flipMs; ms += 23) {
+            step(card, ms);
+            const QImage frame = draw([&](QPainter& p) { card.paintTurning(p, r, FlipFace::slate, Qt::blue, scale); });
+            int holes = 0;
+            for (int y = 0; y < frame.height(); ++y)
+                for (int x = 0; x < frame.width(); ++x)
+                    holes += inside(x, y) && qAlpha(frame.pixel(x, y)) != 255;
+            EXPECT_EQ(holes, 0) << "scale " << scale << ", " << ms << " ms";
+        }
+    }
+}
+
 // A change of digits a card has shown before lays what that flip drew once
 // (its still layer, the flap's halves): each frame, and the card at rest
 // after it, is byte for byte what a card new to the change draws. A flip in

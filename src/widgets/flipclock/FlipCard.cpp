@@ -17,6 +17,10 @@
 #include <functional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qv {
 
 namespace {
@@ -196,6 +200,112 @@ Q_ALWAYS_INLINE uint scalePixel(uint x, uint a)
     return rb | ag;
 }
 
+#if defined(__SSE2__)
+// Four premultiplied pixels' channels in 16-bit lanes, each times its weight
+// of `by` over 255 and rounded, the sums of scalePixel.
+Q_ALWAYS_INLINE __m128i scaleChannels(__m128i channels, __m128i by)
+{
+    const __m128i t = _mm_mullo_epi16(channels, by);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+}
+#endif
+
+// A row of the half mixed with the next, `t` of 256 (each pixel as mixPixels
+// mixes it), and the same row under the tilt's black at `shade` of 255, where
+// `shaded` is given: four pixels a step, no lane past 255 x 256.
+void mixRows(uint* out, uint* shaded, const uint* a, const uint* b, int n, uint t, uint shade)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i from = _mm_set1_epi16(short(256 - t)), to = _mm_set1_epi16(short(t));
+    const __m128i keep = _mm_set1_epi16(short(255 - shade)), black = _mm_set1_epi32(int(shade << 24));
+    for (; i + 4 <= n; i += 4) {
+        __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        if (t) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            const auto mix = [&](__m128i x, __m128i y) {
+                return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, from), _mm_mullo_epi16(y, to)), 8);
+            };
+            c = _mm_packus_epi16(mix(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero)),
+                                 mix(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), c);
+        if (shaded) {
+            const __m128i s = _mm_packus_epi16(scaleChannels(_mm_unpacklo_epi8(c, zero), keep),
+                                               scaleChannels(_mm_unpackhi_epi8(c, zero), keep));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(shaded + i), _mm_add_epi32(s, black));
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint c = t ? mixPixels(a[i], b[i], t) : a[i];
+        out[i] = c;
+        if (shaded)
+            shaded[i] = (shade << 24) + scalePixel(c, 255 - shade);
+    }
+}
+
+// Device pixels [x, end) of `line` sampled along a prepared row at 16.16 `fu`
+// a step `dfu` and laid over: `from` holds the row with its first pixel before
+// it and its last after it, so each sample mixes two neighbours whatever its
+// place (the ends mix a pixel with itself, which gives it back).
+void laySampled(uint* line, int x, int end, qint64 fu, qint64 dfu, const uint* from, int hw)
+{
+    const auto layOne = [&] {
+        const int i = int(std::clamp<qint64>(fu >> 16, -1, hw - 1)) + 1;
+        const uint c = mixPixels(from[i], from[i + 1], uint((fu & 0xffff) >> 8));
+        const uint ca = qAlpha(c);
+        line[x] = ca == 255 ? c : c + scalePixel(line[x], 255 - ca);
+        ++x;
+        fu += dfu;
+    };
+#if defined(__SSE2__)
+    const qint64 right = qint64(hw) << 16;
+    if (dfu > 0 && right < (qint64(1) << 30) && dfu < (qint64(1) << 26)) {
+        // Samples before the row's first pixel take it: one by one, then the
+        // samples within the row four at a time, in 32-bit lanes.
+        while (x < end && fu < -65536)
+            layOne();
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi32(1), full = _mm_set1_epi32(256);
+        const __m128i low8 = _mm_set1_epi32(0xff), step = _mm_set1_epi32(int(4 * dfu));
+        __m128i fus = _mm_set_epi32(int(fu + 3 * dfu), int(fu + 2 * dfu), int(fu + dfu), int(fu));
+        alignas(16) int at[4];
+        for (; x + 4 <= end && fu + 3 * dfu < right; x += 4, fu += 4 * dfu, fus = _mm_add_epi32(fus, step)) {
+            // Each pixel's two neighbours, channel by channel side by side,
+            // times (256 - t, t): no sum passes 255 x 256.
+            const __m128i tx = _mm_and_si128(_mm_srli_epi32(fus, 8), low8);
+            const __m128i weights = _mm_or_si128(_mm_sub_epi32(full, tx), _mm_slli_epi32(tx, 16));
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(_mm_srai_epi32(fus, 16), one));
+            const auto mixed = [&](int k, __m128i w) {
+                const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + at[k]));
+                const __m128i sides = _mm_unpacklo_epi8(_mm_unpacklo_epi8(two, _mm_srli_si128(two, 4)), zero);
+                return _mm_srli_epi32(_mm_madd_epi16(sides, w), 8);
+            };
+            const __m128i c = _mm_packus_epi16(
+                _mm_packs_epi32(mixed(0, _mm_shuffle_epi32(weights, 0x00)), mixed(1, _mm_shuffle_epi32(weights, 0x55))),
+                _mm_packs_epi32(mixed(2, _mm_shuffle_epi32(weights, 0xaa)), mixed(3, _mm_shuffle_epi32(weights, 0xff))));
+            auto* out = reinterpret_cast<__m128i*>(line + x);
+            const __m128i alpha = _mm_srli_epi32(c, 24);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xffff) {
+                _mm_storeu_si128(out, c);
+                continue;
+            }
+            // Over what is there: each channel of it times 255 less the alpha.
+            __m128i keep = _mm_sub_epi32(_mm_set1_epi32(255), alpha);
+            keep = _mm_packs_epi32(keep, keep);
+            keep = _mm_unpacklo_epi16(keep, keep);
+            const __m128i there = _mm_loadu_si128(out);
+            const __m128i under = _mm_packus_epi16(scaleChannels(_mm_unpacklo_epi8(there, zero), _mm_unpacklo_epi32(keep, keep)),
+                                                   scaleChannels(_mm_unpackhi_epi8(there, zero), _mm_unpackhi_epi32(keep, keep)));
+            _mm_storeu_si128(out, _mm_add_epi32(c, under));
+        }
+    }
+#endif
+    while (x < end)
+        layOne();
+}
+
 // How much of device row [y, y + 1) lies between a and b.
 inline double rowCover(int y, double a, double b)
 {
@@ -226,7 +336,10 @@ bool layTurnedRows(QImage& out, const QImage& half, const QTransform& toDevice, 
     const int y1 = std::min({out.height(), outlineAt.y() + outline.height(), int(std::ceil(last))});
     const int x0 = std::max(0, outlineAt.x());
     const int x1 = std::min(out.width(), outlineAt.x() + outline.width());
-    std::vector<uint> row(size_t(hw) + 1), shaded(size_t(hw) + 1);
+    // Each row with a pixel before it and after it, for laySampled.
+    std::vector<uint> rowRoom(size_t(hw) + 2), shadedRoom(size_t(hw) + 2);
+    uint* const row = rowRoom.data() + 1;
+    uint* const shaded = shadedRoom.data() + 1;
     for (int y = y0; y < y1 && x0 < x1; ++y) {
         const uint flapCover = uint(std::lround(rowCover(y, flapRows.x(), flapRows.y()) * 255));
         const uint shadeCover = uint(std::lround(rowCover(y, shadeRows.x(), shadeRows.y()) * shade));
@@ -250,13 +363,13 @@ bool layTurnedRows(QImage& out, const QImage& half, const QTransform& toDevice, 
         const auto* ra = reinterpret_cast<const uint*>(half.constScanLine(va));
         const auto* rb = reinterpret_cast<const uint*>(half.constScanLine(vb));
         if (flapCover) {
-            for (int i = 0; i < hw; ++i) {
-                const uint c = ty ? mixPixels(ra[i], rb[i], ty) : ra[i];
-                row[i] = c;
-                shaded[i] = whole && shade ? (uint(shade) << 24) + scalePixel(c, 255 - shade) : c;
-            }
+            mixRows(row, whole && shade ? shaded : nullptr, ra, rb, hw, ty, uint(shade));
+            row[-1] = row[0];
             row[hw] = row[hw - 1];
-            shaded[hw] = shaded[hw - 1];
+            if (whole && shade) {
+                shaded[-1] = shaded[0];
+                shaded[hw] = shaded[hw - 1];
+            }
         }
         const auto* mask = reinterpret_cast<const uint*>(outline.constScanLine(y - outlineAt.y())) - outlineAt.x();
         auto* line = reinterpret_cast<uint*>(out.scanLine(y));
@@ -276,14 +389,7 @@ bool layTurnedRows(QImage& out, const QImage& half, const QTransform& toDevice, 
                 ++xa;
             while (xb > xa && qAlpha(mask[xb - 1]) != 255)
                 --xb;
-            qint64 fu = fu0 + dfu * (xa - x0);
-            for (int x = xa; x < xb; ++x, fu += dfu) {
-                const int ui = int(std::clamp<qint64>(fu >> 16, -1, hw - 1));
-                const uint tx = uint((fu & 0xffff) >> 8);
-                const uint c = ui < 0 ? shaded[0] : tx ? mixPixels(shaded[ui], shaded[ui + 1], tx) : shaded[ui];
-                const uint ca = qAlpha(c);
-                line[x] = ca == 255 ? c : c + scalePixel(line[x], 255 - ca);
-            }
+            laySampled(line, xa, xb, fu0 + dfu * (xa - x0), dfu, (shade ? shaded : row) - 1, hw);
         } else {
             xa = xb = x1;
         }
@@ -298,7 +404,7 @@ bool layTurnedRows(QImage& out, const QImage& half, const QTransform& toDevice, 
                 continue;
             uint d = line[x];
             if (flapCover) {
-                uint c = sample(row.data(), x);
+                uint c = sample(row, x);
                 const uint cover = m == 255 ? flapCover : (m * flapCover + 127) / 255;
                 if (cover < 255)
                     c = scalePixel(c, cover);
