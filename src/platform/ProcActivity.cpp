@@ -232,9 +232,6 @@ struct Listing {
     int sinceWhole = 0; // readings since the folder was last listed whole
 };
 
-// /proc/sys/kernel/ns_last_pid: the last pid the kernel handed out.
-std::optional<quint64> lastPidHandedOut(const QString& proc);
-
 // At most a quarter of the open-file limit (and 256), of which a sixteenth
 // (and 64) for kernel threads: the program's other files always find room,
 // however low the limit is set.
@@ -265,6 +262,7 @@ struct KeptStats {
     qsizetype listed = 0; // the last reading's length, so that the next allocates once
     Listing listing;
     int folder = -1; // the proc folder, listed through it and its files opened from it
+    int lastPidFd = -1; // its sys/kernel/ns_last_pid, read afresh each time: new pids are asked for up to it
     std::vector<char> entries; // the buffer its listings are read into, kept for the next
     // What is known of each pid, in pid order, kept from reading to reading:
     // the listing comes in pid order too, so a reading walks it once, from
@@ -656,18 +654,24 @@ std::optional<Forks> forkReading(const QString& proc)
     return forks;
 }
 
-std::optional<quint64> lastPidHandedOut(const QString& proc)
+std::optional<quint64> lastPidHandedOut(KeptStats& kept)
 {
-    std::optional<quint64> last;
-    eachLine(proc + QStringLiteral("/sys/kernel/ns_last_pid"), [&last](QByteArrayView line) {
-        last = decimal(line);
-        return false;
-    });
-    return last;
+    if (kept.lastPidFd < 0 && kept.folder >= 0)
+        kept.lastPidFd = ::openat(kept.folder, "sys/kernel/ns_last_pid", O_RDONLY | O_CLOEXEC);
+    char text[32];
+    const ssize_t n = kept.lastPidFd >= 0 ? ::pread(kept.lastPidFd, text, sizeof text, 0) : -1;
+    if (n <= 0)
+        return std::nullopt;
+    const void* nl = std::memchr(text, '\n', size_t(n));
+    return decimal(QByteArrayView(text, nl ? static_cast<const char*>(nl) : text + n));
 }
 
 // A whole listing every so many readings, whatever the pids told.
 constexpr int kWholeEvery = 15;
+// At most this many pids handed out since two readings back are each asked
+// for their clock; more are listed from the folder (a failed clock costs a
+// fraction of a listed entry, but a machine making threads hands out many).
+constexpr quint64 kProbeAtMost = 256;
 // Fewer forks than this since a reading cannot have brought the pids round
 // past it (pid_max is at least 32768).
 constexpr quint64 kForksWithoutWrap = 4096;
@@ -811,9 +815,17 @@ QList<Process> processes(const QString& proc, bool memory)
     // may have had its pid but not its folder yet. The folder's positions
     // are the pids' plus a constant, learnt from a whole listing.
     std::optional<quint64> tailFrom;
+    // Where few pids were handed out since, each is asked for its clock in
+    // place of listing the folder's tail: a clock that reads is a process's
+    // (a thread's pid or a free one reads none), and it is the clock the
+    // reading wants of a new process anyway. A listing makes the kernel
+    // build an entry for each process on it; a failed clock is a pid looked up.
+    std::optional<quint64> probeTo;
     if (kept) {
-        // No fork since: no pid was handed out since either.
-        const std::optional<quint64> last = relist ? lastPidHandedOut(proc) : listing->lastPid;
+        // No fork since: no pid was handed out since either. Not a figure
+        // shared with a reading a moment ago: a pid it did not know of yet
+        // would be asked for only two readings on.
+        const std::optional<quint64> last = relist ? lastPidHandedOut(*kept) : listing->lastPid;
         const std::optional<quint64> from = listing->lastPidBefore;
         if (relist && last && from && forks && listing->pidPosition && listing->lastPid && *from <= *listing->lastPid
             && *listing->lastPid <= *last && forks->count - listing->forksBefore < kForksWithoutWrap
@@ -825,11 +837,13 @@ QList<Process> processes(const QString& proc, bool memory)
         listing->forksLast = forks ? forks->count : 0;
         if (relist && !tailFrom)
             listing->sinceWhole = 0;
+        if (tailFrom && *last - *tailFrom <= kProbeAtMost)
+            probeTo = last;
     }
     std::optional<FolderEntries> folder;
     int at = kept ? kept->folder : -1;
     int ownFolder = -1; // opened for this reading alone
-    if (relist) {
+    if (relist && !probeTo) {
         if (at >= 0)
             folder.emplace(at, kept->entries);
         else
@@ -854,7 +868,9 @@ QList<Process> processes(const QString& proc, bool memory)
     char nameBuffer[128];
     const quint64 tick = tickNanoseconds();
     // Lists `pid`; false when it ended.
-    const auto take = [&](int pid) -> bool {
+    // Without `anyPid`, a pid not known before whose clock cannot be read
+    // is no process's: its files are not looked for.
+    const auto take = [&](int pid, bool anyPid = true) -> bool {
         // "pid/" and a file's name after it, made only when a file is opened.
         char name[32];
         const auto file = [&name, pid](const char* fileName) {
@@ -971,6 +987,8 @@ QList<Process> processes(const QString& proc, bool memory)
         // was read moves the clock past what is kept.
         quint64 ranNs = 0;
         const bool clock = kept && runTime(pid, ranNs);
+        if (!clock && !anyPid)
+            return false;
         if (clock && memory) {
             // The machine's own new process: its name from its comm file,
             // its memory from its statm, both kept for the next reading; its
@@ -1071,7 +1089,27 @@ QList<Process> processes(const QString& proc, bool memory)
         list.append(p);
         return true;
     };
-    if (folder) {
+    if (probeTo) {
+        // The pids listed last time, then each pid handed out since (and any
+        // the last listing met past its last pid handed out, in order).
+        auto listed = listing->pids.cbegin();
+        const auto listedEnd = listing->pids.cend();
+        for (; listed != listedEnd && quint64(*listed) <= *tailFrom; ++listed)
+            if (take(*listed))
+                pids.push_back(*listed);
+        for (quint64 pid = *tailFrom + 1; pid <= *probeTo; ++pid) {
+            const bool known = listed != listedEnd && quint64(*listed) == pid;
+            if (known)
+                ++listed;
+            if (take(int(pid), known))
+                pids.push_back(int(pid));
+            while (listed != listedEnd && quint64(*listed) <= pid)
+                ++listed;
+        }
+        for (; listed != listedEnd; ++listed)
+            if (take(*listed))
+                pids.push_back(*listed);
+    } else if (folder) {
         if (tailFrom) {
             for (const int pid : listing->pids) {
                 if (quint64(pid) > *tailFrom)

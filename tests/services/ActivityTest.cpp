@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -962,7 +964,8 @@ TEST(ActivitySampler, ProcessesFollowForksAndEndsWithoutListingEachTime)
 
 // Readings while the machine forks (this test's children among others)
 // hold every process a whole listing holds that began before the reading
-// did, in the folder's order, and none of the children that ended.
+// did, in the folder's order, and none of the children that ended nor any
+// thread's pid (a thread takes a pid from the same count).
 TEST(ActivitySampler, ReadingsAmidForksHoldWhatAWholeListingHolds)
 {
     using platform::ProcActivity::Process;
@@ -1017,6 +1020,17 @@ TEST(ActivitySampler, ReadingsAmidForksHoldWhatAWholeListingHolds)
     std::vector<Child> alive;
     std::vector<pid_t> ended;
     for (int round = 0; round < 8; ++round) {
+        // A thread of this process, asleep through the reading.
+        int threadWake[2];
+        ASSERT_EQ(::pipe(threadWake), 0);
+        std::atomic<pid_t> threadId = 0;
+        std::thread thread([&threadId, fd = threadWake[0]] {
+            threadId = ::gettid();
+            char c;
+            (void)!::read(fd, &c, 1);
+        });
+        while (threadId == 0)
+            QThread::msleep(1);
         alive.push_back(spawn());
         alive.push_back(spawn());
         ASSERT_GT(alive.back().pid, 0);
@@ -1034,6 +1048,10 @@ TEST(ActivitySampler, ReadingsAmidForksHoldWhatAWholeListingHolds)
             EXPECT_TRUE(kept.contains(c.pid)) << "round " << round << ": child " << c.pid;
         for (const pid_t pid : ended)
             EXPECT_FALSE(kept.contains(pid)) << "round " << round << ": ended " << pid;
+        EXPECT_FALSE(kept.contains(threadId)) << "round " << round << ": thread " << threadId;
+        ::close(threadWake[1]);
+        thread.join();
+        ::close(threadWake[0]);
         for (const qint32 pid : listed) {
             if (kept.contains(pid))
                 continue;
