@@ -35,6 +35,9 @@ public:
     // Two marks far apart on the same lines that come and go, under a bar.
     bool marks = false;
     static QRect markAt(int i) { return QRect(i ? 140 : 30, 90, 10, 10); }
+    // The marks on lines apart (a reading's cells in two rows).
+    bool apart = false;
+    QRect mark(int i) const { return apart ? QRect(i ? 140 : 30, i ? 150 : 30, 10, 10) : markAt(i); }
     QRect digits() const { return QRect(16, 12, 60, 30); }
     // A chart tile's chart is most of it: rendered whole when it changes.
     QRect chart() const { return plated ? QRect(4, 30, width() - 8, height() - 34) : QRect(8, 50, width() - 16, height() - 58); }
@@ -62,7 +65,7 @@ public:
                 p.fillRect(QRect(16, 12, 148, 6), Qt::white);
                 if (i % 2)
                     for (int m = 0; m < 2; ++m)
-                        p.fillRect(markAt(m), Qt::white);
+                        p.fillRect(mark(m), Qt::white);
                 p.end();
                 m_steps.push_back(std::move(image));
                 continue;
@@ -120,7 +123,9 @@ struct Paints : QObject {
 // far apart on the same lines, each marked inside with room for its shadow
 // (a list's new readings): the shadow is laid again across both but changes
 // only around each, 6 the tile alone (its glass drew again): the kept shadow
-// and content are laid onto it unchanged. `tile_paints` counts the tile's repaints an iteration,
+// and content are laid onto it unchanged, 7 two marks on lines and columns
+// apart each marked exactly (a reading's cells in two rows).
+// `tile_paints` counts the tile's repaints an iteration,
 // `watches` the blank watches made after part renders.
 void BM_ShadowedContentRepaint(benchmark::State& state)
 {
@@ -131,7 +136,8 @@ void BM_ShadowedContentRepaint(benchmark::State& state)
     Content content(&tile);
     content.setGeometry(10, 10, 180, 180);
     content.plated = state.range(0) == 4;
-    content.marks = state.range(0) == 5;
+    content.marks = state.range(0) == 5 || state.range(0) == 7;
+    content.apart = state.range(0) == 7;
     content.drawSteps();
     Paints paints;
     tile.installEventFilter(&paints);
@@ -165,6 +171,10 @@ void BM_ShadowedContentRepaint(benchmark::State& state)
         case 6:
             tile.update();
             break;
+        case 7:
+            for (int m = 0; m < 2; ++m)
+                TileContentShadow::updateContentInside(&content, content.mark(m));
+            break;
         default:
             content.update();
         }
@@ -181,4 +191,4 @@ void BM_ShadowedContentRepaint(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ShadowedContentRepaint)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShadowedContentRepaint)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(6)->Arg(7)->Unit(benchmark::kMicrosecond);

@@ -518,67 +518,76 @@ __attribute__((target("avx2"))) int compareThirtyTwos(const QRgb* line, const uc
 // where the processor has AVX2 and no gap inside thirty-two pixels can
 // part two groups (`gap`, the widest gap kept within one, is 31 or more):
 // the same as comparing a line at a time, in one call for all of them (a
-// call a line cost as much as the comparing). Each line that changed grows
-// `where` and, where given, gets its first and last pixel in `lineChanges`
-// (from looked.top()); each run of changes parted from the next by more
-// than `gap` is handed to `run`. The sum of the changes.
+// call a line cost as much as the comparing). With `only` (rectangles inside
+// `looked` on lines apart, from the top down) only the lines and pixels
+// inside them are compared: the rest are known to be as they were, so the
+// outcome is the same. Each line that changed grows `where` and, where
+// given, gets its first and last pixel in `lineChanges` (from looked.top());
+// each run of changes parted from the next by more than `gap` is handed to
+// `run`. The sum of the changes.
 template <typename Run>
 __attribute__((target("avx2"))) qint64 compareLinesEight(const uchar* bits, qsizetype stride, const uchar* kept, int width,
                                                          const QRect& looked, int top, int step, int gap,
-                                                         std::pair<int, int>* lineChanges, QRect& where, Run&& run)
+                                                         std::pair<int, int>* lineChanges, QRect& where, Run&& run,
+                                                         const std::vector<QRect>* only = nullptr)
 {
-    const int span = looked.width(), left = looked.left();
     qint64 total = 0;
-    for (int y = top; y <= looked.bottom(); y += step) {
-        const auto* line = reinterpret_cast<const QRgb*>(bits + y * stride) + left;
-        const uchar* was = kept + qsizetype(y) * width + left;
-        qint64 sum = 0;
-        int first = -1, from = 0, last = 0;
-        const auto changedAt = [&](int at, int to) {
-            if (first < 0) {
-                first = from = at;
-            } else if (at - last > gap) {
-                run(y, left + from, left + last);
-                from = at;
+    const QRect* const end = only ? only->data() + only->size() : &looked + 1;
+    for (const QRect* part = only ? only->data() : &looked; part != end; ++part) {
+        const int span = part->width(), left = part->left();
+        // The part's first line among those looked at.
+        const int start = std::max(part->top(), top);
+        for (int y = top + (start - top + step - 1) / step * step; y <= part->bottom(); y += step) {
+            const auto* line = reinterpret_cast<const QRgb*>(bits + y * stride) + left;
+            const uchar* was = kept + qsizetype(y) * width + left;
+            qint64 sum = 0;
+            int first = -1, from = 0, last = 0;
+            const auto changedAt = [&](int at, int to) {
+                if (first < 0) {
+                    first = from = at;
+                } else if (at - last > gap) {
+                    run(y, left + from, left + last);
+                    from = at;
+                }
+                last = to;
+            };
+            int x = compareThirtyTwos(line, was, 0, span, sum, changedAt);
+            for (; x + 16 <= span; x += 16) {
+                const unsigned changedBits = changedSixteen(line + x, was + x, sum);
+                if (changedBits)
+                    changedAt(x + __builtin_ctz(changedBits), x + 31 - __builtin_clz(changedBits));
             }
-            last = to;
-        };
-        int x = compareThirtyTwos(line, was, 0, span, sum, changedAt);
-        for (; x + 16 <= span; x += 16) {
-            const unsigned changedBits = changedSixteen(line + x, was + x, sum);
-            if (changedBits)
-                changedAt(x + __builtin_ctz(changedBits), x + 31 - __builtin_clz(changedBits));
-        }
-        if (x < span && span >= 16) {
-            // The last few as the line's last sixteen, those compared already
-            // taken as they were: a pixel at a time cost more than the step.
-            const int at = span - 16;
-            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + at));
-            const __m128i fresh = _mm_cmpgt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                                                 _mm_set1_epi8(char(x - at - 1)));
-            const __m128i now = _mm_blendv_epi8(before, sixteenAlphas(line + at), fresh);
-            const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(now, before)));
-            if (same != 0xffffu) {
-                sum += sumOfBytes(_mm_sad_epu8(now, before));
-                const unsigned changedBits = ~same & 0xffffu;
-                changedAt(at + __builtin_ctz(changedBits), at + 31 - __builtin_clz(changedBits));
+            if (x < span && span >= 16) {
+                // The last few as the line's last sixteen, those compared already
+                // taken as they were: a pixel at a time cost more than the step.
+                const int at = span - 16;
+                const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was + at));
+                const __m128i fresh = _mm_cmpgt_epi8(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                                     _mm_set1_epi8(char(x - at - 1)));
+                const __m128i now = _mm_blendv_epi8(before, sixteenAlphas(line + at), fresh);
+                const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(now, before)));
+                if (same != 0xffffu) {
+                    sum += sumOfBytes(_mm_sad_epu8(now, before));
+                    const unsigned changedBits = ~same & 0xffffu;
+                    changedAt(at + __builtin_ctz(changedBits), at + 31 - __builtin_clz(changedBits));
+                }
+                x = span;
             }
-            x = span;
-        }
-        for (; x < span; ++x) {
-            const int signedChange = int(line[x] >> 24) - int(was[x]);
-            if (signedChange == 0)
+            for (; x < span; ++x) {
+                const int signedChange = int(line[x] >> 24) - int(was[x]);
+                if (signedChange == 0)
+                    continue;
+                sum += std::abs(signedChange);
+                changedAt(x, x);
+            }
+            if (first < 0)
                 continue;
-            sum += std::abs(signedChange);
-            changedAt(x, x);
+            if (lineChanges)
+                lineChanges[y - looked.top()] = {left + first, left + last};
+            extendByLine(where, left + first, left + last, y);
+            run(y, left + from, left + last);
+            total += sum;
         }
-        if (first < 0)
-            continue;
-        if (lineChanges)
-            lineChanges[y - looked.top()] = {left + first, left + last};
-        extendByLine(where, left + first, left + last, y);
-        run(y, left + from, left + last);
-        total += sum;
     }
     return total;
 }
@@ -1539,7 +1548,8 @@ QImage TileContentShadow::reshadow(QImage shadow, const QImage& shape, const QLi
     return shadow;
 }
 
-std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::optional<QRect>& within)
+std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::optional<QRect>& within,
+                                                     const QRegion& drawn)
 {
     const QImage argb = pixels.format() == QImage::Format_ARGB32_Premultiplied || pixels.format() == QImage::Format_ARGB32
         ? pixels
@@ -1592,6 +1602,23 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     const QRect looked = (within ? (again ? *within | m_deferredBounds : *within) : argb.rect()) & argb.rect();
     if (looked.isEmpty())
         return std::nullopt;
+    // A part render's rectangles on lines apart (a reading's cells in two
+    // rows) are compared alone, not the lines and columns between them:
+    // nothing else was drawn. Rectangles beside each other on the same lines
+    // are compared as one, with the pixels between: a span's own set-up cost
+    // more than the pixels it would leave out.
+    std::vector<QRect> compared;
+#if defined(QV_SHADOW_EIGHT)
+    if (within && drawn.rectCount() > 1 && hasEightLanes()) {
+        for (const QRect& r : (again ? drawn | m_deferredBounds : drawn) & looked) {
+            if (!compared.empty() && compared.back().top() == r.top())
+                compared.back().setRight(r.right());
+            else
+                compared.push_back(r);
+        }
+    }
+    const std::vector<QRect>* only = compared.size() > 1 ? &compared : nullptr;
+#endif
     // The lines a quarter of them samples: the same image lines as over the
     // whole content where changes put off are looked at again.
     const auto firstSampled = [&] {
@@ -1673,7 +1700,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
 #if defined(QV_SHADOW_EIGHT)
         if (hasEightLanes())
             return compareLinesEight(bits, stride, kept, width, looked, top, 4, std::numeric_limits<int>::max(), nullptr,
-                                     where, [](int, int, int) {});
+                                     where, [](int, int, int) {}, only);
 #endif
         qint64 sampled = 0;
         for (int y = top; y <= looked.bottom(); y += 4)
@@ -1719,7 +1746,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         changed = compareLinesEight(bits, stride, kept, width, looked, looked.top(), 1, 2 * reach, lineChanges.data(),
                                     where, [&](int y, int from, int to) {
                                         addToClusters(clusters, QRect(from, y, to - from + 1, 1), reach, all);
-                                    });
+                                    }, only);
     } else
 #endif
     {
@@ -1825,6 +1852,10 @@ QRect TileContentShadow::renderPart(QPixmap& content, QPoint at, const QRect& pl
     p.end();
     ++m_partRenders;
     const int scale = int(content.devicePixelRatio());
+    m_renderedPart = QRegion();
+    if (changed.rectCount() > 1)
+        for (const QRect& r : changed)
+            m_renderedPart += QRect(r.topLeft() * scale, r.size() * scale).translated(inPixmap * scale);
     const QRect bounds = changed.boundingRect().translated(inPixmap);
     return QRect(bounds.topLeft() * scale, bounds.size() * scale);
 }
@@ -1980,7 +2011,7 @@ void TileContentShadow::draw(QPainter* painter)
         m_holding = !m_shadow.isNull() && look == key && store && painter->device() == store->paintDevice();
         // Rendered whole over a change Qt bounds, the coverage outside it is
         // as it was: only the repainted part is compared.
-        changed = keepCoverage(content.toImage(), part ? part : repainted);
+        changed = keepCoverage(content.toImage(), part ? part : repainted, part ? m_renderedPart : QRegion());
         m_holding = false;
         if (changed)
             ++key.revision;

@@ -142,8 +142,10 @@ private:
     // from the kept one; else keeps it for the new shadow and gives the pixels
     // whose coverage changed (all of them when the size did).
     // Only the pixels inside `within` are looked at when it is given: the
-    // rest are known to be as they were.
-    std::optional<QRect> keepCoverage(const QImage& pixels, const std::optional<QRect>& within = std::nullopt);
+    // rest are known to be as they were. With `drawn` too, only those inside
+    // it (the rectangles a part render drew, around which `within` lies).
+    std::optional<QRect> keepCoverage(const QImage& pixels, const std::optional<QRect>& within = std::nullopt,
+                                      const QRegion& drawn = QRegion());
     qint64 minute() const;
     // Whether a change of the kept coverage to `argb`'s, summed over its
     // pixels and in its groups far apart, is small and in place (digits, a
@@ -163,7 +165,8 @@ private:
     // `at` can be brought up to date in place; nothing else.
     std::optional<QRect> placedIn(QPainter* painter, const QPixmap& content, QPoint at) const;
     // Renders `changed` (content coordinates) into the kept pixels; the
-    // pixels changed, in `content`'s device pixels.
+    // pixels changed, in `content`'s device pixels (their rectangles in
+    // m_renderedPart).
     QRect renderPart(QPixmap& content, QPoint at, const QRect& placed, const QRegion& changed);
     // Has Qt keep a blank pixmap of the content, made with its paint events
     // passed over: Qt drops it when the content is next marked changed.
@@ -184,6 +187,7 @@ private:
     int m_blurs = 0;
     int m_renders = 0;
     int m_partRenders = 0;
+    QRegion m_renderedPart; // the device pixels the last part render drew
     // The content as last rendered, where and through which transform; Qt's
     // pixmap cache shares it until the content is marked changed.
     QPixmap m_source;

@@ -560,8 +560,15 @@ TEST(TileContentShadow, AShadowBroughtUpToDateInPlaceIsLaidAsAFreshTilesShadow)
     // The marks appear on a shown tile, whose shadow is then brought up to
     // date where they lie, and the tile is repainted from what it keeps: it
     // must show what a tile shown with the marks from the start shows, for a
-    // black shadow and for one of another colour.
-    for (const QColor& color : {QColor(0, 0, 0, 160), QColor(40, 0, 90, 160)}) {
+    // black shadow and for one of another colour, and with the marks marked
+    // with room around or exactly (their edges on the edges of the part
+    // rendered, which alone is compared).
+    struct Case {
+        QColor color;
+        int room;
+    };
+    for (const auto& [color, room] : {Case{QColor(0, 0, 0, 160), 30}, Case{QColor(40, 0, 90, 160), 30},
+                                      Case{QColor(0, 0, 0, 160), 0}}) {
         const auto tile = [&](bool marksLater) {
             QWidget host;
             host.resize(300, 260);
@@ -574,14 +581,14 @@ TEST(TileContentShadow, AShadowBroughtUpToDateInPlaceIsLaidAsAFreshTilesShadow)
             if (marksLater) {
                 content->marks = true;
                 for (const QRect& mark : {FarMarks::left(), FarMarks::right()})
-                    TileContentShadow::updateContentInside(content, mark.adjusted(-30, -30, 30, 30));
+                    TileContentShadow::updateContentInside(content, mark.adjusted(-room, -room, room, room));
                 settle();
                 host.repaint();
                 settle();
             }
             return shown(host);
         };
-        EXPECT_EQ(tile(true), tile(false)) << color.name(QColor::HexArgb).toStdString();
+        EXPECT_EQ(tile(true), tile(false)) << color.name(QColor::HexArgb).toStdString() << " room " << room;
     }
 }
 
@@ -1169,6 +1176,49 @@ TEST(TileContentShadow, DigitsMarkedInsideTheirCellsRepaintThemAloneWhileTheMinu
     host.repaint();
     settle();
     EXPECT_EQ(partly, shown(host));
+}
+
+TEST(TileContentShadow, AChangeHeldInTheMinuteIsShadowedWithALaterChangeInPartsElsewhere)
+{
+    // A digit's change is held in its minute. In the same minute the other
+    // digit and the bar's end change in one repaint: too much to hold, so the
+    // shadow is made again, and with it the held digit's change, which lies
+    // outside both parts rendered.
+    qint64 now = 600000 + 5000;
+    const auto show = [&](QWidget& host, TwoDigits*& digits, const TwoDigits* like) {
+        host.resize(300, 260);
+        digits = new TwoDigits;
+        if (like) {
+            digits->digitWidth = like->digitWidth;
+            digits->otherWidth = like->otherWidth;
+            digits->barWidth = like->barWidth;
+        }
+        shadowOn(host, digits, QRect(10, 10, 240, 200), 8, 3)->setClock([&] { return now; });
+        host.show();
+        settle();
+    };
+    QWidget host;
+    TwoDigits* digits = nullptr;
+    show(host, digits, nullptr);
+    auto* shadow = static_cast<TileContentShadow*>(digits->graphicsEffect());
+    QThread::msleep(510);
+    digits->digitWidth = 3;
+    TileContentShadow::updateContentInside(digits, QRect(30, 160, 6, 10));
+    settle();
+    ASSERT_EQ(shadow->held(), 1);
+
+    digits->otherWidth = 3;
+    digits->barWidth = 150;
+    TileContentShadow::updateContentInside(digits, QRect(180, 160, 6, 10));
+    TileContentShadow::updateContentInside(digits, QRect(160, 10, 50, 40));
+    settle();
+    EXPECT_EQ(shadow->blurs(), 2);
+    host.repaint();
+    settle();
+    QWidget twin;
+    TwoDigits* fresh = nullptr;
+    show(twin, fresh, digits);
+    EXPECT_LE(worstLevel(shown(host), shown(twin)), 1);
 }
 
 namespace {
