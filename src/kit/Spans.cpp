@@ -997,7 +997,7 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     quint64* const reachedBits = reached.data();
     quint64* const rowWords = reachedWords.data();
     int firstRow = h, lastRow = -1;
-    // Sample rows marked: as many runs as those at most.
+    // Sample rows that may be marked: as many runs as those at most.
     size_t marks = 0;
     const double sr = r * k;
     // Beyond this distance from the line's middle a sample is clear; within
@@ -1038,6 +1038,12 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
 #endif
         std::array<RowSamples, 4> bounds;
         const double px0 = 0.5 - s.ax;
+        // The rows a piece may mark, counted here rather than at each mark.
+        if (y0 <= y1) {
+            firstRow = std::min(firstRow, y0 / k);
+            lastRow = std::max(lastRow, y1 / k);
+            marks += size_t(y1 - y0 + 1);
+        }
         for (int y = y0; y <= y1; ++y) {
             const double cy = y + 0.5;
             const int b = (y - y0) & 3;
@@ -1084,7 +1090,9 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
                 measureSamples(row, x0, x1, px0, py, piece);
             }
             {
-                const int row = y / k, p0 = x0 / k, p1 = x1 / k, w0 = p0 >> 6, w1 = p1 >> 6;
+                // None is negative: halved without a sign's correction.
+                const int row = int(unsigned(y) / k), p0 = int(unsigned(x0) / k), p1 = int(unsigned(x1) / k);
+                const int w0 = p0 >> 6, w1 = p1 >> 6;
                 quint64* const bitsOf = reachedBits + size_t(row) * size_t(words);
                 if (w0 == w1) {
                     bitsOf[w0] |= (~0ull >> (63 - (p1 - p0))) << (p0 & 63);
@@ -1097,9 +1105,6 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
                 // Words past the 63rd share the last bit.
                 const int m0 = std::min(w0, 63), m1 = std::min(w1, 63);
                 rowWords[row] |= (~0ull >> (63 - (m1 - m0))) << m0;
-                firstRow = std::min(firstRow, row);
-                lastRow = std::max(lastRow, row);
-                ++marks;
             }
         }
 #if defined(__x86_64__)
