@@ -461,31 +461,10 @@ private:
 };
 #endif
 
-// A run across one row of pixels, and the first `count` runs put in order by
-// row (counted), then across within each row (a few runs a row).
+// A run across one row of pixels.
 struct RowRun {
     int row, from, to;
 };
-
-void sortByRow(const std::vector<RowRun>& all, size_t count, int rows, std::vector<RowRun>& sorted)
-{
-    const auto runs = std::span(all).first(count);
-    thread_local std::vector<int> starts;
-    starts.assign(size_t(rows) + 1, 0);
-    for (const RowRun& run : runs)
-        ++starts[size_t(run.row) + 1];
-    for (int y = 0; y < rows; ++y)
-        starts[size_t(y) + 1] += starts[size_t(y)];
-    sorted.resize(count);
-    // Through plain pointers: each store to one may alias the other's.
-    int* const start = starts.data();
-    RowRun* const out = sorted.data();
-    for (const RowRun& run : runs)
-        out[start[run.row]++] = run;
-    for (size_t i = 1; i < count; ++i)
-        for (size_t j = i; j > 0 && out[j - 1].row == out[j].row && out[j - 1].from > out[j].from; --j)
-            std::swap(out[j - 1], out[j]);
-}
 
 // Sets `n` pixels to `c`, four at a time where it can.
 void fillPixels(quint32* to, quint32 c, int n)
@@ -1004,15 +983,22 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     thread_local std::vector<uchar> cover;
     if (cover.size() < size_t(sw) * size_t(sh))
         cover.resize(size_t(sw) * size_t(sh), 0);
-    // The samples each piece reached, a row of pixels at a time: only those
-    // pixels are laid down (a line's rows reach across the picture, its
-    // pieces only a few pixels each).
-    thread_local std::vector<RowRun> runs, sorted; // samples across
-    // Written by index, grown when full, then cut to what was written.
-    size_t runCount = 0;
-    // The last run, held apart until the next begins: a sample written may
-    // alias anything, which would have a run in memory read again each row.
-    RowRun last{-1, 0, -1};
+    // The pixels each piece reached, a bit each, and for each row of pixels
+    // which of its words hold any: only those pixels are laid down (a line's
+    // rows reach across the picture, its pieces only a few pixels each), in
+    // order along each row with no sort, the runs that meet laid as one.
+    // Clear between calls, as the samples are.
+    const int words = (w + 63) / 64;
+    thread_local std::vector<quint64> reached, reachedWords;
+    if (reached.size() < size_t(words) * size_t(h))
+        reached.resize(size_t(words) * size_t(h), 0);
+    if (reachedWords.size() < size_t(h))
+        reachedWords.resize(size_t(h), 0);
+    quint64* const reachedBits = reached.data();
+    quint64* const rowWords = reachedWords.data();
+    int firstRow = h, lastRow = -1;
+    // Sample rows that may be marked: as many runs as those at most.
+    size_t marks = 0;
     const double sr = r * k;
     // Beyond this distance from the line's middle a sample is clear; within
     // the core it is wholly covered, without a square root.
@@ -1052,6 +1038,12 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
 #endif
         std::array<RowSamples, 4> bounds;
         const double px0 = 0.5 - s.ax;
+        // The rows a piece may mark, counted here rather than at each mark.
+        if (y0 <= y1) {
+            firstRow = std::min(firstRow, y0 / k);
+            lastRow = std::max(lastRow, y1 / k);
+            marks += size_t(y1 - y0 + 1);
+        }
         for (int y = y0; y <= y1; ++y) {
             const double cy = y + 0.5;
             const int b = (y - y0) & 3;
@@ -1097,15 +1089,22 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
             } else {
                 measureSamples(row, x0, x1, px0, py, piece);
             }
-            if (last.row != y / k || last.to < x0 - k || last.from > x1 + k) {
-                if (last.row >= 0) {
-                    if (runCount == runs.size())
-                        runs.resize(runs.size() * 2 + 64);
-                    runs[runCount++] = last;
+            {
+                // None is negative: halved without a sign's correction.
+                const int row = int(unsigned(y) / k), p0 = int(unsigned(x0) / k), p1 = int(unsigned(x1) / k);
+                const int w0 = p0 >> 6, w1 = p1 >> 6;
+                quint64* const bitsOf = reachedBits + size_t(row) * size_t(words);
+                if (w0 == w1) {
+                    bitsOf[w0] |= (~0ull >> (63 - (p1 - p0))) << (p0 & 63);
+                } else {
+                    bitsOf[w0] |= ~0ull << (p0 & 63);
+                    for (int i = w0 + 1; i < w1; ++i)
+                        bitsOf[i] = ~0ull;
+                    bitsOf[w1] |= ~0ull >> (63 - (p1 & 63));
                 }
-                last = {y / k, x0, x1};
-            } else {
-                last = {y / k, std::min(last.from, x0), std::max(last.to, x1)};
+                // Words past the 63rd share the last bit.
+                const int m0 = std::min(w0, 63), m1 = std::min(w1, 63);
+                rowWords[row] |= (~0ull >> (63 - (m1 - m0))) << m0;
             }
         }
 #if defined(__x86_64__)
@@ -1113,12 +1112,6 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
             edges.measure(px0, piece);
 #endif
     }
-    if (last.row >= 0) {
-        if (runCount == runs.size())
-            runs.resize(runs.size() * 2 + 64);
-        runs[runCount++] = last;
-    }
-    sortByRow(runs, runCount, h, sorted);
     if (ink)
         ink->clear();
     // A plain pen's colour premultiplied as the raster engine takes it, at each coverage.
@@ -1146,25 +1139,19 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
     uchar* const bits = picture.bits();
     const qsizetype bytesPerLine = picture.bytesPerLine();
     // The ink's runs written by index into scratch kept between calls (as
-    // many as the spans below at most), then copied out at once.
+    // many as the rows marked at most), then copied out at once.
     thread_local std::vector<PictureInk::Run> spans;
-    if (spans.size() < sorted.size())
-        spans.resize(sorted.size());
+    if (spans.size() < marks)
+        spans.resize(marks);
     size_t inked = 0;
     // Through plain pointers: a pixel or sample written may alias the vectors' own.
-    const RowRun* const byRow = sorted.data();
-    const size_t count = sorted.size();
     PictureInk::Run* const spansOut = spans.data();
     uchar* const samples = cover.data();
-    for (size_t i = 0; i < count;) {
-        // The runs of one row that meet or overlap, as one span of pixels.
-        const int y = byRow[i].row;
-        int from = byRow[i].from / k, to = byRow[i].to / k;
-        size_t next = i + 1;
-        while (next < count && byRow[next].row == y && byRow[next].from / k <= to + 1)
-            to = std::max(to, byRow[next++].to / k);
-        i = next;
-        spansOut[inked++] = {y, from, to};
+    for (int y = firstRow; y <= lastRow; ++y) {
+        const quint64 which = rowWords[y];
+        if (!which)
+            continue;
+        rowWords[y] = 0;
         auto* line = reinterpret_cast<quint32*>(bits + qsizetype(y) * bytesPerLine);
         uchar* const rows = samples + size_t(y * k) * size_t(sw);
         const auto levelAt = [&](int x) {
@@ -1174,18 +1161,51 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
                     sum += rows[size_t(j) * size_t(sw) + size_t(x * k + c)];
             return quint32((sum + k * k / 2) / (k * k));
         };
-        // A pixel no sample covers stays clear.
-        if (plain) {
-            for (int x = from; x <= to; ++x)
-                if (const quint32 level = levelAt(x))
-                    line[x] = at[level];
-        } else {
-            for (int x = from; x <= to; ++x)
-                if (const quint32 level = levelAt(x))
-                    line[x] = byteMul(colours[size_t(x)], level);
+        // One span of pixels: laid from its samples, which are cleared.
+        const auto lay = [&](int from, int to) {
+            spansOut[inked++] = {y, from, to};
+            // A pixel no sample covers stays clear.
+            if (plain) {
+                for (int x = from; x <= to; ++x)
+                    if (const quint32 level = levelAt(x))
+                        line[x] = at[level];
+            } else {
+                for (int x = from; x <= to; ++x)
+                    if (const quint32 level = levelAt(x))
+                        line[x] = byteMul(colours[size_t(x)], level);
+            }
+            for (int j = 0; j < k; ++j)
+                setSamples<0>(rows + size_t(j) * size_t(sw) + size_t(from * k), (to - from + 1) * k);
+        };
+        quint64* const bitsOf = reachedBits + size_t(y) * size_t(words);
+        // The runs of set bits along the row, one that starts where the last
+        // ended going on with it.
+        int from = -2, to = -2;
+        for (quint64 left = which; left;) {
+            const int b = __builtin_ctzll(left);
+            left &= left - 1;
+            const int wEnd = b < 63 ? b + 1 : words;
+            for (int wi = b; wi < wEnd; ++wi) {
+                quint64 set = bitsOf[wi];
+                bitsOf[wi] = 0;
+                while (set) {
+                    const int s0 = __builtin_ctzll(set);
+                    const quint64 shifted = set >> s0;
+                    const int n = ~shifted ? __builtin_ctzll(~shifted) : 64;
+                    set = s0 + n >= 64 ? 0 : set & (~0ull << (s0 + n));
+                    const int a = wi * 64 + s0, e = a + n - 1;
+                    if (a == to + 1) {
+                        to = e;
+                    } else {
+                        if (to >= 0)
+                            lay(from, to);
+                        from = a, to = e;
+                    }
+                }
+            }
         }
-        for (int j = 0; j < k; ++j)
-            setSamples<0>(rows + size_t(j) * size_t(sw) + size_t(from * k), (to - from + 1) * k);
+        if (to >= 0)
+            lay(from, to);
     }
     if (ink) {
         ink->runs.assign(spans.begin(), spans.begin() + std::ptrdiff_t(inked));

@@ -363,6 +363,41 @@ TEST(Spans, RandomLinesLayTheVeryPixelsTheyLaidBefore)
     EXPECT_EQ(all, 0x9c8067a22e62b410ull) << std::hex << "0x" << all << "ull";
 }
 
+TEST(Spans, LinesAcrossAVeryWidePictureLayTheVeryPixelsTheyLaidBefore)
+{
+    // Thousands of pixels across, where the filler's bookkeeping of what a
+    // row reached runs out of room for a mark of its own for every part of
+    // the row: a zigzag over the whole width, dense past 4000 pixels, and a
+    // flat line along it (fingerprints as laid before).
+    QPainterPath zigzag(QPointF(1, 30)), flat(QPointF(2, 9.4));
+    for (int i = 1; i < 120; ++i) {
+        const double x = i < 100 ? i * 40.3 : 3990 + (i - 100) * 13.7;
+        zigzag.lineTo(x, i % 2 ? 4 : 36 - (i % 5));
+    }
+    flat.lineTo(4290, 9.7);
+    const QPen solid(QColor(46, 204, 113), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen dashed(QColor(74, 144, 226, 230), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    dashed.setDashPattern({4 / 1.5, 3 / 1.5});
+    struct Case {
+        const char* name;
+        const QPainterPath* path;
+        const QPen* pen;
+        quint64 expected;
+    };
+    const Case cases[] = {
+        {"zigzag", &zigzag, &solid, 0xbf669265c2955860ull},
+        {"zigzag dashed", &zigzag, &dashed, 0x62e841fd05f24701ull},
+        {"flat", &flat, &solid, 0xac4666bc11369d7cull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = clear(QSize(4300, 40));
+        PictureInk laid;
+        ASSERT_TRUE(layThickLine(image, QTransform(), *c.path, *c.pen, &laid));
+        EXPECT_EQ(fingerprint(image, laid), c.expected) << std::hex << "0x" << fingerprint(image, laid) << "ull";
+    }
+}
+
 TEST(Spans, EachStrokeAndFillLeavesNothingForTheNext)
 {
     // The fillers keep their scratch between calls and clear what they read:
