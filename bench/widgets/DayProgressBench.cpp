@@ -100,8 +100,29 @@ void BM_DayProgressLiveBuildsInTenMinutes(benchmark::State& state)
     state.counters["builds_per_10_min"] = builds / double(state.iterations());
 }
 
+// A large live tile's minutes at 1x: each minute the arc moves on and its
+// picture (track, progress and glow, horizon, marks) is drawn again; the
+// sky and the sun are layers of their own.
+void BM_DayProgressLiveArcMinutes(benchmark::State& state)
+{
+    const WidgetInstance i = dayInstance({});
+    const QSizeF size = nominalPoints(WidgetSize::large);
+    QImage img(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    const QDateTime start(QDate(2026, 6, 1), QTime(10, 0), QTimeZone::systemTimeZone());
+    int minute = 0;
+    for (auto _ : state) {
+        const DayProgressBody body(WidgetSize::large, start.addSecs(60 * minute++), &i, Theme());
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        DayProgressScene::drawScene(p, size, WidgetSize::large, body.moment(), 0, Qt::white, true);
+        p.end();
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_DayProgressLiveArcMinutes)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_DayProgressGrandFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayProgressGrandSceneNight)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayProgressGrandSceneDay)->Unit(benchmark::kMillisecond);

@@ -803,6 +803,22 @@ TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLa
             sameAsFresh(lone);
         }
 
+        // An idle core's load moving within the least height (a tick or two
+        // of a reading): its bar stands as it was, so at large nothing
+        // repaints (at the larger sizes the history moves on).
+        for (const double load : {0.004, 0.009}) {
+            SCOPED_TRACE(load);
+            ActivitySnapshot s = quiet(quietSteps);
+            s.cores[0] = load;
+            const int before = live.shadow->renders() + live.shadow->partRenders();
+            live.read(s);
+            live.settle();
+            if (load == 0.009 && size == WidgetSize::large)
+                EXPECT_EQ(live.shadow->renders() + live.shadow->partRenders(), before) << "the bar stands";
+            lone << s;
+        }
+        sameAsFresh(lone);
+
         // The list two rows long, then as long as before (a desktop near
         // idle): the tile laid out and drawn whole, the second time with
         // its dots laid from the pixels they left before, as a fresh tile

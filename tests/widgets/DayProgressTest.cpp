@@ -27,6 +27,7 @@
 #include "widgets/WidgetViews.h"
 #include "widgets/common/OptionSelector.h"
 
+#include <QPainterPathStroker>
 #include <gtest/gtest.h>
 #include <QBackingStore>
 #include <cstring>
@@ -647,4 +648,83 @@ TEST(DayProgressWidgetView, AWeatherReadingWithTheSameSunHoursLaysNothingOut)
     const int layouts = view.layouts();
     WeatherHub::shared().notify();
     EXPECT_EQ(view.layouts(), layouts);
+}
+
+// The progress line's outline, made minute after minute from the last one,
+// is the very outline Qt strokes the line with (element for element), and
+// filled unscaled it lays the very pixels Qt's stroke lays: through the day,
+// past each of the arc's points, at a point, back to a new day's start.
+TEST(DayProgressScene, TheProgressOutlineOfEachMinuteIsTheOneQtStrokes)
+{
+    const auto line = [](QSizeF size, WidgetSize widgetSize, double fraction) {
+        const DayProgressScene::Arc a = DayProgressScene::arcGeometry(size, widgetSize);
+        QVector<QPointF> points{QPointF(a.cx - a.rx, a.cy)};
+        for (int i = 1; i <= 80; ++i)
+            if (i / 80.0 <= fraction)
+                points << a.point(i / 80.0);
+        points << a.point(fraction);
+        return points;
+    };
+    const auto path = [](const QVector<QPointF>& points) {
+        QPainterPath p(points.first());
+        for (qsizetype i = 1; i < points.size(); ++i)
+            p.lineTo(points[i]);
+        return p;
+    };
+    const auto sameOutline = [](const QPainterPath& a, const QPainterPath& b) {
+        if (a.elementCount() != b.elementCount() || a.fillRule() != b.fillRule() || a.boundingRect() != b.boundingRect()
+            || a.controlPointRect() != b.controlPointRect())
+            return false;
+        for (int i = 0; i < a.elementCount(); ++i)
+            if (a.elementAt(i).type != b.elementAt(i).type || a.elementAt(i).x != b.elementAt(i).x
+                || a.elementAt(i).y != b.elementAt(i).y)
+                return false;
+        return true;
+    };
+    const int spliced = DayProgressScene::splicedOutlines();
+    int steps = 0;
+    for (const auto& [size, widgetSize] : {std::pair{QSizeF(338, 338), WidgetSize::large}, std::pair{QSizeF(155, 155), WidgetSize::small}}) {
+        const double lw = DayProgressScene::lineWidth(size);
+        QList<double> fractions;
+        for (int m = 0; m <= 960; m += 3)
+            fractions << m / 960.0;
+        fractions << 25 / 80.0 << 25 / 80.0 << 0.3126 << 0.0 << 0.004 << 0.0125 << 0.6;
+        for (const double fraction : fractions)
+            for (const double width : {5.0 * lw, 2.6 * lw, 1.4 * lw, 0.42 * lw}) {
+                SCOPED_TRACE(testing::Message() << size.width() << " at " << fraction << " width " << width);
+                const QVector<QPointF> points = line(size, widgetSize, fraction);
+                const QPen pen(Qt::white, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+                ASSERT_TRUE(sameOutline(DayProgressScene::progressOutline(points, pen), QPainterPathStroker(pen).createStroke(path(points))));
+                ++steps;
+            }
+    }
+    EXPECT_GT(DayProgressScene::splicedOutlines() - spliced, steps * 3 / 4);
+
+    // Qt fills that outline as it strokes the line, under a gradient, translucent, moved.
+    const QSizeF size(338, 338);
+    for (const double fraction : {0.2, 0.5375, 0.93}) {
+        const QVector<QPointF> points = line(size, WidgetSize::large, fraction);
+        QLinearGradient ramp(points.first(), points.last());
+        ramp.setColorAt(0, QColor(255, 120, 40));
+        ramp.setColorAt(1, QColor(60, 140, 255));
+        for (const double opacity : {1.0, 0.55 / 6}) {
+            const QPen pen(QBrush(ramp), 3.4 * DayProgressScene::lineWidth(size), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            QImage stroked(size.toSize(), QImage::Format_ARGB32_Premultiplied), filled = stroked;
+            stroked.fill(Qt::transparent);
+            filled.fill(Qt::transparent);
+            for (QImage* onto : {&stroked, &filled}) {
+                QPainter p(onto);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setOpacity(opacity);
+                p.translate(0, -1.9);
+                if (onto == &stroked) {
+                    p.setPen(pen);
+                    p.drawPath(path(points));
+                } else {
+                    p.fillPath(DayProgressScene::progressOutline(points, pen), pen.brush());
+                }
+            }
+            EXPECT_EQ(stroked, filled) << fraction << " " << opacity;
+        }
+    }
 }

@@ -643,3 +643,85 @@ TEST(DialHandsView, KeptOffsetFollowsTheZonesTransitions)
         EXPECT_EQ(shown, grab(freshView));
     }
 }
+
+// A face or a glyph painted again at the same device pixels over the same
+// pixels is laid from the pixels it left: each time level for level what Qt
+// paints in place, whether it was learned whole or band by band, and painted
+// in place again where what lies under it changed.
+TEST(MiniDial, AFaceOrGlyphLaidFromItsLearnedPixelsIsTheDrawingPaintedInPlace)
+{
+    const MiniDial::Colors colors{QColor(200, 200, 200), Qt::white, QColor(255, 120, 0)};
+    bool glyph = false;
+    const auto draw = [&](QPainter& p, const QRectF& square, double day) {
+        if (glyph)
+            DayNightGlyph::paint(p, square, day);
+        else
+            MiniDial::paintFace(p, square, day, colors);
+    };
+    // A plate of many levels under the face, as a city's row has.
+    const auto plate = [](double scale, int shade) {
+        QImage out(QSize(80, 70) * scale, QImage::Format_ARGB32_Premultiplied);
+        out.setDevicePixelRatio(scale);
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x)
+                out.setPixel(x, y,
+                             qPremultiply(qRgba(40 + (x * 3) % 90, 60 + shade, 90 + (y * 5) % 80, 120 + (x + y) % 100)));
+        return out;
+    };
+    // Bands of device rows as the tile's repaint cuts the face into; none: whole.
+    const auto paint = [&](QImage& onto, const QRectF& square, double day, const QList<QRect>& bands) {
+        QPainter p(&onto);
+        const double scale = onto.devicePixelRatio();
+        if (bands.isEmpty()) {
+            draw(p, square, day);
+            return;
+        }
+        for (const QRect& band : bands) {
+            p.save();
+            p.setClipRect(QRectF(band.topLeft() / scale, QSizeF(band.size()) / scale));
+            draw(p, square, day);
+            p.restore();
+        }
+    };
+    // Qt's own: a clip off whole pixels, far from the face, keeps it in place.
+    const auto inPlace = [&](QImage onto, const QRectF& square, double day) {
+        QPainter p(&onto);
+        p.setClipRect(QRectF(-0.5, -0.5, 200.25, 200.25));
+        draw(p, square, day);
+        return onto;
+    };
+    for (bool isGlyph : {false, true})
+        for (double scale : {1.0, 2.0})
+            for (const QRectF& square :
+                 {QRectF(10, 8, 44, 44), QRectF(12.3, 9.6, 38, 38), QRectF(20.5, 4.25, 51, 51)})
+                for (double day : {0.0, 1.0, 0.4}) {
+                    glyph = isGlyph;
+                    SCOPED_TRACE(testing::Message() << (glyph ? "glyph" : "face") << " scale " << scale << " square "
+                                                    << square.x() << "," << square.y() << " day " << day);
+                    const QImage under = plate(scale, 0);
+                    const QImage want = inPlace(under, square, day);
+                    const int rows = int(std::ceil(60 * scale));
+                    const QList<QRect> bands{QRect(0, 0, 200, rows / 3), QRect(0, rows / 3, 200, rows / 3),
+                                             QRect(0, 2 * (rows / 3), 200, 200)};
+                    // Learned band by band the first time, then laid whole and in bands.
+                    QImage first = under;
+                    paint(first, square, day, bands);
+                    EXPECT_EQ(first, want);
+                    for (const QList<QRect>& cut : {QList<QRect>(), bands}) {
+                        const int copies = MiniDial::learnedFaceCopies();
+                        QImage again = under;
+                        paint(again, square, day, cut);
+                        EXPECT_EQ(again, want);
+                        EXPECT_GT(MiniDial::learnedFaceCopies(), copies);
+                    }
+                    // Another plate under it: painted in place, then laid over that one.
+                    const QImage other = plate(scale, 30);
+                    for (int round = 0; round < 2; ++round) {
+                        const int copies = MiniDial::learnedFaceCopies();
+                        QImage onOther = other;
+                        paint(onOther, square, day, {});
+                        EXPECT_EQ(onOther, inPlace(other, square, day));
+                        EXPECT_EQ(MiniDial::learnedFaceCopies() > copies, round == 1);
+                    }
+                }
+}

@@ -954,13 +954,16 @@ void ActivityView::relayout()
                 const auto part = [](const QRectF& r) { return r.toAlignedRect().adjusted(-1, -1, 1, 1); };
                 QRect columns, bands;
                 for (qsizetype i = 0; i < n; ++i) {
-                    if (same && (*m_cores)[i] == coresBefore[i] && m_paints->cores[i] == paintsBefore.cores[i])
-                        continue;
                     if (!same) {
                         bands |= part(geometry.well(i));
                         continue;
                     }
+                    // A bar is drawn from its height and colour alone: a load
+                    // that moves within the least height (an idle core's tick
+                    // or two) leaves it as it was.
                     const double hBefore = geometry.height(coresBefore[i]), hNow = geometry.height((*m_cores)[i]);
+                    if (hBefore == hNow && m_paints->cores[i] == paintsBefore.cores[i])
+                        continue;
                     const double high = std::max(hBefore, hNow), low = std::min(hBefore, hNow);
                     if (!(high > 0))
                         continue;

@@ -13,11 +13,14 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QRadialGradient>
 #include <QVariant>
 #include <algorithm>
-#include <deque>
+#include <atomic>
 #include <cmath>
+#include <deque>
+#include <mutex>
 
 namespace qv {
 
@@ -85,6 +88,120 @@ void paintTrack(QPainter& p, QSizeF size, WidgetSize widgetSize, const QColor& i
     p.drawPath(track);
 }
 
+// Appends `from`'s elements [first, last] to `to` as they are.
+void appendElements(QPainterPath& to, const QPainterPath& from, int first, int last)
+{
+    for (int i = first; i <= last; ++i) {
+        const QPainterPath::Element e = from.elementAt(i);
+        if (e.isMoveTo()) {
+            to.moveTo(e.x, e.y);
+        } else if (e.isLineTo()) {
+            to.lineTo(e.x, e.y);
+        } else if (e.isCurveTo() && i + 2 < from.elementCount()) {
+            const QPainterPath::Element c2 = from.elementAt(i + 1), end = from.elementAt(i + 2);
+            to.cubicTo(e.x, e.y, c2.x, c2.y, end.x, end.y);
+            i += 2;
+        }
+    }
+}
+
+bool sameSpot(const QPainterPath::Element& a, const QPainterPath::Element& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+// The outline Qt strokes `points` with at `width` (round caps and joins),
+// made from the last outline of the same width where the two lines share
+// their first points: a minute moves only the line's end, and an outline's
+// sides at a join depend only on the two segments that meet there. So the
+// outline is the old one's up to the join before the shared end, the tail's
+// own outline, and the old one's way back. Stroking the whole line again was
+// most of the arc's cost.
+struct KeptOutline {
+    double width = 0;
+    QVector<QPointF> points;
+    QPainterPath outline;
+};
+
+QPainterPath polyline(const QVector<QPointF>& points, qsizetype from)
+{
+    QPainterPath path(points[from]);
+    for (qsizetype i = from + 1; i < points.size(); ++i)
+        path.lineTo(points[i]);
+    return path;
+}
+
+std::atomic<int> s_splicedOutlines{0};
+
+QPainterPath spliced(const KeptOutline& old, const QVector<QPointF>& points, const QPen& pen)
+{
+    qsizetype shared = 0;
+    while (shared < points.size() && shared < old.points.size() && points[shared] == old.points[shared])
+        ++shared;
+    // The tail starts at the last but one shared point: the joins before it
+    // are the old ones, met by the same two segments.
+    const qsizetype j = shared - 2;
+    if (j < 1 || j + 2 >= points.size())
+        return {};
+    const QPainterPath tail = QPainterPathStroker(pen).createStroke(polyline(points, j));
+    const QPainterPath& o = old.outline;
+    // The tail's outline ends with its round start cap, two cubic arcs.
+    const int cap = tail.elementCount() - 6;
+    if (cap < 2 || !tail.elementAt(0).isMoveTo())
+        return {};
+    for (int i = 0; i < 6; ++i)
+        if (tail.elementAt(cap + i).type != (i % 3 == 0 ? QPainterPath::CurveToElement : QPainterPath::CurveToDataElement))
+            return {};
+    const QPainterPath::Element start = tail.elementAt(0), back = tail.elementAt(cap - 1);
+    if (!back.isLineTo())
+        return {};
+    // Where the tail's outline leaves the old one going out, and meets it coming back.
+    int out = -1, in = -1;
+    for (int i = 1; i < o.elementCount() && out < 0; ++i)
+        if (o.elementAt(i).isLineTo() && sameSpot(o.elementAt(i), start))
+            out = i;
+    for (int i = o.elementCount() - 1; i > out && in < 0; --i)
+        if (o.elementAt(i).isLineTo() && sameSpot(o.elementAt(i), back))
+            in = i;
+    if (out < 0 || in < 0)
+        return {};
+    ++s_splicedOutlines;
+    // Most minutes the tail's outline has the old one's elements, moved:
+    // the old outline with those moved costs far less than one built anew.
+    bool moved = in - out == cap - 1;
+    for (int i = 1; moved && i < cap; ++i)
+        moved = tail.elementAt(i).type == o.elementAt(out + i).type;
+    if (moved) {
+        QPainterPath outline = o;
+        for (int i = 1; i < cap; ++i) {
+            const QPainterPath::Element e = tail.elementAt(i);
+            outline.setElementPositionAt(out + i, e.x, e.y);
+        }
+        return outline;
+    }
+    QPainterPath outline;
+    outline.reserve(out + 1 + cap - 1 + o.elementCount() - in - 1);
+    appendElements(outline, o, 0, out);
+    appendElements(outline, tail, 1, cap - 1);
+    appendElements(outline, o, in + 1, o.elementCount() - 1);
+    outline.setFillRule(Qt::WindingFill);
+    return outline;
+}
+
+// Strokes the progress line with `pen` (round caps and joins) as Qt does.
+// Unscaled, Qt fills the outline QPainterPathStroker makes, level for level,
+// so the outline made from the last minute's is filled; scaled, Qt strokes
+// with curves of its own fineness and strokes it itself.
+void strokeProgress(QPainter& p, const QVector<QPointF>& points, const QPen& pen)
+{
+    if (p.deviceTransform().type() > QTransform::TxTranslate || points.size() < 2) {
+        p.setPen(pen);
+        p.drawPath(polyline(points, 0));
+        return;
+    }
+    p.fillPath(DayProgressScene::progressOutline(points, pen), pen.brush());
+}
+
 // The arc through `fraction` with its glow, the horizon and the hour marks,
 // over the dotted track already drawn.
 void paintArc(QPainter& p, QSizeF size, WidgetSize widgetSize, const DayProgressScene::Moment& m, const QColor& ink)
@@ -96,13 +213,12 @@ void paintArc(QPainter& p, QSizeF size, WidgetSize widgetSize, const DayProgress
     const QPointF sun = a.point(fraction);
     const QPointF left(a.cx - a.rx, a.cy);
 
-    QPainterPath progress;
-    progress.moveTo(left);
+    QVector<QPointF> progress{left};
     for (int i = 1; i <= 80; ++i) {
         if (i / 80.0 <= fraction)
-            progress.lineTo(a.point(i / 80.0));
+            progress << a.point(i / 80.0);
     }
-    progress.lineTo(sun);
+    progress << sun;
 
     QLinearGradient ramp(left, sun == left ? left + QPointF(1, 0) : sun);
     const int n = int(m.stops.size());
@@ -113,16 +229,13 @@ void paintArc(QPainter& p, QSizeF size, WidgetSize widgetSize, const DayProgress
     // A soft glow under the progress: wide faint strokes in place of a blur.
     for (int k = 6; k >= 1; --k) {
         p.setOpacity(0.55 / 6);
-        p.setPen(QPen(QBrush(ramp), (1.4 + 0.6 * k) * lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(progress);
+        strokeProgress(p, progress, QPen(QBrush(ramp), (1.4 + 0.6 * k) * lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     }
     p.setOpacity(1);
-    p.setPen(QPen(QBrush(ramp), 1.4 * lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(progress);
+    strokeProgress(p, progress, QPen(QBrush(ramp), 1.4 * lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.save();
     p.translate(0, -0.32 * lw);
-    p.setPen(QPen(QColor(255, 255, 255, 97), 0.42 * lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPath(progress);
+    strokeProgress(p, progress, QPen(QColor(255, 255, 255, 97), 0.42 * lw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.restore();
 
     p.setPen(QPen(TileTheme::withOpacity(ink, 0.18), 1));
@@ -190,6 +303,36 @@ QImage arcPicture(QSizeF size, WidgetSize widgetSize, const DayProgressScene::Mo
 }
 
 } // namespace
+
+QPainterPath DayProgressScene::progressOutline(const QVector<QPointF>& points, const QPen& pen)
+{
+    if (points.size() < 2)
+        return {};
+    // The process's: each minute's picture is painted on any of the pool's threads.
+    static std::mutex guard;
+    static std::deque<KeptOutline> kept; // the widths of a few tiles' strokes
+    std::lock_guard lock(guard);
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const KeptOutline& k) { return k.width == pen.widthF(); });
+    QPainterPath outline;
+    if (found != kept.end())
+        outline = spliced(*found, points, pen);
+    if (outline.isEmpty())
+        outline = QPainterPathStroker(pen).createStroke(polyline(points, 0));
+    if (found == kept.end()) {
+        kept.push_back({pen.widthF(), {}, {}});
+        while (kept.size() > 24)
+            kept.pop_front();
+        found = std::prev(kept.end());
+    }
+    found->points = points;
+    found->outline = outline;
+    return outline;
+}
+
+int DayProgressScene::splicedOutlines()
+{
+    return s_splicedOutlines;
+}
 
 QPointF DayProgressScene::Arc::point(double p) const
 {

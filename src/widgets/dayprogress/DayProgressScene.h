@@ -13,6 +13,8 @@
 class QVariant;
 
 class QPainter;
+class QPainterPath;
+class QPen;
 
 namespace qv {
 
@@ -50,6 +52,12 @@ public:
     static void drawScene(QPainter& p, QSizeF size, WidgetSize widgetSize, const Moment& moment, double time,
                           const QColor& ink, bool live);
     static void drawMoon(QPainter& p, QPointF center, double radius, double phase);
+    // The outline QPainterPathStroker makes of the line through `points` with
+    // `pen` (of round caps and joins), made from the last outline of the same
+    // width where the two lines share their first points.
+    static QPainterPath progressOutline(const QVector<QPointF>& points, const QPen& pen);
+    // How many outlines were made from an earlier one (tests, benchmarks).
+    static int splicedOutlines();
     // Fills an empty layer with the sky and, by day, the sun's breathing glow and turning rays.
     static void buildLive(Layer& layer, QSizeF size, double scale, WidgetSize widgetSize, double fraction,
                           double night, bool isDay, const QColor& ink);
