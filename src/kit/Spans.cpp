@@ -1231,11 +1231,12 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
     thread_local std::vector<float> sums;
     if (sums.size() < size_t(w + 2) * size_t(h))
         sums.resize(size_t(w + 2) * size_t(h), 0.f);
-    // The rows an edge crosses, from the first it touches to the last.
+    // The rows an edge crosses, from the first it touches to the last (its
+    // ends lie within the picture: whole rows without a call).
     const auto rowsOf = [h](QPointF a, QPointF b) {
         if (a.y() > b.y())
             std::swap(a, b);
-        return std::pair(std::max(0, int(std::floor(a.y()))), std::min(h, int(std::ceil(b.y()))));
+        return std::pair(std::max(0, floorToInt(a.y())), std::min(h, -floorToInt(-b.y())));
     };
     // The cells each edge touched, a row at a time: between them a row's
     // cover stays as it is, so those pixels take one level without summing.
@@ -1330,9 +1331,17 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
         ends[size_t(y)] = 0;
         if (count == 0)
             continue;
-        for (int k = 1; k < count; ++k)
-            for (int j = k; j > 0 && first[j - 1].from > first[j].from; --j)
-                std::swap(first[j - 1], first[j]);
+        // A run out of order (the closing edge's, last of the row's) is
+        // moved once to its place, the runs it passes shifted along.
+        for (int k = 1; k < count; ++k) {
+            if (first[k - 1].from <= first[k].from)
+                continue;
+            const RowRun moved = first[k];
+            int j = k;
+            for (; j > 0 && first[j - 1].from > moved.from; --j)
+                first[j] = first[j - 1];
+            first[j] = moved;
+        }
         const quint32 colour = colours[size_t(y)];
         float* row = sums.data() + size_t(y) * size_t(w + 2);
         auto* to = reinterpret_cast<quint32*>(pixels + stride * y);
