@@ -371,14 +371,16 @@ __attribute__((target("avx2"))) int measureFour(uchar* row, int from, int to, do
     const __m256d vpy = _mm256_set1_pd(py), vpyDy = _mm256_set1_pd(py * p.dy), vpx0 = _mm256_set1_pd(px0);
     int x = from;
     for (; x + 3 <= to; x += 4) {
-        if ((row[x] & row[x + 1] & row[x + 2] & row[x + 3]) == 255)
+        // The four samples read and written at once, each kept at the most it was given.
+        quint32 had;
+        std::memcpy(&had, row + x, 4);
+        if (had == 0xffffffffu)
             continue;
         const __m256d px = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3))), vpx0);
-        const __m256d level = four.at(px, vpy, vpyDy);
-        alignas(16) int levels[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(levels), _mm256_cvttpd_epi32(level));
-        for (int i = 0; i < 4; ++i)
-            row[x + i] = std::max(row[x + i], uchar(levels[i]));
+        const __m128i levels = _mm256_cvttpd_epi32(four.at(px, vpy, vpyDy)); // 0...255 each
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(levels, levels), _mm_setzero_si128());
+        const quint32 most = quint32(_mm_cvtsi128_si32(_mm_max_epu8(bytes, _mm_cvtsi32_si128(int(had)))));
+        std::memcpy(row + x, &most, 4);
     }
     return x;
 }
