@@ -371,14 +371,16 @@ __attribute__((target("avx2"))) int measureFour(uchar* row, int from, int to, do
     const __m256d vpy = _mm256_set1_pd(py), vpyDy = _mm256_set1_pd(py * p.dy), vpx0 = _mm256_set1_pd(px0);
     int x = from;
     for (; x + 3 <= to; x += 4) {
-        if ((row[x] & row[x + 1] & row[x + 2] & row[x + 3]) == 255)
+        // The four samples read and written at once, each kept at the most it was given.
+        quint32 had;
+        std::memcpy(&had, row + x, 4);
+        if (had == 0xffffffffu)
             continue;
         const __m256d px = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3))), vpx0);
-        const __m256d level = four.at(px, vpy, vpyDy);
-        alignas(16) int levels[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(levels), _mm256_cvttpd_epi32(level));
-        for (int i = 0; i < 4; ++i)
-            row[x + i] = std::max(row[x + i], uchar(levels[i]));
+        const __m128i levels = _mm256_cvttpd_epi32(four.at(px, vpy, vpyDy)); // 0...255 each
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(levels, levels), _mm_setzero_si128());
+        const quint32 most = quint32(_mm_cvtsi128_si32(_mm_max_epu8(bytes, _mm_cvtsi32_si128(int(had)))));
+        std::memcpy(row + x, &most, 4);
     }
     return x;
 }
@@ -1251,11 +1253,12 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
     thread_local std::vector<float> sums;
     if (sums.size() < size_t(w + 2) * size_t(h))
         sums.resize(size_t(w + 2) * size_t(h), 0.f);
-    // The rows an edge crosses, from the first it touches to the last.
+    // The rows an edge crosses, from the first it touches to the last (its
+    // ends lie within the picture: whole rows without a call).
     const auto rowsOf = [h](QPointF a, QPointF b) {
         if (a.y() > b.y())
             std::swap(a, b);
-        return std::pair(std::max(0, int(std::floor(a.y()))), std::min(h, int(std::ceil(b.y()))));
+        return std::pair(std::max(0, floorToInt(a.y())), std::min(h, -floorToInt(-b.y())));
     };
     // The cells each edge touched, a row at a time: between them a row's
     // cover stays as it is, so those pixels take one level without summing.
@@ -1350,9 +1353,17 @@ bool layPolygon(QImage& picture, const QTransform& toPicture, const QPainterPath
         ends[size_t(y)] = 0;
         if (count == 0)
             continue;
-        for (int k = 1; k < count; ++k)
-            for (int j = k; j > 0 && first[j - 1].from > first[j].from; --j)
-                std::swap(first[j - 1], first[j]);
+        // A run out of order (the closing edge's, last of the row's) is
+        // moved once to its place, the runs it passes shifted along.
+        for (int k = 1; k < count; ++k) {
+            if (first[k - 1].from <= first[k].from)
+                continue;
+            const RowRun moved = first[k];
+            int j = k;
+            for (; j > 0 && first[j - 1].from > moved.from; --j)
+                first[j] = first[j - 1];
+            first[j] = moved;
+        }
         const quint32 colour = colours[size_t(y)];
         float* row = sums.data() + size_t(y) * size_t(w + 2);
         auto* to = reinterpret_cast<quint32*>(pixels + stride * y);
