@@ -129,6 +129,12 @@ void BM_HeldShadowAgainstFresh(benchmark::State& state, const QString& kind)
     host->repaint();
     const int held0 = shadow->held(), blurs0 = shadow->blurs();
     const auto changes = [&] { return shadow->held() - held0 + shadow->blurs() - blurs0; };
+    // The window's own pixels are read from its store, which under a scale
+    // factor is an image only while a paint is under way.
+    if (host->devicePixelRatioF() != 1 || !dynamic_cast<QImage*>(host->backingStore()->paintDevice())) {
+        state.SkipWithError("the window's store can be read only at scale 1 (QT_SCALE_FACTOR unset)");
+        return;
+    }
     const auto shown = [&](QColor wallpaper) {
         auto* store = static_cast<QImage*>(host->backingStore()->paintDevice());
         store->fill(wallpaper);
