@@ -497,6 +497,24 @@ QImage* writableTarget(const QPainter& p)
     return image;
 }
 
+std::optional<QRect> openPixels(const QPainter& p, const QImage& image)
+{
+    if (!p.hasClipping())
+        return image.rect();
+    const std::optional<QRect> clip = exactPixelClip(p);
+    if (!clip)
+        return std::nullopt;
+    return image.rect() & *clip;
+}
+
+void writePixels(QImage& image, const QRect& area, const QImage& from, QPoint origin)
+{
+    const size_t bytes = size_t(area.width()) * 4;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        std::memcpy(const_cast<uchar*>(image.constScanLine(y)) + qsizetype(area.left()) * 4,
+                    from.constScanLine(y - origin.y()) + qsizetype(area.left() - origin.x()) * 4, bytes);
+}
+
 bool clearWithin(const QImage& image, const QRect& area)
 {
     if (image.depth() != 32)

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -175,15 +174,11 @@ std::optional<WellTarget> wellTarget(QPainter& p, const QString& key, const QRec
     if (laid.m11() != 1 || laid.m22() != 1 || laid.m12() != 0 || laid.m21() != 0 || laid.m13() != 0 || laid.m23() != 0
         || laid.dx() != pixels.x() || laid.dy() != pixels.y())
         return std::nullopt;
-    QRect open = image->rect();
-    if (p.hasClipping()) {
-        // One rectangle at whole device pixels, as the layers' copies take it.
-        const std::optional<QRect> clip = kit::exactPixelClip(p);
-        if (!clip)
-            return std::nullopt;
-        open &= *clip;
-    }
-    return WellTarget{image, pixels, open,
+    // One rectangle at whole device pixels, as the layers' copies take it.
+    const std::optional<QRect> open = kit::openPixels(p, *image);
+    if (!open)
+        return std::nullopt;
+    return WellTarget{image, pixels, *open,
                       {key, bounds, device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), p.renderHints(), {}, {}}};
 }
 
@@ -260,13 +255,7 @@ void ChartWell::paint(QPainter& p, const QRectF& well) const
     if (found != t_wells.end() && found->held.contains(written.translated(-t->pixels.topLeft()))
         && kit::clearWithin(*t->image, written)) {
         std::rotate(t_wells.begin(), found, found + 1);
-        const QImage& kept = t_wells.front().pixels;
-        uchar* bits = t->image->bits();
-        const qsizetype line = t->image->bytesPerLine();
-        for (int y = written.top(); y <= written.bottom(); ++y)
-            std::memcpy(bits + y * line + qsizetype(written.left()) * 4,
-                        kept.constScanLine(y - t->pixels.top()) + qsizetype(written.left() - t->pixels.left()) * 4,
-                        size_t(written.width()) * 4);
+        kit::writePixels(*t->image, written, t_wells.front().pixels, t->pixels.topLeft());
         ++t_wellCopies;
         return;
     }
@@ -357,16 +346,12 @@ void RingGroove::paint(QPainter& p, const QRectF& rect) const
         draw();
         return;
     }
-    QRect open = image->rect();
-    if (p.hasClipping()) {
-        const std::optional<QRect> clip = kit::exactPixelClip(p);
-        if (!clip) {
-            draw();
-            return;
-        }
-        open &= *clip;
+    const std::optional<QRect> open = kit::openPixels(p, *image);
+    if (!open) {
+        draw();
+        return;
     }
-    const QRect written = pixels & open;
+    const QRect written = pixels & *open;
     if (written.isEmpty())
         return; // none of it would show
     LearnedGroove wanted{lineWidth, t, turn, track.rgba64(), rect, p.deviceTransform(), p.renderHints(), pixels, {}, {}};
@@ -377,13 +362,7 @@ void RingGroove::paint(QPainter& p, const QRectF& rect) const
         const auto found = std::find_if(list.begin(), list.end(), [&](const LearnedGroove& k) { return k.same(wanted); });
         if (found != list.end() && found->held.contains(written)) {
             std::rotate(list.begin(), found, found + 1);
-            const QImage& from = list.front().image;
-            const size_t bytes = size_t(written.width()) * 4;
-            const int left = written.left() - pixels.left();
-            // Into the very pixels the painter paints on: scanLine() would detach a shared image from them.
-            for (int y = written.top(); y <= written.bottom(); ++y)
-                std::memcpy(const_cast<uchar*>(image->constScanLine(y)) + qsizetype(written.left()) * 4,
-                            from.constScanLine(y - pixels.top()) + qsizetype(left) * 4, bytes);
+            kit::writePixels(*image, written, list.front().image, pixels.topLeft());
             ++grooveWriteCount;
             return;
         }

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -70,17 +69,13 @@ std::optional<Target> targetOf(QPainter& p, const SystemPlate& plate, const QRec
     const QRect pixels = device.mapRect(rect.adjusted(-1, -1, 1, 1 + std::max(plate.depth, 0.0))).toAlignedRect().adjusted(-1, -1, 1, 1);
     if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > 1'000'000)
         return std::nullopt;
-    QRect open = image->rect();
-    if (p.hasClipping()) {
-        const std::optional<QRect> clip = kit::exactPixelClip(p);
-        if (!clip)
-            return std::nullopt;
-        open &= *clip;
-    }
+    const std::optional<QRect> open = kit::openPixels(p, *image);
+    if (!open)
+        return std::nullopt;
     LearnedPlate wanted{plate.radius, plate.depth, plate.strength, rect.x(), rect.y(), rect.width(), rect.height(), scale,
                         plate.colour.rgba64(), device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(),
                         p.renderHints(), {}};
-    return Target{image, pixels, open, std::move(wanted)};
+    return Target{image, pixels, *open, std::move(wanted)};
 }
 
 PlateMaterial material(const SystemPlate& plate, double scale)
@@ -135,12 +130,7 @@ void SystemPlate::paint(QPainter& p, const QRectF& rect) const
             const QImage& from = list.front().pixels;
             seen = from.isNull();
             if (!seen && kit::clearWithin(*t->image, written)) {
-                const size_t bytes = size_t(written.width()) * 4;
-                const int left = written.left() - t->pixels.left();
-                // Into the very pixels the painter paints on: scanLine() would detach a shared image from them.
-                for (int y = written.top(); y <= written.bottom(); ++y)
-                    std::memcpy(const_cast<uchar*>(t->image->constScanLine(y)) + qsizetype(written.left()) * 4,
-                                from.constScanLine(y - t->pixels.top()) + qsizetype(left) * 4, bytes);
+                kit::writePixels(*t->image, written, from, t->pixels.topLeft());
                 ++writeCount;
                 return;
             }
