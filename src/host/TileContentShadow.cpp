@@ -1284,9 +1284,12 @@ void layBoth(QImage& target, const QImage& shadow, const QImage& content, QPoint
         uchar* first = bits + area.top() * stride + qsizetype(area.left()) * 4;
         const uchar* shadowFirst = shadowBits + top * shadowStride + qsizetype(left) * 4;
         const uchar* contentFirst = contentBits + top * contentStride + qsizetype(left) * 4;
-        // Each line's span of ink inside the area, from its left.
+        // Each line's span of ink inside the area, from its left. Finding a
+        // span reads across the whole line: an area less than half as wide
+        // is laid whole.
         thread_local std::vector<std::pair<int, int>> spans;
-        if (inked) {
+        const bool bySpans = inked && 2 * area.width() >= width;
+        if (bySpans) {
             spans.resize(size_t(area.height()));
             for (int y = 0; y < area.height(); ++y) {
                 auto& [ink, inkEnd] = inked[top + y];
@@ -1306,12 +1309,12 @@ void layBoth(QImage& target, const QImage& shadow, const QImage& content, QPoint
 #if defined(QV_SHADOW_EIGHT)
         if (hasEightLanes()) {
             layBothEight(first, stride, shadowFirst, shadowStride, contentFirst, contentStride, area.width(), area.height(),
-                         inked ? spans.data() : nullptr);
+                         bySpans ? spans.data() : nullptr);
             continue;
         }
 #endif
         for (int y = 0; y < area.height(); ++y) {
-            const int from = inked ? spans[size_t(y)].first : 0, to = inked ? spans[size_t(y)].second : area.width() - 1;
+            const int from = bySpans ? spans[size_t(y)].first : 0, to = bySpans ? spans[size_t(y)].second : area.width() - 1;
             auto* line = reinterpret_cast<QRgb*>(first + y * stride);
             const auto* s = reinterpret_cast<const QRgb*>(shadowFirst + y * shadowStride);
             const auto* c = reinterpret_cast<const QRgb*>(contentFirst + y * contentStride);
