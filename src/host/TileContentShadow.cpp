@@ -1186,31 +1186,40 @@ __attribute__((target("avx2"))) inline __m256i eight(const QRgb* at)
 }
 
 // Lays `count` pixels of each of `lines` lines of `shadow` and then of
-// `content` onto `target`, eight at a time, in one call for all of them.
-// Eight clear in one of them are not laid.
+// `content` onto `target`, eight at a time, in one call for all of them;
+// with `spans`, each line's own pixels from its first to its last, counted
+// from the same left. Eight clear in one of them are not laid.
 __attribute__((target("avx2"))) void layBothEight(uchar* target, qsizetype stride, const uchar* shadow, qsizetype shadowStride,
-                                                  const uchar* content, qsizetype contentStride, int count, int lines)
+                                                  const uchar* content, qsizetype contentStride, int count, int lines,
+                                                  const std::pair<int, int>* spans = nullptr)
 {
-    const int whole = count & ~7;
-    // A masked store costs here about six plain ones: a line's last few
-    // pixels are laid as its last eight, from those eight as they were before
-    // the group they overlap was laid, so that the pixels laid twice come out
-    // the same.
-    const bool overlapped = count >= 8 && whole < count;
-    const int last = count - 8, plain = overlapped ? whole - 8 : whole;
-    // Fewer than eight in all: through a mask, pixels left out read as clear and stay as they were.
-    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     for (int y = 0; y < lines; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(target + y * stride);
-        const auto* s = reinterpret_cast<const QRgb*>(shadow + y * shadowStride);
-        const auto* c = reinterpret_cast<const QRgb*>(content + y * contentStride);
+        int from = 0, n = count;
+        if (spans) {
+            from = spans[y].first;
+            n = spans[y].second - from + 1;
+            if (n <= 0)
+                continue;
+        }
+        auto* line = reinterpret_cast<QRgb*>(target + y * stride) + from;
+        const auto* s = reinterpret_cast<const QRgb*>(shadow + y * shadowStride) + from;
+        const auto* c = reinterpret_cast<const QRgb*>(content + y * contentStride) + from;
+        const int whole = n & ~7;
+        // A masked store costs here about six plain ones: a line's last few
+        // pixels are laid as its last eight, from those eight as they were
+        // before the group they overlap was laid, so that the pixels laid
+        // twice come out the same.
+        const bool overlapped = n >= 8 && whole < n;
+        const int last = n - 8, plain = overlapped ? whole - 8 : whole;
         for (int x = 0; x < plain; x += 8)
             layEight(reinterpret_cast<__m256i*>(line + x), eight(s + x), eight(c + x), eight(line + x));
         if (overlapped) {
             const __m256i lastWas = eight(line + last);
             layEight(reinterpret_cast<__m256i*>(line + plain), eight(s + plain), eight(c + plain), eight(line + plain));
             layEight(reinterpret_cast<__m256i*>(line + last), eight(s + last), eight(c + last), lastWas);
-        } else if (whole < count) {
+        } else if (whole < n) {
+            // Fewer than eight in all: through a mask, pixels left out read as clear and stay as they were.
+            const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
             const __m256i cx = _mm256_maskload_epi32(reinterpret_cast<const int*>(c + whole), mask);
             const __m256i sx = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + whole), mask);
             const __m256i either = _mm256_or_si256(cx, sx);
@@ -1223,35 +1232,102 @@ __attribute__((target("avx2"))) void layBothEight(uchar* target, qsizetype strid
 }
 #endif
 
+// The first and last pixels of a line of `shadow` or `content` that hold any
+// ink, to eight pixels, read from either end; `first` past `last` where none
+// does. Only the clear pixels on either side are read.
+std::pair<int, int> inkedSpan(const QRgb* shadow, const QRgb* content, int width)
+{
+    const auto clearFrom = [&](int x, int n) {
+#if defined(__SSE2__)
+        const auto* s = reinterpret_cast<const __m128i*>(shadow + x);
+        const auto* c = reinterpret_cast<const __m128i*>(content + x);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(s), _mm_loadu_si128(s + 1)),
+                                         _mm_or_si128(_mm_loadu_si128(c), _mm_loadu_si128(c + 1)));
+        Q_UNUSED(n);
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xffff;
+#else
+        QRgb any = 0;
+        for (int i = x; i < x + n; ++i)
+            any |= shadow[i] | content[i];
+        return any == 0;
+#endif
+    };
+    if (width < 8) {
+        QRgb any = 0;
+        for (int i = 0; i < width; ++i)
+            any |= shadow[i] | content[i];
+        return any ? std::pair(0, width - 1) : std::pair(width, width - 1);
+    }
+    // Eight a step from the left, the last eight ending at the line's end.
+    int first = 0;
+    while (first < width && clearFrom(std::min(first, width - 8), 8))
+        first += 8;
+    if (first >= width)
+        return {width, width - 1};
+    first = std::min(first, width - 8);
+    int last = width - 1;
+    while (last - 7 > first && clearFrom(last - 7, 8))
+        last -= 8;
+    return {first, last};
+}
+
 // `shadow` and then `content` (premultiplied, of one size, their top left at
 // `corner` of `target`) laid onto `target` inside `within`, to the bit as
 // drawing each in turn there through Qt's raster engine does, in one pass.
-void layBoth(QImage& target, const QImage& shadow, const QImage& content, QPoint corner, const QRegion& within)
+// With `inked` (a span a line of them, see inkedSpan; first past width where
+// not yet known, filled in here), only between each line's first and last ink.
+void layBoth(QImage& target, const QImage& shadow, const QImage& content, QPoint corner, const QRegion& within,
+             std::pair<int, int>* inked = nullptr)
 {
     const QRect bounds = QRect(corner, content.size()) & target.rect();
     uchar* bits = target.bits();
     const qsizetype stride = target.bytesPerLine(), shadowStride = shadow.bytesPerLine(), contentStride = content.bytesPerLine();
     const uchar* shadowBits = shadow.constBits();
     const uchar* contentBits = content.constBits();
+    const int width = content.width();
     for (const QRect& r : within) {
         const QRect area = r & bounds;
         if (area.isEmpty())
             continue;
-        const int from = area.left() - corner.x(), top = area.top() - corner.y();
+        const int left = area.left() - corner.x(), right = area.right() - corner.x(), top = area.top() - corner.y();
         uchar* first = bits + area.top() * stride + qsizetype(area.left()) * 4;
-        const uchar* shadowFirst = shadowBits + top * shadowStride + qsizetype(from) * 4;
-        const uchar* contentFirst = contentBits + top * contentStride + qsizetype(from) * 4;
+        const uchar* shadowFirst = shadowBits + top * shadowStride + qsizetype(left) * 4;
+        const uchar* contentFirst = contentBits + top * contentStride + qsizetype(left) * 4;
+        // Each line's span of ink inside the area, from its left. Finding a
+        // span reads across the whole line: an area less than half as wide
+        // is laid whole.
+        thread_local std::vector<std::pair<int, int>> spans;
+        const bool bySpans = inked && 2 * area.width() >= width;
+        if (bySpans) {
+            spans.resize(size_t(area.height()));
+            for (int y = 0; y < area.height(); ++y) {
+                auto& [ink, inkEnd] = inked[top + y];
+                if (ink > width)
+                    std::tie(ink, inkEnd) = inkedSpan(reinterpret_cast<const QRgb*>(shadowFirst - qsizetype(left) * 4 + y * shadowStride),
+                                                      reinterpret_cast<const QRgb*>(contentFirst - qsizetype(left) * 4 + y * contentStride),
+                                                      width);
+                int from = std::max(ink, left), to = std::min(inkEnd, right);
+                // Fewer than eight would be laid through a mask: widened over clear pixels instead.
+                if (from <= to && to - from < 7 && right - left >= 7) {
+                    to = std::min(from + 7, right);
+                    from = to - 7;
+                }
+                spans[size_t(y)] = {from - left, to - left};
+            }
+        }
 #if defined(QV_SHADOW_EIGHT)
         if (hasEightLanes()) {
-            layBothEight(first, stride, shadowFirst, shadowStride, contentFirst, contentStride, area.width(), area.height());
+            layBothEight(first, stride, shadowFirst, shadowStride, contentFirst, contentStride, area.width(), area.height(),
+                         bySpans ? spans.data() : nullptr);
             continue;
         }
 #endif
         for (int y = 0; y < area.height(); ++y) {
+            const int from = bySpans ? spans[size_t(y)].first : 0, to = bySpans ? spans[size_t(y)].second : area.width() - 1;
             auto* line = reinterpret_cast<QRgb*>(first + y * stride);
             const auto* s = reinterpret_cast<const QRgb*>(shadowFirst + y * shadowStride);
             const auto* c = reinterpret_cast<const QRgb*>(contentFirst + y * contentStride);
-            for (int x = 0; x < area.width(); ++x)
+            for (int x = from; x <= to; ++x)
                 if (s[x] | c[x])
                     line[x] = over(c[x], over(s[x], line[x]));
         }
@@ -1992,6 +2068,8 @@ void TileContentShadow::draw(QPainter* painter)
                 repainted.reset();
         }
     }
+    // Neither rendered whole nor in part: the very pixels laid last time.
+    const bool contentAsKept = kept && !part;
     if (content.isNull()) {
         m_watch = QPixmap();
         return;
@@ -2185,7 +2263,17 @@ void TileContentShadow::draw(QPainter* painter)
         && (image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32)
         && laidContent.format() == QImage::Format_ARGB32_Premultiplied && m_shadow.format() == QImage::Format_ARGB32_Premultiplied
         && m_shadow.size() == laidContent.size()) {
-        layBoth(*image, m_shadow, laidContent, corner.toPoint(), clip);
+        // The lines' spans of ink are kept while neither picture changes,
+        // taken from the next lay on: a picture that changes before every
+        // lay would pay for them each time.
+        const int lines = laidContent.height();
+        const bool spansHold = contentAsKept && m_inkedFor == std::pair(m_shadow.cacheKey(), laidContent.cacheKey())
+            && m_inked.size() == size_t(lines);
+        if (!spansHold) {
+            m_inked.assign(size_t(lines), {std::numeric_limits<int>::max(), 0});
+            m_inkedFor = {m_shadow.cacheKey(), laidContent.cacheKey()};
+        }
+        layBoth(*image, m_shadow, laidContent, corner.toPoint(), clip, spansHold ? m_inked.data() : nullptr);
         painter->setWorldTransform(restore);
         m_sourceAt = at;
         m_sourceTransform = restore;

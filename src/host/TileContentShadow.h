@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -191,6 +193,10 @@ private:
     // The content as last rendered, where and through which transform; Qt's
     // pixmap cache shares it until the content is marked changed.
     QPixmap m_source;
+    // Each line's first and last ink of m_shadow and the laid m_source (see
+    // draw), kept while both stay as they are: keyed by their cache keys.
+    std::vector<std::pair<int, int>> m_inked;
+    std::pair<qint64, qint64> m_inkedFor;
     QPoint m_sourceAt;
     QTransform m_sourceTransform;
     QPointer<QWidget> m_widget;

@@ -964,14 +964,17 @@ __attribute__((target("avx2"))) int layBlackBeneathEight(QRgb* row, const uchar*
     const __m256i alpha = _mm256_set1_epi16(short(shadeAlpha));
     int x = 0;
     for (; x + 16 <= n; x += 16) {
+        // Sixteen clear shades add nothing: their pixels are not read.
+        const __m128i shades = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shade + x));
+        if (_mm_testz_si128(shades, shades))
+            continue;
         auto* at = reinterpret_cast<__m256i*>(row + x);
         const __m256i d0 = _mm256_loadu_si256(at), d1 = _mm256_loadu_si256(at + 1);
         // Packed within each half of the register: put back in order.
         const __m256i alphas = _mm256_permute4x64_epi64(
             _mm256_packs_epi32(_mm256_srli_epi32(d0, 24), _mm256_srli_epi32(d1, 24)), 0xd8);
         const __m256i room = _mm256_sub_epi16(full, alphas);
-        __m256i a = _mm256_mullo_epi16(
-            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(shade + x))), alpha);
+        __m256i a = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(shades), alpha);
         a = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a, _mm256_srli_epi16(a, 8)), one), 8);
         __m256i t = _mm256_mullo_epi16(a, room);
         t = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), half), 8);

@@ -592,6 +592,49 @@ TEST(TileContentShadow, AShadowBroughtUpToDateInPlaceIsLaidAsAFreshTilesShadow)
     }
 }
 
+TEST(TileContentShadow, AShadowChangedOverUnchangedContentIsLaidAsAFreshTilesShadow)
+{
+    // The shadow of a shown tile changes while its content stays: its new
+    // pixels reach where the old ones were clear (a faint black rounded
+    // away, a narrow blur), and the repaints after it lay the content as
+    // kept. They must show what a tile shown with the new shadow shows.
+    struct Case {
+        const char* name;
+        QColor before, after;
+        qreal radiusBefore, radiusAfter;
+    };
+    const Case cases[] = {
+        {"faint to dark", QColor(0, 0, 0, 1), QColor(0, 0, 0, 255), 8, 8},
+        {"narrow to wide", QColor(0, 0, 0, 160), QColor(0, 0, 0, 160), 1, 8},
+    };
+    for (const Case& c : cases) {
+        const auto tile = [&](bool changedLater) {
+            QWidget host;
+            host.resize(300, 260);
+            auto* content = new FarMarks;
+            content->marks = true;
+            TileContentShadow* shadow = shadowOn(host, content, QRect(10, 10, 240, 200), c.radiusAfter, 3);
+            shadow->setColor(changedLater ? c.before : c.after);
+            shadow->setBlurRadius(changedLater ? c.radiusBefore : c.radiusAfter);
+            host.show();
+            settle();
+            host.repaint();
+            settle();
+            if (changedLater) {
+                shadow->setColor(c.after);
+                shadow->setBlurRadius(c.radiusAfter);
+                settle();
+                host.repaint();
+                settle();
+            }
+            host.repaint();
+            settle();
+            return shown(host);
+        };
+        EXPECT_EQ(tile(true), tile(false)) << c.name;
+    }
+}
+
 TEST(TileContentShadow, ASecondsChangeRendersOnlyItsOwnPartOfTheContent)
 {
     // A dot appearing on the card's fill (the shadow holds), on clear pixels
