@@ -813,8 +813,9 @@ TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLa
             const int before = live.shadow->renders() + live.shadow->partRenders();
             live.read(s);
             live.settle();
-            if (load == 0.009 && size == WidgetSize::large)
+            if (load == 0.009 && size == WidgetSize::large) {
                 EXPECT_EQ(live.shadow->renders() + live.shadow->partRenders(), before) << "the bar stands";
+            }
             lone << s;
         }
         sameAsFresh(lone);
