@@ -7,7 +7,8 @@
 # each round reads, over SECONDS, every thread's run time from
 # /proc/PID/task/*/schedstat (nanoseconds; the GUI thread apart), its time
 # slices and wake-ups (voluntary switches) a second. The programs swap
-# displays every round. With CALLGRIND=1 both run under callgrind
+# displays every round, and take turns to start first, each on a copy of
+# the desktop's folder of its own. With CALLGRIND=1 both run under callgrind
 # (collection switched on for the window only) and each GUI thread's
 # instructions in the window are printed instead (callgrind.out files kept in
 # KEEP, if set). Each program has a session bus of its own (one program per
@@ -69,8 +70,14 @@ on_tile() { # display
 echo "paired $kind: base $base, branch $app, ${span}s windows"
 for round in $(seq "$rounds"); do
     names=(base branch) binaries=("$base" "$app") ps=() sessions=()
-    for i in 0 1; do
+    # Who starts first takes turns; each program gets its own copy of the
+    # desktop's folder, so neither reads what the other wrote.
+    order="0 1"
+    ((round % 2)) || order="1 0"
+    for i in $order; do
         d=$(((i + round) % 2))
+        support="$work/support-${names[$i]}-$round"
+        cp -r "$work/time" "$support"
         folder="$work/config-${names[$i]}-$round"
         mkdir -p "$folder/quorvane"
         printf '{"quorvane.openWindowAtLaunch": false, "quorvane.lastLaunchedVersion": "%s"}\n' "$version" >"$folder/quorvane/defaults.json"
@@ -86,11 +93,11 @@ for round in $(seq "$rounds"); do
         sessions[$i]=$!
         for _ in $(seq 600); do [[ -s "$bus/address" ]] && break; sleep 0.05; done
         DISPLAY="${displays[$d]}" XDG_CONFIG_HOME="$folder" XDG_CACHE_HOME="$work/cache-${names[$i]}$round" \
-            QVX_APP_SUPPORT_DIR="$work/time" XDG_DATA_HOME="$work/data-${names[$i]}-$round" \
+            QVX_APP_SUPPORT_DIR="$support" XDG_DATA_HOME="$work/data-${names[$i]}-$round" \
             DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$bus/address")" \
             "${runner[@]}" "${binaries[$i]}" >"$work/app-${names[$i]}.log" 2>&1 &
         pids+=($!)
-        ps+=($!)
+        ps[$i]=$!
     done
     for i in 0 1; do
         d=$(((i + round) % 2))
