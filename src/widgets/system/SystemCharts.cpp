@@ -110,6 +110,7 @@ struct LearnedBed {
     QTransform toPicture; // the device transform less the pixels' whole-pixel place
     QSize size;
     QPainter::RenderHints hints;
+    Qt::LayoutDirection direction = Qt::LeftToRight; // the label's
     QImage pixels;
     QRect held; // the part of `pixels` clear and open to the painter each time it was found
     bool learned = false;
@@ -117,7 +118,7 @@ struct LearnedBed {
     bool same(const LearnedBed& o) const
     {
         return x == o.x && y == o.y && width == o.width && height == o.height && scale == o.scale && label == o.label
-            && toPicture == o.toPicture && size == o.size && hints == o.hints && font == o.font;
+            && toPicture == o.toPicture && size == o.size && hints == o.hints && direction == o.direction && font == o.font;
     }
 };
 
@@ -190,7 +191,7 @@ void paintBed(QPainter& p, const QRectF& rect, const QPainterPath& plate, const 
     }
     const QRect part = written.translated(-pixels.topLeft());
     LearnedBed wanted{rect.x(), rect.y(), rect.width(), rect.height(), scale, label.rgba64(), font,
-                      device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), p.renderHints(), {}, part};
+                      device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), p.renderHints(), p.layoutDirection(), {}, part};
     const bool clear = kit::clearWithin(*image, written);
     if (clear) {
         QMutexLocker lock(&bedLock);
