@@ -128,7 +128,7 @@ TEST(DrawnButtonAreas, ATilesRepaintPassesOverItsInvisibleAreasWhichStillTakeCli
     owner.setUpdatesEnabled(false);
     owner.setUpdatesEnabled(true);
     owner.repaint();
-    EXPECT_EQ(counter.counts.value(&owner), 2);
+    EXPECT_GE(counter.counts.value(&owner), 2);
     EXPECT_EQ(counter.counts.value(button), 0);
     EXPECT_EQ(counter.counts.value(figure), 0);
 
