@@ -148,18 +148,28 @@ void BM_TileTextsMovedInPlace(benchmark::State& state)
 }
 BENCHMARK(BM_TileTextsMovedInPlace)->Unit(benchmark::kMicrosecond);
 
+// Arg 1: painted as the painter's last use, as a tile's own paint event and
+// its pool picture paint it (no save and restore of the painter's state).
 void BM_TilePaintOnly(benchmark::State& state)
 {
     QImage image(204, 204, QImage::Format_ARGB32_Premultiplied);
     Layout layout;
     layout.run(tile(3), QSizeF(204, 204));
+    long allocs = 0, paints = 0;
     for (auto _ : state) {
         image.fill(Qt::transparent);
         QPainter p(&image);
-        layout.paint(p);
+        const long before = g_allocations.load(std::memory_order_relaxed);
+        if (state.range(0))
+            layout.paintAsLast(p);
+        else
+            layout.paint(p);
+        allocs += g_allocations.load(std::memory_order_relaxed) - before;
+        ++paints;
     }
+    state.counters["paint_allocs"] = paints ? double(allocs) / double(paints) : 0.0;
 }
-BENCHMARK(BM_TilePaintOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TilePaintOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A tile's texts painted again as a second's repaint paints them: labels
 // that stay, one reading that changes each paint (Arg 1) or stays (Arg 0),

@@ -40,11 +40,18 @@ void Layout::paint(QPainter& painter) const
     if (d->recs.empty())
         return;
     painter.save();
+    paintAsLast(painter);
+    painter.restore();
+}
+
+void Layout::paintAsLast(QPainter& painter) const
+{
+    if (d->recs.empty())
+        return;
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     painter.setBrush(Qt::NoBrush);
     PaintCtx ctx{painter, *d, m_cullMargin};
     ctx.one(0, m_env);
-    painter.restore();
 }
 
 bool Layout::retext(const QString& from, const QString& to, const Font& font)

@@ -37,6 +37,9 @@ public:
     void run(const View& root, const QSizeF& size, const Env& env = Env());
     // Paints the laid-out tree with the tile's top-left corner at the painter's origin.
     void paint(QPainter& painter) const;
+    // The same for a painter that is ended straight after: its state is not
+    // saved and put back (a copy of the whole state and an allocation each).
+    void paintAsLast(QPainter& painter) const;
     // Has `paint` skip the texts, images, shapes and canvases lying wholly
     // outside what the painter may touch (its clip, its device's clip region)
     // grown by `margin` points: a repaint of a tile's part then draws only

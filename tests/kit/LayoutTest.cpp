@@ -998,3 +998,55 @@ TEST(KitText, ATextOfAnotherWidthInsideWrappersRepaintsOnlyWhatMoved)
         }
     }
 }
+
+// Texts in a row in one font, a canvas between that sets a font of its own,
+// digits drawn one by one in the painter's font, and a canvas drawing in the
+// font the last text left: painted as a painter's last use the tree draws as
+// one that puts the painter back, and that one leaves the painter as it was.
+TEST(KitLayout, PaintedAsThePaintersLastUseItDrawsAsWhenThePainterIsPutBack)
+{
+    const Font big = Font::system(18), small = Font::system(11);
+    const auto inheritedText = [](QPainter& p, const QRectF& r) {
+        p.setPen(Qt::black);
+        p.drawText(r.bottomLeft() - QPointF(0, 2), QStringLiteral("in"));
+    };
+    Layout layout;
+    layout.run(VStack({Text("12:30").font(big), Text("12:31").font(big),
+                       Canvas([](QPainter& p, const QRectF& r) {
+                           QFont f(QStringLiteral("Sans"));
+                           f.setPixelSize(25);
+                           p.setFont(f);
+                           p.drawText(r.bottomLeft(), QStringLiteral("W"));
+                       }).frame(60, 30),
+                       Text("12:32").font(big), Text("Aa").font(small), Text("1017").font(big.monospacedDigit()),
+                       Canvas(inheritedText).frame(60, 20), Text("1017").font(small.monospacedDigit()),
+                       Text("1017").font(big.monospacedDigit()), Canvas(inheritedText).frame(60, 20)})
+                   .spacing(2),
+               kTile);
+
+    QImage last(kTile.toSize(), QImage::Format_ARGB32_Premultiplied);
+    last.fill(Qt::transparent);
+    {
+        QPainter p(&last);
+        layout.paintAsLast(p);
+    }
+    QImage putBack(kTile.toSize(), QImage::Format_ARGB32_Premultiplied);
+    putBack.fill(Qt::transparent);
+    QPainter p(&putBack);
+    QFont before(QStringLiteral("Serif"));
+    before.setPixelSize(9);
+    p.setFont(before);
+    p.setBrush(Qt::red);
+    const QFont font = p.font();
+    const QPainter::RenderHints hints = p.renderHints();
+    layout.paint(p);
+    EXPECT_EQ(p.font(), font);
+    EXPECT_EQ(p.font().resolveMask(), font.resolveMask());
+    EXPECT_EQ(p.renderHints(), hints);
+    EXPECT_EQ(p.brush(), QBrush(Qt::red));
+    p.end();
+    QImage blank(kTile.toSize(), QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    EXPECT_NE(last, blank);
+    EXPECT_TRUE(last == putBack);
+}

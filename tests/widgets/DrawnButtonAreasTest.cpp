@@ -1,8 +1,13 @@
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/TileFigureArea.h"
+
+#include "support/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QHash>
 #include <QPointer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -14,6 +19,18 @@ void press(QWidget* area)
     QMouseEvent event(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(area, &event);
 }
+
+// Counts the paint events each watched widget is sent.
+class PaintCounter : public QObject {
+public:
+    QHash<QObject*, int> counts;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++counts[watched];
+        return false;
+    }
+};
 
 QStringList childOrder(const QWidget& owner)
 {
@@ -87,4 +104,36 @@ TEST(DrawnButtonAreas, AnAreaStandsForOneItemUntilItsPartShowsAnother)
     EXPECT_TRUE(first.isNull());
     press(second);
     EXPECT_EQ(opened.last(), QStringLiteral("y"));
+}
+
+TEST(DrawnButtonAreas, ATilesRepaintPassesOverItsInvisibleAreasWhichStillTakeClicks)
+{
+    QWidget owner;
+    owner.resize(200, 100);
+    DrawnButtonAreas areas(&owner);
+    int clicks = 0;
+    DrawnButtonArea* button = areas.area(QStringLiteral("a"), [&] { ++clicks; });
+    button->place(QRectF(0, 0, 40, 20));
+    auto* figure = new TileFigureArea(QStringLiteral("f"), &owner);
+    figure->setGeometry(50, 0, 40, 20);
+    figure->setFigure(QStringLiteral("Speed"), QStringLiteral("4 MB/s"));
+    owner.show();
+    ASSERT_TRUE(test::waitUntil([&] { return owner.windowHandle() && owner.windowHandle()->isExposed(); }));
+    PaintCounter counter;
+    for (QObject* o : {static_cast<QObject*>(&owner), static_cast<QObject*>(button), static_cast<QObject*>(figure)})
+        o->installEventFilter(&counter);
+
+    owner.repaint();
+    // A view that turns its own updates off and on again leaves them off.
+    owner.setUpdatesEnabled(false);
+    owner.setUpdatesEnabled(true);
+    owner.repaint();
+    EXPECT_GE(counter.counts.value(&owner), 2);
+    EXPECT_EQ(counter.counts.value(button), 0);
+    EXPECT_EQ(counter.counts.value(figure), 0);
+
+    press(button);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(figure->accessibleName(), QStringLiteral("Speed"));
 }

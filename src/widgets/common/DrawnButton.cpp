@@ -17,6 +17,9 @@ DrawnButtonArea::DrawnButtonArea(QWidget* parent, const QString& name, std::func
     setObjectName(name);
     ReceivesOwnClicks::receivesOwnClicks(this, true);
     setCursor(Qt::PointingHandCursor);
+    // It draws nothing: a repaint of the tile under it then walks past it
+    // instead of sending it an empty paint event.
+    setUpdatesEnabled(false);
 }
 
 void DrawnButtonArea::place(const QRectF& rect)

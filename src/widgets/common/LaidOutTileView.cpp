@@ -462,10 +462,10 @@ void LaidOutTileView::paintEvent(QPaintEvent* event)
     if (m_paintsInPool && m_env.isLiveSurface && !m_env.snapshotMode) {
         // Every repaint, small ones too: the pool thread then keeps the
         // drawings that stay (a ring between rolls of its number) itself.
-        kit::paintAsOnePicture(p, QRectF(event->rect()), [this](QPainter& q) { m_layout.paint(q); });
+        kit::paintAsOnePicture(p, QRectF(event->rect()), [this](QPainter& q) { m_layout.paintAsLast(q); });
         return;
     }
-    m_layout.paint(p);
+    m_layout.paintAsLast(p);
 }
 
 } // namespace qv

@@ -43,6 +43,8 @@ TileFigureArea::TileFigureArea(const QString& id, QWidget* tile)
     setObjectName(id);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    // Drawn by the tile: a repaint walks past it rather than paint nothing here.
+    setUpdatesEnabled(false);
 }
 
 void TileFigureArea::setFigure(const QString& title, const QString& value)
