@@ -420,6 +420,8 @@ BENCHMARK(BM_ChartSecondKept)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(300)->U
 // (1) over a quiet minute (flat, one spike moving along), and the System
 // tile's sparkline: its wide shadow (2) and its line in a gradient (3). A
 // fixed count of strokes, so the instructions under callgrind are per stroke.
+// Kinds 4 and 5: the line and dashed line as the desktop's large tile draws
+// them, sixty points a few pixels apart over a quiet minute.
 // Second argument 1: each stroke starts from cold caches, as on the desktop,
 // where a chart's stroke comes once a second after other work (the caches
 // are flushed and the picture cleared whole, as a new one is, untimed).
@@ -428,12 +430,14 @@ void BM_ThickLineLaid(benchmark::State& state)
     const int kind = int(state.range(0));
     const bool cold = state.range(1) != 0;
     std::vector<char> flush(cold ? 64 << 20 : 0);
-    const bool chart = kind < 2;
-    QImage picture = chart ? QImage(180, 132, QImage::Format_ARGB32_Premultiplied)
-                           : QImage(196, 40, QImage::Format_ARGB32_Premultiplied);
+    const bool chart = kind < 2 || kind >= 4;
+    const bool desk = kind >= 4;
+    QImage picture = desk    ? QImage(304, 140, QImage::Format_ARGB32_Premultiplied)
+                     : chart ? QImage(180, 132, QImage::Format_ARGB32_Premultiplied)
+                             : QImage(196, 40, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPen pen(QColor(90, 160, 255), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    if (kind == 1) {
+    if (kind == 1 || kind == 5) {
         pen.setWidthF(1.5);
         pen.setDashPattern({4 / 1.5, 3 / 1.5});
     } else if (kind == 2) {
@@ -450,7 +454,13 @@ void BM_ThickLineLaid(benchmark::State& state)
     for (auto _ : state) {
         ++second;
         QPainterPath line;
-        if (chart) {
+        if (desk) {
+            for (int j = 0; j < 60; ++j) {
+                const double reading = j == 59 - second % 60 ? 0.6 : j % 11 == 3 ? 0.05 : 0.003 * (j % 4);
+                const QPointF pt(2 + 5.05 * j, 135.4 - 132 * reading);
+                j == 0 ? line.moveTo(pt) : line.lineTo(pt);
+            }
+        } else if (chart) {
             for (int j = 0; j < 21; ++j) {
                 const double reading = j == 20 - second % 20 ? 0.45 : j == 4 ? 0.2 : 0.004 * (j % 3);
                 const QPointF pt(3 + 8.6 * j, 127.36 - 124 * reading);
@@ -482,7 +492,7 @@ void BM_ThickLineLaid(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ThickLineLaid)
-    ->ArgsProduct({{0, 1, 2, 3}, {0}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0}})
     ->Args({0, 1})
     ->Args({1, 1})
     ->Iterations(200)

@@ -1005,32 +1005,27 @@ __attribute__((target("avx2"))) bool inkEight(const QRgb* row, int n, int& x)
 }
 
 // The alphas of `row` from `x` on, thirty-two a step, into `to` (which
-// starts at pixel `first`); the first pixel left to take.
-__attribute__((target("avx2"))) int alphasEight(const QRgb* row, int x, int end, uchar* to, int first)
+// starts at pixel `first`); the first pixel left to take. `inked` is set
+// where any alpha taken is not clear, so the line is not read again for it.
+__attribute__((target("avx2"))) int alphasEight(const QRgb* row, int x, int end, uchar* to, int first, bool& inked)
 {
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    __m256i any = _mm256_setzero_si256();
     for (; x + 32 <= end; x += 32) {
         const auto* at = reinterpret_cast<const __m256i*>(row + x);
         const __m256i a = _mm256_packs_epi32(_mm256_srli_epi32(_mm256_loadu_si256(at), 24),
                                              _mm256_srli_epi32(_mm256_loadu_si256(at + 1), 24));
         const __m256i b = _mm256_packs_epi32(_mm256_srli_epi32(_mm256_loadu_si256(at + 2), 24),
                                              _mm256_srli_epi32(_mm256_loadu_si256(at + 3), 24));
+        const __m256i alphas = _mm256_packus_epi16(a, b);
+        any = _mm256_or_si256(any, alphas);
         // Packed within each half of the register: put back in order.
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + (x - first)),
-                            _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), order));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + (x - first)), _mm256_permutevar8x32_epi32(alphas, order));
     }
+    inked = inked || !_mm256_testz_si256(any, any);
     return x;
 }
 
-// anyAlpha thirty-two a step, for lines of thirty-two or more (the last
-// step ends at the line's end).
-__attribute__((target("avx2"))) bool anyAlphaEight(const uchar* line, int n)
-{
-    __m256i ink = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + n - 32));
-    for (int x = 0; x + 32 <= n; x += 32)
-        ink = _mm256_or_si256(ink, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + x)));
-    return !_mm256_testz_si256(ink, ink);
-}
 #endif
 } // namespace
 
@@ -1305,13 +1300,16 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
         const auto* row = reinterpret_cast<const QRgb*>(bits + y * stride);
         std::fill_n(to, seen.left() - source.left(), uchar(0));
         int x = seen.left();
+        // Whether the alphas taken so far hold any ink.
+        bool inked = false;
 #if defined(QV_KIT_EIGHT)
         if (eight) {
-            x = alphasEight(row, x, seen.right() + 1, to, source.left());
+            x = alphasEight(row, x, seen.right() + 1, to, source.left(), inked);
             // The last thirty-two again, ending at the line's end: the same alphas.
             if (x <= seen.right() && seen.width() >= 32)
-                x = alphasEight(row, seen.right() + 1 - 32, seen.right() + 1, to, source.left());
+                x = alphasEight(row, seen.right() + 1 - 32, seen.right() + 1, to, source.left(), inked);
         }
+        const int takenEight = x;
 #endif
 #if defined(__SSE2__)
         for (; x + 16 <= seen.right() + 1; x += 16) {
@@ -1326,12 +1324,14 @@ bool paintWithShadowBeneath(QPainter& painter, const QRectF& b, const std::funct
         for (; x <= seen.right(); ++x)
             to[x - source.left()] = uchar(qAlpha(row[x]));
         std::fill_n(to + (seen.right() + 1 - source.left()), source.right() - seen.right(), uchar(0));
-        const uchar* taken = to + (seen.left() - source.left());
+        // Only the alphas taken past the eight-a-step lay are looked at again.
 #if defined(QV_KIT_EIGHT)
-        const bool inked = eight && seen.width() >= 32 ? anyAlphaEight(taken, seen.width()) : anyAlpha(taken, seen.width());
+        const int lookedAt = takenEight;
 #else
-        const bool inked = anyAlpha(taken, seen.width());
+        const int lookedAt = seen.left();
 #endif
+        if (!inked)
+            inked = anyAlpha(to + (lookedAt - source.left()), seen.right() + 1 - lookedAt);
         if (inked) {
             firstInk = std::min(firstInk, y - source.top());
             lastInk = y - source.top();

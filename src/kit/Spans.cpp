@@ -1168,9 +1168,18 @@ bool layThickLine(QImage& picture, const QTransform& toPicture, const QPainterPa
             spansOut[inked++] = {y, from, to};
             // A pixel no sample covers stays clear.
             if (plain) {
-                for (int x = from; x <= to; ++x)
-                    if (const quint32 level = levelAt(x))
-                        line[x] = at[level];
+                // Held apart from the captures: a pixel's store would make
+                // the loop read them again at each pixel.
+                static_assert(k == 2);
+                const uchar* const top = rows + size_t(from) * k;
+                const uchar* const next = top + size_t(sw);
+                quint32* const out = line + from;
+                const quint32* const levels = at;
+                for (int i = 0, n = to - from + 1; i < n; ++i) {
+                    const int sum = top[2 * i] + top[2 * i + 1] + next[2 * i] + next[2 * i + 1];
+                    if (const quint32 level = quint32((sum + k * k / 2) / (k * k)))
+                        out[i] = levels[level];
+                }
             } else {
                 for (int x = from; x <= to; ++x)
                     if (const quint32 level = levelAt(x))
