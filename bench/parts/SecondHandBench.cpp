@@ -18,7 +18,9 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace qv;
 
@@ -202,8 +204,11 @@ struct FrameHash {
 // second, straight into its window: the pixels kept below laid back, the
 // hand and its lifted shadow turned, the hub laid over them and the
 // window's region flushed; nothing that Qt repaints.
-void straightSweepFrame(benchmark::State& state, bool seeThrough = false)
+// `cold`: each frame starts from cold caches, as on the desktop, where a
+// frame wakes 125 ms after other work (16 MB written between frames, untimed).
+void straightSweepFrame(benchmark::State& state, bool seeThrough = false, bool cold = false)
 {
+    std::vector<char> elsewhere(cold ? 16 << 20 : 0);
     StraightClock clock(seeThrough);
     clock.view.systemNow = [] { return QDateTime(QDate(2026, 3, 2), QTime(10, 10, 0)); };
     MediaClock::setOverride(0);
@@ -213,6 +218,11 @@ void straightSweepFrame(benchmark::State& state, bool seeThrough = false)
     int fallbacks = 0;
     FrameHash hash(state);
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            std::memset(elsewhere.data(), int(t * 8) & 0xff, elsewhere.size());
+            state.ResumeTiming();
+        }
         t += 1.0 / 8;
         MediaClock::setOverride(t);
         if (!clock.view.presentFrame()) {
@@ -227,7 +237,7 @@ void straightSweepFrame(benchmark::State& state, bool seeThrough = false)
     state.counters["fallbacks"] = fallbacks;
 }
 
-void BM_StraightSweepFrame(benchmark::State& state) { straightSweepFrame(state); }
+void BM_StraightSweepFrame(benchmark::State& state) { straightSweepFrame(state, false, state.range(0) != 0); }
 
 // Frames put on the X window of 32 bits as the desktop puts them (run with
 // QT_QPA_PLATFORM=xcb on a display; offscreen it is Qt's flush, as above,
@@ -296,8 +306,8 @@ void BM_StraightTickPut(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_SweepFrameWithShadow)->Unit(benchmark::kMicrosecond);
-// A minute of the sweep: each of its 480 frames once.
-BENCHMARK(BM_StraightSweepFrame)->Unit(benchmark::kMicrosecond)->Iterations(480);
+// A minute of the sweep: each of its 480 frames once; /1 from cold caches.
+BENCHMARK(BM_StraightSweepFrame)->Unit(benchmark::kMicrosecond)->Iterations(480)->Arg(0)->Arg(1);
 // A minute of ticks.
 BENCHMARK(BM_StraightTick)->Unit(benchmark::kMicrosecond)->Iterations(60);
 BENCHMARK(BM_StraightSweepFramePut)->Unit(benchmark::kMicrosecond)->Iterations(480);
