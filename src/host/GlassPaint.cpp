@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPaintEngine>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -113,6 +114,55 @@ __attribute__((target("avx2"))) bool copyOntoClearEight(uchar* line, const uchar
     }
     return true;
 }
+
+// `value` in each of the `pixels` pixels of `line` where all of it is clear,
+// as copyOntoClearEight copies: a line's last few as its last eight.
+__attribute__((target("avx2"))) bool fillOntoClearEight(uchar* line, quint32 value, int pixels)
+{
+    auto* to = reinterpret_cast<__m256i*>(line);
+    const __m256i v = _mm256_set1_epi32(int(value));
+    const bool overlapped = pixels >= 8 && pixels % 8;
+    auto* lastAt = reinterpret_cast<__m256i*>(line + qsizetype(pixels - 8) * 4);
+    const __m256i lastWas = overlapped ? _mm256_loadu_si256(lastAt) : _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 32 <= pixels; x += 32, to += 4) {
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(to), _mm256_loadu_si256(to + 1)),
+                                            _mm256_or_si256(_mm256_loadu_si256(to + 2), _mm256_loadu_si256(to + 3)));
+        if (!_mm256_testz_si256(any, any)) {
+            std::memset(line, 0, size_t(x) * 4);
+            return false;
+        }
+        _mm256_storeu_si256(to, v);
+        _mm256_storeu_si256(to + 1, v);
+        _mm256_storeu_si256(to + 2, v);
+        _mm256_storeu_si256(to + 3, v);
+    }
+    for (; x + 8 <= pixels; x += 8, ++to) {
+        const __m256i was = _mm256_loadu_si256(to);
+        if (!_mm256_testz_si256(was, was)) {
+            std::memset(line, 0, size_t(x) * 4);
+            return false;
+        }
+        _mm256_storeu_si256(to, v);
+    }
+    if (overlapped) {
+        if (!_mm256_testz_si256(lastWas, lastWas)) {
+            std::memset(line, 0, size_t(x) * 4);
+            return false;
+        }
+        _mm256_storeu_si256(lastAt, v);
+        return true;
+    }
+    if (x < pixels) {
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(pixels - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        auto* at = reinterpret_cast<int*>(line + qsizetype(x) * 4);
+        const __m256i was = _mm256_maskload_epi32(at, mask);
+        if (!_mm256_testz_si256(was, was))
+            return false;
+        _mm256_maskstore_epi32(at, mask, v);
+    }
+    return true;
+}
 #endif
 
 // Whether the `pixels` 32-bit pixels of `line` are all clear: this check
@@ -138,7 +188,7 @@ bool clearLine(const uchar* line, int pixels)
 
 // `from` over `line` where all of `line` is clear, in one pass while the line
 // is at hand; false, with `line` unchanged, where it is not.
-bool copyOntoClear(uchar* line, const uchar* from, int pixels)
+inline bool copyOntoClear(uchar* line, const uchar* from, int pixels)
 {
 #if defined(__x86_64__) || defined(__i386__)
     if (kit::hasEightLanes())
@@ -150,26 +200,44 @@ bool copyOntoClear(uchar* line, const uchar* from, int pixels)
     return true;
 }
 
-} // namespace
-
-bool GlassPaint::layOntoClear(QPainter& painter, const QImage& image, QPoint at)
+// The same for one colour.
+inline bool fillOntoClear(uchar* line, quint32 value, int pixels)
 {
-    QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() || painter.hasClipping()
-        || painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
-        || image.format() != QImage::Format_ARGB32_Premultiplied || engine->paintDevice()->devType() != QInternal::Image)
+#if defined(__x86_64__) || defined(__i386__)
+    if (kit::hasEightLanes())
+        return fillOntoClearEight(line, value, pixels);
+#endif
+    if (!clearLine(line, pixels))
         return false;
-    auto* target = static_cast<QImage*>(engine->paintDevice());
-    if (target->format() != QImage::Format_ARGB32_Premultiplied)
+    std::fill_n(reinterpret_cast<quint32*>(line), pixels, value);
+    return true;
+}
+
+// Shorter runs of one colour cost more to look up than to copy.
+constexpr int kShortestFlat = 32;
+
+bool layOntoClearIn(QImage& target, const QRegion& clip, const QImage& image, QPoint at, const std::vector<GlassPaint::LineRun>* runs)
+{
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || target.format() != QImage::Format_ARGB32_Premultiplied
+        || (runs && runs->size() != size_t(image.height())))
         return false;
     // What the blend would touch: the image inside the repainted region.
-    const QRegion clip = engine->systemClip();
-    const QRect placed = QRect(at, image.size()) & target->rect();
+    const QRect placed = QRect(at, image.size()) & target.rect();
     const QRegion area = clip.isEmpty() ? QRegion(placed) : clip & placed;
     // The very pixels the painter paints on: scanLine() would detach a shared image from them.
-    auto* pixels = const_cast<uchar*>(std::as_const(*target).constBits());
-    const qsizetype stride = target->bytesPerLine(), from = image.bytesPerLine();
+    uchar* pixels = const_cast<uchar*>(std::as_const(target).constBits());
+    const qsizetype stride = target.bytesPerLine(), from = image.bytesPerLine();
     const uchar* source = image.constBits();
+    // Pixel `x` of line `y` of the target, `x` counted from the image's left.
+    const auto pixelAt = [&](int y, int x) { return pixels + y * stride + qsizetype(at.x() + x) * 4; };
+    const auto runOf = [&](int y) -> const GlassPaint::LineRun& { return (*runs)[size_t(y - at.y())]; };
+    // The columns of line `y` laid, in the image's: with runs, its ink alone.
+    const auto reach = [&](int y, int left, int right) {
+        if (!runs)
+            return std::pair(left, right);
+        const GlassPaint::LineRun& run = runOf(y);
+        return std::pair(std::max(left, run.from), std::min(right, run.to));
+    };
     // Each line is looked at and copied at once; where one is not clear, the
     // lines copied before it were, and are cleared again.
     const auto clearUpTo = [&](const QRect* last, int lastRow) {
@@ -177,17 +245,97 @@ bool GlassPaint::layOntoClear(QPainter& painter, const QImage& image, QPoint at)
             for (int y = r.top(); y <= r.bottom(); ++y) {
                 if (&r == last && y == lastRow)
                     return;
-                std::memset(pixels + y * stride + qsizetype(r.left()) * 4, 0, size_t(r.width()) * 4);
+                const auto [lo, hi] = reach(y, r.left() - at.x(), r.right() + 1 - at.x());
+                if (lo < hi)
+                    std::memset(pixelAt(y, lo), 0, size_t(hi - lo) * 4);
             }
     };
-    for (const QRect& r : area)
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            if (!copyOntoClear(pixels + y * stride + qsizetype(r.left()) * 4,
-                               source + (y - at.y()) * from + qsizetype(r.left() - at.x()) * 4, r.width())) {
+    for (const QRect& r : area) {
+        const int left = r.left() - at.x(), right = r.right() + 1 - at.x();
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto [lo, hi] = reach(y, left, right);
+            if (lo >= hi)
+                continue;
+            const uchar* in = source + (y - at.y()) * from;
+            int flatFrom = hi, flatTo = hi;
+            quint32 flat = 0;
+            if (runs) {
+                const GlassPaint::LineRun& run = runOf(y);
+                flatFrom = std::clamp(run.flatFrom, lo, hi);
+                flatTo = std::clamp(run.flatTo, flatFrom, hi);
+                flat = run.flat;
+                // A flat part too short here is copied with the rest.
+                if (flatTo - flatFrom < kShortestFlat)
+                    flatFrom = flatTo = hi;
+            }
+            bool laid = flatFrom == lo || copyOntoClear(pixelAt(y, lo), in + qsizetype(lo) * 4, flatFrom - lo);
+            if (laid && flatFrom < hi) {
+                laid = fillOntoClear(pixelAt(y, flatFrom), flat, flatTo - flatFrom);
+                if (!laid)
+                    std::memset(pixelAt(y, lo), 0, size_t(flatFrom - lo) * 4);
+                else if (flatTo < hi && !(laid = copyOntoClear(pixelAt(y, flatTo), in + qsizetype(flatTo) * 4, hi - flatTo)))
+                    std::memset(pixelAt(y, lo), 0, size_t(flatTo - lo) * 4);
+            }
+            if (!laid) {
                 clearUpTo(&r, y);
                 return false;
             }
+        }
+    }
     return true;
+}
+
+} // namespace
+
+std::vector<GlassPaint::LineRun> GlassPaint::lineRuns(const QImage& image)
+{
+    std::vector<LineRun> runs;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        return runs;
+    runs.resize(size_t(image.height()));
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* p = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        LineRun& run = runs[size_t(y)];
+        int lo = 0, hi = width;
+        while (lo < hi && !p[lo])
+            ++lo;
+        while (hi > lo && !p[hi - 1])
+            --hi;
+        run.from = lo;
+        run.to = hi;
+        run.flatFrom = run.flatTo = lo;
+        for (int x = lo; x < hi;) {
+            int end = x + 1;
+            while (end < hi && p[end] == p[x])
+                ++end;
+            if (end - x > run.flatTo - run.flatFrom) {
+                run.flatFrom = x;
+                run.flatTo = end;
+            }
+            x = end;
+        }
+        if (run.flatTo - run.flatFrom < kShortestFlat)
+            run.flatFrom = run.flatTo = lo;
+        run.flat = run.flatTo > run.flatFrom ? p[run.flatFrom] : 0;
+    }
+    return runs;
+}
+
+bool GlassPaint::layOntoClear(QPainter& painter, const QImage& image, QPoint at, const std::vector<LineRun>* runs)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() || painter.hasClipping()
+        || painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || engine->paintDevice()->devType() != QInternal::Image)
+        return false;
+    return layOntoClearIn(*static_cast<QImage*>(engine->paintDevice()), engine->systemClip(), image, at, runs);
+}
+
+bool GlassPaint::layOntoClear(QImage& target, const QRegion& clip, const QImage& image, QPoint at,
+                              const std::vector<LineRun>* runs)
+{
+    return layOntoClearIn(target, clip, image, at, runs);
 }
 
 } // namespace qv

@@ -483,6 +483,8 @@ void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass,
         p.end();
         m_underlay = image;
         m_underlayKey = key;
+        // The frost is one colour across most of each line.
+        m_underlayRuns = GlassPaint::lineRuns(m_underlay);
     }
     // In bands of lines, each under a rectangular clip: a repaint of a moving
     // piece's ragged region, and a picture of the tile for a preview (whose
@@ -535,7 +537,8 @@ void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass,
     // the blend would lay the glass's own pixels: they are copied.
     if (scaled ? GlassPaint::layOntoClear(painter, m_resampled, cornerPixel)
                : device.type() <= QTransform::TxTranslate && m_underlay.devicePixelRatio() == 1
-                   && corner == QPointF(cornerPixel) && GlassPaint::layOntoClear(painter, m_underlay, cornerPixel))
+                   && corner == QPointF(cornerPixel)
+                   && GlassPaint::layOntoClear(painter, m_underlay, cornerPixel, &m_underlayRuns))
         return;
     const QPaintEngine* engine = painter.paintEngine();
     if (engine && !engine->systemClip().isEmpty())
