@@ -66,7 +66,7 @@ namespace {
 // plain ones: a line's last few pixels are copied as its last eight, whose
 // pixels as they were are read before any is written, so that the ones written
 // twice get the same value and are looked at as they were.
-__attribute__((target("avx2"))) bool copyOntoClearEight(uchar* line, const uchar* from, int pixels)
+__attribute__((target("avx2"), always_inline)) inline bool copyOntoClearEight(uchar* line, const uchar* from, int pixels)
 {
     auto* to = reinterpret_cast<__m256i*>(line);
     const auto* source = reinterpret_cast<const __m256i*>(from);
@@ -117,7 +117,7 @@ __attribute__((target("avx2"))) bool copyOntoClearEight(uchar* line, const uchar
 
 // `value` in each of the `pixels` pixels of `line` where all of it is clear,
 // as copyOntoClearEight copies: a line's last few as its last eight.
-__attribute__((target("avx2"))) bool fillOntoClearEight(uchar* line, quint32 value, int pixels)
+__attribute__((target("avx2"), always_inline)) inline bool fillOntoClearEight(uchar* line, quint32 value, int pixels)
 {
     auto* to = reinterpret_cast<__m256i*>(line);
     const __m256i v = _mm256_set1_epi32(int(value));
@@ -163,6 +163,27 @@ __attribute__((target("avx2"))) bool fillOntoClearEight(uchar* line, quint32 val
     }
     return true;
 }
+
+// A line's `copied` pixels from `from`, then `filled` of `value`, then
+// `after` more from `from` past those, onto `line` where all are clear; false,
+// with `line` as it was, where one is not.
+__attribute__((target("avx2"))) bool layLineEight(uchar* line, const uchar* from, int copied, int filled, quint32 value, int after)
+{
+    if (copied && !copyOntoClearEight(line, from, copied))
+        return false;
+    if (!filled)
+        return true;
+    const qsizetype past = qsizetype(copied + filled) * 4;
+    if (!fillOntoClearEight(line + qsizetype(copied) * 4, value, filled)) {
+        std::memset(line, 0, size_t(copied) * 4);
+        return false;
+    }
+    if (after && !copyOntoClearEight(line + past, from + past, after)) {
+        std::memset(line, 0, size_t(past));
+        return false;
+    }
+    return true;
+}
 #endif
 
 // Whether the `pixels` 32-bit pixels of `line` are all clear: this check
@@ -186,30 +207,23 @@ bool clearLine(const uchar* line, int pixels)
     return any == 0;
 }
 
-// `from` over `line` where all of `line` is clear, in one pass while the line
-// is at hand; false, with `line` unchanged, where it is not.
-inline bool copyOntoClear(uchar* line, const uchar* from, int pixels)
+// A line's `copied` pixels from `from`, then `filled` of `value`, then
+// `after` more from `from` past those, onto `line` where all are clear; false,
+// with `line` as it was, where one is not.
+bool layLine(uchar* line, const uchar* from, int copied, int filled, quint32 value, int after)
 {
 #if defined(__x86_64__) || defined(__i386__)
     if (kit::hasEightLanes())
-        return copyOntoClearEight(line, from, pixels);
+        return layLineEight(line, from, copied, filled, value, after);
 #endif
+    const int pixels = copied + filled + after;
     if (!clearLine(line, pixels))
         return false;
-    std::memcpy(line, from, size_t(pixels) * 4);
-    return true;
-}
-
-// The same for one colour.
-inline bool fillOntoClear(uchar* line, quint32 value, int pixels)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    if (kit::hasEightLanes())
-        return fillOntoClearEight(line, value, pixels);
-#endif
-    if (!clearLine(line, pixels))
-        return false;
-    std::fill_n(reinterpret_cast<quint32*>(line), pixels, value);
+    auto* to = reinterpret_cast<quint32*>(line);
+    const auto* source = reinterpret_cast<const quint32*>(from);
+    std::copy_n(source, copied, to);
+    std::fill_n(to + copied, filled, value);
+    std::copy_n(source + copied + filled, after, to + copied + filled);
     return true;
 }
 
@@ -268,15 +282,7 @@ bool layOntoClearIn(QImage& target, const QRegion& clip, const QImage& image, QP
                 if (flatTo - flatFrom < kShortestFlat)
                     flatFrom = flatTo = hi;
             }
-            bool laid = flatFrom == lo || copyOntoClear(pixelAt(y, lo), in + qsizetype(lo) * 4, flatFrom - lo);
-            if (laid && flatFrom < hi) {
-                laid = fillOntoClear(pixelAt(y, flatFrom), flat, flatTo - flatFrom);
-                if (!laid)
-                    std::memset(pixelAt(y, lo), 0, size_t(flatFrom - lo) * 4);
-                else if (flatTo < hi && !(laid = copyOntoClear(pixelAt(y, flatTo), in + qsizetype(flatTo) * 4, hi - flatTo)))
-                    std::memset(pixelAt(y, lo), 0, size_t(flatTo - lo) * 4);
-            }
-            if (!laid) {
+            if (!layLine(pixelAt(y, lo), in + qsizetype(lo) * 4, flatFrom - lo, flatTo - flatFrom, flat, hi - flatTo)) {
                 clearUpTo(&r, y);
                 return false;
             }
