@@ -292,17 +292,15 @@ namespace {
 // A tile's kept glass laid into a window Qt cleared for a repaint of a part
 // (180 x 115 pixels, as the busy desktop's repaints are on average): the
 // region is looked at and copied. The part is cleared again between laps.
-// `range(0)` 0: a glass of one colour copied as it is; 1: a frosted tile's
-// glass with its shadow, by its lines' runs, as the host lays it; 2: the
-// same copied whole; 3 and 4: 1 and 2 from one of 24 such glasses in turn,
-// as the busy desktop's tiles each repaint out of cache.
+// `range(0)` 0: a glass of one colour; 1: a frosted tile's glass with its
+// shadow; 2: one of 24 such glasses in turn, as the busy desktop's tiles each
+// repaint out of cache.
 void BM_LayGlassOntoClear(benchmark::State& state)
 {
     QImage window(420, 420, QImage::Format_ARGB32_Premultiplied);
     window.fill(Qt::transparent);
     const int kind = int(state.range(0));
-    std::vector<QImage> glasses(kind >= 3 ? 24 : 1);
-    std::vector<std::vector<GlassPaint::LineRun>> runs(glasses.size());
+    std::vector<QImage> glasses(kind == 2 ? 24 : 1);
     for (size_t i = 0; i < glasses.size(); ++i) {
         QImage& glass = glasses[i];
         glass = QImage(340, 360, QImage::Format_ARGB32_Premultiplied);
@@ -315,9 +313,6 @@ void BM_LayGlassOntoClear(benchmark::State& state)
         frost.strength = 0.5 + 0.01 * double(i);
         QPainter p(&glass);
         frost.paint(p, QRectF(32, 32, 276, 296), 1);
-        p.end();
-        if (kind == 1 || kind == 3)
-            runs[i] = GlassPaint::lineRuns(glass);
     }
     const QRect part(70, 90, 180, 115);
     QPainter painter(&window);
@@ -326,7 +321,7 @@ void BM_LayGlassOntoClear(benchmark::State& state)
     size_t next = 0;
     for (auto _ : state) {
         const size_t i = next++ % glasses.size();
-        laid = GlassPaint::layOntoClear(painter, glasses[i], QPoint(40, 30), runs[i].empty() ? nullptr : &runs[i]) && laid;
+        laid = GlassPaint::layOntoClear(painter, glasses[i], QPoint(40, 30)) && laid;
         state.PauseTiming();
         for (int y = part.top(); y <= part.bottom(); ++y)
             std::fill_n(reinterpret_cast<quint32*>(window.bits() + y * window.bytesPerLine()) + part.left(), part.width(), 0u);
@@ -338,4 +333,4 @@ void BM_LayGlassOntoClear(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_LayGlassOntoClear)->DenseRange(0, 4)->Iterations(2400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayGlassOntoClear)->DenseRange(0, 2)->Iterations(2400)->Unit(benchmark::kMicrosecond);

@@ -7,7 +7,6 @@
 #include <QLinearGradient>
 #include <QPaintEngine>
 #include <QPainter>
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -66,7 +65,7 @@ namespace {
 // plain ones: a line's last few pixels are copied as its last eight, whose
 // pixels as they were are read before any is written, so that the ones written
 // twice get the same value and are looked at as they were.
-__attribute__((target("avx2"), always_inline)) inline bool copyOntoClearEight(uchar* line, const uchar* from, int pixels)
+__attribute__((target("avx2"))) bool copyOntoClearEight(uchar* line, const uchar* from, int pixels)
 {
     auto* to = reinterpret_cast<__m256i*>(line);
     const auto* source = reinterpret_cast<const __m256i*>(from);
@@ -114,76 +113,6 @@ __attribute__((target("avx2"), always_inline)) inline bool copyOntoClearEight(uc
     }
     return true;
 }
-
-// `value` in each of the `pixels` pixels of `line` where all of it is clear,
-// as copyOntoClearEight copies: a line's last few as its last eight.
-__attribute__((target("avx2"), always_inline)) inline bool fillOntoClearEight(uchar* line, quint32 value, int pixels)
-{
-    auto* to = reinterpret_cast<__m256i*>(line);
-    const __m256i v = _mm256_set1_epi32(int(value));
-    const bool overlapped = pixels >= 8 && pixels % 8;
-    auto* lastAt = reinterpret_cast<__m256i*>(line + qsizetype(pixels - 8) * 4);
-    const __m256i lastWas = overlapped ? _mm256_loadu_si256(lastAt) : _mm256_setzero_si256();
-    int x = 0;
-    for (; x + 32 <= pixels; x += 32, to += 4) {
-        const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(to), _mm256_loadu_si256(to + 1)),
-                                            _mm256_or_si256(_mm256_loadu_si256(to + 2), _mm256_loadu_si256(to + 3)));
-        if (!_mm256_testz_si256(any, any)) {
-            std::memset(line, 0, size_t(x) * 4);
-            return false;
-        }
-        _mm256_storeu_si256(to, v);
-        _mm256_storeu_si256(to + 1, v);
-        _mm256_storeu_si256(to + 2, v);
-        _mm256_storeu_si256(to + 3, v);
-    }
-    for (; x + 8 <= pixels; x += 8, ++to) {
-        const __m256i was = _mm256_loadu_si256(to);
-        if (!_mm256_testz_si256(was, was)) {
-            std::memset(line, 0, size_t(x) * 4);
-            return false;
-        }
-        _mm256_storeu_si256(to, v);
-    }
-    if (overlapped) {
-        if (!_mm256_testz_si256(lastWas, lastWas)) {
-            std::memset(line, 0, size_t(x) * 4);
-            return false;
-        }
-        _mm256_storeu_si256(lastAt, v);
-        return true;
-    }
-    if (x < pixels) {
-        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(pixels - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        auto* at = reinterpret_cast<int*>(line + qsizetype(x) * 4);
-        const __m256i was = _mm256_maskload_epi32(at, mask);
-        if (!_mm256_testz_si256(was, was))
-            return false;
-        _mm256_maskstore_epi32(at, mask, v);
-    }
-    return true;
-}
-
-// A line's `copied` pixels from `from`, then `filled` of `value`, then
-// `after` more from `from` past those, onto `line` where all are clear; false,
-// with `line` as it was, where one is not.
-__attribute__((target("avx2"))) bool layLineEight(uchar* line, const uchar* from, int copied, int filled, quint32 value, int after)
-{
-    if (copied && !copyOntoClearEight(line, from, copied))
-        return false;
-    if (!filled)
-        return true;
-    const qsizetype past = qsizetype(copied + filled) * 4;
-    if (!fillOntoClearEight(line + qsizetype(copied) * 4, value, filled)) {
-        std::memset(line, 0, size_t(copied) * 4);
-        return false;
-    }
-    if (after && !copyOntoClearEight(line + past, from + past, after)) {
-        std::memset(line, 0, size_t(past));
-        return false;
-    }
-    return true;
-}
 #endif
 
 // Whether the `pixels` 32-bit pixels of `line` are all clear: this check
@@ -207,51 +136,43 @@ bool clearLine(const uchar* line, int pixels)
     return any == 0;
 }
 
-// A line's `copied` pixels from `from`, then `filled` of `value`, then
-// `after` more from `from` past those, onto `line` where all are clear; false,
-// with `line` as it was, where one is not.
-bool layLine(uchar* line, const uchar* from, int copied, int filled, quint32 value, int after)
+// `from` over `line` where all of `line` is clear, in one pass while the line
+// is at hand; false, with `line` unchanged, where it is not.
+bool copyOntoClear(uchar* line, const uchar* from, int pixels)
 {
 #if defined(__x86_64__) || defined(__i386__)
     if (kit::hasEightLanes())
-        return layLineEight(line, from, copied, filled, value, after);
+        return copyOntoClearEight(line, from, pixels);
 #endif
-    const int pixels = copied + filled + after;
     if (!clearLine(line, pixels))
         return false;
-    auto* to = reinterpret_cast<quint32*>(line);
-    const auto* source = reinterpret_cast<const quint32*>(from);
-    std::copy_n(source, copied, to);
-    std::fill_n(to + copied, filled, value);
-    std::copy_n(source + copied + filled, after, to + copied + filled);
+    std::memcpy(line, from, size_t(pixels) * 4);
     return true;
 }
 
-// Shorter runs of one colour cost more to look up than to copy.
-constexpr int kShortestFlat = 32;
+} // namespace
 
-bool layOntoClearIn(QImage& target, const QRegion& clip, const QImage& image, QPoint at, const std::vector<GlassPaint::LineRun>* runs)
+bool GlassPaint::layOntoClear(QPainter& painter, const QImage& image, QPoint at)
 {
-    if (image.format() != QImage::Format_ARGB32_Premultiplied || target.format() != QImage::Format_ARGB32_Premultiplied
-        || (runs && runs->size() != size_t(image.height())))
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() || painter.hasClipping()
+        || painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || engine->paintDevice()->devType() != QInternal::Image)
+        return false;
+    return layOntoClear(*static_cast<QImage*>(engine->paintDevice()), engine->systemClip(), image, at);
+}
+
+bool GlassPaint::layOntoClear(QImage& target, const QRegion& clip, const QImage& image, QPoint at)
+{
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || target.format() != QImage::Format_ARGB32_Premultiplied)
         return false;
     // What the blend would touch: the image inside the repainted region.
     const QRect placed = QRect(at, image.size()) & target.rect();
     const QRegion area = clip.isEmpty() ? QRegion(placed) : clip & placed;
     // The very pixels the painter paints on: scanLine() would detach a shared image from them.
-    uchar* pixels = const_cast<uchar*>(std::as_const(target).constBits());
+    auto* pixels = const_cast<uchar*>(std::as_const(target).constBits());
     const qsizetype stride = target.bytesPerLine(), from = image.bytesPerLine();
     const uchar* source = image.constBits();
-    // Pixel `x` of line `y` of the target, `x` counted from the image's left.
-    const auto pixelAt = [&](int y, int x) { return pixels + y * stride + qsizetype(at.x() + x) * 4; };
-    const auto runOf = [&](int y) -> const GlassPaint::LineRun& { return (*runs)[size_t(y - at.y())]; };
-    // The columns of line `y` laid, in the image's: with runs, its ink alone.
-    const auto reach = [&](int y, int left, int right) {
-        if (!runs)
-            return std::pair(left, right);
-        const GlassPaint::LineRun& run = runOf(y);
-        return std::pair(std::max(left, run.from), std::min(right, run.to));
-    };
     // Each line is looked at and copied at once; where one is not clear, the
     // lines copied before it were, and are cleared again.
     const auto clearUpTo = [&](const QRect* last, int lastRow) {
@@ -259,89 +180,17 @@ bool layOntoClearIn(QImage& target, const QRegion& clip, const QImage& image, QP
             for (int y = r.top(); y <= r.bottom(); ++y) {
                 if (&r == last && y == lastRow)
                     return;
-                const auto [lo, hi] = reach(y, r.left() - at.x(), r.right() + 1 - at.x());
-                if (lo < hi)
-                    std::memset(pixelAt(y, lo), 0, size_t(hi - lo) * 4);
+                std::memset(pixels + y * stride + qsizetype(r.left()) * 4, 0, size_t(r.width()) * 4);
             }
     };
-    for (const QRect& r : area) {
-        const int left = r.left() - at.x(), right = r.right() + 1 - at.x();
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const auto [lo, hi] = reach(y, left, right);
-            if (lo >= hi)
-                continue;
-            const uchar* in = source + (y - at.y()) * from;
-            int flatFrom = hi, flatTo = hi;
-            quint32 flat = 0;
-            if (runs) {
-                const GlassPaint::LineRun& run = runOf(y);
-                flatFrom = std::clamp(run.flatFrom, lo, hi);
-                flatTo = std::clamp(run.flatTo, flatFrom, hi);
-                flat = run.flat;
-                // A flat part too short here is copied with the rest.
-                if (flatTo - flatFrom < kShortestFlat)
-                    flatFrom = flatTo = hi;
-            }
-            if (!layLine(pixelAt(y, lo), in + qsizetype(lo) * 4, flatFrom - lo, flatTo - flatFrom, flat, hi - flatTo)) {
+    for (const QRect& r : area)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            if (!copyOntoClear(pixels + y * stride + qsizetype(r.left()) * 4,
+                               source + (y - at.y()) * from + qsizetype(r.left() - at.x()) * 4, r.width())) {
                 clearUpTo(&r, y);
                 return false;
             }
-        }
-    }
     return true;
-}
-
-} // namespace
-
-std::vector<GlassPaint::LineRun> GlassPaint::lineRuns(const QImage& image)
-{
-    std::vector<LineRun> runs;
-    if (image.format() != QImage::Format_ARGB32_Premultiplied)
-        return runs;
-    runs.resize(size_t(image.height()));
-    const int width = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* p = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        LineRun& run = runs[size_t(y)];
-        int lo = 0, hi = width;
-        while (lo < hi && !p[lo])
-            ++lo;
-        while (hi > lo && !p[hi - 1])
-            --hi;
-        run.from = lo;
-        run.to = hi;
-        run.flatFrom = run.flatTo = lo;
-        for (int x = lo; x < hi;) {
-            int end = x + 1;
-            while (end < hi && p[end] == p[x])
-                ++end;
-            if (end - x > run.flatTo - run.flatFrom) {
-                run.flatFrom = x;
-                run.flatTo = end;
-            }
-            x = end;
-        }
-        if (run.flatTo - run.flatFrom < kShortestFlat)
-            run.flatFrom = run.flatTo = lo;
-        run.flat = run.flatTo > run.flatFrom ? p[run.flatFrom] : 0;
-    }
-    return runs;
-}
-
-bool GlassPaint::layOntoClear(QPainter& painter, const QImage& image, QPoint at, const std::vector<LineRun>* runs)
-{
-    QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() || painter.hasClipping()
-        || painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
-        || engine->paintDevice()->devType() != QInternal::Image)
-        return false;
-    return layOntoClearIn(*static_cast<QImage*>(engine->paintDevice()), engine->systemClip(), image, at, runs);
-}
-
-bool GlassPaint::layOntoClear(QImage& target, const QRegion& clip, const QImage& image, QPoint at,
-                              const std::vector<LineRun>* runs)
-{
-    return layOntoClearIn(target, clip, image, at, runs);
 }
 
 } // namespace qv

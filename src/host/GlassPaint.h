@@ -7,8 +7,6 @@
 #include <QPainterPath>
 #include <QRectF>
 
-#include <vector>
-
 class QImage;
 class QPainter;
 class QPoint;
@@ -34,33 +32,16 @@ QBrush unitLinear(const QRectF& rect, QPointF from, QPointF to, const QGradientS
 // A stroke of `width` drawn inside the outline of the rounded rectangle.
 void strokeBorder(QPainter& painter, const QRectF& rect, double corner, double width, const QBrush& brush);
 
-// Where a line of a picture holds ink, [from, to), and its longest run of
-// one colour within it, [flatFrom, flatTo) (empty where no run is long enough
-// to be worth it): laid onto clear pixels, the run is filled with that
-// colour, so the picture itself is read only about its edges.
-struct LineRun {
-    int from = 0, to = 0;
-    int flatFrom = 0, flatTo = 0;
-    quint32 flat = 0;
-    friend bool operator==(const LineRun&, const LineRun&) = default;
-};
-
-// The runs of each line of a premultiplied picture.
-std::vector<LineRun> lineRuns(const QImage& image);
-
 // Lays `image` at device pixel `at`, one to one, where the painter would lay
 // it over pixels all still clear (a window with an alpha channel, cleared by
 // Qt before its repaint): there its blend gives the image's own pixels, so
 // they are copied. False, with nothing laid, where any of them is not clear
-// or the painter blends otherwise (a clip, an opacity, another mode). With
-// `runs` (lineRuns of `image`), the clear pixels around each line's ink are
-// left as they are, as the blend leaves them, and its run is filled.
-bool layOntoClear(QPainter& painter, const QImage& image, QPoint at, const std::vector<LineRun>* runs = nullptr);
+// or the painter blends otherwise (a clip, an opacity, another mode).
+bool layOntoClear(QPainter& painter, const QImage& image, QPoint at);
 
 // The same onto `target`'s own pixels inside `clip` (none: all of them), as a
 // painter with nothing but the move to `at` and that clip lays it.
-bool layOntoClear(QImage& target, const QRegion& clip, const QImage& image, QPoint at,
-                  const std::vector<LineRun>* runs = nullptr);
+bool layOntoClear(QImage& target, const QRegion& clip, const QImage& image, QPoint at);
 
 } // namespace GlassPaint
 

@@ -501,8 +501,6 @@ void WidgetHostView::keepUnderlay(const QRectF& glass, double dpr, const GlassTi
     p.end();
     m_underlay = image;
     m_underlayKey = key;
-    // The frost is one colour across most of each line.
-    m_underlayRuns = GlassPaint::lineRuns(m_underlay);
 }
 
 bool WidgetHostView::layGlassAlone(const QRectF& glass, const GlassTileModifier::LiquidPainter& liquid, qint64 liquidKey)
@@ -528,7 +526,7 @@ bool WidgetHostView::layGlassAlone(const QRectF& glass, const GlassTileModifier:
     const QPointF corner = glass.topLeft() - QPointF(kUnderlayMargin, kUnderlayMargin) - QPointF(redirection);
     const QPoint cornerPixel(int(std::floor(corner.x())), int(std::floor(corner.y())));
     return m_underlay.devicePixelRatio() == 1 && corner == QPointF(cornerPixel)
-        && GlassPaint::layOntoClear(*target, clip, m_underlay, cornerPixel, &m_underlayRuns);
+        && GlassPaint::layOntoClear(*target, clip, m_underlay, cornerPixel);
 }
 
 void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass, double dpr,
@@ -587,8 +585,7 @@ void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass,
     // the blend would lay the glass's own pixels: they are copied.
     if (scaled ? GlassPaint::layOntoClear(painter, m_resampled, cornerPixel)
                : device.type() <= QTransform::TxTranslate && m_underlay.devicePixelRatio() == 1
-                   && corner == QPointF(cornerPixel)
-                   && GlassPaint::layOntoClear(painter, m_underlay, cornerPixel, &m_underlayRuns))
+                   && corner == QPointF(cornerPixel) && GlassPaint::layOntoClear(painter, m_underlay, cornerPixel))
         return;
     const QPaintEngine* engine = painter.paintEngine();
     if (engine && !engine->systemClip().isEmpty())

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "host/GlassPaint.h"
 #include "host/GlassTileModifier.h"
 #include "host/TileGlassChoice.h"
 #include "host/TileView.h"
@@ -13,7 +12,6 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace qv {
 
@@ -134,8 +132,6 @@ private:
         friend bool operator==(const UnderlayKey&, const UnderlayKey&) = default;
     };
     QImage m_underlay;
-    // Where each line of it holds ink, and its run of one colour.
-    std::vector<GlassPaint::LineRun> m_underlayRuns;
     // The underlay resampled through the painter's scale, and for what:
     // the underlay's key, the scale, the place within a device pixel and smoothing.
     QImage m_resampled;

@@ -131,109 +131,54 @@ TEST(GlassPaint, GlassIsCopiedOnlyOntoClearPixelsAndThenLaysWhatQtsBlendLays)
         g.setColorAt(1, QColor(0, 0, 0, 0));
         p.fillRect(glass.rect(), g);
     }
-    // A frost as the kept glass is: clear around its ink, each line of one
-    // colour between edges of others (x 5-8 and 50-57).
-    QImage frost(60, 30, QImage::Format_ARGB32_Premultiplied);
-    frost.fill(Qt::transparent);
-    for (int y = 2; y < 28; ++y)
-        for (int x = 2; x < 58; ++x) {
-            const int a = 40 + 4 * y + ((x >= 5 && x < 9) || x >= 50 ? 30 : 0);
-            frost.setPixel(x, y, qPremultiply(qRgba(200, 220, 240, a)));
-        }
-    const std::vector<GlassPaint::LineRun> runs = GlassPaint::lineRuns(frost);
-    ASSERT_EQ(runs.size(), 30u);
-    ASSERT_EQ(runs[10], (GlassPaint::LineRun{2, 58, 9, 50, frost.pixel(20, 10)}));
-    ASSERT_EQ(runs[0].to, runs[0].from); // a clear line has no ink
-
     struct Case {
         const char* name;
         QPoint at;
         QRegion repainted; // the system clip; none is the whole picture
         QPoint inked;      // a pixel not clear beforehand, (-1, -1) for none
-        bool clipped, halfOpaque, copied, frostCopied;
+        bool clipped, halfOpaque, copied;
     };
     const QRegion twoBands = QRegion(0, 5, 80, 6) | QRegion(10, 25, 30, 8);
     const Case cases[] = {
-        {"all clear", QPoint(7, 9), {}, QPoint(-1, -1), false, false, true, true},
-        {"reaching past the edges", QPoint(-5, 30), {}, QPoint(-1, -1), false, false, true, true},
-        {"in two bands", QPoint(7, 3), twoBands, QPoint(-1, -1), false, false, true, true},
-        {"ink beside it", QPoint(7, 9), {}, QPoint(3, 3), false, false, true, true},
-        {"ink outside the bands", QPoint(7, 3), twoBands, QPoint(20, 15), false, false, true, true},
-        {"ink under its first 32", QPoint(7, 9), {}, QPoint(10, 12), false, false, false, false},
-        {"ink under its next 16", QPoint(7, 9), {}, QPoint(45, 20), false, false, false, false},
-        {"ink under its last pixels", QPoint(7, 9), {}, QPoint(66, 38), false, false, false, true},
-        {"ink under the frost's clear edge", QPoint(7, 9), {}, QPoint(8, 10), false, false, false, true},
-        {"ink under the frost's right edge", QPoint(7, 9), {}, QPoint(59, 19), false, false, false, false},
-        {"ink under one band", QPoint(7, 3), twoBands, QPoint(30, 28), false, false, false, false},
-        {"a clip", QPoint(7, 9), {}, QPoint(-1, -1), true, false, false, false},
-        {"an opacity", QPoint(7, 9), {}, QPoint(-1, -1), false, true, false, false},
+        {"all clear", QPoint(7, 9), {}, QPoint(-1, -1), false, false, true},
+        {"reaching past the edges", QPoint(-5, 30), {}, QPoint(-1, -1), false, false, true},
+        {"in two bands", QPoint(7, 3), twoBands, QPoint(-1, -1), false, false, true},
+        {"ink beside it", QPoint(7, 9), {}, QPoint(3, 3), false, false, true},
+        {"ink outside the bands", QPoint(7, 3), twoBands, QPoint(20, 15), false, false, true},
+        {"ink under its first 32", QPoint(7, 9), {}, QPoint(10, 12), false, false, false},
+        {"ink under its next 16", QPoint(7, 9), {}, QPoint(45, 20), false, false, false},
+        {"ink under its last pixels", QPoint(7, 9), {}, QPoint(66, 38), false, false, false},
+        {"ink under one band", QPoint(7, 3), twoBands, QPoint(30, 28), false, false, false},
+        {"a clip", QPoint(7, 9), {}, QPoint(-1, -1), true, false, false},
+        {"an opacity", QPoint(7, 9), {}, QPoint(-1, -1), false, true, false},
     };
-    for (const bool withRuns : {false, true})
-        for (const Case& c : cases) {
-            SCOPED_TRACE(withRuns ? "the frost, with its runs" : "the glass");
-            SCOPED_TRACE(c.name);
-            const QImage& laid = withRuns ? frost : glass;
-            const auto paint = [&](bool ours, bool* copied) {
-                QImage window(80, 48, QImage::Format_ARGB32_Premultiplied);
-                window.fill(Qt::transparent);
-                if (c.inked.x() >= 0)
-                    window.setPixel(c.inked, qRgba(10, 20, 30, 40));
-                window.paintEngine()->setSystemClip(c.repainted);
-                QPainter p(&window);
-                if (c.clipped)
-                    p.setClipRect(QRect(0, 0, 30, 48));
-                if (c.halfOpaque)
-                    p.setOpacity(0.5);
-                const QImage before = window.copy();
-                *copied = ours && GlassPaint::layOntoClear(p, laid, c.at, withRuns ? &runs : nullptr);
-                if (ours && !*copied) {
-                    EXPECT_EQ(window, before); // nothing laid
-                }
-                if (!*copied)
-                    p.drawImage(c.at, laid);
-                p.end();
-                window.paintEngine()->setSystemClip(QRegion());
-                return window;
-            };
-            bool copied = false, unused = false;
-            const QImage ours = paint(true, &copied);
-            EXPECT_EQ(copied, withRuns ? c.frostCopied : c.copied);
-            EXPECT_EQ(ours, paint(false, &unused));
-        }
-}
-
-TEST(GlassPaint, AFrostedTilesGlassLaidByItsRunsIsWhatQtsBlendLays)
-{
-    // The kept glass as a host draws it, with room for its shadow.
-    for (const bool focused : {false, true}) {
-        SCOPED_TRACE(focused ? "focused" : "at rest");
-        GlassTileBackground frost;
-        frost.strength = 0.6;
-        frost.focused = focused;
-        QImage glass(268, 268, QImage::Format_ARGB32_Premultiplied);
-        glass.fill(Qt::transparent);
-        {
-            QPainter p(&glass);
-            frost.paint(p, QRectF(32, 32, 204, 204), 1);
-        }
-        const std::vector<GlassPaint::LineRun> runs = GlassPaint::lineRuns(glass);
-        ASSERT_EQ(runs.size(), size_t(glass.height()));
-        EXPECT_GT(runs[134].flatTo - runs[134].flatFrom, 150); // most of a line is one colour
-        for (const QRegion& repainted : {QRegion(), QRegion(50, 60, 181, 97) | QRegion(20, 200, 240, 30)}) {
-            const auto paint = [&](bool ours) {
-                QImage window(300, 290, QImage::Format_ARGB32_Premultiplied);
-                window.fill(Qt::transparent);
-                window.paintEngine()->setSystemClip(repainted);
-                QPainter p(&window);
-                const bool copied = ours && GlassPaint::layOntoClear(p, glass, QPoint(11, 5), &runs);
-                EXPECT_EQ(copied, ours);
-                if (!copied)
-                    p.drawImage(QPoint(11, 5), glass);
-                p.end();
-                window.paintEngine()->setSystemClip(QRegion());
-                return window;
-            };
-            EXPECT_EQ(paint(true), paint(false));
-        }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto paint = [&](bool ours, bool* copied) {
+            QImage window(80, 48, QImage::Format_ARGB32_Premultiplied);
+            window.fill(Qt::transparent);
+            if (c.inked.x() >= 0)
+                window.setPixel(c.inked, qRgba(10, 20, 30, 40));
+            window.paintEngine()->setSystemClip(c.repainted);
+            QPainter p(&window);
+            if (c.clipped)
+                p.setClipRect(QRect(0, 0, 30, 48));
+            if (c.halfOpaque)
+                p.setOpacity(0.5);
+            const QImage before = window.copy();
+            *copied = ours && GlassPaint::layOntoClear(p, glass, c.at);
+            if (ours && !*copied) {
+                EXPECT_EQ(window, before); // nothing laid
+            }
+            if (!*copied)
+                p.drawImage(c.at, glass);
+            p.end();
+            window.paintEngine()->setSystemClip(QRegion());
+            return window;
+        };
+        bool copied = false, unused = false;
+        const QImage ours = paint(true, &copied);
+        EXPECT_EQ(copied, c.copied);
+        EXPECT_EQ(ours, paint(false, &unused));
     }
 }
