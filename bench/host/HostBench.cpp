@@ -1,4 +1,5 @@
 #include "host/GlassPaint.h"
+#include "host/GlassTileBackground.h"
 #include "host/GlassTileModifier.h"
 #include "host/TileContentShadow.h"
 #include "host/WidgetHostView.h"
@@ -291,18 +292,36 @@ namespace {
 // A tile's kept glass laid into a window Qt cleared for a repaint of a part
 // (180 x 115 pixels, as the busy desktop's repaints are on average): the
 // region is looked at and copied. The part is cleared again between laps.
+// `range(0)` 0: a glass of one colour; 1: a frosted tile's glass with its
+// shadow; 2: one of 24 such glasses in turn, as the busy desktop's tiles each
+// repaint out of cache.
 void BM_LayGlassOntoClear(benchmark::State& state)
 {
     QImage window(420, 420, QImage::Format_ARGB32_Premultiplied);
     window.fill(Qt::transparent);
-    QImage glass(340, 360, QImage::Format_ARGB32_Premultiplied);
-    glass.fill(QColor(200, 210, 220, 120));
+    const int kind = int(state.range(0));
+    std::vector<QImage> glasses(kind == 2 ? 24 : 1);
+    for (size_t i = 0; i < glasses.size(); ++i) {
+        QImage& glass = glasses[i];
+        glass = QImage(340, 360, QImage::Format_ARGB32_Premultiplied);
+        if (kind == 0) {
+            glass.fill(QColor(200, 210, 220, 120));
+            continue;
+        }
+        glass.fill(Qt::transparent);
+        GlassTileBackground frost;
+        frost.strength = 0.5 + 0.01 * double(i);
+        QPainter p(&glass);
+        frost.paint(p, QRectF(32, 32, 276, 296), 1);
+    }
     const QRect part(70, 90, 180, 115);
     QPainter painter(&window);
     painter.paintEngine()->setSystemClip(QRegion(part));
     bool laid = true;
+    size_t next = 0;
     for (auto _ : state) {
-        laid = GlassPaint::layOntoClear(painter, glass, QPoint(40, 30)) && laid;
+        const size_t i = next++ % glasses.size();
+        laid = GlassPaint::layOntoClear(painter, glasses[i], QPoint(40, 30)) && laid;
         state.PauseTiming();
         for (int y = part.top(); y <= part.bottom(); ++y)
             std::fill_n(reinterpret_cast<quint32*>(window.bits() + y * window.bytesPerLine()) + part.left(), part.width(), 0u);
@@ -314,4 +333,4 @@ void BM_LayGlassOntoClear(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_LayGlassOntoClear)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayGlassOntoClear)->DenseRange(0, 2)->Iterations(2400)->Unit(benchmark::kMicrosecond);

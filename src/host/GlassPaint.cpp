@@ -157,18 +157,21 @@ bool GlassPaint::layOntoClear(QPainter& painter, const QImage& image, QPoint at)
     QPaintEngine* engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() || painter.hasClipping()
         || painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
-        || image.format() != QImage::Format_ARGB32_Premultiplied || engine->paintDevice()->devType() != QInternal::Image)
+        || engine->paintDevice()->devType() != QInternal::Image)
         return false;
-    auto* target = static_cast<QImage*>(engine->paintDevice());
-    if (target->format() != QImage::Format_ARGB32_Premultiplied)
+    return layOntoClear(*static_cast<QImage*>(engine->paintDevice()), engine->systemClip(), image, at);
+}
+
+bool GlassPaint::layOntoClear(QImage& target, const QRegion& clip, const QImage& image, QPoint at)
+{
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || target.format() != QImage::Format_ARGB32_Premultiplied)
         return false;
     // What the blend would touch: the image inside the repainted region.
-    const QRegion clip = engine->systemClip();
-    const QRect placed = QRect(at, image.size()) & target->rect();
+    const QRect placed = QRect(at, image.size()) & target.rect();
     const QRegion area = clip.isEmpty() ? QRegion(placed) : clip & placed;
     // The very pixels the painter paints on: scanLine() would detach a shared image from them.
-    auto* pixels = const_cast<uchar*>(std::as_const(*target).constBits());
-    const qsizetype stride = target->bytesPerLine(), from = image.bytesPerLine();
+    auto* pixels = const_cast<uchar*>(std::as_const(target).constBits());
+    const qsizetype stride = target.bytesPerLine(), from = image.bytesPerLine();
     const uchar* source = image.constBits();
     // Each line is looked at and copied at once; where one is not clear, the
     // lines copied before it were, and are cleared again.

@@ -10,6 +10,7 @@
 class QImage;
 class QPainter;
 class QPoint;
+class QRegion;
 
 namespace qv {
 
@@ -37,6 +38,10 @@ void strokeBorder(QPainter& painter, const QRectF& rect, double corner, double w
 // they are copied. False, with nothing laid, where any of them is not clear
 // or the painter blends otherwise (a clip, an opacity, another mode).
 bool layOntoClear(QPainter& painter, const QImage& image, QPoint at);
+
+// The same onto `target`'s own pixels inside `clip` (none: all of them), as a
+// painter with nothing but the move to `at` and that clip lays it.
+bool layOntoClear(QImage& target, const QRegion& clip, const QImage& image, QPoint at);
 
 } // namespace GlassPaint
 

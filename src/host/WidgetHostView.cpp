@@ -395,16 +395,24 @@ void WidgetHostView::showEvent(QShowEvent*)
 
 void WidgetHostView::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setTransform(tileTransform(), true);
     const QRectF glass = glassRect();
-    const double dpr = painter.device()->devicePixelRatioF() * m_frame.scale;
+    // Begun only where something is laid through it.
+    std::optional<QPainter> painting;
+    const auto painter = [&]() -> QPainter& {
+        if (!painting) {
+            painting.emplace(this);
+            painting->setRenderHint(QPainter::Antialiasing);
+            painting->setTransform(tileTransform(), true);
+        }
+        return *painting;
+    };
+    const auto ratio = [&] { return painter().device()->devicePixelRatioF() * m_frame.scale; };
 
     switch (m_choice.chrome) {
     case TileGlassChoice::Chrome::glass: {
         if (m_modifier.background() != GlassTileModifier::Background::liquid) {
-            paintCachedUnderlay(painter, glass, dpr, {}, 0);
+            if (!layGlassAlone(glass, {}, 0))
+                paintCachedUnderlay(painter(), glass, ratio(), {}, 0);
             break;
         }
         LiquidGlassParams params;
@@ -421,47 +429,56 @@ void WidgetHostView::paintEvent(QPaintEvent*)
             m_liquid->paintPrepared(p, rect, image, placement.synchronous);
         };
         if (m_liquid->isFading())
-            m_modifier.paintUnderlay(painter, glass, dpr, liquid);
-        else
-            paintCachedUnderlay(painter, glass, dpr, liquid, image.cacheKey());
+            m_modifier.paintUnderlay(painter(), glass, ratio(), liquid);
+        else if (!layGlassAlone(glass, liquid, image.cacheKey()))
+            paintCachedUnderlay(painter(), glass, ratio(), liquid, image.cacheKey());
         break;
     }
-    case TileGlassChoice::Chrome::mirrorCircle:
-        kit::paintInBands(painter, [&] { painter.fillRect(glass, GlassPaint::white(0.005)); });
+    case TileGlassChoice::Chrome::mirrorCircle: {
+        QPainter& p = painter();
+        kit::paintInBands(p, [&] { p.fillRect(glass, GlassPaint::white(0.005)); });
         break;
+    }
     case TileGlassChoice::Chrome::none:
         break;
     }
 
     if (scaledPath() && m_content) {
+        QPainter& p = painter();
+        const double dpr = ratio();
         // Draw the hidden view at its laid-out size through the tile's scale.
-        const double p = m_choice.chrome == TileGlassChoice::Chrome::glass ? m_modifier.padding().padding : 0;
-        const QRectF inner = glass.adjusted(p, p, -p, -p);
+        const double pad = m_choice.chrome == TileGlassChoice::Chrome::glass ? m_modifier.padding().padding : 0;
+        const QRectF inner = glass.adjusted(pad, pad, -pad, -pad);
         QImage image((inner.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr);
         image.fill(Qt::transparent);
         m_content->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        painter.save();
+        p.save();
         if (m_choice.chrome == TileGlassChoice::Chrome::glass && m_modifier.fullBleed)
-            painter.setClipPath(GlassPaint::tileShape(glass, m_modifier.corner));
+            p.setClipPath(GlassPaint::tileShape(glass, m_modifier.corner));
         const auto shadow = m_choice.chrome == TileGlassChoice::Chrome::glass && !m_modifier.fullBleed
             ? m_modifier.contentShadowSpec()
             : std::nullopt;
         if (shadow)
             kit::drawContentShadow(
-                painter, inner, [&](QPainter& p) { p.drawImage(inner, image); }, shadow->color, shadow->radius,
+                p, inner, [&](QPainter& q) { q.drawImage(inner, image); }, shadow->color, shadow->radius,
                 shadow->offset, 0);
-        kit::paintInBands(painter, [&] { painter.drawImage(inner, image); });
-        painter.restore();
+        kit::paintInBands(p, [&] { p.drawImage(inner, image); });
+        p.restore();
     }
 }
 
-void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass, double dpr,
-                                         const GlassTileModifier::LiquidPainter& liquid, qint64 liquidKey)
+namespace {
+// Room around the kept glass for its shadow.
+constexpr double kUnderlayMargin = 32;
+} // namespace
+
+void WidgetHostView::keepUnderlay(const QRectF& glass, double dpr, const GlassTileModifier::LiquidPainter& liquid,
+                                  qint64 liquidKey)
 {
     // The glass under the content changes only with its look and size, so it
     // is drawn once into a picture (with room for its shadow) and reused.
-    constexpr double margin = 32;
+    constexpr double margin = kUnderlayMargin;
     const GlassTileModifier& m = m_modifier;
     const UnderlayKey key{liquidKey,
                           m.strength,
@@ -473,17 +490,50 @@ void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass,
                           glass.size(),
                           dpr,
                           m.lensShade};
-    if (key != m_underlayKey) {
-        const QSizeF size = glass.size() + QSizeF(2 * margin, 2 * margin);
-        QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        m.paintUnderlay(p, QRectF(QPointF(margin, margin), glass.size()), dpr, liquid);
-        p.end();
-        m_underlay = image;
-        m_underlayKey = key;
-    }
+    if (key == m_underlayKey)
+        return;
+    const QSizeF size = glass.size() + QSizeF(2 * margin, 2 * margin);
+    QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    m.paintUnderlay(p, QRectF(QPointF(margin, margin), glass.size()), dpr, liquid);
+    p.end();
+    m_underlay = image;
+    m_underlayKey = key;
+}
+
+bool WidgetHostView::layGlassAlone(const QRectF& glass, const GlassTileModifier::LiquidPainter& liquid, qint64 liquidKey)
+{
+    // Only on a window's own store as Qt hands it to each paint event: not
+    // through a painter shared for a picture of the tile.
+    if (scaledPath() || sharedPainter())
+        return false;
+    QPoint redirection;
+    QPaintDevice* device = redirected(&redirection);
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto* target = static_cast<QImage*>(device);
+    QPaintEngine* engine = target->paintEngine();
+    const double dpr = devicePixelRatioF() * m_frame.scale;
+    if (!engine || engine->isActive() || target->devicePixelRatio() != 1 || dpr != 1)
+        return false;
+    const QRegion clip = engine->systemClip();
+    if (clip.isEmpty())
+        return false;
+    keepUnderlay(glass, dpr, liquid, liquidKey);
+    // A painter here would move by the opposite of the redirection.
+    const QPointF corner = glass.topLeft() - QPointF(kUnderlayMargin, kUnderlayMargin) - QPointF(redirection);
+    const QPoint cornerPixel(int(std::floor(corner.x())), int(std::floor(corner.y())));
+    return m_underlay.devicePixelRatio() == 1 && corner == QPointF(cornerPixel)
+        && GlassPaint::layOntoClear(*target, clip, m_underlay, cornerPixel);
+}
+
+void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass, double dpr,
+                                         const GlassTileModifier::LiquidPainter& liquid, qint64 liquidKey)
+{
+    constexpr double margin = kUnderlayMargin;
+    keepUnderlay(glass, dpr, liquid, liquidKey);
     // In bands of lines, each under a rectangular clip: a repaint of a moving
     // piece's ragged region, and a picture of the tile for a preview (whose
     // painter has no region to cut, and may resample through a scale), would

@@ -94,8 +94,13 @@ private:
     WidgetBackdropInk::Tone screenTone(const LiquidBackdropSource& source) const;
     // `dirty`: what is repainted, in this view's coordinates.
     void paintOverlayLayer(QPainter& painter, const QRect& dirty);
+    // The kept glass picture, drawn again where its look or size changed.
+    void keepUnderlay(const QRectF& glass, double dpr, const GlassTileModifier::LiquidPainter& liquid, qint64 liquidKey);
     void paintCachedUnderlay(QPainter& painter, const QRectF& glass, double dpr,
                              const GlassTileModifier::LiquidPainter& liquid, qint64 liquidKey);
+    // The kept glass laid onto the window's store cleared for this repaint,
+    // one to one, without a painter; false where it cannot be.
+    bool layGlassAlone(const QRectF& glass, const GlassTileModifier::LiquidPainter& liquid, qint64 liquidKey);
     void forwardMouse(QMouseEvent* event);
     void watchStore();
 

@@ -13,6 +13,9 @@
 #include "settings/Localization.h"
 #include "support/PaintWithoutPool.h"
 
+#include <QBackingStore>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QRandomGenerator>
 
@@ -332,6 +335,54 @@ TEST_F(HostView, PreviewAreaHandsItsPictureToItsTiles)
     area.resize(400, 250); // a new size brings a new picture
     area.show();
     EXPECT_EQ(host->environment().liquidBackdrop->image.size(), QSize(800, 500));
+}
+
+// Run again on the X server the suite starts (see CMakeLists.txt): a window's
+// store has an alpha channel only there.
+TEST_F(HostView, GlassLaidStraightOntoItsWindowsStoreIsWhatAPictureOfTheWindowShows)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "a see-through window's store needs the X server";
+    // A desktop tile's see-through window, the tile at an odd place in it:
+    // its glass is laid onto the window's store without a painter, whole and
+    // under a repaint of parts. A picture of the window, painted through a
+    // painter, must show the same.
+    for (const bool liquid : {false, true}) {
+        SCOPED_TRACE(liquid ? "liquid" : "frosted");
+        ViewEnvironment env;
+        env.themeStore = store.get();
+        env.glassLiquidOverride = liquid;
+        QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        window.setAttribute(Qt::WA_TranslucentBackground);
+        WidgetHostView host(make("clock"), false, env, &window);
+        host.setGeometry(QRect(QPoint(13, 7), host.sizeHint()));
+        window.resize(host.geometry().bottomRight().x() + 9, host.geometry().bottomRight().y() + 12);
+        ASSERT_TRUE(host.contentView());
+        host.contentView()->hide(); // the glass alone
+        window.show();
+        ASSERT_EQ(host.choice().chrome, TileGlassChoice::Chrome::glass);
+        const auto* shown = dynamic_cast<QImage*>(window.backingStore()->paintDevice());
+        const QPoint middle = host.geometry().center();
+        QElapsedTimer waited;
+        waited.start();
+        while ((!shown || shown->isNull() || qAlpha(shown->pixel(middle)) == 0) && waited.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            shown = dynamic_cast<QImage*>(window.backingStore()->paintDevice());
+        }
+        ASSERT_TRUE(shown && !shown->isNull());
+        ASSERT_EQ(shown->format(), QImage::Format_ARGB32_Premultiplied);
+        for (const QRegion& part : {QRegion(), QRegion(20, 31, 90, 47) | QRegion(60, 100, 41, 9)}) {
+            if (part.isEmpty())
+                host.update();
+            else
+                host.update(part);
+            QCoreApplication::processEvents();
+            const QImage picture = window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const QImage laid = shown->copy(window.rect());
+            EXPECT_GT(qAlpha(laid.pixel(middle)), 0); // the glass is there
+            EXPECT_EQ(laid, picture);
+        }
+    }
 }
 
 TEST_F(HostView, APictureForAPreviewLaysItsGlassDownOnThisThread)
