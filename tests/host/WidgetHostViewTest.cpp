@@ -341,8 +341,7 @@ TEST_F(HostView, PreviewAreaHandsItsPictureToItsTiles)
 // store has an alpha channel only there.
 TEST_F(HostView, GlassLaidStraightOntoItsWindowsStoreIsWhatAPictureOfTheWindowShows)
 {
-    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-        GTEST_SKIP() << "a see-through window's store needs the X server";
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "a see-through window's store needs the X server";
     // A desktop tile's see-through window, the tile at an odd place in it:
     // its glass is laid onto the window's store without a painter, whole and
     // under a repaint of parts. A picture of the window, painted through a
