@@ -451,6 +451,146 @@ __attribute__((target("avx2"))) int blurColumnsEight(uchar* bits, int width, int
     return x;
 }
 
+// Eight lines of eight bytes turned a quarter in registers: each of `out`
+// (its low eight bytes) one column of `in`, its bytes the lines in order.
+// Turning twice gives the lines back.
+__attribute__((target("avx2"))) inline void turnEight(const __m128i* in, __m128i* out)
+{
+    const __m128i t0 = _mm_unpacklo_epi8(in[0], in[1]), t1 = _mm_unpacklo_epi8(in[2], in[3]);
+    const __m128i t2 = _mm_unpacklo_epi8(in[4], in[5]), t3 = _mm_unpacklo_epi8(in[6], in[7]);
+    const __m128i u0 = _mm_unpacklo_epi16(t0, t1), u1 = _mm_unpackhi_epi16(t0, t1);
+    const __m128i u2 = _mm_unpacklo_epi16(t2, t3), u3 = _mm_unpackhi_epi16(t2, t3);
+    const __m128i pairs[4] = {_mm_unpacklo_epi32(u0, u2), _mm_unpackhi_epi32(u0, u2), _mm_unpacklo_epi32(u1, u3),
+                              _mm_unpackhi_epi32(u1, u3)};
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+        out[2 * i] = pairs[i];
+        out[2 * i + 1] = _mm_srli_si128(pairs[i], 8);
+    }
+}
+
+// One step of the blur along eight rows at once: the state `z` took the
+// column `pixels` (its low eight bytes), which become the alphas it gives out.
+__attribute__((target("avx2"))) inline void blurColumnStep(__m256i& z, __m128i& pixels, __m256i weight)
+{
+    z = blurredEight(z, pixels, weight);
+    const __m128i out = blurWords(z);
+    pixels = _mm_packus_epi16(out, out);
+}
+
+// Eight columns of eight rows from each of `groups` places (rows `width`
+// apart) blurred in turn, from the last when `back`, turned in registers and
+// back. Two groups at once keep two chains of steps going side by side: a
+// step waits on the last one's multiply.
+template <bool back, int groups>
+__attribute__((target("avx2"))) inline void blurEightColumns(uchar* const* at, qsizetype width, __m256i* z, __m256i weight)
+{
+    __m128i rows[groups][8], columns[groups][8];
+#pragma GCC unroll 2
+    for (int g = 0; g < groups; ++g) {
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i)
+            rows[g][i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[g] + i * width));
+        turnEight(rows[g], columns[g]);
+    }
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k)
+#pragma GCC unroll 2
+        for (int g = 0; g < groups; ++g)
+            blurColumnStep(z[g], columns[g][back ? 7 - k : k], weight);
+#pragma GCC unroll 2
+    for (int g = 0; g < groups; ++g) {
+        turnEight(columns[g], rows[g]);
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(at[g] + i * width), rows[g][i]);
+    }
+}
+
+// The same for the first `n` (fewer than eight) columns from `at`, through a copy.
+__attribute__((target("avx2"))) void blurFewColumns(uchar* at, qsizetype width, int n, bool back, __m256i& z, __m256i weight)
+{
+    alignas(16) uchar part[8][8] = {};
+    for (int i = 0; i < 8; ++i)
+        std::memcpy(part[i], at + i * width, size_t(n));
+    __m128i rows[8], columns[8];
+    for (int i = 0; i < 8; ++i)
+        rows[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(part[i]));
+    turnEight(rows, columns);
+    for (int k = 0; k < n; ++k)
+        blurColumnStep(z, columns[back ? n - 1 - k : k], weight);
+    turnEight(columns, rows);
+    for (int i = 0; i < 8; ++i) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(part[i]), rows[i]);
+        std::memcpy(at + i * width, part[i], size_t(n));
+    }
+}
+
+// Qt's blur there and back along the rows of a plane of bytes, eight rows
+// at a time where the processor has AVX2, to the byte as blurColumns gives
+// them on the plane turned: each eight by eight is turned in registers, so
+// that no turned copy of the rows is made and turned back. The rows done.
+__attribute__((target("avx2"))) int blurRowsEight(uchar* bits, int width, int lines, int weight)
+{
+    const __m256i w = _mm256_set1_epi32(weight);
+    // The state never falls below 0; under 4096 a clear pixel neither
+    // changes it nor comes out inked: eight clear columns are passed over.
+    const __m256i spent = _mm256_set1_epi32(~4095);
+    const qsizetype stride = width;
+    const auto clear = [&](const uchar* rows, int x) __attribute__((target("avx2"))) {
+        __m128i any = _mm_setzero_si128();
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i)
+            any = _mm_or_si128(any, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + i * stride + x)));
+        return bool(_mm_testz_si128(any, any));
+    };
+    // Sixteen rows a step while they last (see blurEightColumns), then eight.
+    const auto blurGroups = [&]<int groups>(uchar* first) __attribute__((target("avx2"))) {
+        uchar* rows[groups];
+        __m256i z[groups];
+        for (int g = 0; g < groups; ++g) {
+            rows[g] = first + qsizetype(8 * g) * stride;
+            z[g] = _mm256_setzero_si256();
+        }
+        const auto passedOver = [&](int x) __attribute__((target("avx2"))) {
+            for (int g = 0; g < groups; ++g)
+                if (!_mm256_testz_si256(z[g], spent) || !clear(rows[g], x))
+                    return false;
+            return true;
+        };
+        uchar* at[groups];
+        // There over every column, then back from the last but one.
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            if (passedOver(x))
+                continue;
+            for (int g = 0; g < groups; ++g)
+                at[g] = rows[g] + x;
+            blurEightColumns<false, groups>(at, stride, z, w);
+        }
+        if (x < width)
+            for (int g = 0; g < groups; ++g)
+                blurFewColumns(rows[g] + x, stride, width - x, false, z[g], w);
+        int end = width - 1;
+        for (; end >= 8; end -= 8) {
+            if (passedOver(end - 8))
+                continue;
+            for (int g = 0; g < groups; ++g)
+                at[g] = rows[g] + end - 8;
+            blurEightColumns<true, groups>(at, stride, z, w);
+        }
+        if (end > 0)
+            for (int g = 0; g < groups; ++g)
+                blurFewColumns(rows[g], stride, end, true, z[g], w);
+    };
+    int y = 0;
+    for (; y + 16 <= lines; y += 16)
+        blurGroups.template operator()<2>(bits + qsizetype(y) * stride);
+    for (; y + 8 <= lines; y += 8)
+        blurGroups.template operator()<1>(bits + qsizetype(y) * stride);
+    return y;
+}
+
 using kit::hasEightLanes;
 
 // The alphas of two lines halved as turnedAlphasOf halves them, sixteen
@@ -760,6 +900,27 @@ AlphaPlane turned(const AlphaPlane& plane)
             to[x * down + y] = in[x];
     }
     return out;
+}
+
+// Qt's blur there and back along every row of `plane`, as blurColumns gives
+// it down the columns of the plane turned.
+void blurRows(AlphaPlane& plane, int weight)
+{
+    int done = 0;
+#if defined(QV_SHADOW_EIGHT)
+    if (hasEightLanes() && plane.width > 0)
+        done = blurRowsEight(plane.alpha.get(), plane.width, plane.height, weight);
+#endif
+    if (done == plane.height)
+        return;
+    // The last few rows through a turned copy of them.
+    AlphaPlane rest;
+    rest.make(plane.width, plane.height - done);
+    std::memcpy(rest.alpha.get(), plane.line(done), size_t(qsizetype(plane.width) * rest.height));
+    AlphaPlane across = turned(rest);
+    blurColumns(across, weight, false);
+    rest = turned(across);
+    std::memcpy(plane.line(done), rest.alpha.get(), size_t(qsizetype(plane.width) * rest.height));
 }
 
 // The alphas of a premultiplied image inside `crop`, halved as Qt's blur
@@ -1444,9 +1605,7 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     AlphaPlane band;
     band.make(width, bottom - top + 1);
     std::memcpy(band.line(0), kept.alphas.line(top), size_t(qsizetype(width) * band.height));
-    AlphaPlane across = turned(band);
-    blurColumns(across, weight, false);
-    band = turned(across);
+    blurRows(band, weight);
     int left = width, right = -1;
     lineSpans.resize(size_t(band.height));
     copyDifferingLines(kept.rows.line(top), width, band.line(0), width, width, band.height, lineSpans.data());
