@@ -400,8 +400,11 @@ __attribute__((target("avx2"))) inline __m128i blurWords(__m256i z)
 // Qt's blur there and back down the columns of a plane of bytes, sixteen and
 // then eight at a time where the processor has AVX2: each strip of columns
 // down the whole plane and back with its state held in registers, from the
-// last line when `fromBottom`, else from the first. The columns done.
-__attribute__((target("avx2"))) int blurColumnsEight(uchar* bits, int width, int height, int weight, bool fromBottom)
+// last line when `fromBottom`, else from the first. With `source` (lines
+// `sourceStride` apart), the way there reads its columns instead of the
+// plane's, so that they need no copy first. The columns done.
+__attribute__((target("avx2"))) int blurColumnsEight(uchar* bits, int width, int height, int weight, bool fromBottom,
+                                                     const uchar* source = nullptr, qsizetype sourceStride = 0)
 {
     const __m256i w = _mm256_set1_epi32(weight);
     // The state never falls below 0; under 4096 a clear pixel neither changes
@@ -410,42 +413,69 @@ __attribute__((target("avx2"))) int blurColumnsEight(uchar* bits, int width, int
     const __m256i spent = _mm256_set1_epi32(~4095);
     const qsizetype stride = fromBottom ? -qsizetype(width) : qsizetype(width);
     uchar* const first = bits + (fromBottom ? qsizetype(height - 1) * width : 0);
+    if (!source) {
+        source = bits;
+        sourceStride = width;
+    }
+    const qsizetype sourceBy = fromBottom ? -sourceStride : sourceStride;
+    const uchar* const sourceFirst = source + (fromBottom ? qsizetype(height - 1) * sourceStride : 0);
+    // A clear step passed over leaves the plane as it was: read from
+    // elsewhere, its clear pixels are stored.
+    const bool apart = source != bits;
     int x = 0;
     for (; x + 16 <= width; x += 16) {
         __m256i low = _mm256_setzero_si256(), high = _mm256_setzero_si256();
         // There over every line, then back from the last but one.
         uchar* at = first + x;
-        for (int pass = 0, lines = height; pass < 2; ++pass, lines = height - 1) {
-            const qsizetype by = pass ? -stride : stride;
-            if (pass)
-                at -= 2 * stride;
-            for (int y = 0; y < lines; ++y, at += by) {
-                auto* line = reinterpret_cast<__m128i*>(at);
-                const __m128i pixels = _mm_loadu_si128(line);
-                if (_mm_testz_si128(pixels, pixels) && _mm256_testz_si256(_mm256_or_si256(low, high), spent))
-                    continue;
-                low = blurredEight(low, pixels, w);
-                high = blurredEight(high, _mm_unpackhi_epi64(pixels, pixels), w);
-                _mm_storeu_si128(line, _mm_packus_epi16(blurWords(low), blurWords(high)));
+        const uchar* from = sourceFirst + x;
+        for (int y = 0; y < height; ++y, at += stride, from += sourceBy) {
+            auto* line = reinterpret_cast<__m128i*>(at);
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            if (_mm_testz_si128(pixels, pixels) && _mm256_testz_si256(_mm256_or_si256(low, high), spent)) {
+                if (apart)
+                    _mm_storeu_si128(line, pixels);
+                continue;
             }
+            low = blurredEight(low, pixels, w);
+            high = blurredEight(high, _mm_unpackhi_epi64(pixels, pixels), w);
+            _mm_storeu_si128(line, _mm_packus_epi16(blurWords(low), blurWords(high)));
+        }
+        at -= 2 * stride;
+        for (int y = 0; y < height - 1; ++y, at -= stride) {
+            auto* line = reinterpret_cast<__m128i*>(at);
+            const __m128i pixels = _mm_loadu_si128(line);
+            if (_mm_testz_si128(pixels, pixels) && _mm256_testz_si256(_mm256_or_si256(low, high), spent))
+                continue;
+            low = blurredEight(low, pixels, w);
+            high = blurredEight(high, _mm_unpackhi_epi64(pixels, pixels), w);
+            _mm_storeu_si128(line, _mm_packus_epi16(blurWords(low), blurWords(high)));
         }
     }
     for (; x + 8 <= width; x += 8) {
         __m256i z = _mm256_setzero_si256();
         uchar* at = first + x;
-        for (int pass = 0, lines = height; pass < 2; ++pass, lines = height - 1) {
-            const qsizetype by = pass ? -stride : stride;
-            if (pass)
-                at -= 2 * stride;
-            for (int y = 0; y < lines; ++y, at += by) {
-                auto* line = reinterpret_cast<__m128i*>(at);
-                const __m128i pixels = _mm_loadl_epi64(line);
-                if (_mm_testz_si128(pixels, pixels) && _mm256_testz_si256(z, spent))
-                    continue;
-                z = blurredEight(z, pixels, w);
-                const __m128i out = blurWords(z);
-                _mm_storel_epi64(line, _mm_packus_epi16(out, out));
+        const uchar* from = sourceFirst + x;
+        for (int y = 0; y < height; ++y, at += stride, from += sourceBy) {
+            auto* line = reinterpret_cast<__m128i*>(at);
+            const __m128i pixels = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+            if (_mm_testz_si128(pixels, pixels) && _mm256_testz_si256(z, spent)) {
+                if (apart)
+                    _mm_storel_epi64(line, pixels);
+                continue;
             }
+            z = blurredEight(z, pixels, w);
+            const __m128i out = blurWords(z);
+            _mm_storel_epi64(line, _mm_packus_epi16(out, out));
+        }
+        at -= 2 * stride;
+        for (int y = 0; y < height - 1; ++y, at -= stride) {
+            auto* line = reinterpret_cast<__m128i*>(at);
+            const __m128i pixels = _mm_loadl_epi64(line);
+            if (_mm_testz_si128(pixels, pixels) && _mm256_testz_si256(z, spent))
+                continue;
+            z = blurredEight(z, pixels, w);
+            const __m128i out = blurWords(z);
+            _mm_storel_epi64(line, _mm_packus_epi16(out, out));
         }
     }
     return x;
@@ -1619,9 +1649,17 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     // The pass down the columns, again over those columns whole.
     AlphaPlane strip;
     strip.make(right - left + 1, height);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(strip.line(y), kept.rows.line(y) + left, size_t(strip.width));
-    blurColumns(strip, weight, true);
+    int blurred = 0;
+#if defined(QV_SHADOW_EIGHT)
+    // Read from the kept rows themselves where whole steps of eight cover it.
+    if (hasEightLanes() && strip.width % 8 == 0)
+        blurred = blurColumnsEight(strip.alpha.get(), strip.width, height, weight, true, kept.rows.line(0) + left, width);
+#endif
+    if (blurred != strip.width) {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(strip.line(y), kept.rows.line(y) + left, size_t(strip.width));
+        blurColumns(strip, weight, true);
+    }
     // Where each line now differs: changes far apart (a chart's end, a line
     // of text across) differ in few pixels of the rectangle around them all.
     std::vector<std::pair<int, int>> differs(static_cast<size_t>(height));
