@@ -397,14 +397,29 @@ __attribute__((target("avx2"))) inline __m128i blurWords(__m256i z)
     return _mm_packus_epi32(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
 }
 
+struct Onto;
+// Sixteen (`mask` 0xffff) or eight (0xff) alphas of line `y` from column `x`
+// stored onto `onto` where they differ from what it holds.
+__attribute__((target("avx2"))) inline void storeDiffering(const Onto& onto, int y, int x, __m128i pixels, unsigned mask);
+
 // Qt's blur there and back down the columns of a plane of bytes, sixteen and
 // then eight at a time where the processor has AVX2: each strip of columns
 // down the whole plane and back with its state held in registers, from the
 // last line when `fromBottom`, else from the first. With `source` (lines
 // `sourceStride` apart), the way there reads its columns instead of the
-// plane's, so that they need no copy first. The columns done.
+// plane's, so that they need no copy first. With `onto`, the way back
+// stores its lines' alphas there instead, only where they differ (see Onto).
+// The columns done.
+struct Onto {
+    uchar* bits; // from the plane's first column
+    qsizetype stride;
+    // Each line's first and last pixel that differed, widened here (first
+    // past last where none did); the line the way back leaves out is not told.
+    std::pair<int, int>* differs;
+};
 __attribute__((target("avx2"))) int blurColumnsEight(uchar* bits, int width, int height, int weight, bool fromBottom,
-                                                     const uchar* source = nullptr, qsizetype sourceStride = 0)
+                                                     const uchar* source = nullptr, qsizetype sourceStride = 0,
+                                                     const Onto* onto = nullptr)
 {
     const __m256i w = _mm256_set1_epi32(weight);
     // The state never falls below 0; under 4096 a clear pixel neither changes
@@ -443,12 +458,16 @@ __attribute__((target("avx2"))) int blurColumnsEight(uchar* bits, int width, int
         at -= 2 * stride;
         for (int y = 0; y < height - 1; ++y, at -= stride) {
             auto* line = reinterpret_cast<__m128i*>(at);
-            const __m128i pixels = _mm_loadu_si128(line);
-            if (_mm_testz_si128(pixels, pixels) && _mm256_testz_si256(_mm256_or_si256(low, high), spent))
-                continue;
-            low = blurredEight(low, pixels, w);
-            high = blurredEight(high, _mm_unpackhi_epi64(pixels, pixels), w);
-            _mm_storeu_si128(line, _mm_packus_epi16(blurWords(low), blurWords(high)));
+            __m128i pixels = _mm_loadu_si128(line);
+            if (!_mm_testz_si128(pixels, pixels) || !_mm256_testz_si256(_mm256_or_si256(low, high), spent)) {
+                low = blurredEight(low, pixels, w);
+                high = blurredEight(high, _mm_unpackhi_epi64(pixels, pixels), w);
+                pixels = _mm_packus_epi16(blurWords(low), blurWords(high));
+                if (!onto)
+                    _mm_storeu_si128(line, pixels);
+            }
+            if (onto)
+                storeDiffering(*onto, fromBottom ? y + 1 : height - 2 - y, x, pixels, 0xffffu);
         }
     }
     for (; x + 8 <= width; x += 8) {
@@ -470,15 +489,36 @@ __attribute__((target("avx2"))) int blurColumnsEight(uchar* bits, int width, int
         at -= 2 * stride;
         for (int y = 0; y < height - 1; ++y, at -= stride) {
             auto* line = reinterpret_cast<__m128i*>(at);
-            const __m128i pixels = _mm_loadl_epi64(line);
-            if (_mm_testz_si128(pixels, pixels) && _mm256_testz_si256(z, spent))
-                continue;
-            z = blurredEight(z, pixels, w);
-            const __m128i out = blurWords(z);
-            _mm_storel_epi64(line, _mm_packus_epi16(out, out));
+            __m128i pixels = _mm_loadl_epi64(line);
+            if (!_mm_testz_si128(pixels, pixels) || !_mm256_testz_si256(z, spent)) {
+                z = blurredEight(z, pixels, w);
+                const __m128i out = blurWords(z);
+                pixels = _mm_packus_epi16(out, out);
+                if (!onto)
+                    _mm_storel_epi64(line, pixels);
+            }
+            if (onto)
+                storeDiffering(*onto, fromBottom ? y + 1 : height - 2 - y, x, pixels, 0xffu);
         }
     }
     return x;
+}
+
+__attribute__((target("avx2"))) inline void storeDiffering(const Onto& onto, int y, int x, __m128i pixels, unsigned mask)
+{
+    uchar* at = onto.bits + y * onto.stride + x;
+    const __m128i was = mask == 0xffffu ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at))
+                                        : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+    const unsigned differ = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, was))) & mask;
+    if (!differ)
+        return;
+    if (mask == 0xffffu)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), pixels);
+    else
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(at), pixels);
+    auto& [first, last] = onto.differs[y];
+    first = std::min(first, x + __builtin_ctz(differ));
+    last = std::max(last, x + 31 - __builtin_clz(differ));
 }
 
 // Eight lines of eight bytes turned a quarter in registers: each of `out`
@@ -1649,21 +1689,28 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     // The pass down the columns, again over those columns whole.
     AlphaPlane strip;
     strip.make(right - left + 1, height);
+    // Where each line now differs: changes far apart (a chart's end, a line
+    // of text across) differ in few pixels of the rectangle around them all.
+    thread_local std::vector<std::pair<int, int>> differs;
+    differs.assign(size_t(height), {strip.width, -1});
+    uchar* const blurredFrom = kept.blurred.line(0) + left;
     int blurred = 0;
 #if defined(QV_SHADOW_EIGHT)
-    // Read from the kept rows themselves where whole steps of eight cover it.
-    if (hasEightLanes() && strip.width % 8 == 0)
-        blurred = blurColumnsEight(strip.alpha.get(), strip.width, height, weight, true, kept.rows.line(0) + left, width);
+    // Where whole steps of eight cover it, read from the kept rows themselves,
+    // and the way back stored onto the kept blur only where it differs: the
+    // first line, the way there's last, is compared after.
+    if (hasEightLanes() && strip.width % 8 == 0) {
+        const Onto onto{blurredFrom, width, differs.data()};
+        blurred = blurColumnsEight(strip.alpha.get(), strip.width, height, weight, true, kept.rows.line(0) + left, width, &onto);
+        copyDifferingLines(blurredFrom, width, strip.line(0), strip.width, strip.width, 1, differs.data());
+    }
 #endif
     if (blurred != strip.width) {
         for (int y = 0; y < height; ++y)
             std::memcpy(strip.line(y), kept.rows.line(y) + left, size_t(strip.width));
         blurColumns(strip, weight, true);
+        copyDifferingLines(blurredFrom, width, strip.line(0), strip.width, strip.width, height, differs.data());
     }
-    // Where each line now differs: changes far apart (a chart's end, a line
-    // of text across) differ in few pixels of the rectangle around them all.
-    std::vector<std::pair<int, int>> differs(static_cast<size_t>(height));
-    copyDifferingLines(kept.blurred.line(0) + left, width, strip.line(0), strip.width, strip.width, height, differs.data());
     bool any = false;
     for (auto& [first, last] : differs) {
         if (last >= 0) {
