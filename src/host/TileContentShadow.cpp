@@ -397,10 +397,33 @@ __attribute__((target("avx2"))) inline __m128i blurWords(__m256i z)
     return _mm_packus_epi32(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
 }
 
-struct Onto;
+// Where the blur down the columns stores its way back (see blurColumnsEight).
+struct Onto {
+    uchar* bits; // from the plane's first column
+    qsizetype stride;
+    // Each line's first and last pixel that differed, widened here (first
+    // past last where none did); the line the way back leaves out is not told.
+    std::pair<int, int>* differs;
+};
+
 // Sixteen (`mask` 0xffff) or eight (0xff) alphas of line `y` from column `x`
 // stored onto `onto` where they differ from what it holds.
-__attribute__((target("avx2"))) inline void storeDiffering(const Onto& onto, int y, int x, __m128i pixels, unsigned mask);
+__attribute__((target("avx2"))) inline void storeDiffering(const Onto& onto, int y, int x, __m128i pixels, unsigned mask)
+{
+    uchar* at = onto.bits + y * onto.stride + x;
+    const __m128i was = mask == 0xffffu ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at))
+                                        : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+    const unsigned differ = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, was))) & mask;
+    if (!differ)
+        return;
+    if (mask == 0xffffu)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), pixels);
+    else
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(at), pixels);
+    auto& [first, last] = onto.differs[y];
+    first = std::min(first, x + __builtin_ctz(differ));
+    last = std::max(last, x + 31 - __builtin_clz(differ));
+}
 
 // Qt's blur there and back down the columns of a plane of bytes, sixteen and
 // then eight at a time where the processor has AVX2: each strip of columns
@@ -410,13 +433,6 @@ __attribute__((target("avx2"))) inline void storeDiffering(const Onto& onto, int
 // plane's, so that they need no copy first. With `onto`, the way back
 // stores its lines' alphas there instead, only where they differ (see Onto).
 // The columns done.
-struct Onto {
-    uchar* bits; // from the plane's first column
-    qsizetype stride;
-    // Each line's first and last pixel that differed, widened here (first
-    // past last where none did); the line the way back leaves out is not told.
-    std::pair<int, int>* differs;
-};
 __attribute__((target("avx2"))) int blurColumnsEight(uchar* bits, int width, int height, int weight, bool fromBottom,
                                                      const uchar* source = nullptr, qsizetype sourceStride = 0,
                                                      const Onto* onto = nullptr)
@@ -502,23 +518,6 @@ __attribute__((target("avx2"))) int blurColumnsEight(uchar* bits, int width, int
         }
     }
     return x;
-}
-
-__attribute__((target("avx2"))) inline void storeDiffering(const Onto& onto, int y, int x, __m128i pixels, unsigned mask)
-{
-    uchar* at = onto.bits + y * onto.stride + x;
-    const __m128i was = mask == 0xffffu ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at))
-                                        : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
-    const unsigned differ = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, was))) & mask;
-    if (!differ)
-        return;
-    if (mask == 0xffffu)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), pixels);
-    else
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(at), pixels);
-    auto& [first, last] = onto.differs[y];
-    first = std::min(first, x + __builtin_ctz(differ));
-    last = std::max(last, x + 31 - __builtin_clz(differ));
 }
 
 // Eight lines of eight bytes turned a quarter in registers: each of `out`
