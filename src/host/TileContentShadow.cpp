@@ -576,22 +576,30 @@ __attribute__((target("avx2"))) inline void blurEightColumns(uchar* const* at, q
     }
 }
 
-// The same for the first `n` (fewer than eight) columns from `at`, through a copy.
-__attribute__((target("avx2"))) void blurFewColumns(uchar* at, qsizetype width, int n, bool back, __m256i& z, __m256i weight)
+// The same for columns `from` to `to` (past the last) of the eight from `at`
+// alone, the others stored back as they were: a line's last few. Where the
+// lines hold fewer than eight (`room`), through a copy.
+__attribute__((target("avx2"))) void blurFewColumns(uchar* at, qsizetype width, int from, int to, int room, bool back,
+                                                    __m256i& z, __m256i weight)
 {
     alignas(16) uchar part[8][8] = {};
-    for (int i = 0; i < 8; ++i)
-        std::memcpy(part[i], at + i * width, size_t(n));
     __m128i rows[8], columns[8];
-    for (int i = 0; i < 8; ++i)
-        rows[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(part[i]));
+    for (int i = 0; i < 8; ++i) {
+        if (room < 8)
+            std::memcpy(part[i], at + i * width, size_t(room));
+        rows[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(room < 8 ? part[i] : at + i * width));
+    }
     turnEight(rows, columns);
-    for (int k = 0; k < n; ++k)
-        blurColumnStep(z, columns[back ? n - 1 - k : k], weight);
+    for (int k = from; k < to; ++k)
+        blurColumnStep(z, columns[back ? to - 1 - (k - from) : k], weight);
     turnEight(columns, rows);
     for (int i = 0; i < 8; ++i) {
+        if (room >= 8) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(at + i * width), rows[i]);
+            continue;
+        }
         _mm_storel_epi64(reinterpret_cast<__m128i*>(part[i]), rows[i]);
-        std::memcpy(at + i * width, part[i], size_t(n));
+        std::memcpy(at + i * width, part[i], size_t(room));
     }
 }
 
@@ -637,9 +645,11 @@ __attribute__((target("avx2"))) int blurRowsEight(uchar* bits, int width, int li
                 at[g] = rows[g] + x;
             blurEightColumns<false, groups>(at, stride, z, w);
         }
+        // The last few as the line's last eight where it has them.
+        const int room = std::min(width, 8);
         if (x < width)
             for (int g = 0; g < groups; ++g)
-                blurFewColumns(rows[g] + x, stride, width - x, false, z[g], w);
+                blurFewColumns(rows[g] + width - room, stride, x - (width - room), room, room, false, z[g], w);
         int end = width - 1;
         for (; end >= 8; end -= 8) {
             if (passedOver(end - 8))
@@ -650,7 +660,7 @@ __attribute__((target("avx2"))) int blurRowsEight(uchar* bits, int width, int li
         }
         if (end > 0)
             for (int g = 0; g < groups; ++g)
-                blurFewColumns(rows[g], stride, end, true, z[g], w);
+                blurFewColumns(rows[g], stride, 0, end, room, true, z[g], w);
     };
     int y = 0;
     for (; y + 16 <= lines; y += 16)
