@@ -401,9 +401,11 @@ __attribute__((target("avx2"))) inline __m128i blurWords(__m256i z)
 struct Onto {
     uchar* bits; // from the plane's first column
     qsizetype stride;
-    // Each line's first and last pixel that differed, widened here (first
-    // past last where none did); the line the way back leaves out is not told.
+    // Each line's first and last pixel that differed, counted from `origin`
+    // columns before the plane's first and widened here (first past last
+    // where none did); the line the way back leaves out is not told.
     std::pair<int, int>* differs;
+    int origin = 0;
 };
 
 // Sixteen (`mask` 0xffff) or eight (0xff) alphas of line `y` from column `x`
@@ -421,8 +423,8 @@ __attribute__((target("avx2"))) inline void storeDiffering(const Onto& onto, int
     else
         _mm_storel_epi64(reinterpret_cast<__m128i*>(at), pixels);
     auto& [first, last] = onto.differs[y];
-    first = std::min(first, x + __builtin_ctz(differ));
-    last = std::max(last, x + 31 - __builtin_clz(differ));
+    first = std::min(first, onto.origin + x + __builtin_ctz(differ));
+    last = std::max(last, onto.origin + x + 31 - __builtin_clz(differ));
 }
 
 // Qt's blur there and back down the columns of a plane of bytes, sixteen and
@@ -1641,7 +1643,9 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     // Where each line compared differs (first past last where it does not).
     thread_local std::vector<std::pair<int, int>> lineSpans;
     // The plane's lines whose alphas changed, taken anew.
-    int top = height, bottom = -1;
+    thread_local std::vector<char> lineChanged;
+    lineChanged.assign(size_t(height), 0);
+    bool anyLine = false;
     for (const QRect& part : changed) {
         const QRect r = part & QRect(QPoint(0, 0), shape.size());
         if (r.isEmpty())
@@ -1664,11 +1668,11 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
         for (int y = 0; y < now.height; ++y) {
             if (lineSpans[size_t(y)].second < 0)
                 continue;
-            top = std::min(top, inPlane.top() + y);
-            bottom = std::max(bottom, inPlane.top() + y);
+            lineChanged[size_t(inPlane.top() + y)] = 1;
+            anyLine = true;
         }
     }
-    if (bottom < 0)
+    if (!anyLine)
         return QRect();
     // Whole steps of eight lanes for the blur, where the plane has them: a
     // lane blurred again as it was costs less than one taken alone.
@@ -1677,59 +1681,106 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
         from = std::clamp(from, 0, size - lanes);
         to = from + lanes - 1;
     };
-    widened(top, bottom, height);
+    // Each line is blurred along its row on its own, and each column down
+    // itself: changes on lines apart (a reading's cells in two rows) are
+    // blurred again in bands of their own lines, and down the columns each
+    // band changed, not over all the lines and columns between. Bands or
+    // columns a step or two apart are taken as one.
+    const auto joined = [&](std::vector<std::pair<int, int>>& runs, int size, int gap) {
+        std::sort(runs.begin(), runs.end());
+        size_t count = 0;
+        for (const auto& run : runs) {
+            if (count && run.first <= runs[count - 1].second + gap) {
+                auto& [from, to] = runs[count - 1];
+                to = std::max(to, run.second);
+                widened(from, to, size);
+            } else {
+                runs[count++] = run;
+            }
+        }
+        runs.resize(count);
+    };
+    thread_local std::vector<std::pair<int, int>> bands, strips;
+    bands.clear();
+    strips.clear();
+    for (int y = 0; y < height; ++y) {
+        if (!lineChanged[size_t(y)])
+            continue;
+        int from = y, to = y;
+        while (to + 1 < height && lineChanged[size_t(to + 1)])
+            ++to;
+        y = to;
+        widened(from, to, height);
+        bands.push_back({from, to});
+    }
+    joined(bands, height, 8);
     // The pass along the rows, again over those lines whole: each comes out
     // as it would in the whole shadow, and the columns it now differs in are
     // the only ones the pass down the columns gives otherwise.
-    AlphaPlane band;
-    band.make(width, bottom - top + 1);
-    std::memcpy(band.line(0), kept.alphas.line(top), size_t(qsizetype(width) * band.height));
-    blurRows(band, weight);
-    int left = width, right = -1;
-    lineSpans.resize(size_t(band.height));
-    copyDifferingLines(kept.rows.line(top), width, band.line(0), width, width, band.height, lineSpans.data());
-    for (const auto& [first, last] : lineSpans) {
-        left = std::min(left, first);
-        right = std::max(right, last);
+    for (const auto& [top, bottom] : bands) {
+        AlphaPlane band;
+        band.make(width, bottom - top + 1);
+        std::memcpy(band.line(0), kept.alphas.line(top), size_t(qsizetype(width) * band.height));
+        blurRows(band, weight);
+        int left = width, right = -1;
+        lineSpans.resize(size_t(band.height));
+        copyDifferingLines(kept.rows.line(top), width, band.line(0), width, width, band.height, lineSpans.data());
+        for (const auto& [first, last] : lineSpans) {
+            left = std::min(left, first);
+            right = std::max(right, last);
+        }
+        if (right < 0)
+            continue;
+        widened(left, right, width);
+        strips.push_back({left, right});
     }
-    if (right < 0)
+    if (strips.empty())
         return QRect();
-    widened(left, right, width);
-    // The pass down the columns, again over those columns whole.
-    AlphaPlane strip;
-    strip.make(right - left + 1, height);
+    joined(strips, width, 16);
     // Where each line now differs: changes far apart (a chart's end, a line
     // of text across) differ in few pixels of the rectangle around them all.
-    thread_local std::vector<std::pair<int, int>> differs;
-    differs.assign(size_t(height), {strip.width, -1});
-    uchar* const blurredFrom = kept.blurred.line(0) + left;
-    int blurred = 0;
+    thread_local std::vector<std::pair<int, int>> differs, stripDiffers;
+    differs.assign(size_t(height), {width, -1});
+    // A strip's own differences (from its left) taken into the lines'.
+    const auto addDiffers = [&](int left, int lines) {
+        for (int y = 0; y < lines; ++y) {
+            const auto [first, last] = stripDiffers[size_t(y)];
+            if (last < 0)
+                continue;
+            differs[size_t(y)].first = std::min(differs[size_t(y)].first, left + first);
+            differs[size_t(y)].second = std::max(differs[size_t(y)].second, left + last);
+        }
+    };
+    // The pass down the columns, again over each strip of those columns whole.
+    for (const auto& [left, right] : strips) {
+        AlphaPlane strip;
+        strip.make(right - left + 1, height);
+        uchar* const blurredFrom = kept.blurred.line(0) + left;
+        stripDiffers.resize(size_t(height));
+        int blurred = 0;
 #if defined(QV_SHADOW_EIGHT)
-    // Where whole steps of eight cover it, read from the kept rows themselves,
-    // and the way back stored onto the kept blur only where it differs: the
-    // first line, the way there's last, is compared after.
-    if (hasEightLanes() && strip.width % 8 == 0) {
-        const Onto onto{blurredFrom, width, differs.data()};
-        blurred = blurColumnsEight(strip.alpha.get(), strip.width, height, weight, true, kept.rows.line(0) + left, width, &onto);
-        copyDifferingLines(blurredFrom, width, strip.line(0), strip.width, strip.width, 1, differs.data());
-    }
+        // Where whole steps of eight cover it, read from the kept rows
+        // themselves, and the way back stored onto the kept blur only where
+        // it differs: the first line, the way there's last, is compared after.
+        if (hasEightLanes() && strip.width % 8 == 0) {
+            const Onto onto{blurredFrom, width, differs.data(), left};
+            blurred = blurColumnsEight(strip.alpha.get(), strip.width, height, weight, true, kept.rows.line(0) + left, width,
+                                       &onto);
+            copyDifferingLines(blurredFrom, width, strip.line(0), strip.width, strip.width, 1, stripDiffers.data());
+            addDiffers(left, 1);
+        }
 #endif
-    if (blurred != strip.width) {
-        for (int y = 0; y < height; ++y)
-            std::memcpy(strip.line(y), kept.rows.line(y) + left, size_t(strip.width));
-        blurColumns(strip, weight, true);
-        copyDifferingLines(blurredFrom, width, strip.line(0), strip.width, strip.width, height, differs.data());
-    }
-    bool any = false;
-    for (auto& [first, last] : differs) {
-        if (last >= 0) {
-            first += left;
-            last += left;
-            any = true;
-        } else {
-            first = width;
+        if (blurred != strip.width) {
+            for (int y = 0; y < height; ++y)
+                std::memcpy(strip.line(y), kept.rows.line(y) + left, size_t(strip.width));
+            blurColumns(strip, weight, true);
+            copyDifferingLines(blurredFrom, width, strip.line(0), strip.width, strip.width, height, stripDiffers.data());
+            addDiffers(left, height);
         }
     }
+    bool any = false;
+    for (const auto& [first, last] : differs)
+        any = any || last >= 0;
     if (!any)
         return QRect();
     // Laid again in bands of lines wherever a pixel reads a changed one:
