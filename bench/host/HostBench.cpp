@@ -178,6 +178,31 @@ void BM_ReshadowFarApart(benchmark::State& state)
     }
 }
 
+// The same digits brought up to date in a kept shadow's planes, as a tile's
+// shadow on screen is: blurred again along their lines and down the columns
+// those change in, laid only where the blur came out otherwise.
+void BM_KeptShadowNewDigits(benchmark::State& state)
+{
+    QImage shape = contentShape(300, QRect(40, 40, 220, 220), 90);
+    const QColor color(0, 0, 0, 89);
+    const QRect digits(120, 135, 60, 30);
+    KeptShadow kept;
+    QImage shadow;
+    if (!kept.make(shape, color, 6, shadow)) {
+        state.SkipWithError("The shadow's planes were not kept.");
+        return;
+    }
+    bool lit = false;
+    for (auto _ : state) {
+        lit = !lit;
+        QPainter p(&shape);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(digits, lit ? QColor(255, 255, 255) : QColor(255, 255, 255, 90));
+        p.end();
+        benchmark::DoNotOptimize(kept.update(shape, {digits}, color, 6, shadow));
+    }
+}
+
 // A large tile's chart shadowed whole at 1x (radius 3 doubled), as a scrolled
 // chart is: through Qt's blur, its scaled copy and a tint (arg 0), or the
 // content shadow's own blur of the same bytes (arg 1).
@@ -214,6 +239,7 @@ void BM_ContentShadowWhole(benchmark::State& state)
 BENCHMARK(BM_ReshadowFarApart)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LargeTileNewSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReshadowNewDigits)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeptShadowNewDigits)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ContentShadowWhole)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 namespace {

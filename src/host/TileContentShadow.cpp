@@ -397,11 +397,47 @@ __attribute__((target("avx2"))) inline __m128i blurWords(__m256i z)
     return _mm_packus_epi32(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1));
 }
 
+// Where the blur down the columns stores its way back (see blurColumnsEight).
+struct Onto {
+    uchar* bits; // from the plane's first column
+    qsizetype stride;
+    // Each line's first and last pixel that differed, counted from `origin`
+    // columns before the plane's first and widened here (first past last
+    // where none did); the line the way back leaves out is not told.
+    std::pair<int, int>* differs;
+    int origin = 0;
+};
+
+// Sixteen (`mask` 0xffff) or eight (0xff) alphas of line `y` from column `x`
+// stored onto `onto` where they differ from what it holds.
+__attribute__((target("avx2"))) inline void storeDiffering(const Onto& onto, int y, int x, __m128i pixels, unsigned mask)
+{
+    uchar* at = onto.bits + y * onto.stride + x;
+    const __m128i was = mask == 0xffffu ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at))
+                                        : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+    const unsigned differ = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, was))) & mask;
+    if (!differ)
+        return;
+    if (mask == 0xffffu)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), pixels);
+    else
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(at), pixels);
+    auto& [first, last] = onto.differs[y];
+    first = std::min(first, onto.origin + x + __builtin_ctz(differ));
+    last = std::max(last, onto.origin + x + 31 - __builtin_clz(differ));
+}
+
 // Qt's blur there and back down the columns of a plane of bytes, sixteen and
 // then eight at a time where the processor has AVX2: each strip of columns
 // down the whole plane and back with its state held in registers, from the
-// last line when `fromBottom`, else from the first. The columns done.
-__attribute__((target("avx2"))) int blurColumnsEight(uchar* bits, int width, int height, int weight, bool fromBottom)
+// last line when `fromBottom`, else from the first. With `source` (lines
+// `sourceStride` apart), the way there reads its columns instead of the
+// plane's, so that they need no copy first. With `onto`, the way back
+// stores its lines' alphas there instead, only where they differ (see Onto).
+// The columns done.
+__attribute__((target("avx2"))) int blurColumnsEight(uchar* bits, int width, int height, int weight, bool fromBottom,
+                                                     const uchar* source = nullptr, qsizetype sourceStride = 0,
+                                                     const Onto* onto = nullptr)
 {
     const __m256i w = _mm256_set1_epi32(weight);
     // The state never falls below 0; under 4096 a clear pixel neither changes
@@ -410,45 +446,230 @@ __attribute__((target("avx2"))) int blurColumnsEight(uchar* bits, int width, int
     const __m256i spent = _mm256_set1_epi32(~4095);
     const qsizetype stride = fromBottom ? -qsizetype(width) : qsizetype(width);
     uchar* const first = bits + (fromBottom ? qsizetype(height - 1) * width : 0);
+    if (!source) {
+        source = bits;
+        sourceStride = width;
+    }
+    const qsizetype sourceBy = fromBottom ? -sourceStride : sourceStride;
+    const uchar* const sourceFirst = source + (fromBottom ? qsizetype(height - 1) * sourceStride : 0);
+    // A clear step passed over leaves the plane as it was: read from
+    // elsewhere, its clear pixels are stored.
+    const bool apart = source != bits;
     int x = 0;
     for (; x + 16 <= width; x += 16) {
         __m256i low = _mm256_setzero_si256(), high = _mm256_setzero_si256();
         // There over every line, then back from the last but one.
         uchar* at = first + x;
-        for (int pass = 0, lines = height; pass < 2; ++pass, lines = height - 1) {
-            const qsizetype by = pass ? -stride : stride;
-            if (pass)
-                at -= 2 * stride;
-            for (int y = 0; y < lines; ++y, at += by) {
-                auto* line = reinterpret_cast<__m128i*>(at);
-                const __m128i pixels = _mm_loadu_si128(line);
-                if (_mm_testz_si128(pixels, pixels) && _mm256_testz_si256(_mm256_or_si256(low, high), spent))
-                    continue;
+        const uchar* from = sourceFirst + x;
+        for (int y = 0; y < height; ++y, at += stride, from += sourceBy) {
+            auto* line = reinterpret_cast<__m128i*>(at);
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            if (_mm_testz_si128(pixels, pixels) && _mm256_testz_si256(_mm256_or_si256(low, high), spent)) {
+                if (apart)
+                    _mm_storeu_si128(line, pixels);
+                continue;
+            }
+            low = blurredEight(low, pixels, w);
+            high = blurredEight(high, _mm_unpackhi_epi64(pixels, pixels), w);
+            _mm_storeu_si128(line, _mm_packus_epi16(blurWords(low), blurWords(high)));
+        }
+        at -= 2 * stride;
+        for (int y = 0; y < height - 1; ++y, at -= stride) {
+            auto* line = reinterpret_cast<__m128i*>(at);
+            __m128i pixels = _mm_loadu_si128(line);
+            if (!_mm_testz_si128(pixels, pixels) || !_mm256_testz_si256(_mm256_or_si256(low, high), spent)) {
                 low = blurredEight(low, pixels, w);
                 high = blurredEight(high, _mm_unpackhi_epi64(pixels, pixels), w);
-                _mm_storeu_si128(line, _mm_packus_epi16(blurWords(low), blurWords(high)));
+                pixels = _mm_packus_epi16(blurWords(low), blurWords(high));
+                if (!onto)
+                    _mm_storeu_si128(line, pixels);
             }
+            if (onto)
+                storeDiffering(*onto, fromBottom ? y + 1 : height - 2 - y, x, pixels, 0xffffu);
         }
     }
     for (; x + 8 <= width; x += 8) {
         __m256i z = _mm256_setzero_si256();
         uchar* at = first + x;
-        for (int pass = 0, lines = height; pass < 2; ++pass, lines = height - 1) {
-            const qsizetype by = pass ? -stride : stride;
-            if (pass)
-                at -= 2 * stride;
-            for (int y = 0; y < lines; ++y, at += by) {
-                auto* line = reinterpret_cast<__m128i*>(at);
-                const __m128i pixels = _mm_loadl_epi64(line);
-                if (_mm_testz_si128(pixels, pixels) && _mm256_testz_si256(z, spent))
-                    continue;
+        const uchar* from = sourceFirst + x;
+        for (int y = 0; y < height; ++y, at += stride, from += sourceBy) {
+            auto* line = reinterpret_cast<__m128i*>(at);
+            const __m128i pixels = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from));
+            if (_mm_testz_si128(pixels, pixels) && _mm256_testz_si256(z, spent)) {
+                if (apart)
+                    _mm_storel_epi64(line, pixels);
+                continue;
+            }
+            z = blurredEight(z, pixels, w);
+            const __m128i out = blurWords(z);
+            _mm_storel_epi64(line, _mm_packus_epi16(out, out));
+        }
+        at -= 2 * stride;
+        for (int y = 0; y < height - 1; ++y, at -= stride) {
+            auto* line = reinterpret_cast<__m128i*>(at);
+            __m128i pixels = _mm_loadl_epi64(line);
+            if (!_mm_testz_si128(pixels, pixels) || !_mm256_testz_si256(z, spent)) {
                 z = blurredEight(z, pixels, w);
                 const __m128i out = blurWords(z);
-                _mm_storel_epi64(line, _mm_packus_epi16(out, out));
+                pixels = _mm_packus_epi16(out, out);
+                if (!onto)
+                    _mm_storel_epi64(line, pixels);
             }
+            if (onto)
+                storeDiffering(*onto, fromBottom ? y + 1 : height - 2 - y, x, pixels, 0xffu);
         }
     }
     return x;
+}
+
+// Eight lines of eight bytes turned a quarter in registers: each of `out`
+// (its low eight bytes) one column of `in`, its bytes the lines in order.
+// Turning twice gives the lines back.
+__attribute__((target("avx2"))) inline void turnEight(const __m128i* in, __m128i* out)
+{
+    const __m128i t0 = _mm_unpacklo_epi8(in[0], in[1]), t1 = _mm_unpacklo_epi8(in[2], in[3]);
+    const __m128i t2 = _mm_unpacklo_epi8(in[4], in[5]), t3 = _mm_unpacklo_epi8(in[6], in[7]);
+    const __m128i u0 = _mm_unpacklo_epi16(t0, t1), u1 = _mm_unpackhi_epi16(t0, t1);
+    const __m128i u2 = _mm_unpacklo_epi16(t2, t3), u3 = _mm_unpackhi_epi16(t2, t3);
+    const __m128i pairs[4] = {_mm_unpacklo_epi32(u0, u2), _mm_unpackhi_epi32(u0, u2), _mm_unpacklo_epi32(u1, u3),
+                              _mm_unpackhi_epi32(u1, u3)};
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+        out[2 * i] = pairs[i];
+        out[2 * i + 1] = _mm_srli_si128(pairs[i], 8);
+    }
+}
+
+// One step of the blur along eight rows at once: the state `z` took the
+// column `pixels` (its low eight bytes), which become the alphas it gives out.
+__attribute__((target("avx2"))) inline void blurColumnStep(__m256i& z, __m128i& pixels, __m256i weight)
+{
+    z = blurredEight(z, pixels, weight);
+    const __m128i out = blurWords(z);
+    pixels = _mm_packus_epi16(out, out);
+}
+
+// Eight columns of eight rows from each of `groups` places (rows `width`
+// apart) blurred in turn, from the last when `back`, turned in registers and
+// back. Two groups at once keep two chains of steps going side by side: a
+// step waits on the last one's multiply.
+template <bool back, int groups>
+__attribute__((target("avx2"))) inline void blurEightColumns(uchar* const* at, qsizetype width, __m256i* z, __m256i weight)
+{
+    __m128i rows[groups][8], columns[groups][8];
+#pragma GCC unroll 2
+    for (int g = 0; g < groups; ++g) {
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i)
+            rows[g][i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[g] + i * width));
+        turnEight(rows[g], columns[g]);
+    }
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k)
+#pragma GCC unroll 2
+        for (int g = 0; g < groups; ++g)
+            blurColumnStep(z[g], columns[g][back ? 7 - k : k], weight);
+#pragma GCC unroll 2
+    for (int g = 0; g < groups; ++g) {
+        turnEight(columns[g], rows[g]);
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(at[g] + i * width), rows[g][i]);
+    }
+}
+
+// The same for columns `from` to `to` (past the last) of the eight from `at`
+// alone, the others stored back as they were: a line's last few. Where the
+// lines hold fewer than eight (`room`), through a copy.
+__attribute__((target("avx2"))) void blurFewColumns(uchar* at, qsizetype width, int from, int to, int room, bool back,
+                                                    __m256i& z, __m256i weight)
+{
+    alignas(16) uchar part[8][8] = {};
+    __m128i rows[8], columns[8];
+    for (int i = 0; i < 8; ++i) {
+        if (room < 8)
+            std::memcpy(part[i], at + i * width, size_t(room));
+        rows[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(room < 8 ? part[i] : at + i * width));
+    }
+    turnEight(rows, columns);
+    for (int k = from; k < to; ++k)
+        blurColumnStep(z, columns[back ? to - 1 - (k - from) : k], weight);
+    turnEight(columns, rows);
+    for (int i = 0; i < 8; ++i) {
+        if (room >= 8) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(at + i * width), rows[i]);
+            continue;
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(part[i]), rows[i]);
+        std::memcpy(at + i * width, part[i], size_t(room));
+    }
+}
+
+// Qt's blur there and back along the rows of a plane of bytes, eight rows
+// at a time where the processor has AVX2, to the byte as blurColumns gives
+// them on the plane turned: each eight by eight is turned in registers, so
+// that no turned copy of the rows is made and turned back. The rows done.
+__attribute__((target("avx2"))) int blurRowsEight(uchar* bits, int width, int lines, int weight)
+{
+    const __m256i w = _mm256_set1_epi32(weight);
+    // The state never falls below 0; under 4096 a clear pixel neither
+    // changes it nor comes out inked: eight clear columns are passed over.
+    const __m256i spent = _mm256_set1_epi32(~4095);
+    const qsizetype stride = width;
+    const auto clear = [&](const uchar* rows, int x) __attribute__((target("avx2"))) {
+        __m128i any = _mm_setzero_si128();
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i)
+            any = _mm_or_si128(any, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows + i * stride + x)));
+        return bool(_mm_testz_si128(any, any));
+    };
+    // Sixteen rows a step while they last (see blurEightColumns), then eight.
+    const auto blurGroups = [&]<int groups>(uchar* first) __attribute__((target("avx2"))) {
+        uchar* rows[groups];
+        __m256i z[groups];
+        for (int g = 0; g < groups; ++g) {
+            rows[g] = first + qsizetype(8 * g) * stride;
+            z[g] = _mm256_setzero_si256();
+        }
+        const auto passedOver = [&](int x) __attribute__((target("avx2"))) {
+            for (int g = 0; g < groups; ++g)
+                if (!_mm256_testz_si256(z[g], spent) || !clear(rows[g], x))
+                    return false;
+            return true;
+        };
+        uchar* at[groups];
+        // There over every column, then back from the last but one.
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            if (passedOver(x))
+                continue;
+            for (int g = 0; g < groups; ++g)
+                at[g] = rows[g] + x;
+            blurEightColumns<false, groups>(at, stride, z, w);
+        }
+        // The last few as the line's last eight where it has them.
+        const int room = std::min(width, 8);
+        if (x < width)
+            for (int g = 0; g < groups; ++g)
+                blurFewColumns(rows[g] + width - room, stride, x - (width - room), room, room, false, z[g], w);
+        int end = width - 1;
+        for (; end >= 8; end -= 8) {
+            if (passedOver(end - 8))
+                continue;
+            for (int g = 0; g < groups; ++g)
+                at[g] = rows[g] + end - 8;
+            blurEightColumns<true, groups>(at, stride, z, w);
+        }
+        if (end > 0)
+            for (int g = 0; g < groups; ++g)
+                blurFewColumns(rows[g], stride, 0, end, room, true, z[g], w);
+    };
+    int y = 0;
+    for (; y + 16 <= lines; y += 16)
+        blurGroups.template operator()<2>(bits + qsizetype(y) * stride);
+    for (; y + 8 <= lines; y += 8)
+        blurGroups.template operator()<1>(bits + qsizetype(y) * stride);
+    return y;
 }
 
 using kit::hasEightLanes;
@@ -760,6 +981,27 @@ AlphaPlane turned(const AlphaPlane& plane)
             to[x * down + y] = in[x];
     }
     return out;
+}
+
+// Qt's blur there and back along every row of `plane`, as blurColumns gives
+// it down the columns of the plane turned.
+void blurRows(AlphaPlane& plane, int weight)
+{
+    int done = 0;
+#if defined(QV_SHADOW_EIGHT)
+    if (hasEightLanes() && plane.width > 0)
+        done = blurRowsEight(plane.alpha.get(), plane.width, plane.height, weight);
+#endif
+    if (done == plane.height)
+        return;
+    // The last few rows through a turned copy of them.
+    AlphaPlane rest;
+    rest.make(plane.width, plane.height - done);
+    std::memcpy(rest.alpha.get(), plane.line(done), size_t(qsizetype(plane.width) * rest.height));
+    AlphaPlane across = turned(rest);
+    blurColumns(across, weight, false);
+    rest = turned(across);
+    std::memcpy(plane.line(done), rest.alpha.get(), size_t(qsizetype(plane.width) * rest.height));
 }
 
 // The alphas of a premultiplied image inside `crop`, halved as Qt's blur
@@ -1401,7 +1643,9 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     // Where each line compared differs (first past last where it does not).
     thread_local std::vector<std::pair<int, int>> lineSpans;
     // The plane's lines whose alphas changed, taken anew.
-    int top = height, bottom = -1;
+    thread_local std::vector<char> lineChanged;
+    lineChanged.assign(size_t(height), 0);
+    bool anyLine = false;
     for (const QRect& part : changed) {
         const QRect r = part & QRect(QPoint(0, 0), shape.size());
         if (r.isEmpty())
@@ -1424,11 +1668,11 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
         for (int y = 0; y < now.height; ++y) {
             if (lineSpans[size_t(y)].second < 0)
                 continue;
-            top = std::min(top, inPlane.top() + y);
-            bottom = std::max(bottom, inPlane.top() + y);
+            lineChanged[size_t(inPlane.top() + y)] = 1;
+            anyLine = true;
         }
     }
-    if (bottom < 0)
+    if (!anyLine)
         return QRect();
     // Whole steps of eight lanes for the blur, where the plane has them: a
     // lane blurred again as it was costs less than one taken alone.
@@ -1437,46 +1681,106 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
         from = std::clamp(from, 0, size - lanes);
         to = from + lanes - 1;
     };
-    widened(top, bottom, height);
+    // Each line is blurred along its row on its own, and each column down
+    // itself: changes on lines apart (a reading's cells in two rows) are
+    // blurred again in bands of their own lines, and down the columns each
+    // band changed, not over all the lines and columns between. Bands or
+    // columns a step or two apart are taken as one.
+    const auto joined = [&](std::vector<std::pair<int, int>>& runs, int size, int gap) {
+        std::sort(runs.begin(), runs.end());
+        size_t count = 0;
+        for (const auto& run : runs) {
+            if (count && run.first <= runs[count - 1].second + gap) {
+                auto& [from, to] = runs[count - 1];
+                to = std::max(to, run.second);
+                widened(from, to, size);
+            } else {
+                runs[count++] = run;
+            }
+        }
+        runs.resize(count);
+    };
+    thread_local std::vector<std::pair<int, int>> bands, strips;
+    bands.clear();
+    strips.clear();
+    for (int y = 0; y < height; ++y) {
+        if (!lineChanged[size_t(y)])
+            continue;
+        int from = y, to = y;
+        while (to + 1 < height && lineChanged[size_t(to + 1)])
+            ++to;
+        y = to;
+        widened(from, to, height);
+        bands.push_back({from, to});
+    }
+    joined(bands, height, 8);
     // The pass along the rows, again over those lines whole: each comes out
     // as it would in the whole shadow, and the columns it now differs in are
     // the only ones the pass down the columns gives otherwise.
-    AlphaPlane band;
-    band.make(width, bottom - top + 1);
-    std::memcpy(band.line(0), kept.alphas.line(top), size_t(qsizetype(width) * band.height));
-    AlphaPlane across = turned(band);
-    blurColumns(across, weight, false);
-    band = turned(across);
-    int left = width, right = -1;
-    lineSpans.resize(size_t(band.height));
-    copyDifferingLines(kept.rows.line(top), width, band.line(0), width, width, band.height, lineSpans.data());
-    for (const auto& [first, last] : lineSpans) {
-        left = std::min(left, first);
-        right = std::max(right, last);
+    for (const auto& [top, bottom] : bands) {
+        AlphaPlane band;
+        band.make(width, bottom - top + 1);
+        std::memcpy(band.line(0), kept.alphas.line(top), size_t(qsizetype(width) * band.height));
+        blurRows(band, weight);
+        int left = width, right = -1;
+        lineSpans.resize(size_t(band.height));
+        copyDifferingLines(kept.rows.line(top), width, band.line(0), width, width, band.height, lineSpans.data());
+        for (const auto& [first, last] : lineSpans) {
+            left = std::min(left, first);
+            right = std::max(right, last);
+        }
+        if (right < 0)
+            continue;
+        widened(left, right, width);
+        strips.push_back({left, right});
     }
-    if (right < 0)
+    if (strips.empty())
         return QRect();
-    widened(left, right, width);
-    // The pass down the columns, again over those columns whole.
-    AlphaPlane strip;
-    strip.make(right - left + 1, height);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(strip.line(y), kept.rows.line(y) + left, size_t(strip.width));
-    blurColumns(strip, weight, true);
+    joined(strips, width, 16);
     // Where each line now differs: changes far apart (a chart's end, a line
     // of text across) differ in few pixels of the rectangle around them all.
-    std::vector<std::pair<int, int>> differs(static_cast<size_t>(height));
-    copyDifferingLines(kept.blurred.line(0) + left, width, strip.line(0), strip.width, strip.width, height, differs.data());
-    bool any = false;
-    for (auto& [first, last] : differs) {
-        if (last >= 0) {
-            first += left;
-            last += left;
-            any = true;
-        } else {
-            first = width;
+    thread_local std::vector<std::pair<int, int>> differs, stripDiffers;
+    differs.assign(size_t(height), {width, -1});
+    // A strip's own differences (from its left) taken into the lines'.
+    const auto addDiffers = [&](int left, int lines) {
+        for (int y = 0; y < lines; ++y) {
+            const auto [first, last] = stripDiffers[size_t(y)];
+            if (last < 0)
+                continue;
+            differs[size_t(y)].first = std::min(differs[size_t(y)].first, left + first);
+            differs[size_t(y)].second = std::max(differs[size_t(y)].second, left + last);
+        }
+    };
+    // The pass down the columns, again over each strip of those columns whole.
+    for (const auto& [left, right] : strips) {
+        AlphaPlane strip;
+        strip.make(right - left + 1, height);
+        uchar* const blurredFrom = kept.blurred.line(0) + left;
+        stripDiffers.resize(size_t(height));
+        int blurred = 0;
+#if defined(QV_SHADOW_EIGHT)
+        // Where whole steps of eight cover it, read from the kept rows
+        // themselves, and the way back stored onto the kept blur only where
+        // it differs: the first line, the way there's last, is compared after.
+        if (hasEightLanes() && strip.width % 8 == 0) {
+            const Onto onto{blurredFrom, width, differs.data(), left};
+            blurred = blurColumnsEight(strip.alpha.get(), strip.width, height, weight, true, kept.rows.line(0) + left, width,
+                                       &onto);
+            copyDifferingLines(blurredFrom, width, strip.line(0), strip.width, strip.width, 1, stripDiffers.data());
+            addDiffers(left, 1);
+        }
+#endif
+        if (blurred != strip.width) {
+            for (int y = 0; y < height; ++y)
+                std::memcpy(strip.line(y), kept.rows.line(y) + left, size_t(strip.width));
+            blurColumns(strip, weight, true);
+            copyDifferingLines(blurredFrom, width, strip.line(0), strip.width, strip.width, height, stripDiffers.data());
+            addDiffers(left, height);
         }
     }
+    bool any = false;
+    for (const auto& [first, last] : differs)
+        any = any || last >= 0;
     if (!any)
         return QRect();
     // Laid again in bands of lines wherever a pixel reads a changed one:

@@ -837,6 +837,7 @@ TEST(KeptShadow, AChangeBlurredAgainWhereItReachesGivesTheWholeShadowToTheByte)
         int bar = 60; // the bar's length, along the bottom
         bool corners = false; // marks on the first and last pixels
         QColor ink = Qt::white;
+        int edge = 0; // the alpha of a strip down the last few columns, in a band of lines
     };
     const auto lookOf = [](QSize size, qreal scale, const Look& look) {
         QImage shape = plate(size, scale, look.number, look.bar, look.ink);
@@ -844,6 +845,12 @@ TEST(KeptShadow, AChangeBlurredAgainWhereItReachesGivesTheWholeShadowToTheByte)
             shape.setPixel(0, 0, qRgba(200, 200, 200, 200));
             shape.setPixel(size.width() - 1, size.height() - 1, qRgba(255, 255, 255, 255));
             shape.setPixel(size.width() - 2, 0, qRgba(90, 90, 90, 90));
+        }
+        if (look.edge > 0) {
+            QPainter p(&shape);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            const qreal w = size.width() / scale, h = size.height() / scale;
+            p.fillRect(QRectF(w - 5, h / 3, 5, h / 4), QColor(look.edge, look.edge, look.edge, look.edge));
         }
         return shape;
     };
@@ -855,6 +862,8 @@ TEST(KeptShadow, AChangeBlurredAgainWhereItReachesGivesTheWholeShadowToTheByte)
         Look after;
     };
     const Look digits{"13"}, bar{"12", 110}, corners{"12", 60, true}, recoloured{"12", 60, false, QColor(255, 0, 0)};
+    // Inked up to the last column, the blur back along a line starts there.
+    const Look edge{"12", 60, false, Qt::white, 200};
     const std::vector<Case> cases{
         {"digits, halved", {196, 196}, 1, 6, digits},
         {"digits, whole", {196, 196}, 1, 3, digits},
@@ -867,6 +876,9 @@ TEST(KeptShadow, AChangeBlurredAgainWhereItReachesGivesTheWholeShadowToTheByte)
         {"edges, whole", {151, 121}, 1, 3, corners},
         {"edges, at 2", {392, 392}, 2, 12, corners},
         {"colour only", {196, 196}, 1, 6, recoloured},
+        {"right edge, halved", {196, 196}, 1, 6, edge},
+        {"right edge, odd size", {151, 121}, 1, 6, edge},
+        {"right edge, whole", {151, 121}, 1, 3, edge},
     };
     const QColor color(20, 30, 60, 150);
     for (const Case& c : cases) {
