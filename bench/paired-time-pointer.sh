@@ -95,7 +95,7 @@ for round in $(seq "$rounds"); do
         DISPLAY="${displays[$d]}" XDG_CONFIG_HOME="$folder" XDG_CACHE_HOME="$work/cache-${names[$i]}$round" \
             QVX_APP_SUPPORT_DIR="$support" XDG_DATA_HOME="$work/data-${names[$i]}-$round" \
             DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$bus/address")" \
-            "${runner[@]}" "${binaries[$i]}" >"$work/app-${names[$i]}.log" 2>&1 &
+            "${runner[@]}" "${binaries[$i]}" >"$work/app-${names[$i]}-$round.log" 2>&1 &
         pids+=($!)
         ps[$i]=$!
     done
@@ -117,6 +117,15 @@ for round in $(seq "$rounds"); do
         for p in "${ps[@]}"; do start+=("$(reading "$p")"); done
         sleep "$span"
     fi
+    # A program that ended in the window is named, with its log's end.
+    for i in 0 1; do
+        if ! kill -0 "${ps[$i]}" 2>/dev/null; then
+            wait "${ps[$i]}" && status=0 || status=$?
+            echo "round $round: the ${names[$i]} program (${binaries[$i]}) ended, status $status; its log ends:" >&2
+            tail -n 20 "$work/app-${names[$i]}-$round.log" >&2
+            exit 1
+        fi
+    done
     echo "round $round, load $(cut -d' ' -f1-3 /proc/loadavg)"
     for i in 0 1; do
         if [[ -n ${CALLGRIND:-} ]]; then
