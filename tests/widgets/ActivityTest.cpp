@@ -768,6 +768,8 @@ TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLa
                 fresh.read(quiet(step));
             for (const ActivitySnapshot& s : more)
                 fresh.read(s);
+            // Its bars painted by Qt, not laid from what the live tile left.
+            ActivityView::forgetLearnedBars();
             fresh.show(size);
             fresh.settle();
             EXPECT_EQ(fresh.view->shownHistory(), live.view->shownHistory());
@@ -799,6 +801,23 @@ TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLa
             live.read(s);
             live.settle();
             EXPECT_EQ(live.shadow->renders(), whole) << "a part repainted";
+            lone << s;
+            sameAsFresh(lone);
+        }
+
+        // The bar back at a height it had, over the same well: laid from the
+        // pixels it left there, level for level what a fresh tile paints;
+        // then a fraction of a pixel above it, on the same rows.
+        for (const double load : {0.95, 0.951}) {
+            SCOPED_TRACE(load);
+            ActivitySnapshot s = quiet(quietSteps);
+            s.cores[0] = load;
+            const int copies = ActivityView::learnedBarCopies();
+            live.read(s);
+            live.settle();
+            if (load == 0.95) {
+                EXPECT_GT(ActivityView::learnedBarCopies(), copies) << "the bar laid from learned pixels";
+            }
             lone << s;
             sameAsFresh(lone);
         }
