@@ -60,6 +60,30 @@ void copyRows(QImage& to, QPoint atTo, const QImage& from, QPoint atFrom, const 
                     from.constScanLine(atFrom.y() + y) + qsizetype(atFrom.x()) * 4, bytes);
 }
 
+// The drawing's key and device place folded together, eight bytes at a
+// step: looked at before anything is compared.
+size_t placeHash(const QByteArray& key, const QTransform& device, QPainter::RenderHints hints, const QRect& pixels)
+{
+    quint64 h = 14695981039346656037ull;
+    const auto add = [&h](const void* data, size_t bytes) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (; bytes >= 8; bytes -= 8, b += 8) {
+            quint64 word;
+            std::memcpy(&word, b, 8);
+            h = (h ^ word) * 1099511628211ull;
+            h ^= h >> 29;
+        }
+        for (; bytes > 0; --bytes, ++b)
+            h = (h ^ *b) * 1099511628211ull;
+    };
+    add(key.constData(), size_t(key.size()));
+    const double place[] = {device.m11(), device.m22(), device.dx(), device.dy()};
+    add(place, sizeof place);
+    const int rest[] = {hints.toInt(), pixels.x(), pixels.y(), pixels.width(), pixels.height(), 0};
+    add(rest, sizeof rest);
+    return size_t(h);
+}
+
 } // namespace
 
 bool LearnedPixels::paint(QPainter& p, const QByteArray& key, const QRectF& reach, const std::function<void()>& draw)
@@ -77,56 +101,92 @@ bool LearnedPixels::paint(QPainter& p, const QByteArray& key, const QRectF& reac
     if (std::abs(mapped.x()) > 1e6 || std::abs(mapped.y()) > 1e6 || mapped.width() > 4096 || mapped.height() > 4096)
         return false;
     const QRect pixels = mapped.toAlignedRect().adjusted(-1, -1, 1, 1) & image->rect();
+    const QPainter::RenderHints hints = p.renderHints();
+    const size_t hash = placeHash(key, device, hints, pixels);
+    const auto find = [&] {
+        for (size_t i = 0; i < m_hashes.size(); ++i)
+            if (m_hashes[i] == hash) {
+                const Entry& e = m_entries[i];
+                if (e.key == key && e.device == device && e.hints == hints && e.pixels == pixels)
+                    return m_entries.begin() + qsizetype(i);
+            }
+        return m_entries.end();
+    };
+    const QPoint origin = pixels.topLeft();
+    std::unique_lock lock(m_mutex);
+    auto found = find();
+    if (found == m_entries.end() && m_learns == Learns::atSecondPaint) {
+        // A drawing seen for the first time (or one that shares its bit) is
+        // only marked: most never come back.
+        const size_t bit = hash % m_seen.size();
+        if (!m_seen.test(bit)) {
+            if (++m_marked > m_seen.size() / 16) {
+                m_seen.reset();
+                m_marked = 1;
+            }
+            m_seen.set(bit);
+            return false;
+        }
+    }
+    lock.unlock();
     const std::optional<QRegion> clip = touchable(p, *image);
     if (!clip)
         return false;
     const QRegion region = *clip & pixels;
     if (region.isEmpty())
         return true; // clipped away whole
-    const QPainter::RenderHints hints = p.renderHints();
-    const auto same = [&](const Entry& e) {
-        return e.key == key && e.device == device && e.hints == hints && e.pixels == pixels;
-    };
-    const QPoint origin = pixels.topLeft();
-    {
-        std::lock_guard lock(m_mutex);
-        auto found = std::find_if(m_entries.begin(), m_entries.end(), same);
-        if (found != m_entries.end()) {
-            std::rotate(m_entries.begin(), found, found + 1);
-            const Entry& e = m_entries.front();
-            if ((region - e.learned).isEmpty()) {
-                bool under = true;
-                for (const QRect& r : region)
-                    if (!sameRows(*image, r.topLeft(), e.before, r.topLeft() - origin, r)) {
-                        under = false;
-                        break;
-                    }
-                if (under) {
-                    for (const QRect& r : region)
-                        copyRows(*image, r.topLeft(), e.after, r.topLeft() - origin, r);
-                    ++m_copies;
-                    return true;
+    lock.lock();
+    found = find();
+    if (found != m_entries.end()) {
+        Entry& e = *found;
+        e.used = ++m_uses;
+        if ((region - e.learned).isEmpty()) {
+            bool under = true;
+            for (const QRect& r : region)
+                if (!sameRows(*image, r.topLeft(), e.before, r.topLeft() - origin, r)) {
+                    under = false;
+                    break;
                 }
+            if (under) {
+                for (const QRect& r : region)
+                    copyRows(*image, r.topLeft(), e.after, r.topLeft() - origin, r);
+                ++m_copies;
+                return true;
             }
         }
     }
+    lock.unlock();
     // Painted in place, and learned from what it leaves.
     const QRect bounds = region.boundingRect();
     QImage under(bounds.size(), QImage::Format_ARGB32_Premultiplied);
     copyRows(under, {}, *image, bounds.topLeft(), QRect(QPoint(), bounds.size()));
     draw();
-    std::lock_guard lock(m_mutex);
-    auto found = std::find_if(m_entries.begin(), m_entries.end(), same);
+    lock.lock();
+    found = find();
     if (found == m_entries.end()) {
-        m_entries.insert(m_entries.begin(), Entry{key, device, hints, pixels,
-                                                  QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied),
-                                                  QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied), {}});
-        if (m_entries.size() > m_capacity)
-            m_entries.pop_back();
-    } else {
-        std::rotate(m_entries.begin(), found, found + 1);
+        if (m_entries.size() < m_capacity) {
+            m_entries.emplace_back();
+            m_hashes.push_back(hash);
+            found = m_entries.end() - 1;
+        } else {
+            found = std::min_element(m_entries.begin(), m_entries.end(),
+                                     [](const Entry& a, const Entry& b) { return a.used < b.used; });
+            m_hashes[size_t(found - m_entries.begin())] = hash;
+        }
+        Entry& made = *found;
+        made.key = key;
+        made.device = device;
+        made.hints = hints;
+        made.pixels = pixels;
+        made.learned = QRegion();
+        // Its pictures are written wherever it learns, before they are read.
+        if (made.before.size() != pixels.size()) {
+            made.before = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            made.after = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        }
     }
-    Entry& e = m_entries.front();
+    Entry& e = *found;
+    e.used = ++m_uses;
     // What was learned stays only where it lay over the same pixels as now.
     const QRegion kept = e.learned & region;
     bool agrees = true;
@@ -153,6 +213,9 @@ void LearnedPixels::clear()
 {
     std::lock_guard lock(m_mutex);
     m_entries.clear();
+    m_hashes.clear();
+    m_seen.reset();
+    m_marked = 0;
 }
 
 } // namespace qv

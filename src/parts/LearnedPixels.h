@@ -7,6 +7,7 @@
 #include <QRegion>
 #include <QTransform>
 
+#include <bitset>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -29,17 +30,26 @@ namespace qv {
 // of its threads); the drawing itself is painted outside the lock.
 class LearnedPixels {
 public:
-    explicit LearnedPixels(size_t capacity)
+    // When a drawing is first learned: at its first paint (one that comes
+    // back for sure, a dial's face), or at its second (one that may never
+    // come back, a bar at a load's height: most are painted once, and a
+    // first sight costs only its key).
+    enum class Learns { atFirstPaint, atSecondPaint };
+
+    explicit LearnedPixels(size_t capacity, Learns learns = Learns::atFirstPaint)
         : m_capacity(capacity)
+        , m_learns(learns)
     {
+        m_entries.reserve(capacity);
+        m_hashes.reserve(capacity);
     }
 
     // Paints `draw`, which inks nothing beyond `reach` (painter coordinates),
     // or lays what it left when it was last painted over the same pixels.
     // `key` names everything the drawing depends on but the device transform
     // and the render hints, which are added here. False where the painter's
-    // pixels cannot be read and written as they are (nothing is painted then:
-    // the caller paints in place).
+    // pixels cannot be read and written as they are, or a drawing first seen
+    // is not learned yet (nothing is painted then: the caller paints in place).
     bool paint(QPainter& p, const QByteArray& key, const QRectF& reach, const std::function<void()>& draw);
 
     // How many paints were laid from learned pixels (tests, benchmarks).
@@ -49,6 +59,7 @@ public:
 
 private:
     struct Entry {
+        quint64 used = 0; // when it was last found or learned
         QByteArray key;
         QTransform device;
         QPainter::RenderHints hints;
@@ -57,8 +68,13 @@ private:
         QRegion learned; // the pixels of `pixels` both hold
     };
     size_t m_capacity;
+    Learns m_learns;
     mutable std::mutex m_mutex;
-    std::vector<Entry> m_entries; // newest first
+    std::bitset<16384> m_seen; // a bit for each key seen, cleared when a sixteenth are marked
+    size_t m_marked = 0;
+    std::vector<Entry> m_entries; // in place: found by hash, the least recently used one made over
+    std::vector<size_t> m_hashes; // the entries' hashes, side by side for the search
+    quint64 m_uses = 0;
     int m_copies = 0;
 };
 

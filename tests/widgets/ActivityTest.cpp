@@ -805,20 +805,24 @@ TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLa
             sameAsFresh(lone);
         }
 
-        // The bar back at a height it had, over the same well: laid from the
+        // The bar back at heights it had, over the same well: from its third
+        // time at one (a bar is learned when it comes back) laid from the
         // pixels it left there, level for level what a fresh tile paints;
         // then a fraction of a pixel above it, on the same rows.
-        for (const double load : {0.95, 0.951}) {
-            SCOPED_TRACE(load);
-            ActivitySnapshot s = quiet(quietSteps);
-            s.cores[0] = load;
-            const int copies = ActivityView::learnedBarCopies();
-            live.read(s);
-            live.settle();
-            if (load == 0.95) {
-                EXPECT_GT(ActivityView::learnedBarCopies(), copies) << "the bar laid from learned pixels";
+        {
+            const QList<double> loads{0.95, 0.05, 0.95, 0.05, 0.95, 0.951};
+            for (int i = 0; i < loads.size(); ++i) {
+                SCOPED_TRACE(i);
+                ActivitySnapshot s = quiet(quietSteps);
+                s.cores[0] = loads[i];
+                const int copies = ActivityView::learnedBarCopies();
+                live.read(s);
+                live.settle();
+                if (i == 4) {
+                    EXPECT_GT(ActivityView::learnedBarCopies(), copies) << "the bar laid from learned pixels";
+                }
+                lone << s;
             }
-            lone << s;
             sameAsFresh(lone);
         }
 

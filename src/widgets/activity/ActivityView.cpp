@@ -127,7 +127,7 @@ QList<QRectF> segmentEdgesMoved(const ActivitySnapshot& before, const ActivitySn
 // The core bars of the tiles on the desktop, each at a few heights.
 LearnedPixels& learnedBars()
 {
-    static LearnedPixels bars(96);
+    static LearnedPixels bars(96, LearnedPixels::Learns::atSecondPaint);
     return bars;
 }
 
