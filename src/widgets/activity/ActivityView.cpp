@@ -395,7 +395,8 @@ struct ActivityTileLayout {
                            };
                            // A core's load comes back to a height it had (whole ticks of
                            // whole ticks): the bar at it is laid from the pixels it left.
-                           const QByteArray key = learnedKey(bar.x(), bar.y(), bar.width(), bar.height(), c.rgba64());
+                           const QByteArray key
+                               = learnedKey(bar.x(), bar.y(), bar.width(), bar.height(), c.rgba64(), q.brushOrigin());
                            if (c.spec() != QColor::Rgb || !learnedBars().paint(q, key, bar, draw))
                                draw();
                        }
