@@ -25,14 +25,17 @@ namespace {
 // megabyte a reading (its figure now and then); six programs whose shares
 // move by a point or so, the first two trading places now and then, their
 // memory standing. With `fewAtTimes`, every other reading finds only two
-// programs busy, as a desktop near idle does: the list a row short.
-ActivitySnapshot quietReading(int step, const QDateTime& at, bool fewAtTimes = false)
+// programs busy, as a desktop near idle does: the list a row short. With
+// `inTicks`, each core busy a few of its 200 ticks of the two seconds, as a
+// near idle machine reads: the loads come back to values they had.
+ActivitySnapshot quietReading(int step, const QDateTime& at, bool fewAtTimes = false, bool inTicks = false)
 {
     ActivitySnapshot s;
     s.sampledAt = at;
     s.cpuInterval = 2.0;
     for (int c = 0; c < 12; ++c)
-        s.cores << std::clamp(0.08 + 0.05 * std::sin(step * 0.9 + c * 1.7) + 0.02 * (c % 3), 0.0, 1.0);
+        s.cores << (inTicks ? double((step * 5 + c * 3) % 7 + 2 * (c % 3)) / 200
+                            : std::clamp(0.08 + 0.05 * std::sin(step * 0.9 + c * 1.7) + 0.02 * (c % 3), 0.0, 1.0));
     s.memTotal = 32e9;
     s.memApp = 9.2e9 + 1e6 * step;
     s.memWired = 2.1e9;
@@ -57,11 +60,12 @@ ActivitySnapshot quietReading(int step, const QDateTime& at, bool fewAtTimes = f
 // quiet desktop (above). Per reading: the view takes it and the window
 // repaints what it marked (and the shadow's ring around). Under callgrind
 // (--instr-atstart=no) only the readings are counted, all threads.
-void BM_ActivityHostedReading(benchmark::State& state, WidgetSize size, bool fewAtTimes = false)
+void BM_ActivityHostedReading(benchmark::State& state, WidgetSize size, bool fewAtTimes = false, bool inTicks = false)
 {
     registerBuiltInWidgetViews();
     int step = 0;
-    ActivityService activity([&step, fewAtTimes](const QDateTime& at) { return quietReading(step, at, fewAtTimes); });
+    ActivityService activity(
+        [&step, fewAtTimes, inTicks](const QDateTime& at) { return quietReading(step, at, fewAtTimes, inTicks); });
     WidgetInstance instance;
     instance.id = QUuid::createUuid();
     instance.kind = ActivityWidget::kind;
@@ -102,3 +106,5 @@ BENCHMARK_CAPTURE(BM_ActivityHostedReading, wideTall, WidgetSize::wideTall)->Ite
 // The busy desktop's large tile: its list a row short every other reading,
 // each of them laid out and drawn whole.
 BENCHMARK_CAPTURE(BM_ActivityHostedReading, largeRowsChanging, WidgetSize::large, true)->Iterations(20)->Unit(benchmark::kMillisecond);
+// A near idle machine's large tile: each core's load whole ticks of a few.
+BENCHMARK_CAPTURE(BM_ActivityHostedReading, largeInTicks, WidgetSize::large, false, true)->Iterations(20)->Unit(benchmark::kMillisecond);

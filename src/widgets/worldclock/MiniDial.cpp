@@ -2,19 +2,17 @@
 
 #include "kit/Drawing.h"
 #include "kit/Kit.h"
+#include "parts/LearnedPixels.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
 
 #include <QEasingCurve>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPaintEngine>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
-#include <vector>
 
 namespace qv {
 
@@ -80,81 +78,15 @@ void paintFaceInPlace(QPainter& p, const QRectF& square, double day, const MiniD
     p.restore();
 }
 
-// A drawing as the pixels it left where it was painted: what lay under each
-// device pixel before and what lay there after. Painted again at the same
-// device placement over the same pixels, the fills give those very pixels
-// again, so they are copied (the hands step every ten seconds over a face
-// and a glyph that stand all day, and Qt's antialiased rings cost far more
-// than a copy).
+// The hands step every ten seconds over a face and a glyph that stand all
+// day: painted again at the same device placement over the same pixels,
+// they are laid from the pixels they left there.
 enum class Learned { face, glyph };
-struct LearnedFace {
-    Learned what{};
-    QRectF square;
-    double day = 0;
-    QRgb secondary = 0;
-    QTransform device;
-    QPainter::RenderHints hints;
-    QRect pixels; // the device pixels the face may ink
-    QImage before, after; // over `pixels`
-    QRegion learned; // the pixels of `pixels` both hold
-    bool same(const LearnedFace& o) const
-    {
-        return what == o.what && day == o.day && secondary == o.secondary && square.x() == o.square.x() && square.y() == o.square.y()
-            && square.width() == o.square.width() && square.height() == o.square.height() && device == o.device
-            && hints == o.hints;
-    }
-};
-
 // A tile's four dials and glyphs, with room to spare.
-constexpr size_t kLearnedFaces = 16;
-thread_local std::vector<LearnedFace> t_faces; // newest first
-thread_local int t_faceCopies = 0;
-
-// The pixels a painter lays straight onto (a widget's painting goes to its
-// window's or its effect's picture), where they may be read and written.
-QImage* rasterTarget(const QPainter& p)
+LearnedPixels& learnedFaces()
 {
-    QPaintEngine* e = p.paintEngine();
-    QPaintDevice* d = e && e->type() == QPaintEngine::Raster ? e->paintDevice() : nullptr;
-    if (!d || d->devType() != QInternal::Image)
-        return nullptr;
-    auto* image = static_cast<QImage*>(d);
-    return image->format() == QImage::Format_ARGB32_Premultiplied && image->isDetached() ? image : nullptr;
-}
-
-// The device pixels a drawing may touch: the repaint's region and the
-// painter's clip; none where the clip is not whole pixels.
-std::optional<QRegion> touchable(const QPainter& p, const QImage& image)
-{
-    QRegion region = p.paintEngine()->systemClip();
-    if (region.isEmpty())
-        region = QRegion(image.rect());
-    if (p.hasClipping()) {
-        const std::optional<QRect> clip = kit::exactPixelClip(p);
-        if (!clip)
-            return std::nullopt;
-        region &= *clip;
-    }
-    return region & image.rect();
-}
-
-bool sameRows(const QImage& a, QPoint atA, const QImage& b, QPoint atB, const QRect& r)
-{
-    const size_t bytes = size_t(r.width()) * 4;
-    for (int y = 0; y < r.height(); ++y)
-        if (std::memcmp(a.constScanLine(atA.y() + y) + qsizetype(atA.x()) * 4, b.constScanLine(atB.y() + y) + qsizetype(atB.x()) * 4,
-                        bytes)
-            != 0)
-            return false;
-    return true;
-}
-
-void copyRows(QImage& to, QPoint atTo, const QImage& from, QPoint atFrom, const QRect& r)
-{
-    const size_t bytes = size_t(r.width()) * 4;
-    for (int y = 0; y < r.height(); ++y)
-        std::memcpy(to.scanLine(atTo.y() + y) + qsizetype(atTo.x()) * 4, from.constScanLine(atFrom.y() + y) + qsizetype(atFrom.x()) * 4,
-                    bytes);
+    static LearnedPixels faces(16);
+    return faces;
 }
 
 // Whether the drawing within `disc` (painter coordinates) was laid from
@@ -163,72 +95,9 @@ void copyRows(QImage& to, QPoint atTo, const QImage& from, QPoint atFrom, const 
 bool paintLearned(QPainter& p, Learned what, const QRectF& square, const QRectF& disc, double day, QRgb secondary,
                   const std::function<void()>& draw)
 {
-    QImage* image = rasterTarget(p);
-    const QTransform device = p.deviceTransform();
-    if (!image || device.type() > QTransform::TxScale || !device.isInvertible() || p.opacity() != 1
-        || p.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return false;
-    if (!(disc.width() > 0 && disc.height() > 0) || !std::isfinite(disc.x()) || !std::isfinite(disc.y())
-        || !std::isfinite(disc.width()) || !std::isfinite(disc.height()))
-        return false;
-    // The ink stays within the pixels the disc touches; one more round them.
-    const QRectF mapped = device.mapRect(disc);
-    if (std::abs(mapped.x()) > 1e6 || std::abs(mapped.y()) > 1e6 || mapped.width() > 4096 || mapped.height() > 4096)
-        return false;
-    const QRect pixels = mapped.toAlignedRect().adjusted(-1, -1, 1, 1) & image->rect();
-    const std::optional<QRegion> clip = touchable(p, *image);
-    if (!clip)
-        return false;
-    const QRegion region = *clip & pixels;
-    if (region.isEmpty())
-        return true; // clipped away whole
-    LearnedFace wanted{what, square, day, secondary, device, p.renderHints(), pixels, {}, {}, {}};
-    auto found = std::find_if(t_faces.begin(), t_faces.end(), [&](const LearnedFace& f) { return f.same(wanted) && f.pixels == pixels; });
-    const QPoint origin = pixels.topLeft();
-    if (found != t_faces.end()) {
-        std::rotate(t_faces.begin(), found, found + 1);
-        LearnedFace& face = t_faces.front();
-        if ((region - face.learned).isEmpty()) {
-            bool same = true;
-            for (const QRect& r : region)
-                if (!sameRows(*image, r.topLeft(), face.before, r.topLeft() - origin, r)) {
-                    same = false;
-                    break;
-                }
-            if (same) {
-                for (const QRect& r : region)
-                    copyRows(*image, r.topLeft(), face.after, r.topLeft() - origin, r);
-                ++t_faceCopies;
-                return true;
-            }
-        }
-    } else {
-        wanted.before = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-        wanted.after = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-        t_faces.insert(t_faces.begin(), std::move(wanted));
-        if (t_faces.size() > kLearnedFaces)
-            t_faces.pop_back();
-    }
-    // Painted in place, and learned from what it leaves.
-    LearnedFace& face = t_faces.front();
-    const QRect bounds = region.boundingRect();
-    QImage under(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-    copyRows(under, {}, *image, bounds.topLeft(), QRect(QPoint(), bounds.size()));
-    draw();
-    // What was learned stays only where it lay over the same pixels as now.
-    const QRegion kept = face.learned & region;
-    bool agrees = true;
-    for (const QRect& r : kept)
-        if (!sameRows(under, r.topLeft() - bounds.topLeft(), face.before, r.topLeft() - origin, r)) {
-            agrees = false;
-            break;
-        }
-    face.learned = agrees ? face.learned | region : region;
-    for (const QRect& r : region) {
-        copyRows(face.before, r.topLeft() - origin, under, r.topLeft() - bounds.topLeft(), r);
-        copyRows(face.after, r.topLeft() - origin, *image, r.topLeft(), r);
-    }
-    return true;
+    const QByteArray key
+        = learnedKey(what, square.x(), square.y(), square.width(), square.height(), day, secondary);
+    return learnedFaces().paint(p, key, disc, draw);
 }
 
 } // namespace
@@ -244,7 +113,7 @@ void MiniDial::paintFace(QPainter& p, const QRectF& square, double day, const Co
 
 int MiniDial::learnedFaceCopies()
 {
-    return t_faceCopies;
+    return learnedFaces().copies();
 }
 
 namespace {
