@@ -79,7 +79,7 @@ size_t placeHash(const QByteArray& key, const QTransform& device, QPainter::Rend
     add(key.constData(), size_t(key.size()));
     const double place[] = {device.m11(), device.m22(), device.dx(), device.dy()};
     add(place, sizeof place);
-    const int rest[] = {hints.toInt(), pixels.x(), pixels.y(), pixels.width(), pixels.height(), 0};
+    const int rest[] = {int(hints.toInt()), pixels.x(), pixels.y(), pixels.width(), pixels.height(), 0};
     add(rest, sizeof rest);
     return size_t(h);
 }
