@@ -1,6 +1,7 @@
 #include "parts/PlateMaterial.h"
 
 #include "parts/KeptLayers.h"
+#include "parts/LearnedPixels.h"
 #include "parts/Material3D.h"
 
 #include "kit/Drawing.h"
@@ -297,15 +298,11 @@ struct LearnedGroove {
     }
 };
 
-// Shared by the pool's threads, which paint a tile's picture on any of them.
-constexpr size_t kLearnedGrooves = 8;
-QMutex grooveLock;
-std::vector<LearnedGroove>& learnedGrooves()
+RecentLearned<LearnedGroove>& learnedGrooves()
 {
-    static std::vector<LearnedGroove> list; // newest first
-    return list;
+    static RecentLearned<LearnedGroove> grooves(8);
+    return grooves;
 }
-std::atomic<int> grooveWriteCount{0};
 
 } // namespace
 
@@ -357,13 +354,13 @@ void RingGroove::paint(QPainter& p, const QRectF& rect) const
     LearnedGroove wanted{lineWidth, t, turn, track.rgba64(), rect, p.deviceTransform(), p.renderHints(), pixels, {}, {}};
     const bool clear = kit::clearWithin(*image, written);
     if (clear) {
-        QMutexLocker lock(&grooveLock);
-        std::vector<LearnedGroove>& list = learnedGrooves();
-        const auto found = std::find_if(list.begin(), list.end(), [&](const LearnedGroove& k) { return k.same(wanted); });
-        if (found != list.end() && found->held.contains(written)) {
-            std::rotate(list.begin(), found, found + 1);
-            kit::writePixels(*image, written, list.front().image, pixels.topLeft());
-            ++grooveWriteCount;
+        RecentLearned<LearnedGroove>& grooves = learnedGrooves();
+        QMutexLocker lock(&grooves.lock);
+        const LearnedGroove* found = grooves.find(wanted);
+        if (found && found->held.contains(written)) {
+            found = grooves.bringForward(wanted);
+            kit::writePixels(*image, written, found->image, pixels.topLeft());
+            grooves.wrote();
             return;
         }
     }
@@ -372,19 +369,14 @@ void RingGroove::paint(QPainter& p, const QRectF& rect) const
         return;
     wanted.image = image->copy(pixels);
     wanted.held = written;
-    QMutexLocker lock(&grooveLock);
-    std::vector<LearnedGroove>& list = learnedGrooves();
-    const auto found = std::find_if(list.begin(), list.end(), [&](const LearnedGroove& k) { return k.same(wanted); });
-    if (found != list.end())
-        list.erase(found);
-    list.insert(list.begin(), std::move(wanted));
-    if (list.size() > kLearnedGrooves)
-        list.pop_back();
+    RecentLearned<LearnedGroove>& grooves = learnedGrooves();
+    QMutexLocker lock(&grooves.lock);
+    grooves.put(std::move(wanted));
 }
 
 int RingGroove::writes()
 {
-    return grooveWriteCount.load();
+    return learnedGrooves().writes();
 }
 
 } // namespace qv

@@ -3,6 +3,7 @@
 #include "kit/Drawing.h"
 #include "look/ThemeColor.h"
 #include "parts/InsettableShape.h"
+#include "parts/LearnedPixels.h"
 #include "parts/PlateMaterial.h"
 #include "parts/TileTheme.h"
 
@@ -122,16 +123,12 @@ struct LearnedBed {
     }
 };
 
-// The dashboards on screen and in the previews; shared by the pool's
-// threads, which paint a tile's picture on any of them.
-constexpr size_t kLearnedBeds = 8;
-QMutex bedLock;
-std::vector<LearnedBed>& learnedBeds()
+// The dashboards on screen and in the previews.
+RecentLearned<LearnedBed>& learnedBeds()
 {
-    static std::vector<LearnedBed> list; // newest first
-    return list;
+    static RecentLearned<LearnedBed> beds(8);
+    return beds;
 }
-std::atomic<int> bedWriteCount{0};
 
 bool alikeWithin(const QImage& a, const QImage& b, const QRect& area)
 {
@@ -194,13 +191,13 @@ void paintBed(QPainter& p, const QRectF& rect, const QPainterPath& plate, const 
                       device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), p.renderHints(), p.layoutDirection(), {}, part};
     const bool clear = kit::clearWithin(*image, written);
     if (clear) {
-        QMutexLocker lock(&bedLock);
-        std::vector<LearnedBed>& list = learnedBeds();
-        const auto found = std::find_if(list.begin(), list.end(), [&](const LearnedBed& k) { return k.same(wanted); });
-        if (found != list.end() && found->learned && found->held.contains(part)) {
-            std::rotate(list.begin(), found, found + 1);
-            kit::writePixels(*image, written, list.front().pixels, pixels.topLeft());
-            ++bedWriteCount;
+        RecentLearned<LearnedBed>& beds = learnedBeds();
+        QMutexLocker lock(&beds.lock);
+        const LearnedBed* found = beds.find(wanted);
+        if (found && found->learned && found->held.contains(part)) {
+            found = beds.bringForward(wanted);
+            kit::writePixels(*image, written, found->pixels, pixels.topLeft());
+            beds.wrote();
             lock.unlock();
             p.setClipPath(plate);
             return;
@@ -210,21 +207,17 @@ void paintBed(QPainter& p, const QRectF& rect, const QPainterPath& plate, const 
     if (!clear)
         return;
     wanted.pixels = image->copy(pixels);
-    QMutexLocker lock(&bedLock);
-    std::vector<LearnedBed>& list = learnedBeds();
-    const auto found = std::find_if(list.begin(), list.end(), [&](const LearnedBed& k) { return k.same(wanted); });
-    if (found != list.end()) {
+    RecentLearned<LearnedBed>& beds = learnedBeds();
+    QMutexLocker lock(&beds.lock);
+    if (const LearnedBed* found = beds.find(wanted)) {
         // Found alike where both saw it: learned over that part alone.
         const QRect both = found->held & part;
         if (!found->learned && !both.isEmpty() && alikeWithin(found->pixels, wanted.pixels, both)) {
             wanted.held = both;
             wanted.learned = true;
         }
-        list.erase(found);
     }
-    list.insert(list.begin(), std::move(wanted));
-    if (list.size() > kLearnedBeds)
-        list.pop_back();
+    beds.put(std::move(wanted));
 }
 
 } // namespace
@@ -245,12 +238,12 @@ void paintOverlay(QPainter& p, const QRectF& rect, const QList<Series>& series, 
 
 int overlayBedWrites()
 {
-    return bedWriteCount.load();
+    return learnedBeds().writes();
 }
 
 void forgetOverlayBeds()
 {
-    QMutexLocker lock(&bedLock);
+    QMutexLocker lock(&learnedBeds().lock);
     learnedBeds().clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/Drawing.h"
 #include "parts/InsettableShape.h"
+#include "parts/LearnedPixels.h"
 #include "parts/PlateMaterial.h"
 
 #include <QImage>
@@ -38,16 +39,12 @@ struct LearnedPlate {
     }
 };
 
-// The cells of the tiles on screen and in the previews; shared by the pool's
-// threads, which paint a tile's picture on any of them.
-constexpr size_t kLearned = 24;
-QMutex learnedLock;
-std::vector<LearnedPlate>& learned()
+// The cells of the tiles on screen and in the previews.
+RecentLearned<LearnedPlate>& learned()
 {
-    static std::vector<LearnedPlate> list; // newest first
-    return list;
+    static RecentLearned<LearnedPlate> plates(24);
+    return plates;
 }
-std::atomic<int> writeCount{0};
 
 // Where a plate's pixels could be written as they are: the image the painter
 // paints straight onto, the plate's device pixels, and the part of the image
@@ -122,16 +119,14 @@ void SystemPlate::paint(QPainter& p, const QRectF& rect) const
         return; // none of it would show
     bool seen = false;
     {
-        QMutexLocker lock(&learnedLock);
-        std::vector<LearnedPlate>& list = learned();
-        const auto found = std::find_if(list.begin(), list.end(), [&](const LearnedPlate& k) { return k.same(t->wanted); });
-        if (found != list.end()) {
-            std::rotate(list.begin(), found, found + 1);
-            const QImage& from = list.front().pixels;
+        RecentLearned<LearnedPlate>& plates = learned();
+        QMutexLocker lock(&plates.lock);
+        if (const LearnedPlate* found = plates.bringForward(t->wanted)) {
+            const QImage& from = found->pixels;
             seen = from.isNull();
             if (!seen && kit::clearWithin(*t->image, written)) {
                 kit::writePixels(*t->image, written, from, t->pixels.topLeft());
-                ++writeCount;
+                plates.wrote();
                 return;
             }
             if (!seen) {
@@ -141,29 +136,26 @@ void SystemPlate::paint(QPainter& p, const QRectF& rect) const
             }
         } else {
             // Learned only when painted again: most plates are, a picture once is not.
-            list.insert(list.begin(), t->wanted);
-            if (list.size() > kLearned)
-                list.pop_back();
+            plates.put(t->wanted);
         }
     }
     draw();
     if (!seen)
         return;
     QImage pixels = copiedPlate(*this, rect, scale, t->wanted);
-    QMutexLocker lock(&learnedLock);
-    for (LearnedPlate& k : learned())
-        if (k.same(t->wanted))
-            k.pixels = std::move(pixels);
+    QMutexLocker lock(&learned().lock);
+    if (LearnedPlate* k = learned().find(t->wanted))
+        k->pixels = std::move(pixels);
 }
 
 int SystemPlate::writes()
 {
-    return writeCount.load();
+    return learned().writes();
 }
 
 void SystemPlate::forget()
 {
-    QMutexLocker lock(&learnedLock);
+    QMutexLocker lock(&learned().lock);
     learned().clear();
 }
 
