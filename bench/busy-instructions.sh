@@ -29,15 +29,7 @@ mkdir -p "$desk"
 "$grid" "$desk" busy "${built[@]}"
 tiles=$(grep -o '"kind"' "$desk/grid.json" | grep -c .)
 read -r _ screen_h < <(xdotool getdisplaygeometry)
-# The centre of the shown tile of the program nearest the screen's top-left corner.
-pointer_on_tile() { # pid
-    local w best="" x=0 y=0
-    for w in $(app_windows "$1"); do
-        eval "$(xdotool getwindowgeometry --shell "$w")"
-        if [[ -z $best ]] || ((X + Y < best)); then best=$((X + Y)) x=$((X + WIDTH / 2)) y=$((Y + HEIGHT / 2)); fi
-    done
-    xdotool mousemove "$x" "$y"
-}
+source "$here/desk-case.sh"
 case=busy
 [[ -n ${POINTER:-} ]] && case=busy-pointer
 for program in "${programs[@]}"; do

@@ -30,35 +30,14 @@ if [[ -n "${QV_BENCH_PULSE:-}" ]]; then
 fi
 read -r _ screen_h < <(xdotool getdisplaygeometry)
 data="$work/data" folder="$work/config"
-mkdir -p "$data" "$folder/quorvane"
-members="" tiles=4
-case $name in
-starter) "$grid" "$data" ;;
-starter-high) "$grid" "$data"; members=', "quorvane.energyMode": "high"' ;;
-busy | busy-pointer) source "$(dirname "$0")/built-kinds.sh"; mapfile -t built < <(built_kinds "$app")
-    "$grid" "$data" busy "${built[@]}"; tiles=$(grep -o '"kind"' "$data/grid.json" | grep -c .) ;;
-time | time-pointer) "$grid" "$data" time; tiles=11 ;;
-*) echo "thread-wakeups: no case $name" >&2; exit 2 ;;
-esac
-printf '{"quorvane.openWindowAtLaunch": false, "quorvane.lastLaunchedVersion": "%s"%s}\n' \
-    "$("$app" --version 2>/dev/null | awk '{print $2}')" "$members" >"$folder/quorvane/defaults.json"
-weather_offline "$folder"
+source "$(dirname "$0")/desk-case.sh"
+desk_case "$name" "$app" "$grid" "$data" "$folder"
 xdotool mousemove 1 $((screen_h - 2))
 XDG_CONFIG_HOME="$folder" XDG_CACHE_HOME="$work/cache" QVX_APP_SUPPORT_DIR="$data" "$app" >"$work/app.log" 2>&1 &
 pid=$!
 pids+=("$pid")
-for _ in $(seq 1000); do
-    [[ "$(xdotool search --onlyvisible --class quorvane 2>/dev/null | grep -c .)" -eq $tiles ]] && break
-    sleep 0.02
-done
-if [[ $name == *-pointer ]]; then # the centre of the tile nearest the top-left corner
-    best="" x=0 y=0
-    for w in $(xdotool search --onlyvisible --class quorvane); do
-        eval "$(xdotool getwindowgeometry --shell "$w")"
-        if [[ -z $best ]] || ((X + Y < best)); then best=$((X + Y)) x=$((X + WIDTH / 2)) y=$((Y + HEIGHT / 2)); fi
-    done
-    xdotool mousemove "$x" "$y"
-fi
+wait_for_tiles "$tiles"
+[[ $name == *-pointer ]] && pointer_on_tile
 sleep 15 # past the start-up work
 # Thread id, name, voluntary switches, run time (ns), user and kernel ticks
 # and involuntary switches, one line each.
