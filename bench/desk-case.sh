@@ -1,8 +1,17 @@
 # Sourced by the bench scripts that show one desktop case under a private X
-# server, after tests/x11/session.sh.
+# server; its functions other than desk_screen are called after
+# tests/x11/session.sh.
 #   starter | starter-high | busy | busy-pointer | time | time-pointer
 # (busy: one tile of every built kind, bench/built-kinds.sh; time: the eleven
 # time kinds, large, seconds shown)
+
+# The screen case NAME is measured on (the time cases at 1920 x 1080), unless
+# QV_XVFB_SCREEN is set: export before tests/x11/session.sh starts the server.
+desk_screen() { # name
+    local screen=2560x1440x24
+    [[ $1 == time* ]] && screen=1920x1080x24
+    export QV_XVFB_SCREEN="${QV_XVFB_SCREEN:-$screen}"
+}
 
 # Lays out case NAME for APP: the grid (made by the starter-grid tool GRID)
 # in DATA, the program's preferences and the offline weather hosts in FOLDER.

@@ -18,14 +18,12 @@ name="${2:-busy}"
 span="${3:-30}"
 app="${4:-$build/src/app/quorvane}"
 grid="$build/tests/desktop/desktop_starter_grid"
-screen=2560x1440x24
-[[ $name == time* ]] && screen=1920x1080x24
-export QV_XVFB_SCREEN="${QV_XVFB_SCREEN:-$screen}"
+source "$here/desk-case.sh"
+desk_screen "$name"
 source "$here/../tests/x11/session.sh"
 read -r _ screen_h < <(xdotool getdisplaygeometry)
 cc -O2 -shared -fPIC -o "$work/flush-spy.so" "$here/flush-spy.c" -ldl -lpthread
 data="$work/data" folder="$work/config"
-source "$here/desk-case.sh"
 desk_case "$name" "$app" "$grid" "$data" "$folder"
 xdotool mousemove 1 $((screen_h - 2))
 FLUSH_SPY_OUT="$work/spy" LD_PRELOAD="$work/flush-spy.so" \

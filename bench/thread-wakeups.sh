@@ -20,9 +20,8 @@ name="${2:-starter-high}"
 span="${3:-10}"
 app="${4:-$build/src/app/quorvane}"
 grid="$build/tests/desktop/desktop_starter_grid"
-screen=2560x1440x24
-[[ $name == time* ]] && screen=1920x1080x24
-export QV_XVFB_SCREEN="${QV_XVFB_SCREEN:-$screen}"
+source "$(dirname "$0")/desk-case.sh"
+desk_screen "$name"
 source "$(dirname "$0")/../tests/x11/session.sh"
 if [[ -n "${QV_BENCH_PULSE:-}" ]]; then
     source "$(dirname "$0")/../tests/x11/pulse-server.sh"
@@ -30,7 +29,6 @@ if [[ -n "${QV_BENCH_PULSE:-}" ]]; then
 fi
 read -r _ screen_h < <(xdotool getdisplaygeometry)
 data="$work/data" folder="$work/config"
-source "$(dirname "$0")/desk-case.sh"
 desk_case "$name" "$app" "$grid" "$data" "$folder"
 xdotool mousemove 1 $((screen_h - 2))
 XDG_CONFIG_HOME="$folder" XDG_CACHE_HOME="$work/cache" QVX_APP_SUPPORT_DIR="$data" "$app" >"$work/app.log" 2>&1 &
