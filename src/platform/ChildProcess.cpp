@@ -303,6 +303,8 @@ private:
     }
     void terminate()
     {
+        if (reap())
+            return; // no child, so no descendant: a subreaper's orphans stay its own
         ProcessTree::signalDescendants(::getpid(), SIGTERM);
         ProcessTree::signalDescendants(::getpid(), SIGCONT);
     }
@@ -311,6 +313,8 @@ private:
     {
         const long long until = monotonicMs() + keeperCapMs;
         for (;;) {
+            if (reap())
+                return true;
             ProcessTree::signalDescendants(::getpid(), SIGKILL);
             if (reap())
                 return true;

@@ -139,16 +139,104 @@ int markDescendants(pid_t root, int count)
     return marked;
 }
 
+// Appends `number` in decimal to `path` at `at`; the new end.
+int appendNumber(char* path, int at, long number)
+{
+    char digits[20];
+    int n = 0;
+    do
+        digits[n++] = char('0' + number % 10);
+    while ((number /= 10) > 0 && n < 19);
+    while (n > 0)
+        path[at++] = digits[--n];
+    path[at] = 0;
+    return at;
+}
+
+// Adds the children of `pid` listed in /proc/<pid>/task/*/children to the
+// found list; false when no such list could be read (the kernel keeps none,
+// or the process is gone).
+bool addChildren(pid_t pid, int* found)
+{
+    char path[96] = "/proc/";
+    int at = appendNumber(path, 6, pid);
+    const char task[] = "/task";
+    for (char c : task)
+        path[at++] = c;
+    --at;
+    const int dir = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return false;
+    bool listed = false;
+    alignas(8) char entries[4096];
+    for (long got; (got = ::syscall(SYS_getdents64, dir, entries, sizeof entries)) > 0;) {
+        for (long e = 0; e < got;) {
+            const auto* entry = reinterpret_cast<const LinuxDirent64*>(entries + e);
+            e += entry->reclen;
+            const pid_t tid = pidFromName(entry->name);
+            if (tid <= 0)
+                continue;
+            path[at] = '/';
+            int end = appendNumber(path, at + 1, tid);
+            const char tail[] = "/children";
+            for (char c : tail)
+                path[end++] = c;
+            const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            listed = true;
+            char buffer[4096];
+            long value = 0;
+            bool inNumber = false;
+            for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);) {
+                for (ssize_t i = 0; i < n; ++i) {
+                    if (buffer[i] >= '0' && buffer[i] <= '9') {
+                        value = value * 10 + (buffer[i] - '0');
+                        inNumber = true;
+                    } else if (inNumber) {
+                        if (*found < treeTableSize)
+                            g_treeFound[(*found)++] = pid_t(value);
+                        value = 0;
+                        inNumber = false;
+                    }
+                }
+            }
+            if (inNumber && *found < treeTableSize)
+                g_treeFound[(*found)++] = pid_t(value);
+            ::close(fd);
+        }
+    }
+    ::close(dir);
+    return listed;
+}
+
+// Signals the tree by walking down the kernel's children lists, which costs
+// the tree, not the whole process table; false where the root has no list.
+bool signalWalkingDown(pid_t root, int signal, int* sent)
+{
+    int found = 0;
+    if (!addChildren(root, &found))
+        return false;
+    for (int next = 0; next < found; ++next) {
+        if (::kill(g_treeFound[next], signal) == 0)
+            ++*sent;
+        addChildren(g_treeFound[next], &found);
+    }
+    return true;
+}
+
 } // namespace
 
 int signalDescendants(pid_t root, int signal)
 {
+    int sent = 0;
+    if (signalWalkingDown(root, signal, &sent))
+        return sent;
     const int count = readTable();
     if (count < 0)
         return -1;
     if (markDescendants(root, count) == 0)
         return 0;
-    int sent = 0;
     for (int i = 0; i < count; ++i)
         if (g_treeMarked[i] && ::kill(g_treePids[i], signal) == 0)
             ++sent;
