@@ -60,10 +60,6 @@ struct SpawnSetup {
     }
 };
 
-} // namespace
-
-namespace {
-
 // Everything a start prepares before it forks or spawns, so that a forked
 // keeper allocates nothing.
 struct SpawnPlan {
@@ -150,7 +146,8 @@ void makeNonBlocking(int fd)
 }
 
 // What follows runs in the keeper, a child forked from this multi-threaded
-// program: system calls only, nothing that allocates or locks.
+// program: system calls and the spawn prepared beforehand, nothing that
+// allocates or takes a lock another thread may have held at the fork.
 
 bool writeWhole(int fd, const void* data, size_t size)
 {

@@ -27,8 +27,11 @@ QList<QByteArray> ownEnvironment()
     return out;
 }
 
+// The keeper alone, as on a machine without systemd's user manager (this
+// one has none: `systemctl --user` finds no bus), also where one answers.
 std::unique_ptr<ChildProcess> startShell(const QByteArray& script, int* error = nullptr)
 {
+    qputenv("QVX_NO_USER_SCOPE", "1");
     return ChildProcess::start({.executable = QStringLiteral("/bin/sh"),
                                 .arguments = {QStringLiteral("-c"), QString::fromUtf8(script)},
                                 .environment = ownEnvironment(),
@@ -113,6 +116,7 @@ TEST(ChildProcess, AContainedRunEndsWholeWhereverItsProcessesWent)
         EscapingRun run;
         auto child = startShell(run.script);
         ASSERT_TRUE(child) << how;
+        EXPECT_EQ(child->scopeUnit(), QString());
         ASSERT_TRUE(readUntil(*child, "started")) << how;
         ASSERT_TRUE(run.allStarted()) << how;
         EXPECT_FALSE(child->hasExited()) << how;

@@ -77,9 +77,9 @@ QString secondsText(double seconds)
 // One command's run, shared between the session and its reader thread.
 struct TerminalSession::Run : std::enable_shared_from_this<TerminalSession::Run> {
     QMutex lock;
-    TerminalSession* owner = nullptr; // none once the session is gone
+    TerminalSession* owner = nullptr;        // none once the session is gone
     platform::ChildProcess* child = nullptr; // while the run's processes may live
-    QString pending;                  // the newest output, not handed over yet
+    QString pending;                         // the newest output, not handed over yet
     bool posted = false;
     std::atomic<bool> stopAsked{false};
     int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
