@@ -16,6 +16,16 @@ namespace qv::platform {
 // stop reaches whatever it started. The child is not reaped before `wait`,
 // so signalling its group can never reach another process that took its
 // number. One thread drives one child; nothing here is shared.
+//
+// A contained child ends whole: everything it starts ends with it, whatever
+// group or session it moved to and whether or not its parent is still
+// there. Where systemd's user manager answers, the child runs in a transient
+// scope of its own (a cgroup), killed at the end. Everywhere, a keeper
+// process forked for the child stands between this program and it: the
+// keeper is a child subreaper (so orphans of the run become its children,
+// not init's), reaps them, and at the end, on `endAll`, or when this program
+// goes away (its pipe closes) kills every process that descends from it.
+// Nothing of that reaches this program: it adopts nobody.
 class ChildProcess {
 public:
     struct Options {
@@ -25,13 +35,15 @@ public:
         QString folder = QStringLiteral("/");
         bool mergeErrors = false;       // standard error into the output pipe
         bool newSession = false;        // setsid, else a new process group
+        bool contained = false;         // ends whole (above)
     };
 
     // The started child, or null with the reason's errno in `error` (EACCES
     // for a file that may not be run, ENOENT for one that is missing, EINVAL
     // for a relative path).
     static std::unique_ptr<ChildProcess> start(const Options& options, int* error);
-    // Closes the pipes; a child not reaped yet has its group killed and is reaped.
+    // Closes the pipes; a child not reaped yet has its group killed and is
+    // reaped. A contained child's whole tree is killed.
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -42,13 +54,22 @@ public:
     // Becomes readable when the child has ended; -1 where the kernel has no
     // process descriptors (then poll with a short timeout and ask `hasExited`).
     int exitFd() const { return m_exitFd; }
+    // The scope a contained child runs in; empty where there is none.
+    const QString& scopeUnit() const { return m_scope; }
 
     // The child has ended; it stays unreaped.
     bool hasExited();
-    // Signals every process of the child's group, while the child is unreaped.
+    // Signals every process of the child's group, while the child is
+    // unreaped. Contained: every process of its tree (SIGTERM, followed by
+    // SIGCONT for those stopped, or SIGKILL), also after the child ended.
     void signalGroup(int signal);
     // Waits for the child's end and reaps it; the wait status.
     int wait();
+    // Contained: SIGTERM to every process of the tree that is left, SIGKILL
+    // `graceMs` later to what remains, and back once none is left (or after
+    // a few seconds for a process that cannot die). Others: the group is
+    // killed. After this, signals reach nothing.
+    void endAll(int graceMs);
     void closeOutput();
     void closeError();
 
@@ -59,6 +80,9 @@ public:
 
 private:
     ChildProcess() = default;
+    static std::unique_ptr<ChildProcess> startContained(const Options& options, int* error);
+    void tellKeeper(char command);
+    void endKeeper(char command);
 
     pid_t m_pid = -1;
     int m_out = -1;
@@ -66,6 +90,11 @@ private:
     int m_exitFd = -1;
     bool m_reaped = false;
     int m_status = 0;
+    // A contained child: its keeper, the pipe that commands it, its scope.
+    bool m_contained = false;
+    pid_t m_keeper = -1;
+    int m_control = -1;
+    QString m_scope;
 };
 
 } // namespace qv::platform

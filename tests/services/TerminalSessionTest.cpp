@@ -1,6 +1,8 @@
 #include "services/terminal/TerminalOutput.h"
 #include "services/terminal/TerminalSession.h"
 #include "services/terminal/TerminalShell.h"
+#include "support/ProcessScan.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 using namespace qv;
@@ -126,8 +129,9 @@ TEST_P(TerminalSessionTest, OutputArrivesCleanDecodedAndCapped)
 {
     ASSERT_TRUE(run(QStringLiteral("printf '\\033[1;31mred\\033[0m\\r\\n\\033]0;title\\007ok\\033(B\\n'")));
     EXPECT_EQ(last().output, QStringLiteral("red\nok"));
-    ASSERT_TRUE(run(QStringLiteral("printf 'a\\377b\\000c'")));
-    EXPECT_EQ(last().output, QStringLiteral("a\ufffdb") + QChar(0) + QStringLiteral("c"));
+    // Control characters are dropped, not drawn as boxes; tabs stay.
+    ASSERT_TRUE(run(QStringLiteral("printf 'a\\377b\\000c\\007\\td\\b\\033'")));
+    EXPECT_EQ(last().output, QStringLiteral("a\ufffdbc\td"));
 
     QElapsedTimer clock;
     clock.start();
@@ -250,6 +254,60 @@ TEST_P(TerminalSessionTest, StopAndAGoneSessionEndTheRun)
     EXPECT_EQ(survivorsOfSession(gone), QStringList());
 }
 
+// Processes that left the shell's session or were orphaned at once (a
+// job-control subshell's job, setsid) end at the time limit, at Stop and
+// when the session goes (as at quit), as a plain background job does.
+TEST_P(TerminalSessionTest, EveryEndOfARunEndsWhatMovedAwayFromTheShell)
+{
+    for (const char* how : {"limit", "stop", "session gone"}) {
+        QList<QByteArray> seconds;
+        for (int base : {771, 772, 773})
+            seconds << test::uniqueSeconds(base);
+        const QString command = QString::fromLatin1("(set -m; sleep " + seconds[0] + " >/dev/null 2>&1 &); setsid sleep "
+                                                    + seconds[1] + " >/dev/null 2>&1 & sleep " + seconds[2]
+                                                    + " & echo started; sleep 100");
+        const auto survivors = [&] {
+            QList<pid_t> out;
+            for (const QByteArray& s : seconds)
+                out += test::runningWithArgument(s);
+            return out;
+        };
+        const bool byLimit = QByteArray(how) == "limit";
+        session->run(command, true, byLimit ? 1.5 : 20);
+        ASSERT_TRUE(test::waitUntil([&] { return last().output.contains(QStringLiteral("started")); })) << how;
+        ASSERT_TRUE(test::waitUntil([&] { return survivors().size() == 3; })) << how;
+        if (byLimit) {
+            ASSERT_TRUE(settle(5000)) << how;
+            EXPECT_TRUE(last().output.endsWith(QStringLiteral("Stopped after 1.5 seconds. The widget is for short commands.")));
+        } else if (QByteArray(how) == "stop") {
+            session->stop();
+            ASSERT_TRUE(settle(3000)) << how;
+        } else {
+            session.reset();
+        }
+        EXPECT_TRUE(test::waitUntil([&] { return survivors().isEmpty(); }, 3000)) << how << ": " << survivors().size() << " left";
+        if (session)
+            EXPECT_TRUE(last().failed) << how;
+        else
+            session = std::make_unique<TerminalSession>(TerminalSession::Setup{QString::fromLatin1(GetParam()), home});
+    }
+}
+
+// A monitor command that leaves a job behind every few seconds gathers no
+// orphans: each run ends with what it left, and nothing waits unreaped.
+TEST_P(TerminalSessionTest, MonitorRunsLeaveNoOrphans)
+{
+    const QByteArray seconds = test::uniqueSeconds(600);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(run(QStringLiteral("sleep %1 >/dev/null 2>&1 & echo hi").arg(QString::fromLatin1(seconds)), false));
+        EXPECT_EQ(last().output, QStringLiteral("hi"));
+        EXPECT_FALSE(last().failed);
+        EXPECT_EQ(test::runningWithArgument(seconds), QList<pid_t>()) << "after run " << i;
+    }
+    // The keepers are reaped and nothing was adopted by this program.
+    EXPECT_TRUE(test::waitUntil([] { return test::childrenOf(::getpid()).isEmpty(); }, 2000));
+}
+
 TEST(TerminalShell, ChoosesAnShShellByAbsolutePath)
 {
     QTemporaryDir dir;
@@ -289,10 +347,14 @@ TEST(TerminalOutput, CleansTerminalEscapesAndLineEnds)
         {QStringLiteral("\x1b[1;31mred\x1b[0m"), QStringLiteral("red")},
         {QStringLiteral("\x1b[?25l\x1b[2K\x1b[ q|"), QStringLiteral("|")},
         {QStringLiteral("a\x1b]0;title\x07" "b"), QStringLiteral("ab")},
-        {QStringLiteral("a\x1b]0;never ends"), QStringLiteral("a\x1b]0;never ends")},
-        {QStringLiteral("\x1b(B\x1b)0x\x1b(b"), QStringLiteral("x\x1b(b")},
-        {QStringLiteral("\x1b[12"), QStringLiteral("\x1b[12")}, // no final byte
-        {QStringLiteral("\x1b"), QStringLiteral("\x1b")},
+        {QStringLiteral("a\x1b]0;never ends"), QStringLiteral("a]0;never ends")},
+        {QStringLiteral("\x1b(B\x1b)0x\x1b(b"), QStringLiteral("x(b")},
+        {QStringLiteral("\x1b[12"), QStringLiteral("[12")}, // no final byte: the lone ESC goes
+        {QStringLiteral("\x1b"), QString()},
+        // BEL, backspace, NUL, DEL and C1 controls go; tab, line feed and a lone CR stay.
+        {QStringLiteral("ding\x07!\b\x7f") + QChar(0) + QChar(0x85) + QChar(0x9b) + QStringLiteral("\tend\n"),
+         QStringLiteral("ding!\tend\n")},
+        {QStringLiteral("\x01\x02\x1f"), QString()},
         {QStringLiteral("one\r\ntwo\rthree\r\r\n"), QStringLiteral("one\ntwo\rthree\r\n")},
         {QStringLiteral("x\r\x1b[0m\ny"), QStringLiteral("x\ny")},
         {QStringLiteral("plain ü 🔑"), QStringLiteral("plain ü 🔑")},
@@ -307,6 +369,6 @@ TEST(TerminalOutput, CleansTerminalEscapesAndLineEnds)
         many += QStringLiteral("\x1b]");
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(TerminalOutput::cleaned(many), many);
+    EXPECT_EQ(TerminalOutput::cleaned(many), QString(30000, QLatin1Char(']')));
     EXPECT_LT(clock.elapsed(), 1000);
 }

@@ -6,8 +6,10 @@
 # /usr/share` and `pwd` show /usr/share in the transcript and in the second
 # command's prompt (read back by selecting the transcript and copying it);
 # ↑ twice brings `cd /usr/share` back; Escape gives the keyboard back; Clear
-# empties the transcript; Widget Settings… opens its settings. Every process
-# started here is stopped by its pid.
+# empties the transcript; Widget Settings… opens its settings. A monitor
+# command that leaves a job behind every 5 s leaves nothing after its runs;
+# jobs that moved to groups and sessions of their own end at the 20-s limit
+# and when Quorvane quits. Every process started here is stopped by its pid.
 # Usage: terminal-live.sh QUORVANE STARTER_GRID_TOOL
 set -euo pipefail
 app="$1"
@@ -72,6 +74,35 @@ check "one entry, the header shows the command, no prompt" yes \
 import -window "$window" "$work/monitor.png" 2>/dev/null || true
 [[ -n "${QV_TERMINAL_PICTURES:-}" ]] && cp "$work/monitor.png" "$QV_TERMINAL_PICTURES/terminal-monitor.png"
 stop_app
+
+# Runs end whole. Running processes whose whole command line is `sleep SECONDS`, for these patterns of SECONDS:
+running() { pgrep -c -x -f "sleep ($1)" || true; }
+escaped() { running "77[123]\\.$tag"; }
+tag="$RANDOM$RANDOM"
+# A monitor command that leaves a job behind each time: after three runs, 15 s, nothing of it is left.
+place_one_tile "$starter" terminal large "{\"mode\": \"monitor\", \"command\": \"sleep 600.$tag >/dev/null 2>&1 & echo hi\", \"interval\": \"5\"}"
+start_on_desk
+for _ in $(seq 300); do grep -qF "(output 3," "$desk/app.log" 2>/dev/null && break; sleep 0.05; done
+sleep 0.5
+check "three monitor runs leave no job behind" 0 "$(running "600\\.$tag")"
+stop_app
+# Jobs that leave the shell's group and session (a job-control subshell's job,
+# setsid) end at the 20-s limit and when Quorvane quits.
+command="(set -m; sleep 771.$tag >/dev/null 2>&1 &); setsid sleep 772.$tag >/dev/null 2>&1 & sleep 773.$tag & echo started; sleep 100"
+place_one_tile "$starter" terminal large "{\"mode\": \"monitor\", \"command\": \"$command\", \"interval\": \"5\"}"
+start_on_desk
+for _ in $(seq 200); do [[ "$(escaped)" == 3 ]] && break; sleep 0.05; done
+started=$(date +%s.%N)
+check "the command's three jobs run" 3 "$(escaped)"
+# They end at the limit, before the next run (at most 5 s later) starts them again.
+ended=""
+for _ in $(seq 300); do [[ "$(escaped)" == 0 ]] && { ended=$(date +%s.%N); break; }; sleep 0.1; done
+check "they end at the 20-s limit" yes "$(within "$started" "${ended:-0}" 18.5 22)"
+for _ in $(seq 100); do [[ "$(escaped)" == 3 ]] && break; sleep 0.1; done
+check "the next run starts them again" 3 "$(escaped)"
+stop_app
+sleep 1
+check "and nothing of the run outlives Quorvane" 0 "$(escaped)"
 
 # Shell mode.
 place_one_tile "$starter" terminal large '{}'

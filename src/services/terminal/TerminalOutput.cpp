@@ -24,6 +24,22 @@ qsizetype csiLength(const char16_t* s, qsizetype n, qsizetype i)
     return j < n && in(s[j], u'@', u'~') ? j + 1 - i : 0;
 }
 
+// A control character a text view would draw as a box (BEL, backspace, NUL,
+// DEL, C1 controls, an ESC that began no sequence); tab, line feed and
+// carriage return are the lines' own.
+bool dropped(char16_t c)
+{
+    return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || in(c, 0x7F, 0x9F);
+}
+
+bool needsCleaning(const char16_t* s, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        if (s[i] == u'\r' || dropped(s[i]))
+            return true;
+    return false;
+}
+
 } // namespace
 
 QString decoded(const QByteArray& bytes)
@@ -35,7 +51,7 @@ QString cleaned(const QString& text)
 {
     const auto* s = reinterpret_cast<const char16_t*>(text.utf16());
     const qsizetype n = text.size();
-    if (n == 0 || (text.indexOf(QChar(esc)) < 0 && text.indexOf(QLatin1Char('\r')) < 0))
+    if (!needsCleaning(s, n))
         return text;
     // The next BEL at or after each place, so an unterminated OSC costs one step.
     std::vector<qsizetype> nextBel;
@@ -66,6 +82,10 @@ QString cleaned(const QString& text)
             }
         } else if (c == u'\n' && !out.isEmpty() && out.back() == QLatin1Char('\r')) {
             out.back() = QLatin1Char('\n'); // CR LF, also once an escape between them is gone
+            ++i;
+            continue;
+        }
+        if (dropped(c)) {
             ++i;
             continue;
         }

@@ -77,9 +77,9 @@ QString secondsText(double seconds)
 // One command's run, shared between the session and its reader thread.
 struct TerminalSession::Run : std::enable_shared_from_this<TerminalSession::Run> {
     QMutex lock;
-    TerminalSession* owner = nullptr; // none once the session is gone
-    pid_t group = -1;                 // the shell's session while it is unreaped
-    QString pending;                  // the newest output, not handed over yet
+    TerminalSession* owner = nullptr;        // none once the session is gone
+    platform::ChildProcess* child = nullptr; // while the run's processes may live
+    QString pending;                         // the newest output, not handed over yet
     bool posted = false;
     std::atomic<bool> stopAsked{false};
     int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -159,8 +159,9 @@ struct TerminalSession::Run : std::enable_shared_from_this<TerminalSession::Run>
 namespace {
 
 // The reader thread: starts the shell, reads its pipe until it closes and the
-// shell has ended, or until the time limit or a stop; then ends the shell's
-// session, TERM first and KILL 0.4 s later, and stops reading.
+// shell has ended, or until the time limit or a stop; then ends every process
+// of the run, TERM first and KILL 0.4 s later, and stops reading. A run that
+// ended by itself has what it left behind ended the same way.
 void readShell(std::shared_ptr<TerminalSession::Run> run, platform::ChildProcess::Options options, double timeout)
 {
     int error = 0;
@@ -171,7 +172,7 @@ void readShell(std::shared_ptr<TerminalSession::Run> run, platform::ChildProcess
     }
     {
         QMutexLocker locked(&run->lock);
-        run->group = child->pid();
+        run->child = child.get();
         if (!run->owner)
             child->signalGroup(SIGKILL);
     }
@@ -234,7 +235,7 @@ void readShell(std::shared_ptr<TerminalSession::Run> run, platform::ChildProcess
         waitOnce(limitMs - now);
     }
     if (timedOut || stopped) {
-        child->signalGroup(SIGTERM);
+        child->signalGroup(SIGTERM); // the whole run, wherever its processes went
         const qint64 graceEnd = clock.elapsed() + termGraceMs;
         while ((open || !exited) && clock.elapsed() < graceEnd)
             waitOnce(graceEnd - clock.elapsed());
@@ -243,11 +244,13 @@ void readShell(std::shared_ptr<TerminalSession::Run> run, platform::ChildProcess
             readNow();
         child->closeOutput(); // whatever still holds the pipe is not waited for
     }
+    const int status = child->wait();
     {
         QMutexLocker locked(&run->lock);
-        run->group = -1;
+        run->child = nullptr;
     }
-    const int status = child->wait();
+    // Whatever the run left behind (a background job, a daemon) ends with it.
+    child->endAll(int(termGraceMs));
     QString text = TerminalOutput::decoded(buffer);
     QString folder;
     if (const qsizetype at = text.lastIndexOf(run->marker); at >= 0) {
@@ -280,8 +283,8 @@ TerminalSession::~TerminalSession()
         return;
     QMutexLocker locked(&m_run->lock);
     m_run->owner = nullptr;
-    if (m_run->group > 0)
-        ::kill(-m_run->group, SIGKILL);
+    if (m_run->child)
+        m_run->child->signalGroup(SIGKILL);
     m_run->stopAsked = true;
     m_run->nudge();
 }
@@ -353,6 +356,7 @@ void TerminalSession::run(const QString& command, bool record, double timeout)
         .folder = m_folder,
         .mergeErrors = true,
         .newSession = true,
+        .contained = true,
     };
     const double limit = std::isfinite(timeout) ? std::clamp(timeout, 0.0, 86400.0) : defaultTimeout;
     std::thread(readShell, m_run, std::move(options), limit).detach();

@@ -14,9 +14,10 @@ namespace qv {
 // carries the working folder from one command to the next (`cd` holds) and
 // keeps the history of typed commands. There is no terminal and no input:
 // standard input is /dev/null, standard output and error share one pipe.
-// The shell leads a session of its own; the time limit and Stop end every
-// process of it, and reading stops then even if something outside it still
-// holds the pipe. Commands, output and folders are never logged.
+// The shell runs contained (ChildProcess): the time limit, Stop, the end of
+// the run and the end of the program end every process it started, whatever
+// group or session it moved to, and reading stops then. Commands, output and
+// folders are never logged.
 // Main thread; each run reads its pipe on a thread of its own.
 class TerminalSession : public QObject {
     Q_OBJECT
