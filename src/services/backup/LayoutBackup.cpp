@@ -180,7 +180,8 @@ void tameForOutside(QList<WidgetInstance>& instances)
 }
 
 // The same for instances inside other documents (the arrangements kept in
-// layout profiles): every object with a text "kind" and an object "settings".
+// layout profiles and per display set): every object with a text "kind" and
+// an object "settings".
 // Parsing bounded the depth, so the walk is bounded too.
 void tameJsonInstances(json& value)
 {
@@ -240,7 +241,9 @@ QString checkCarried(const QString& name, QByteArray& bytes, LayoutBackup::Origi
     } else if (name == QLatin1String("personal-palettes.json")) {
         if (!PersonalPalette::listFromJson(doc, &why))
             return why.isEmpty() ? QStringLiteral("not a list of palettes") : why;
-    } else if (name == QLatin1String("layout-profiles.json") && origin == LayoutBackup::Origin::picked) {
+    } else if ((name == QLatin1String("layout-profiles.json") || name == QLatin1String("topology.json"))
+               && origin == LayoutBackup::Origin::picked) {
+        // Both keep whole arrangements: the profiles' and each display set's.
         tameJsonInstances(doc);
         bytes = QByteArray::fromStdString(doc.dump());
     }
