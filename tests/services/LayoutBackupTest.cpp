@@ -175,7 +175,8 @@ TEST_F(BackupTest, ASharedFileCannotRedirectWhereTheStripeKeyIsSent)
     LayoutBackup::Snapshot snapshot;
     snapshot.appVersion = "1.0";
     snapshot.exportedAt = QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC);
-    snapshot.files = {{"grid.json", gridBytes({instance("clock", 0), instance("revenue", 1)})}};
+    snapshot.files = {{"grid.json", gridBytes({instance("clock", 0), instance("revenue", 1)})},
+                      {"personal-palettes.json", "[]"}};
     snapshot.defaults = QByteArray::fromStdString(defaults.dump());
     const QString picked = home.path() + "/shared.qvnlayout";
     QFile file(picked);
@@ -189,7 +190,7 @@ TEST_F(BackupTest, ASharedFileCannotRedirectWhereTheStripeKeyIsSent)
     // The confirmation says what the file sets and that the rest stays.
     ASSERT_EQ(dialogs.confirmations.size(), 1);
     EXPECT_TRUE(dialogs.confirmations[0].endsWith(
-        QString("\n\nWidgets in the file: 2.\nIt sets: glass, energy mode.\n%1 other settings in it are not taken "
+        QString("\n\nWidgets in the file: 2.\nIt sets: glass, palettes, energy mode.\n%1 other settings in it are not taken "
                 "over: service addresses, accounts, approvals and consents stay as they are on this computer.")
             .arg(hostile)))
         << dialogs.confirmations[0].toStdString();

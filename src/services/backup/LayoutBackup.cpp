@@ -693,14 +693,22 @@ QString LayoutBackup::describeContents(const Checked& checked)
     QStringList lines;
     lines << L(QStringLiteral("backup.import.confirm.widgets"), QStringLiteral("Widgets in the file: %d."),
                checked.widgets);
-    // The groups in the order of the table, each once.
+    // The theme, palettes and wallpapers it carries count with the preferences.
     QList<PreferenceGroup> groups;
     for (const PortablePreference& row : portablePreferences())
-        if (checked.defaults.contains(QString::fromLatin1(row.key)) && !groups.contains(row.group))
+        if (checked.defaults.contains(QString::fromLatin1(row.key)))
             groups << row.group;
+    if (!checked.snapshot.wallpapers.isEmpty())
+        groups << PreferenceGroup::look;
+    if (checked.snapshot.files.contains(QStringLiteral("theme.json"))
+        || checked.snapshot.files.contains(QStringLiteral("personal-palettes.json")))
+        groups << PreferenceGroup::palettes;
     QStringList names;
-    for (const PreferenceGroup group : groups)
-        names << describe(group);
+    for (const PreferenceGroup group : {PreferenceGroup::look, PreferenceGroup::glass, PreferenceGroup::palettes,
+                                        PreferenceGroup::energy, PreferenceGroup::language, PreferenceGroup::window,
+                                        PreferenceGroup::sidebar, PreferenceGroup::backups})
+        if (groups.contains(group))
+            names << describe(group);
     lines << (names.isEmpty() ? L(QStringLiteral("backup.import.confirm.setsNothing"),
                                   QStringLiteral("It sets none of your preferences."))
                               : L(QStringLiteral("backup.import.confirm.sets"), QStringLiteral("It sets: %@."),
