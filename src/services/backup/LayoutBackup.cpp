@@ -632,11 +632,13 @@ std::optional<LayoutBackup::Summary> LayoutBackup::readSummary(const QString& pa
             return std::nullopt;
         summary.widgets = skimmedWidgets(*bytes);
     }
-    // Only the keys count: preferences that do not read are found when loaded.
+    // Only the keys count: preferences that do not read are found when
+    // loaded, and more than a preferences file holds is no backup of ours.
     QStringList keys;
-    if (const auto bytes = strictBase64(std::string(*defaultsText)))
-        if (const auto map = Preferences::readJsonMap(*bytes))
-            keys = map->keys();
+    if (qint64(defaultsText->size()) / 4 * 3 <= Preferences::MaxFileBytes)
+        if (const auto bytes = strictBase64(std::string(*defaultsText)))
+            if (const auto map = Preferences::readJsonMap(*bytes))
+                keys = map->keys();
     summary.holdsUserSetup = holdsUserSetup(fileNames, keys);
     return summary;
 }
