@@ -9,11 +9,20 @@ namespace qv {
 
 namespace {
 
+// The text escaped, its blank lines kept as paragraph breaks.
+QString paragraphs(const QString& informative)
+{
+    QString html;
+    for (const QString& part : informative.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts))
+        html += QStringLiteral("<p>%1</p>").arg(part.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+    return html;
+}
+
 void showAlert(QMessageBox::Icon icon, const QString& message, const QString& informative)
 {
     QMessageBox box(icon, QString(), message, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(QStringLiteral("<p>%1</p>").arg(informative.toHtmlEscaped()));
+    box.setInformativeText(paragraphs(informative));
     box.exec();
 }
 
@@ -43,7 +52,7 @@ BoardDialogs::Answer BoardDialogBoxes::ask(const QString& message, const QString
 {
     QMessageBox box(QMessageBox::Question, QString(), message);
     box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(QStringLiteral("<p>%1</p>").arg(informative.toHtmlEscaped()));
+    box.setInformativeText(paragraphs(informative));
     QPushButton* add = box.addButton(buttons.value(0), QMessageBox::AcceptRole);
     QPushButton* replace = box.addButton(buttons.value(1), QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(buttons.value(2), QMessageBox::RejectRole);

@@ -93,6 +93,13 @@ struct WidgetTraits {
     // command on this machine.
     QSet<QString> commandKeys;
     static inline const QString commandHeldKey = QStringLiteral("commandHeld");
+    // Settings keys listing desktop entries (paths, one a line) the tile
+    // launches; a setup picked from outside keeps only the entries that lie
+    // in the XDG application folders.
+    QSet<QString> launchEntryKeys;
+    // Settings keys holding web addresses (one a line) the tile reads; a
+    // shared board's confirmation names those on this computer's own network.
+    QSet<QString> fetchedAddressKeys;
     // Settings under which the tile is a round mirror without glass, or a sky
     // that fills the whole tile.
     SettingsRule circleChrome;

@@ -93,28 +93,59 @@ TEST_F(BackupTest, AutoBackupIsWrittenOnlyWhenDueAndChanged)
 
 TEST_F(BackupTest, NoBackupBeforeTheFirstChangeOfAFreshSetup)
 {
-    // What a first launch leaves on its own: the profile list, no preference set.
+    // What a first launch leaves on its own: the profile list and its bookkeeping.
     write("layout-profiles.json", R"({"activeProfileID": "00000000-0000-4000-8000-000000000001", "profiles": [], "version": 1})");
+    Preferences& prefs = Preferences::standard();
+    prefs.setValue("quorvane.glassIntro.decided", true);
+    prefs.setValue("quorvane.notices.firstSeen", 820428345.425);
+    prefs.setValue("quorvane.boxfair.firstSeen", 820428377.323);
+    prefs.setValue("quorvane.lastLaunchedVersion", "2.26.0");
+    prefs.setValue("quorvane.hasSeenGuide.v225", true);
+    prefs.setValue("quorvane.menuHint.pending", true);
     struct Step {
         const char* what;
         std::function<void()> change;
+        bool force;
         bool written;
     };
     const std::vector<Step> steps = {
-        {"a first launch", [] {}, false},
-        {"a preference set", [] { Preferences::standard().setValue("quorvane.energyMode", "saver"); }, true},
+        {"a first launch", [] {}, false, false},
+        {"Back up now on it", [] {}, true, false},
+        {"a preference set", [&] { prefs.setValue("quorvane.energyMode", "saver"); }, false, true},
     };
     for (const Step& step : steps) {
         step.change();
-        EXPECT_EQ(AutoBackup::runIfDue(clock), step.written) << step.what;
+        EXPECT_EQ(AutoBackup::runIfDue(clock, step.force), step.written) << step.what;
         EXPECT_EQ(backups().size(), step.written ? 1 : 0) << step.what;
     }
-    // The first arrangement saved is a change of its own.
+    // The first arrangement saved is a change of its own; an empty one about
+    // to be replaced is nothing to keep.
     ASSERT_TRUE(QDir(data("Backups")).removeRecursively());
-    Preferences::standard().remove("quorvane.energyMode");
+    prefs.remove("quorvane.energyMode");
     ASSERT_FALSE(AutoBackup::runIfDue(clock));
+    EXPECT_TRUE(AutoBackup::keepArrangement(GridLayout{}, clock));
+    EXPECT_TRUE(backups().isEmpty());
     write("grid.json", gridBytes({}));
     EXPECT_TRUE(AutoBackup::runIfDue(clock));
+}
+
+// Earlier versions wrote a backup of the first launch's bookkeeping 25 s after
+// it; such a file is not offered for restore ("0 widgets") and holds off nothing.
+TEST_F(BackupTest, ABackupOfNothingIsNeverOffered)
+{
+    LayoutBackup::Snapshot nothing;
+    nothing.exportedAt = clock.toUTC();
+    nothing.files.insert("layout-profiles.json", R"({"profiles": [], "version": 1})");
+    nothing.defaults = R"({"quorvane.glassIntro.decided": true, "quorvane.notices.firstSeen": 820428345.425})";
+    write("Backups/auto-" + clock.toString("yyyy-MM-dd-HHmmss") + ".qvnlayout", LayoutBackup::encode(nothing));
+    EXPECT_TRUE(AutoBackup::entries().isEmpty());
+
+    // The first change an hour later is backed up at once.
+    write("grid.json", gridBytes({instance("clock", 0)}));
+    ASSERT_TRUE(AutoBackup::runIfDue(clock.addSecs(3600)));
+    const QList<AutoBackup::Entry> entries = AutoBackup::entries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].widgets, 1);
 }
 
 TEST_F(BackupTest, AnArrangementAboutToBeReplacedIsKeptAsARestorableBackup)
@@ -240,6 +271,7 @@ TEST_F(BackupTest, ListingAndPruningTakeOnlyExactAutoNames)
     write("Backups/" + autoName(moment.addSecs(60)), LayoutBackup::encode(newer));
     LayoutBackup::Snapshot bare = newer;
     bare.format = 1;
+    bare.files.insert("theme.json", "{}");
     bare.exportedAt = moment.addSecs(120).toUTC();
     write("Backups/" + autoName(moment.addSecs(120)), LayoutBackup::encode(bare));
 

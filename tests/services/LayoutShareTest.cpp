@@ -440,6 +440,47 @@ TEST_F(ShareFixture, OfferAsksAndImportsOrAlerts)
     EXPECT_EQ(grid->layout().instances.size(), 2);
 }
 
+// A board whose News tiles would read from this computer's own network says
+// so before anything is placed; public feeds and unread schemes are not named.
+TEST_F(ShareFixture, OfferNamesFeedsOnThisComputersOwnNetwork)
+{
+    QTemporaryDir dir;
+    const QString feeds = "http://192.168.1.20/rss\r\nhttps://example.org/feed\nhttp://[fe80::1]:8080/x\n"
+                          "https://nas.local./feed\u2028http://10.0.0.1/a\nfile:///etc/passwd\nhttp://127.0.0.1/feed\n"
+                          "http://192.168.1.20/other";
+    Board board = boardOf({{"news", WidgetSize::wideTall, 0, 0, WidgetSettings{{"feeds", feeds}}},
+                           {"news", WidgetSize::wideTall, 400, 0, WidgetSettings{{"feeds", "https://xn--80ak6aa92e.local/"}}},
+                           {"clock", WidgetSize::small, 0, 300, WidgetSettings{{"feeds", "http://10.9.9.9/"}}}});
+    const QString path = dir.filePath("feeds.qvnboard");
+    ASSERT_TRUE(LayoutShare::write(board, path));
+
+    FakeDialogs dialogs;
+    LayoutShare::offer(path, *grid, *theme, dialogs);
+    EXPECT_EQ(dialogs.askedBody,
+              "3 widgets. Your own widgets stay unless you choose to replace them.\n\n"
+              "Its tiles read from this computer's own network: 192.168.1.20 (News), fe80::1 (News), "
+              "nas.local. (News), 10.0.0.1 (News), 127.0.0.1 (News), xn--80ak6aa92e.local (News). "
+              "Add it only if you trust whoever made it.");
+    EXPECT_TRUE(grid->layout().instances.isEmpty());
+
+    // Past eight hosts the rest is counted.
+    board.items.clear();
+    for (int tile = 0; tile < 2; ++tile) {
+        QStringList six;
+        for (int i = 1; i <= 6; ++i)
+            six << QString("http://192.168.%1.%2/feed").arg(tile).arg(i);
+        board.items.append({"news", WidgetSize::wideTall, 400.0 * tile, 0, WidgetSettings{{"feeds", six.join('\n')}}});
+    }
+    ASSERT_TRUE(LayoutShare::write(board, path));
+    LayoutShare::offer(path, *grid, *theme, dialogs);
+    EXPECT_TRUE(dialogs.askedBody.contains("192.168.1.2 (News), 4 more. Add it only")) << dialogs.askedBody.toStdString();
+
+    board.items = {{"news", WidgetSize::wideTall, 0, 0, WidgetSettings{{"feeds", "https://example.org/feed"}}}};
+    ASSERT_TRUE(LayoutShare::write(board, path));
+    LayoutShare::offer(path, *grid, *theme, dialogs);
+    EXPECT_EQ(dialogs.askedBody, "1 widgets. Your own widgets stay unless you choose to replace them.");
+}
+
 TEST_F(ShareFixture, ALargeBoardReadsAndImportTakesForty)
 {
     screens.mainIndex = -1; // no screen: the 1440×900 area

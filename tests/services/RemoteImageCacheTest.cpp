@@ -63,6 +63,16 @@ TEST(WebAddress, AcceptsHttpsAndLocalHttpOnly)
         {"http://printer.local/a", true},
         {"http://localhost:9/a", true},
         {"http://[::1]:9/a", true},
+        // The other forms of this machine and its network.
+        {"http://printer.local./a", true},
+        {"http://0.0.0.0:9/a", true},
+        {"http://[fe80::1]/a", true},
+        {"http://[fd12:3456::1]/a", true},
+        {"http://[::ffff:192.168.1.1]/a", true},
+        {"http://0x7f.1/a", true}, // the URL reads it as 127.0.0.1
+        {"http://[::ffff:8.8.8.8]/a", false},
+        {"http://[2001:db8::1]/a", false},
+        {"http://local/a", false},
         {"http://example.com/feed", false},
         {"http://172.32.0.1/a", false},
         {"http://8.8.8.8/a", false},

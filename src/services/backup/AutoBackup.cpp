@@ -35,16 +35,12 @@ std::optional<GridLayout> carriedGrid(const LayoutBackup::Snapshot& snapshot)
     return GridLayout::fromJson(doc);
 }
 
-// Whether the setup holds anything of the user's: a launch writes the profile
-// list and the display memory by itself, everything else comes from a change.
-bool holdsUserSetup(const LayoutBackup::Snapshot& snapshot)
+bool snapshotHoldsUserSetup(const LayoutBackup::Snapshot& snapshot)
 {
-    for (auto it = snapshot.files.cbegin(); it != snapshot.files.cend(); ++it) {
-        if (it.key() != QLatin1String("layout-profiles.json") && it.key() != QLatin1String("topology.json"))
-            return true;
-    }
-    nlohmann::ordered_json defaults;
-    return JsonFile::parse(snapshot.defaults, defaults) && defaults.is_object() && !defaults.empty();
+    QStringList keys;
+    if (const auto defaults = Preferences::readJsonMap(snapshot.defaults))
+        keys = defaults->keys();
+    return LayoutBackup::holdsUserSetup(snapshot.files.keys(), keys);
 }
 
 // The local moment in an automatic backup's name; invalid when it is none.
@@ -114,7 +110,10 @@ QList<AutoBackup::Entry> AutoBackup::entries()
             continue;
         // Only the date and the count: the whole file is decoded when it is restored.
         const QString path = folder + QLatin1Char('/') + name;
-        if (const auto summary = LayoutBackup::readSummary(path))
+        // A backup of nothing (as earlier versions wrote one after the
+        // first launch) is nothing to go back to.
+        const auto summary = LayoutBackup::readSummary(path);
+        if (summary && summary->holdsUserSetup)
             list.append(Entry{path, summary->exportedAt, summary->widgets});
     }
     return list;
@@ -183,7 +182,8 @@ bool AutoBackup::runIfDue(const QDateTime& now, bool force)
     if (!snapshot)
         return false;
     snapshot->exportedAt = QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch(), Qt::UTC);
-    if (!force && existing.isEmpty() && !holdsUserSetup(*snapshot))
+    // Not even when forced: a backup of nothing is never listed.
+    if (!snapshotHoldsUserSetup(*snapshot))
         return false;
     if (!force && !existing.isEmpty()) {
         const LayoutBackup::Decoded newest = LayoutBackup::readFile(existing.first().path);
@@ -195,6 +195,8 @@ bool AutoBackup::runIfDue(const QDateTime& now, bool force)
 
 bool AutoBackup::keepArrangement(const GridLayout& replaced, const QDateTime& now)
 {
+    if (replaced.instances.isEmpty() && (!replaced.heldInstances || replaced.heldInstances->isEmpty()))
+        return true; // an empty desktop is nothing to go back to
     const QList<Entry> existing = entries();
     if (newestIsRecent(existing, now))
         return true;

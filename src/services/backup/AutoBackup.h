@@ -30,18 +30,20 @@ inline constexpr qint64 DueSeconds = 86400;
 bool isEnabled();
 
 // Writes a backup when due (enabled, the newest at least a day old or dated
-// after `now`, and the setup changed: with no backup yet, changed from what a
-// first launch leaves); `force` skips those tests. True when one was written.
+// after `now`, and the setup changed from the newest); `force` skips those
+// tests. A setup holding nothing of the user's (LayoutBackup::holdsUserSetup:
+// what a first launch leaves) gets none, forced or not. True when one was written.
 bool runIfDue(const QDateTime& now, bool force = false);
 
 // Keeps an arrangement about to be replaced as an automatic backup of the
 // current setup carrying it as grid.json, when the newest backup is at least a
-// day old (or dated after `now`) and holds other instances. False only when
-// one was due and could not be written. (Each start after a crash replaces
-// one: without these tests crash restarts would push every older backup out.)
+// day old (or dated after `now`) and holds other instances, and the arrangement
+// holds any. False only when one was due and could not be written. (Each start
+// after a crash replaces one: without these tests crash restarts would push
+// every older backup out.)
 bool keepArrangement(const GridLayout& replaced, const QDateTime& now);
 
-// The readable automatic backups, newest first.
+// The readable automatic backups that hold something of the user's, newest first.
 QList<Entry> entries();
 // Puts an entry back and restarts; an alert on failure.
 void restore(const Entry& entry);

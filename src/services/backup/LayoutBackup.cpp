@@ -2,12 +2,12 @@
 
 #include "JsonSkim.h"
 
-#include "services/markets/MarketHosts.h"
 #include "services/agentlink/AgentLink.h"
 #include "BackupDialogs.h"
 #include "model/LockScreenPolicy.h"
 #include "model/WidgetAction.h"
 #include "model/WidgetRegistry.h"
+#include "platform/DesktopEntries.h"
 #include "look/PersonalPalette.h"
 #include "look/Theme.h"
 #include "model/GridLayout.h"
@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -150,10 +151,25 @@ void tameSettings(const QString& kind, WidgetSettings& settings)
     }
     if (settings.value(LockScreenPolicy::key) == QLatin1String("show") && LockScreenPolicy::privacyNote(kind))
         settings.remove(LockScreenPolicy::key);
+    const WidgetTraits& traits = WidgetRegistry::traits(kind);
     // A command that came in the file waits until the user allows it here.
-    for (const QString& key : WidgetRegistry::traits(kind).commandKeys)
+    for (const QString& key : traits.commandKeys)
         if (settings.contains(key))
             settings.insert(WidgetTraits::commandHeldKey, QStringLiteral("1"));
+    // A launcher runs installed applications only: an entry elsewhere (one
+    // that came beside the file, in Downloads or /tmp) would run its own Exec line.
+    for (const QString& key : traits.launchEntryKeys) {
+        if (!settings.contains(key))
+            continue;
+        const platform::DesktopEntries installed;
+        QStringList kept;
+        for (const QString& line : settings.value(key).split(QLatin1Char('\n'))) {
+            const QString path = QDir::cleanPath(line.trimmed());
+            if (!path.isEmpty() && installed.idForPath(path))
+                kept << path;
+        }
+        settings.insert(key, kept.join(QLatin1Char('\n')));
+    }
 }
 
 void tameForOutside(QList<WidgetInstance>& instances)
@@ -164,7 +180,8 @@ void tameForOutside(QList<WidgetInstance>& instances)
 }
 
 // The same for instances inside other documents (the arrangements kept in
-// layout profiles): every object with a text "kind" and an object "settings".
+// layout profiles and per display set): every object with a text "kind" and
+// an object "settings".
 // Parsing bounded the depth, so the walk is bounded too.
 void tameJsonInstances(json& value)
 {
@@ -224,7 +241,9 @@ QString checkCarried(const QString& name, QByteArray& bytes, LayoutBackup::Origi
     } else if (name == QLatin1String("personal-palettes.json")) {
         if (!PersonalPalette::listFromJson(doc, &why))
             return why.isEmpty() ? QStringLiteral("not a list of palettes") : why;
-    } else if (name == QLatin1String("layout-profiles.json") && origin == LayoutBackup::Origin::picked) {
+    } else if ((name == QLatin1String("layout-profiles.json") || name == QLatin1String("topology.json"))
+               && origin == LayoutBackup::Origin::picked) {
+        // Both keep whole arrangements: the profiles' and each display set's.
         tameJsonInstances(doc);
         bytes = QByteArray::fromStdString(doc.dump());
     }
@@ -297,22 +316,97 @@ const QStringList& LayoutBackup::configurationFiles()
     return files;
 }
 
-bool LayoutBackup::isPortableDefault(const QString& key)
+const QList<LayoutBackup::PortablePreference>& LayoutBackup::portablePreferences()
 {
-    if (!key.startsWith(QLatin1String("quorvane.")) && key != QLatin1String("qvn_active_wallpaper"))
-        return false;
-    for (const char* kept : {"hasSeen", "lastLaunchedVersion", ".btdevices.", ".glassReset.", ".locationConsent",
-                             ".terminal.approved", ".sports.base",
-                             ".github.host"})
-        if (key.contains(QLatin1String(kept)))
-            return false;
-    return true;
+    using G = PreferenceGroup;
+    static const QList<PortablePreference> table = {
+        {"qvn_active_wallpaper", G::look},
+        {"quorvane.tileCorner", G::look},
+        {"quorvane.outlineWidth", G::look},
+        {"quorvane.outlineColor", G::look},
+        {"quorvane.desktopPicture.placement", G::look},
+        {"quorvane.desktopPicture.color", G::look},
+        {"quorvane.livebg.enabled", G::look},
+        {"quorvane.livebg.weather", G::look},
+        {"quorvane.glassStrength", G::glass},
+        {"quorvane.glassClear", G::glass},
+        {"quorvane.glassLiquid", G::glass},
+        {"quorvane.glassTint", G::glass},
+        {"quorvane.uniformColors", G::palettes},
+        {"quorvane.exactColors", G::palettes},
+        {"quorvane.perDisplayThemes", G::palettes},
+        {"quorvane.energyMode", G::energy},
+        {"quorvane.autoSaver", G::energy},
+        {"quorvane.alwaysAnimate", G::energy},
+        {"quorvane.lockScreenFPS", G::energy},
+        {"quorvane.lockScreenAnimated", G::energy},
+        {"quorvane.appLanguage", G::language},
+        {"quorvane.hideDockIcon", G::window},
+        {"quorvane.openWindowAtLaunch", G::window},
+        {"quorvane.moveNeedsShift", G::window},
+        {"quorvane.onlyOnShowDesktop", G::window},
+        {"quorvane.keepWidgetsOnQuit", G::window},
+        {"quorvane.desktop.snap", G::window},
+        {"quorvane.haptics", G::window},
+        {"quorvane.hotkey.toggleWidgets", G::window},
+        {"quorvane.lockScreenEnabled", G::window},
+        {"quorvane.lock.snapToGrid", G::window},
+        {"quorvane.lock.keepSystemAreasClear", G::window},
+        {"quorvane.sidebar.order", G::sidebar},
+        {"quorvane.sidebar.hidden", G::sidebar},
+        {"quorvane.gallery.favorites", G::sidebar},
+        {"quorvane.backup.auto", G::backups},
+        {"quorvane.backup.icloud", G::backups},
+    };
+    return table;
 }
 
-bool LayoutBackup::isPortableFromOutside(const QString& key)
+std::optional<LayoutBackup::PreferenceGroup> LayoutBackup::portableGroup(const QString& key)
 {
-    return isPortableDefault(key) && key != QLatin1String("quorvane.allowURLValues")
-           && !key.startsWith(QLatin1String("quorvane.weather.host.")) && !MarketHosts::isHostKey(key);
+    static const QHash<QString, PreferenceGroup> groups = [] {
+        QHash<QString, PreferenceGroup> out;
+        for (const PortablePreference& row : portablePreferences())
+            out.insert(QString::fromLatin1(row.key), row.group);
+        return out;
+    }();
+    const auto it = groups.constFind(key);
+    if (it == groups.cend())
+        return std::nullopt;
+    return *it;
+}
+
+bool LayoutBackup::isPortableDefault(const QString& key)
+{
+    return portableGroup(key).has_value();
+}
+
+QString LayoutBackup::describe(PreferenceGroup group)
+{
+    switch (group) {
+    case PreferenceGroup::look:
+        return L(QStringLiteral("backup.group.look"), QStringLiteral("the look of tiles and the desktop"));
+    case PreferenceGroup::glass: return L(QStringLiteral("backup.group.glass"), QStringLiteral("glass"));
+    case PreferenceGroup::palettes: return L(QStringLiteral("backup.group.palettes"), QStringLiteral("palettes"));
+    case PreferenceGroup::energy: return L(QStringLiteral("backup.group.energy"), QStringLiteral("energy mode"));
+    case PreferenceGroup::language: return L(QStringLiteral("backup.group.language"), QStringLiteral("language"));
+    case PreferenceGroup::window:
+        return L(QStringLiteral("backup.group.window"), QStringLiteral("window and desktop choices"));
+    case PreferenceGroup::sidebar: return L(QStringLiteral("backup.group.sidebar"), QStringLiteral("the sidebar"));
+    case PreferenceGroup::backups:
+        return L(QStringLiteral("backup.group.backups"), QStringLiteral("automatic backups"));
+    }
+    return {};
+}
+
+bool LayoutBackup::holdsUserSetup(const QStringList& fileNames, const QStringList& preferenceKeys)
+{
+    for (const QString& name : fileNames)
+        if (name != QLatin1String("layout-profiles.json") && name != QLatin1String("topology.json"))
+            return true;
+    for (const QString& key : preferenceKeys)
+        if (isPortableDefault(key))
+            return true;
+    return false;
 }
 
 std::optional<LayoutBackup::Snapshot> LayoutBackup::makeSnapshot(bool includeWallpapers, QString* why)
@@ -455,8 +549,8 @@ int skimmedWidgets(const QByteArray& grid)
     return skim.done() && skim.atEnd() ? std::max(counted, 0) : 0;
 }
 
-// The members of a Base64 map: strings only; the grid's text kept.
-bool skimFiles(JsonSkim& skim, std::optional<std::string_view>* grid)
+// The members of a Base64 map: strings only; the grid's text and the names kept.
+bool skimFiles(JsonSkim& skim, std::optional<std::string_view>* grid, QStringList* names)
 {
     if (!skim.beginObject())
         return false;
@@ -467,6 +561,8 @@ bool skimFiles(JsonSkim& skim, std::optional<std::string_view>* grid)
             return false;
         if (grid && key == kGrid.toStdString())
             *grid = text;
+        if (names)
+            names->append(QString::fromUtf8(key.data(), qsizetype(key.size())));
     }
     return skim.done();
 }
@@ -481,7 +577,8 @@ std::optional<LayoutBackup::Summary> LayoutBackup::readSummary(const QString& pa
     JsonSkim skim(std::string_view(read.bytes.constData(), size_t(read.bytes.size())));
     if (!skim.beginObject())
         return std::nullopt;
-    std::optional<std::string_view> date, format, grid;
+    std::optional<std::string_view> date, format, grid, defaultsText;
+    QStringList fileNames;
     bool formatInteger = false, appVersion = false, defaults = false, files = false, wallpapers = false;
     std::string_view key;
     while (skim.nextMember(&key)) {
@@ -502,12 +599,15 @@ std::optional<LayoutBackup::Summary> LayoutBackup::readSummary(const QString& pa
         } else if (key == "appVersion") {
             ok = appVersion = skim.string();
         } else if (key == "defaults") {
-            ok = defaults = skim.string();
+            std::string_view text;
+            ok = defaults = skim.string(&text);
+            defaultsText = text;
         } else if (key == "files") {
             grid.reset();
-            ok = files = skimFiles(skim, &grid);
+            fileNames.clear();
+            ok = files = skimFiles(skim, &grid, &fileNames);
         } else if (key == "wallpapers") {
-            ok = wallpapers = skimFiles(skim, nullptr);
+            ok = wallpapers = skimFiles(skim, nullptr, nullptr);
         } else {
             ok = skim.value(1);
         }
@@ -532,6 +632,14 @@ std::optional<LayoutBackup::Summary> LayoutBackup::readSummary(const QString& pa
             return std::nullopt;
         summary.widgets = skimmedWidgets(*bytes);
     }
+    // Only the keys count: preferences that do not read are found when
+    // loaded, and more than a preferences file holds is no backup of ours.
+    QStringList keys;
+    if (qint64(defaultsText->size()) / 4 * 3 <= Preferences::MaxFileBytes)
+        if (const auto bytes = strictBase64(std::string(*defaultsText)))
+            if (const auto map = Preferences::readJsonMap(*bytes))
+                keys = map->keys();
+    summary.holdsUserSetup = holdsUserSetup(fileNames, keys);
     return summary;
 }
 
@@ -568,15 +676,51 @@ LayoutBackup::CheckResult LayoutBackup::check(Snapshot snapshot, Origin origin)
         result.problem = QStringLiteral("the preferences are refused: %1").arg(why);
         return result;
     }
-    const auto portable = origin == Origin::picked ? &isPortableFromOutside : &isPortableDefault;
-    defaults->removeIf([portable](const QVariantMap::iterator& it) { return !portable(it.key()); });
+    const qsizetype carried = defaults->size();
+    defaults->removeIf([](const QVariantMap::iterator& it) { return !isPortableDefault(it.key()); });
     Checked checked;
+    checked.keptHere = int(carried - defaults->size());
     checked.carriesCustomWidgets = snapshot.files.contains(QStringLiteral("custom-widgets.json"));
+    if (const auto grid = snapshot.files.constFind(kGrid); grid != snapshot.files.cend())
+        checked.widgets = skimmedWidgets(*grid);
     checked.snapshot = std::move(snapshot);
     checked.defaults = std::move(*defaults);
     checked.origin = origin;
     result.checked = std::move(checked);
     return result;
+}
+
+QString LayoutBackup::describeContents(const Checked& checked)
+{
+    QStringList lines;
+    lines << L(QStringLiteral("backup.import.confirm.widgets"), QStringLiteral("Widgets in the file: %d."),
+               checked.widgets);
+    // The theme, palettes and wallpapers it carries count with the preferences.
+    QList<PreferenceGroup> groups;
+    for (const PortablePreference& row : portablePreferences())
+        if (checked.defaults.contains(QString::fromLatin1(row.key)))
+            groups << row.group;
+    if (!checked.snapshot.wallpapers.isEmpty())
+        groups << PreferenceGroup::look;
+    if (checked.snapshot.files.contains(QStringLiteral("theme.json"))
+        || checked.snapshot.files.contains(QStringLiteral("personal-palettes.json")))
+        groups << PreferenceGroup::palettes;
+    QStringList names;
+    for (const PreferenceGroup group : {PreferenceGroup::look, PreferenceGroup::glass, PreferenceGroup::palettes,
+                                        PreferenceGroup::energy, PreferenceGroup::language, PreferenceGroup::window,
+                                        PreferenceGroup::sidebar, PreferenceGroup::backups})
+        if (groups.contains(group))
+            names << describe(group);
+    lines << (names.isEmpty() ? L(QStringLiteral("backup.import.confirm.setsNothing"),
+                                  QStringLiteral("It sets none of your preferences."))
+                              : L(QStringLiteral("backup.import.confirm.sets"), QStringLiteral("It sets: %@."),
+                                  names.join(QStringLiteral(", "))));
+    if (checked.keptHere > 0)
+        lines << L(QStringLiteral("backup.import.confirm.keptHere"),
+                   QStringLiteral("%d other settings in it are not taken over: service addresses, accounts, "
+                                  "approvals and consents stay as they are on this computer."),
+                   checked.keptHere);
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString LayoutBackup::backupsFolder(QString* why)
@@ -637,12 +781,12 @@ bool LayoutBackup::apply(const Checked& checked, QString* why)
             return fail(QStringLiteral("a wallpaper could not be written: %1").arg(reason));
 
     Preferences& preferences = Preferences::standard();
-    const auto portable = checked.origin == Origin::picked ? &isPortableFromOutside : &isPortableDefault;
     for (const QString& key : preferences.keys())
-        if (portable(key) && !checked.defaults.contains(key))
+        if (isPortableDefault(key) && !checked.defaults.contains(key))
             preferences.remove(key);
     for (auto it = checked.defaults.begin(); it != checked.defaults.end(); ++it)
-        preferences.setValue(it.key(), it.value());
+        if (isPortableDefault(it.key()))
+            preferences.setValue(it.key(), it.value());
     preferences.sync();
     if (!preferences.lastError().isEmpty())
         return fail(preferences.lastError());
@@ -731,6 +875,7 @@ void LayoutBackup::importInteractively()
         body += QLatin1Char(' ')
                 + L(QStringLiteral("backup.import.confirm.custom"),
                     QStringLiteral("The custom widgets in the file come with it."));
+    body += QStringLiteral("\n\n") + describeContents(*result.checked);
     if (!dialogs().confirm(L(QStringLiteral("backup.import.confirm.title"), QStringLiteral("Load this layout?")), body,
                            L(QStringLiteral("backup.import.confirm.ok"), QStringLiteral("Load and Restart")),
                            L(QStringLiteral("common.cancel"), QStringLiteral("Cancel"))))

@@ -46,11 +46,31 @@ inline constexpr qint64 MaxDocumentBytes = 256LL * 1024 * 1024;
 inline constexpr qint64 MaxCarriedFileBytes = 16LL * 1024 * 1024;
 inline constexpr qint64 MaxWallpaperBytes = 64LL * 1024 * 1024;
 
+// What the portable preferences are about, as a load confirmation names them.
+enum class PreferenceGroup { look, glass, palettes, energy, language, window, sidebar, backups };
+// The localised words of a group ("glass", "energy mode", ...).
+QString describe(PreferenceGroup group);
+
+// The one list of preferences a snapshot carries, written and read alike:
+// the look, glass, palettes, energy mode, language, window, sidebar and backup
+// choices. Every other key stays on this computer, whoever wrote the file:
+// service addresses and host tables, tool paths, accounts, approvals,
+// consents, seen-marks and the program's own bookkeeping. Widget settings
+// travel inside grid.json.
+struct PortablePreference {
+    const char* key;
+    PreferenceGroup group;
+};
+const QList<PortablePreference>& portablePreferences();
+// The group of a key of that list; none for any other key.
+std::optional<PreferenceGroup> portableGroup(const QString& key);
 // Whether a preference key travels in snapshots.
 bool isPortableDefault(const QString& key);
-// Whether a picked file may set or clear the key: portable, and not a switch
-// of what links may do or the address of a service.
-bool isPortableFromOutside(const QString& key);
+
+// Whether a setup holds anything of the user's, by the names of its carried
+// files and its preference keys: a launch writes the profile list and the
+// display memory by itself, everything else comes from a change.
+bool holdsUserSetup(const QStringList& fileNames, const QStringList& preferenceKeys);
 
 // The current setup; none (with the reason) when the preferences cannot be written out.
 std::optional<Snapshot> makeSnapshot(bool includeWallpapers, QString* why = nullptr);
@@ -68,6 +88,7 @@ Decoded readFile(const QString& path);
 struct Summary {
     QDateTime exportedAt;
     int widgets = 0; // the objects in the carried grid's instances; 0 for an unreadable grid
+    bool holdsUserSetup = false; // by holdsUserSetup of its files and portable preferences
     friend bool operator==(const Summary&, const Summary&) = default;
 };
 // The syntax and members are checked as decode does, but of the carried files
@@ -78,18 +99,24 @@ std::optional<Summary> readSummary(const QString& path);
 // A snapshot that passed every check, ready to be applied.
 struct Checked {
     Snapshot snapshot;
-    QVariantMap defaults;
+    QVariantMap defaults; // the portable ones only
     Origin origin = Origin::own;
     bool carriesCustomWidgets = false;
+    int widgets = 0;       // the carried grid's instances
+    int keptHere = 0;      // preferences in the file that are not portable, left as they are
 };
+// What a picked file sets, for its confirmation: its widgets, the groups of
+// the preferences it sets and how many of its preferences stay as they are.
+QString describeContents(const Checked& checked);
 struct CheckResult {
     std::optional<Checked> checked;
     QString problem; // why it was refused, naming no path
 };
 // Every carried file through its owner's reader, every wallpaper a PNG under a
-// plain name (other names are dropped), the preferences typed. A picked file
-// loses click actions other than web and own links, lock-screen showing of
-// kinds with a privacy note, and the keys isPortableFromOutside refuses.
+// plain name (other names are dropped), the preferences typed and only the
+// portable ones kept. A picked file loses click actions other than web and own
+// links, lock-screen showing of kinds with a privacy note, and launchers of
+// desktop entries outside the XDG application folders; its commands are held.
 CheckResult check(Snapshot snapshot, Origin origin);
 
 // Writes "Backups/before-import-<stamp>.qvnlayout"; false with the reason on failure.

@@ -1,6 +1,7 @@
 #include "services/backup/LayoutShare.h"
 
 #include "services/BuildWebsite.h"
+#include "services/network/WebAddress.h"
 
 #include "look/GlassStyle.h"
 #include "look/ThemeStore.h"
@@ -164,6 +165,34 @@ std::optional<Board::Look> lookFrom(const nlohmann::ordered_json& json)
 }
 
 bool finite(double value) { return std::isfinite(value); }
+
+// "host (Kind)" for each address on this computer's own network that a tile of
+// the board would read, as it would be placed; the host in its ASCII form, so
+// that no look-alike letters or direction marks reach the dialog.
+QStringList ownNetworkReads(const Board& board)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\\R"));
+    QStringList out;
+    for (qsizetype i = 0; i < board.items.size() && i < maxItems; ++i) {
+        const Board::Item& item = board.items[i];
+        const auto definition = WidgetRegistry::definition(item.kind);
+        const auto settings = sanitize(item.kind, item.settings);
+        if (!definition || !settings)
+            continue;
+        for (const QString& key : WidgetRegistry::traits(item.kind).fetchedAddressKeys) {
+            for (const QString& line : settings->value(key).split(lineBreak)) {
+                const auto url = WebAddress::resolve(line);
+                if (!url || !WebAddress::isLocalHost(url->host()))
+                    continue;
+                const QString entry =
+                    QStringLiteral("%1 (%2)").arg(url->host(QUrl::EncodeUnicode), definition->metadata.displayName);
+                if (!out.contains(entry))
+                    out << entry;
+            }
+        }
+    }
+    return out;
+}
 
 } // namespace
 
@@ -549,9 +578,22 @@ void offer(const QString& path, GridStore& grid, ThemeStore& theme, BoardDialogs
         board.name.isEmpty()
             ? L(QStringLiteral("share.offer.title"), QStringLiteral("Add this board?"))
             : L(QStringLiteral("share.offer.titleNamed"), QStringLiteral("Add the board \"%@\"?"), board.name);
-    const QString body = L(QStringLiteral("share.offer.body"),
-                           QStringLiteral("%d widgets. Your own widgets stay unless you choose to replace them."),
-                           int(board.items.size()));
+    QString body = L(QStringLiteral("share.offer.body"),
+                     QStringLiteral("%d widgets. Your own widgets stay unless you choose to replace them."),
+                     int(board.items.size()));
+    if (QStringList reads = ownNetworkReads(board); !reads.isEmpty()) {
+        constexpr int shown = 8;
+        const qsizetype more = reads.size() - shown;
+        if (more > 0) {
+            reads = reads.mid(0, shown);
+            reads << L(QStringLiteral("share.offer.ownNetwork.more"), QStringLiteral("%d more"), int(more));
+        }
+        body += QStringLiteral("\n\n")
+                + L(QStringLiteral("share.offer.ownNetwork"),
+                    QStringLiteral("Its tiles read from this computer's own network: %@. Add it only if you trust "
+                                   "whoever made it."),
+                    reads.join(QStringLiteral(", ")));
+    }
     const QStringList buttons{L(QStringLiteral("share.offer.add"), QStringLiteral("Add to Desktop")),
                               L(QStringLiteral("share.offer.replace"), QStringLiteral("Replace Desktop")),
                               L(QStringLiteral("common.cancel"), QStringLiteral("Cancel"))};

@@ -1,5 +1,6 @@
 #include "services/network/WebAddress.h"
 
+#include <QHostAddress>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -23,19 +24,37 @@ static std::optional<quint32> dottedIPv4(const QString& host)
     return value;
 }
 
+static bool isOwnNetworkIPv4(quint32 a)
+{
+    return (a >> 24) == 0 || (a >> 24) == 10 || (a >> 24) == 127 || (a >> 16) == ((169u << 8) | 254u)
+        || (a >> 20) == ((172u << 4) | 1u) || (a >> 16) == ((192u << 8) | 168u);
+}
+
 bool isLocalHost(const QString& rawHost)
 {
-    const QString host = rawHost.toLower();
+    QString host = rawHost.toLower();
+    // A name with its root dot ("printer.local.") is the same name.
+    if (host.endsWith(QLatin1Char('.')))
+        host.chop(1);
     if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost")) || host.endsWith(QLatin1String(".local")))
         return true;
-    if (host == QLatin1String("::1") || host == QLatin1String("[::1]"))
-        return true;
-    const auto v4 = dottedIPv4(host);
-    if (!v4)
+    if (const auto v4 = dottedIPv4(host))
+        return isOwnNetworkIPv4(*v4);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    if (!host.contains(QLatin1Char(':')))
         return false;
-    const quint32 a = *v4;
-    return (a >> 24) == 10 || (a >> 24) == 127 || (a >> 16) == ((169u << 8) | 254u)
-        || (a >> 20) == ((172u << 4) | 1u) || (a >> 16) == ((192u << 8) | 168u);
+    const QHostAddress address(host);
+    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        return false;
+    // ::ffff:192.168.1.1 is that IPv4 address.
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    if (mapped)
+        return isOwnNetworkIPv4(v4);
+    // Loopback, unspecified, link-local fe80::/10, unique local fc00::/7, site-local fec0::/10.
+    return address.isLoopback() || address == QHostAddress(QHostAddress::AnyIPv6) || address.isLinkLocal()
+        || address.isUniqueLocalUnicast() || address.isSiteLocal();
 }
 
 std::optional<QUrl> resolve(const QString& text)

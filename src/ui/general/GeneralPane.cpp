@@ -367,6 +367,7 @@ void GeneralPane::showEvent(QShowEvent* event)
     logPlace("setUpDesktop");
     logPlace("presetTile_work");
     logPlace("backupNow");
+    logPlace("loadLayout");
     logPlace("recordShortcut");
     // Launch at login lives with the autostart folder: read it anew, and the
     // backups written meanwhile.

@@ -32,7 +32,8 @@ WidgetTraits AppsWidget::traits()
     WidgetTraits t;
     t.category = WidgetCategory::workspace;
     t.privacy = P{P::Reads::chosenFiles, P::Destination::nowhere, P::Permission::none};
-    t.contentKeys = {QStringLiteral("apps")};
+    t.contentKeys = {AppsOptions::apps().key};
+    t.launchEntryKeys = {AppsOptions::apps().key};
     t.maxInstances = 3;
     t.lockScreenNote = WidgetTraits::Text{QStringLiteral("lock.why.apps"), QStringLiteral("Shows which apps are on this computer.")};
     t.catalogPlace = 280;

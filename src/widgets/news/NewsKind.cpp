@@ -43,6 +43,7 @@ WidgetTraits NewsKind::traits()
     t.showcases = {
         {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("newWidgets"), .size = WidgetSize::wideTall},
     };
+    t.fetchedAddressKeys = {NewsOptions::feeds().key};
     t.options = NewsOptions::declared();
     return t;
 }

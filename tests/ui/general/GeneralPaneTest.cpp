@@ -381,6 +381,8 @@ TEST_F(GeneralPaneTest, LanguageChoiceShowsTheRestartRow)
 // A picture of the section lists none of the user's backups.
 TEST_F(GeneralPaneTest, APictureReadsNoBackups)
 {
+    // Something of the user's to back up: a setup of nothing gets no backup.
+    Preferences::standard().setValue(QStringLiteral("quorvane.backup.auto"), true);
     ASSERT_TRUE(AutoBackup::runIfDue(QDateTime::currentDateTimeUtc(), true));
     ASSERT_EQ(AutoBackup::entries().size(), 1);
     ConfigSection section;
