@@ -1,5 +1,7 @@
 #include "kit/Nodes.h"
 
+#include "kit/IsolatedText.h"
+
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 
@@ -117,6 +119,30 @@ Wrapped wrapText(const QString& text, const ResolvedFont& rf, bool mono, qreal l
         ps = pe + 1;
     }
     return r;
+}
+
+// An isolated text cut into lines, or cut short with an ellipsis, would leave
+// a line without its isolate's start or end and so with the direction of
+// whatever stands beside it: each line is isolated again, in the direction
+// the whole text takes.
+void keepIsolated(const QString& text, TextLines& out)
+{
+    const QChar open(isolatedRunsRightToLeft(text) ? 0x2067 : 0x2066), close(0x2069);
+    for (QString& line : out.lines) {
+        qsizetype from = 0, to = line.size();
+        while (from < to && line.at(from).unicode() >= 0x2066 && line.at(from).unicode() <= 0x2069)
+            ++from;
+        while (to > from && line.at(to - 1).unicode() >= 0x2066 && line.at(to - 1).unicode() <= 0x2069)
+            --to;
+        if (from == to) {
+            line.clear();
+            continue;
+        }
+        QString isolated;
+        isolated.reserve(to - from + 2);
+        isolated.append(open).append(QStringView(line).mid(from, to - from)).append(close);
+        line = std::move(isolated);
+    }
 }
 
 struct TextFit {
@@ -276,8 +302,11 @@ TextFit fitText(const QString& text, const Env& env, qreal propW, qreal propH, T
     fit.height = blockH(fit.lines, s);
     fit.first = rf.ascent * s;
     fit.last = (std::max(0, fit.lines - 1) * (lineH + gap) + rf.ascent) * s;
-    if (out)
+    if (out) {
         out->scale = s;
+        if (isIsolated(text))
+            keepIsolated(text, *out);
+    }
     return fit;
 }
 

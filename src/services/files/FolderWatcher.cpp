@@ -209,6 +209,9 @@ void FolderWatcher::start()
     const QFileInfo info(m_path);
     if (!info.isAbsolute() || !info.isDir()) {
         m_readable = false;
+        m_missing = info.isAbsolute() && !info.exists();
+        m_entries.clear();
+        m_cut = false;
         emit changed();
         return;
     }
@@ -217,6 +220,9 @@ void FolderWatcher::start()
         delete m_source;
         m_source = nullptr;
         m_readable = false;
+        m_missing = false;
+        m_entries.clear();
+        m_cut = false;
         emit changed();
         return;
     }
@@ -252,10 +258,12 @@ void FolderWatcher::reload()
 
 void FolderWatcher::publish(const Listing& listing)
 {
-    if (listing.entries == m_entries && listing.readable == m_readable)
+    if (listing.entries == m_entries && listing.readable == m_readable && listing.missing == m_missing && listing.cut == m_cut)
         return;
     m_entries = listing.entries;
     m_readable = listing.readable;
+    m_missing = listing.missing;
+    m_cut = listing.cut;
     emit changed();
 }
 
@@ -266,8 +274,9 @@ FolderWatcher::Listing FolderWatcher::list(const QString& path, int limit)
     // Only an absolute path names a folder: a relative one would depend on
     // where the program was started.
     if (path.isEmpty() || !folder.isAbsolute() || !folder.isDir() || !folder.isReadable() || !folder.isExecutable()) {
-        qCInfo(lcFolder, "folder: cannot read the watched folder");
         out.readable = false;
+        out.missing = !path.isEmpty() && folder.isAbsolute() && !folder.exists();
+        qCInfo(lcFolder, out.missing ? "folder: the watched folder does not exist" : "folder: cannot read the watched folder");
         return out;
     }
     QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
@@ -281,7 +290,8 @@ FolderWatcher::Listing FolderWatcher::list(const QString& path, int limit)
         e.modified = info.lastModified();
         out.entries.append(std::move(e));
     }
-    qCInfo(lcFolder, "folder: listed %d entries", int(out.entries.size()));
+    out.cut = it.hasNext();
+    qCInfo(lcFolder, "folder: listed %d entries%s", int(out.entries.size()), out.cut ? " of more" : "");
     return out;
 }
 

@@ -61,6 +61,10 @@ public:
 
     const QList<FolderEntry>& entries() const { return m_entries; }
     bool isReadable() const { return m_readable; }
+    // Not readable because nothing is at the path (a dangling link included).
+    bool isMissing() const { return m_missing; }
+    // The folder holds more than the listing took (`listingLimit`).
+    bool isCut() const { return m_cut; }
     const QString& path() const { return m_path; }
     bool isWatching() const { return m_watching; }
 
@@ -71,6 +75,9 @@ public:
     struct Listing {
         QList<FolderEntry> entries;
         bool readable = true;
+        bool missing = false; // unreadable because nothing is there
+        bool cut = false;     // more entries than the limit
+        friend bool operator==(const Listing&, const Listing&) = default;
     };
     // The direct, not hidden children of an absolute folder path, at most
     // `limit` of them; unreadable for anything that is not a readable folder.
@@ -88,6 +95,8 @@ private:
 
     QList<FolderEntry> m_entries;
     bool m_readable = true;
+    bool m_missing = false;
+    bool m_cut = false;
     QString m_path;
     bool m_watching = false;
     platform::FileWatch* m_source = nullptr;
