@@ -77,4 +77,20 @@ bool isolatedRunsRightToLeft(const QString& text)
     return false;
 }
 
+QString isolatedPart(QStringView part, bool rightToLeft)
+{
+    const auto mark = [](QChar c) { return c.unicode() >= kLri && c.unicode() <= kPdi; };
+    qsizetype from = 0, to = part.size();
+    while (from < to && mark(part.at(from)))
+        ++from;
+    while (to > from && mark(part.at(to - 1)))
+        --to;
+    if (from == to)
+        return {};
+    QString out;
+    out.reserve(to - from + 2);
+    out.append(QChar(rightToLeft ? kRli : kLri)).append(part.mid(from, to - from)).append(QChar(kPdi));
+    return out;
+}
+
 } // namespace qv::kit

@@ -25,5 +25,10 @@ bool isIsolated(const QString& text);
 // The direction an isolated text's first strong letter gives it (left to
 // right when it has none).
 bool isolatedRunsRightToLeft(const QString& text);
+// A line cut from an isolated text (wrapped, or cut short with an ellipsis),
+// isolated again in the whole text's direction: drawn alone, a piece that
+// lost its isolate's start or end would take the direction of the line.
+// Empty when the piece holds nothing but isolate marks.
+QString isolatedPart(QStringView part, bool rightToLeft);
 
 } // namespace qv::kit

@@ -127,22 +127,9 @@ Wrapped wrapText(const QString& text, const ResolvedFont& rf, bool mono, qreal l
 // the whole text takes.
 void keepIsolated(const QString& text, TextLines& out)
 {
-    const QChar open(isolatedRunsRightToLeft(text) ? 0x2067 : 0x2066), close(0x2069);
-    for (QString& line : out.lines) {
-        qsizetype from = 0, to = line.size();
-        while (from < to && line.at(from).unicode() >= 0x2066 && line.at(from).unicode() <= 0x2069)
-            ++from;
-        while (to > from && line.at(to - 1).unicode() >= 0x2066 && line.at(to - 1).unicode() <= 0x2069)
-            --to;
-        if (from == to) {
-            line.clear();
-            continue;
-        }
-        QString isolated;
-        isolated.reserve(to - from + 2);
-        isolated.append(open).append(QStringView(line).mid(from, to - from)).append(close);
-        line = std::move(isolated);
-    }
+    const bool rightToLeft = isolatedRunsRightToLeft(text);
+    for (QString& line : out.lines)
+        line = isolatedPart(line, rightToLeft);
 }
 
 struct TextFit {
