@@ -154,7 +154,7 @@ struct FolderLayout {
     View headerView() const
     {
         Views parts{Symbol(FolderWidget::kindSymbol(filter)).font(Font::system(11)).foreground(ink()),
-                    Text(title).font(Font::system(12, Weight::Bold, Design::Rounded)).foreground(primary()).lineLimit(1)};
+                    Text(title).font(Font::system(12, Weight::Bold, Design::Rounded)).foreground(primary()).lineLimit(1).id(QStringLiteral("title"))};
         if (plan.counts) {
             parts.push_back(Spacer(4));
             // The count keeps its width; a long title gives way.
@@ -162,7 +162,8 @@ struct FolderLayout {
                                 .font(Font::system(10, Weight::Semibold).monospacedDigit())
                                 .foreground(secondary())
                                 .lineLimit(1)
-                                .fixedSize(Axes::Horizontal));
+                                .fixedSize(Axes::Horizontal)
+                                .id(QStringLiteral("count")));
         } else {
             parts.push_back(Spacer(0));
         }
@@ -176,7 +177,8 @@ struct FolderLayout {
                            .font(Font::system(30, Weight::Semibold, Design::Rounded).monospacedDigit())
                            .foreground(primary())
                            .lineLimit(1)
-                           .minimumScaleFactor(0.5),
+                           .minimumScaleFactor(0.5)
+                           .id(QStringLiteral("count")),
                        Text(FolderWidget::displayName(summaryName.toUpper()))
                            .font(Font::system(8.5, Weight::Bold).tracking(0.9))
                            .foreground(secondary())
@@ -203,7 +205,8 @@ struct FolderLayout {
                                               .font(Font::system(11, Weight::Medium))
                                               .foreground(primary())
                                               .lineLimit(1)
-                                              .minimumScaleFactor(0.9),
+                                              .minimumScaleFactor(0.9)
+                                              .id(QStringLiteral("name.") + QString::number(i)),
                         Spacer(1)};
             if (plan.counts)
                 parts.push_back(Text(FolderWidget::sizeText(e))
@@ -242,7 +245,8 @@ struct FolderLayout {
                                                           .font(Font::system(9, Weight::Medium))
                                                           .foreground(primary())
                                                           .lineLimit(2)
-                                                          .multilineTextAlignment(TextAlign::Center)})
+                                                          .multilineTextAlignment(TextAlign::Center)
+                                                          .id(QStringLiteral("name.") + QString::number(i))})
                                 .spacing(3)
                                 .frame({.minWidth = 10, .maxWidth = kInfinity, .alignment = Alignment::Top});
                 if (picked == i)

@@ -63,7 +63,8 @@ public:
     // Asks for the widget's settings, where its folder is chosen.
     void chooseFolder();
 
-    // "header", "summary", "pin.<i>", "row.<i>", "cell.<i>", "message", "choose", "scroll", "list".
+    // "header", "title", "count", "summary", "pin.<i>", "row.<i>", "cell.<i>", "name.<i>", "message",
+    // "choose", "scroll", "list".
     std::optional<QRectF> partFrame(const QString& id) const { return m_layout.frame(id); }
     double scrollOffset() const { return m_scroll; }
 

@@ -211,6 +211,11 @@ void PhotoSlideshow::preloadAfter(int index)
         // A preload for a photo no longer shown would be the wrong next one.
         if (m_generation != g || m_request != request)
             return;
+        // The others did not decode: one photo has no next one.
+        if (m_files.size() < 2 || (photo && m_current && photo->path == m_current->path)) {
+            m_pending.reset();
+            return;
+        }
         m_pending = std::move(photo);
     });
 }
