@@ -11,6 +11,7 @@
 #include "platform/FileManager.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
@@ -257,6 +258,7 @@ TEST(FolderView, AMissingFolderSaysSoAndOffersToChooseOne)
     view.show();
     ASSERT_TRUE(test::waitUntil([&] { return view.message() == "This folder doesn't exist"; }, 2000));
     ASSERT_TRUE(view.partFrame("choose"));
+    EXPECT_FALSE(view.partFrame("count")); // no count for a folder that is not there
     EXPECT_EQ(view.bodyLayout().textLines("choose"), QStringList{"Choose a Folder…"});
     auto* choose = view.findChild<QWidget*>("choose");
     ASSERT_TRUE(choose && choose->isVisible());
@@ -462,6 +464,16 @@ TEST(FolderSettings, ModesPinsAndChoicesWriteOnlyTheirKeys)
     EXPECT_FALSE(stored.settings->contains("folders"));
     EXPECT_EQ(stored.settings->value("other"), "kept");
     EXPECT_TRUE(page.findChild<QPushButton*>("add")->isEnabled());
+
+    // A pinned path with an override shows in stored order, isolated.
+    stored.settings->insert("folders", QString::fromUtf16(u"/p/invoice\u202Efdp.exe\n/x"));
+    page.removePin(1);
+    bool shown = false;
+    for (const QLabel* label : page.findChildren<QLabel*>()) {
+        EXPECT_FALSE(label->text().contains(QChar(0x202E))) << label->text().toStdString();
+        shown = shown || label->text() == QChar(0x2068) + QStringLiteral("/p/invoicefdp.exe") + QChar(0x2069);
+    }
+    EXPECT_TRUE(shown);
 
     // A cancelled dialog writes nothing.
     const int before = writes;

@@ -155,7 +155,7 @@ struct FolderLayout {
     {
         Views parts{Symbol(FolderWidget::kindSymbol(filter)).font(Font::system(11)).foreground(ink()),
                     Text(title).font(Font::system(12, Weight::Bold, Design::Rounded)).foreground(primary()).lineLimit(1).id(QStringLiteral("title"))};
-        if (plan.counts) {
+        if (plan.counts && !count.isEmpty()) {
             parts.push_back(Spacer(4));
             // The count keeps its width; a long title gives way.
             parts.push_back(Text(count)
@@ -533,7 +533,8 @@ void FolderView::relayout()
     l.style = style();
     l.filter = filter();
     l.title = FolderWidget::displayName(title());
-    l.count = countText();
+    // A folder that cannot be read has no count to give.
+    l.count = m_watcher.isReadable() || l.demo ? countText() : QString();
     l.compactCount = FolderWidget::countText(m_count, m_cut, l.filter.has_value(), true);
     const WidgetInstance* i = instance();
     l.summaryName = m_env.snapshotMode || watchedPath().isEmpty()
