@@ -30,10 +30,13 @@ QString isolatedName(const QString& text)
             break;
         if (isBidiControl(c))
             continue;
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            out.append(QLatin1Char(' '));
-        else
+        // A run of spaces is one: padding cannot push a name's true end out of sight.
+        if (c.isSpace() || c.category() == QChar::Other_Control) {
+            if (out.back() != QLatin1Char(' '))
+                out.append(QLatin1Char(' '));
+        } else {
             out.append(c);
+        }
     }
     if (out.size() > 1 && out.back().isHighSurrogate())
         out.chop(1);

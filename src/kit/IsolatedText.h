@@ -5,7 +5,8 @@
 namespace qv::kit {
 
 // A name from outside (a file's, a folder's) made safe to draw on one line:
-// line breaks and other control characters become spaces, the bidirectional
+// line breaks and other control characters become spaces and a run of spaces
+// one (so that padding cannot hide a name's real extension), the bidirectional
 // controls inside it (embeddings, overrides, isolates, marks) are dropped,
 // and the whole is wrapped in a first-strong isolate (U+2068 ... U+2069). It
 // then takes its direction from its own first strong letter and can neither

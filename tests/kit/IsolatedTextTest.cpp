@@ -37,8 +37,9 @@ TEST(IsolatedName, NeutralisesBidiControlsAndIsolatesTheWhole)
         {u(u"photo\u202Egpj.exe"), kFsi + u(u"photogpj.exe") + kPdi},
         // Every embedding, override, isolate and mark inside goes.
         {u(u"\u202Aa\u202Bb\u202Cc\u202Dd\u2066e\u2067f\u2068g\u2069h\u200Ei\u200Fj\u061Ck"), kFsi + u(u"abcdefghijk") + kPdi},
-        // One line: breaks and other controls are spaces.
-        {u(u"two\nlines\t\u2028!"), kFsi + u(u"two lines  !") + kPdi},
+        // One line: breaks and other controls are spaces, a run of them one.
+        {u(u"two\nlines\t\u2028!"), kFsi + u(u"two lines !") + kPdi},
+        {u(u"invoice.pdf                                   .exe"), kFsi + u(u"invoice.pdf .exe") + kPdi},
         // Emoji and right-to-left letters are kept as they are.
         {u(u"\U0001F600 \u05E9\u05DC\u05D5\u05DD.txt"), kFsi + u(u"\U0001F600 \u05E9\u05DC\u05D5\u05DD.txt") + kPdi},
         {QString(), QString()},
