@@ -169,6 +169,29 @@ TEST(FolderWatcher, FollowsCreationsAndDeletionsAndReportsARemovedFolder)
     EXPECT_TRUE(w.isReadable());
 }
 
+TEST(FolderWatcher, AFolderThatIsNotThereIsWaitedForAndFollowedWhenItComesAndGoes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Desktop");
+    FolderWatcher watcher;
+    watcher.watch(path);
+    EXPECT_TRUE(watcher.isMissing());
+    EXPECT_TRUE(watcher.isWatching());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Desktop"));
+    ASSERT_TRUE(test::waitUntil([&] { return watcher.isReadable(); }, 3000));
+    EXPECT_FALSE(watcher.isMissing());
+    // Watched itself now: a file made in it is listed.
+    touch(path + "/new.txt");
+    ASSERT_TRUE(test::waitUntil([&] { return watcher.entries().size() == 1; }, 3000));
+    // Gone again, then back: each is seen.
+    QDir(path).removeRecursively();
+    ASSERT_TRUE(test::waitUntil([&] { return watcher.isMissing(); }, 3000));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Desktop"));
+    EXPECT_TRUE(test::waitUntil([&] { return watcher.isReadable() && watcher.entries().isEmpty(); }, 3000));
+    watcher.stop();
+    EXPECT_FALSE(watcher.isWatching());
+}
+
 TEST(FolderWatcher, AnEmptyPathEmptiesAndAResultForAnOldPathIsDropped)
 {
     QTemporaryDir a, b;

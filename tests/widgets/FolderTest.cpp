@@ -281,10 +281,8 @@ TEST(FolderView, AMissingFolderSaysSoAndOffersToChooseOne)
     EXPECT_EQ(sample.message(), "");
     EXPECT_EQ(sample.shownEntries().size(), 7);
 
-    // Made while shown, the folder is listed when the tile looks again.
+    // Made while shown, the folder is listed at once.
     QDir(dir.path()).mkdir("Desktop");
-    view.hide();
-    view.show();
     EXPECT_TRUE(test::waitUntil([&] { return view.message() == "Nothing here."; }, 2000));
     EXPECT_FALSE(view.partFrame("choose"));
 }

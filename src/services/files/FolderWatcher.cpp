@@ -200,6 +200,7 @@ void FolderWatcher::stop()
     delete m_source;
     m_source = nullptr;
     m_watching = false;
+    m_awaiting = false;
     // A listing under way for this path is still applied; one for an older
     // path is dropped by its generation.
 }
@@ -212,6 +213,8 @@ void FolderWatcher::start()
         m_missing = info.isAbsolute() && !info.exists();
         m_entries.clear();
         m_cut = false;
+        if (m_missing)
+            awaitFolder();
         emit changed();
         return;
     }
@@ -228,6 +231,22 @@ void FolderWatcher::start()
     }
     connect(m_source, &platform::FileWatch::directoryChanged, this, &FolderWatcher::scheduleReload);
     m_watching = true;
+}
+
+void FolderWatcher::awaitFolder()
+{
+    const QString parent = QFileInfo(m_path).absolutePath();
+    if (parent == m_path || !QFileInfo(parent).isDir())
+        return;
+    m_source = new platform::FileWatch(this);
+    if (!m_source->addPath(parent)) {
+        delete m_source;
+        m_source = nullptr;
+        return;
+    }
+    connect(m_source, &platform::FileWatch::directoryChanged, this, &FolderWatcher::scheduleReload);
+    m_watching = true;
+    m_awaiting = true;
 }
 
 void FolderWatcher::scheduleReload()
@@ -258,6 +277,22 @@ void FolderWatcher::reload()
 
 void FolderWatcher::publish(const Listing& listing)
 {
+    // The folder came, or went: watch it, or its parent, from now on.
+    if (m_watching && ((m_awaiting && listing.readable) || (!m_awaiting && listing.missing))) {
+        const bool came = m_awaiting;
+        m_pending.stop();
+        delete m_source;
+        m_source = nullptr;
+        m_watching = false;
+        m_awaiting = false;
+        if (came) {
+            start();
+            // What changed between that listing and the new watch.
+            reload();
+        } else {
+            awaitFolder();
+        }
+    }
     if (listing.entries == m_entries && listing.readable == m_readable && listing.missing == m_missing && listing.cut == m_cut)
         return;
     m_entries = listing.entries;

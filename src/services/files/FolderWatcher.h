@@ -47,6 +47,7 @@ QString title(FolderSort sort);
 
 // Keeps the listing of one folder current: lists it on a worker thread and
 // lists it again 0.18 s after the last change the file system reports in it.
+// A folder that is not there (yet, or any more) is waited for in its parent.
 // A listing that arrives for a path no longer watched is dropped. Main thread.
 class FolderWatcher : public QObject {
     Q_OBJECT
@@ -90,6 +91,8 @@ signals:
 
 private:
     void start();
+    // Watches the parent of a folder that is not there, to list it once it is.
+    void awaitFolder();
     void scheduleReload();
     void publish(const Listing& listing);
 
@@ -99,6 +102,7 @@ private:
     bool m_cut = false;
     QString m_path;
     bool m_watching = false;
+    bool m_awaiting = false; // m_source watches the parent, not the folder
     platform::FileWatch* m_source = nullptr;
     QTimer m_pending;
     quint64 m_generation = 0;
