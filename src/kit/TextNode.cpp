@@ -272,17 +272,22 @@ TextFit fitText(const QString& text, const Env& env, qreal propW, qreal propH, T
         const Wrapped r = wrapText(text, rf, mono, lim, maxLines > 1, maxLines, &spans);
         const int kept = std::min(r.count, maxLines);
         const qreal limPx = lim / rf.scale;
+        const Qt::TextElideMode mode = env.truncation == Truncation::Middle ? Qt::ElideMiddle
+                                       : env.truncation == Truncation::Head ? Qt::ElideLeft
+                                                                            : Qt::ElideRight;
         for (int i = 0; i < kept; ++i) {
             const Span& sp = spans[size_t(i)];
             const bool lastKept = i == kept - 1;
             if (lastKept && r.count > maxLines) {
                 QString rest = text.mid(sp.start);
                 rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
-                addLine(rf.metrics->elidedText(rest.trimmed() + QChar(0x2026), Qt::ElideRight, limPx));
+                // Cut elsewhere than at its end, the rest keeps its end (a file's extension).
+                addLine(mode == Qt::ElideRight || kept > 1
+                            ? rf.metrics->elidedText(rest.trimmed() + QChar(0x2026), Qt::ElideRight, limPx)
+                            : rf.metrics->elidedText(rest.trimmed(), mode, limPx));
             } else {
                 const QString line = text.mid(sp.start, sp.len);
-                addLine(textAdvance(rf, line, mono) > lim + kEps ? rf.metrics->elidedText(line, Qt::ElideRight, limPx)
-                                                                 : line);
+                addLine(textAdvance(rf, line, mono) > lim + kEps ? rf.metrics->elidedText(line, mode, limPx) : line);
             }
         }
     }

@@ -102,3 +102,28 @@ TEST(IsolatedName, TheTextNodeKeepsEveryCutLineIsolated)
         EXPECT_TRUE(shown.back().contains(QChar(0x2026)));
     }
 }
+
+TEST(TextTruncation, AMiddleCutKeepsTheEndAndAHeadCutTheStart)
+{
+    const QString name = QString(200, QLatin1Char('w')) + QStringLiteral(".exe");
+    const struct {
+        Truncation mode;
+        bool keepsStart, keepsEnd;
+    } rows[] = {{Truncation::Tail, true, false}, {Truncation::Middle, true, true}, {Truncation::Head, false, true}};
+    for (const auto& row : rows) {
+        Layout layout;
+        layout.run(Text(name).font(Font::system(11)).lineLimit(1).truncationMode(row.mode).frame(120, 20).id("t"), QSizeF(120, 20));
+        const QStringList lines = layout.textLines("t");
+        ASSERT_EQ(lines.size(), 1) << int(row.mode);
+        EXPECT_TRUE(lines.first().contains(QChar(0x2026))) << int(row.mode);
+        EXPECT_EQ(lines.first().startsWith(QLatin1Char('w')), row.keepsStart) << int(row.mode);
+        EXPECT_EQ(lines.first().endsWith(QStringLiteral(".exe")), row.keepsEnd) << int(row.mode);
+    }
+    // Isolated and cut in the middle, the name keeps its extension inside its isolate.
+    Layout layout;
+    layout.run(Text(isolatedName(name)).font(Font::system(11)).lineLimit(1).truncationMode(Truncation::Middle).frame(120, 20).id("t"),
+               QSizeF(120, 20));
+    const QString line = layout.textLines("t").value(0);
+    EXPECT_TRUE(line.endsWith(QStringLiteral(".exe") + kPdi)) << line.toStdString();
+    EXPECT_EQ(line.front(), kLri);
+}

@@ -380,7 +380,21 @@ TEST(FolderView, LongRightToLeftAndPosingNamesStayOnTheirOwnLine)
         }
     }
 
-    // A folder named with 200 Hebrew letters: the title gives way, the count stays whole.
+    // In a list, a long name is cut in the middle and keeps its extension; at the tall size at its end.
+    for (const auto& [size, keepsEnd] : {std::pair{WidgetSize::wideTall, true}, std::pair{WidgetSize::tall, false}}) {
+        FolderView view(size, folderEnv(test::tileInstance(FolderWidget::kind, size, {{"path", dir.path()}, {"sort", "name"}})));
+        view.resize(size == WidgetSize::tall ? 160 : 330, 330);
+        view.show();
+        ASSERT_TRUE(test::waitUntil([&] { return view.shownEntries().size() == 6; }, 2000));
+        const int at = int(std::find_if(view.shownEntries().begin(), view.shownEntries().end(),
+                                        [&](const FolderEntry& e) { return e.name == longName; })
+                           - view.shownEntries().begin());
+        const QString line = view.bodyLayout().textLines("name." + QString::number(at)).value(0);
+        EXPECT_TRUE(line.contains(QChar(0x2026))) << line.toStdString();
+        EXPECT_EQ(line.endsWith(QStringLiteral(".txt") + QChar(0x2069)), keepsEnd) << line.toStdString();
+    }
+
+    // A folder named with 120 Hebrew letters: the title gives way, the count stays whole.
     FolderView titled(WidgetSize::wideTall, folderEnv(test::tileInstance(FolderWidget::kind, WidgetSize::wideTall,
                                                                          {{"path", dir.filePath(folderName)}})));
     titled.resize(330, 330);

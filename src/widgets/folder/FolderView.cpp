@@ -73,6 +73,8 @@ struct FolderLayout {
     QSizeF area;
 
     QColor primary() const { return theme.textPrimary.toQColor(); }
+    // Cut in the middle, a name keeps its extension in sight.
+    Truncation cut() const { return plan.middleCut ? Truncation::Middle : Truncation::Tail; }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
     QColor accent() const { return theme.accent.toQColor(); }
     QColor ink() const { return theme.labelInk(theme.accent, keepPicked).toQColor(); }
@@ -154,7 +156,7 @@ struct FolderLayout {
     View headerView() const
     {
         Views parts{Symbol(FolderWidget::kindSymbol(filter)).font(Font::system(11)).foreground(ink()),
-                    Text(title).font(Font::system(12, Weight::Bold, Design::Rounded)).foreground(primary()).lineLimit(1).id(QStringLiteral("title"))};
+                    Text(title).font(Font::system(12, Weight::Bold, Design::Rounded)).foreground(primary()).lineLimit(1).truncationMode(cut()).id(QStringLiteral("title"))};
         if (plan.counts && !count.isEmpty()) {
             parts.push_back(Spacer(4));
             // The count keeps its width; a long title gives way.
@@ -206,6 +208,7 @@ struct FolderLayout {
                                               .foreground(primary())
                                               .lineLimit(1)
                                               .minimumScaleFactor(0.9)
+                                              .truncationMode(cut())
                                               .id(QStringLiteral("name.") + QString::number(i)),
                         Spacer(1)};
             if (plan.counts)
