@@ -20,6 +20,7 @@ struct Env {
     int lineLimit = 0; // 0: as many lines as needed
     qreal minimumScaleFactor = 1;
     TextAlign textAlign = TextAlign::Leading;
+    Truncation truncation = Truncation::Tail;
     // Set by stacks for their direct content, so a spacer knows its axis (0: none, 1: row, 2: column).
     quint8 stackAxis = 0;
     // Set by `foregroundAcross`: the gradient is laid once over this rectangle

@@ -102,7 +102,7 @@ Env::MeasureKey Env::measureKey() const
 {
     return {bits(font.size()),
             quint64(font.weight()) | quint64(font.design()) << 8 | quint64(font.isMonospacedDigit()) << 16
-                | quint64(stackAxis) << 24 | quint64(quint32(lineLimit)) << 32,
+                | quint64(truncation) << 20 | quint64(stackAxis) << 24 | quint64(quint32(lineLimit)) << 32,
             bits(font.tracking()), bits(minimumScaleFactor)};
 }
 
@@ -1243,6 +1243,8 @@ Env EnvNode::apply(const Env& env) const
         e.minimumScaleFactor = minScale;
     if (fields & AlignField)
         e.textAlign = textAlign;
+    if (fields & TruncationField)
+        e.truncation = truncation;
     return e;
 }
 

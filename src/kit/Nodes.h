@@ -342,7 +342,15 @@ public:
 // Changes the inherited styling for its content.
 class EnvNode final : public WrapNode {
 public:
-    enum Field : quint8 { FontField = 1, ForegroundField = 2, LinesField = 4, ScaleField = 8, AlignField = 16, SpanField = 32 };
+    enum Field : quint8 {
+        FontField = 1,
+        ForegroundField = 2,
+        LinesField = 4,
+        ScaleField = 8,
+        AlignField = 16,
+        SpanField = 32,
+        TruncationField = 64
+    };
     explicit EnvNode(View content) : WrapNode(Kind::Env, std::move(content)) {}
     void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const override;
     void paint(PaintCtx& ctx, int rec, const Env& env) const override;
@@ -354,6 +362,7 @@ public:
     int lineLimit = 0;
     qreal minScale = 1;
     TextAlign textAlign = TextAlign::Leading;
+    Truncation truncation = Truncation::Tail;
 
 protected:
     Measured measureImpl(const Proposal& p, const Env& env) const override;

@@ -1,5 +1,7 @@
 #include "kit/Nodes.h"
 
+#include "kit/IsolatedText.h"
+
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 
@@ -117,6 +119,17 @@ Wrapped wrapText(const QString& text, const ResolvedFont& rf, bool mono, qreal l
         ps = pe + 1;
     }
     return r;
+}
+
+// An isolated text cut into lines, or cut short with an ellipsis, would leave
+// a line without its isolate's start or end and so with the direction of
+// whatever stands beside it: each line is isolated again, in the direction
+// the whole text takes.
+void keepIsolated(const QString& text, TextLines& out)
+{
+    const bool rightToLeft = isolatedRunsRightToLeft(text);
+    for (QString& line : out.lines)
+        line = isolatedPart(line, rightToLeft);
 }
 
 struct TextFit {
@@ -259,25 +272,33 @@ TextFit fitText(const QString& text, const Env& env, qreal propW, qreal propH, T
         const Wrapped r = wrapText(text, rf, mono, lim, maxLines > 1, maxLines, &spans);
         const int kept = std::min(r.count, maxLines);
         const qreal limPx = lim / rf.scale;
+        const Qt::TextElideMode mode = env.truncation == Truncation::Middle ? Qt::ElideMiddle
+                                       : env.truncation == Truncation::Head ? Qt::ElideLeft
+                                                                            : Qt::ElideRight;
         for (int i = 0; i < kept; ++i) {
             const Span& sp = spans[size_t(i)];
             const bool lastKept = i == kept - 1;
             if (lastKept && r.count > maxLines) {
                 QString rest = text.mid(sp.start);
                 rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
-                addLine(rf.metrics->elidedText(rest.trimmed() + QChar(0x2026), Qt::ElideRight, limPx));
+                // Cut elsewhere than at its end, the rest keeps its end (a file's extension).
+                addLine(mode == Qt::ElideRight || kept > 1
+                            ? rf.metrics->elidedText(rest.trimmed() + QChar(0x2026), Qt::ElideRight, limPx)
+                            : rf.metrics->elidedText(rest.trimmed(), mode, limPx));
             } else {
                 const QString line = text.mid(sp.start, sp.len);
-                addLine(textAdvance(rf, line, mono) > lim + kEps ? rf.metrics->elidedText(line, Qt::ElideRight, limPx)
-                                                                 : line);
+                addLine(textAdvance(rf, line, mono) > lim + kEps ? rf.metrics->elidedText(line, mode, limPx) : line);
             }
         }
     }
     fit.height = blockH(fit.lines, s);
     fit.first = rf.ascent * s;
     fit.last = (std::max(0, fit.lines - 1) * (lineH + gap) + rf.ascent) * s;
-    if (out)
+    if (out) {
         out->scale = s;
+        if (isIsolated(text))
+            keepIsolated(text, *out);
+    }
     return fit;
 }
 

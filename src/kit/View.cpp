@@ -286,6 +286,7 @@ QV_KIT_STYLING(foregroundAcross, const Fill& fill, EnvNode::ForegroundField | En
 QV_KIT_STYLING(lineLimit, int lines, EnvNode::LinesField, setLines(n, lines))
 QV_KIT_STYLING(minimumScaleFactor, qreal factor, EnvNode::ScaleField, setScale(n, factor))
 QV_KIT_STYLING(multilineTextAlignment, TextAlign align, EnvNode::AlignField, n.textAlign = align)
+QV_KIT_STYLING(truncationMode, Truncation mode, EnvNode::TruncationField, n.truncation = mode)
 
 #undef QV_KIT_STYLING
 

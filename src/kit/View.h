@@ -65,6 +65,8 @@ struct FrameSpec {
 };
 
 enum class TextAlign : quint8 { Leading, Center, Trailing };
+// Where a text too long for its lines is cut with an ellipsis.
+enum class Truncation : quint8 { Tail, Middle, Head };
 enum class Blend : quint8 { Normal, PlusLighter, Multiply, Screen, Overlay, SourceAtop, DestinationOut };
 enum class ContentMode : quint8 { Fit, Fill };
 enum class Axes : quint8 { Horizontal = 1, Vertical = 2, Both = 3 };
@@ -150,6 +152,9 @@ public:
     View minimumScaleFactor(qreal factor) &&;
     View multilineTextAlignment(TextAlign align) const&;
     View multilineTextAlignment(TextAlign align) &&;
+    // Where the last line is cut when the text does not fit (default: its end).
+    View truncationMode(Truncation mode) const&;
+    View truncationMode(Truncation mode) &&;
 
     const std::shared_ptr<const Node>& node() const { return m_node; }
     static View fromNode(std::shared_ptr<const Node> node);

@@ -18,6 +18,9 @@ void FileManager::showItem(const QString& path)
 
 bool FileManager::openFolder(const QString& folder)
 {
+    // Only a folder: the default handler would open a file, or run a launcher.
+    if (!QFileInfo(folder).isDir())
+        return false;
     return openItem(folder);
 }
 

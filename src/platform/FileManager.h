@@ -16,7 +16,8 @@ public:
     static void showItem(const QString& path);
     // Opens a folder itself (a mount point) with the desktop's default
     // handler, the path handed over as one argument, never through a shell.
-    // False for a path that is not an absolute one or when nothing started.
+    // False for a path that is not an absolute one, not a folder (links
+    // followed), or when nothing started.
     static bool openFolder(const QString& folder);
     // Opens a file or folder with the desktop's default application for its
     // type, the same way; the file itself is never run.

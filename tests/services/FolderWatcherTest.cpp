@@ -107,8 +107,13 @@ TEST(FolderWatcher, ListsDirectChildrenWithoutHiddenOnesAndRefusesWhatIsNoFolder
         }
     }
 
-    // The listing stops at its limit.
-    EXPECT_EQ(FolderWatcher::list(dir.path(), 2).entries.size(), 2);
+    // The listing stops at its limit and says that there is more; exactly
+    // the limit is the whole folder.
+    const FolderWatcher::Listing cut = FolderWatcher::list(dir.path(), 2);
+    EXPECT_EQ(cut.entries.size(), 2);
+    EXPECT_TRUE(cut.cut);
+    EXPECT_FALSE(l.cut);
+    EXPECT_FALSE(FolderWatcher::list(dir.path(), 4).cut);
 
     // A file, a FIFO (never opened), a missing or relative path: unreadable.
     const QByteArray fifo = QFile::encodeName(dir.filePath("pipe"));
@@ -116,6 +121,16 @@ TEST(FolderWatcher, ListsDirectChildrenWithoutHiddenOnesAndRefusesWhatIsNoFolder
     for (const QString& path : {dir.filePath("a.txt"), dir.filePath("pipe"), dir.filePath("missing"), QStringLiteral("sub"),
                                 QStringLiteral("~")})
         EXPECT_FALSE(FolderWatcher::list(path).readable) << path.toStdString();
+    // Only a path with nothing at it is missing (a dangling link too); a file is there but no folder.
+    QFile::link(dir.filePath("gone"), dir.filePath("dangling"));
+    EXPECT_TRUE(FolderWatcher::list(dir.filePath("missing")).missing);
+    EXPECT_TRUE(FolderWatcher::list(dir.filePath("dangling")).missing);
+    EXPECT_FALSE(FolderWatcher::list(dir.filePath("a.txt")).missing);
+    FolderWatcher watcher;
+    watcher.watch(dir.filePath("missing"));
+    EXPECT_TRUE(!watcher.isReadable() && watcher.isMissing());
+    watcher.watch(dir.filePath("a.txt"));
+    EXPECT_TRUE(!watcher.isReadable() && !watcher.isMissing());
 
     // /proc lists like any folder, within the bound.
     const FolderWatcher::Listing proc = FolderWatcher::list(QStringLiteral("/proc"), 50);
@@ -152,6 +167,29 @@ TEST(FolderWatcher, FollowsCreationsAndDeletionsAndReportsARemovedFolder)
     w.watch(path);
     EXPECT_TRUE(holds(w, {"back.txt"}));
     EXPECT_TRUE(w.isReadable());
+}
+
+TEST(FolderWatcher, AFolderThatIsNotThereIsWaitedForAndFollowedWhenItComesAndGoes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Desktop");
+    FolderWatcher watcher;
+    watcher.watch(path);
+    EXPECT_TRUE(watcher.isMissing());
+    EXPECT_TRUE(watcher.isWatching());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Desktop"));
+    ASSERT_TRUE(test::waitUntil([&] { return watcher.isReadable(); }, 3000));
+    EXPECT_FALSE(watcher.isMissing());
+    // Watched itself now: a file made in it is listed.
+    touch(path + "/new.txt");
+    ASSERT_TRUE(test::waitUntil([&] { return watcher.entries().size() == 1; }, 3000));
+    // Gone again, then back: each is seen.
+    QDir(path).removeRecursively();
+    ASSERT_TRUE(test::waitUntil([&] { return watcher.isMissing(); }, 3000));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Desktop"));
+    EXPECT_TRUE(test::waitUntil([&] { return watcher.isReadable() && watcher.entries().isEmpty(); }, 3000));
+    watcher.stop();
+    EXPECT_FALSE(watcher.isWatching());
 }
 
 TEST(FolderWatcher, AnEmptyPathEmptiesAndAResultForAnOldPathIsDropped)

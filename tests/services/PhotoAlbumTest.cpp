@@ -81,6 +81,30 @@ TEST(PhotoAlbum, ListsOnlyRegularPictureFilesDirectlyInTheFolderInNameOrder)
         EXPECT_TRUE(PhotoAlbum::imageFiles(folder).isEmpty()) << folder.toStdString();
 }
 
+TEST(PhotoAlbum, CountsOnlyThePicturesItCanShow)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    const auto at = [&](const char* n) { return d + u'/' + QLatin1String(n); };
+    fx::write(at("good.jpg"), fx::jpeg(fx::picture({40, 30}, Qt::red)));
+    fx::write(at("small.png"), fx::png(fx::picture({8, 8}, Qt::gray)));
+    // Named like pictures, but nothing a decoder reads or one refused for its size.
+    fx::write(at("empty.jpg"), {});
+    fx::write(at("text.png"), "this is no picture");
+    fx::write(at("renamed.gif"), "GIF? no, a text file");
+    fx::write(at("huge.png"), fx::pngHeaderOnly(30000, 30000));
+    fx::write(at("large.png"), fx::pngBlank(9000, 9000));
+    fx::write(at("fake.heic"), "not an ISO media file at all");
+
+    const QStringList files = PhotoAlbum::imageFiles(d);
+    EXPECT_EQ(names(files), QStringList({"good.jpg", "small.png"}));
+    // What is counted decodes.
+    for (const QString& f : files)
+        EXPECT_FALSE(PhotoAlbum::load(f).isNull()) << f.toStdString();
+    for (const char* refused : {"empty.jpg", "text.png", "renamed.gif", "huge.png", "large.png", "fake.heic", "missing.jpg"})
+        EXPECT_FALSE(PhotoAlbum::canShow(at(refused))) << refused;
+}
+
 TEST(PhotoAlbum, ShufflesByTheSeedTheSameWayEveryTime)
 {
     const QStringList five = {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg"};

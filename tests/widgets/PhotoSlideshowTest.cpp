@@ -106,17 +106,19 @@ TEST(PhotoSlideshow, ReadsTheFolderAndShowsItsFirstReadablePhoto)
     rig.folders->unreadable = {"p0", "p1"};
     rig.open(4);
     EXPECT_EQ(rig.show->folderState(), PhotoFolderState::ready);
-    EXPECT_EQ(rig.shown(), 2);
+    // The two that did not decode are no longer counted: the first of two shows.
+    EXPECT_EQ(rig.show->files(), QStringList({"p2", "p3"}));
+    EXPECT_EQ(rig.shown(), 0);
     EXPECT_EQ(rig.show->current()->caption, "name:p2");
     ASSERT_TRUE(rig.show->pending());
-    EXPECT_EQ(rig.show->pending()->index, 3);
+    EXPECT_EQ(rig.show->pending()->index, 1);
 
     // Nothing decodes, nothing listed, no folder: the empty and unset states.
     rig.folders->unreadable = {"p0", "p1", "p2", "p3"};
     rig.show->reloadFolder();
     rig.settle();
     EXPECT_EQ(rig.show->folderState(), PhotoFolderState::empty);
-    EXPECT_EQ(rig.show->files().size(), 4);
+    EXPECT_TRUE(rig.show->files().isEmpty());
     rig.open(0, "/nothing");
     EXPECT_EQ(rig.show->folderState(), PhotoFolderState::empty);
     rig.in.folder.clear();
@@ -166,7 +168,8 @@ TEST(PhotoSlideshow, AdvancesOnTheClockOnlyWhenItMay)
         }
     }
 
-    // One of two pictures unreadable: each advance shows the readable one again, cross-fading.
+    // One of two pictures unreadable: one photo is left, which stands still
+    // as a single photo does, with no next one kept.
     SlideRig rig;
     rig.folders->unreadable = {"p1"};
     rig.open(2);
@@ -174,7 +177,9 @@ TEST(PhotoSlideshow, AdvancesOnTheClockOnlyWhenItMay)
     rig.tick(30);
     rig.tick(30);
     EXPECT_EQ(rig.shown(), 0);
-    EXPECT_EQ(rig.show->token(), token + 2);
+    EXPECT_EQ(rig.show->files(), QStringList{"p0"});
+    EXPECT_EQ(rig.show->token(), token);
+    EXPECT_FALSE(rig.show->pending());
 }
 
 TEST(PhotoSlideshow, StepsAddUpWrapAndShowTheChipForTwoSeconds)
@@ -257,4 +262,31 @@ TEST(PhotoSlideshow, ACaptionChangeKeepsThePhotoAndItsPreload)
     EXPECT_EQ(rig.show->current()->caption, "date:p0");
     EXPECT_EQ(rig.show->token(), token);
     EXPECT_EQ(rig.show->pending()->caption, "name:p1");
+}
+
+TEST(PhotoSlideshow, APictureThatDoesNotDecodeLeavesTheCountAndThePositions)
+{
+    // p2 passes the listing but breaks when decoded: found while preloading
+    // after p1, it goes, and p3 becomes the third of four.
+    SlideRig rig;
+    rig.folders->unreadable = {"p2"};
+    rig.open(5);
+    EXPECT_EQ(rig.show->files().size(), 5);
+    rig.show->step(1);
+    rig.settle();
+    EXPECT_EQ(rig.show->current()->caption, "name:p1");
+    EXPECT_EQ(rig.show->files(), QStringList({"p0", "p1", "p3", "p4"}));
+    EXPECT_EQ(rig.shown(), 1);
+    ASSERT_TRUE(rig.show->pending());
+    EXPECT_EQ(rig.show->pending()->caption, "name:p3");
+    EXPECT_EQ(rig.show->pending()->index, 2);
+    rig.show->advance();
+    rig.settle();
+    EXPECT_EQ(rig.shown(), 2);
+    EXPECT_EQ(rig.show->current()->caption, "name:p3");
+    // Round the end and back to the start: p4, then p0, never a gap.
+    rig.show->step(2);
+    rig.settle();
+    EXPECT_EQ(rig.shown(), 0);
+    EXPECT_EQ(rig.show->current()->caption, "name:p0");
 }

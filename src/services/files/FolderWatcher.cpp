@@ -200,6 +200,7 @@ void FolderWatcher::stop()
     delete m_source;
     m_source = nullptr;
     m_watching = false;
+    m_awaiting = false;
     // A listing under way for this path is still applied; one for an older
     // path is dropped by its generation.
 }
@@ -209,6 +210,11 @@ void FolderWatcher::start()
     const QFileInfo info(m_path);
     if (!info.isAbsolute() || !info.isDir()) {
         m_readable = false;
+        m_missing = info.isAbsolute() && !info.exists();
+        m_entries.clear();
+        m_cut = false;
+        if (m_missing)
+            awaitFolder();
         emit changed();
         return;
     }
@@ -217,11 +223,30 @@ void FolderWatcher::start()
         delete m_source;
         m_source = nullptr;
         m_readable = false;
+        m_missing = false;
+        m_entries.clear();
+        m_cut = false;
         emit changed();
         return;
     }
     connect(m_source, &platform::FileWatch::directoryChanged, this, &FolderWatcher::scheduleReload);
     m_watching = true;
+}
+
+void FolderWatcher::awaitFolder()
+{
+    const QString parent = QFileInfo(m_path).absolutePath();
+    if (parent == m_path || !QFileInfo(parent).isDir())
+        return;
+    m_source = new platform::FileWatch(this);
+    if (!m_source->addPath(parent)) {
+        delete m_source;
+        m_source = nullptr;
+        return;
+    }
+    connect(m_source, &platform::FileWatch::directoryChanged, this, &FolderWatcher::scheduleReload);
+    m_watching = true;
+    m_awaiting = true;
 }
 
 void FolderWatcher::scheduleReload()
@@ -252,10 +277,28 @@ void FolderWatcher::reload()
 
 void FolderWatcher::publish(const Listing& listing)
 {
-    if (listing.entries == m_entries && listing.readable == m_readable)
+    // The folder came, or went: watch it, or its parent, from now on.
+    if (m_watching && ((m_awaiting && listing.readable) || (!m_awaiting && listing.missing))) {
+        const bool came = m_awaiting;
+        m_pending.stop();
+        delete m_source;
+        m_source = nullptr;
+        m_watching = false;
+        m_awaiting = false;
+        if (came) {
+            start();
+            // What changed between that listing and the new watch.
+            reload();
+        } else {
+            awaitFolder();
+        }
+    }
+    if (listing.entries == m_entries && listing.readable == m_readable && listing.missing == m_missing && listing.cut == m_cut)
         return;
     m_entries = listing.entries;
     m_readable = listing.readable;
+    m_missing = listing.missing;
+    m_cut = listing.cut;
     emit changed();
 }
 
@@ -266,8 +309,9 @@ FolderWatcher::Listing FolderWatcher::list(const QString& path, int limit)
     // Only an absolute path names a folder: a relative one would depend on
     // where the program was started.
     if (path.isEmpty() || !folder.isAbsolute() || !folder.isDir() || !folder.isReadable() || !folder.isExecutable()) {
-        qCInfo(lcFolder, "folder: cannot read the watched folder");
         out.readable = false;
+        out.missing = !path.isEmpty() && folder.isAbsolute() && !folder.exists();
+        qCInfo(lcFolder, out.missing ? "folder: the watched folder does not exist" : "folder: cannot read the watched folder");
         return out;
     }
     QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
@@ -281,7 +325,8 @@ FolderWatcher::Listing FolderWatcher::list(const QString& path, int limit)
         e.modified = info.lastModified();
         out.entries.append(std::move(e));
     }
-    qCInfo(lcFolder, "folder: listed %d entries", int(out.entries.size()));
+    out.cut = it.hasNext();
+    qCInfo(lcFolder, "folder: listed %d entries%s", int(out.entries.size()), out.cut ? " of more" : "");
     return out;
 }
 

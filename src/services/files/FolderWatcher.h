@@ -47,6 +47,7 @@ QString title(FolderSort sort);
 
 // Keeps the listing of one folder current: lists it on a worker thread and
 // lists it again 0.18 s after the last change the file system reports in it.
+// A folder that is not there (yet, or any more) is waited for in its parent.
 // A listing that arrives for a path no longer watched is dropped. Main thread.
 class FolderWatcher : public QObject {
     Q_OBJECT
@@ -61,6 +62,10 @@ public:
 
     const QList<FolderEntry>& entries() const { return m_entries; }
     bool isReadable() const { return m_readable; }
+    // Not readable because nothing is at the path (a dangling link included).
+    bool isMissing() const { return m_missing; }
+    // The folder holds more than the listing took (`listingLimit`).
+    bool isCut() const { return m_cut; }
     const QString& path() const { return m_path; }
     bool isWatching() const { return m_watching; }
 
@@ -71,6 +76,9 @@ public:
     struct Listing {
         QList<FolderEntry> entries;
         bool readable = true;
+        bool missing = false; // unreadable because nothing is there
+        bool cut = false;     // more entries than the limit
+        friend bool operator==(const Listing&, const Listing&) = default;
     };
     // The direct, not hidden children of an absolute folder path, at most
     // `limit` of them; unreadable for anything that is not a readable folder.
@@ -83,13 +91,18 @@ signals:
 
 private:
     void start();
+    // Watches the parent of a folder that is not there, to list it once it is.
+    void awaitFolder();
     void scheduleReload();
     void publish(const Listing& listing);
 
     QList<FolderEntry> m_entries;
     bool m_readable = true;
+    bool m_missing = false;
+    bool m_cut = false;
     QString m_path;
     bool m_watching = false;
+    bool m_awaiting = false; // m_source watches the parent, not the folder
     platform::FileWatch* m_source = nullptr;
     QTimer m_pending;
     quint64 m_generation = 0;

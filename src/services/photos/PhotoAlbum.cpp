@@ -96,7 +96,37 @@ std::optional<QDateTime> fileDate(const QString& path)
     return std::nullopt;
 }
 
+// Whether decoding what `reader` holds would need more than the allocation
+// limit at once: the whole picture, but for a JPEG, which decodes at an
+// eighth of each side when asked for less.
+bool tooLargeToDecode(QImageReader& reader)
+{
+    const QSize stored = reader.size();
+    const qint64 pixels = qint64(std::max(stored.width(), 0)) * qint64(std::max(stored.height(), 0));
+    const qint64 held = reader.format() == "jpeg" ? pixels / 64 : pixels;
+    return held * 4 > qint64(allocationLimitMB) * 1024 * 1024;
+}
+
 } // namespace
+
+bool canShow(const QString& path)
+{
+    if (isHeif(path)) {
+        if (!platform::HeifPicture::available())
+            return false;
+        // An ISO media file opens with a box of type "ftyp".
+        const QByteArray head = platform::PictureFile::head(path, 12);
+        return head.size() == 12 && head.mid(4, 4) == "ftyp";
+    }
+    const auto file = platform::PictureFile::open(path);
+    if (!file)
+        return false;
+    QImageReader reader(file.get());
+    reader.setAllocationLimit(allocationLimitMB);
+    if (!reader.canRead())
+        return false;
+    return !tooLargeToDecode(reader);
+}
 
 const QSet<QString>& imageExtensions()
 {
@@ -155,7 +185,7 @@ QStringList imageFiles(const QString& folder, std::optional<quint64> shuffleSeed
         const qsizetype dot = name.lastIndexOf(u'.');
         if (dot <= 0 || !extensions.contains(name.mid(dot + 1).toLower()))
             continue;
-        if (!platform::PictureFile::isRegular(base + name))
+        if (!platform::PictureFile::isRegular(base + name) || !canShow(base + name))
             continue;
         names.append(name);
     }
@@ -196,11 +226,7 @@ QImage load(const QString& path)
         reader.setAutoTransform(true);
         // The stored size: a quarter turn in the metadata swaps it only after decoding.
         QSize stored = reader.size();
-        // What decoding would hold at once: the whole picture, but for a JPEG,
-        // which decodes at an eighth of each side when asked for less.
-        const qint64 pixels = qint64(std::max(stored.width(), 0)) * qint64(std::max(stored.height(), 0));
-        const qint64 held = reader.format() == "jpeg" ? pixels / 64 : pixels;
-        if (held * 4 > qint64(allocationLimitMB) * 1024 * 1024)
+        if (tooLargeToDecode(reader))
             return {};
         if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
             stored.transpose();

@@ -18,6 +18,7 @@ struct ResolvedPhoto {
     QImage image;
     int index = 0;
     QString caption;
+    QString path;
 };
 
 // The file side of the Photos widget: the picture files of one folder in a
@@ -44,8 +45,15 @@ inline std::atomic<double> decodeScale{1.0};
 // Raises decodeScale to `scale` when that is larger; never lowers it.
 void raiseDecodeScale(double scale);
 
+// Whether `path` is a picture `load` can be expected to show: a regular file
+// whose header a decoder of this build reads, of a size within the
+// allocation limit. Reads the header only; a picture broken past its header
+// is found out when it is decoded.
+bool canShow(const QString& path);
+
 // The picture files directly in `folder` (an absolute path; hidden names,
-// subfolders' contents and anything but regular files left out), sorted by
+// subfolders' contents, anything but regular files and files `canShow`
+// refuses left out, so that a count of them is what can be shown), sorted by
 // name as a file manager does (case-insensitive, digit runs by value, stable),
 // then shuffled when a seed is given. Empty when the folder cannot be read.
 QStringList imageFiles(const QString& folder, std::optional<quint64> shuffleSeed = std::nullopt);

@@ -1,5 +1,7 @@
 #include "widgets/droptools/DropToolsView.h"
 
+#include "kit/IsolatedText.h"
+
 #include "kit/View.h"
 #include "parts/PlateMaterial.h"
 #include "parts/TileTheme.h"
@@ -550,7 +552,7 @@ void DropToolsView::relayout()
     if (m_batch)
         m_show->setToolTip(QString());
     if (const auto statusFrame = m_layout.frame(QStringLiteral("status")); statusFrame && m_batch)
-        setToolTip(m_batch->firstFailure.value_or(QString()).toHtmlEscaped());
+        setToolTip(kit::isolatedName(m_batch->firstFailure.value_or(QString())).toHtmlEscaped());
     else
         setToolTip(QString());
     update();

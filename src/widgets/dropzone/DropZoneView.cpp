@@ -1,5 +1,7 @@
 #include "widgets/dropzone/DropZoneView.h"
 
+#include "kit/IsolatedText.h"
+
 #include "kit/View.h"
 #include "model/GridStore.h"
 #include "parts/DragPassthrough.h"
@@ -193,7 +195,7 @@ struct DropZoneLayout {
                                                               : View(),
                                     Alignment::TopTrailing)};
         if (!plan.compact)
-            parts.push_back(Text(item.name)
+            parts.push_back(Text(kit::isolatedName(item.name))
                                 .font(Font::system(8.5, Weight::Medium))
                                 .foreground(TileTheme::withOpacity(primary(), missing ? 0.55 : 0.92))
                                 .lineLimit(1));
@@ -425,8 +427,8 @@ void DropZoneView::relayout()
     for (int i = 0; i < m_cells.size() && i < l.files.size(); ++i) {
         const DropZoneItem& item = l.cells.at(i);
         m_cells[i]->setToolTip(l.preview ? item.name
-                                         : l.files.at(i) ? l.files.at(i)->toHtmlEscaped()
-                                                         : (item.name + L(QStringLiteral("dropzone.gone"), QStringLiteral(" (file no longer available)"))).toHtmlEscaped());
+                                         : l.files.at(i) ? kit::isolatedName(*l.files.at(i)).toHtmlEscaped()
+                                                         : (kit::isolatedName(item.name) + L(QStringLiteral("dropzone.gone"), QStringLiteral(" (file no longer available)"))).toHtmlEscaped());
         if (l.files.at(i))
             DragPassthrough::mark(m_cells[i]);
     }

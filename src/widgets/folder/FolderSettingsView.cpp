@@ -1,5 +1,7 @@
 #include "widgets/folder/FolderSettingsView.h"
 
+#include "kit/IsolatedText.h"
+
 #include "services/files/FolderWatcher.h"
 #include "settings/Localization.h"
 #include "ui/kit/KitButton.h"
@@ -70,9 +72,11 @@ QLabel* pathLabel(const QString& text, const Theme& chrome, QWidget* parent)
     QLabel* l = UI::label(QString(), UI::font(11), UI::color(chrome.textPrimary), parent);
     l->setTextFormat(Qt::PlainText);
     l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    // Cut at the head: the end of a path tells folders apart.
-    l->setText(l->fontMetrics().elidedText(text, Qt::ElideLeft, 260));
-    l->setToolTip(text.toHtmlEscaped());
+    // Cut at the head: the end of a path tells folders apart. Isolated, a
+    // path shows its characters in the order they are stored.
+    const QString shown = kit::isolatedName(text);
+    l->setText(kit::isolatedName(l->fontMetrics().elidedText(shown, Qt::ElideLeft, 260)));
+    l->setToolTip(shown.toHtmlEscaped());
     return l;
 }
 
@@ -205,8 +209,8 @@ void FolderSettingsView::refresh()
     m_add->setEnabled(pins.size() < FolderWidget::maxPins);
 
     const QString path = FolderWidget::path(&s);
-    m_path->setText(m_path->fontMetrics().elidedText(
-        path.isEmpty() ? L(QStringLiteral("folder.none"), QStringLiteral("None")) : tilde(path), Qt::ElideLeft, 260));
+    m_path->setText(path.isEmpty() ? L(QStringLiteral("folder.none"), QStringLiteral("None"))
+                                   : kit::isolatedName(m_path->fontMetrics().elidedText(kit::isolatedName(tilde(path)), Qt::ElideLeft, 260)));
     m_path->setToolTip(path.toHtmlEscaped());
 
     const QString filter = s.contains(QStringLiteral("filter")) ? s.value(QStringLiteral("filter")) : QStringLiteral("all");

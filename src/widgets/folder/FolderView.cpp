@@ -1,6 +1,8 @@
 #include "widgets/folder/FolderView.h"
 
 #include "kit/View.h"
+#include "model/NoticeHub.h"
+#include "model/WidgetInstance.h"
 #include "widgets/common/FileTypeIcon.h"
 #include "parts/ReceivesOwnClicks.h"
 #include "parts/TileTheme.h"
@@ -61,6 +63,9 @@ struct FolderLayout {
     QString title;
     QString summaryName;
     QString message;
+    QString chooseLabel; // a button under the message, when there is one
+    QString count;
+    QString compactCount;
     QList<FolderEntry> entries;
     QStringList pins;
     std::optional<int> picked;
@@ -68,19 +73,30 @@ struct FolderLayout {
     QSizeF area;
 
     QColor primary() const { return theme.textPrimary.toQColor(); }
+    // Cut in the middle, a name keeps its extension in sight.
+    Truncation cut() const { return plan.middleCut ? Truncation::Middle : Truncation::Tail; }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
     QColor accent() const { return theme.accent.toQColor(); }
     QColor ink() const { return theme.labelInk(theme.accent, keepPicked).toQColor(); }
 
     View messageView() const
     {
-        return Text(message)
-            .font(Font::system(11))
-            .foreground(secondary())
-            .multilineTextAlignment(TextAlign::Center)
+        View text = Text(message).font(Font::system(11)).foreground(secondary()).multilineTextAlignment(TextAlign::Center);
+        if (chooseLabel.isEmpty())
+            return text.padding(8).frame({.maxWidth = kInfinity, .maxHeight = kInfinity}).id(QStringLiteral("message"));
+        View button = Text(chooseLabel)
+                          .font(Font::system(11, Weight::Semibold))
+                          .foreground(ink())
+                          .lineLimit(1)
+                          .minimumScaleFactor(0.8)
+                          .padding(Edge::Horizontal, 10)
+                          .padding(Edge::Vertical, 4)
+                          .background(Capsule().fill(TileTheme::withOpacity(accent(), 0.18)))
+                          .id(QStringLiteral("choose"));
+        return VStack({text.id(QStringLiteral("message")), button})
+            .spacing(8)
             .padding(8)
-            .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
-            .id(QStringLiteral("message"));
+            .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
     }
 
     View entryIcon(const FolderEntry& e, double side) const
@@ -99,7 +115,8 @@ struct FolderLayout {
                 .foreground(TileTheme::withOpacity(accent(), 0.85))
                 .frame(side, side);
         const QString real = FolderWidget::expandedHome(path);
-        const bool exists = QFileInfo::exists(real);
+        // A pin stands for a folder: anything else at its path is as good as gone.
+        const bool exists = QFileInfo(real).isDir();
         View icon = Symbol(QStringLiteral("folder.fill")).font(Font::system(0.7 * side)).foreground(accent()).frame(side, side);
         if (const auto image = fileTypeIcon(real, true, int(side)))
             icon = Image(*image).resizable().scaledToFit().frame(side, side);
@@ -136,13 +153,19 @@ struct FolderLayout {
         return VStack(rows).spacing(8).frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
     }
 
-    View headerView(int count) const
+    View headerView() const
     {
         Views parts{Symbol(FolderWidget::kindSymbol(filter)).font(Font::system(11)).foreground(ink()),
-                    Text(title).font(Font::system(12, Weight::Bold, Design::Rounded)).foreground(primary()).lineLimit(1)};
-        if (plan.counts) {
+                    Text(title).font(Font::system(12, Weight::Bold, Design::Rounded)).foreground(primary()).lineLimit(1).truncationMode(cut()).id(QStringLiteral("title"))};
+        if (plan.counts && !count.isEmpty()) {
             parts.push_back(Spacer(4));
-            parts.push_back(Text(QString::number(count)).font(Font::system(10, Weight::Semibold).monospacedDigit()).foreground(secondary()));
+            // The count keeps its width; a long title gives way.
+            parts.push_back(Text(count)
+                                .font(Font::system(10, Weight::Semibold).monospacedDigit())
+                                .foreground(secondary())
+                                .lineLimit(1)
+                                .fixedSize(Axes::Horizontal)
+                                .id(QStringLiteral("count")));
         } else {
             parts.push_back(Spacer(0));
         }
@@ -152,10 +175,13 @@ struct FolderLayout {
     View summary() const
     {
         return VStack({Symbol(FolderWidget::kindSymbol(filter, true)).font(Font::system(22)).foreground(accent()),
-                       Text(QString::number(entries.size()))
+                       Text(compactCount)
                            .font(Font::system(30, Weight::Semibold, Design::Rounded).monospacedDigit())
-                           .foreground(primary()),
-                       Text(FolderWidget::displayName(summaryName).toUpper())
+                           .foreground(primary())
+                           .lineLimit(1)
+                           .minimumScaleFactor(0.5)
+                           .id(QStringLiteral("count")),
+                       Text(FolderWidget::displayName(summaryName.toUpper()))
                            .font(Font::system(8.5, Weight::Bold).tracking(0.9))
                            .foreground(secondary())
                            .lineLimit(1)
@@ -181,7 +207,9 @@ struct FolderLayout {
                                               .font(Font::system(11, Weight::Medium))
                                               .foreground(primary())
                                               .lineLimit(1)
-                                              .minimumScaleFactor(0.9),
+                                              .minimumScaleFactor(0.9)
+                                              .truncationMode(cut())
+                                              .id(QStringLiteral("name.") + QString::number(i)),
                         Spacer(1)};
             if (plan.counts)
                 parts.push_back(Text(FolderWidget::sizeText(e))
@@ -220,7 +248,8 @@ struct FolderLayout {
                                                           .font(Font::system(9, Weight::Medium))
                                                           .foreground(primary())
                                                           .lineLimit(2)
-                                                          .multilineTextAlignment(TextAlign::Center)})
+                                                          .multilineTextAlignment(TextAlign::Center)
+                                                          .id(QStringLiteral("name.") + QString::number(i))})
                                 .spacing(3)
                                 .frame({.minWidth = 10, .maxWidth = kInfinity, .alignment = Alignment::Top});
                 if (picked == i)
@@ -238,7 +267,7 @@ struct FolderLayout {
             return summary();
         Views column;
         if (header && !plan.summary)
-            column.push_back(headerView(int(entries.size())));
+            column.push_back(headerView());
         if (!message.isEmpty()) {
             column.push_back(messageView());
         } else {
@@ -259,6 +288,7 @@ struct FolderLayout {
 FolderView::FolderView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
     , m_open([](const QUrl& url) { platform::FileManager::openItem(url.toLocalFile()); })
+    , m_openFolder([](const QUrl& url) { platform::FileManager::openFolder(url.toLocalFile()); })
 {
     connect(&m_watcher, &FolderWatcher::changed, this, [this] {
         refilter();
@@ -266,6 +296,7 @@ FolderView::FolderView(WidgetSize size, const ViewEnvironment& environment, QWid
     });
     m_header = new DrawnButtonArea(this, QStringLiteral("header"), [this] { openFolder(); });
     m_header->setToolTip(L(QStringLiteral("folder.open"), QStringLiteral("Open folder")));
+    m_choose = new DrawnButtonArea(this, QStringLiteral("choose"), [this] { chooseFolder(); });
     m_entries = new EntryArea(this, [this](QPointF at) {
         if (const auto i = entryAt(at))
             openEntry(*i);
@@ -351,12 +382,24 @@ QString FolderView::message() const
         return shownPins().isEmpty()
                    ? L(QStringLiteral("folder.pins.empty"), QStringLiteral("No folders yet. Add some in the widget settings."))
                    : QString();
+    if (missing())
+        return L(QStringLiteral("folder.missing"), QStringLiteral("This folder doesn't exist"));
     if (!m_watcher.isReadable() && !usesDemo())
         return L(QStringLiteral("folder.unreadable"), QStringLiteral("That folder cannot be read."));
     if (!m_shown.isEmpty())
         return {};
     return filter() ? L(QStringLiteral("folder.empty.filter"), QStringLiteral("Nothing of that kind here."))
                     : L(QStringLiteral("folder.empty"), QStringLiteral("Nothing here."));
+}
+
+bool FolderView::missing() const
+{
+    return !folderMode() && !m_watcher.isReadable() && m_watcher.isMissing() && !usesDemo();
+}
+
+QString FolderView::countText() const
+{
+    return FolderWidget::countText(m_count, m_cut, filter().has_value());
 }
 
 QString FolderView::title() const
@@ -399,8 +442,11 @@ void FolderView::hideEvent(QHideEvent* event)
 
 void FolderView::refilter()
 {
-    const QList<FolderEntry>& source = usesDemo() ? FolderWidget::demo() : m_watcher.entries();
+    const bool demo = usesDemo();
+    const QList<FolderEntry>& source = demo ? FolderWidget::demo() : m_watcher.entries();
     m_shown = FolderWidget::visible(source, filter(), sort());
+    m_count = FolderWidget::matching(source, filter());
+    m_cut = !demo && m_watcher.isCut();
 }
 
 void FolderView::resizeEvent(QResizeEvent* event)
@@ -448,19 +494,32 @@ void FolderView::openEntry(int index)
 void FolderView::openPin(int index)
 {
     const QStringList pins = shownPins();
-    if (!live() || index < 0 || index >= pins.size() || !m_open)
+    if (!live() || index < 0 || index >= pins.size() || !m_openFolder)
         return;
-    m_open(QUrl::fromLocalFile(FolderWidget::expandedHome(pins.at(index))));
+    // Only a folder goes to the file manager: a pin whose path now holds a
+    // file (a script, a launcher) would otherwise open or run it.
+    const QString path = FolderWidget::expandedHome(pins.at(index));
+    if (!QFileInfo(path).isDir())
+        return;
+    m_openFolder(QUrl::fromLocalFile(path));
+}
+
+void FolderView::chooseFolder()
+{
+    if (!live() || !m_env.widgetInstance || !m_env.services.notices)
+        return;
+    m_env.services.notices->post(Notices::editWidget, {{QStringLiteral("id"), uuidText(m_env.widgetInstance->id)},
+                                                       {QStringLiteral("kind"), FolderWidget::kind}});
 }
 
 void FolderView::openFolder()
 {
-    if (!live() || !m_open)
+    if (!live() || !m_openFolder)
         return;
     const WidgetInstance* i = instance();
     const QString path = FolderWidget::expandedHome(FolderWidget::path(i && i->settings ? &*i->settings : nullptr));
-    if (!path.isEmpty())
-        m_open(QUrl::fromLocalFile(path));
+    if (!path.isEmpty() && QFileInfo(path).isDir())
+        m_openFolder(QUrl::fromLocalFile(path));
 }
 
 void FolderView::relayout()
@@ -476,12 +535,17 @@ void FolderView::relayout()
     l.header = showsHeader();
     l.style = style();
     l.filter = filter();
-    l.title = title();
+    l.title = FolderWidget::displayName(title());
+    // A folder that cannot be read has no count to give.
+    l.count = m_watcher.isReadable() || l.demo ? countText() : QString();
+    l.compactCount = FolderWidget::countText(m_count, m_cut, l.filter.has_value(), true);
     const WidgetInstance* i = instance();
     l.summaryName = m_env.snapshotMode || watchedPath().isEmpty()
                         ? l.title
                         : FolderWidget::lastComponent(FolderWidget::path(i && i->settings ? &*i->settings : nullptr));
     l.message = message();
+    if (missing() && live() && m_env.services.notices)
+        l.chooseLabel = L(QStringLiteral("folder.missing.choose"), QStringLiteral("Choose a Folder…"));
     l.entries = m_shown;
     l.area = QSizeF(width(), height());
     if (m_env.interactionDemo)
@@ -514,6 +578,7 @@ void FolderView::placeAreas()
     if (on && !pins)
         header = m_layout.frame(QStringLiteral("header")).value_or(m_layout.frame(QStringLiteral("summary")).value_or(QRectF()));
     m_header->place(header);
+    m_choose->place(on && !pins ? m_layout.frame(QStringLiteral("choose")).value_or(QRectF()) : QRectF());
     m_entries->setVisible(false);
     if (on && !pins && !m_shown.isEmpty())
         if (const auto box = m_layout.frame(QStringLiteral("scroll"))) {

@@ -27,8 +27,13 @@ public:
 
     void setEnvironment(const ViewEnvironment& environment) override;
 
-    // Opens through the desktop by default (tests record instead).
-    void setOpener(Opener opener) { m_open = std::move(opener); }
+    // Entries open with their default application and folders in the file
+    // manager by default; tests record instead (one opener for both).
+    void setOpener(Opener opener)
+    {
+        m_open = opener;
+        m_openFolder = std::move(opener);
+    }
 
     FolderWatcher& watcher() { return m_watcher; }
     bool folderMode() const;
@@ -41,6 +46,9 @@ public:
     bool showsHeader() const;
     // The entries drawn, in order (at most 240).
     const QList<FolderEntry>& shownEntries() const { return m_shown; }
+    // The count the title bar and the summary show: the folder's entries of
+    // the kind shown, not only those drawn.
+    QString countText() const;
     // The pins drawn.
     QStringList shownPins() const;
     // What the tile says instead of entries or pins; empty when it shows them.
@@ -52,7 +60,11 @@ public:
     void openPin(int index);
     void openFolder();
 
-    // "header", "summary", "pin.<i>", "row.<i>", "cell.<i>", "message", "scroll", "list".
+    // Asks for the widget's settings, where its folder is chosen.
+    void chooseFolder();
+
+    // "header", "title", "count", "summary", "pin.<i>", "row.<i>", "cell.<i>", "name.<i>", "message",
+    // "choose", "scroll", "list".
     std::optional<QRectF> partFrame(const QString& id) const { return m_layout.frame(id); }
     double scrollOffset() const { return m_scroll; }
 
@@ -71,8 +83,14 @@ private:
     std::optional<int> entryAt(const QPointF& point) const;
 
     FolderWatcher m_watcher;
+    bool missing() const;
+
     Opener m_open;
+    Opener m_openFolder;
     QList<FolderEntry> m_shown;
+    qsizetype m_count = 0;
+    bool m_cut = false;
+    DrawnButtonArea* m_choose = nullptr;
     double m_scroll = 0;
     DrawnButtonArea* m_header = nullptr;
     QWidget* m_entries = nullptr;

@@ -1,6 +1,8 @@
 #include "widgets/folder/FolderWidget.h"
 
+#include "kit/IsolatedText.h"
 #include "settings/Formatters.h"
+#include "settings/Localization.h"
 #include "widgets/folder/FolderSettingsView.h"
 #include "widgets/folder/FolderView.h"
 
@@ -131,13 +133,29 @@ QString FolderWidget::sizeText(const FolderEntry& e)
     return Formatters::trimmed(b / 1e9, 2) + QStringLiteral(" GB");
 }
 
+qsizetype FolderWidget::matching(const QList<FolderEntry>& entries, std::optional<FolderKind> filter)
+{
+    if (!filter)
+        return entries.size();
+    return std::count_if(entries.begin(), entries.end(), [&](const FolderEntry& e) { return FolderKinds::of(e) == *filter; });
+}
+
+QString FolderWidget::countText(qsizetype count, bool cut, bool filtered, bool compact)
+{
+    if (!cut)
+        return QString::number(count);
+    // Past the limit the listing knows only that there is more.
+    const qsizetype known = filtered ? count : qsizetype(FolderWatcher::listingLimit);
+    const QString number = Formatters::decimal(double(known), 0);
+    if (compact)
+        return number + QLatin1Char('+');
+    return filtered ? L(QStringLiteral("folder.count.atLeast"), QStringLiteral("at least %@"), number)
+                    : L(QStringLiteral("folder.count.more"), QStringLiteral("more than %@"), number);
+}
+
 QString FolderWidget::displayName(const QString& name)
 {
-    QString out = name;
-    for (QChar& c : out)
-        if (c.category() == QChar::Other_Control || c == QChar(0x2028) || c == QChar(0x2029))
-            c = u' ';
-    return out;
+    return kit::isolatedName(name);
 }
 
 QString FolderWidget::lastComponent(const QString& path)

@@ -43,7 +43,13 @@ struct FolderWidget {
 
     // A file size in decimal units, KB, MB or GB; empty for a folder or nothing.
     static QString sizeText(const FolderEntry& entry);
-    // A name drawn on one line: line breaks and other control characters as spaces.
+    // The number of entries of one kind (all without one) in a listing.
+    static qsizetype matching(const QList<FolderEntry>& entries, std::optional<FolderKind> filter);
+    // The count a tile shows: the number, or, when the listing stopped at its
+    // limit, that there are more ("more than 20,000"; "at least 12" of one
+    // kind); `compact` for the small tile's summary ("20,000+").
+    static QString countText(qsizetype count, bool cut, bool filtered, bool compact = false);
+    // A name drawn on one line and isolated from what stands beside it.
     static QString displayName(const QString& name);
     // The last path component of a path ("/a/b/" gives "b").
     static QString lastComponent(const QString& path);

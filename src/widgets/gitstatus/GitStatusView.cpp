@@ -1,5 +1,7 @@
 #include "widgets/gitstatus/GitStatusView.h"
 
+#include "kit/IsolatedText.h"
+
 #include "kit/View.h"
 #include "look/ThemeStore.h"
 #include "parts/TileTheme.h"
@@ -304,6 +306,8 @@ void GitStatusView::relayout()
         name = QFileInfo(path).fileName();
         if (name.isEmpty())
             name = path;
+        // A folder's name is outside text: isolated, it shows in stored order.
+        name = kit::isolatedName(name);
     }
     const GitProjectReading reading = shownReading();
     m_layout.run(l.body(reading, name).frame(std::max(double(width()), 0.0), std::max(double(height()), 0.0)), size());

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
+#include <algorithm>
 
 namespace qv {
 
@@ -65,15 +66,72 @@ void PhotoSlideshow::run(int priority, std::function<Result()> work, std::functi
 
 void PhotoSlideshow::search(int start, int priority, std::function<void(std::optional<ResolvedPhoto>&&)> done)
 {
+    struct Found {
+        std::optional<ResolvedPhoto> photo;
+        QStringList failed;
+    };
     const Album album = m_album;
     const QStringList files = m_files;
     const QString mode = m_inputs().captionMode;
-    run<std::optional<ResolvedPhoto>>(
-        priority, [album, files, start, mode] { return firstLoadable(album, files, start, mode); }, std::move(done));
+    const int g = m_generation;
+    run<Found>(
+        priority,
+        [album, files, start, mode] {
+            Found found;
+            found.photo = firstLoadable(album, files, start, mode, &found.failed);
+            return found;
+        },
+        [this, g, done = std::move(done)](Found&& found) {
+            if (m_generation == g)
+                forget(found.failed);
+            // Positions count in the list as it is now.
+            if (found.photo) {
+                const qsizetype at = m_files.indexOf(found.photo->path);
+                if (at < 0)
+                    found.photo.reset();
+                else
+                    found.photo->index = int(at);
+            }
+            done(std::move(found.photo));
+        });
+}
+
+void PhotoSlideshow::forget(const QStringList& failed)
+{
+    bool dropped = false;
+    for (const QString& path : failed) {
+        const qsizetype at = m_files.indexOf(path);
+        if (at < 0)
+            continue;
+        m_files.removeAt(at);
+        dropped = true;
+        if (at < m_index)
+            --m_index;
+        if (at < m_aim)
+            --m_aim;
+    }
+    if (!dropped)
+        return;
+    const int count = int(m_files.size());
+    m_index = count ? std::clamp(m_index, 0, count - 1) : 0;
+    m_aim = count ? std::clamp(m_aim, 0, count - 1) : 0;
+    if (m_current) {
+        if (const qsizetype at = m_files.indexOf(m_current->path); at >= 0)
+            m_index = int(at);
+        m_current->index = m_index;
+    }
+    if (m_pending) {
+        const qsizetype at = m_files.indexOf(m_pending->path);
+        if (at < 0)
+            m_pending.reset();
+        else
+            m_pending->index = int(at);
+    }
+    emit changed();
 }
 
 std::optional<ResolvedPhoto> PhotoSlideshow::firstLoadable(const Album& album, const QStringList& files, int start,
-                                                           const QString& captionMode)
+                                                           const QString& captionMode, QStringList* failed)
 {
     const qsizetype count = files.size();
     if (count == 0)
@@ -83,7 +141,9 @@ std::optional<ResolvedPhoto> PhotoSlideshow::firstLoadable(const Album& album, c
         const qsizetype j = (first + k) % count;
         QImage image = album.load(files.at(j));
         if (!image.isNull())
-            return ResolvedPhoto{std::move(image), int(j), album.caption(files.at(j), captionMode)};
+            return ResolvedPhoto{std::move(image), int(j), album.caption(files.at(j), captionMode), files.at(j)};
+        if (failed)
+            failed->append(files.at(j));
     }
     return std::nullopt;
 }
@@ -151,6 +211,11 @@ void PhotoSlideshow::preloadAfter(int index)
         // A preload for a photo no longer shown would be the wrong next one.
         if (m_generation != g || m_request != request)
             return;
+        // The others did not decode: one photo has no next one.
+        if (m_files.size() < 2 || (photo && m_current && photo->path == m_current->path)) {
+            m_pending.reset();
+            return;
+        }
         m_pending = std::move(photo);
     });
 }

@@ -72,9 +72,10 @@ public:
     void tick(const QDateTime& now);
     void recomputeCaption();
 
-    // The first photo that decodes, trying `start`, start + 1, ... round the list once.
+    // The first photo that decodes, trying `start`, start + 1, ... round the
+    // list once; the files tried that did not decode go to `failed`.
     static std::optional<ResolvedPhoto> firstLoadable(const Album& album, const QStringList& files, int start,
-                                                      const QString& captionMode);
+                                                      const QString& captionMode, QStringList* failed = nullptr);
 
     // The wall clock the browse chip's time is read from; tests replace it.
     static void setWallClock(std::function<QDateTime()> clock);
@@ -87,6 +88,9 @@ private:
     template <typename Result>
     void run(int priority, std::function<Result()> work, std::function<void(Result&&)> done);
     void takeStep(int target);
+    // Takes files that did not decode out of the list, so that the count and
+    // the positions are those of the photos that can be shown.
+    void forget(const QStringList& failed);
     // The first readable photo of `files` from `start`, handed to `done` on the main thread.
     void search(int start, int priority, std::function<void(std::optional<ResolvedPhoto>&&)> done);
     QDateTime now() const { return m_clock(); }

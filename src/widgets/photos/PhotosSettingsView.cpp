@@ -1,5 +1,7 @@
 #include "widgets/photos/PhotosSettingsView.h"
 
+#include "kit/IsolatedText.h"
+
 #include "services/photos/PhotoAlbum.h"
 #include "settings/Localization.h"
 #include "ui/kit/KitButton.h"
@@ -48,9 +50,10 @@ std::optional<QString> askForFolder(QWidget* parent, const QString& start)
 class MiddleCutLabel : public QLabel {
 public:
     using QLabel::QLabel;
+    // A folder's name is outside text: isolated, in stored order.
     void setFullText(const QString& text)
     {
-        m_full = text;
+        m_full = kit::isolatedName(text);
         setToolTip(text.toHtmlEscaped());
         refit();
     }
@@ -68,7 +71,7 @@ protected:
     }
 
 private:
-    void refit() { setText(fontMetrics().elidedText(m_full, Qt::ElideMiddle, std::max(width(), 1))); }
+    void refit() { setText(kit::isolatedName(fontMetrics().elidedText(m_full, Qt::ElideMiddle, std::max(width(), 1)))); }
     QString m_full;
 };
 

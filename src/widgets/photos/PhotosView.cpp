@@ -1,5 +1,7 @@
 #include "widgets/photos/PhotosView.h"
 
+#include "kit/IsolatedText.h"
+
 #include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "parts/ScrollStepReceiver.h"
@@ -454,7 +456,13 @@ void PhotosView::paintScrim(QPainter& p, const std::optional<QString>& caption) 
         if (!rf.valid)
             return;
         bool cut = false;
-        const QStringList lines = captionLines(*caption, *rf.font, room / rf.scale, style.lines, middle, &cut);
+        // A name from the user's folder is isolated, so that it shows its
+        // characters in the order they are stored.
+        const QString text = kit::isolatedName(*caption);
+        const bool rightToLeft = kit::isolatedRunsRightToLeft(text);
+        QStringList lines = captionLines(text, *rf.font, room / rf.scale, style.lines, middle, &cut);
+        for (QString& line : lines)
+            line = kit::isolatedPart(line, rightToLeft);
         if (cut && shrink == 1.0)
             continue;
         const double lineHeight = rf.ascent + rf.descent;
