@@ -349,6 +349,14 @@ TEST(CalendarWidgetView, AccessChipsNotesAndSamples)
     EXPECT_EQ(denied.settingsOpened, 1);
     EXPECT_EQ(denied.asks, 0);
 
+    // Beside the month, one chip: the header's; the column keeps the dimmed samples and their label.
+    CalTile beside;
+    beside.status = CalendarAccess::notDetermined;
+    CalendarWidgetView& wideTall = beside.show(WidgetSize::wideTall, true);
+    EXPECT_EQ(beside.text(QStringLiteral("accessChip")), "Show my events");
+    EXPECT_EQ(beside.view->bodyLayout().textLines(QStringLiteral("accessChip.column")), QStringList{});
+    EXPECT_TRUE(wideTall.columnSource().isSample);
+
     // The upcoming column of a refused reading holds only the note.
     CalTile preview;
     preview.status = CalendarAccess::denied;
