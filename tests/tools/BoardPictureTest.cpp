@@ -8,6 +8,7 @@
 #include "tools/BoardPicture.h"
 #include "tools/CaptureStores.h"
 #include "tools/PresetPictures.h"
+#include "widgets/WidgetViews.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -142,9 +143,12 @@ TEST_F(BoardPictureFixture, ShareCaptureDrawsTheCalmDesk)
 // that view on a board, and each preset's picture is written at 224 × 130.
 TEST_F(BoardPictureFixture, PresetPicturesDrawEachBuiltKindAsItsOwnTile)
 {
+    registerBuiltInWidgetViews(); // as the program does before any picture
     QList<BoardComposition::Tile> tiles;
-    for (const WidgetDefinitionPtr& definition : WidgetRegistry::catalog()) {
-        if (definition->makeView)
+    for (const WidgetDefinitionPtr& listed : WidgetRegistry::catalog()) {
+        // As a board resolves it: a kind held back from this run has no definition.
+        const WidgetDefinitionPtr definition = WidgetRegistry::definition(listed->kind());
+        if (definition && definition->makeView)
             tiles.append({WidgetInstance(QUuid::createUuid(), definition->kind(), definition->metadata.defaultSize, 0, 0,
                                          -1, -1, {}, {}, {}),
                           QPointF(10, 10)});

@@ -172,8 +172,10 @@ TEST(MirrorView, WhenTheCameraStarts)
             EXPECT_EQ(view->message()->text, QStringLiteral("No camera found."));
             EXPECT_EQ(view->panelLines(), QStringList{QStringLiteral("No camera found.")});
         }
+        EXPECT_FALSE(rig.log.contains(QStringLiteral("start")));
         rig.present = true;
     }
+    rig.log.clear(); // the two looked-at back ends were let go
 
     // A preview with the camera closed to this user: not started, "Starting the camera…".
     rig.access = Access::denied;
