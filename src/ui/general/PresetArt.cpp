@@ -50,13 +50,16 @@ PresetArt& PresetArt::shared()
 
 QString PresetArt::buildStamp()
 {
-    // A rebuilt program draws its pictures again even under the same version.
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    const QString text = QStringLiteral("%1 %2 %3")
-                             .arg(QCoreApplication::applicationVersion())
-                             .arg(program.size())
-                             .arg(program.lastModified().toMSecsSinceEpoch());
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+    static const QString stamp = [] {
+        // A rebuilt program draws its pictures again even under the same version.
+        const QFileInfo program(QCoreApplication::applicationFilePath());
+        const QString text = QStringLiteral("%1 %2 %3")
+                                 .arg(QCoreApplication::applicationVersion())
+                                 .arg(program.size())
+                                 .arg(program.lastModified().toMSecsSinceEpoch());
+        return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+    }();
+    return stamp;
 }
 
 QString PresetArt::folderFor(const Look& look, const QString& stamp)

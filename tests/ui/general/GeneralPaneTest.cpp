@@ -1,3 +1,4 @@
+#include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "platform/ScreenProvider.h"
 #include "services/backup/LayoutBackup.h"
@@ -141,6 +142,8 @@ struct FakeRenderer {
     bool cut = false;
     int calls = 0;
     QList<std::function<void()>> pending;
+    // Installed only while it lives, also when a test stops early.
+    ~FakeRenderer() { PresetArt::setRenderer({}); }
     PresetArt::Renderer slot()
     {
         return [this](const QString& folder, const PresetArt::Look&, PresetArt::Done done) {
@@ -439,6 +442,26 @@ TEST_F(GeneralPaneTest, ReadyMadeDesktopTilesShowTheDrawnPictures)
     EXPECT_NE(centre(), QColor(10, 200, 30));
     fake.answer();
     EXPECT_EQ(centre(), QColor(10, 200, 30));
+    PresetArt::setRenderer({});
+}
+
+// Another glass look is drawn anew for the tiles; the one drawn before is kept for a return.
+TEST_F(GeneralPaneTest, ReadyMadeDesktopPicturesFollowTheLook)
+{
+    FakeRenderer fake;
+    PresetArt::setRenderer(fake.slot());
+    ThemeStore theme(home.path() + QStringLiteral("/theme.json"));
+    theme.setGlassStyle(GlassStyle::frosted);
+    GeneralEnvironment env = environment();
+    env.theme = &theme;
+    GeneralPane pane(GeneralPane::Section::desktop, env, Theme::windowChrome(false, false));
+    EXPECT_EQ(fake.calls, 1);
+    fake.answer();
+    theme.setGlassStyle(GlassStyle::clear);
+    EXPECT_EQ(fake.calls, 2) << "one drawing for the four tiles of the new look";
+    fake.answer();
+    theme.setGlassStyle(GlassStyle::frosted);
+    EXPECT_EQ(fake.calls, 2);
     PresetArt::setRenderer({});
 }
 
