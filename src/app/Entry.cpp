@@ -1,6 +1,7 @@
 #include "Entry.h"
 
 #include "EntryModes.h"
+#include "PresetArtRenderer.h"
 #include "liquid/LiquidWallpaper.h"
 #include "liquid/WallpaperRenderer.h"
 #include "settings/Preferences.h"
@@ -18,6 +19,7 @@
 #include "tools/AppIconView.h"
 #include "ui/kit/BadgePictures.h"
 #include "tools/BoardCapture.h"
+#include "tools/PresetPictures.h"
 #include "tools/CatalogCounts.h"
 #include "tools/ConfigPicture.h"
 #include "tools/DesktopPanelCapture.h"
@@ -182,6 +184,17 @@ const QHash<QString, Runner>& runners()
               return captured(KitPicture::render(r.options.value(QStringLiteral("path")).toString(),
                                                  r.options.value(QStringLiteral("dark")).toBool()));
           }}},
+        {QStringLiteral("--snapshot-presets"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              PresetPicturesRequest request;
+              request.folder = r.options.value(QStringLiteral("dir")).toString();
+              if (const QVariant theme = r.options.value(QStringLiteral("theme")); theme.isValid())
+                  request.themeID = theme.toString();
+              request.style = GlassStyles::fromRaw(r.options.value(QStringLiteral("glass")).toString()).value_or(GlassStyle::liquid);
+              request.tint = GlassTints::fromRaw(r.options.value(QStringLiteral("tint")).toString());
+              return captured(Snapshot::renderPresetPictures(request));
+          }}},
         {QStringLiteral("--snapshot-general"),
          {Application::widgets,
           [](const ModeRequest& r) {
@@ -336,6 +349,7 @@ int run(const ModeRequest& request)
 {
     registerBuiltInWidgetViews();
     installDesktopPorts();
+    PresetArtRenderer::installForModes();
     BadgePictures::install();
     std::optional<Outcome> outcome = runCapture(request);
     if (!outcome) {

@@ -336,6 +336,16 @@ const std::vector<ModeRow>& rows()
              r.fields = {{QStringLiteral("widgets"), qint64(board.layout.size())}};
              r.capture = board;
          }},
+        // The ready-made desktops' sample pictures in one look, as the settings window shows them.
+        {"--snapshot-presets", 1, "presets", ModeOutput::ResultLine,
+         [](const CommandLine& cl, ModeRequest& r) {
+             const QString dir = arg(cl, "--snapshot-presets", 1);
+             r.options = {{QStringLiteral("dir"), dir},
+                          {QStringLiteral("theme"), orDefault(cl.val(QStringLiteral("--theme"), 1))},
+                          {QStringLiteral("glass"), glassStyleName(cl.val(QStringLiteral("--glass"), 1)).value_or(QStringLiteral("liquid"))},
+                          {QStringLiteral("tint"), orDefault(glassTintName(cl.val(QStringLiteral("--tint"), 1)))}};
+             r.fields = {{QStringLiteral("path"), dir}, {QStringLiteral("pictures"), qint64(DesktopPreset::all().size())}};
+         }},
         {"--snapshot-glass-hero", 2, "glass-hero", ModeOutput::ResultLine, glassPicture("--snapshot-glass-hero", true)},
         {"--snapshot-lockshot", 1, "lockshot", ModeOutput::ResultLine,
          [](const CommandLine& cl, ModeRequest& r) {

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/Entry.h"
 #include "app/EntryModes.h"
+#include "app/PresetArtRenderer.h"
 #include "app/LaunchHandoff.h"
 #include "app/TerminationSignals.h"
 #include "app/Version.h"
@@ -164,6 +165,7 @@ int main(int argc, char** argv)
     }
     qv::registerBuiltInWidgetViews();
     qv::installDesktopPorts();
+    qv::PresetArtRenderer::installForApplication();
     qv::WebEngine::installPanes();
     qv::BadgePictures::install();
     qv::TerminationSignals::install();

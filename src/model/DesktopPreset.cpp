@@ -6,9 +6,11 @@
 #include "settings/Localization.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace qv {
 
@@ -110,6 +112,27 @@ QList<DesktopPreset::Entry> DesktopPreset::availableEntries() const
             out.append(e);
     }
     return out;
+}
+
+DesktopPreset::Placement DesktopPreset::plan(const std::function<int(const QString&)>& countOf) const
+{
+    Placement placement;
+    QHash<QString, int> added;
+    for (const Entry& e : availableEntries()) {
+        const int limit = WidgetRegistry::maxInstances(e.kind);
+        const int there = (countOf ? countOf(e.kind) : 0) + added.value(e.kind);
+        if (there >= limit) {
+            // Named once, however many of its entries stay out.
+            const bool named = std::any_of(placement.leftOut.cbegin(), placement.leftOut.cend(),
+                                           [&e](const Placement::LeftOut& l) { return l.kind == e.kind; });
+            if (!named)
+                placement.leftOut.append({e.kind, limit});
+            continue;
+        }
+        added[e.kind] += 1;
+        placement.placed.append(e);
+    }
+    return placement;
 }
 
 const DesktopPreset& DesktopPreset::start()

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace qv {
@@ -29,6 +30,21 @@ struct DesktopPreset {
     QList<Entry> entries;
 
     int widgetCount() const { return static_cast<int>(entries.size()); }
+
+    // What placing the preset does on a desktop that already holds
+    // `countOf(kind)` widgets of each kind: the entries placed, in order, and
+    // those left out because their kind is at its limit per desktop.
+    struct Placement {
+        struct LeftOut {
+            QString kind;
+            int limit = 1; // widgets of the kind one desktop holds at most
+            friend bool operator==(const LeftOut&, const LeftOut&) = default;
+        };
+        QList<Entry> placed;
+        QList<LeftOut> leftOut;
+        int count() const { return int(placed.size()); }
+    };
+    Placement plan(const std::function<int(const QString&)>& countOf) const;
     // The entries whose kind the registry resolves, in order.
     QList<Entry> availableEntries() const;
 

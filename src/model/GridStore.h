@@ -116,6 +116,8 @@ public:
     int setUpMainDesktop();
     void undoDesktopSetup();
     int apply(const DesktopPreset& preset, bool replacing);
+    // What apply would place, and leave out, on the current desktop.
+    DesktopPreset::Placement presetPlacement(const DesktopPreset& preset, bool replacing) const;
 
     // The one home of the instance limit: a known kind with room for another copy.
     bool canAdd(const QString& kind) const;

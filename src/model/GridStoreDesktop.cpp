@@ -287,11 +287,16 @@ void GridStore::removeFromStack(const QUuid& id)
 
 // Removal, batches, setup and presets.
 
-void GridStore::remove(const QUuid& id)
+void GridStore::remove(const QUuid& given)
 {
+    // A copy: the caller may pass the id of the very instance that goes away.
+    const QUuid id = given;
     const int index = m_layout.indexOf(id);
     const std::optional<QUuid> stack = index >= 0 ? m_layout.instances[index].stackID : std::nullopt;
     m_layout.instances.removeIf([&id](const WidgetInstance& i) { return i.id == id; });
+    // A starter widget removed by any way is no longer one to undo.
+    if (m_starterIDs.remove(id))
+        emit starterIDsChanged();
     if (stack) {
         const QList<int> rest = stackIndexes(*stack);
         if (rest.size() == 1)
@@ -450,10 +455,7 @@ int GridStore::apply(const DesktopPreset& preset, bool replacing)
     const QRectF frame = main ? main->visibleFrame : PlacementGeometry::fallbackFrame;
     int order = nextOrder();
     int placed = 0;
-    for (const auto& entry : preset.availableEntries()) {
-        if (!WidgetRegistry::definition(entry.kind)
-            || instanceCount(entry.kind) >= WidgetRegistry::maxInstances(entry.kind))
-            continue;
+    for (const auto& entry : presetPlacement(preset, false).placed) {
         const QPointF at = PlacementGeometry::cellOrigin(frame, entry.col, entry.row, PlacementGeometry::presetInset);
         WidgetInstance instance(QUuid::createUuid(), entry.kind, entry.size, order, 0, entry.col, entry.row, at.x(),
                                 at.y(), entry.settings);
@@ -467,6 +469,13 @@ int GridStore::apply(const DesktopPreset& preset, bool replacing)
             placed = 0;
     }
     return placed;
+}
+
+DesktopPreset::Placement GridStore::presetPlacement(const DesktopPreset& preset, bool replacing) const
+{
+    if (replacing)
+        return preset.plan({});
+    return preset.plan([this](const QString& kind) { return instanceCount(kind); });
 }
 
 } // namespace qv

@@ -22,6 +22,8 @@ public:
     using QObject::QObject;
 
     virtual Access access() = 0;
+    // Whether the system offers a camera at all, found without opening one.
+    virtual bool hasCamera() { return true; }
     // Makes the input of the default camera at the format closest to
     // 640 × 480 and routes its pictures here; false when there is no usable camera.
     virtual bool configure() = 0;

@@ -95,6 +95,8 @@ public:
         return input ? CameraDevices::accessOf(input->id) : Access::authorized;
     }
 
+    bool hasCamera() override { return CameraDevices::defaultInput().has_value(); }
+
     bool configure() override
     {
         unconfigure();

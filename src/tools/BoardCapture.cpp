@@ -81,23 +81,16 @@ LayoutShare::Board calmDesk()
 
 } // namespace
 
-CaptureResult Snapshot::renderBoard(const BoardCaptureRequest& request)
+QImage Snapshot::drawBoard(const BoardCaptureRequest& request, ThemeStore* theme, TickCoordinator* clock,
+                          const QImage& wallpaper, QString* why)
 {
-    QString why;
-    auto stores = CaptureStores::make({std::nullopt, CaptureStores::Glass::capture, false}, &why);
-    if (!stores)
-        return CaptureResult::failed(why);
-    stores->theme->setGlassStyle(request.style);
-    if (request.tint)
-        stores->theme->setGlassTint(*request.tint);
-    const auto wallpaper = readWallpaper(request.wallpaperPath);
-    if (!wallpaper)
-        return CaptureResult::failed(request.wallpaperPath.isEmpty() ? QStringLiteral("no wallpaper given")
-                                                                     : QStringLiteral("the wallpaper is no picture"));
     const QSizeF canvas(BoardCaptureRequest::canvasSide(request.width), BoardCaptureRequest::canvasSide(request.height));
     const QImage backdrop = BoardComposition::renderBackdrop(canvas, wallpaper, request.scale);
-    if (backdrop.isNull())
-        return CaptureResult::failed(QStringLiteral("the picture would be too large"));
+    if (backdrop.isNull()) {
+        if (why)
+            *why = QStringLiteral("the picture would be too large");
+        return {};
+    }
     QList<BoardComposition::Tile> tiles;
     for (const BoardCaptureRequest::Entry& entry : request.layout) {
         if (!std::isfinite(entry.x) || !std::isfinite(entry.y) || std::abs(entry.x) > LayoutShare::maxOffset
@@ -113,19 +106,31 @@ CaptureResult Snapshot::renderBoard(const BoardCaptureRequest& request)
     spec.backdrop = backdrop;
     spec.scale = request.scale;
     spec.space = QStringLiteral("glassBoard");
-    spec.theme = stores->theme.get();
-    spec.ticker = stores->clock.get();
+    spec.theme = theme;
+    spec.ticker = clock;
     BoardComposition composition(spec, tiles);
-    if (request.fitTo) {
-        // Drawn at full size first: widgets painted below one pixel a point lose their detail.
-        const QImage full = PictureWriter::render(&composition, request.scale, true, &why);
-        if (full.isNull()
-            || !PictureWriter::writeImage(full.scaled(*request.fitTo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-                                          request.path, true, &why))
-            return CaptureResult::failed(why);
-        return CaptureResult::written();
-    }
-    if (!PictureWriter::writePNG(&composition, request.path, request.scale, true, &why))
+    // Drawn at full size first: widgets painted below one pixel a point lose their detail.
+    const QImage full = PictureWriter::render(&composition, request.scale, true, why);
+    if (full.isNull() || !request.fitTo)
+        return full;
+    return full.scaled(*request.fitTo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+CaptureResult Snapshot::renderBoard(const BoardCaptureRequest& request)
+{
+    QString why;
+    auto stores = CaptureStores::make({std::nullopt, CaptureStores::Glass::capture, false}, &why);
+    if (!stores)
+        return CaptureResult::failed(why);
+    stores->theme->setGlassStyle(request.style);
+    if (request.tint)
+        stores->theme->setGlassTint(*request.tint);
+    const auto wallpaper = readWallpaper(request.wallpaperPath);
+    if (!wallpaper)
+        return CaptureResult::failed(request.wallpaperPath.isEmpty() ? QStringLiteral("no wallpaper given")
+                                                                     : QStringLiteral("the wallpaper is no picture"));
+    const QImage picture = drawBoard(request, stores->theme.get(), stores->clock.get(), *wallpaper, &why);
+    if (picture.isNull() || !PictureWriter::writeImage(picture, request.path, true, &why))
         return CaptureResult::failed(why);
     return CaptureResult::written();
 }

@@ -6,6 +6,7 @@
 #include "model/WidgetInstance.h"
 #include "model/WidgetSize.h"
 
+#include <QImage>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -53,8 +54,15 @@ struct ShareCaptureRequest {
     double scale = 1.6;
 };
 
+class ThemeStore;
+class TickCoordinator;
+
 namespace Snapshot {
 CaptureResult renderBoard(const BoardCaptureRequest& request);
+// The board of `request` over `wallpaper` with the given stores, scaled to
+// `fitTo` when set; null (with `why`) when it cannot be drawn.
+QImage drawBoard(const BoardCaptureRequest& request, ThemeStore* theme, TickCoordinator* clock, const QImage& wallpaper,
+                 QString* why = nullptr);
 CaptureResult renderShare(const ShareCaptureRequest& request);
 } // namespace Snapshot
 

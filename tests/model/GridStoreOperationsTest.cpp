@@ -442,6 +442,49 @@ TEST_F(GridStoreSetup, PresetsLayOutFromTheTopLeft)
     EXPECT_EQ(s.layout().instances.last().setting(QStringLiteral("span")), QStringLiteral("year"));
 }
 
+// What the question announces is what apply places: the plan names each kind
+// at its limit once, and replacing counts on an empty desktop.
+TEST_F(GridStoreSetup, PresetPlacementIsWhatApplyPlaces)
+{
+    GridStore& s = open();
+    const DesktopPreset& work = DesktopPreset::work();
+    EXPECT_EQ(s.presetPlacement(work, false).count(), 7);
+    ASSERT_EQ(s.setUpMainDesktop(), 5); // clock, weather, calendar, countdown, simple clock
+    const DesktopPreset::Placement adding = s.presetPlacement(work, false);
+    QStringList left;
+    for (const auto& l : adding.leftOut)
+        left << l.kind + QLatin1Char(':') + QString::number(l.limit);
+    EXPECT_EQ(left, QStringList{QStringLiteral("calendar:1")});
+    EXPECT_EQ(s.presetPlacement(work, true).count(), 7);
+    const int before = int(s.layout().instances.size());
+    EXPECT_EQ(s.apply(work, false), adding.count());
+    EXPECT_EQ(int(s.layout().instances.size()), before + adding.count());
+
+    // A preset listing a one-per-desktop kind twice places it once, even on an empty desktop.
+    DesktopPreset twice;
+    twice.entries = {{QStringLiteral("calendar"), WidgetSize::small, 0, 0, {}},
+                     {QStringLiteral("calendar"), WidgetSize::wide, 1, 0, {}}};
+    const DesktopPreset::Placement once = s.presetPlacement(twice, true);
+    EXPECT_EQ(once.count(), 1);
+    ASSERT_EQ(once.leftOut.size(), 1);
+    EXPECT_EQ(once.leftOut[0].kind, QStringLiteral("calendar"));
+}
+
+// A starter widget removed by any way (one by one, or by a preset replacing
+// everything) is no longer offered for undo.
+TEST_F(GridStoreSetup, RemovedStarterWidgetsLeaveTheUndoList)
+{
+    GridStore& s = open();
+    ASSERT_EQ(s.setUpMainDesktop(), 5);
+    int told = 0;
+    QObject::connect(&s, &GridStore::starterIDsChanged, [&told] { ++told; });
+    s.remove(s.layout().instances[0].id);
+    EXPECT_EQ(s.starterIDs().size(), 4);
+    EXPECT_EQ(told, 1);
+    s.apply(DesktopPreset::calm(), true);
+    EXPECT_TRUE(s.starterIDs().isEmpty());
+}
+
 TEST(DesktopPreset, CatalogueOfPresets)
 {
     const auto& all = DesktopPreset::all();

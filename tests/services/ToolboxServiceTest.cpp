@@ -359,7 +359,8 @@ TEST(SystemDesktopTools, SwitchesReadAndWriteTheDesktopsSettings)
     tools.probe();
     EXPECT_TRUE(tools.isAvailable(ToolboxTool::darkMode));
     EXPECT_TRUE(tools.isAvailable(ToolboxTool::hiddenFiles));
-    EXPECT_TRUE(tools.isAvailable(ToolboxTool::desktopIcons));
+    // GNOME's left-over switch hides no icons, and no MATE session draws them here.
+    EXPECT_FALSE(tools.isAvailable(ToolboxTool::desktopIcons));
     for (ToolboxTool t : {ToolboxTool::eject, ToolboxTool::screenSaver, ToolboxTool::screenshot, ToolboxTool::displaySleep})
         EXPECT_FALSE(tools.isAvailable(t)) << ToolboxTools::id(t).toStdString();
 

@@ -7,9 +7,12 @@
 #include "tools/BoardComposition.h"
 #include "tools/BoardPicture.h"
 #include "tools/CaptureStores.h"
+#include "tools/PresetPictures.h"
+#include "widgets/WidgetViews.h"
 
 #include <QFileInfo>
 #include <QImage>
+#include <QUuid>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -134,4 +137,45 @@ TEST_F(BoardPictureFixture, ShareCaptureDrawsTheCalmDesk)
     const QString path = dir.filePath("share.png");
     ASSERT_TRUE(Snapshot::renderShare({path, 1.6}).ok);
     EXPECT_EQ(QImage(path).size(), QSize(1306, 960));
+}
+
+// The ready-made desktops' pictures: every kind with a view of its own draws
+// that view on a board, and each preset's picture is written at 224 × 130.
+TEST_F(BoardPictureFixture, PresetPicturesDrawEachBuiltKindAsItsOwnTile)
+{
+    registerBuiltInWidgetViews(); // as the program does before any picture
+    QList<BoardComposition::Tile> tiles;
+    for (const WidgetDefinitionPtr& listed : WidgetRegistry::catalog()) {
+        // As a board resolves it: a kind held back from this run has no definition.
+        const WidgetDefinitionPtr definition = WidgetRegistry::definition(listed->kind());
+        if (definition && definition->makeView)
+            tiles.append({WidgetInstance(QUuid::createUuid(), definition->kind(), definition->metadata.defaultSize, 0, 0,
+                                         -1, -1, {}, {}, {}),
+                          QPointF(10, 10)});
+    }
+    ASSERT_GT(tiles.size(), 40);
+    BoardComposition::Spec spec;
+    spec.canvas = QSizeF(600, 600);
+    spec.backdrop = BoardComposition::renderBackdrop(spec.canvas, std::nullopt, 1);
+    spec.scale = 1;
+    spec.space = QStringLiteral("glassBoard");
+    spec.theme = stores->theme.get();
+    spec.ticker = stores->clock.get();
+    const BoardComposition board(spec, tiles);
+    for (const WidgetHostView* tile : board.findChildren<WidgetHostView*>())
+        EXPECT_FALSE(tile->showsMissingView()) << tile->instance().kind.toStdString();
+
+    const QString folder = dir.filePath(QStringLiteral("presets"));
+    ASSERT_TRUE(Snapshot::renderPresetPictures({folder, QStringLiteral("ocean"), GlassStyle::frosted, GlassTint::dark}).ok);
+    for (const DesktopPreset& preset : DesktopPreset::all()) {
+        const QImage picture(folder + QStringLiteral("/desktop-%1.png").arg(preset.id));
+        EXPECT_EQ(picture.size(), QSize(224, 130)) << preset.id.toStdString();
+    }
+    // A folder that cannot be made (a file stands in its place) is said so, and nothing is drawn.
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const CaptureResult refused = Snapshot::renderPresetPictures({blocker.fileName() + QStringLiteral("/sub"), {}, {}, {}});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.reason, QStringLiteral("the folder cannot be made"));
 }

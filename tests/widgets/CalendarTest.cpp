@@ -349,6 +349,29 @@ TEST(CalendarWidgetView, AccessChipsNotesAndSamples)
     EXPECT_EQ(denied.settingsOpened, 1);
     EXPECT_EQ(denied.asks, 0);
 
+    // Beside the month, one chip: the header's; the column keeps the dimmed samples and their label.
+    CalTile beside;
+    beside.status = CalendarAccess::notDetermined;
+    CalendarWidgetView& wideTall = beside.show(WidgetSize::wideTall, true);
+    EXPECT_EQ(beside.text(QStringLiteral("accessChip")), "Show my events");
+    EXPECT_EQ(beside.view->bodyLayout().textLines(QStringLiteral("accessChip.column")), QStringList{});
+    EXPECT_TRUE(wideTall.columnSource().isSample);
+
+    // The column's sample events are dimmed to 0.82: their text (right of the
+    // dot and its glow, one layer) never reaches more than 82 % cover.
+    {
+        const std::optional<QRectF> row = beside.view->bodyLayout().frame(QStringLiteral("column.sample0"));
+        ASSERT_TRUE(row);
+        const QImage shot = beside.view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int most = 0;
+        const QRect text = row->adjusted(12, 0, 0, 0).toAlignedRect().intersected(shot.rect());
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            for (int x = text.left(); x <= text.right(); ++x)
+                most = std::max(most, qAlpha(shot.pixel(x, y)));
+        EXPECT_GT(most, 150);
+        EXPECT_LE(most, int(0.82 * 255) + 1);
+    }
+
     // The upcoming column of a refused reading holds only the note.
     CalTile preview;
     preview.status = CalendarAccess::denied;

@@ -36,6 +36,7 @@ class RigCamera : public platform::CameraBackend {
 public:
     RigCamera() { ++rig.made; }
     Access access() override { return rig.access; }
+    bool hasCamera() override { return rig.present; }
     bool configure() override
     {
         ++rig.configures;
@@ -150,15 +151,31 @@ TEST(MirrorView, WhenTheCameraStarts)
     MirrorView round(WidgetSize::large, picture);
     EXPECT_EQ(round.message()->symbol, QStringLiteral("person.crop.circle"));
 
-    // A window drawn only for a picture never turns the camera on, even as a desktop tile.
+    // A window drawn only for a picture (the page's preview stage among them)
+    // never turns the camera on, even as a desktop tile; without any camera
+    // it says so at once, as the desktop tile does.
     {
         QWidget offscreen;
         offscreen.setAttribute(Qt::WA_DontShowOnScreen);
         auto* inPicture = new MirrorView(WidgetSize::large, onDesktop(WidgetSize::large), &offscreen);
+        auto* stage = new MirrorView(WidgetSize::large, mirrorEnvironment(WidgetSize::large), &offscreen);
         offscreen.show();
         EXPECT_TRUE(inPicture->isVisible());
-        EXPECT_EQ(rig.made, 0);
+        EXPECT_EQ(rig.configures, 0);
+        EXPECT_TRUE(rig.log.isEmpty());
+        EXPECT_EQ(inPicture->message()->text, QStringLiteral("Starting the camera\u2026"));
+        offscreen.hide();
+        rig.present = false;
+        offscreen.show();
+        EXPECT_EQ(rig.configures, 0);
+        for (MirrorView* view : {inPicture, stage}) {
+            EXPECT_EQ(view->message()->text, QStringLiteral("No camera found."));
+            EXPECT_EQ(view->panelLines(), QStringList{QStringLiteral("No camera found.")});
+        }
+        EXPECT_FALSE(rig.log.contains(QStringLiteral("start")));
+        rig.present = true;
     }
+    rig.log.clear(); // the two looked-at back ends were let go
 
     // A preview with the camera closed to this user: not started, "Starting the camera…".
     rig.access = Access::denied;

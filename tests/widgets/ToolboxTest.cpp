@@ -3,6 +3,9 @@
 #include "widgets/toolbox/ToolboxWidget.h"
 
 #include "TileInstance.h"
+#include "support/TestEnv.h"
+#include "services/toolbox/DesktopTools.h"
+#include "services/toolbox/ToolboxService.h"
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
 #include "platform/AwakeInhibitor.h"
@@ -238,8 +241,12 @@ TEST(ToolboxSettings, WhatThisDesktopCannotDoIsShownDisabled)
     binding.services.toolbox = &service;
     ToolboxSettingsView view(binding);
     EXPECT_TRUE(view.toolToggle(T::keepAwake)->isEnabled());
-    EXPECT_FALSE(view.toolToggle(T::darkMode)->isEnabled());
-    EXPECT_FALSE(view.toolToggle(T::mute)->isEnabled());
+    EXPECT_TRUE(view.toolToggle(T::keepAwake)->isChecked());
+    // Listed, but this desktop cannot do them: off and disabled.
+    for (T tool : {T::darkMode, T::mute, T::desktopIcons}) {
+        EXPECT_FALSE(view.toolToggle(tool)->isEnabled()) << ToolboxTools::id(tool).toStdString();
+        EXPECT_FALSE(view.toolToggle(tool)->isChecked()) << ToolboxTools::id(tool).toStdString();
+    }
     const auto hints = view.findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(hints.begin(), hints.end(), [](QLabel* l) { return l->text() == "Not available on this desktop"; }));
 
@@ -252,4 +259,42 @@ TEST(ToolboxSettings, WhatThisDesktopCannotDoIsShownDisabled)
     EXPECT_TRUE(tile.others().isEmpty());
     EXPECT_TRUE(tile.hasAwake());
     EXPECT_FALSE(stored.settings->contains("tools"));
+}
+
+namespace {
+
+// A desktop that switches Dark Mode and reads a left-over icons setting it cannot act on.
+struct NoIconsDesktop : DesktopTools {
+    bool isAvailable(ToolboxTool tool) const override { return tool == T::darkMode; }
+    std::optional<bool> darkMode() override { return true; }
+    bool setDarkMode(bool) override { return true; }
+    std::optional<bool> desktopIconsHidden() override { return true; }
+    bool setDesktopIconsHidden(bool) override { return false; }
+    std::optional<bool> hiddenFilesShown() override { return std::nullopt; }
+    bool setHiddenFilesShown(bool) override { return false; }
+    QStringList ejectableVolumes() override { return {}; }
+    bool eject(const QString&) override { return false; }
+    bool displayOff() override { return false; }
+    bool startScreenSaver() override { return false; }
+    bool openScreenshot() override { return false; }
+};
+
+} // namespace
+
+// "Hide icons" is never lit where the desktop draws no icons, whatever its settings read.
+TEST(ToolboxView, AToolThisDesktopCannotDoIsNeverLit)
+{
+    ToolboxService::Parts parts;
+    parts.tools = std::make_shared<NoIconsDesktop>();
+    ToolboxService service(std::move(parts));
+    service.refresh();
+    ASSERT_TRUE(test::waitUntil([&] { return service.isOn(T::darkMode); }));
+    EXPECT_TRUE(service.isOn(T::desktopIcons));
+    ViewEnvironment env;
+    env.isLiveSurface = true;
+    env.services.toolbox = &service;
+    env.widgetInstance = test::tileInstance(QStringLiteral("toolbox"), WidgetSize::large);
+    ToolboxView tile(WidgetSize::large, env);
+    EXPECT_TRUE(tile.toolOn(T::darkMode));
+    EXPECT_FALSE(tile.toolOn(T::desktopIcons));
 }

@@ -133,6 +133,9 @@ row 'quorvane --snapshot-board out.png --wallpaper wp.png [--canvas W H] [--layo
 row 'quorvane --snapshot-board out.png --wallpaper wp.png --preset work   # a ready-made desktop (work, calm, developer, aesthetic) as its 224 × 130 sample picture' 0 \
     '^board ok=true widgets=7 png 224x130$' \
     'quorvane --snapshot-board out.png --wallpaper wp.png --preset work 2>&1 | tr "\n" " "; png out.png'
+row 'quorvane --snapshot-presets DIR [--theme ID] [--glass frosted|clear|liquid] [--tint auto|light|dark]   # the four sample pictures as DIR/desktop-<id>.png, over the evening gradient' 0 \
+    '^presets ok=true path=pp pictures=4 png 224x130 png 224x130$' \
+    'quorvane --snapshot-presets pp --theme ocean --glass frosted --tint dark 2>&1 | tr "\n" " "; png pp/desktop-work.png | tr "\n" " "; png pp/desktop-aesthetic.png'
 row 'quorvane --snapshot-share out.png   # the sample board "Calm desk" as a shared board'"'"'s picture' 0 \
     '^--snapshot-share ok=true path=out.png theme=default$' 'quorvane --snapshot-share out.png'
 row 'quorvane --snapshot-glass g.png [frosted|clear|liquid] [--wallpaper p.png] [--strength 0…1] [--tint auto|light|dark] [--no-picture]   # six tiles over the desktop picture, 2400 × 1520' 0 \

@@ -52,6 +52,16 @@ void MirrorCamera::setStatus(Status status)
 
 bool MirrorCamera::accessAuthorized() { return backend().access() == platform::CameraBackend::Access::authorized; }
 
+void MirrorCamera::lookForCamera()
+{
+    if (m_configured)
+        return;
+    if (!backend().hasCamera())
+        setStatus(Status::unavailable);
+    else if (m_status == Status::unavailable)
+        setStatus(Status::idle);
+}
+
 void MirrorCamera::start()
 {
     m_wanted = true;

@@ -31,6 +31,9 @@ public:
     void stop();
     // Whether the camera is open to this user now (previews start only then).
     bool accessAuthorized();
+    // The owner shows the tile without starting the camera: unavailable when
+    // the system has no camera at all (none is opened to find out), else as it was.
+    void lookForCamera();
     // The newest picture; null before the first.
     QImage frame();
     bool isConfigured() const { return m_configured; }

@@ -45,6 +45,16 @@ std::optional<QPair<QString, bool>> firstBoolean(const QStringList& schemas, con
     return std::nullopt;
 }
 
+// Icons on the desktop that its switch hides: only MATE's file manager still
+// draws them by that switch (GNOME's key is left over from before 3.28, when
+// its file manager stopped drawing the desktop); a plain window manager draws none.
+bool drawsDesktopIcons()
+{
+    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    return desktops.contains(QStringLiteral("MATE"), Qt::CaseInsensitive)
+        && firstBoolean({QStringLiteral("org.mate.background")}, kShowIcons);
+}
+
 bool answersOn(QDBusConnection& bus, const QString& name)
 {
     if (!bus.isConnected() || !bus.interface())
@@ -70,7 +80,7 @@ void SystemDesktopTools::probe()
         available |= bit(ToolboxTool::darkMode);
     if (firstBoolean(kFileChoosers, kShowHidden))
         available |= bit(ToolboxTool::hiddenFiles);
-    if (firstBoolean(kDesktopIcons, kShowIcons))
+    if (drawsDesktopIcons())
         available |= bit(ToolboxTool::desktopIcons);
     if (answersOn(m_system, platform::UDisks::serviceName))
         available |= bit(ToolboxTool::eject);

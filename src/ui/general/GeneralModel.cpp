@@ -1,6 +1,7 @@
 #include "GeneralModel.h"
 
 #include "platform/LoginItem.h"
+#include "model/WidgetRegistry.h"
 #include "settings/AppSettings.h"
 #include "settings/Localization.h"
 #include "time/TickCoordinator.h"
@@ -35,11 +36,29 @@ QImage samplePicture(const QString& path)
     return image;
 }
 
-QString presetQuestion(const DesktopPreset* pending, int currentInstances)
+QString presetQuestion(const DesktopPreset* pending, int currentInstances,
+                       const std::optional<PresetAnswers>& answers)
 {
-    return L(QStringLiteral("general.presets.ask"),
-             QStringLiteral("This places %d widgets. Replacing removes the %d already on your desktop."),
-             pending ? pending->widgetCount() : 0, currentInstances);
+    const int replaced = answers ? answers->replacing.count() : pending ? pending->widgetCount() : 0;
+    if (!answers || answers->adding.leftOut.isEmpty())
+        return L(QStringLiteral("general.presets.ask"),
+                 QStringLiteral("This places %d widgets. Replacing removes the %d already on your desktop."),
+                 answers ? answers->adding.count() : replaced, currentInstances);
+    QStringList lines{L(QStringLiteral("general.presets.askPartly"),
+                        QStringLiteral("Adding places %d widgets. Replacing removes the %d already on your desktop "
+                                       "and places %d."),
+                        answers->adding.count(), currentInstances, replaced)};
+    for (const DesktopPreset::Placement::LeftOut& left : answers->adding.leftOut) {
+        const WidgetDefinitionPtr definition = WidgetRegistry::definition(left.kind);
+        const QString name = definition ? definition->metadata.displayName : left.kind;
+        lines << (left.limit == 1
+                      ? L(QStringLiteral("general.presets.leftOne"),
+                          QStringLiteral("Adding leaves out the %@: a desktop holds one, and yours has it already."), name)
+                      : L(QStringLiteral("general.presets.leftMany"),
+                          QStringLiteral("Adding leaves out the %@: a desktop holds %d, and yours has them already."), name,
+                          left.limit));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 StarterLine starterLine(std::optional<int> lastResult, bool starterRecorded)

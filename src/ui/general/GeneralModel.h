@@ -28,8 +28,15 @@ int presetColumns(qreal width);
 // does not decode whole (a cut file would show half a picture).
 QImage samplePicture(const QString& path);
 
-// The question asked before a ready-made desktop is placed.
-QString presetQuestion(const DesktopPreset* pending, int currentInstances);
+// What each answer to a ready-made desktop's question places.
+struct PresetAnswers {
+    DesktopPreset::Placement adding;
+    DesktopPreset::Placement replacing;
+};
+// The question asked before a ready-made desktop is placed: the widgets each
+// answer places, and which kinds adding leaves out and why.
+QString presetQuestion(const DesktopPreset* pending, int currentInstances,
+                       const std::optional<PresetAnswers>& answers = std::nullopt);
 
 // What stands under the "Set up Desktop" row.
 enum class StarterLine { nothing, undoRow, noRoom };

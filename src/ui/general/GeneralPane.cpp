@@ -17,6 +17,8 @@
 #include "time/TickCoordinator.h"
 #include "services/energy/AppEnergyMeter.h"
 #include "ui/design/EnergyUsageView.h"
+#include "look/ThemeStore.h"
+#include "ui/general/PresetArt.h"
 #include "ui/general/ShortcutRecorder.h"
 #include "ui/stacks/ShareLayoutCard.h"
 #include "ui/kit/KitButton.h"
@@ -79,27 +81,15 @@ QString drawableSymbol(const QString& name)
     return symbols.contains(near) ? near : name;
 }
 
-// The sample picture of a ready-made desktop; none when missing or unreadable.
-QImage presetArt(const QString& id)
-{
-    static QHash<QString, QImage> art = [] {
-        QHash<QString, QImage> pictures;
-        for (const DesktopPreset& preset : DesktopPreset::all()) {
-            const QImage image = GeneralModel::samplePicture(QStringLiteral(":/samples/desktop-%1.png").arg(preset.id));
-            if (!image.isNull())
-                pictures.insert(preset.id, image);
-        }
-        return pictures;
-    }();
-    return art.value(id);
-}
-
 // One ready-made desktop: the picture (or the symbol), the title and subtitle.
 class PresetTile : public QAbstractButton {
 public:
-    PresetTile(const DesktopPreset& preset, const Theme& chrome, QWidget* parent)
-        : QAbstractButton(parent), m_preset(preset), m_chrome(chrome), m_art(presetArt(preset.id))
+    PresetTile(const DesktopPreset& preset, const Theme& chrome, const PresetArt::Look& look, QWidget* parent)
+        : QAbstractButton(parent), m_preset(preset), m_chrome(chrome), m_look(look)
     {
+        // The picture is drawn for this program and look once; until then the symbol stands.
+        connect(&PresetArt::shared(), &PresetArt::changed, this, &PresetTile::takeArt);
+        takeArt();
         setObjectName(QStringLiteral("presetTile_") + preset.id);
         setAccessibleName(preset.title);
         setAccessibleDescription(preset.subtitle);
@@ -119,6 +109,18 @@ public:
         return std::max(65, text) + 14;
     }
     bool hasArt() const { return !m_art.isNull(); }
+    void setLook(const PresetArt::Look& look)
+    {
+        if (look == m_look)
+            return;
+        m_look = look;
+        takeArt();
+    }
+    void takeArt()
+    {
+        m_art = PresetArt::shared().picture(m_preset.id, m_look);
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -163,6 +165,7 @@ protected:
 private:
     DesktopPreset m_preset;
     Theme m_chrome;
+    PresetArt::Look m_look;
     QImage m_art;
 };
 
@@ -476,9 +479,19 @@ QWidget* GeneralPane::presetCard()
                                UI::font(11.5), UI::color(m_chrome.textSecondary), nullptr, true));
     QList<PresetTile*> tiles;
     for (const DesktopPreset& preset : DesktopPreset::all()) {
-        auto* tile = new PresetTile(preset, m_chrome, nullptr);
+        auto* tile = new PresetTile(preset, m_chrome, PresetArt::Look::of(m_env.theme), nullptr);
         connect(tile, &QAbstractButton::clicked, this, [this, preset] { askPreset(preset); });
         tiles.append(tile);
+    }
+    if (ThemeStore* theme = m_env.theme) {
+        // The pictures wear the look the tiles on the desktop wear.
+        const auto follow = [theme, tiles] {
+            for (PresetTile* tile : tiles)
+                tile->setLook(PresetArt::Look::of(theme));
+        };
+        for (auto signal : {&ThemeStore::currentChanged, &ThemeStore::glassClearChanged, &ThemeStore::glassLiquidChanged,
+                            &ThemeStore::glassTintChanged})
+            connect(theme, signal, card, follow);
     }
     auto* grid = new PresetGrid(tiles, nullptr);
     grid->setObjectName(QStringLiteral("presetGrid"));
@@ -489,8 +502,13 @@ QWidget* GeneralPane::presetCard()
 void GeneralPane::askPreset(const DesktopPreset& preset)
 {
     m_pending = preset;
+    std::optional<GeneralModel::PresetAnswers> answers;
+    if (m_env.grid)
+        answers = GeneralModel::PresetAnswers{m_env.grid->presetPlacement(preset, false),
+                                              m_env.grid->presetPlacement(preset, true)};
     QMessageBox* box = newQuestion(
-        preset.title, GeneralModel::presetQuestion(&preset, m_env.grid ? int(m_env.grid->layout().instances.size()) : 0),
+        preset.title,
+        GeneralModel::presetQuestion(&preset, m_env.grid ? int(m_env.grid->layout().instances.size()) : 0, answers),
         "presetQuestion");
     QPushButton* add = box->addButton(L(QStringLiteral("general.presets.add"), QStringLiteral("Add to my desktop")),
                                       QMessageBox::AcceptRole);

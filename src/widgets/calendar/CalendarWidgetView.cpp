@@ -31,7 +31,6 @@ const QString kPrevious = QStringLiteral("monthPrevious");
 const QString kNext = QStringLiteral("monthNext");
 const QString kReturn = QStringLiteral("monthReturn");
 const QString kChip = QStringLiteral("accessChip");
-const QString kColumnChip = QStringLiteral("accessChip.column");
 const QString kGrid = QStringLiteral("grid");
 const QString kCard = QStringLiteral("card");
 
@@ -529,9 +528,8 @@ struct CalLayout {
             header.push_back(FirstThatFits({HStack({upcomingLabel(), Spacer(4), exampleLabel(0.8, ink())}).spacing(6),
                                             VStack({upcomingLabel(), exampleLabel(0.8, ink())}).alignment(HAlign::Leading).spacing(3)},
                                            Axes::Horizontal));
-            // Within the narrow column the chip takes its width and wraps.
-            if (size == WidgetSize::wideTall && needsChip)
-                header.push_back(chip(false, true, kColumnChip));
+            // The chip stands once on a tile: the month header beside this
+            // column carries it, so the column shows only the "Example" label.
         }
         View top = VStack(header).alignment(HAlign::Leading).spacing(6);
         const double rest = std::max(0.0, height - heightOf(top, width) - 6);
@@ -676,12 +674,11 @@ CalendarWidgetView::CalendarWidgetView(WidgetSize size, const ViewEnvironment& e
         setMonth(today, shownMonth() && today > *shownMonth());
     });
     m_chip = new DrawnButtonArea(this, kChip, [this] { pressChip(); });
-    m_columnChip = new DrawnButtonArea(this, kColumnChip, [this] { pressChip(); });
     m_grid = new DayGridArea(this, [this](const QPointF& at) {
         if (const auto day = dayAt(at))
             pressDay(*day);
     });
-    for (DrawnButtonArea* b : {m_previous, m_next, m_return, m_chip, m_columnChip, m_grid})
+    for (DrawnButtonArea* b : {m_previous, m_next, m_return, m_chip, m_grid})
         b->hide();
     m_previous->setToolTip(L(QStringLiteral("cal.month.previous"), QStringLiteral("Previous month")));
     m_next->setToolTip(L(QStringLiteral("cal.month.next"), QStringLiteral("Next month")));
@@ -1017,10 +1014,9 @@ void CalendarWidgetView::placeButtons()
     place(m_next, kNext);
     place(m_return, kReturn);
     place(m_chip, kChip);
-    place(m_columnChip, kColumnChip);
     place(m_grid, kGrid);
     // Controls drawn over the grid take their clicks before it.
-    for (DrawnButtonArea* b : {m_previous, m_next, m_return, m_chip, m_columnChip})
+    for (DrawnButtonArea* b : {m_previous, m_next, m_return, m_chip})
         b->raise();
 }
 

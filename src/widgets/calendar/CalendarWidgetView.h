@@ -99,7 +99,6 @@ private:
     DrawnButtonArea* m_next = nullptr;
     DrawnButtonArea* m_return = nullptr;
     DrawnButtonArea* m_chip = nullptr;
-    DrawnButtonArea* m_columnChip = nullptr;
     DrawnButtonArea* m_grid = nullptr;
     kit::Layout m_measure;
 };

@@ -45,17 +45,19 @@ void MirrorView::appear()
     // other changes of its surroundings do not ask again.
     if (!m_onScreen || m_env.snapshotMode || (m_asked && (m_askedOnDesktop || !onDesktop())))
         return;
-    // A window drawn only for a picture (a capture of the settings window) never turns a camera on.
-    if (window()->testAttribute(Qt::WA_DontShowOnScreen))
-        return;
     MirrorCamera* camera = ensureCamera();
     if (!camera)
         return;
     m_asked = true;
     m_askedOnDesktop = onDesktop();
-    // On the desktop the camera starts; elsewhere only when it is already open to this user.
-    if (m_askedOnDesktop || camera->accessAuthorized())
+    // A window drawn only for a picture (a capture of the settings window, the
+    // page's preview stage) never turns a camera on; on the desktop the camera
+    // starts; elsewhere only when it is already open to this user. A tile that
+    // does not start it still says when there is no camera at all.
+    if (!window()->testAttribute(Qt::WA_DontShowOnScreen) && (m_askedOnDesktop || camera->accessAuthorized()))
         camera->start();
+    else
+        camera->lookForCamera();
 }
 
 void MirrorView::setEnvironment(const ViewEnvironment& environment)

@@ -69,9 +69,11 @@ ToolboxSettingsView::ToolboxSettingsView(const WidgetInstanceBinding& instance, 
         texts->addWidget(detail);
         m_details.insert(int(tool), detail);
         h->addLayout(texts, 1);
+        // A tool this desktop cannot do shows off: the tile leaves it out.
         Binding<bool> on{[this, tool]() -> bool {
                              const WidgetInstance i = m_instance.get();
-                             return ToolboxWidget::tools(i.settings ? &*i.settings : nullptr).contains(tool);
+                             return m_available.value(int(tool), true)
+                                 && ToolboxWidget::tools(i.settings ? &*i.settings : nullptr).contains(tool);
                          },
                          [this, tool](const bool& v) { toggle(tool, v); }};
         auto* sw = new SettingsToggle(on, ToolboxTools::title(tool), accent, chrome, row);
@@ -105,7 +107,9 @@ void ToolboxSettingsView::showAvailability(const ToolboxService* service)
 {
     for (ToolboxTool tool : ToolboxTools::all()) {
         const bool available = service->isAvailable(tool);
+        m_available.insert(int(tool), available);
         m_toggles.value(int(tool))->setEnabled(available);
+        m_toggles.value(int(tool))->refresh();
         m_details.value(int(tool))->setText(available ? ToolboxTools::detail(tool)
                                                       : L(QStringLiteral("toolbox.unavailable"), QStringLiteral("Not available on this desktop")));
     }

@@ -37,6 +37,7 @@ private:
     WidgetInstanceBinding m_instance;
     QHash<int, QLabel*> m_details;
     QHash<int, SettingsToggle*> m_toggles;
+    QHash<int, bool> m_available; // as the service last said; a tool not found out yet counts as available
     QList<SegmentedSelector*> m_selectors;
 };
 

@@ -384,7 +384,8 @@ bool ToolboxView::toolOn(ToolboxTool tool) const
         const QStringList seeded = ToolboxOptions::onSeed().text(instance()).split(QLatin1Char(','), Qt::SkipEmptyParts);
         return seeded.contains(ToolboxTools::id(tool));
     }
-    return !demo() && service().isOn(tool);
+    // A tool this desktop cannot do is never lit, whatever a left-over setting reads.
+    return !demo() && service().isAvailable(tool) && service().isOn(tool);
 }
 
 ToolboxWidget::Remaining ToolboxView::remaining() const

@@ -1,3 +1,4 @@
+#include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "platform/ScreenProvider.h"
 #include "services/backup/LayoutBackup.h"
@@ -7,6 +8,7 @@
 #include "time/TickCoordinator.h"
 #include "ui/general/GeneralModel.h"
 #include "ui/general/GeneralPane.h"
+#include "ui/general/PresetArt.h"
 #include "ui/window/ConfigPanes.h"
 #include "ui/kit/SettingsRow.h"
 #include "ui/kit/SettingsToggle.h"
@@ -14,6 +16,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -113,24 +116,108 @@ TEST(GeneralModel, PresetColumnsFollowTheWidth)
         EXPECT_EQ(GeneralModel::presetColumns(c.width), c.columns) << c.width;
 }
 
-// Each ready-made desktop has its sample picture, at twice the tile's 112 × 65;
-// a cut or missing picture gives none, so the tile shows the symbol.
+// A cut or missing picture gives none, so the tile shows the symbol.
 TEST(GeneralModel, SamplePicturesAreWholeOrNone)
 {
-    for (const DesktopPreset& preset : DesktopPreset::all()) {
-        const QString path = QStringLiteral(":/samples/desktop-%1.png").arg(preset.id);
-        EXPECT_EQ(GeneralModel::samplePicture(path).size(), QSize(224, 130)) << path.toStdString();
-    }
-    QFile whole(QStringLiteral(":/samples/desktop-work.png"));
-    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-    const QByteArray bytes = whole.readAll();
     QTemporaryDir dir;
-    QFile cut(dir.filePath(QStringLiteral("desktop-work.png")));
+    QImage made(224, 130, QImage::Format_RGB32);
+    made.fill(Qt::red);
+    const QString whole = dir.filePath(QStringLiteral("desktop-work.png"));
+    ASSERT_TRUE(made.save(whole));
+    EXPECT_EQ(GeneralModel::samplePicture(whole).size(), QSize(224, 130));
+    const QByteArray bytes = readAll(whole);
+    QFile cut(dir.filePath(QStringLiteral("desktop-cut.png")));
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
     cut.write(bytes.left(bytes.size() / 2));
     cut.close();
     EXPECT_TRUE(GeneralModel::samplePicture(cut.fileName()).isNull());
     EXPECT_TRUE(GeneralModel::samplePicture(dir.filePath(QStringLiteral("desktop-none.png"))).isNull());
+}
+
+namespace {
+
+// A renderer that writes plain pictures of one colour and answers when told.
+struct FakeRenderer {
+    QColor colour = Qt::red;
+    bool cut = false;
+    int calls = 0;
+    QList<std::function<void()>> pending;
+    // Installed only while it lives, also when a test stops early.
+    ~FakeRenderer() { PresetArt::setRenderer({}); }
+    PresetArt::Renderer slot()
+    {
+        return [this](const QString& folder, const PresetArt::Look&, PresetArt::Done done) {
+            ++calls;
+            QDir().mkpath(folder);
+            for (const DesktopPreset& preset : DesktopPreset::all()) {
+                QImage picture(224, 130, QImage::Format_RGB32);
+                picture.fill(colour);
+                const QString path = folder + QStringLiteral("/desktop-%1.png").arg(preset.id);
+                picture.save(path);
+                if (cut)
+                    QFile::resize(path, 40);
+            }
+            pending << [done] { done(true, {}); };
+        };
+    }
+    void answer()
+    {
+        for (const auto& a : std::exchange(pending, {}))
+            a();
+    }
+};
+
+} // namespace
+
+// Drawn once per build and look into the cache folder, read back from there
+// by a later run, not drawn again after a failure, and the folders of other
+// builds cleared away.
+TEST(PresetArt, DrawnOncePerBuildAndLookIntoTheCache)
+{
+    ScopedDataHome home;
+    FakeRenderer fake;
+    PresetArt::setRenderer(fake.slot());
+    const PresetArt::Look look{QStringLiteral("ocean"), QStringLiteral("frosted"), QStringLiteral("dark")};
+    const QString stale = QFileInfo(PresetArt::folderFor(look, QStringLiteral("oldbuild"))).absoluteFilePath();
+    ASSERT_TRUE(QDir().mkpath(stale));
+    {
+        PresetArt art;
+        int changes = 0;
+        QObject::connect(&art, &PresetArt::changed, [&changes] { ++changes; });
+        EXPECT_TRUE(art.picture(QStringLiteral("work"), look).isNull());
+        EXPECT_TRUE(art.isDrawing(look));
+        EXPECT_TRUE(art.picture(QStringLiteral("calm"), look).isNull());
+        EXPECT_EQ(fake.calls, 1) << "one drawing for all four";
+        fake.answer();
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(art.picture(QStringLiteral("work"), look).pixelColor(5, 5), QColor(Qt::red));
+        EXPECT_TRUE(PresetArt::folderFor(look).startsWith(home.path() + QStringLiteral("/cache/quorvane/")));
+        EXPECT_FALSE(QFileInfo::exists(stale));
+        // Another look is another drawing.
+        EXPECT_TRUE(art.picture(QStringLiteral("work"), {look.theme, QStringLiteral("clear"), look.tint}).isNull());
+        EXPECT_EQ(fake.calls, 2);
+        fake.answer();
+    }
+    {
+        // A later run of the same build reads the files and draws nothing.
+        PresetArt art;
+        EXPECT_FALSE(art.picture(QStringLiteral("aesthetic"), look).isNull());
+        EXPECT_EQ(fake.calls, 2);
+    }
+    {
+        // Cut files count as none: drawn again once, then left to the symbol for this run.
+        fake.cut = true;
+        const PresetArt::Look liquid{look.theme, QStringLiteral("liquid"), look.tint};
+        PresetArt art;
+        EXPECT_TRUE(art.picture(QStringLiteral("work"), liquid).isNull());
+        fake.answer();
+        EXPECT_TRUE(art.picture(QStringLiteral("work"), liquid).isNull());
+        EXPECT_EQ(fake.calls, 3);
+    }
+    // Without a renderer the tiles keep their symbols.
+    PresetArt::setRenderer({});
+    PresetArt art;
+    EXPECT_TRUE(art.picture(QStringLiteral("work"), {QStringLiteral("midnight"), QStringLiteral("clear"), QString()}).isNull());
 }
 
 TEST(GeneralModel, StarterFlow)
@@ -283,40 +370,99 @@ TEST_F(GeneralPaneTest, SetUpDesktopUndoAndNoRoom)
     EXPECT_EQ(shows, 1);
 }
 
+// The question says what each answer places and names what adding leaves
+// out; the numbers are what the store then places.
 TEST_F(GeneralPaneTest, ReadyMadeDesktopAsksAddReplaceOrCancel)
 {
     GeneralPane pane(GeneralPane::Section::desktop, environment(), Theme::windowChrome(false, false));
     click(&pane, "setUpDesktop");
     ASSERT_EQ(grid->layout().instances.size(), 5);
-    const DesktopPreset& work = DesktopPreset::work();
-    const int placesAlone = [&] {
-        GridStore scratch(home.path() + QStringLiteral("/scratch.json"));
-        return scratch.apply(work, true);
-    }();
+    QWidget* starterRow = part(&pane, "starterAdded");
+    EXPECT_FALSE(starterRow->isHidden());
 
     const struct {
         const char* button;
+        QString text;
         int instances;
-    } answers[] = {{"presetCancel", 5}, {"presetAdd", -1}, {"presetReplace", placesAlone}};
+    } answers[] = {
+        {"presetCancel",
+         QStringLiteral("Adding places 6 widgets. Replacing removes the 5 already on your desktop and places 7.\n"
+                        "Adding leaves out the Calendar: a desktop holds one, and yours has it already."),
+         5},
+        {"presetAdd",
+         QStringLiteral("Adding places 6 widgets. Replacing removes the 5 already on your desktop and places 7.\n"
+                        "Adding leaves out the Calendar: a desktop holds one, and yours has it already."),
+         11},
+        {"presetReplace", QString(), 7},
+    };
     for (const auto& answer : answers) {
         const QByteArray before = readAll(gridPath);
-        const int current = int(grid->layout().instances.size());
         click(&pane, "presetTile_work");
         ASSERT_NE(pane.question(), nullptr);
-        EXPECT_EQ(pane.question()->text(),
-                  QStringLiteral("This places %1 widgets. Replacing removes the %2 already on your desktop.")
-                      .arg(work.widgetCount())
-                      .arg(current));
+        if (!answer.text.isEmpty()) {
+            EXPECT_EQ(pane.question()->text(), answer.text) << pane.question()->text().toStdString();
+        } else {
+            EXPECT_TRUE(pane.question()->text().startsWith(QStringLiteral("Adding places 4 widgets. Replacing removes the 11 "
+                                                                          "already on your desktop and places 7.")))
+                << pane.question()->text().toStdString();
+        }
         ASSERT_EQ(pane.pendingPreset()->id, QStringLiteral("work"));
         pane.question()->findChild<QPushButton*>(QString::fromLatin1(answer.button))->click();
         EXPECT_EQ(pane.pendingPreset(), nullptr) << answer.button;
-        if (answer.instances == 5)
+        EXPECT_EQ(grid->layout().instances.size(), answer.instances) << answer.button;
+        if (answer.instances == 5) {
             EXPECT_EQ(readAll(gridPath), before);
-        else if (answer.instances < 0)
-            EXPECT_GT(grid->layout().instances.size(), 5) << "Add keeps the five";
-        else
-            EXPECT_EQ(grid->layout().instances.size(), answer.instances);
+        }
     }
+    // The starter widgets went with everything else: nothing is left to undo.
+    EXPECT_TRUE(starterRow->isHidden());
+
+    // On an empty desktop every widget is placed and the plain question stands.
+    grid->apply(DesktopPreset::calm(), true);
+    for (const auto& instance : grid->layout().instances)
+        grid->remove(instance.id);
+    click(&pane, "presetTile_calm");
+    EXPECT_EQ(pane.question()->text(), QStringLiteral("This places 5 widgets. Replacing removes the 0 already on your desktop."));
+}
+
+// The tiles show the pictures the installed renderer drew, once it answered.
+TEST_F(GeneralPaneTest, ReadyMadeDesktopTilesShowTheDrawnPictures)
+{
+    FakeRenderer fake;
+    fake.colour = QColor(10, 200, 30);
+    PresetArt::setRenderer(fake.slot());
+    GeneralPane pane(GeneralPane::Section::desktop, environment(), Theme::windowChrome(false, false));
+    pane.resize(700, 2400);
+    auto* tile = part(&pane, "presetTile_calm");
+    ASSERT_NE(tile, nullptr);
+    const auto centre = [tile] {
+        const QImage shot = tile->grab().toImage();
+        return shot.pixelColor(shot.rect().topLeft() + QPoint(7 + 56, shot.height() / 2));
+    };
+    EXPECT_NE(centre(), QColor(10, 200, 30));
+    fake.answer();
+    EXPECT_EQ(centre(), QColor(10, 200, 30));
+    PresetArt::setRenderer({});
+}
+
+// Another glass look is drawn anew for the tiles; the one drawn before is kept for a return.
+TEST_F(GeneralPaneTest, ReadyMadeDesktopPicturesFollowTheLook)
+{
+    FakeRenderer fake;
+    PresetArt::setRenderer(fake.slot());
+    ThemeStore theme(home.path() + QStringLiteral("/theme.json"));
+    theme.setGlassStyle(GlassStyle::frosted);
+    GeneralEnvironment env = environment();
+    env.theme = &theme;
+    GeneralPane pane(GeneralPane::Section::desktop, env, Theme::windowChrome(false, false));
+    EXPECT_EQ(fake.calls, 1);
+    fake.answer();
+    theme.setGlassStyle(GlassStyle::clear);
+    EXPECT_EQ(fake.calls, 2) << "one drawing for the four tiles of the new look";
+    fake.answer();
+    theme.setGlassStyle(GlassStyle::frosted);
+    EXPECT_EQ(fake.calls, 2);
+    PresetArt::setRenderer({});
 }
 
 TEST_F(GeneralPaneTest, BackupsAreListedNewestFirstAndMadeOnRequest)
