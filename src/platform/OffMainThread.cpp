@@ -1,6 +1,7 @@
 #include "platform/OffMainThread.h"
 
 #include <QThread>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -13,6 +14,8 @@ namespace {
 // The deliveries of the jobs this blocking-work thread ran since it last
 // handed any back; null on every other thread.
 thread_local std::vector<std::function<void()>>* t_held = nullptr;
+
+std::atomic_bool g_stopping{false};
 
 void deliverNow(std::function<void()> delivery)
 {
@@ -28,13 +31,19 @@ void deliverNow(std::function<void()> delivery)
 // woken and runs them one after another.
 class BlockingWork : public QObject {
 public:
-    explicit BlockingWork(QObject* parent)
+    explicit BlockingWork(QCoreApplication* parent)
         : QObject(parent)
     {
+        g_stopping = false;
+        // Long jobs start ending as soon as the event loop stops, before the
+        // application object (and these threads with it) goes.
+        if (parent)
+            connect(parent, &QCoreApplication::aboutToQuit, this, [] { g_stopping = true; });
     }
 
     ~BlockingWork() override
     {
+        g_stopping = true;
         std::vector<QThread*> threads;
         {
             std::lock_guard<std::mutex> hold(m_lock);
@@ -188,6 +197,8 @@ void runBlocking(std::function<void()> job, BlockingJob length)
 {
     blockingWork()->post(std::move(job), length);
 }
+
+bool blockingWorkStopping() { return g_stopping.load(std::memory_order_relaxed); }
 
 void handBack(std::function<void()> delivery)
 {

@@ -18,6 +18,11 @@ enum class BlockingJob { mayWait, brief };
 // at once, and a job that may wait leaves the other thread to the rest.
 void runBlocking(std::function<void()> job, BlockingJob length = BlockingJob::mayWait);
 
+// True once the program has begun to quit (and until blocking-work threads
+// are made again): quitting joins these threads, so a long job checks it
+// between steps and ends early instead of being waited for.
+bool blockingWorkStopping();
+
 // Runs `delivery` on the main thread, as a queued call. From inside a
 // blocking-work job it is held while brief jobs run next on the same thread,
 // and all go back in one call: readings handed over together wake the main
