@@ -34,6 +34,9 @@ QMutex& icalLock()
 }
 
 constexpr int maxComponents = 50000;
+// Instances a series may take however many share the budget: a daily event
+// over the weeks shown.
+constexpr qint64 minSeriesShare = 64;
 
 qint64 threadCpuNs()
 {
@@ -361,6 +364,14 @@ QDate dayOfNaive(qint64 naive)
     return QDate::fromJulianDay((naive >= 0 ? naive / 86400 : (naive - 86399) / 86400) + unixEpochDay);
 }
 
+// Whole seconds from 1970, rounded up: instances fall on whole seconds, so
+// one at or after the result is at or after `t`.
+qint64 ceilSeconds(const QDateTime& t)
+{
+    const qint64 ms = t.toMSecsSinceEpoch();
+    return ms >= 0 ? (ms + 999) / 1000 : -((-ms) / 1000);
+}
+
 // A zone's offsets between two moments, to turn wall-clock seconds into UTC
 // without a QDateTime per candidate.
 class WallClock {
@@ -484,8 +495,8 @@ public:
         , m_cap(cap)
         , m_budget(budget)
         , m_out(out)
-        , m_fromUtc(from.toSecsSinceEpoch())
-        , m_toUtc(to.toSecsSinceEpoch())
+        , m_fromUtc(ceilSeconds(from))
+        , m_toUtc(ceilSeconds(to))
         , m_allDay(span.allDay)
         , m_length(span.allDay ? span.days * 86400 : span.seconds)
         , m_clock(m_start.zone(), m_fromUtc - m_length - 86400, m_toUtc + 86400)
@@ -1150,29 +1161,63 @@ qint64 ICalendarBudget::cpuMsUsed() const { return (threadCpuNs() - m_cpuStartNs
 namespace {
 
 // Hands libical the text line by line, so that a budget can stop a parse.
+// A content line (with its folded continuations) is cut at a cap: libical
+// takes time growing with the square of a line's length.
+constexpr size_t maxLineBytes = 64 * 1024;
+
 struct LineFeed {
     const char* pos;
     const char* end;
     ICalendarBudget* budget;
     bool stopped = false;
+    size_t logical = 0; // bytes of the current content line so far
+    bool atLineStart = true;
+    bool overCap = false;
 };
 
 char* feedLine(char* out, size_t size, void* data)
 {
     auto* feed = static_cast<LineFeed*>(data);
-    if (feed->pos >= feed->end || size < 2)
+    if (size < 3)
         return nullptr;
-    if (feed->budget && !feed->budget->step()) {
-        feed->stopped = true;
-        return nullptr;
+    for (;;) {
+        if (feed->pos >= feed->end)
+            return nullptr;
+        if (feed->budget && !feed->budget->step()) {
+            feed->stopped = true;
+            return nullptr;
+        }
+        const auto* newline = static_cast<const char*>(std::memchr(feed->pos, '\n', size_t(feed->end - feed->pos)));
+        const char* lineEnd = newline ? newline + 1 : feed->end;
+        if (feed->atLineStart) {
+            const bool continuation = *feed->pos == ' ' || *feed->pos == '\t';
+            if (!continuation) {
+                feed->logical = 0;
+                feed->overCap = false;
+            } else if (feed->overCap) {
+                feed->pos = lineEnd; // the rest of a line already cut
+                continue;
+            }
+        }
+        size_t n = std::min(size_t(lineEnd - feed->pos), size - 1);
+        if (feed->logical + n > maxLineBytes) {
+            const size_t allowed = std::min(maxLineBytes - std::min(maxLineBytes, feed->logical), size - 2);
+            std::memcpy(out, feed->pos, allowed);
+            out[allowed] = '\n';
+            out[allowed + 1] = '\0';
+            feed->pos = lineEnd;
+            feed->logical = maxLineBytes;
+            feed->atLineStart = true;
+            feed->overCap = true;
+            return out;
+        }
+        std::memcpy(out, feed->pos, n);
+        out[n] = '\0';
+        feed->pos += n;
+        feed->logical += n;
+        feed->atLineStart = out[n - 1] == '\n';
+        return out;
     }
-    const auto* newline = static_cast<const char*>(std::memchr(feed->pos, '\n', size_t(feed->end - feed->pos)));
-    size_t n = size_t((newline ? newline + 1 : feed->end) - feed->pos);
-    n = std::min(n, size - 1);
-    std::memcpy(out, feed->pos, n);
-    out[n] = '\0';
-    feed->pos += n;
-    return out;
 }
 
 } // namespace
@@ -1281,8 +1326,9 @@ std::vector<ICalendarOccurrence> ICalendarDocument::occurrences(const QDateTime&
         const int i = series[n];
         const ICalendarComponent& c = components[size_t(i)];
         const Span span = spanOf(c);
-        // What is left is shared between the series still to walk.
-        const qint64 share = std::max<qint64>(1, budget->instancesLeft() / qint64(series.size() - n));
+        // What is left is shared between the series still to walk; most
+        // have few instances in a window, so each may take a few weeks' worth.
+        const qint64 share = std::max<qint64>(minSeriesShare, budget->instancesLeft() / qint64(series.size() - n));
         const int cap = int(std::min<qint64>(maxPerEvent, share));
 
         QList<ICalendarTime> starts;

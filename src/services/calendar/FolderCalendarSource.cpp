@@ -136,6 +136,9 @@ void FolderCalendarSource::fetch(const Query& query, std::function<void(QList<Ca
             cache->files = std::move(kept);
             r.note.unexpanded = budget.unexpanded();
             r.cancelled = budget.cancelled();
+            if (r.cancelled)
+                qCInfo(lcCalendar, "A calendar reading was cancelled after %lld ms of CPU time.",
+                       static_cast<long long>(budget.cpuMsUsed()));
             if (!r.cancelled)
                 r.items = CalendarEventMapping::finished(std::move(r.items), untitled);
             return r;
