@@ -1146,9 +1146,9 @@ bool ICalendarBudget::check()
     return !m_spent;
 }
 
-bool ICalendarBudget::take()
+bool ICalendarBudget::take(bool withinShare)
 {
-    if (m_spent || instancesLeft() <= 0)
+    if (m_spent || (withinShare ? instancesLeft() : m_instancesLeft) <= 0)
         return false;
     --m_instancesLeft;
     if (m_shareLeft > 0)
@@ -1309,7 +1309,7 @@ std::vector<ICalendarOccurrence> ICalendarDocument::occurrences(const QDateTime&
             o.recurrenceKey = keyOf(*c.recurrenceId);
         if (!touches(o, from, to))
             continue;
-        if (!budget->take()) {
+        if (!budget->take(false)) {
             budget->noteUnexpanded();
             continue;
         }

@@ -98,8 +98,9 @@ public:
 
     // One step of work; false once the time is spent or the reading cancelled.
     bool step();
-    // One instance produced; false when none is left.
-    bool take();
+    // One instance produced; false when none is left. A single event's
+    // instance may pass the share of its file (it costs no walk).
+    bool take(bool withinShare = true);
     bool spent() const { return m_spent; }
     bool cancelled() const { return m_cancelled; }
     qint64 instancesLeft() const { return m_shareLeft >= 0 ? std::min(m_shareLeft, m_instancesLeft) : m_instancesLeft; }

@@ -19,7 +19,9 @@ std::atomic_bool g_stopping{false};
 
 void deliverNow(std::function<void()> delivery)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(delivery), Qt::QueuedConnection);
+    // The application object may already be going while a last job ends.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(delivery), Qt::QueuedConnection);
 }
 
 // Two threads of our own, asleep on a condition variable between jobs. The

@@ -38,6 +38,9 @@ void runOffMainThread(Owner* owner, Work work, Done done, BlockingJob length = B
     QPointer<Owner> guard(owner);
     runBlocking([guard, work = std::move(work), done = std::move(done)]() mutable {
         auto result = work();
+        // Once quitting, no event loop is left to take the result.
+        if (blockingWorkStopping())
+            return;
         handBack([guard, done = std::move(done), result = std::move(result)]() mutable {
             if (guard)
                 done(*guard, std::move(result));
