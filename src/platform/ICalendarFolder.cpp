@@ -1172,8 +1172,27 @@ struct LineFeed {
     bool stopped = false;
     size_t logical = 0; // bytes of the current content line so far
     bool atLineStart = true;
-    bool overCap = false;
+    bool overCap = false;  // the rest of the current content line is left out
 };
+
+// The properties this reader reads (and the lines that open and close
+// components): libical is handed no other, which halves its work on files
+// full of attendees and stamps.
+bool readProperty(const char* line, const char* end)
+{
+    static const char* const names[] = {"BEGIN", "END", "UID", "SUMMARY", "DESCRIPTION", "LOCATION", "STATUS",
+                                        "DTSTART", "DTEND", "DUE", "RECURRENCE-ID", "EXDATE", "RDATE", "DURATION",
+                                        "COMPLETED", "LAST-MODIFIED", "PRIORITY", "RRULE", "NAME", "COLOR",
+                                        "X-WR-CALNAME", "X-APPLE-CALENDAR-COLOR"};
+    const char* stop = line;
+    while (stop < end && stop - line < 32 && *stop != ':' && *stop != ';')
+        ++stop;
+    const size_t n = size_t(stop - line);
+    for (const char* name : names)
+        if (std::strlen(name) == n && qstrnicmp(line, name, uint(n)) == 0)
+            return true;
+    return false;
+}
 
 char* feedLine(char* out, size_t size, void* data)
 {
@@ -1193,9 +1212,10 @@ char* feedLine(char* out, size_t size, void* data)
             const bool continuation = *feed->pos == ' ' || *feed->pos == '\t';
             if (!continuation) {
                 feed->logical = 0;
-                feed->overCap = false;
-            } else if (feed->overCap) {
-                feed->pos = lineEnd; // the rest of a line already cut
+                feed->overCap = !readProperty(feed->pos, lineEnd);
+            }
+            if (feed->overCap) {
+                feed->pos = lineEnd; // a line left out, or the rest of one cut
                 continue;
             }
         }
@@ -1222,6 +1242,66 @@ char* feedLine(char* out, size_t size, void* data)
 
 } // namespace
 
+namespace {
+
+// One piece of text through libical; null when the budget stopped it.
+icalcomponent* parseRange(const char* from, const char* to, ICalendarBudget* budget, bool& stopped)
+{
+    LineFeed feed{from, to, budget};
+    icalparser* parser = icalparser_new();
+    icalparser_set_gen_data(parser, &feed);
+    const icalerrorstate was = icalerror_get_error_state(ICAL_MALFORMEDDATA_ERROR);
+    icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, ICAL_ERROR_NONFATAL);
+    icalcomponent* root = icalparser_parse(parser, feedLine);
+    icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, was);
+    icalparser_free(parser);
+    if (feed.stopped) {
+        stopped = true;
+        if (root)
+            icalcomponent_free(root);
+        return nullptr;
+    }
+    return root;
+}
+
+void absorb(icalcomponent* root, ICalendarKinds kinds, ICalendarDocument& doc, QString& name, QString& wrName)
+{
+    if (!root)
+        return;
+    const icalcomponent_kind k = icalcomponent_isa(root);
+    const bool room = int(doc.components.size()) < maxComponents;
+    if (k == ICAL_VCALENDAR_COMPONENT) {
+        readCalendar(root, kinds, doc, name, wrName);
+    } else if (k == ICAL_XROOT_COMPONENT) {
+        for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT); c;
+             c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
+            readCalendar(c, kinds, doc, name, wrName);
+    } else if (k == ICAL_VEVENT_COMPONENT && kinds.testFlag(ICalendarKind::Event) && room) {
+        doc.components.push_back(componentFrom(root, ICalendarKind::Event));
+    } else if (k == ICAL_VTODO_COMPONENT && kinds.testFlag(ICalendarKind::Todo) && room) {
+        doc.components.push_back(componentFrom(root, ICalendarKind::Todo));
+    }
+    icalcomponent_free(root);
+}
+
+bool lineStarts(const char* line, const char* end, const char* word)
+{
+    const size_t n = std::strlen(word);
+    return size_t(end - line) >= n && qstrnicmp(line, word, uint(n)) == 0;
+}
+
+// The name after "BEGIN:" or "END:", upper case, without the line's end.
+QByteArray componentName(const char* from, const char* to)
+{
+    while (to > from && (to[-1] == '\n' || to[-1] == '\r' || to[-1] == ' ' || to[-1] == '\t'))
+        --to;
+    return QByteArray(from, std::min<qsizetype>(to - from, 64)).trimmed().toUpper();
+}
+
+constexpr qsizetype maxHeaderBytes = 1024 * 1024;
+
+} // namespace
+
 ICalendarDocument ICalendarDocument::parse(const QByteArray& text, ICalendarKinds kinds, const QString& id,
                                            ICalendarBudget* budget)
 {
@@ -1229,41 +1309,79 @@ ICalendarDocument ICalendarDocument::parse(const QByteArray& text, ICalendarKind
     doc.id = id;
     QString name;
     QString wrName;
+    bool stopped = false;
     {
         QMutexLocker locker(&icalLock());
-        // libical reads up to the first NUL.
+        // Each component goes through libical alone, and the calendar's own
+        // lines once: a whole large file's tree costs twice the time to
+        // build and free. libical reads up to the first NUL, and so do we.
         const char* begin = text.constData();
-        LineFeed feed{begin, begin + ::strnlen(begin, size_t(text.size())), budget};
-        icalparser* parser = icalparser_new();
-        icalparser_set_gen_data(parser, &feed);
-        const icalerrorstate was = icalerror_get_error_state(ICAL_MALFORMEDDATA_ERROR);
-        icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, ICAL_ERROR_NONFATAL);
-        icalcomponent* root = icalparser_parse(parser, feedLine);
-        icalerror_set_error_state(ICAL_MALFORMEDDATA_ERROR, was);
-        icalparser_free(parser);
-        if (root && feed.stopped) {
-            // Nothing half-read is kept.
-            icalcomponent_free(root);
-            root = nullptr;
-        }
-        doc.complete = !feed.stopped;
-        if (root) {
-            const icalcomponent_kind k = icalcomponent_isa(root);
-            if (k == ICAL_VCALENDAR_COMPONENT) {
-                readCalendar(root, kinds, doc, name, wrName);
-            } else if (k == ICAL_XROOT_COMPONENT) {
-                for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT); c;
-                     c = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
-                    readCalendar(c, kinds, doc, name, wrName);
-            } else if (k == ICAL_VEVENT_COMPONENT && kinds.testFlag(ICalendarKind::Event)) {
-                doc.components.push_back(componentFrom(root, ICalendarKind::Event));
-            } else if (k == ICAL_VTODO_COMPONENT && kinds.testFlag(ICalendarKind::Todo)) {
-                doc.components.push_back(componentFrom(root, ICalendarKind::Todo));
+        const char* end = begin + ::strnlen(begin, size_t(text.size()));
+        QByteArray header;
+        int depth = 0;     // components open around the line
+        int blockBase = 0; // the depth a component block ends at
+        const char* block = nullptr;
+        bool wanted = false;
+        const auto flushHeader = [&] {
+            if (header.isEmpty())
+                return;
+            const QByteArray calendar = "BEGIN:VCALENDAR\r\n" + header + "END:VCALENDAR\r\n";
+            header.clear();
+            absorb(parseRange(calendar.constData(), calendar.constData() + calendar.size(), budget, stopped), kinds,
+                   doc, name, wrName);
+        };
+        for (const char* line = begin; line < end && !stopped;) {
+            if (budget && !budget->step()) {
+                stopped = true;
+                break;
             }
-            icalcomponent_free(root);
+            const auto* newline = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
+            const char* lineEnd = newline ? newline + 1 : end;
+            const bool opens = lineStarts(line, lineEnd, "BEGIN:");
+            const bool closes = !opens && lineStarts(line, lineEnd, "END:");
+            if (block) {
+                if (opens) {
+                    ++depth;
+                } else if (closes && --depth == blockBase) {
+                    if (wanted)
+                        absorb(parseRange(block, lineEnd, budget, stopped), kinds, doc, name, wrName);
+                    block = nullptr;
+                }
+            } else if (opens) {
+                const QByteArray what = componentName(line + 6, lineEnd);
+                if (depth == 0 && what == "VCALENDAR") {
+                    depth = 1;
+                } else {
+                    block = line;
+                    blockBase = depth;
+                    ++depth;
+                    wanted = what == "VEVENT" || what == "VTODO";
+                }
+            } else if (depth == 1) {
+                if (closes && componentName(line + 4, lineEnd) == "VCALENDAR") {
+                    flushHeader();
+                    depth = 0;
+                } else if (header.size() < maxHeaderBytes) {
+                    header.append(line, lineEnd - line);
+                }
+            }
+            line = lineEnd;
         }
+        // An unfinished file: what libical makes of its last component.
+        if (!stopped && block && wanted)
+            absorb(parseRange(block, end, budget, stopped), kinds, doc, name, wrName);
+        if (!stopped)
+            flushHeader();
         icalerror_clear_errno();
     }
+    if (stopped) {
+        // Nothing half-read is kept.
+        doc.components.clear();
+        name.clear();
+        wrName.clear();
+        doc.color.reset();
+    }
+    doc.complete = !stopped;
     doc.title = !name.isEmpty() ? name : !wrName.isEmpty() ? wrName : id;
     return doc;
 }
