@@ -2,7 +2,11 @@
 #include "services/calendar/CalendarEventMapping.h"
 #include "services/calendar/CalendarService.h"
 
+#include "../../tests/support/CalendarBombs.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace qv;
@@ -108,8 +112,81 @@ void BM_StackPassesFetchByTheStalenessRule(benchmark::State& state)
     state.counters["fetches"] = fetches;
 }
 
+// A reading of a calendars/ folder as the folder source runs it, without the
+// cache: every file parsed, the upcoming window's instances mapped, within
+// one budget. Times are this thread's CPU.
+struct FolderReading {
+    qsizetype items = 0;
+    int unexpanded = 0;
+    int unread = 0;
+    qint64 cpuMs = 0;
+};
+
+FolderReading readFolder(const QString& path, const DateInterval& window)
+{
+    FolderReading out;
+    platform::ICalendarBudget budget;
+    const platform::ICalendarFolder folder(path);
+    QList<CalendarEventItem> items;
+    const QStringList names = folder.fileNames();
+    qsizetype left = names.size();
+    for (const QString& name : names) {
+        const auto read = folder.read(name, platform::ICalendarKind::Event, &budget);
+        if (read.status != platform::ICalendarFolder::ReadStatus::Ok) {
+            ++out.unread;
+            continue;
+        }
+        budget.setShare(-1);
+        budget.setShare(budget.instancesLeft() / std::max<qsizetype>(1, left--));
+        items << CalendarEventMapping::events(read.document, read.document.id, window, &budget);
+    }
+    items = CalendarEventMapping::finished(std::move(items), QStringLiteral("New Event"));
+    out.items = items.size();
+    out.unexpanded = budget.unexpanded();
+    out.cpuMs = budget.cpuMsUsed();
+    return out;
+}
+
+void runFolderBench(benchmark::State& state, const std::function<void(const QString&, const QDateTime&)>& fill)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const DateInterval window{now.addSecs(-CalendarService::backSeconds), now.addSecs(CalendarService::aheadSeconds)};
+    QTemporaryDir dir;
+    fill(dir.path(), now);
+    FolderReading last;
+    for (auto _ : state) {
+        last = readFolder(dir.path(), window);
+        benchmark::DoNotOptimize(last.items);
+    }
+    state.counters["items"] = double(last.items);
+    state.counters["unexpanded"] = last.unexpanded;
+    state.counters["unread"] = last.unread;
+    state.counters["budgetCpuMs"] = double(last.cpuMs);
+}
+
+// 16 MiB of ordinary events in eight files.
+void BM_ReadFolderOf16MiBOrdinaryEvents(benchmark::State& state)
+{
+    runFolderBench(state, [](const QString& path, const QDateTime& now) {
+        for (int i = 0; i < 8; ++i)
+            test::writeFile(path + QStringLiteral("/ordinary-%1.ics").arg(i), test::ordinaryFile(now, 2 * 1024 * 1024, i));
+    });
+}
+
+// The two hostile files: 10,000 events every second from 400 days ago, and
+// one yearly rule listing every value; the budget ends the reading.
+void BM_ReadFolderOfTheRecurrenceBombs(benchmark::State& state)
+{
+    runFolderBench(state, [](const QString& path, const QDateTime& now) {
+        test::writeFile(path + QStringLiteral("/seconds.ics"), test::everySecondFile(now));
+        test::writeFile(path + QStringLiteral("/yearly.ics"), test::everyValueYearlyFile(now));
+    });
+}
+
 } // namespace
 
+BENCHMARK(BM_ReadFolderOf16MiBOrdinaryEvents)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReadFolderOfTheRecurrenceBombs)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_MonthMarks2000Events)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapWindowOf10000Events)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse10000Events)->Unit(benchmark::kMillisecond);

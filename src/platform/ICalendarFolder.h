@@ -11,6 +11,9 @@
 #include <QStringList>
 #include <QTime>
 #include <QTimeZone>
+#include <algorithm>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -81,6 +84,49 @@ struct ICalendarOccurrence {
     bool operator==(const ICalendarOccurrence&) const = default;
 };
 
+// What one reading may spend, over every file it reads and every series it
+// expands: instances produced and CPU time of the reading thread. A raised
+// `cancel` flag, or the program quitting, stops it at the next step. Used on
+// one thread.
+class ICalendarBudget {
+public:
+    static constexpr qint64 defaultInstances = 20000;
+    static constexpr qint64 defaultCpuMs = 1500;
+
+    explicit ICalendarBudget(qint64 instances = defaultInstances, qint64 cpuMs = defaultCpuMs,
+                             std::shared_ptr<const std::atomic_bool> cancel = {});
+
+    // One step of work; false once the time is spent or the reading cancelled.
+    bool step();
+    // One instance produced; false when none is left. A single event's
+    // instance may pass the share of its file (it costs no walk).
+    bool take(bool withinShare = true);
+    bool spent() const { return m_spent; }
+    bool cancelled() const { return m_cancelled; }
+    qint64 instancesLeft() const { return m_shareLeft >= 0 ? std::min(m_shareLeft, m_instancesLeft) : m_instancesLeft; }
+    // At most `instances` of what is left go to what is read next (one file
+    // of several); a negative number lifts the share.
+    void setShare(qint64 instances) { m_shareLeft = instances; }
+    qint64 cpuMsUsed() const;
+
+    // A series whose instances in the window were not all produced.
+    void noteUnexpanded() { ++m_unexpanded; }
+    int unexpanded() const { return m_unexpanded; }
+
+private:
+    bool check();
+
+    qint64 m_instancesLeft;
+    qint64 m_shareLeft = -1;
+    qint64 m_cpuLimitNs;
+    qint64 m_cpuStartNs;
+    std::shared_ptr<const std::atomic_bool> m_cancel;
+    int m_steps = 0;
+    int m_unexpanded = 0;
+    bool m_spent = false;
+    bool m_cancelled = false;
+};
+
 // One iCalendar file (or text): a calendar or a list, and its components.
 struct ICalendarDocument {
     QString id;    // the file's name without ".ics"
@@ -89,8 +135,17 @@ struct ICalendarDocument {
     std::vector<ICalendarComponent> components; // in file order
 
     // Parses iCalendar text; components of other kinds are left out. Damaged
-    // text gives what could be read (possibly nothing), never an error.
-    static ICalendarDocument parse(const QByteArray& text, ICalendarKinds kinds, const QString& id = {});
+    // text gives what could be read (possibly nothing), never an error; text
+    // fields are cut to their caps. With a budget, a parse it cannot pay for
+    // gives nothing and `complete` false.
+    static ICalendarDocument parse(const QByteArray& text, ICalendarKinds kinds, const QString& id = {},
+                                   ICalendarBudget* budget = nullptr);
+    bool complete = true;
+
+    static constexpr int maxTitleChars = 512;  // SUMMARY, LOCATION, NAME
+    static constexpr int maxTextChars = 8192;  // DESCRIPTION
+    static constexpr int maxUidChars = 1024;
+    static constexpr int maxDatesPerComponent = 1000; // EXDATE, RDATE
 
     // The events that touch [from, to): recurrences expanded (RRULE, RDATE,
     // EXDATE; an instance replaced by a RECURRENCE-ID component is that
@@ -98,9 +153,13 @@ struct ICalendarDocument {
     // start with file order between equal starts. An end before the start
     // counts as the start; an event without an end lasts a day when it is a
     // DATE, else no time. A zero-length event touches the window when its
-    // start lies in it.
+    // start lies in it. Rules are walked from the window on, not from their
+    // start; the budget (a default one without) bounds the work, and every
+    // series cut short by it or by `maxPerEvent` is noted there.
+    static constexpr int maxInstancesPerEvent = 500;
     std::vector<ICalendarOccurrence> occurrences(const QDateTime& from, const QDateTime& to,
-                                                 int maxPerEvent = 500) const;
+                                                 int maxPerEvent = maxInstancesPerEvent,
+                                                 ICalendarBudget* budget = nullptr) const;
 
     // A stable id for an instance: the UID, with the instance's key when the
     // event recurs; without a UID a hash of `calendarKey`, start, end and title,
@@ -123,12 +182,14 @@ public:
     // The names of the regular ".ics" files, sorted; at most maxFiles.
     QStringList fileNames() const;
 
-    enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Failed };
+    // OverBudget: the reading's budget ran out (or it was cancelled) while
+    // this file was parsed; nothing of it is kept.
+    enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Failed, OverBudget };
     struct Read {
         ReadStatus status = ReadStatus::Failed;
         ICalendarDocument document;
     };
-    Read read(const QString& fileName, ICalendarKinds kinds) const;
+    Read read(const QString& fileName, ICalendarKinds kinds, ICalendarBudget* budget = nullptr) const;
 
     // Every file that reads, in name order; refused files are left out.
     std::vector<ICalendarDocument> readAll(ICalendarKinds kinds) const;

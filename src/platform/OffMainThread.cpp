@@ -1,6 +1,7 @@
 #include "platform/OffMainThread.h"
 
 #include <QThread>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -14,9 +15,13 @@ namespace {
 // handed any back; null on every other thread.
 thread_local std::vector<std::function<void()>>* t_held = nullptr;
 
+std::atomic_bool g_stopping{false};
+
 void deliverNow(std::function<void()> delivery)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(delivery), Qt::QueuedConnection);
+    // The application object may already be going while a last job ends.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(delivery), Qt::QueuedConnection);
 }
 
 // Two threads of our own, asleep on a condition variable between jobs. The
@@ -28,13 +33,19 @@ void deliverNow(std::function<void()> delivery)
 // woken and runs them one after another.
 class BlockingWork : public QObject {
 public:
-    explicit BlockingWork(QObject* parent)
+    explicit BlockingWork(QCoreApplication* parent)
         : QObject(parent)
     {
+        g_stopping = false;
+        // Long jobs start ending as soon as the event loop stops, before the
+        // application object (and these threads with it) goes.
+        if (parent)
+            connect(parent, &QCoreApplication::aboutToQuit, this, [] { g_stopping = true; });
     }
 
     ~BlockingWork() override
     {
+        g_stopping = true;
         std::vector<QThread*> threads;
         {
             std::lock_guard<std::mutex> hold(m_lock);
@@ -188,6 +199,8 @@ void runBlocking(std::function<void()> job, BlockingJob length)
 {
     blockingWork()->post(std::move(job), length);
 }
+
+bool blockingWorkStopping() { return g_stopping.load(std::memory_order_relaxed); }
 
 void handBack(std::function<void()> delivery)
 {

@@ -18,6 +18,11 @@ enum class BlockingJob { mayWait, brief };
 // at once, and a job that may wait leaves the other thread to the rest.
 void runBlocking(std::function<void()> job, BlockingJob length = BlockingJob::mayWait);
 
+// True once the program has begun to quit (and until blocking-work threads
+// are made again): quitting joins these threads, so a long job checks it
+// between steps and ends early instead of being waited for.
+bool blockingWorkStopping();
+
 // Runs `delivery` on the main thread, as a queued call. From inside a
 // blocking-work job it is held while brief jobs run next on the same thread,
 // and all go back in one call: readings handed over together wake the main
@@ -33,6 +38,9 @@ void runOffMainThread(Owner* owner, Work work, Done done, BlockingJob length = B
     QPointer<Owner> guard(owner);
     runBlocking([guard, work = std::move(work), done = std::move(done)]() mutable {
         auto result = work();
+        // Once quitting, no event loop is left to take the result.
+        if (blockingWorkStopping())
+            return;
         handBack([guard, done = std::move(done), result = std::move(result)]() mutable {
             if (guard)
                 done(*guard, std::move(result));

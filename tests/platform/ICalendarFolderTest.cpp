@@ -1,5 +1,6 @@
 #include "platform/ICalendarFolder.h"
 
+#include "support/CalendarBombs.h"
 #include "support/ScopedZone.h"
 
 #include <QDir>
@@ -300,4 +301,183 @@ TEST(ICalendarFolder, TheWatcherTellsOfChangesOnceTheFolderExists)
     ASSERT_TRUE(waitForChanges(changes, 2, 3000));
     ASSERT_TRUE(QFile::remove(folder + "/work.ics"));
     EXPECT_TRUE(waitForChanges(changes, 3, 3000));
+}
+
+namespace {
+
+struct RuleCase {
+    const char* start; // DTSTART, UTC
+    const char* rule;
+    int count;         // instances in [2026-03-28, +42 days)
+    const char* first; // the first of them, or empty
+};
+
+} // namespace
+
+// Rules walked from the window on give the instances the standard's rules
+// give (these agree with libical where libical follows it).
+TEST(ICalendarFolder, RulesAreWalkedToTheWindowByArithmetic)
+{
+    const RuleCase cases[] = {
+        {"20260301T090000Z", "FREQ=DAILY;COUNT=40", 13, "2026-03-28T09:00:00Z"},
+        {"20260301T090000Z", "FREQ=DAILY;UNTIL=20260410T000000Z", 13, "2026-03-28T09:00:00Z"},
+        {"20260303T100000Z", "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU,TH", 6, "2026-03-31T10:00:00Z"},
+        {"20260131T080000Z", "FREQ=MONTHLY;BYMONTHDAY=31", 1, "2026-03-31T08:00:00Z"},
+        {"20200426T120000Z", "FREQ=YEARLY;BYMONTH=4;BYDAY=-1SU", 1, "2026-04-26T12:00:00Z"},
+        {"20250113T093000Z", "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1", 2, "2026-03-31T09:30:00Z"},
+        {"20260301T000000Z", "FREQ=HOURLY;INTERVAL=5", 202, "2026-03-28T02:00:00Z"},
+        {"20250113T093000Z", "FREQ=WEEKLY;BYDAY=MO,WE;BYHOUR=9,17;BYSETPOS=1,-1", 12, "2026-03-30T09:30:00Z"},
+        {"20240229T120000Z", "FREQ=YEARLY;BYYEARDAY=100", 1, "2026-04-10T12:00:00Z"},
+        {"19700101T000000Z", "FREQ=YEARLY;BYWEEKNO=15;BYDAY=FR", 1, "2026-04-10T00:00:00Z"},
+        // An event every second from 400 days ago starts at the window, capped.
+        {"20250222T000000Z", "FREQ=SECONDLY", 500, "2026-03-28T00:00:00Z"},
+        {"20260301T090000Z", "FREQ=DAILY;BYMONTH=13", 0, ""}, // a value out of range
+    };
+    const QDateTime from = utcAt("2026-03-28T00:00:00Z");
+    const QDateTime to = from.addDays(42);
+    for (const RuleCase& c : cases) {
+        const auto doc = ICalendarDocument::parse(
+            icsCalendar("", icsEvent(QByteArray("UID:r\nDTSTART:") + c.start + "\nRRULE:" + c.rule + "\n")), ICalendarKind::Event);
+        const auto list = doc.occurrences(from, to);
+        EXPECT_EQ(int(list.size()), c.count) << c.rule;
+        if (!list.empty()) {
+            EXPECT_EQ(list.front().start, utcAt(c.first)) << c.rule;
+        }
+    }
+}
+
+// The two files that held a core for minutes: 10,000 events every second
+// from 400 days ago, and one yearly rule listing every value. One reading of
+// both stays inside its budget, fills what it can and notes what it cut.
+TEST(ICalendarFolder, RecurrenceBombsAreReadWithinTheBudget)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime from = now.addDays(-7);
+    const QDateTime to = now.addDays(35);
+    ICalendarBudget budget;
+    const auto seconds = ICalendarDocument::parse(qv::test::everySecondFile(now), ICalendarKind::Event, "s", &budget);
+    const auto yearly = ICalendarDocument::parse(qv::test::everyValueYearlyFile(now), ICalendarKind::Event, "y", &budget);
+    ASSERT_EQ(seconds.components.size(), 10000u);
+    ASSERT_EQ(yearly.components.size(), 1u);
+    budget.setShare(budget.instancesLeft() / 2);
+    const auto a = seconds.occurrences(from, to, ICalendarDocument::maxInstancesPerEvent, &budget);
+    budget.setShare(-1);
+    const auto b = yearly.occurrences(from, to, ICalendarDocument::maxInstancesPerEvent, &budget);
+    EXPECT_LT(budget.cpuMsUsed(), 2000);
+    EXPECT_FALSE(budget.cancelled());
+    EXPECT_LE(qint64(a.size() + b.size()), ICalendarBudget::defaultInstances);
+    EXPECT_GT(a.size(), 1000u);
+    // Every instance lies in the window; the yearly rule's are one second apart from its start.
+    for (const auto& o : a)
+        ASSERT_TRUE(o.start >= from.addSecs(-1) && o.start < to);
+    ASSERT_EQ(b.size(), size_t(ICalendarDocument::maxInstancesPerEvent));
+    EXPECT_LE(from.secsTo(b.front().start), 1);
+    EXPECT_EQ(b.front().start.secsTo(b.back().start), ICalendarDocument::maxInstancesPerEvent - 1);
+    EXPECT_EQ(budget.unexpanded(), 10001);
+}
+
+// A budget ends a reading at its limit: parsing stops and keeps nothing, a
+// spent instance count leaves single events before series, and a raised
+// flag stops it at once.
+TEST(ICalendarFolder, ABudgetEndsAReadingAndKeepsNothingHalfRead)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QByteArray big = qv::test::everySecondFile(now);
+
+    auto cancel = std::make_shared<std::atomic_bool>(true);
+    ICalendarBudget cancelled(ICalendarBudget::defaultInstances, ICalendarBudget::defaultCpuMs, cancel);
+    const auto none = ICalendarDocument::parse(big, ICalendarKind::Event, "s", &cancelled);
+    EXPECT_FALSE(none.complete);
+    EXPECT_TRUE(none.components.empty());
+    EXPECT_TRUE(cancelled.cancelled());
+
+    ICalendarBudget noTime(ICalendarBudget::defaultInstances, 0);
+    EXPECT_FALSE(ICalendarDocument::parse(big, ICalendarKind::Event, "s", &noTime).complete);
+    EXPECT_FALSE(noTime.cancelled());
+
+    QTemporaryDir dir;
+    writeIcs(dir.path() + "/big.ics", big);
+    ICalendarBudget alsoNoTime(ICalendarBudget::defaultInstances, 0);
+    const auto refused = ICalendarFolder(dir.path()).read("big.ics", ICalendarKind::Event, &alsoNoTime);
+    EXPECT_EQ(refused.status, ICalendarFolder::ReadStatus::OverBudget);
+    EXPECT_TRUE(refused.document.components.empty());
+
+    // Ten instances left: the single events come first, the series are noted.
+    QByteArray body = icsEvent("UID:series\nDTSTART:" + qv::test::icsStamp(now.addDays(-1)) + "\nRRULE:FREQ=HOURLY\n");
+    for (int i = 0; i < 4; ++i)
+        body += icsEvent("UID:single" + QByteArray::number(i) + "\nDTSTART:" + qv::test::icsStamp(now.addSecs(3600 * (i + 1))) + "\n");
+    const auto doc = ICalendarDocument::parse(icsCalendar("", body), ICalendarKind::Event);
+    ICalendarBudget ten(10);
+    const auto list = doc.occurrences(now.addDays(-7), now.addDays(35), 500, &ten);
+    EXPECT_EQ(list.size(), 10u);
+    int singles = 0;
+    for (const auto& o : list)
+        singles += doc.components[size_t(o.component)].uid.startsWith("single");
+    EXPECT_EQ(singles, 4);
+    EXPECT_EQ(ten.unexpanded(), 1);
+
+    // Raised between two readings, the flag stops the expansion too.
+    const auto seconds = ICalendarDocument::parse(big, ICalendarKind::Event, "s");
+    auto later = std::make_shared<std::atomic_bool>(false);
+    ICalendarBudget stopped(1000000000, 60000, later);
+    *later = true;
+    const auto cut = seconds.occurrences(now.addDays(-7), now.addDays(35), 500, &stopped);
+    EXPECT_TRUE(stopped.cancelled());
+    EXPECT_LT(cut.size(), 1000u);
+}
+
+// Hostile text: a field repeated 10,000 times, fields far over their caps,
+// invalid UTF-8, NUL bytes and values of the wrong type give a document
+// with bounded fields, or nothing, never a crash.
+TEST(ICalendarFolder, BadInputGivesBoundedFieldsOrNothing)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QByteArray start = "DTSTART:" + qv::test::icsStamp(now.addSecs(3600)) + "\n";
+    const QByteArray longText(2 * 1024 * 1024, 'x');
+    QByteArray folded = "DESCRIPTION:start";
+    for (int i = 0; i < 200000; ++i)
+        folded += "\n " + QByteArray(40, 'f');
+    QByteArray repeated;
+    for (int i = 0; i < 10000; ++i)
+        repeated += "SUMMARY:" + QByteArray(1000, 'a' + char(i % 26)) + "\nEXDATE:" + qv::test::icsStamp(now.addDays(i)) + "\n";
+    struct Case {
+        const char* what;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        {"a field 10,000 times", icsCalendar("", icsEvent("UID:r\n" + start + "RRULE:FREQ=DAILY\n" + repeated))},
+        {"fields far over their caps",
+         icsCalendar("NAME:" + longText + "\r\n",
+                     icsEvent("UID:" + longText + "\nSUMMARY:" + longText + "\nDESCRIPTION:" + longText + "\nLOCATION:"
+                              + longText + "\n" + start))},
+        {"one line folded 200,000 times", icsCalendar("", icsEvent("UID:f\n" + folded + "\n" + start))},
+        {"invalid UTF-8", icsCalendar("", icsEvent("UID:u\nSUMMARY:caf\xc3\x28 \xff\xfe\xed\xa0\x80\n" + start))},
+        {"NUL bytes", icsCalendar("", icsEvent("UID:n\nSUMMARY:before") + QByteArray("\0after\n", 7) + icsEvent("UID:m\n" + start))},
+        {"wrong types",
+         icsCalendar("COLOR:12\r\n", icsEvent("UID:w\nDTSTART:tomorrow\nDTEND:20261301T250000Z\nPRIORITY:high\n"
+                                              "DURATION:forever\nRRULE:FREQ=DAILY;COUNT=many;INTERVAL=-3;BYHOUR=99\n"
+                                              "EXDATE:yesterday\n")
+                                        + icsEvent("UID:w2\n" + start + "RRULE:FREQ=SECONDLY;BYSETPOS=1;BYDAY=99MO\n"))},
+    };
+    for (const Case& c : cases) {
+        ICalendarBudget budget;
+        const auto doc = ICalendarDocument::parse(c.text, ICalendarKind::Event, "x", &budget);
+        EXPECT_TRUE(doc.complete) << c.what << " " << budget.cpuMsUsed() << " ms";
+        EXPECT_LE(doc.title.size(), ICalendarDocument::maxTitleChars) << c.what;
+        for (const auto& e : doc.components) {
+            EXPECT_LE(e.summary.size(), ICalendarDocument::maxTitleChars) << c.what;
+            EXPECT_LE(e.location.size(), ICalendarDocument::maxTitleChars) << c.what;
+            EXPECT_LE(e.description.size(), ICalendarDocument::maxTextChars) << c.what;
+            EXPECT_LE(e.uid.size(), ICalendarDocument::maxUidChars) << c.what;
+            EXPECT_LE(e.exdates.size(), ICalendarDocument::maxDatesPerComponent) << c.what;
+        }
+        const auto list = doc.occurrences(now.addDays(-7), now.addDays(35), 500, &budget);
+        EXPECT_LE(list.size(), 500u) << c.what;
+    }
+    // Text after a NUL is not read; the UTF-8 damage becomes replacement characters.
+    const auto nul = ICalendarDocument::parse(cases[4].text, ICalendarKind::Event);
+    EXPECT_LE(nul.components.size(), 1u);
+    const auto utf = ICalendarDocument::parse(cases[3].text, ICalendarKind::Event);
+    ASSERT_EQ(utf.components.size(), 1u);
+    EXPECT_TRUE(utf.components[0].summary.startsWith("caf"));
 }

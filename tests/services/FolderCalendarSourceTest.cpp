@@ -4,10 +4,15 @@
 #include "services/calendar/CalendarEventMapping.h"
 #include "settings/Preferences.h"
 
+#include "support/CalendarBombs.h"
 #include "support/CalendarFixture.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QThread>
+#include <atomic>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,13 +26,14 @@ struct FolderService {
     QTemporaryDir dir;
     QString folder = dir.path() + QStringLiteral("/calendars");
     std::unique_ptr<CalendarService> service;
+    FolderCalendarSource* source = new FolderCalendarSource(folder);
 
     FolderService()
     {
         QDir().mkpath(folder);
         CalendarAccess access;
         access.status = [] { return int(CalendarAccess::fullAccess); };
-        service = std::make_unique<CalendarService>(new FolderCalendarSource(folder), access);
+        service = std::make_unique<CalendarService>(source, access);
     }
     bool readUpcoming()
     {
@@ -87,6 +93,59 @@ TEST(FolderCalendarSource, ReadsTheUpcomingEventsOfEveryFileWithRecurrencesExpan
         if (e.title != "Late addition")
             after << e.id;
     EXPECT_EQ(after, before);
+}
+
+// Beside an ordinary calendar, the two files that held a core for minutes
+// (and kept the tile at "No upcoming events"): the reading answers within
+// its budget with the ordinary events, and notes what it could not expand.
+TEST(FolderCalendarSource, RecurrenceBombsBesideACalendarAreReadWithinTheBudget)
+{
+    FolderService f;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(test::writeFile(f.folder + "/seconds.ics", test::everySecondFile(now)));
+    ASSERT_TRUE(test::writeFile(f.folder + "/yearly.ics", test::everyValueYearlyFile(now)));
+    ASSERT_TRUE(test::writeWorkCalendar(f.folder + "/work.ics", now));
+    f.service->refreshIfStale(CalendarService::Filter{}, now);
+    EXPECT_EQ(f.service->state(CalendarService::Filter{}).kind, CalendarService::State::Kind::loading);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return f.service->state(CalendarService::Filter{}).kind == CalendarService::State::Kind::ready; }, 10000));
+    const auto events = f.service->state(CalendarService::Filter{}).events;
+    EXPECT_LE(events.size(), platform::ICalendarBudget::defaultInstances);
+    int work = 0;
+    for (const auto& e : events)
+        work += e.calendarTitle == "Work";
+    EXPECT_EQ(work, 8); // every ordinary event is there
+    EXPECT_EQ(f.source->lastReading().unexpanded, 10001);
+    EXPECT_EQ(f.source->lastReading().unread, 0);
+    EXPECT_EQ(f.service->calendars().size(), 3);
+}
+
+// A reading still running when its source goes (as at quit) is cancelled,
+// not finished: the job ends within moments, though its budget allowed minutes.
+TEST(FolderCalendarSource, AReadingStillRunningIsCancelledWhenItsSourceGoes)
+{
+    static std::atomic_int cancelledLines{0};
+    cancelledLines = 0;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (m.startsWith(QStringLiteral("A calendar reading was cancelled")))
+            ++cancelledLines;
+    });
+    QLoggingCategory::setFilterRules(QStringLiteral("quorvane.calendar.info=true"));
+    {
+        FolderService f;
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        ASSERT_TRUE(test::writeFile(f.folder + "/seconds.ics", test::everySecondFile(now)));
+        f.source->setBudgetForTesting(1000000000, 600000);
+        f.service->refreshIfStale(CalendarService::Filter{}, now);
+        QThread::msleep(300);
+        EXPECT_EQ(f.service->state(CalendarService::Filter{}).kind, CalendarService::State::Kind::loading);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(test::waitUntil([] { return cancelledLines > 0; }, 2000));
+    EXPECT_LT(clock.elapsed(), 2000);
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
 }
 
 TEST(FolderCalendarSource, AnUnknownCalendarReadsAsReadyWithNothing)

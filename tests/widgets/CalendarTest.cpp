@@ -379,6 +379,30 @@ TEST(CalendarWidgetView, AccessChipsNotesAndSamples)
     EXPECT_EQ(shown.columnSource().note, QStringLiteral("Calendar access needed"));
 }
 
+// While the first reading runs the tile says so, not that nothing is coming;
+// once it answers empty it says that.
+TEST(CalendarWidgetView, AFirstReadingStillRunningSaysSo)
+{
+    for (const WidgetSize size : {WidgetSize::tall, WidgetSize::wideTall}) {
+        CalTile tile;
+        CalendarWidgetView& view = tile.show(size, true);
+        ASSERT_FALSE(tile.source->asked.isEmpty());
+        EXPECT_EQ(tile.service->state(view.calendarFilter()).kind, CalendarService::State::Kind::loading);
+        if (size == WidgetSize::tall) {
+            EXPECT_EQ(tile.text(QStringLiteral("empty")), "Reading calendars…");
+        } else {
+            EXPECT_EQ(view.columnSource().note, QStringLiteral("Reading calendars…"));
+        }
+        tile.source->answer(0, {});
+        QCoreApplication::processEvents();
+        if (size == WidgetSize::tall) {
+            EXPECT_EQ(tile.text(QStringLiteral("empty")), "No upcoming events");
+        } else {
+            EXPECT_FALSE(view.columnSource().note);
+        }
+    }
+}
+
 TEST(CalendarWidgetView, EventsAreDrawnAsPlainTextAndBusyDaysSayHowManyMore)
 {
     test::ScopedZone zone("Europe/Berlin");

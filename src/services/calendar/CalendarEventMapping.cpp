@@ -13,11 +13,12 @@ CalendarList CalendarEventMapping::calendarOf(const platform::ICalendarDocument&
 }
 
 QList<CalendarEventItem> CalendarEventMapping::events(const platform::ICalendarDocument& document,
-                                                      const QString& calendarID, const DateInterval& window)
+                                                      const QString& calendarID, const DateInterval& window,
+                                                      platform::ICalendarBudget* budget)
 {
     QList<CalendarEventItem> out;
     const QColor color = document.color.value_or(CalendarEventItem::neutralGrey());
-    for (const platform::ICalendarOccurrence& o : document.occurrences(window.start, window.end)) {
+    for (const platform::ICalendarOccurrence& o : document.occurrences(window.start, window.end, platform::ICalendarDocument::maxInstancesPerEvent, budget)) {
         const platform::ICalendarComponent& c = document.components[size_t(o.component)];
         CalendarEventItem item;
         item.id = document.occurrenceId(calendarID, o);

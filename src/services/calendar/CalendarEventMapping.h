@@ -9,6 +9,7 @@ namespace qv {
 
 namespace platform {
 struct ICalendarDocument;
+class ICalendarBudget;
 }
 
 // How calendar files become the items every calendar view reads; safe on any thread.
@@ -17,9 +18,10 @@ namespace CalendarEventMapping {
 // The calendar a file is: its id, title and colour (grey when it has none).
 CalendarList calendarOf(const platform::ICalendarDocument& document);
 
-// The file's events that touch the window, one item per instance.
+// The file's events that touch the window, one item per instance, within
+// the reading's budget (a default one without).
 QList<CalendarEventItem> events(const platform::ICalendarDocument& document, const QString& calendarID,
-                                const DateInterval& window);
+                                const DateInterval& window, platform::ICalendarBudget* budget = nullptr);
 
 // The fetched items in start order with their fallbacks ("New Event", the
 // mapping time, grey), and ids made unique: the same event in two calendars

@@ -7,9 +7,10 @@
 
 #include <QPointer>
 
-namespace qv {
-
+// Outside the namespace, as the header declares it.
 Q_LOGGING_CATEGORY(lcCalendar, "quorvane.calendar", QtWarningMsg)
+
+namespace qv {
 
 namespace {
 

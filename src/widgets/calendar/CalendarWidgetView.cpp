@@ -770,11 +770,19 @@ bool CalendarWidgetView::needsAccessChip() const
 std::optional<QString> CalendarWidgetView::accessNote() const
 {
     const auto kind = reading(calendarFilter()).state.kind;
+    // A first reading still running is not an empty calendar.
+    if (kind == CalendarService::State::Kind::loading)
+        return readingNote();
     if (kind != CalendarService::State::Kind::denied && kind != CalendarService::State::Kind::error)
         return std::nullopt;
     if (interactive() && service() && service()->needsConsent())
         return std::nullopt;
     return L(QStringLiteral("cal.accessNeeded"), QStringLiteral("Calendar access needed"));
+}
+
+QString CalendarWidgetView::readingNote()
+{
+    return L(QStringLiteral("cal.reading"), QStringLiteral("Reading calendars…"));
 }
 
 CalendarWidgetView::Source CalendarWidgetView::agendaSource() const
@@ -805,6 +813,8 @@ CalendarWidgetView::Source CalendarWidgetView::columnSource() const
             return {*upcoming.lastGood, false, std::nullopt};
         if (m_env.showsDemoContent || m_env.snapshotMode)
             return {samples(), true, std::nullopt};
+        if (upcoming.state.kind == K::loading)
+            return {{}, false, readingNote()};
         return {};
     case K::denied:
     case K::error:

@@ -41,6 +41,7 @@ public:
     bool deniedLive() const;
     bool needsAccessChip() const;
     std::optional<QString> accessNote() const;
+    static QString readingNote();
     // What the agenda lists, and whether those are the samples (marked "Example").
     struct Source {
         QList<CalendarEventItem> events;
