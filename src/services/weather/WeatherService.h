@@ -120,6 +120,10 @@ private:
     void startLocationRequest();
     void promptWhenActive();
     void askConsent();
+    // The user said yes to revealing this computer's place.
+    bool consentGiven() const;
+    // No place without a yes: the place is forgotten and the state says so.
+    void refuseLocation(const QDateTime& at);
     void stopContinuousUpdates();
     void locationResolved(double latitude, double longitude);
     void locationFailed(platform::LocationProvider::Failure failure, int code);
