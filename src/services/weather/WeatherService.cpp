@@ -193,6 +193,8 @@ void WeatherService::beginRefresh(const QDateTime& now)
             promptWhenActive();
         } else {
             // Nobody is asked before they placed a weather widget, nor twice unprompted.
+            if (m_state.status != Status::permissionDenied)
+                qCInfo(lcWeather).noquote() << "location not allowed yet \u2014 the weather needs a city";
             refuseLocation(now);
         }
         return;
