@@ -226,8 +226,8 @@ TEST(StockService, HostileChartsGiveAClearStateAndABoundedQuote)
     } cases[] = {
         {"10,000 closes", stockChart(R"("regularMarketPrice":5)", closes), State::quoted, StockQuote::maxSeries, 4},
         {"a name of 80,000 characters", stockChart(QByteArray(R"("regularMarketPrice":5,)" + longName).constData()), State::quoted, 0,
-         200},
-        {"controls in the name", stockChart(R"("regularMarketPrice":5,"shortName":"Mi\u0000cro\u0007soft\u202e")"), State::quoted, 0, 9},
+         64},
+        {"controls in the name", stockChart(R"("regularMarketPrice":5,"shortName":"Mi\u0000cro\u0007soft\u202e")"), State::quoted, 0, 11},
         {"invalid UTF-8", QByteArray(R"({"chart":{"result":[{"meta":{"regularMarketPrice":5,"shortName":")") + "\xc3\x28\xff" + "\"}}]}}",
          State::unreachable},
         {"NUL bytes", QByteArray(2048, '\0'), State::unreachable},

@@ -1,5 +1,7 @@
 #include "services/markets/MarketReadings.h"
 
+#include "platform/PlainName.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QJsonValue>
@@ -34,29 +36,16 @@ bool isPossibleDay(const QDate& day, const QDateTime& now)
     return day.isValid() && day <= now.toUTC().date();
 }
 
-QString text(const QJsonValue& json, int maxChars)
+QString text(const QJsonValue& json)
 {
     if (!json.isString())
         return {};
-    const QString raw = json.toString();
-    QString out;
-    out.reserve(std::min<qsizetype>(raw.size(), maxChars));
-    for (qsizetype i = 0; i < raw.size() && out.size() < maxChars; ++i) {
-        const QChar c = raw.at(i);
-        if (c.isHighSurrogate() && i + 1 < raw.size() && raw.at(i + 1).isLowSurrogate()) {
-            if (out.size() + 2 > maxChars)
-                break;
-            out += c;
-            out += raw.at(++i);
-            continue;
-        }
-        // Direction overrides could make a name pose as another one.
-        const bool directional = (c.unicode() >= 0x202A && c.unicode() <= 0x202E) || (c.unicode() >= 0x2066 && c.unicode() <= 0x2069);
-        if (c.isSurrogate() || c.category() == QChar::Other_Control || directional)
-            continue;
-        out += c;
-    }
-    return out.trimmed();
+    QString raw = json.toString();
+    // Direction overrides could make a name pose as another one.
+    raw.removeIf([](QChar c) {
+        return (c.unicode() >= 0x202A && c.unicode() <= 0x202E) || (c.unicode() >= 0x2066 && c.unicode() <= 0x2069);
+    });
+    return platform::plainName(std::move(raw));
 }
 
 } // namespace qv::MarketReadings

@@ -18,8 +18,6 @@ inline constexpr double maxValue = 1e12;
 // A change over a day can lose at most everything; +10,000 % is past any real day.
 inline constexpr double minChangePercent = -100;
 inline constexpr double maxChangePercent = 10000;
-// Names and symbols from an answer are cut to this many characters.
-inline constexpr int maxTextLength = 200;
 
 // A price or rate: finite, above 0 and at most maxValue.
 std::optional<double> value(double number);
@@ -29,8 +27,9 @@ std::optional<double> value(const QJsonValue& json);
 std::optional<double> changePercent(const QJsonValue& json);
 // A day the answer's values are valid for: not later than today (UTC) at `now`.
 bool isPossibleDay(const QDate& day, const QDateTime& now);
-// Text from an answer fit to draw: controls (NUL included), direction
-// overrides and lone surrogate halves dropped, at most `maxChars` characters; empty when nothing is left.
-QString text(const QJsonValue& json, int maxChars = maxTextLength);
+// Text from an answer fit to draw: direction overrides dropped, then one
+// plain line as platform::plainName makes it (controls, NUL included, become
+// spaces; at most 64 characters); empty for anything but a string.
+QString text(const QJsonValue& json);
 
 } // namespace qv::MarketReadings

@@ -184,7 +184,7 @@ ChartRead readChart(const QByteArray& body, const QString& symbol, const QDateTi
             }
         }
     }
-    const QString shown = symbol.left(MarketReadings::maxTextLength);
+    const QString shown = symbol.left(64);
     q.name = stockText(meta, "shortName", stockText(meta, "longName", shown));
     q.symbol = stockText(meta, "symbol", shown).left(32);
     const QJsonValue currency = meta.value(QLatin1String("currency"));
