@@ -104,7 +104,8 @@ public:
     // The consent record or the source changed.
     void authorizationChanged();
 
-    // The network-address road (approximate place).
+    // The network-address road (approximate place): only after the user's
+    // yes; without it the place is refused instead.
     void beginIPFallback(bool denied);
     void scheduleQuickApproximate(int seconds);
 
