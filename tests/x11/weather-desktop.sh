@@ -4,6 +4,8 @@
 # on the desktop the starter arrangement's wide tile looks nothing up before
 # the user's yes: it says the location is off, its location chip asks the
 # question, closing it writes the refusal, and still nothing is looked up.
+# With the address providers' real names, a fresh desktop in a network
+# namespace of its own (nothing can leave) sends none of them, as strace sees.
 # Every process started here is stopped by its pid.
 # Usage: weather-desktop.sh QUORVANE STARTER_GRID_TOOL ANSWERS
 set -euo pipefail
@@ -55,7 +57,8 @@ desk="$work/desk"
 mkdir -p "$desk"
 "$starter" "$desk"
 QVX_APP_SUPPORT_DIR="$desk" "$app" >"$work/app.log" 2>&1 &
-pids+=($!)
+desk_pid=$!
+pids+=("$desk_pid")
 refused() { grep -c "location not allowed" "$work/app.log" || true; }
 for _ in $(seq 100); do [[ "$(refused)" -ge 1 ]] && break; sleep 0.1; done
 check "the desktop tile waits for a yes" yes "$([[ "$(refused)" -ge 1 ]] && echo yes || echo no)"
@@ -81,5 +84,37 @@ consent() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get(
 check "closing it writes the refusal" denied "$(eventually denied consent)"
 sleep 1
 check "still no address lookup after the refusal" 0 "$(lookups)"
+kill "$desk_pid" 2>/dev/null || true
+wait "$desk_pid" 2>/dev/null || true
+
+# The address providers at their real names, never allowed: the program runs
+# in a network namespace of its own (nothing could leave this computer) under
+# strace, which records every name it would send out.
+command -v strace >/dev/null || { echo "FAIL strace is not installed"; exit 1; }
+fresh="$work/fresh"
+mkdir -p "$fresh/config/quorvane" "$fresh/desk"
+"$starter" "$fresh/desk"
+printf '{"quorvane.openWindowAtLaunch": false}' >"$fresh/config/quorvane/defaults.json"
+weather_offline "$fresh/config"
+python3 - "$fresh/config/quorvane/defaults.json" <<'PY'
+import json, sys
+prefs = json.load(open(sys.argv[1]))
+for n in (1, 2, 3):
+    prefs.pop("quorvane.weather.host.ipProviders.%d" % n, None)
+json.dump(prefs, open(sys.argv[1], "w"), indent=2)
+PY
+XDG_CONFIG_HOME="$fresh/config" XDG_CACHE_HOME="$fresh/cache" XDG_DATA_HOME="$fresh/data" QVX_APP_SUPPORT_DIR="$fresh/desk" \
+    unshare -n strace -f -qq -s 256 -e trace=%network,write -o "$work/names.trace" "$app" >"$work/fresh.log" 2>&1 &
+tracer=$!
+pids+=("$tracer")
+fresh_pid=""
+for _ in $(seq 100); do fresh_pid="$(ps -o pid= --ppid "$tracer" 2>/dev/null | tr -d ' ' | head -n1 || true)"; [[ -n "$fresh_pid" ]] && break; sleep 0.05; done
+[[ -n "$fresh_pid" ]] && pids+=("$fresh_pid")
+for _ in $(seq 200); do grep -q "location not allowed yet" "$work/fresh.log" 2>/dev/null && break; sleep 0.1; done
+check "the fresh desktop's tile waits for a yes" yes "$(grep -q "location not allowed yet" "$work/fresh.log" && echo yes || echo no)"
+sleep 6 # past both bridges a lookup was once armed with
+[[ -n "$fresh_pid" ]] && { kill "$fresh_pid" 2>/dev/null || true; }
+wait "$tracer" 2>/dev/null || true
+check "no provider's name is looked up" 0 "$(grep -c -E 'ipapi|ipwho|ipinfo' "$work/names.trace" || true)"
 
 exit "$failures"
