@@ -64,7 +64,7 @@ static void BM_NewsMergeEightFeedsWith400Marks(benchmark::State& state)
     const QStringList hide = NewsWidget::words(QStringLiteral("football, election"));
     int read = 0;
     for (auto _ : state) {
-        const QList<FeedItem> items = NewsWidget::filtered(NewsWidget::merged(feeds), {}, hide);
+        const QList<FeedItem> items = NewsWidget::filtered(NewsWidget::merged(feeds, now), {}, hide);
         read = 0;
         for (const FeedItem& item : items)
             read += marks.contains(NewsReadStore::key(item));

@@ -1,4 +1,5 @@
 #include "services/news/FeedParser.h"
+#include "support/FeedAttacks.h"
 #include "support/ScopedZone.h"
 
 #include <nlohmann/json.hpp>
@@ -91,17 +92,6 @@ TEST(FeedParser, ATruncatedOrBrokenDocumentKeepsTheItemsBeforeTheError)
 
 namespace {
 
-// The attack: one DTD entity of 4,000 characters used 30,000 times in a
-// title (94 KB on the wire, 120 million characters once expanded).
-QByteArray entityBomb()
-{
-    QByteArray out = "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"" + QByteArray(4000, 'a') + "\">]>"
-                     "<rss><channel><title>Bomb</title><item><title>";
-    for (int i = 0; i < 30000; ++i)
-        out += "&a;";
-    return out + "</title></item></channel></rss>";
-}
-
 QByteArray withProlog(const QByteArray& prolog)
 {
     return "<?xml version=\"1.0\"?>" + prolog + "<rss><channel><item><title>ok &amp; fine</title></item></channel></rss>";
@@ -111,7 +101,7 @@ QByteArray withProlog(const QByteArray& prolog)
 
 TEST(FeedParser, DocumentsDeclaringTheirOwnEntitiesAreNoFeed)
 {
-    const QByteArray bomb = entityBomb();
+    const QByteArray bomb = test::entityBombFeed();
     ASSERT_LT(bomb.size(), 100 * 1000);
     EXPECT_FALSE(FeedParser::parse(bomb));
 

@@ -8,6 +8,9 @@
 #include "services/news/NewsFeeds.h"
 #include "services/news/NewsReadStore.h"
 #include "settings/Preferences.h"
+#include "support/FeedAttacks.h"
+#include "support/LocalHttpServer.h"
+#include "support/ScopedZone.h"
 #include "support/TestEnv.h"
 
 #include <QCoro/QCoroTask>
@@ -264,6 +267,69 @@ TEST(NewsTile, EmptyStatesSayWhyNothingShows)
         EXPECT_TRUE(v.visible().isEmpty());
         EXPECT_EQ(v.emptyText(), QString::fromUtf8(c.text)) << c.feeds;
     }
+}
+
+// The feeds of the attack, read by the real store from a local server.
+TEST(NewsTile, AFeedItCannotReadSaysSoAndAHugeTitleIsCutAndDrawn)
+{
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    server.serve(QStringLiteral("/bomb.xml"), test::entityBombFeed());
+    server.serve(QStringLiteral("/long.xml"), test::longTitleFeed(3000000));
+    const QString bomb = server.origin().toString() + QStringLiteral("/bomb.xml");
+    const QString long_ = server.origin().toString() + QStringLiteral("/long.xml");
+
+    NewsFixture f;
+    f.store.setLoaderForTesting(&FeedStore::load);
+    f.settings.insert(QStringLiteral("feeds"), bomb);
+    f.load();
+    {
+        NewsView v(WidgetSize::large, f.environment());
+        v.resize(v.sizeHint());
+        EXPECT_TRUE(v.visible().isEmpty());
+        EXPECT_EQ(v.emptyText(), QStringLiteral("This address is not a news feed."));
+        EXPECT_EQ(v.textOf(QStringLiteral("empty")), QStringList{QStringLiteral("This address is not a news feed.")});
+    }
+
+    f.settings.insert(QStringLiteral("feeds"), long_);
+    f.load();
+    for (const WidgetSize size : {WidgetSize::wide, WidgetSize::large}) {
+        NewsView v(size, f.environment());
+        v.resize(v.sizeHint());
+        ASSERT_EQ(v.visible().size(), 1);
+        EXPECT_EQ(v.visible().first().title.size(), FeedParser::titleGraphemes);
+        const QString id = v.ticker() ? QStringLiteral("title") : QStringLiteral("row.0.title");
+        const QStringList lines = v.textOf(id);
+        ASSERT_FALSE(lines.isEmpty()) << int(size);
+        EXPECT_TRUE(lines.first().startsWith(QStringLiteral("xxxx"))) << int(size);
+        EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << int(size);
+        const auto frame = v.partFrame(id);
+        ASSERT_TRUE(frame);
+        EXPECT_GT(frame->width(), 50);
+        EXPECT_LE(frame->right(), v.width() + 0.5);
+    }
+}
+
+TEST(NewsTile, AHeadlineDatedAheadSortsAsNowAndSaysItsDate)
+{
+    test::ScopedZone zone("UTC");
+    NewsFixture f;
+    const QString a = QStringLiteral("http://127.0.0.1:1/a.xml");
+    f.answers.insert(a, ParsedFeed{QStringLiteral("Alpha Times"),
+                                   {item(QStringLiteral("Just now"), QStringLiteral("https://a.example/1"), 0),
+                                    item(QStringLiteral("Ahead"), QStringLiteral("https://a.example/2"), -2 * 24 * 60),
+                                    item(QStringLiteral("Before"), QStringLiteral("https://a.example/3"), 10)}});
+    f.settings.insert(QStringLiteral("feeds"), a);
+    f.load();
+    NewsView v(WidgetSize::wide, f.environment());
+    v.resize(v.sizeHint());
+    EXPECT_EQ(titles(v.visible()), "Just now | Ahead | Before");
+    for (int i = 0; i < 3 && v.shown().first().title != QStringLiteral("Ahead"); ++i)
+        v.scrollBy(1);
+    ASSERT_EQ(v.shown().first().title, QStringLiteral("Ahead"));
+    EXPECT_EQ(v.textOf(QStringLiteral("age")), QStringList{QStringLiteral("Mar 4")});
+    v.scrollBy(1);
+    EXPECT_EQ(v.textOf(QStringLiteral("age")), QStringList{QStringLiteral("10 min")});
 }
 
 // The tile keeps its merged headlines between redraws: a change of the
