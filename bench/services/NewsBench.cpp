@@ -1,8 +1,9 @@
 // News: a 3 MiB feed (the store's cap) of 5,000 RSS items with RFC 822
 // dates parsed (aim < 50 ms, peak < 40 MB above the baseline; it runs on a
 // pool thread); the feed attacks, a 94 KB document whose one DTD entity
-// would expand to 120 million characters (refused) and a plain title of
-// 3,000,000 characters (cut), each with its peak; 8 feeds × 30 items merged, filtered and
+// would expand to 120 million characters (refused), the same with a
+// parameter entity (refused) and a plain title of 3,000,000 characters
+// (cut), each with its peak (aim < 300 MB); 8 feeds × 30 items merged, filtered and
 // tested against 400 read marks (aim < 1 ms, it runs on every redraw); a
 // 4000 × 3000 JPEG decoded to 900 px (aim ~100 ms; its peak memory is not
 // measured here, as making the source picture already holds 48 MB).
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QStringEncoder>
 #include <functional>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -125,6 +127,20 @@ static void BM_NewsEntityBombRefused(benchmark::State& state)
     newsAttack(state, entityBomb());
 }
 BENCHMARK(BM_NewsEntityBombRefused)->Unit(benchmark::kMillisecond);
+
+// A parameter entity the reader would expand inside the DTD, before it
+// reports it: 30,000 uses of a 4,000-character declaration. In UTF-8 (0)
+// and in EBCDIC after an ASCII declaration (1), where no look at the bytes sees it.
+static void BM_NewsParameterEntityBombRefused(benchmark::State& state)
+{
+    QString dtd = QStringLiteral("<!DOCTYPE rss [<!ENTITY % a \"<!ENTITY x '") + QString(4000, QLatin1Char('a')) + QStringLiteral("'>\">");
+    dtd += QStringLiteral("%a;").repeated(30000);
+    dtd += QStringLiteral("]><rss><channel><item><title>t</title></item></channel></rss>");
+    const QByteArray feed = state.range(0) == 0 ? "<?xml version=\"1.0\"?>" + dtd.toUtf8()
+                                                : "<?xml version=\"1.0\" encoding=\"IBM037\"?>" + QByteArray(QStringEncoder("IBM037").encode(dtd));
+    newsAttack(state, feed);
+}
+BENCHMARK(BM_NewsParameterEntityBombRefused)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 static void BM_NewsThreeMillionCharacterTitle(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 #include "support/ScopedZone.h"
 
 #include <nlohmann/json.hpp>
+#include <QStringEncoder>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -135,6 +136,18 @@ TEST(FeedParser, DocumentsDeclaringTheirOwnEntitiesAreNoFeed)
     QByteArray utf16("\xff\xfe");
     utf16.append(reinterpret_cast<const char*>(bombText.utf16()), bombText.size() * 2);
     EXPECT_FALSE(FeedParser::parse(utf16));
+    // Nor does another encoding hide the declaration: UTF-32, EBCDIC after
+    // an ASCII declaration, UTF-7 with its markup written in base64.
+    const QString entity = QStringLiteral("<!DOCTYPE rss [<!ENTITY a \"x\">]><rss><channel><item><title>t&a;</title></item></channel></rss>");
+    const QString plain = QStringLiteral("<rss><channel><item><title>t</title></item></channel></rss>");
+    EXPECT_FALSE(FeedParser::parse(QStringEncoder(QStringEncoder::Utf32LE, QStringEncoder::Flag::WriteBom).encode(entity)));
+    const QByteArray ebcdic = "<?xml version=\"1.0\" encoding=\"IBM037\"?>";
+    const auto ebcdicFeed = FeedParser::parse(ebcdic + QStringEncoder("IBM037").encode(plain));
+    ASSERT_TRUE(ebcdicFeed); // read as such
+    EXPECT_EQ(titles(*ebcdicFeed), QStringList{QStringLiteral("t")});
+    EXPECT_FALSE(FeedParser::parse(ebcdic + QStringEncoder("IBM037").encode(entity)));
+    EXPECT_FALSE(FeedParser::parse("<?xml version=\"1.0\" encoding=\"UTF-7\"?>+ADw-!DOCTYPE rss +AFs-+ADw-!ENTITY a +ACI-x+ACI-+AD4-+AF0-+AD4-"
+                                   "<rss><channel><item><title>t&a;</title></item></channel></rss>"));
     const auto article = FeedParser::parse("<rss><channel><item><title>About <![CDATA[<!ENTITY a \"x\">]]></title></item></channel></rss>");
     ASSERT_TRUE(article);
     EXPECT_EQ(titles(*article), QStringList{QStringLiteral("About")}); // markup in CDATA is still markup to cleaning

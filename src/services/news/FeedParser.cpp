@@ -631,18 +631,49 @@ bool prologDeclaresEntities(const Ch* s, qsizetype n)
     return false;
 }
 
+bool prologDeclaresEntities(const QString& text)
+{
+    return prologDeclaresEntities(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+}
+
+// The bytes as ASCII-compatible, unless a byte-order mark or the first
+// character's zero bytes tell a UTF-16 or UTF-32 document.
 bool prologDeclaresEntities(const QByteArray& bytes)
 {
-    if (!bytes.contains("<!ENTITY") && !bytes.contains(QByteArrayView("<\0!\0E\0N\0", 8)) && !bytes.contains(QByteArrayView("\0<\0!\0E\0N", 8)))
-        return false; // the usual case, told at memchr speed
-    const bool le = bytes.startsWith("\xff\xfe") || bytes.startsWith(QByteArrayView("<\0", 2));
-    const bool be = bytes.startsWith("\xfe\xff") || bytes.startsWith(QByteArrayView("\0<", 2));
-    if (le || be) {
-        QStringDecoder decoder(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
-        const QString text = decoder.decode(bytes);
-        return prologDeclaresEntities(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+    const auto starts = [&](const char* head, qsizetype n) { return bytes.startsWith(QByteArrayView(head, n)); };
+    std::optional<QStringDecoder::Encoding> wide;
+    if (starts("\xff\xfe\0\0", 4) || starts("<\0\0\0", 4))
+        wide = QStringDecoder::Utf32LE;
+    else if (starts("\0\0\xfe\xff", 4) || starts("\0\0\0<", 4))
+        wide = QStringDecoder::Utf32BE;
+    else if (starts("\xff\xfe", 2) || starts("<\0", 2))
+        wide = QStringDecoder::Utf16LE;
+    else if (starts("\xfe\xff", 2) || starts("\0<", 2))
+        wide = QStringDecoder::Utf16BE;
+    if (wide) {
+        QStringDecoder decoder(*wide);
+        return prologDeclaresEntities(QString(decoder.decode(bytes)));
     }
+    if (!bytes.contains("<!ENTITY"))
+        return false; // the usual case, told at memchr speed
     return prologDeclaresEntities(bytes.constData(), bytes.size());
+}
+
+// A document in an encoding of its own declaration (EBCDIC, UTF-7, ...)
+// hides its markup from a look at the bytes: looked at again as the
+// reader will decode it.
+bool declaredEncodingDeclaresEntities(const QByteArray& bytes, QStringView encoding)
+{
+    const QString name = encoding.toString().toLower();
+    if (name.isEmpty() || name == QLatin1String("utf-8") || name == QLatin1String("utf8") || name == QLatin1String("us-ascii"))
+        return false; // what the look at the bytes saw
+    QStringDecoder decoder(name.toLatin1().constData());
+    if (!decoder.isValid())
+        return false; // the reader refuses it too
+    // The reader decodes what follows the declaration so; the declaration
+    // itself it read as ASCII.
+    const qsizetype declared = bytes.indexOf("?>");
+    return prologDeclaresEntities(QString(decoder.decode(QByteArrayView(bytes).sliced(declared < 0 ? 0 : declared + 2))));
 }
 
 // The reader's own account of the DTD: only the five of XML, declared
@@ -711,6 +742,10 @@ std::optional<ParsedFeed> parse(const QByteArray& bytes)
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd() && !delegate.overBudget) {
         switch (reader.readNext()) {
+        case QXmlStreamReader::StartDocument:
+            if (declaredEncodingDeclaresEntities(bytes, reader.documentEncoding()))
+                return std::nullopt;
+            break;
         case QXmlStreamReader::DTD:
             if (!dtdAcceptable(reader))
                 return std::nullopt;
