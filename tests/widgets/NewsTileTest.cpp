@@ -15,6 +15,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -531,4 +532,17 @@ TEST(NewsSettings, StatusLinesAndTypedAddressesFetchedOnceAfterThePause)
     EXPECT_EQ(f.store.loadsStarted(), before + 1);
     EXPECT_EQ(f.asked.keys(), QStringList{QStringLiteral("http://127.0.0.1:1/b.xml")});
     EXPECT_TRUE(test::waitUntil([&] { return page.statusList()->isVisibleTo(&page); }));
+
+    // A feed's longest title is one short line of the page.
+    f.answers.insert(QStringLiteral("http://127.0.0.1:1/long.xml"),
+                     ParsedFeed{QString(FeedParser::titleGraphemes, QLatin1Char('x')), {item(QStringLiteral("One"), std::nullopt, 1)}});
+    f.settings.insert(QStringLiteral("feeds"), QStringLiteral("http://127.0.0.1:1/long.xml"));
+    f.load();
+    NewsSettings longPage(f.binding());
+    longPage.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the lines the page replaced
+    const auto names = longPage.statusList()->findChildren<QLabel*>(QStringLiteral("name"));
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_TRUE(names.first()->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(longPage.sizeHint().width(), page.sizeHint().width()) << page.sizeHint().width();
 }
