@@ -307,6 +307,7 @@ TEST(FeedParser, DatesTable)
         {"2026-07-05 10:00:00", utc(2026, 7, 5, 14, 0, 0)}, // New York summer time
         {"Tue, 05 Jan 2026 10:00:00 +0100", utc(2026, 1, 5, 9, 0, 0)}, // the weekday is not checked
         {"mon, 05 jan 2026 10:00:00 +0100", utc(2026, 1, 5, 9, 0, 0)},
+        {"Mon, 5 Jan 2026 10:00:00 GMT", utc(2026, 1, 5, 10, 0, 0)},
         {"Mon, 31 Feb 2026 10:00:00 +0100", std::nullopt},
         {"Mon, 05 Jan 2026 24:00:00 +0100", std::nullopt},
         {"Mon, 05 Jan 2026 10:00:00 +2500", std::nullopt},

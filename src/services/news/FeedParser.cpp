@@ -354,7 +354,7 @@ std::optional<QDateTime> readCommon(QStringView t)
         i += n;
         return true;
     };
-    if (t.size() < 29 || t.size() > 31 || !std::any_of(std::begin(days), std::end(days), [&](const char* d) { return t.startsWith(QLatin1String(d)); }))
+    if (t.size() < 28 || t.size() > 31 || !std::any_of(std::begin(days), std::end(days), [&](const char* d) { return t.startsWith(QLatin1String(d)); }))
         return std::nullopt;
     i = 3;
     if (!literal(", "))
