@@ -248,10 +248,11 @@ PanelWindowPtr WidgetDesktopRoot::makePanel(DesktopController& controller, Panel
     auto* root = new WidgetDesktopRoot(controller, state);
     auto* sharp = new SharpHostingView(root);
     panel->setContent(sharp);
-    // The panel and the sharp view paint nothing, and Qt clears the window
-    // before every repaint, so the root may be taken as covering them: at each
-    // repaint of the tile Qt then skips their empty paint passes.
-    root->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The panel and the sharp view paint nothing (but the panel's backdrop
+    // without a compositor), and Qt clears the window before every repaint,
+    // so the root may be taken as covering them: at each repaint of the tile
+    // Qt then skips their empty paint passes.
+    panel->setOpaqueContent(root);
     QObject::connect(panel, &DesktopPanel::magnificationChanged, sharp, &SharpHostingView::setMagnification);
     panel->ownClickRegions().host = root;
     ThemeStore& theme = controller.theme();
