@@ -103,11 +103,13 @@ void PanelBackdrop::delivered(const platform::RootPicture::Read& read, quint64 g
             m_fallbackPicture.reset();
             emit changed();
         } else {
-            if (read.error != m_lastError)
-                qCInfo(lcDesktop).noquote() << "The root window's picture is not drawn behind a tile:" << read.error
-                                            << "- the desktop picture is drawn instead.";
+            const bool said = read.error == m_lastError;
             m_lastError = read.error;
             useFallback();
+            if (!said)
+                qCInfo(lcDesktop).noquote() << "The root window's picture is not drawn behind a tile:" << read.error
+                                            << (m_source == Source::fallback ? "- the desktop picture is drawn instead."
+                                                                             : "- the glass is drawn bare.");
         }
     }
     if (m_readAgain && m_active) {
