@@ -87,7 +87,14 @@ void PanelBackdrop::startRead()
     ++m_readsStarted;
     const quint64 generation = m_generation;
     platform::runOffMainThread(
-        this, [reader = m_reader, rect = m_rootPixels] { return reader(rect); },
+        this,
+        [reader = m_reader, rect = m_rootPixels] {
+            platform::RootPicture::Read read = reader(rect);
+            // The window's own pixel format: drawn each repaint without a conversion.
+            if (read.ok())
+                read.image.convertTo(QImage::Format_ARGB32_Premultiplied);
+            return read;
+        },
         [generation](PanelBackdrop& self, platform::RootPicture::Read read) { self.delivered(read, generation); });
 }
 
@@ -141,7 +148,14 @@ void PanelBackdrop::paint(QPainter& p, const QRectF& target) const
         const QPointF offset = m_rootImageRect.topLeft() - m_rootPixels.topLeft();
         const QRectF at(target.x() + offset.x() * sx, target.y() + offset.y() * sy, m_rootImageRect.width() * sx,
                         m_rootImageRect.height() * sy);
-        p.drawImage(at, m_rootImage);
+        // The first thing drawn, over a cleared window and opaque: copied, not blended.
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        // One pixel a point: a plain copy, never a scaled draw.
+        if (sx == 1 && sy == 1)
+            p.drawImage(at.topLeft(), m_rootImage);
+        else
+            p.drawImage(at, m_rootImage);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         return;
     }
     if (m_source == Source::fallback && m_fallbackPicture) {
