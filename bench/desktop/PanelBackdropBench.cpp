@@ -66,6 +66,7 @@ void BM_LargeFrostedPanel(benchmark::State& state)
         panel.snapMargin = m;
         panel.setContent(host);
         panel.setOpaqueContent(host);
+        host->setBehind(panel.behindFor(host));
         panel.resize(tile + QSize(2 * m, 2 * m));
         panel.orderFront();
         for (int i = 0; i < 200 && system.windowsHideDesktop()
@@ -75,7 +76,10 @@ void BM_LargeFrostedPanel(benchmark::State& state)
         if (system.windowsHideDesktop() && panel.backdrop().source() != PanelBackdrop::Source::root)
             state.SkipWithError("the root picture was not read");
         QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
         panel.render(&image);
+        if (qEnvironmentVariableIsSet("QV_BENCH_PNG"))
+            image.save(qEnvironmentVariable("QV_BENCH_PNG") + QString::number(state.range(0)) + ".png");
         for (auto _ : state) {
             image.fill(Qt::transparent);
             panel.render(&image);

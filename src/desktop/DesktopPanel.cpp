@@ -2,6 +2,7 @@
 
 #include "desktop/DesktopLog.h"
 #include "desktop/PanelBackdrop.h"
+#include "kit/Drawing.h"
 #include "liquid/LiquidWallpaper.h"
 #include "model/DesktopSnap.h"
 #include "parts/DragPassthrough.h"
@@ -134,6 +135,27 @@ void DesktopPanel::setOpaqueContent(QWidget* content)
         content->setAttribute(Qt::WA_OpaquePaintEvent, !m_backdrop->isActive());
 }
 
+WidgetHostView::Behind DesktopPanel::behindFor(WidgetHostView* view)
+{
+    m_behindView = view;
+    QPointer<QWidget> guard(view);
+    WidgetHostView::Behind behind;
+    behind.paint = [this, guard](QPainter& p, const QRectF& needed) {
+        if (!guard)
+            return false;
+        const QPointF offset = guard->mapTo(this, QPoint());
+        p.save();
+        p.translate(-offset);
+        // Only what lies inside the window is ever shown of it.
+        const bool covered
+            = m_backdrop->paint(p, QRectF(rect()), needed.translated(offset).intersected(QRectF(rect())));
+        p.restore();
+        return covered;
+    };
+    behind.revision = [this] { return m_backdrop->revision(); };
+    return behind;
+}
+
 void DesktopPanel::compositorChanged()
 {
     const bool drawn = platform::DesktopWindowSystem::current().windowsHideDesktop();
@@ -166,7 +188,15 @@ void DesktopPanel::paintEvent(QPaintEvent*)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    m_backdrop->paint(p, QRectF(rect()));
+    // Where the tile lays it with its glass, it is not drawn twice.
+    QRegion region(rect());
+    if (m_behindView && m_behindView->isVisible())
+        region -= m_behindView->opaqueBehind().translated(m_behindView->mapTo(this, QPoint()));
+    if (region.isEmpty())
+        return;
+    p.setClipRegion(region);
+    // In bands: Qt would hand a large picture to its painting threads.
+    kit::paintInBands(p, [&] { m_backdrop->paint(p, QRectF(rect())); });
 }
 
 void DesktopPanel::watch(QObject* object)

@@ -2,6 +2,7 @@
 
 #include "desktop/PanelPressRouter.h"
 #include "desktop/PanelWindow.h"
+#include "host/WidgetHostView.h"
 #include "parts/OwnClickRegions.h"
 
 #include <QPointer>
@@ -35,6 +36,8 @@ public:
     void setOpaqueContent(QWidget* content);
     // What the panel draws behind its content without a compositor.
     PanelBackdrop& backdrop() { return *m_backdrop; }
+    // What lies behind `view` (inside this panel), for its kept glass.
+    WidgetHostView::Behind behindFor(WidgetHostView* view);
     // Follows the window system: a compositor came or went.
     void compositorChanged();
 
@@ -96,6 +99,7 @@ private:
     QVariantAnimation* m_fade = nullptr;
     PanelBackdrop* m_backdrop = nullptr;
     QPointer<QWidget> m_opaqueContent;
+    QPointer<WidgetHostView> m_behindView;
 };
 
 } // namespace qv

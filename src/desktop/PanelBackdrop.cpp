@@ -49,6 +49,7 @@ void PanelBackdrop::setPlace(const QRect& rootPixels, const QRectF& screenPoints
     const bool fallbackMoved = screenPoints != m_screenPoints;
     m_rootPixels = rootPixels;
     m_screenPoints = screenPoints;
+    ++m_revision;
     if (!m_active || rootPixels.isEmpty())
         return;
     // The fallback is laid over the whole screen: only the part drawn moves.
@@ -108,6 +109,7 @@ void PanelBackdrop::delivered(const platform::RootPicture::Read& read, quint64 g
             m_rootImage = read.image;
             m_rootImageRect = read.rect;
             m_fallbackPicture.reset();
+            ++m_revision;
             emit changed();
         } else {
             const bool said = read.error == m_lastError;
@@ -133,13 +135,14 @@ void PanelBackdrop::useFallback()
     if (m_fallbackPicture && m_fallbackPicture->image.isNull())
         m_fallbackPicture.reset();
     m_source = m_fallbackPicture ? Source::fallback : Source::none;
+    ++m_revision;
     emit changed();
 }
 
-void PanelBackdrop::paint(QPainter& p, const QRectF& target) const
+bool PanelBackdrop::paint(QPainter& p, const QRectF& target, const QRectF& needed) const
 {
     if (!m_active || target.isEmpty())
-        return;
+        return false;
     if (m_source == Source::root && !m_rootImage.isNull() && !m_rootPixels.isEmpty()) {
         // The picture was read where the panel was then; it stays where it
         // lies on the screen while a newer read is on its way.
@@ -156,13 +159,13 @@ void PanelBackdrop::paint(QPainter& p, const QRectF& target) const
         else
             p.drawImage(at, m_rootImage);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        return;
+        return at.contains(needed);
     }
     if (m_source == Source::fallback && m_fallbackPicture) {
         const QRectF source = m_fallbackPicture->transform.mapRect(m_screenPoints)
                                   .intersected(QRectF(m_fallbackPicture->image.rect()));
         if (source.isEmpty())
-            return;
+            return false;
         const QRectF full = m_fallbackPicture->transform.mapRect(m_screenPoints);
         // Only the part of the panel the picture covers.
         const QRectF at(target.x() + (source.x() - full.x()) / full.width() * target.width(),
@@ -170,7 +173,9 @@ void PanelBackdrop::paint(QPainter& p, const QRectF& target) const
                         source.width() / full.width() * target.width(),
                         source.height() / full.height() * target.height());
         p.drawImage(at, m_fallbackPicture->image, source);
+        return at.contains(needed);
     }
+    return false;
 }
 
 } // namespace qv

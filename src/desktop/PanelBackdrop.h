@@ -55,8 +55,11 @@ public:
     void fallbackChanged();
 
     // Draws the backdrop over `target` (the panel's rectangle in its own
-    // points); nothing when there is none.
-    void paint(QPainter& p, const QRectF& target) const;
+    // points); nothing when there is none. Answers whether what was drawn
+    // covers `needed` (in the same points).
+    bool paint(QPainter& p, const QRectF& target, const QRectF& needed = {}) const;
+    // Changes with every new picture or place; -1 while nothing is drawn.
+    qint64 revision() const { return m_source == Source::none || !m_active ? -1 : m_revision; }
 
     enum class Source { none, root, fallback };
     Source source() const { return m_source; }
@@ -92,6 +95,7 @@ private:
     QRect m_rootImageRect;
     std::optional<Laid> m_fallbackPicture;
     QString m_lastError;
+    qint64 m_revision = 0;
 };
 
 } // namespace qv

@@ -253,6 +253,8 @@ PanelWindowPtr WidgetDesktopRoot::makePanel(DesktopController& controller, Panel
     // so the root may be taken as covering them: at each repaint of the tile
     // Qt then skips their empty paint passes.
     panel->setOpaqueContent(root);
+    // Baked into the tile's kept glass, what lies behind is copied with it.
+    root->host()->setBehind(panel->behindFor(root->host()));
     QObject::connect(panel, &DesktopPanel::magnificationChanged, sharp, &SharpHostingView::setMagnification);
     panel->ownClickRegions().host = root;
     ThemeStore& theme = controller.theme();

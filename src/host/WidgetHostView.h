@@ -10,6 +10,7 @@
 #include <tuple>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,20 @@ public:
     // What the host set.
     const ViewEnvironment& environment() const { return m_environment; }
     void setEnvironment(const ViewEnvironment& environment);
+
+    // What lies behind the tile where nothing blends its window with the
+    // desktop (X11 without a compositor), drawn into the kept glass so that
+    // each repaint copies the glass instead of blending it. `paint` draws it
+    // in this view's points over the rectangle it is handed and says whether
+    // it covered all of it; `revision` changes whenever what it draws does.
+    struct Behind {
+        std::function<bool(QPainter&, const QRectF&)> paint;
+        std::function<qint64()> revision;
+    };
+    void setBehind(Behind behind);
+    // Where its next paint lays what lies behind with its glass, opaque (this
+    // view's points): the window need not draw it there first.
+    QRect opaqueBehind() const;
     // What the widget's own view reads (instance, tile theme, pace, tint, font...).
     const ViewEnvironment& widgetEnvironment() const { return m_widgetEnvironment; }
 
@@ -129,9 +144,14 @@ private:
         QSizeF glass;
         double dpr = 0;
         double lensShade = 0;
+        qint64 behind = -1;
+        QPoint inWindow;
         friend bool operator==(const UnderlayKey&, const UnderlayKey&) = default;
     };
     QImage m_underlay;
+    // Every pixel of the kept glass is opaque (what lies behind drawn in).
+    bool m_underlayOpaque = false;
+    Behind m_behind;
     // The underlay resampled through the painter's scale, and for what:
     // the underlay's key, the scale, the place within a device pixel and smoothing.
     QImage m_resampled;

@@ -26,7 +26,10 @@ d.update({"quorvane.glassClear": False, "quorvane.glassLiquid": False, "quorvane
           "quorvane.glassTint": "light"})
 json.dump(d, open(sys.argv[1], "w"))
 PY
-convert -size 1440x900 xc:'#d8c8a8' "$work/light.png"
+# The desktop's picture: light beige on the left, light green on the right.
+convert -size 720x900 xc:'#d8c8a8' -size 720x900 xc:'#a8c8b8' +append "$work/light.png"
+convert -size 1440x900 xc:'#d8c8a8' "$work/beige.png"
+convert -size 1440x900 xc:'#a8c8b8' "$work/green.png"
 convert -size 1440x900 xc:'#284878' "$work/blue.png"
 
 # The snapshot's clock tile (wide, at 70,70 points, drawn at scale 2) and its
@@ -36,9 +39,10 @@ board_band() { # picture -> "r g b" of the band
         --tint light >/dev/null 2>"$work/board.log"
     convert "$work/board.png" -crop 244x8+222+310 +repage -format '%[fx:int(mean.r*255+.5)] %[fx:int(mean.g*255+.5)] %[fx:int(mean.b*255+.5)]' info:
 }
-light_board="$(board_band "$work/light.png")"
+light_board="$(board_band "$work/beige.png")"
+green_board="$(board_band "$work/green.png")"
 blue_board="$(board_band "$work/blue.png")"
-echo "     snapshot band: light $light_board, blue $blue_board"
+echo "     snapshot band: beige $light_board, green $green_board, blue $blue_board"
 
 hsetroot -full "$work/light.png" >/dev/null
 start_on_desk
@@ -81,6 +85,17 @@ echo "     whole tile: $(cat "$work/tile-mean")"
 check "the whole tile is not a dark slab" yes "$(python3 -c 'import sys; print("yes" if min(int(v) for v in open(sys.argv[1]).read().split()) > 120 else "no")' "$work/tile-mean")"
 [[ -n "${QV_SHOTS:-}" ]] && cp "$work/light-shot.png" "$QV_SHOTS/glass-rootpicture-light.png"
 
+# Dragged onto the green half, the tile shows the picture where it now lies.
+xdotool mousemove $((tx + tw / 2)) $((ty + th / 2)) mousedown 1
+for step in $(seq 1 10); do xdotool mousemove $((tx + tw / 2 + 80 * step)) $((ty + th / 2 + 20 * step)); sleep 0.05; done
+xdotool mouseup 1
+sleep 0.5
+read -r tw th tx ty <<<"$(window_crop "$window" | tr 'x+' '  ')"
+band_crop="122x4+$((tx + 22 + 41))+$((ty + 22 + th - 44 - 11))"
+echo "     dragged to ${tx},${ty}"
+moved="$(until_near "$green_board" 3 2)"
+check "a dragged tile shows the picture where it now lies" yes "$( ((tx > 720)) && near "$moved" "$green_board" 3 || echo "no (at $tx: $moved)")"
+
 start=$(date +%s%3N)
 hsetroot -full "$work/blue.png" >/dev/null
 blue_desk="$(until_near "$blue_board" 3 2)"
@@ -112,8 +127,8 @@ for _ in $(seq 100); do
 done
 grep -q "A compositor blends the tiles" "$desk/app.log" && blended=yes || blended=no
 check "the panel follows the compositor's arrival" yes "$blended"
-composited="$(until_near "$light_board" 3 10)"
+composited="$(until_near "$green_board" 3 10)"
 echo "     desktop band with xcompmgr: $composited"
-check "with a compositor the tile looks as before" yes "$(near "$composited" "$light_board" 3)"
+check "with a compositor the tile looks as before" yes "$(near "$composited" "$green_board" 3)"
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
 [[ $failures -eq 0 ]]
