@@ -70,8 +70,13 @@ void PanelBackdrop::rootPictureChanged()
 
 void PanelBackdrop::fallbackChanged()
 {
-    if (m_active && m_source != Source::root && !m_rootPixels.isEmpty())
+    if (!m_active || m_rootPixels.isEmpty())
+        return;
+    // The live sky switched on or off changes which picture lies behind.
+    if (m_ownPictureBehind && m_ownPictureBehind())
         useFallback();
+    else if (m_source != Source::root)
+        startRead();
 }
 
 void PanelBackdrop::startRead()
@@ -80,7 +85,7 @@ void PanelBackdrop::startRead()
         m_readAgain = true;
         return;
     }
-    if (!m_reader || m_rootPixels.isEmpty()) {
+    if (!m_reader || m_rootPixels.isEmpty() || (m_ownPictureBehind && m_ownPictureBehind())) {
         useFallback();
         return;
     }
