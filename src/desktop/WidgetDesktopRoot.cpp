@@ -3,6 +3,7 @@
 #include "desktop/DesktopController.h"
 #include "desktop/DesktopPanel.h"
 #include "desktop/DesktopRootRules.h"
+#include "desktop/PanelBackdrop.h"
 #include "desktop/PanelGeometry.h"
 #include "desktop/PanelState.h"
 #include "desktop/SharpHostingView.h"
@@ -255,6 +256,7 @@ PanelWindowPtr WidgetDesktopRoot::makePanel(DesktopController& controller, Panel
     panel->setOpaqueContent(root);
     // Baked into the tile's kept glass, what lies behind is copied with it.
     root->host()->setBehind(panel->behindFor(root->host()));
+    QObject::connect(&panel->backdrop(), &PanelBackdrop::changed, root->host(), &WidgetHostView::behindChanged);
     QObject::connect(panel, &DesktopPanel::magnificationChanged, sharp, &SharpHostingView::setMagnification);
     panel->ownClickRegions().host = root;
     ThemeStore& theme = controller.theme();

@@ -372,8 +372,38 @@ void WidgetHostView::relayout()
     }
 }
 
+std::optional<WidgetBackdropInk::Tone> WidgetHostView::behindTone() const
+{
+    if (!m_behind.paint || !m_behind.revision || m_behind.revision() < 0)
+        return std::nullopt;
+    const QRectF tile = tileTransform().mapRect(glassRect());
+    const QSize size = tile.size().toSize();
+    if (size.isEmpty())
+        return std::nullopt;
+    const BehindToneKey key{m_behind.revision(), window() ? mapTo(window(), QPoint()) : QPoint(), tile};
+    if (m_behindTone && m_behindTone->first == key)
+        return m_behindTone->second;
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.translate(-tile.topLeft());
+    m_behind.paint(p, tile);
+    p.end();
+    const WidgetBackdropInk::Tone tone = WidgetBackdropInk::tone(picture, QRectF(picture.rect()));
+    m_behindTone = std::make_pair(key, tone);
+    return tone;
+}
+
+void WidgetHostView::behindChanged()
+{
+    refreshPlacement();
+}
+
 WidgetBackdropInk::Tone WidgetHostView::backdropTone() const
 {
+    // Without a compositor what the window draws behind the tile is what shows.
+    if (const auto behind = behindTone())
+        return *behind;
     const auto& source = m_environment.liquidBackdrop;
     if (source && source->kind != LiquidBackdropSource::Kind::image)
         return screenTone(*source);

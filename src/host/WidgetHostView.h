@@ -55,6 +55,8 @@ public:
         std::function<qint64()> revision;
     };
     void setBehind(Behind behind);
+    // What lies behind changed: the writing is chosen again for it.
+    void behindChanged();
     // Where its next paint lays what lies behind with its glass, opaque (this
     // view's points): the window need not draw it there first.
     QRect opaqueBehind() const;
@@ -105,6 +107,8 @@ private:
     QRectF glassRect() const;
     QTransform tileTransform() const;
     WidgetBackdropInk::Tone backdropTone() const;
+    // The tone of what the window draws behind the tile, while it draws it.
+    std::optional<WidgetBackdropInk::Tone> behindTone() const;
     // The tone under the tile on its screen's desktop picture.
     WidgetBackdropInk::Tone screenTone(const LiquidBackdropSource& source) const;
     // `dirty`: what is repainted, in this view's coordinates.
@@ -152,6 +156,14 @@ private:
     // Every pixel of the kept glass is opaque (what lies behind drawn in).
     bool m_underlayOpaque = false;
     Behind m_behind;
+    // The tone of what lies behind, for its revision, place in the window and tile.
+    struct BehindToneKey {
+        qint64 revision = -1;
+        QPoint inWindow;
+        QRectF tile;
+        friend bool operator==(const BehindToneKey&, const BehindToneKey&) = default;
+    };
+    mutable std::optional<std::pair<BehindToneKey, WidgetBackdropInk::Tone>> m_behindTone;
     // The underlay resampled through the painter's scale, and for what:
     // the underlay's key, the scale, the place within a device pixel and smoothing.
     QImage m_resampled;

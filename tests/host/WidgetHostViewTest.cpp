@@ -503,7 +503,8 @@ TEST(TileShapeClip, LaysTheContentThroughItsShapeAsQtsAntialiasedFillDoes)
 
 // What lies behind a tile, handed by its window, is drawn into its glass: the
 // glass then shows it as it shows the desktop through a compositor, the
-// tile says where it lays it opaque, and a new revision is drawn afresh.
+// tile says where it lays it opaque, picks its writing for it, and a new
+// revision is drawn afresh.
 TEST_F(HostView, WhatLiesBehindIsDrawnIntoTheGlassAndFollowsItsRevision)
 {
     ViewEnvironment env;
@@ -535,11 +536,15 @@ TEST_F(HostView, WhatLiesBehindIsDrawnIntoTheGlassAndFollowsItsRevision)
     EXPECT_GT(first.blue(), first.red());
     EXPECT_TRUE(host->opaqueBehind().contains(host->rect().center()));
 
-    behind = QColor(220, 200, 60);
+    EXPECT_FALSE(host->ink().useDarkInk); // a dark blue behind: light writing
+
+    behind = QColor(230, 220, 120);
     ++revision;
+    host->behindChanged();
+    EXPECT_TRUE(host->ink().useDarkInk); // a light picture behind: dark writing
     EXPECT_TRUE(host->opaqueBehind().isEmpty()); // kept for the old revision
     const QColor second = centre();
-    EXPECT_GT(second.red(), second.blue());
+    EXPECT_GT(second.red(), second.blue() + 40);
     EXPECT_TRUE(host->opaqueBehind().contains(host->rect().center()));
 
     // Nothing behind: see-through glass again, and nothing said to be laid.
