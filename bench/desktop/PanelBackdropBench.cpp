@@ -42,8 +42,8 @@ public:
 };
 
 // A large frosted tile's whole panel drawn, as a repaint of it draws it: with
-// a compositor the panel draws only the tile; without one it first draws the
-// root picture it read behind the tile.
+// a compositor the tile's kept glass is laid onto the cleared window; without
+// one the root picture read behind the tile is baked into that glass.
 void BM_LargeFrostedPanel(benchmark::State& state)
 {
     BenchWindowSystem system;
@@ -78,8 +78,6 @@ void BM_LargeFrostedPanel(benchmark::State& state)
         QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         panel.render(&image);
-        if (qEnvironmentVariableIsSet("QV_BENCH_PNG"))
-            image.save(qEnvironmentVariable("QV_BENCH_PNG") + QString::number(state.range(0)) + ".png");
         for (auto _ : state) {
             image.fill(Qt::transparent);
             panel.render(&image);
