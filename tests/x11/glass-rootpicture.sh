@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A frosted tile on an openbox desktop without a compositor, over a root
 # picture set by hsetroot: its glass shows the picture as the same tile drawn
-# by --snapshot-glass over that picture does (not a black slab); a new root
+# by --snapshot-glass over that picture does, writing and all (not a black
+# slab); a dragged tile shows the picture where it now lies; a new root
 # picture shows through within 2 s; a storm of changes and a root picture
 # that names no pixmap leave the program running; with xcompmgr started the
 # compositor blends the tile again and it looks the same. Every process
@@ -39,7 +40,10 @@ board_band() { # picture -> "r g b" of the band
         --tint light >/dev/null 2>"$work/board.log"
     convert "$work/board.png" -crop 244x8+222+310 +repage -format '%[fx:int(mean.r*255+.5)] %[fx:int(mean.g*255+.5)] %[fx:int(mean.b*255+.5)]' info:
 }
+mean_of() { convert "$1" -crop "$2" +repage -format '%[fx:int(mean.r*255+.5)] %[fx:int(mean.g*255+.5)] %[fx:int(mean.b*255+.5)]' info:; }
 light_board="$(board_band "$work/beige.png")"
+# The whole clock tile of the snapshot, writing and all.
+board_tile="$(mean_of "$work/board.png" 408x192+140+140)"
 green_board="$(board_band "$work/green.png")"
 blue_board="$(board_band "$work/blue.png")"
 echo "     snapshot band: beige $light_board, green $green_board, blue $blue_board"
@@ -80,9 +84,9 @@ light_desk="$(until_near "$light_board" 3 10)"
 echo "     desktop band over the light picture: $light_desk"
 check "the frosted tile shows the root picture as the snapshot does" yes "$(near "$light_desk" "$light_board" 3)"
 import -window root "$work/light-shot.png"
-convert "$work/light-shot.png" -crop "$tile_crop" +repage -format '%[fx:int(mean.r*255+.5)] %[fx:int(mean.g*255+.5)] %[fx:int(mean.b*255+.5)]' info: >"$work/tile-mean"
-echo "     whole tile: $(cat "$work/tile-mean")"
-check "the whole tile is not a dark slab" yes "$(python3 -c 'import sys; print("yes" if min(int(v) for v in open(sys.argv[1]).read().split()) > 120 else "no")' "$work/tile-mean")"
+tile_mean="$(mean_of "$work/light-shot.png" "$tile_crop")"
+echo "     whole tile: $tile_mean, in the snapshot: $board_tile"
+check "the whole tile's mean colour is the snapshot's within a few steps" yes "$(near "$tile_mean" "$board_tile" 5)"
 [[ -n "${QV_SHOTS:-}" ]] && cp "$work/light-shot.png" "$QV_SHOTS/glass-rootpicture-light.png"
 
 # Dragged onto the green half, the tile shows the picture where it now lies.
