@@ -117,8 +117,12 @@ void PanelBackdrop::delivered(const platform::RootPicture::Read& read, quint64 g
             ++m_revision;
             emit changed();
         } else {
-            const bool said = read.error == m_lastError;
+            // Every panel reads the same root picture: a reason is noted once for the
+            // process, and again only when it changes.
+            static QString saidForProcess;
+            const bool said = read.error == m_lastError || read.error == saidForProcess;
             m_lastError = read.error;
+            saidForProcess = read.error;
             useFallback();
             if (!said)
                 qCInfo(lcDesktop).noquote() << "The root window's picture is not drawn behind a tile:" << read.error
