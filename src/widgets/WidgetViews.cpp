@@ -57,6 +57,7 @@
 #include "widgets/stocks/StocksWidget.h"
 #include "widgets/toolbox/ToolboxWidget.h"
 #include "widgets/unitconverter/UnitConverterWidget.h"
+#include "widgets/quote/QuoteWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/web/WebWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
@@ -160,6 +161,7 @@ void installAll(bool views)
     r.add<NewsKind>();
     r.add<ToolboxWidget>();
     r.add<UnitConverterWidget>();
+    r.add<QuoteWidget>();
 }
 
 } // namespace

@@ -62,6 +62,7 @@
 #include "widgets/unitconverter/UnitConverterWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/worldmap/WorldMapWidget.h"
+#include "widgets/quote/QuoteWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 #include "widgets/yearprogress/YearProgressWidget.h"
@@ -139,7 +140,8 @@ const QList<KindRow>& builtKinds()
                  CurrencyWidget,
                  CryptoWidget,
                  StocksWidget,
-                 UnitConverterWidget>();
+                 UnitConverterWidget,
+                 QuoteWidget>();
     return rows;
 }
 

@@ -14,7 +14,6 @@ const QHash<QString, QString>& glyphTable()
 {
     static const QHash<QString, QString> table = [] {
         static constexpr std::pair<const char*, const char*> rows[] = {
-            {"quote", "text.quote"},
         };
         QHash<QString, QString> out;
         for (const auto& [kind, symbol] : rows)
