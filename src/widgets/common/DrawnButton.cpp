@@ -40,7 +40,7 @@ void DrawnButtonArea::setChosen(std::optional<bool> chosen)
 void DrawnButtonArea::accessiblePress()
 {
     // A copy: the action may redraw the tile, which can hand this area a new one.
-    if (m_action && isVisible()) {
+    if (m_action && !isHidden()) {
         const std::function<void()> action = m_action;
         action();
     }
