@@ -1,6 +1,7 @@
 #include "widgets/WidgetViews.h"
 #include "widgets/ambientsound/AmbientSoundView.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/energy/EnergyView.h"
 #include "widgets/unitconverter/UnitConverterView.h"
 
 #include "TileInstance.h"
@@ -135,4 +136,29 @@ TEST(TileAccessibility, TheConverterAmountIsASliderWithinItsRangeMovedByTheTiles
     v->setCurrentValue(5e9);
     EXPECT_EQ(view.model().amount(), 999999);
     EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("999,999"));
+}
+
+TEST(TileAccessibility, TheEnergyChartIsAChartNamedForItsHour)
+{
+    const struct {
+        WidgetSize size;
+        bool chart;
+    } sizes[] = {{WidgetSize::small, false}, {WidgetSize::wide, true}, {WidgetSize::large, true}};
+    for (const auto& c : sizes) {
+        ViewEnvironment env;
+        env.snapshotMode = true;
+        env.widgetInstance = test::tileInstance(QStringLiteral("energy"), c.size);
+        EnergyView view(c.size, env);
+        view.resize(nominalPoints(c.size).toSize());
+        QWidget* area = view.findChild<QWidget*>(QStringLiteral("chartArea"));
+        EXPECT_EQ(area && area->isVisibleTo(&view), c.chart) << rawValue(c.size).toStdString();
+        if (!c.chart)
+            continue;
+        QAccessibleInterface* a = readerOf(area);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->role(), QAccessible::Chart);
+        EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Power over the last hour"));
+        EXPECT_FALSE(a->text(QAccessible::Value).isEmpty());
+        EXPECT_EQ(area->geometry(), view.bodyLayout().frame(QStringLiteral("chart"))->toAlignedRect());
+    }
 }
