@@ -136,6 +136,23 @@ TEST(TileAccessibility, TheConverterAmountIsASliderWithinItsRangeMovedByTheTiles
     v->setCurrentValue(5e9);
     EXPECT_EQ(view.model().amount(), 999999);
     EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("999,999"));
+
+    // The category tabs of a large tile say which one is shown.
+    env.widgetInstance = test::tileInstance(QStringLiteral("unitconverter"), WidgetSize::large);
+    UnitConverterView large(WidgetSize::large, env);
+    large.resize(nominalPoints(WidgetSize::large).toSize());
+    int tabs = 0, chosen = 0;
+    for (QWidget* child : large.findChildren<QWidget*>()) {
+        if (!child->objectName().startsWith(QStringLiteral("tab-")) || child->isHidden())
+            continue;
+        ++tabs;
+        QAccessibleInterface* tab = readerOf(child);
+        ASSERT_TRUE(tab);
+        EXPECT_TRUE(tab->state().checkable);
+        chosen += tab->state().selected ? 1 : 0;
+    }
+    EXPECT_GT(tabs, 1);
+    EXPECT_EQ(chosen, 1);
 }
 
 TEST(TileAccessibility, TheEnergyChartIsAChartNamedForItsHour)

@@ -474,6 +474,7 @@ void StickyNoteView::placeChildren()
         if (t < n) {
             area->setAccessibleName(StickyNotes::title(s, t));
             area->setToolTip(StickyNotes::title(s, t).toHtmlEscaped());
+            area->setChosen(t == shownIndex());
         }
     }
 

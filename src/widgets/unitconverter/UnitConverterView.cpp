@@ -711,8 +711,11 @@ void UnitConverterView::placeAreas()
         m_model.canStep(-1));
     put(QStringLiteral("plus"), [this] { step(1); }, L(QStringLiteral("controls.increase"), QStringLiteral("Increase")),
         m_model.canStep(1));
-    for (ConversionCategory c : m_model.availableCategories())
+    for (ConversionCategory c : m_model.availableCategories()) {
         put(tabPart(c), [this, c] { selectCategory(c); }, UC::title(c));
+        if (DrawnButtonArea* tab = m_areas.value(tabPart(c)))
+            tab->setChosen(c == m_model.category);
+    }
     const QList<double> presets = UC::presets(m_model.category);
     for (int i = 0; i < presets.size(); ++i) {
         const double v = presets[i];
