@@ -1,5 +1,6 @@
 #include "host/AccessibleControls.h"
 
+#include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
@@ -144,9 +145,13 @@ public:
     QString text(QAccessible::Text t) const override
     {
         QString s = QAccessibleWidget::text(t);
-        // An area a tile draws itself is named by its label, or by its tooltip.
-        if (t == QAccessible::Name && s.isEmpty())
-            s = widget()->toolTip();
+        // Named by its label, else by its title, else by its tooltip.
+        if (t == QAccessible::Name && s.isEmpty()) {
+            if (const auto* button = qobject_cast<const QAbstractButton*>(widget()))
+                s = button->text();
+            if (s.isEmpty())
+                s = widget()->toolTip();
+        }
         return s;
     }
     QAccessible::State state() const override
