@@ -25,7 +25,6 @@ const QList<PrivacyRow>& privacyRows()
 {
     static const QList<PrivacyRow> rows{
         {"quote", PR::nothing, PD::nowhere, PP::none},
-        {"starfield", PR::nothing, PD::nowhere, PP::none},
         {"companion", PR::nothing, PD::nowhere, PP::none},
     };
     return rows;

@@ -40,8 +40,6 @@ QHash<QString, WidgetTraits> buildTable()
     at("quote").contentKeys = keys({"own"});
 
     // Over the locked screen: shown by default, or off for a reason.
-    for (const char* kind : {"starfield"})
-        at(kind).showsOnLockScreen = true;
     // This build's own words: the fallback names no other system.
 
     // Stack cues.

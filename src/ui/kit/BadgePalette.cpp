@@ -29,7 +29,7 @@ const QHash<QString, QColor>& paletteTable()
             {"custom", 0.58, 0.40, 0.95},
             {"quote", 0.72, 0.50, 0.95},
             {"companion", 0.96, 0.62, 0.34},
-            {"starfield", 0.48, 0.32, 0.87}, {"analogclock", 0.35, 0.34, 0.84},
+            {"analogclock", 0.35, 0.34, 0.84},
             {"digitalrain", 0.13, 0.62, 0.32},
         };
         QHash<QString, QColor> out;
