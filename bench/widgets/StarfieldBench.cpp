@@ -1,3 +1,4 @@
+#include "kit/Drawing.h"
 #include "scene/Layer.h"
 #include "scene/LayerRenderer.h"
 #include "widgets/starfield/StarfieldCAScene.h"
@@ -31,13 +32,39 @@ void BM_StarfieldCanvasFrame(benchmark::State& state)
     for (auto _ : state) {
         img.fill(Qt::transparent);
         QPainter p(&img);
-        StarfieldSky::draw(p, kArea, t, f);
+        // As the tile paints it: one picture on a thread of the pool.
+        kit::paintAsOnePicture(p, QRectF(QPointF(), kArea), [&](QPainter& q) { StarfieldSky::draw(q, kArea, t, f); });
         p.end();
         t += 1.0 / 18;
         benchmark::DoNotOptimize(img.constBits());
     }
 }
 BENCHMARK(BM_StarfieldCanvasFrame)->Unit(benchmark::kMillisecond);
+
+// The parts of that frame: the two clouds, then the 352 stars.
+void canvasPart(benchmark::State& state, bool clouds)
+{
+    const StarfieldSky::Inks ink = StarfieldSky::inks(QColor(10, 132, 255), false, false);
+    QImage img((kArea * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(2);
+    double t = 137;
+    for (auto _ : state) {
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (clouds)
+            StarfieldSky::drawNebula(p, kArea, t, WidgetSize::large, false, ink);
+        else
+            StarfieldSky::drawStars(p, kArea, t, WidgetSize::large, 1.6, ink);
+        p.end();
+        t += 1.0 / 18;
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+void BM_StarfieldCanvasClouds(benchmark::State& state) { canvasPart(state, true); }
+void BM_StarfieldCanvasStars(benchmark::State& state) { canvasPart(state, false); }
+BENCHMARK(BM_StarfieldCanvasClouds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StarfieldCanvasStars)->Unit(benchmark::kMillisecond);
 
 // The layer scene of the same sky with all 20 shooting-star slots in it:
 // every layer's animated state evaluated at a new scene time (the aim is under 2 ms).

@@ -36,6 +36,8 @@ WidgetTraits StarfieldWidget::traits()
     t.showsOnLockScreen = true;
     t.catalogPlace = 650;
     t.badge = starfieldBadge();
+    // The What's New page of the new night sky opens it.
+    t.showcases = {{.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("sky224")}};
     t.options = StarfieldOptions::declared();
     return t;
 }

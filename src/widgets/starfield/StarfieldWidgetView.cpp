@@ -1,5 +1,6 @@
 #include "widgets/starfield/StarfieldWidgetView.h"
 
+#include "kit/Drawing.h"
 #include "kit/View.h"
 #include "parts/TileTheme.h"
 #include "scene/CASceneHostView.h"
@@ -108,10 +109,11 @@ void StarfieldWidgetView::relayout()
 
     const StarfieldSky::Frame f = frame();
     m_layout.run(kit::Canvas([f, time = std::shared_ptr<const double>(m_sceneTime)](QPainter& p, const QRectF& r) {
-                     p.save();
-                     p.translate(r.topLeft());
-                     StarfieldSky::draw(p, r.size(), *time, f);
-                     p.restore();
+                     // From the GUI thread the large soft fills went to Qt's thread pool in pieces each frame.
+                     kit::paintAsOnePicture(p, r, [&](QPainter& q) {
+                         q.translate(r.topLeft());
+                         StarfieldSky::draw(q, r.size(), *time, f);
+                     });
                  })
                      .id(QStringLiteral("sky"))
                      .frame(area.width(), area.height()),
