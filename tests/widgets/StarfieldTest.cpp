@@ -237,14 +237,14 @@ TEST(StarfieldCAScene, KeyChangesWithWhatThePictureShows)
     for (const auto change : std::initializer_list<void (*)(StarfieldCAScene&)>{
              [](StarfieldCAScene& s) { s.density = 1.6; }, [](StarfieldCAScene& s) { s.natural = false; },
              [](StarfieldCAScene& s) { s.whitePlate = true; }, [](StarfieldCAScene& s) { s.useAccent = true; },
-             [](StarfieldCAScene& s) { s.size = WidgetSize::large; }}) {
+             [](StarfieldCAScene& s) { s.size = WidgetSize::large; }, [](StarfieldCAScene& s) { s.still = true; }}) {
         StarfieldCAScene c = a;
         change(c);
         EXPECT_NE(a.key(), c.key());
     }
     StarfieldCAScene none;
     none.accent = QColor();
-    EXPECT_EQ(none.key().toList().last().toLongLong(), 0);
+    EXPECT_EQ(none.key().toList().at(5).toLongLong(), 0);
 }
 
 TEST(StarfieldCAScene, TheLayerSceneShowsTheCanvasSkyAtSampleTimes)
@@ -319,6 +319,21 @@ TEST(StarfieldCAScene, TheLayerSceneShowsTheCanvasSkyAtSampleTimes)
     const auto keys = root->sublayers().back()->animationKeys();
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_TRUE(keys.front().startsWith(QStringLiteral("shoot")));
+}
+
+TEST(StarfieldCAScene, AStillTreeHoldsNoShootingStar)
+{
+    StarfieldCAScene scene;
+    scene.natural = false;
+    scene.still = true;
+    auto root = Layer::create();
+    const QSizeF area(338, 158);
+    scene.build(*root, area, 2);
+    const auto counts = Sky::layerCounts(Sky::starCount(area.width(), area.height(), scene.size, 1.0));
+    EXPECT_EQ(int(root->sublayers().size()), Sky::sizeRow(scene.size).clouds + counts[0] + counts[1] + counts[2]);
+    for (const auto& layer : root->sublayers())
+        for (const QString& key : layer->animationKeys())
+            EXPECT_FALSE(key.startsWith(QStringLiteral("shoot")));
 }
 
 TEST(StarfieldCAScene, TheNaturalLookHoldsOnlyTheCloudsAndTheNightSky)

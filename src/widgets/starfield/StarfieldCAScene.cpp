@@ -223,7 +223,7 @@ QVariant StarfieldCAScene::key() const
 {
     const QColor c = accent.isValid() ? accent.toRgb() : QColor();
     const qint64 accentHash = c.isValid() ? qint64(c.rgba64()) : 0;
-    return QVariantList{rawValue(size), useAccent, density, whitePlate, natural, accentHash};
+    return QVariantList{rawValue(size), useAccent, density, whitePlate, natural, accentHash, still};
 }
 
 void StarfieldCAScene::build(Layer& root, QSizeF area, double scale) const
@@ -237,13 +237,14 @@ void StarfieldCAScene::build(Layer& root, QSizeF area, double scale) const
         auto sky = Layer::create();
         sky->setFrame(QRectF(QPointF(), area));
         const int total = starCount(area.width(), area.height(), size, density);
-        const NightSkySpec spec = naturalSpec(area, size, total, useAccent, ink, whitePlate, false);
+        const NightSkySpec spec = naturalSpec(area, size, total, useAccent, ink, whitePlate, still);
         SceneModelCache::model(spec.key(), [&] { return NightSky::make(spec); }).build(*sky, pictureScale);
         root.addSublayer(sky);
         return;
     }
     addStars(root, area, *this, ink, pictureScale);
-    addShootingStars(root, area, *this, ink);
+    if (!still)
+        addShootingStars(root, area, *this, ink);
 }
 
 } // namespace qv

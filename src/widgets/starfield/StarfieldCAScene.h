@@ -22,12 +22,14 @@ struct StarfieldCAScene {
     double density = 1;
     bool whitePlate = false;
     bool natural = true;
+    // A still sky: the tree holds no shooting star, in either look.
+    bool still = false;
 
     // Equal keys are the same picture: the size's name, the flags, the
-    // density and a hash of the accent in sRGB (0 for none).
+    // density, a hash of the accent in sRGB (0 for none) and stillness.
     QVariant key() const;
     // Adds the clouds, then the natural sky or one container per star and one
-    // layer per shooting-star slot, to `root`; removes nothing. Nothing for a
+    // layer per shooting-star slot (none when still), to `root`; removes nothing. Nothing for a
     // tile of a point or less.
     void build(Layer& root, QSizeF area, double scale) const;
 

@@ -49,6 +49,7 @@ StarfieldCAScene StarfieldWidgetView::scene() const
     scene.density = s.density;
     scene.whitePlate = m_env.solidWhiteTile;
     scene.natural = s.natural;
+    scene.still = pacing(m_env, s).still;
     return scene;
 }
 
