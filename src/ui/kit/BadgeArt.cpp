@@ -153,9 +153,6 @@ void catFace(QPainter& p, qreal s, const QColor& tile, const QDateTime&)
 }
 
 
-
-
-
 struct Entry {
     Drawing draw;
     bool canvas = false; // origin at the badge's top-left corner instead of its centre
