@@ -294,9 +294,10 @@ TEST(StarfieldCAScene, TheLayerSceneShowsTheCanvasSkyAtSampleTimes)
                 const Layer& shape = *container.sublayers().back();
                 EXPECT_NEAR(shape.presentedValue(QStringLiteral("opacity"), t)->x, s.alpha, 0.01) << l << " " << k;
                 EXPECT_EQ(shape.fillColor, s.bright ? ink.core : ink.stars);
-                if (s.bright)
+                if (s.bright) {
                     EXPECT_NEAR(container.sublayers().front()->presentedValue(QStringLiteral("opacity"), t)->x,
                                 0.3 * s.alpha, 0.005);
+                }
             }
         }
         // The shooting stars: the one showing is where the canvas draws its head, as bright.
