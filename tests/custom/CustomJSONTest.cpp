@@ -144,6 +144,7 @@ TEST_F(JSONTest, Formats)
 {
     EXPECT_FALSE(CustomJSON::fromJSON("{\"a\": 1,}"));
     EXPECT_FALSE(CustomJSON::fromJSON("\xff\xfe"));
+    EXPECT_FALSE(CustomJSON::fromJSON("\"caf\xe9\""));
     EXPECT_FALSE(CustomJSON::fromJSON("1e999"));
     EXPECT_TRUE(CustomJSON::fromJSON("\"x\""));
     EXPECT_TRUE(CustomJSON::fromJSON(QByteArray(512, '[') + QByteArray(512, ']')));

@@ -244,6 +244,11 @@ TEST_F(TokensTest, BadInputStaysBounded)
     EXPECT_FALSE(CustomTokens::isKnown(QStringLiteral("time@") + QString(10000, u'x')));
     EXPECT_EQ(CustomTokens::render(QStringLiteral("{calc:") + QString(10000, u'(') + u'}', bag).left(6), QStringLiteral("{calc:"));
     EXPECT_EQ(CustomTokens::render(QString(10000, u'{'), bag), QString(10000, u'{'));
+    // A pattern with an open quote gives some text or stays as written, and never crashes.
+    EXPECT_FALSE(CustomTokens::render(QStringLiteral("{time:'open}{date:EEEE@") + QString(10000, u'x') + u'}', bag).isEmpty());
+    // Unusable arguments fall back to their defaults or leave the value unchanged.
+    EXPECT_EQ(CustomTokens::render(QStringLiteral("{cpu|words:-3} {cpu|round:x} {cpu|map:} {cpu|pad:99} {cpu|if:?}"), bag),
+              QStringLiteral("23 23 {cpu|map:} 000000000023 23"));
     EXPECT_EQ(CustomTokens::render(QStringLiteral("{calc:1700000000|date:") + QString(5000, u'y') + u'}', bag),
               QStringLiteral("1,700,000,000"));
 }
