@@ -15,9 +15,11 @@ QByteArray twoMegabyteAnswer()
 {
     QByteArray big = "{\"items\": [";
     int i = 0;
-    while (big.size() < 2 * 1024 * 1024)
-        big += "{\"id\": " + QByteArray::number(i++) + ", \"title\": \"Item number " + QByteArray::number(i)
+    while (big.size() < 2 * 1024 * 1024) {
+        big += "{\"id\": " + QByteArray::number(i) + ", \"title\": \"Item number " + QByteArray::number(i)
             + "\", \"price\": 12.5, \"tags\": [\"a\", \"b\"]},";
+        ++i;
+    }
     big += "{}]}";
     return big;
 }

@@ -55,8 +55,9 @@ TEST(CalcTest, GrammarAndFunctions)
     for (const auto& c : cases) {
         const auto got = calc(QString::fromUtf8(c.formula));
         ASSERT_EQ(got.has_value(), c.value.has_value()) << c.formula;
-        if (got)
+        if (got) {
             EXPECT_DOUBLE_EQ(*got, *c.value) << c.formula;
+        }
     }
 }
 

@@ -138,8 +138,9 @@ TEST_F(FiltersTest, ExtremeNumbersThroughEveryFilter)
     for (double x : extremes) {
         for (const QString& f : names) {
             const CustomValue v = CustomFilters::apply(f, num(x), now);
-            if (v.kind() == CustomValue::Kind::number)
+            if (v.kind() == CustomValue::Kind::number) {
                 EXPECT_TRUE(std::isfinite(v.number())) << f.toStdString();
+            }
             EXPECT_FALSE(CustomFilters::text(v, now).isEmpty()) << f.toStdString() << " " << x;
         }
     }

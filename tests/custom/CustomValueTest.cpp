@@ -65,8 +65,9 @@ TEST_F(ValueTest, DateReading)
     for (const auto& c : cases) {
         const auto got = c.value.dateReading();
         ASSERT_EQ(got.has_value(), c.date.has_value()) << c.value.text().toStdString() << c.value.number();
-        if (got)
+        if (got) {
             EXPECT_EQ(got->toMSecsSinceEpoch(), c.date->toMSecsSinceEpoch()) << c.value.text().toStdString();
+        }
     }
 }
 

@@ -221,24 +221,25 @@ QString duration(double seconds)
 double arithmetic(const QString& filter, double value)
 {
     const Split f = splitFilter(filter);
-    const std::optional<double> operand = f.argument ? CustomValue::readNumber(*f.argument) : std::nullopt;
+    const std::optional<double> read = f.argument ? CustomValue::readNumber(*f.argument) : std::nullopt;
     if (f.name == QLatin1String("abs"))
         return std::fabs(value);
     if (f.name == QLatin1String("floor"))
         return std::floor(value);
     if (f.name == QLatin1String("ceil"))
         return std::ceil(value);
-    if (!operand)
+    if (!read)
         return value;
+    const double operand = read.value_or(0);
     double result = value;
     if (f.name == QLatin1String("times"))
-        result = value * *operand;
+        result = value * operand;
     else if (f.name == QLatin1String("plus"))
-        result = value + *operand;
+        result = value + operand;
     else if (f.name == QLatin1String("minus"))
-        result = value - *operand;
-    else if (f.name == QLatin1String("div") && *operand != 0)
-        result = value / *operand;
+        result = value - operand;
+    else if (f.name == QLatin1String("div") && operand != 0)
+        result = value / operand;
     // An overflow keeps the number it started from: no value is ever infinite.
     return std::isfinite(result) ? result : value;
 }
