@@ -507,6 +507,10 @@ QCoro::Task<> WeatherService::runIPFetch(int generation, bool keepInFlight, bool
                     else
                         setState({Status::noLocation, std::nullopt, QString()});
                 }
+            } else if (!m_lastGood && lookup.unreachable) {
+                // The precise fix may still come; until then the tile says why it has nothing
+                // rather than loading for as long as the position source stays silent.
+                setState({Status::error, std::nullopt, noConnection()});
             }
             co_return;
         }
