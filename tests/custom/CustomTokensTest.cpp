@@ -2,7 +2,6 @@
 #include "custom/values/CustomTokens.h"
 #include "custom/values/CustomValueBag.h"
 
-#include <QElapsedTimer>
 #include <nlohmann/json.hpp>
 
 namespace qv {
@@ -236,12 +235,15 @@ TEST_F(TokensTest, BadInputStaysBounded)
     QString many;
     for (int i = 0; i < 10000; ++i)
         many += QStringLiteral("{cpu}");
-    QElapsedTimer timer;
-    timer.start();
     EXPECT_EQ(CustomTokens::render(many, bag), QString(10000 * 2, u'2').replace(QStringLiteral("22"), QStringLiteral("23")));
     const QString longFormula = QStringLiteral("{calc:") + QString(10000, u'1') + u'}';
     EXPECT_EQ(CustomTokens::render(longFormula, bag), longFormula);
     EXPECT_FALSE(CustomTokens::isKnown(QStringLiteral("time@") + QString(10000, u'x')));
+    QString chain = QStringLiteral("time:HH");
+    for (int i = 0; i < 2000; ++i)
+        chain += QStringLiteral("@Tokyo");
+    CustomTokens::isKnown(chain);
+    EXPECT_EQ(CustomTokens::render(u'{' + chain + u'}', bag), u'{' + chain + u'}');
     EXPECT_EQ(CustomTokens::render(QStringLiteral("{calc:") + QString(10000, u'(') + u'}', bag).left(6), QStringLiteral("{calc:"));
     EXPECT_EQ(CustomTokens::render(QString(10000, u'{'), bag), QString(10000, u'{'));
     // A pattern with an open quote gives some text or stays as written, and never crashes.
