@@ -5,6 +5,7 @@
 #include "CustomJSON.h"
 #include "CustomValueBag.h"
 #include "CustomZones.h"
+#include "services/custom/CustomVariables.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
 
@@ -55,12 +56,8 @@ bool isFormulaReference(const QString& ref)
 
 bool isValidName(QStringView name)
 {
-    if (name.isEmpty() || name.size() > 16)
-        return false;
-    for (QChar c : name)
-        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_'))
-            return false;
-    return true;
+    // One rule for every name a widget uses: the variables' own.
+    return name.size() <= CustomVariables::maxNameLength && CustomVariables::isValidName(name.toString());
 }
 
 const QSet<QString>& appNames()

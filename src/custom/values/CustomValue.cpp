@@ -1,6 +1,7 @@
 #include "CustomValue.h"
 
 #include "services/news/FeedParser.h"
+#include "settings/Blanks.h"
 #include "settings/Numbers.h"
 
 #include <QLocale>
@@ -53,12 +54,7 @@ bool CustomValue::operator==(const CustomValue& other) const
 
 QStringView CustomValue::trimBlanks(QStringView text)
 {
-    qsizetype b = 0, e = text.size();
-    while (b < e && (text[b] == u' ' || text[b] == u'\t'))
-        ++b;
-    while (e > b && (text[e - 1] == u' ' || text[e - 1] == u'\t'))
-        --e;
-    return text.sliced(b, e - b);
+    return Blanks::trimmed(text);
 }
 
 bool CustomValue::isEmpty() const

@@ -43,7 +43,7 @@ public:
     static std::optional<double> readPlainNumber(QStringView text);
     // The epoch rule: milliseconds above 1e11, seconds above 1e8, else no date.
     static std::optional<QDateTime> epochDate(double number);
-    // Blanks and tabs (not line breaks) trimmed at both ends.
+    // Blanks of any width and tabs (not line breaks) trimmed at both ends.
     static QStringView trimBlanks(QStringView text);
 
 private:
