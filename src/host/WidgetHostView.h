@@ -171,6 +171,8 @@ private:
     std::optional<UnderlayKey> m_underlayKey;
     bool m_missing = false;
     bool m_refreshing = false;
+    // Whether the last repaint covered the whole (scaled) tile.
+    bool m_paintedWholeTile = false;
 };
 
 } // namespace qv
