@@ -712,7 +712,9 @@ void WidgetHostView::paintOverlayLayer(QPainter& painter, const QRect& dirty)
 
 void WidgetHostView::forwardMouse(QMouseEvent* event)
 {
-    if (!scaledPath() || !m_content) {
+    // A forwarded press its target ignores climbs back up to this host: it
+    // goes on to the host's own parents, not round again.
+    if (!scaledPath() || !m_content || m_forwardingMouse) {
         event->ignore();
         return;
     }
@@ -724,7 +726,11 @@ void WidgetHostView::forwardMouse(QMouseEvent* event)
     const QPointF targetPos = local - QPointF(target->mapTo(m_content, QPoint()));
     QMouseEvent forwarded(event->type(), targetPos, event->globalPosition(), event->button(), event->buttons(),
                           event->modifiers());
+    const QPointer<WidgetHostView> alive(this); // a press may remove the tile
+    m_forwardingMouse = true;
     QApplication::sendEvent(target, &forwarded);
+    if (alive)
+        m_forwardingMouse = false;
     event->setAccepted(forwarded.isAccepted());
 }
 

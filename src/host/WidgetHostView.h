@@ -173,6 +173,7 @@ private:
     bool m_refreshing = false;
     // Whether the last repaint covered the whole (scaled) tile.
     bool m_paintedWholeTile = false;
+    bool m_forwardingMouse = false;
 };
 
 } // namespace qv

@@ -13,9 +13,11 @@
 #include "settings/Localization.h"
 #include "support/PaintWithoutPool.h"
 
+#include <QApplication>
 #include <QBackingStore>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRandomGenerator>
 
@@ -618,5 +620,11 @@ TEST_F(HostView, AScaledTileShowsItsContentsChangesOnItsWindow)
         EXPECT_EQ(shownAt(far), c.rgb()) << c.name().toStdString();
         EXPECT_EQ(shownAt(near), c.rgb()) << c.name().toStdString();
     }
+    // A press the content ignores climbs back to the host and stops there,
+    // not round and round until the stack runs out.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(far), host.mapToGlobal(QPointF(far)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&host, &press);
+    EXPECT_FALSE(press.isAccepted());
     WidgetRegistry::installViews("clock", {});
 }
