@@ -1,6 +1,7 @@
 #include "host/WidgetHostView.h"
 
 #include "host/GlassPaint.h"
+#include "host/ScaledContentRelay.h"
 #include "host/LiquidGlassTileBackground.h"
 #include "host/MissingWidgetView.h"
 #include "host/TileContentShadow.h"
@@ -328,10 +329,17 @@ void WidgetHostView::relayout()
     }
     // Scaled tiles are drawn by the host itself: the view keeps its laid-out
     // size but sits outside the host, where it never shows.
-    if (scaledPath())
-        m_content->setGeometry(QRect(QPoint(-100000, -100000), inner.size().toSize()));
-    else
+    // Scaled, the content keeps its laid-out size where the scaled tile starts
+    // (inside the host, so Qt still repaints where it changes); the relay
+    // draws nothing there and has the host draw the whole tile again, and
+    // presses reach it through the host.
+    if (scaledPath()) {
+        m_content->setGeometry(QRect(tileTransform().map(inner.topLeft()).toPoint(), inner.size().toSize()));
+        m_content->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    } else {
         m_content->setGeometry(inner.toRect());
+        m_content->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    }
 
     const auto shadow = m_choice.chrome == TileGlassChoice::Chrome::glass && !m_modifier.fullBleed
         ? m_modifier.contentShadowSpec()
@@ -355,6 +363,17 @@ void WidgetHostView::relayout()
             m_content->setGraphicsEffect(effect);
         }
         effect->setShape(GlassPaint::tileShape(glass.translated(-inner.topLeft()), m_modifier.corner));
+    } else if (scaledPath()) {
+        if (!qobject_cast<ScaledContentRelay*>(m_content->graphicsEffect())) {
+            auto* relay = new ScaledContentRelay;
+            relay->onRepaint = [this] {
+                // The host drew only part of the tile in this pass: the
+                // content changed there, and shows through the scale elsewhere.
+                if (!m_paintedWholeTile)
+                    update();
+            };
+            m_content->setGraphicsEffect(relay);
+        }
     } else if (m_content->graphicsEffect()) {
         m_content->setGraphicsEffect(nullptr);
     }
@@ -454,9 +473,11 @@ void WidgetHostView::showEvent(QShowEvent*)
     refreshPlacement();
 }
 
-void WidgetHostView::paintEvent(QPaintEvent*)
+void WidgetHostView::paintEvent(QPaintEvent* event)
 {
     const QRectF glass = glassRect();
+    // (QRegion::contains(QRect) answers whether they overlap.)
+    m_paintedWholeTile = (QRegion(tileTransform().mapRect(glass).toAlignedRect() & rect()) - event->region()).isEmpty();
     // Begun only where something is laid through it.
     std::optional<QPainter> painting;
     const auto painter = [&]() -> QPainter& {
@@ -513,7 +534,12 @@ void WidgetHostView::paintEvent(QPaintEvent*)
         QImage image((inner.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr);
         image.fill(Qt::transparent);
+        auto* relay = qobject_cast<ScaledContentRelay*>(m_content->graphicsEffect());
+        if (relay)
+            relay->setPassing(true);
         m_content->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        if (relay)
+            relay->setPassing(false);
         p.save();
         if (m_choice.chrome == TileGlassChoice::Chrome::glass && m_modifier.fullBleed)
             p.setClipPath(GlassPaint::tileShape(glass, m_modifier.corner));
@@ -686,7 +712,9 @@ void WidgetHostView::paintOverlayLayer(QPainter& painter, const QRect& dirty)
 
 void WidgetHostView::forwardMouse(QMouseEvent* event)
 {
-    if (!scaledPath() || !m_content) {
+    // A forwarded press its target ignores climbs back up to this host: it
+    // goes on to the host's own parents, not round again.
+    if (!scaledPath() || !m_content || m_forwardingMouse) {
         event->ignore();
         return;
     }
@@ -698,7 +726,11 @@ void WidgetHostView::forwardMouse(QMouseEvent* event)
     const QPointF targetPos = local - QPointF(target->mapTo(m_content, QPoint()));
     QMouseEvent forwarded(event->type(), targetPos, event->globalPosition(), event->button(), event->buttons(),
                           event->modifiers());
+    const QPointer<WidgetHostView> alive(this); // a press may remove the tile
+    m_forwardingMouse = true;
     QApplication::sendEvent(target, &forwarded);
+    if (alive)
+        m_forwardingMouse = false;
     event->setAccepted(forwarded.isAccepted());
 }
 

@@ -171,6 +171,9 @@ private:
     std::optional<UnderlayKey> m_underlayKey;
     bool m_missing = false;
     bool m_refreshing = false;
+    // Whether the last repaint covered the whole (scaled) tile.
+    bool m_paintedWholeTile = false;
+    bool m_forwardingMouse = false;
 };
 
 } // namespace qv

@@ -7,6 +7,7 @@
 #include "parts/RingGauge.h"
 #include "parts/TileTheme.h"
 #include "platform/BatteryReader.h"
+#include "platform/UPowerState.h"
 #include "platform/PowerProfiles.h"
 #include "services/power/AccessoryBatteries.h"
 #include "settings/Localization.h"
@@ -319,6 +320,8 @@ BatteryView::BatteryView(WidgetSize size, const ViewEnvironment& environment, QW
             relayout();
     });
     connect(&PowerProfiles::shared(), &PowerProfiles::changed, this, [this] { relayout(); });
+    // UPower's answers arrive between clock ticks (and a paused clock never ticks).
+    connect(&UPowerState::shared(), &UPowerState::changed, this, &BatteryView::readAgain);
     m_source = TimeSource::make(true, m_env.tickerReference, this, [this](const QDateTime& t) { tick(t); });
     relayout();
 }
@@ -367,9 +370,14 @@ QColor BatteryView::deviceTint(int percent, bool charging) const
 
 void BatteryView::tick(const QDateTime& now)
 {
-    const BatterySnapshot next = read();
     if (mayScanBluetooth())
         AccessoryBatteries::shared().refreshIfStale(now, false);
+    readAgain();
+}
+
+void BatteryView::readAgain()
+{
+    const BatterySnapshot next = read();
     if (next == m_snapshot)
         return;
     m_snapshot = next;

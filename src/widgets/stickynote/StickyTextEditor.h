@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 #include <QPlainTextEdit>
+
+class QMenu;
 #include <QPointF>
 #include <functional>
 #include <optional>
@@ -44,6 +46,8 @@ public:
     int triesLeft() const { return m_pending ? m_pending->triesLeft : 0; }
 
     std::function<void()> onEscape;
+    // Adds the host's items to the end of the text menu.
+    std::function<void(QMenu&)> extendMenu;
 
 signals:
     // Every edit, with the whole text.
@@ -52,6 +56,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 
