@@ -185,9 +185,24 @@ void WidgetHostView::resolve()
     const WidgetTraits& traits = WidgetRegistry::traits(m_instance.kind);
     m_choice = TileGlassChoice::resolve(m_instance, hasView ? m_definition.get() : nullptr, traits, m_environment, s);
     m_frame = TileGlassChoice::frame(m_instance, traits);
-    m_ink = m_choice.readsBackdrop() ? m_choice.inkFor(backdropTone()) : m_choice.plainInk();
+    std::optional<double> backdropLevel;
+    if (m_choice.readsBackdrop()) {
+        const auto area = backdropArea();
+        m_ink = m_choice.inkFor(area ? WidgetBackdropInk::tone(area->image, area->rect) : WidgetBackdropInk::Tone::regular());
+        if (area)
+            backdropLevel = WidgetBackdropInk::meanLevel(area->image, area->rect);
+    } else {
+        m_ink = m_choice.plainInk();
+    }
+    // The ink follows what the content really lies on: the glass over the
+    // backdrop, so light frost over a bright desktop takes dark ink and
+    // over a black one light ink.
+    const std::optional<ThemeColor> ground =
+        m_choice.ground(backdropLevel.value_or(TileGlassChoice::unmeasuredBackdrop));
+    if (ground)
+        m_ink.useDarkInk = TileGlassChoice::darkInkReads(*ground);
     const std::optional<Theme> tileTheme =
-        m_choice.tileTheme(s, m_environment, settings, m_ink.useDarkInk, m_ink.patternedBackdrop);
+        m_choice.tileTheme(s, m_environment, settings, m_ink.useDarkInk, m_ink.patternedBackdrop, ground);
 
     ViewEnvironment env = m_environment;
     if (m_environment.previewMotionHeld)
@@ -341,29 +356,28 @@ void WidgetHostView::relayout()
     }
 }
 
-WidgetBackdropInk::Tone WidgetHostView::backdropTone() const
+std::optional<WidgetHostView::BackdropArea> WidgetHostView::backdropArea() const
 {
     const auto& source = m_environment.liquidBackdrop;
     if (source && source->kind != LiquidBackdropSource::Kind::image)
-        return screenTone(*source);
+        return screenArea(*source);
     if (!source || source->image.isNull())
-        return WidgetBackdropInk::Tone::regular();
+        return std::nullopt;
     const QRectF tile = tileTransform().mapRect(glassRect());
     const auto frame = LiquidGlassTileBackground::frameInSpace(this, tile, source->space);
     if (!frame)
-        return WidgetBackdropInk::Tone::regular();
+        return std::nullopt;
     const double s = source->scale;
-    return WidgetBackdropInk::tone(source->image,
-                                   QRectF(frame->x() * s, frame->y() * s, frame->width() * s, frame->height() * s));
+    return BackdropArea{source->image, QRectF(frame->x() * s, frame->y() * s, frame->width() * s, frame->height() * s)};
 }
 
-WidgetBackdropInk::Tone WidgetHostView::screenTone(const LiquidBackdropSource& source) const
+std::optional<WidgetHostView::BackdropArea> WidgetHostView::screenArea(const LiquidBackdropSource& source) const
 {
     QScreen* screen = nullptr;
     QRectF onScreen;
     if (source.kind == LiquidBackdropSource::Kind::desktop) {
         if (!source.placement || source.placement->tileRect().isEmpty())
-            return WidgetBackdropInk::Tone::regular();
+            return std::nullopt;
         screen = source.placement->screen() ? source.placement->screen() : QGuiApplication::primaryScreen();
         if (screen)
             onScreen = LiquidPlacement::rectOnScreen(source.placement->tileRect(),
@@ -375,12 +389,12 @@ WidgetBackdropInk::Tone WidgetHostView::screenTone(const LiquidBackdropSource& s
             onScreen = QRectF(mapToGlobal(tile.topLeft()) - QPointF(screen->geometry().topLeft()), tile.size());
         }
     }
-    if (!screen)
-        return WidgetBackdropInk::Tone::regular();
+    if (!screen || !(onScreen.width() > 0) || !(onScreen.height() > 0))
+        return std::nullopt;
     const auto backdrop = LiquidWallpaper::shared().backdrop(screen, false);
     if (!backdrop)
-        return WidgetBackdropInk::Tone::regular();
-    return WidgetBackdropInk::toneOnScreen(backdrop->image, backdrop->transform, onScreen);
+        return std::nullopt;
+    return BackdropArea{backdrop->image, backdrop->transform.mapRect(onScreen)};
 }
 
 void WidgetHostView::resizeEvent(QResizeEvent*)

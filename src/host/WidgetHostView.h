@@ -89,9 +89,14 @@ private:
     // the tile's scale), and the transform from there into this view.
     QRectF glassRect() const;
     QTransform tileTransform() const;
-    WidgetBackdropInk::Tone backdropTone() const;
-    // The tone under the tile on its screen's desktop picture.
-    WidgetBackdropInk::Tone screenTone(const LiquidBackdropSource& source) const;
+    // The picture behind the tile and the tile's rectangle in its pixels.
+    struct BackdropArea {
+        QImage image;
+        QRectF rect;
+    };
+    std::optional<BackdropArea> backdropArea() const;
+    // The same on its screen's desktop picture.
+    std::optional<BackdropArea> screenArea(const LiquidBackdropSource& source) const;
     // `dirty`: what is repainted, in this view's coordinates.
     void paintOverlayLayer(QPainter& painter, const QRect& dirty);
     // The kept glass picture, drawn again where its look or size changed.

@@ -34,6 +34,10 @@ public:
     // The tone under `rect` (image pixels, top-left origin).
     static Tone tone(const QImage& image, const QRectF& rect);
 
+    // The mean linear luminance (0...1) of the tone's 25 samples under
+    // `rect`; none where nothing can be measured.
+    static std::optional<double> meanLevel(const QImage& image, const QRectF& rect);
+
     // The tone under a tile measured in screen points from the screen's
     // top-left corner, on a backdrop laid over that screen by `screenToPicture`.
     static Tone toneOnScreen(const QImage& backdrop, const QTransform& screenToPicture, const QRectF& rectOnScreen);
