@@ -206,30 +206,17 @@ const ThemeColor kLightInk(1, 1, 1, 1);
 
 bool TileGlassChoice::darkInkReads(const ThemeColor& ground)
 {
-    return kDarkInk.contrast(ground) > kLightInk.contrast(ground);
+    return darkInkReads(ground, ground);
+}
+
+bool TileGlassChoice::darkInkReads(const ThemeColor& darker, const ThemeColor& brighter)
+{
+    return kDarkInk.contrast(darker) > kLightInk.contrast(brighter);
 }
 
 ThemeColor TileGlassChoice::readableOn(const ThemeColor& ink, const ThemeColor& ground, double target)
 {
-    const ThemeColor g = ground.normalizedOpaque();
-    auto shown = [&](const ThemeColor& c) { return g.mixed(c, c.opacity); };
-    if (shown(ink).contrast(g) >= target)
-        return ink;
-    ThemeColor c = ink;
-    const double from = std::isfinite(ink.opacity) ? std::clamp(ink.opacity, 0.0, 1.0) : 1.0;
-    for (int i = 1; i <= 20; ++i) {
-        c.opacity = from + (1 - from) * i / 20.0;
-        if (shown(c).contrast(g) >= target)
-            return c;
-    }
-    const ThemeColor away = darkInkReads(g) ? ThemeColor(0, 0, 0, 1) : ThemeColor(1, 1, 1, 1);
-    const ThemeColor opaque = ink.normalizedOpaque();
-    for (int i = 1; i <= 20; ++i) {
-        c = opaque.mixed(away, i / 20.0);
-        if (c.contrast(g) >= target)
-            return c;
-    }
-    return away;
+    return ink.readableOn(ground, target);
 }
 
 std::optional<Theme> TileGlassChoice::tileTheme(const ThemeStore& store, const ViewEnvironment& env,

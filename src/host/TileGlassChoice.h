@@ -93,8 +93,10 @@ public:
     // backdrop of linear luminance `backdrop`. None where the kind draws its
     // own ground (full bleed, sky, no chrome) or the glass is liquid.
     std::optional<ThemeColor> ground(double backdrop) const;
-    // Whether dark ink reads better than light ink on `ground`.
+    // Whether dark ink reads better than light ink on `ground`; with two
+    // grounds, dark ink on the darker against light ink on the brighter.
     static bool darkInkReads(const ThemeColor& ground);
+    static bool darkInkReads(const ThemeColor& darker, const ThemeColor& brighter);
     // `ink` (drawn at its opacity) made to reach `target` contrast on
     // `ground`: its opacity raised first, then its colour moved toward black
     // or white, whichever lies away from the ground. The default keeps a

@@ -185,22 +185,27 @@ void WidgetHostView::resolve()
     const WidgetTraits& traits = WidgetRegistry::traits(m_instance.kind);
     m_choice = TileGlassChoice::resolve(m_instance, hasView ? m_definition.get() : nullptr, traits, m_environment, s);
     m_frame = TileGlassChoice::frame(m_instance, traits);
-    std::optional<double> backdropLevel;
+    std::optional<WidgetBackdropInk::Levels> backdrop;
     if (m_choice.readsBackdrop()) {
         const auto area = backdropArea();
         m_ink = m_choice.inkFor(area ? WidgetBackdropInk::tone(area->image, area->rect) : WidgetBackdropInk::Tone::regular());
         if (area)
-            backdropLevel = WidgetBackdropInk::meanLevel(area->image, area->rect);
+            backdrop = WidgetBackdropInk::levels(area->image, area->rect);
     } else {
         m_ink = m_choice.plainInk();
     }
     // The ink follows what the content really lies on: the glass over the
     // backdrop, so light frost over a bright desktop takes dark ink and
-    // over a black one light ink.
-    const std::optional<ThemeColor> ground =
-        m_choice.ground(backdropLevel.value_or(TileGlassChoice::unmeasuredBackdrop));
-    if (ground)
-        m_ink.useDarkInk = TileGlassChoice::darkInkReads(*ground);
+    // over a black one light ink: the ink whose worst place (dark ink over
+    // the darkest part of the backdrop, light ink over the brightest) reads
+    // better, its roles then made to read there.
+    const double unmeasured = TileGlassChoice::unmeasuredBackdrop;
+    std::optional<ThemeColor> ground;
+    if (const auto onDarkest = m_choice.ground(backdrop ? backdrop->lowest : unmeasured)) {
+        const ThemeColor onBrightest = *m_choice.ground(backdrop ? backdrop->highest : unmeasured);
+        m_ink.useDarkInk = TileGlassChoice::darkInkReads(*onDarkest, onBrightest);
+        ground = m_ink.useDarkInk ? onDarkest : onBrightest;
+    }
     const std::optional<Theme> tileTheme =
         m_choice.tileTheme(s, m_environment, settings, m_ink.useDarkInk, m_ink.patternedBackdrop, ground);
 

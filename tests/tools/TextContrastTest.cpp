@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -92,6 +93,9 @@ QList<Reading> readings(const QString& kind, WidgetSize size, const Look& look, 
         const QString shown = t.id == QLatin1String("password")
             ? QStringLiteral("#password")
             : t.lines.join(QLatin1Char(' ')).trimmed().replace(figures, QStringLiteral("#"));
+        // A flag or another emoji alone is a picture in its own colours.
+        if (std::none_of(shown.begin(), shown.end(), [](QChar c) { return c.isLetterOrNumber() || c.isPunct(); }))
+            continue;
         const QRect box = t.rect.toAlignedRect() & tile;
         // Letters faded below a third (a word clock's unlit ones) are
         // decoration, which needs no contrast.

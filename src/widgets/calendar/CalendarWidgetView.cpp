@@ -111,7 +111,7 @@ struct CalLayout {
             const QDate d = today.addDays(i);
             if (!d.isValid())
                 continue;
-            const QColor weekdayColor = CalendarWidget::isWeekend(d) ? TileTheme::withOpacity(accent(), 0.85) : secondary();
+            const QColor weekdayColor = CalendarWidget::isWeekend(d) ? ink() : secondary();
             rows.push_back(HStack({Text(CalendarWidget::weekdayText(d).toUpper())
                                        .font(Font::system(9, Weight::Bold))
                                        .foreground(weekdayColor)
