@@ -33,10 +33,11 @@ struct TextContrastReading {
 // The contrast of the text drawn in `rect` of `picture` against what lies
 // behind it. Glyphs cover the lesser part of a text's box, so what lies
 // behind is the box's median luminance; the ink is the tail that lies
-// farthest from it in contrast, taken at its 4th percentile so that a few
-// stray pixels (a neighbour's edge, noise of a blurred backdrop) do not
-// count, while the cores of thin strokes at two pixels a point do.
-inline TextContrastReading measureTextContrast(const QImage& picture, const QRect& rect)
+// farthest from it in contrast, taken at its `tail` percentile (4 % by
+// default) so that a few stray pixels (a neighbour's edge, a star of the
+// wallpaper) do not count, while the cores of strokes at two pixels a point
+// do; small text, whose cores are fewer, takes a thinner tail.
+inline TextContrastReading measureTextContrast(const QImage& picture, const QRect& rect, double tail = 0.04)
 {
     const QRect r = rect & picture.rect();
     TextContrastReading out;
@@ -51,10 +52,10 @@ inline TextContrastReading measureTextContrast(const QImage& picture, const QRec
     }
     std::sort(l.begin(), l.end());
     const size_t n = l.size();
-    const size_t tail = std::min(n - 1, size_t(std::ceil(double(n) * 0.04)));
+    const size_t cut = std::min(n - 1, size_t(std::ceil(double(n) * tail)));
     const double behind = l[n / 2];
-    const double dark = l[tail];
-    const double light = l[n - 1 - tail];
+    const double dark = l[cut];
+    const double light = l[n - 1 - cut];
     const double towardDark = contrastOf(dark, behind);
     const double towardLight = contrastOf(light, behind);
     out.behind = behind;

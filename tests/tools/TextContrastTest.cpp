@@ -101,7 +101,7 @@ QList<Reading> readings(const QString& kind, WidgetSize size, const Look& look, 
         // decoration, which needs no contrast.
         if (shown.isEmpty() || box.width() < 4 || box.height() < 4 || t.opacity < kDecoration)
             continue;
-        const test::TextContrastReading r = test::measureTextContrast(drawing->image, box);
+        const test::TextContrastReading r = test::measureTextContrast(drawing->image, box, t.pointSize < 10 ? 0.02 : 0.04);
         if (!r.measured)
             continue;
         QString key = QStringLiteral("%1 %2 %3 \u00AB%4\u00BB").arg(kind, rawValue(size), QLatin1String(look.name), shown);
