@@ -217,9 +217,29 @@ void WidgetHostView::resolve()
     const WidgetTraits& traits = WidgetRegistry::traits(m_instance.kind);
     m_choice = TileGlassChoice::resolve(m_instance, hasView ? m_definition.get() : nullptr, traits, m_environment, s);
     m_frame = TileGlassChoice::frame(m_instance, traits);
-    m_ink = m_choice.readsBackdrop() ? m_choice.inkFor(backdropTone()) : m_choice.plainInk();
+    std::optional<WidgetBackdropInk::Levels> backdrop;
+    if (m_choice.readsBackdrop()) {
+        const auto area = backdropArea();
+        m_ink = m_choice.inkFor(area ? WidgetBackdropInk::tone(area->image, area->rect) : WidgetBackdropInk::Tone::regular());
+        if (area)
+            backdrop = WidgetBackdropInk::levels(area->image, area->rect);
+    } else {
+        m_ink = m_choice.plainInk();
+    }
+    // The ink follows what the content really lies on: the glass over the
+    // backdrop, so light frost over a bright desktop takes dark ink and
+    // over a black one light ink: the ink whose worst place (dark ink over
+    // the darkest part of the backdrop, light ink over the brightest) reads
+    // better, its roles then made to read there.
+    const double unmeasured = TileGlassChoice::unmeasuredBackdrop;
+    std::optional<ThemeColor> ground;
+    if (const auto onDarkest = m_choice.ground(backdrop ? backdrop->lowest : unmeasured)) {
+        const ThemeColor onBrightest = *m_choice.ground(backdrop ? backdrop->highest : unmeasured);
+        m_ink.useDarkInk = TileGlassChoice::darkInkReads(*onDarkest, onBrightest);
+        ground = m_ink.useDarkInk ? onDarkest : onBrightest;
+    }
     const std::optional<Theme> tileTheme =
-        m_choice.tileTheme(s, m_environment, settings, m_ink.useDarkInk, m_ink.patternedBackdrop);
+        m_choice.tileTheme(s, m_environment, settings, m_ink.useDarkInk, m_ink.patternedBackdrop, ground);
 
     ViewEnvironment env = m_environment;
     if (m_environment.previewMotionHeld)
@@ -391,7 +411,7 @@ void WidgetHostView::relayout()
     }
 }
 
-std::optional<WidgetBackdropInk::Tone> WidgetHostView::behindTone() const
+std::optional<WidgetHostView::BackdropArea> WidgetHostView::behindArea() const
 {
     if (!m_behind.paint || !m_behind.revision || m_behind.revision() < 0)
         return std::nullopt;
@@ -400,17 +420,17 @@ std::optional<WidgetBackdropInk::Tone> WidgetHostView::behindTone() const
     if (size.isEmpty())
         return std::nullopt;
     const BehindToneKey key{m_behind.revision(), window() ? mapTo(window(), QPoint()) : QPoint(), tile};
-    if (m_behindTone && m_behindTone->first == key)
-        return m_behindTone->second;
+    if (m_behindArea && m_behindArea->first == key)
+        return m_behindArea->second;
     QImage picture(size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.translate(-tile.topLeft());
     m_behind.paint(p, tile);
     p.end();
-    const WidgetBackdropInk::Tone tone = WidgetBackdropInk::tone(picture, QRectF(picture.rect()));
-    m_behindTone = std::make_pair(key, tone);
-    return tone;
+    const BackdropArea area{picture, QRectF(picture.rect())};
+    m_behindArea = std::make_pair(key, area);
+    return area;
 }
 
 void WidgetHostView::behindChanged()
@@ -418,32 +438,31 @@ void WidgetHostView::behindChanged()
     refreshPlacement();
 }
 
-WidgetBackdropInk::Tone WidgetHostView::backdropTone() const
+std::optional<WidgetHostView::BackdropArea> WidgetHostView::backdropArea() const
 {
     // Without a compositor what the window draws behind the tile is what shows.
-    if (const auto behind = behindTone())
-        return *behind;
+    if (auto behind = behindArea())
+        return behind;
     const auto& source = m_environment.liquidBackdrop;
     if (source && source->kind != LiquidBackdropSource::Kind::image)
-        return screenTone(*source);
+        return screenArea(*source);
     if (!source || source->image.isNull())
-        return WidgetBackdropInk::Tone::regular();
+        return std::nullopt;
     const QRectF tile = tileTransform().mapRect(glassRect());
     const auto frame = LiquidGlassTileBackground::frameInSpace(this, tile, source->space);
     if (!frame)
-        return WidgetBackdropInk::Tone::regular();
+        return std::nullopt;
     const double s = source->scale;
-    return WidgetBackdropInk::tone(source->image,
-                                   QRectF(frame->x() * s, frame->y() * s, frame->width() * s, frame->height() * s));
+    return BackdropArea{source->image, QRectF(frame->x() * s, frame->y() * s, frame->width() * s, frame->height() * s)};
 }
 
-WidgetBackdropInk::Tone WidgetHostView::screenTone(const LiquidBackdropSource& source) const
+std::optional<WidgetHostView::BackdropArea> WidgetHostView::screenArea(const LiquidBackdropSource& source) const
 {
     QScreen* screen = nullptr;
     QRectF onScreen;
     if (source.kind == LiquidBackdropSource::Kind::desktop) {
         if (!source.placement || source.placement->tileRect().isEmpty())
-            return WidgetBackdropInk::Tone::regular();
+            return std::nullopt;
         screen = source.placement->screen() ? source.placement->screen() : QGuiApplication::primaryScreen();
         if (screen)
             onScreen = LiquidPlacement::rectOnScreen(source.placement->tileRect(),
@@ -455,12 +474,12 @@ WidgetBackdropInk::Tone WidgetHostView::screenTone(const LiquidBackdropSource& s
             onScreen = QRectF(mapToGlobal(tile.topLeft()) - QPointF(screen->geometry().topLeft()), tile.size());
         }
     }
-    if (!screen)
-        return WidgetBackdropInk::Tone::regular();
+    if (!screen || !(onScreen.width() > 0) || !(onScreen.height() > 0))
+        return std::nullopt;
     const auto backdrop = LiquidWallpaper::shared().backdrop(screen, false);
     if (!backdrop)
-        return WidgetBackdropInk::Tone::regular();
-    return WidgetBackdropInk::toneOnScreen(backdrop->image, backdrop->transform, onScreen);
+        return std::nullopt;
+    return BackdropArea{backdrop->image, backdrop->transform.mapRect(onScreen)};
 }
 
 void WidgetHostView::resizeEvent(QResizeEvent*)

@@ -396,6 +396,38 @@ QString Layout::hitTest(const QPointF& point) const
     return {};
 }
 
+std::vector<Layout::TextFrame> Layout::texts() const
+{
+    std::vector<TextFrame> out;
+    NodeSet path;
+    for (const Record& rec : d->recs) {
+        if (rec.node->kind != Node::Kind::Text || rec.extra < 0 || size_t(rec.extra) >= d->textCount)
+            continue;
+        TextFrame f;
+        path.clear();
+        for (int up = rec.parent; up >= 0; up = d->recs[size_t(up)].parent) {
+            const Node* n = d->recs[size_t(up)].node;
+            path.append(n);
+            if (n->kind == Node::Kind::Opacity)
+                f.opacity *= static_cast<const OpacityNode*>(n)->value;
+            if (f.id.isEmpty() && n->kind == Node::Kind::Id)
+                f.id = static_cast<const IdNode*>(n)->id;
+        }
+        std::reverse(path.begin(), path.end());
+        const TextLines& t = d->texts[size_t(rec.extra)];
+        for (const QString& line : t.lines)
+            f.lines.append(line);
+        const Env env = envAlong(m_env, path);
+        f.rect = QRectF(rec.abs, rec.size);
+        f.pointSize = env.font.size() * t.scale;
+        f.bold = env.font.weight() >= Weight::Bold;
+        if (env.foreground.kind() == Fill::Kind::Color && env.foreground.color().isValid())
+            f.opacity *= env.foreground.color().alphaF();
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
 QStringList Layout::textLines(const QString& id) const
 {
     int start = -1;

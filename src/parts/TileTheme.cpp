@@ -23,6 +23,17 @@ bool keepsPickedColors(const ViewEnvironment& environment)
     return environment.themeStore && environment.themeStore->exactColors();
 }
 
+QColor inkOn(const Theme& theme, const QColor& color, const QColor& plate, bool keepPicked)
+{
+    if (keepPicked)
+        return color;
+    const ThemeColor ground = theme.surface.normalizedOpaque();
+    const ThemeColor fill = ThemeColor::fromQColor(plate);
+    const ThemeColor under = plate.isValid() ? ground.mixed(fill, fill.opacity) : ground;
+    // A margin over 4.5:1 for the plate's own gloss and shading.
+    return ThemeColor::fromQColor(color).readableOn(under, 5.8).toQColor();
+}
+
 QColor mix(const QColor& c, const QColor& k, double fraction)
 {
     return kit::mix(c, k, fraction);

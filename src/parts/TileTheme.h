@@ -17,6 +17,11 @@ Theme resolve(const ViewEnvironment& environment);
 // Whether the handed store keeps picked colours as they are (Theme::labelInk).
 bool keepsPickedColors(const ViewEnvironment& environment);
 
+// The ink in which text wanted in `color` reads on a chip or plate filled
+// with `plate` (at its alpha) over the tile's ground (the theme's surface):
+// the chip's contrasting ink. `keepPicked` hands `color` back untouched.
+QColor inkOn(const Theme& theme, const QColor& color, const QColor& plate, bool keepPicked);
+
 // `c` moved towards `k` by `fraction` (clamped to 0...1) per sRGB channel; opaque.
 QColor mix(const QColor& c, const QColor& k, double fraction);
 
