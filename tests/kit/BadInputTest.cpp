@@ -95,16 +95,18 @@ TEST(KitBadInput, DeepAndWideTreesStayBounded)
     layout.run(deep, QSizeF(204, 204));
     layout.run(HStack(wide), QSizeF(204, 204));
     EXPECT_EQ(layout.frames().size(), 500u);
-    // A very long unbreakable word in a narrow column is split, not looped over.
+    // A very long unbreakable word in a narrow column is cut short on its line, not looped over.
     layout.run(Text(QString(5000, QLatin1Char('w'))).id("w").frame({.width = 30}), QSizeF(204, 204));
-    EXPECT_GT(layout.textLines("w").size(), 10);
-    layout.run(Text(QString(20000, QLatin1Char('w'))).id("w").frame({.width = 1000}), QSizeF(1000, 10000));
+    ASSERT_EQ(layout.textLines("w").size(), 1);
+    EXPECT_TRUE(layout.textLines("w").front().endsWith(QChar(0x2026)));
+    EXPECT_LE(layout.frame("w")->width(), 30.01);
+    layout.run(Text(QString(20000, QLatin1Char('w')) + " end").id("w").frame({.width = 1000}), QSizeF(1000, 10000));
     const QStringList lines = layout.textLines("w");
-    EXPECT_GT(lines.size(), 10);
-    EXPECT_EQ(lines.join(QString()).size(), 20000);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.front().endsWith(QChar(0x2026)));
+    EXPECT_EQ(lines.back(), "end");
     // With too little height it keeps the lines that fit and ends with an ellipsis.
     layout.run(Text(QString(20000, QLatin1Char('w'))).id("w").frame({.width = 1000}), QSizeF(1000, 300));
-    EXPECT_LT(layout.textLines("w").size(), lines.size());
     EXPECT_LE(layout.frame("w")->height(), 300);
     EXPECT_TRUE(layout.textLines("w").back().endsWith(QChar(0x2026)));
 }
