@@ -2,6 +2,7 @@
 
 #include "host/ViewEnvironment.h"
 #include "kit/Drawing.h"
+#include "look/Metrics.h"
 #include "look/ThemeStore.h"
 
 #include <algorithm>
@@ -21,6 +22,12 @@ Theme resolve(const ViewEnvironment& environment)
 bool keepsPickedColors(const ViewEnvironment& environment)
 {
     return environment.themeStore && environment.themeStore->exactColors();
+}
+
+double contentCorner(const ViewEnvironment& environment)
+{
+    const double corner = environment.themeStore ? environment.themeStore->tileCorner() : Metrics::defaultTileCornerRadius;
+    return std::max(corner - glassContentInset, 4.0);
 }
 
 QColor mix(const QColor& c, const QColor& k, double fraction)

@@ -327,7 +327,7 @@ TEST(KitText, AWordTooWideForItsLineIsCutShortNotBroken)
             if (line.contains(QChar(0x2026)))
                 continue;
             for (const QString& word : line.split(' '))
-                EXPECT_TRUE(source.contains(word)) << c.lines << ' ' << line;
+                EXPECT_TRUE(source.contains(word)) << c.lines << ' ' << line.toStdString();
         }
         EXPECT_LE(layout.frame("t")->width(), 90.01);
     }
@@ -335,7 +335,7 @@ TEST(KitText, AWordTooWideForItsLineIsCutShortNotBroken)
                    {.width = 90}),
                kTile);
     const QString url = layout.textLines("t").value(1);
-    EXPECT_TRUE(url.startsWith("http") && url.endsWith("path") && url.contains(QChar(0x2026))) << url;
+    EXPECT_TRUE(url.startsWith("http") && url.endsWith("path") && url.contains(QChar(0x2026))) << url.toStdString();
 }
 
 TEST(KitText, TextGetsItsIdealWidthBeforeTheSpacer)
