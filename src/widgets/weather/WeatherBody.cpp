@@ -69,11 +69,13 @@ void capsuleIn(QPainter& p, const QRectF& r, const QBrush& fill, bool raised)
 
 } // namespace
 
-WeatherBody::WeatherBody(const WeatherTileModel& model, const Theme& theme, bool solidWhiteTile, bool uniform)
+WeatherBody::WeatherBody(const WeatherTileModel& model, const Theme& theme, bool solidWhiteTile, bool uniform,
+                         double corner)
     : m_model(model)
     , m_theme(theme)
     , m_white(solidWhiteTile)
     , m_uniform(uniform)
+    , m_corner(corner)
     , m_ink(solidWhiteTile ? theme.textPrimary.toQColor() : QColor(Qt::white))
 {
 }
@@ -132,7 +134,11 @@ WeatherBody::SceneScope::~SceneScope() { sceneInScope() = std::move(m_before); }
 View WeatherBody::sky() const
 {
     const kit::CanvasPaint& scene = sceneInScope();
-    const View animated = scene ? Canvas(scene).frame({.maxWidth = kInfinity, .maxHeight = kInfinity}) : View();
+    // The sky fills the content area and so takes its rounding: square, it
+    // would poke its corners at the tile's rounded edge.
+    const Shape round = Shape::roundedRect(m_corner);
+    const View animated =
+        scene ? Canvas(scene).frame({.maxWidth = kInfinity, .maxHeight = kInfinity}).clipShape(round) : View();
     if (!m_model.skyFill())
         return animated;
     static const double day[4][6] = {{0.20, 0.50, 0.92, 0.50, 0.74, 0.98},
@@ -153,7 +159,7 @@ View WeatherBody::sky() const
         p.fillRect(r, g);
     })
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
-    return animated.isEmpty() ? fill : ZStack({fill, animated});
+    return animated.isEmpty() ? fill.clipShape(round) : ZStack({fill, animated}).clipShape(round);
 }
 
 View WeatherBody::conditionIcon(const QString& symbol, double size) const
