@@ -225,6 +225,7 @@ View MoonBody::view(const QSizeF& size) const
                              p.restore();
                          })
                              .frame(w, h)
+                             .clipShape(Shape::roundedRect(m_in.corner))
                              .id(QStringLiteral("sky")));
     }
     layers.push_back(layout().frame(w, h));
@@ -242,6 +243,7 @@ View MoonBody::view(const QSizeF& size) const
                              p.restore();
                          })
                              .frame(w, h)
+                             .clipShape(Shape::roundedRect(m_in.corner))
                              .id(QStringLiteral("veil")));
     }
     if (m_in.offset != 0 && hasBadge(m_in.size))
