@@ -1,6 +1,7 @@
 #include "widgets/audio/AudioView.h"
 
 #include "kit/Font.h"
+#include "kit/IsolatedText.h"
 #include "kit/View.h"
 #include "parts/LevelSlider.h"
 #include "parts/PlateMaterial.h"
@@ -76,10 +77,11 @@ struct AudioLayout {
         View icon = selected && tall ? Symbol(QStringLiteral("checkmark.circle.fill")).font(Font::system(11, Weight::Semibold)).foreground(ink())
                                      : Symbol(d.symbol()).font(Font::system(11)).foreground(selected ? ink() : secondary());
         Views parts{icon.frame({.width = 14.0}),
-                    Text(d.name)
+                    Text(kit::isolatedName(d.name))
                         .font(Font::system(11, selected ? Weight::Semibold : Weight::Medium))
                         .foreground(selected ? primary() : secondary())
                         .lineLimit(1)
+                        .truncationMode(Truncation::Middle)
                         .minimumScaleFactor(0.85)
                         .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading})};
         if (selected && !tall)
