@@ -7,6 +7,7 @@
 #include "widgets/common/LauncherExamples.h"
 #include "parts/LevelSlider.h"
 #include "settings/Preferences.h"
+#include "support/ShownText.h"
 #include "support/FakeStreams.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnv.h"
@@ -40,7 +41,7 @@ ViewEnvironment mixerPicture(WidgetSize size, std::initializer_list<std::pair<co
     return env;
 }
 
-QString mixerText(const SoundMixerView& view, const QString& id) { return view.bodyLayout().textLines(id).join(u' '); }
+QString mixerText(const SoundMixerView& view, const QString& id) { return test::seen(view.bodyLayout().textLines(id).join(u' ')); }
 
 // The rows a view lays out: "name level".
 QStringList mixerRows(const SoundMixerView& view)
