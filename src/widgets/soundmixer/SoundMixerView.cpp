@@ -142,8 +142,12 @@ struct MixerLayout {
         if (apps.isEmpty()) {
             stack.push_back(empty());
         } else {
-            for (int i = 0; i < std::min<int>(limit, int(apps.size())); ++i)
+            for (int i = 0; i < std::min<int>(limit, int(apps.size())); ++i) {
+                // A roomy tile spreads its rows over its height, not under its top alone.
+                if (i > 0)
+                    stack.push_back(Spacer(0).frame({.maxHeight = 22}));
                 stack.push_back(row(apps[i]));
+            }
             stack.push_back(Spacer(0));
         }
         if (const auto f = footer())
