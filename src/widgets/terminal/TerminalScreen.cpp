@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <cmath>
+#include <utility>
 #include <QTextCursor>
 
 namespace qv {
@@ -91,8 +92,20 @@ TerminalTranscript::TerminalTranscript(QWidget* parent)
     setPalette(p);
     // Wheel steps on the desktop move by whole lines.
     ScrollStepReceiver::onScrollSteps(this, [this](int steps) { scrollLines(3 * steps); });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { keepWholeLines(); });
-    connect(document(), &QTextDocument::contentsChanged, this, [this] { keepWholeLines(); });
+    // Once per turn of the loop: an entry arrives in several pieces, each a change.
+    const auto later = [this] {
+        if (std::exchange(m_wholeLinesDue, true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_wholeLinesDue = false;
+                keepWholeLines();
+            },
+            Qt::QueuedConnection);
+    };
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, later);
+    connect(document(), &QTextDocument::contentsChanged, this, later);
 }
 
 void TerminalTranscript::resizeEvent(QResizeEvent* event)

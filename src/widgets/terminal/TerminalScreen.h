@@ -63,6 +63,7 @@ private:
     bool m_welcome = false;
     bool m_built = false;
     int m_rebuilds = 0;
+    bool m_wholeLinesDue = false;
 };
 
 // The prompt's text field: Return runs, ↑/↓ step the history without moving
