@@ -428,7 +428,7 @@ std::vector<Layout::TextFrame> Layout::texts() const
     return out;
 }
 
-QStringList Layout::textLines(const QString& id) const
+int Layout::firstText(const QString& id) const
 {
     int start = -1;
     for (size_t i = 0; i < d->idCount && start < 0; ++i) {
@@ -436,25 +436,40 @@ QStringList Layout::textLines(const QString& id) const
             start = d->ids[i].rec;
     }
     if (start < 0)
-        return {};
+        return -1;
     // Depth first through the subtree for the first text.
     std::vector<int> stack{start};
     while (!stack.empty()) {
         const int r = stack.back();
         stack.pop_back();
         const Record& rec = d->recs[size_t(r)];
-        if (rec.node->kind == Node::Kind::Text && rec.extra >= 0) {
-            QStringList out;
-            for (const QString& line : d->texts[size_t(rec.extra)].lines)
-                out.append(line);
-            return out;
-        }
+        if (rec.node->kind == Node::Kind::Text && rec.extra >= 0)
+            return r;
         std::vector<int> kids;
         for (int c = rec.first; c >= 0; c = d->recs[size_t(c)].next)
             kids.push_back(c);
         stack.insert(stack.end(), kids.rbegin(), kids.rend());
     }
-    return {};
+    return -1;
+}
+
+QStringList Layout::textLines(const QString& id) const
+{
+    const int r = firstText(id);
+    if (r < 0)
+        return {};
+    QStringList out;
+    for (const QString& line : d->texts[size_t(d->recs[size_t(r)].extra)].lines)
+        out.append(line);
+    return out;
+}
+
+std::optional<qreal> Layout::textScale(const QString& id) const
+{
+    const int r = firstText(id);
+    if (r < 0)
+        return std::nullopt;
+    return d->texts[size_t(d->recs[size_t(r)].extra)].scale;
 }
 
 void render(QPainter& painter, const View& view, const QRectF& bounds, const Env& env)

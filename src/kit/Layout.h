@@ -97,9 +97,14 @@ public:
     // The lines shown by the first text inside the node with `id` (after
     // wrapping, shrinking and truncation), for tests and accessibility.
     QStringList textLines(const QString& id) const;
+    // The scale that text was drawn at (1 unless it shrank to fit); none
+    // without a text. Lets texts of one role share the smallest one.
+    std::optional<qreal> textScale(const QString& id) const;
 
 private:
     void lay();
+    // The record of the first text inside the node with `id`, or -1.
+    int firstText(const QString& id) const;
 
     std::unique_ptr<LayoutData> d;
     std::unique_ptr<TextIndex> m_texts;

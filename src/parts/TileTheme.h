@@ -22,6 +22,13 @@ bool keepsPickedColors(const ViewEnvironment& environment);
 // the chip's contrasting ink. `keepPicked` hands `color` back untouched.
 QColor inkOn(const Theme& theme, const QColor& color, const QColor& plate, bool keepPicked);
 
+// The corner of a panel that fills a glass tile's content area: the tile's
+// corner less the inset the glass keeps round its content, so that the panel
+// runs parallel to the tile's rounded edge instead of poking square corners
+// at it.
+inline constexpr double glassContentInset = 10;
+double contentCorner(const ViewEnvironment& environment);
+
 // `c` moved towards `k` by `fraction` (clamped to 0...1) per sRGB channel; opaque.
 QColor mix(const QColor& c, const QColor& k, double fraction);
 

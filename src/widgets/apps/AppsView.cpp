@@ -1,5 +1,6 @@
 #include "widgets/apps/AppsView.h"
 
+#include "kit/IsolatedText.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
@@ -94,10 +95,11 @@ struct AppsLayout {
     View name(int i, double fontSize, const QColor& colour, double shrink) const
     {
         const AppsEntry& e = apps->at(i);
-        return Text(e.name)
+        return Text(kit::isolatedName(e.name))
             .font(Font::system(fontSize, Weight::Semibold))
             .foreground(e.missing ? TileTheme::withOpacity(colour, 0.55) : colour)
             .lineLimit(1)
+            .truncationMode(Truncation::Middle)
             .minimumScaleFactor(shrink)
             .id(QStringLiteral("name.") + QString::number(i));
     }
