@@ -37,6 +37,7 @@ bench: build
 	@bash bench/settings-window-cycles.sh $(BUILD_DIR)/src/app/quorvane
 	@bash bench/render-badges.sh $(BUILD_DIR)/src/app/quorvane
 	@bash bench/preset-pictures.sh $(BUILD_DIR)/src/app/quorvane
+	@bash bench/text-contrast.sh $(BUILD_DIR)
 
 clean:
 	@rm -rf $(BUILD_DIR)

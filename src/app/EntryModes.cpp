@@ -273,7 +273,9 @@ const std::vector<ModeRow>& rows()
                  picture.settings = settings;
              const auto tint = glassTintName(cl.value(QStringLiteral("--tint")));
              picture.tint = tint ? GlassTints::fromRaw(*tint).value_or(GlassTint::automatic) : GlassTint::automatic;
+             picture.tintGiven = tint.has_value();
              picture.bare = cl.has(QStringLiteral("--bare"));
+             picture.wallpaperColor = cl.value(QStringLiteral("--wallpaper-color"));
              r.capture = picture;
          }},
         {"--snapshot-notice", 1, "notice", ModeOutput::ResultLine,

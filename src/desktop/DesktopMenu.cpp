@@ -2,6 +2,7 @@
 
 #include "desktop/DesktopController.h"
 
+#include "desktop/DesktopLog.h"
 #include "desktop/PanelState.h"
 #include "model/WidgetAction.h"
 #include "look/GlassStyle.h"
@@ -66,6 +67,7 @@ QMenu* DesktopMenu::contextMenu(const QUuid& id)
     if (!i || !definition)
         return menu;
     const QString idText = uuidText(id);
+    qCInfo(lcDesktop, "The tile menu opens for a %s tile.", qPrintable(i->kind));
     addItem(menu, desktop, L(QStringLiteral("widget.settings"), QStringLiteral("Widget Settings…")),
             QStringLiteral("openWidgetSettings"), {idText, i->kind});
     menu->addSeparator();

@@ -6,8 +6,10 @@
 #include "desktop/PanelState.h"
 #include "desktop/WidgetDesktopRoot.h"
 #include "model/GridStore.h"
+#include "parts/ReceivesOwnClicks.h"
 #include "platform/ScreenProvider.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSet>
@@ -141,7 +143,12 @@ void DesktopPanels::spawn(const WidgetInstance& instance, const DesktopStacks::M
     c.onUserDrag = [desktop, id] { desktop->drag().userDragged(id); };
     c.onDragEnded = [desktop, id] { desktop->drag().handleDragEnded(id); };
     c.onPlainClick = [desktop, id](const QPointF&) { return desktop->menu().plainClick(id); };
-    c.contextMenuProvider = [desktop, id] { return desktop->menu().contextMenu(id); };
+    c.contextMenuProvider = [desktop, id]() -> QMenu* {
+        // A text field's own menu opens there instead (it carries Widget Settings… itself).
+        if (ReceivesOwnClicks::ownContextMenuAt(QCursor::pos()))
+            return nullptr;
+        return desktop->menu().contextMenu(id);
+    };
     c.isPositionLocked = [desktop, id] { return desktop->menu().isLocked(id); };
     c.onScroll = [desktop, id](const QWheelEvent& event) { return desktop->stacks().scroll(id, event); };
     c.snapCandidates = [desktop, id] { return desktop->drag().snapCandidates(id); };

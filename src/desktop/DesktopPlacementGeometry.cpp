@@ -9,15 +9,16 @@ namespace qv {
 
 namespace {
 
-// A neighbour or margin snap wins; otherwise the nearest grid line within reach.
-double snapAxis(double at, double length, const QList<SnapInterval>& neighbours, double lo, double hi)
+// A neighbour or margin snap wins; otherwise the nearest grid line within
+// reach: the tile's low edge from the frame's low edge (x), or its high edge
+// from the frame's high edge (y up: the top).
+double snapAxis(double at, double length, const QList<SnapInterval>& neighbours, double lo, double hi, bool fromHigh)
 {
     const double snapped = DesktopSnap::axis(at, length, neighbours, SnapInterval{lo, hi});
     if (snapped != at)
         return snapped;
-    using namespace DesktopPlacementGeometry;
-    const double origin = lo + gridOffset;
-    const double grid = origin + std::round((at - origin) / gridPitch) * gridPitch;
+    const double grid = fromHigh ? PlacementGeometry::nearestGridLine(hi, at + length, -1) - length
+                                 : PlacementGeometry::nearestGridLine(lo, at, +1);
     return std::abs(grid - at) <= DesktopSnap::threshold ? grid : at;
 }
 
@@ -38,8 +39,8 @@ std::optional<QRectF> DesktopPlacementGeometry::frame(const QPointF& center, con
             xs.append({n.left(), n.right()});
             ys.append({n.top(), n.bottom()});
         }
-        x = snapAxis(x, w, xs, within.left(), within.right());
-        y = snapAxis(y, h, ys, within.top(), within.bottom());
+        x = snapAxis(x, w, xs, within.left(), within.right(), false);
+        y = snapAxis(y, h, ys, within.top(), within.bottom(), true);
     }
     x = std::min(std::max(x, within.left()), within.right() - w);
     y = std::min(std::max(y, within.top()), within.bottom() - h);

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "model/PlacementGeometry.h"
+
 #include <QList>
 #include <QRectF>
 #include <optional>
 
 namespace qv::DesktopPlacementGeometry {
 
-// The desktop grid a new tile is pulled onto: lines 16 + k × 108 points from
-// the visible frame's left (and bottom) edge.
-inline constexpr double gridOffset = 16;
-inline constexpr double gridPitch = 108;
+// A new tile is pulled onto the desktop grid the tiles placed by cell and by
+// free spot sit on (PlacementGeometry::nearestGridLine); Shift+arrow moves it
+// one pitch.
+inline constexpr double gridPitch = PlacementGeometry::pitch;
 
 // Where a tile of `size` centred at `center` goes on a visible frame (global
 // points, y up): snapped to neighbours and the frame's margins and centre,

@@ -7,6 +7,7 @@
 #include "model/WidgetDefinition.h"
 #include "model/WidgetTraits.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv {
@@ -174,16 +175,60 @@ bool TileGlassChoice::contentShadow(bool useDarkInk) const
     return true;
 }
 
+std::optional<ThemeColor> TileGlassChoice::ground(double backdrop) const
+{
+    if (liquid && !reduceTransparency)
+        return std::nullopt;
+    if (chromeless || skyFill || glassFullBleed())
+        return std::nullopt;
+    const double l = std::isfinite(backdrop) ? std::clamp(backdrop, 0.0, 1.0) : unmeasuredBackdrop;
+    // Painting composes in sRGB: the backdrop's grey, then each layer over it.
+    double c = l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1 / 2.4) - 0.055;
+    if (clear && !reduceTransparency)
+        return ThemeColor(c, c, c, 1);
+    const bool light = isLightGlass();
+    const double s = std::isfinite(strength) ? std::clamp(strength, 0.0, 1.0) : 0.0;
+    const double solid = reduceTransparency ? 1.0 : clear ? 0.0 : std::clamp((s - 0.85) / 0.15, 0.0, 1.0);
+    const double frost = light ? s * 0.38 + 0.09 : s * 0.25 + 0.06;
+    const double base = (clear ? (light ? 0.03 : 0.02) : frost) * (1 - solid);
+    if (solid > 0) {
+        const double slab = darkGlass(tint, dark) ? 0.0 : 1.0;
+        c += solid * (slab - c);
+    }
+    c += base * ((light ? 1.0 : 0.0) - c);
+    return ThemeColor(c, c, c, 1);
+}
+
+namespace {
+const ThemeColor kDarkInk(0.09, 0.10, 0.12, 1);
+const ThemeColor kLightInk(1, 1, 1, 1);
+} // namespace
+
+bool TileGlassChoice::darkInkReads(const ThemeColor& ground)
+{
+    return darkInkReads(ground, ground);
+}
+
+bool TileGlassChoice::darkInkReads(const ThemeColor& darker, const ThemeColor& brighter)
+{
+    return kDarkInk.contrast(darker) > kLightInk.contrast(brighter);
+}
+
+ThemeColor TileGlassChoice::readableOn(const ThemeColor& ink, const ThemeColor& ground, double target)
+{
+    return ink.readableOn(ground, target);
+}
+
 std::optional<Theme> TileGlassChoice::tileTheme(const ThemeStore& store, const ViewEnvironment& env,
                                                 const WidgetSettings& settings, bool useDarkInk,
-                                                bool patternedBackdrop) const
+                                                bool patternedBackdrop, const std::optional<ThemeColor>& ground) const
 {
     const bool uniform = store.uniformColors();
     const std::optional<Theme> personal = store.resolvedPersonalTheme(env.displayTheme, env.isDark());
     std::optional<ThemeColor> tintColour;
     if (!uniform)
         tintColour = WidgetTints::color(WidgetTints::resolve(TileOptions::tint().stored(settings)));
-    if (!personal && !tintColour && !useDarkInk && !patternedBackdrop)
+    if (!personal && !tintColour && !useDarkInk && !patternedBackdrop && !ground)
         return std::nullopt;
 
     Theme theme = personal ? *personal : store.themed();
@@ -201,6 +246,11 @@ std::optional<Theme> TileGlassChoice::tileTheme(const ThemeStore& store, const V
         theme.textPrimary.opacity = 1;
         if (theme.textSecondary.opacity <= 0.92)
             theme.textSecondary.opacity = 0.92;
+    }
+    if (ground) {
+        theme.surface = *ground;
+        theme.textPrimary = readableOn(theme.textPrimary, *ground);
+        theme.textSecondary = readableOn(theme.textSecondary, *ground);
     }
     return theme;
 }

@@ -86,9 +86,30 @@ public:
     bool glassFullBleed() const { return !note && definitionFullBleed; }
     bool contentShadow(bool useDarkInk) const;
 
+    // The linear luminance taken for a backdrop that was not measured: the
+    // darker desktops a regular tone stands for.
+    static constexpr double unmeasuredBackdrop = 0.03;
+    // The opaque colour the content lies on: the glass's layers over a
+    // backdrop of linear luminance `backdrop`. None where the kind draws its
+    // own ground (full bleed, sky, no chrome) or the glass is liquid.
+    std::optional<ThemeColor> ground(double backdrop) const;
+    // Whether dark ink reads better than light ink on `ground`; with two
+    // grounds, dark ink on the darker against light ink on the brighter.
+    static bool darkInkReads(const ThemeColor& ground);
+    static bool darkInkReads(const ThemeColor& darker, const ThemeColor& brighter);
+    // `ink` (drawn at its opacity) made to reach `target` contrast on
+    // `ground`: its opacity raised first, then its colour moved toward black
+    // or white, whichever lies away from the ground. The default keeps a
+    // margin over the 4.5:1 text needs for the glass's sheen and the plates
+    // kinds lay under their rows.
+    static ThemeColor readableOn(const ThemeColor& ink, const ThemeColor& ground, double target = 5.2);
+
     // The theme the tile's content draws with; none leaves the store's.
+    // With a `ground`, the theme's surface is that ground and its text roles
+    // are made to read on it.
     std::optional<Theme> tileTheme(const ThemeStore& store, const ViewEnvironment& environment,
-                                   const WidgetSettings& settings, bool useDarkInk, bool patternedBackdrop) const;
+                                   const WidgetSettings& settings, bool useDarkInk, bool patternedBackdrop,
+                                   const std::optional<ThemeColor>& ground = std::nullopt) const;
 };
 
 } // namespace qv

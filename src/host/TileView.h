@@ -6,6 +6,9 @@
 namespace qv {
 
 class TileOverlayLayer;
+namespace kit {
+class Layout;
+}
 class ViewEnvironment;
 
 // The view a widget kind draws its tile with, as its host knows it. The
@@ -18,6 +21,9 @@ public:
     ~TileView() override;
 
     virtual void setEnvironment(const ViewEnvironment& environment) = 0;
+    // The laid-out body this view paints, for a kind that paints one (what
+    // its texts are and where they lie); none otherwise.
+    virtual const kit::Layout* laidOutBody() const { return nullptr; }
 
     // The layer above the content for pieces that repaint many times a
     // second, placed in this view's coordinates; made on first use.

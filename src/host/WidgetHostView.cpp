@@ -1,6 +1,7 @@
 #include "host/WidgetHostView.h"
 
 #include "host/GlassPaint.h"
+#include "host/ScaledContentRelay.h"
 #include "host/LiquidGlassTileBackground.h"
 #include "host/MissingWidgetView.h"
 #include "host/TileContentShadow.h"
@@ -216,9 +217,29 @@ void WidgetHostView::resolve()
     const WidgetTraits& traits = WidgetRegistry::traits(m_instance.kind);
     m_choice = TileGlassChoice::resolve(m_instance, hasView ? m_definition.get() : nullptr, traits, m_environment, s);
     m_frame = TileGlassChoice::frame(m_instance, traits);
-    m_ink = m_choice.readsBackdrop() ? m_choice.inkFor(backdropTone()) : m_choice.plainInk();
+    std::optional<WidgetBackdropInk::Levels> backdrop;
+    if (m_choice.readsBackdrop()) {
+        const auto area = backdropArea();
+        m_ink = m_choice.inkFor(area ? WidgetBackdropInk::tone(area->image, area->rect) : WidgetBackdropInk::Tone::regular());
+        if (area)
+            backdrop = WidgetBackdropInk::levels(area->image, area->rect);
+    } else {
+        m_ink = m_choice.plainInk();
+    }
+    // The ink follows what the content really lies on: the glass over the
+    // backdrop, so light frost over a bright desktop takes dark ink and
+    // over a black one light ink: the ink whose worst place (dark ink over
+    // the darkest part of the backdrop, light ink over the brightest) reads
+    // better, its roles then made to read there.
+    const double unmeasured = TileGlassChoice::unmeasuredBackdrop;
+    std::optional<ThemeColor> ground;
+    if (const auto onDarkest = m_choice.ground(backdrop ? backdrop->lowest : unmeasured)) {
+        const ThemeColor onBrightest = *m_choice.ground(backdrop ? backdrop->highest : unmeasured);
+        m_ink.useDarkInk = TileGlassChoice::darkInkReads(*onDarkest, onBrightest);
+        ground = m_ink.useDarkInk ? onDarkest : onBrightest;
+    }
     const std::optional<Theme> tileTheme =
-        m_choice.tileTheme(s, m_environment, settings, m_ink.useDarkInk, m_ink.patternedBackdrop);
+        m_choice.tileTheme(s, m_environment, settings, m_ink.useDarkInk, m_ink.patternedBackdrop, ground);
 
     ViewEnvironment env = m_environment;
     if (m_environment.previewMotionHeld)
@@ -328,10 +349,17 @@ void WidgetHostView::relayout()
     }
     // Scaled tiles are drawn by the host itself: the view keeps its laid-out
     // size but sits outside the host, where it never shows.
-    if (scaledPath())
-        m_content->setGeometry(QRect(QPoint(-100000, -100000), inner.size().toSize()));
-    else
+    // Scaled, the content keeps its laid-out size where the scaled tile starts
+    // (inside the host, so Qt still repaints where it changes); the relay
+    // draws nothing there and has the host draw the whole tile again, and
+    // presses reach it through the host.
+    if (scaledPath()) {
+        m_content->setGeometry(QRect(tileTransform().map(inner.topLeft()).toPoint(), inner.size().toSize()));
+        m_content->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    } else {
         m_content->setGeometry(inner.toRect());
+        m_content->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    }
 
     const auto shadow = m_choice.chrome == TileGlassChoice::Chrome::glass && !m_modifier.fullBleed
         ? m_modifier.contentShadowSpec()
@@ -355,6 +383,17 @@ void WidgetHostView::relayout()
             m_content->setGraphicsEffect(effect);
         }
         effect->setShape(GlassPaint::tileShape(glass.translated(-inner.topLeft()), m_modifier.corner));
+    } else if (scaledPath()) {
+        if (!qobject_cast<ScaledContentRelay*>(m_content->graphicsEffect())) {
+            auto* relay = new ScaledContentRelay;
+            relay->onRepaint = [this] {
+                // The host drew only part of the tile in this pass: the
+                // content changed there, and shows through the scale elsewhere.
+                if (!m_paintedWholeTile)
+                    update();
+            };
+            m_content->setGraphicsEffect(relay);
+        }
     } else if (m_content->graphicsEffect()) {
         m_content->setGraphicsEffect(nullptr);
     }
@@ -372,7 +411,7 @@ void WidgetHostView::relayout()
     }
 }
 
-std::optional<WidgetBackdropInk::Tone> WidgetHostView::behindTone() const
+std::optional<WidgetHostView::BackdropArea> WidgetHostView::behindArea() const
 {
     if (!m_behind.paint || !m_behind.revision || m_behind.revision() < 0)
         return std::nullopt;
@@ -381,17 +420,17 @@ std::optional<WidgetBackdropInk::Tone> WidgetHostView::behindTone() const
     if (size.isEmpty())
         return std::nullopt;
     const BehindToneKey key{m_behind.revision(), window() ? mapTo(window(), QPoint()) : QPoint(), tile};
-    if (m_behindTone && m_behindTone->first == key)
-        return m_behindTone->second;
+    if (m_behindArea && m_behindArea->first == key)
+        return m_behindArea->second;
     QImage picture(size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.translate(-tile.topLeft());
     m_behind.paint(p, tile);
     p.end();
-    const WidgetBackdropInk::Tone tone = WidgetBackdropInk::tone(picture, QRectF(picture.rect()));
-    m_behindTone = std::make_pair(key, tone);
-    return tone;
+    const BackdropArea area{picture, QRectF(picture.rect())};
+    m_behindArea = std::make_pair(key, area);
+    return area;
 }
 
 void WidgetHostView::behindChanged()
@@ -399,32 +438,31 @@ void WidgetHostView::behindChanged()
     refreshPlacement();
 }
 
-WidgetBackdropInk::Tone WidgetHostView::backdropTone() const
+std::optional<WidgetHostView::BackdropArea> WidgetHostView::backdropArea() const
 {
     // Without a compositor what the window draws behind the tile is what shows.
-    if (const auto behind = behindTone())
-        return *behind;
+    if (auto behind = behindArea())
+        return behind;
     const auto& source = m_environment.liquidBackdrop;
     if (source && source->kind != LiquidBackdropSource::Kind::image)
-        return screenTone(*source);
+        return screenArea(*source);
     if (!source || source->image.isNull())
-        return WidgetBackdropInk::Tone::regular();
+        return std::nullopt;
     const QRectF tile = tileTransform().mapRect(glassRect());
     const auto frame = LiquidGlassTileBackground::frameInSpace(this, tile, source->space);
     if (!frame)
-        return WidgetBackdropInk::Tone::regular();
+        return std::nullopt;
     const double s = source->scale;
-    return WidgetBackdropInk::tone(source->image,
-                                   QRectF(frame->x() * s, frame->y() * s, frame->width() * s, frame->height() * s));
+    return BackdropArea{source->image, QRectF(frame->x() * s, frame->y() * s, frame->width() * s, frame->height() * s)};
 }
 
-WidgetBackdropInk::Tone WidgetHostView::screenTone(const LiquidBackdropSource& source) const
+std::optional<WidgetHostView::BackdropArea> WidgetHostView::screenArea(const LiquidBackdropSource& source) const
 {
     QScreen* screen = nullptr;
     QRectF onScreen;
     if (source.kind == LiquidBackdropSource::Kind::desktop) {
         if (!source.placement || source.placement->tileRect().isEmpty())
-            return WidgetBackdropInk::Tone::regular();
+            return std::nullopt;
         screen = source.placement->screen() ? source.placement->screen() : QGuiApplication::primaryScreen();
         if (screen)
             onScreen = LiquidPlacement::rectOnScreen(source.placement->tileRect(),
@@ -436,12 +474,12 @@ WidgetBackdropInk::Tone WidgetHostView::screenTone(const LiquidBackdropSource& s
             onScreen = QRectF(mapToGlobal(tile.topLeft()) - QPointF(screen->geometry().topLeft()), tile.size());
         }
     }
-    if (!screen)
-        return WidgetBackdropInk::Tone::regular();
+    if (!screen || !(onScreen.width() > 0) || !(onScreen.height() > 0))
+        return std::nullopt;
     const auto backdrop = LiquidWallpaper::shared().backdrop(screen, false);
     if (!backdrop)
-        return WidgetBackdropInk::Tone::regular();
-    return WidgetBackdropInk::toneOnScreen(backdrop->image, backdrop->transform, onScreen);
+        return std::nullopt;
+    return BackdropArea{backdrop->image, backdrop->transform.mapRect(onScreen)};
 }
 
 void WidgetHostView::resizeEvent(QResizeEvent*)
@@ -454,9 +492,11 @@ void WidgetHostView::showEvent(QShowEvent*)
     refreshPlacement();
 }
 
-void WidgetHostView::paintEvent(QPaintEvent*)
+void WidgetHostView::paintEvent(QPaintEvent* event)
 {
     const QRectF glass = glassRect();
+    // (QRegion::contains(QRect) answers whether they overlap.)
+    m_paintedWholeTile = (QRegion(tileTransform().mapRect(glass).toAlignedRect() & rect()) - event->region()).isEmpty();
     // Begun only where something is laid through it.
     std::optional<QPainter> painting;
     const auto painter = [&]() -> QPainter& {
@@ -513,7 +553,12 @@ void WidgetHostView::paintEvent(QPaintEvent*)
         QImage image((inner.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr);
         image.fill(Qt::transparent);
+        auto* relay = qobject_cast<ScaledContentRelay*>(m_content->graphicsEffect());
+        if (relay)
+            relay->setPassing(true);
         m_content->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        if (relay)
+            relay->setPassing(false);
         p.save();
         if (m_choice.chrome == TileGlassChoice::Chrome::glass && m_modifier.fullBleed)
             p.setClipPath(GlassPaint::tileShape(glass, m_modifier.corner));
@@ -686,7 +731,9 @@ void WidgetHostView::paintOverlayLayer(QPainter& painter, const QRect& dirty)
 
 void WidgetHostView::forwardMouse(QMouseEvent* event)
 {
-    if (!scaledPath() || !m_content) {
+    // A forwarded press its target ignores climbs back up to this host: it
+    // goes on to the host's own parents, not round again.
+    if (!scaledPath() || !m_content || m_forwardingMouse) {
         event->ignore();
         return;
     }
@@ -698,7 +745,11 @@ void WidgetHostView::forwardMouse(QMouseEvent* event)
     const QPointF targetPos = local - QPointF(target->mapTo(m_content, QPoint()));
     QMouseEvent forwarded(event->type(), targetPos, event->globalPosition(), event->button(), event->buttons(),
                           event->modifiers());
+    const QPointer<WidgetHostView> alive(this); // a press may remove the tile
+    m_forwardingMouse = true;
     QApplication::sendEvent(target, &forwarded);
+    if (alive)
+        m_forwardingMouse = false;
     event->setAccepted(forwarded.isAccepted());
 }
 

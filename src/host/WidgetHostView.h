@@ -106,11 +106,16 @@ private:
     // the tile's scale), and the transform from there into this view.
     QRectF glassRect() const;
     QTransform tileTransform() const;
-    WidgetBackdropInk::Tone backdropTone() const;
-    // The tone of what the window draws behind the tile, while it draws it.
-    std::optional<WidgetBackdropInk::Tone> behindTone() const;
-    // The tone under the tile on its screen's desktop picture.
-    WidgetBackdropInk::Tone screenTone(const LiquidBackdropSource& source) const;
+    // The picture behind the tile and the tile's rectangle in its pixels.
+    struct BackdropArea {
+        QImage image;
+        QRectF rect;
+    };
+    std::optional<BackdropArea> backdropArea() const;
+    // What the window draws behind the tile, while it draws it.
+    std::optional<BackdropArea> behindArea() const;
+    // The same on its screen's desktop picture.
+    std::optional<BackdropArea> screenArea(const LiquidBackdropSource& source) const;
     // `dirty`: what is repainted, in this view's coordinates.
     void paintOverlayLayer(QPainter& painter, const QRect& dirty);
     // The kept glass picture, drawn again where its look or size changed.
@@ -163,7 +168,7 @@ private:
         QRectF tile;
         friend bool operator==(const BehindToneKey&, const BehindToneKey&) = default;
     };
-    mutable std::optional<std::pair<BehindToneKey, WidgetBackdropInk::Tone>> m_behindTone;
+    mutable std::optional<std::pair<BehindToneKey, BackdropArea>> m_behindArea;
     // The underlay resampled through the painter's scale, and for what:
     // the underlay's key, the scale, the place within a device pixel and smoothing.
     QImage m_resampled;
@@ -171,6 +176,9 @@ private:
     std::optional<UnderlayKey> m_underlayKey;
     bool m_missing = false;
     bool m_refreshing = false;
+    // Whether the last repaint covered the whole (scaled) tile.
+    bool m_paintedWholeTile = false;
+    bool m_forwardingMouse = false;
 };
 
 } // namespace qv

@@ -396,7 +396,39 @@ QString Layout::hitTest(const QPointF& point) const
     return {};
 }
 
-QStringList Layout::textLines(const QString& id) const
+std::vector<Layout::TextFrame> Layout::texts() const
+{
+    std::vector<TextFrame> out;
+    NodeSet path;
+    for (const Record& rec : d->recs) {
+        if (rec.node->kind != Node::Kind::Text || rec.extra < 0 || size_t(rec.extra) >= d->textCount)
+            continue;
+        TextFrame f;
+        path.clear();
+        for (int up = rec.parent; up >= 0; up = d->recs[size_t(up)].parent) {
+            const Node* n = d->recs[size_t(up)].node;
+            path.append(n);
+            if (n->kind == Node::Kind::Opacity)
+                f.opacity *= static_cast<const OpacityNode*>(n)->value;
+            if (f.id.isEmpty() && n->kind == Node::Kind::Id)
+                f.id = static_cast<const IdNode*>(n)->id;
+        }
+        std::reverse(path.begin(), path.end());
+        const TextLines& t = d->texts[size_t(rec.extra)];
+        for (const QString& line : t.lines)
+            f.lines.append(line);
+        const Env env = envAlong(m_env, path);
+        f.rect = QRectF(rec.abs, rec.size);
+        f.pointSize = env.font.size() * t.scale;
+        f.bold = env.font.weight() >= Weight::Bold;
+        if (env.foreground.kind() == Fill::Kind::Color && env.foreground.color().isValid())
+            f.opacity *= env.foreground.color().alphaF();
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+int Layout::firstText(const QString& id) const
 {
     int start = -1;
     for (size_t i = 0; i < d->idCount && start < 0; ++i) {
@@ -404,25 +436,40 @@ QStringList Layout::textLines(const QString& id) const
             start = d->ids[i].rec;
     }
     if (start < 0)
-        return {};
+        return -1;
     // Depth first through the subtree for the first text.
     std::vector<int> stack{start};
     while (!stack.empty()) {
         const int r = stack.back();
         stack.pop_back();
         const Record& rec = d->recs[size_t(r)];
-        if (rec.node->kind == Node::Kind::Text && rec.extra >= 0) {
-            QStringList out;
-            for (const QString& line : d->texts[size_t(rec.extra)].lines)
-                out.append(line);
-            return out;
-        }
+        if (rec.node->kind == Node::Kind::Text && rec.extra >= 0)
+            return r;
         std::vector<int> kids;
         for (int c = rec.first; c >= 0; c = d->recs[size_t(c)].next)
             kids.push_back(c);
         stack.insert(stack.end(), kids.rbegin(), kids.rend());
     }
-    return {};
+    return -1;
+}
+
+QStringList Layout::textLines(const QString& id) const
+{
+    const int r = firstText(id);
+    if (r < 0)
+        return {};
+    QStringList out;
+    for (const QString& line : d->texts[size_t(d->recs[size_t(r)].extra)].lines)
+        out.append(line);
+    return out;
+}
+
+std::optional<qreal> Layout::textScale(const QString& id) const
+{
+    const int r = firstText(id);
+    if (r < 0)
+        return std::nullopt;
+    return d->texts[size_t(d->recs[size_t(r)].extra)].scale;
 }
 
 void render(QPainter& painter, const View& view, const QRectF& bounds, const Env& env)

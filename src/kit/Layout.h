@@ -80,12 +80,31 @@ public:
     std::optional<QRectF> frame(const QString& id) const;
     // The id of the topmost identified node under `point`, or an empty string.
     QString hitTest(const QPointF& point) const;
+    // Every laid-out text: its lines as shown, its rectangle (tile
+    // coordinates, before drawing-only transforms), the point size it is
+    // drawn at, the opacity it is drawn with (its colour's and its
+    // holders') and the id of the nearest identified node holding it (empty
+    // when none does), in paint order; for checks of what a tile shows.
+    struct TextFrame {
+        QString id;
+        QStringList lines;
+        QRectF rect;
+        qreal pointSize = 0;
+        bool bold = false;
+        qreal opacity = 1;
+    };
+    std::vector<TextFrame> texts() const;
     // The lines shown by the first text inside the node with `id` (after
     // wrapping, shrinking and truncation), for tests and accessibility.
     QStringList textLines(const QString& id) const;
+    // The scale that text was drawn at (1 unless it shrank to fit); none
+    // without a text. Lets texts of one role share the smallest one.
+    std::optional<qreal> textScale(const QString& id) const;
 
 private:
     void lay();
+    // The record of the first text inside the node with `id`, or -1.
+    int firstText(const QString& id) const;
 
     std::unique_ptr<LayoutData> d;
     std::unique_ptr<TextIndex> m_texts;

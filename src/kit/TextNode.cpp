@@ -28,9 +28,10 @@ struct Wrapped {
 
 // Breaks `text` into lines no wider than `limit` (points at scale 1): at newlines,
 // then (when wrapping) between words, splitting only words wider than a line.
-// Stops once more than `stopAfter` lines are found.
+// With `wholeWords`, such a word takes a line of its own, whole, for the
+// caller to cut short. Stops once more than `stopAfter` lines are found.
 Wrapped wrapText(const QString& text, const ResolvedFont& rf, bool mono, qreal limit, bool wrapping, int stopAfter,
-                 std::vector<Span>* out)
+                 std::vector<Span>* out, bool wholeWords = false)
 {
     Wrapped r;
     auto adv = [&](int s, int e) { return viewAdvance(rf, QStringView(text).mid(s, e - s), mono); };
@@ -76,8 +77,13 @@ Wrapped wrapText(const QString& text, const ResolvedFont& rf, bool mono, qreal l
                     le = we;
                     continue;
                 }
-                // A word wider than the line: split it between characters.
                 r.broke = true;
+                if (wholeWords) {
+                    if (pushLine(ws, we))
+                        return r;
+                    continue;
+                }
+                // A word wider than the line: split it between characters.
                 int s = ws;
                 while (s < we) {
                     // Longest piece that fits (at least one character): gallop, then halve,
@@ -269,7 +275,10 @@ TextFit fitText(const QString& text, const Env& env, qreal propW, qreal propH, T
                 out->scale = s;
             return fit;
         }
-        const Wrapped r = wrapText(text, rf, mono, lim, maxLines > 1, maxLines, &spans);
+        // Where the lines are bounded a word too wide for a line is cut short
+        // on a line of its own rather than broken across two.
+        const bool bounded = limit != INT_MAX || std::isfinite(H);
+        const Wrapped r = wrapText(text, rf, mono, lim, maxLines > 1, maxLines, &spans, bounded);
         const int kept = std::min(r.count, maxLines);
         const qreal limPx = lim / rf.scale;
         const Qt::TextElideMode mode = env.truncation == Truncation::Middle ? Qt::ElideMiddle

@@ -114,6 +114,35 @@ WidgetBackdropInk::Tone WidgetBackdropInk::tone(const QImage& image, const QRect
     return Tone::regular();
 }
 
+std::optional<WidgetBackdropInk::Levels> WidgetBackdropInk::levels(const QImage& image, const QRectF& rect)
+{
+    const double W = image.width(), H = image.height();
+    if (W <= 0 || H <= 0)
+        return std::nullopt;
+    const QRectF r = rect.normalized().intersected(QRectF(0, 0, W, H));
+    if (r.isEmpty() || !std::isfinite(r.width()) || !std::isfinite(r.height()))
+        return std::nullopt;
+    const auto map = brightnessMap(image);
+    if (!map)
+        return std::nullopt;
+    // Averaged as painted (in sRGB), where a few bright spots weigh what
+    // they cover rather than what their light is.
+    double sum = 0;
+    Levels out{0, 1, 0};
+    for (int k = 0; k < 5; ++k)
+        for (int c = 0; c < 5; ++c) {
+            const int x = std::clamp(int((r.x() + r.width() * (c + 0.5) / 5) * kSide / W), 0, kSide - 1);
+            const int y = std::clamp(int((r.y() + r.height() * (k + 0.5) / 5) * kSide / H), 0, kSide - 1);
+            const double l = uchar(map->at(y * kSide + x)) / 255.0;
+            out.lowest = std::min(out.lowest, l);
+            out.highest = std::max(out.highest, l);
+            sum += l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1 / 2.4) - 0.055;
+        }
+    const double v = sum / 25.0;
+    out.mean = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    return out;
+}
+
 WidgetBackdropInk::Tone WidgetBackdropInk::toneOnScreen(const QImage& backdrop, const QTransform& screenToPicture,
                                                         const QRectF& rectOnScreen)
 {

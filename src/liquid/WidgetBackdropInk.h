@@ -34,6 +34,14 @@ public:
     // The tone under `rect` (image pixels, top-left origin).
     static Tone tone(const QImage& image, const QRectF& rect);
 
+    // The linear luminances (0...1) of the tone's 25 samples under `rect`:
+    // their mean as painted (averaged in sRGB), their lowest and highest;
+    // none where nothing can be measured.
+    struct Levels {
+        double mean = 0, lowest = 0, highest = 0;
+    };
+    static std::optional<Levels> levels(const QImage& image, const QRectF& rect);
+
     // The tone under a tile measured in screen points from the screen's
     // top-left corner, on a backdrop laid over that screen by `screenToPicture`.
     static Tone toneOnScreen(const QImage& backdrop, const QTransform& screenToPicture, const QRectF& rectOnScreen);

@@ -163,7 +163,7 @@ ThemeColor Theme::labelInk(const ThemeColor& color, bool keepPicked) const
     if (keepPicked)
         return color;
     if (textPrimary.green > 0.5)
-        return color.brightened(3, surface);
+        return color.brightened(4.5, surface);
     if (color.contrast(surface) >= 4.5)
         return color;
     const ThemeColor& p = textPrimary;

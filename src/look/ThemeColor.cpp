@@ -155,6 +155,31 @@ ThemeColor ThemeColor::brightened(double target, const ThemeColor& background) c
     return result;
 }
 
+ThemeColor ThemeColor::readableOn(const ThemeColor& ground, double target) const
+{
+    const ThemeColor g = ground.normalizedOpaque();
+    auto shown = [&](const ThemeColor& c) { return g.mixed(c, c.opacity); };
+    if (shown(*this).contrast(g) >= target)
+        return *this;
+    ThemeColor c = *this;
+    const double from = std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1.0;
+    for (int i = 1; i <= 20; ++i) {
+        c.opacity = from + (1 - from) * i / 20.0;
+        if (shown(c).contrast(g) >= target)
+            return c;
+    }
+    const ThemeColor black{0, 0, 0, 1}, white{1, 1, 1, 1};
+    // Away from the ground on the ink's own side: a dark ink darkens.
+    const ThemeColor away = luminance() <= g.luminance() ? black : white;
+    const ThemeColor opaque = normalizedOpaque();
+    for (int i = 1; i <= 20; ++i) {
+        c = opaque.mixed(away, i / 20.0);
+        if (c.contrast(g) >= target)
+            return c;
+    }
+    return away;
+}
+
 QString ThemeColor::hexString() const
 {
     const ThemeColor c = normalizedOpaque();

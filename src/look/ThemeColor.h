@@ -39,6 +39,12 @@ struct ThemeColor {
     // when no point of that path does.
     ThemeColor brightened(double target, const ThemeColor& background) const;
 
+    // This colour, drawn at its opacity, made to reach `target` contrast on
+    // the opaque `ground`: its opacity raised first, then its colour moved
+    // toward black or white, whichever lies away from the ground; that
+    // extreme when nothing on the way reaches the target.
+    ThemeColor readableOn(const ThemeColor& ground, double target) const;
+
     // This colour moved toward `other` by `by` per sRGB component, opaque;
     // `by` is clamped to 0...1 and counts as 0 when not a number. The gauges'
     // warning blends and the uniform-colours shades share it.

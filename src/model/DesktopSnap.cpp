@@ -37,8 +37,8 @@ double DesktopSnap::axis(double position, double tile, const QList<SnapInterval>
         consider((n.lo + n.hi) / 2 - w / 2);
     }
     if (bounds) {
-        consider(bounds->lo + gap);
-        consider(bounds->hi - gap - w);
+        consider(bounds->lo + edgeGap);
+        consider(bounds->hi - edgeGap - w);
         consider((bounds->lo + bounds->hi) / 2 - w / 2);
     }
     return bestDistance <= threshold ? best : a;

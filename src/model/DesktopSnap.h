@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/PlacementGeometry.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -18,7 +20,11 @@ namespace DesktopSnap {
 
 inline const QString enabledKey = QStringLiteral("quorvane.desktop.snap");
 inline constexpr double threshold = 14;
-inline constexpr double gap = 16;
+// Kept from a neighbour: the grid's own gap, so a tile snapped beside
+// another lines up with the tiles placed on the grid.
+inline constexpr double gap = PlacementGeometry::gap;
+// Kept from the edges of the visible area.
+inline constexpr double edgeGap = 16;
 
 // The stored preference, read on every call: on unless it holds the Boolean false.
 bool isEnabled();

@@ -37,6 +37,18 @@ QList<QRectF> grown(const QList<QRectF>& rects, double by)
     return out;
 }
 
+// Where a tile stands: its free position, else its cell or cascade place on `frame`.
+QRectF shownRect(const WidgetInstance& instance, const QRectF& frame)
+{
+    using namespace PlacementGeometry;
+    const QSizeF size = instance.pixelSize();
+    const bool placed = instance.col >= 0 && instance.row >= 0;
+    const QPointF fixed = placed ? cellOrigin(frame, instance.col, instance.row) : cascadeOrigin(frame, instance.order);
+    const double x = instance.posX.value_or(fixed.x());
+    const double y = instance.posY.value_or(fixed.y());
+    return QRectF(x, y - size.height(), size.width(), size.height());
+}
+
 } // namespace
 
 QRectF GridStore::tileRect(const WidgetInstance& instance)
@@ -65,11 +77,13 @@ std::optional<QPointF> GridStore::freeSpot(const QString& kind, WidgetSize size,
     const QSizeF tile = probe.pixelSize();
     const double w = tile.width(), h = tile.height();
 
+    // Tiles still at their cell or cascade place stand where the desktop shows
+    // them, on the main display: a new tile must not land on them either.
+    const auto main = screens().mainScreen();
+    const QRectF mainFrame = main ? main->visibleFrame : PlacementGeometry::fallbackFrame;
     QList<QRectF> obstacles;
     for (const auto& instance : m_layout.instances) {
-        if (!instance.hasFreePosition())
-            continue;
-        const QRectF rect = tileRect(instance);
+        const QRectF rect = shownRect(instance, mainFrame);
         if (rect.intersects(frame))
             obstacles.append(rect);
     }
@@ -371,14 +385,8 @@ int GridStore::setUpDesktop(const QRectF& frame, const QList<QRectF>& reserving)
 
     using namespace PlacementGeometry;
     QList<QRectF> obstacles = reserving;
-    for (const auto& instance : m_layout.instances) {
-        const QSizeF size = instance.pixelSize();
-        const bool placed = instance.col >= 0 && instance.row >= 0;
-        const QPointF fixed = placed ? cellOrigin(frame, instance.col, instance.row) : cascadeOrigin(frame, instance.order);
-        const double x = instance.posX.value_or(fixed.x());
-        const double y = instance.posY.value_or(fixed.y());
-        obstacles.append(QRectF(x, y - size.height(), size.width(), size.height()));
-    }
+    for (const auto& instance : m_layout.instances)
+        obstacles.append(shownRect(instance, frame));
 
     QList<WidgetInstance> fresh;
     for (const auto& entry : DesktopPreset::start().availableEntries()) {

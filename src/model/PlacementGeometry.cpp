@@ -1,5 +1,6 @@
 #include "PlacementGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -17,6 +18,14 @@ bool finite(const QRectF& r)
 QPointF cellOrigin(const QRectF& frame, int col, int row, double inset)
 {
     return {frame.x() + inset + col * pitch, frame.y() + frame.height() - inset - row * pitch};
+}
+
+double nearestGridLine(double frameEdge, double edge, int direction)
+{
+    const double d = direction < 0 ? -1 : 1;
+    const double origin = frameEdge + d * gridInset;
+    const double k = std::max(0.0, std::round((edge - origin) * d / pitch));
+    return origin + d * k * pitch;
 }
 
 QPointF cascadeOrigin(const QRectF& frame, qint64 order)

@@ -45,12 +45,13 @@ inline constexpr int cascadeSlots = 8;
 inline constexpr double separationOffset = 40;
 
 // Free places are searched this far in from the edges of the visible frame (the
-// starter tiles of a new desktop a little closer to them), in steps of
-// searchStep, keeping searchClearance points from every placed tile.
-inline constexpr double freeSpotInset = 40;
+// starter tiles of a new desktop a little closer to them), one grid pitch at a
+// time and keeping the grid's gap from every placed tile: tiles placed one
+// after another sit a gap apart, in columns and rows that line up.
+inline constexpr double freeSpotInset = gridInset;
 inline constexpr double starterInset = 24;
-inline constexpr double searchStep = 20;
-inline constexpr double searchClearance = 14;
+inline constexpr double searchStep = pitch;
+inline constexpr double searchClearance = gap;
 
 // The screen assumed when there is none (or it has no usable size).
 inline constexpr QSizeF fallbackScreen(1440, 900);
@@ -58,6 +59,11 @@ inline constexpr QRectF fallbackFrame(QPointF(0, 0), fallbackScreen);
 
 // The top-left corner (y-up) of a cell placed `inset` in from the frame's top-left.
 QPointF cellOrigin(const QRectF& frame, int col, int row, double inset = gridInset);
+// The desktop grid's line nearest `edge` on one axis: the lines lie gridInset
+// + k × pitch from `frameEdge` in `direction` (+1: right or up, −1: left or
+// down), k ≥ 0. A tile's left edge snaps from its frame's left edge, its top
+// edge from its frame's top edge, as cellOrigin places them.
+double nearestGridLine(double frameEdge, double edge, int direction);
 // The top-left corner (y-up) of the cascade place of a tile of this order.
 QPointF cascadeOrigin(const QRectF& frame, qint64 order);
 

@@ -31,8 +31,6 @@ QHash<QString, WidgetTraits> buildTable()
     // Content keys.
 
     // Over the locked screen: shown by default, or off for a reason.
-    for (const char* kind : {"starfield"})
-        at(kind).showsOnLockScreen = true;
     // This build's own words: the fallback names no other system.
 
     // Stack cues.

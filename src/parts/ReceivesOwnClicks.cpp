@@ -2,6 +2,7 @@
 
 #include "kit/ObjectNotes.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace qv::ReceivesOwnClicks {
@@ -22,6 +23,11 @@ void setMode(QWidget* control, Mode mode)
         modes().clear(control);
     else
         modes().set(control, mode);
+}
+kit::ObjectNotes<bool>& ownMenus()
+{
+    static auto* notes = new kit::ObjectNotes<bool>;
+    return *notes;
 }
 } // namespace
 
@@ -51,6 +57,21 @@ QWidget* controlAt(QWidget* root, const QPoint& point, bool dragsOnly)
             return w;
     }
     return nullptr;
+}
+
+void showsOwnContextMenu(QWidget* control)
+{
+    if (control)
+        ownMenus().set(control, true);
+}
+
+bool ownContextMenuAt(const QPoint& global)
+{
+    for (const QWidget* w = QApplication::widgetAt(global); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (ownMenus().value(w, false))
+            return true;
+    }
+    return false;
 }
 
 } // namespace qv::ReceivesOwnClicks

@@ -21,5 +21,11 @@ Mode mode(const QWidget* control);
 // deepest one, or null. `dragsOnly` looks for drag-handling ones alone.
 QWidget* controlAt(QWidget* root, const QPoint& point, bool dragsOnly);
 
+// A control with a context menu of its own (a text field's): a right press
+// on it opens that menu, not the tile's.
+void showsOwnContextMenu(QWidget* control);
+// Whether the widget shown under a global point, or one that holds it, does.
+bool ownContextMenuAt(const QPoint& global);
+
 } // namespace ReceivesOwnClicks
 } // namespace qv

@@ -2,6 +2,7 @@
 
 #include "host/ViewEnvironment.h"
 #include "kit/Drawing.h"
+#include "look/Metrics.h"
 #include "look/ThemeStore.h"
 
 #include <algorithm>
@@ -21,6 +22,23 @@ Theme resolve(const ViewEnvironment& environment)
 bool keepsPickedColors(const ViewEnvironment& environment)
 {
     return environment.themeStore && environment.themeStore->exactColors();
+}
+
+QColor inkOn(const Theme& theme, const QColor& color, const QColor& plate, bool keepPicked)
+{
+    if (keepPicked)
+        return color;
+    const ThemeColor ground = theme.surface.normalizedOpaque();
+    const ThemeColor fill = ThemeColor::fromQColor(plate);
+    const ThemeColor under = plate.isValid() ? ground.mixed(fill, fill.opacity) : ground;
+    // A margin over 4.5:1 for the plate's own gloss and shading.
+    return ThemeColor::fromQColor(color).readableOn(under, 5.8).toQColor();
+}
+
+double contentCorner(const ViewEnvironment& environment)
+{
+    const double corner = environment.themeStore ? environment.themeStore->tileCorner() : Metrics::defaultTileCornerRadius;
+    return std::max(corner - glassContentInset, 4.0);
 }
 
 QColor mix(const QColor& c, const QColor& k, double fraction)

@@ -17,6 +17,18 @@ Theme resolve(const ViewEnvironment& environment);
 // Whether the handed store keeps picked colours as they are (Theme::labelInk).
 bool keepsPickedColors(const ViewEnvironment& environment);
 
+// The ink in which text wanted in `color` reads on a chip or plate filled
+// with `plate` (at its alpha) over the tile's ground (the theme's surface):
+// the chip's contrasting ink. `keepPicked` hands `color` back untouched.
+QColor inkOn(const Theme& theme, const QColor& color, const QColor& plate, bool keepPicked);
+
+// The corner of a panel that fills a glass tile's content area: the tile's
+// corner less the inset the glass keeps round its content, so that the panel
+// runs parallel to the tile's rounded edge instead of poking square corners
+// at it.
+inline constexpr double glassContentInset = 10;
+double contentCorner(const ViewEnvironment& environment);
+
 // `c` moved towards `k` by `fraction` (clamped to 0...1) per sRGB channel; opaque.
 QColor mix(const QColor& c, const QColor& k, double fraction);
 

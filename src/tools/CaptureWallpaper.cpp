@@ -20,6 +20,20 @@ CaptureWallpaper::CaptureWallpaper(const QSizeF& size, QWidget* parent)
     setProperty("qvCoordinateSpace", kSpace);
 }
 
+CaptureWallpaper::CaptureWallpaper(const QSizeF& size, const QColor& plain, QWidget* parent)
+    : CaptureWallpaper(size, parent)
+{
+    m_plain = plain;
+}
+
+void CaptureWallpaper::paintPicture(QPainter& painter) const
+{
+    if (m_plain.isValid())
+        painter.fillRect(QRectF(QPointF(0, 0), m_size), m_plain);
+    else
+        WidgetWallpaper::paint(painter, m_size);
+}
+
 QSize CaptureWallpaper::sizeHint() const
 {
     return QSize(int(std::ceil(m_size.width())), int(std::ceil(m_size.height())));
@@ -34,7 +48,7 @@ const LiquidBackdropSource& CaptureWallpaper::source()
             picture.fill(Qt::transparent);
             QPainter p(&picture);
             p.scale(kPictureScale, kPictureScale);
-            WidgetWallpaper::paint(p, m_size);
+            paintPicture(p);
         }
         m_source = LiquidBackdropSource::fromImage(picture, kPictureScale, kSpace);
     }
@@ -45,7 +59,7 @@ void CaptureWallpaper::place(WidgetHostView* tile, const QRect& geometry)
 {
     tile->setParent(this);
     tile->setGeometry(geometry);
-    if (tile->choice().liquid) {
+    if (tile->choice().liquid || tile->choice().readsBackdrop()) {
         ViewEnvironment environment = tile->environment();
         environment.liquidBackdrop = source();
         tile->setEnvironment(environment);
@@ -55,7 +69,7 @@ void CaptureWallpaper::place(WidgetHostView* tile, const QRect& geometry)
 void CaptureWallpaper::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    WidgetWallpaper::paint(painter, m_size);
+    paintPicture(painter);
 }
 
 } // namespace qv

@@ -4,8 +4,13 @@
 #include "model/WidgetInstance.h"
 #include "model/WidgetSize.h"
 
+#include <QColor>
+#include <QImage>
+#include <QList>
 #include <QMap>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace qv {
@@ -22,7 +27,29 @@ struct WidgetPictureRequest {
     double scale = 2;
     std::optional<QMap<QString, QString>> settings;
     GlassTint tint;
+    // The tint was asked for: it then also tints a look the tile's own
+    // "glass" setting chooses, which otherwise brings its own tint.
+    bool tintGiven = false;
     bool bare = false;
+    // A wallpaper of one colour ("#RRGGBB" or a colour name) instead of the
+    // painted one; a text that names no colour fails the picture.
+    std::optional<QString> wallpaperColor;
+};
+
+// What a widget picture shows: the picture, the tile's rectangle and each
+// laid-out text's rectangle in its pixels.
+struct WidgetPictureDrawing {
+    struct Text {
+        QString id;
+        QStringList lines;
+        QRectF rect;
+        double pointSize = 0;
+        bool bold = false;
+        double opacity = 1;
+    };
+    QImage image;
+    QRectF tile;
+    QList<Text> texts;
 };
 
 namespace Snapshot {
@@ -35,6 +62,9 @@ std::optional<WidgetInstance> pictureInstance(const WidgetPictureRequest& reques
 
 // Fails, writing nothing, for a kind the catalogue does not know.
 CaptureResult renderWidget(const WidgetPictureRequest& request);
+// The picture renderWidget writes, with where its texts lie; none (and `why`)
+// when it cannot be drawn.
+std::optional<WidgetPictureDrawing> drawWidget(const WidgetPictureRequest& request, QString* why = nullptr);
 
 } // namespace Snapshot
 

@@ -21,6 +21,7 @@
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/countdown/CountdownWidget.h"
 #include "widgets/dayprogress/DayProgressWidget.h"
+#include "widgets/starfield/StarfieldWidget.h"
 #include "widgets/disk/DiskWidget.h"
 #include "widgets/energy/EnergyWidget.h"
 #include "widgets/dropzone/DropZoneWidget.h"
@@ -103,6 +104,7 @@ void installAll(bool views)
     r.add<ClockWidget>();
     r.add<CountdownWidget>();
     r.add<DayProgressWidget>();
+    r.add<StarfieldWidget>();
     r.add<SimpleClockWidget>();
     r.add<FlipClockWidget>();
     r.add<WordClockWidget>();

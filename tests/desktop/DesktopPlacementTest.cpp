@@ -19,7 +19,7 @@
 using namespace qv;
 using qv::test::DesktopFixture;
 
-TEST(DesktopPlacementGeometry, NeighboursAndMarginsFirstThenTheGridWithinTenNotFifteen)
+TEST(DesktopPlacementGeometry, NeighboursAndMarginsFirstThenTheGridOfPlacedTilesWithinTenNotFifteen)
 {
     const QRectF screen(0, 0, 1440, 900);
     const QSizeF tile(96, 96);
@@ -32,11 +32,15 @@ TEST(DesktopPlacementGeometry, NeighboursAndMarginsFirstThenTheGridWithinTenNotF
         std::optional<QPointF> expected;
     };
     const Case cases[] = {
-        {"10 pt right of a grid line", {232 + 10, 340 + 10}, {}, true, QPointF(232, 340)},
-        {"15 pt right of a grid line", {232 + 15, 340 + 15}, {}, true, QPointF(247, 355)},
-        {"no snapping", {232 + 10, 340 + 10}, {}, false, QPointF(242, 350)},
-        // 3 pt off a neighbour's gap and the screen's centre (402) beat the grid line at 448.
-        {"neighbour and centre beat the grid", {696 + 16 + 3, 400 + 5}, {neighbour}, true, QPointF(712, 402)},
+        // The grid of placed tiles: left edges 40 + k × 108 from the left, top
+        // edges 40 + k × 108 below the top (y up: 860, 752, ... so a 96-point
+        // tile's bottom at 764, 656, 548, 440, 332).
+        {"10 pt right of and above a grid line", {256 + 10, 332 + 10}, {}, true, QPointF(256, 332)},
+        {"10 pt left of and below a grid line", {256 - 10, 332 - 10}, {}, true, QPointF(256, 332)},
+        {"15 pt right of a grid line", {256 + 15, 332 + 15}, {}, true, QPointF(271, 347)},
+        {"no snapping", {256 + 10, 332 + 10}, {}, false, QPointF(266, 342)},
+        // 3 pt off a neighbour's gap (the grid's 12) and the screen's centre (402) beat the grid.
+        {"neighbour and centre beat the grid", {696 + 12 + 3, 400 + 5}, {neighbour}, true, QPointF(708, 402)},
         {"kept inside", {1400, -50}, {}, false, QPointF(1344, 0)},
     };
     for (const Case& c : cases) {

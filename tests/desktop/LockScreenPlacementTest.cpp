@@ -118,9 +118,9 @@ TEST(LockScreenPlacement, MagnetAlignsWithNeighbours)
 {
     const LockScreenContext c = placementContext(false, false);
     const WidgetInstance other = small(centreAt(500, 400));
-    // Ten points right of the gap position after the neighbour, same top give or take.
-    const QPointF m = LockScreenLayout::magnetised(centreAt(622, 395), small(), screenSize, {other}, c);
-    expectNear(m, centreAt(612, 400));
+    // Ten points right of the gap position after the neighbour (the grid's 12), same top give or take.
+    const QPointF m = LockScreenLayout::magnetised(centreAt(618, 395), small(), screenSize, {other}, c);
+    expectNear(m, centreAt(608, 400));
 }
 
 TEST(LockScreenPlacement, ResolvedPositionsLetStoredPlacesWin)

@@ -306,3 +306,48 @@ TEST(TileGlassRules, FrameAndScale)
         EXPECT_NEAR(f.outerSize.height(), c.outer.height(), 1e-9);
     }
 }
+
+// The ground the content lies on, and the ink that reads on it, over a pure
+// black and a pure white desktop under each look.
+TEST(TileGlassChoice, InkFollowsTheGroundOverBlackAndWhiteBackdrops)
+{
+    struct Case {
+        const char* name;
+        bool clear;
+        double strength;
+        GlassTint tint;
+        double backdrop;
+        bool darkInk;
+    };
+    const Case cases[] = {
+        {"light frost over black", false, 0.5, GlassTint::light, 0, false},
+        {"light frost over white", false, 0.5, GlassTint::light, 1, true},
+        {"dark frost over black", false, 0.5, GlassTint::dark, 0, false},
+        {"dark frost over white", false, 0.5, GlassTint::dark, 1, true},
+        {"clear over black", true, 0.5, GlassTint::light, 0, false},
+        {"clear over white", true, 0.5, GlassTint::dark, 1, true},
+        {"light solid over black", false, 1, GlassTint::light, 0, true},
+        {"dark solid over white", false, 1, GlassTint::dark, 1, false},
+    };
+    for (const Case& c : cases) {
+        TileGlassChoice choice;
+        choice.hasDefinition = true;
+        choice.clear = c.clear;
+        choice.strength = c.strength;
+        choice.tint = c.tint;
+        const auto ground = choice.ground(c.backdrop);
+        ASSERT_TRUE(ground) << c.name;
+        EXPECT_EQ(TileGlassChoice::darkInkReads(*ground), c.darkInk) << c.name;
+        // The chosen ink's roles reach 4.5:1 on that ground.
+        const ThemeColor ink = c.darkInk ? ThemeColor(0.32, 0.34, 0.38, 1) : ThemeColor(1, 1, 1, 0.55);
+        const ThemeColor readable = TileGlassChoice::readableOn(ink, *ground);
+        EXPECT_GE(ground->mixed(readable, readable.opacity).contrast(*ground), 4.5) << c.name;
+    }
+    // A kind that draws its own ground, and liquid glass, keep their own ink.
+    TileGlassChoice bleed;
+    bleed.hasDefinition = bleed.definitionFullBleed = true;
+    EXPECT_FALSE(bleed.ground(0.5));
+    TileGlassChoice liquid;
+    liquid.liquid = true;
+    EXPECT_FALSE(liquid.ground(0.5));
+}

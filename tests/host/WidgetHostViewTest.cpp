@@ -13,9 +13,11 @@
 #include "settings/Localization.h"
 #include "support/PaintWithoutPool.h"
 
+#include <QApplication>
 #include <QBackingStore>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRandomGenerator>
 
@@ -49,6 +51,33 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }
+};
+
+// A view whose one child fills it with a colour that can change, as a
+// clock's face or a terminal's lines change.
+class SwatchView : public TileView {
+public:
+    SwatchView()
+        : swatch(new Swatch(this))
+    {
+    }
+    void setEnvironment(const ViewEnvironment&) override {}
+    void setColour(QColor c)
+    {
+        swatch->colour = c;
+        swatch->update();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { swatch->setGeometry(rect()); }
+
+private:
+    struct Swatch : QWidget {
+        using QWidget::QWidget;
+        QColor colour = Qt::red;
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
+    };
+    Swatch* swatch;
 };
 
 } // namespace
@@ -551,4 +580,51 @@ TEST_F(HostView, WhatLiesBehindIsDrawnIntoTheGlassAndFollowsItsRevision)
     revision = -1;
     EXPECT_LT(centre().alpha(), 128);
     EXPECT_TRUE(host->opaqueBehind().isEmpty());
+}
+
+TEST_F(HostView, AScaledTileShowsItsContentsChangesOnItsWindow)
+{
+    SwatchView* made = nullptr;
+    WidgetRegistry::installViews("clock", [&made](WidgetSize, const ViewEnvironment&) -> TileView* {
+        made = new SwatchView;
+        return made;
+    });
+    ViewEnvironment env;
+    env.themeStore = store.get();
+    QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    WidgetHostView host(make("clock", {{"tileScale", "2"}}), false, env, &window);
+    host.setGeometry(QRect(QPoint(0, 0), host.sizeHint()));
+    window.resize(host.size());
+    ASSERT_TRUE(made);
+    window.show();
+    // A point the content reaches only through the scale: four fifths across the tile.
+    const QRectF tile = host.tileRect();
+    const QPoint far = (tile.topLeft() + QPointF(tile.width() * 0.8, tile.height() * 0.8)).toPoint();
+    const QPoint near = (tile.topLeft() + QPointF(tile.width() * 0.3, tile.height() * 0.3)).toPoint();
+    const auto shownAt = [&](const QPoint& at) -> QRgb {
+        const auto* shown = dynamic_cast<QImage*>(window.backingStore()->paintDevice());
+        return shown && !shown->isNull() ? shown->pixel(at * shown->devicePixelRatio()) : 0;
+    };
+    const auto waitFor = [&](QRgb colour) {
+        QElapsedTimer waited;
+        waited.start();
+        while ((shownAt(far) != colour || shownAt(near) != colour) && waited.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    waitFor(qRgb(255, 0, 0));
+    ASSERT_EQ(shownAt(far), qRgb(255, 0, 0));
+    // The child repaints itself alone: the window shows it, through the scale, at once.
+    for (const QColor c : {QColor(Qt::blue), QColor(Qt::green)}) {
+        made->setColour(c);
+        waitFor(c.rgb());
+        EXPECT_EQ(shownAt(far), c.rgb()) << c.name().toStdString();
+        EXPECT_EQ(shownAt(near), c.rgb()) << c.name().toStdString();
+    }
+    // A press the content ignores climbs back to the host and stops there,
+    // not round and round until the stack runs out.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(far), host.mapToGlobal(QPointF(far)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&host, &press);
+    EXPECT_FALSE(press.isAccepted());
+    WidgetRegistry::installViews("clock", {});
 }

@@ -96,17 +96,18 @@ TEST(KitBadInput, DeepAndWideTreesStayBounded)
     layout.run(deep, QSizeF(204, 204));
     layout.run(HStack(wide), QSizeF(204, 204));
     EXPECT_EQ(layout.frames().size(), 500u);
-    // A very long unbreakable word in a narrow column is split, not looped over.
+    // A very long unbreakable word in a narrow column is cut short on its line, not looped over.
     layout.run(Text(QString(5000, QLatin1Char('w'))).id("w").frame({.width = 30}), QSizeF(204, 204));
-    EXPECT_GT(layout.textLines("w").size(), 10);
-    layout.run(Text(QString(20000, QLatin1Char('w'))).id("w").frame({.width = 1000}), QSizeF(1000, 10000));
+    ASSERT_EQ(layout.textLines("w").size(), 1);
+    EXPECT_TRUE(layout.textLines("w").front().endsWith(QChar(0x2026)));
+    EXPECT_LE(layout.frame("w")->width(), 30.01);
+    layout.run(Text(QString(20000, QLatin1Char('w')) + " end").id("w").frame({.width = 1000}), QSizeF(1000, 10000));
     const QStringList lines = layout.textLines("w");
-    EXPECT_GT(lines.size(), 10);
-    // Wrapped whole up to the kit's cap of a line, whose cut ends in an ellipsis.
-    EXPECT_EQ(lines.join(QString()), QString(qv::kit::TextNode::maxLineChars - 1, QLatin1Char('w')) + QChar(0x2026));
+    // Cut to the kit's cap of a line, then the word too wide for its line is cut short, not broken.
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.front().endsWith(QChar(0x2026)));
     // With too little height it keeps the lines that fit and ends with an ellipsis.
     layout.run(Text(QString(20000, QLatin1Char('w'))).id("w").frame({.width = 1000}), QSizeF(1000, 300));
-    EXPECT_LT(layout.textLines("w").size(), lines.size());
     EXPECT_LE(layout.frame("w")->height(), 300);
     EXPECT_TRUE(layout.textLines("w").back().endsWith(QChar(0x2026)));
 }

@@ -306,6 +306,38 @@ TEST(KitText, WrapsWithinTheLineLimit)
     EXPECT_EQ(layout.textLines("t"), (QStringList{"first", "second"}));
 }
 
+TEST(KitText, AWordTooWideForItsLineIsCutShortNotBroken)
+{
+    Layout layout;
+    const QString words = "Copied https://www.example.org/a/long/path from Mail";
+    const QStringList source = words.split(' ');
+    struct Case {
+        int lines;
+        Truncation mode;
+    };
+    for (const Case c : {Case{3, Truncation::Tail}, Case{4, Truncation::Middle}, Case{0, Truncation::Tail}}) {
+        layout.run(Text(words).font(Font::system(14)).lineLimit(c.lines).truncationMode(c.mode).id("t").frame(
+                       {.width = 90, .height = 80}),
+                   kTile);
+        const QStringList lines = layout.textLines("t");
+        ASSERT_GE(lines.size(), 2) << c.lines;
+        EXPECT_EQ(lines.front(), "Copied");
+        // Each line is whole words of the text, or one word cut with an ellipsis.
+        for (const QString& line : lines) {
+            if (line.contains(QChar(0x2026)))
+                continue;
+            for (const QString& word : line.split(' '))
+                EXPECT_TRUE(source.contains(word)) << c.lines << ' ' << line.toStdString();
+        }
+        EXPECT_LE(layout.frame("t")->width(), 90.01);
+    }
+    layout.run(Text(words).font(Font::system(14)).lineLimit(3).truncationMode(Truncation::Middle).id("t").frame(
+                   {.width = 90}),
+               kTile);
+    const QString url = layout.textLines("t").value(1);
+    EXPECT_TRUE(url.startsWith("http") && url.endsWith("path") && url.contains(QChar(0x2026))) << url.toStdString();
+}
+
 TEST(KitText, TextGetsItsIdealWidthBeforeTheSpacer)
 {
     Layout layout;

@@ -127,3 +127,25 @@ TEST(ThemeColorMix, ClampsTheShareAndIsOpaque)
     EXPECT_EQ(ThemeColor::mix(QColor(), QColor(Qt::black), 0.5), QColor::fromRgbF(0.25f, 0.25f, 0.25f));
     EXPECT_EQ(ThemeColor::mix(QColor(Qt::black), QColor(), 1), QColor(Qt::white));
 }
+
+// An ink too faint for its ground first gains opacity, then moves away from
+// the ground on its own side: a dark ink darkens, a light one lightens.
+TEST(ThemeColorArithmetic, ReadableOnRaisesOpacityThenMovesAwayFromTheGround)
+{
+    const ThemeColor white{1, 1, 1, 1}, black{0, 0, 0, 1}, grey{0.5, 0.5, 0.5, 1};
+    const ThemeColor lightGrey{0.62, 0.62, 0.62, 1}, darkGrey{0.35, 0.35, 0.35, 1};
+    const ThemeColor faint{1, 1, 1, 0.3};
+    const ThemeColor raised = faint.readableOn(black, 4.5);
+    EXPECT_GT(raised.opacity, 0.3);
+    EXPECT_GE(black.mixed(raised, raised.opacity).contrast(black), 4.5);
+    EXPECT_EQ(white.readableOn(black, 4.5), white);
+
+    const ThemeColor darkened = ThemeColor(0.3, 0.3, 0.35, 1).readableOn(lightGrey, 4.5);
+    EXPECT_LT(darkened.luminance(), ThemeColor(0.3, 0.3, 0.35, 1).luminance());
+    EXPECT_GE(darkened.contrast(lightGrey), 4.5);
+    const ThemeColor lightened = ThemeColor(0.7, 0.7, 0.8, 1).readableOn(darkGrey, 4.5);
+    EXPECT_GT(lightened.luminance(), ThemeColor(0.7, 0.7, 0.8, 1).luminance());
+    EXPECT_GE(lightened.contrast(darkGrey), 4.5);
+    // Out of reach on its side: the extreme of that side.
+    EXPECT_EQ(ThemeColor(0.45, 0.45, 0.45, 1).readableOn(grey, 21), black);
+}

@@ -132,11 +132,11 @@ TEST(ThemeContrastRules, LabelInk)
     EXPECT_NEAR(orange.contrast(chrome.surface), 6.6, 0.1);
     EXPECT_EQ(chrome.labelInk(hex("FFFF00"), false), hex("1C1C21"));
 
-    // Dark themes brighten to 3:1 against their surface.
+    // Dark themes brighten to the 4.5:1 text needs against their surface.
     const Theme dark = Theme::midnight();
     const ThemeColor ink = dark.labelInk(ThemeColor(0.1, 0.1, 0.3), false);
-    EXPECT_GE(ink.contrast(dark.surface), 3);
-    EXPECT_LT(ink.contrast(dark.surface), 3.05);
+    EXPECT_GE(ink.contrast(dark.surface), 4.5);
+    EXPECT_LT(ink.contrast(dark.surface), 4.55);
 
     EXPECT_EQ(chrome.labelInk(hex("FFFF00"), true), hex("FFFF00"));
     EXPECT_EQ(dark.labelInk(ThemeColor(0.1, 0.1, 0.3), true), ThemeColor(0.1, 0.1, 0.3));

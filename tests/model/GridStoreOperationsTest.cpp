@@ -1,8 +1,11 @@
 #include "GridFixture.h"
 
 #include "model/GalleryFavorites.h"
+#include "model/PlacementGeometry.h"
 
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 using namespace qv;
 using qv::test::GridFixture;
@@ -98,6 +101,41 @@ TEST_F(GridStorePlacement, FreeSpotOnAScreen)
     EXPECT_FALSE(s.freeSpot(QStringLiteral("clock"), WidgetSize::small));
 }
 
+TEST_F(GridStorePlacement, TilesPlacedOneAfterAnotherKeepTheGridsGapInColumnsThatLineUp)
+{
+    GridStore& s = open();
+    const ScreenInfo screen{QStringLiteral("a"), QRectF(0, 0, 1000, 800), QRectF(0, 0, 1000, 800)};
+    // A tile still at its cell (0, 0), drawn at (40, 760) on the main display: no obstacle for the old search.
+    QList<WidgetInstance> tiles{make("clock", WidgetSize::large, 0, 0)};
+    screens.list = {screen};
+    s.replaceLayout(layoutOf(tiles));
+    const WidgetSize sizes[] = {WidgetSize::small, WidgetSize::wide, WidgetSize::large, WidgetSize::small,
+                                WidgetSize::wide,  WidgetSize::small, WidgetSize::small, WidgetSize::large};
+    for (WidgetSize size : sizes) {
+        const auto spot = s.freeSpot(QStringLiteral("battery"), size, std::nullopt, screen);
+        ASSERT_TRUE(spot) << rawValue(size).toStdString();
+        tiles.append(make("battery", size, -1, -1, spot->x(), spot->y()));
+        s.replaceLayout(layoutOf(tiles));
+    }
+    QList<QRectF> rects{QRectF(40, 760 - 204, 204, 204)};
+    for (qsizetype i = 1; i < tiles.size(); ++i)
+        rects.append(GridStore::tileRect(tiles[i]));
+    for (qsizetype i = 0; i < rects.size(); ++i) {
+        const QRectF& r = rects[i];
+        // Every tile's left and top edge on the grid of placed tiles: 40 + k × 108 in from the top-left.
+        EXPECT_EQ(std::fmod(r.left() - 40, PlacementGeometry::pitch), 0) << i;
+        EXPECT_EQ(std::fmod(760 - r.bottom(), PlacementGeometry::pitch), 0) << i; // y up: bottom() is the top edge
+        for (qsizetype j = 0; j < i; ++j) {
+            const QRectF& o = rects[j];
+            const double dx = std::max(o.left() - r.right(), r.left() - o.right());
+            const double dy = std::max(o.top() - r.bottom(), r.top() - o.bottom());
+            EXPECT_GE(std::max(dx, dy), PlacementGeometry::gap) << i << " and " << j;
+        }
+    }
+    // Side by side in the top row, exactly one gap apart.
+    EXPECT_EQ(rects[1].left(), 40 + 204 + PlacementGeometry::gap);
+}
+
 TEST_F(GridStorePlacement, ObstaclesAreMeasuredAtTheirScale)
 {
     GridStore& s = open();
@@ -106,9 +144,9 @@ TEST_F(GridStorePlacement, ObstaclesAreMeasuredAtTheirScale)
         const char* scale;
         double expectedLeft; // first free left edge on the top row
     };
-    // A small tile at (40, 760): 96 × scale wide, grown by 14, candidates every 20 points.
-    for (Case c : {Case{"2", 260}, Case{"0.5", 160}, Case{"abc", 160}, Case{"nan", 160}, Case{"3", 300},
-                   Case{"1.23", 180}}) {
+    // A small tile at (40, 760): 96 × scale wide, grown by the grid's gap, candidates one pitch apart.
+    for (Case c : {Case{"2", 256}, Case{"0.5", 148}, Case{"abc", 148}, Case{"nan", 148}, Case{"3", 364},
+                   Case{"1.23", 256}}) {
         auto tile = make("battery", WidgetSize::small, -1, -1, 40, 760);
         tile.setSetting(QStringLiteral("tileScale"), QString::fromLatin1(c.scale));
         s.replaceLayout(layoutOf({tile}));
@@ -381,8 +419,8 @@ TEST_F(GridStoreSetup, StarterWidgetsGoTopRightBesideTheFreeStrip)
     const auto& first = s.layout().instances[0];
     EXPECT_EQ(first.kind, QStringLiteral("clock"));
     EXPECT_EQ(first.posY, 875 - 24);
-    EXPECT_LE(*first.posX + 204, 1440 - 150 - 14);
-    EXPECT_GT(*first.posX + 204, 1440 - 150 - 14 - 20);
+    EXPECT_LE(*first.posX + 204, 1440 - 150 - PlacementGeometry::gap);
+    EXPECT_GT(*first.posX + 204, 1440 - 150 - PlacementGeometry::gap - PlacementGeometry::pitch);
     for (const auto& instance : s.layout().instances)
         EXPECT_TRUE(instance.hasFreePosition());
 
@@ -405,7 +443,7 @@ TEST_F(GridStoreSetup, FreeStripAndNarrowFrames)
     EXPECT_EQ(s.setUpMainDesktop(), 5);
     // The 120-point strip stays free.
     for (const auto& instance : s.layout().instances)
-        EXPECT_LE(*instance.posX + instance.pixelSize().width(), 600 - 120 - 14);
+        EXPECT_LE(*instance.posX + instance.pixelSize().width(), 600 - 120 - PlacementGeometry::gap);
 
     GridStore& t = open();
     t.replaceLayout(GridLayout{});

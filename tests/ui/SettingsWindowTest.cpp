@@ -9,6 +9,10 @@
 #include "ui/detail/WidgetDetailModel.h"
 #include "ui/window/SettingsWindow.h"
 #include "ui/guide/GuideSheet.h"
+#include "ui/sidebar/SidebarColumn.h"
+#include "ui/sidebar/SidebarPlacement.h"
+#include "ui/sidebar/SidebarRow.h"
+#include "ui/window/ConfigWindowState.h"
 #include "settings/AppSettings.h"
 
 #include <QAction>
@@ -180,6 +184,32 @@ TEST(ConfigWindowRoot, FollowsNavigationNoticesAndRemembersTheSection)
     NoticeHub::shared().post(Notices::selectWidget, {{QStringLiteral("kind"), QStringLiteral("notes")}, {QStringLiteral("id"), QStringLiteral("nope")}});
     EXPECT_FALSE(root.focusedInstance());
     EXPECT_EQ(ConfigWindowRoot::lastSelection(), ConfigSection::widget(QStringLiteral("notes")));
+}
+
+TEST(ConfigWindowRoot, AKindChosenElsewhereIsShownInTheSidebarAndASearchThatHidesItClears)
+{
+    Fixture f;
+    ConfigWindowRoot root({}, ConfigSection::widget(QStringLiteral("weather")));
+    auto row = [&](const QString& name) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return root.sidebar()->findChild<SidebarRow*>(name);
+    };
+    auto select = [](const QString& kind) {
+        NoticeHub::shared().post(Notices::selectWidget, {{QStringLiteral("kind"), kind},
+                                                         {QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)}});
+    };
+    // A search that lists the kind stays, and its hit shows as chosen.
+    root.state().setWidgetQuery(QStringLiteral("clock"));
+    select(QStringLiteral("clock"));
+    EXPECT_EQ(root.state().widgetQuery(), QStringLiteral("clock"));
+    ASSERT_TRUE(row(QStringLiteral("hit:clock")));
+    EXPECT_TRUE(row(QStringLiteral("hit:clock"))->value().active);
+    // One that hides it gives way to the catalogue with the kind chosen.
+    select(QStringLiteral("weather"));
+    EXPECT_EQ(root.state().widgetQuery(), QString());
+    ASSERT_TRUE(row(QStringLiteral("kind:weather")));
+    EXPECT_TRUE(row(QStringLiteral("kind:weather"))->value().active);
+    EXPECT_FALSE(row(QStringLiteral("hit:clock")));
 }
 
 TEST(ConfigWindowRoot, AWidgetSectionShowsItsKindsPageOverThePlacedCopyOrTheDraft)

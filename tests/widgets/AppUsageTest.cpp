@@ -9,6 +9,7 @@
 #include "platform/AppIconCache.h"
 #include "platform/DesktopEntryIndex.h"
 #include "services/appusage/AppUsageService.h"
+#include "support/ShownText.h"
 #include "support/TestEnv.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/SegmentedSelector.h"
@@ -83,7 +84,7 @@ ViewEnvironment usagePicture(WidgetSize size, std::initializer_list<std::pair<co
     return env;
 }
 
-QString usageShown(const AppUsageView& view, const char* id) { return view.bodyLayout().textLines(QString::fromLatin1(id)).join(u' '); }
+QString usageShown(const AppUsageView& view, const char* id) { return test::seen(view.bodyLayout().textLines(QString::fromLatin1(id)).join(u' ')); }
 
 void usageClick(QWidget* w)
 {

@@ -245,6 +245,31 @@ TEST(BatteryView, DefaultStyleIsDevicesWithTheDemoAccessories)
     EXPECT_FALSE(view.mayScanBluetooth());
 }
 
+TEST(BatteryView, BigTilesGrowTheirRingsIntoTheirRoom)
+{
+    struct Case {
+        WidgetSize size;
+        int w, h;
+    };
+    for (const Case c : {Case{WidgetSize::huge, 344, 344}, Case{WidgetSize::panorama, 528, 170}}) {
+        BatteryView view(c.size, still(c.size));
+        view.resize(c.w, c.h);
+        view.show();
+        const auto ring = view.bodyLayout().frame(QStringLiteral("device0.ring"));
+        const auto name = view.bodyLayout().frame(QStringLiteral("device2.name"));
+        ASSERT_TRUE(ring && name) << int(c.size);
+        EXPECT_GT(ring->width(), 52 * 1.3) << int(c.size);
+        // Grown, the rings and their names still keep inside the tile.
+        EXPECT_LE(name->bottom(), c.h + 0.01) << int(c.size);
+        EXPECT_LE(name->right(), c.w + 0.01) << int(c.size);
+    }
+    BatteryView wide(WidgetSize::wide, still(WidgetSize::wide));
+    wide.resize(360, 170);
+    wide.show();
+    ASSERT_TRUE(wide.bodyLayout().frame(QStringLiteral("device0.ring")));
+    EXPECT_NEAR(wide.bodyLayout().frame(QStringLiteral("device0.ring"))->width(), 46, 0.01);
+}
+
 TEST(BatteryView, ReadsTheMachineOutsideStillsAndHandlesBadInput)
 {
     ViewEnvironment env;

@@ -151,7 +151,12 @@ TEST(ClipboardView, PicturesShowTheSamplesAndSeedsOnlyInADemo)
     EXPECT_FALSE(picture.interactive());
     ASSERT_EQ(picture.shownEntries().size(), 4);
     EXPECT_EQ(picture.shownEntries().first().text, QStringLiteral("Ship the build \U0001F680"));
-    EXPECT_EQ(picture.bodyLayout().textLines(QStringLiteral("text.1")).join(QString()), QStringLiteral("example.org/releases/notes"));
+    // A link too long for its line is cut in its middle on one line, never broken across two.
+    const QStringList link = picture.bodyLayout().textLines(QStringLiteral("text.1"));
+    ASSERT_EQ(link.size(), 1);
+    EXPECT_TRUE(link.front().startsWith(QStringLiteral("example.o")) && link.front().endsWith(QStringLiteral("notes"))
+                && link.front().contains(QChar(0x2026)))
+        << link.front().toStdString();
     EXPECT_TRUE(picture.partFrame(QStringLiteral("link.1")));
     EXPECT_FALSE(picture.partFrame(QStringLiteral("copied.0")));
 

@@ -242,6 +242,16 @@ TEST(CountdownBody, LayoutsShowTheCountOrTheReachedSeal)
     EXPECT_TRUE(laid(WidgetSize::large, future)->frame(QStringLiteral("chip")));
     EXPECT_TRUE(laid(WidgetSize::wide, future)->frame(QStringLiteral("cell3")));
     EXPECT_TRUE(laid(WidgetSize::huge, future)->frame(QStringLiteral("track")));
+    // Three-digit days: every number of the row in the one size.
+    const WidgetInstance far = countdownWith({{"target", CountdownModel::iso(now.addSecs(364 * 86400 + 4 * 3600))}});
+    for (WidgetSize size : {WidgetSize::wide, WidgetSize::huge}) {
+        const auto l = laid(size, far);
+        const auto days = l->frame(QStringLiteral("unit0")), hours = l->frame(QStringLiteral("unit1"));
+        if (!days || !hours)
+            continue;
+        EXPECT_NEAR(days->height(), hours->height(), 0.01) << int(size);
+    }
+    EXPECT_TRUE(laid(WidgetSize::wide, far)->frame(QStringLiteral("unit0")));
 
     // Reached: the seal everywhere, its word from wide up.
     for (WidgetSize size : {WidgetSize::small, WidgetSize::tall, WidgetSize::wide, WidgetSize::large}) {

@@ -204,6 +204,9 @@ TEST(DiskView, PicturesShowTheDemoVolumes)
     EXPECT_EQ(shown(large, QStringLiteral("name./")), QStringLiteral("Main Disk"));
     EXPECT_EQ(shown(large, QStringLiteral("name./media/Photos")), QStringLiteral("Photos SSD"));
     EXPECT_EQ(DiskWidget::color(DiskWidget::demoVolumes()[2]), QColor::fromRgbF(0.95f, 0.30f, 0.30f));
+    // Space a user may take never exceeds the free space, as on a real disk.
+    for (const DiskVolume& v : DiskWidget::demoVolumes())
+        EXPECT_TRUE(v.available <= v.free && v.free <= v.total) << v.path.toStdString();
     // Its glow stands still: no timer in a picture, and no reading.
     EXPECT_FALSE(large.isPulsing());
     EXPECT_TRUE(!large.pulse() || large.pulse()->paused());

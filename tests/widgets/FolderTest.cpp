@@ -163,6 +163,35 @@ TEST(FolderView, PicturesAndSampleTilesShowSamplesAndOpenNothing)
     EXPECT_EQ(noPins.message(), "No folders yet. Add some in the widget settings.");
 }
 
+TEST(FolderView, TheListShowsWholeRowsOnly)
+{
+    struct Case {
+        WidgetSize size;
+        const char* style;
+        int w, h;
+    };
+    const Case cases[] = {{WidgetSize::large, "list", 316, 316}, {WidgetSize::huge, "list", 480, 280},
+                          {WidgetSize::large, "grid", 316, 316}, {WidgetSize::wideTall, "list", 330, 250},
+                          {WidgetSize::large, "list", 316, 200}};
+    for (const Case& c : cases) {
+        FolderView view(c.size, folderEnv(test::tileInstance(FolderWidget::kind, c.size, {{"style", c.style}}), true));
+        view.resize(c.w, c.h);
+        view.show();
+        const auto box = view.bodyLayout().frame(QStringLiteral("scroll"));
+        ASSERT_TRUE(box) << c.style << c.h;
+        int whole = 0;
+        for (const kit::Layout::Frame& f : view.bodyLayout().frames()) {
+            if (!f.id.startsWith(QLatin1String("row.")) && !f.id.startsWith(QLatin1String("cell.")))
+                continue;
+            // A row the box reaches it shows whole.
+            if (f.rect.top() < box->bottom())
+                EXPECT_LE(f.rect.bottom(), box->bottom() + 0.01) << c.style << ' ' << c.h << ' ' << f.id.toStdString();
+            whole += f.rect.bottom() <= box->bottom() + 0.01;
+        }
+        EXPECT_GE(whole, 3) << c.style << ' ' << c.h;
+    }
+}
+
 TEST(FolderView, APlacedTileListsItsFolderAndOpensWhatIsClicked)
 {
     QTemporaryDir dir;

@@ -4,6 +4,7 @@
 
 #include "TileInstance.h"
 #include "host/ViewEnvironment.h"
+#include "support/ShownText.h"
 #include "support/TestEnv.h"
 
 #include <QAtomicInt>
@@ -33,7 +34,7 @@ void gitSized(GitStatusView& view, QSize size)
     QCoreApplication::sendEvent(&view, &e);
 }
 
-bool showsText(const GitStatusView& view, const QString& text) { return view.texts().contains(text); }
+bool showsText(const GitStatusView& view, const QString& text) { return test::seen(view.texts()).contains(text); }
 
 GitProjectStatus gitStatusWith(int conflicts, int recent)
 {

@@ -58,6 +58,7 @@
 #include "widgets/toolbox/ToolboxWidget.h"
 #include "widgets/currency/CurrencyWidget.h"
 #include "widgets/crypto/CryptoWidget.h"
+#include "widgets/starfield/StarfieldWidget.h"
 #include "widgets/stocks/StocksWidget.h"
 #include "widgets/unitconverter/UnitConverterWidget.h"
 #include "widgets/weather/WeatherWidget.h"
@@ -93,7 +94,7 @@ const QList<KindRow>& builtKinds()
 {
     static const QList<KindRow> rows
         = rowsOf<ClockWidget, SimpleClockWidget, FlipClockWidget, WorldClockWidget, WordClockWidget,
-                 YearProgressWidget, CountdownWidget, DayProgressWidget, TimerWidget, StopwatchWidget, PomodoroWidget,
+                 YearProgressWidget, CountdownWidget, DayProgressWidget, StarfieldWidget, TimerWidget, StopwatchWidget, PomodoroWidget,
                  MoonWidget, WeatherWidget, SunWidget, WorldMapWidget, AirQualityWidget, RainRadarWidget,
                  ActivityWidget,
                  DiskWidget,

@@ -130,7 +130,10 @@ TEST(MirrorWidget, PanelMeasures)
         EXPECT_EQ(p.maxLines, c.compact ? 2 : 5);
     }
     EXPECT_EQ(MirrorWidget::panel({96, 96}, Shape::circle).symbolPoints, 18); // 16.3, held at 18
-    EXPECT_EQ(MirrorWidget::panel({400, 400}, Shape::circle).symbolPoints, 43);
+    EXPECT_EQ(MirrorWidget::panel({400, 400}, Shape::circle).symbolPoints, 68);
+    EXPECT_EQ(MirrorWidget::panel({400, 400}, Shape::circle).textPoints, 22);
+    EXPECT_EQ(MirrorWidget::panel({1000, 1000}, Shape::card).symbolPoints, 80);
+    EXPECT_EQ(MirrorWidget::panel({1000, 1000}, Shape::card).textPoints, 24);
 }
 
 // Pictures never touch the camera and show the person for the shape; the

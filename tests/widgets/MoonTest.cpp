@@ -349,7 +349,10 @@ TEST(MoonView, OnALiveDesktopTheStarsStayBehindTheDiscAndTheTextsAndTheVeilUnder
     const QRegion stars = sky->mask();
     const QRectF disc = *view.bodyLayout().frame(QStringLiteral("disc"));
     EXPECT_FALSE(stars.contains(disc.center().toPoint()));
-    EXPECT_TRUE(stars.contains(QPoint(1, 1)));
+    EXPECT_TRUE(stars.contains(QPoint(1, view.height() / 2)));
+    // The sky follows the content area's rounding: nothing in its corner.
+    EXPECT_FALSE(stars.contains(QPoint(1, 1)));
+    EXPECT_FALSE(veil->mask().contains(QPoint(view.width() - 2, view.height() - 2)));
     for (const char* id : {"name", "lit", "badge"}) {
         const auto text = view.bodyLayout().frame(QString::fromLatin1(id));
         ASSERT_TRUE(text) << id;

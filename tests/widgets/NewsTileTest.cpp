@@ -189,6 +189,32 @@ TEST(NewsTile, PicturesShowTheSampleHeadlinesInEverySizeAndClicksDoNothing)
     EXPECT_TRUE(f.asked.isEmpty()); // pictures never load
 }
 
+TEST(NewsTile, HeadlinesReadWholeAndASideLeadStandsUnderItsPicture)
+{
+    NewsFixture f;
+    // Beside the rows, the lead's headline stands under its picture, not over it.
+    NewsView side(WidgetSize::wideTall, f.environment(false));
+    side.resize(side.sizeHint());
+    ASSERT_TRUE(side.hasLead());
+    const auto picture = side.partFrame(QStringLiteral("lead.picture"));
+    const auto title = side.partFrame(QStringLiteral("lead.title"));
+    ASSERT_TRUE(picture && title);
+    EXPECT_GE(title->top(), picture->bottom());
+    EXPECT_LE(title->bottom(), side.partFrame(QStringLiteral("lead"))->bottom() + 0.01);
+    // Where a second line fits, a headline takes it rather than stopping after three words.
+    NewsView large(WidgetSize::large, f.environment(false));
+    large.resize(large.sizeHint());
+    int twoLines = 0;
+    for (int r = 0; r < 3; ++r) {
+        const QStringList lines = large.textOf(QStringLiteral("row.%1.title").arg(r));
+        ASSERT_FALSE(lines.isEmpty()) << r;
+        EXPECT_LE(lines.size(), 2) << r;
+        twoLines += lines.size() == 2;
+        EXPECT_GE(lines.join(u' ').split(u' ').size(), 4) << r << ' ' << lines.join(u' ').toStdString();
+    }
+    EXPECT_GE(twoLines, 1);
+}
+
 TEST(NewsTile, FeedsMergeNewestFirstAndAClickOpensAndMarksTheArticle)
 {
     NewsFixture f;

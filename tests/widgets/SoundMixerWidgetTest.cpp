@@ -7,6 +7,7 @@
 #include "widgets/common/LauncherExamples.h"
 #include "parts/LevelSlider.h"
 #include "settings/Preferences.h"
+#include "support/ShownText.h"
 #include "support/FakeStreams.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnv.h"
@@ -40,7 +41,7 @@ ViewEnvironment mixerPicture(WidgetSize size, std::initializer_list<std::pair<co
     return env;
 }
 
-QString mixerText(const SoundMixerView& view, const QString& id) { return view.bodyLayout().textLines(id).join(u' '); }
+QString mixerText(const SoundMixerView& view, const QString& id) { return test::seen(view.bodyLayout().textLines(id).join(u' ')); }
 
 // The rows a view lays out: "name level".
 QStringList mixerRows(const SoundMixerView& view)
@@ -266,6 +267,44 @@ TEST(SoundMixerWidget, TheConsentLooksArePictured)
             const QImage picture = view->grab().toImage();
             EXPECT_FALSE(test::isBlank(picture));
             picture.save(pictures.filePath(QStringLiteral("mixer-%1-%2.png").arg(name, view == &large ? "large" : "small")));
+        }
+    }
+}
+
+TEST(SoundMixerWidget, LongEmojiAndRightToLeftNamesStayOnOneLineBesideTheirLevel)
+{
+    const QByteArray longName = QByteArray("Recorder ").repeated(34) + "end";
+    const QByteArray emoji = "\xF0\x9F\x8E\xB5 Music \xF0\x9F\x8E\xA7 Studio \xF0\x9F\x8E\xB9 Live Session Mix";
+    const QByteArray hebrew = "\xD7\xA0\xD7\x92\xD7\x9F \xD7\x9E\xD7\x95\xD7\xA1\xD7\x99\xD7\xA7\xD7\x94 "
+                              "\xD7\x90\xD7\xA8\xD7\x95\xD7\x9A \xD7\x9E\xD7\x90\xD7\x95\xD7\x93 \xD7\x9E\xD7\x90\xD7\x95\xD7\x93";
+    for (const WidgetSize size : {WidgetSize::large, WidgetSize::wide, WidgetSize::huge}) {
+        LiveMixer live;
+        live.fake->streams = {test::stream(1, "org.example.Long", longName.constData()),
+                              test::stream(2, "org.example.Emoji", emoji.constData()),
+                              test::stream(3, "org.example.Rtl", hebrew.constData())};
+        SoundMixerView view(size, live.environment(size));
+        view.resize(mixerPoints(size));
+        view.show();
+        live.settle();
+        int named = 0;
+        for (const MixerApp& app : view.apps()) {
+            const auto name = view.bodyLayout().frame("name." + app.id);
+            if (!name)
+                continue;
+            ++named;
+            const QStringList lines = view.bodyLayout().textLines("name." + app.id);
+            EXPECT_EQ(lines.size(), 1) << int(size) << ' ' << app.id.toStdString();
+            EXPECT_LE(name->right(), view.width() + 0.01) << int(size);
+            // Never over its level.
+            if (const auto level = view.bodyLayout().frame("level." + app.id); level && level->top() < name->bottom()
+                                                                                 && name->top() < level->bottom())
+                EXPECT_FALSE(name->intersects(*level)) << int(size) << ' ' << app.id.toStdString();
+        }
+        EXPECT_GE(named, 1) << int(size);
+        const QString longShown = test::seen(view.bodyLayout().textLines("name.org.example.Long").join(QString()));
+        if (!longShown.isEmpty()) {
+            EXPECT_TRUE(longShown.contains(QChar(0x2026))) << int(size);
+            EXPECT_TRUE(longShown.endsWith(QStringLiteral("end"))) << int(size) << ' ' << longShown.toStdString();
         }
     }
 }

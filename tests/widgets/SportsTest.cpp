@@ -238,6 +238,27 @@ TEST(SportsTile, PicturesDrawTheSamplesAndTheirSeeds)
     }
 }
 
+TEST(SportsTile, EveryClubOfTheMatchListInOneSize)
+{
+    for (const WidgetSize size : {WidgetSize::large, WidgetSize::huge, WidgetSize::grand}) {
+        auto v = sportsTile(size, sportsPicture(size), sportsPixels(size));
+        std::optional<qreal> first;
+        int clubs = 0;
+        for (const kit::Layout::Frame& f : v->bodyLayout().frames()) {
+            if (!f.id.startsWith(QLatin1String("home.")) && !f.id.startsWith(QLatin1String("away.")))
+                continue;
+            const auto scale = v->bodyLayout().textScale(f.id);
+            if (!scale)
+                continue;
+            ++clubs;
+            if (!first)
+                first = scale;
+            EXPECT_NEAR(*scale, *first, 1e-6) << int(size) << ' ' << f.id.toStdString();
+        }
+        EXPECT_GE(clubs, 8) << int(size);
+    }
+}
+
 TEST(SportsTile, LargePagesRunIntoTheTableAndFollowTheWheel)
 {
     // A height that gives five match rows a page: 2 match pages and 5 table pages of 4.

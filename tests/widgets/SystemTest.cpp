@@ -132,7 +132,7 @@ TEST(SystemTileModel, ValuesAndDetails)
     SystemSnapshot r = sysReading(sysT0, 0.456, std::nullopt);
     r.ramUsed = 10.0 * 1073741824;
     r.ramTotal = 16.0 * 1073741824;
-    r.diskFree = 286.0 * 1073741824;
+    r.diskFree = 286.0e9;
     ASSERT_TRUE(model.accept(1, SystemHistoryPoint(r, nullptr)));
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -142,6 +142,9 @@ TEST(SystemTileModel, ValuesAndDetails)
     EXPECT_TRUE(model.waiting(M::gpu));
     EXPECT_EQ(model.detail(M::ram), QStringLiteral("10.0/16.0 GB")) << "a full stop in every language";
     EXPECT_EQ(model.detail(M::disk), QStringLiteral("286.0 GB free"));
+    // Disks count decimal gigabytes, as the Disks tile does; memory binary ones.
+    EXPECT_EQ(SystemTileModel::diskGigabytes(82'590'000'000), QStringLiteral("82.6"));
+    EXPECT_EQ(SystemTileModel::memoryGigabytes(16.0 * 1073741824), QStringLiteral("16.0"));
     QLocale::setDefault(before);
     EXPECT_DOUBLE_EQ(model.value(M::ram), 10.0 / 16.0);
 

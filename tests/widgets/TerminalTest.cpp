@@ -20,6 +20,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QUuid>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -427,4 +430,38 @@ TEST(TerminalSettings, TheCommandIsStoredOnlyWhenCommitted)
     held.mode()->button(QStringLiteral("shell"))->click();
     EXPECT_FALSE(held.monitorBlock()->isVisibleTo(&held));
     EXPECT_EQ(stored.setting(QStringLiteral("interval")), QStringLiteral("300"));
+}
+
+TEST(TerminalTranscript, ShowsWholeLinesOnlyAndKeepsACommandOnOneLine)
+{
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(11);
+    const TerminalTranscript::Look look{font, Qt::blue, Qt::gray, Qt::white, Qt::white, Qt::red, Qt::gray, false, {}};
+    QString output;
+    for (int i = 0; i < 40; ++i)
+        output += QStringLiteral("line %1\n").arg(i);
+    const TerminalSession::Entry entry{QUuid::createUuid(), QStringLiteral("git status -s"), output, false,
+                                       QStringLiteral("~/Developer/app")};
+    for (const int height : {97, 100, 103, 111}) {
+        TerminalTranscript transcript;
+        transcript.resize(150, height);
+        transcript.show({entry}, look, false);
+        transcript.QWidget::show();
+        QCoreApplication::processEvents();
+        const int bottom = transcript.wholeLinesBottom();
+        const int shown = transcript.viewport()->height();
+        ASSERT_GT(bottom, 0) << height;
+        // The view reaches past its last whole line: it shows up to that line alone.
+        if (bottom < shown)
+            EXPECT_EQ(transcript.viewport()->mask().boundingRect().bottom() + 1, bottom) << height;
+        // The command wraps whole onto a line of its own; copied, it has plain spaces.
+        const QTextBlock first = transcript.document()->firstBlock();
+        const QTextLayout* layout = first.layout();
+        ASSERT_TRUE(layout && layout->lineCount() >= 1) << height;
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        EXPECT_EQ(first.text().mid(last.textStart(), last.textLength()).trimmed(),
+                  QString(QStringLiteral("git status -s")).replace(u' ', QChar::Nbsp))
+            << height;
+        EXPECT_TRUE(transcript.document()->toPlainText().contains(QStringLiteral("git status -s")));
+    }
 }

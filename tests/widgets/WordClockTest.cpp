@@ -168,6 +168,10 @@ TEST(WordClock, TileLightsTheSentenceOfThePinnedTimeAndSizesCells)
     const QSizeF tall = WordClockView::cellSize(QSizeF(110, 400));
     EXPECT_DOUBLE_EQ(tall.height(), 10);
     EXPECT_DOUBLE_EQ(tall.width(), 10);
+    // The largest tile, three by two: square cells, not a stretched grid.
+    const QSizeF big = WordClockView::cellSize(QSizeF(340, 232));
+    EXPECT_DOUBLE_EQ(big.height(), 23.2);
+    EXPECT_DOUBLE_EQ(big.width(), 23.2);
 }
 
 // A live tile repaints (and so renders its whole content again for its

@@ -725,3 +725,32 @@ TEST(MiniDial, AFaceOrGlyphLaidFromItsLearnedPixelsIsTheDrawingPaintedInPlace)
                     }
                 }
 }
+
+TEST(WorldClock, EveryCityNameHasOneSizeWithinATile)
+{
+    ViewEnvironment env;
+    env.pinnedTime = QDateTime(QDate(2026, 1, 15), QTime(9, 41), QTimeZone::utc());
+    env.snapshotMode = true;
+    // A long name beside short ones: all of them take the size the long one can have.
+    const QString cities = QStringLiteral("America/Port_of_Spain,Europe/London,Asia/Tokyo,America/Santo_Domingo");
+    for (const WidgetSize size : {WidgetSize::huge, WidgetSize::grand, WidgetSize::extraLarge}) {
+        for (const bool custom : {false, true}) {
+            env.widgetInstance = custom ? worldClock(size, {{"zones", cities}}) : worldClock(size, {});
+            WorldClockView view(size, env);
+            view.resize(size == WidgetSize::huge ? QSize(344, 344) : QSize(452, 344));
+            view.show();
+            std::optional<qreal> first;
+            int names = 0;
+            for (int i = 0; i < 12; ++i) {
+                const auto scale = view.bodyLayout().textScale(QStringLiteral("city%1").arg(i));
+                if (!scale)
+                    continue;
+                ++names;
+                if (!first)
+                    first = scale;
+                EXPECT_NEAR(*scale, *first, 1e-6) << int(size) << " city" << i;
+            }
+            EXPECT_GE(names, 3) << int(size);
+        }
+    }
+}

@@ -56,6 +56,12 @@ start_on_desk
 check "the battery tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
 wait_shows "64 | On battery | 1:35 left"
 check "the ring reads UPower" "64 | On battery | 1:35 left | #3dcf6e | " "$(shows)"
+# A live capture, whose clock stands still, reads UPower's answer as the tile on the desktop does.
+capture="$(QT_QPA_PLATFORM=offscreen QVX_APP_SUPPORT_DIR="$work/capture" "$app" --snapshot-widget "$work/live.png" \
+    battery wide --live --set style=ring 2>&1 || true)"
+check "the live capture succeeds" "widget live ok=true kind=battery" "$(grep '^widget' <<<"$capture" | tail -n1)"
+check "the live capture shows UPower's reading" "64 | On battery | 1:35 left" \
+    "$(grep 'Battery tile shows' <<<"$capture" | tail -n1 | sed 's/.*Battery tile shows //' | cut -d'|' -f1-3 | sed 's/ *$//')"
 gdbus call --system --dest net.hadess.PowerProfiles --object-path /net/hadess/PowerProfiles \
     --method org.freedesktop.DBus.Properties.Set net.hadess.PowerProfiles ActiveProfile "<'power-saver'>" >/dev/null
 wait_shows "#f5c933"

@@ -189,6 +189,9 @@ row 'quorvane --snapshot-glassintro gi.png   # the glass looks introduction, 144
 row 'quorvane --probe-skylight       # reports that windows cannot be raised over the lock screen' 0 '^RESULT +: FAILED$'
 row 'quorvane --probe-skylight-hold [SECONDS]   # the same with a test window kept for SECONDS (25)' 0 \
     '^raised +: false$' 'quorvane --probe-skylight-hold 1'
+# Exit 1 is this machine having no temperature sensor, as the line says.
+row 'quorvane --sensors              # the temperatures and fans the Temperature and Fans widgets read; exits 1 when no temperature is found' 0 \
+    '^fans: +' 'quorvane --sensors 2>&1; [ $? -le 1 ]'
 # Against a closed port on this machine, never the default public server.
 row 'quorvane --probe-sensors        # four lines: the cameras, whether a microphone runs, who records, who holds a camera' 0 \
     '^microphone, device running: (true|false)$'

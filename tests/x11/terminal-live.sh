@@ -94,9 +94,16 @@ start_on_desk
 for _ in $(seq 200); do [[ "$(escaped)" == 3 ]] && break; sleep 0.05; done
 started=$(date +%s.%N)
 check "the command's three jobs run" 3 "$(escaped)"
-# They end at the limit, before the next run (at most 5 s later) starts them again.
+# They end at the limit. The next run (at most 5 s later) starts three more, so
+# the run's own pids are followed, not a count that may be back at three.
+first_run=$(pgrep -x -f "sleep (77[123]\\.$tag)" | tr '\n' ' ')
 ended=""
-for _ in $(seq 300); do [[ "$(escaped)" == 0 ]] && { ended=$(date +%s.%N); break; }; sleep 0.1; done
+for _ in $(seq 300); do
+    alive=0
+    for pid in $first_run; do kill -0 "$pid" 2>/dev/null && alive=1; done
+    [[ $alive == 0 ]] && { ended=$(date +%s.%N); break; }
+    sleep 0.1
+done
 check "they end at the 20-s limit" yes "$(within "$started" "${ended:-0}" 18.5 22)"
 for _ in $(seq 100); do [[ "$(escaped)" == 3 ]] && break; sleep 0.1; done
 check "the next run starts them again" 3 "$(escaped)"

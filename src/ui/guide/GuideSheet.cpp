@@ -8,6 +8,7 @@
 #include "ui/kit/UIStyle.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 
 Q_LOGGING_CATEGORY(lcGuide, "quorvane.ui")
@@ -37,6 +39,32 @@ QColor onOpacity(QColor c, qreal a)
     c.setAlphaF(float(c.alphaF() * a));
     return c;
 }
+
+// The "More options" panel: the surface a little lifted, in a hairline frame.
+class GuideOptionsPanel : public QWidget {
+public:
+    GuideOptionsPanel(QColor surface, QColor line, QWidget* parent)
+        : QWidget(parent)
+        , m_surface(surface.lighter(118))
+        , m_line(line)
+    {
+        setAttribute(Qt::WA_StyledBackground, false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(m_line, 1));
+        p.setBrush(m_surface);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+
+private:
+    QColor m_surface;
+    QColor m_line;
+};
 
 // The round close button: an "xmark" in a faint white circle.
 class GuideCloseButton : public QAbstractButton {
@@ -528,8 +556,16 @@ QList<KitButton*> GuideSheet::visibleButtons() const
 void GuideSheet::refresh()
 {
     const GuideFlow::StepText texts = GuideFlow::text(m_flow.step());
-    if (m_title->text() != texts.title && !m_setup.still)
+    if (m_title->text() != texts.title && !m_setup.still) {
         qCInfo(lcGuide, "guide shows step %d: %s", m_flow.step(), qPrintable(texts.title));
+        // Where its buttons ended up once laid out: the places a session test presses.
+        QTimer::singleShot(0, this, [this] {
+            for (const KitButton* b : visibleButtons()) {
+                const QPoint c = b->mapTo(this, b->rect().center());
+                qCInfo(lcGuide, "guide button %s at %d,%d of its window", qPrintable(b->text()), c.x(), c.y());
+            }
+        });
+    }
     m_title->setText(texts.title);
     m_body->setText(texts.body);
     const QList<GuideFlow::Button> buttons = m_flow.buttons();
@@ -543,7 +579,7 @@ void GuideSheet::refresh()
                                   .arg(m_flow.step() + 1)
                                   .arg(GuideFlow::stepCount));
     if (!m_flow.showsOptions() && m_popup)
-        m_popup->close();
+        closeOptions();
     m_stage->update();
     m_dots->update();
     m_loginRow->update();
@@ -601,7 +637,7 @@ void GuideSheet::press(GuideFlow::Button button)
 void GuideSheet::pressTryLooks()
 {
     if (m_popup)
-        m_popup->close();
+        closeOptions();
     m_flow.tryLooks();
 }
 
@@ -614,17 +650,15 @@ void GuideSheet::toggleLoginChoice()
 void GuideSheet::toggleOptions()
 {
     if (m_popup) {
-        m_flow.setShowsOptions(false);
-        m_popup->close();
+        closeOptions();
         return;
     }
     m_flow.setShowsOptions(true);
-    auto* popup = new QWidget(this, Qt::Popup);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setAutoFillBackground(true);
-    QPalette pp = popup->palette();
-    pp.setColor(QPalette::Window, m_palette.surface.toQColor());
-    popup->setPalette(pp);
+    // A panel of the guide itself, not a popup window: it opens inside the
+    // guide wherever the window manager put it, and a click elsewhere both
+    // closes it and does what it pressed.
+    auto* popup = new GuideOptionsPanel(m_palette.surface.toQColor(), m_palette.separator.toQColor(), this);
+    popup->setObjectName(QStringLiteral("GuideOptions"));
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
@@ -633,13 +667,46 @@ void GuideSheet::toggleOptions()
     tryLooks->setObjectName(QStringLiteral("GuideTryLooks"));
     layout->addWidget(tryLooks);
     connect(tryLooks, &QPushButton::clicked, this, [this] { pressTryLooks(); });
-    connect(popup, &QObject::destroyed, this, [this] { m_flow.setShowsOptions(false); });
     m_popup = popup;
     popup->adjustSize();
-    // Under its button, its right edge at the button's.
-    const QPoint anchor = m_more->mapToGlobal(QPoint(m_more->width(), m_more->height()));
-    popup->move(anchor.x() - popup->width(), anchor.y() + 4);
+    // Under its button, its right edge at the button's; above it where the
+    // guide ends first. Always within the guide.
+    constexpr int inset = 8;
+    const QRect button(m_more->mapTo(this, QPoint()), m_more->size());
+    int y = button.bottom() + 1 + 4;
+    if (y + popup->height() > height() - inset)
+        y = button.top() - 4 - popup->height();
+    const int x = std::clamp(button.right() + 1 - popup->width(), inset, std::max(inset, width() - inset - popup->width()));
+    popup->move(x, std::clamp(y, inset, std::max(inset, height() - inset - popup->height())));
+    popup->raise();
     popup->show();
+    qApp->installEventFilter(this);
+    qCInfo(lcGuide, "guide options open at %d,%d, %dx%d, in a guide of %dx%d", popup->x(), popup->y(), popup->width(),
+           popup->height(), width(), height());
+}
+
+void GuideSheet::closeOptions()
+{
+    qApp->removeEventFilter(this);
+    m_flow.setShowsOptions(false);
+    if (QWidget* popup = m_popup) {
+        m_popup = nullptr;
+        popup->hide();
+        popup->deleteLater();
+    }
+}
+
+bool GuideSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    // A press outside the panel and its button closes the panel and is not
+    // taken from what it pressed.
+    if (m_popup && event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        const bool inside = w == m_popup || m_popup->isAncestorOf(w) || w == m_more || m_more->isAncestorOf(w);
+        if (!inside)
+            closeOptions();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void GuideSheet::reject() { m_flow.close(); }
@@ -654,6 +721,11 @@ void GuideSheet::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Escape) {
+        // Escape closes the open options first, then the guide.
+        if (m_popup) {
+            closeOptions();
+            return;
+        }
         m_flow.close();
         return;
     }
@@ -687,6 +759,8 @@ void GuideSheet::showEvent(QShowEvent* event)
 
 void GuideSheet::hideEvent(QHideEvent* event)
 {
+    if (m_popup)
+        closeOptions();
     QDialog::hideEvent(event);
     updateTimeline();
 }

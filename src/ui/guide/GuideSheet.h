@@ -65,6 +65,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class GuideStageView;
@@ -80,6 +81,7 @@ private:
     static constexpr qint64 kEnteringMs = 2000;
     void updateTimeline();
     void toggleOptions();
+    void closeOptions();
 
     Setup m_setup;
     GuideFlow m_flow;

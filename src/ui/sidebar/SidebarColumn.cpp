@@ -11,6 +11,7 @@
 #include "ui/window/ConfigWindowState.h"
 
 #include <QActionGroup>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -102,7 +103,7 @@ SidebarColumn::SidebarColumn(ConfigWindowState& state, SidebarPrefs& prefs, Sour
     column->addWidget(m_scroll, 1);
 
     connect(&m_prefs, &SidebarPrefs::changed, this, &SidebarColumn::rebuild);
-    connect(&m_state, &ConfigWindowState::selectionChanged, this, &SidebarColumn::refreshActive);
+    connect(&m_state, &ConfigWindowState::selectionChanged, this, &SidebarColumn::revealSelection);
     connect(&m_state, &ConfigWindowState::searchChanged, this, [this] {
         if (m_state.widgetQuery() != m_builtQuery)
             rebuild();
@@ -383,7 +384,14 @@ QWidget* SidebarColumn::buildSearch()
     for (const SidebarSearchResult& hit : std::as_const(m_hits)) {
         const auto destination = hit.destination;
         SidebarRow* row = addRow(
-            list, hit.title, hit.symbol, hit.badgeID, [this, destination] { return m_state.searchSelection() == destination; },
+            list, hit.title, hit.symbol, hit.badgeID,
+            [this, destination] {
+                // Before a hit is chosen, the kind selected elsewhere shows as chosen.
+                if (m_state.searchSelection())
+                    return *m_state.searchSelection() == destination;
+                const auto* section = std::get_if<ConfigSection>(&destination);
+                return section && section->kind == ConfigSection::Kind::widget && *section == m_state.effectiveSection();
+            },
             [this, hit] { m_state.openSearchResult(hit); });
         SidebarRowValue v = row->value();
         v.subtitle = hit.subtitle;
@@ -397,6 +405,45 @@ QWidget* SidebarColumn::buildSearch()
     }
     layout->addStretch(1);
     return list;
+}
+
+void SidebarColumn::revealSelection()
+{
+    // A kind chosen from elsewhere (a tile's menu) must be found in the list:
+    // a search that does not list it gives way to the catalogue.
+    const ConfigSection section = m_state.effectiveSection();
+    if (!m_browsing && section.kind == ConfigSection::Kind::widget) {
+        const bool listed = std::any_of(m_hits.cbegin(), m_hits.cend(),
+                                        [&](const SidebarSearchResult& hit) { return hit.widgetKind() == section.widgetKind; });
+        if (!listed) {
+            m_state.setWidgetQuery(QString()); // rebuilds and refreshes through searchChanged
+            scrollToActive();
+            return;
+        }
+    }
+    refreshActive();
+    scrollToActive();
+}
+
+void SidebarColumn::scrollToActive()
+{
+    // After the list is laid out, so a fresh catalogue scrolls to the right place.
+    // A kind listed twice (a favourite) scrolls only when neither row shows.
+    QTimer::singleShot(0, this, [this] {
+        SidebarRow* first = nullptr;
+        const QRect shown = m_scroll->viewport()->rect();
+        for (const Placed& p : std::as_const(m_rows)) {
+            if (!p.row || !p.active())
+                continue;
+            const QRect at(p.row->mapTo(m_scroll->viewport(), QPoint()), p.row->size());
+            if (shown.contains(at))
+                return;
+            if (!first)
+                first = p.row;
+        }
+        if (first)
+            m_scroll->ensureWidgetVisible(first, 0, 8);
+    });
 }
 
 void SidebarColumn::refreshActive()

@@ -66,6 +66,9 @@ private:
     SidebarRow* widgetRow(QWidget* parent, const WidgetDefinitionPtr& definition, bool favourite);
     void attachWidgetMenu(SidebarRow* row, const QString& kind);
     void refreshActive();
+    // Shows the selected kind: clears a search that hides it, scrolls to its row.
+    void revealSelection();
+    void scrollToActive();
     void refreshSortFace();
     void logPlaces();
     bool narrow() const { return m_density == ConfigColumns::SidebarDensity::narrow; }

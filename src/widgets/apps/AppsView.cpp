@@ -1,5 +1,6 @@
 #include "widgets/apps/AppsView.h"
 
+#include "kit/IsolatedText.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
@@ -94,10 +95,11 @@ struct AppsLayout {
     View name(int i, double fontSize, const QColor& colour, double shrink) const
     {
         const AppsEntry& e = apps->at(i);
-        return Text(e.name)
+        return Text(kit::isolatedName(e.name))
             .font(Font::system(fontSize, Weight::Semibold))
             .foreground(e.missing ? TileTheme::withOpacity(colour, 0.55) : colour)
             .lineLimit(1)
+            .truncationMode(Truncation::Middle)
             .minimumScaleFactor(shrink)
             .id(QStringLiteral("name.") + QString::number(i));
     }
@@ -135,9 +137,13 @@ struct AppsLayout {
     View tileCell(int i, double side) const
     {
         Views parts{icon(i, side)};
-        if (labels)
-            parts.push_back(name(i, std::min(std::max(0.23 * side, 8.0), 10.5), QColor::fromRgbF(1, 1, 1, 0.92f), 0.7));
         const QColor tint = cardTint(i);
+        // The name takes the card's contrasting ink: white on a dark card,
+        // dark where the card lies on light glass.
+        if (labels)
+            parts.push_back(name(i, std::min(std::max(0.23 * side, 8.0), 10.5),
+                                 TileTheme::inkOn(theme, QColor::fromRgbF(1, 1, 1, 0.92f), TileTheme::withOpacity(tint, 0.38), false),
+                                 0.7));
         const bool h = hot(i);
         const double radius = std::max(0.28 * side, 8.0);
         View card = VStack(parts)

@@ -1,5 +1,6 @@
 #include "widgets/appusage/AppUsageView.h"
 
+#include "kit/IsolatedText.h"
 #include "kit/SymbolLibrary.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
@@ -152,7 +153,7 @@ struct AppUsageLayout {
     {
         // The icon gives way first when the texts need the height.
         return VStack({icon(row, 40, true),
-                       Text(AUW::visibleName(row)).font(Font::system(11, Weight::Semibold)).foreground(primary()).lineLimit(1).minimumScaleFactor(0.7).id(QStringLiteral("name.0")),
+                       Text(kit::isolatedName(AUW::visibleName(row))).font(Font::system(11, Weight::Semibold)).foreground(primary()).lineLimit(1).truncationMode(Truncation::Middle).minimumScaleFactor(0.7).id(QStringLiteral("name.0")),
                        Text(AUW::shortDuration(row.seconds))
                            .font(Font::system(14, Weight::Bold, Design::Rounded))
                            .foreground(primary())
@@ -178,7 +179,7 @@ struct AppUsageLayout {
                                         .lineLimit(1)
                                         .minimumScaleFactor(0.6)
                                         .id(QStringLiteral("time.") + QString::number(i)),
-                                    Text(AUW::visibleName(row)).font(Font::system(9, Weight::Medium)).foreground(secondary()).lineLimit(1).minimumScaleFactor(0.7).id(QStringLiteral("name.") + QString::number(i))})
+                                    Text(kit::isolatedName(AUW::visibleName(row))).font(Font::system(9, Weight::Medium)).foreground(secondary()).lineLimit(1).truncationMode(Truncation::Middle).minimumScaleFactor(0.7).id(QStringLiteral("name.") + QString::number(i))})
                                 .spacing(2)
                                 .frame({.maxWidth = kInfinity, .maxHeight = kInfinity}));
         }
@@ -199,7 +200,7 @@ struct AppUsageLayout {
                                         .lineLimit(1)
                                         .minimumScaleFactor(0.82)
                                         .id(QStringLiteral("time.") + n),
-                                    Text(AUW::visibleName(row)).font(Font::system(9.5, Weight::Medium)).foreground(secondary()).lineLimit(1).minimumScaleFactor(0.78).id(QStringLiteral("name.") + n)})
+                                    Text(kit::isolatedName(AUW::visibleName(row))).font(Font::system(9.5, Weight::Medium)).foreground(secondary()).lineLimit(1).truncationMode(Truncation::Middle).minimumScaleFactor(0.78).id(QStringLiteral("name.") + n)})
                                 .spacing(3)
                                 .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
                                 .id(kOpen + n));
@@ -262,10 +263,11 @@ struct AppUsageLayout {
             const AppUsageRow& row = rows.at(i);
             const QString n = QString::number(i);
             column.push_back(VStack({HStack({icon(row, pick(24, 18, 20)),
-                                             Text(AUW::visibleName(row))
+                                             Text(kit::isolatedName(AUW::visibleName(row)))
                                                  .font(Font::system(pick(13.5, 11, 12), Weight::Semibold))
                                                  .foreground(primary())
                                                  .lineLimit(1)
+                                                 .truncationMode(Truncation::Middle)
                                                  .minimumScaleFactor(0.6)
                                                  .id(QStringLiteral("name.") + n),
                                              Spacer(4),

@@ -1,6 +1,7 @@
 #include "widgets/audio/AudioView.h"
 
 #include "kit/Font.h"
+#include "kit/IsolatedText.h"
 #include "kit/View.h"
 #include "parts/LevelSlider.h"
 #include "parts/PlateMaterial.h"
@@ -76,15 +77,17 @@ struct AudioLayout {
         View icon = selected && tall ? Symbol(QStringLiteral("checkmark.circle.fill")).font(Font::system(11, Weight::Semibold)).foreground(ink())
                                      : Symbol(d.symbol()).font(Font::system(11)).foreground(selected ? ink() : secondary());
         Views parts{icon.frame({.width = 14.0}),
-                    Text(d.name)
+                    Text(kit::isolatedName(d.name))
                         .font(Font::system(11, selected ? Weight::Semibold : Weight::Medium))
                         .foreground(selected ? primary() : secondary())
                         .lineLimit(1)
+                        .truncationMode(Truncation::Middle)
                         .minimumScaleFactor(0.85)
                         .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading})};
         if (selected && !tall)
             parts.push_back(Symbol(QStringLiteral("checkmark")).font(Font::system(9, Weight::Bold)).foreground(ink()));
-        View face = HStack(parts).spacing(4).padding(Edge::Horizontal, 5).frame({.maxWidth = kInfinity, .minHeight = 23});
+        // The two-column tile has the height for roomier rows; they leave no empty half under them.
+        View face = HStack(parts).spacing(4).padding(Edge::Horizontal, 5).frame({.maxWidth = kInfinity, .minHeight = tall ? 29.0 : 23.0});
         if (selected)
             face = face.background(plate(InsettableShape::rounded(7), TileTheme::withOpacity(accent(), 0.14)));
         return face.id((input ? kIn : kOut) + d.uid);
@@ -183,7 +186,7 @@ struct AudioLayout {
         for (int i = 0; i < std::min<int>(5, int(devices.size())); ++i)
             stack.push_back(row(devices[i], selected && *selected == devices[i].uid, input));
         stack.push_back(Spacer(0));
-        return VStack(stack).alignment(HAlign::Leading).spacing(3).frame(
+        return VStack(stack).alignment(HAlign::Leading).spacing(5).frame(
             {.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::TopLeading});
     }
 

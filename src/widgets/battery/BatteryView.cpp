@@ -7,6 +7,7 @@
 #include "parts/RingGauge.h"
 #include "parts/TileTheme.h"
 #include "platform/BatteryReader.h"
+#include "platform/UPowerState.h"
 #include "platform/PowerProfiles.h"
 #include "services/power/AccessoryBatteries.h"
 #include "settings/Localization.h"
@@ -41,6 +42,7 @@ struct BatteryLayout {
     bool reduceMotion = false;
     std::shared_ptr<double> time;
     double tileHeight = 0;
+    double tileWidth = 0;
 
     QColor primary() const { return theme.textPrimary.toQColor(); }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
@@ -187,11 +189,13 @@ struct BatteryLayout {
                                 .foreground(accent())
                                 .offset(0, m.dim * 0.28));
         const QString level = item.percent < 0 ? QStringLiteral("\u2014") : QStringLiteral("%1%").arg(item.percent);
-        Views column{ZStack(stack).frame(m.dim, m.dim),
-                     text(level, Font::system(12, Weight::Bold).monospacedDigit(), primary(), 1, id + QStringLiteral(".level"))};
+        // Texts grow with a ring grown for a big tile, a little less than it.
+        const double grow = std::max(1.0, 1 + (m.dim / BatteryWidget::deviceRingSize(false).dim - 1) * 0.6);
+        Views column{ZStack(stack).frame(m.dim, m.dim).id(id + QStringLiteral(".ring")),
+                     text(level, Font::system(12 * grow, Weight::Bold).monospacedDigit(), primary(), 1, id + QStringLiteral(".level"))};
         // The lone ring of a small tile goes without its name.
         if (size != WidgetSize::small)
-            column.push_back(text(item.name, Font::system(size == WidgetSize::wide ? 8.5 : 10, Weight::Medium), secondary(), 1,
+            column.push_back(text(item.name, Font::system((size == WidgetSize::wide ? 8.5 : 10) * grow, Weight::Medium), secondary(), 1,
                                   id + QStringLiteral(".name")));
         return VStack(column)
             .spacing(3)
@@ -227,6 +231,14 @@ struct BatteryLayout {
         const int columns = BatteryWidget::devicesColumns(size);
         if (columns == 0)
             return ringRow(shown, m).frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+        // Rings grow with the room a big tile gives each: never a small row over an empty half.
+        const int rowCount = int((shown.size() + columns - 1) / columns);
+        if (rowCount > 0 && tileHeight > 0 && tileWidth > 0) {
+            const double byHeight = (tileHeight - 8.0 * (rowCount - 1)) / rowCount - 40;
+            const double byWidth = tileWidth / columns - 16;
+            const double grow = std::clamp(std::min(byHeight, byWidth) / m.dim, 1.0, 2.0);
+            m = {m.dim * grow, m.lineWidth * grow, m.inner * grow, m.bolt};
+        }
         Views rows;
         for (int i = 0; i < shown.size(); i += columns)
             rows.push_back(ringRow(shown.mid(i, columns), m, i));
@@ -319,6 +331,8 @@ BatteryView::BatteryView(WidgetSize size, const ViewEnvironment& environment, QW
             relayout();
     });
     connect(&PowerProfiles::shared(), &PowerProfiles::changed, this, [this] { relayout(); });
+    // UPower's answers arrive between clock ticks (and a paused clock never ticks).
+    connect(&UPowerState::shared(), &UPowerState::changed, this, &BatteryView::readAgain);
     m_source = TimeSource::make(true, m_env.tickerReference, this, [this](const QDateTime& t) { tick(t); });
     relayout();
 }
@@ -367,9 +381,14 @@ QColor BatteryView::deviceTint(int percent, bool charging) const
 
 void BatteryView::tick(const QDateTime& now)
 {
-    const BatterySnapshot next = read();
     if (mayScanBluetooth())
         AccessoryBatteries::shared().refreshIfStale(now, false);
+    readAgain();
+}
+
+void BatteryView::readAgain()
+{
+    const BatterySnapshot next = read();
     if (next == m_snapshot)
         return;
     m_snapshot = next;
@@ -466,6 +485,7 @@ void BatteryView::relayout()
 
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     l.tileHeight = h;
+    l.tileWidth = w;
     if (!(w > 0) || !(h > 0)) {
         m_layout.run(View(), size());
         updatePacing();

@@ -14,7 +14,7 @@ namespace qv {
 class TimeSource;
 
 // The Battery tile: this computer's charge in the instance's style, read on
-// every tick of the application clock; the devices and dashboard styles add
+// every tick of the application clock and whenever UPower reports; the devices and dashboard styles add
 // the rings of connected Bluetooth accessories.
 class BatteryView : public LaidOutTileView {
     Q_OBJECT
@@ -38,6 +38,8 @@ public:
 
     // One tick of the application clock: a new reading, and the accessories asked.
     void tick(const QDateTime& now);
+    // A fresh reading of the machine's battery, drawn when it differs.
+    void readAgain();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

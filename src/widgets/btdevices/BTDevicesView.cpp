@@ -1,6 +1,7 @@
 #include "widgets/btdevices/BTDevicesView.h"
 
 #include "kit/Font.h"
+#include "kit/IsolatedText.h"
 #include "kit/SymbolLibrary.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
@@ -195,10 +196,11 @@ struct BTLayout {
                                   Symbol(d.symbol).font(Font::system(20)).foreground(symbolColour)})
                               .frame(40, 40)
                         : Symbol(d.symbol).font(Font::system(13)).foreground(symbolColour).frame({.width = 20});
-        Views lines{HStack({Text(d.name)
+        Views lines{HStack({Text(kit::isolatedName(d.name))
                                 .font(Font::system(big ? 13 : 10.5, Weight::Semibold))
                                 .foreground(primary())
                                 .lineLimit(1)
+                                .truncationMode(Truncation::Middle)
                                 .minimumScaleFactor(0.75)
                                 .id(QStringLiteral("name.") + d.address),
                             dot(d, 0.5, true)})
@@ -238,10 +240,11 @@ struct BTLayout {
                                    .id(QStringLiteral("level.") + d.address),
                                Spacer(2), dot(d, 0.6, false)})
                            .spacing(3),
-                       Text(d.name)
+                       Text(kit::isolatedName(d.name))
                            .font(Font::system(10, Weight::Medium))
                            .foreground(primary())
                            .lineLimit(2)
+                           .truncationMode(Truncation::Middle)
                            .minimumScaleFactor(0.83)
                            .id(QStringLiteral("name.") + d.address),
                        bar(d, 3.5)})
@@ -324,10 +327,11 @@ struct BTLayout {
                                Symbol(d.symbol).font(Font::system(15)).foreground(primary())})
                            .frame(40, 40)
                            .id(QStringLiteral("ring")),
-                       Text(d.name)
+                       Text(kit::isolatedName(d.name))
                            .font(Font::system(9, Weight::Semibold))
                            .foreground(primary())
                            .lineLimit(1)
+                           .truncationMode(Truncation::Middle)
                            .minimumScaleFactor(0.65)
                            .id(QStringLiteral("name.") + d.address),
                        HStack({dot(d, 0.5, true), Text(levelText(d))

@@ -81,6 +81,8 @@ struct ClipboardLayout {
                             .font(Font::system(r.textSize))
                             .foreground(primary())
                             .lineLimit(r.lines)
+                            // A link is one word: cut short, it keeps its host and its last part.
+                            .truncationMode(link ? Truncation::Middle : Truncation::Tail)
                             .multilineTextAlignment(TextAlign::Leading)
                             .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading})
                             .id(QStringLiteral("text.") + n));

@@ -20,6 +20,7 @@ public:
     QSize sizeHint() const override;
     WidgetSize widgetSize() const { return m_size; }
     const kit::Layout& bodyLayout() const { return m_layout; }
+    const kit::Layout* laidOutBody() const override { return &m_layout; }
     // How many calls of updateIfChanged repainted (tests).
     int changedUpdates() const { return m_changedUpdates; }
     // What the last of them repainted; the whole tile when the layout changed

@@ -177,9 +177,12 @@ View CountdownBody::tileRow(double numberFont) const
     const auto cells = CountdownModel::units(m_remaining);
     const QColor primary = m_theme.textPrimary.toQColor();
     const QColor hairline = withOpacity(m_theme.separator.toQColor(), 0.4);
+    // Three-digit days take a smaller size, and the other numbers with them:
+    // one number standing smaller than its neighbours reads as a fault.
+    const bool long_ = !cells.isEmpty() && cells.front().value.size() >= 3;
+    const double size = long_ ? numberFont * 0.8 : numberFont;
     Views row;
     for (qsizetype i = 0; i < cells.size(); ++i) {
-        const double size = i == 0 && cells[i].value.size() >= 3 ? numberFont * 0.8 : numberFont;
         View cell = VStack({
                                rolling(QStringLiteral("unit%1").arg(i), cells[i].value,
                                        rounded(size).monospacedDigit())

@@ -133,7 +133,7 @@ void CurrencyView::relayout()
     Views header;
     View badge = Text(small ? b : CurrencyWidget::label(b))
                      .font(Font::system(11, Weight::Heavy))
-                     .foreground(accentInk)
+                     .foreground(small ? accentInk : TileTheme::inkOn(theme, accentInk, TileTheme::withOpacity(accent, 0.16), keepPicked))
                      .lineLimit(1)
                      .fixedSize()
                      .padding(EdgeInsets{2, small ? 0.0 : 7.0, 2, small ? 0.0 : 7.0})

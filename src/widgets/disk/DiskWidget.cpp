@@ -130,7 +130,7 @@ const QList<DiskVolume>& DiskWidget::demoVolumes()
 {
     static const QList<DiskVolume> volumes = [] {
         DiskVolume main{QStringLiteral("/"), L(QStringLiteral("disk.demo.main"), QStringLiteral("Main Disk")),
-                        994662584320, 412000000000, 468000000000, true, false};
+                        994662584320, 412000000000, 362270000000, true, false};
         DiskVolume backup{QStringLiteral("/media/Backup"), QStringLiteral("Backup"), 2000000000000, 1340000000000,
                           1340000000000, false, true};
         DiskVolume photos{QStringLiteral("/media/Photos"), QStringLiteral("Photos SSD"), 1000000000000, 62000000000,

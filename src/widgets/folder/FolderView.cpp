@@ -70,6 +70,8 @@ struct FolderLayout {
     QStringList pins;
     std::optional<int> picked;
     double scroll = 0;
+    // The height of the rows that fit whole, when the box would cut one.
+    double wholeRows = 0;
     QSizeF area;
 
     QColor primary() const { return theme.textPrimary.toQColor(); }
@@ -248,6 +250,7 @@ struct FolderLayout {
                                                           .font(Font::system(9, Weight::Medium))
                                                           .foreground(primary())
                                                           .lineLimit(2)
+                                                          .truncationMode(cut())
                                                           .multilineTextAlignment(TextAlign::Center)
                                                           .id(QStringLiteral("name.") + QString::number(i))})
                                 .spacing(3)
@@ -273,10 +276,15 @@ struct FolderLayout {
         } else {
             View body = style == FolderWidget::Style::grid ? gridView() : listView();
             // Pictures lay the list out whole, from the top; elsewhere it scrolls.
-            column.push_back(body.offset(0, snapshot ? 0 : -scroll)
-                                 .frame({.minWidth = 0, .maxWidth = kInfinity, .minHeight = 0, .maxHeight = kInfinity, .alignment = Alignment::Top})
-                                 .clipped()
-                                 .id(QStringLiteral("scroll")));
+            View box = body.offset(0, snapshot ? 0 : -scroll)
+                           .frame({.minWidth = 0, .maxWidth = kInfinity, .minHeight = 0, .maxHeight = kInfinity, .alignment = Alignment::Top})
+                           .clipped()
+                           .id(QStringLiteral("scroll"));
+            // Whole rows only: a row cut to a sliver at the foot reads as a fault.
+            if (wholeRows > 0)
+                box = box.frame({.height = wholeRows, .alignment = Alignment::Top})
+                          .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::Top});
+            column.push_back(box);
         }
         return VStack(column).spacing(6).alignment(HAlign::Leading).frame(
             {.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::TopLeading});
@@ -566,8 +574,35 @@ void FolderView::relayout()
             m_layout.run(l.contentsView().frame(std::max(double(width()), 0.0), std::max(double(height()), 0.0)), size());
         }
     }
+    if (!pins)
+        if (const double whole = wholeRowsHeight(); whole > 0) {
+            l.wholeRows = whole;
+            m_layout.run(l.contentsView().frame(std::max(double(width()), 0.0), std::max(double(height()), 0.0)), size());
+        }
     placeAreas();
     update();
+}
+
+double FolderView::wholeRowsHeight() const
+{
+    const auto box = m_layout.frame(QStringLiteral("scroll"));
+    const auto list = m_layout.frame(QStringLiteral("list"));
+    if (!box || !list)
+        return 0;
+    // Rows below the list's top, at rest: the box shows the list from its top.
+    const double room = box->height() + 0.01;
+    double fit = 0;
+    bool cut = false;
+    for (const kit::Layout::Frame& f : m_layout.frames()) {
+        if (!f.id.startsWith(QLatin1String("row.")) && !f.id.startsWith(QLatin1String("cell.")))
+            continue;
+        const double top = f.rect.top() - list->top(), bottom = f.rect.bottom() - list->top();
+        if (bottom <= room)
+            fit = std::max(fit, bottom);
+        else if (top < room)
+            cut = true;
+    }
+    return cut && fit > 0 ? fit : 0;
 }
 
 void FolderView::placeAreas()

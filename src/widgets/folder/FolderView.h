@@ -80,6 +80,8 @@ private:
     void refilter();
     void relayout();
     void placeAreas();
+    // The height of the rows the list box shows whole, when it would cut one; else 0.
+    double wholeRowsHeight() const;
     std::optional<int> entryAt(const QPointF& point) const;
 
     FolderWatcher m_watcher;

@@ -58,7 +58,7 @@ struct GitLayout {
                                : s.changed >= 1 ? QStringLiteral("pencil")
                                                 : QStringLiteral("checkmark.circle.fill");
         return HStack({Symbol(QStringLiteral("folder.fill")).foreground(ink()),
-                       text(name, QStringLiteral("project")).lineLimit(1).layoutPriority(2),
+                       text(name, QStringLiteral("project")).lineLimit(1).truncationMode(Truncation::Middle).layoutPriority(2),
                        Spacer(2),
                        Symbol(symbol).foreground(stateTint(s)),
                        text(GitStatusWidget::stateText(s, wide()), QStringLiteral("state")).lineLimit(1).minimumScaleFactor(0.7).layoutPriority(1)})
@@ -69,7 +69,11 @@ struct GitLayout {
 
     View head(const GitProjectStatus& s) const
     {
-        return HStack({Symbol(GitStatusWidget::headSymbol(s)), text(GitStatusWidget::headText(s), QStringLiteral("head")).lineLimit(1).minimumScaleFactor(0.74)})
+        return HStack({Symbol(GitStatusWidget::headSymbol(s)), text(kit::isolatedName(GitStatusWidget::headText(s)), QStringLiteral("head"))
+                                                                    .lineLimit(1)
+                                                                    .minimumScaleFactor(0.74)
+                                                                    // A branch's tail tells it from its neighbours.
+                                                                    .truncationMode(Truncation::Middle)})
             .spacing(5)
             .font(Font::system(wide() ? 14 : 19, Weight::Semibold, Design::Monospaced));
     }
@@ -112,7 +116,8 @@ struct GitLayout {
 
     View tracking(const GitProjectStatus& s) const
     {
-        Views parts{Symbol(QStringLiteral("arrow.up.arrow.down")), text(*s.upstream).lineLimit(1)};
+        Views parts{Symbol(QStringLiteral("arrow.up.arrow.down")),
+                    text(kit::isolatedName(*s.upstream)).lineLimit(1).truncationMode(Truncation::Middle)};
         if (s.ahead && s.behind)
             parts.push_back(text(L(QStringLiteral("gitstatus.aheadBehind"), QStringLiteral("\u2191%1$d  \u2193%2$d"), *s.ahead, *s.behind))
                                 .font(Font::system(10, Weight::Medium).monospacedDigit())

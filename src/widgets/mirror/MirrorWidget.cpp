@@ -51,8 +51,10 @@ MirrorWidget::Panel MirrorWidget::panel(const QSizeF& size, Shape shape)
     p.inner = shape == Shape::card ? QSizeF(std::max(w - 20, 1.0), std::max(h - 20, 1.0))
                                    : QSizeF(std::max(0.72 * m, 1.0), std::max(0.72 * m, 1.0));
     p.compact = p.inner.width() < 92 || p.inner.height() < 64;
-    p.symbolPoints = std::clamp(m * 0.17, 18.0, 43.0);
-    p.textPoints = p.compact ? 10 : 13;
+    // The symbol and the words grow with the tile, so a big one says why
+    // there is no picture as plainly as it would show one.
+    p.symbolPoints = std::clamp(m * 0.17, 18.0, 80.0);
+    p.textPoints = p.compact ? 10 : std::clamp(m * 0.055, 13.0, 24.0);
     p.maxLines = p.compact ? 2 : 5;
     return p;
 }

@@ -1,5 +1,6 @@
 #include "widgets/moon/MoonBody.h"
 
+#include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "parts/NightSky.h"
 #include "parts/Sphere3D.h"
@@ -9,6 +10,7 @@
 #include "widgets/moon/MoonWidget.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <cmath>
 
 namespace qv {
@@ -213,9 +215,12 @@ View MoonBody::view(const QSizeF& size) const
     Views layers;
     if (m_in.showsStars && !m_in.layers) {
         const NightSkySpec spec = MoonSky::spec(area, skyStrength());
-        layers.push_back(Canvas([spec, key = spec.key(), time = m_in.sceneTime, frames = m_in.skyFrames](
+        layers.push_back(Canvas([spec, key = spec.key(), time = m_in.sceneTime, frames = m_in.skyFrames, corner = m_in.corner](
                                     QPainter& p, const QRectF& r) {
                              p.save();
+                             // The sky fills the content area and so takes its rounding;
+                             // a plain clip, as a masked layer a frame would cost too much.
+                             p.setClipPath(continuousRoundedRect(r, corner), Qt::IntersectClip);
                              p.translate(r.topLeft());
                              const double t = time ? *time : 0.0;
                              if (frames)
@@ -230,9 +235,12 @@ View MoonBody::view(const QSizeF& size) const
     layers.push_back(layout().frame(w, h));
     if (m_in.showsStars && !m_in.layers) {
         const NightSkySpec spec = MoonSky::veilSpec(area);
-        layers.push_back(Canvas([spec, key = spec.key(), time = m_in.sceneTime, frames = m_in.veilFrames](
+        layers.push_back(Canvas([spec, key = spec.key(), time = m_in.sceneTime, frames = m_in.veilFrames, corner = m_in.corner](
                                     QPainter& p, const QRectF& r) {
                              p.save();
+                             // The sky fills the content area and so takes its rounding;
+                             // a plain clip, as a masked layer a frame would cost too much.
+                             p.setClipPath(continuousRoundedRect(r, corner), Qt::IntersectClip);
                              p.translate(r.topLeft());
                              const double t = time ? *time : 0.0;
                              if (frames)

@@ -29,6 +29,8 @@ public:
         bool showsStars = true;
         // Layer scenes draw the sky, the veil and the halo; the canvas draws neither.
         bool layers = false;
+        // The rounding of the content area, which the sky follows.
+        double corner = 8;
         bool solidWhiteTile = false;
         bool keepPicked = false; // the theme store keeps picked colours as they are
         std::shared_ptr<const double> sceneTime;

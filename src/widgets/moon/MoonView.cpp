@@ -1,6 +1,7 @@
 #include "widgets/moon/MoonView.h"
 #include "widgets/moon/MoonOptions.h"
 
+#include "kit/Drawing.h"
 #include "parts/ScrollStepReceiver.h"
 #include "parts/TileTheme.h"
 #include "scene/CASceneHostView.h"
@@ -18,6 +19,7 @@
 #include "widgets/moon/MoonWidget.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegion>
 #include <algorithm>
 
@@ -226,8 +228,12 @@ void MoonView::placeLayers(const MoonBody& body)
         paced(m_sky);
         paced(m_veil);
 
-        QRegion behind(rect());
-        QRegion overVeil(rect());
+        // The sky fills the content area and so takes its rounding.
+        const QRegion area(kit::continuousRoundedRect(QRectF(rect()), TileTheme::contentCorner(m_env))
+                               .toFillPolygon()
+                               .toPolygon());
+        QRegion behind = area;
+        QRegion overVeil = area;
         if (!discFrame.isEmpty()) {
             const double r = MoonDisc::faceRadius(discFrame.size());
             const QPointF c = discFrame.center();
@@ -273,6 +279,7 @@ void MoonView::relayout()
     in.page = m_page;
     in.showsStars = showsStars();
     in.layers = pacing.renderServer;
+    in.corner = TileTheme::contentCorner(m_env);
     in.solidWhiteTile = m_env.solidWhiteTile;
     in.keepPicked = TileTheme::keepsPickedColors(m_env);
     in.sceneTime = m_sceneTime;

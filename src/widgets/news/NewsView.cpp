@@ -442,7 +442,10 @@ void NewsView::relayout()
         const double leadHeight = side ? H - 22 : m_size == WidgetSize::huge ? 118 : 74;
         const int leadLines = side ? 4 : 2;
         const double above = lead && !side ? leadHeight + 6 : 0;
-        const int count = std::max(1, int((H - 22 - above) / (tall ? 50 : 35)));
+        // Rows with room for a headline's second line get it, rather than a
+        // headline cut after a few words: fewer rows, each one read whole.
+        const bool twoLines = tall || (H - 22 - above) / 48 >= 2;
+        const int count = std::max(1, int((H - 22 - above) / (tall ? 50 : twoLines ? 48 : 35)));
         QList<FeedItem> rows;
         for (int j = 0; j < n && rows.size() < count; ++j) {
             const FeedItem& item = items.at((start + j) % n);
@@ -482,7 +485,7 @@ void NewsView::relayout()
             const View rowTitle = Text(item.title)
                                       .font(Font::system(12, read ? Weight::Regular : Weight::Semibold))
                                       .foreground(Fill(read ? secondary : primary))
-                                      .lineLimit(tall ? 2 : 1)
+                                      .lineLimit(twoLines ? 2 : 1)
                                       .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading})
                                       .id(kRow + QString::number(r) + QStringLiteral(".title"));
             const View metaLine = FirstThatFits({meta(item, 0), meta(item, tall && item.date ? 2 : 1)}, Axes::Horizontal)
@@ -511,11 +514,31 @@ void NewsView::relayout()
                                        .shadow(QColor::fromRgbF(0, 0, 0, 0.4f), 2, 0, 1)
                                        .padding(8)
                                        .id(QStringLiteral("lead.title"));
-            leadView = ZStack({picture(m_images, *lead->image, placeholder, leadWidth, leadHeight), shade, leadTitle})
-                           .alignment(Alignment::BottomLeading)
-                           .frame(leadWidth, leadHeight)
-                           .clipShape(Shape::roundedRect(10))
-                           .id(kLead);
+            if (side) {
+                // Beside the rows the lead is tall and narrow: its headline
+                // would cover the picture's middle, so it stands under it.
+                const double pictureHeight = std::round(leadHeight * 0.5);
+                const View sideTitle = Text(lead->title)
+                                           .font(Font::system(13, Weight::Bold))
+                                           .foreground(Fill(primary))
+                                           .lineLimit(leadLines)
+                                           .padding(Edge::Horizontal, 2)
+                                           .id(QStringLiteral("lead.title"));
+                leadView = VStack({picture(m_images, *lead->image, placeholder, leadWidth, pictureHeight)
+                                       .clipShape(Shape::roundedRect(10))
+                                       .id(QStringLiteral("lead.picture")),
+                                   sideTitle})
+                               .spacing(6)
+                               .alignment(HAlign::Leading)
+                               .frame(leadWidth, leadHeight, Alignment::TopLeading)
+                               .id(kLead);
+            } else {
+                leadView = ZStack({picture(m_images, *lead->image, placeholder, leadWidth, leadHeight), shade, leadTitle})
+                               .alignment(Alignment::BottomLeading)
+                               .frame(leadWidth, leadHeight)
+                               .clipShape(Shape::roundedRect(10))
+                               .id(kLead);
+            }
         }
         m_shown += rows;
         View content;

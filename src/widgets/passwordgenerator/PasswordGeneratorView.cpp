@@ -400,7 +400,8 @@ void PasswordGeneratorView::relayout()
                                             .minimumScaleFactor(0.8)
                                             .id(QStringLiteral("copyText"))})
                                     .spacing(5)
-                                    .foreground(Fill(isCopied ? kit::mix(green, Qt::white, 0.45) : accentInk))
+                                    .foreground(Fill(TileTheme::inkOn(t, isCopied ? kit::mix(green, Qt::white, 0.45) : accentInk,
+                                                                      TileTheme::withOpacity(isCopied ? green : accent, 0.16), keep)))
                                     .frame({.height = 26, .maxWidth = kInfinity})
                                     .background(plate(InsettableShape::capsule(), TileTheme::withOpacity(isCopied ? green : accent, 0.16), true))
                                     .id(QStringLiteral("copy"));

@@ -95,6 +95,11 @@ struct RemindersLayout {
     QColor secondary() const { return theme.textSecondary.toQColor(); }
     QColor accent() const { return theme.accent.toQColor(); }
     QColor accentInk() const { return theme.labelInk(theme.accent, keepPicked).toQColor(); }
+    // Text on a row's plate reads against the plate.
+    QColor onRow(const QColor& ink) const
+    {
+        return TileTheme::inkOn(theme, ink, TileTheme::withOpacity(primary(), lookFor(size).fill), keepPicked);
+    }
     QColor tint(const QColor& c) const { return store ? store->tint(c, 0, &theme) : c; }
     bool done(const ReminderItem& i) const { return i.isCompleted || seededDone(i.id); }
     bool overdue(const ReminderItem& i) const { return RemindersWidget::isOverdue(i, now, seededDone(i.id)); }
@@ -182,10 +187,10 @@ struct RemindersLayout {
                 .font(Font::system(8.5, late ? Weight::Bold : Weight::Medium))
                 .foreground(late ? tint(QColor::fromRgbF(1, 0.23f, 0.19f)) : secondary());
         if (late)
-            return Text(text).font(Font::system(look.due, Weight::Semibold)).foreground(RemindersWidget::overdueColor(theme, keepPicked));
+            return Text(text).font(Font::system(look.due, Weight::Semibold)).foreground(onRow(RemindersWidget::overdueColor(theme, keepPicked)));
         if (dueToday(item))
-            return Text(text).font(Font::system(look.due, Weight::Semibold)).foreground(accentInk());
-        return Text(text).font(Font::system(look.due, Weight::Medium)).foreground(secondary());
+            return Text(text).font(Font::system(look.due, Weight::Semibold)).foreground(onRow(accentInk()));
+        return Text(text).font(Font::system(look.due, Weight::Medium)).foreground(onRow(secondary()));
     }
 
     View row(const ReminderItem& item) const
@@ -220,7 +225,7 @@ struct RemindersLayout {
     {
         const bool d = done(item);
         const bool late = overdue(item);
-        const QColor dueColor = late ? RemindersWidget::overdueColor(theme, keepPicked) : dueToday(item) ? accentInk() : secondary();
+        const QColor dueColor = late ? RemindersWidget::overdueColor(theme, keepPicked) : dueToday(item) ? onRow(accentInk()) : secondary();
         Views parts{checkbox(item, true),
                     title(item, 11.5, 1, 0.85).layoutPriority(1),
                     Spacer(4),

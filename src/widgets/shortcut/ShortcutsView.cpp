@@ -50,7 +50,10 @@ struct Looks {
         const QString glyph = mark == Mark::ran ? QStringLiteral("checkmark")
                               : mark == Mark::failed ? QStringLiteral("exclamationmark.triangle")
                                                      : symbol;
-        const QColor glyphColor = mark == Mark::ran ? theme.prominentLabel().toQColor() : mark == Mark::failed ? QColor(Qt::white) : ink();
+        // The glyph takes the plate's contrasting ink (symbols read at 3:1).
+        const QColor glyphColor = mark == Mark::ran      ? theme.prominentLabel().toQColor()
+                                  : mark == Mark::failed ? QColor(Qt::white)
+                                                         : TileTheme::inkOn(theme, ink(), fill, keepPicked);
         const double radius = 0.28 * s;
         Views layers{Canvas([fill, radius](QPainter& p, const QRectF& r) {
             PlateMaterial{InsettableShape::rounded(radius), QBrush(fill), true, 1, 1, p.device()->devicePixelRatioF(), true}.paintIn(p, r);

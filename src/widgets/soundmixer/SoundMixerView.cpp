@@ -1,13 +1,14 @@
 #include "widgets/soundmixer/SoundMixerView.h"
 
 #include "kit/Font.h"
+#include "kit/IsolatedText.h"
 #include "kit/View.h"
-#include "widgets/common/LauncherExamples.h"
 #include "parts/LevelSlider.h"
 #include "parts/RingGauge.h"
 #include "parts/TileTheme.h"
 #include "settings/Localization.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/LauncherExamples.h"
 #include "widgets/soundmixer/SoundMixerWidget.h"
 
 #include <QIcon>
@@ -72,10 +73,11 @@ struct MixerLayout {
         View control = canAdjust ? Spacer(0).frame({.height = LevelSlider::controlHeight, .maxWidth = kInfinity}).id(kSliderOf + app.id)
                                  : readOnlyBar(app.level);
         return HStack({appIcon(app, 22),
-                       VStack({HStack({Text(app.name)
+                       VStack({HStack({Text(kit::isolatedName(app.name))
                                            .font(Font::system(10.5, Weight::Semibold))
                                            .foreground(primary())
                                            .lineLimit(1)
+                                           .truncationMode(Truncation::Middle)
                                            .id(QStringLiteral("name.") + app.id),
                                        Spacer(2),
                                        Text(SoundMixerWidget::levelText(app.level))
@@ -140,8 +142,12 @@ struct MixerLayout {
         if (apps.isEmpty()) {
             stack.push_back(empty());
         } else {
-            for (int i = 0; i < std::min<int>(limit, int(apps.size())); ++i)
+            for (int i = 0; i < std::min<int>(limit, int(apps.size())); ++i) {
+                // A roomy tile spreads its rows over its height, not under its top alone.
+                if (i > 0)
+                    stack.push_back(Spacer(0).frame({.maxHeight = 22}));
                 stack.push_back(row(apps[i]));
+            }
             stack.push_back(Spacer(0));
         }
         if (const auto f = footer())
@@ -163,10 +169,11 @@ struct MixerLayout {
                            .frame(44, 44)
                            .opacity(canAdjust ? 1 : 0.6)
                            .id(kRing),
-                       Text(app.name)
+                       Text(kit::isolatedName(app.name))
                            .font(Font::system(9, Weight::Semibold))
                            .foreground(primary())
                            .lineLimit(1)
+                           .truncationMode(Truncation::Middle)
                            .minimumScaleFactor(0.65)
                            .id(QStringLiteral("name")),
                        Text(app.level == 0 ? L(QStringLiteral("audio.muted"), QStringLiteral("Muted")) : SoundMixerWidget::levelText(app.level))

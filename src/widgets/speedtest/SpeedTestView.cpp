@@ -264,14 +264,17 @@ struct SpeedLayout {
     {
         const Reading r = reading(which);
         const QString text = SpeedTestWidget::statText(r.value, r.unit);
-        const QColor cardInk = ink(r.color);
+        const QColor plate = r.active ? TileTheme::withOpacity(r.color, 0.18) : TileTheme::withOpacity(primary(), 0.06);
+        // Text on the card reads against the card's plate.
+        const QColor cardInk = TileTheme::inkOn(theme, ink(r.color), plate, keepPicked);
+        const QColor unitInk = TileTheme::inkOn(theme, TileTheme::withOpacity(secondary(), 0.8), plate, keepPicked);
         View content;
         double vertical = 6;
         if (size == WidgetSize::large) {
             content = VStack({symbol(r.symbol, 9, r.color, 11),
                               Text(text).font(Font::system(15, Weight::Bold).monospacedDigit()).foreground(primary())
                                   .lineLimit(1).minimumScaleFactor(0.7).id(QStringLiteral("card.") + idOf(which)),
-                              Text(r.unit).font(Font::system(8.5, Weight::Medium)).foreground(TileTheme::withOpacity(secondary(), 0.8))})
+                              Text(r.unit).font(Font::system(8.5, Weight::Medium)).foreground(unitInk)})
                           .alignment(HAlign::Leading)
                           .spacing(2);
         } else if (size == WidgetSize::wideTall || size == WidgetSize::panorama) {
@@ -281,7 +284,7 @@ struct SpeedLayout {
                               Spacer(0),
                               Text(text).font(Font::system(15, Weight::Bold).monospacedDigit()).foreground(primary())
                                   .lineLimit(1).minimumScaleFactor(0.76).id(QStringLiteral("card.") + idOf(which)),
-                              Text(r.unit).font(Font::system(9, Weight::Medium)).foreground(secondary()).fixedSize()})
+                              Text(r.unit).font(Font::system(9, Weight::Medium)).foreground(unitInk).fixedSize()})
                           .alignment(VAlign::FirstTextBaseline)
                           .spacing(3);
         } else {
@@ -290,13 +293,12 @@ struct SpeedLayout {
                                   .spacing(3),
                               HStack({Text(text).font(Font::system(16, Weight::Bold).monospacedDigit()).foreground(primary())
                                           .lineLimit(1).id(QStringLiteral("card.") + idOf(which)),
-                                      Text(r.unit).font(Font::system(8.5, Weight::Medium)).foreground(TileTheme::withOpacity(secondary(), 0.8))})
+                                      Text(r.unit).font(Font::system(8.5, Weight::Medium)).foreground(unitInk)})
                                   .alignment(VAlign::LastTextBaseline)
                                   .spacing(2)})
                           .alignment(HAlign::Leading)
                           .spacing(2);
         }
-        const QColor plate = r.active ? TileTheme::withOpacity(r.color, 0.18) : TileTheme::withOpacity(primary(), 0.06);
         const double dpr = scale;
         return content.padding(Edge::Horizontal, 8)
             .padding(Edge::Vertical, vertical)

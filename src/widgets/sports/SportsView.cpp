@@ -70,6 +70,9 @@ struct Look {
     SportsLeague league;
     std::optional<qint64> favorite;
     QDateTime now;
+    // The scale every club name of the match rows is drawn at: the smallest
+    // one a name shrank to, so that no club stands in a size of its own.
+    double nameScale = 1;
 };
 
 // Both sides in the primary ink unless the match is over with two different counts.
@@ -216,6 +219,16 @@ View dots(int current, int matches, int tables, const Look& k)
     return HStack(items).spacing(2.5).id(QStringLiteral("dots"));
 }
 
+// The smallest scale a club name of the match rows was drawn at.
+double sharedNameScale(const kit::Layout& layout)
+{
+    double scale = 1;
+    for (const kit::Layout::Frame& f : layout.frames())
+        if (f.id.startsWith(QLatin1String("home.")) || f.id.startsWith(QLatin1String("away.")))
+            scale = std::min(scale, layout.textScale(f.id).value_or(1.0));
+    return scale;
+}
+
 View matchRow(const SportsMatch& m, const Look& k, double height)
 {
     const bool mine = k.favorite && (*k.favorite == m.home.id || *k.favorite == m.away.id);
@@ -223,12 +236,13 @@ View matchRow(const SportsMatch& m, const Look& k, double height)
     const double crestSize = std::min(height * 0.8, 13.0);
     const Weight weight = mine ? Weight::Heavy : Weight::Medium;
     const QString at = QString::number(m.id);
-    View row = HStack({Text(m.home.shortName).font(Font::system(9, weight)).foreground(homeInk).lineLimit(1).minimumScaleFactor(0.7)
+    const double nameMin = k.nameScale < 1 ? 1 : 0.7;
+    View row = HStack({Text(m.home.shortName).font(Font::system(9 * k.nameScale, weight)).foreground(homeInk).lineLimit(1).minimumScaleFactor(nameMin)
                            .frame({.maxWidth = kInfinity, .alignment = Alignment::Trailing}).id(QStringLiteral("home.") + at),
                        crest(m.home, crestSize),
                        scoreBox(m, k, 9.5, QStringLiteral("score.") + at).frame({.width = 44}),
                        crest(m.away, crestSize),
-                       Text(m.away.shortName).font(Font::system(9, weight)).foreground(awayInk).lineLimit(1).minimumScaleFactor(0.7)
+                       Text(m.away.shortName).font(Font::system(9 * k.nameScale, weight)).foreground(awayInk).lineLimit(1).minimumScaleFactor(nameMin)
                            .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading}).id(QStringLiteral("away.") + at)})
                    .spacing(3)
                    .padding(Edge::Horizontal, 2)
@@ -719,6 +733,11 @@ void SportsView::relayout()
         }
         listArea = VStack({page, footer(current, M, T, true)}).spacing(3).id(kListArea);
         m_layout.run(frameOf(listArea).frame(w, h), size());
+        if (const double shared = sharedNameScale(m_layout); shared < 0.999 && current < M) {
+            k.nameScale = shared;
+            listArea = VStack({matchList(matchPages[current]), footer(current, M, T, true)}).spacing(3).id(kListArea);
+            m_layout.run(frameOf(listArea).frame(w, h), size());
+        }
     } else {
         m_pageCount = std::max(M, 1);
         const int current = int(std::clamp<qint64>(wanted(SportsOptions::pageSeed().key, m_page, featured / m_per), 0, std::max(M, 1) - 1));
@@ -752,13 +771,22 @@ void SportsView::relayout()
             right = Color(Qt::transparent);
             waitingRight = true;
         }
-        View left = VStack({header(*md, k), listArea}).spacing(4).frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
-        body = HStack({left, right.frame({.width = 106, .maxHeight = kInfinity}).id(kTableColumn)})
-                   .spacing(8)
-                   .alignment(VAlign::Top)
-                   .padding(EdgeInsets{1, 2, 0, 2})
-                   .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::Top});
+        const auto whole = [&] {
+            View left = VStack({header(*md, k), listArea}).spacing(4).frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+            return HStack({left, right.frame({.width = 106, .maxHeight = kInfinity}).id(kTableColumn)})
+                .spacing(8)
+                .alignment(VAlign::Top)
+                .padding(EdgeInsets{1, 2, 0, 2})
+                .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::Top});
+        };
+        body = whole();
         m_layout.run(body.frame(w, h), size());
+        if (const double shared = sharedNameScale(m_layout); shared < 0.999) {
+            k.nameScale = shared;
+            listArea = VStack({matchList(matchPages.value(current)), footer(current, M, 0, false)}).spacing(3).id(kListArea);
+            body = whole();
+            m_layout.run(body.frame(w, h), size());
+        }
         if (waitingRight) {
             m_waitingRect = m_layout.frame(kTableColumn).value_or(QRectF());
             if (!m_waiting) {

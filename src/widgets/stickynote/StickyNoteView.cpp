@@ -4,6 +4,7 @@
 #include "kit/Font.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
+#include "model/NoticeHub.h"
 #include "model/StickyNotes.h"
 #include "parts/ReceivesOwnClicks.h"
 #include "parts/TileTheme.h"
@@ -12,12 +13,17 @@
 #include "widgets/common/TypingCatcher.h"
 #include "widgets/stickynote/StickyNoteOptions.h"
 
+#include <QAction>
 #include <QFontMetricsF>
+#include <QLoggingCategory>
+#include <QMenu>
 #include <QPainter>
 #include <QTextLayout>
 #include <memory>
 
 namespace qv {
+
+Q_LOGGING_CATEGORY(lcStickyNote, "quorvane.widgets.stickynote", QtWarningMsg)
 
 using namespace kit;
 
@@ -499,6 +505,8 @@ void StickyNoteView::placeChildren()
         m_editor->onEscape = [this] { pressEscape(); };
         // Dragging selects text in the editor instead of moving the tile.
         ReceivesOwnClicks::receivesOwnDrags(m_editor);
+        ReceivesOwnClicks::showsOwnContextMenu(m_editor);
+        m_editor->extendMenu = [this](QMenu& menu) { addTileItems(menu); };
         m_editor->setBoundText(StickyNotes::text(s, shownIndex()));
         connect(m_editor, &StickyTextEditor::edited, this, &StickyNoteView::persist);
         m_editor->show();
@@ -519,6 +527,28 @@ void StickyNoteView::placeChildren()
         m_catcher->setVisible(catches);
         m_catcher->raise();
     }
+}
+
+void StickyNoteView::addTileItems(QMenu& menu)
+{
+    // The text menu replaces the tile's over the text, so it leads to the settings too.
+    menu.addSeparator();
+    QAction* settings = menu.addAction(L(QStringLiteral("widget.settings"), QStringLiteral("Widget Settings…")));
+    settings->setObjectName(QStringLiteral("sticky.widgetSettings"));
+    const bool reachable = m_env.widgetInstance && m_env.services.notices;
+    settings->setEnabled(reachable);
+    if (reachable) {
+        const QString id = uuidText(m_env.widgetInstance->id);
+        NoticeHub* notices = m_env.services.notices;
+        connect(settings, &QAction::triggered, notices, [notices, id] {
+            notices->post(Notices::editWidget, {{QStringLiteral("id"), id}, {QStringLiteral("kind"), QStringLiteral("stickynote")}});
+        });
+    }
+    QStringList titles;
+    for (const QAction* a : menu.actions())
+        if (!a->isSeparator())
+            titles << a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    qCInfo(lcStickyNote).noquote() << "Sticky note text menu opens:" << titles.join(QStringLiteral(", "));
 }
 
 void StickyNoteView::resizeEvent(QResizeEvent* event)

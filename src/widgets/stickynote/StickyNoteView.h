@@ -60,6 +60,7 @@ private:
     void relayout();
     void placeChildren();
     void persist(const QString& text);
+    void addTileItems(QMenu& menu);
     bool filmPlays() const { return m_env.interactionDemo; }
     std::optional<WidgetSettings> settings() const;
 

@@ -1,6 +1,8 @@
 #include "widgets/stickynote/StickyTextEditor.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -194,6 +196,18 @@ void StickyTextEditor::insertFromMimeData(const QMimeData* source)
     // Plain text in the editor's own font and colour, whatever was copied.
     if (source && source->hasText())
         insertPlainText(source->text());
+}
+
+void StickyTextEditor::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu(event->pos());
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (extendMenu)
+        extendMenu(*menu);
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 void StickyTextEditor::paintEvent(QPaintEvent* event)

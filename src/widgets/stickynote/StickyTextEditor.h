@@ -2,10 +2,12 @@
 
 #include <QColor>
 #include <QFont>
-#include <QTextEdit>
 #include <QPointF>
+#include <QTextEdit>
 #include <functional>
 #include <optional>
+
+class QMenu;
 
 namespace qv {
 
@@ -49,6 +51,8 @@ public:
     int triesLeft() const { return m_pending ? m_pending->triesLeft : 0; }
 
     std::function<void()> onEscape;
+    // Adds the host's items to the end of the text menu.
+    std::function<void(QMenu&)> extendMenu;
 
 signals:
     // Every edit, with the whole text.
@@ -57,6 +61,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 

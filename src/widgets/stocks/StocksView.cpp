@@ -186,17 +186,19 @@ void StocksView::relayout()
             f = f.monospacedDigit();
         return Text(StocksWidget::priceText(*quote)).font(f).foreground(primary).lineLimit(1).minimumScaleFactor(0.5).id(QStringLiteral("price"));
     };
+    // The chip's text and arrow take the chip's contrasting ink.
+    const QColor chipInk = TileTheme::inkOn(theme, tintInk, TileTheme::withOpacity(tint, 0.16), keepPicked);
     auto chip = [&](bool compact) {
         const QString arrow = !quote->hasChange() ? QStringLiteral("minus")
                               : up               ? QStringLiteral("arrow.up.right")
                                                  : QStringLiteral("arrow.down.right");
         return HStack({Symbol(arrow)
                            .font(Font::system(compact ? 7.5 : 9, Weight::Bold))
-                           .foreground(tintInk)
+                           .foreground(chipInk)
                            .id(QStringLiteral("arrow")),
                        Text(compact ? StocksWidget::percentText(*quote) : StocksWidget::changeText(*quote))
                            .font(Font::system(compact ? 9 : 10.5, Weight::Semibold).monospacedDigit())
-                           .foreground(tintInk)
+                           .foreground(chipInk)
                            .lineLimit(1)
                            .minimumScaleFactor(0.6)
                            .id(QStringLiteral("change"))})

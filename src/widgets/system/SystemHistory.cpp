@@ -88,8 +88,8 @@ const SystemSnapshot& SystemHistoryPoint::exampleLatest()
         e.gpu = 0.31;
         e.ramUsed = 10737418240.0;
         e.ramTotal = 17179869184.0;
-        e.diskFree = 307090161664.0;
-        e.diskTotal = 530428461056.0;
+        e.diskFree = 286.0e9;
+        e.diskTotal = 500.28e9;
         return e;
     }();
     return s;

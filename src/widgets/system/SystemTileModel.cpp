@@ -10,12 +10,6 @@ namespace qv {
 
 namespace {
 
-QString systemGigabytes(double bytes)
-{
-    // Always a full stop, whatever the interface language.
-    return QString::number(bytes / 1073741824.0, 'f', 1);
-}
-
 // The whole percentage cut toward zero, for a finite value.
 QString cutPercent(double fraction)
 {
@@ -24,6 +18,9 @@ QString cutPercent(double fraction)
 }
 
 } // namespace
+
+QString SystemTileModel::memoryGigabytes(double bytes) { return QString::number(bytes / 1073741824.0, 'f', 1); }
+QString SystemTileModel::diskGigabytes(double bytes) { return QString::number(bytes / 1e9, 'f', 1); }
 
 SystemTileModel::SystemTileModel(WidgetSize size, const ViewEnvironment& environment)
     : m_size(size)
@@ -122,8 +119,8 @@ QString SystemTileModel::detail(SysMetric metric) const
     switch (metric) {
     case SysMetric::cpu: return cutPercent(r.cpu);
     case SysMetric::gpu: return r.gpu ? cutPercent(*r.gpu) : dash;
-    case SysMetric::ram: return systemGigabytes(r.ramUsed) + u'/' + systemGigabytes(r.ramTotal) + QStringLiteral(" GB");
-    case SysMetric::disk: return L(QStringLiteral("system.diskFree"), QStringLiteral("%@ GB free"), systemGigabytes(r.diskFree));
+    case SysMetric::ram: return memoryGigabytes(r.ramUsed) + u'/' + memoryGigabytes(r.ramTotal) + QStringLiteral(" GB");
+    case SysMetric::disk: return L(QStringLiteral("system.diskFree"), QStringLiteral("%@ GB free"), diskGigabytes(r.diskFree));
     }
     return dash;
 }

@@ -40,6 +40,12 @@ public:
     static constexpr double coveredIntervalSeconds = 9.75;
     static constexpr qint64 cacheSlackMs = 250;
 
+    // Gigabytes with one decimal and always a full stop: memory counts in
+    // 2^30 bytes as memory is sold, disks in 10^9 bytes as the Disks tile
+    // and the file manager count them, so one disk shows one figure.
+    static QString memoryGigabytes(double bytes);
+    static QString diskGigabytes(double bytes);
+
     SystemTileModel(WidgetSize size = WidgetSize::large, const ViewEnvironment& environment = {});
 
     // A new size or environment: closes the inspector when the size, the

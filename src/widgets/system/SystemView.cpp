@@ -501,13 +501,14 @@ struct SysLayout {
     QList<Breakdown> breakdowns() const
     {
         const SystemSnapshot& r = model.displayed();
-        const auto gb = [](double bytes) { return QString::number(bytes / 1073741824.0, 'f', 1) + QStringLiteral(" GB"); };
+        const auto memory = [](double bytes) { return SystemTileModel::memoryGigabytes(bytes) + QStringLiteral(" GB"); };
+        const auto disk = [](double bytes) { return SystemTileModel::diskGigabytes(bytes) + QStringLiteral(" GB"); };
         QList<Breakdown> list;
         if (r.ramTotal > 0)
-            list.push_back({L(QStringLiteral("system.memory"), QStringLiteral("Memory")), gb(r.ramUsed), gb(std::max(r.ramTotal - r.ramUsed, 0.0)),
+            list.push_back({L(QStringLiteral("system.memory"), QStringLiteral("Memory")), memory(r.ramUsed), memory(std::max(r.ramTotal - r.ramUsed, 0.0)),
                             r.ramUsed / r.ramTotal, colour(SysMetric::ram), QStringLiteral("breakdown.memory")});
         if (r.diskTotal > 0)
-            list.push_back({L(QStringLiteral("system.storage"), QStringLiteral("Storage")), gb(r.diskTotal - r.diskFree), gb(r.diskFree),
+            list.push_back({L(QStringLiteral("system.storage"), QStringLiteral("Storage")), disk(r.diskTotal - r.diskFree), disk(r.diskFree),
                             (r.diskTotal - r.diskFree) / r.diskTotal, colour(SysMetric::disk), QStringLiteral("breakdown.storage")});
         return list;
     }

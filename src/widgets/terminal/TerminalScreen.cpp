@@ -16,6 +16,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
+#include <cmath>
+#include <utility>
 #include <QTextCursor>
 
 namespace qv {
@@ -89,6 +92,56 @@ TerminalTranscript::TerminalTranscript(QWidget* parent)
     setPalette(p);
     // Wheel steps on the desktop move by whole lines.
     ScrollStepReceiver::onScrollSteps(this, [this](int steps) { scrollLines(3 * steps); });
+    // Once per turn of the loop: an entry arrives in several pieces, each a change.
+    const auto later = [this] {
+        if (std::exchange(m_wholeLinesDue, true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_wholeLinesDue = false;
+                keepWholeLines();
+            },
+            Qt::QueuedConnection);
+    };
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, later);
+    connect(document(), &QTextDocument::contentsChanged, this, later);
+}
+
+void TerminalTranscript::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    keepWholeLines();
+}
+
+int TerminalTranscript::wholeLinesBottom() const
+{
+    const int h = viewport()->height();
+    const QPointF offset = contentOffset();
+    for (QTextBlock b = firstVisibleBlock(); b.isValid(); b = b.next()) {
+        const QRectF g = blockBoundingGeometry(b).translated(offset);
+        if (g.top() >= h)
+            break;
+        const QTextLayout* layout = b.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const double top = g.top() + line.y();
+            if (top >= h)
+                return h;
+            if (top + line.height() > h + 0.5)
+                return std::max(0, int(std::floor(top)));
+        }
+    }
+    return h;
+}
+
+void TerminalTranscript::keepWholeLines()
+{
+    const int bottom = wholeLinesBottom();
+    if (bottom < viewport()->height())
+        viewport()->setMask(QRegion(0, 0, viewport()->width(), bottom));
+    else if (!viewport()->mask().isEmpty())
+        viewport()->clearMask();
 }
 
 void TerminalTranscript::scrollLines(int lines)
@@ -133,7 +186,10 @@ void TerminalTranscript::append(const TerminalSession::Entry& entry)
         command.setForeground(m_look.command);
         c.insertText(entry.folder + QLatin1Char(' '), folder);
         c.insertText(QStringLiteral("% "), sign);
-        c.insertText(entry.command, command);
+        // Joined by no-break spaces, the command wraps whole onto a line of
+        // its own rather than at a space ("git" / "status -s"); copied, they
+        // are plain spaces again.
+        c.insertText(QString(entry.command).replace(QLatin1Char(' '), QChar::Nbsp), command);
         wroteLine = true;
     }
     if (!entry.output.isEmpty()) {

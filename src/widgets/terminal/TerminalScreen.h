@@ -38,8 +38,16 @@ public:
     void scrollLines(int lines);
     // How many times the document was built from nothing (tests and benchmarks).
     int rebuilds() const { return m_rebuilds; }
+    // The bottom of the last line the view shows whole (its height when
+    // every line it reaches fits).
+    int wholeLinesBottom() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Shows whole lines only: a line cut at the view's foot reads as a fault.
+    void keepWholeLines();
     struct Rendered {
         TerminalSession::Entry entry;
         int firstBlock = 0; // its gap before it, or its first line for the first entry
@@ -55,6 +63,7 @@ private:
     bool m_welcome = false;
     bool m_built = false;
     int m_rebuilds = 0;
+    bool m_wholeLinesDue = false;
 };
 
 // The prompt's text field: Return runs, ↑/↓ step the history without moving

@@ -179,7 +179,7 @@ struct ConverterLayout {
         const QColor fill = accent(0.10), edge = accent(0.22);
         return Text(m.resultText())
             .font(font)
-            .foreground(ink())
+            .foreground(TileTheme::inkOn(theme, ink(), fill, false))
             .lineLimit(1)
             .minimumScaleFactor(0.4)
             .padding(EdgeInsets{0, 4, 0, 4})

@@ -69,11 +69,13 @@ void capsuleIn(QPainter& p, const QRectF& r, const QBrush& fill, bool raised)
 
 } // namespace
 
-WeatherBody::WeatherBody(const WeatherTileModel& model, const Theme& theme, bool solidWhiteTile, bool uniform)
+WeatherBody::WeatherBody(const WeatherTileModel& model, const Theme& theme, bool solidWhiteTile, bool uniform,
+                         double corner)
     : m_model(model)
     , m_theme(theme)
     , m_white(solidWhiteTile)
     , m_uniform(uniform)
+    , m_corner(corner)
     , m_ink(solidWhiteTile ? theme.textPrimary.toQColor() : QColor(Qt::white))
 {
 }
@@ -132,7 +134,18 @@ WeatherBody::SceneScope::~SceneScope() { sceneInScope() = std::move(m_before); }
 View WeatherBody::sky() const
 {
     const kit::CanvasPaint& scene = sceneInScope();
-    const View animated = scene ? Canvas(scene).frame({.maxWidth = kInfinity, .maxHeight = kInfinity}) : View();
+    // The sky fills the content area and so takes its rounding: square, it
+    // would poke its corners at the tile's rounded edge. A plain clip, as a
+    // masked layer every frame of the scene would cost too much.
+    const double corner = m_corner;
+    const View animated = scene ? Canvas([scene, corner](QPainter& p, const QRectF& r) {
+                                      p.save();
+                                      p.setClipPath(continuousRoundedRect(r, corner), Qt::IntersectClip);
+                                      scene(p, r);
+                                      p.restore();
+                                  })
+                                      .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+                                : View();
     if (!m_model.skyFill())
         return animated;
     static const double day[4][6] = {{0.20, 0.50, 0.92, 0.50, 0.74, 0.98},
@@ -146,11 +159,14 @@ View WeatherBody::sky() const
     const double* c = (m_model.isNight() ? night : day)[int(m_model.shownCondition())];
     const QColor top = rgb(c[0], c[1], c[2]);
     const QColor bottom = rgb(c[3], c[4], c[5]);
-    const View fill = Canvas([top, bottom](QPainter& p, const QRectF& r) {
+    const View fill = Canvas([top, bottom, corner](QPainter& p, const QRectF& r) {
         QLinearGradient g(r.topLeft(), r.bottomLeft());
         g.setColorAt(0, top);
         g.setColorAt(1, bottom);
-        p.fillRect(r, g);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(continuousRoundedRect(r, corner), g);
+        p.restore();
     })
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
     return animated.isEmpty() ? fill : ZStack({fill, animated});

@@ -24,7 +24,9 @@ public:
     };
 
     // `uniform`: the air colours follow the theme's accent (the theme store's uniform colours).
-    WeatherBody(const WeatherTileModel& model, const Theme& theme, bool solidWhiteTile, bool uniform = false);
+    // `corner`: the rounding of the content area, which the sky follows.
+    WeatherBody(const WeatherTileModel& model, const Theme& theme, bool solidWhiteTile, bool uniform = false,
+                double corner = 8);
 
     // The sky behind everything (only with the "sky" setting "fill"), and over it the animated scene.
     kit::View sky() const;
@@ -105,6 +107,7 @@ private:
     Theme m_theme;
     bool m_white = false;
     bool m_uniform = false;
+    double m_corner = 8;
     QColor m_ink;
     mutable QList<HoverPart> m_parts;
     mutable QList<Figure> m_figures;

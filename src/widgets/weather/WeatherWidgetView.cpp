@@ -296,7 +296,8 @@ void WeatherWidgetView::rebuild(const std::optional<QRegion>& dirty)
                        WeatherSceneStage::backEndOf(m_scene));
     const WeatherBody::SceneScope animatedSky(m_stage->painter());
     const Theme theme = TileTheme::resolve(m_env);
-    const WeatherBody body(*m_model, theme, m_env.solidWhiteTile, m_env.themeStore && m_env.themeStore->uniformColors());
+    const WeatherBody body(*m_model, theme, m_env.solidWhiteTile, m_env.themeStore && m_env.themeStore->uniformColors(),
+                           TileTheme::contentCorner(m_env));
     if (m_model->status()) {
         m_layout.run(body.statusBackdrop(), size());
         m_parts.clear();

@@ -1,5 +1,6 @@
 #include "widgets/web/WebView.h"
 
+#include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
 #include "parts/ReceivesOwnClicks.h"
 #include "parts/TileTheme.h"
@@ -174,10 +175,10 @@ void WebView::paintEvent(QPaintEvent*)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    paintDemoPage(p, QRectF(rect()), m_host, TileTheme::resolve(m_env));
+    paintDemoPage(p, QRectF(rect()), m_host, TileTheme::resolve(m_env), TileTheme::contentCorner(m_env));
 }
 
-void WebView::paintDemoPage(QPainter& p, const QRectF& rect, const QString& host, const Theme& theme)
+void WebView::paintDemoPage(QPainter& p, const QRectF& rect, const QString& host, const Theme& theme, double corner)
 {
     using namespace webview;
     const QColor primary = theme.textPrimary.toQColor();
@@ -185,7 +186,8 @@ void WebView::paintDemoPage(QPainter& p, const QRectF& rect, const QString& host
     const double h = rect.height();
     const bool roomy = h > 150;
     p.save();
-    p.setClipRect(rect);
+    // The page fills the content area: its address bar follows the rounding.
+    p.setClipPath(kit::continuousRoundedRect(rect, corner), Qt::IntersectClip);
 
     // Address bar: window dots, the field with the lock and the host, reload.
     const QFont hostFont = pageFont(8.5, QFont::Medium);
@@ -246,8 +248,9 @@ void WebView::paintDemoPage(QPainter& p, const QRectF& rect, const QString& host
         const QColor inks[] = {QColor::fromRgbF(1, 0.58f, 0), theme.accent.toQColor(), QColor::fromRgbF(1, 0.18f, 0.33f)};
         const double cardWidth = std::max(0.0, (width - 2 * 7) / 3);
         const double side = 11 * SymbolLibrary::kBoxPerPoint;
-        const double cardHeight = 8 + side + 5 + 4 + 5 + 4 + 8;
         const double top = hero.bottom() + 9;
+        // The cards reach down to the page's foot: a tall page keeps no empty half.
+        const double cardHeight = std::max(8 + side + 5 + 4 + 5 + 4 + 8, rect.bottom() - pad - top);
         for (int i = 0; i < 3; ++i) {
             const QRectF card(rect.left() + pad + i * (cardWidth + 7), top, cardWidth, cardHeight);
             roundedFill(p, card, 8, faded(primary, 0.07));
@@ -255,6 +258,9 @@ void WebView::paintDemoPage(QPainter& p, const QRectF& rect, const QString& host
             const double inner = std::max(0.0, card.width() - 16);
             roundedFill(p, QRectF(card.left() + 8, card.top() + 8 + side + 5, inner, 4), 2, faded(primary, 0.35));
             roundedFill(p, QRectF(card.left() + 8, card.top() + 8 + side + 5 + 4 + 5, std::min(34.0, inner), 4), 2, faded(primary, 0.18));
+            // Lines of text as far as the card has room.
+            for (double ly = card.top() + 8 + side + 5 + 2 * (4 + 5) + 6; ly + 4 <= card.bottom() - 8; ly += 4 + 5)
+                roundedFill(p, QRectF(card.left() + 8, ly, int(ly) % 3 ? inner : inner * 0.6, 4), 2, faded(primary, 0.12));
         }
     }
     p.restore();

@@ -35,7 +35,9 @@ public:
     bool paneClickable() const { return m_clickable; }
 
     // The drawn browser in `rect`: roomy above 150 points, compact below.
-    static void paintDemoPage(QPainter& painter, const QRectF& rect, const QString& host, const Theme& theme);
+    // `corner`: the rounding of the content area, which the page follows.
+    static void paintDemoPage(QPainter& painter, const QRectF& rect, const QString& host, const Theme& theme,
+                              double corner = 8);
     static double heroHeight(double height);
 
 protected:

@@ -27,7 +27,10 @@ QSizeF WordClockView::cellSize(const QSizeF& tile)
 {
     const double w = std::max(tile.width(), 0.0) / WordClockWidget::columns;
     const double c = std::min(std::max(tile.height(), 0.0) / 10, w);
-    return {std::min(1.5 * c, w), c};
+    // Only a strip of a tile spreads its columns; a roomier one keeps its
+    // letters in square cells rather than pulling the grid out of shape.
+    const double spread = tile.width() >= 2.5 * tile.height() ? 1.5 : 1.0;
+    return {std::min(spread * c, w), c};
 }
 
 void WordClockView::setEnvironment(const ViewEnvironment& environment)

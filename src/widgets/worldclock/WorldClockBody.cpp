@@ -179,18 +179,32 @@ View WorldClockBody::dayNight(int index, double size) const
         .frame(size + 4, size + 4);
 }
 
+QStringList WorldClockBody::nameIds() const
+{
+    QStringList ids;
+    for (int i = 0; i < m_cities.size(); ++i)
+        ids << QStringLiteral("city%1").arg(i);
+    return ids;
+}
+
+View WorldClockBody::cityName(int index, double size, Weight weight) const
+{
+    return Text(m_cities[index].name)
+        .font(Font::system(size * m_nameScale, weight))
+        .foreground(m_theme.textPrimary.toQColor())
+        .lineLimit(1)
+        // Shrunk to the shared scale, a name is cut rather than shrunk again.
+        .minimumScaleFactor(m_nameScale < 1 ? 1 : 0.7)
+        .id(QStringLiteral("city%1").arg(index));
+}
+
 View WorldClockBody::smallLayout() const
 {
     const QColor ink = m_theme.labelInk(m_theme.accent, false).toQColor();
     return VStack({
                       dial(0, 44),
                       VStack({
-                                 Text(m_cities[0].name)
-                                     .font(Font::system(10, Weight::Bold))
-                                     .foreground(m_theme.textPrimary.toQColor())
-                                     .lineLimit(1)
-                                     .minimumScaleFactor(0.7)
-                                     .id(QStringLiteral("city0")),
+                                 cityName(0, 10, Weight::Bold),
                                  HStack({timeLabel(0, 12, Weight::Bold, ink), offsetText(0, 8)}).spacing(3),
                              })
                           .spacing(0.5),
@@ -235,12 +249,7 @@ View WorldClockBody::cityRow(int index, double nameSize, double timeSize, double
     return HStack({
                       dial(index, d),
                       VStack({
-                                 Text(m_cities[index].name)
-                                     .font(Font::system(nameSize, Weight::Semibold))
-                                     .foreground(m_theme.textPrimary.toQColor())
-                                     .lineLimit(1)
-                                     .minimumScaleFactor(0.7)
-                                     .id(QStringLiteral("city%1").arg(index)),
+                                 cityName(index, nameSize, Weight::Semibold),
                                  HStack({dayNight(index, 7.5), offsetText(index, offsetSize)}).spacing(3),
                              })
                           .alignment(HAlign::Leading)
@@ -266,12 +275,7 @@ View WorldClockBody::dialCell(int index) const
     return HStack({
                       dial(index, 44),
                       VStack({
-                                 Text(m_cities[index].name)
-                                     .font(Font::system(11, Weight::Semibold))
-                                     .foreground(m_theme.textPrimary.toQColor())
-                                     .lineLimit(1)
-                                     .minimumScaleFactor(0.7)
-                                     .id(QStringLiteral("city%1").arg(index)),
+                                 cityName(index, 11, Weight::Semibold),
                                  timeLabel(index, 15, Weight::Semibold, Qt::white),
                                  HStack({dayNight(index, 8), offsetText(index, 8.5)}).spacing(3),
                              })

@@ -76,6 +76,11 @@ public:
     // The hands and caps are drawn elsewhere (over the tile): the dials show their faces only.
     void setHandsApart(bool apart) { m_handsApart = apart; }
     void setMotion(kit::Motion* motion) { m_motion = motion; }
+    // Every city name drawn at this scale of its size (the smallest one a
+    // name shrank to), so that no name stands smaller than its neighbours.
+    void setNameScale(double scale) { m_nameScale = scale; }
+    // The ids of the city names the view shows.
+    QStringList nameIds() const;
 
     kit::View view(const QSizeF& size) const;
 
@@ -89,8 +94,10 @@ private:
     kit::View rows(int count, double nameSize, double timeSize, double offsetSize, double diameter) const;
     kit::View dialGrid(int columns, int perColumn) const;
     kit::View dialCell(int index) const;
+    kit::View cityName(int index, double size, kit::Weight weight) const;
 
     WidgetSize m_size;
+    double m_nameScale = 1;
     QDateTime m_now;
     Theme m_theme;
     QTimeZone m_local;

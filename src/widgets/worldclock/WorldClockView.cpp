@@ -268,11 +268,12 @@ void WorldClockView::layoutBody()
     body.setDrawsSecondHand(seconds && shift == 0);
     body.setHandSource(m_handTime);
     body.setMotion(&m_motion);
-    View content = body.view(size());
     if (shift != 0)
         m_chipText = chipText(shift);
     // The chip stays while it fades out after the clocks came back.
-    if (!m_chipText.isEmpty() && (shift != 0 || m_chipOpacity > 0)) {
+    const auto withChip = [&](View content) {
+        if (m_chipText.isEmpty() || (shift == 0 && m_chipOpacity <= 0))
+            return content;
         View chip = Text(m_chipText)
                         .font(Font::system(9.5, Weight::Bold, Design::Rounded).monospacedDigit())
                         .foreground(QColor(Qt::white))
@@ -283,9 +284,17 @@ void WorldClockView::layoutBody()
                         .offset(0, -3);
         if (m_chipOpacity < 1)
             chip = chip.opacity(m_chipOpacity);
-        content = content.overlay(chip.id(QStringLiteral("shiftChip")), Alignment::Top);
+        return content.overlay(chip.id(QStringLiteral("shiftChip")), Alignment::Top);
+    };
+    m_layout.run(withChip(body.view(size())), size());
+    // One size for every city name: a long one shrinks the others with it.
+    double scale = 1;
+    for (const QString& id : body.nameIds())
+        scale = std::min(scale, m_layout.textScale(id).value_or(1.0));
+    if (scale < 0.999) {
+        body.setNameScale(scale);
+        m_layout.run(withChip(body.view(size())), size());
     }
-    m_layout.run(content, size());
     m_laid = Laid{stillKey(body), theme};
     m_dials.clear();
     for (int i = 0; i < body.cities().size(); ++i)

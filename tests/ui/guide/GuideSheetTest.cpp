@@ -148,3 +148,40 @@ TEST(GuideSheet, MoreOptionsOffersTryClearAndLiquid)
     EXPECT_EQ(r.triedLooks, 1);
     EXPECT_EQ(r.glassSeen, 1);
 }
+
+TEST(GuideSheet, MoreOptionsOpensInsideTheGuideAndTheNextClickActs)
+{
+    Record r;
+    GuideSheet::Setup setup;
+    setup.initialStep = 5;
+    setup.hooks = r.hooks();
+    GuideSheet sheet(setup);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    const QList<KitButton*> buttons = sheet.visibleButtons(); // Back, More options, Start
+    ASSERT_EQ(buttons.size(), 3);
+    KitButton* more = buttons[1];
+
+    // The button opens and closes it.
+    QTest::mouseClick(more, Qt::LeftButton);
+    ASSERT_TRUE(sheet.optionsPopup());
+    EXPECT_FALSE(sheet.optionsPopup()->isWindow());
+    EXPECT_TRUE(sheet.rect().contains(sheet.optionsPopup()->geometry())) << sheet.optionsPopup()->geometry().x();
+    QTest::mouseClick(more, Qt::LeftButton);
+    EXPECT_FALSE(sheet.optionsPopup());
+    EXPECT_FALSE(sheet.flow().showsOptions());
+
+    // Escape closes the options, not the guide.
+    QTest::mouseClick(more, Qt::LeftButton);
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_FALSE(sheet.optionsPopup());
+    EXPECT_EQ(r.closed, 0);
+
+    // A click on Back while it is open closes it and goes back at once.
+    QTest::mouseClick(more, Qt::LeftButton);
+    ASSERT_TRUE(sheet.optionsPopup());
+    QTest::mouseClick(buttons[0], Qt::LeftButton);
+    EXPECT_FALSE(sheet.optionsPopup());
+    EXPECT_FALSE(sheet.flow().showsOptions());
+    EXPECT_EQ(sheet.flow().step(), 4);
+}
