@@ -1,0 +1,74 @@
+#include "InkContrast.h"
+#include "look/ThemeStore.h"
+#include "model/GridStore.h"
+#include "model/WidgetRegistry.h"
+#include "settings/Preferences.h"
+#include "support/TestEnv.h"
+#include "ui/detail/WidgetDetailPane.h"
+#include "ui/kit/UIStyle.h"
+#include "widgets/WidgetViews.h"
+
+#include <QCoreApplication>
+#include <QScopeGuard>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+// Every kind's page (its header, size bar, style rows and the kind's own
+// settings view) in the window's light and dark schemes: each label, choice,
+// hint and button reads at 4.5:1 against what is behind it. The tile on the
+// stage is the desktop's picture, not the window's text, and stays out.
+TEST(SettingsPagesInk, EveryKindsPageReadsInBothSchemes)
+{
+    Preferences::resetStandard();
+    test::ScopedDataHome home;
+    GridStore grid(home.path() + QStringLiteral("/grid.json"));
+    ThemeStore theme(ThemeStore::Illustration{}, Theme::defaultTheme());
+    test::ReviewPictureDir pictures{"QV_INK_PICTURES"};
+    // The kinds' own views, as the program has them; this program's other
+    // tests meet the kinds without views again afterwards.
+    registerBuiltInWidgetViews();
+    const auto withoutViews = qScopeGuard([] {
+        for (const WidgetDefinitionPtr& definition : WidgetRegistry::catalog())
+            WidgetRegistry::installViews(definition->kind(), {}, {});
+    });
+    for (const bool dark : {true, false}) {
+        int views = 0;
+        for (const WidgetDefinitionPtr& definition : WidgetRegistry::catalog()) {
+            const QString kind = definition->kind();
+            SCOPED_TRACE((kind + (dark ? QStringLiteral(" dark") : QStringLiteral(" light"))).toStdString());
+            WidgetDetailPane page(kind, {&grid, &theme, nullptr, nullptr, dark}, {}, std::nullopt, false);
+            // As the window holds it: on the chrome's surface, in its palette.
+            UI::applyChrome(&page, Theme::windowChrome(dark, false), true);
+            page.resize(980, qMax(940, page.sizeHint().height()));
+            page.show();
+            QCoreApplication::processEvents();
+            const QStringList faint = test::faintTexts(&page, 4.5, {QStringLiteral("qv::WidgetPreviewStage")});
+            if (!faint.isEmpty())
+                page.grab().save(pictures.filePath(kind + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"))));
+            EXPECT_TRUE(faint.isEmpty()) << faint.join(QLatin1Char('\n')).toStdString();
+            views += page.findChild<QWidget*>(QStringLiteral("noOptions")) ? 0 : 1;
+        }
+        EXPECT_GT(views, 40); // pages that show a kind's own settings view
+    }
+}
+
+// The measure itself: flat ink on a flat ground reads as the two colours'
+// ratio, whatever share of the box the ink covers.
+TEST(SettingsPagesInk, TheMeasureReadsInkAgainstTheCommonColour)
+{
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(QColor(0x29, 0x2C, 0x32));
+    for (int x = 5; x < 12; ++x)
+        picture.setPixel(x, 10, qRgb(255, 255, 255));
+    const test::InkReading reading = test::readInk(picture, picture.rect());
+    EXPECT_EQ(reading.background, qRgb(0x29, 0x2C, 0x32));
+    EXPECT_EQ(reading.ink, qRgb(255, 255, 255));
+    EXPECT_NEAR(reading.ratio, test::contrastRatio(qRgb(255, 255, 255), qRgb(0x29, 0x2C, 0x32)), 1e-9);
+    EXPECT_NEAR(test::contrastRatio(qRgb(0, 0, 0), qRgb(255, 255, 255)), 21, 1e-9);
+    EXPECT_NEAR(test::readInk(picture, QRect(20, 0, 10, 5)).ratio, 1, 1e-9);
+}
+
+} // namespace
