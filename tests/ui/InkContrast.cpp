@@ -81,7 +81,9 @@ QStringList faintTexts(QWidget* root, double minimum, const QStringList& skipIns
     QStringList faint;
     for (QWidget* widget : root->findChildren<QWidget*>()) {
         const QString text = shownText(widget).trimmed();
-        if (text.isEmpty() || !widget->isVisibleTo(root) || !widget->isEnabled()
+        // A mark ("·", "›") is no text to read.
+        const bool readable = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+        if (!readable || !widget->isVisibleTo(root) || !widget->isEnabled()
             || insideSkipped(widget, root, skipInside))
             continue;
         const QRect seen = widget->visibleRegion().boundingRect();

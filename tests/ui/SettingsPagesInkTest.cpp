@@ -5,11 +5,13 @@
 #include "settings/Preferences.h"
 #include "support/TestEnv.h"
 #include "ui/detail/WidgetDetailPane.h"
-#include "ui/kit/UIStyle.h"
+#include "ui/window/ConfigPanes.h"
+#include "ui/window/ConfigWindowRoot.h"
 #include "widgets/WidgetViews.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -17,10 +19,11 @@ using namespace qv;
 namespace {
 
 // Every kind's page (its header, size bar, style rows and the kind's own
-// settings view) in the window's light and dark schemes: each label, choice,
-// hint and button reads at 4.5:1 against what is behind it. The tile on the
-// stage is the desktop's picture, not the window's text, and stays out.
-TEST(SettingsPagesInk, EveryKindsPageReadsInBothSchemes)
+// settings view) and every pane, in the window's light and dark schemes and
+// in the window itself: each label, choice, hint and button reads at 4.5:1
+// against what is behind it. The tile on the stage is the desktop's picture,
+// not the window's text, and stays out.
+TEST(SettingsPagesInk, EveryPageAndPaneReadsInBothSchemes)
 {
     Preferences::resetStandard();
     test::ScopedDataHome home;
@@ -30,26 +33,37 @@ TEST(SettingsPagesInk, EveryKindsPageReadsInBothSchemes)
     // The kinds' own views, as the program has them; this program's other
     // tests meet the kinds without views again afterwards.
     registerBuiltInWidgetViews();
-    const auto withoutViews = qScopeGuard([] {
+    const auto restore = qScopeGuard([] {
+        ConfigPanes::setPictureStores(std::nullopt);
         for (const WidgetDefinitionPtr& definition : WidgetRegistry::catalog())
             WidgetRegistry::installViews(definition->kind(), {}, {});
     });
+    QList<ConfigSection> sections;
+    using Kind = ConfigSection::Kind;
+    for (Kind kind : {Kind::general, Kind::appearance, Kind::layouts, Kind::updates, Kind::about, Kind::stacks,
+                      Kind::custom, Kind::lockScreen})
+        sections << ConfigSection::of(kind);
+    for (const WidgetDefinitionPtr& definition : WidgetRegistry::catalog())
+        sections << ConfigSection::widget(definition->kind());
     for (const bool dark : {true, false}) {
+        ConfigPanes::setPictureStores(WidgetDetailPane::Context{&grid, &theme, nullptr, nullptr, dark});
         int views = 0;
-        for (const WidgetDefinitionPtr& definition : WidgetRegistry::catalog()) {
-            const QString kind = definition->kind();
-            SCOPED_TRACE((kind + (dark ? QStringLiteral(" dark") : QStringLiteral(" light"))).toStdString());
-            WidgetDetailPane page(kind, {&grid, &theme, nullptr, nullptr, dark}, {}, std::nullopt, false);
-            // As the window holds it: on the chrome's surface, in its palette.
-            UI::applyChrome(&page, Theme::windowChrome(dark, false), true);
-            page.resize(980, qMax(940, page.sizeHint().height()));
-            page.show();
+        for (const ConfigSection& section : sections) {
+            const QString name = section.kind == Kind::widget ? section.widgetKind
+                                                              : QString::number(int(section.kind));
+            SCOPED_TRACE((name + (dark ? QStringLiteral(" dark") : QStringLiteral(" light"))).toStdString());
+            std::unique_ptr<ConfigWindowRoot> root(ConfigWindowRoot::makeStatic(section, dark));
+            // Tall enough that the whole page is laid out and drawn unscrolled.
+            root->resize(1260, 4000);
+            root->setAttribute(Qt::WA_DontShowOnScreen);
+            root->show();
             QCoreApplication::processEvents();
-            const QStringList faint = test::faintTexts(&page, 4.5, {QStringLiteral("qv::WidgetPreviewStage")});
+            const QStringList faint = test::faintTexts(root.get(), 4.5, {QStringLiteral("qv::WidgetPreviewStage")});
             if (!faint.isEmpty())
-                page.grab().save(pictures.filePath(kind + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"))));
+                root->grab().save(pictures.filePath(name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png"))));
             EXPECT_TRUE(faint.isEmpty()) << faint.join(QLatin1Char('\n')).toStdString();
-            views += page.findChild<QWidget*>(QStringLiteral("noOptions")) ? 0 : 1;
+            if (section.kind == Kind::widget && !root->findChild<QWidget*>(QStringLiteral("noOptions")))
+                ++views;
         }
         EXPECT_GT(views, 40); // pages that show a kind's own settings view
     }

@@ -450,7 +450,7 @@ QWidget* AppearanceSettingsView::familyGrid()
         QFont titleFont = UI::font(8.5, QFont::Bold);
         titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
         QLabel* title = UI::label(PaletteFamilies::title(family.family).toUpper(), titleFont,
-                                  UI::color(m_chrome.textSecondary, 0.8), row, true);
+                                  UI::color(m_chrome.textSecondary), row, true);
         title->setFixedWidth(70);
         line->addWidget(title);
         auto* swatches = new QHBoxLayout;

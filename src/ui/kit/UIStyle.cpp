@@ -40,6 +40,9 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidg
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, color);
     l->setPalette(p);
+    // Its own ink, also inside a button (whose children would take the
+    // button's text role, which the window's palette may not set).
+    l->setForegroundRole(QPalette::WindowText);
     return l;
 }
 

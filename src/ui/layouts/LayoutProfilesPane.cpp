@@ -235,7 +235,7 @@ QWidget* LayoutProfilesPane::header()
     auto* sub = UI::label(L(QStringLiteral("layouts.sub"),
                             QStringLiteral("Switch between whole widget setups with one click. Positions adjust when you "
                                            "connect or remove a display.")),
-                          UI::font(12, QFont::Medium), QColor(255, 255, 255, int(0.78 * 255)), banner, true);
+                          UI::font(12, QFont::Medium), QColor(Qt::white), banner, true); // reads on the banner's lightest violet
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
     titles->addWidget(title);
@@ -414,7 +414,8 @@ QWidget* LayoutProfilesPane::profileRow(const LayoutProfile& profile, int index)
     texts->addWidget(summary);
     label->addLayout(texts, 1);
     if (active) {
-        const QColor green = rgbColor(0.18, 0.72, 0.4);
+        // The green as text that reads on the chrome (darkened on light).
+        const QColor green = UI::readableInk(rgbColor(0.18, 0.72, 0.4), m_chrome, UI::color(m_chrome.surfaceElevated));
         label->addWidget(layoutGlyph(QStringLiteral("checkmark.circle.fill"), 10, green, button));
         auto* activeText = UI::label(L(QStringLiteral("layouts.active"), QStringLiteral("Active")), UI::font(10, QFont::DemiBold), green, button);
         activeText->setObjectName(QStringLiteral("activeLabel"));
