@@ -5,11 +5,15 @@
 #include "settings/Preferences.h"
 #include "support/TestEnv.h"
 #include "ui/detail/WidgetDetailPane.h"
+#include "ui/kit/KitDialog.h"
+#include "ui/kit/UIStyle.h"
 #include "ui/window/ConfigPanes.h"
 #include "ui/window/ConfigWindowRoot.h"
 #include "widgets/WidgetViews.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <memory>
 #include <gtest/gtest.h>
@@ -66,6 +70,36 @@ TEST(SettingsPagesInk, EveryPageAndPaneReadsInBothSchemes)
                 ++views;
         }
         EXPECT_GT(views, 40); // pages that show a kind's own settings view
+    }
+}
+
+// A ready-made question (the quit and ready-made desktop questions) in either
+// scheme: the chrome's surface, no stock question mark, and buttons, the
+// default one included, that read at 4.5:1.
+TEST(SettingsPagesInk, ReadyMadeQuestionsTakeTheKitsLook)
+{
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const Theme chrome = Theme::windowChrome(dark, false);
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Leave widgets on the Desktop?"),
+                        QStringLiteral("Leave widgets on the Desktop?"));
+        box.setInformativeText(QStringLiteral("Quorvane can keep running in the system tray."));
+        UI::styleMessageBox(box, chrome);
+        QPushButton* keep = box.addButton(QStringLiteral("Keep Widgets"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        box.setDefaultButton(keep);
+        box.setAttribute(Qt::WA_DontShowOnScreen);
+        box.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box.icon(), QMessageBox::NoIcon);
+        const QImage picture = box.grab().toImage();
+        EXPECT_EQ(QColor(picture.pixel(2, picture.height() / 2)), UI::color(chrome.surface));
+        const QStringList faint = test::faintTexts(&box, 4.5);
+        EXPECT_TRUE(faint.isEmpty()) << faint.join(QLatin1Char('\n')).toStdString();
+        // The default button is the prominent one: its fill is the chrome's.
+        const QRect k(keep->mapTo(&box, QPoint(0, 0)), keep->size());
+        EXPECT_EQ(test::readInk(picture, k.adjusted(4, 4, -4, -4)).background,
+                  chrome.prominentFill(false, false).toQColor().rgb());
     }
 }
 

@@ -307,6 +307,13 @@ QWidget* LayoutProfilesPane::profilesCard()
         m_newName = new QLineEdit(content);
         m_newName->setObjectName(QStringLiteral("newProfileName"));
         m_newName->setPlaceholderText(placeholder);
+        // Drawn as its picture's field is: the chrome's surface, a hairline, rounded.
+        m_newName->setPalette(UI::palette(m_chrome));
+        m_newName->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; "
+                                                "border-radius: 6px; padding: 6px 8px; font-size: 12px; }")
+                                     .arg(UI::color(m_chrome.textPrimary).name(QColor::HexArgb),
+                                          UI::color(m_chrome.surface).name(QColor::HexArgb),
+                                          UI::color(m_chrome.separator).name(QColor::HexArgb)));
         connect(m_newName, &QLineEdit::returnPressed, this, &LayoutProfilesPane::createProfile);
         create->addWidget(m_newName, 1);
     }
