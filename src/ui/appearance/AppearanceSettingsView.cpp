@@ -93,7 +93,8 @@ public:
         return total;
     }
     QSize sizeHint() const override { return {350, heightForWidth(350)}; }
-    QSize minimumSizeHint() const override { return {200, heightForWidth(200)}; }
+    // The height of its widest form, for the reason the look grid gives.
+    QSize minimumSizeHint() const override { return {200, heightForWidth(3 * 350 + 2 * 18)}; }
 
 protected:
     void resizeEvent(QResizeEvent*) override
