@@ -115,6 +115,22 @@ void BM_TileBuildAndLayout(benchmark::State& state)
 }
 BENCHMARK(BM_TileBuildAndLayout)->Unit(benchmark::kMicrosecond);
 
+// A headline of 3,000,000 characters built, laid out in two lines and
+// painted: the kit cuts it to a line's cap first (aim < 5 ms; unbounded,
+// one measure of it alone takes over a second and 200 MB).
+void BM_HugeTextLaidOutAndPainted(benchmark::State& state)
+{
+    const QString huge(3000000, QLatin1Char('x'));
+    QImage image(204, 60, QImage::Format_ARGB32_Premultiplied);
+    Layout layout;
+    for (auto _ : state) {
+        layout.run(Text(huge).font(Font::system(13)).lineLimit(2).frame(204, 60), QSizeF(204, 60));
+        QPainter p(&image);
+        layout.paint(p);
+    }
+}
+BENCHMARK(BM_HugeTextLaidOutAndPainted)->Unit(benchmark::kMillisecond);
+
 // The same tile kept, a tick changing its five texts in place.
 void BM_TileTextsChangedInPlace(benchmark::State& state)
 {

@@ -128,9 +128,11 @@ int main(int argc, char** argv)
     // (QT_LOGGING_RULES still turns them on).
     if (entry.mode) {
         qv::Preferences::standard().setVolatileOverlay(true);
-        // A captured desktop's live weather tile notes only what fails.
+        // A captured desktop's live weather tile notes only what fails, and its
+        // panels keep their notes on what they draw behind the glass.
         // The web engine's start-up note is no line of the mode's.
-        QLoggingCategory::setFilterRules(QStringLiteral("quorvane.*.debug=false\nquorvane.weather.info=false\nqt.webenginecontext.info=false"));
+        QLoggingCategory::setFilterRules(QStringLiteral(
+            "quorvane.*.debug=false\nquorvane.weather.info=false\nquorvane.desktop.info=false\nqt.webenginecontext.info=false"));
     }
 
     // The interface language is settled before any text is looked up.

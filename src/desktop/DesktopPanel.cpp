@@ -1,5 +1,9 @@
 #include "desktop/DesktopPanel.h"
 
+#include "desktop/DesktopLog.h"
+#include "desktop/PanelBackdrop.h"
+#include "kit/Drawing.h"
+#include "liquid/LiquidWallpaper.h"
 #include "model/DesktopSnap.h"
 #include "parts/DragPassthrough.h"
 #include "parts/ReceivesOwnClicks.h"
@@ -15,6 +19,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <QVariantAnimation>
@@ -35,6 +40,19 @@ QRectF primaryGeometry()
 double roundedTo(double v, double scale)
 {
     return std::round(v * scale) / scale;
+}
+
+// Said once for the process, and again when it changes.
+void logBackdropMode(bool drawn)
+{
+    static std::optional<bool> said;
+    if (said == drawn)
+        return;
+    said = drawn;
+    if (drawn)
+        qCInfo(lcDesktop) << "No compositor: tiles draw the root window's picture behind their glass.";
+    else
+        qCInfo(lcDesktop) << "A compositor blends the tiles with the desktop.";
 }
 
 } // namespace
@@ -62,6 +80,24 @@ DesktopPanel::DesktopPanel(QWidget* parent)
     resize(140, 140);
     OwnClickRegions::install(this, &m_ownClickRegions);
     watch(this);
+    m_backdrop = new PanelBackdrop(this);
+    m_backdrop->setFallback([this]() -> std::optional<PanelBackdrop::Laid> {
+        QScreen* s = screen();
+        if (!s)
+            return std::nullopt;
+        auto laid = LiquidWallpaper::shared().backdrop(s, false);
+        if (!laid)
+            return std::nullopt;
+        return PanelBackdrop::Laid{laid->image, laid->transform};
+    });
+    m_backdrop->setOwnPictureBehind([] { return LiquidWallpaper::skyIsBehindDesktop(); });
+    connect(m_backdrop, &PanelBackdrop::changed, this, qOverload<>(&QWidget::update));
+    auto& windows = platform::DesktopWindowSystem::current();
+    connect(&windows, &platform::DesktopWindowSystem::compositorChanged, this, &DesktopPanel::compositorChanged);
+    connect(&windows, &platform::DesktopWindowSystem::rootPictureChanged, m_backdrop,
+            &PanelBackdrop::rootPictureChanged);
+    connect(&LiquidWallpaper::shared(), &LiquidWallpaper::revisionChanged, m_backdrop,
+            &PanelBackdrop::fallbackChanged);
 }
 
 DesktopPanel::~DesktopPanel() = default;
@@ -91,6 +127,77 @@ void DesktopPanel::setCornerRadius(double radius)
         return;
     m_cornerRadius = radius;
     updateShape();
+}
+
+void DesktopPanel::setOpaqueContent(QWidget* content)
+{
+    m_opaqueContent = content;
+    if (content)
+        content->setAttribute(Qt::WA_OpaquePaintEvent, !m_backdrop->isActive());
+}
+
+WidgetHostView::Behind DesktopPanel::behindFor(WidgetHostView* view)
+{
+    m_behindView = view;
+    QPointer<QWidget> guard(view);
+    WidgetHostView::Behind behind;
+    behind.paint = [this, guard](QPainter& p, const QRectF& needed) {
+        if (!guard)
+            return false;
+        const QPointF offset = guard->mapTo(this, QPoint());
+        p.save();
+        p.translate(-offset);
+        // Only what lies inside the window is ever shown of it.
+        const bool covered
+            = m_backdrop->paint(p, QRectF(rect()), needed.translated(offset).intersected(QRectF(rect())));
+        p.restore();
+        return covered;
+    };
+    behind.revision = [this] { return m_backdrop->revision(); };
+    return behind;
+}
+
+void DesktopPanel::compositorChanged()
+{
+    const bool drawn = platform::DesktopWindowSystem::current().windowsHideDesktop();
+    logBackdropMode(drawn);
+    if (m_opaqueContent)
+        m_opaqueContent->setAttribute(Qt::WA_OpaquePaintEvent, !drawn);
+    m_backdrop->setActive(drawn);
+    placeBackdrop();
+    updateShape();
+    update();
+}
+
+void DesktopPanel::placeBackdrop()
+{
+    const QScreen* s = screen();
+    if (!s || !m_backdrop->isActive())
+        return;
+    // Qt keeps a screen's top-left corner in device pixels and scales from there.
+    const double dpr = devicePixelRatioF();
+    const QPoint origin = s->geometry().topLeft();
+    const QRect g = geometry();
+    const QPointF native = QPointF(origin) + QPointF(g.topLeft() - origin) * dpr;
+    const QRect rootPixels(native.toPoint(), QSize(qRound(g.width() * dpr), qRound(g.height() * dpr)));
+    m_backdrop->setPlace(rootPixels, QRectF(g.translated(-origin)));
+}
+
+void DesktopPanel::paintEvent(QPaintEvent*)
+{
+    if (!m_backdrop->isActive())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Where the tile lays it with its glass, it is not drawn twice.
+    QRegion region(rect());
+    if (m_behindView && m_behindView->isVisible())
+        region -= m_behindView->opaqueBehind().translated(m_behindView->mapTo(this, QPoint()));
+    if (region.isEmpty())
+        return;
+    p.setClipRegion(region);
+    // In bands: Qt would hand a large picture to its painting threads.
+    kit::paintInBands(p, [&] { m_backdrop->paint(p, QRectF(rect())); });
 }
 
 void DesktopPanel::watch(QObject* object)
@@ -154,7 +261,7 @@ void DesktopPanel::orderFront()
     // Window managers forget the hints of a withdrawn window: set them on every show.
     winId();
     platform::DesktopWindowSystem::current().prepareDesktopWindow(windowHandle());
-    updateShape();
+    compositorChanged();
     show();
 }
 
@@ -312,6 +419,10 @@ bool DesktopPanel::event(QEvent* event)
     case QEvent::Resize:
         if (callbacks.onPlacementChange)
             callbacks.onPlacementChange();
+        placeBackdrop();
+        break;
+    case QEvent::ScreenChangeInternal:
+        placeBackdrop();
         break;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:

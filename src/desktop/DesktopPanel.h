@@ -2,6 +2,7 @@
 
 #include "desktop/PanelPressRouter.h"
 #include "desktop/PanelWindow.h"
+#include "host/WidgetHostView.h"
 #include "parts/OwnClickRegions.h"
 
 #include <QPointer>
@@ -10,6 +11,8 @@
 class QVariantAnimation;
 
 namespace qv {
+
+class PanelBackdrop;
 
 // The window of one desktop tile: frameless, translucent, below other windows
 // on every workspace, shown without taking focus but able to take it for
@@ -28,6 +31,15 @@ public:
     OwnClickRegions& ownClickRegions() { return m_ownClickRegions; }
     // The tile's corner, for the window shape without a compositor.
     void setCornerRadius(double radius);
+    // The view that paints all of the panel: marked opaque (its parents'
+    // paint passes skipped) except while the panel draws a backdrop under it.
+    void setOpaqueContent(QWidget* content);
+    // What the panel draws behind its content without a compositor.
+    PanelBackdrop& backdrop() { return *m_backdrop; }
+    // What lies behind `view` (inside this panel), for its kept glass.
+    WidgetHostView::Behind behindFor(WidgetHostView* view);
+    // Follows the window system: a compositor came or went.
+    void compositorChanged();
 
     QRectF frame() const override;
     void setFrame(const QRectF& frame) override;
@@ -64,8 +76,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void placeBackdrop();
     void watch(QObject* object);
     bool handleMouse(QWidget* target, QEvent* event);
     void deliverContentClick(QWidget* target, const QPointF& localPos, const QPointF& globalPos);
@@ -83,6 +97,9 @@ private:
     double m_cornerRadius = 18;
     QVariantAnimation* m_glide = nullptr;
     QVariantAnimation* m_fade = nullptr;
+    PanelBackdrop* m_backdrop = nullptr;
+    QPointer<QWidget> m_opaqueContent;
+    QPointer<WidgetHostView> m_behindView;
 };
 
 } // namespace qv

@@ -3,6 +3,7 @@
 #include "desktop/DesktopController.h"
 #include "desktop/DesktopPanel.h"
 #include "desktop/DesktopRootRules.h"
+#include "desktop/PanelBackdrop.h"
 #include "desktop/PanelGeometry.h"
 #include "desktop/PanelState.h"
 #include "desktop/SharpHostingView.h"
@@ -248,10 +249,14 @@ PanelWindowPtr WidgetDesktopRoot::makePanel(DesktopController& controller, Panel
     auto* root = new WidgetDesktopRoot(controller, state);
     auto* sharp = new SharpHostingView(root);
     panel->setContent(sharp);
-    // The panel and the sharp view paint nothing, and Qt clears the window
-    // before every repaint, so the root may be taken as covering them: at each
-    // repaint of the tile Qt then skips their empty paint passes.
-    root->setAttribute(Qt::WA_OpaquePaintEvent);
+    // The panel and the sharp view paint nothing (but the panel's backdrop
+    // without a compositor), and Qt clears the window before every repaint,
+    // so the root may be taken as covering them: at each repaint of the tile
+    // Qt then skips their empty paint passes.
+    panel->setOpaqueContent(root);
+    // Baked into the tile's kept glass, what lies behind is copied with it.
+    root->host()->setBehind(panel->behindFor(root->host()));
+    QObject::connect(&panel->backdrop(), &PanelBackdrop::changed, root->host(), &WidgetHostView::behindChanged);
     QObject::connect(panel, &DesktopPanel::magnificationChanged, sharp, &SharpHostingView::setMagnification);
     panel->ownClickRegions().host = root;
     ThemeStore& theme = controller.theme();

@@ -152,6 +152,32 @@ bool copyOntoClear(uchar* line, const uchar* from, int pixels)
 
 } // namespace
 
+bool GlassPaint::layOpaque(QPainter& painter, const QImage& image, QPoint at)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() || painter.hasClipping()
+        || painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || engine->paintDevice()->devType() != QInternal::Image)
+        return false;
+    return layOpaque(*static_cast<QImage*>(engine->paintDevice()), engine->systemClip(), image, at);
+}
+
+bool GlassPaint::layOpaque(QImage& target, const QRegion& clip, const QImage& image, QPoint at)
+{
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || target.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QRect placed = QRect(at, image.size()) & target.rect();
+    const QRegion area = clip.isEmpty() ? QRegion(placed) : clip & placed;
+    auto* pixels = const_cast<uchar*>(std::as_const(target).constBits());
+    const qsizetype stride = target.bytesPerLine(), from = image.bytesPerLine();
+    const uchar* source = image.constBits();
+    for (const QRect& r : area)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(pixels + y * stride + qsizetype(r.left()) * 4,
+                        source + (y - at.y()) * from + qsizetype(r.left() - at.x()) * 4, size_t(r.width()) * 4);
+    return true;
+}
+
 bool GlassPaint::layOntoClear(QPainter& painter, const QImage& image, QPoint at)
 {
     QPaintEngine* engine = painter.paintEngine();

@@ -43,6 +43,12 @@ bool layOntoClear(QPainter& painter, const QImage& image, QPoint at);
 // painter with nothing but the move to `at` and that clip lays it.
 bool layOntoClear(QImage& target, const QRegion& clip, const QImage& image, QPoint at);
 
+// Lays an image every pixel of which is opaque at device pixel `at`, one to
+// one: over any pixels its blend gives its own, so they are copied. False,
+// with nothing laid, where the painter blends otherwise.
+bool layOpaque(QPainter& painter, const QImage& image, QPoint at);
+bool layOpaque(QImage& target, const QRegion& clip, const QImage& image, QPoint at);
+
 } // namespace GlassPaint
 
 } // namespace qv

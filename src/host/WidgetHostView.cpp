@@ -127,6 +127,37 @@ void WidgetHostView::setEnvironment(const ViewEnvironment& environment)
     refresh();
 }
 
+namespace {
+// Room around the kept glass for its shadow.
+constexpr double kUnderlayMargin = 32;
+} // namespace
+
+void WidgetHostView::setBehind(Behind behind)
+{
+    m_behind = std::move(behind);
+    update();
+}
+
+QRect WidgetHostView::opaqueBehind() const
+{
+    if (m_choice.chrome != TileGlassChoice::Chrome::glass || !m_underlayOpaque || !m_underlayKey || !m_behind.revision
+        || m_underlayKey->behind != m_behind.revision() || !window()
+        || m_underlayKey->inWindow != mapTo(window(), QPoint()))
+        return {};
+    if (m_modifier.background() == GlassTileModifier::Background::liquid && m_liquid->isFading())
+        return {};
+    const QTransform t = tileTransform();
+    const QRectF glass = glassRect();
+    if (t.type() > QTransform::TxTranslate || m_underlayKey->glass != glass.size())
+        return {};
+    const double margin = kUnderlayMargin;
+    const QRectF laid = t.mapRect(glass.adjusted(-margin, -margin, margin, margin));
+    // Whole pixels inside what is laid.
+    const QRect inner(QPoint(int(std::ceil(laid.left())), int(std::ceil(laid.top()))),
+                      QPoint(int(std::floor(laid.right())) - 1, int(std::floor(laid.bottom())) - 1));
+    return inner & rect();
+}
+
 void WidgetHostView::rebuild()
 {
     delete m_content;
@@ -341,8 +372,38 @@ void WidgetHostView::relayout()
     }
 }
 
+std::optional<WidgetBackdropInk::Tone> WidgetHostView::behindTone() const
+{
+    if (!m_behind.paint || !m_behind.revision || m_behind.revision() < 0)
+        return std::nullopt;
+    const QRectF tile = tileTransform().mapRect(glassRect());
+    const QSize size = tile.size().toSize();
+    if (size.isEmpty())
+        return std::nullopt;
+    const BehindToneKey key{m_behind.revision(), window() ? mapTo(window(), QPoint()) : QPoint(), tile};
+    if (m_behindTone && m_behindTone->first == key)
+        return m_behindTone->second;
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.translate(-tile.topLeft());
+    m_behind.paint(p, tile);
+    p.end();
+    const WidgetBackdropInk::Tone tone = WidgetBackdropInk::tone(picture, QRectF(picture.rect()));
+    m_behindTone = std::make_pair(key, tone);
+    return tone;
+}
+
+void WidgetHostView::behindChanged()
+{
+    refreshPlacement();
+}
+
 WidgetBackdropInk::Tone WidgetHostView::backdropTone() const
 {
+    // Without a compositor what the window draws behind the tile is what shows.
+    if (const auto behind = behindTone())
+        return *behind;
     const auto& source = m_environment.liquidBackdrop;
     if (source && source->kind != LiquidBackdropSource::Kind::image)
         return screenTone(*source);
@@ -468,10 +529,6 @@ void WidgetHostView::paintEvent(QPaintEvent*)
     }
 }
 
-namespace {
-// Room around the kept glass for its shadow.
-constexpr double kUnderlayMargin = 32;
-} // namespace
 
 void WidgetHostView::keepUnderlay(const QRectF& glass, double dpr, const GlassTileModifier::LiquidPainter& liquid,
                                   qint64 liquidKey)
@@ -489,7 +546,9 @@ void WidgetHostView::keepUnderlay(const QRectF& glass, double dpr, const GlassTi
                           m.theme.accent.toQColor().rgba(),
                           glass.size(),
                           dpr,
-                          m.lensShade};
+                          m.lensShade,
+                          m_behind.paint && m_behind.revision ? m_behind.revision() : -1,
+                          m_behind.paint && window() ? mapTo(window(), QPoint()) : QPoint()};
     if (key == m_underlayKey)
         return;
     const QSizeF size = glass.size() + QSizeF(2 * margin, 2 * margin);
@@ -497,9 +556,18 @@ void WidgetHostView::keepUnderlay(const QRectF& glass, double dpr, const GlassTi
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     QPainter p(&image);
+    bool opaque = false;
+    if (key.behind >= 0) {
+        const QPointF origin = glass.topLeft() - QPointF(margin, margin);
+        p.save();
+        p.translate(-origin);
+        opaque = m_behind.paint(p, QRectF(origin, size));
+        p.restore();
+    }
     m.paintUnderlay(p, QRectF(QPointF(margin, margin), glass.size()), dpr, liquid);
     p.end();
     m_underlay = image;
+    m_underlayOpaque = opaque;
     m_underlayKey = key;
 }
 
@@ -525,8 +593,10 @@ bool WidgetHostView::layGlassAlone(const QRectF& glass, const GlassTileModifier:
     // A painter here would move by the opposite of the redirection.
     const QPointF corner = glass.topLeft() - QPointF(kUnderlayMargin, kUnderlayMargin) - QPointF(redirection);
     const QPoint cornerPixel(int(std::floor(corner.x())), int(std::floor(corner.y())));
-    return m_underlay.devicePixelRatio() == 1 && corner == QPointF(cornerPixel)
-        && GlassPaint::layOntoClear(*target, clip, m_underlay, cornerPixel);
+    if (m_underlay.devicePixelRatio() != 1 || corner != QPointF(cornerPixel))
+        return false;
+    return m_underlayOpaque ? GlassPaint::layOpaque(*target, clip, m_underlay, cornerPixel)
+                            : GlassPaint::layOntoClear(*target, clip, m_underlay, cornerPixel);
 }
 
 void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass, double dpr,
@@ -585,7 +655,9 @@ void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass,
     // the blend would lay the glass's own pixels: they are copied.
     if (scaled ? GlassPaint::layOntoClear(painter, m_resampled, cornerPixel)
                : device.type() <= QTransform::TxTranslate && m_underlay.devicePixelRatio() == 1
-                   && corner == QPointF(cornerPixel) && GlassPaint::layOntoClear(painter, m_underlay, cornerPixel))
+                   && corner == QPointF(cornerPixel)
+                   && (m_underlayOpaque ? GlassPaint::layOpaque(painter, m_underlay, cornerPixel)
+                                        : GlassPaint::layOntoClear(painter, m_underlay, cornerPixel)))
         return;
     const QPaintEngine* engine = painter.paintEngine();
     if (engine && !engine->systemClip().isEmpty())

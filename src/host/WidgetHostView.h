@@ -10,6 +10,7 @@
 #include <tuple>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,22 @@ public:
     // What the host set.
     const ViewEnvironment& environment() const { return m_environment; }
     void setEnvironment(const ViewEnvironment& environment);
+
+    // What lies behind the tile where nothing blends its window with the
+    // desktop (X11 without a compositor), drawn into the kept glass so that
+    // each repaint copies the glass instead of blending it. `paint` draws it
+    // in this view's points over the rectangle it is handed and says whether
+    // it covered all of it; `revision` changes whenever what it draws does.
+    struct Behind {
+        std::function<bool(QPainter&, const QRectF&)> paint;
+        std::function<qint64()> revision;
+    };
+    void setBehind(Behind behind);
+    // What lies behind changed: the writing is chosen again for it.
+    void behindChanged();
+    // Where its next paint lays what lies behind with its glass, opaque (this
+    // view's points): the window need not draw it there first.
+    QRect opaqueBehind() const;
     // What the widget's own view reads (instance, tile theme, pace, tint, font...).
     const ViewEnvironment& widgetEnvironment() const { return m_widgetEnvironment; }
 
@@ -90,6 +107,8 @@ private:
     QRectF glassRect() const;
     QTransform tileTransform() const;
     WidgetBackdropInk::Tone backdropTone() const;
+    // The tone of what the window draws behind the tile, while it draws it.
+    std::optional<WidgetBackdropInk::Tone> behindTone() const;
     // The tone under the tile on its screen's desktop picture.
     WidgetBackdropInk::Tone screenTone(const LiquidBackdropSource& source) const;
     // `dirty`: what is repainted, in this view's coordinates.
@@ -129,9 +148,22 @@ private:
         QSizeF glass;
         double dpr = 0;
         double lensShade = 0;
+        qint64 behind = -1;
+        QPoint inWindow;
         friend bool operator==(const UnderlayKey&, const UnderlayKey&) = default;
     };
     QImage m_underlay;
+    // Every pixel of the kept glass is opaque (what lies behind drawn in).
+    bool m_underlayOpaque = false;
+    Behind m_behind;
+    // The tone of what lies behind, for its revision, place in the window and tile.
+    struct BehindToneKey {
+        qint64 revision = -1;
+        QPoint inWindow;
+        QRectF tile;
+        friend bool operator==(const BehindToneKey&, const BehindToneKey&) = default;
+    };
+    mutable std::optional<std::pair<BehindToneKey, WidgetBackdropInk::Tone>> m_behindTone;
     // The underlay resampled through the painter's scale, and for what:
     // the underlay's key, the scale, the place within a device pixel and smoothing.
     QImage m_resampled;

@@ -295,12 +295,13 @@ std::optional<QRegion> Layout::setTexts(const std::vector<TextEdit>& edits)
             found = true;
             // The tree is the caller's own; only a text's string changes.
             auto* t = const_cast<TextNode*>(m.text);
-            if (t->text == e.text || holds(texts, t))
+            const QString next = TextNode::bounded(e.text);
+            if (t->text == next || holds(texts, t))
                 continue;
             // Taking the sizes it took, it moves nothing: it and its holders
             // keep their sizes (its unwrapped lines are kept by the string).
-            const bool alike = t->measuresAlikeWith(e.text, m.env);
-            t->text = e.text;
+            const bool alike = t->measuresAlikeWith(next, m.env);
+            t->text = next;
             texts.append(t);
             envs.push_back(m.env);
             if (!alike && !t->measuresAsItKept(m.env))

@@ -69,10 +69,19 @@ protected:
 
 class TextNode final : public KeepsMeasures<Node> {
 public:
-    explicit TextNode(QString text) : KeepsMeasures<Node>(Kind::Text), text(std::move(text)) {}
+    explicit TextNode(QString text) : KeepsMeasures<Node>(Kind::Text), text(bounded(std::move(text))) {}
     void place(LayoutData& data, int rec, const Proposal& p, const Measured& m, const Env& env) const override;
     void paint(PaintCtx& ctx, int rec, const Env& env) const override;
-    QString text;
+    QString text; // always bounded()
+
+    // The most characters a text lays out on one line and in all. No tile
+    // shows more, and shaping a line of millions of characters takes
+    // gigabytes and can end in a crash inside the font engine.
+    static constexpr qsizetype maxLineChars = 2048;
+    static constexpr qsizetype maxChars = 32 * 1024;
+    // `text` with every line longer than maxLineChars cut to end in "…",
+    // and the whole cut likewise at maxChars; the same string when it fits.
+    static QString bounded(QString text);
 
     // The text's lines unwrapped in one font, which every proposal starts from.
     struct Natural {

@@ -279,7 +279,8 @@ TextFit fitText(const QString& text, const Env& env, qreal propW, qreal propH, T
             const Span& sp = spans[size_t(i)];
             const bool lastKept = i == kept - 1;
             if (lastKept && r.count > maxLines) {
-                QString rest = text.mid(sp.start);
+                // One line's worth is all the ellipsis can keep of the rest.
+                QString rest = text.mid(sp.start, TextNode::maxLineChars);
                 rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
                 // Cut elsewhere than at its end, the rest keeps its end (a file's extension).
                 addLine(mode == Qt::ElideRight || kept > 1
@@ -302,7 +303,59 @@ TextFit fitText(const QString& text, const Env& env, qreal propW, qreal propH, T
     return fit;
 }
 
+// Where to cut `line` at most `at` code units in: before a surrogate pair's
+// second half or a mark, so that no character loses its parts.
+qsizetype cutPoint(QStringView line, qsizetype at)
+{
+    while (at > 0 && (line[at].isLowSurrogate() || line[at].isMark()))
+        --at;
+    return at;
+}
+
 } // namespace
+
+QString TextNode::bounded(QString text)
+{
+    const qsizetype n = text.size();
+    if (n <= maxLineChars)
+        return text;
+    if (n <= maxChars) {
+        bool fits = true;
+        for (qsizetype start = 0; start < n && fits;) {
+            qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+            if (end < 0)
+                end = n;
+            fits = end - start <= maxLineChars;
+            start = end + 1;
+        }
+        if (fits)
+            return text;
+    }
+    const QChar ellipsis(0x2026);
+    const QStringView all(text);
+    QString out;
+    out.reserve(std::min(n, maxChars));
+    for (qsizetype start = 0; start <= n && out.size() < maxChars;) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = n;
+        const QStringView line = all.mid(start, end - start);
+        if (line.size() > maxLineChars) {
+            out += line.left(cutPoint(line, maxLineChars - 1));
+            out += ellipsis;
+        } else {
+            out += line;
+        }
+        if (end < n)
+            out += QLatin1Char('\n');
+        start = end + 1;
+    }
+    if (out.size() > maxChars) {
+        out.truncate(cutPoint(out, maxChars - 1));
+        out += ellipsis;
+    }
+    return out;
+}
 
 Measured TextNode::measureImpl(const Proposal& p, const Env& env) const
 {

@@ -24,8 +24,6 @@ struct PrivacyRow {
 const QList<PrivacyRow>& privacyRows()
 {
     static const QList<PrivacyRow> rows{
-        {"quote", PR::nothing, PD::nowhere, PP::none},
-        {"starfield", PR::nothing, PD::nowhere, PP::none},
         {"companion", PR::nothing, PD::nowhere, PP::none},
     };
     return rows;
@@ -104,8 +102,8 @@ Sentence sentence(PD destination)
     case PD::nowhere: return {"privacy.goes.nowhere", "Nowhere. Nothing leaves this computer."};
     case PD::openMeteo:
         return {"privacy.goes.openMeteo",
-                "The place's coordinates to Open-Meteo for the forecast. Without location access, your IP address to "
-                "%@ for an approximate place"};
+                "The place's coordinates to Open-Meteo for the forecast. Once you allow the location, your IP address "
+                "to %@ for an approximate place when no exact one comes"};
     case PD::coingecko: return {"privacy.goes.coingecko", "The coins you follow, from this computer to %@ (CoinGecko)"};
     case PD::frankfurter:
         return {"privacy.goes.frankfurter", "The currencies you pick, from this computer to %@ (Frankfurter, ECB rates)"};
@@ -127,8 +125,8 @@ Sentence sentence(PD destination)
     case PD::dwd:
         return {"privacy.goes.radar",
                 "The map area around the place to the weather service that has its radar (%@ in Germany, %@ in the "
-                "United States), and to %@ for the street map. Without location access, your IP address to %@ for an "
-                "approximate place"};
+                "United States), and to %@ for the street map. Once you allow the location, your IP address to %@ for "
+                "an approximate place when no exact one comes"};
     case PD::ourSite:
         return {"privacy.goes.ourSite",
                 "The league to the results service, which fetches the results from OpenLigaDB for everyone. This "

@@ -184,7 +184,6 @@ int WidgetRegistry::maxInstances(const QString& kind)
                 m.insert(QString::fromLatin1(k), limit);
         };
         put(6, {"companion"});
-        put(3, {"quote"});
         return m;
     }();
     return limits.value(kind, 1);

@@ -13,14 +13,6 @@ namespace qv {
 
 namespace {
 
-QSet<QString> keys(std::initializer_list<const char*> names)
-{
-    QSet<QString> set;
-    for (const char* n : names)
-        set.insert(QString::fromLatin1(n));
-    return set;
-}
-
 QString pathTail(const QString& path)
 {
     QString p = path;
@@ -37,11 +29,8 @@ QHash<QString, WidgetTraits> buildTable()
     auto at = [&t](const char* kind) -> WidgetTraits& { return t[QString::fromLatin1(kind)]; };
 
     // Content keys.
-    at("quote").contentKeys = keys({"own"});
 
     // Over the locked screen: shown by default, or off for a reason.
-    for (const char* kind : {"starfield"})
-        at(kind).showsOnLockScreen = true;
     // This build's own words: the fallback names no other system.
 
     // Stack cues.
@@ -49,9 +38,6 @@ QHash<QString, WidgetTraits> buildTable()
     // The tile.
 
     // Places in the program's own pictures, tours and demo scenes.
-    at("quote").showcases = {
-        {.showcase = Showcase::glassHero, .order = 23, .size = WidgetSize::large, .at = {10, 4}},
-    };
     at("companion").showcases = {
         {.showcase = Showcase::calmDesk, .order = 5, .size = WidgetSize::large, .at = {216, 216},
          .settings = {{QStringLiteral("species"), QStringLiteral("fox")}, {QStringLiteral("name"), QStringLiteral("Momo")}}},

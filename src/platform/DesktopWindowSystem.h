@@ -43,6 +43,11 @@ public:
     virtual void prepareDesktopWindow(QWindow* window) { }
     // A compositing manager owns the screen's selection: translucency and fades work.
     virtual bool hasCompositor() const { return false; }
+    // Whether a window's transparent parts show nothing of the desktop (X11
+    // without a compositor): panels then draw what lies behind them.
+    virtual bool windowsHideDesktop() const { return false; }
+    // Whether a change of the compositor's presence is told by `compositorChanged`.
+    virtual bool followsCompositor() const { return false; }
     // Stacking order, bottom first, at most maxListedWindows (the topmost kept).
     virtual QList<ListedWindow> stackingOrder() const { return {}; }
     // The managed windows in mapping order, at most maxListedWindows.
@@ -60,6 +65,10 @@ signals:
     void showingDesktopChanged();
     void stackingChanged();
     void activeWindowChanged();
+    // The picture set on the root window changed (or was set or removed).
+    void rootPictureChanged();
+    // A compositing manager came or went.
+    void compositorChanged();
 };
 
 } // namespace qv::platform

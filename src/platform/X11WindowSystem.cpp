@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -66,6 +67,21 @@ X11WindowSystem::X11WindowSystem(xcb_connection_t* connection, quint32 root, int
         xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, m_root), nullptr));
     const uint32_t mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+    // A compositor that starts or stops changes how panels must draw.
+    if (const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(m_connection, &xcb_xfixes_id);
+        fixes && fixes->present) {
+        Reply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
+            m_connection, xcb_xfixes_query_version(m_connection, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
+            nullptr));
+        if (version && version->major_version >= 1) {
+            const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(m_screenNumber);
+            xcb_xfixes_select_selection_input(m_connection, m_root, atom(name.constData()),
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
+                                                  | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
+                                                  | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+            m_selectionEvent = quint8(fixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
+        }
+    }
     xcb_flush(m_connection);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -219,10 +235,16 @@ void X11WindowSystem::prepareDesktopWindow(QWindow* window)
 
 bool X11WindowSystem::hasCompositor() const
 {
+    if (m_compositor)
+        return *m_compositor;
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(m_screenNumber);
     Reply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
         m_connection, xcb_get_selection_owner(m_connection, atom(name.constData())), nullptr));
-    return reply && reply->owner != XCB_NONE;
+    const bool owned = reply && reply->owner != XCB_NONE;
+    // Kept while XFixes tells of every new owner.
+    if (m_selectionEvent)
+        m_compositor = owned;
+    return owned;
 }
 
 QList<ListedWindow> X11WindowSystem::stackingOrder() const
@@ -265,6 +287,15 @@ bool X11WindowSystem::nativeEventFilter(const QByteArray& eventType, void* messa
     if (eventType != "xcb_generic_event_t" || !message)
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if (m_selectionEvent && (event->response_type & 0x7f) == m_selectionEvent) {
+        const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(m_screenNumber);
+        if (notify->selection == atom(name.constData())) {
+            m_compositor = notify->owner != XCB_NONE;
+            QMetaObject::invokeMethod(this, "compositorChanged", Qt::QueuedConnection);
+        }
+        return false;
+    }
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
         return false;
     const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
@@ -280,6 +311,8 @@ bool X11WindowSystem::nativeEventFilter(const QByteArray& eventType, void* messa
         signal = "stackingChanged";
     else if (notify->atom == atom("_NET_ACTIVE_WINDOW"))
         signal = "activeWindowChanged";
+    else if (notify->atom == atom("_XROOTPMAP_ID") || notify->atom == atom("ESETROOT_PMAP_ID"))
+        signal = "rootPictureChanged";
     if (signal)
         QMetaObject::invokeMethod(this, signal, Qt::QueuedConnection);
     return false;

@@ -21,6 +21,8 @@ public:
 
     void prepareDesktopWindow(QWindow* window) override;
     bool hasCompositor() const override;
+    bool windowsHideDesktop() const override { return !hasCompositor(); }
+    bool followsCompositor() const override { return m_selectionEvent != 0; }
     QList<ListedWindow> stackingOrder() const override;
     QList<ListedWindow> clientList() const override;
     std::optional<bool> showingDesktop() const override;
@@ -42,6 +44,10 @@ private:
     quint32 m_root = 0;
     int m_screenNumber = 0;
     mutable QHash<QByteArray, quint32> m_atoms;
+    // The XFixes event that tells of a new owner of the compositor's
+    // selection; 0 without the extension (then every question asks the server).
+    quint8 m_selectionEvent = 0;
+    mutable std::optional<bool> m_compositor;
 };
 
 } // namespace qv::platform

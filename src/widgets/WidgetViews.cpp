@@ -19,6 +19,7 @@
 #include "widgets/clock/ClockWidget.h"
 #include "widgets/countdown/CountdownWidget.h"
 #include "widgets/dayprogress/DayProgressWidget.h"
+#include "widgets/starfield/StarfieldWidget.h"
 #include "widgets/disk/DiskWidget.h"
 #include "widgets/energy/EnergyWidget.h"
 #include "widgets/dropzone/DropZoneWidget.h"
@@ -57,6 +58,7 @@
 #include "widgets/stocks/StocksWidget.h"
 #include "widgets/toolbox/ToolboxWidget.h"
 #include "widgets/unitconverter/UnitConverterWidget.h"
+#include "widgets/quote/QuoteWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/web/WebWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
@@ -100,6 +102,7 @@ void installAll(bool views)
     r.add<ClockWidget>();
     r.add<CountdownWidget>();
     r.add<DayProgressWidget>();
+    r.add<StarfieldWidget>();
     r.add<SimpleClockWidget>();
     r.add<FlipClockWidget>();
     r.add<WordClockWidget>();
@@ -160,6 +163,7 @@ void installAll(bool views)
     r.add<NewsKind>();
     r.add<ToolboxWidget>();
     r.add<UnitConverterWidget>();
+    r.add<QuoteWidget>();
 }
 
 } // namespace

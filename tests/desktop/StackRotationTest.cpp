@@ -237,16 +237,16 @@ TEST(StackRotation, RunningTimerHoldsItsCard)
 TEST(StackRotation, TheTimerCueTraitHoldsACardWhateverTheKind)
 {
     // A kind that says it runs down to a moment holds its card as the timer does.
-    WidgetTraits counting = *WidgetTraits::fallback(QStringLiteral("quote"));
+    WidgetTraits counting = *WidgetTraits::fallback(QStringLiteral("companion"));
     counting.stackCue = StackCue::timer;
     counting.runningUntilKey = QStringLiteral("until");
-    ASSERT_TRUE(WidgetRegistry::installTraits(QStringLiteral("quote"), counting));
+    ASSERT_TRUE(WidgetRegistry::installTraits(QStringLiteral("companion"), counting));
     const auto restore = qScopeGuard([] {
-        WidgetRegistry::installTraits(QStringLiteral("quote"), *WidgetTraits::fallback(QStringLiteral("quote")));
+        WidgetRegistry::installTraits(QStringLiteral("companion"), *WidgetTraits::fallback(QStringLiteral("companion")));
     });
     StackRotation r;
     const QUuid id = QUuid::createUuid();
-    const QList<WidgetInstance> members{card("quote", {{"until", QString::number(t0 + 3600, 'f', 0)}}),
+    const QList<WidgetInstance> members{card("companion", {{"until", QString::number(t0 + 3600, 'f', 0)}}),
                                         card("clock")};
     const StackRotation::Pass pass{id, members, 8, true, false};
     for (double t = t0; t < t0 + 60; t += 2) {

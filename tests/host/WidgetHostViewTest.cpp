@@ -500,3 +500,55 @@ TEST(TileShapeClip, LaysTheContentThroughItsShapeAsQtsAntialiasedFillDoes)
 }
 
 #include "WidgetHostViewTest.moc"
+
+// What lies behind a tile, handed by its window, is drawn into its glass: the
+// glass then shows it as it shows the desktop through a compositor, the
+// tile says where it lays it opaque, picks its writing for it, and a new
+// revision is drawn afresh.
+TEST_F(HostView, WhatLiesBehindIsDrawnIntoTheGlassAndFollowsItsRevision)
+{
+    ViewEnvironment env;
+    env.themeStore = store.get();
+    env.glassStrengthOverride = 0;
+    env.glassLiquidOverride = false;
+    QWidget window;
+    window.setAttribute(Qt::WA_TranslucentBackground);
+    auto* host = new WidgetHostView(make("nosuchwidget"), false, env, &window);
+    host->setGeometry(QRect(QPoint(22, 22), host->sizeHint()));
+    window.resize(host->sizeHint() + QSize(44, 44));
+    QColor behind(40, 120, 200);
+    qint64 revision = 1;
+    host->setBehind({[&](QPainter& p, const QRectF& r) {
+                         p.fillRect(r, behind);
+                         return true;
+                     },
+                     [&] { return revision; }});
+    window.show();
+    const auto centre = [&] {
+        QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        window.render(&image);
+        return image.pixelColor(host->geometry().center() + QPoint(0, host->height() / 3));
+    };
+    const QColor first = centre();
+    EXPECT_EQ(first.alpha(), 255);
+    EXPECT_NEAR(first.blue(), 200, 24);
+    EXPECT_GT(first.blue(), first.red());
+    EXPECT_TRUE(host->opaqueBehind().contains(host->rect().center()));
+
+    EXPECT_FALSE(host->ink().useDarkInk); // a dark blue behind: light writing
+
+    behind = QColor(230, 220, 120);
+    ++revision;
+    host->behindChanged();
+    EXPECT_TRUE(host->ink().useDarkInk); // a light picture behind: dark writing
+    EXPECT_TRUE(host->opaqueBehind().isEmpty()); // kept for the old revision
+    const QColor second = centre();
+    EXPECT_GT(second.red(), second.blue() + 40);
+    EXPECT_TRUE(host->opaqueBehind().contains(host->rect().center()));
+
+    // Nothing behind: see-through glass again, and nothing said to be laid.
+    revision = -1;
+    EXPECT_LT(centre().alpha(), 128);
+    EXPECT_TRUE(host->opaqueBehind().isEmpty());
+}

@@ -1,4 +1,5 @@
 #include "kit/Kit.h"
+#include "kit/Nodes.h"
 #include "support/TestEnv.h"
 
 #include <QtGui/QImage>
@@ -101,10 +102,80 @@ TEST(KitBadInput, DeepAndWideTreesStayBounded)
     layout.run(Text(QString(20000, QLatin1Char('w'))).id("w").frame({.width = 1000}), QSizeF(1000, 10000));
     const QStringList lines = layout.textLines("w");
     EXPECT_GT(lines.size(), 10);
-    EXPECT_EQ(lines.join(QString()).size(), 20000);
+    // Wrapped whole up to the kit's cap of a line, whose cut ends in an ellipsis.
+    EXPECT_EQ(lines.join(QString()), QString(qv::kit::TextNode::maxLineChars - 1, QLatin1Char('w')) + QChar(0x2026));
     // With too little height it keeps the lines that fit and ends with an ellipsis.
     layout.run(Text(QString(20000, QLatin1Char('w'))).id("w").frame({.width = 1000}), QSizeF(1000, 300));
     EXPECT_LT(layout.textLines("w").size(), lines.size());
     EXPECT_LE(layout.frame("w")->height(), 300);
     EXPECT_TRUE(layout.textLines("w").back().endsWith(QChar(0x2026)));
+}
+
+TEST(KitBadInput, HugeTextsAreCutBeforeTheyAreLaidOut)
+{
+    using qv::kit::TextNode;
+    struct Case {
+        const char* name;
+        QString text;
+        qsizetype size;   // of the bounded text
+        bool ellipsis;    // it ends in one
+    };
+    const QString line(TextNode::maxLineChars, QLatin1Char('a'));
+    const Case cases[] = {
+        {"a line at the cap", line, TextNode::maxLineChars, false},
+        {"one character more", line + QLatin1Char('b'), TextNode::maxLineChars, true},
+        {"three million characters", QString(3000000, QLatin1Char('x')), TextNode::maxLineChars, true},
+        {"many short lines", QString(QStringLiteral("ab\n")).repeated(100000), TextNode::maxChars, true},
+        {"lines at the cap, in all under the whole cap", (line + QLatin1Char('\n')).repeated(3), 3 * (TextNode::maxLineChars + 1), false},
+    };
+    for (const Case& c : cases) {
+        const QString b = TextNode::bounded(c.text);
+        EXPECT_EQ(b.size(), c.size) << c.name;
+        EXPECT_EQ(b.endsWith(QChar(0x2026)), c.ellipsis) << c.name;
+        for (const QStringView l : QStringView(b).split(QLatin1Char('\n')))
+            EXPECT_LE(l.size(), TextNode::maxLineChars) << c.name;
+    }
+    // What fits is the same string, not a copy; a cut keeps a character's parts together.
+    const QString ordinary = QStringLiteral("Hello\nworld");
+    EXPECT_EQ(TextNode::bounded(ordinary).constData(), ordinary.constData());
+    const QString faces = QString(QStringLiteral("\U0001F600")).repeated(TextNode::maxLineChars);
+    const QString cutFaces = TextNode::bounded(faces);
+    EXPECT_FALSE(cutFaces.at(cutFaces.size() - 2).isHighSurrogate());
+    const QString marks = QString(QStringLiteral("e\u0301")).repeated(TextNode::maxLineChars);
+    const QString cutMarks = TextNode::bounded(marks);
+    EXPECT_EQ(cutMarks.at(cutMarks.size() - 2), QChar(0x0301));
+
+    // Laid out and drawn, a three-million-character headline shows its start, cut to the room.
+    const QString huge(3000000, QLatin1Char('x'));
+    for (const int lines : {1, 3}) {
+        Layout layout;
+        layout.run(VStack({Text(huge).font(Font::system(12)).lineLimit(lines).id("title")}).frame(200, 60), QSizeF(200, 60));
+        const QStringList shown = layout.textLines("title");
+        ASSERT_FALSE(shown.isEmpty()) << lines;
+        EXPECT_LE(shown.size(), lines);
+        EXPECT_TRUE(shown.first().startsWith(QStringLiteral("xxxx"))) << lines;
+        EXPECT_TRUE(shown.last().endsWith(QChar(0x2026))) << lines;
+        const auto frame = layout.frame("title");
+        ASSERT_TRUE(frame);
+        EXPECT_GT(frame->width(), 100);
+        EXPECT_LE(frame->width(), 200.5);
+        QImage image(200, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        layout.paint(p);
+        p.end();
+        bool inked = false;
+        for (int y = 0; y < image.height() && !inked; ++y)
+            for (int x = 0; x < image.width() && !inked; ++x)
+                inked = qAlpha(image.pixel(x, y)) > 0;
+        EXPECT_TRUE(inked) << lines;
+    }
+    // A text changed in place to a huge one is bounded alike.
+    Layout layout;
+    layout.run(VStack({Text("short").font(Font::system(12)).lineLimit(1).id("t")}).frame(200, 30), QSizeF(200, 30));
+    layout.setText("t", huge);
+    const QStringList shown = layout.textLines("t");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("xxxx")));
+    EXPECT_TRUE(shown.first().endsWith(QChar(0x2026)));
 }

@@ -65,9 +65,9 @@ TEST(WidgetPrivacy, SentencesSpeakOfThisComputerAndNameTheHostsAsked)
     for (WP::Destination d : WP::allDestinations())
         EXPECT_FALSE(WP::text(d, one).contains("Mac") || WP::text(d, one).contains("Apple")) << WP::key(d).toStdString();
     EXPECT_TRUE(WP::text(WP::Destination::openMeteo, WP::Hosts{{"a.example", "b.example", "c.example"}, {}, {}, {}, {}})
-                    .endsWith("your IP address to a.example, b.example or c.example for an approximate place"));
+                    .endsWith("your IP address to a.example, b.example or c.example for an approximate place when no exact one comes"));
     EXPECT_EQ(WP::text(WP::Destination::dwd, one),
               "The map area around the place to the weather service that has its radar (radar.example in Germany, "
-              "noaa.example in the United States), and to tiles.example for the street map. Without location access, "
-              "your IP address to a.example for an approximate place");
+              "noaa.example in the United States), and to tiles.example for the street map. Once you allow the "
+              "location, your IP address to a.example for an approximate place when no exact one comes");
 }

@@ -148,17 +148,18 @@ TEST(WidgetRegistry, CopyLabels)
 TEST(WidgetRegistry, InstalledTraitsReplaceTheTableAndRetiredKindsShareThem)
 {
     // The table's traits answer until the kind's own widget installs its own.
-    EXPECT_EQ(WidgetRegistry::traits(QStringLiteral("quote")).contentKeys, QSet<QString>{QStringLiteral("own")});
+    EXPECT_EQ(WidgetRegistry::traits(QStringLiteral("companion")).showcases.size(), 1);
     EXPECT_FALSE(WidgetRegistry::traits(QStringLiteral("nosuchkind")).showsOnLockScreen);
     EXPECT_FALSE(WidgetRegistry::installTraits(QStringLiteral("nosuchkind"), {}));
 
     WidgetTraits own;
     own.contentKeys = {QStringLiteral("links")};
     own.copyLabel = WidgetTraits::storedText(QStringLiteral("first"));
-    ASSERT_TRUE(WidgetRegistry::installTraits(QStringLiteral("quote"), own));
-    EXPECT_EQ(WidgetRegistry::contentKeys(QStringLiteral("quote")), QSet<QString>{QStringLiteral("links")});
-    EXPECT_EQ(WidgetRegistry::copyLabel(withSettings("quote", {{"first", "a"}})), QStringLiteral("a"));
-    ASSERT_TRUE(WidgetRegistry::installTraits(QStringLiteral("quote"), *WidgetTraits::fallback("quote")));
+    ASSERT_TRUE(WidgetRegistry::installTraits(QStringLiteral("companion"), own));
+    EXPECT_EQ(WidgetRegistry::contentKeys(QStringLiteral("companion")), QSet<QString>{QStringLiteral("links")});
+    EXPECT_TRUE(WidgetRegistry::traits(QStringLiteral("companion")).showcases.isEmpty());
+    EXPECT_EQ(WidgetRegistry::copyLabel(withSettings("companion", {{"first", "a"}})), QStringLiteral("a"));
+    ASSERT_TRUE(WidgetRegistry::installTraits(QStringLiteral("companion"), *WidgetTraits::fallback("companion")));
 
     // "weatherdashboard" is weather: the same fixed frame.
     EXPECT_EQ(WidgetRegistry::traits(QStringLiteral("weatherdashboard")).fixedFrames,

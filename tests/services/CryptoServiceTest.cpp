@@ -26,7 +26,7 @@ QByteArray coinHistory(int n)
 {
     QByteArray body = R"({"prices":[)";
     for (int i = 0; i < n; ++i)
-        body += (i ? "," : "") + QByteArray("[") + QByteArray::number(1700000000000LL + i) + "," + QByteArray::number(i) + "]";
+        body += (i ? "," : "") + QByteArray("[") + QByteArray::number(1700000000000LL + i) + "," + QByteArray::number(i + 1) + "]";
     return body + "]}";
 }
 
@@ -63,20 +63,136 @@ TEST(CryptoService, KeysAndIdsThatMayBeAsked)
     EXPECT_FALSE(CryptoService::isValidCurrency(QStringLiteral("e")));
 }
 
-TEST(CryptoService, ParseKeepsOnlyFiniteNonNegativeNumbers)
+TEST(CryptoService, ParseReadsOnlyPossiblePricesAndChanges)
 {
     const QByteArray body = R"({"bitcoin":{"usd":0,"usd_24h_change":-1.5},"ethereum":{"usd":-1},"solana":{"usd":true},
-        "ripple":{"usd":"0.6"},"cardano":{"usd":0.41,"usd_24h_change":"x"},"polkadot":[1]})";
+        "ripple":{"usd":"0.6"},"cardano":{"usd":0.41,"usd_24h_change":"x"},"polkadot":[1],"tron":{"eur":1},
+        "doge":{"usd":0.1,"usd_24h_change":-100},"pepe":{"usd":1e12,"usd_24h_change":10000},
+        "luna":{"usd":2,"usd_24h_change":-100.5},"moon":{"usd":3,"usd_24h_change":10000.5},"huge":{"usd":1.5e12}})";
     const auto quotes = CryptoService::parse(body, QStringLiteral("USD"), kCoinNow);
     ASSERT_TRUE(quotes);
-    EXPECT_EQ(quotes->keys().size(), 2);
-    EXPECT_EQ(quotes->value(QStringLiteral("bitcoin")), (CryptoQuote{0, -1.5, QStringLiteral("usd"), kCoinNow}));
-    EXPECT_EQ(quotes->value(QStringLiteral("cardano")), (CryptoQuote{0.41, std::nullopt, QStringLiteral("usd"), kCoinNow}));
-    // A price beyond a double is refused with its answer or alone, never kept as infinite.
-    const auto huge = CryptoService::parse(R"({"dogecoin":{"usd":1e999},"bitcoin":{"usd":1}})", QStringLiteral("usd"), kCoinNow);
-    EXPECT_TRUE(!huge || !huge->contains(QStringLiteral("dogecoin")));
+    // Named with an impossible price (or one of the wrong type): no reading.
+    for (const char* id : {"bitcoin", "ethereum", "solana", "ripple", "huge"}) {
+        ASSERT_TRUE(quotes->contains(QLatin1String(id))) << id;
+        EXPECT_FALSE(quotes->value(QLatin1String(id)).isReading()) << id;
+    }
+    // Not named in this currency, or no coin object: not in the answer at all.
+    EXPECT_FALSE(quotes->contains(QStringLiteral("polkadot")));
+    EXPECT_FALSE(quotes->contains(QStringLiteral("tron")));
+    const struct {
+        const char* id;
+        double price;
+        std::optional<double> change;
+    } read[] = {{"cardano", 0.41, std::nullopt}, {"doge", 0.1, -100}, {"pepe", 1e12, 10000},
+                {"luna", 2, std::nullopt}, {"moon", 3, std::nullopt}};
+    for (const auto& r : read)
+        EXPECT_EQ(quotes->value(QLatin1String(r.id)), (CryptoQuote{r.price, r.change, QStringLiteral("usd"), kCoinNow})) << r.id;
+    // A price beyond a double is never kept as infinite.
+    const auto beyond = CryptoService::parse(R"({"dogecoin":{"usd":1e999},"bitcoin":{"usd":1}})", QStringLiteral("usd"), kCoinNow);
+    EXPECT_TRUE(!beyond || !beyond->value(QStringLiteral("dogecoin")).isReading());
     EXPECT_FALSE(CryptoService::parse("<html>", QStringLiteral("usd"), kCoinNow));
     EXPECT_FALSE(CryptoService::parse("[]", QStringLiteral("usd"), kCoinNow));
+}
+
+// Each impossible answer, served for real, is no reading: the last good quote
+// stays (its change with it), and a coin never read says "—", not "No connection".
+TEST(CryptoService, AnImpossibleAnswerKeepsTheLastGoodQuote)
+{
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    const QString prices = QStringLiteral("/api/v3/simple/price");
+    const QString key = QStringLiteral("bitcoin|usd");
+    server.serve(prices, QByteArray(R"({"bitcoin":{"usd":58000,"usd_24h_change":-1.5}})"));
+    CryptoService service(server.origin());
+    QDateTime at = kCoinNow;
+    auto ask = [&] {
+        at = at.addSecs(60);
+        service.refreshIfStale({"bitcoin"}, QStringLiteral("usd"), at);
+        coinSpinUntil([&] { return service.inFlightCount() == 0; });
+    };
+    ask();
+    ASSERT_EQ(service.quote(key)->price, 58000);
+
+    const struct {
+        const char* name;
+        QByteArray body;
+        double price;
+        std::optional<double> change;
+    } cases[] = {
+        {"a price of 0", R"({"bitcoin":{"usd":0,"usd_24h_change":3}})", 58000, -1.5},
+        {"a negative price", R"({"bitcoin":{"usd":-58000}})", 58000, -1.5},
+        {"a price above 1e12", R"({"bitcoin":{"usd":1.000001e12}})", 58000, -1.5},
+        {"a price as text", R"({"bitcoin":{"usd":"57000"}})", 58000, -1.5},
+        {"a price as an object", R"({"bitcoin":{"usd":{"v":1}}})", 58000, -1.5},
+        {"a change below -100 %", R"({"bitcoin":{"usd":57000,"usd_24h_change":-100.01}})", 57000, std::nullopt},
+        {"a change above +10,000 %", R"({"bitcoin":{"usd":56000,"usd_24h_change":10000.01}})", 56000, std::nullopt},
+        {"a good answer again", R"({"bitcoin":{"usd":55000,"usd_24h_change":2}})", 55000, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.serve(prices, c.body);
+        ask();
+        ASSERT_TRUE(service.quote(key));
+        EXPECT_EQ(service.quote(key)->price, c.price);
+        EXPECT_EQ(service.quote(key)->change24h, c.change);
+        EXPECT_FALSE(service.unreachable().contains(key));
+    }
+
+    CryptoService fresh(server.origin());
+    server.serve(prices, QByteArray(R"({"bitcoin":{"usd":0}})"));
+    fresh.refreshIfStale({"bitcoin"}, QStringLiteral("usd"), kCoinNow);
+    coinSpinUntil([&] { return fresh.inFlightCount() == 0; });
+    EXPECT_FALSE(fresh.quote(key));
+    EXPECT_FALSE(fresh.unreachable().contains(key)) << "answered: no reading, not offline";
+    EXPECT_EQ(CryptoQuote::noReading(QStringLiteral("usd"), kCoinNow).formatted(CryptoQuote::noReading(QStringLiteral("usd"), kCoinNow).price),
+              QStringLiteral("\u2014"));
+}
+
+// Hostile answers end in a clear state, and what is kept stays the size of what was asked.
+TEST(CryptoService, HostileAnswersGiveAClearStateAndKeepOnlyWhatWasAsked)
+{
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    const QString prices = QStringLiteral("/api/v3/simple/price");
+    QByteArray manyCoins = "{";
+    for (int i = 0; i < 10000; ++i)
+        manyCoins += "\"c" + QByteArray::number(i) + "\":{\"usd\":1},";
+    manyCoins += R"("bitcoin":{"usd":58000}})";
+    QByteArray manyHistory = R"({"prices":[)";
+    for (int i = 0; i < 10000; ++i)
+        manyHistory += (i ? "," : "") + QByteArray("[1,") + QByteArray::number(i + 1) + "]";
+    manyHistory += "]}";
+    enum class Shown { price, noReading, offline };
+    const struct {
+        const char* name;
+        QByteArray body;
+        Shown shown;
+    } cases[] = {
+        {"10,000 coins", manyCoins, Shown::price},
+        {"invalid UTF-8", QByteArray("{\"bitcoin\":{\"usd\":1,\"n\":\"\xff\xfe\"}}"), Shown::offline},
+        {"NUL bytes", QByteArray("{\"bitcoin\":{\"usd\":\0 1}}", 23), Shown::offline},
+        {"NUL bytes only", QByteArray(4096, '\0'), Shown::offline},
+        {"a list at the top", R"([{"bitcoin":{"usd":1}}])", Shown::offline},
+        {"a coin as text", R"({"bitcoin":"58000"})", Shown::offline},
+        {"a price as a list", R"({"bitcoin":{"usd":[58000]}})", Shown::noReading},
+        {"a price of null", R"({"bitcoin":{"usd":null}})", Shown::noReading},
+    };
+    const QString key = QStringLiteral("bitcoin|usd");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.serve(prices, c.body);
+        CryptoService service(server.origin());
+        service.refreshIfStale({"bitcoin"}, QStringLiteral("usd"), kCoinNow);
+        coinSpinUntil([&] { return service.inFlightCount() == 0; });
+        ASSERT_EQ(service.inFlightCount(), 0);
+        EXPECT_LE(service.quotes().size(), 1);
+        EXPECT_EQ(service.quote(key).has_value(), c.shown == Shown::price);
+        EXPECT_EQ(service.unreachable().contains(key), c.shown == Shown::offline);
+    }
+    const auto history = CryptoService::parseHistory(manyHistory, 56);
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->size(), 56);
+    EXPECT_EQ(history->last(), 10000);
 }
 
 TEST(CryptoService, HistoriesAreThinnedEvenlyKeepingBothEnds)
@@ -88,9 +204,9 @@ TEST(CryptoService, HistoriesAreThinnedEvenlyKeepingBothEnds)
     const auto thinned = *CryptoService::parseHistory(coinHistory(166), 56);
     ASSERT_EQ(thinned.size(), 56);
     for (int i = 0; i < 56; ++i)
-        EXPECT_EQ(thinned[i], 3 * i);
-    // Bad entries are skipped; the rest still count.
-    EXPECT_EQ(CryptoService::parseHistory(R"({"prices":[[1,5],[2,-1],[3,true],[4],[5,null],[6,7]]})", 56),
+        EXPECT_EQ(thinned[i], 3 * i + 1);
+    // Bad entries (and impossible prices) are skipped; the rest still count.
+    EXPECT_EQ(CryptoService::parseHistory(R"({"prices":[[1,5],[2,-1],[3,true],[4],[5,null],[6,0],[7,2e12],[8,7]]})", 56),
               (QVector<double>{5, 7}));
 }
 

@@ -55,7 +55,6 @@ TEST(CurrencyParser, AcceptsOnlyTheExpectedBaseUsableRatesAndACanonicalDay)
         {fxAnswer("EUR", "2024-05-03", R"("CHF":0.9)"), "another base"},
         {fxAnswer("USD", "2024-5-3", R"("CHF":0.9)"), "a date that is not canonical"},
         {fxAnswer("USD", "2024-02-30", R"("CHF":0.9)"), "no such day"},
-        {fxAnswer("USD", "2024-05-03", R"("CHF":0,"JPY":-2)"), "no usable rate"},
         {fxAnswer("USD", "2024-05-03", R"("CHF":"0.9")"), "a rate as text"},
         {R"({"base":"USD","rates":{"CHF":0.9}})", "no date"},
         {"<html>portal</html>", "not JSON"},
@@ -63,6 +62,117 @@ TEST(CurrencyParser, AcceptsOnlyTheExpectedBaseUsableRatesAndACanonicalDay)
     };
     for (const auto& c : refused)
         EXPECT_FALSE(CurrencyParser::parse(c.body, QStringLiteral("USD"), kFxNow)) << c.why;
+
+    // Answered, but no possible reading: a record without rates.
+    const struct {
+        QByteArray body;
+        const char* why;
+    } noReading[] = {
+        {fxAnswer("USD", "2024-05-03", R"("CHF":0,"JPY":-2)"), "no rate above 0"},
+        {fxAnswer("USD", "2024-05-03", R"("CHF":1.5e12,"JPY":1.0000001e12)"), "rates above 1e12"},
+        {fxAnswer("USD", "2026-03-03", R"("CHF":0.9)"), "dated tomorrow"},
+        {fxAnswer("USD", "2024-05-03", R"("chf":0.9,"C\u0000F":0.9,"SWISS FRANC":0.9)"), "keys that are no codes"},
+    };
+    for (const auto& c : noReading) {
+        const auto parsed = CurrencyParser::parse(c.body, QStringLiteral("USD"), kFxNow);
+        ASSERT_TRUE(parsed) << c.why;
+        EXPECT_TRUE(parsed->rates.isEmpty()) << c.why;
+    }
+    const auto today = CurrencyParser::parse(fxAnswer("USD", "2026-03-02", R"("CHF":1e12)"), QStringLiteral("USD"), kFxNow);
+    ASSERT_TRUE(today);
+    EXPECT_EQ(today->rates.value(QStringLiteral("CHF")), 1e12) << "today and 1e12 are still possible";
+}
+
+// Each impossible answer, served for real, is no reading: the last good rates
+// stay; a base never read shows "—", not "No connection".
+TEST(CurrencyService, AnImpossibleAnswerKeepsTheLastGoodRates)
+{
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    const QString path = QStringLiteral("/v1/latest");
+    server.serve(path, fxAnswer("EUR", "2026-03-02", R"("USD":1.1,"GBP":0.85)"));
+    CurrencyService service(server.origin());
+    service.setClock([] { return kFxNow; });
+    QDateTime at = kFxNow;
+    auto ask = [&] {
+        at = at.addSecs(3600);
+        service.refreshIfStale(QStringLiteral("EUR"), {"USD", "GBP"}, at);
+        fxSpinUntil([&] { return service.inFlightCount() == 0; });
+    };
+    ask();
+    const QMap<QString, double> good{{"USD", 1.1}, {"GBP", 0.85}};
+    ASSERT_EQ(service.rates(QStringLiteral("EUR"))->rates, good);
+
+    const struct {
+        const char* name;
+        QByteArray body;
+        QMap<QString, double> rates;
+    } cases[] = {
+        {"dated in the future", fxAnswer("EUR", "2026-03-09", R"("USD":1.3,"GBP":0.9)"), good},
+        {"rates of 0 and below", fxAnswer("EUR", "2026-03-02", R"("USD":0,"GBP":-0.85)"), good},
+        {"a rate above 1e12 among good ones", fxAnswer("EUR", "2026-03-02", R"("USD":2e12,"GBP":0.86)"), {{"USD", 1.1}, {"GBP", 0.86}}},
+        {"10,000 rates, two of them asked for", QByteArray(), {{"USD", 1.2}, {"GBP", 0.87}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray body = c.body;
+        if (body.isEmpty()) {
+            QByteArray rates;
+            for (int i = 0; rates.count(':') < 10000; ++i) {
+                const QByteArray code = QByteArray(1, char('A' + i / 676)) + char('A' + i / 26 % 26) + char('A' + i % 26);
+                if (code != "GBP" && code != "USD")
+                    rates += '"' + code + "\":1.5,";
+            }
+            body = fxAnswer("EUR", "2026-03-02", (rates + R"("USD":1.2,"GBP":0.87)").constData());
+        }
+        server.serve(path, body);
+        ask();
+        ASSERT_TRUE(service.rates(QStringLiteral("EUR")));
+        EXPECT_EQ(service.rates(QStringLiteral("EUR"))->rates, c.rates);
+        EXPECT_EQ(service.rates(QStringLiteral("EUR"))->day.date(), QDate(2026, 3, 2));
+        EXPECT_TRUE(service.failed().isEmpty());
+    }
+
+    CurrencyService fresh(server.origin());
+    fresh.setClock([] { return kFxNow; });
+    server.serve(path, fxAnswer("EUR", "2027-01-01", R"("USD":1.1)"));
+    fresh.refreshIfStale(QStringLiteral("EUR"), {"USD"}, kFxNow);
+    fxSpinUntil([&] { return fresh.inFlightCount() == 0; });
+    EXPECT_FALSE(fresh.rates(QStringLiteral("EUR")));
+    EXPECT_FALSE(fresh.failed().contains(QStringLiteral("EUR"))) << "answered: no reading, not offline";
+}
+
+// Hostile answers end in a clear state without a rate.
+TEST(CurrencyService, HostileAnswersGiveAClearState)
+{
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    const QString path = QStringLiteral("/v1/latest");
+    const struct {
+        const char* name;
+        QByteArray body;
+        bool failed; // else no reading
+    } cases[] = {
+        {"invalid UTF-8", QByteArray("{\"base\":\"EUR\",\"date\":\"2026-03-02\",\"rates\":{\"US\xff\":1.1}}"), true},
+        {"NUL bytes", QByteArray(1024, '\0'), true},
+        {"a NUL inside the base", fxAnswer("EU\\u0000R", "2026-03-02", R"("USD":1.1)"), true},
+        {"a date as a number", R"({"base":"EUR","date":20260302,"rates":{"USD":1.1}})", true},
+        {"rates as a list", R"({"base":"EUR","date":"2026-03-02","rates":[1.1]})", true},
+        {"a rate as an object", fxAnswer("EUR", "2026-03-02", R"("USD":{"v":1.1})"), true},
+        {"a rate of null", fxAnswer("EUR", "2026-03-02", R"("USD":null)"), true},
+        {"the right shape, nothing possible", fxAnswer("EUR", "2026-03-02", R"("USD":-1)"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.serve(path, c.body);
+        CurrencyService service(server.origin());
+        service.setClock([] { return kFxNow; });
+        service.refreshIfStale(QStringLiteral("EUR"), {"USD"}, kFxNow);
+        fxSpinUntil([&] { return service.inFlightCount() == 0; });
+        ASSERT_EQ(service.inFlightCount(), 0);
+        EXPECT_FALSE(service.rates(QStringLiteral("EUR")));
+        EXPECT_EQ(service.failed().contains(QStringLiteral("EUR")), c.failed);
+    }
 }
 
 TEST(CurrencyParser, FormatsByMagnitude)

@@ -1,7 +1,9 @@
 #include "services/news/FeedParser.h"
+#include "support/FeedAttacks.h"
 #include "support/ScopedZone.h"
 
 #include <nlohmann/json.hpp>
+#include <QStringEncoder>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -89,22 +91,118 @@ TEST(FeedParser, ATruncatedOrBrokenDocumentKeepsTheItemsBeforeTheError)
     EXPECT_EQ(titles(*FeedParser::parse(undeclared)), QStringList{QStringLiteral("One")});
 }
 
+namespace {
+
+QByteArray withProlog(const QByteArray& prolog)
+{
+    return "<?xml version=\"1.0\"?>" + prolog + "<rss><channel><item><title>ok &amp; fine</title></item></channel></rss>";
+}
+
+} // namespace
+
+TEST(FeedParser, DocumentsDeclaringTheirOwnEntitiesAreNoFeed)
+{
+    const QByteArray bomb = test::entityBombFeed();
+    ASSERT_LT(bomb.size(), 100 * 1000);
+    EXPECT_FALSE(FeedParser::parse(bomb));
+
+    struct Case {
+        const char* name;
+        QByteArray prolog;
+        bool feed;
+    };
+    const Case cases[] = {
+        {"no DTD", "", true},
+        {"an external DTD only (RSS 0.91)", R"(<!DOCTYPE rss PUBLIC "-//Netscape Communications//DTD RSS 0.91//EN" "http://my.netscape.com/publish/formats/rss-0.91.dtd">)", true},
+        {"element declarations only", "<!DOCTYPE rss [<!ELEMENT rss ANY><!ATTLIST rss version CDATA \"2.0\">]>", true},
+        {"a predefined entity declared as XML declares it", "<!DOCTYPE rss [<!ENTITY amp \"&#38;#38;\"><!ENTITY lt \"&#38;#60;\">]>", true},
+        {"an entity declaration inside a comment", "<!-- <!ENTITY a \"x\"> --><!DOCTYPE rss>", true},
+        {"an entity of its own", "<!DOCTYPE rss [<!ENTITY a \"x\">]>", false},
+        {"an entity after a quoted literal holding markup", "<!DOCTYPE rss SYSTEM \"<x>\" [<!ENTITY a \"x\">]>", false},
+        {"an external entity", "<!DOCTYPE rss [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>", false},
+        {"a parameter entity", "<!DOCTYPE rss [<!ENTITY % p \"<!ENTITY b 'q'>\"> %p;]>", false},
+        {"a predefined name bound to a long text", "<!DOCTYPE rss [<!ENTITY lt \"" + QByteArray(400, 'x') + "\">]>", false},
+        {"an entity after a processing instruction", "<?pi <x> ?><!DOCTYPE rss [<!ENTITY a \"x\">]>", false},
+    };
+    for (const Case& c : cases) {
+        const auto feed = FeedParser::parse(withProlog(c.prolog));
+        EXPECT_EQ(feed.has_value(), c.feed) << c.name;
+        if (feed && c.feed)
+            EXPECT_EQ(titles(*feed), QStringList{QStringLiteral("ok & fine")}) << c.name;
+    }
+
+    // The same refusal in UTF-16, and "<!ENTITY" as text of an entry is no declaration.
+    const QString bombText = QString::fromUtf8(withProlog("<!DOCTYPE rss [<!ENTITY a \"x\">]>"));
+    QByteArray utf16("\xff\xfe");
+    utf16.append(reinterpret_cast<const char*>(bombText.utf16()), bombText.size() * 2);
+    EXPECT_FALSE(FeedParser::parse(utf16));
+    // Nor does another encoding hide the declaration: UTF-32, EBCDIC after
+    // an ASCII declaration, UTF-7 with its markup written in base64.
+    const QString entity = QStringLiteral("<!DOCTYPE rss [<!ENTITY a \"x\">]><rss><channel><item><title>t&a;</title></item></channel></rss>");
+    const QString plain = QStringLiteral("<rss><channel><item><title>t</title></item></channel></rss>");
+    EXPECT_FALSE(FeedParser::parse(QStringEncoder(QStringEncoder::Utf32LE, QStringEncoder::Flag::WriteBom).encode(entity)));
+    const QByteArray ebcdic = "<?xml version=\"1.0\" encoding=\"IBM037\"?>";
+    const auto ebcdicFeed = FeedParser::parse(ebcdic + QStringEncoder("IBM037").encode(plain));
+    ASSERT_TRUE(ebcdicFeed); // read as such
+    EXPECT_EQ(titles(*ebcdicFeed), QStringList{QStringLiteral("t")});
+    EXPECT_FALSE(FeedParser::parse(ebcdic + QStringEncoder("IBM037").encode(entity)));
+    EXPECT_FALSE(FeedParser::parse("<?xml version=\"1.0\" encoding=\"UTF-7\"?>+ADw-!DOCTYPE rss +AFs-+ADw-!ENTITY a +ACI-x+ACI-+AD4-+AF0-+AD4-"
+                                   "<rss><channel><item><title>t&a;</title></item></channel></rss>"));
+    const auto article = FeedParser::parse("<rss><channel><item><title>About <![CDATA[<!ENTITY a \"x\">]]></title></item></channel></rss>");
+    ASSERT_TRUE(article);
+    EXPECT_EQ(titles(*article), QStringList{QStringLiteral("About")}); // markup in CDATA is still markup to cleaning
+}
+
+TEST(FeedParser, EveryFieldIsBounded)
+{
+    const QString huge(3000000, QLatin1Char('x'));
+    const QString longAddress = QStringLiteral("https://n.example/") + QString(FeedParser::addressChars, QLatin1Char('p'));
+    const QByteArray doc = "<rss xmlns:media=\"m\"><channel><title>" + QByteArray(1000, 'x') + "</title>"
+                           "<item><title>" + huge.toUtf8() + "</title><link>" + longAddress.toUtf8() + "</link>"
+                           "<pubDate>Mon, 05 Jan 2026 10:00:00 +0100" + QByteArray(100, ' ') + "x</pubDate>"
+                           "<description>" + QByteArray(100000, 'y') + "</description>"
+                           "<media:content url=\"" + longAddress.toUtf8() + ".jpg\"/></item>"
+                           "<item><title>after</title><link>https://n.example/a</link><media:thumbnail url=\"https://n.example/a.jpg\"/></item>"
+                           "</channel></rss>";
+    ASSERT_LE(doc.size(), 3 * 1024 * 1024); // within what the store reads
+    const auto feed = FeedParser::parse(doc);
+    ASSERT_TRUE(feed);
+    EXPECT_EQ(feed->title, QString(FeedParser::titleGraphemes, QLatin1Char('x')));
+    ASSERT_EQ(feed->items.size(), 2);
+    const FeedItem& big = feed->items[0];
+    EXPECT_EQ(big.title, QString(FeedParser::titleGraphemes, QLatin1Char('x'))); // cut, not dropped
+    EXPECT_EQ(big.source, feed->title);
+    EXPECT_FALSE(big.link);  // an address too long to be whole is no address
+    EXPECT_FALSE(big.image);
+    EXPECT_FALSE(big.date);
+    EXPECT_EQ(big.summary, QString(FeedParser::summaryGraphemes, QLatin1Char('y')));
+    EXPECT_EQ(feed->items[1].link, QStringLiteral("https://n.example/a"));
+    EXPECT_EQ(feed->items[1].image, QStringLiteral("https://n.example/a.jpg"));
+
+    // A cut never splits a letter from its marks nor a surrogate pair.
+    const QString accented = QString(QStringLiteral("e\u0301")).repeated(600);
+    EXPECT_EQ(FeedParser::parse(("<rss><channel><item><title>" + accented + "</title></item></channel></rss>").toUtf8())->items[0].title,
+              QString(QStringLiteral("e\u0301")).repeated(FeedParser::titleGraphemes));
+    const QString faces = QString(QStringLiteral("\U0001F600")).repeated(600);
+    EXPECT_EQ(FeedParser::parse(("<rss><channel><item><title>" + faces + "</title></item></channel></rss>").toUtf8())->items[0].title,
+              QString(QStringLiteral("\U0001F600")).repeated(FeedParser::titleGraphemes));
+}
+
 TEST(FeedParser, HostileDocumentsAreBounded)
 {
-    // An internal-entity bomb stops at the reader's expansion limit, an external entity is never read.
-    QByteArray bomb = "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaa\">";
-    for (char c = 'b'; c <= 'k'; ++c)
-        bomb += QByteArray("<!ENTITY ") + c + " \"" + QByteArray(10, '&').replace("&", QByteArray("&") + char(c - 1) + ";") + "\">";
-    bomb += "]><rss><channel><item><title>ok</title></item><item><title>&k;</title></item></channel></rss>";
-    const auto bombed = FeedParser::parse(bomb);
-    ASSERT_TRUE(bombed);
-    EXPECT_EQ(titles(*bombed), QStringList{QStringLiteral("ok")});
-
-    const auto external = FeedParser::parse("<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
-                                            "<rss><channel><item><title>t&x;</title></item></channel></rss>");
-    ASSERT_TRUE(external);
-    for (const FeedItem& item : external->items)
-        EXPECT_FALSE(item.title.contains(QLatin1String("root:")));
+    // Past the document's cap of text the reading stops; what finished before stays.
+    QByteArray flood = "<rss><channel><title>Flood</title>";
+    const QByteArray field(1000, 'z');
+    const int copies = 10000; // 10,000 copies of a large field: 10 million characters
+    for (int i = 0; i < copies; ++i)
+        flood += "<item><title>t" + QByteArray::number(i) + "</title><description>" + field + "</description></item>";
+    flood += "</channel></rss>";
+    const auto flooded = FeedParser::parse(flood);
+    ASSERT_TRUE(flooded);
+    EXPECT_GT(flooded->items.size(), 1000);
+    EXPECT_LT(flooded->items.size(), copies);
+    EXPECT_LE(flooded->items.size() * qsizetype(field.size()), FeedParser::documentChars);
+    EXPECT_EQ(flooded->items.last().summary->size(), FeedParser::summaryGraphemes);
 
     QByteArray deep = "<rss><channel>";
     for (int i = 0; i < 10000; ++i)
@@ -117,11 +215,30 @@ TEST(FeedParser, HostileDocumentsAreBounded)
     many += "</channel></rss>";
     EXPECT_EQ(FeedParser::parse(many)->items.size(), 50000);
 
-    const QByteArray badUtf8 = "<rss><channel><item><title>ok</title></item><item><title><![CDATA[a\xff\xfe b]]></title></item></channel></rss>";
-    const auto repaired = FeedParser::parse(badUtf8);
-    ASSERT_TRUE(repaired);
-    ASSERT_EQ(repaired->items.size(), 2);
-    EXPECT_TRUE(repaired->items[1].title.startsWith(QStringLiteral("a\uFFFD"))) << repaired->items[1].title.toStdString();
+    // Invalid UTF-8 becomes replacement characters; a NUL byte is an XML error, where reading stops.
+    struct Case {
+        const char* name;
+        QByteArray doc;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {"invalid UTF-8 in CDATA", "<rss><channel><item><title>ok</title></item><item><title><![CDATA[a\xff\xfe b]]></title></item></channel></rss>",
+         {QStringLiteral("ok"), QStringLiteral("a\uFFFD\uFFFD b")}},
+        {"invalid UTF-8 in text", "<rss><channel><item><title>ok</title></item><item><title>a\xc3(b</title></item></channel></rss>",
+         {QStringLiteral("ok"), QStringLiteral("a\uFFFD(b")}},
+        {"a NUL byte", QByteArray("<rss><channel><item><title>ok</title></item><item><title>a") + QByteArray(1, '\0') + "b</title></item></channel></rss>",
+         {QStringLiteral("ok")}},
+        {"only NUL bytes", QByteArray(4096, '\0'), {}},
+    };
+    for (const Case& c : cases) {
+        const auto feed = FeedParser::parse(c.doc);
+        if (c.titles.isEmpty()) {
+            EXPECT_FALSE(feed) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(feed) << c.name;
+        EXPECT_EQ(titles(*feed), c.titles) << c.name;
+    }
 }
 
 TEST(FeedParser, TheFirstPictureWins)
@@ -159,6 +276,9 @@ TEST(FeedParser, CleaningAndEntities)
         {"&unknown; &", "&unknown; &"},
         {"  <b>word</b>\n\tnext ", "word next"},
         {"&lt;b&gt;kept&lt;/b&gt;", "<b>kept</b>"}, // markup goes before entities are decoded
+        {"a <> b < c", "a <> b < c"},                 // no tag without a character inside, none without its end
+        {"<<b>x</b", "x</b"},
+        {"\xC2\xA0" "a\x0B\x0C\r\n\xC2\xA0" "b\xC2\xA0", "a \xC2\xA0" "b"}, // a no-break space is no white space to fold, only to trim
     };
     for (const Case& c : cases)
         EXPECT_EQ(FeedParser::clean(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
@@ -185,6 +305,13 @@ TEST(FeedParser, DatesTable)
         {"2026-01-05T10:00:00+02:00", utc(2026, 1, 5, 8, 0, 0)},
         {"2026-01-05T10:00:00.123+02:00", utc(2026, 1, 5, 8, 0, 0, 123)},
         {"2026-07-05 10:00:00", utc(2026, 7, 5, 14, 0, 0)}, // New York summer time
+        {"Tue, 05 Jan 2026 10:00:00 +0100", utc(2026, 1, 5, 9, 0, 0)}, // the weekday is not checked
+        {"mon, 05 jan 2026 10:00:00 +0100", utc(2026, 1, 5, 9, 0, 0)},
+        {"Mon, 5 Jan 2026 10:00:00 GMT", utc(2026, 1, 5, 10, 0, 0)},
+        {"Mon, 31 Feb 2026 10:00:00 +0100", std::nullopt},
+        {"Mon, 05 Jan 2026 24:00:00 +0100", std::nullopt},
+        {"Mon, 05 Jan 2026 10:00:00 +2500", std::nullopt},
+        {"Mon, 05 Jan 2026 10:00:00 +0100 and more text to make it far longer than any date", std::nullopt},
         {"Mon, 05 Jan", std::nullopt},
         {"2026-01-05", std::nullopt},
         {"yesterday", std::nullopt},

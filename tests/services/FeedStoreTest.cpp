@@ -1,4 +1,5 @@
 #include "services/news/FeedStore.h"
+#include "support/FeedAttacks.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"
 
@@ -86,7 +87,10 @@ TEST(FeedStore, AnswersThatAreNoFeedGetTheirMessage)
     streamed.body = exact + ' ';
     streamed.omitLength = true;
     f.server.serve(QStringLiteral("/streamed"), streamed);
-    const QStringList paths{QStringLiteral("/503"), QStringLiteral("/page"), QStringLiteral("/exact"), QStringLiteral("/over"), QStringLiteral("/streamed")};
+    f.server.serve(QStringLiteral("/bomb"), test::entityBombFeed());
+    f.server.serve(QStringLiteral("/long"), test::longTitleFeed(3000000));
+    const QStringList paths{QStringLiteral("/503"), QStringLiteral("/page"), QStringLiteral("/exact"), QStringLiteral("/over"), QStringLiteral("/streamed"),
+                            QStringLiteral("/bomb"), QStringLiteral("/long")};
     QStringList addresses;
     for (const QString& p : paths)
         addresses << f.address(p);
@@ -98,6 +102,12 @@ TEST(FeedStore, AnswersThatAreNoFeedGetTheirMessage)
     ASSERT_TRUE(f.state(QStringLiteral("/exact")).feed);
     EXPECT_EQ(f.state(QStringLiteral("/over")).error, QStringLiteral("This feed is too large."));
     EXPECT_EQ(f.state(QStringLiteral("/streamed")).error, QStringLiteral("This feed is too large."));
+    // A feed declaring entities of its own is one this program cannot read; a huge plain title is cut.
+    EXPECT_EQ(f.state(QStringLiteral("/bomb")).error, QStringLiteral("This address is not a news feed."));
+    EXPECT_FALSE(f.state(QStringLiteral("/bomb")).feed);
+    ASSERT_TRUE(f.state(QStringLiteral("/long")).feed);
+    ASSERT_EQ(f.state(QStringLiteral("/long")).feed->items.size(), 1);
+    EXPECT_EQ(f.state(QStringLiteral("/long")).feed->items[0].title.size(), FeedParser::titleGraphemes);
     EXPECT_EQ(f.store.state(QStringLiteral("http://127.0.0.1:1/closed"))->error, QStringLiteral("Couldn’t reach the site."));
 }
 

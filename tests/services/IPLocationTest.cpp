@@ -42,6 +42,33 @@ TEST(ParseIPLocation, OneTolerantRuleSetForEveryProvider)
     EXPECT_EQ(withIsp->org, QStringLiteral("A B"));
 }
 
+// Hostile answers: no place, or a place whose names are one plain line fit to draw.
+TEST(ParseIPLocation, HostileAnswersGiveNoPlaceOrAPlainCity)
+{
+    const QByteArray longCity = "{\"latitude\":1,\"longitude\":2,\"city\":\"" + QByteArray(10000 * 8, 'B') + "\"}";
+    const struct {
+        const char* name;
+        QByteArray body;
+        bool place;
+        std::optional<QString> city;
+    } cases[] = {
+        {"a city of 80,000 characters", longCity, true, QString(64, u'B')},
+        {"controls in the city", R"({"latitude":1,"longitude":2,"city":"Ber\u0000lin\n\u0007"})", true, QStringLiteral("Ber lin")},
+        {"a city of controls only", R"({"latitude":1,"longitude":2,"city":"\u0000\t"})", true, std::nullopt},
+        {"a city as a number", R"({"latitude":1,"longitude":2,"city":7})", true, std::nullopt},
+        {"invalid UTF-8", QByteArray("{\"latitude\":1,\"longitude\":2,\"city\":\"\xff\xfe\"}"), false, std::nullopt},
+        {"NUL bytes", QByteArray(512, '\0'), false, std::nullopt},
+        {"coordinates as objects", R"({"latitude":{"v":1},"longitude":[2]})", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer = IPLocator::parseIPLocation(c.body);
+        ASSERT_EQ(answer.has_value(), c.place);
+        if (answer)
+            EXPECT_EQ(answer->location.city, c.city);
+    }
+}
+
 TEST(LooksLikeProxy, SubstringsOfHostingAndRelayNetworks)
 {
     const std::vector<std::pair<std::optional<QString>, bool>> cases{

@@ -90,10 +90,20 @@ TEST(NewsWidget, MergedOrderIsDatedNewestFirstThenUndatedByPlaceAndTheFirstTitle
     ParsedFeed many{QStringLiteral("M"), {}};
     for (int i = 0; i < 40; ++i)
         many.items << item(QStringLiteral("m%1").arg(i));
-    EXPECT_EQ(titles(NewsWidget::merged({a, b})),
+    EXPECT_EQ(titles(NewsWidget::merged({a, b}, noon)),
               (QStringList{QStringLiteral("A newest"), QStringLiteral("Same Story"), QStringLiteral("B older"), QStringLiteral("B undated 0"),
                            QStringLiteral("A undated 0"), QStringLiteral("A undated 3")})); // undated: by place in their own feed
-    EXPECT_EQ(NewsWidget::merged({many}).size(), 30);
+    EXPECT_EQ(NewsWidget::merged({many}, noon).size(), 30);
+
+    // A date after now sorts as now: two in the future keep their feed's order
+    // among themselves, and an item as new as now, earlier in its feed, stays first.
+    ParsedFeed ahead{QStringLiteral("F"), {item(QStringLiteral("F now"), noon), item(QStringLiteral("F next year"), noon.addDays(365)),
+                                           item(QStringLiteral("F an hour ago"), noon.addSecs(-3600)), item(QStringLiteral("F tomorrow"), noon.addDays(1))}};
+    EXPECT_EQ(titles(NewsWidget::merged({ahead}, noon)), (QStringList{QStringLiteral("F now"), QStringLiteral("F next year"), QStringLiteral("F tomorrow"),
+                                                                       QStringLiteral("F an hour ago")}));
+    // Once the clock has passed a date it sorts by it again.
+    EXPECT_EQ(titles(NewsWidget::merged({ahead}, noon.addDays(2))),
+              (QStringList{QStringLiteral("F next year"), QStringLiteral("F tomorrow"), QStringLiteral("F now"), QStringLiteral("F an hour ago")}));
 }
 
 TEST(NewsWidget, WordsAndFilters)
@@ -111,7 +121,9 @@ TEST(NewsWidget, AgesAndRedraws)
 {
     qv::test::ScopedZone zone("UTC");
     struct Case { qint64 ago; const char* text; };
-    const Case cases[] = {{-30, "now"}, {59, "now"}, {60, "1 min"}, {3599, "59 min"}, {3600, "1 h"}, {86399, "23 h"}, {86400, "Tue"}};
+    // A date ahead by more than a fast clock's slack says its date, never "now".
+    const Case cases[] = {{-30, "now"}, {-300, "now"}, {-301, "Mar 4"}, {-86400 * 3, "Mar 7"}, {-86400 * 400, "Apr 8, 2027"},
+                          {59, "now"}, {60, "1 min"}, {3599, "59 min"}, {3600, "1 h"}, {86399, "23 h"}, {86400, "Tue"}};
     for (const Case& c : cases)
         EXPECT_EQ(NewsWidget::age(noon.addSecs(-c.ago), noon), QString::fromUtf8(c.text)) << c.ago;
     EXPECT_TRUE(NewsWidget::age(std::nullopt, noon).isEmpty());

@@ -114,6 +114,9 @@ TEST(ReverseGeocoder, NamesByCityTownVillageElseStateAndIsOffWithoutAHost)
         {R"({"address":{"village":"Kleinow","state":"Brandenburg","country_code":"de"}})", QStringLiteral("Kleinow"), QStringLiteral("DE")},
         {R"({"address":{"state":"Bavaria","country_code":"de"}})", QStringLiteral("Bavaria"), QStringLiteral("DE")},
         {R"({"address":{"country_code":"no"}})", std::nullopt, QStringLiteral("NO")},
+        // Names are drawn: one plain line, cut; a name of controls only is none.
+        {R"({"address":{"city":"Ber\u0000lin\u0007","country_code":"de"}})", QStringLiteral("Ber lin"), QStringLiteral("DE")},
+        {R"({"address":{"city":"\n\t","town":"Mitte","country_code":"de"}})", QStringLiteral("Mitte"), QStringLiteral("DE")},
     };
     for (const Case& c : cases) {
         const auto info = ReverseGeocoder::parse(QByteArray(c.body));
@@ -121,8 +124,11 @@ TEST(ReverseGeocoder, NamesByCityTownVillageElseStateAndIsOffWithoutAHost)
         EXPECT_EQ(info->city, c.city) << c.body;
         EXPECT_EQ(info->countryCode, c.country) << c.body;
     }
-    for (const char* body : {R"({"error":"Unable to geocode"})", "[]", "", R"({"address":{}})"})
+    for (const char* body : {R"({"error":"Unable to geocode"})", "[]", "", R"({"address":{}})", R"({"address":{"city":7}})",
+                             "{\"address\":{\"city\":\"\xff\"}}"})
         EXPECT_FALSE(ReverseGeocoder::parse(QByteArray(body))) << body;
+    const QByteArray longName = "{\"address\":{\"city\":\"" + QByteArray(80000, 'N') + "\"}}";
+    EXPECT_EQ(ReverseGeocoder::parse(longName)->city, QString(64, u'N'));
 
     SearchServer s;
     s.server.serve(QStringLiteral("/reverse"), QByteArray(cases[0].body));

@@ -93,6 +93,18 @@ struct World {
     }
 };
 
+// The user said yes: the network-address road may run (no device location
+// in these worlds, so the estimate is the place).
+struct Consented {
+    qv::test::ScopedDataHome home;
+    Consented()
+    {
+        Preferences::resetStandard();
+        LocationConsents::write(Preferences::standard(), LocationConsent::granted);
+    }
+    ~Consented() { Preferences::resetStandard(); }
+};
+
 FixedLocation berlinPlace()
 {
     return FixedLocation{52.52, 13.405, QStringLiteral("Berlin"), QStringLiteral("DE")};
@@ -217,19 +229,22 @@ TEST(WeatherServiceCycle, StalenessThresholdsByState)
         EXPECT_EQ(world.forecasts, 2) << c.name;
     }
 
-    // permissionDenied: 180 s without a reading.
+    // permissionDenied: 180 s without a reading (a yes given elsewhere is seen then).
     LocationScene scene(LocationConsent::denied, false);
     World& world = scene.world;
     WeatherService& shared = scene.make();
     const QDateTime start = world.now;
     shared.refreshIfStale(world.now);
     EXPECT_EQ(shared.state().status, Status::permissionDenied);
+    LocationConsents::write(Preferences::standard(), LocationConsent::granted);
     world.now = start.addSecs(179);
     shared.refreshIfStale(world.now);
-    EXPECT_EQ(world.lookups, 1);
+    EXPECT_FALSE(shared.isRefreshing());
     world.now = start.addSecs(180);
     shared.refreshIfStale(world.now);
-    EXPECT_EQ(world.lookups, 2);
+    ASSERT_TRUE(scene.location);
+    EXPECT_EQ(scene.location->oneShots, 1);
+    EXPECT_EQ(world.lookups, 0);
 }
 
 TEST(WeatherServiceCycle, AStuckCityFetchIsAbandonedAfter120SecondsAndItsLateAnswerIgnored)
@@ -299,6 +314,7 @@ TEST(WeatherServiceCycle, CityServicesShareOneServicePerFourDecimalKey)
 
 TEST(WeatherServiceAddressRoad, AnEstimateIsApproximateAndRememberedForAnHour)
 {
+    Consented consented;
     World world;
     WeatherService shared(std::nullopt, world.environment());
     const QDateTime start = world.now;
@@ -321,6 +337,7 @@ TEST(WeatherServiceAddressRoad, AnEstimateIsApproximateAndRememberedForAnHour)
 
 TEST(WeatherServiceAddressRoad, AFailedLookupPublishesItsStateOnlyWithoutAReading)
 {
+    Consented consented;
     World world;
     world.lookup = IPLookup{};
     WeatherService shared(std::nullopt, world.environment());
@@ -344,6 +361,7 @@ TEST(WeatherServiceAddressRoad, AFailedLookupPublishesItsStateOnlyWithoutAReadin
 // show instead of flipping back to "looking" each time.
 TEST(WeatherServiceAddressRoad, AFailedLookupSaysWhyAndRetriesQuietly)
 {
+    Consented consented;
     World world;
     world.lookup = IPLookup{std::nullopt, false, true}; // no host reached
     WeatherService shared(std::nullopt, world.environment());
@@ -382,6 +400,7 @@ TEST(WeatherServiceAddressRoad, AFailedLookupSaysWhyAndRetriesQuietly)
 // start another lookup that could stall the same way.
 TEST(WeatherServiceAddressRoad, AStalledLookupFailsAndIsRetriedOnTheSchedule)
 {
+    Consented consented;
     World world;
     world.holdLookups = true;
     WeatherService shared(std::nullopt, world.environment());
@@ -409,6 +428,7 @@ TEST(WeatherServiceAddressRoad, AStalledLookupFailsAndIsRetriedOnTheSchedule)
 // when the forecast cannot be fetched.
 TEST(WeatherServiceAddressRoad, ThePlaceIsKnownWhenItsForecastFails)
 {
+    Consented consented;
     World world;
     world.forecastFails = WxFetchError::timedOut;
     WeatherService shared(std::nullopt, world.environment());
@@ -421,6 +441,7 @@ TEST(WeatherServiceAddressRoad, ThePlaceIsKnownWhenItsForecastFails)
 
 TEST(WeatherServiceAddressRoad, TheBridgeRunsOnlyForItsOwnStillPendingAttempt)
 {
+    Consented consented;
     World world;
     world.holdLookups = true;
     WeatherService shared(std::nullopt, world.environment());
@@ -483,17 +504,42 @@ TEST(WeatherServiceLocation, ConsentQuestionFixesFailuresAndTheEstimateRoad)
         {"a refusal mid-request runs the estimate as denied", C::granted, true,
          [](LocationScene& s) { s.refresh(0); s.fail(Failure::denied); },
          {Status::permissionDenied, std::nullopt, 1, 0, 0, 0, 1}},
-        {"granted without a position source reads as restricted", C::granted, true,
-         [](LocationScene& s) { s.source = false; s.refresh(0); },
-         {Status::permissionDenied, std::nullopt, 0, 0, 0, 0, 1}},
-        {"nobody is asked before a weather widget was placed", C::notDetermined, false,
-         [](LocationScene& s) { s.refresh(0); },
-         {Status::noLocation, std::nullopt, 0, 0, 0, 0, 1}},
-        {"a refused question is stored and runs the estimate as denied", C::notDetermined, true,
+        {"allowed without a position source: the estimate", C::granted, true,
+         [](LocationScene& s) { s.source = false; s.findsPlace(); s.refresh(0); },
+         {Status::ready, true, 0, 0, 0, 0, 1}},
+        {"nobody is asked before a weather widget was placed, and nothing is looked up", C::notDetermined, false,
+         [](LocationScene& s) { s.refresh(0); s.refresh(180); },
+         {Status::permissionDenied, std::nullopt, 0, 0, 0, 0, 0}},
+        {"a refused question is stored and looks nothing up", C::notDetermined, true,
          [](LocationScene& s) {
+             s.findsPlace();
              s.refresh(0);
              EXPECT_EQ(s.service->state().status, Status::loading);
+             EXPECT_TRUE(s.world.scheduled.empty()) << "no bridge while the question is open";
              s.answer(false);
+             s.refresh(180);
+             s.refresh(3600);
+         },
+         {Status::permissionDenied, std::nullopt, 0, 0, 0, 1, 0, C::denied}},
+        {"without a position source the question is still asked, and a yes uses the estimate", C::notDetermined, true,
+         [](LocationScene& s) {
+             s.source = false;
+             s.findsPlace();
+             s.refresh(0);
+             EXPECT_EQ(s.world.lookups, 0);
+             s.answer(true);
+         },
+         {Status::ready, true, 0, 0, 0, 1, 1, C::granted}},
+        {"a refusal after an estimate forgets the place", C::granted, true,
+         [](LocationScene& s) {
+             s.source = false;
+             s.findsPlace();
+             s.refresh(0);
+             ASSERT_TRUE(s.service->lastCoordinate());
+             s.service->openLocationSettings();
+             s.answer(false);
+             EXPECT_FALSE(s.service->lastCoordinate());
+             s.service->retryLocation();
          },
          {Status::permissionDenied, std::nullopt, 0, 0, 0, 1, 1, C::denied}},
         {"an allowed question is stored and asks for one fix", C::notDetermined, true,
@@ -513,14 +559,14 @@ TEST(WeatherServiceLocation, ConsentQuestionFixesFailuresAndTheEstimateRoad)
          {Status::ready, false, 1, 0, 0, 1, 0, C::granted}},
         {"an unanswered question is given up after 120 s and asked once per process", C::notDetermined, true,
          [](LocationScene& s) {
+             s.findsPlace();
              s.refresh(0);
              s.refresh(120);
-             EXPECT_EQ(s.world.lookups, 0);
              s.refresh(121);
              EXPECT_EQ(s.service->state().status, Status::permissionDenied);
              s.refresh(121 + 180);
          },
-         {Status::noLocation, std::nullopt, 0, 0, 0, 1, 2}},
+         {Status::permissionDenied, std::nullopt, 0, 0, 0, 1, 0}},
         {"an answer after the 120 s limit counts as a later grant", C::notDetermined, true,
          [](LocationScene& s) {
              s.active = false;
@@ -532,7 +578,7 @@ TEST(WeatherServiceLocation, ConsentQuestionFixesFailuresAndTheEstimateRoad)
              s.refresh(122);
              s.fix();
          },
-         {Status::ready, false, 1, 0, 0, 1, 1, C::granted}},
+         {Status::ready, false, 1, 0, 0, 1, 0, C::granted}},
         {"a later grant turns permissionDenied into idle and refreshes at once", C::denied, true,
          [](LocationScene& s) {
              s.refresh(0);
@@ -543,7 +589,7 @@ TEST(WeatherServiceLocation, ConsentQuestionFixesFailuresAndTheEstimateRoad)
              s.refresh(1);
              s.fix();
          },
-         {Status::ready, false, 1, 0, 0, 1, 1, C::granted}},
+         {Status::ready, false, 1, 0, 0, 1, 0, C::granted}},
         {"a fix after the attempt was abandoned is ignored", C::granted, true,
          [](LocationScene& s) {
              s.findsPlace();
@@ -625,7 +671,7 @@ TEST(WeatherServiceLocation, AnEstimateNeverReplacesAPreciseReadingYoungerThanHa
     scene.refresh(32 * 60 + 1800);
     scene.fix();
     ASSERT_FALSE(service.lastGood()->approximate);
-    LocationConsents::write(Preferences::standard(), LocationConsent::denied);
+    scene.location->source = false; // the position source went away
     service.retryLocation();
     EXPECT_TRUE(service.lastGood()->approximate);
 }
@@ -643,21 +689,25 @@ TEST(WeatherServiceLive, BerlinForACityByNetworkAddressAndByDeviceLocation)
         ~Unset() { qunsetenv(platform::GeoLocationProvider::NmeaVariable); }
     } unset;
 
+    const QByteArray nmea = (recorded.answers + QStringLiteral("/berlin.nmea")).toUtf8();
+    const QByteArray noSource = (recorded.home.path() + QStringLiteral("/no-such.nmea")).toUtf8();
     struct Way {
         const char* name;
         std::optional<FixedLocation> place;
         LocationConsent consent;
+        QByteArray recording; // the position source, or none
         bool approximate;
     };
     const std::vector<Way> ways{
-        {"a city", FixedLocation{52.52, 13.405, QStringLiteral("Berlin"), QStringLiteral("DE")}, LocationConsent::denied, false},
-        {"the network address", std::nullopt, LocationConsent::denied, true},
-        {"the device location", std::nullopt, LocationConsent::granted, false},
+        {"a city", FixedLocation{52.52, 13.405, QStringLiteral("Berlin"), QStringLiteral("DE")}, LocationConsent::denied, nmea, false},
+        {"the network address", std::nullopt, LocationConsent::granted, noSource, true},
+        {"the device location", std::nullopt, LocationConsent::granted, nmea, false},
     };
     std::vector<std::unique_ptr<WeatherService>> services;
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         LocationConsents::write(Preferences::standard(), way.consent);
+        qputenv(platform::GeoLocationProvider::NmeaVariable, way.recording);
         services.push_back(std::make_unique<WeatherService>(way.place, WeatherService::Environment::standard()));
         WeatherService& service = *services.back();
         service.refreshIfStale(QDateTime::currentDateTimeUtc());
@@ -689,7 +739,7 @@ TEST(WeatherServiceLive, BerlinForACityByNetworkAddressAndByDeviceLocation)
 
     WeatherService& shared = *services[1];
     server.serve(QStringLiteral("/"), QByteArray(), 500);
-    LocationConsents::write(Preferences::standard(), LocationConsent::notDetermined);
+    qputenv(platform::GeoLocationProvider::NmeaVariable, noSource);
     WeatherService fresh(std::nullopt, WeatherService::Environment::standard());
     fresh.refreshIfStale(QDateTime::currentDateTimeUtc());
     ASSERT_TRUE(qv::test::waitUntil([&] { return fresh.state().status == Status::noLocation; }, 10000));
@@ -698,6 +748,74 @@ TEST(WeatherServiceLive, BerlinForACityByNetworkAddressAndByDeviceLocation)
     ASSERT_TRUE(qv::test::waitUntil([&] { return !shared.isRefreshing(); }, 10000));
     EXPECT_EQ(shared.state().status, Status::ready);
     EXPECT_EQ(shared.lastGood()->city, QStringLiteral("Berlin"));
+}
+
+// The network address, the device location and the place's name are asked
+// for only after the user's yes: before it, and after "Don't Allow", not one
+// request reaches the services (all of them on this local server).
+TEST(WeatherServiceLive, NothingRevealsThePlaceBeforeTheUsersYes)
+{
+    RecordedBerlin recorded;
+    qv::test::LocalHttpServer& server = recorded.server;
+    const QByteArray ip = qv::test::recordedAnswer(recorded.answers, QStringLiteral("berlin-ip.json"));
+    for (const char* path : {"/json/", "/", "/json"})
+        server.serve(QString::fromLatin1(path), ip);
+    server.serve(QStringLiteral("/reverse"), qv::test::recordedAnswer(recorded.answers, QStringLiteral("berlin-reverse.json")));
+    Preferences::standard().setValue(WeatherHosts::preferenceKey(WeatherHosts::Host::reverseGeocoding), server.origin().toString());
+    Preferences::standard().setValue(QStringLiteral("quorvane.weather.userPlaced"), true);
+    struct Unset {
+        ~Unset() { qunsetenv(platform::GeoLocationProvider::NmeaVariable); }
+    } unset;
+    const QByteArray nmea = (recorded.answers + QStringLiteral("/berlin.nmea")).toUtf8();
+    const QByteArray noSource = (recorded.home.path() + QStringLiteral("/no-such.nmea")).toUtf8();
+
+    struct Case {
+        const char* name;
+        QByteArray recording;
+        bool allow;
+        const char* revealing; // the request the yes lets through
+        Status status;
+        bool approximate;
+    };
+    const Case cases[] = {
+        {"no position source, Allow", noSource, true, "/json/", Status::ready, true},
+        {"a position source, Allow", nmea, true, "/reverse", Status::ready, false},
+        {"a position source, Don't Allow", nmea, false, nullptr, Status::permissionDenied, false},
+        {"no position source, Don't Allow", noSource, false, nullptr, Status::permissionDenied, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocationConsents::write(Preferences::standard(), LocationConsent::notDetermined);
+        qputenv(platform::GeoLocationProvider::NmeaVariable, c.recording);
+        server.clearLog();
+        std::vector<std::function<void(bool)>> asked;
+        const WeatherService::ConsentQuestion question = [&asked](std::function<void(bool)> answer) {
+            asked.push_back(std::move(answer));
+        };
+        WeatherService::Environment env = WeatherService::Environment::standard();
+        env.appActive = [] { return true; };
+        env.question = &question;
+        WeatherService service(std::nullopt, env);
+        service.refreshIfStale(QDateTime::currentDateTimeUtc());
+        qv::test::waitUntil([] { return false; }, 1500); // longer than any bridge before the answer
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(server.targets(), QStringList()) << "asked before the answer";
+        EXPECT_FALSE(service.lastCoordinate());
+
+        asked.back()(c.allow);
+        ASSERT_TRUE(qv::test::waitUntil([&] { return service.state().status == c.status; }, 10000));
+        if (c.revealing) {
+            EXPECT_GE(server.count(QString::fromLatin1(c.revealing)), 1);
+            EXPECT_EQ(service.lastGood()->approximate, c.approximate);
+            EXPECT_EQ(service.lastGood()->city, QStringLiteral("Berlin"));
+        } else {
+            service.refreshIfStale(QDateTime::currentDateTimeUtc().addSecs(3600));
+            qv::test::waitUntil([] { return false; }, 1500);
+            EXPECT_EQ(server.targets(), QStringList()) << "asked after Don't Allow";
+            EXPECT_EQ(service.state().status, Status::permissionDenied);
+            EXPECT_FALSE(service.lastCoordinate());
+        }
+    }
 }
 
 TEST(WeatherServiceLive, AnEndlessForecastFailsAtTheCapAndKeepsTheLastGoodReading)

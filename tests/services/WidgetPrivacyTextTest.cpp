@@ -12,7 +12,7 @@ TEST(WidgetPrivacyText, WeatherSentencesNameTheHostsTheWeatherServiceAsks)
     Preferences::resetStandard();
     Preferences& preferences = Preferences::standard();
     EXPECT_TRUE(WidgetPrivacyText::goesTo(WidgetPrivacy::Destination::openMeteo, preferences)
-                    .endsWith("to ipapi.co, ipwho.is or ipinfo.io for an approximate place"));
+                    .endsWith("to ipapi.co, ipwho.is or ipinfo.io for an approximate place when no exact one comes"));
     EXPECT_TRUE(WidgetPrivacyText::goesTo(WidgetPrivacy::Destination::dwd, preferences)
                     .startsWith("The map area around the place to the weather service that has its radar (maps.dwd.de in "
                                 "Germany, opengeo.ncep.noaa.gov in the United States), and to tile.openstreetmap.org for "

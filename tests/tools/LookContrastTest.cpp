@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QScopeGuard>
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
@@ -120,8 +121,11 @@ TEST(LookContrast, EveryKindIsReadableOnEveryLook)
         if (const auto definition = WidgetRegistry::definition(entry->kind()); definition && definition->makeView)
             kinds << definition->kind();
     ASSERT_GE(kinds.size(), 17);
-    kinds << QStringLiteral("quote"); // not built here: drawn as a placeholder
-    ASSERT_FALSE(WidgetRegistry::definition(QStringLiteral("quote"))->makeView);
+    // A kind not built here, drawn as a placeholder (held back, so shown for the test).
+    WidgetRegistry::setShowsHeldWidgetsForTesting(true);
+    const auto shownAgain = qScopeGuard([] { WidgetRegistry::setShowsHeldWidgetsForTesting(std::nullopt); });
+    kinds << QStringLiteral("companion");
+    ASSERT_FALSE(WidgetRegistry::definition(QStringLiteral("companion"))->makeView);
 
     for (const QString& kind : kinds) {
         for (GlassLook look : GlassLooks::all()) {

@@ -131,6 +131,22 @@ TEST(CryptoView, LivePriceWithItsDownChangeAndHistoryOnlyForTheBanner)
     small.show();
     ASSERT_TRUE(test::waitUntil([&] { return coinText(small, QStringLiteral("change")) == QStringLiteral("No connection"); }));
     EXPECT_EQ(coinText(small, QStringLiteral("price")), QStringLiteral("\u2014"));
+
+    // An impossible price is no reading: a dash, not "No connection"; an impossible change alone hides the change.
+    server.serve(prices, QByteArray(R"({"cardano":{"usd":0,"usd_24h_change":5},"ripple":{"usd":0.5,"usd_24h_change":-250}})"));
+    env.widgetInstance = test::tileInstance(KW::kind, WidgetSize::small, {{"coin", "cardano"}});
+    CryptoView zero(WidgetSize::small, env);
+    zero.resize(164, 164);
+    zero.show();
+    ASSERT_TRUE(test::waitUntil([&] { return service.inFlightCount() == 0 && server.targets().last().contains("cardano"); }));
+    EXPECT_EQ(coinText(zero, QStringLiteral("price")), QStringLiteral("\u2014"));
+    EXPECT_EQ(coinText(zero, QStringLiteral("change")), QStringLiteral("\u2014"));
+    env.widgetInstance = test::tileInstance(KW::kind, WidgetSize::small, {{"coin", "ripple"}});
+    CryptoView falling(WidgetSize::small, env);
+    falling.resize(164, 164);
+    falling.show();
+    ASSERT_TRUE(test::waitUntil([&] { return coinText(falling, QStringLiteral("price")) == QStringLiteral("$0.5000"); }));
+    EXPECT_EQ(coinText(falling, QStringLiteral("change")), QStringLiteral("\u2014"));
 }
 
 TEST(CryptoSettingsView, ThePickerMarksOnlyAnExactId)

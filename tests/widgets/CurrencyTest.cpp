@@ -137,6 +137,17 @@ TEST(CurrencyView, LiveRatesTheFooterDayInUtcAndNoConnection)
     ASSERT_TRUE(test::waitUntil([&] { return service.failed().contains(QStringLiteral("GBP")); }));
     EXPECT_EQ(tile.textOf(QStringLiteral("value.USD")).join(u' '), QStringLiteral("No connection"));
     EXPECT_EQ(tile.textOf(QStringLiteral("value.GBP")).join(u' '), QStringLiteral("1.0000"));
+
+    // Rates dated after today are no reading: a dash, not "No connection".
+    const QByteArray tomorrow = QDateTime::currentDateTimeUtc().addDays(2).date().toString(Qt::ISODate).toLatin1();
+    server.serve(QStringLiteral("/v1/latest"), R"({"base":"CHF","date":")" + tomorrow + R"(","rates":{"USD":1.2}})");
+    env.widgetInstance = test::tileInstance(CW::kind, WidgetSize::wide, {{"base", "CHF"}, {"targets", "USD"}});
+    CurrencyView ahead(WidgetSize::wide, env);
+    ahead.resize(344, 164);
+    ahead.show();
+    ASSERT_TRUE(test::waitUntil([&] { return service.inFlightCount() == 0 && server.targets().last().contains("CHF"); }));
+    EXPECT_FALSE(service.rates(QStringLiteral("CHF")));
+    EXPECT_EQ(ahead.textOf(QStringLiteral("value.USD")).join(u' '), QStringLiteral("\u2014"));
 }
 
 TEST(CurrencySettingsView, PickerAndChipsWriteTheirKeys)

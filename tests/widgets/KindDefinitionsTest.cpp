@@ -58,10 +58,12 @@
 #include "widgets/toolbox/ToolboxWidget.h"
 #include "widgets/currency/CurrencyWidget.h"
 #include "widgets/crypto/CryptoWidget.h"
+#include "widgets/starfield/StarfieldWidget.h"
 #include "widgets/stocks/StocksWidget.h"
 #include "widgets/unitconverter/UnitConverterWidget.h"
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/worldmap/WorldMapWidget.h"
+#include "widgets/quote/QuoteWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 #include "widgets/yearprogress/YearProgressWidget.h"
@@ -92,7 +94,7 @@ const QList<KindRow>& builtKinds()
 {
     static const QList<KindRow> rows
         = rowsOf<ClockWidget, SimpleClockWidget, FlipClockWidget, WorldClockWidget, WordClockWidget,
-                 YearProgressWidget, CountdownWidget, DayProgressWidget, TimerWidget, StopwatchWidget, PomodoroWidget,
+                 YearProgressWidget, CountdownWidget, DayProgressWidget, StarfieldWidget, TimerWidget, StopwatchWidget, PomodoroWidget,
                  MoonWidget, WeatherWidget, SunWidget, WorldMapWidget, AirQualityWidget, RainRadarWidget,
                  ActivityWidget,
                  DiskWidget,
@@ -139,7 +141,8 @@ const QList<KindRow>& builtKinds()
                  CurrencyWidget,
                  CryptoWidget,
                  StocksWidget,
-                 UnitConverterWidget>();
+                 UnitConverterWidget,
+                 QuoteWidget>();
     return rows;
 }
 

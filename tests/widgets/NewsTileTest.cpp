@@ -8,10 +8,14 @@
 #include "services/news/NewsFeeds.h"
 #include "services/news/NewsReadStore.h"
 #include "settings/Preferences.h"
+#include "support/FeedAttacks.h"
+#include "support/LocalHttpServer.h"
+#include "support/ScopedZone.h"
 #include "support/TestEnv.h"
 
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -266,6 +270,69 @@ TEST(NewsTile, EmptyStatesSayWhyNothingShows)
     }
 }
 
+// The feeds of the attack, read by the real store from a local server.
+TEST(NewsTile, AFeedItCannotReadSaysSoAndAHugeTitleIsCutAndDrawn)
+{
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    server.serve(QStringLiteral("/bomb.xml"), test::entityBombFeed());
+    server.serve(QStringLiteral("/long.xml"), test::longTitleFeed(3000000));
+    const QString bomb = server.origin().toString() + QStringLiteral("/bomb.xml");
+    const QString long_ = server.origin().toString() + QStringLiteral("/long.xml");
+
+    NewsFixture f;
+    f.store.setLoaderForTesting(&FeedStore::load);
+    f.settings.insert(QStringLiteral("feeds"), bomb);
+    f.load();
+    {
+        NewsView v(WidgetSize::large, f.environment());
+        v.resize(v.sizeHint());
+        EXPECT_TRUE(v.visible().isEmpty());
+        EXPECT_EQ(v.emptyText(), QStringLiteral("This address is not a news feed."));
+        EXPECT_EQ(v.textOf(QStringLiteral("empty")), QStringList{QStringLiteral("This address is not a news feed.")});
+    }
+
+    f.settings.insert(QStringLiteral("feeds"), long_);
+    f.load();
+    for (const WidgetSize size : {WidgetSize::wide, WidgetSize::large}) {
+        NewsView v(size, f.environment());
+        v.resize(v.sizeHint());
+        ASSERT_EQ(v.visible().size(), 1);
+        EXPECT_EQ(v.visible().first().title.size(), FeedParser::titleGraphemes);
+        const QString id = v.ticker() ? QStringLiteral("title") : QStringLiteral("row.0.title");
+        const QStringList lines = v.textOf(id);
+        ASSERT_FALSE(lines.isEmpty()) << int(size);
+        EXPECT_TRUE(lines.first().startsWith(QStringLiteral("xxxx"))) << int(size);
+        EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << int(size);
+        const auto frame = v.partFrame(id);
+        ASSERT_TRUE(frame);
+        EXPECT_GT(frame->width(), 50);
+        EXPECT_LE(frame->right(), v.width() + 0.5);
+    }
+}
+
+TEST(NewsTile, AHeadlineDatedAheadSortsAsNowAndSaysItsDate)
+{
+    test::ScopedZone zone("UTC");
+    NewsFixture f;
+    const QString a = QStringLiteral("http://127.0.0.1:1/a.xml");
+    f.answers.insert(a, ParsedFeed{QStringLiteral("Alpha Times"),
+                                   {item(QStringLiteral("Just now"), QStringLiteral("https://a.example/1"), 0),
+                                    item(QStringLiteral("Ahead"), QStringLiteral("https://a.example/2"), -2 * 24 * 60),
+                                    item(QStringLiteral("Before"), QStringLiteral("https://a.example/3"), 10)}});
+    f.settings.insert(QStringLiteral("feeds"), a);
+    f.load();
+    NewsView v(WidgetSize::wide, f.environment());
+    v.resize(v.sizeHint());
+    EXPECT_EQ(titles(v.visible()), "Just now | Ahead | Before");
+    for (int i = 0; i < 3 && v.shown().first().title != QStringLiteral("Ahead"); ++i)
+        v.scrollBy(1);
+    ASSERT_EQ(v.shown().first().title, QStringLiteral("Ahead"));
+    EXPECT_EQ(v.textOf(QStringLiteral("age")), QStringList{QStringLiteral("Mar 4")});
+    v.scrollBy(1);
+    EXPECT_EQ(v.textOf(QStringLiteral("age")), QStringList{QStringLiteral("10 min")});
+}
+
 // The tile keeps its merged headlines between redraws: a change of the
 // words, of the feed list or of a feed's answer shows at the next one.
 TEST(NewsTile, HeadlinesFollowTheWordsTheFeedListAndTheAnswers)
@@ -465,4 +532,17 @@ TEST(NewsSettings, StatusLinesAndTypedAddressesFetchedOnceAfterThePause)
     EXPECT_EQ(f.store.loadsStarted(), before + 1);
     EXPECT_EQ(f.asked.keys(), QStringList{QStringLiteral("http://127.0.0.1:1/b.xml")});
     EXPECT_TRUE(test::waitUntil([&] { return page.statusList()->isVisibleTo(&page); }));
+
+    // A feed's longest title is one short line of the page.
+    f.answers.insert(QStringLiteral("http://127.0.0.1:1/long.xml"),
+                     ParsedFeed{QString(FeedParser::titleGraphemes, QLatin1Char('x')), {item(QStringLiteral("One"), std::nullopt, 1)}});
+    f.settings.insert(QStringLiteral("feeds"), QStringLiteral("http://127.0.0.1:1/long.xml"));
+    f.load();
+    NewsSettings longPage(f.binding());
+    longPage.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the lines the page replaced
+    const auto names = longPage.statusList()->findChildren<QLabel*>(QStringLiteral("name"));
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_TRUE(names.first()->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(longPage.sizeHint().width(), page.sizeHint().width()) << page.sizeHint().width();
 }

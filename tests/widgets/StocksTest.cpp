@@ -43,8 +43,8 @@ TEST(StocksWidget, ChangeTextsAndPrices)
                  {412.37, 408.10, "+4.27 (+1.05 %)", "+1.05 %"},
                  {100, 100, "+0.00 (+0.00 %)", "+0.00 %"},
                  {99, 100, "\u22121.00 (\u22121.00 %)", "\u22121.00 %"},
-                 {5, 0, "+5.00 (+0.00 %)", "+0.00 %"},
-                 {5, -2, "+7.00 (+0.00 %)", "+0.00 %"}};
+                 {5, 0, "\u2014", "\u2014"}, // no previous close: no change shown
+                 {5, -2, "\u2014", "\u2014"}};
     for (const auto& c : cases) {
         const StockQuote q = stockQuote(c.price, c.previous);
         EXPECT_EQ(StocksW::changeText(q), QString::fromUtf8(c.change)) << c.price;
@@ -111,6 +111,24 @@ TEST(StocksView, DemoSparkAndLiveStates)
     ASSERT_TRUE(test::waitUntil([&] { return service.isUnknown(QStringLiteral("NOPE")); }));
     EXPECT_EQ(stockText(unknown, QStringLiteral("notice")), QStringLiteral("NOPE"));
     EXPECT_FALSE(unknown.waiting());
+
+    // An impossible price is no reading ("—"); a previous close of 0 shows the price without a change.
+    server.serve(QStringLiteral("/v8/finance/chart/ZERO"), QByteArray(R"({"chart":{"result":[{"meta":{"regularMarketPrice":0}}]}})"));
+    server.serve(QStringLiteral("/v8/finance/chart/FLAT"),
+                 QByteArray(R"({"chart":{"result":[{"meta":{"regularMarketPrice":12,"chartPreviousClose":0}}]}})"));
+    env.widgetInstance = test::tileInstance(StocksW::kind, WidgetSize::wide, {{"symbol", "ZERO"}});
+    StocksView impossible(WidgetSize::wide, env);
+    impossible.resize(344, 164);
+    impossible.show();
+    ASSERT_TRUE(test::waitUntil([&] { return service.isNoReading(QStringLiteral("ZERO")); }));
+    EXPECT_EQ(stockText(impossible, QStringLiteral("notice")), QStringLiteral("ZERO"));
+    EXPECT_FALSE(impossible.waiting());
+    env.widgetInstance = test::tileInstance(StocksW::kind, WidgetSize::wide, {{"symbol", "FLAT"}});
+    StocksView flat(WidgetSize::wide, env);
+    flat.resize(344, 164);
+    flat.show();
+    ASSERT_TRUE(test::waitUntil([&] { return stockText(flat, QStringLiteral("price")) == QStringLiteral("$12.00"); }));
+    EXPECT_EQ(stockText(flat, QStringLiteral("change")), QStringLiteral("\u2014"));
 
     env.widgetInstance = test::tileInstance(StocksW::kind, WidgetSize::wide, {{"symbol", QString(13, u'A')}});
     StocksView overlong(WidgetSize::wide, env);

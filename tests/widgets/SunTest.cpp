@@ -7,6 +7,8 @@
 #include "TileInstance.h"
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
+#include "platform/GeoLocationProvider.h"
+#include "services/weather/LocationConsent.h"
 #include "services/weather/WeatherHosts.h"
 #include "settings/Preferences.h"
 #include "support/MinutePaints.h"
@@ -229,6 +231,12 @@ TEST(SunView, AFailedPlaceLookupSaysWhy)
     Preferences::resetStandard();
     for (WeatherHosts::Host host : WeatherHosts::all())
         Preferences::standard().setValue(WeatherHosts::preferenceKey(host), QStringLiteral("http://127.0.0.1:9"));
+    // Allowed, and no position source here: the place comes from the address lookup.
+    LocationConsents::write(Preferences::standard(), LocationConsent::granted);
+    qputenv(platform::GeoLocationProvider::NmeaVariable, (home.path() + QStringLiteral("/no-such.nmea")).toUtf8());
+    struct Unset {
+        ~Unset() { qunsetenv(platform::GeoLocationProvider::NmeaVariable); }
+    } unset;
     SnapshotClock::setPinned(std::nullopt);
     WeatherService::shared().retryLocation();
     test::ShownTile sun(QStringLiteral("sun"), WidgetSize::large);

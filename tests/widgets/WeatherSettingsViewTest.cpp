@@ -140,8 +140,8 @@ TEST(WeatherSettingsView, NoPlaceOffersTryAgainAndAnEstimateSaysSo)
 {
     test::ScopedDataHome home;
     Preferences::resetStandard();
-    LocationConsents::write(Preferences::standard(), LocationConsent::denied);
-    // A service of this computer whose address lookup finds nothing until asked again.
+    LocationConsents::write(Preferences::standard(), LocationConsent::granted);
+    // Allowed, no position source here, and an address lookup that finds nothing until asked again.
     int lookups = 0;
     bool found = false;
     WeatherService::Environment env;
@@ -165,7 +165,7 @@ TEST(WeatherSettingsView, NoPlaceOffersTryAgainAndAnEstimateSaysSo)
     WeatherSettingsView view(held.binding);
     view.useService(service);
     service.refreshIfStale(QDateTime::currentDateTime());
-    // Refused consent and no estimate: the service has no place.
+    // No estimate: the service has no place.
     using St = WeatherService::Status;
     ASSERT_TRUE(test::waitUntil([&] {
         return service.state().status == St::noLocation || service.state().status == St::permissionDenied;
@@ -186,6 +186,19 @@ TEST(WeatherSettingsView, NoPlaceOffersTryAgainAndAnEstimateSaysSo)
     EXPECT_EQ(view.locationNote()->textFormat(), Qt::PlainText);
     EXPECT_TRUE(view.locationNote()->text().contains(QStringLiteral("Berlin <b>Mitte</b>")))
         << view.locationNote()->text().toStdString();
+
+    // "Don't Allow" later: the place is forgotten, nothing failed, and the page asks for a city.
+    const int lookedUp = lookups;
+    LocationConsents::write(Preferences::standard(), LocationConsent::denied);
+    service.authorizationChanged();
+    EXPECT_EQ(service.state().status, WeatherService::Status::permissionDenied);
+    EXPECT_FALSE(service.lastGood());
+    EXPECT_FALSE(view.locationNote()->isVisibleTo(&view));
+    EXPECT_FALSE(view.retryButton()->isVisibleTo(&view));
+    EXPECT_TRUE(view.deniedNote()->isVisibleTo(&view));
+    EXPECT_TRUE(view.deniedNote()->text().contains(QStringLiteral("Choose a city")));
+    service.retryLocation();
+    EXPECT_EQ(lookups, lookedUp);
     EXPECT_EQ(held.writes, 0);
     Preferences::resetStandard();
 }

@@ -10,8 +10,10 @@
 #include "support/ScopedZone.h"
 #include "support/TestEnv.h"
 #include "time/LocalCalendar.h"
+#include "services/weather/LocationConsent.h"
 #include "services/weather/WeatherHosts.h"
 #include "services/weather/WeatherHub.h"
+#include "services/weather/WeatherService.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
 #include "host/ViewEnvironment.h"
@@ -408,6 +410,26 @@ ViewEnvironment cityTile(const QString& name, const QString& lat)
 }
 
 } // namespace
+
+// "Don't Allow" leaves this computer's tile asking for a city, with nothing looked up.
+TEST(WeatherWidgetView, ARefusedLocationLeavesTheTileAskingForACity)
+{
+    WeatherOnLoopback web;
+    LocationConsents::write(Preferences::standard(), LocationConsent::denied);
+    WeatherService::shared().retryLocation();
+    ViewEnvironment env = cityTile(QStringLiteral("unused"), QStringLiteral("52.5"));
+    env.widgetInstance->settings = WidgetSettings{};
+    WeatherWidgetView view(WidgetSize::large, env);
+    view.resize(view.sizeHint());
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return qobject_cast<WidgetNotice*>(view.statusView()) != nullptr; }));
+    auto* notice = qobject_cast<WidgetNotice*>(view.statusView());
+    EXPECT_EQ(notice->content().title, QStringLiteral("Location Off"));
+    EXPECT_EQ(notice->content().message, QStringLiteral("Location is off. Allow it in the widget settings or choose a city."));
+    test::waitUntil([] { return false; }, 1500);
+    EXPECT_EQ(web.server.targets(), QStringList());
+    EXPECT_FALSE(WeatherService::shared().lastGood());
+}
 
 TEST(WeatherWidgetView, ALiveTileFetchesWhenShownAndWhenItsPlaceChanges)
 {

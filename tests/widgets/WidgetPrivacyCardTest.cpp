@@ -28,8 +28,8 @@ TEST(WidgetPrivacyCard, ShowsTheThreeFactsOfAKind)
     struct Case { const char* kind; QStringList values; };
     const Case cases[] = {
         {"weather", {"Your location, or the city you choose",
-                     "The place's coordinates to Open-Meteo for the forecast. Without location access, your IP address "
-                     "to a.example for an approximate place",
+                     "The place's coordinates to Open-Meteo for the forecast. Once you allow the location, your IP "
+                     "address to a.example for an approximate place when no exact one comes",
                      "Location, optional: a city works without it"}},
         {"nosuchkind", {"Nothing. It works on this computer without any data.", "Nowhere. Nothing leaves this computer.", "None"}},
     };

@@ -72,8 +72,8 @@ check "the opener got one argument" 1 "$(head -n1 "$work/opened" 2>/dev/null || 
 check "the argument is the clicked file" "$watched/alpha.txt" "$(sed -n 2p "$work/opened" 2>/dev/null || echo none)"
 
 rm -rf "$watched"
-logged "cannot read the watched folder" 1 3 && unreadable=yes || unreadable=no
-check "the removed folder reads as unreadable" yes "$unreadable"
+logged "the watched folder does not exist" 1 3 && missing=yes || missing=no
+check "the removed folder reads as missing" yes "$missing"
 check "the tile shows it" yes "$(more_than "$(until_differs after "$tile" tile 0)" 0)"
 [[ -n "$keep" ]] && cp "$work/tile-part.png" "$keep/tile.png" && cp "$work/after-part.png" "$keep/after.png" || true
 check "the program is still running" yes "$(kill -0 "$app_pid" 2>/dev/null && echo yes || echo no)"

@@ -46,7 +46,8 @@ check "the log counts five" 1 "$(grep -c 'set up desktop placed 5 widgets' "$des
 for _ in $(seq 100); do [[ "$(windows)" -ge $((before + 5)) ]] && break; sleep 0.1; done
 check "each is a new desktop window" $((before + 5)) "$(windows)"
 
-# Workspace over the five: the question names both counts; Cancel leaves
+# Workspace over the five: the question names what each answer places (a
+# one-a-desktop kind already there is left out by Add); Cancel leaves
 # grid.json as it was, byte for byte.
 starters="$(ids)"
 cp "$desk/grid.json" "$work/grid.before"
@@ -54,7 +55,7 @@ cp "$desk/grid.json" "$work/grid.before"
 press presetTile_work "$tiles"
 press presetCancel
 check "Workspace asks before placing" 1 \
-    "$(grep -c 'general question This places 7 widgets. Replacing removes the 5 already on your desktop.' "$desk/app.log" || true)"
+    "$(grep -c 'general question Adding places 6 widgets. Replacing removes the 5 already on your desktop and places 7.' "$desk/app.log" || true)"
 sleep 1
 check "Cancel leaves grid.json byte-identical" same "$(cmp -s "$work/grid.before" "$desk/grid.json" && echo same || echo changed)"
 # Add places the seven beside the five.

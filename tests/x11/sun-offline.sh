@@ -14,6 +14,11 @@ source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
 place_one_tile "$starter" sun large '{"loc": "auto"}'
+# The place is looked up only after the user's yes.
+python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1])); d["quorvane.weather.locationConsent"] = "granted"; json.dump(d, open(sys.argv[1], "w"))
+PY
 
 start_on_desk
 check "the sun tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"

@@ -1,6 +1,7 @@
 #include "services/markets/CryptoService.h"
 
 #include "services/markets/MarketHosts.h"
+#include "services/markets/MarketReadings.h"
 #include "settings/Formatters.h"
 
 #include <QJsonArray>
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qv {
 
@@ -31,6 +33,16 @@ QString CryptoQuote::formatted(double value) const
     const auto f = Formatters::currency(currency.toUpper(), decimals(value));
     const QString text = f ? f->format(value) : QString();
     return text.isEmpty() ? QStringLiteral("\u2014") : text;
+}
+
+CryptoQuote CryptoQuote::noReading(const QString& currency, const QDateTime& at)
+{
+    return CryptoQuote{std::numeric_limits<double>::quiet_NaN(), std::nullopt, currency, at};
+}
+
+bool CryptoQuote::isReading() const
+{
+    return MarketReadings::value(price).has_value();
 }
 
 CryptoService::CryptoService(QUrl origin, QObject* parent)
@@ -145,7 +157,10 @@ void CryptoService::apply(const Quotes& answer, const QStringList& requested, co
     for (const QString& id : requested) {
         const QString key = quoteKey(id, currency);
         const auto it = answer.constFind(id.toLower());
-        if (it != answer.constEnd()) {
+        if (it != answer.constEnd() && !it->isReading()) {
+            // Answered, but impossibly: no reading, and no "No connection" either.
+            unreachable.remove(key);
+        } else if (it != answer.constEnd()) {
             const auto stored = quotes.constFind(key);
             if (stored == quotes.constEnd() || !(it->updated < stored->updated))
                 quotes.insert(key, *it);
@@ -193,19 +208,6 @@ QCoro::Task<> CryptoService::runHistory(QString key, QString id, QString currenc
     }
 }
 
-namespace {
-
-// A JSON number (never a boolean) that is finite.
-std::optional<double> finiteNumber(const QJsonValue& v)
-{
-    if (!v.isDouble())
-        return std::nullopt;
-    const double d = v.toDouble();
-    return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
-}
-
-} // namespace
-
 std::optional<CryptoService::Quotes> CryptoService::parse(const QByteArray& body, const QString& currency, const QDateTime& now)
 {
     QJsonParseError error{};
@@ -219,10 +221,14 @@ std::optional<CryptoService::Quotes> CryptoService::parse(const QByteArray& body
         if (!it.value().isObject())
             continue;
         const QJsonObject coin = it.value().toObject();
-        const auto price = finiteNumber(coin.value(cur));
-        if (!price || *price < 0)
+        if (!coin.contains(cur))
             continue;
-        out.insert(it.key(), CryptoQuote{*price, finiteNumber(coin.value(cur + QStringLiteral("_24h_change"))), cur, now});
+        const auto price = MarketReadings::value(coin.value(cur));
+        if (!price) {
+            out.insert(it.key(), CryptoQuote::noReading(cur, now));
+            continue;
+        }
+        out.insert(it.key(), CryptoQuote{*price, MarketReadings::changePercent(coin.value(cur + QStringLiteral("_24h_change"))), cur, now});
     }
     return out;
 }
@@ -243,7 +249,7 @@ std::optional<QVector<double>> CryptoService::parseHistory(const QByteArray& bod
         const QJsonArray pair = entry.toArray();
         if (pair.size() < 2)
             continue;
-        if (const auto v = finiteNumber(pair.at(1)); v && *v >= 0)
+        if (const auto v = MarketReadings::value(pair.at(1)))
             values << *v;
     }
     const qsizetype n = values.size();

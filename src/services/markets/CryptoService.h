@@ -27,6 +27,10 @@ struct CryptoQuote {
     static int decimals(double price);
     // Any price in this quote's currency; "—" when it cannot be formatted.
     QString formatted(double price) const;
+    // An answer's entry for a coin whose price was impossible: no reading,
+    // never stored, so the last good quote stays.
+    static CryptoQuote noReading(const QString& currency, const QDateTime& at);
+    bool isReading() const;
 };
 
 // The shared source of coin prices and week histories, in memory only. No

@@ -1,11 +1,13 @@
 #include "services/markets/CurrencyService.h"
 
 #include "services/markets/MarketHosts.h"
+#include "services/markets/MarketReadings.h"
 #include "settings/Formatters.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
@@ -34,19 +36,22 @@ std::optional<ReferenceRates> parse(const QByteArray& body, const QString& expec
     out.base = base.toString().toUpper();
     if (out.base != expecting.toUpper())
         return std::nullopt;
-    for (auto it = table.begin(); it != table.end(); ++it) {
-        const double v = it.value().toDouble();
-        if (std::isfinite(v) && v > 0)
-            out.rates.insert(it.key(), v);
-    }
-    if (out.rates.isEmpty())
-        return std::nullopt;
     const QString text = date.toString();
     const QDate day = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (!day.isValid() || day.toString(QStringLiteral("yyyy-MM-dd")) != text)
         return std::nullopt;
     out.day = QDateTime(day, QTime(0, 0), QTimeZone::utc());
     out.fetched = now;
+    // Rates of a day still to come are no reading, however plausible each one looks.
+    if (!MarketReadings::isPossibleDay(day, now))
+        return out;
+    static const QRegularExpression code(QStringLiteral("^[A-Z]{3}$"));
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        if (!code.match(it.key()).hasMatch())
+            continue; // not a currency code this answer could have been asked for
+        if (const auto v = MarketReadings::value(it.value()))
+            out.rates.insert(it.key(), *v);
+    }
     return out;
 }
 
@@ -140,11 +145,23 @@ QCoro::Task<> CurrencyService::run(QString key, QString base, QStringList symbol
 {
     QPointer<CurrencyService> self(this);
     Fetch fetcher = m_fetch ? m_fetch : Fetch([this](QString b, QStringList s) { return fetch(std::move(b), std::move(s)); });
-    const std::optional<ReferenceRates> result = co_await fetcher(base, symbols);
+    std::optional<ReferenceRates> result = co_await fetcher(base, symbols);
     if (!self)
         co_return;
+    // Only what was asked for is kept: an answer of thousands of rates stays small.
+    if (result)
+        for (auto r = result->rates.begin(); r != result->rates.end();)
+            r = symbols.contains(r.key()) ? std::next(r) : result->rates.erase(r);
     m_inFlight.remove(key);
     // Readers lay out again on each signal: a failure or answer that changes nothing sends none.
+    if (result && result->rates.isEmpty()) {
+        // Answered, but nothing possible: the last good rates stay, tried again like a failure.
+        qCInfo(lcCurrency) << "currency: the answer for" << base << "holds no possible rate";
+        m_lastFetch.insert(key, now.addSecs(-3420));
+        if (m_failed.remove(base))
+            emit changed();
+        co_return;
+    }
     if (!result) {
         m_lastFetch.insert(key, now.addSecs(-3420));
         if (!m_latest.contains(base) && !m_failed.contains(base)) {

@@ -21,15 +21,16 @@ namespace qv {
 // (Named apart from the converter's CurrencyRates, the plainer record it reads.)
 struct ReferenceRates {
     QString base;               // upper case, as the answer names it
-    QMap<QString, double> rates; // only finite rates above 0
+    QMap<QString, double> rates; // only possible rates; none: the answer held no possible reading
     QDateTime day;              // 00:00 UTC of the day the rates are valid for
     QDateTime fetched;
     bool operator==(const ReferenceRates&) const = default;
 };
 
 namespace CurrencyParser {
-// One answer checked: the expected base, at least one usable rate and a
-// canonical "yyyy-MM-dd" date; none otherwise.
+// One answer checked: the expected base, every rate a number and a canonical
+// "yyyy-MM-dd" date; none otherwise. An answer dated after today, or without
+// one possible rate, is no reading: its record holds no rates.
 std::optional<ReferenceRates> parse(const QByteArray& body, const QString& expecting, const QDateTime& now);
 // A rate for display: 0 fraction digits from 1000, 2 from 100, 4 from 0.01, else 6; grouped.
 QString format(double rate);

@@ -1,11 +1,13 @@
 #include "services/markets/StockService.h"
 
 #include "services/markets/MarketHosts.h"
+#include "services/markets/MarketReadings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <cmath>
 
@@ -58,6 +60,12 @@ bool StockService::isUnreachable(const QString& symbol) const
     return key && m_unreachable.contains(*key);
 }
 
+bool StockService::isNoReading(const QString& symbol) const
+{
+    const auto key = normalised(symbol);
+    return key && m_noReading.contains(*key);
+}
+
 void StockService::refreshIfStale(const QString& symbol, const QDateTime& now, bool force)
 {
     const auto key = normalised(symbol);
@@ -95,6 +103,15 @@ QCoro::Task<> StockService::run(QString symbol)
         }
         qCInfo(lcStocks) << "stocks:" << symbol << "is not a known symbol";
         break;
+    case Outcome::noReading:
+        changed = m_unreachable.remove(symbol) || changed;
+        changed = m_unknown.remove(symbol) || changed;
+        if (!m_quotes.contains(symbol) && !m_noReading.contains(symbol)) {
+            m_noReading.insert(symbol);
+            changed = true;
+        }
+        qCInfo(lcStocks) << "stocks: the answer for" << symbol << "holds no possible price";
+        break;
     case Outcome::quoted: {
         const auto stored = m_quotes.constFind(symbol);
         if (stored == m_quotes.cend() || !(*stored == *answer.quote)) {
@@ -103,6 +120,7 @@ QCoro::Task<> StockService::run(QString symbol)
         }
         changed = m_unknown.remove(symbol) || changed;
         changed = m_unreachable.remove(symbol) || changed;
+        changed = m_noReading.remove(symbol) || changed;
         qCInfo(lcStocks) << "stocks:" << symbol << "at" << answer.quote->price;
         break;
     }
@@ -113,65 +131,82 @@ QCoro::Task<> StockService::run(QString symbol)
 
 namespace {
 
-std::optional<double> stockNumber(const QJsonValue& v)
-{
-    if (!v.isDouble())
-        return std::nullopt;
-    const double d = v.toDouble();
-    return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
-}
+// What one chart answer holds.
+enum class ChartRead { notChart, noReading, quote };
 
 QString stockText(const QJsonObject& o, const char* key, const QString& fallback)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isString() ? v.toString() : fallback;
+    const QString text = MarketReadings::text(o.value(QLatin1String(key)));
+    return text.isEmpty() ? fallback : text;
 }
 
-} // namespace
-
-std::optional<StockQuote> StockService::parse(const QByteArray& body, const QString& symbol, const QDateTime& now)
+ChartRead readChart(const QByteArray& body, const QString& symbol, const QDateTime& now, StockQuote& q)
 {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
+        return ChartRead::notChart;
     const QJsonValue chart = doc.object().value(QLatin1String("chart"));
     if (!chart.isObject())
-        return std::nullopt;
+        return ChartRead::notChart;
     const QJsonValue results = chart.toObject().value(QLatin1String("result"));
     if (!results.isArray() || results.toArray().isEmpty() || !results.toArray().first().isObject())
-        return std::nullopt;
+        return ChartRead::notChart;
     const QJsonObject result = results.toArray().first().toObject();
     const QJsonValue metaValue = result.value(QLatin1String("meta"));
     if (!metaValue.isObject())
-        return std::nullopt;
+        return ChartRead::notChart;
     const QJsonObject meta = metaValue.toObject();
-    StockQuote q;
-    const auto price = stockNumber(meta.value(QLatin1String("regularMarketPrice")));
+    if (!meta.contains(QLatin1String("regularMarketPrice")))
+        return ChartRead::notChart;
+    const QJsonValue priceValue = meta.value(QLatin1String("regularMarketPrice"));
+    const auto price = MarketReadings::value(priceValue);
     if (!price)
-        return std::nullopt;
+        return ChartRead::noReading;
     q.price = *price;
-    q.previousClose = stockNumber(meta.value(QLatin1String("chartPreviousClose")))
-                          .value_or(stockNumber(meta.value(QLatin1String("previousClose"))).value_or(*price));
+    // A previous close of 0 (or none) shows no change rather than an invented one.
+    q.previousClose = MarketReadings::value(meta.value(QLatin1String("chartPreviousClose")))
+                          .value_or(MarketReadings::value(meta.value(QLatin1String("previousClose"))).value_or(0));
     const QJsonValue indicators = result.value(QLatin1String("indicators"));
     if (indicators.isObject()) {
         const QJsonValue quotes = indicators.toObject().value(QLatin1String("quote"));
         if (quotes.isArray() && !quotes.toArray().isEmpty() && quotes.toArray().first().isObject()) {
             const QJsonValue close = quotes.toArray().first().toObject().value(QLatin1String("close"));
             if (close.isArray()) {
-                for (const QJsonValue& v : close.toArray()) {
-                    if (const auto n = stockNumber(v))
+                const QJsonArray closes = close.toArray();
+                // Only the latest closes are drawn: the reading stays bounded whatever the answer holds.
+                for (qsizetype i = std::max<qsizetype>(0, closes.size() - StockQuote::maxSeries); i < closes.size(); ++i) {
+                    if (const auto n = MarketReadings::value(closes.at(i)))
                         q.series << *n;
                     else if (!q.series.isEmpty())
-                        q.series << q.series.last(); // a gap repeats the value before it
+                        q.series << q.series.last(); // a gap (or an impossible close) repeats the value before it
                 }
             }
         }
     }
-    q.name = stockText(meta, "shortName", stockText(meta, "longName", symbol));
-    q.symbol = stockText(meta, "symbol", symbol);
-    q.currency = stockText(meta, "currency", QStringLiteral("USD"));
+    const QString shown = symbol.left(64);
+    q.name = stockText(meta, "shortName", stockText(meta, "longName", shown));
+    q.symbol = stockText(meta, "symbol", shown).left(32);
+    const QJsonValue currency = meta.value(QLatin1String("currency"));
+    if (!currency.isString()) {
+        q.currency = QStringLiteral("USD");
+    } else {
+        // Only a three-letter code names a currency; anything else shows the bare number.
+        const QString code = currency.toString().toUpper();
+        static const QRegularExpression iso(QStringLiteral("^[A-Z]{3}$"));
+        q.currency = iso.match(code).hasMatch() ? code : QString();
+    }
     q.updated = now;
+    return ChartRead::quote;
+}
+
+} // namespace
+
+std::optional<StockQuote> StockService::parse(const QByteArray& body, const QString& symbol, const QDateTime& now)
+{
+    StockQuote q;
+    if (readChart(body, symbol, now, q) != ChartRead::quote)
+        return std::nullopt;
     return q;
 }
 
@@ -198,8 +233,15 @@ StockService::Answer StockService::judge(int status, bool transportError, const 
     QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
         return {Outcome::failed, std::nullopt};
-    if (auto q = parse(body, symbol, now))
+    StockQuote q;
+    switch (readChart(body, symbol, now, q)) {
+    case ChartRead::quote:
         return {Outcome::quoted, std::move(q)};
+    case ChartRead::noReading:
+        return {Outcome::noReading, std::nullopt};
+    case ChartRead::notChart:
+        break;
+    }
     return {Outcome::unknown, std::nullopt};
 }
 

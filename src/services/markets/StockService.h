@@ -18,11 +18,15 @@ struct StockQuote {
     QString symbol; // as the answer names it
     QString name;
     double price = 0;
-    double previousClose = 0;
-    QString currency;       // "USD" when the answer names none
+    double previousClose = 0; // 0: none known (or an impossible one), so no change is shown
+    QString currency;       // "USD" when the answer names none, empty when it names no code
     QVector<double> series; // the day's 15-minute closes, oldest first
     QDateTime updated;
     bool operator==(const StockQuote&) const = default;
+
+    bool hasChange() const { return previousClose > 0; }
+    // The day's closes kept at most; a longer series keeps its latest.
+    static constexpr int maxSeries = 500;
 };
 
 // The shared source of stock quotes, in memory only. No timer: tiles call
@@ -31,7 +35,8 @@ struct StockQuote {
 class StockService : public QObject {
     Q_OBJECT
 public:
-    enum class Outcome { failed, unknown, quoted };
+    // noReading: a chart whose price is impossible; the last good quote stays.
+    enum class Outcome { failed, unknown, noReading, quoted };
     struct Answer {
         Outcome outcome = Outcome::failed;
         std::optional<StockQuote> quote;
@@ -46,6 +51,8 @@ public:
     std::optional<StockQuote> quote(const QString& symbol) const;
     bool isUnknown(const QString& symbol) const;
     bool isUnreachable(const QString& symbol) const;
+    // The last answer held no possible price and no good quote is kept.
+    bool isNoReading(const QString& symbol) const;
 
     void refreshIfStale(const QString& symbol, const QDateTime& now, bool force);
 
@@ -72,6 +79,7 @@ private:
     QHash<QString, StockQuote> m_quotes;
     QSet<QString> m_unknown;
     QSet<QString> m_unreachable;
+    QSet<QString> m_noReading;
     QHash<QString, QDateTime> m_lastFetch;
     QSet<QString> m_inFlight;
 };

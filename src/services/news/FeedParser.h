@@ -33,14 +33,29 @@ struct ParsedFeed {
 };
 
 // RSS 2.0, RSS 1.0 (RDF) and Atom documents into plain items. Pure: any
-// thread, any number at once. The XML reader expands no external entity and
-// keeps its entity-expansion limit; at its first error the items finished
-// before it are kept.
+// thread, any number at once. Bounded before anything is laid out: a
+// document whose DTD declares an entity other than the five of XML is no
+// feed (one 94 KB title could otherwise expand to gigabytes), the text a
+// document delivers is capped as a whole and per element, and every field
+// has its cap below. At the reader's first error, or at the document cap,
+// the items finished before it are kept.
 namespace FeedParser {
 
+// User-perceived characters of an item's and the feed's title.
+inline constexpr int titleGraphemes = 512;
 inline constexpr int summaryGraphemes = 400;
+// A link or picture address longer than this is dropped, not cut: a cut
+// address names another page.
+inline constexpr int addressChars = 2048;
+// A date text longer than this is no date.
+inline constexpr int dateChars = 64;
+// Character data kept of one element before cleaning (markup included).
+inline constexpr int elementChars = 64 * 1024;
+// Character data read from one document; past it the reading stops.
+inline constexpr qsizetype documentChars = 4 * 1024 * 1024;
 
-// None when the bytes are no feed (HTML, JSON, binary, XML without a feed root).
+// None when the bytes are no feed (HTML, JSON, binary, XML without a feed
+// root, a DTD declaring entities of its own).
 std::optional<ParsedFeed> parse(const QByteArray& bytes);
 // RFC 3339, RFC 822 with numeric or named zones, and a few common variants;
 // a zone-less "yyyy-MM-dd HH:mm:ss" is read in the local time zone.

@@ -131,7 +131,7 @@ QString sourceName(const QString& url, const QString& title)
     return name;
 }
 
-QList<FeedItem> merged(const QList<ParsedFeed>& feeds)
+QList<FeedItem> merged(const QList<ParsedFeed>& feeds, const QDateTime& now)
 {
     struct Placed {
         FeedItem item;
@@ -149,9 +149,9 @@ QList<FeedItem> merged(const QList<ParsedFeed>& feeds)
             kept.push_back({feed.items[i], i});
         }
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const Placed& a, const Placed& b) {
+    std::stable_sort(kept.begin(), kept.end(), [&now](const Placed& a, const Placed& b) {
         if (a.item.date && b.item.date)
-            return *a.item.date > *b.item.date;
+            return std::min(*a.item.date, now) > std::min(*b.item.date, now);
         if (a.item.date || b.item.date)
             return bool(a.item.date);
         return a.position < b.position;
@@ -195,6 +195,10 @@ QString age(const std::optional<QDateTime>& date, const QDateTime& now)
     if (!date)
         return QString();
     const qint64 d = date->secsTo(now);
+    if (d < -clockSlackSeconds) {
+        const QString skeleton = date->toLocalTime().date().year() == now.toLocalTime().date().year() ? QStringLiteral("MMMd") : QStringLiteral("yMMMd");
+        return Formatters::date(Formatters::skeletonPattern(skeleton))->format(*date);
+    }
     if (d < 60)
         return L(QStringLiteral("news.age.now"), QStringLiteral("now"));
     if (d < 3600)

@@ -19,6 +19,9 @@ struct Preset {
 
 inline constexpr int maxFeeds = 8;
 inline constexpr int itemsPerFeed = 30;
+// A date at most this far ahead is a site's clock running fast: it reads
+// "now". One further ahead shows its date.
+inline constexpr int clockSlackSeconds = 300;
 
 // The 23 feeds offered in the settings, in their fixed order.
 const QList<Preset>& presets();
@@ -34,12 +37,15 @@ QStringList defaultFeeds(const QString& language);
 // Over 26 characters: 25 and "…".
 QString sourceName(const QString& url, const QString& title);
 // The first 30 items of each feed, a title kept once (case-blind), dated
-// first and newest first, undated by their place in their feed.
-QList<FeedItem> merged(const QList<ParsedFeed>& feeds);
+// first and newest first, undated by their place in their feed. A date
+// after `now` sorts as `now`, so that a wrong date cannot hold the top.
+QList<FeedItem> merged(const QList<ParsedFeed>& feeds, const QDateTime& now);
 // Comma- or line-separated words, trimmed and lower-cased.
 QStringList words(const std::optional<QString>& text);
 QList<FeedItem> filtered(const QList<FeedItem>& items, const QStringList& only, const QStringList& hide);
-// "now", "%d min", "%d h", or the weekday; empty without a date.
+// "now", "%d min", "%d h", or the weekday; empty without a date. A date
+// ahead of `now` (beyond the clock slack) is its day and month (and year
+// when another), never "now".
 QString age(const std::optional<QDateTime>& date, const QDateTime& now);
 // The six sample headlines of previews and pictures.
 QList<FeedItem> demoItems(const QDateTime& now);

@@ -1,5 +1,6 @@
 #include "services/weather/IPLocation.h"
 
+#include "platform/PlainName.h"
 #include "services/weather/WeatherFetch.h"
 #include "services/weather/WeatherHosts.h"
 #include "services/weather/WeatherLog.h"
@@ -66,8 +67,10 @@ std::optional<IPAnswer> parseIPLocation(const QByteArray& body)
     IPAnswer answer;
     answer.location.latitude = *lat;
     answer.location.longitude = *lon;
-    if (const auto city = string(root, "city"); city && !city->isEmpty())
-        answer.location.city = city;
+    // The city is drawn on the tile: one plain line, however long or odd the answer's.
+    if (const auto city = string(root, "city"))
+        if (QString plain = platform::plainName(*city); !plain.isEmpty())
+            answer.location.city = std::move(plain);
     for (const char* key : {"country_code", "countryCode", "country"}) {
         if (const auto c = string(root, key)) {
             if (c->size() == 2)

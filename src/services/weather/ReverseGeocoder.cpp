@@ -1,5 +1,6 @@
 #include "services/weather/ReverseGeocoder.h"
 
+#include "platform/PlainName.h"
 #include "services/weather/WeatherFetch.h"
 #include "services/weather/WeatherHosts.h"
 #include "services/weather/WeatherService.h"
@@ -33,9 +34,10 @@ std::optional<PlaceInfo> parse(const QByteArray& body)
         return std::nullopt;
     auto text = [&](const char* key) -> std::optional<QString> {
         const auto it = address->find(key);
-        if (it == address->end() || !it->is_string() || it->get<std::string>().empty())
+        if (it == address->end() || !it->is_string())
             return std::nullopt;
-        return QString::fromStdString(it->get<std::string>());
+        QString plain = platform::plainName(QString::fromStdString(it->get<std::string>()));
+        return plain.isEmpty() ? std::nullopt : std::optional<QString>(std::move(plain));
     };
     PlaceInfo info;
     for (const char* key : {"city", "town", "village", "state"}) {

@@ -142,10 +142,14 @@ void WeatherService::refreshIfStale(const QDateTime& now)
             m_lastFetch = now;
             if (!m_lastGood)
                 setState({Status::error, std::nullopt, noConnection()});
+        } else if (wasAwaiting) {
+            qCWarning(lcWeather).noquote()
+                << QStringLiteral("location question unanswered after %1s \u2014 the weather needs a city").arg(seconds);
+            refuseLocation(now);
         } else {
             qCWarning(lcWeather).noquote()
                 << QStringLiteral("in-flight refresh timed out after %1s \u2014 using approximate IP location").arg(seconds);
-            beginIPFallback(wasAwaiting);
+            beginIPFallback(false);
         }
         return;
     }
@@ -178,6 +182,8 @@ void WeatherService::beginRefresh(const QDateTime& now)
         startLocationRequest();
         return;
     case Authorization::notDetermined: {
+        // Nothing that reveals the place (the network address, the device
+        // location, a place name) is asked for before the user's yes.
         const bool canAsk = m_env.question && *m_env.question;
         if (!m_hasPromptedThisSession && canAsk && Preferences::standard().boolValue(userPlacedKey)) {
             m_hasPromptedThisSession = true;
@@ -185,19 +191,51 @@ void WeatherService::beginRefresh(const QDateTime& now)
             m_refreshStarted = now;
             showLoading();
             promptWhenActive();
-            scheduleQuickApproximate(1);
         } else {
-            // Nobody is asked before they placed a weather widget.
-            beginIPFallback(false);
+            // Nobody is asked before they placed a weather widget, nor twice unprompted.
+            if (m_state.status != Status::permissionDenied)
+                qCInfo(lcWeather).noquote() << "location not allowed yet \u2014 the weather needs a city";
+            refuseLocation(now);
         }
         return;
     }
     case Authorization::restricted:
+        if (consentGiven()) {
+            qCInfo(lcWeather).noquote() << "no device location \u2014 using approximate IP location";
+            beginIPFallback(false);
+            return;
+        }
+        break;
     case Authorization::denied:
         break;
     }
-    qCInfo(lcWeather).noquote() << "authorization denied/restricted \u2014 using approximate IP location";
-    beginIPFallback(true);
+    qCInfo(lcWeather).noquote() << "location not allowed \u2014 the weather needs a city";
+    refuseLocation(now);
+}
+
+bool WeatherService::consentGiven() const
+{
+    return !m_fixed && LocationConsents::read(Preferences::standard()) == LocationConsent::granted;
+}
+
+void WeatherService::refuseLocation(const QDateTime& at)
+{
+    stopContinuousUpdates();
+    m_locating = false;
+    m_refreshing = false;
+    m_onIPRoad = false;
+    m_awaitingAuthorization = false;
+    m_lastFetch = at;
+    ++m_generation; // an answer of a lookup begun before the refusal changes nothing
+    m_cachedIP.reset();
+    m_cachedIPAt.reset();
+    m_lastCoordinate.reset();
+    m_lastGoodIsPrecise = false;
+    if (!m_lastGood && m_state.status == Status::permissionDenied)
+        return;
+    m_lastGood.reset();
+    m_lastGoodAt.reset();
+    setState({Status::permissionDenied, std::nullopt, QString()});
 }
 
 platform::LocationProvider* WeatherService::provider()
@@ -328,20 +366,25 @@ void WeatherService::authorizationChanged()
     case Authorization::notDetermined:
         return;
     case Authorization::restricted:
-    case Authorization::denied: {
-        const bool wasAwaiting = m_awaitingAuthorization;
-        m_awaitingAuthorization = false;
-        m_refreshing = false;
-        m_locating = false;
-        stopContinuousUpdates();
-        if (m_fixed)
+        if (consentGiven()) {
+            // Allowed, but this computer has no position source: the estimate stands in.
+            m_locating = false;
+            if (m_awaitingAuthorization || m_state.status == Status::permissionDenied) {
+                m_awaitingAuthorization = false;
+                beginIPFallback(false);
+            }
             return;
-        if (wasAwaiting)
-            beginIPFallback(true);
-        else if (!m_lastGood)
-            setState({Status::permissionDenied, std::nullopt, QString()});
+        }
+        [[fallthrough]];
+    case Authorization::denied:
+        if (m_fixed) {
+            m_awaitingAuthorization = false;
+            m_refreshing = false;
+            return;
+        }
+        // "Don't Allow": the place is forgotten and the tile asks for a city.
+        refuseLocation(now());
         return;
-    }
     case Authorization::authorized:
         break;
     }
@@ -403,6 +446,12 @@ void WeatherService::locationFailed(platform::LocationProvider::Failure failure,
 
 void WeatherService::beginIPFallback(bool denied)
 {
+    if (m_fixed)
+        return;
+    if (!consentGiven()) {
+        refuseLocation(now());
+        return;
+    }
     ++m_generation;
     m_onIPRoad = true;
     m_refreshing = true;
@@ -416,7 +465,8 @@ void WeatherService::scheduleQuickApproximate(int seconds)
     const int armed = m_generation;
     QPointer<WeatherService> self(this);
     auto bridge = [self, armed, seconds] {
-        if (!self || self->m_generation != armed || !(self->m_refreshing || self->m_awaitingAuthorization) || self->m_lastGood)
+        if (!self || self->m_generation != armed || !(self->m_refreshing || self->m_awaitingAuthorization) || self->m_lastGood
+            || !self->consentGiven())
             return;
         qCInfo(lcWeather).noquote()
             << QStringLiteral("precise fix still pending after %1 s \u2014 bridging with approximate IP location").arg(seconds);
@@ -437,7 +487,7 @@ QCoro::Task<> WeatherService::runIPFetch(int generation, bool keepInFlight, bool
         place = m_cachedIP;
     } else {
         IPLookup lookup;
-        if (m_env.ipLookup)
+        if (m_env.ipLookup && consentGiven())
             lookup = co_await m_env.ipLookup();
         if (!self || m_generation != generation)
             co_return;
@@ -457,6 +507,10 @@ QCoro::Task<> WeatherService::runIPFetch(int generation, bool keepInFlight, bool
                     else
                         setState({Status::noLocation, std::nullopt, QString()});
                 }
+            } else if (!m_lastGood && lookup.unreachable) {
+                // The precise fix may still come; until then the tile says why it has nothing
+                // rather than loading for as long as the position source stays silent.
+                setState({Status::error, std::nullopt, noConnection()});
             }
             co_return;
         }
@@ -502,7 +556,7 @@ QCoro::Task<> WeatherService::completeFetch(double latitude, double longitude, s
         reading.countryCode = country;
     } else {
         std::optional<PlaceInfo> info;
-        if (m_env.placeInfo) {
+        if (m_env.placeInfo && consentGiven()) {
             info = co_await m_env.placeInfo(latitude, longitude);
             if (!self)
                 co_return;

@@ -104,7 +104,8 @@ public:
     // The consent record or the source changed.
     void authorizationChanged();
 
-    // The network-address road (approximate place).
+    // The network-address road (approximate place): only after the user's
+    // yes; without it the place is refused instead.
     void beginIPFallback(bool denied);
     void scheduleQuickApproximate(int seconds);
 
@@ -120,6 +121,10 @@ private:
     void startLocationRequest();
     void promptWhenActive();
     void askConsent();
+    // The user said yes to revealing this computer's place.
+    bool consentGiven() const;
+    // No place without a yes: the place is forgotten and the state says so.
+    void refuseLocation(const QDateTime& at);
     void stopContinuousUpdates();
     void locationResolved(double latitude, double longitude);
     void locationFailed(platform::LocationProvider::Failure failure, int code);

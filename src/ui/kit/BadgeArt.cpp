@@ -152,17 +152,6 @@ void catFace(QPainter& p, qreal s, const QColor& tile, const QDateTime&)
     p.fillPath(triangle({0.46, 0.55}, {0.54, 0.55}, {0.5, 0.6}), rgb(1, 0.52, 0.56));
 }
 
-void skyArt(QPainter& p, qreal s, const QColor&, const QDateTime&)
-{
-    p.fillPath(starPath(0.27 * s, {0.42 * s, 0.58 * s}), white());
-    p.fillPath(starPath(0.14 * s, {0.74 * s, 0.3 * s}), white(0.9));
-    p.fillPath(starPath(0.09 * s, {0.76 * s, 0.74 * s}), white(0.75));
-    fillCircle(p, {0.22 * s, 0.22 * s}, 0.05 * s, white(0.8));
-    fillCircle(p, {0.5 * s, 0.18 * s}, 0.035 * s, white(0.6));
-}
-
-
-
 
 struct Entry {
     Drawing draw;
@@ -173,7 +162,7 @@ struct Entry {
 const QHash<QString, Entry>& drawings()
 {
     static const QHash<QString, Entry> table = {
-        {"companion", {catFace, true}}, {"starfield", {skyArt, true}},
+        {"companion", {catFace, true}},
     };
     return table;
 }

@@ -14,7 +14,6 @@ const QHash<QString, QString>& glyphTable()
 {
     static const QHash<QString, QString> table = [] {
         static constexpr std::pair<const char*, const char*> rows[] = {
-            {"quote", "text.quote"},
         };
         QHash<QString, QString> out;
         for (const auto& [kind, symbol] : rows)
@@ -27,7 +26,7 @@ const QHash<QString, QString>& glyphTable()
 // Kinds not built yet whose badge shows their drawing (BadgeArt).
 const QStringList& tableArtKinds()
 {
-    static const QStringList kinds = {"companion", "starfield"};
+    static const QStringList kinds = {"companion"};
     return kinds;
 }
 

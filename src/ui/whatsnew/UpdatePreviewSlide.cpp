@@ -146,7 +146,7 @@ const std::array<CatalogueRow, 43>& catalogueRows()
          "whatsnew213.sizes.open", "Open the Weather widget", openerDestination("weather224")},
         {Slide::sky224, "sky224", "updatepreview.sky224", "A new night sky", "updatepreview.sky224.body",
          "Starfield shows the stars above you tonight, with the Moon and the planets.", "updatepreview.openStarfield224",
-         "Open Starfield", kindDestination("starfield")},
+         "Open Starfield", openerDestination("sky224")},
         {Slide::sensors224, "sensors224", "updatepreview.sensors224", "Which app uses the camera", "updatepreview.sensors224.body",
          "Camera & Mic shows which app is using the camera or the microphone right now.", "updatepreview.openSensor224",
          "Open Camera & Mic", openerDestination("sensors224")},

@@ -19,7 +19,7 @@ QMessageBox* LocationQuestion::ask(std::function<void(bool allowed)> answer, QWi
     box->setText(title);
     box->setInformativeText(L(QStringLiteral("weather.location.message"),
                               QStringLiteral("Your location is used to show the weather where you are. Without it, "
-                                             "the place is estimated from your network address.")));
+                                             "your place is not looked up: choose a city in the widget settings.")));
     box->setTextFormat(Qt::PlainText);
     QPushButton* allow = box->addButton(L(QStringLiteral("weather.location.allow"), QStringLiteral("Allow")), QMessageBox::AcceptRole);
     QPushButton* refuse = box->addButton(L(QStringLiteral("weather.location.deny"), QStringLiteral("Don\u2019t Allow")), QMessageBox::RejectRole);

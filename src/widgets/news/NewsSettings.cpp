@@ -225,6 +225,10 @@ void NewsSettings::toggle(const WidgetInstanceBinding& instance, const QString& 
     bind(instance, NewsOptions::feeds()).set(list.join(QLatin1Char('\n')));
 }
 
+namespace {
+constexpr int kStatusNameWidth = 240; // pixels of a status line's feed name
+} // namespace
+
 QList<NewsSettings::Status> NewsSettings::status(const QStringList& feeds, const FeedStore* store)
 {
     QList<Status> out;
@@ -305,8 +309,12 @@ void NewsSettings::showStatus()
         icon->setProperty("symbol", symbol);
         icon->setPixmap(settingsSymbolIcon(symbol, tint, 12).pixmap(12, 12));
         h->addWidget(icon);
-        auto* name = UI::label(s.name, UI::font(11), m_chrome.textPrimary.toQColor(), row);
+        // A feed's title is the site's text: cut to one short line, so that a long one cannot widen the page.
+        const QFont nameFont = UI::font(11);
+        auto* name = UI::label(QFontMetrics(nameFont).elidedText(s.name, Qt::ElideRight, kStatusNameWidth), nameFont,
+                               m_chrome.textPrimary.toQColor(), row);
         name->setTextFormat(Qt::PlainText);
+        name->setToolTip(s.name.toHtmlEscaped());
         name->setObjectName(QStringLiteral("name"));
         h->addWidget(name);
         h->addStretch(1);

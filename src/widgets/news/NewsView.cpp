@@ -211,8 +211,16 @@ QList<FeedItem> NewsView::visible() const
             sources.push_back(state != states.cend() ? state->feed : std::nullopt);
         }
     }
-    if (!m_merged || m_merged->addresses != m_feeds || m_merged->sources != sources || m_merged->only != only || m_merged->hide != hide)
-        m_merged = Merged{m_feeds, sources, only, hide, merge(sources, only, hide)};
+    if (!m_merged || m_merged->addresses != m_feeds || m_merged->sources != sources || m_merged->only != only || m_merged->hide != hide
+        || !m_merged->sortsAlikeAt(m_now)) {
+        std::optional<QDateTime> newest;
+        for (const auto& source : sources)
+            if (source)
+                for (const FeedItem& item : source->items)
+                    if (item.date && (!newest || *item.date > *newest))
+                        newest = item.date;
+        m_merged = Merged{m_feeds, sources, only, hide, merge(sources, only, hide), m_now, newest};
+    }
     const QList<FeedItem>& filtered = m_merged->items;
     if (!NewsOptions::hidesRead(i) || !m_read)
         return filtered;
@@ -241,7 +249,7 @@ QList<FeedItem> NewsView::merge(const QList<std::optional<ParsedFeed>>& sources,
         feed.title = name;
         feeds.push_back(std::move(feed));
     }
-    return NewsWidget::filtered(NewsWidget::merged(feeds), only, hide);
+    return NewsWidget::filtered(NewsWidget::merged(feeds, m_now), only, hide);
 }
 
 void NewsView::open(const FeedItem& item)
@@ -401,7 +409,7 @@ void NewsView::relayout()
                                      .font(Font::system(9, Weight::Bold))
                                      .foreground(Fill(accentInk)),
                                  Text(item.source).lineLimit(1).id(QStringLiteral("source")),
-                                 Text(ageOf(item)).lineLimit(1).fixedSize().foreground(Fill(TileTheme::withOpacity(secondary, 0.75))),
+                                 Text(ageOf(item)).lineLimit(1).fixedSize().foreground(Fill(TileTheme::withOpacity(secondary, 0.75))).id(QStringLiteral("age")),
                                  Spacer(0),
                                  Text(QStringLiteral("%1/%2").arg(index + 1).arg(n))
                                      .font(Font::system(10, Weight::Semibold).monospacedDigit())

@@ -107,6 +107,11 @@ private:
         QList<std::optional<ParsedFeed>> sources;
         QStringList only, hide;
         QList<FeedItem> items;
+        // The time it was sorted at, and its newest date: once the clock is
+        // past that, a date after the clock (which sorts as the clock) is gone.
+        QDateTime now;
+        std::optional<QDateTime> newest;
+        bool sortsAlikeAt(const QDateTime& t) const { return t == now || !newest || (*newest <= now && *newest <= t); }
     };
     QList<FeedItem> merge(const QList<std::optional<ParsedFeed>>& sources, const QStringList& only, const QStringList& hide) const;
     mutable std::optional<Merged> m_merged;

@@ -74,7 +74,9 @@ std::optional<Sparkline> StocksView::chart(const StockQuote& quote) const
     if (!showsSpark() || quote.series.size() < 2)
         return std::nullopt;
     const QColor tint = StocksWidget::isUp(quote) ? MarketParts::tint(m_env, kStockUp, 0) : MarketParts::tint(m_env, kStockDown, 2);
-    return Sparkline::make(quote.series, quote.previousClose, tint, quote.currency, m_env.solidWhiteTile);
+    // Without a previous close the day's first value is the line to compare with.
+    const double baseline = quote.hasChange() ? quote.previousClose : quote.series.first();
+    return Sparkline::make(quote.series, baseline, tint, quote.currency, m_env.solidWhiteTile);
 }
 
 void StocksView::refresh(const QDateTime& now)
@@ -132,12 +134,16 @@ void StocksView::relayout()
 
     if (!quote) {
         const bool unknown = !demo() && s && s->isUnknown(ticker), unreachable = !demo() && s && s->isUnreachable(ticker);
-        if (unknown || unreachable) {
+        const bool noReading = !demo() && s && s->isNoReading(ticker);
+        if (unknown || unreachable || noReading) {
             delete m_waiting;
-            const WidgetNotice notice({.symbol = unknown ? QStringLiteral("questionmark.circle") : QStringLiteral("wifi.slash"),
+            const WidgetNotice notice({.symbol = unknown     ? QStringLiteral("questionmark.circle")
+                                                 : noReading ? QStringLiteral("chart.line.uptrend.xyaxis")
+                                                             : QStringLiteral("wifi.slash"),
                                        .title = ticker,
-                                       .message = unknown ? L(QStringLiteral("stocks.unknown"), QStringLiteral("Unknown symbol"))
-                                                          : L(QStringLiteral("data.offline"), QStringLiteral("No connection")),
+                                       .message = unknown     ? L(QStringLiteral("stocks.unknown"), QStringLiteral("Unknown symbol"))
+                                                  : noReading ? QStringLiteral("\u2014")
+                                                              : L(QStringLiteral("data.offline"), QStringLiteral("No connection")),
                                        .theme = theme,
                                        .size = 22,
                                        .ink = std::nullopt,
@@ -181,7 +187,10 @@ void StocksView::relayout()
         return Text(StocksWidget::priceText(*quote)).font(f).foreground(primary).lineLimit(1).minimumScaleFactor(0.5).id(QStringLiteral("price"));
     };
     auto chip = [&](bool compact) {
-        return HStack({Symbol(up ? QStringLiteral("arrow.up.right") : QStringLiteral("arrow.down.right"))
+        const QString arrow = !quote->hasChange() ? QStringLiteral("minus")
+                              : up               ? QStringLiteral("arrow.up.right")
+                                                 : QStringLiteral("arrow.down.right");
+        return HStack({Symbol(arrow)
                            .font(Font::system(compact ? 7.5 : 9, Weight::Bold))
                            .foreground(tintInk)
                            .id(QStringLiteral("arrow")),

@@ -33,6 +33,8 @@ StockChange stockChange(const StockQuote& q)
 
 QString StocksWidget::changeText(const StockQuote& quote)
 {
+    if (!quote.hasChange())
+        return QStringLiteral("\u2014");
     const StockChange c = stockChange(quote);
     return c.sign + Formatters::decimal(c.diff, 2, true) + QStringLiteral(" (") + c.sign + Formatters::decimal(c.pct, 2, true)
            + QStringLiteral(" %)");
@@ -40,6 +42,8 @@ QString StocksWidget::changeText(const StockQuote& quote)
 
 QString StocksWidget::percentText(const StockQuote& quote)
 {
+    if (!quote.hasChange())
+        return QStringLiteral("\u2014");
     const StockChange c = stockChange(quote);
     return c.sign + Formatters::decimal(c.pct, 2, true) + QStringLiteral(" %");
 }

@@ -25,9 +25,10 @@ struct StocksWidget {
     static const QVector<Preset>& presets();
 
     // "+2.14 (+1.00 %)": sign, amount, percentage; an unchanged price counts as up.
+    // "—" without a previous close.
     static QString changeText(const StockQuote& quote);
     static QString percentText(const StockQuote& quote); // "+1.00 %"
-    static bool isUp(const StockQuote& quote) { return quote.price - quote.previousClose >= 0; }
+    static bool isUp(const StockQuote& quote) { return !quote.hasChange() || quote.price - quote.previousClose >= 0; }
     // The price: no decimals from 1000, else 2, in the quote's currency.
     static QString priceText(const StockQuote& quote);
 

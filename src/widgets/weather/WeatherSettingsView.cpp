@@ -371,13 +371,13 @@ QWidget* WeatherSettingsView::thisComputer(QWidget* parent)
     askLine->addStretch(1);
     stack->addWidget(m_askRow);
     m_askHint = optionHint(L(QStringLiteral("weather.location.denied"),
-                             QStringLiteral("Until you allow it, weather uses your approximate (IP-based) location.")),
+                             QStringLiteral("Until you allow it, your place is not looked up: choose a city to see its weather.")),
                            m_chrome, box);
     stack->addWidget(m_askHint);
     m_denied = orangeNote(box);
     m_denied->setObjectName(QStringLiteral("deniedNote"));
     m_denied->setText(L(QStringLiteral("weather.location.imprecise"),
-                        QStringLiteral("Precise location is off, so weather uses your approximate (IP-based) location.")));
+                        QStringLiteral("Location is off, so your place is not looked up. Choose a city to see its weather.")));
     stack->addWidget(m_denied);
     m_askAgain = glassButton(accessTitle, m_chrome, box);
     m_askAgain->setObjectName(QStringLiteral("askAgain"));
@@ -402,8 +402,11 @@ void WeatherSettingsView::refreshThisComputer()
     using St = WeatherService::Status;
     const bool approximate = state.status == St::ready && state.reading && state.reading->approximate;
     const bool offline = state.status == St::error && !hasGood;
+    const LocationConsent consent = LocationConsents::read(Preferences::standard());
+    // Without a yes nothing was looked up: the consent rows below say why, not a failed search.
+    const bool refused = state.status == St::permissionDenied && consent != LocationConsent::granted;
     const bool nowhere = (state.status == St::permissionDenied || state.status == St::noLocation || offline)
-        && !hasGood;
+        && !hasGood && !refused;
     if (approximate) {
         m_locationNote->setText(L(QStringLiteral("weather.location.approx"),
                                   QStringLiteral("Approximate place: %@ (from your internet connection). If it is "
@@ -421,7 +424,6 @@ void WeatherSettingsView::refreshThisComputer()
     m_locationNote->setVisible(approximate || nowhere);
     m_retryBox->setVisible(nowhere);
 
-    const LocationConsent consent = LocationConsents::read(Preferences::standard());
     m_askRow->setVisible(consent == LocationConsent::notDetermined);
     m_askHint->setVisible(consent == LocationConsent::notDetermined);
     m_denied->setVisible(consent == LocationConsent::denied);
