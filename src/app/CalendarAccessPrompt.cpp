@@ -2,6 +2,7 @@
 
 #include "services/calendar/CalendarService.h"
 #include "settings/Localization.h"
+#include "ui/kit/KitDialog.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -15,6 +16,7 @@ void CalendarAccessPrompt::install()
         auto* box = new QMessageBox(QMessageBox::Question, L(QStringLiteral("cal.access.title"), QStringLiteral("Show your calendar events?")),
                                     L(QStringLiteral("cal.access.title"), QStringLiteral("Show your calendar events?")));
         box->setTextFormat(Qt::PlainText);
+        UI::styleMessageBox(*box, UI::desktopChrome());
         box->setInformativeText(L(QStringLiteral("cal.access.body"),
                                   QStringLiteral("Quorvane reads your calendars on this computer to show your events on the desktop. "
                                                  "Nothing leaves this computer.")));

@@ -12,6 +12,7 @@ namespace qv {
 
 class TileView;
 class ViewEnvironment;
+struct Theme;
 
 // A two-way binding to one instance: the settings view reads the instance and
 // hands back its changed copy; the owner writes it through the grid store.
@@ -27,8 +28,9 @@ struct WidgetInstanceBinding {
 
 // Factories run on the main thread and hand over a parentless widget. A tile
 // view is a TileView (host/TileView.h): the host configures it through that type.
+// A settings view is drawn in the window's chrome (light or dark) it is given.
 using TileViewFactory = std::function<TileView*(WidgetSize, const ViewEnvironment&)>;
-using SettingsViewFactory = std::function<QWidget*(const WidgetInstanceBinding&)>;
+using SettingsViewFactory = std::function<QWidget*(const WidgetInstanceBinding&, const Theme& chrome)>;
 
 // A widget kind made usable: its metadata and the factories of its views. A
 // kind whose views are not installed has an empty tile factory; the host

@@ -24,6 +24,7 @@ namespace qv {
 
 class AppSettings;
 struct WidgetInstanceBinding;
+struct Theme;
 
 // What only one widget kind knows, beside its metadata. A built kind defines
 // its traits in its own folder and installs them with its metadata at
@@ -110,8 +111,8 @@ struct WidgetTraits {
 
     // The kind's page in the settings window.
     // What the page shows in place of the kind's settings view (a parentless
-    // widget); empty: the settings view.
-    std::function<QWidget*(const WidgetInstanceBinding&, AppSettings*)> pageOptionsView;
+    // widget) in the window's chrome; empty: the settings view.
+    std::function<QWidget*(const WidgetInstanceBinding&, AppSettings*, const Theme& chrome)> pageOptionsView;
     // What shared code once looked up by the kind's id: its place in the
     // catalogue, the retired kinds it stands in for, its page, its click and its badge.
     // Where the kind stands in the catalogue, smaller first; none: after the others.

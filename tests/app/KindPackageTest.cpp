@@ -80,7 +80,7 @@ struct ProbeKind {
 
     static const WidgetDefinition& definition()
     {
-        static const WidgetDefinition d{metadata(), {}, [](const WidgetInstanceBinding&) {
+        static const WidgetDefinition d{metadata(), {}, [](const WidgetInstanceBinding&, const Theme&) {
                                             auto* view = new QLabel(QStringLiteral("probe settings"));
                                             view->setObjectName(QStringLiteral("probeSettings"));
                                             return static_cast<QWidget*>(view);

@@ -219,7 +219,7 @@ TEST(ConfigWindowRoot, AWidgetSectionShowsItsKindsPageOverThePlacedCopyOrTheDraf
     ThemeStore theme(ThemeStore::Illustration{}, Theme::defaultTheme());
     const auto placed = grid.addFree(QStringLiteral("stopwatch"), WidgetSize::small);
     ASSERT_TRUE(placed);
-    WidgetRegistry::installViews(QStringLiteral("stopwatch"), {}, [](const WidgetInstanceBinding& binding) {
+    WidgetRegistry::installViews(QStringLiteral("stopwatch"), {}, [](const WidgetInstanceBinding& binding, const Theme&) {
         auto* view = new QLabel(binding.get().id.toString());
         view->setObjectName(QStringLiteral("stopwatchSettings"));
         return view;

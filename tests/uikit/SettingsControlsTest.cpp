@@ -2,6 +2,7 @@
 #include "ui/kit/KitButton.h"
 #include "ui/kit/SettingsSlider.h"
 #include "ui/kit/SettingsToggle.h"
+#include "ui/kit/UIStyle.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -135,7 +136,14 @@ TEST(ButtonStyles, ColoursByState)
     EXPECT_EQ(glass.look(c, {true, false, false}).fill, secondary(0.14));
     EXPECT_EQ(glass.look(c, {true, true, false}).fill, secondary(0.2));
     EXPECT_EQ(glass.look(c, {true, true, true}).fill, secondary(0.24));
-    EXPECT_EQ(glass.look(c, {true, false, false}).label, c.accent.toQColor());
+    // Its accent label reads at 4.5:1 on its fill as it lies on a card, in
+    // both schemes (the plain accent falls just short on light glass).
+    for (const Theme& chrome : {c, Theme::windowChrome(true, false)})
+        for (const ButtonState state : {ButtonState{true, false, false}, ButtonState{true, true, true}}) {
+            const ButtonLook look = glass.look(chrome, state);
+            const QColor ground = UI::over(UI::color(chrome.surfaceElevated), look.fill);
+            EXPECT_GE(ThemeColor::fromQColor(look.label).contrast(ThemeColor::fromQColor(ground)), 4.5);
+        }
     // Disabled ignores hover and press; only glass keeps its border.
     EXPECT_EQ(glass.look(c, {false, true, true}), glass.look(c, {false, false, false}));
     EXPECT_EQ(glass.look(c, {false, false, false}).fill, secondary(0.12));

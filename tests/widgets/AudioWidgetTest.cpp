@@ -112,7 +112,7 @@ TEST(AudioWidget, PercentNextOutputAndMuteLook)
     QStringList symbols;
     for (const AudioDevice& d : outs)
         symbols << d.symbol();
-    EXPECT_EQ(symbols, (QStringList{"laptopcomputer", "airpodspro", "display", "airplayaudio"}));
+    EXPECT_EQ(symbols, (QStringList{"laptopcomputer", "headphones", "display", "airplayaudio"}));
 }
 
 TEST(AudioWidget, PicturesShowTheSamplesAndTheirSeeds)
@@ -120,14 +120,14 @@ TEST(AudioWidget, PicturesShowTheSamplesAndTheirSeeds)
     AudioView large(WidgetSize::large, audioPicture(WidgetSize::large));
     large.resize(audioPoints(WidgetSize::large));
     EXPECT_EQ(audioRows(large, AudioWidget::demoOutputs(), "out-"),
-              (QStringList{"MacBook Speakers", "AirPods Pro", "Studio Display", "Living Room"}));
+              (QStringList{"Speakers", "Headphones", "Display", "Living Room"}));
     EXPECT_EQ(large.currentOutputUID(), QString("demo-airpods"));
     EXPECT_EQ(audioText(large, "percent"), "62%");
     EXPECT_DOUBLE_EQ(large.slider()->value(), 0.62);
 
     AudioView small(WidgetSize::small, audioPicture(WidgetSize::small));
     small.resize(audioPoints(WidgetSize::small));
-    EXPECT_EQ(audioText(small, "name"), "AirPods Pro");
+    EXPECT_EQ(audioText(small, "name"), "Headphones");
     EXPECT_EQ(audioText(small, "level"), "62%");
 
     struct Case {
@@ -137,13 +137,13 @@ TEST(AudioWidget, PicturesShowTheSamplesAndTheirSeeds)
         const char* name;
     };
     const Case cases[] = {
-        {"_volume", "45", "45%", "AirPods Pro"},
-        {"_volume", "abc", "62%", "AirPods Pro"},
-        {"_volume", "250", "250%", "AirPods Pro"},
-        {"_volume", "99999999999999999999", "62%", "AirPods Pro"},
-        {"_muted", "1", "Muted", "AirPods Pro"},
-        {"_muted", "", "62%", "AirPods Pro"},
-        {"_output", "demo-display", "62%", "Studio Display"},
+        {"_volume", "45", "45%", "Headphones"},
+        {"_volume", "abc", "62%", "Headphones"},
+        {"_volume", "250", "250%", "Headphones"},
+        {"_volume", "99999999999999999999", "62%", "Headphones"},
+        {"_muted", "1", "Muted", "Headphones"},
+        {"_muted", "", "62%", "Headphones"},
+        {"_output", "demo-display", "62%", "Display"},
         {"_output", "not-listed", "62%", "No sound output"},
     };
     for (const Case& c : cases) {

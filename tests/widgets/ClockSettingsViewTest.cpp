@@ -112,7 +112,7 @@ TEST(WidgetViews, RegistrationInstallsTheClockViews)
     std::unique_ptr<TileView> tile(def->makeView(WidgetSize::small, ViewEnvironment()));
     EXPECT_EQ(tile->sizeHint(), QSize(96, 96));
     BoundInstance h;
-    std::unique_ptr<QWidget> settings(def->makeSettingsView(h.binding()));
+    std::unique_ptr<QWidget> settings(def->makeSettingsView(h.binding(), Theme::appChrome()));
     EXPECT_TRUE(qobject_cast<ClockSettingsView*>(settings.get()));
 
     // The clock's traits come with its views, also for its retired name.

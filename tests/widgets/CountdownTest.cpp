@@ -671,7 +671,7 @@ TEST(WidgetViews, RegistrationInstallsTheCountdownViews)
     std::unique_ptr<TileView> tile(def->makeView(WidgetSize::small, ViewEnvironment()));
     EXPECT_TRUE(qobject_cast<CountdownWidgetView*>(tile.get()));
     BoundCountdown h;
-    std::unique_ptr<QWidget> settings(def->makeSettingsView(h.binding()));
+    std::unique_ptr<QWidget> settings(def->makeSettingsView(h.binding(), Theme::appChrome()));
     EXPECT_TRUE(qobject_cast<CountdownSettingsView*>(settings.get()));
 }
 

@@ -606,7 +606,7 @@ TEST(WidgetViews, RegistrationInstallsTheDayProgressViews)
     ASSERT_TRUE(def && def->makeView && def->makeSettingsView);
     WidgetInstance i;
     const WidgetInstanceBinding binding{[&] { return i; }, [&](const WidgetInstance& n) { i = n; }, {}, {}};
-    std::unique_ptr<QWidget> settings(def->makeSettingsView(binding));
+    std::unique_ptr<QWidget> settings(def->makeSettingsView(binding, Theme::appChrome()));
     EXPECT_TRUE(qobject_cast<DayProgressSettingsView*>(settings.get()));
 }
 

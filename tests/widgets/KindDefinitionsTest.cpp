@@ -343,7 +343,7 @@ TEST(KindDefinitions, EverySettingsViewWritesOnlyTheOptionsItsKindDeclares)
                                           *instance = changed;
                                       },
                                       {}, {}};
-        std::unique_ptr<QWidget> view(def->makeSettingsView(binding));
+        std::unique_ptr<QWidget> view(def->makeSettingsView(binding, Theme::appChrome()));
         ASSERT_TRUE(view);
         // Every choice the view offers is a declared option, and choosing
         // each of its values writes only declared keys.

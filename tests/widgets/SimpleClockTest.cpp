@@ -310,7 +310,7 @@ TEST(WidgetViews, RegistrationInstallsTheSimpleClock)
     WidgetInstance none;
     std::unique_ptr<QWidget> settings(def->makeSettingsView({[&] { return none; }, [&](const WidgetInstance& i) {
                                                                  none = i;
-                                                             }, {}, {}}));
+                                                             }, {}, {}}, Theme::appChrome()));
     EXPECT_TRUE(qobject_cast<SimpleClockSettingsView*>(settings.get()));
 }
 

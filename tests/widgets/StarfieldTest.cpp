@@ -485,6 +485,6 @@ TEST(WidgetViews, TheStarfieldIsABuiltAmbientKind)
     EXPECT_EQ(WidgetCategories::of(QStringLiteral("starfield")), WidgetCategory::ambient);
     WidgetInstance i;
     const WidgetInstanceBinding binding{[&] { return i; }, [&](const WidgetInstance& n) { i = n; }, {}, {}};
-    std::unique_ptr<QWidget> settings(def->makeSettingsView(binding));
+    std::unique_ptr<QWidget> settings(def->makeSettingsView(binding, Theme::appChrome()));
     EXPECT_TRUE(qobject_cast<StarfieldSettingsView*>(settings.get()));
 }

@@ -103,13 +103,15 @@ TEST_F(WorldClockSettingsStore, AddingRemovingAndMovingWriteTheStoredList)
     EXPECT_FALSE(view.addGroup()->isVisibleTo(&view));
     EXPECT_FALSE(rowButton(view, 0, "chevron.up")->isEnabled());
     EXPECT_FALSE(rowButton(view, 11, "chevron.down")->isEnabled());
-    // Large shows four: rows 5 to 12 dimmed, and the overflow line says so.
+    // Large shows four: rows 5 to 12 stand back in the secondary ink (still
+    // readable, so never faded out), and the overflow line says so.
+    const Theme chrome = Theme::appChrome();
     for (int i = 0; i < 12; ++i) {
-        auto* dim = qobject_cast<QGraphicsOpacityEffect*>(view.cityRows().at(i)->graphicsEffect());
-        EXPECT_EQ(dim != nullptr, i >= 4) << i;
-        if (dim) {
-            EXPECT_DOUBLE_EQ(dim->opacity(), 0.4);
-        }
+        QWidget* row = view.cityRows().at(i);
+        EXPECT_EQ(row->property("beyondSize").toBool(), i >= 4) << i;
+        EXPECT_FALSE(row->graphicsEffect()) << i;
+        const QColor ink = row->findChild<QLabel*>(QStringLiteral("name"))->palette().color(QPalette::WindowText);
+        EXPECT_EQ(ink, (i >= 4 ? chrome.textSecondary : chrome.textPrimary).toQColor()) << i;
     }
     EXPECT_TRUE(view.overflowHint()->text().startsWith(QStringLiteral("This size (2\u00D72) shows the first 4.")))
         << view.overflowHint()->text().toStdString();

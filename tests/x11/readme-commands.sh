@@ -104,9 +104,9 @@ row 'quorvane --matrix-catalog       # the catalogue as JSON' 0 '^JSON with [1-9
 row 'quorvane --probe-wallpaper      # per screen: the desktop picture the glass refracts, and why' 0 \
     "^screen: [^ ]+ .* source: +chosen in the application .* glass reads: +$work/wallpaper\.png .* placement: +fill" \
     "quorvane --probe-wallpaper | tr '\n' ' '"
-row 'quorvane --snapshot-widget out.png clock large [--bare] [--frosted] [--tint auto|light|dark] [--set key=value]' 0 \
+row 'quorvane --snapshot-widget out.png clock large [--bare] [--frosted] [--tint auto|light|dark] [--wallpaper-color #RRGGBB] [--set key=value]' 0 \
     '^widget ok=true kind=clock size=large png 408x408$' \
-    'quorvane --snapshot-widget out.png clock large --bare --frosted --tint dark --set style=digital 2>&1 | tr "\n" " "; png out.png'
+    'quorvane --snapshot-widget out.png clock large --bare --frosted --tint dark --wallpaper-color "#202830" --set style=digital 2>&1 | tr "\n" " "; png out.png'
 row 'widget ok=true kind=clock size=large' 0 '^widget ok=true kind=clock size=large$' \
     'quorvane --snapshot-widget out.png clock large'
 row 'widget ok=false kind=clock size=large reason=the output folder does not exist' 1 \

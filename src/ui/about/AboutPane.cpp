@@ -79,7 +79,7 @@ QWidget* AboutPane::header()
     versionLine->setAlignment(Qt::AlignCenter);
     column->addWidget(versionLine);
     QLabel* owner = UI::label(L(QStringLiteral("about.owner"), QStringLiteral("Desktop widgets for Linux. Made with care.")),
-                              UI::font(11), UI::color(m_chrome.textSecondary, 0.7), box);
+                              UI::font(11), UI::color(m_chrome.textSecondary), box);
     owner->setAlignment(Qt::AlignCenter);
     column->addWidget(owner);
     return box;

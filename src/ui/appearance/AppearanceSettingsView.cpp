@@ -93,7 +93,8 @@ public:
         return total;
     }
     QSize sizeHint() const override { return {350, heightForWidth(350)}; }
-    QSize minimumSizeHint() const override { return {200, heightForWidth(200)}; }
+    // The height of its widest form, for the reason the look grid gives.
+    QSize minimumSizeHint() const override { return {200, heightForWidth(3 * 350 + 2 * 18)}; }
 
 protected:
     void resizeEvent(QResizeEvent*) override
@@ -451,7 +452,7 @@ QWidget* AppearanceSettingsView::familyGrid()
         QFont titleFont = UI::font(8.5, QFont::Bold);
         titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
         QLabel* title = UI::label(PaletteFamilies::title(family.family).toUpper(), titleFont,
-                                  UI::color(m_chrome.textSecondary, 0.8), row, true);
+                                  UI::color(m_chrome.textSecondary), row, true);
         title->setFixedWidth(70);
         line->addWidget(title);
         auto* swatches = new QHBoxLayout;

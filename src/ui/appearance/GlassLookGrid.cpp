@@ -263,7 +263,15 @@ int GlassLookGrid::heightForWidth(int width) const
 
 QSize GlassLookGrid::sizeHint() const { return {3 * 112 + 2 * kGap, heightForWidth(3 * 112 + 2 * kGap)}; }
 
-QSize GlassLookGrid::minimumSizeHint() const { return {112, heightForWidth(112)}; }
+QSize GlassLookGrid::minimumSizeHint() const
+{
+    // The height of its widest form (one row): the layout takes the real
+    // height from heightForWidth, and a minimum taken at the narrowest width
+    // (six rows) would hold the page taller than its content, leaving bands
+    // of nothing between its sections.
+    const int wide = int(m_cards.size()) * 112 + int(m_cards.size() - 1) * kGap;
+    return {112, heightForWidth(std::max(wide, 112))};
+}
 
 void GlassLookGrid::resizeEvent(QResizeEvent* event)
 {

@@ -597,13 +597,13 @@ void WidgetDetailPane::refreshOptions()
     }
     m_optionsFor = edited.id;
     const WidgetDefinitionPtr definition = WidgetRegistry::definition(m_kind);
+    const Theme chrome = Theme::windowChrome(m_context.dark, false);
     QWidget* view = nullptr;
     if (const auto& pageView = WidgetRegistry::traits(m_kind).pageOptionsView)
-        view = pageView(m_model->binding(), m_context.settings);
+        view = pageView(m_model->binding(), m_context.settings, chrome);
     else if (definition && definition->makeSettingsView)
-        view = definition->makeSettingsView(m_model->binding());
+        view = definition->makeSettingsView(m_model->binding(), chrome);
     if (!view) {
-        const Theme chrome = Theme::windowChrome(m_context.dark, false);
         view = UI::label(L(QStringLiteral("widget.options.none"), QStringLiteral("No options for this widget yet.")),
                          UI::Text::hint(), UI::color(chrome.textSecondary), nullptr, true);
         view->setObjectName(QStringLiteral("noOptions"));

@@ -22,6 +22,7 @@
 #include "ui/general/ShortcutRecorder.h"
 #include "ui/stacks/ShareLayoutCard.h"
 #include "ui/kit/KitButton.h"
+#include "ui/kit/KitDialog.h"
 #include "ui/kit/PaneFrame.h"
 #include "ui/kit/SegmentedSelector.h"
 #include "ui/kit/InlineMenu.h"
@@ -415,7 +416,7 @@ QWidget* GeneralPane::setUpGroup()
     // The row's divider stands only while a line follows it.
     m_starterDivider = divider(m_chrome);
     group->addRow(m_starterDivider);
-    auto* undo = new QPushButton(L(QStringLiteral("menu.undo"), QStringLiteral("Undo")));
+    auto* undo = new KitButton(L(QStringLiteral("menu.undo"), QStringLiteral("Undo")), SettingsButtonStyle{}, m_chrome);
     undo->setObjectName(QStringLiteral("starterUndo"));
     connect(undo, &QPushButton::clicked, this, [this] {
         if (m_env.grid)
@@ -423,7 +424,8 @@ QWidget* GeneralPane::setUpGroup()
         m_starterResult.reset();
         refreshStarter();
     });
-    auto* customize = new QPushButton(L(QStringLiteral("starter.customize"), QStringLiteral("Customize")));
+    auto* customize =
+        new KitButton(L(QStringLiteral("starter.customize"), QStringLiteral("Customize")), SettingsButtonStyle{}, m_chrome);
     customize->setObjectName(QStringLiteral("starterCustomize"));
     connect(customize, &QPushButton::clicked, this, [] {
         NoticeHub::shared().post(Notices::selectWidget,
@@ -541,6 +543,7 @@ QMessageBox* GeneralPane::newQuestion(const QString& title, const QString& text,
     auto* box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, window());
     box->setObjectName(QString::fromLatin1(name));
     box->setAttribute(Qt::WA_DeleteOnClose);
+    UI::styleMessageBox(*box, m_chrome);
     m_question = box;
     return box;
 }
@@ -563,7 +566,7 @@ QWidget* GeneralPane::desktopGroup()
     group->addRow(new SettingsRow(L(QStringLiteral("hotkey.title"), QStringLiteral("Show / Hide shortcut")),
                                   L(QStringLiteral("hotkey.subtitle"),
                                     QStringLiteral("Works everywhere, also when Quorvane is in the background.")),
-                                  true, new ShortcutRecorder(GlobalHotKey::shared()), m_chrome));
+                                  true, new ShortcutRecorder(GlobalHotKey::shared(), m_chrome), m_chrome));
     if (m_env.showDesktopOption && m_env.settings) {
         AppSettings* s = m_env.settings;
         group->addRow(new SettingsToggleRow(

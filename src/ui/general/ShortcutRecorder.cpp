@@ -1,6 +1,8 @@
 #include "ShortcutRecorder.h"
 
 #include "kit/SymbolLibrary.h"
+#include "ui/kit/KitButton.h"
+#include "ui/kit/UIStyle.h"
 #include "services/hotkeys/GlobalHotKey.h"
 #include "settings/Localization.h"
 
@@ -41,7 +43,7 @@ bool onlyModifier(int key)
 
 } // namespace
 
-ShortcutRecorder::ShortcutRecorder(GlobalHotKey& hotKey, QWidget* parent)
+ShortcutRecorder::ShortcutRecorder(GlobalHotKey& hotKey, const Theme& chrome, QWidget* parent)
     : QWidget(parent)
     , m_hotKey(hotKey)
 {
@@ -51,13 +53,16 @@ ShortcutRecorder::ShortcutRecorder(GlobalHotKey& hotKey, QWidget* parent)
     column->setSpacing(4);
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
-    m_record = new QPushButton(this);
+    m_record = new KitButton(QString(), SettingsButtonStyle{}, chrome, this);
     m_record->setObjectName(QStringLiteral("recordShortcut"));
     m_record->setMinimumWidth(118);
     m_record->setFocusPolicy(Qt::NoFocus);
     m_clear = new QToolButton(this);
     m_clear->setObjectName(QStringLiteral("clearShortcut"));
     m_clear->setText(QStringLiteral("\u2715"));
+    // A flat mark in the chrome's ink, not a raised native button.
+    m_clear->setAutoRaise(true);
+    m_clear->setPalette(UI::palette(chrome));
     m_clear->setToolTip(L(QStringLiteral("hotkey.clear"), QStringLiteral("Remove shortcut")));
     m_clear->setAccessibleName(m_clear->toolTip());
     row->addStretch(1);
@@ -67,7 +72,8 @@ ShortcutRecorder::ShortcutRecorder(GlobalHotKey& hotKey, QWidget* parent)
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("shortcutMessage"));
     m_message->setTextFormat(Qt::PlainText);
-    m_message->setStyleSheet(QStringLiteral("color: #FF8C00;"));
+    m_message->setStyleSheet(QStringLiteral("color: %1;").arg(
+        UI::readableInk(QColor(0xFF, 0x8C, 0x00), chrome, UI::color(chrome.surfaceElevated)).name()));
     m_message->setAlignment(Qt::AlignRight);
     column->addWidget(m_message);
 

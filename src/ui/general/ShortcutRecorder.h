@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/Theme.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -18,7 +20,7 @@ class GlobalHotKey;
 class ShortcutRecorder : public QWidget {
     Q_OBJECT
 public:
-    explicit ShortcutRecorder(GlobalHotKey& hotKey, QWidget* parent = nullptr);
+    explicit ShortcutRecorder(GlobalHotKey& hotKey, const Theme& chrome = Theme::appChrome(), QWidget* parent = nullptr);
     ~ShortcutRecorder() override;
 
     bool isRecording() const { return m_recording; }

@@ -40,8 +40,9 @@ ButtonLook AccentButtonStyle::look(const Theme& theme, ButtonState s) const
         l.label = theme.prominentLabel().toQColor();
         l.fill = theme.prominentFill(s.hovered, s.pressed).toQColor();
     } else {
-        l.label = UI::color(theme.accent);
         l.fill = UI::color(theme.textSecondary, s.pressed ? 0.24 : (s.hovered ? 0.2 : 0.14));
+        // Read against the fill as it lies on a card.
+        l.label = UI::accentInk(theme, UI::over(UI::color(theme.surfaceElevated), l.fill));
     }
     return l;
 }

@@ -148,8 +148,11 @@ LiveAnimationCard::LiveAnimationCard(Binding<bool> on, const QString& detail, bo
     m_energyText = UI::label(QString(), UI::font(10), UI::color(chrome.textSecondary), this, true);
     m_energyText->setMaximumHeight(QFontMetrics(UI::font(10)).lineSpacing() * 2 + 2);
     energy->addWidget(m_energyText, 1);
-    m_energyButton = new LiveCardLink(L(QStringLiteral("live.card.energy.open"), QStringLiteral("Energy settings")),
-                                  UI::color(chrome.accent), this);
+    // It stands at the card's golden end.
+    m_energyButton = new LiveCardLink(
+        L(QStringLiteral("live.card.energy.open"), QStringLiteral("Energy settings")),
+        UI::accentInk(chrome, UI::over(UI::color(chrome.surfaceElevated), UI::withAlpha(gold(), prominent ? 0.14 : 0.06))),
+        this);
     connect(m_energyButton, &QAbstractButton::clicked, this,
             [] { NoticeHub::shared().post(Notices::openPane, {{QStringLiteral("pane"), QStringLiteral("energy")}}); });
     energy->addWidget(m_energyButton, 0, Qt::AlignVCenter);

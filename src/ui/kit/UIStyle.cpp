@@ -40,6 +40,9 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidg
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, color);
     l->setPalette(p);
+    // Its own ink, also inside a button (whose children would take the
+    // button's text role, which the window's palette may not set).
+    l->setForegroundRole(QPalette::WindowText);
     return l;
 }
 
@@ -53,6 +56,39 @@ QColor mix(const QColor& a, const QColor& b, qreal t)
 QColor color(const ThemeColor& c, qreal opacity)
 {
     return withAlpha(c.toQColor(), opacity);
+}
+
+QColor over(const QColor& under, const QColor& layer)
+{
+    QColor top = layer;
+    top.setAlphaF(1);
+    QColor bottom = under;
+    bottom.setAlphaF(1);
+    return mix(bottom, top, layer.alphaF());
+}
+
+QColor accentInk(const Theme& chrome, const QColor& ground)
+{
+    return readableInk(color(chrome.accent), chrome, ground);
+}
+
+QColor readableInk(const QColor& ink, const Theme& chrome, const QColor& ground)
+{
+    const ThemeColor behind = ThemeColor::fromQColor(over(QColor(Qt::black), ground));
+    const ThemeColor accent = ThemeColor::fromQColor(over(ground, ink));
+    // A little over 4.5 so that it still holds once drawn in 8-bit colour.
+    const double target = 4.6;
+    if (accent.contrast(behind) >= target)
+        return accent.toQColor();
+    if (behind.luminance() < 0.18)
+        return accent.brightened(target, behind).toQColor();
+    const ThemeColor primary = chrome.textPrimary.normalizedOpaque();
+    for (int step = 1; step <= 10; ++step) {
+        const ThemeColor moved = accent.mixed(primary, step / 10.0);
+        if (moved.contrast(behind) >= target)
+            return moved.toQColor();
+    }
+    return primary.toQColor();
 }
 
 QPalette palette(const Theme& chrome)

@@ -36,6 +36,14 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidg
 
 // A theme colour at an opacity: its own alpha times `opacity`.
 QColor color(const ThemeColor& c, qreal opacity = 1);
+// `ink` as text on `ground` (what lies behind it, opaque): as it is where it
+// reads at 4.5:1, else brightened (dark ground) or moved toward the chrome's
+// primary ink (light ground) until it does.
+QColor readableInk(const QColor& ink, const Theme& chrome, const QColor& ground);
+// The chrome's accent as such text.
+QColor accentInk(const Theme& chrome, const QColor& ground);
+// `layer` laid at its own opacity on the opaque `under`.
+QColor over(const QColor& under, const QColor& layer);
 inline QColor withAlpha(QColor c, qreal opacity)
 {
     c.setAlphaF(float(c.alphaF() * opacity));

@@ -154,7 +154,7 @@ QWidget* fauxTextField(const QString& placeholder, const Theme& chrome, QWidget*
     plate->setObjectName(QStringLiteral("fauxTextField"));
     auto* line = new QHBoxLayout(plate);
     line->setContentsMargins(9, 7, 9, 7);
-    line->addWidget(UI::label(placeholder, UI::font(12), UI::color(chrome.textSecondary, 0.75), plate), 1);
+    line->addWidget(UI::label(placeholder, UI::font(12), UI::color(chrome.textSecondary), plate), 1);
     return plate;
 }
 

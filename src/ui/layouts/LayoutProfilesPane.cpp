@@ -235,7 +235,7 @@ QWidget* LayoutProfilesPane::header()
     auto* sub = UI::label(L(QStringLiteral("layouts.sub"),
                             QStringLiteral("Switch between whole widget setups with one click. Positions adjust when you "
                                            "connect or remove a display.")),
-                          UI::font(12, QFont::Medium), QColor(255, 255, 255, int(0.78 * 255)), banner, true);
+                          UI::font(12, QFont::Medium), QColor(Qt::white), banner, true); // reads on the banner's lightest violet
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
     titles->addWidget(title);
@@ -307,6 +307,13 @@ QWidget* LayoutProfilesPane::profilesCard()
         m_newName = new QLineEdit(content);
         m_newName->setObjectName(QStringLiteral("newProfileName"));
         m_newName->setPlaceholderText(placeholder);
+        // Drawn as its picture's field is: the chrome's surface, a hairline, rounded.
+        m_newName->setPalette(UI::palette(m_chrome));
+        m_newName->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; "
+                                                "border-radius: 6px; padding: 6px 8px; font-size: 12px; }")
+                                     .arg(UI::color(m_chrome.textPrimary).name(QColor::HexArgb),
+                                          UI::color(m_chrome.surface).name(QColor::HexArgb),
+                                          UI::color(m_chrome.separator).name(QColor::HexArgb)));
         connect(m_newName, &QLineEdit::returnPressed, this, &LayoutProfilesPane::createProfile);
         create->addWidget(m_newName, 1);
     }
@@ -414,7 +421,8 @@ QWidget* LayoutProfilesPane::profileRow(const LayoutProfile& profile, int index)
     texts->addWidget(summary);
     label->addLayout(texts, 1);
     if (active) {
-        const QColor green = rgbColor(0.18, 0.72, 0.4);
+        // The green as text that reads on the chrome (darkened on light).
+        const QColor green = UI::readableInk(rgbColor(0.18, 0.72, 0.4), m_chrome, UI::color(m_chrome.surfaceElevated));
         label->addWidget(layoutGlyph(QStringLiteral("checkmark.circle.fill"), 10, green, button));
         auto* activeText = UI::label(L(QStringLiteral("layouts.active"), QStringLiteral("Active")), UI::font(10, QFont::DemiBold), green, button);
         activeText->setObjectName(QStringLiteral("activeLabel"));

@@ -8,6 +8,7 @@
 #include "kit/SymbolLibrary.h"
 #include "model/WidgetRegistry.h"
 #include "settings/Localization.h"
+#include "ui/kit/KitButton.h"
 #include "ui/window/ConfigWindowState.h"
 
 #include <QActionGroup>
@@ -372,7 +373,8 @@ QWidget* SidebarColumn::buildSearch()
         none->setTextFormat(Qt::PlainText);
         none->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; padding: 8px 8px 0 8px;").arg(m_chrome.textSecondary.toQColor().name()));
         layout->addWidget(none);
-        auto* build = new QPushButton(L(QStringLiteral("sidebar.buildWidget"), QStringLiteral("Build a custom widget")), list);
+        auto* build = new KitButton(L(QStringLiteral("sidebar.buildWidget"), QStringLiteral("Build a custom widget")),
+                                    SettingsButtonStyle{}, m_chrome, list);
         build->setObjectName(QStringLiteral("buildWidget"));
         connect(build, &QPushButton::clicked, this, [this] { m_state.select(ConfigSection::of(Kind::custom)); });
         auto* row = new QHBoxLayout;

@@ -42,14 +42,16 @@ void LogoMark::paint(QPainter& p, QSizeF size)
         const double radius = g.tile * 0.28;
         QPainterPath shape;
         shape.addRoundedRect(r, radius, radius);
-        if (i == 3) {
-            QLinearGradient fill(r.topLeft(), r.bottomRight());
-            fill.setColorAt(0, QColor::fromRgbF(0.65f, 0.51f, 1.0f));
-            fill.setColorAt(1, QColor::fromRgbF(0.52f, 0.36f, 0.96f));
-            p.fillPath(shape, fill);
-        } else {
-            p.fillPath(shape, QColor::fromRgbF(1, 1, 1, 0.16f));
-        }
+        // Each tile in its own colour, so that the mark reads as the app's icon
+        // on light and dark pages alike, never as a greyed-out placeholder.
+        static const QColor from[4] = {QColor::fromRgbF(0.36f, 0.66f, 1.0f), QColor::fromRgbF(0.27f, 0.84f, 0.76f),
+                                       QColor::fromRgbF(1.0f, 0.62f, 0.35f), QColor::fromRgbF(0.65f, 0.51f, 1.0f)};
+        static const QColor to[4] = {QColor::fromRgbF(0.16f, 0.44f, 0.94f), QColor::fromRgbF(0.10f, 0.62f, 0.60f),
+                                     QColor::fromRgbF(0.95f, 0.36f, 0.42f), QColor::fromRgbF(0.52f, 0.36f, 0.96f)};
+        QLinearGradient fill(r.topLeft(), r.bottomRight());
+        fill.setColorAt(0, from[i]);
+        fill.setColorAt(1, to[i]);
+        p.fillPath(shape, fill);
         p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.3f), 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);

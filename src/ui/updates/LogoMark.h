@@ -8,7 +8,7 @@ namespace qv {
 
 // The drawn mark that stands in for the application's icon: four rounded
 // tiles in a 2 × 2 grid from the top-leading corner of the smaller side,
-// the bottom-right one violet, the others frosted white.
+// blue, teal, coral and violet (bottom right), each in its own gradient.
 class LogoMark : public QWidget {
     Q_OBJECT
 public:

@@ -129,7 +129,11 @@ QWidget* UpdatesPane::heroCard()
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
     QLabel* versionPill = pill(L(QStringLiteral("updates.hero.version"), QStringLiteral("Version %1")).arg(version),
-                               UI::font(12, QFont::DemiBold), UI::color(m_chrome.accent), UI::color(m_chrome.accent, 0.16),
+                               UI::font(12, QFont::DemiBold),
+                               // on the pill's tint over the card's
+                               UI::accentInk(m_chrome, UI::over(UI::over(UI::color(m_chrome.surface), UI::color(m_chrome.accent, 0.16)),
+                                                                UI::color(m_chrome.accent, 0.16))),
+                               UI::color(m_chrome.accent, 0.16),
                                QMargins(8, 2, 8, 2), card);
     versionPill->setObjectName(QStringLiteral("versionPill"));
     line->addWidget(versionPill);
@@ -285,7 +289,9 @@ QWidget* UpdatesPane::releaseBlock(const ReleaseNote& note)
     heading->addWidget(UI::label(L(QStringLiteral("Version %@"), QStringLiteral("Version %@"), note.version), semibold,
                                  UI::color(m_chrome.textPrimary), block));
     if (const auto tag = UpdatesModel::tagText(note.tag)) {
-        QLabel* tagPill = pill(*tag, UI::font(9, QFont::Bold), Qt::white, UI::color(m_chrome.accent, 0.9),
+        // The kit's prominent control colours: its label reads on its fill.
+        QLabel* tagPill = pill(*tag, UI::font(9, QFont::Bold), m_chrome.prominentLabel().toQColor(),
+                               m_chrome.prominentFill(false, false).toQColor(),
                                QMargins(7, 2, 7, 2), block);
         tagPill->setObjectName(QStringLiteral("tagPill"));
         heading->addWidget(tagPill);

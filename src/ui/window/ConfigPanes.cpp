@@ -139,7 +139,7 @@ PaneResult placeholder(const PaneRequest& request)
         row->addWidget(plainLabel(L(QStringLiteral("hotkey.row"), QStringLiteral("Show or hide widgets")), 14, QFont::Medium,
                                   request.chrome.textPrimary.toQColor(), pane),
                        1);
-        row->addWidget(new ShortcutRecorder(GlobalHotKey::shared(), pane));
+        row->addWidget(new ShortcutRecorder(GlobalHotKey::shared(), request.chrome, pane));
         body->addSpacing(12);
         body->addLayout(row);
     }

@@ -1,6 +1,7 @@
 #include "LocationQuestion.h"
 
 #include "settings/Localization.h"
+#include "ui/kit/KitDialog.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,7 +14,7 @@ QMessageBox* LocationQuestion::ask(std::function<void(bool allowed)> answer, QWi
     auto* box = new QMessageBox(parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("LocationQuestion"));
-    box->setIcon(QMessageBox::Question);
+    UI::styleMessageBox(*box, UI::desktopChrome());
     box->setWindowTitle(title);
     box->setText(title);
     box->setInformativeText(L(QStringLiteral("weather.location.message"),

@@ -1,6 +1,7 @@
 #include "QuitQuestion.h"
 
 #include "settings/Localization.h"
+#include "ui/kit/KitDialog.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,7 +13,7 @@ QuitQuestion::Answer QuitQuestion::ask(QWidget* parent)
     const QString title = L(QStringLiteral("quit.keep.title"), QStringLiteral("Leave widgets on the Desktop?"));
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("QuitQuestion"));
-    box.setIcon(QMessageBox::Question);
+    UI::styleMessageBox(box, UI::desktopChrome());
     box.setWindowTitle(title);
     box.setText(title);
     box.setInformativeText(L(QStringLiteral("quit.keep.message"), QStringLiteral("Quorvane can keep running in the system tray.")));

@@ -27,7 +27,7 @@ const WidgetDefinition& ActivityWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new ActivityView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new ActivitySettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new ActivitySettingsView(instance, chrome); },
     };
     return definition;
 }

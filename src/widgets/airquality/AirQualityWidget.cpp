@@ -16,7 +16,7 @@ const WidgetDefinition& AirQualityWidget::definition()
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
             return new AirQualityView(size, environment);
         },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new AirQualitySettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new AirQualitySettingsView(instance, chrome); },
     };
     return definition;
 }

@@ -40,7 +40,7 @@ const WidgetDefinition& AmbientSoundWidget::definition()
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
             return new AmbientSoundView(size, environment);
         },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new AmbientSoundSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new AmbientSoundSettingsView(instance, chrome); },
     };
     return definition;
 }

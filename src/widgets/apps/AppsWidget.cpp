@@ -21,7 +21,7 @@ const WidgetDefinition& AppsWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new AppsView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new AppsSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new AppsSettingsView(instance, chrome); },
     };
     return definition;
 }

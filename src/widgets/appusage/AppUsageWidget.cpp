@@ -18,7 +18,7 @@ const WidgetDefinition& AppUsageWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new AppUsageView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new AppUsageSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new AppUsageSettingsView(instance, chrome); },
     };
     return definition;
 }

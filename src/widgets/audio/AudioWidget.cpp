@@ -36,9 +36,9 @@ const QList<AudioDevice>& AudioWidget::demoOutputs()
 {
     using T = platform::AudioTransport;
     static const QList<AudioDevice> list = {
-        device(1, "demo-mac", "MacBook Speakers", true, false, T::builtIn),
-        device(2, "demo-airpods", "AirPods Pro", true, true, T::bluetooth),
-        device(3, "demo-display", "Studio Display", true, false, T::displayPort),
+        device(1, "demo-mac", "Speakers", true, false, T::builtIn),
+        device(2, "demo-airpods", "Headphones", true, true, T::bluetooth),
+        device(3, "demo-display", "Display", true, false, T::displayPort),
         device(4, "demo-homepod", "Living Room", true, false, T::airPlay),
     };
     return list;
@@ -48,8 +48,8 @@ const QList<AudioDevice>& AudioWidget::demoInputs()
 {
     using T = platform::AudioTransport;
     static const QList<AudioDevice> list = {
-        device(5, "demo-mic", "MacBook Microphone", false, true, T::builtIn),
-        device(2, "demo-airpods", "AirPods Pro", true, true, T::bluetooth),
+        device(5, "demo-mic", "Microphone", false, true, T::builtIn),
+        device(2, "demo-airpods", "Headphones", true, true, T::bluetooth),
     };
     return list;
 }

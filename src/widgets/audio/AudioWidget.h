@@ -21,7 +21,7 @@ struct AudioWidget {
     static const WidgetDefinition& definition();
     static WidgetTraits traits();
 
-    // Four outputs ("AirPods Pro" the current one) and two inputs.
+    // Four outputs ("Headphones" the current one) and two inputs.
     static const QList<AudioDevice>& demoOutputs();
     static const QList<AudioDevice>& demoInputs();
 

@@ -52,8 +52,8 @@ WidgetTraits BatteryWidget::traits()
         {.showcase = Showcase::lockIntro, .order = 0, .tag = QStringLiteral("power")},
         {.showcase = Showcase::sidebarFavourites, .order = 9},
     };
-    t.pageOptionsView = [](const WidgetInstanceBinding& binding, AppSettings* settings) {
-        return BatterySettingsView::hoisted(binding, settings);
+    t.pageOptionsView = [](const WidgetInstanceBinding& binding, AppSettings* settings, const Theme& chrome) {
+        return BatterySettingsView::hoisted(binding, settings, chrome);
     };
     t.options = BatteryOptions::declared();
     return t;

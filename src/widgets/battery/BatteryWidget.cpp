@@ -15,7 +15,7 @@ const WidgetDefinition& BatteryWidget::definition()
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
             return new BatteryView(size, environment);
         },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new BatterySettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new BatterySettingsView(instance, chrome); },
     };
     return definition;
 }

@@ -16,7 +16,7 @@ const WidgetDefinition& BTDevicesWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new BTDevicesView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new BluetoothDevicesSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new BluetoothDevicesSettingsView(instance, chrome); },
     };
     return definition;
 }

@@ -10,7 +10,7 @@ const WidgetDefinition& CalculatorWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new CalculatorView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new CalculatorSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new CalculatorSettingsView(instance, chrome); },
     };
     return definition;
 }

@@ -42,7 +42,7 @@ const WidgetDefinition& CalendarWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new CalendarWidgetView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new CalendarSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new CalendarSettingsView(instance, chrome); },
     };
     return definition;
 }

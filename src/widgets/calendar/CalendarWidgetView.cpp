@@ -467,7 +467,7 @@ struct CalLayout {
             .id(QStringLiteral("empty"));
     }
 
-    View dayList(const QList<CalendarEventItem>& events, double height) const
+    View dayList(const QList<CalendarEventItem>& events, double height, bool dimmed) const
     {
         const auto rows = CalendarWidget::agendaRows(events, now, height, 15, 29, cal);
         if (rows.isEmpty())
@@ -485,10 +485,10 @@ struct CalLayout {
                 list.push_back(columnEvent(row.event, std::nullopt)
                                    .frame({.height = 29, .maxWidth = kInfinity, .alignment = Alignment::TopLeading}));
         }
-        return VStack(list).alignment(HAlign::Leading).spacing(0);
+        return VStack(list).alignment(HAlign::Leading).spacing(0).opacity(dimmed ? 0.82 : 1);
     }
 
-    View dayStrip(const QList<CalendarEventItem>& events, double height) const
+    View dayStrip(const QList<CalendarEventItem>& events, double height, bool dimmed) const
     {
         const int capacity = CalendarWidget::stripRows(height) * 3;
         QList<CalendarEventItem> kept = CalendarWidget::comingUp(events, now);
@@ -505,7 +505,7 @@ struct CalLayout {
                                                 : Color(Qt::transparent).frame({.height = 29, .minWidth = 10, .maxWidth = kInfinity}));
             rows.push_back(HStack(cells).alignment(VAlign::Top).spacing(10));
         }
-        return VStack(rows).alignment(HAlign::Leading).spacing(4);
+        return VStack(rows).alignment(HAlign::Leading).spacing(4).opacity(dimmed ? 0.82 : 1);
     }
 
     View upcomingLabel() const
@@ -538,11 +538,9 @@ struct CalLayout {
             body = VStack({Text(*source.note).font(Font::system(9)).foreground(secondary()).lineLimit(3).id(QStringLiteral("note")), Spacer(0)})
                        .alignment(HAlign::Leading);
         else if (size == WidgetSize::huge)
-            // Sample events say so with their "Example" label, not by fading
-            // their text below what reads.
-            body = dayStrip(source.events, rest);
+            body = dayStrip(source.events, rest, source.isSample);
         else
-            body = dayList(source.events, rest);
+            body = dayList(source.events, rest, source.isSample);
         return VStack({top, body, Spacer(0)}).alignment(HAlign::Leading).spacing(6).frame(
             {.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::TopLeading});
     }

@@ -16,7 +16,7 @@ const WidgetDefinition& ClipboardWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new ClipboardView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new ClipboardSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new ClipboardSettingsView(instance, chrome); },
     };
     return definition;
 }

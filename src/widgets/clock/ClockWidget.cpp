@@ -12,7 +12,7 @@ const WidgetDefinition& ClockWidget::definition()
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
             return new ClockWidgetView(size, environment);
         },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new ClockSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new ClockSettingsView(instance, chrome); },
     };
     return definition;
 }

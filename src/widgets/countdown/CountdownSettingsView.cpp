@@ -8,6 +8,7 @@
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/countdown/CountdownModel.h"
 
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QFont>
 #include <QLabel>
@@ -22,8 +23,11 @@ QString fieldStyle(const char* type, const Theme& chrome)
 {
     QColor plate = chrome.textPrimary.toQColor();
     plate.setAlphaF(0.05);
+    // The date field's button is the field's own end, not a raised native box.
     return QStringLiteral("%1 { color: %2; background: %3; border: 1px solid %4; border-radius: 8px; "
-                          "padding: 6px 10px; }")
+                          "padding: 6px 10px; }"
+                          "%1::drop-down { border: none; width: 26px; subcontrol-origin: padding; "
+                          "subcontrol-position: center right; }")
         .arg(QString::fromLatin1(type), chrome.textPrimary.toQColor().name(), plate.name(QColor::HexArgb),
              chrome.separator.toQColor().name(QColor::HexArgb));
 }
@@ -77,6 +81,8 @@ CountdownSettingsView::CountdownSettingsView(const WidgetInstanceBinding& instan
     m_picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd  HH:mm"));
     m_picker->setCalendarPopup(true);
     m_picker->setStyleSheet(fieldStyle("QDateTimeEdit", chrome));
+    if (QWidget* calendar = m_picker->calendarWidget())
+        UI::applyChrome(calendar, chrome, true);
     // Connected after the stored value is shown, so only the user's changes write.
     connect(m_picker, &QDateTimeEdit::dateTimeChanged, this,
             [instance](const QDateTime& d) { writeTarget(instance, d); });

@@ -12,7 +12,7 @@ const WidgetDefinition& CountdownWidget::definition()
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
             return new CountdownWidgetView(size, environment);
         },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new CountdownSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new CountdownSettingsView(instance, chrome); },
     };
     return definition;
 }

@@ -52,7 +52,7 @@ const WidgetDefinition& CryptoWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new CryptoView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new CryptoSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new CryptoSettingsView(instance, chrome); },
     };
     return definition;
 }

@@ -52,7 +52,7 @@ const WidgetDefinition& CurrencyWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new CurrencyView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new CurrencySettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new CurrencySettingsView(instance, chrome); },
     };
     return definition;
 }

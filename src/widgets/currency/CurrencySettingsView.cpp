@@ -89,7 +89,9 @@ void CurrencySettingsView::rebuildChips()
     const WidgetSettings s = settingsOf(m_instance);
     const QString base = CurrencyWidget::base(&s);
     const QStringList selected = CurrencyWidget::targets(&s);
-    const QColor accent = m_chrome.accent.toQColor(), text = m_chrome.textPrimary.toQColor();
+    // A chosen chip is the kit's prominent control: its label reads on its fill.
+    const QColor fill = m_chrome.prominentFill(false, false).toQColor(), text = m_chrome.textPrimary.toQColor();
+    const QString onInk = MarketParts::cssColor(m_chrome.prominentLabel().toQColor(), 1);
     int n = 0;
     for (const QString& code : CurrencyWidget::supported()) {
         if (code == base)
@@ -103,7 +105,8 @@ void CurrencySettingsView::rebuildChips()
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 6px; padding: 4px 0; font-weight: 600; "
                                            "color: %1; background: %2; }")
-                                .arg(on ? QStringLiteral("white") : MarketParts::cssColor(text, 0.75), on ? MarketParts::cssColor(accent, 0.85) : MarketParts::cssColor(text, 0.08)));
+                                .arg(on ? onInk : MarketParts::cssColor(text, 0.75),
+                                     on ? MarketParts::cssColor(fill, 1) : MarketParts::cssColor(text, 0.08)));
         connect(chip, &QPushButton::clicked, this, [this, code] { toggle(code); });
         m_chips->addWidget(chip, n / 5, n % 5);
         ++n;

@@ -12,7 +12,7 @@ const WidgetDefinition& DayProgressWidget::definition()
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
             return new DayProgressWidgetView(size, environment);
         },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new DayProgressSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new DayProgressSettingsView(instance, chrome); },
     };
     return definition;
 }

@@ -16,7 +16,7 @@ const WidgetDefinition& DiskWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new DiskView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new DiskSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new DiskSettingsView(instance, chrome); },
     };
     return definition;
 }

@@ -38,7 +38,7 @@ const WidgetDefinition& DropToolsWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new DropToolsView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new DropToolsSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new DropToolsSettingsView(instance, chrome); },
     };
     return definition;
 }

@@ -15,7 +15,7 @@ const WidgetDefinition& DropZoneWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new DropZoneView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new DropZoneSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new DropZoneSettingsView(instance, chrome); },
     };
     return definition;
 }

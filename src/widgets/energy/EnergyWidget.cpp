@@ -22,7 +22,7 @@ const WidgetDefinition& EnergyWidget::definition()
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
             return new EnergyView(size, environment);
         },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new EnergyPriceSettings(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new EnergyPriceSettings(instance, chrome); },
     };
     return definition;
 }

@@ -12,7 +12,7 @@ const WidgetDefinition& FlipClockWidget::definition()
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
             return new FlipClockView(size, environment);
         },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new FlipClockSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new FlipClockSettingsView(instance, chrome); },
     };
     return definition;
 }

@@ -19,7 +19,7 @@ const WidgetDefinition& FolderWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new FolderView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new FolderSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new FolderSettingsView(instance, chrome); },
     };
     return definition;
 }

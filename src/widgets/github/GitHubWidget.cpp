@@ -16,7 +16,7 @@ const WidgetDefinition& GitHubWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new GitHubView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new GitHubSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new GitHubSettingsView(instance, chrome); },
     };
     return definition;
 }

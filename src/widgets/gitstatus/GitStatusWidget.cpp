@@ -12,7 +12,7 @@ const WidgetDefinition& GitStatusWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new GitStatusView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new GitStatusSettings(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new GitStatusSettings(instance, chrome); },
     };
     return definition;
 }

@@ -16,7 +16,7 @@ const WidgetDefinition& MirrorWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new MirrorView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new MirrorSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new MirrorSettingsView(instance, chrome); },
     };
     return definition;
 }

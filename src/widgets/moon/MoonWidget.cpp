@@ -18,7 +18,7 @@ const WidgetDefinition& MoonWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new MoonView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new MoonSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new MoonSettingsView(instance, chrome); },
     };
     return definition;
 }

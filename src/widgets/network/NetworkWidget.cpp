@@ -15,7 +15,7 @@ const WidgetDefinition& NetworkWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new NetworkView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new NetworkSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new NetworkSettingsView(instance, chrome); },
     };
     return definition;
 }

@@ -53,7 +53,7 @@ const WidgetDefinition& NewsKind::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new NewsView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new NewsSettings(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new NewsSettings(instance, chrome); },
     };
     return definition;
 }

@@ -37,7 +37,7 @@ const WidgetDefinition& NowPlayingWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new NowPlayingView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new NowPlayingSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new NowPlayingSettingsView(instance, chrome); },
     };
     return definition;
 }

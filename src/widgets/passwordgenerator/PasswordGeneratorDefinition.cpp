@@ -50,7 +50,7 @@ const WidgetDefinition& PasswordGeneratorWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new PasswordGeneratorView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new PasswordGeneratorSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new PasswordGeneratorSettingsView(instance, chrome); },
     };
     return definition;
 }

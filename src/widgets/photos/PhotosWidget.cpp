@@ -16,7 +16,7 @@ const WidgetDefinition& PhotosWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new PhotosView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new PhotosSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new PhotosSettingsView(instance, chrome); },
     };
     return definition;
 }

@@ -12,7 +12,7 @@ const WidgetDefinition& PomodoroWidget::definition()
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
             return new PomodoroView(size, environment);
         },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new PomodoroSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new PomodoroSettingsView(instance, chrome); },
     };
     return definition;
 }

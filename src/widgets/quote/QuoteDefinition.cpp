@@ -49,7 +49,7 @@ const WidgetDefinition& QuoteWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new QuoteView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new QuoteSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new QuoteSettingsView(instance, chrome); },
     };
     return definition;
 }

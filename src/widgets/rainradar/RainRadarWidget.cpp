@@ -19,7 +19,7 @@ const WidgetDefinition& RainRadarWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new RainRadarView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new RainRadarSettings(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new RainRadarSettings(instance, chrome); },
     };
     return definition;
 }

@@ -57,7 +57,7 @@ const WidgetDefinition& ReadingListWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new ReadingListView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new ReadingListSettings(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new ReadingListSettings(instance, chrome); },
     };
     return definition;
 }

@@ -21,8 +21,9 @@ const WidgetDefinition& RemindersWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new RemindersView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* {
-            return new RemindersSettingsView(instance, instance.services.reminders ? instance.services.reminders() : nullptr);
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* {
+            return new RemindersSettingsView(instance, instance.services.reminders ? instance.services.reminders() : nullptr,
+                                             chrome);
         },
     };
     return definition;

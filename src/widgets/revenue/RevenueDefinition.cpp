@@ -49,7 +49,7 @@ const WidgetDefinition& RevenueWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new RevenueView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new RevenueSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new RevenueSettingsView(instance, chrome); },
     };
     return definition;
 }

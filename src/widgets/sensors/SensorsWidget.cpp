@@ -14,7 +14,7 @@ const WidgetDefinition& SensorsWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new SensorsView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new SensorsSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new SensorsSettingsView(instance, chrome); },
     };
     return definition;
 }

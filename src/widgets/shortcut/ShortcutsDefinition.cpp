@@ -54,7 +54,7 @@ const WidgetDefinition& ShortcutsWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new ShortcutsView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new ShortcutsSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new ShortcutsSettingsView(instance, chrome); },
     };
     return definition;
 }

@@ -12,7 +12,7 @@ const WidgetDefinition& SimpleClockWidget::definition()
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
             return new SimpleClockView(size, environment);
         },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new SimpleClockSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new SimpleClockSettingsView(instance, chrome); },
     };
     return definition;
 }

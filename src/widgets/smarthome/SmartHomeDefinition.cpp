@@ -51,7 +51,7 @@ const WidgetDefinition& SmartHomeWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new SmartHomeView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new SmartHomeSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new SmartHomeSettingsView(instance, chrome); },
     };
     return definition;
 }

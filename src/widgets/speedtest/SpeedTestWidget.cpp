@@ -15,7 +15,7 @@ const WidgetDefinition& SpeedTestWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new SpeedTestView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new SpeedTestSettings(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new SpeedTestSettings(instance, chrome); },
     };
     return definition;
 }

@@ -47,7 +47,7 @@ const WidgetDefinition& SportsWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new SportsView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new SportsSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new SportsSettingsView(instance, chrome); },
     };
     return definition;
 }

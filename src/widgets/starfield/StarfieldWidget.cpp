@@ -12,7 +12,7 @@ const WidgetDefinition& StarfieldWidget::definition()
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
             return new StarfieldWidgetView(size, environment);
         },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new StarfieldSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new StarfieldSettingsView(instance, chrome); },
     };
     return definition;
 }

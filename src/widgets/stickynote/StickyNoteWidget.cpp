@@ -175,7 +175,7 @@ const WidgetDefinition& StickyNoteWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new StickyNoteView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new StickyNoteSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new StickyNoteSettingsView(instance, chrome); },
     };
     return definition;
 }

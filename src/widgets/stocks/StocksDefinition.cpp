@@ -53,7 +53,7 @@ const WidgetDefinition& StocksWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new StocksView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new StocksSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new StocksSettingsView(instance, chrome); },
     };
     return definition;
 }

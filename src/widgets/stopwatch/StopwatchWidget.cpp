@@ -12,7 +12,7 @@ const WidgetDefinition& StopwatchWidget::definition()
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
             return new StopwatchView(size, environment);
         },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new StopwatchSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new StopwatchSettingsView(instance, chrome); },
     };
     return definition;
 }

@@ -15,7 +15,7 @@ const WidgetDefinition& SunWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new SunView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new SunSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new SunSettingsView(instance, chrome); },
     };
     return definition;
 }

@@ -10,7 +10,7 @@ const WidgetDefinition& SystemWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new SystemView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new SystemSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new SystemSettingsView(instance, chrome); },
     };
     return definition;
 }

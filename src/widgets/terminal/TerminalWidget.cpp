@@ -10,7 +10,7 @@ const WidgetDefinition& TerminalWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new TerminalView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new TerminalSettings(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new TerminalSettings(instance, chrome); },
     };
     return definition;
 }

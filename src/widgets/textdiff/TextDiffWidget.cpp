@@ -28,7 +28,7 @@ const WidgetDefinition& TextDiffWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new TextDiffView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new TextDiffSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new TextDiffSettingsView(instance, chrome); },
     };
     return definition;
 }

@@ -12,7 +12,7 @@ const WidgetDefinition& TimerWidget::definition()
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
             return new TimerWidgetView(size, environment);
         },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new TimerSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new TimerSettingsView(instance, nullptr, chrome); },
     };
     return definition;
 }

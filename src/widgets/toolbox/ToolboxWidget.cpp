@@ -15,7 +15,7 @@ const WidgetDefinition& ToolboxWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new ToolboxView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new ToolboxSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new ToolboxSettingsView(instance, chrome); },
     };
     return definition;
 }

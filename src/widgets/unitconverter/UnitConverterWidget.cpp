@@ -36,7 +36,7 @@ const WidgetDefinition& UnitConverterWidget::definition()
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
             return new UnitConverterView(size, environment);
         },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new UnitConverterSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new UnitConverterSettingsView(instance, chrome); },
     };
     return definition;
 }

@@ -44,8 +44,8 @@ WidgetTraits WeatherWidget::traits()
                        {QStringLiteral("mode"), QStringLiteral("manual")},
                        {QStringLiteral("condition"), QStringLiteral("snow")}};
     // The page shows the live card itself, over the options.
-    t.pageOptionsView = [](const WidgetInstanceBinding& binding, AppSettings* settings) {
-        return weatherHoistedOptions(binding, settings);
+    t.pageOptionsView = [](const WidgetInstanceBinding& binding, AppSettings* settings, const Theme& chrome) {
+        return weatherHoistedOptions(binding, settings, chrome);
     };
     // Its place in the catalogue, what shared code asks of it, and its badge.
     t.catalogPlace = 30;

@@ -12,7 +12,7 @@ const WidgetDefinition& WeatherWidget::definition()
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
             return new WeatherWidgetView(size, environment);
         },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new WeatherSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new WeatherSettingsView(instance, chrome); },
     };
     return definition;
 }

@@ -38,7 +38,7 @@ const WidgetDefinition& WebWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new WebView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new WebSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new WebSettingsView(instance, chrome); },
     };
     return definition;
 }

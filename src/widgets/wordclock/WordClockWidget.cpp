@@ -71,7 +71,7 @@ const WidgetDefinition& WordClockWidget::definition()
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
             return new WordClockView(size, environment);
         },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new WordClockSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new WordClockSettingsView(instance, chrome); },
     };
     return definition;
 }

@@ -12,7 +12,6 @@
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,7 +157,9 @@ WorldClockSettingsView::WorldClockSettingsView(const WidgetInstanceBinding& inst
     m_rowsLayout = new QVBoxLayout;
     m_rowsLayout->setSpacing(5);
     cities->addLayout(m_rowsLayout);
-    m_overflow = UI::label(QString(), UI::font(12), QColor::fromRgbF(0.95f, 0.6f, 0.15f), this, true);
+    m_overflow = UI::label(QString(), UI::font(12),
+                           UI::readableInk(QColor::fromRgbF(0.95f, 0.6f, 0.15f), chrome, UI::color(chrome.surfaceElevated)),
+                           this, true);
     m_overflow->setObjectName(QStringLiteral("overflow"));
     cities->addWidget(m_overflow);
     stack->addLayout(cities);
@@ -276,7 +277,11 @@ void WorldClockSettingsView::rebuild()
         number->setFixedWidth(14);
         number->setAlignment(Qt::AlignCenter);
         h->addWidget(number);
-        auto* name = UI::label(WorldClockWidget::label(list[i]), UI::font(14), primary, row);
+        // A city past what the size shows stands back (secondary ink, no
+        // fill) yet stays readable: it is still the user's list.
+        const bool beyond = i >= capacity;
+        row->setProperty("beyondSize", beyond);
+        auto* name = UI::label(WorldClockWidget::label(list[i]), UI::font(14), beyond ? secondary : primary, row);
         name->setObjectName(QStringLiteral("name"));
         h->addWidget(name);
         auto* time = UI::label(nowIn(list[i]), UI::font(12), secondary, row);
@@ -292,16 +297,13 @@ void WorldClockSettingsView::rebuild()
         h->addWidget(up);
         h->addWidget(down);
         h->addWidget(remove);
-        row->setStyleSheet(QStringLiteral("#city%1 { background: rgba(%2, %3, %4, 10); border-radius: 8px; }")
-                               .arg(i)
-                               .arg(primary.red())
-                               .arg(primary.green())
-                               .arg(primary.blue()));
-        row->setAttribute(Qt::WA_StyledBackground);
-        if (i >= capacity) {
-            auto* dim = new QGraphicsOpacityEffect(row);
-            dim->setOpacity(0.4);
-            row->setGraphicsEffect(dim);
+        if (!beyond) {
+            row->setStyleSheet(QStringLiteral("#city%1 { background: rgba(%2, %3, %4, 10); border-radius: 8px; }")
+                                   .arg(i)
+                                   .arg(primary.red())
+                                   .arg(primary.green())
+                                   .arg(primary.blue()));
+            row->setAttribute(Qt::WA_StyledBackground);
         }
         m_rowsLayout->addWidget(row);
         m_rows << row;

@@ -67,7 +67,7 @@ const WidgetDefinition& WorldClockWidget::definition()
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
             return new WorldClockView(size, environment);
         },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new WorldClockSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new WorldClockSettingsView(instance, chrome); },
     };
     return definition;
 }

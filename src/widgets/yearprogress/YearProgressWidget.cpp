@@ -17,7 +17,7 @@ const WidgetDefinition& YearProgressWidget::definition()
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* {
             return new YearProgressView(size, environment);
         },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new YearProgressSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* { return new YearProgressSettingsView(instance, chrome); },
     };
     return definition;
 }

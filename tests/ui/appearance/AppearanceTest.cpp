@@ -15,6 +15,7 @@
 #include "ui/appearance/GlassPreviewStrip.h"
 #include "ui/appearance/MovingSettingsGroup.h"
 #include "ui/appearance/OwnColourRow.h"
+#include "ui/kit/SettingsRow.h"
 #include "ui/kit/SettingsSlider.h"
 #include "ui/kit/SettingsToggle.h"
 
@@ -379,6 +380,38 @@ TEST(OwnColours, WhatAPickKeeps)
     EXPECT_DOUBLE_EQ(background->accent.red, current.accent.red);
     EXPECT_EQ(background->accent.opacity, 1);
     EXPECT_FALSE(OwnColourSaver::themeFor(current, QColor(), true));
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+// In the window's scroll area, at widths from the narrowest page to the
+// widest, the Look page is as tall as its content: no section heading takes
+// up room the grids' narrow-width minimum would otherwise leave as a band of
+// nothing, and the grids still get their full height.
+TEST(AppearanceSettingsView, ThePageIsAsTallAsItsContentAtEveryWidth)
+{
+    LookHome home;
+    ThemeStore store(home.themeFile());
+    AppearanceEnvironment env;
+    env.theme = &store;
+    env.dark = true;
+    for (const int width : {560, 760, 1072}) {
+        SCOPED_TRACE(width);
+        AppearanceSettingsView view(env, Theme::windowChrome(true, false), true, false);
+        view.resize(width, 700);
+        view.show();
+        QCoreApplication::processEvents();
+        const auto headers = view.findChildren<SectionHeader*>();
+        ASSERT_FALSE(headers.isEmpty());
+        for (const SectionHeader* header : headers)
+            EXPECT_LE(header->height(), header->sizeHint().height() + 2);
+        const GlassLookGrid* grid = view.lookGrid();
+        EXPECT_GE(grid->height(), grid->heightForWidth(grid->width()));
+    }
 }
 
 } // namespace

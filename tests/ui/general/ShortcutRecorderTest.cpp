@@ -41,7 +41,7 @@ struct RecorderFixture {
     FakeBackend backend;
     GlobalHotKey hotKey{prefs, &backend};
     QWidget window;
-    ShortcutRecorder recorder{hotKey, &window};
+    ShortcutRecorder recorder{hotKey, Theme::appChrome(), &window};
     int toggles = 0;
     QWidget* focus() { return QApplication::focusWidget() ? QApplication::focusWidget() : &window; }
 };
