@@ -4,9 +4,6 @@
 #include "parts/ReceivesOwnClicks.h"
 #include "settings/Formatters.h"
 
-#include <QAccessible>
-#include <QAccessibleValueInterface>
-#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintDevice>
@@ -18,47 +15,6 @@ namespace qv {
 
 namespace {
 
-class LevelSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
-public:
-    explicit LevelSliderAccessible(LevelSlider* slider)
-        : QAccessibleWidget(slider, QAccessible::Slider)
-    {
-    }
-    LevelSlider* slider() const { return static_cast<LevelSlider*>(widget()); }
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return slider()->label();
-        if (t == QAccessible::Value)
-            return LevelSlider::percentText(slider()->value());
-        return QAccessibleWidget::text(t);
-    }
-    QVariant currentValue() const override { return slider()->value(); }
-    void setCurrentValue(const QVariant& value) override
-    {
-        bool ok = false;
-        const double v = value.toDouble(&ok);
-        if (ok && std::isfinite(v))
-            slider()->report(std::clamp(v, 0.0, 1.0));
-    }
-    QVariant maximumValue() const override { return 1.0; }
-    QVariant minimumValue() const override { return 0.0; }
-    QVariant minimumStepSize() const override { return LevelSlider::accessibleStep; }
-};
-
-QAccessibleInterface* levelSliderAccessible(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("qv::LevelSlider") && object && object->isWidgetType())
-        return new LevelSliderAccessible(static_cast<LevelSlider*>(object));
-    return nullptr;
-}
-
 double clamped(double level) { return std::isfinite(level) ? std::clamp(level, 0.0, 1.0) : 0.0; }
 
 } // namespace
@@ -66,11 +22,7 @@ double clamped(double level) { return std::isfinite(level) ? std::clamp(level, 0
 LevelSlider::LevelSlider(QWidget* parent)
     : QWidget(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(levelSliderAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    accessible::install();
     ReceivesOwnClicks::receivesOwnDrags(this);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -84,10 +36,7 @@ void LevelSlider::setValue(double value)
     m_value = value;
     if (shownLevel() != before)
         update();
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent e(this, m_value);
-        QAccessible::updateAccessibility(&e);
-    }
+    accessible::valueChanged(this, m_value);
 }
 
 void LevelSlider::setLabel(const QString& label)
@@ -168,6 +117,16 @@ void LevelSlider::paintEvent(QPaintEvent*)
     paint(p, QRectF(rect()), shownLevel(), m_tint, m_track, m_barHeight);
 }
 
+QString LevelSlider::accessibleValueText() const { return percentText(m_value); }
+
+void LevelSlider::setAccessibleValue(double level) { report(std::clamp(level, 0.0, 1.0)); }
+
+void LevelSlider::stepAccessibleValue(int direction)
+{
+    const double v = clamped(m_value);
+    report(std::clamp(v + direction * levelStep, 0.0, 1.0));
+}
+
 void LevelSlider::report(double level)
 {
     // A copy: the owner may hand this slider a new handler while it runs.
@@ -224,11 +183,11 @@ void LevelSlider::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Down:
-        report(std::max(0.0, v - accessibleStep));
+        report(std::max(0.0, v - levelStep));
         break;
     case Qt::Key_Right:
     case Qt::Key_Up:
-        report(std::min(1.0, v + accessibleStep));
+        report(std::min(1.0, v + levelStep));
         break;
     default:
         QWidget::keyPressEvent(event);

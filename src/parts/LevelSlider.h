@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/AccessibleControls.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -16,11 +18,11 @@ namespace qv {
 // the level: it shows what its owner passes, reports every step of a drag
 // unrounded, and shows the owner's value again when the drag ends. On a
 // desktop panel a drag that starts on it moves the level, not the tile.
-class LevelSlider : public QWidget {
+class LevelSlider : public QWidget, public accessible::SliderSource {
     Q_OBJECT
 public:
     static constexpr double controlHeight = 18;
-    static constexpr double accessibleStep = 0.05;
+    static constexpr double levelStep = 0.05;
 
     explicit LevelSlider(QWidget* parent = nullptr);
 
@@ -51,6 +53,14 @@ public:
 
     // What screen readers and keys set.
     void report(double level);
+
+    double accessibleValue() const override { return m_value; }
+    double accessibleMinimum() const override { return 0; }
+    double accessibleMaximum() const override { return 1; }
+    double accessibleStep() const override { return levelStep; }
+    QString accessibleValueText() const override;
+    void setAccessibleValue(double level) override;
+    void stepAccessibleValue(int direction) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,7 @@
 #include "widgets/WidgetViews.h"
 
+#include "host/AccessibleControls.h"
+
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/ambientsound/AmbientSoundWidget.h"
 #include "widgets/airquality/AirQualityWidget.h"
@@ -175,6 +177,8 @@ void registerBuiltInKinds()
 
 void registerBuiltInWidgetViews()
 {
+    // Before any tile is shown, so that its slider tracks meet screen readers with their steps.
+    accessible::install();
     installAll(true);
 }
 

@@ -3,6 +3,7 @@
 #include "parts/ReceivesOwnClicks.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QImage>
@@ -98,4 +99,16 @@ TEST(LevelSlider, ScreenReadersMeetASliderInStepsOfFivePercent)
     v->setCurrentValue(1.4);
     v->setCurrentValue(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(reported, (QList<double>{1.0}));
+
+    // Increase and decrease move one step from the value shown, within 0…1.
+    QAccessibleActionInterface* actions = a->actionInterface();
+    ASSERT_TRUE(actions);
+    actions->doAction(QAccessibleActionInterface::increaseAction());
+    actions->doAction(QAccessibleActionInterface::decreaseAction());
+    slider.setValue(0.98);
+    actions->doAction(QAccessibleActionInterface::increaseAction());
+    ASSERT_EQ(reported.size(), 4);
+    EXPECT_DOUBLE_EQ(reported[1], 0.67);
+    EXPECT_DOUBLE_EQ(reported[2], 0.57);
+    EXPECT_DOUBLE_EQ(reported[3], 1.0);
 }

@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -81,7 +82,8 @@ TEST(SettingsSlider, KeysAndAccessibilityGoThroughTheModel)
     SettingsSlider plain(Binding<double>::over(fraction), SliderModel{0, 1, {}}, Theme::appChrome());
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&plain);
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("37 %"));
+    // Without a format the value is spoken in the locale's numbers.
+    EXPECT_EQ(a->text(QAccessible::Value), QLocale().toString(0.37));
     EXPECT_EQ(a->role(), QAccessible::Slider);
 }
 

@@ -9,6 +9,7 @@
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "model/StickyNotes.h"
+#include "model/WidgetSize.h"
 #include "settings/Preferences.h"
 #include "support/TestEnv.h"
 #include "ui/kit/SegmentedSelector.h"
@@ -21,8 +22,10 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTimer>
 #include <QScopeGuard>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -405,4 +408,74 @@ TEST(StickyNoteSettings, NotesAreAddedSwitchedAndDeletedAndTheLookChosen)
     view.lookSelector()->button(QStringLiteral("clear"))->click();
     EXPECT_FALSE(view.colorRow()->isVisibleTo(&view));
     EXPECT_EQ(stored.setting(QStringLiteral("color")), QStringLiteral("pink"));
+}
+
+namespace {
+
+// The first row of each line of text drawn inside `area`: rows whose pixels
+// differ across the row (the paper alone is even from side to side).
+QList<int> lineTops(const QImage& picture, const QRect& area)
+{
+    QList<int> tops;
+    bool inLine = false;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const QColor paper = picture.pixelColor(area.left(), y);
+        bool ink = false;
+        for (int x = area.left(); x <= area.right() && !ink; ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            ink = std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green()) + std::abs(c.blue() - paper.blue()) > 90;
+        }
+        if (ink && !inLine)
+            tops << y;
+        inLine = ink;
+    }
+    return tops;
+}
+
+} // namespace
+
+// The note typed into on the desktop and its still picture in the gallery
+// put the same lines at the same heights, two points apart beyond the font.
+TEST(StickyTextEditor, TheEditedNoteKeepsTheLinePositionsOfItsPicture)
+{
+    const QString text = QStringLiteral("Milk\nBread\nEggs\nCall the plumber about the sink");
+    const WidgetSettings settings{{QStringLiteral("note0"), text}};
+    NoteFixture f(settings);
+    StickyNoteView desktop(WidgetSize::large, f.live(true));
+    desktop.resize(nominalPoints(WidgetSize::large).toSize());
+    ASSERT_TRUE(desktop.editsInPlace());
+    StickyTextEditor* editor = desktop.editor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->lineSpacing(), 2);
+    StickyNoteView gallery(WidgetSize::large, notePicture(WidgetSize::large, settings));
+    gallery.resize(desktop.size());
+    const QRect area = editor->geometry();
+    const QList<int> typed = lineTops(desktop.grab().toImage(), area);
+    const QList<int> still = lineTops(gallery.grab().toImage(), area);
+    ASSERT_GE(typed.size(), 5) << "the last line wraps";
+    ASSERT_EQ(typed.size(), still.size());
+    for (qsizetype i = 0; i < typed.size(); ++i)
+        EXPECT_NEAR(typed[i], still[i], 1) << "line " << i;
+
+    // Lines made by typing and a text handed in later keep the spacing; Undo never takes it.
+    const auto pitch = [&] {
+        QTextCursor first(editor->document()->firstBlock()), second(editor->document()->firstBlock().next());
+        return editor->cursorRect(second).top() - editor->cursorRect(first).top();
+    };
+    const int expected = int(std::lround(QFontMetricsF(editor->font()).height() + 2));
+    EXPECT_NEAR(pitch(), expected, 1);
+    editor->setBoundText(QStringLiteral("a\nb"));
+    EXPECT_NEAR(pitch(), expected, 1);
+    editor->moveCursor(QTextCursor::End);
+    for (const auto& [key, typed] : {std::pair{Qt::Key_Return, QStringLiteral("\r")}, std::pair{Qt::Key_C, QStringLiteral("c")}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
+        QApplication::sendEvent(editor, &press);
+    }
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("a\nb\nc"));
+    const QTextBlock last = editor->document()->lastBlock();
+    EXPECT_EQ(last.blockFormat().lineHeight(), 2);
+    editor->undo();
+    editor->undo();
+    editor->undo();
+    EXPECT_EQ(editor->document()->firstBlock().blockFormat().lineHeight(), 2);
 }

@@ -432,6 +432,8 @@ TEST(TextDiffTile, AClickStartsTypingAndEscapeOrLosingTheKeyEndsIt)
     EXPECT_TRUE(view.takesTyping());
     EXPECT_FALSE(view.clickCatcher(TDSide::original)->isVisibleTo(&view));
     EXPECT_TRUE(view.partFrame(QStringLiteral("hint")));
+    // Typed lines are spaced as the still text draws them.
+    EXPECT_EQ(view.editor(TDSide::original)->lineSpacing(), 1.5);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(view.editor(TDSide::original), &escape);
     EXPECT_EQ(f.ends, 1);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
 #include <QCoreApplication>
 #include <QImage>
@@ -250,6 +251,12 @@ TEST(WeatherBigTiles, ScreenReadersMeetEachForecastPartAsASlider)
     EXPECT_EQ(d->text(QAccessible::Value), QStringLiteral("%1, %2° – %3°").arg(first.day).arg(first.lo).arg(first.hi));
     d->valueInterface()->setCurrentValue(-2);
     EXPECT_EQ(view.focus(), (ForecastFocus{ForecastFocus::Kind::day, 0}));
+    // Increase and decrease step one day, never past either end.
+    ASSERT_TRUE(d->actionInterface());
+    d->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_EQ(view.focus(), (ForecastFocus{ForecastFocus::Kind::day, 0}));
+    d->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_EQ(view.focus(), (ForecastFocus{ForecastFocus::Kind::day, 1}));
 }
 
 // The day figures of the dashboard are bare symbols and numbers: each says

@@ -142,6 +142,7 @@ PaletteSwatch::PaletteSwatch(const Theme& palette, const Theme& chrome, QWidget*
     setFixedSize(26, 26);
     setToolTip(palette.name.toHtmlEscaped());
     setAccessibleName(palette.name);
+    accessible::install();
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
 }
@@ -151,7 +152,7 @@ void PaletteSwatch::setCurrent(bool current)
     if (current == m_current)
         return;
     m_current = current;
-    setAccessibleDescription(current ? QStringLiteral("selected") : QString());
+    accessible::chosenChanged(this);
     update();
 }
 

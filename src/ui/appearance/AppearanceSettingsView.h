@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/AccessibleControls.h"
 #include "host/GlassLook.h"
 #include "look/Theme.h"
 
@@ -37,13 +38,15 @@ struct AppearanceEnvironment {
 
 // One palette of the presets card: a circle split between surface and
 // accent; the current one is ringed and checked.
-class PaletteSwatch : public QAbstractButton {
+class PaletteSwatch : public QAbstractButton, public accessible::PressSource {
     Q_OBJECT
 public:
     PaletteSwatch(const Theme& palette, const Theme& chrome, QWidget* parent = nullptr);
     const Theme& palette() const { return m_palette; }
     bool isCurrent() const { return m_current; }
     void setCurrent(bool current);
+    void accessiblePress() override { click(); }
+    std::optional<bool> accessibleChosen() const override { return m_current; }
     QSize sizeHint() const override { return {26, 26}; }
 
 signals:

@@ -68,6 +68,7 @@ GlassLookCard::GlassLookCard(std::optional<GlassLook> look, const QString& title
 {
     setObjectName(QStringLiteral("lookCard_") + (look ? GlassLooks::rawValue(*look) : QStringLiteral("default")));
     setAccessibleName(title);
+    accessible::install();
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     // Liquid samples cut their piece of the swatch's wallpaper by their place in it.
@@ -85,7 +86,7 @@ void GlassLookCard::setSelected(bool selected)
     if (selected == m_selected)
         return;
     m_selected = selected;
-    setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
+    accessible::chosenChanged(this);
     update();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/AccessibleControls.h"
 #include "host/GlassLook.h"
 #include "look/Theme.h"
 
@@ -15,7 +16,7 @@ class LiquidGlassTileBackground;
 
 // One card of the look grid: a sample tile in its look over the preview
 // wallpaper and the look's title; the selected card is outlined in the accent.
-class GlassLookCard : public QAbstractButton {
+class GlassLookCard : public QAbstractButton, public accessible::PressSource {
     Q_OBJECT
 public:
     static constexpr double swatchHeight = 54;
@@ -28,6 +29,8 @@ public:
     std::optional<GlassLook> look() const { return m_look; }
     bool selected() const { return m_selected; }
     void setSelected(bool selected);
+    void accessiblePress() override { click(); }
+    std::optional<bool> accessibleChosen() const override { return m_selected; }
     void setHeld(bool held);
     // While the desktop asks for solid surfaces every sample is a solid tile.
     void setReduceTransparency(bool reduce);

@@ -29,6 +29,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include "host/AccessibleControls.h"
 #include <QCursor>
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
@@ -102,7 +103,7 @@ private:
 };
 
 // One copy of the kind: its number and a short label that tells it apart.
-class DetailCopyChip : public QAbstractButton {
+class DetailCopyChip : public QAbstractButton, public accessible::PressSource {
 public:
     DetailCopyChip(int number, std::optional<QString> label, bool selected, const Theme& chrome, QWidget* parent)
         : QAbstractButton(parent)
@@ -117,6 +118,7 @@ public:
         setCheckable(true);
         setChecked(selected);
         setAccessibleName(m_number + QLatin1Char(' ') + m_label);
+        accessible::install();
         setCursor(Qt::PointingHandCursor);
         const double width =
             QFontMetricsF(number_font()).horizontalAdvance(m_number) + 4 + metrics.horizontalAdvance(m_label) + 10;
@@ -124,6 +126,9 @@ public:
     }
 
     const QString& label() const { return m_label; }
+
+    void accessiblePress() override { click(); }
+    std::optional<bool> accessibleChosen() const override { return m_selected; }
 
 protected:
     static QFont number_font()

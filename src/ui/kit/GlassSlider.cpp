@@ -1,6 +1,7 @@
 #include "ui/kit/GlassSlider.h"
 
 #include "kit/Drawing.h"
+#include "ui/kit/SettingsSlider.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QEvent>
@@ -21,6 +22,7 @@ GlassSlider::GlassSlider(Binding<double> value, const Theme& theme, QWidget* par
     , m_theme(theme)
     , m_motion(new QVariantAnimation(this))
 {
+    accessible::install();
     setAttribute(Qt::WA_Hover);
     setFixedHeight(18);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -43,6 +45,19 @@ double GlassSlider::fractionAt(qreal x, qreal w)
 {
     const double f = w < 1 ? x : x / w;
     return glassFraction(f);
+}
+
+double GlassSlider::accessibleValue() const { return glassFraction(m_value.get ? m_value.get() : 0.0); }
+
+QString GlassSlider::accessibleValueText() const { return SliderModel::percent(accessibleValue()); }
+
+void GlassSlider::setAccessibleValue(double fraction)
+{
+    if (!m_value.set)
+        return;
+    m_value.set(glassFraction(fraction));
+    update();
+    accessible::valueChanged(this, accessibleValue());
 }
 
 bool GlassSlider::event(QEvent* event)

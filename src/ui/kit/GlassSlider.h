@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/AccessibleControls.h"
 #include "look/Theme.h"
 #include "ui/kit/Binding.h"
 
@@ -11,8 +12,9 @@ namespace qv {
 
 // The settings window's own slider of a fraction 0...1: a glassy track, a
 // glowing accent fill and a pearl knob that grows a little under the pointer.
-// Clicks and drags write the fraction; there are no steps and no keys.
-class GlassSlider : public QWidget {
+// Clicks and drags write the fraction; there are no steps and no keys. Screen
+// readers meet a slider of the fraction, moved by twentieths.
+class GlassSlider : public QWidget, public accessible::SliderSource {
     Q_OBJECT
 public:
     GlassSlider(Binding<double> value, const Theme& theme, QWidget* parent = nullptr);
@@ -22,6 +24,14 @@ public:
     static qreal fillWidth(qreal width, double value);
     // The fraction a pointer at `x` writes.
     static double fractionAt(qreal x, qreal width);
+
+    static constexpr double accessibleIncrement = 0.05;
+    double accessibleValue() const override;
+    double accessibleMinimum() const override { return 0; }
+    double accessibleMaximum() const override { return 1; }
+    double accessibleStep() const override { return accessibleIncrement; }
+    QString accessibleValueText() const override;
+    void setAccessibleValue(double fraction) override;
 
     QSize sizeHint() const override { return {160, 18}; }
 

@@ -1,5 +1,6 @@
 #include "ui/kit/PaneTabBar.h"
 
+#include "host/AccessibleControls.h"
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
 #include "ui/kit/UIStyle.h"
@@ -17,8 +18,9 @@ namespace qv {
 Q_LOGGING_CATEGORY(lcPaneTabs, "quorvane.ui.tabs")
 
 // One tab: symbol, title and count badge over its own pill, which fades in
-// and out with the selection.
-class PaneTab : public QAbstractButton {
+// and out with the selection. Screen readers meet it as a page tab, selected
+// while it is the current one.
+class PaneTab : public QAbstractButton, public accessible::PressSource {
 public:
     PaneTab(PaneTabBar* bar, int index)
         : QAbstractButton(bar)
@@ -26,6 +28,7 @@ public:
         , m_index(index)
         , m_fade(new QVariantAnimation(this))
     {
+        accessible::install();
         setAttribute(Qt::WA_Hover);
         setCheckable(true);
         setAccessibleName(tab().title);
@@ -43,6 +46,10 @@ public:
     }
 
     const PaneTabBar::Tab& tab() const { return m_bar->m_tabs[m_index]; }
+
+    void accessiblePress() override { click(); }
+    std::optional<bool> accessibleChosen() const override { return isChecked(); }
+    QAccessible::Role accessibleRole() const override { return QAccessible::PageTab; }
 
     void showSelected(bool selected, bool animate)
     {

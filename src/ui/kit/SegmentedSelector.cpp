@@ -1,5 +1,6 @@
 #include "ui/kit/SegmentedSelector.h"
 
+#include "host/AccessibleControls.h"
 #include "kit/Drawing.h"
 #include "ui/kit/UIStyle.h"
 
@@ -11,17 +12,23 @@
 namespace qv {
 
 // One option: a plain button that draws only its title; the selector draws
-// the track and the pill behind it.
-class SegmentButton : public QAbstractButton {
+// the track and the pill behind it. Screen readers meet it as a radio
+// button, checked and selected while it is the chosen option.
+class SegmentButton : public QAbstractButton, public accessible::PressSource {
 public:
     SegmentButton(SegmentedSelector* owner, int index)
         : QAbstractButton(owner)
         , m_owner(owner)
         , m_index(index)
     {
+        accessible::install();
         setCheckable(true);
         setFocusPolicy(Qt::TabFocus);
     }
+
+    void accessiblePress() override { click(); }
+    std::optional<bool> accessibleChosen() const override { return isChecked(); }
+    QAccessible::Role accessibleRole() const override { return QAccessible::RadioButton; }
 
 protected:
     void paintEvent(QPaintEvent*) override

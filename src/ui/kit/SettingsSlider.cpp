@@ -3,14 +3,13 @@
 #include "kit/Drawing.h"
 #include "ui/kit/UIStyle.h"
 
-#include <QAccessibleValueInterface>
-#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace qv {
@@ -63,50 +62,27 @@ QString SliderModel::percent(double fraction)
     return QString::number(qint64(std::round(fraction * 100))) + QStringLiteral(" %");
 }
 
-namespace {
-
-// What assistive technologies see of the slider: a standard slider whose
-// value is the fraction and whose spoken value is a percentage.
-class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
-public:
-    explicit SliderAccessible(SettingsSlider* slider)
-        : QAccessibleWidget(slider, QAccessible::Slider)
-    {
-    }
-    SettingsSlider* slider() const { return static_cast<SettingsSlider*>(widget()); }
-    void* interface_cast(QAccessible::InterfaceType t) override
-    {
-        return t == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this)
-                                                : QAccessibleWidget::interface_cast(t);
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return SliderModel::percent(slider()->model().fraction(slider()->value()));
-        return QAccessibleWidget::text(t);
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        if (slider()->model().span() <= 0)
-            s.disabled = true;
-        return s;
-    }
-    QVariant currentValue() const override { return slider()->model().fraction(slider()->value()); }
-    void setCurrentValue(const QVariant& value) override { slider()->setFraction(value.toDouble()); }
-    QVariant maximumValue() const override { return 1.0; }
-    QVariant minimumValue() const override { return 0.0; }
-    QVariant minimumStepSize() const override { return slider()->model().accessibleStep(); }
-};
-
-QAccessibleInterface* sliderAccessible(const QString& className, QObject* object)
+double SettingsSlider::accessibleValue() const
 {
-    if (className == QLatin1String("qv::SettingsSlider") && object && object->isWidgetType())
-        return new SliderAccessible(static_cast<SettingsSlider*>(object));
-    return nullptr;
+    const double v = value();
+    return m_model.span() > 0 && std::isfinite(v) ? std::clamp(v, m_model.lower, m_model.upper) : accessibleMinimum();
 }
 
-} // namespace
+double SettingsSlider::accessibleStep() const { return m_model.accessibleStep() * m_model.span(); }
+
+QString SettingsSlider::accessibleValueText() const
+{
+    const double v = accessibleValue();
+    return m_format ? m_format(v) : QLocale().toString(v);
+}
+
+void SettingsSlider::setAccessibleValue(double v)
+{
+    if (m_model.span() > 0)
+        setFraction((v - m_model.lower) / m_model.span());
+}
+
+void SettingsSlider::stepAccessibleValue(int direction) { adjust(direction); }
 
 SettingsSlider::SettingsSlider(Binding<double> value, SliderModel model, const Theme& chrome, QWidget* parent)
     : QWidget(parent)
@@ -114,11 +90,7 @@ SettingsSlider::SettingsSlider(Binding<double> value, SliderModel model, const T
     , m_model(model)
     , m_chrome(chrome)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(sliderAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    accessible::install();
     setFocusPolicy(Qt::StrongFocus);
     setFixedHeight(16);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -133,6 +105,7 @@ void SettingsSlider::write(std::optional<double> v)
     if (m_value.set)
         m_value.set(*v);
     update();
+    accessible::valueChanged(this, accessibleValue());
     emit valueChanged(*v);
 }
 
@@ -224,7 +197,7 @@ SettingsSliderRow::SettingsSliderRow(const QString& title, const std::optional<Q
         connect(m_slider, &SettingsSlider::valueChanged, m_valueLabel,
                 [label = m_valueLabel, format](double v) { label->setText(format(v)); });
     }
-    m_slider->setAccessibleDescription(format ? format(m_slider->value()) : QLocale().toString(m_slider->value()));
+    m_slider->setValueFormat(format);
     auto* row = static_cast<QHBoxLayout*>(layout());
     QWidget* control = sliderRowControl(m_slider, m_valueLabel);
     control->setParent(this);

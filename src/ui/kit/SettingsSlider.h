@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/AccessibleControls.h"
 #include "look/Theme.h"
 #include "ui/kit/Binding.h"
 #include "ui/kit/SettingsRow.h"
@@ -38,7 +39,7 @@ struct SliderModel {
 // The kit's slider, drawn by the kit: a 4-point track, the accent part up
 // to a 16-point thumb. Clicks and drags move it, the arrow keys step it
 // (left and right mirrored in a right-to-left layout).
-class SettingsSlider : public QWidget {
+class SettingsSlider : public QWidget, public accessible::SliderSource {
     Q_OBJECT
 public:
     SettingsSlider(Binding<double> value, SliderModel model, const Theme& chrome, QWidget* parent = nullptr);
@@ -50,6 +51,19 @@ public:
     void adjust(int direction);
     // The thumb's centre for the current value.
     qreal thumbX() const;
+
+    // What screen readers hear for a value: the row's format, else the value in the locale's numbers.
+    void setValueFormat(std::function<QString(double)> format) { m_format = std::move(format); }
+
+    // Screen readers move the value within the range by the keys' step; a slider without a span is disabled.
+    double accessibleValue() const override;
+    double accessibleMinimum() const override { return m_model.span() > 0 ? m_model.lower : 0; }
+    double accessibleMaximum() const override { return m_model.span() > 0 ? m_model.upper : 0; }
+    double accessibleStep() const override;
+    QString accessibleValueText() const override;
+    void setAccessibleValue(double value) override;
+    void stepAccessibleValue(int direction) override;
+    bool accessibleAdjustable() const override { return m_model.span() > 0; }
 
     QSize sizeHint() const override { return {160, 16}; }
     QSize minimumSizeHint() const override { return {16, 16}; }
@@ -70,6 +84,7 @@ private:
     Binding<double> m_value;
     SliderModel m_model;
     Theme m_chrome;
+    std::function<QString(double)> m_format;
 };
 
 // A row with a slider and, when a format is given, its value label.

@@ -596,6 +596,11 @@ void AirQualityView::relayout()
     const bool details = reading && m_size == WidgetSize::large;
     m_detailsButton->place(details ? m_layout.frame(QStringLiteral("details")).value_or(QRectF()) : QRectF());
     m_detailsButton->setVisible(details);
+    // Named by what they show: the band with its scale, and the first line of the details.
+    const QString band = m_layout.textLines(QStringLiteral("title")).join(QLatin1Char(' '));
+    const QString scale = m_layout.textLines(QStringLiteral("scale")).join(QLatin1Char(' '));
+    m_scaleButton->setAccessibleName(scale.isEmpty() ? band : band + QStringLiteral(", ") + scale);
+    m_detailsButton->setAccessibleName(m_layout.textLines(QStringLiteral("details")).join(QLatin1Char(' ')));
     update();
 }
 

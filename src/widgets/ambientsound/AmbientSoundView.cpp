@@ -466,7 +466,7 @@ void AmbientSoundView::placeControls()
     for (AmbientSound s : AmbientSound::allCases()) {
         DrawnButtonArea* chip = m_chips[size_t(s.rawValue())];
         chip->place(at(chipId(s)));
-        chip->setProperty("selected", s == v.sound);
+        chip->setChosen(s == v.sound);
     }
     m_slider->place(at(kTrack), v.volume);
 }

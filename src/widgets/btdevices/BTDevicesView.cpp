@@ -388,6 +388,7 @@ BTDevicesView::BTDevicesView(WidgetSize size, const ViewEnvironment& environment
     setMouseTracking(true);
     m_turnOn = new DrawnButtonArea(this, kTurnOn, [this] { turnOn(); });
     m_turnOn->hide();
+    m_turnOn->setAccessibleName(L(QStringLiteral("bt.turnOn"), QStringLiteral("Turn On")));
     follow();
     relayout();
 }
@@ -601,6 +602,9 @@ void BTDevicesView::placeButtons(const QList<BTDevice>& shown)
         DrawnButtonArea* area = m_buttons.area(kButton + address, [this, address] { pressButton(address); });
         // Disabled while its attempt runs.
         area->place(busyKnown && store()->connecting().contains(d.address) ? QRectF() : *frame);
+        // Named by what its face says and the device it acts on.
+        const QString face = m_layout.textLines(kButton + d.address).join(QLatin1Char(' '));
+        area->setAccessibleName(face.isEmpty() ? d.name : face + QLatin1Char(' ') + d.name);
         area->setToolTip(radioOff() && !d.isConnected ? L(QStringLiteral("bt.connect.radioHelp"), QStringLiteral("Turns Bluetooth on and connects"))
                                                       : QString());
         placed.insert(kButton + d.address);

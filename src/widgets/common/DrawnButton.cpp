@@ -15,6 +15,7 @@ DrawnButtonArea::DrawnButtonArea(QWidget* parent, const QString& name, std::func
     , m_action(std::move(action))
 {
     setObjectName(name);
+    accessible::install();
     ReceivesOwnClicks::receivesOwnClicks(this, true);
     setCursor(Qt::PointingHandCursor);
     // It draws nothing: a repaint of the tile under it then walks past it
@@ -28,9 +29,25 @@ void DrawnButtonArea::place(const QRectF& rect)
     setGeometry(rect.toAlignedRect());
 }
 
-void DrawnButtonArea::mousePressEvent(QMouseEvent* event)
+void DrawnButtonArea::setChosen(std::optional<bool> chosen)
+{
+    if (chosen == m_chosen)
+        return;
+    m_chosen = chosen;
+    accessible::chosenChanged(this);
+}
+
+void DrawnButtonArea::accessiblePress()
 {
     // A copy: the action may redraw the tile, which can hand this area a new one.
+    if (m_action && !isHidden()) {
+        const std::function<void()> action = m_action;
+        action();
+    }
+}
+
+void DrawnButtonArea::mousePressEvent(QMouseEvent* event)
+{
     if (event->button() == Qt::LeftButton && m_action) {
         const std::function<void()> action = m_action;
         action();

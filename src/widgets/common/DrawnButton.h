@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/AccessibleControls.h"
+
 #include <QColor>
 #include <QFont>
 #include <QHash>
@@ -8,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -15,18 +18,26 @@ namespace qv {
 
 // An invisible button over a control a tile draws itself, so that a click on
 // it on the desktop reaches the control instead of starting a drag of the tile.
-class DrawnButtonArea : public QWidget {
+// Screen readers meet it as a button named by its label (or its tooltip) that
+// they can press; a chip or a choice also says whether it is the chosen one.
+class DrawnButtonArea : public QWidget, public accessible::PressSource {
 public:
     DrawnButtonArea(QWidget* parent, const QString& name, std::function<void()> action);
     // Shown over `rect`; hidden when it is empty (the control is absent or disabled).
     void place(const QRectF& rect);
     void setAction(std::function<void()> action) { m_action = std::move(action); }
+    // Marks the area as one of a set of choices, chosen or not; none makes it a plain button again.
+    void setChosen(std::optional<bool> chosen);
+
+    void accessiblePress() override;
+    std::optional<bool> accessibleChosen() const override { return m_chosen; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     std::function<void()> m_action;
+    std::optional<bool> m_chosen;
 };
 
 // A tile's button areas by part id. An area is made the first time its part is

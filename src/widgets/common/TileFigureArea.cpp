@@ -15,6 +15,7 @@ public:
         : QAccessibleWidget(area, QAccessible::StaticText)
     {
     }
+    QAccessible::Role role() const override { return static_cast<const TileFigureArea*>(object())->role(); }
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)

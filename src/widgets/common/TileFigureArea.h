@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QString>
 #include <QWidget>
 
@@ -17,6 +18,9 @@ public:
 
     void setFigure(const QString& title, const QString& value);
     const QString& value() const { return m_value; }
+    // What it is to a screen reader: a text by default, a chart for a drawn chart.
+    void setRole(QAccessible::Role role) { m_role = role; }
+    QAccessible::Role role() const { return m_role; }
 
     // The tooltip of the visible area of `tile` under the event's point;
     // false when there is none (the caller hides any tooltip then).
@@ -24,6 +28,7 @@ public:
 
 private:
     QString m_value;
+    QAccessible::Role m_role = QAccessible::StaticText;
 };
 
 } // namespace qv

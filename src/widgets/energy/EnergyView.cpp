@@ -7,6 +7,7 @@
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "time/TimeSource.h"
+#include "widgets/common/TileFigureArea.h"
 #include "widgets/energy/EnergyWidget.h"
 
 #include <algorithm>
@@ -97,6 +98,7 @@ void EnergyView::relayout()
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     if (!(w > 0) || !(h > 0)) {
         m_layout.run(View(), size());
+        placeChartArea();
         return;
     }
     const Theme theme = TileTheme::resolve(m_env);
@@ -171,7 +173,27 @@ void EnergyView::relayout()
         break;
     }
     m_layout.run(body.frame(w, h), size());
+    placeChartArea();
     updateIfChanged();
+}
+
+void EnergyView::placeChartArea()
+{
+    const auto frame = m_layout.frame(QStringLiteral("chart"));
+    if (!frame) {
+        if (m_chartArea)
+            m_chartArea->hide();
+        return;
+    }
+    if (!m_chartArea) {
+        m_chartArea = new TileFigureArea(QStringLiteral("chartArea"), this);
+        m_chartArea->setRole(QAccessible::Chart);
+    }
+    const auto value = watts();
+    m_chartArea->setFigure(L(QStringLiteral("energy.history"), QStringLiteral("Power over the last hour")),
+                           value ? EnergyWidget::watts(*value) : QString());
+    m_chartArea->setGeometry(frame->toAlignedRect());
+    m_chartArea->show();
 }
 
 } // namespace qv

@@ -9,6 +9,7 @@
 namespace qv {
 
 class EnergyMonitor;
+class TileFigureArea;
 class TimeSource;
 
 // The Energy tile: the power drawn now, the last hour's chart and today's
@@ -34,11 +35,14 @@ protected:
 
 private:
     void relayout();
+    // The chart's stand-in for screen readers, over the chart where it is shown.
+    void placeChartArea();
     EnergyMonitor& monitor() const;
 
     EnergyMonitor* m_monitor = nullptr;
     QPointer<TimeSource> m_source;
     QDateTime m_now;
+    TileFigureArea* m_chartArea = nullptr;
 };
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "widgets/passwordgenerator/PasswordGeneratorView.h"
 
+#include "host/AccessibleControls.h"
 #include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "look/ThemeStore.h"
@@ -16,6 +17,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace qv {
@@ -89,16 +92,33 @@ View trackView(double fraction, const QColor& accent, const QColor& groove)
 }
 
 // The slider's track takes its own drags: each step of a drag sets the length.
-class LengthTrack : public QWidget {
+// Screen readers meet a slider of the length, one character a step.
+class LengthTrack : public QWidget, public accessible::SliderSource {
 public:
-    LengthTrack(QWidget* parent, std::function<void(double x, double width)> onDrag)
+    LengthTrack(PasswordGeneratorView* parent, std::function<void(double x, double width)> onDrag)
         : QWidget(parent)
+        , m_view(parent)
         , m_onDrag(std::move(onDrag))
     {
+        accessible::install();
         setObjectName(QStringLiteral("pw.track"));
         setAccessibleName(L(QStringLiteral("pw.length"), QStringLiteral("Length")));
         ReceivesOwnClicks::receivesOwnDrags(this);
         setCursor(Qt::PointingHandCursor);
+    }
+
+    double accessibleValue() const override { return m_view->choice().length; }
+    double accessibleMinimum() const override { return PasswordEngine::minLength; }
+    double accessibleMaximum() const override { return PasswordEngine::maxLength; }
+    double accessibleStep() const override { return 1; }
+    QString accessibleValueText() const override
+    {
+        return L(QStringLiteral("pw.chars"), QStringLiteral("%d chars"), m_view->choice().length);
+    }
+    void setAccessibleValue(double value) override
+    {
+        m_view->setLength(int(std::lround(std::clamp(value, double(PasswordEngine::minLength),
+                                                     double(PasswordEngine::maxLength)))));
     }
 
 protected:
@@ -116,6 +136,7 @@ protected:
     }
 
 private:
+    PasswordGeneratorView* m_view;
     std::function<void(double, double)> m_onDrag;
 };
 
@@ -522,9 +543,13 @@ void PasswordGeneratorView::placeControls()
         } else {
             put(QStringLiteral("generate"), [this] { regenerate(); }, L(QStringLiteral("pw.generate"), QStringLiteral("Generate")));
             put(QStringLiteral("copy"), [this] { copy(); }, L(QStringLiteral("common.copy"), QStringLiteral("Copy")));
-            for (int i = 0; i < 4; ++i)
-                put(QStringLiteral("chip.") + QString::number(i), [this, i] { toggleSet(i); }, QString::fromLatin1(kChipLabels[i]),
-                    chipEnabled(i));
+            const PasswordEngine::Sets& s = m_choice.sets;
+            const std::array on{s.upper, s.lower, s.digits, s.symbols};
+            for (int i = 0; i < 4; ++i) {
+                const QString id = QStringLiteral("chip.") + QString::number(i);
+                put(id, [this, i] { toggleSet(i); }, QString::fromLatin1(kChipLabels[i]), chipEnabled(i));
+                m_areas.value(id)->setChosen(on.at(size_t(i)));
+            }
         }
     }
     m_areas.hideOthers(placed);

@@ -35,6 +35,8 @@ const QString kTab = QStringLiteral("tab.");
 const QString kHint = QStringLiteral("hint");
 // A note shows at most thirteen lines: the rest of a long text never needs laying out.
 constexpr qsizetype kShownCharacters = 4000;
+// Extra points between lines, in the still note and in its editor alike.
+constexpr double kNoteLineSpacing = 2;
 
 // The lines a note shows in a rectangle: shrunk down to `minScale` to fit
 // within `lineLimit` lines, then cut at the tail with an ellipsis.
@@ -125,7 +127,7 @@ View noteText(const QString& text, const QFont& font, double size, const QColor&
         if (r.width() <= 0 || r.height() <= 0)
             return;
         if (kept->first != r.size() || kept->second.lines.isEmpty())
-            *kept = {r.size(), fit(text, font, size, r.size(), lineLimit, minScale, 2)};
+            *kept = {r.size(), fit(text, font, size, r.size(), lineLimit, minScale, kNoteLineSpacing)};
         const Fitted& f = kept->second;
         p.save();
         p.setRenderHint(QPainter::TextAntialiasing);
@@ -478,6 +480,7 @@ void StickyNoteView::placeChildren()
         if (t < n) {
             area->setAccessibleName(StickyNotes::title(s, t));
             area->setToolTip(StickyNotes::title(s, t).toHtmlEscaped());
+            area->setChosen(t == shownIndex());
         }
     }
 
@@ -513,6 +516,7 @@ void StickyNoteView::placeChildren()
     m_editor->setWaitsForKeyWindow(m_env.widgetKeyboardFocus.isAvailable);
     m_editor->setLook(StickyFonts::font(design, fontSize, QFont::Medium), StickyFonts::font(design, fontSize, QFont::Normal),
                       ink(), L(QStringLiteral("sticky.placeholder"), QStringLiteral("Write a note…")));
+    m_editor->setLineSpacing(stickyview::kNoteLineSpacing);
     m_editor->setGeometry(inner.toAlignedRect());
 
     const bool catches = m_env.widgetKeyboardFocus.isAvailable && !takesTyping();

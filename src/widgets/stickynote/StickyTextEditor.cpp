@@ -10,11 +10,13 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace qv {
 
 StickyTextEditor::StickyTextEditor(const FocusRequest& focus, int blurToken, QWidget* parent)
-    : QPlainTextEdit(parent)
+    : QTextEdit(parent)
     , m_lastFocus(focus.token)
     , m_lastBlur(blurToken)
 {
@@ -22,7 +24,10 @@ StickyTextEditor::StickyTextEditor(const FocusRequest& focus, int blurToken, QWi
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The scroll bar shows only while the text overflows.
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setAcceptRichText(false);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    // Lines break as the still picture breaks them.
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -31,7 +36,7 @@ StickyTextEditor::StickyTextEditor(const FocusRequest& focus, int blurToken, QWi
     p.setColor(QPalette::Base, Qt::transparent);
     p.setColor(QPalette::Window, Qt::transparent);
     setPalette(p);
-    connect(this, &QPlainTextEdit::textChanged, this, &StickyTextEditor::textChangedByUser);
+    connect(this, &QTextEdit::textChanged, this, &StickyTextEditor::textChangedByUser);
 }
 
 void StickyTextEditor::setBoundText(const QString& text)
@@ -41,6 +46,7 @@ void StickyTextEditor::setBoundText(const QString& text)
     const int at = textCursor().position();
     m_settingText = true;
     setPlainText(text);
+    applyLineSpacing();
     QTextCursor c = textCursor();
     c.setPosition(std::min(at, int(document()->characterCount()) - 1));
     setTextCursor(c);
@@ -67,6 +73,31 @@ void StickyTextEditor::setLook(const QFont& font, const QFont& placeholderFont, 
         m_placeholder = placeholder;
         viewport()->update();
     }
+}
+
+void StickyTextEditor::setLineSpacing(double points)
+{
+    const double spacing = std::isfinite(points) ? std::max(points, 0.0) : 0.0;
+    if (spacing == m_lineSpacing)
+        return;
+    m_lineSpacing = spacing;
+    applyLineSpacing();
+}
+
+void StickyTextEditor::applyLineSpacing()
+{
+    // A new paragraph takes its format from the one it splits, so setting every block once holds.
+    const bool setting = std::exchange(m_settingText, true);
+    // Kept out of the undo history: Undo never takes the spacing away.
+    const bool undoes = document()->isUndoRedoEnabled();
+    document()->setUndoRedoEnabled(false);
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setLineHeight(m_lineSpacing, QTextBlockFormat::LineDistanceHeight);
+    all.mergeBlockFormat(format);
+    document()->setUndoRedoEnabled(undoes);
+    m_settingText = setting;
 }
 
 void StickyTextEditor::setFocusRequest(const FocusRequest& request)
@@ -152,7 +183,7 @@ void StickyTextEditor::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    QTextEdit::keyPressEvent(event);
 }
 
 bool StickyTextEditor::canInsertFromMimeData(const QMimeData* source) const
@@ -181,7 +212,7 @@ void StickyTextEditor::contextMenuEvent(QContextMenuEvent* event)
 
 void StickyTextEditor::paintEvent(QPaintEvent* event)
 {
-    QPlainTextEdit::paintEvent(event);
+    QTextEdit::paintEvent(event);
     if (!document()->isEmpty() || m_placeholder.isEmpty())
         return;
     QPainter p(viewport());

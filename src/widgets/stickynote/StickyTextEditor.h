@@ -2,12 +2,12 @@
 
 #include <QColor>
 #include <QFont>
-#include <QPlainTextEdit>
-
-class QMenu;
 #include <QPointF>
+#include <QTextEdit>
 #include <functional>
 #include <optional>
+
+class QMenu;
 
 namespace qv {
 
@@ -16,7 +16,9 @@ namespace qv {
 // takes or gives up the keyboard when its host changes a focus or blur
 // token. A focus request waits for the window to become the key window
 // (one try at once, then twelve 28 ms apart) before it places the caret.
-class StickyTextEditor : public QPlainTextEdit {
+// Plain text only; a rich-text surface underneath so that lines keep the
+// extra spacing the tile's still picture draws.
+class StickyTextEditor : public QTextEdit {
     Q_OBJECT
 public:
     struct FocusRequest {
@@ -33,6 +35,9 @@ public:
     // The host's text; replaced only when it differs, the caret clamped.
     void setBoundText(const QString& text);
     void setLook(const QFont& font, const QFont& placeholderFont, const QColor& ink, const QString& placeholder);
+    // Extra points between lines, as in the still picture of the same text.
+    void setLineSpacing(double points);
+    double lineSpacing() const { return m_lineSpacing; }
     // Whether the window must be the key window before the caret is placed
     // (a desktop panel); other windows are ready at once.
     void setWaitsForKeyWindow(bool waits) { m_waitsForKey = waits; }
@@ -68,6 +73,7 @@ private:
     void tryCaret();
     bool ready() const;
     void textChangedByUser();
+    void applyLineSpacing();
 
     QFont m_placeholderFont;
     QColor m_ink;
@@ -78,6 +84,7 @@ private:
     bool m_waitsForKey = false;
     bool m_settingText = false;
     int m_maxCharacters = -1;
+    double m_lineSpacing = 0;
 };
 
 } // namespace qv

@@ -36,6 +36,8 @@ using Notice = TextDiffSession::Notice;
 using Row = TextDiff::Row;
 
 const QString kLastTwo = QStringLiteral("lastTwo");
+// Extra points between lines of a side, in its still text and in its editor alike.
+constexpr double kDiffLineSpacing = 1.5;
 const QString kClear = QStringLiteral("clear.");
 const QString kPaste = QStringLiteral("paste.");
 const QString kBody = QStringLiteral("body.");
@@ -74,6 +76,7 @@ View stillText(const QString& text, const Font& font, const QColor& ink)
         p.setFont(*rf.font);
         p.setPen(ink);
         const double width = r.width() / rf.scale, bottom = r.height() / rf.scale;
+        const double pitch = rf.metrics->height() + kDiffLineSpacing / rf.scale;
         double y = 0;
         for (const QString& paragraph : TextDiff::lines(shown)) {
             QTextLayout layout(paragraph, *rf.font);
@@ -85,13 +88,13 @@ View stillText(const QString& text, const Font& font, const QColor& ink)
             for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
                 line.setLineWidth(width);
                 line.setPosition(QPointF(0, y));
-                y += rf.metrics->height();
+                y += pitch;
                 any = true;
             }
             layout.endLayout();
             layout.draw(&p, QPointF(0, 0)); // drawn as plain text: no markup is read
             if (!any)
-                y += rf.metrics->height();
+                y += pitch;
             if (y >= bottom)
                 break;
         }
@@ -840,6 +843,7 @@ void TextDiffView::placeEditor(Side side)
                        ? L(QStringLiteral("textdiff.placeholder.original"), QStringLiteral("Paste or type the original text"))
                        : L(QStringLiteral("textdiff.placeholder.changed"), QStringLiteral("Paste or type the changed text")));
     }
+    e->setLineSpacing(kDiffLineSpacing);
     e->setGeometry(frame->toAlignedRect());
 
     const bool catches = m_env.widgetKeyboardFocus.isAvailable && !takesTyping();

@@ -1,5 +1,6 @@
 #include "widgets/unitconverter/UnitConverterView.h"
 
+#include "host/AccessibleControls.h"
 #include "kit/Font.h"
 #include "kit/View.h"
 #include "model/GridStore.h"
@@ -20,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcUnitConverter, "quorvane.widgets.unitconverter", QtWarningMsg)
 
@@ -63,19 +65,31 @@ void stroke(QPainter& p, const QRectF& r, double radius, const QColor& c, double
 QColor white(double a) { return QColor::fromRgbF(1, 1, 1, float(a)); }
 
 // The press on the amount box: a click starts typing, a drag of 2 points or
-// more scrubs the amount sideways.
-class AmountArea : public QWidget {
+// more scrubs the amount sideways. Screen readers meet a slider of the amount
+// within its range, moved by the tile's own steps.
+class AmountArea : public QWidget, public accessible::SliderSource {
 public:
-    AmountArea(QWidget* parent, std::function<void()> click, std::function<void(double)> drag, std::function<void()> end)
+    AmountArea(UnitConverterView* parent, std::function<void()> click, std::function<void(double)> drag,
+               std::function<void()> end)
         : QWidget(parent)
+        , m_view(parent)
         , m_click(std::move(click))
         , m_drag(std::move(drag))
         , m_end(std::move(end))
     {
         setObjectName(kAmount);
+        accessible::install();
         ReceivesOwnClicks::receivesOwnDrags(this);
         setCursor(Qt::SizeHorCursor);
     }
+
+    double accessibleValue() const override { return m_view->model().amount(); }
+    double accessibleMinimum() const override { return UC::lowerBound(m_view->model().category); }
+    double accessibleMaximum() const override { return m_view->model().clamp(std::numeric_limits<double>::max()); }
+    double accessibleStep() const override { return UC::step(accessibleValue()); }
+    QString accessibleValueText() const override { return Formatters::trimmed(accessibleValue(), 4, true); }
+    void setAccessibleValue(double value) override { m_view->enterAmount(value); }
+    void stepAccessibleValue(int direction) override { m_view->step(direction > 0 ? 1 : -1); }
 
 protected:
     void mousePressEvent(QMouseEvent* e) override
@@ -112,6 +126,7 @@ protected:
     }
 
 private:
+    UnitConverterView* m_view;
     std::function<void()> m_click;
     std::function<void(double)> m_drag;
     std::function<void()> m_end;
@@ -598,6 +613,18 @@ void UnitConverterView::commitEdit()
     endEditing();
 }
 
+void UnitConverterView::enterAmount(double value)
+{
+    if (!std::isfinite(value))
+        return;
+    const double before = m_model.amount();
+    m_model.setAmount(value);
+    if (m_model.amount() == before)
+        return;
+    amountChanged();
+    relayout();
+}
+
 void UnitConverterView::cancelEdit() { endEditing(); }
 
 void UnitConverterView::endEditing()
@@ -684,8 +711,11 @@ void UnitConverterView::placeAreas()
         m_model.canStep(-1));
     put(QStringLiteral("plus"), [this] { step(1); }, L(QStringLiteral("controls.increase"), QStringLiteral("Increase")),
         m_model.canStep(1));
-    for (ConversionCategory c : m_model.availableCategories())
+    for (ConversionCategory c : m_model.availableCategories()) {
         put(tabPart(c), [this, c] { selectCategory(c); }, UC::title(c));
+        if (DrawnButtonArea* tab = m_areas.value(tabPart(c)))
+            tab->setChosen(c == m_model.category);
+    }
     const QList<double> presets = UC::presets(m_model.category);
     for (int i = 0; i < presets.size(); ++i) {
         const double v = presets[i];
@@ -699,6 +729,7 @@ void UnitConverterView::placeAreas()
         m_amountArea->setGeometry(box->toAlignedRect());
     m_amountArea->setAccessibleName(m_model.currentUnits().value(m_model.sourceIndex()).name);
     m_amountArea->setAccessibleDescription(Formatters::trimmed(m_model.amount(), 4, true));
+    accessible::valueChanged(m_amountArea, m_model.amount());
     if (m_editing && box) {
         const double fontSize = compact() ? 13 : 15;
         QFont f = QFont(QStringLiteral("monospace"));

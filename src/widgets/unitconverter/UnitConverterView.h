@@ -50,6 +50,8 @@ public:
     void nextCategory();
     void swapUnits();
     void step(int sign);
+    // An amount set from outside the box (a screen reader): clamped, not a number ignored.
+    void enterAmount(double value);
     void choosePreset(double value);
     void chooseUnit(bool source, int index);
     void openUnitMenu(bool source);

@@ -3,6 +3,7 @@
 #include "widgets/weather/WeatherTileModel.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <algorithm>
@@ -46,6 +47,23 @@ public:
     QVariant maximumValue() const override { return std::max<int>(int(part()->values().size()) - 1, 0); }
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 1; }
+    // One item on or back, as the pointer moves along the part.
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (part()->values().size() >= 2)
+            names << QAccessibleActionInterface::increaseAction() << QAccessibleActionInterface::decreaseAction();
+        return names;
+    }
+    void doAction(const QString& name) override
+    {
+        const int last = int(part()->values().size()) - 1;
+        if (last < 1 || (name != increaseAction() && name != decreaseAction())) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        part()->choose(std::clamp(part()->current() + (name == increaseAction() ? 1 : -1), 0, last));
+    }
 };
 
 QAccessibleInterface* forecastAccessible(const QString& className, QObject* object)

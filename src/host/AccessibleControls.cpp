@@ -1,0 +1,238 @@
+#include "host/AccessibleControls.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAccessibleActionInterface>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
+#include <QWidget>
+#include <cmath>
+
+namespace qv::accessible {
+
+namespace {
+
+// The slider's value, range and step, and the two actions screen readers
+// use to move it by one step.
+class SliderAccessibleBase : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit SliderAccessibleBase(QWidget* w)
+        : QAccessibleWidget(w, QAccessible::Slider)
+    {
+    }
+    virtual double value() const = 0;
+    virtual double minimum() const = 0;
+    virtual double maximum() const = 0;
+    virtual double step() const = 0;
+    virtual QString valueText() const = 0;
+    virtual void write(double v) = 0;
+    virtual void stepBy(int direction) = 0;
+    virtual bool adjustable() const { return true; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (!adjustable())
+            s.disabled = true;
+        return s;
+    }
+    bool writable() const { return widget()->isEnabled() && adjustable(); }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return valueText();
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return value(); }
+    void setCurrentValue(const QVariant& v) override
+    {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (ok && std::isfinite(d) && writable())
+            write(d);
+    }
+    QVariant maximumValue() const override { return maximum(); }
+    QVariant minimumValue() const override { return minimum(); }
+    QVariant minimumStepSize() const override { return step(); }
+
+    QStringList actionNames() const override
+    {
+        QStringList names{increaseAction(), decreaseAction()};
+        names << QAccessibleWidget::actionNames();
+        return names;
+    }
+    void doAction(const QString& name) override
+    {
+        if ((name == increaseAction() || name == decreaseAction()) && !writable())
+            return;
+        if (name == increaseAction())
+            stepBy(+1);
+        else if (name == decreaseAction())
+            stepBy(-1);
+        else
+            QAccessibleWidget::doAction(name);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+class SourceSlider final : public SliderAccessibleBase {
+public:
+    SourceSlider(QWidget* w, SliderSource* source)
+        : SliderAccessibleBase(w)
+        , m_source(source)
+    {
+    }
+    double value() const override { return m_source->accessibleValue(); }
+    double minimum() const override { return m_source->accessibleMinimum(); }
+    double maximum() const override { return m_source->accessibleMaximum(); }
+    double step() const override { return m_source->accessibleStep(); }
+    QString valueText() const override { return m_source->accessibleValueText(); }
+    void write(double v) override { m_source->setAccessibleValue(v); }
+    void stepBy(int direction) override { m_source->stepAccessibleValue(direction); }
+    bool adjustable() const override { return m_source->accessibleAdjustable(); }
+
+private:
+    SliderSource* m_source;
+};
+
+// Qt's own bare slider subclasses (a tile's volume track): stepped by their single step.
+class BareSlider final : public SliderAccessibleBase {
+public:
+    explicit BareSlider(QAbstractSlider* s)
+        : SliderAccessibleBase(s)
+    {
+    }
+    QAbstractSlider* slider() const { return static_cast<QAbstractSlider*>(widget()); }
+    double value() const override { return slider()->value(); }
+    double minimum() const override { return slider()->minimum(); }
+    double maximum() const override { return slider()->maximum(); }
+    double step() const override { return slider()->singleStep(); }
+    QString valueText() const override
+    {
+        // The control's own spoken form, where it keeps one.
+        const QString d = slider()->accessibleDescription();
+        return d.isEmpty() ? QString::number(slider()->value()) : d;
+    }
+    void write(double v) override { slider()->setValue(int(std::lround(v))); }
+    void stepBy(int direction) override
+    {
+        slider()->triggerAction(direction > 0 ? QAbstractSlider::SliderSingleStepAdd
+                                              : QAbstractSlider::SliderSingleStepSub);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description)
+            return {};
+        return SliderAccessibleBase::text(t);
+    }
+};
+
+class PressAccessible final : public QAccessibleWidget {
+public:
+    PressAccessible(QWidget* w, PressSource* source)
+        : QAccessibleWidget(w, source->accessibleRole())
+        , m_source(source)
+    {
+    }
+    QAccessible::Role role() const override { return m_source->accessibleRole(); }
+    QString text(QAccessible::Text t) const override
+    {
+        QString s = QAccessibleWidget::text(t);
+        // Named by its label, else by its title, else by its tooltip.
+        if (t == QAccessible::Name && s.isEmpty()) {
+            if (const auto* button = qobject_cast<const QAbstractButton*>(widget()))
+                s = button->text();
+            if (s.isEmpty())
+                s = widget()->toolTip();
+        }
+        return s;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (const std::optional<bool> chosen = m_source->accessibleChosen()) {
+            s.checkable = true;
+            s.checked = *chosen;
+            s.selectable = true;
+            s.selected = *chosen;
+        }
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names{pressAction()};
+        names << QAccessibleWidget::actionNames();
+        return names;
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction()) {
+            if (widget()->isEnabled())
+                m_source->accessiblePress();
+        } else {
+            QAccessibleWidget::doAction(name);
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    PressSource* m_source;
+};
+
+QAccessibleInterface* accessibleControlsFactory(const QString& className, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* w = static_cast<QWidget*>(object);
+    // Asked once per class of the object's chain, most derived first: answer at the first.
+    if (className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    if (auto* slider = dynamic_cast<SliderSource*>(object))
+        return new SourceSlider(w, slider);
+    if (auto* press = dynamic_cast<PressSource*>(object))
+        return new PressAccessible(w, press);
+    // Qt's plugin knows QSlider, QDial and QScrollBar; a bare subclass it would leave without actions.
+    if (auto* bare = qobject_cast<QAbstractSlider*>(object);
+        bare && !bare->inherits("QSlider") && !bare->inherits("QScrollBar") && !bare->inherits("QDial"))
+        return new BareSlider(bare);
+    return nullptr;
+}
+
+} // namespace
+
+void install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleControlsFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void valueChanged(QObject* control, double value)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleValueChangeEvent e(control, value);
+    QAccessible::updateAccessibility(&e);
+}
+
+void chosenChanged(QObject* control)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.selected = true;
+    QAccessibleStateChangeEvent e(control, changed);
+    QAccessible::updateAccessibility(&e);
+}
+
+} // namespace qv::accessible

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+#include <optional>
+
+namespace qv::accessible {
+
+// A control that screen readers meet as a slider: a value in a range, moved
+// by a step. The control keeps its own arithmetic; the bridge only asks.
+class SliderSource {
+public:
+    virtual ~SliderSource() = default;
+    virtual double accessibleValue() const = 0;
+    virtual double accessibleMinimum() const = 0;
+    virtual double accessibleMaximum() const = 0;
+    virtual double accessibleStep() const = 0;
+    // What is spoken for the value ("37 %").
+    virtual QString accessibleValueText() const = 0;
+    // Both take only finite values; the control clamps and steps them.
+    virtual void setAccessibleValue(double value) = 0;
+    virtual void stepAccessibleValue(int direction) { setAccessibleValue(accessibleValue() + direction * accessibleStep()); }
+    // False shows the slider disabled (a range with no span).
+    virtual bool accessibleAdjustable() const { return true; }
+};
+
+// A control that screen readers meet as something to press: a button, a
+// chip, a segment, a tab. A chosen state makes it checkable and selectable.
+class PressSource {
+public:
+    virtual ~PressSource() = default;
+    virtual void accessiblePress() = 0;
+    // None for a plain button; otherwise whether it is the chosen one now.
+    virtual std::optional<bool> accessibleChosen() const { return std::nullopt; }
+    virtual QAccessible::Role accessibleRole() const { return QAccessible::Button; }
+};
+
+// Installs, once, the factory that gives widgets implementing a source (and
+// Qt's bare slider subclasses) their accessible objects with value, range,
+// step and increase/decrease or press actions.
+void install();
+
+// Tells assistive technologies that a source's value or chosen state changed.
+void valueChanged(QObject* control, double value);
+void chosenChanged(QObject* control);
+
+} // namespace qv::accessible
