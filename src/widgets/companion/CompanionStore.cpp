@@ -48,10 +48,37 @@ void forget(Preferences& prefs, const QUuid& id)
     prefs.remove(key(id, "pets"));
 }
 
-QDateTime fedAt(const QUuid& id) { return fedAt(Preferences::standard(), id, QDateTime::currentDateTimeUtc()); }
-void feed(const QUuid& id, const QDateTime& at) { feed(Preferences::standard(), id, at); }
+// Each write goes to the file at once: a pet or a treat is rare, and the
+// desktop and the settings window each read the file.
+QDateTime fedAt(const QUuid& id)
+{
+    Preferences& prefs = Preferences::standard();
+    const bool stored = prefs.contains(key(id, "fed"));
+    const QDateTime at = fedAt(prefs, id, QDateTime::currentDateTimeUtc());
+    if (!stored)
+        prefs.sync();
+    return at;
+}
+
+void feed(const QUuid& id, const QDateTime& at)
+{
+    feed(Preferences::standard(), id, at);
+    Preferences::standard().sync();
+}
+
 qint64 pets(const QUuid& id) { return pets(Preferences::standard(), id); }
-qint64 addPet(const QUuid& id) { return addPet(Preferences::standard(), id); }
-void forget(const QUuid& id) { forget(Preferences::standard(), id); }
+
+qint64 addPet(const QUuid& id)
+{
+    const qint64 count = addPet(Preferences::standard(), id);
+    Preferences::standard().sync();
+    return count;
+}
+
+void forget(const QUuid& id)
+{
+    forget(Preferences::standard(), id);
+    Preferences::standard().sync();
+}
 
 } // namespace qv::CompanionStore

@@ -58,15 +58,17 @@ public:
         , m_clicked(std::move(clicked))
     {
         setMouseTracking(true);
+        // It draws nothing: repaints of the tile walk past it.
+        setUpdatesEnabled(false);
         setAccessibleName(L(QStringLiteral("companion.pet"), QStringLiteral("Pet your companion")));
     }
 
 protected:
     void mouseMoveEvent(QMouseEvent* e) override { m_moved(e->position()); }
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseReleaseEvent(QMouseEvent* e) override
+    // As the desktop panel hands a click over: a press, then its release.
+    void mousePressEvent(QMouseEvent* e) override
     {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        if (e->button() == Qt::LeftButton)
             m_clicked();
     }
 

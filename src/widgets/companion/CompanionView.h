@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/BatterySnapshot.h"
+#include "time/PacedTimelineView.h"
 #include "time/SceneClock.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/companion/CompanionScene.h"
@@ -12,7 +13,6 @@
 
 namespace qv {
 
-class PacedTimelineView;
 class CompanionButtons;
 
 // The companion tile: the animal's short-term state, how often it is
