@@ -164,6 +164,10 @@ constexpr SymbolEntry kSymbols[] = {
     {"safari", 0xe87a},                                             // explore
     {"soccerball", 0xea2f},                                         // sports_soccer
     {"pawprint.fill", 0xe91d},                                      // pets
+    {"fork.knife", 0xe56c},                                         // restaurant
+    {"tennisball.fill", 0xea32},                                    // sports_tennis
+    {"battery.25", 0xe19c},                                         // battery_alert
+    {"thermometer.high", 0xe1ff},                                   // device_thermostat
     {"person.crop.square", 0xe416},                                 // portrait
     {"person.crop.circle", 0xe853},                                 // account_circle
     {"cup.and.saucer.fill", 0xe541},                                // local_cafe

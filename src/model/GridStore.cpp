@@ -386,8 +386,10 @@ std::optional<WidgetInstance> GridStore::addFree(const QString& kind, std::optio
     const WidgetDefinitionPtr definition = WidgetRegistry::definition(kind);
 
     WidgetSettings prepared = settings.value_or(WidgetSettings{});
-    if (kind == QLatin1String("companion") && !prepared.contains(QStringLiteral("growth")))
-        prepared.insert(QStringLiteral("growth"), QStringLiteral("1"));
+    const WidgetSettings& seeded = WidgetRegistry::traits(kind).newCopySettings;
+    for (auto it = seeded.constBegin(); it != seeded.constEnd(); ++it)
+        if (!prepared.contains(it.key()))
+            prepared.insert(it.key(), it.value());
     if (instanceCount(kind) > 0) {
         for (const QString& key : WidgetRegistry::contentKeys(kind))
             prepared.remove(key);

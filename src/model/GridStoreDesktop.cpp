@@ -307,6 +307,10 @@ void GridStore::remove(const QUuid& given)
     const QUuid id = given;
     const int index = m_layout.indexOf(id);
     const std::optional<QUuid> stack = index >= 0 ? m_layout.instances[index].stackID : std::nullopt;
+    // Only the store of the shared file forgets what the kind kept of the copy.
+    if (index >= 0 && m_ownsSharedState)
+        if (const auto& forget = WidgetRegistry::traits(m_layout.instances[index].kind).forgetCopy)
+            forget(id);
     m_layout.instances.removeIf([&id](const WidgetInstance& i) { return i.id == id; });
     // A starter widget removed by any way is no longer one to undo.
     if (m_starterIDs.remove(id))

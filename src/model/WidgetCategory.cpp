@@ -27,7 +27,7 @@ const QList<CategoryInfo>& infos()
         {"tools", "Tools", "wrench.and.screwdriver",
          {}},
         {"ambient", "Ambient", "sparkles",
-         {"companion"}},
+         {}},
     };
     return list;
 }

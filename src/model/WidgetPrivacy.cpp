@@ -24,7 +24,6 @@ struct PrivacyRow {
 const QList<PrivacyRow>& privacyRows()
 {
     static const QList<PrivacyRow> rows{
-        {"companion", PR::nothing, PD::nowhere, PP::none},
     };
     return rows;
 }

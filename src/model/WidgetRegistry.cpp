@@ -5,6 +5,7 @@
 #include "settings/Localization.h"
 
 #include <QCoreApplication>
+#include <initializer_list>
 #include <QHash>
 #include <QMutex>
 
@@ -42,7 +43,8 @@ struct Table {
 // in the catalogue among the built kinds.
 Table tableDefinitions()
 {
-    const CatalogRow rows[] = {
+    // Empty once every kind is built.
+    const std::initializer_list<CatalogRow> rows = {
 #include "CatalogRows.inc"
     };
     Table table;
@@ -85,7 +87,7 @@ struct State {
     QHash<QString, double> places = table.places;
     QStringList arrival = table.kinds;
     QList<WidgetDefinitionPtr> catalog = ordered();
-    QSet<QString> held{QStringLiteral("companion"), QStringLiteral("ambientsound")};
+    QSet<QString> held; // the kinds whose traits hold them back
     std::optional<bool> showsHeldOverride;
     std::unique_ptr<Visible> visible;
     CustomWidgetProvider* custom = nullptr;
@@ -183,7 +185,6 @@ int WidgetRegistry::maxInstances(const QString& kind)
             for (const char* k : kinds)
                 m.insert(QString::fromLatin1(k), limit);
         };
-        put(6, {"companion"});
         return m;
     }();
     return limits.value(kind, 1);
@@ -333,6 +334,10 @@ bool WidgetRegistry::install(const WidgetMetadata& metadata, WidgetTraits traits
     }
     if (!known || s.places.value(metadata.kind, kNoPlace) != placeBefore) {
         s.catalog = s.ordered();
+        s.visible.reset();
+    }
+    if (traits.heldBack != s.held.contains(metadata.kind)) {
+        traits.heldBack ? void(s.held.insert(metadata.kind)) : void(s.held.remove(metadata.kind));
         s.visible.reset();
     }
     for (const auto& [retiredKind, size] : traits.retiredKinds)

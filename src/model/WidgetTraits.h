@@ -52,6 +52,14 @@ struct WidgetTraits {
     // it is off by default, where there is one.
     bool showsOnLockScreen = false;
     std::optional<Text> lockScreenNote;
+    // Left out of the catalogue unless the program was started with
+    // "--with-held-widgets".
+    bool heldBack = false;
+    // Settings a new copy starts with, each unless the placement gives its own.
+    WidgetSettings newCopySettings;
+    // What the kind keeps of one copy outside its settings, dropped when that
+    // copy is deleted from the desktop.
+    std::function<void(const QUuid&)> forgetCopy;
     // The lock screen's gallery never offers it (a tool worked by hand, a camera).
     bool offLockGallery = false;
     // Never drawn over the locked screen, whatever its settings say.

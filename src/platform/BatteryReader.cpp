@@ -13,7 +13,6 @@ std::optional<BatterySnapshot> pinned;
 
 namespace {
 
-const QString kPowerSupplyRoot = QStringLiteral("/sys/class/power_supply");
 
 std::optional<int> intOf(const QVariantMap& d, const QString& key)
 {
@@ -141,7 +140,7 @@ BatterySnapshot read()
         return *pinned;
     if (const std::optional<BatterySnapshot> upower = UPowerState::shared().snapshot())
         return *upower;
-    const QDir base(kPowerSupplyRoot);
+    const QDir base(platform::Sysfs::path(QStringLiteral("class/power_supply")));
     return readSupplies(base, machineSupplyNames(base));
 }
 

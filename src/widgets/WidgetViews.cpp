@@ -19,6 +19,7 @@
 #include "widgets/textdiff/TextDiffWidget.h"
 #include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/clock/ClockWidget.h"
+#include "widgets/companion/CompanionWidget.h"
 #include "widgets/countdown/CountdownWidget.h"
 #include "widgets/dayprogress/DayProgressWidget.h"
 #include "widgets/starfield/StarfieldWidget.h"
@@ -166,6 +167,7 @@ void installAll(bool views)
     r.add<ToolboxWidget>();
     r.add<UnitConverterWidget>();
     r.add<QuoteWidget>();
+    r.add<CompanionWidget>();
 }
 
 } // namespace

@@ -147,8 +147,9 @@ TEST(WidgetRegistry, CopyLabels)
 
 TEST(WidgetRegistry, InstalledTraitsReplaceTheTableAndRetiredKindsShareThem)
 {
-    // The table's traits answer until the kind's own widget installs its own.
-    EXPECT_EQ(WidgetRegistry::traits(QStringLiteral("companion")).showcases.size(), 1);
+    // Installed traits replace what the kind answered before.
+    const WidgetTraits before = WidgetRegistry::traits(QStringLiteral("companion"));
+    EXPECT_EQ(before.showcases.size(), 1);
     EXPECT_FALSE(WidgetRegistry::traits(QStringLiteral("nosuchkind")).showsOnLockScreen);
     EXPECT_FALSE(WidgetRegistry::installTraits(QStringLiteral("nosuchkind"), {}));
 
@@ -159,7 +160,7 @@ TEST(WidgetRegistry, InstalledTraitsReplaceTheTableAndRetiredKindsShareThem)
     EXPECT_EQ(WidgetRegistry::contentKeys(QStringLiteral("companion")), QSet<QString>{QStringLiteral("links")});
     EXPECT_TRUE(WidgetRegistry::traits(QStringLiteral("companion")).showcases.isEmpty());
     EXPECT_EQ(WidgetRegistry::copyLabel(withSettings("companion", {{"first", "a"}})), QStringLiteral("a"));
-    ASSERT_TRUE(WidgetRegistry::installTraits(QStringLiteral("companion"), *WidgetTraits::fallback("companion")));
+    ASSERT_TRUE(WidgetRegistry::installTraits(QStringLiteral("companion"), before));
 
     // "weatherdashboard" is weather: the same fixed frame.
     EXPECT_EQ(WidgetRegistry::traits(QStringLiteral("weatherdashboard")).fixedFrames,

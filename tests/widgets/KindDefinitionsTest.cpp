@@ -64,6 +64,7 @@
 #include "widgets/weather/WeatherWidget.h"
 #include "widgets/worldmap/WorldMapWidget.h"
 #include "widgets/quote/QuoteWidget.h"
+#include "widgets/companion/CompanionWidget.h"
 #include "widgets/wordclock/WordClockWidget.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 #include "widgets/yearprogress/YearProgressWidget.h"
@@ -142,7 +143,7 @@ const QList<KindRow>& builtKinds()
                  CryptoWidget,
                  StocksWidget,
                  UnitConverterWidget,
-                 QuoteWidget>();
+                 QuoteWidget, CompanionWidget>();
     return rows;
 }
 
@@ -295,9 +296,10 @@ TEST(KindDefinitions, AMissingOrFaultySchemaIsNamedWhenTheKindIsInstalled)
     ASSERT_EQ(undeclared.size(), 1);
     EXPECT_TRUE(undeclared[0].contains(QStringLiteral("\"timer\" reads option \"colour\""))) << undeclared[0].toStdString();
     registerBuiltInKinds();
-    // Any kind the model's table still holds has no schema.
-    ASSERT_FALSE(WidgetRegistry::tableKinds().isEmpty());
-    const QString unbuilt = WidgetRegistry::tableKinds().first();
+    // Every kind is built now: the model's table holds none, and a kind
+    // nothing installed has no schema.
+    EXPECT_TRUE(WidgetRegistry::tableKinds().isEmpty());
+    const QString unbuilt = QStringLiteral("nosuchkind");
     const QStringList unknownKind = test::loggedOptionFaults(
         [&] { WidgetRegistry::option(unbuilt, QStringLiteral("style")); });
     ASSERT_EQ(unknownKind.size(), 1);

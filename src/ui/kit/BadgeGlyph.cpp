@@ -26,7 +26,7 @@ const QHash<QString, QString>& glyphTable()
 // Kinds not built yet whose badge shows their drawing (BadgeArt).
 const QStringList& tableArtKinds()
 {
-    static const QStringList kinds = {"companion"};
+    static const QStringList kinds = {};
     return kinds;
 }
 

@@ -27,7 +27,6 @@ const QHash<QString, QColor>& paletteTable()
             {"general", 0.46, 0.48, 0.53}, {"appearance", 0.69, 0.32, 0.87}, {"layouts", 0.22, 0.62, 0.92},
             {"updates", 0.20, 0.78, 0.35}, {"about", 0.35, 0.56, 0.98}, {"lock", 0.40, 0.44, 0.96},
             {"custom", 0.58, 0.40, 0.95},
-            {"companion", 0.96, 0.62, 0.34},
             {"analogclock", 0.35, 0.34, 0.84},
             {"digitalrain", 0.13, 0.62, 0.32},
         };

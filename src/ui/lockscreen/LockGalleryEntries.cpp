@@ -12,7 +12,6 @@ const QSet<QString>& excluded()
     static const QSet<QString> kinds{
         QStringLiteral("apps"),
         QStringLiteral("dropzone"),     QStringLiteral("passwordgenerator"), QStringLiteral("folder"),
-        QStringLiteral("companion"),
         QStringLiteral("readinglist")};
     return kinds;
 }

@@ -35,6 +35,7 @@ WidgetTraits AmbientSoundWidget::traits()
     t.privacy = P{P::Reads::nothing, P::Destination::nowhere, P::Permission::none};
     t.catalogPlace = 640;
     t.offLockGallery = true;
+    t.heldBack = true;
     t.badge = ambientSoundBadge();
     // No options: the sound, volume and timer belong to the one player.
     t.options = WidgetSchema(kind, {});

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# A large Companion placed from grid.json under a real X server, the program
+# started with --with-held-widgets in the high energy mode: a click on the
+# animal pets it (hearts rise over it) and stores "companion.<ID>.pets" 1 in
+# defaults.json. Every process started here is stopped by its pid.
+# Usage: companion-pet.sh QUORVANE STARTER_GRID_TOOL
+set -euo pipefail
+app="$1"
+starter="$2"
+
+source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/shots.sh"
+
+place_one_tile "$starter" companion large '{"growth": "0", "night": "0"}'
+id="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["instances"][0]["id"].strip("{}").upper())' "$desk/grid.json")"
+prefs="$XDG_CONFIG_HOME/quorvane/defaults.json"
+seen="$(sed -n 's/.*currentVersion = QStringLiteral("\([^"]*\)").*/\1/p' "$(dirname "$0")/../../src/ui/whatsnew/WhatsNew.h")"
+python3 - "$prefs" "$seen" <<'PY'
+import json, os, sys
+prefs = json.load(open(sys.argv[1])) if os.path.exists(sys.argv[1]) else {}
+prefs["quorvane.whatsNewSeen"] = sys.argv[2]
+prefs["quorvane.energyMode"] = "high"
+os.makedirs(os.path.dirname(sys.argv[1]), exist_ok=True)
+json.dump(prefs, open(sys.argv[1], "w"), indent=2)
+PY
+
+xdotool mousemove 0 0
+QVX_APP_SUPPORT_DIR="$desk" "$app" --with-held-widgets >"$desk/app.log" 2>&1 &
+app_pid=$!
+pids+=("$app_pid")
+wait_app_windows "$app_pid" >/dev/null
+# The tile's own window; any other is set aside, so nothing covers the tile.
+window=""
+for wid in $(wait_app_windows "$app_pid"); do
+    if [[ "$(xdotool getwindowname "$wid" 2>/dev/null)" == quorvane ]]; then
+        [[ -z "$window" ]] && window="$wid"
+    else
+        xdotool windowminimize --sync "$wid" 2>/dev/null || true
+    fi
+done
+for _ in $(seq 100); do (($(app_windows "$app_pid" | wc -l) <= 1)) && break; sleep 0.05; done
+check "the companion's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
+area="$(window_crop "$window")"
+read -r w h x y <<<"$(echo "$area" | sed 's/[x+]/ /g')"
+# The upper half, where the hearts rise, before and after the click.
+top="${w}x$((h / 2))+${x}+${y}"
+shot before "$top"
+xdotool mousemove "$((x + w / 2))" "$((y + h / 2))"
+xdotool click 1
+xdotool mousemove 0 0
+sleep 0.6
+shot after "$top"
+check "hearts rise over the petted companion" yes "$(more_than "$(differ before after)" 40)"
+pets=""
+for _ in $(seq 100); do
+    pets="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get("companion."+sys.argv[2]+".pets", ""))' "$prefs" "$id" 2>/dev/null || true)"
+    [[ "$pets" == 1 ]] && break
+    sleep 0.1
+done
+[[ "$pets" == 1 ]] || grep -i companion "$prefs" || cat "$prefs" | head -20
+check "one pet is stored under companion.<ID>.pets" 1 "$pets"
+
+echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
+[[ $failures -eq 0 ]]
