@@ -9,6 +9,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/ScopedZone.h"
 #include "support/TestEnv.h"
+#include "WeatherTestSupport.h"
 #include "time/LocalCalendar.h"
 #include "services/weather/LocationConsent.h"
 #include "services/weather/WeatherHosts.h"

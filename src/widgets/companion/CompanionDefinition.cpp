@@ -56,7 +56,9 @@ const WidgetDefinition& CompanionWidget::definition()
     static const WidgetDefinition definition{
         metadata(),
         [](WidgetSize size, const ViewEnvironment& environment) -> TileView* { return new CompanionView(size, environment); },
-        [](const WidgetInstanceBinding& instance) -> QWidget* { return new CompanionSettingsView(instance); },
+        [](const WidgetInstanceBinding& instance, const Theme& chrome) -> QWidget* {
+            return new CompanionSettingsView(instance, chrome);
+        },
     };
     return definition;
 }
