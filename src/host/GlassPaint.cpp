@@ -150,16 +150,24 @@ bool copyOntoClear(uchar* line, const uchar* from, int pixels)
     return true;
 }
 
-} // namespace
-
-bool GlassPaint::layOpaque(QPainter& painter, const QImage& image, QPoint at)
+// The image a plain raster painter paints on, where the pixels may be laid
+// straight onto it: no clip of the painter's own, full opacity, source over.
+QImage* plainRasterTarget(QPainter& painter)
 {
     QPaintEngine* engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() || painter.hasClipping()
         || painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
         || engine->paintDevice()->devType() != QInternal::Image)
-        return false;
-    return layOpaque(*static_cast<QImage*>(engine->paintDevice()), engine->systemClip(), image, at);
+        return nullptr;
+    return static_cast<QImage*>(engine->paintDevice());
+}
+
+} // namespace
+
+bool GlassPaint::layOpaque(QPainter& painter, const QImage& image, QPoint at)
+{
+    QImage* target = plainRasterTarget(painter);
+    return target && layOpaque(*target, painter.paintEngine()->systemClip(), image, at);
 }
 
 bool GlassPaint::layOpaque(QImage& target, const QRegion& clip, const QImage& image, QPoint at)
@@ -180,12 +188,8 @@ bool GlassPaint::layOpaque(QImage& target, const QRegion& clip, const QImage& im
 
 bool GlassPaint::layOntoClear(QPainter& painter, const QImage& image, QPoint at)
 {
-    QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() || painter.hasClipping()
-        || painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
-        || engine->paintDevice()->devType() != QInternal::Image)
-        return false;
-    return layOntoClear(*static_cast<QImage*>(engine->paintDevice()), engine->systemClip(), image, at);
+    QImage* target = plainRasterTarget(painter);
+    return target && layOntoClear(*target, painter.paintEngine()->systemClip(), image, at);
 }
 
 bool GlassPaint::layOntoClear(QImage& target, const QRegion& clip, const QImage& image, QPoint at)

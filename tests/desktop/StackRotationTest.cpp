@@ -2,6 +2,7 @@
 #include "desktop/StackEvents.h"
 #include "desktop/StackRotation.h"
 #include "model/WidgetInstance.h"
+#include "model/WidgetOption.h"
 #include "model/WidgetRegistry.h"
 
 #include <QScopeGuard>
@@ -237,16 +238,18 @@ TEST(StackRotation, RunningTimerHoldsItsCard)
 TEST(StackRotation, TheTimerCueTraitHoldsACardWhateverTheKind)
 {
     // A kind that says it runs down to a moment holds its card as the timer does.
-    WidgetTraits counting = *WidgetTraits::fallback(QStringLiteral("companion"));
+    WidgetTraits counting;
     counting.stackCue = StackCue::timer;
     counting.runningUntilKey = QStringLiteral("until");
-    ASSERT_TRUE(WidgetRegistry::installTraits(QStringLiteral("companion"), counting));
-    const auto restore = qScopeGuard([] {
-        WidgetRegistry::installTraits(QStringLiteral("companion"), *WidgetTraits::fallback(QStringLiteral("companion")));
-    });
+    counting.options = WidgetSchema(QStringLiteral("countingprobe"), {});
+    static const int owner = 0;
+    const WidgetMetadata probe{.kind = QStringLiteral("countingprobe"), .displayName = QStringLiteral("Counting"),
+                               .symbol = QStringLiteral("timer"), .allowedSizes = {WidgetSize::small}};
+    ASSERT_TRUE(WidgetRegistry::registerKind(&owner, probe, counting));
+    const auto restore = qScopeGuard([] { WidgetRegistry::unregisterForTesting(QStringLiteral("countingprobe")); });
     StackRotation r;
     const QUuid id = QUuid::createUuid();
-    const QList<WidgetInstance> members{card("companion", {{"until", QString::number(t0 + 3600, 'f', 0)}}),
+    const QList<WidgetInstance> members{card("countingprobe", {{"until", QString::number(t0 + 3600, 'f', 0)}}),
                                         card("clock")};
     const StackRotation::Pass pass{id, members, 8, true, false};
     for (double t = t0; t < t0 + 60; t += 2) {

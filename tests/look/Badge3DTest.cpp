@@ -1,7 +1,9 @@
 #include "look/Badge3D.h"
+#include "model/WidgetOption.h"
 #include "model/WidgetRegistry.h"
 
 #include <QImage>
+#include <QScopeGuard>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -118,8 +120,15 @@ TEST(Badge3DImage, OnlyCatalogueAndSectionIdsAreLookedUp)
     for (const QString& id : {QStringLiteral("custom.x"), QStringLiteral("../x"), QStringLiteral(""), QStringLiteral("Clock"),
                              QStringLiteral("nosuchkind"), QStringLiteral("clock/../clock")})
         EXPECT_TRUE(Badge3D::image(id).isNull()) << id.toStdString();
-    ASSERT_FALSE(WidgetRegistry::catalog().isEmpty());
-    for (const QString& id : {WidgetRegistry::catalog().first()->kind(), QStringLiteral("analogclock"), QStringLiteral("general")}) {
+    // Built kinds join the catalogue as the program starts; this area has none, so one joins here.
+    static const int owner = 0;
+    WidgetMetadata clock{.kind = QStringLiteral("clock"), .displayName = QStringLiteral("Clock"), .symbol = QStringLiteral("clock"),
+                         .allowedSizes = {WidgetSize::small}};
+    WidgetTraits traits;
+    traits.options = WidgetSchema(clock.kind, {});
+    ASSERT_TRUE(WidgetRegistry::registerKind(&owner, clock, traits));
+    const auto unregistered = qScopeGuard([] { WidgetRegistry::unregisterForTesting(QStringLiteral("clock")); });
+    for (const QString& id : {QStringLiteral("clock"), QStringLiteral("analogclock"), QStringLiteral("general")}) {
         const QImage image = Badge3D::image(id);
         ASSERT_FALSE(image.isNull()) << id.toStdString();
         EXPECT_EQ(image.size(), QSize(Badge3D::kMaxImageSide, Badge3D::kMaxImageSide));

@@ -108,24 +108,21 @@ Drawn draw(const QString& kind, GlassLook look, bool ownLook, bool demo = true)
 
 } // namespace
 
-// Every built kind, and the tile of a kind this build does not have, shows
-// its writing on every look: on the light solid tile the writing turns dark
-// instead of staying white on white.
+// Every built kind, the held ones too, shows its writing on every look: on
+// the light solid tile the writing turns dark instead of staying white on white.
 TEST(LookContrast, EveryKindIsReadableOnEveryLook)
 {
     test::ScopedDataHome home;
     Preferences::resetStandard();
     registerBuiltInWidgetViews();
+    WidgetRegistry::setShowsHeldWidgetsForTesting(true);
+    const auto shownAgain = qScopeGuard([] { WidgetRegistry::setShowsHeldWidgetsForTesting(std::nullopt); });
     QStringList kinds;
     for (const WidgetDefinitionPtr& entry : WidgetRegistry::catalog())
         if (const auto definition = WidgetRegistry::definition(entry->kind()); definition && definition->makeView)
             kinds << definition->kind();
     ASSERT_GE(kinds.size(), 17);
-    // A kind not built here, drawn as a placeholder (held back, so shown for the test).
-    WidgetRegistry::setShowsHeldWidgetsForTesting(true);
-    const auto shownAgain = qScopeGuard([] { WidgetRegistry::setShowsHeldWidgetsForTesting(std::nullopt); });
-    kinds << QStringLiteral("companion");
-    ASSERT_FALSE(WidgetRegistry::definition(QStringLiteral("companion"))->makeView);
+    ASSERT_TRUE(kinds.contains(QStringLiteral("companion")));
 
     for (const QString& kind : kinds) {
         for (GlassLook look : GlassLooks::all()) {

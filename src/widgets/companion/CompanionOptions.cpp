@@ -11,8 +11,8 @@ WidgetOption companionSwitch(const char* key, const char* fallback, const char* 
     return WidgetOption{
         .key = QString::fromLatin1(key),
         .fallback = QString::fromLatin1(fallback),
-        .values = {{QStringLiteral("1"), QStringLiteral("general.on"), QStringLiteral("On")},
-                   {QStringLiteral("0"), QStringLiteral("general.off"), QStringLiteral("Off")}},
+        .values = {{QStringLiteral("1"), QStringLiteral("common.on"), QStringLiteral("On")},
+                   {QStringLiteral("0"), QStringLiteral("common.off"), QStringLiteral("Off")}},
         .labelKey = QString::fromLatin1(labelKey),
         .label = QString::fromLatin1(label),
     };
