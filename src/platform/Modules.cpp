@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPluginLoader>
 
 Q_LOGGING_CATEGORY(lcModules, "quorvane.modules", QtWarningMsg)
@@ -46,6 +48,8 @@ QStringList folders()
 
 QObject* load(const Module& module, QString* problem)
 {
+    static QMutex guard;
+    const QMutexLocker lock(&guard);
     const QString name = QString::fromLatin1(module.name);
     auto it = loaded().find(name);
     if (it == loaded().end()) {
@@ -64,6 +68,9 @@ QObject* load(const Module& module, QString* problem)
             // Kept loaded: its objects may live as long as the program.
             auto* loader = new QPluginLoader(found);
             outcome.root = loader->instance();
+            // Loaded from a worker: the root belongs to the main thread, which outlives it.
+            if (outcome.root && QCoreApplication::instance() && outcome.root->thread() != QCoreApplication::instance()->thread())
+                outcome.root->moveToThread(QCoreApplication::instance()->thread());
             if (!outcome.root) {
                 qCWarning(lcModules, "The module %s did not load: %s", qPrintable(file), qPrintable(loader->errorString()));
                 delete loader;

@@ -8,7 +8,7 @@ namespace qv::platform {
 // The program's optional modules: features whose libraries are large (the web
 // engine, the camera's media framework, PDF pages) live in shared libraries
 // of their own, loaded on first use, so that a desktop without them never
-// maps those libraries. Main thread.
+// maps those libraries. Any thread.
 namespace Modules {
 
 struct Module {
