@@ -22,10 +22,10 @@ EdsCalendars::~EdsCalendars() = default;
 
 void EdsCalendars::open(std::function<void(std::shared_ptr<EdsCalendars>, QString)> done)
 {
-    QString problem;
-    EdsModule* module = Modules::load<EdsModule>(edsModule, &problem);
+    QString missing;
+    EdsModule* module = Modules::load<EdsModule>(edsModule, &missing);
     if (!module) {
-        done(nullptr, problem);
+        done(nullptr, QStringLiteral("the calendar store's module did not load (package %1)").arg(missing));
         return;
     }
     module->open([done = std::move(done)](std::unique_ptr<EdsCalendarStore> store, QString why) {

@@ -17,7 +17,7 @@ namespace {
 
 struct Outcome {
     QObject* root = nullptr;
-    QString problem;
+    QString problem; // the package to install
 };
 
 QHash<QString, Outcome>& loaded()
@@ -27,11 +27,6 @@ QHash<QString, Outcome>& loaded()
 }
 
 } // namespace
-
-QString notAvailable(const Module& module)
-{
-    return QStringLiteral("Not available here: install the package %1.").arg(QLatin1String(module.package));
-}
 
 QStringList folders()
 {
@@ -46,7 +41,7 @@ QStringList folders()
     return list;
 }
 
-QObject* load(const Module& module, QString* problem)
+QObject* load(const Module& module, QString* missing)
 {
     static QMutex guard;
     const QMutexLocker lock(&guard);
@@ -63,7 +58,7 @@ QObject* load(const Module& module, QString* problem)
             }
         }
         if (found.isEmpty()) {
-            qCWarning(lcModules, "The module %s was not found.", qPrintable(file));
+            qCWarning(lcModules, "The module %s was not found; it comes with the package %s.", qPrintable(file), module.package);
         } else {
             // Kept loaded: its objects may live as long as the program.
             auto* loader = new QPluginLoader(found);
@@ -72,16 +67,17 @@ QObject* load(const Module& module, QString* problem)
             if (outcome.root && QCoreApplication::instance() && outcome.root->thread() != QCoreApplication::instance()->thread())
                 outcome.root->moveToThread(QCoreApplication::instance()->thread());
             if (!outcome.root) {
-                qCWarning(lcModules, "The module %s did not load: %s", qPrintable(file), qPrintable(loader->errorString()));
+                qCWarning(lcModules, "The module %s did not load (is the package %s installed?): %s", qPrintable(file), module.package,
+                          qPrintable(loader->errorString()));
                 delete loader;
             }
         }
         if (!outcome.root)
-            outcome.problem = notAvailable(module);
+            outcome.problem = QLatin1String(module.package);
         it = loaded().insert(name, outcome);
     }
-    if (problem)
-        *problem = it->problem;
+    if (missing)
+        *missing = it->problem;
     return it->root;
 }
 

@@ -16,22 +16,19 @@ struct Module {
     const char* package; // the distribution's package a failed load names
 };
 
-// The loaded module's root object (kept for the process's life), or null
-// with `problem` set to a sentence naming the package.
-QObject* load(const Module& module, QString* problem = nullptr);
+// The loaded module's root object (kept for the process's life, and a failed
+// load is not tried again), or null with `missing` set to the package to
+// install; the log says what failed. A feature says so in its own words.
+QObject* load(const Module& module, QString* missing = nullptr);
 
 template <class Interface>
-Interface* load(const Module& module, QString* problem = nullptr)
+Interface* load(const Module& module, QString* missing = nullptr)
 {
-    QObject* root = load(module, problem);
-    auto* found = qobject_cast<Interface*>(root);
-    if (root && !found && problem)
-        *problem = QStringLiteral("The module %1 does not fit this version of Quorvane.").arg(QLatin1String(module.name));
+    auto* found = qobject_cast<Interface*>(load(module, missing));
+    if (!found && missing)
+        *missing = QLatin1String(module.package);
     return found;
 }
-
-// The sentence a feature shows when its module does not load.
-QString notAvailable(const Module& module);
 
 // Where modules are looked for: QV_MODULE_DIR when set, else beside the
 // program (its build) and the installed folder.

@@ -22,9 +22,14 @@ PdfPages::PdfPages()
 
 PdfPages::~PdfPages() = default;
 
-std::unique_ptr<PdfPages> PdfPages::open(const QString& path, QString* problem)
+QString PdfPages::package()
 {
-    PdfModule* module = Modules::load<PdfModule>(pdfModule, problem);
+    return QLatin1String(pdfModule.package);
+}
+
+std::unique_ptr<PdfPages> PdfPages::open(const QString& path, QString* missing)
+{
+    PdfModule* module = Modules::load<PdfModule>(pdfModule, missing);
     if (!module)
         return nullptr;
     std::unique_ptr<PdfPages> pages(new PdfPages);

@@ -13,8 +13,10 @@ namespace qv::platform {
 class PdfPages {
 public:
     // None when the file is no PDF, is damaged or needs a password, or when
-    // PDF pages are not available here (`problem` then says why).
-    static std::unique_ptr<PdfPages> open(const QString& path, QString* problem = nullptr);
+    // PDF pages are not available here (`missing` then names the package).
+    static std::unique_ptr<PdfPages> open(const QString& path, QString* missing = nullptr);
+    // The package that brings PDF pages.
+    static QString package();
     ~PdfPages();
 
     int pageCount() const;

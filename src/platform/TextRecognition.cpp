@@ -28,6 +28,11 @@ QString dataFolder()
 
 } // namespace
 
+QString package()
+{
+    return QLatin1String(ocrModule.package);
+}
+
 QStringList installedLanguages()
 {
     const QString folder = dataFolder();
@@ -53,6 +58,7 @@ Lines recognize(const QImage& picture, int deadlineMs)
     TextRecognitionModule* module = Modules::load<TextRecognitionModule>(ocrModule);
     if (!module) {
         out.status = Lines::Status::unavailable;
+        out.notInstalled = true;
         return out;
     }
     // Tesseract is heavy in memory and threads: one recognition at a time.

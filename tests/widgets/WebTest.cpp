@@ -5,6 +5,7 @@
 
 #include "TileInstance.h"
 #include "parts/ReceivesOwnClicks.h"
+#include "parts/WidgetNotice.h"
 #include "support/TestEnv.h"
 #include "ui/kit/SegmentedSelector.h"
 #include "ui/kit/SettingsSlider.h"
@@ -144,6 +145,26 @@ TEST(WebView, ChoosesBetweenTheDrawnBrowserTheNoticesAndThePage)
         EXPECT_EQ(view.pane() != nullptr, c.shown == Shown::page);
     }
     EXPECT_EQ(FakePanes::made, 1); // no pane for notices, pictures or the demo
+}
+
+// Where the engine's package is missing, a tile with an address says so and
+// names the package, instead of drawing a browser that never loads.
+TEST(WebView, AMissingEngineIsNamedInTheTilesNotice)
+{
+    WebPanes::install([](QWidget*, QString* missing) -> WebPaneView* {
+        *missing = QStringLiteral("libqt6webenginewidgets6");
+        return nullptr;
+    });
+    WebView view(WidgetSize::wideTall, env({{"url", "docs.example.com"}}));
+    WebPanes::install(nullptr);
+    EXPECT_EQ(view.shown(), Shown::missing);
+    EXPECT_EQ(view.pane(), nullptr);
+    const auto* notice = view.findChild<WidgetNotice*>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->content().message.contains(QLatin1String("libqt6webenginewidgets6"))) << notice->content().message.toStdString();
+    // Pictures still draw the browser.
+    WebView picture(WidgetSize::wideTall, env({{"url", "docs.example.com"}}, true));
+    EXPECT_EQ(picture.shown(), Shown::demo);
 }
 
 TEST(WebView, ThePaneFollowsTheOptionsAndIsRemadeOnlyWhenClickingChanges)

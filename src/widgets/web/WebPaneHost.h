@@ -2,6 +2,7 @@
 
 #include <QUrl>
 #include <QWidget>
+#include <cstddef>
 #include <optional>
 
 namespace qv {
@@ -29,10 +30,16 @@ public:
 
 namespace WebPanes {
 using Factory = WebPaneView* (*)(QWidget* parent);
-// The program installs the engine's pane once at start-up.
+// None with `missing` set to the package to install when the engine is not
+// available here.
+using TellingFactory = WebPaneView* (*)(QWidget* parent, QString* missing);
+// The program installs the engine's pane once at start-up; none removes it.
+void install(TellingFactory factory);
 void install(Factory factory);
-// A new pane, or none in a program without the engine.
-WebPaneView* make(QWidget* parent);
+void install(std::nullptr_t);
+// A new pane, or none: in a program without the engine (`missing` stays
+// empty), or where the engine's package is missing.
+WebPaneView* make(QWidget* parent, QString* missing = nullptr);
 } // namespace WebPanes
 
 } // namespace qv

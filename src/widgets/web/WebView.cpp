@@ -102,7 +102,7 @@ void WebView::refresh()
         if (m_pane && m_clickable != clickable)
             dropPane();
         if (!m_pane) {
-            m_pane = WebPanes::make(this);
+            m_pane = WebPanes::make(this, &m_missing);
             m_clickable = clickable;
             if (m_pane) {
                 m_pane->setGeometry(rect());
@@ -114,6 +114,8 @@ void WebView::refresh()
         }
         if (m_pane)
             m_pane->update(m_inputs);
+        else if (!m_missing.isEmpty())
+            shown = Shown::missing;
         else
             shown = Shown::demo; // a program without the engine draws the browser
     } else {
@@ -121,17 +123,22 @@ void WebView::refresh()
     }
     m_shown = shown;
 
-    if (shown == Shown::empty || shown == Shown::refused) {
+    if (shown == Shown::empty || shown == Shown::refused || shown == Shown::missing) {
         if (m_noticeFor != shown) {
             dropNotice();
             const Theme theme = TileTheme::resolve(m_env);
             WidgetNotice::Content c;
             const bool empty = shown == Shown::empty;
             c.symbol = empty ? QStringLiteral("globe") : QStringLiteral("exclamationmark.triangle");
-            c.title = empty ? L(QStringLiteral("web.empty.title"), QStringLiteral("Web Page"))
-                            : L(QStringLiteral("web.bad.title"), QStringLiteral("Address not allowed"));
-            c.message = empty ? L(QStringLiteral("web.empty.detail"), QStringLiteral("Add an address in the settings."))
-                              : L(QStringLiteral("web.bad.detail"), QStringLiteral("Only http and https pages can be shown."));
+            if (shown == Shown::missing) {
+                c.title = L(QStringLiteral("web.missing.title"), QStringLiteral("Web pages not available"));
+                c.message = L(QStringLiteral("web.missing.detail"), QStringLiteral("Install the package %1 to show pages here.")).arg(m_missing);
+            } else {
+                c.title = empty ? L(QStringLiteral("web.empty.title"), QStringLiteral("Web Page"))
+                                : L(QStringLiteral("web.bad.title"), QStringLiteral("Address not allowed"));
+                c.message = empty ? L(QStringLiteral("web.empty.detail"), QStringLiteral("Add an address in the settings."))
+                                  : L(QStringLiteral("web.bad.detail"), QStringLiteral("Only http and https pages can be shown."));
+            }
             c.theme = theme;
             c.size = 22;
             c.ink = webview::faded(theme.accent.toQColor(), 0.8);

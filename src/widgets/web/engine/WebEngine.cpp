@@ -18,9 +18,9 @@ bool s_setGl = false;     // the connection's GL is off for this start
 bool s_softViews = false; // and so the engine's views draw in software
 constexpr const char* glIntegration = "QT_XCB_GL_INTEGRATION";
 
-WebEngineModule* module(QString* problem)
+WebEngineModule* module(QString* missing)
 {
-    WebEngineModule* engine = platform::Modules::load<WebEngineModule>(webModule, problem);
+    WebEngineModule* engine = platform::Modules::load<WebEngineModule>(webModule, missing);
     static bool prepared = false;
     if (engine && !prepared) {
         prepared = true;
@@ -58,9 +58,9 @@ void say(const QString& text)
 
 } // namespace
 
-WebPaneView* makePane(QWidget* parent, QString* problem)
+WebPaneView* makePane(QWidget* parent, QString* missing)
 {
-    WebEngineModule* engine = module(problem);
+    WebEngineModule* engine = module(missing);
     return engine ? new ModulePane(*engine, parent) : nullptr;
 }
 
@@ -92,7 +92,7 @@ void started()
 
 void installPanes()
 {
-    WebPanes::install([](QWidget* parent) { return makePane(parent); });
+    WebPanes::install(&makePane);
 }
 
 bool probe(const QString& address, const QString& path, double zoom, QSize size, ProbeLimits limits)
@@ -102,10 +102,10 @@ bool probe(const QString& address, const QString& path, double zoom, QSize size,
         say(QStringLiteral("web probe: ") + address + QStringLiteral(" is not an allowed address"));
         return false;
     }
-    QString problem;
-    WebEngineModule* engine = module(&problem);
+    QString missing;
+    WebEngineModule* engine = module(&missing);
     if (!engine) {
-        say(QStringLiteral("web probe: ") + problem);
+        say(QStringLiteral("web probe: the web engine is not available here (install the package ") + missing + QStringLiteral(")"));
         return false;
     }
     return engine->probe(*page, path, zoom, size, limits);

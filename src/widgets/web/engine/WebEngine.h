@@ -34,8 +34,8 @@ void started();
 void installPanes();
 // A pane on a profile of its own (off the record: cookies, storage and
 // cache in memory, gone with the pane); none when the engine's module is not
-// available here (`problem` then says why).
-WebPaneView* makePane(QWidget* parent, QString* problem = nullptr);
+// available here (`missing` then names the package).
+WebPaneView* makePane(QWidget* parent, QString* missing = nullptr);
 // The module's pane inside a pane made here, none for another.
 WebEnginePane* enginePaneOf(WebPaneView* pane);
 // The engine's view and page of a pane made here (tests: qv_webengine_views
