@@ -70,6 +70,11 @@ mapfile -t built < <(built_kinds "$app")
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 
 rss() { awk '/VmRSS/ {print $2 / 1024}' "/proc/$1/status"; }
+# Resident, proportional and private memory in MB: "rss pss private".
+memory() { # pid
+    awk '/^Rss:/ {r = $2} /^Pss:/ {p = $2} /^Private_(Clean|Dirty):/ {v += $2}
+         END {printf "%.1f %.1f %.1f\n", r / 1024, p / 1024, v / 1024}' "/proc/$1/smaps_rollup"
+}
 stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 visible() { xdotool search --onlyvisible --class quorvane 2>/dev/null | grep -c . || true; }
 until_visible() { # count
@@ -173,6 +178,8 @@ run_case() { # program binary round name data tiles hidden pointer members...
     [[ $tiles == window:* ]] && data="$work/home-$program-$name-$round" && mkdir -p "$data"
     [[ $hidden == 1 ]] && args+=(--show-desktop-option)
     pointer_away
+    local launched started=-
+    launched=$(date +%s%N)
     XDG_CONFIG_HOME="$folder" XDG_CACHE_HOME="$work/cache-$program$round" QVX_APP_SUPPORT_DIR="$data" \
         XDG_DATA_HOME="$work/data-$program-$name-$round" "$binary" "${args[@]}" >"$work/app-$name.log" 2>&1 &
     local app_pid=$!
@@ -190,6 +197,8 @@ run_case() { # program binary round name data tiles hidden pointer members...
         until_visible 0
     else
         until_visible "$tiles"
+        # Launch to every panel shown, as the window manager maps them.
+        started=$(awk -v a="$launched" -v b="$(date +%s%N)" 'BEGIN {printf "%.2f", (b - a) / 1e9}')
     fi
     [[ $pointer == tile ]] && pointer_on_tile
     sleep "$warm"
@@ -205,23 +214,23 @@ run_case() { # program binary round name data tiles hidden pointer members...
     local a_job=$!
     cost "$conky_pid" "$span" >"$work/c"
     wait "$a_job"
-    local a_cpu a_wake a_sw c_cpu c_wake c_sw a_rss c_rss load
+    local a_cpu a_wake a_sw c_cpu c_wake c_sw a_rss c_rss a_pss c_pss a_private c_private load
     load=$(cut -d' ' -f1 /proc/loadavg)
     read -r a_cpu a_wake a_sw <"$work/a"
     read -r c_cpu c_wake c_sw <"$work/c"
     local a_task c_task
     a_task=$(cat "$cost_dir/$app_pid.task" 2>/dev/null || echo -)
     c_task=$(cat "$cost_dir/$conky_pid.task" 2>/dev/null || echo -)
-    a_rss=$(rss "$app_pid")
-    c_rss=$(rss "$conky_pid")
+    read -r a_rss a_pss a_private < <(memory "$app_pid")
+    read -r c_rss c_pss c_private < <(memory "$conky_pid")
     local ticks=""
     [[ $tiles != window:* ]] && ticks=" $(ticking)"
     stop "$app_pid"
     {
-        printf 'round %d %s %s cpu_s_per_min=%s task_s_per_min=%s wakeups_per_s=%s switches_per_s=%s rss_mb=%.1f load=%s%s\n' \
-            "$round" "$name" "$program" "$a_cpu" "$a_task" "$a_wake" "$a_sw" "$a_rss" "$load" "$ticks"
-        printf 'round %d %s conky cpu_s_per_min=%s task_s_per_min=%s wakeups_per_s=%s switches_per_s=%s rss_mb=%.1f\n' \
-            "$round" "$name" "$c_cpu" "$c_task" "$c_wake" "$c_sw" "$c_rss"
+        printf 'round %d %s %s cpu_s_per_min=%s task_s_per_min=%s wakeups_per_s=%s switches_per_s=%s rss_mb=%.1f pss_mb=%.1f private_mb=%.1f start_s=%s load=%s%s\n' \
+            "$round" "$name" "$program" "$a_cpu" "$a_task" "$a_wake" "$a_sw" "$a_rss" "$a_pss" "$a_private" "$started" "$load" "$ticks"
+        printf 'round %d %s conky cpu_s_per_min=%s task_s_per_min=%s wakeups_per_s=%s switches_per_s=%s rss_mb=%.1f pss_mb=%.1f private_mb=%.1f\n' \
+            "$round" "$name" "$c_cpu" "$c_task" "$c_wake" "$c_sw" "$c_rss" "$c_pss" "$c_private"
     } | tee -a "$results"
 }
 
@@ -272,7 +281,7 @@ summary() { # case program field
 for name in "${cases[@]}"; do
     grep -q " $name quorvane " "$results" 2>/dev/null || continue # not run
     for program in ${baseline:+baseline} quorvane conky; do
-        for field in cpu_s_per_min task_s_per_min wakeups_per_s switches_per_s rss_mb load ticking_tiles tiles; do
+        for field in cpu_s_per_min task_s_per_min wakeups_per_s switches_per_s rss_mb pss_mb private_mb start_s load ticking_tiles tiles; do
             grep -q " $name $program .*$field=[0-9]" "$results" || continue
             read -r lo mid hi <<<"$(summary "$name" "$program" "$field")"
             echo "$name $program $field min=$lo median=$mid max=$hi"
