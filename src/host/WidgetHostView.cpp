@@ -131,6 +131,11 @@ void WidgetHostView::setEnvironment(const ViewEnvironment& environment)
 namespace {
 // Room around the kept glass for its shadow.
 constexpr double kUnderlayMargin = 32;
+// A tile that has not painted for over a minute is at rest (the window keeps
+// what it shows): its kept glass pictures are let go, to be drawn again should
+// it paint. A tile that changes every minute keeps them: drawing the glass
+// again each minute would cost more than the pixels are worth.
+constexpr int kUnderlayRestMs = 65000;
 } // namespace
 
 void WidgetHostView::setBehind(Behind behind)
@@ -594,6 +599,10 @@ void WidgetHostView::keepUnderlay(const QRectF& glass, double dpr, const GlassTi
                           m.lensShade,
                           m_behind.paint && m_behind.revision ? m_behind.revision() : -1,
                           m_behind.paint && window() ? mapTo(window(), QPoint()) : QPoint()};
+    // Pushed back by every use: a tile painting within the rest keeps its glass.
+    if (m_underlayRest)
+        killTimer(m_underlayRest);
+    m_underlayRest = startTimer(kUnderlayRestMs, Qt::VeryCoarseTimer);
     if (key == m_underlayKey)
         return;
     const QSizeF size = glass.size() + QSizeF(2 * margin, 2 * margin);
@@ -614,6 +623,20 @@ void WidgetHostView::keepUnderlay(const QRectF& glass, double dpr, const GlassTi
     m_underlay = image;
     m_underlayOpaque = opaque;
     m_underlayKey = key;
+}
+
+void WidgetHostView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_underlayRest) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    killTimer(m_underlayRest);
+    m_underlayRest = 0;
+    m_underlay = QImage();
+    m_resampled = QImage();
+    m_resampledFor = {};
+    m_underlayKey.reset();
 }
 
 bool WidgetHostView::layGlassAlone(const QRectF& glass, const GlassTileModifier::LiquidPainter& liquid, qint64 liquidKey)

@@ -104,8 +104,10 @@ public:
         ++updates;
     }
     int reloads() const override { return 0; }
+    void reload() override { ++reloadsAsked; }
     WebPaneInputs last;
     int updates = 0;
+    int reloadsAsked = 0;
 };
 
 struct FakePanes {
@@ -145,6 +147,30 @@ TEST(WebView, ChoosesBetweenTheDrawnBrowserTheNoticesAndThePage)
         EXPECT_EQ(view.pane() != nullptr, c.shown == Shown::page);
     }
     EXPECT_EQ(FakePanes::made, 1); // no pane for notices, pictures or the demo
+}
+
+// A page whose renderer stopped is covered by a notice whose button reloads
+// it; the notice goes when a load begins again.
+TEST(WebView, AStoppedPageOffersItsReload)
+{
+    FakePanes panes;
+    WebView view(WidgetSize::wideTall, env({{"url", "docs.example.com"}}));
+    auto* pane = static_cast<FakePane*>(view.pane());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(view.findChild<WidgetNotice*>(), nullptr);
+    emit pane->stoppedChanged(true);
+    const auto* notice = view.findChild<WidgetNotice*>();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(notice->hasButton());
+    notice->content().action();
+    EXPECT_EQ(pane->reloadsAsked, 1);
+    // A change of zoom keeps the notice while the page is still stopped.
+    view.setEnvironment(env({{"url", "docs.example.com"}, {"zoom", "1.5"}}));
+    EXPECT_NE(view.findChild<WidgetNotice*>(), nullptr);
+    emit pane->stoppedChanged(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view.findChild<WidgetNotice*>(), nullptr);
+    EXPECT_EQ(view.pane(), pane);
 }
 
 // Where the engine's package is missing, a tile with an address says so and

@@ -26,6 +26,13 @@ public:
     virtual void update(const WebPaneInputs& inputs) = 0;
     // Reloads the timer made so far (tests, figures).
     virtual int reloads() const = 0;
+    // Loads the page again (after its renderer stopped).
+    virtual void reload() {}
+
+signals:
+    // The page's renderer ended unasked (true: the page shows nothing live),
+    // or a load began again (false).
+    void stoppedChanged(bool stopped);
 };
 
 namespace WebPanes {

@@ -48,6 +48,8 @@ private:
     void refresh();
     void dropPane();
     void dropNotice();
+    // The notice over a page whose renderer stopped, with its reload.
+    void showStopped();
 
     WidgetSize m_size;
     ViewEnvironment m_env;
@@ -57,6 +59,7 @@ private:
     bool m_clickable = false;
     WebPaneInputs m_inputs;
     QString m_missing; // the engine's package, when it is not installed
+    bool m_paneStopped = false;
     WidgetNotice* m_notice = nullptr;
     std::optional<Shown> m_noticeFor;
 };

@@ -40,9 +40,12 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_pane->widget());
+        m_pane->watchRenderer([this](bool stopped) { emit stoppedChanged(stopped); });
     }
+    ~ModulePane() override { m_pane->watchRenderer({}); }
     void update(const WebPaneInputs& inputs) override { m_pane->update(inputs); }
     int reloads() const override { return m_pane->reloads(); }
+    void reload() override { m_pane->reload(); }
     WebEnginePane* pane() const { return m_pane; }
 
 private:

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 #include <QtPlugin>
+#include <functional>
 
 class QUrl;
 class QWidget;
@@ -34,6 +35,10 @@ public:
     virtual int reloads() const = 0;
     // The engine's own view (a QWebEngineView).
     virtual QWidget* engineView() const = 0;
+    virtual void reload() = 0;
+    // Told when the page's renderer ends unasked (true) and when a load
+    // begins again (false).
+    virtual void watchRenderer(std::function<void(bool stopped)> changed) = 0;
 };
 
 class WebEngineModule {

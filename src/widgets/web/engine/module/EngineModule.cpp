@@ -120,12 +120,28 @@ public:
         connect(&m_timer, &QTimer::timeout, this, &EnginePane::fire);
         // The engine tells of a load only once it has begun one, which takes a
         // while on a busy machine: a load counts as running from our asking.
-        connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_busy = true; });
+        connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+            m_busy = true;
+            if (m_stopped) {
+                m_stopped = false;
+                if (m_watch)
+                    m_watch(false);
+            }
+        });
         connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
             m_busy = false;
             qCDebug(lcWebLoads, "web: a %s page loaded%s", m_page->interactive ? "clickable" : "still", ok ? "" : " with an error");
         });
-        connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] { m_busy = false; });
+        connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+                [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                    m_busy = false;
+                    if (status == QWebEnginePage::NormalTerminationStatus || m_stopped)
+                        return;
+                    qCWarning(lcWeb, "web: the page's renderer ended unasked");
+                    m_stopped = true;
+                    if (m_watch)
+                        m_watch(true);
+                });
         // The engine draws into a child it makes later: watch for it.
         m_view->installEventFilter(this);
     }
@@ -164,6 +180,12 @@ public:
     int reloads() const override { return m_reloads; }
     QWidget* widget() override { return this; }
     QWidget* engineView() const override { return m_view; }
+    void reload() override
+    {
+        m_busy = true;
+        m_view->reload();
+    }
+    void watchRenderer(std::function<void(bool)> changed) override { m_watch = std::move(changed); }
 
 protected:
     // The zoom comes only from the setting: no Ctrl+wheel and no pinch.
@@ -225,6 +247,8 @@ private:
     QTimer m_timer;
     int m_reloads = 0;
     bool m_busy = false;
+    bool m_stopped = false;
+    std::function<void(bool)> m_watch;
 };
 
 void say(const QString& text)
