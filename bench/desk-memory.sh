@@ -6,7 +6,10 @@
 # (/proc/PID/smaps_rollup) and the private memory by kind of mapping: the
 # main heap, other anonymous memory (thread arenas, large allocations,
 # pixel buffers), memory shared with the X server (MIT-SHM frames), thread
-# stacks, and each library's own written pages. With BASELINE (another
+# stacks, and each library's own pages (Private_Clean counts a file's pages
+# that no other process maps); then the resident memory by the same kinds
+# (the shared libraries' pages this process touched among them) and the
+# program's own segments. With BASELINE (another
 # build's quorvane binary) the same desk runs it first. With HEAPTRACK=FILE
 # the build's program runs under heaptrack, which writes its record to FILE
 # (read it with heaptrack_print: the peak's largest consumers by call site).
@@ -47,8 +50,10 @@ breakdown() { # pid label
             next
         }
         /^Private_(Clean|Dirty):/ { private[kind] += $2 }
+        /^Rss:/ { rss[kind] += $2 }
         END {
             for (k in private) if (private[k] >= 256) printf "%s private_kb %s=%d\n", label, k, private[k]
+            for (k in rss) if (rss[k] >= 1024) printf "%s rss_kb %s=%d\n", label, k, rss[k]
         }' "/proc/$1/smaps" | sort -t= -k2 -rn
 }
 run() { # label binary
@@ -76,7 +81,12 @@ run() { # label binary
     awk -v label="$1" -v desk="$desk" '/^Rss:/ {r = $2} /^Pss:/ {p = $2} /^Private_(Clean|Dirty):/ {v += $2}
         END {printf "%s %s rss_mb=%.1f pss_mb=%.1f private_mb=%.1f\n", label, desk, r / 1024, p / 1024, v / 1024}' \
         "/proc/$pid/smaps_rollup"
-    breakdown "$pid" "$1" | head -n 14
+    breakdown "$pid" "$1" >"$work/breakdown"
+    grep ' private_kb ' "$work/breakdown" | head -n 12
+    grep ' rss_kb ' "$work/breakdown" | head -n 12
+    # The program's own mappings one by one: which of its segments are resident.
+    awk -v exe="$(readlink -f "$2")" -v label="$1" '/^[0-9a-f]+-[0-9a-f]+ / {on = ($6 == exe); seg = $2}
+        on && /^Rss:/ {printf "%s program_segment %s rss_kb=%d\n", label, seg, $2}' "/proc/$pid/smaps"
     echo "$1 threads=$(ls "/proc/$pid/task" | wc -l) mapped_modules=$(grep -c 'libqv_' "/proc/$pid/maps" || true)"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
