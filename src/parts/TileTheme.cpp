@@ -35,6 +35,14 @@ QColor inkOn(const Theme& theme, const QColor& color, const QColor& plate, bool 
     return ThemeColor::fromQColor(color).readableOn(under, 5.8).toQColor();
 }
 
+QColor quietInk(const Theme& theme, const QColor& color, double opacity, bool keepPicked)
+{
+    const QColor faded = withOpacity(color, opacity);
+    if (keepPicked)
+        return faded;
+    return ThemeColor::fromQColor(faded).readableOn(theme.surface.normalizedOpaque(), 5.2).toQColor();
+}
+
 double contentCorner(const ViewEnvironment& environment)
 {
     const double corner = environment.themeStore ? environment.themeStore->tileCorner() : Metrics::defaultTileCornerRadius;
