@@ -43,6 +43,14 @@ QColor quietInk(const Theme& theme, const QColor& color, double opacity, bool ke
     return ThemeColor::fromQColor(faded).readableOn(theme.surface.normalizedOpaque(), 5.2).toQColor();
 }
 
+QColor textInk(const Theme& theme, const QColor& color, bool keepPicked)
+{
+    if (keepPicked)
+        return color;
+    const ThemeColor ink = theme.labelInk(ThemeColor::fromQColor(color), false);
+    return ink.readableOn(theme.surface.normalizedOpaque(), 5.2).toQColor();
+}
+
 double contentCorner(const ViewEnvironment& environment)
 {
     const double corner = environment.themeStore ? environment.themeStore->tileCorner() : Metrics::defaultTileCornerRadius;

@@ -29,6 +29,11 @@ QColor inkOn(const Theme& theme, const QColor& color, const QColor& plate, bool 
 // `keepPicked` hands the faded colour back untouched.
 QColor quietInk(const Theme& theme, const QColor& color, double opacity, bool keepPicked = false);
 
+// Text or a meaningful mark wanted in `color` (an accent, a sensor's or a
+// state's colour) on the tile's ground: the theme's label ink, taken on
+// until it reads with the same margin as the quiet roles.
+QColor textInk(const Theme& theme, const QColor& color, bool keepPicked);
+
 // The corner of a panel that fills a glass tile's content area: the tile's
 // corner less the inset the glass keeps round its content, so that the panel
 // runs parallel to the tile's rounded edge instead of poking square corners
