@@ -1,6 +1,7 @@
 #include "CustomChoices.h"
 
-#include "custom/values/CustomTokens.h"
+#include "custom/document/CustomSource.h"
+#include "custom/document/CustomWidgetDefinition.h"
 #include "settings/Preferences.h"
 
 #include <QVariantMap>
@@ -38,7 +39,7 @@ QString CustomChoices::value(const QString& name, const QStringList& options) co
 
 void CustomChoices::set(const QString& option, const QString& name)
 {
-    if (!CustomTokens::isValidName(name))
+    if (!CustomSource::isValidName(name))
         return;
     const auto it = m_picked.constFind(name);
     if (it != m_picked.constEnd() && *it == option)
@@ -68,6 +69,17 @@ void CustomChoices::advanceIfDue(const QString& name, const QStringList& options
     m_lastTurn.insert(name, slot);
     if (!first)
         advance(name, options);
+}
+
+QList<CustomSource> CustomChoices::liveSources(const CustomWidgetDefinition& definition) const
+{
+    const QHash<QString, QStringList> options = definition.choiceOptions();
+    if (options.isEmpty())
+        return definition.allSources();
+    QHash<QString, QString> picks;
+    for (auto it = options.cbegin(); it != options.cend(); ++it)
+        picks.insert(it.key(), value(it.key(), it.value()));
+    return definition.sources(picks);
 }
 
 } // namespace qv

@@ -9,6 +9,8 @@
 namespace qv {
 
 class Preferences;
+struct CustomSource;
+struct CustomWidgetDefinition;
 
 // Which option the user picked for each named choice of custom widgets; a
 // choice may also turn to its next option at a fixed rhythm. Kept in the
@@ -31,6 +33,9 @@ public:
     void advanceIfDue(const QString& name, const QStringList& options, qint64 slot);
 
     const QMap<QString, QString>& picked() const { return m_picked; }
+
+    // The definition's sources with every {choice:name} filled with its current pick.
+    QList<CustomSource> liveSources(const CustomWidgetDefinition& definition) const;
 
 signals:
     void pickedChanged();

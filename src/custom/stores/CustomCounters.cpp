@@ -1,6 +1,6 @@
 #include "CustomCounters.h"
 
-#include "custom/values/CustomTokens.h"
+#include "custom/document/CustomSource.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
 
@@ -123,7 +123,7 @@ QHash<QString, qint64> CustomCounters::all() const
 void CustomCounters::change(const QString& name, const std::optional<QString>& reset,
                             const std::function<qint64(qint64)>& next)
 {
-    if (!CustomTokens::isValidName(name))
+    if (!CustomSource::isValidName(name))
         return;
     const QString rule = reset.value_or(QStringLiteral("never"));
     const QString now = period(rule, customNow(m_clock), localeName());

@@ -1,6 +1,7 @@
 #include "CustomTimers.h"
 
-#include "custom/values/CustomTokens.h"
+#include "custom/document/CustomSource.h"
+#include "custom/document/CustomWidgetDefinition.h"
 #include "settings/Preferences.h"
 
 #include <QTimeZone>
@@ -94,7 +95,7 @@ double CustomTimers::elapsed(const QString& name, const QDateTime& now) const
 
 void CustomTimers::toggle(const QString& name, std::optional<double> minutes, const QDateTime& now)
 {
-    if (!CustomTokens::isValidName(name) || !now.isValid())
+    if (!CustomSource::isValidName(name) || !now.isValid())
         return;
     Entry e = m_entries.value(name);
     if (!e.startedAt) {
@@ -143,6 +144,15 @@ QString CustomTimers::clock(double seconds)
     if (s < 3600)
         return QString::asprintf("%d:%02d", s / 60, s % 60);
     return QString::asprintf("%d:%02d:%02d", s / 3600, (s % 3600) / 60, s % 60);
+}
+
+QHash<QString, std::optional<double>> CustomTimers::timerLengths(const CustomWidgetDefinition& definition)
+{
+    QHash<QString, std::optional<double>> out;
+    for (const CustomElement& e : definition.allElements())
+        if (e.type == CustomElementType::timer && e.name && !out.contains(*e.name))
+            out.insert(*e.name, e.minutes);
+    return out;
 }
 
 void CustomTimers::save()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -9,6 +10,7 @@
 namespace qv {
 
 class Preferences;
+struct CustomWidgetDefinition;
 
 // Named stopwatch-like timers of custom widgets. A running timer keeps only
 // its start, so it goes on counting while nothing shows it and across
@@ -47,6 +49,8 @@ public:
 
     // "m:ss" below an hour, "h:mm:ss" from there; 0 to 99:59:59.
     static QString clock(double seconds);
+    // The length in minutes of each named timer element, the first of a name winning.
+    static QHash<QString, std::optional<double>> timerLengths(const CustomWidgetDefinition& definition);
 
 signals:
     void entriesChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CustomStoreClock.h"
+#include "custom/document/CustomHistory.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -11,15 +12,15 @@
 
 namespace qv {
 
-// Long value series of custom widget elements that chart a day, a week or a
-// month: one sum and count per time bucket, kept in "custom-history.json" in
+// The store of the long value series of custom widget elements that chart a
+// day, a week or a month (the spans of CustomHistory): one sum and count per time bucket, kept in "custom-history.json" in
 // the data folder. Saved at most every 120 s while values come in, at once
 // after a discard, and by the application once more at quit. An unreadable
 // file is moved aside and the store starts empty. Main thread only.
-class CustomHistory : public QObject {
+class CustomHistoryStore : public QObject {
     Q_OBJECT
 public:
-    enum class Span { day, week, month };
+    using Span = CustomHistory::Span;
 
     struct Bucket {
         double start = 0; // seconds since 1970, a multiple of the span's width
@@ -33,13 +34,8 @@ public:
     // The most buckets any span keeps; a loaded series is cut to its newest this many.
     static constexpr int maxBuckets = 288;
 
-    static double width(Span span);
-    static int kept(Span span);
-    static QString rawValue(Span span);
-    static std::optional<Span> fromRawValue(const QString& text);
-
     // A store over the given file; an empty path keeps the series in memory only.
-    explicit CustomHistory(const QString& filePath, QObject* parent = nullptr);
+    explicit CustomHistoryStore(const QString& filePath, QObject* parent = nullptr);
 
     // "custom-history.json" in the data folder.
     static QString standardFile();

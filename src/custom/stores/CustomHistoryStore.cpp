@@ -1,4 +1,4 @@
-#include "CustomHistory.h"
+#include "CustomHistoryStore.h"
 
 #include "custom/values/CustomJSON.h"
 #include "settings/AppPaths.h"
@@ -20,16 +20,16 @@ QString seriesKey(const QString& key, CustomHistory::Span span)
     return key + QLatin1Char('|') + CustomHistory::rawValue(span);
 }
 
-std::optional<QHash<QString, QList<CustomHistory::Bucket>>> decodeSeries(const QByteArray& bytes)
+std::optional<QHash<QString, QList<CustomHistoryStore::Bucket>>> decodeSeries(const QByteArray& bytes)
 {
     const std::optional<CustomJSON> doc = CustomJSON::fromJSON(bytes);
     if (!doc || !doc->root().is_object())
         return std::nullopt;
-    QHash<QString, QList<CustomHistory::Bucket>> out;
+    QHash<QString, QList<CustomHistoryStore::Bucket>> out;
     for (auto it = doc->root().begin(); it != doc->root().end(); ++it) {
         if (!it->is_array())
             return std::nullopt;
-        QList<CustomHistory::Bucket> buckets;
+        QList<CustomHistoryStore::Bucket> buckets;
         buckets.reserve(qsizetype(it->size()));
         for (const auto& b : *it) {
             if (!b.is_object())
@@ -40,7 +40,7 @@ std::optional<QHash<QString, QList<CustomHistory::Bucket>>> decodeSeries(const Q
             if (start == b.end() || sum == b.end() || count == b.end() || !start->is_number() || !sum->is_number()
                 || !count->is_number_integer())
                 return std::nullopt;
-            CustomHistory::Bucket bucket{start->get<double>(), sum->get<double>(), 0};
+            CustomHistoryStore::Bucket bucket{start->get<double>(), sum->get<double>(), 0};
             if (!std::isfinite(bucket.start) || !std::isfinite(bucket.sum))
                 return std::nullopt;
             bucket.count = count->is_number_unsigned() && count->get<quint64>() > quint64(LLONG_MAX)
@@ -48,8 +48,8 @@ std::optional<QHash<QString, QList<CustomHistory::Bucket>>> decodeSeries(const Q
                                : count->get<qint64>();
             buckets.append(bucket);
         }
-        if (buckets.size() > CustomHistory::maxBuckets)
-            buckets = buckets.mid(buckets.size() - CustomHistory::maxBuckets);
+        if (buckets.size() > CustomHistoryStore::maxBuckets)
+            buckets = buckets.mid(buckets.size() - CustomHistoryStore::maxBuckets);
         out.insert(QString::fromStdString(it.key()), buckets);
     }
     return out;
@@ -57,56 +57,18 @@ std::optional<QHash<QString, QList<CustomHistory::Bucket>>> decodeSeries(const Q
 
 } // namespace
 
-double CustomHistory::width(Span span)
-{
-    switch (span) {
-    case Span::day: return 300;
-    case Span::week: return 3600;
-    case Span::month: return 86400;
-    }
-    return 300;
-}
-
-int CustomHistory::kept(Span span)
-{
-    switch (span) {
-    case Span::day: return 288;
-    case Span::week: return 168;
-    case Span::month: return 31;
-    }
-    return 288;
-}
-
-QString CustomHistory::rawValue(Span span)
-{
-    switch (span) {
-    case Span::day: return QStringLiteral("day");
-    case Span::week: return QStringLiteral("week");
-    case Span::month: return QStringLiteral("month");
-    }
-    return QStringLiteral("day");
-}
-
-std::optional<CustomHistory::Span> CustomHistory::fromRawValue(const QString& text)
-{
-    for (Span s : {Span::day, Span::week, Span::month})
-        if (text == rawValue(s))
-            return s;
-    return std::nullopt;
-}
-
-CustomHistory::CustomHistory(const QString& filePath, QObject* parent)
+CustomHistoryStore::CustomHistoryStore(const QString& filePath, QObject* parent)
     : QObject(parent)
     , m_file(filePath)
 {
 }
 
-QString CustomHistory::standardFile()
+QString CustomHistoryStore::standardFile()
 {
     return AppPaths::appSupportDir() + QStringLiteral("/custom-history.json");
 }
 
-void CustomHistory::load()
+void CustomHistoryStore::load()
 {
     if (m_loaded)
         return;
@@ -132,12 +94,12 @@ void CustomHistory::load()
     m_series = *series;
 }
 
-void CustomHistory::record(double value, const QString& key, Span span, const QDateTime& at)
+void CustomHistoryStore::record(double value, const QString& key, Span span, const QDateTime& at)
 {
     if (!std::isfinite(value) || !at.isValid())
         return;
     load();
-    const double w = width(span);
+    const double w = CustomHistory::bucketWidth(span);
     const double start = w * std::floor(double(at.toMSecsSinceEpoch()) / 1000.0 / w);
     QList<Bucket>& buckets = m_series[seriesKey(key, span)];
     if (!buckets.isEmpty() && buckets.last().start == start) {
@@ -149,7 +111,7 @@ void CustomHistory::record(double value, const QString& key, Span span, const QD
     } else {
         buckets.append(Bucket{start, value, 1});
     }
-    const double oldest = start - w * (kept(span) - 1);
+    const double oldest = start - w * (CustomHistory::bucketsKept(span) - 1);
     buckets.removeIf([oldest](const Bucket& b) { return b.start < oldest; });
     m_dirty = true;
     emit seriesChanged();
@@ -159,13 +121,13 @@ void CustomHistory::record(double value, const QString& key, Span span, const QD
     }
 }
 
-QList<CustomHistory::Bucket> CustomHistory::buckets(const QString& key, Span span)
+QList<CustomHistoryStore::Bucket> CustomHistoryStore::buckets(const QString& key, Span span)
 {
     load();
     return m_series.value(seriesKey(key, span));
 }
 
-QList<double> CustomHistory::values(const QString& key, Span span)
+QList<double> CustomHistoryStore::values(const QString& key, Span span)
 {
     QList<double> out;
     for (const Bucket& b : buckets(key, span))
@@ -173,7 +135,7 @@ QList<double> CustomHistory::values(const QString& key, Span span)
     return out;
 }
 
-void CustomHistory::discard(const QString& prefix)
+void CustomHistoryStore::discard(const QString& prefix)
 {
     load();
     const qsizetype removed = m_series.removeIf([&](const auto& it) { return it.key().startsWith(prefix); });
@@ -185,7 +147,7 @@ void CustomHistory::discard(const QString& prefix)
     m_savedAt = customNow(m_clock);
 }
 
-void CustomHistory::save()
+void CustomHistoryStore::save()
 {
     if (!m_dirty || m_file.isEmpty() || m_blocked)
         return;

@@ -1,5 +1,5 @@
 #include "CustomFixture.h"
-#include "custom/stores/CustomHistory.h"
+#include "custom/stores/CustomHistoryStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,13 +11,13 @@
 namespace qv {
 namespace {
 
-using Span = CustomHistory::Span;
+using Span = CustomHistoryStore::Span;
 
 class HistoryTest : public test::CustomFixture {
 protected:
     QTemporaryDir home;
     QString path = home.filePath(QStringLiteral("custom-history.json"));
-    CustomHistory history{path};
+    CustomHistoryStore history{path};
     // 2026-03-10 12:00:00 UTC is a multiple of 300 s and of an hour.
     const QDateTime t = now;
 
@@ -44,7 +44,7 @@ TEST_F(HistoryTest, BucketsOnEitherSideOfABorder)
     history.record(20, QStringLiteral("w|cpu"), Span::day, t);
     history.record(30, QStringLiteral("w|cpu"), Span::day, t.addSecs(299));
     EXPECT_EQ(history.values(QStringLiteral("w|cpu"), Span::day), (QList<double>{10, 25}));
-    EXPECT_EQ(history.buckets(QStringLiteral("w|cpu"), Span::day).last(), (CustomHistory::Bucket{double(t.toSecsSinceEpoch()), 50, 2}));
+    EXPECT_EQ(history.buckets(QStringLiteral("w|cpu"), Span::day).last(), (CustomHistoryStore::Bucket{double(t.toSecsSinceEpoch()), 50, 2}));
     // 12:05 is no whole hour: both sides of it fall in one week bucket.
     const QDateTime five = t.addSecs(300);
     history.record(1, QStringLiteral("k"), Span::week, five.addSecs(-1));
@@ -121,7 +121,7 @@ TEST_F(HistoryTest, LoadsCutsAndMovesAnUnreadableFileAside)
                 + ",\"count\":1}";
     many += "]}";
     write(path, many);
-    CustomHistory loaded(path);
+    CustomHistoryStore loaded(path);
     const auto values = loaded.values(QStringLiteral("k"), Span::day);
     ASSERT_EQ(values.size(), 288);
     EXPECT_EQ(values.first(), 112);
@@ -135,7 +135,7 @@ TEST_F(HistoryTest, LoadsCutsAndMovesAnUnreadableFileAside)
     int moved = 0;
     for (const QByteArray& bytes : bad) {
         write(path, bytes);
-        CustomHistory h(path);
+        CustomHistoryStore h(path);
         EXPECT_TRUE(h.values(QStringLiteral("k"), Span::day).isEmpty()) << bytes.left(60).constData();
         EXPECT_FALSE(QFileInfo::exists(path));
         EXPECT_EQ(corrupt().size(), ++moved) << "moved aside whole, never overwritten";
@@ -148,14 +148,6 @@ TEST_F(HistoryTest, LoadsCutsAndMovesAnUnreadableFileAside)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_GT(f.size(), 0);
     }
-}
-
-TEST_F(HistoryTest, SpanTexts)
-{
-    for (Span s : {Span::day, Span::week, Span::month})
-        EXPECT_EQ(CustomHistory::fromRawValue(CustomHistory::rawValue(s)), s);
-    for (const char* bad : {"Day", "", "year", " day"})
-        EXPECT_FALSE(CustomHistory::fromRawValue(QString::fromLatin1(bad))) << bad;
 }
 
 } // namespace
