@@ -1,4 +1,5 @@
 #include "CustomFixture.h"
+#include "support/QtPrinters.h"
 #include "custom/stores/CustomAnswerCache.h"
 
 #include <QDir>

@@ -1,4 +1,5 @@
 #include "CustomStoresFixture.h"
+#include "support/QtPrinters.h"
 #include "custom/stores/CustomChoices.h"
 
 
@@ -72,6 +73,31 @@ TEST_F(ChoicesTest, StoredAsTextsAndAForeignShapeIsIgnoredWhole)
     EXPECT_TRUE(CustomChoices(*prefs).picked().isEmpty());
     prefs->setValue(QStringLiteral("quorvane.custom.choices"), QStringLiteral("Paris"));
     EXPECT_TRUE(CustomChoices(*prefs).picked().isEmpty());
+}
+
+} // namespace
+} // namespace qv
+
+#include "custom/document/CustomWidgetDefinition.h"
+
+namespace qv {
+namespace {
+
+TEST_F(ChoicesTest, LiveSourcesFillTheCurrentPick)
+{
+    CustomWidgetDefinition d;
+    d.source = CustomSource(QStringLiteral("https://weather.test/now?q={choice:city}"));
+    CustomElement pickCity(CustomElementType::choice);
+    pickCity.name = city;
+    pickCity.items = QStringList{"Paris", "São Paulo", "Rome"};
+    d.rows = {CustomRow({pickCity})};
+    EXPECT_EQ(choices.liveSources(d).first().url, QStringLiteral("https://weather.test/now?q=Paris"));
+    choices.set(QStringLiteral("São Paulo"), city);
+    EXPECT_EQ(choices.liveSources(d).first().url, QStringLiteral("https://weather.test/now?q=S%C3%A3o%20Paulo"));
+
+    CustomWidgetDefinition plain;
+    plain.source = CustomSource(QStringLiteral("https://x.test/{choice:city}"));
+    EXPECT_EQ(choices.liveSources(plain), plain.allSources()) << "no choice element: the sources as they stand";
 }
 
 } // namespace

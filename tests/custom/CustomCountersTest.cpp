@@ -1,4 +1,5 @@
 #include "CustomStoresFixture.h"
+#include "support/QtPrinters.h"
 #include "custom/stores/CustomCounters.h"
 
 #include <limits>

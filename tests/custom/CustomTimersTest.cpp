@@ -1,4 +1,5 @@
 #include "CustomStoresFixture.h"
+#include "support/QtPrinters.h"
 #include "custom/stores/CustomTimers.h"
 #include "custom/values/CustomTokens.h"
 #include "custom/values/CustomValueBag.h"
@@ -102,6 +103,32 @@ TEST_F(TimersTest, StoredAsSecondsSince2001AndReadBack)
         prefs->setValue(QStringLiteral("quorvane.custom.timers"), data);
         EXPECT_TRUE(CustomTimers(*prefs).names().isEmpty()) << data.constData();
     }
+}
+
+} // namespace
+} // namespace qv
+
+#include "custom/document/CustomWidgetDefinition.h"
+
+namespace qv {
+namespace {
+
+TEST_F(TimersTest, TheFirstTimerElementOfANameGivesItsLength)
+{
+    const auto timer = [](const char* name, std::optional<double> minutes) {
+        CustomElement e(CustomElementType::timer);
+        e.name = QString::fromLatin1(name);
+        e.minutes = minutes;
+        return e;
+    };
+    CustomWidgetDefinition d;
+    d.rows = {CustomRow({timer("tea", 5), CustomElement(CustomElementType::text)}),
+              CustomRow({timer("tea", 10), timer("egg", std::nullopt)})};
+    const auto lengths = CustomTimers::timerLengths(d);
+    EXPECT_EQ(lengths.size(), 2);
+    EXPECT_EQ(lengths.value(QStringLiteral("tea")), 5.0);
+    EXPECT_TRUE(lengths.contains(QStringLiteral("egg")));
+    EXPECT_FALSE(lengths.value(QStringLiteral("egg")));
 }
 
 } // namespace
