@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
@@ -118,6 +119,11 @@ TEST_F(AnswerCacheTest, AnswerTooDeepForTheValueLanguageIsNotStored)
     store(doc("[1]"), QStringLiteral("deep"));
     store(CustomJSON(std::move(deep)), QStringLiteral("deep"));
     EXPECT_FALSE(QFileInfo::exists(cache.file(QStringLiteral("deep"))));
+    store(doc("[1]"), QStringLiteral("nan"));
+    store(CustomJSON(nlohmann::json::array({std::nan("")})), QStringLiteral("nan"));
+    EXPECT_FALSE(QFileInfo::exists(cache.file(QStringLiteral("nan")))) << "JSON cannot hold it";
+    store(CustomJSON(nlohmann::json::array({std::string("\xff\xfe")})), QStringLiteral("bytes"));
+    EXPECT_FALSE(QFileInfo::exists(cache.file(QStringLiteral("bytes")))) << "not UTF-8";
 }
 
 TEST_F(AnswerCacheTest, PruneOrder)

@@ -84,33 +84,6 @@ void pruneFolder(const QString& folder, const QDateTime& now)
     ::closedir(dir);
 }
 
-// The answer as the file holds it: compact JSON of an object or an array;
-// none for anything else or for a tree the value language would not read back.
-std::optional<QByteArray> serialised(const nlohmann::json& root)
-{
-    if (!root.is_object() && !root.is_array())
-        return std::nullopt;
-    // Depth and numbers checked without recursion before the writer walks the tree.
-    std::vector<std::pair<const nlohmann::json*, int>> stack{{&root, 1}};
-    while (!stack.empty()) {
-        const auto [node, depth] = stack.back();
-        stack.pop_back();
-        if (node->is_number_float() && !std::isfinite(node->get<double>()))
-            return std::nullopt;
-        if (node->is_structured()) {
-            if (depth > CustomJSON::maxDepth)
-                return std::nullopt;
-            for (const auto& child : *node)
-                stack.emplace_back(&child, depth + 1);
-        }
-    }
-    try {
-        return QByteArray::fromStdString(root.dump());
-    } catch (const nlohmann::json::exception&) {
-        return std::nullopt; // a text that is not UTF-8
-    }
-}
-
 } // namespace
 
 CustomAnswerCache::CustomAnswerCache(const QString& folder, CustomClock clock)
@@ -166,7 +139,9 @@ void CustomAnswerCache::write(const CustomJSON& json, const QString& key)
     const QString name = fileName(key);
     CustomClock clock = m_clock;
     m_worker->start([json, folder, name, clock] {
-        const std::optional<QByteArray> data = serialised(json.root());
+        // Only an object or an array is kept; the value language's writer refuses what it could not read back.
+        const std::optional<QByteArray> data =
+            json.root().is_structured() ? json.compactData() : std::optional<QByteArray>();
         if (!data || data->size() > maxBytes) {
             removeEntry(folder, name);
             return;
