@@ -64,6 +64,12 @@ TEST_F(TimersTest, StopAtEndOnlyStopsARunningTimerWithASoundLength)
     EXPECT_EQ(timers.entry(tea), (CustomTimers::Entry{std::nullopt, 300}));
     timers.stopAtEnd(tea, 7);
     EXPECT_EQ(timers.elapsed(tea, ten.addSecs(9999)), 300) << "a paused timer stays";
+    timers.toggle(tea, 1e300, ten);
+    timers.stopAtEnd(tea, 1e300);
+    EXPECT_EQ(timers.elapsed(tea, ten), CustomTimers::maxSeconds);
+    prefs->sync();
+    Preferences second(prefsPath);
+    EXPECT_EQ(CustomTimers(second).elapsed(tea, ten), CustomTimers::maxSeconds) << "still readable";
     for (const QString& bad : {QStringLiteral("Tea"), QString(), QStringLiteral("seventeen_chars_x"), QString(10000, u'a')})
         timers.toggle(bad, std::nullopt, ten);
     EXPECT_EQ(timers.names(), QStringList{tea});

@@ -8,7 +8,7 @@
 
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcAlerts, "quorvane.alerts")
+Q_LOGGING_CATEGORY(lcCustomAlerts, "quorvane.alerts")
 
 namespace qv {
 
@@ -32,14 +32,14 @@ void CustomAlerts::checkIfDue(const CustomWidgetDefinition& definition, const st
     if (last != m_checkedAt.constEnd() && last->msecsTo(now) < checkIntervalSeconds * 1000)
         return;
     m_checkedAt.insert(definition.id, now);
-    const QStringList texts = due(definition, bag(), now);
+    const QStringList texts = due(definition, bag ? bag() : CustomValueBag::empty(now), now);
     if (texts.isEmpty() || qEnvironmentVariableIsSet("QVX_SILENT"))
         return;
     for (const QString& text : texts) {
         // The notification service has no permission step: it counts as given.
         if (!m_askedForPermission) {
             m_askedForPermission = true;
-            qCInfo(lcAlerts, "notice permission: %d", 1);
+            qCInfo(lcCustomAlerts, "notice permission: %d", 1);
         }
         m_notifier.post(definition.name, text);
         emit posted(definition.name, text);
