@@ -250,14 +250,6 @@ std::optional<QList<WidgetSize>> sizeList(const QStringList& names)
 
 std::string s(const QString& text) { return text.toStdString(); }
 
-Json textArray(const QStringList& list)
-{
-    Json a = Json::array();
-    for (const QString& t : list)
-        a.push_back(s(t));
-    return a;
-}
-
 // "%g" as the document writes lengths given as numbers.
 QString gText(double d) { return QString::asprintf("%g", d); }
 
@@ -557,18 +549,34 @@ CustomWidgetDefinition definition(const Json& value)
 
 // ---------------------------------------------------------------- writing
 
-Json write(const CustomAction& a)
+namespace {
+
+// One writer for both forms: the document's key order (ordered_json) and the
+// file form's sorted keys (json keeps its keys in a map).
+template <typename J>
+J texts(const QStringList& list)
 {
-    Json j = Json::object();
+    J a = J::array();
+    for (const QString& t : list)
+        a.push_back(s(t));
+    return a;
+}
+
+
+template <typename J>
+J writeAs(const CustomAction& a)
+{
+    J j = J::object();
     j["type"] = s(CustomAction::rawValue(a.type));
     if (a.target)
         j["target"] = s(*a.target);
     return j;
 }
 
-Json write(const CustomCondition& c)
+template <typename J>
+J writeAs(const CustomCondition& c)
 {
-    Json j = Json::object();
+    J j = J::object();
     j["value"] = s(c.value);
     j["when"] = s(CustomCondition::rawValue(c.when));
     if (c.than)
@@ -576,9 +584,10 @@ Json write(const CustomCondition& c)
     return j;
 }
 
-Json write(const CustomAlert& a)
+template <typename J>
+J writeAs(const CustomAlert& a)
 {
-    Json j = Json::object();
+    J j = J::object();
     j["value"] = s(a.value);
     j["when"] = s(CustomCondition::rawValue(a.when));
     if (a.than)
@@ -588,20 +597,22 @@ Json write(const CustomAlert& a)
     return j;
 }
 
-Json write(const CustomColorRule& r)
+template <typename J>
+J writeAs(const CustomColorRule& r)
 {
-    Json j = Json::object();
+    J j = J::object();
     j["when"] = s(CustomColorRule::rawValue(r.when));
     j["value"] = r.value;
     j["color"] = s(r.color);
     return j;
 }
 
-Json write(const CustomStyle& st)
+template <typename J>
+J writeAs(const CustomStyle& st)
 {
-    Json j = Json::object();
+    J j = J::object();
     if (st.background)
-        j["background"] = textArray(*st.background);
+        j["background"] = texts<J>(*st.background);
     if (st.corner)
         j["corner"] = *st.corner;
     if (st.border)
@@ -617,16 +628,17 @@ Json write(const CustomStyle& st)
     return j;
 }
 
-Json write(const CustomSource& src)
+template <typename J>
+J writeAs(const CustomSource& src)
 {
-    Json j = Json::object();
+    J j = J::object();
     if (src.file)
         j["file"] = s(*src.file);
     else
         j["url"] = s(src.url);
     j["refreshSeconds"] = src.refreshSeconds;
     if (src.headers) {
-        Json h = Json::object();
+        J h = J::object();
         for (auto it = src.headers->cbegin(); it != src.headers->cend(); ++it)
             h[s(it.key())] = s(it.value());
         j["headers"] = h;
@@ -638,9 +650,10 @@ Json write(const CustomSource& src)
     return j;
 }
 
-Json write(const CustomElement& e)
+template <typename J>
+J writeAs(const CustomElement& e)
 {
-    Json j = Json::object();
+    J j = J::object();
     j["type"] = s(CustomElementTypes::rawValue(e.type));
     const auto text = [&](const char* key, const std::optional<QString>& v) {
         if (v)
@@ -654,9 +667,9 @@ Json write(const CustomElement& e)
         if (v)
             j[key] = *v;
     };
-    const auto texts = [&](const char* key, const std::optional<QStringList>& v) {
+    const auto list = [&](const char* key, const std::optional<QStringList>& v) {
         if (v)
-            j[key] = textArray(*v);
+            j[key] = texts<J>(*v);
     };
     text("text", e.text);
     text("path", e.path);
@@ -671,31 +684,31 @@ Json write(const CustomElement& e)
     number("max", e.max);
     whole("limit", e.limit);
     if (e.rules) {
-        Json a = Json::array();
+        J a = J::array();
         for (const auto& r : *e.rules)
-            a.push_back(write(r));
+            a.push_back(writeAs<J>(r));
         j["rules"] = a;
     }
     if (e.action)
-        j["action"] = write(*e.action);
+        j["action"] = writeAs<J>(*e.action);
     if (e.showIf)
-        j["showIf"] = write(*e.showIf);
+        j["showIf"] = writeAs<J>(*e.showIf);
     text("name", e.name);
     text("reset", e.reset);
     if (e.filter)
-        j["where"] = write(*e.filter);
+        j["where"] = writeAs<J>(*e.filter);
     text("sort", e.sort);
     if (e.descending)
         j["descending"] = *e.descending;
-    texts("columns", e.columns);
+    list("columns", e.columns);
     text("design", e.design);
     text("weight", e.weight);
     whole("lines", e.maxLines);
-    texts("items", e.items);
+    list("items", e.items);
     number("minutes", e.minutes);
     number("scale", e.scale);
     number("opacity", e.opacity);
-    texts("colors", e.colors);
+    list("colors", e.colors);
     number("tracking", e.tracking);
     text("outline", e.outline);
     text("span", e.span);
@@ -703,13 +716,14 @@ Json write(const CustomElement& e)
     return j;
 }
 
-Json write(const CustomRow& r)
+template <typename J>
+J writeAs(const CustomRow& r)
 {
-    Json j = Json::object();
+    J j = J::object();
     if (!(r.elements.isEmpty() && r.rows)) {
-        Json a = Json::array();
+        J a = J::array();
         for (const auto& e : r.elements)
-            a.push_back(write(e));
+            a.push_back(writeAs<J>(e));
         j["elements"] = a;
     }
     if (r.align)
@@ -717,7 +731,7 @@ Json write(const CustomRow& r)
     if (r.spacing)
         j["spacing"] = *r.spacing;
     if (r.showIn && !r.showIn->isEmpty()) {
-        Json a = Json::array();
+        J a = J::array();
         for (WidgetSize size : *r.showIn)
             a.push_back(s(rawValue(size)));
         j["showIn"] = a;
@@ -725,13 +739,13 @@ Json write(const CustomRow& r)
     if (r.card.value_or(false))
         j["card"] = true;
     if (r.showIf)
-        j["showIf"] = write(*r.showIf);
+        j["showIf"] = writeAs<J>(*r.showIf);
     if (r.layout)
         j["layout"] = s(rawValue(*r.layout));
     if (r.rows && !r.rows->isEmpty()) {
-        Json a = Json::array();
+        J a = J::array();
         for (const auto& nested : *r.rows)
-            a.push_back(write(nested));
+            a.push_back(writeAs<J>(nested));
         j["rows"] = a;
     }
     if (r.columns)
@@ -753,47 +767,61 @@ Json write(const CustomRow& r)
     if (r.h)
         j["h"] = *r.h;
     if (r.style && !r.style->isEmpty())
-        j["style"] = write(*r.style);
+        j["style"] = writeAs<J>(*r.style);
     return j;
 }
 
-Json write(const CustomWidgetDefinition& d)
+template <typename J>
+J writeAs(const CustomWidgetDefinition& d)
 {
-    Json j = Json::object();
+    J j = J::object();
     j["schema"] = d.requiredSchema();
     j["id"] = s(CustomWidgetDefinition::uuidText(d.id));
     j["name"] = s(d.name);
     j["symbol"] = s(d.symbol);
     if (d.accent)
         j["accent"] = s(*d.accent);
-    Json sizes = Json::array();
+    J sizes = J::array();
     for (WidgetSize size : d.sizes)
         sizes.push_back(s(rawValue(size)));
     j["sizes"] = sizes;
     if (d.source)
-        j["source"] = write(*d.source);
+        j["source"] = writeAs<J>(*d.source);
     if (d.extraSources) {
-        Json a = Json::array();
+        J a = J::array();
         for (const auto& src : *d.extraSources)
-            a.push_back(write(src));
+            a.push_back(writeAs<J>(src));
         j["sources"] = a;
     }
     if (d.link && !d.link->isEmpty())
         j["link"] = s(*d.link);
-    Json rows = Json::array();
+    J rows = J::array();
     for (const auto& r : d.rows)
-        rows.push_back(write(r));
+        rows.push_back(writeAs<J>(r));
     j["rows"] = rows;
     if (d.background)
-        j["background"] = textArray(*d.background);
+        j["background"] = texts<J>(*d.background);
     if (d.alerts && !d.alerts->isEmpty()) {
-        Json a = Json::array();
+        J a = J::array();
         for (const auto& al : *d.alerts)
-            a.push_back(write(al));
+            a.push_back(writeAs<J>(al));
         j["alerts"] = a;
     }
     return j;
 }
+
+} // namespace
+
+Json write(const CustomWidgetDefinition& d) { return writeAs<Json>(d); }
+Json write(const CustomRow& r) { return writeAs<Json>(r); }
+Json write(const CustomElement& e) { return writeAs<Json>(e); }
+Json write(const CustomSource& src) { return writeAs<Json>(src); }
+Json write(const CustomCondition& c) { return writeAs<Json>(c); }
+Json write(const CustomAlert& a) { return writeAs<Json>(a); }
+Json write(const CustomStyle& st) { return writeAs<Json>(st); }
+Json write(const CustomColorRule& r) { return writeAs<Json>(r); }
+Json write(const CustomAction& a) { return writeAs<Json>(a); }
+nlohmann::json writeSorted(const CustomWidgetDefinition& d) { return writeAs<nlohmann::json>(d); }
 
 } // namespace CustomCoding
 } // namespace qv
