@@ -192,6 +192,25 @@ TEST_F(ModelTest, AddressesResolve)
     EXPECT_FALSE(CustomSource::isLocalHost(QStringLiteral("fe80::1")));
 }
 
+// Headers travel with every request: only the time fills them, never an
+// answer or a file's value, and a field that could split the request is left out.
+TEST_F(ModelTest, HeadersRenderWithTheAddressBagOnly)
+{
+    CustomSource s(QStringLiteral("https://a.example/"));
+    s.headers = QMap<QString, QString>{{QStringLiteral("X-Day"), QStringLiteral("{date:yyyy-MM-dd}")},
+                                       {QStringLiteral("X-Note"), QStringLiteral("{data.notes:text}")},
+                                       {QStringLiteral("X-Item"), QStringLiteral("{item:title}")},
+                                       {QStringLiteral("Bad Name"), QStringLiteral("v")},
+                                       {QStringLiteral("X-Split"), QStringLiteral("a\r\nInjected: 1")}};
+    const auto sent = s.renderedHeaders(now);
+    EXPECT_EQ(sent.value(QStringLiteral("X-Day")), QStringLiteral("2026-03-10"));
+    EXPECT_EQ(sent.value(QStringLiteral("X-Note")), QStringLiteral("—"));
+    EXPECT_EQ(sent.value(QStringLiteral("X-Item")), QStringLiteral("—"));
+    EXPECT_FALSE(sent.contains(QStringLiteral("Bad Name")));
+    EXPECT_FALSE(sent.contains(QStringLiteral("X-Split")));
+    EXPECT_TRUE(CustomSource::fromFile(QStringLiteral("/tmp/a")).renderedHeaders(now).isEmpty());
+}
+
 TEST_F(ModelTest, Lengths)
 {
     struct Case {
