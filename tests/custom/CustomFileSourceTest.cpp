@@ -17,7 +17,7 @@ namespace {
 using FileSourceTest = test::CustomFixture;
 namespace FS = CustomFileSource;
 
-QString write(const QString& path, const QByteArray& bytes)
+QString writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -25,7 +25,7 @@ QString write(const QString& path, const QByteArray& bytes)
     return path;
 }
 
-QString failureOf(const auto& result)
+QString fileFailureText(const auto& result)
 {
     using Failure = CustomSourceProbe::Failure;
     if (const auto* f = std::get_if<Failure>(&result)) {
@@ -63,47 +63,47 @@ TEST_F(FileSourceTest, PathsAreExpandedAndJudged)
 TEST_F(FileSourceTest, ReadsOnlyRegularFilesUpToTheCap)
 {
     QTemporaryDir dir;
-    const QString regular = write(dir.filePath(QStringLiteral("a.json")), R"({"n": 5})");
+    const QString regular = writeFile(dir.filePath(QStringLiteral("a.json")), R"({"n": 5})");
     const auto doc = FS::document(regular, std::nullopt);
-    ASSERT_TRUE(std::holds_alternative<FS::Document>(doc)) << failureOf(doc).toStdString();
+    ASSERT_TRUE(std::holds_alternative<FS::Document>(doc)) << fileFailureText(doc).toStdString();
 
     const QString kind = QStringLiteral("Only a regular file can be read, not a folder, a link or a device.");
     const QString link = dir.filePath(QStringLiteral("link.json"));
     ASSERT_EQ(::symlink(QFile::encodeName(regular).constData(), QFile::encodeName(link).constData()), 0);
-    EXPECT_EQ(failureOf(FS::stamp(link)), kind);
-    EXPECT_EQ(failureOf(FS::contents(link)), kind);
-    EXPECT_EQ(failureOf(FS::contents(dir.path())), kind);
-    EXPECT_EQ(failureOf(FS::contents(QStringLiteral("/dev/zero"))), kind);
-    EXPECT_EQ(failureOf(FS::contents(dir.filePath(QStringLiteral("gone.json")))), QStringLiteral("The file isn’t there any more."));
+    EXPECT_EQ(fileFailureText(FS::stamp(link)), kind);
+    EXPECT_EQ(fileFailureText(FS::contents(link)), kind);
+    EXPECT_EQ(fileFailureText(FS::contents(dir.path())), kind);
+    EXPECT_EQ(fileFailureText(FS::contents(QStringLiteral("/dev/zero"))), kind);
+    EXPECT_EQ(fileFailureText(FS::contents(dir.filePath(QStringLiteral("gone.json")))), QStringLiteral("The file isn’t there any more."));
 
     // A FIFO is refused at once: no read waits for a writer.
     const QString fifo = dir.filePath(QStringLiteral("pipe"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(failureOf(FS::contents(fifo)), kind);
+    EXPECT_EQ(fileFailureText(FS::contents(fifo)), kind);
     EXPECT_LT(clock.elapsed(), 1000);
 
-    const QString exact = write(dir.filePath(QStringLiteral("exact.txt")), QByteArray(FS::largestFile, 'x'));
+    const QString exact = writeFile(dir.filePath(QStringLiteral("exact.txt")), QByteArray(FS::largestFile, 'x'));
     const auto read = FS::contents(exact);
     ASSERT_TRUE(std::holds_alternative<FS::Contents>(read));
     EXPECT_EQ(std::get<FS::Contents>(read).data.size(), FS::largestFile);
     EXPECT_EQ(std::get<FS::Contents>(read).stamp.size, FS::largestFile);
-    const QString over = write(dir.filePath(QStringLiteral("over.txt")), QByteArray(FS::largestFile + 1, 'x'));
-    EXPECT_EQ(failureOf(FS::contents(over)), QStringLiteral("The file is larger than 2 MB."));
-    EXPECT_EQ(failureOf(FS::stamp(over)), QStringLiteral("The file is larger than 2 MB."));
+    const QString over = writeFile(dir.filePath(QStringLiteral("over.txt")), QByteArray(FS::largestFile + 1, 'x'));
+    EXPECT_EQ(fileFailureText(FS::contents(over)), QStringLiteral("The file is larger than 2 MB."));
+    EXPECT_EQ(fileFailureText(FS::stamp(over)), QStringLiteral("The file is larger than 2 MB."));
 
-    const QString bad = write(dir.filePath(QStringLiteral("bad.json")), "{nope");
-    EXPECT_EQ(failureOf(FS::document(bad, std::nullopt)), QStringLiteral("The file can’t be read as JSON."));
+    const QString bad = writeFile(dir.filePath(QStringLiteral("bad.json")), "{nope");
+    EXPECT_EQ(fileFailureText(FS::document(bad, std::nullopt)), QStringLiteral("The file can’t be read as JSON."));
 }
 
 TEST_F(FileSourceTest, AReplacedFileHasAnotherStamp)
 {
     QTemporaryDir dir;
-    const QString path = write(dir.filePath(QStringLiteral("a.txt")), "same");
+    const QString path = writeFile(dir.filePath(QStringLiteral("a.txt")), "same");
     const auto before = std::get<FS::Stamp>(FS::stamp(path));
     EXPECT_EQ(std::get<FS::Stamp>(FS::stamp(path)), before);
-    const QString next = write(dir.filePath(QStringLiteral("b.txt")), "same");
+    const QString next = writeFile(dir.filePath(QStringLiteral("b.txt")), "same");
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
