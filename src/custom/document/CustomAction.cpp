@@ -9,7 +9,7 @@ namespace qv {
 
 namespace {
 
-struct KindRow {
+struct ActionRow {
     CustomAction::Kind kind;
     const char* raw;
     const char* key;
@@ -17,7 +17,7 @@ struct KindRow {
     const char* symbol;
 };
 
-const KindRow kKinds[] = {
+const ActionRow kActionRows[] = {
     {CustomAction::Kind::open, "open", "custom.action.open", "Open web page", "safari"},
     {CustomAction::Kind::app, "app", "custom.action.app", "Open app", "app.dashed"},
     {CustomAction::Kind::shortcut, "shortcut", "custom.action.shortcut", "Run shortcut", "square.2.layers.3d"},
@@ -29,15 +29,15 @@ const KindRow kKinds[] = {
     {CustomAction::Kind::set, "set", "custom.action.set", "Set a value", "square.and.pencil"},
 };
 
-const KindRow& rowOf(CustomAction::Kind kind) { return kKinds[int(kind)]; }
+const ActionRow& actionRow(CustomAction::Kind kind) { return kActionRows[int(kind)]; }
 
 } // namespace
 
-QString CustomAction::rawValue(Kind kind) { return QString::fromLatin1(rowOf(kind).raw); }
+QString CustomAction::rawValue(Kind kind) { return QString::fromLatin1(actionRow(kind).raw); }
 
 std::optional<CustomAction::Kind> CustomAction::kindFromRaw(const QString& raw)
 {
-    for (const KindRow& r : kKinds)
+    for (const ActionRow& r : kActionRows)
         if (raw == QLatin1String(r.raw))
             return r.kind;
     return std::nullopt;
@@ -45,10 +45,10 @@ std::optional<CustomAction::Kind> CustomAction::kindFromRaw(const QString& raw)
 
 QString CustomAction::title(Kind kind)
 {
-    return L(QString::fromLatin1(rowOf(kind).key), QString::fromUtf8(rowOf(kind).english));
+    return L(QString::fromLatin1(actionRow(kind).key), QString::fromUtf8(actionRow(kind).english));
 }
 
-QString CustomAction::symbol(Kind kind) { return QString::fromLatin1(rowOf(kind).symbol); }
+QString CustomAction::symbol(Kind kind) { return QString::fromLatin1(actionRow(kind).symbol); }
 
 std::optional<QString> CustomAction::problem() const
 {

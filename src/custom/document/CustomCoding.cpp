@@ -5,7 +5,6 @@
 
 namespace qv {
 
-using Json = nlohmann::ordered_json;
 
 QString CustomDecodeError::describe() const
 {
@@ -27,11 +26,13 @@ namespace CustomCoding {
 
 namespace {
 
+using CodingJson = nlohmann::ordered_json;
+
 struct DepthExceeded {};
 
-QString qstr(const Json& v) { return QString::fromStdString(v.get_ref<const std::string&>()); }
+QString qstr(const CodingJson& v) { return QString::fromStdString(v.get_ref<const std::string&>()); }
 
-[[noreturn]] void fail(CustomDecodeError::Kind kind, const QStringList& path, const QString& key = {})
+[[noreturn]] void failAt(CustomDecodeError::Kind kind, const QStringList& path, const QString& key = {})
 {
     throw CustomDecodeError{kind, path, key};
 }
@@ -45,7 +46,7 @@ QStringList indexed(const QStringList& path, size_t i)
 
 // A JSON number as a whole number within 64 bits; fractions and larger
 // numbers are none.
-std::optional<qint64> wholeOf(const Json& v)
+std::optional<qint64> wholeOf(const CodingJson& v)
 {
     if (v.is_number_integer() && !v.is_number_unsigned())
         return v.get<qint64>();
@@ -64,7 +65,7 @@ std::optional<qint64> wholeOf(const Json& v)
     return std::nullopt;
 }
 
-std::optional<double> numberOf(const Json& v)
+std::optional<double> numberOf(const CodingJson& v)
 {
     if (!v.is_number())
         return std::nullopt;
@@ -76,10 +77,10 @@ std::optional<double> numberOf(const Json& v)
 // path) or leniently (a wrong type reads as absent).
 class Keys {
 public:
-    Keys(const Json& object, QStringList path) : m_object(object), m_path(std::move(path))
+    Keys(const CodingJson& object, QStringList path) : m_object(object), m_path(std::move(path))
     {
         if (!object.is_object())
-            fail(CustomDecodeError::Kind::typeMismatch, m_path);
+            failAt(CustomDecodeError::Kind::typeMismatch, m_path);
     }
 
     const QStringList& path() const { return m_path; }
@@ -90,7 +91,7 @@ public:
         return p;
     }
     // The value under the key; none when missing or null.
-    const Json* find(const char* key) const
+    const CodingJson* find(const char* key) const
     {
         const auto it = m_object.find(key);
         if (it == m_object.end() || it->is_null())
@@ -101,76 +102,76 @@ public:
 
     std::optional<QString> text(const char* key) const
     {
-        const Json* v = find(key);
+        const CodingJson* v = find(key);
         if (!v)
             return std::nullopt;
         if (!v->is_string())
-            fail(CustomDecodeError::Kind::typeMismatch, at(key));
+            failAt(CustomDecodeError::Kind::typeMismatch, at(key));
         return qstr(*v);
     }
     std::optional<QString> lenientText(const char* key) const
     {
-        const Json* v = find(key);
+        const CodingJson* v = find(key);
         return v && v->is_string() ? std::optional<QString>(qstr(*v)) : std::nullopt;
     }
     std::optional<double> number(const char* key) const
     {
-        const Json* v = find(key);
+        const CodingJson* v = find(key);
         if (!v)
             return std::nullopt;
         const auto n = numberOf(*v);
         if (!n)
-            fail(CustomDecodeError::Kind::typeMismatch, at(key));
+            failAt(CustomDecodeError::Kind::typeMismatch, at(key));
         return n;
     }
     std::optional<double> lenientNumber(const char* key) const
     {
-        const Json* v = find(key);
+        const CodingJson* v = find(key);
         return v ? numberOf(*v) : std::nullopt;
     }
     std::optional<qint64> whole(const char* key) const
     {
-        const Json* v = find(key);
+        const CodingJson* v = find(key);
         if (!v)
             return std::nullopt;
         const auto n = wholeOf(*v);
         if (!n)
-            fail(CustomDecodeError::Kind::typeMismatch, at(key));
+            failAt(CustomDecodeError::Kind::typeMismatch, at(key));
         return n;
     }
     std::optional<qint64> lenientWhole(const char* key) const
     {
-        const Json* v = find(key);
+        const CodingJson* v = find(key);
         return v ? wholeOf(*v) : std::nullopt;
     }
     std::optional<bool> boolean(const char* key) const
     {
-        const Json* v = find(key);
+        const CodingJson* v = find(key);
         if (!v)
             return std::nullopt;
         if (!v->is_boolean())
-            fail(CustomDecodeError::Kind::typeMismatch, at(key));
+            failAt(CustomDecodeError::Kind::typeMismatch, at(key));
         return v->get<bool>();
     }
     std::optional<bool> lenientBoolean(const char* key) const
     {
-        const Json* v = find(key);
+        const CodingJson* v = find(key);
         return v && v->is_boolean() ? std::optional<bool>(v->get<bool>()) : std::nullopt;
     }
     std::optional<QStringList> texts(const char* key) const
     {
-        const Json* v = find(key);
+        const CodingJson* v = find(key);
         if (!v)
             return std::nullopt;
         if (!v->is_array())
-            fail(CustomDecodeError::Kind::typeMismatch, at(key));
+            failAt(CustomDecodeError::Kind::typeMismatch, at(key));
         QStringList out;
         size_t i = 0;
-        for (const Json& e : *v) {
+        for (const CodingJson& e : *v) {
             if (e.is_null())
-                fail(CustomDecodeError::Kind::valueNotFound, indexed(at(key), i));
+                failAt(CustomDecodeError::Kind::valueNotFound, indexed(at(key), i));
             if (!e.is_string())
-                fail(CustomDecodeError::Kind::typeMismatch, indexed(at(key), i));
+                failAt(CustomDecodeError::Kind::typeMismatch, indexed(at(key), i));
             out.append(qstr(e));
             ++i;
         }
@@ -188,17 +189,17 @@ public:
     template <typename T, typename Read>
     std::optional<QList<T>> list(const char* key, Read read) const
     {
-        const Json* v = find(key);
+        const CodingJson* v = find(key);
         if (!v)
             return std::nullopt;
         if (!v->is_array())
-            fail(CustomDecodeError::Kind::typeMismatch, at(key));
+            failAt(CustomDecodeError::Kind::typeMismatch, at(key));
         QList<T> out;
         out.reserve(qsizetype(v->size()));
         size_t i = 0;
-        for (const Json& e : *v) {
+        for (const CodingJson& e : *v) {
             if (e.is_null())
-                fail(CustomDecodeError::Kind::valueNotFound, indexed(at(key), i));
+                failAt(CustomDecodeError::Kind::valueNotFound, indexed(at(key), i));
             out.append(read(e, indexed(at(key), i)));
             ++i;
         }
@@ -216,7 +217,7 @@ public:
     template <typename T, typename Read>
     std::optional<T> lenientObject(const char* key, Read read) const
     {
-        const Json* v = find(key);
+        const CodingJson* v = find(key);
         if (!v)
             return std::nullopt;
         try {
@@ -228,14 +229,14 @@ public:
     template <typename T, typename Read>
     std::optional<T> object(const char* key, Read read) const
     {
-        const Json* v = find(key);
+        const CodingJson* v = find(key);
         if (!v)
             return std::nullopt;
         return read(*v, at(key));
     }
 
 private:
-    const Json& m_object;
+    const CodingJson& m_object;
     QStringList m_path;
 };
 
@@ -248,32 +249,24 @@ std::optional<QList<WidgetSize>> sizeList(const QStringList& names)
     return out;
 }
 
-std::string s(const QString& text) { return text.toStdString(); }
-
-Json textArray(const QStringList& list)
-{
-    Json a = Json::array();
-    for (const QString& t : list)
-        a.push_back(s(t));
-    return a;
-}
+std::string utf8Of(const QString& text) { return text.toStdString(); }
 
 // "%g" as the document writes lengths given as numbers.
 QString gText(double d) { return QString::asprintf("%g", d); }
 
 } // namespace
 
-std::variant<Json, CustomDecodeError> parse(const QByteArray& utf8)
+std::variant<CodingJson, CustomDecodeError> parse(const QByteArray& utf8)
 {
-    const Json::parser_callback_t depth = [](int level, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)
+    const CodingJson::parser_callback_t depth = [](int level, CodingJson::parse_event_t event, CodingJson&) {
+        if ((event == CodingJson::parse_event_t::object_start || event == CodingJson::parse_event_t::array_start)
             && level >= maximumDepth)
             throw DepthExceeded{};
         return true;
     };
     try {
-        return Json::parse(utf8.constData(), utf8.constData() + utf8.size(), depth);
-    } catch (const Json::exception&) {
+        return CodingJson::parse(utf8.constData(), utf8.constData() + utf8.size(), depth);
+    } catch (const CodingJson::exception&) {
     } catch (const DepthExceeded&) {
     }
     return CustomDecodeError{CustomDecodeError::Kind::dataCorrupted, {}, {}};
@@ -285,24 +278,24 @@ std::variant<CustomWidgetDefinition, CustomDecodeError> readDefinition(const QBy
     if (auto* error = std::get_if<CustomDecodeError>(&parsed))
         return *error;
     try {
-        return definition(std::get<Json>(parsed));
+        return definition(std::get<CodingJson>(parsed));
     } catch (const CustomDecodeError& error) {
         return error;
     }
 }
 
-CustomAction action(const Json& value, const QStringList& path)
+CustomAction action(const CodingJson& value, const QStringList& path)
 {
     const Keys k(value, path);
-    const Json* type = k.find("type");
+    const CodingJson* type = k.find("type");
     if (!type)
-        fail(k.has("type") ? CustomDecodeError::Kind::valueNotFound : CustomDecodeError::Kind::keyNotFound,
+        failAt(k.has("type") ? CustomDecodeError::Kind::valueNotFound : CustomDecodeError::Kind::keyNotFound,
              k.has("type") ? k.at("type") : path, QStringLiteral("type"));
     if (!type->is_string())
-        fail(CustomDecodeError::Kind::typeMismatch, k.at("type"));
+        failAt(CustomDecodeError::Kind::typeMismatch, k.at("type"));
     const auto kind = CustomAction::kindFromRaw(qstr(*type));
     if (!kind)
-        fail(CustomDecodeError::Kind::dataCorrupted, k.at("type"));
+        failAt(CustomDecodeError::Kind::dataCorrupted, k.at("type"));
     CustomAction a;
     a.type = *kind;
     a.target = k.text("target");
@@ -314,15 +307,15 @@ namespace {
 template <typename When>
 When requiredWhen(const Keys& k, std::optional<When> (*fromRaw)(const QString&))
 {
-    const Json* v = k.find("when");
+    const CodingJson* v = k.find("when");
     if (!v)
-        fail(k.has("when") ? CustomDecodeError::Kind::valueNotFound : CustomDecodeError::Kind::keyNotFound,
+        failAt(k.has("when") ? CustomDecodeError::Kind::valueNotFound : CustomDecodeError::Kind::keyNotFound,
              k.has("when") ? k.at("when") : k.path(), QStringLiteral("when"));
     if (!v->is_string())
-        fail(CustomDecodeError::Kind::typeMismatch, k.at("when"));
+        failAt(CustomDecodeError::Kind::typeMismatch, k.at("when"));
     const auto when = fromRaw(qstr(*v));
     if (!when)
-        fail(CustomDecodeError::Kind::dataCorrupted, k.at("when"));
+        failAt(CustomDecodeError::Kind::dataCorrupted, k.at("when"));
     return *when;
 }
 
@@ -330,14 +323,14 @@ QString requiredText(const Keys& k, const char* key)
 {
     const auto t = k.text(key);
     if (!t)
-        fail(k.has(key) ? CustomDecodeError::Kind::valueNotFound : CustomDecodeError::Kind::keyNotFound,
+        failAt(k.has(key) ? CustomDecodeError::Kind::valueNotFound : CustomDecodeError::Kind::keyNotFound,
              k.has(key) ? k.at(key) : k.path(), QString::fromLatin1(key));
     return *t;
 }
 
 } // namespace
 
-CustomCondition condition(const Json& value, const QStringList& path)
+CustomCondition condition(const CodingJson& value, const QStringList& path)
 {
     const Keys k(value, path);
     CustomCondition c;
@@ -347,7 +340,7 @@ CustomCondition condition(const Json& value, const QStringList& path)
     return c;
 }
 
-CustomAlert alert(const Json& value, const QStringList& path)
+CustomAlert alert(const CodingJson& value, const QStringList& path)
 {
     const Keys k(value, path);
     CustomAlert a;
@@ -358,20 +351,20 @@ CustomAlert alert(const Json& value, const QStringList& path)
     return a;
 }
 
-CustomColorRule colorRule(const Json& value, const QStringList& path)
+CustomColorRule colorRule(const CodingJson& value, const QStringList& path)
 {
     const Keys k(value, path);
     CustomColorRule r;
     r.when = requiredWhen<CustomColorRule::When>(k, &CustomColorRule::whenFromRaw);
     const auto v = k.number("value");
     if (!v)
-        fail(CustomDecodeError::Kind::keyNotFound, path, QStringLiteral("value"));
+        failAt(CustomDecodeError::Kind::keyNotFound, path, QStringLiteral("value"));
     r.value = *v;
     r.color = requiredText(k, "color");
     return r;
 }
 
-CustomStyle style(const Json& value, const QStringList& path)
+CustomStyle style(const CodingJson& value, const QStringList& path)
 {
     const Keys k(value, path);
     CustomStyle st;
@@ -385,24 +378,24 @@ CustomStyle style(const Json& value, const QStringList& path)
     return st;
 }
 
-CustomSource source(const Json& value, const QStringList& path)
+CustomSource source(const CodingJson& value, const QStringList& path)
 {
     const Keys k(value, path);
     CustomSource src;
     src.url = k.text("url").value_or(QString());
     src.file = k.text("file");
     src.refreshSeconds = k.whole("refreshSeconds").value_or(CustomSource::defaultRefresh);
-    if (const Json* h = k.find("headers")) {
+    if (const CodingJson* h = k.find("headers")) {
         if (!h->is_object())
-            fail(CustomDecodeError::Kind::typeMismatch, k.at("headers"));
+            failAt(CustomDecodeError::Kind::typeMismatch, k.at("headers"));
         QMap<QString, QString> headers;
         for (auto it = h->begin(); it != h->end(); ++it) {
             QStringList p = k.at("headers");
             p.append(QString::fromStdString(it.key()));
             if (it->is_null())
-                fail(CustomDecodeError::Kind::valueNotFound, p);
+                failAt(CustomDecodeError::Kind::valueNotFound, p);
             if (!it->is_string())
-                fail(CustomDecodeError::Kind::typeMismatch, p);
+                failAt(CustomDecodeError::Kind::typeMismatch, p);
             headers.insert(QString::fromStdString(it.key()), qstr(*it));
         }
         src.headers = headers;
@@ -420,7 +413,7 @@ CustomSource source(const Json& value, const QStringList& path)
     return src;
 }
 
-CustomElement element(const Json& value, const QStringList& path)
+CustomElement element(const CodingJson& value, const QStringList& path)
 {
     const Keys k(value, path);
     CustomElement e;
@@ -474,7 +467,7 @@ namespace {
 
 std::optional<QString> lengthOf(const Keys& k, const char* key)
 {
-    const Json* v = k.find(key);
+    const CodingJson* v = k.find(key);
     if (!v)
         return std::nullopt;
     if (v->is_string())
@@ -486,7 +479,7 @@ std::optional<QString> lengthOf(const Keys& k, const char* key)
 
 } // namespace
 
-CustomRow row(const Json& value, const QStringList& path)
+CustomRow row(const CodingJson& value, const QStringList& path)
 {
     const Keys k(value, path);
     CustomRow r;
@@ -495,7 +488,7 @@ CustomRow row(const Json& value, const QStringList& path)
     if (const auto a = k.text("align")) {
         r.align = customAlignFromRaw(*a);
         if (!r.align)
-            fail(CustomDecodeError::Kind::dataCorrupted, k.at("align"));
+            failAt(CustomDecodeError::Kind::dataCorrupted, k.at("align"));
     }
     r.spacing = k.number("spacing");
     if (const auto names = k.lenientTexts("showIn")) {
@@ -507,7 +500,7 @@ CustomRow row(const Json& value, const QStringList& path)
     r.showIf = k.lenientObject<CustomCondition>("showIf", condition);
     if (const auto l = k.lenientText("layout"))
         r.layout = customLayoutKindFromRaw(*l);
-    r.rows = k.lenientList<CustomRow>("rows", [](const Json& v, const QStringList& p) { return row(v, p); });
+    r.rows = k.lenientList<CustomRow>("rows", [](const CodingJson& v, const QStringList& p) { return row(v, p); });
     if (r.rows && r.rows->isEmpty())
         r.rows.reset();
     r.columns = k.lenientWhole("columns");
@@ -523,7 +516,7 @@ CustomRow row(const Json& value, const QStringList& path)
     return r;
 }
 
-CustomWidgetDefinition definition(const Json& value)
+CustomWidgetDefinition definition(const CodingJson& value)
 {
     const Keys k(value, {});
     CustomWidgetDefinition d;
@@ -531,7 +524,7 @@ CustomWidgetDefinition definition(const Json& value)
     if (const auto id = k.text("id")) {
         const auto uuid = CustomWidgetDefinition::uuidFromText(*id);
         if (!uuid)
-            fail(CustomDecodeError::Kind::dataCorrupted, k.at("id"));
+            failAt(CustomDecodeError::Kind::dataCorrupted, k.at("id"));
         d.id = *uuid;
     }
     d.name = k.text("name").value_or(QString());
@@ -547,7 +540,7 @@ CustomWidgetDefinition definition(const Json& value)
     d.background = k.lenientTexts("background");
     if (d.background && d.background->isEmpty())
         d.background.reset();
-    if (auto rows = k.list<CustomRow>("rows", [](const Json& v, const QStringList& p) { return row(v, p); }))
+    if (auto rows = k.list<CustomRow>("rows", [](const CodingJson& v, const QStringList& p) { return row(v, p); }))
         d.rows = std::move(*rows);
     d.alerts = k.lenientList<CustomAlert>("alerts", alert);
     if (d.alerts && d.alerts->isEmpty())
@@ -557,55 +550,74 @@ CustomWidgetDefinition definition(const Json& value)
 
 // ---------------------------------------------------------------- writing
 
-Json write(const CustomAction& a)
+namespace {
+
+// One writer for both forms: the document's key order (ordered_json) and the
+// file form's sorted keys (json keeps its keys in a map).
+template <typename J>
+J texts(const QStringList& list)
 {
-    Json j = Json::object();
-    j["type"] = s(CustomAction::rawValue(a.type));
+    J a = J::array();
+    for (const QString& t : list)
+        a.push_back(utf8Of(t));
+    return a;
+}
+
+
+template <typename J>
+J writeAs(const CustomAction& a)
+{
+    J j = J::object();
+    j["type"] = utf8Of(CustomAction::rawValue(a.type));
     if (a.target)
-        j["target"] = s(*a.target);
+        j["target"] = utf8Of(*a.target);
     return j;
 }
 
-Json write(const CustomCondition& c)
+template <typename J>
+J writeAs(const CustomCondition& c)
 {
-    Json j = Json::object();
-    j["value"] = s(c.value);
-    j["when"] = s(CustomCondition::rawValue(c.when));
+    J j = J::object();
+    j["value"] = utf8Of(c.value);
+    j["when"] = utf8Of(CustomCondition::rawValue(c.when));
     if (c.than)
-        j["than"] = s(*c.than);
+        j["than"] = utf8Of(*c.than);
     return j;
 }
 
-Json write(const CustomAlert& a)
+template <typename J>
+J writeAs(const CustomAlert& a)
 {
-    Json j = Json::object();
-    j["value"] = s(a.value);
-    j["when"] = s(CustomCondition::rawValue(a.when));
+    J j = J::object();
+    j["value"] = utf8Of(a.value);
+    j["when"] = utf8Of(CustomCondition::rawValue(a.when));
     if (a.than)
-        j["than"] = s(*a.than);
+        j["than"] = utf8Of(*a.than);
     if (a.message)
-        j["message"] = s(*a.message);
+        j["message"] = utf8Of(*a.message);
     return j;
 }
 
-Json write(const CustomColorRule& r)
+template <typename J>
+J writeAs(const CustomColorRule& r)
 {
-    Json j = Json::object();
-    j["when"] = s(CustomColorRule::rawValue(r.when));
+    J j = J::object();
+    j["when"] = utf8Of(CustomColorRule::rawValue(r.when));
     j["value"] = r.value;
-    j["color"] = s(r.color);
+    j["color"] = utf8Of(r.color);
     return j;
 }
 
-Json write(const CustomStyle& st)
+template <typename J>
+J writeAs(const CustomStyle& st)
 {
-    Json j = Json::object();
+    J j = J::object();
     if (st.background)
-        j["background"] = textArray(*st.background);
+        j["background"] = texts<J>(*st.background);
     if (st.corner)
         j["corner"] = *st.corner;
     if (st.border)
-        j["border"] = s(*st.border);
+        j["border"] = utf8Of(*st.border);
     if (st.borderWidth)
         j["borderWidth"] = *st.borderWidth;
     if (st.shadow)
@@ -617,34 +629,36 @@ Json write(const CustomStyle& st)
     return j;
 }
 
-Json write(const CustomSource& src)
+template <typename J>
+J writeAs(const CustomSource& src)
 {
-    Json j = Json::object();
+    J j = J::object();
     if (src.file)
-        j["file"] = s(*src.file);
+        j["file"] = utf8Of(*src.file);
     else
-        j["url"] = s(src.url);
+        j["url"] = utf8Of(src.url);
     j["refreshSeconds"] = src.refreshSeconds;
     if (src.headers) {
-        Json h = Json::object();
+        J h = J::object();
         for (auto it = src.headers->cbegin(); it != src.headers->cend(); ++it)
-            h[s(it.key())] = s(it.value());
+            h[utf8Of(it.key())] = utf8Of(it.value());
         j["headers"] = h;
     }
     if (src.name)
-        j["name"] = s(*src.name);
+        j["name"] = utf8Of(*src.name);
     if (src.format)
-        j["format"] = s(rawValue(*src.format));
+        j["format"] = utf8Of(rawValue(*src.format));
     return j;
 }
 
-Json write(const CustomElement& e)
+template <typename J>
+J writeAs(const CustomElement& e)
 {
-    Json j = Json::object();
-    j["type"] = s(CustomElementTypes::rawValue(e.type));
+    J j = J::object();
+    j["type"] = utf8Of(CustomElementTypes::rawValue(e.type));
     const auto text = [&](const char* key, const std::optional<QString>& v) {
         if (v)
-            j[key] = s(*v);
+            j[key] = utf8Of(*v);
     };
     const auto number = [&](const char* key, const std::optional<double>& v) {
         if (v)
@@ -654,15 +668,15 @@ Json write(const CustomElement& e)
         if (v)
             j[key] = *v;
     };
-    const auto texts = [&](const char* key, const std::optional<QStringList>& v) {
+    const auto list = [&](const char* key, const std::optional<QStringList>& v) {
         if (v)
-            j[key] = textArray(*v);
+            j[key] = texts<J>(*v);
     };
     text("text", e.text);
     text("path", e.path);
     text("symbol", e.symbol);
     if (e.style)
-        j["style"] = s(CustomTextStyles::rawValue(*e.style));
+        j["style"] = utf8Of(CustomTextStyles::rawValue(*e.style));
     text("color", e.color);
     whole("decimals", e.decimals);
     text("prefix", e.prefix);
@@ -671,31 +685,31 @@ Json write(const CustomElement& e)
     number("max", e.max);
     whole("limit", e.limit);
     if (e.rules) {
-        Json a = Json::array();
+        J a = J::array();
         for (const auto& r : *e.rules)
-            a.push_back(write(r));
+            a.push_back(writeAs<J>(r));
         j["rules"] = a;
     }
     if (e.action)
-        j["action"] = write(*e.action);
+        j["action"] = writeAs<J>(*e.action);
     if (e.showIf)
-        j["showIf"] = write(*e.showIf);
+        j["showIf"] = writeAs<J>(*e.showIf);
     text("name", e.name);
     text("reset", e.reset);
     if (e.filter)
-        j["where"] = write(*e.filter);
+        j["where"] = writeAs<J>(*e.filter);
     text("sort", e.sort);
     if (e.descending)
         j["descending"] = *e.descending;
-    texts("columns", e.columns);
+    list("columns", e.columns);
     text("design", e.design);
     text("weight", e.weight);
     whole("lines", e.maxLines);
-    texts("items", e.items);
+    list("items", e.items);
     number("minutes", e.minutes);
     number("scale", e.scale);
     number("opacity", e.opacity);
-    texts("colors", e.colors);
+    list("colors", e.colors);
     number("tracking", e.tracking);
     text("outline", e.outline);
     text("span", e.span);
@@ -703,47 +717,48 @@ Json write(const CustomElement& e)
     return j;
 }
 
-Json write(const CustomRow& r)
+template <typename J>
+J writeAs(const CustomRow& r)
 {
-    Json j = Json::object();
+    J j = J::object();
     if (!(r.elements.isEmpty() && r.rows)) {
-        Json a = Json::array();
+        J a = J::array();
         for (const auto& e : r.elements)
-            a.push_back(write(e));
+            a.push_back(writeAs<J>(e));
         j["elements"] = a;
     }
     if (r.align)
-        j["align"] = s(rawValue(*r.align));
+        j["align"] = utf8Of(rawValue(*r.align));
     if (r.spacing)
         j["spacing"] = *r.spacing;
     if (r.showIn && !r.showIn->isEmpty()) {
-        Json a = Json::array();
+        J a = J::array();
         for (WidgetSize size : *r.showIn)
-            a.push_back(s(rawValue(size)));
+            a.push_back(utf8Of(rawValue(size)));
         j["showIn"] = a;
     }
     if (r.card.value_or(false))
         j["card"] = true;
     if (r.showIf)
-        j["showIf"] = write(*r.showIf);
+        j["showIf"] = writeAs<J>(*r.showIf);
     if (r.layout)
-        j["layout"] = s(rawValue(*r.layout));
+        j["layout"] = utf8Of(rawValue(*r.layout));
     if (r.rows && !r.rows->isEmpty()) {
-        Json a = Json::array();
+        J a = J::array();
         for (const auto& nested : *r.rows)
-            a.push_back(write(nested));
+            a.push_back(writeAs<J>(nested));
         j["rows"] = a;
     }
     if (r.columns)
         j["columns"] = *r.columns;
     if (r.width)
-        j["width"] = s(*r.width);
+        j["width"] = utf8Of(*r.width);
     if (r.height)
-        j["height"] = s(*r.height);
+        j["height"] = utf8Of(*r.height);
     if (r.padding)
         j["padding"] = *r.padding;
     if (r.valign)
-        j["valign"] = s(*r.valign);
+        j["valign"] = utf8Of(*r.valign);
     if (r.x)
         j["x"] = *r.x;
     if (r.y)
@@ -753,47 +768,61 @@ Json write(const CustomRow& r)
     if (r.h)
         j["h"] = *r.h;
     if (r.style && !r.style->isEmpty())
-        j["style"] = write(*r.style);
+        j["style"] = writeAs<J>(*r.style);
     return j;
 }
 
-Json write(const CustomWidgetDefinition& d)
+template <typename J>
+J writeAs(const CustomWidgetDefinition& d)
 {
-    Json j = Json::object();
+    J j = J::object();
     j["schema"] = d.requiredSchema();
-    j["id"] = s(CustomWidgetDefinition::uuidText(d.id));
-    j["name"] = s(d.name);
-    j["symbol"] = s(d.symbol);
+    j["id"] = utf8Of(CustomWidgetDefinition::uuidText(d.id));
+    j["name"] = utf8Of(d.name);
+    j["symbol"] = utf8Of(d.symbol);
     if (d.accent)
-        j["accent"] = s(*d.accent);
-    Json sizes = Json::array();
+        j["accent"] = utf8Of(*d.accent);
+    J sizes = J::array();
     for (WidgetSize size : d.sizes)
-        sizes.push_back(s(rawValue(size)));
+        sizes.push_back(utf8Of(rawValue(size)));
     j["sizes"] = sizes;
     if (d.source)
-        j["source"] = write(*d.source);
+        j["source"] = writeAs<J>(*d.source);
     if (d.extraSources) {
-        Json a = Json::array();
+        J a = J::array();
         for (const auto& src : *d.extraSources)
-            a.push_back(write(src));
+            a.push_back(writeAs<J>(src));
         j["sources"] = a;
     }
     if (d.link && !d.link->isEmpty())
-        j["link"] = s(*d.link);
-    Json rows = Json::array();
+        j["link"] = utf8Of(*d.link);
+    J rows = J::array();
     for (const auto& r : d.rows)
-        rows.push_back(write(r));
+        rows.push_back(writeAs<J>(r));
     j["rows"] = rows;
     if (d.background)
-        j["background"] = textArray(*d.background);
+        j["background"] = texts<J>(*d.background);
     if (d.alerts && !d.alerts->isEmpty()) {
-        Json a = Json::array();
+        J a = J::array();
         for (const auto& al : *d.alerts)
-            a.push_back(write(al));
+            a.push_back(writeAs<J>(al));
         j["alerts"] = a;
     }
     return j;
 }
+
+} // namespace
+
+CodingJson write(const CustomWidgetDefinition& d) { return writeAs<CodingJson>(d); }
+CodingJson write(const CustomRow& r) { return writeAs<CodingJson>(r); }
+CodingJson write(const CustomElement& e) { return writeAs<CodingJson>(e); }
+CodingJson write(const CustomSource& src) { return writeAs<CodingJson>(src); }
+CodingJson write(const CustomCondition& c) { return writeAs<CodingJson>(c); }
+CodingJson write(const CustomAlert& a) { return writeAs<CodingJson>(a); }
+CodingJson write(const CustomStyle& st) { return writeAs<CodingJson>(st); }
+CodingJson write(const CustomColorRule& r) { return writeAs<CodingJson>(r); }
+CodingJson write(const CustomAction& a) { return writeAs<CodingJson>(a); }
+nlohmann::json writeSorted(const CustomWidgetDefinition& d) { return writeAs<nlohmann::json>(d); }
 
 } // namespace CustomCoding
 } // namespace qv

@@ -54,6 +54,8 @@ nlohmann::ordered_json write(const CustomAlert& alert);
 nlohmann::ordered_json write(const CustomStyle& style);
 nlohmann::ordered_json write(const CustomColorRule& rule);
 nlohmann::ordered_json write(const CustomAction& action);
+// The file form: the same values with the keys of every object sorted.
+nlohmann::json writeSorted(const CustomWidgetDefinition& definition);
 
 } // namespace CustomCoding
 } // namespace qv

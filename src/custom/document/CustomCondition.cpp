@@ -8,7 +8,7 @@ namespace qv {
 
 namespace {
 
-QString trimAll(const QString& s) { return s.trimmed(); }
+QString trimmedAll(const QString& s) { return s.trimmed(); }
 
 // The plain programming form, after every "," became ".".
 std::optional<double> plainNumber(QString text)
@@ -17,7 +17,7 @@ std::optional<double> plainNumber(QString text)
     return Numbers::fractional(text);
 }
 
-const QString& emDash()
+const QString& conditionDash()
 {
     static const QString d(QChar(0x2014));
     return d;
@@ -76,8 +76,8 @@ bool CustomCondition::needsComparison(When when) { return when != When::empty &&
 bool CustomCondition::holds(When when, const QString& text, std::optional<double> number,
                             const std::optional<QString>& than)
 {
-    const QString value = trimAll(text);
-    const bool isEmpty = value.isEmpty() || value == emDash();
+    const QString value = trimmedAll(text);
+    const bool isEmpty = value.isEmpty() || value == conditionDash();
     switch (when) {
     case When::empty:
         return isEmpty;
@@ -85,7 +85,7 @@ bool CustomCondition::holds(When when, const QString& text, std::optional<double
         return !isEmpty;
     case When::equals:
     case When::notEquals: {
-        const QString other = trimAll(than.value_or(QString()));
+        const QString other = trimmedAll(than.value_or(QString()));
         bool match = value.compare(other, Qt::CaseInsensitive) == 0;
         if (!match && number) {
             const auto n = plainNumber(other);
@@ -109,17 +109,17 @@ bool CustomCondition::holds(When when, const QString& text, std::optional<double
 std::optional<CustomAlert> CustomAlert::sanitized() const
 {
     CustomAlert out;
-    out.value = trimAll(value);
+    out.value = trimmedAll(value);
     if (out.value.isEmpty() || Graphemes::count(out.value) > 200)
         return std::nullopt;
     out.when = when;
     if (CustomCondition::needsComparison(when)) {
-        if (!than || trimAll(*than).isEmpty())
+        if (!than || trimmedAll(*than).isEmpty())
             return std::nullopt;
-        out.than = trimAll(*than);
+        out.than = trimmedAll(*than);
     }
     if (message) {
-        const QString m = trimAll(*message);
+        const QString m = trimmedAll(*message);
         if (!m.isEmpty())
             out.message = Graphemes::prefix(m, 160);
     }

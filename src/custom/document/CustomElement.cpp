@@ -11,7 +11,7 @@ namespace qv {
 
 namespace {
 
-struct TypeRow {
+struct ElementTypeRow {
     CustomElementType type;
     const char* raw;
     const char* english;
@@ -19,7 +19,7 @@ struct TypeRow {
     const char* about;
 };
 
-const TypeRow kTypes[] = {
+const ElementTypeRow kElementTypes[] = {
     {CustomElementType::text, "text", "Text", "textformat", "Words and values, for example “CPU {cpu} %”."},
     {CustomElementType::value, "value", "Number", "number", "One number from a source, rounded and with a unit."},
     {CustomElementType::icon, "icon", "Symbol", "star", "A symbol, also one that changes with a value."},
@@ -56,14 +56,14 @@ const TypeRow kTypes[] = {
      "A list of numbers as a grid of squares, stronger for bigger numbers."},
 };
 
-const TypeRow& rowOf(CustomElementType t) { return kTypes[int(t)]; }
+const ElementTypeRow& typeRow(CustomElementType t) { return kElementTypes[int(t)]; }
 
-struct StyleRow {
+struct TextStyleRow {
     CustomTextStyle style;
     const char* raw;
     const char* english;
 };
-const StyleRow kStyles[] = {
+const TextStyleRow kTextStyles[] = {
     {CustomTextStyle::display, "display", "Display"}, {CustomTextStyle::title, "title", "Title"},
     {CustomTextStyle::headline, "headline", "Headline"}, {CustomTextStyle::body, "body", "Body"},
     {CustomTextStyle::caption, "caption", "Caption"}, {CustomTextStyle::micro, "micro", "Small"},
@@ -75,18 +75,18 @@ const QList<CustomElementType>& CustomElementTypes::allCases()
 {
     static const QList<CustomElementType> all = [] {
         QList<CustomElementType> l;
-        for (const TypeRow& r : kTypes)
+        for (const ElementTypeRow& r : kElementTypes)
             l.append(r.type);
         return l;
     }();
     return all;
 }
 
-QString CustomElementTypes::rawValue(CustomElementType type) { return QString::fromLatin1(rowOf(type).raw); }
+QString CustomElementTypes::rawValue(CustomElementType type) { return QString::fromLatin1(typeRow(type).raw); }
 
 std::optional<CustomElementType> CustomElementTypes::fromRaw(const QString& raw)
 {
-    for (const TypeRow& r : kTypes)
+    for (const ElementTypeRow& r : kElementTypes)
         if (raw == QLatin1String(r.raw))
             return r.type;
     return std::nullopt;
@@ -94,15 +94,15 @@ std::optional<CustomElementType> CustomElementTypes::fromRaw(const QString& raw)
 
 QString CustomElementTypes::title(CustomElementType type)
 {
-    return L(QStringLiteral("custom.el.") + rawValue(type), QString::fromUtf8(rowOf(type).english));
+    return L(QStringLiteral("custom.el.") + rawValue(type), QString::fromUtf8(typeRow(type).english));
 }
 
 QString CustomElementTypes::explanation(CustomElementType type)
 {
-    return L(QStringLiteral("custom.el.") + rawValue(type) + QStringLiteral(".about"), QString::fromUtf8(rowOf(type).about));
+    return L(QStringLiteral("custom.el.") + rawValue(type) + QStringLiteral(".about"), QString::fromUtf8(typeRow(type).about));
 }
 
-QString CustomElementTypes::symbol(CustomElementType type) { return QString::fromLatin1(rowOf(type).symbol); }
+QString CustomElementTypes::symbol(CustomElementType type) { return QString::fromLatin1(typeRow(type).symbol); }
 
 const QList<CustomTextStyle>& CustomTextStyles::allCases()
 {
@@ -111,11 +111,11 @@ const QList<CustomTextStyle>& CustomTextStyles::allCases()
     return all;
 }
 
-QString CustomTextStyles::rawValue(CustomTextStyle style) { return QString::fromLatin1(kStyles[int(style)].raw); }
+QString CustomTextStyles::rawValue(CustomTextStyle style) { return QString::fromLatin1(kTextStyles[int(style)].raw); }
 
 std::optional<CustomTextStyle> CustomTextStyles::fromRaw(const QString& raw)
 {
-    for (const StyleRow& r : kStyles)
+    for (const TextStyleRow& r : kTextStyles)
         if (raw == QLatin1String(r.raw))
             return r.style;
     return std::nullopt;
@@ -123,7 +123,7 @@ std::optional<CustomTextStyle> CustomTextStyles::fromRaw(const QString& raw)
 
 QString CustomTextStyles::label(CustomTextStyle style)
 {
-    return L(QStringLiteral("custom.style.") + rawValue(style), QString::fromLatin1(kStyles[int(style)].english));
+    return L(QStringLiteral("custom.style.") + rawValue(style), QString::fromLatin1(kTextStyles[int(style)].english));
 }
 
 const QStringList& CustomElement::designs()

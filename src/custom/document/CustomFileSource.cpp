@@ -19,29 +19,29 @@ namespace CustomFileSource {
 
 namespace {
 
-using Failure = CustomSourceProbe::Failure;
+using FileFailure = CustomSourceProbe::Failure;
 
-Failure failure(const QString& message) { return Failure{message, std::nullopt}; }
+FileFailure fileFailure(const QString& message) { return FileFailure{message, std::nullopt}; }
 
-Failure kindFailure()
+FileFailure kindFailure()
 {
-    return failure(L(QStringLiteral("custom.file.error.kind"),
+    return fileFailure(L(QStringLiteral("custom.file.error.kind"),
                      QStringLiteral("Only a regular file can be read, not a folder, a link or a device.")));
 }
-Failure missingFailure()
+FileFailure missingFailure()
 {
-    return failure(L(QStringLiteral("custom.file.error.missing"), QStringLiteral("The file isn’t there any more.")));
+    return fileFailure(L(QStringLiteral("custom.file.error.missing"), QStringLiteral("The file isn’t there any more.")));
 }
-Failure unreadableFailure()
+FileFailure unreadableFailure()
 {
-    return failure(L(QStringLiteral("custom.file.error.unreadable"), QStringLiteral("The file can’t be read.")));
+    return fileFailure(L(QStringLiteral("custom.file.error.unreadable"), QStringLiteral("The file can’t be read.")));
 }
-Failure tooLarge()
+FileFailure tooLarge()
 {
-    return failure(L(QStringLiteral("custom.file.error.tooBig"), QStringLiteral("The file is larger than %d MB."), 2));
+    return fileFailure(L(QStringLiteral("custom.file.error.tooBig"), QStringLiteral("The file is larger than %d MB."), 2));
 }
 
-std::variant<Stamp, Failure> check(const struct stat& info)
+std::variant<Stamp, FileFailure> judged(const struct stat& info)
 {
     if (!S_ISREG(info.st_mode))
         return kindFailure();
@@ -129,7 +129,7 @@ CustomFormat format(const QString& fileName)
     return CustomFormat::text;
 }
 
-std::variant<Stamp, Failure> stamp(const QString& path)
+std::variant<Stamp, FileFailure> stamp(const QString& path)
 {
     if (!isPlausible(path))
         return kindFailure();
@@ -137,13 +137,13 @@ std::variant<Stamp, Failure> stamp(const QString& path)
     struct stat info {};
     if (::lstat(native.constData(), &info) != 0)
         return errno == ENOENT || errno == ENOTDIR ? missingFailure() : unreadableFailure();
-    return check(info);
+    return judged(info);
 }
 
-std::variant<Contents, Failure> contents(const QString& path)
+std::variant<Contents, FileFailure> contents(const QString& path)
 {
     const auto first = stamp(path);
-    if (const auto* f = std::get_if<Failure>(&first))
+    if (const auto* f = std::get_if<FileFailure>(&first))
         return *f;
     const QByteArray native = QFile::encodeName(expanded(path));
     int fd;
@@ -164,8 +164,8 @@ std::variant<Contents, Failure> contents(const QString& path)
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return unreadableFailure();
-    const auto opened = check(info);
-    if (const auto* f = std::get_if<Failure>(&opened))
+    const auto opened = judged(info);
+    if (const auto* f = std::get_if<FileFailure>(&opened))
         return *f;
     QByteArray data;
     data.reserve(qsizetype(std::min<qint64>(info.st_size, largestFile)) + 1);
@@ -187,10 +187,10 @@ std::variant<Contents, Failure> contents(const QString& path)
     return Contents{data, std::get<Stamp>(opened)};
 }
 
-std::variant<Document, Failure> document(const QString& path, std::optional<CustomFormat> chosen)
+std::variant<Document, FileFailure> document(const QString& path, std::optional<CustomFormat> chosen)
 {
     auto read = contents(path);
-    if (const auto* f = std::get_if<Failure>(&read))
+    if (const auto* f = std::get_if<FileFailure>(&read))
         return *f;
     CustomFormat parseAs = chosen.value_or(CustomFormat::json);
     if (parseAs == CustomFormat::rss)
@@ -198,7 +198,7 @@ std::variant<Document, Failure> document(const QString& path, std::optional<Cust
     const Contents& c = std::get<Contents>(read);
     if (auto json = CustomJSON::fromData(c.data, rawValue(parseAs)))
         return Document{std::move(*json), c.stamp};
-    return failure(L(QStringLiteral("custom.file.error.format"), QStringLiteral("The file can’t be read as %@."),
+    return fileFailure(L(QStringLiteral("custom.file.error.format"), QStringLiteral("The file can’t be read as %@."),
                      title(parseAs)));
 }
 

@@ -11,7 +11,7 @@ namespace qv {
 
 namespace {
 
-using T = CustomElementType;
+using CleanKind = CustomElementType;
 
 // Clamped to lo...hi; not a number becomes lo.
 double clampedTo(double v, double lo, double hi) { return std::isnan(v) ? lo : std::clamp(v, lo, hi); }
@@ -42,13 +42,13 @@ std::optional<QStringList> cleanItems(const CustomElement& e)
         return std::nullopt;
     QStringList out;
     switch (e.type) {
-    case T::donut:
-    case T::rings:
+    case CleanKind::donut:
+    case CleanKind::rings:
         for (const QString& item : *e.items)
             if (const QString t = item.trimmed(); !t.isEmpty() && out.size() < CustomElement::maximumChartParts)
                 out.append(t);
         break;
-    case T::choice: {
+    case CleanKind::choice: {
         QStringList seen;
         for (const QString& item : *e.items) {
             QString t = item.trimmed();
@@ -63,7 +63,7 @@ std::optional<QStringList> cleanItems(const CustomElement& e)
         }
         break;
     }
-    case T::checklist:
+    case CleanKind::checklist:
         for (const QString& item : *e.items) {
             const QString t = item.trimmed();
             if (t.isEmpty())
@@ -84,7 +84,7 @@ std::optional<QStringList> cleanItems(const CustomElement& e)
 CustomElement CustomElement::sanitized() const
 {
     CustomElement e = *this;
-    if (e.type == T::icon && (!e.symbol || e.symbol->isEmpty()))
+    if (e.type == CleanKind::icon && (!e.symbol || e.symbol->isEmpty()))
         e.symbol = QStringLiteral("star.fill");
     if (e.decimals)
         e.decimals = std::clamp<qint64>(*e.decimals, 0, 6);
@@ -103,7 +103,7 @@ CustomElement CustomElement::sanitized() const
         const QString s = trimBlanks(*e.sort);
         e.sort = s.isEmpty() ? std::nullopt : std::optional<QString>(s);
     }
-    if (e.type == T::list) {
+    if (e.type == CleanKind::list) {
         e.items.reset();
     } else {
         e.filter.reset();
@@ -116,15 +116,15 @@ CustomElement CustomElement::sanitized() const
         e.colors = nonEmpty(e.colors->mid(0, 6));
     if (e.tracking)
         e.tracking = std::isfinite(*e.tracking) ? std::optional<double>(std::clamp(*e.tracking, -2.0, 10.0)) : std::nullopt;
-    if (e.every && e.type == T::choice && std::isfinite(*e.every))
+    if (e.every && e.type == CleanKind::choice && std::isfinite(*e.every))
         e.every = std::clamp(std::round(*e.every), 3.0, 3600.0);
     else
         e.every.reset();
-    if (!(e.type == T::sparkline && e.span && CustomHistory::spanFromRaw(*e.span)))
+    if (!(e.type == CleanKind::sparkline && e.span && CustomHistory::spanFromRaw(*e.span)))
         e.span.reset();
     if (e.outline && e.outline->isEmpty())
         e.outline.reset();
-    if (e.minutes && e.type == T::timer && std::isfinite(*e.minutes) && *e.minutes > 0)
+    if (e.minutes && e.type == CleanKind::timer && std::isfinite(*e.minutes) && *e.minutes > 0)
         e.minutes = std::clamp(*e.minutes, 0.1, maximumTimerMinutes);
     else
         e.minutes.reset();
@@ -147,7 +147,7 @@ CustomElement CustomElement::sanitized() const
                 kept.append(t);
         e.columns = nonEmpty(kept);
     }
-    if (!(e.type == T::list && e.sort))
+    if (!(e.type == CleanKind::list && e.sort))
         e.descending.reset();
     return e;
 }

@@ -9,18 +9,18 @@ namespace qv {
 
 namespace {
 
-using T = CustomElementType;
+using SchemaKind = CustomElementType;
 
-bool typeIn(T type, std::initializer_list<T> types)
+bool typeIn(SchemaKind type, std::initializer_list<SchemaKind> types)
 {
-    for (T t : types)
+    for (SchemaKind t : types)
         if (t == type)
             return true;
     return false;
 }
 
 // The texts of an element that a level looks at, the absent ones left out.
-QStringList present(std::initializer_list<const std::optional<QString>*> fields)
+QStringList presentTexts(std::initializer_list<const std::optional<QString>*> fields)
 {
     QStringList out;
     for (const auto* f : fields)
@@ -73,11 +73,11 @@ bool isStyleContent(const CustomStyle& s)
 
 bool CustomElement::usesSchema2() const
 {
-    if (typeIn(type, {T::list, T::bars, T::curve, T::heatmap}) || limit || (rules && !rules->isEmpty()))
+    if (typeIn(type, {SchemaKind::list, SchemaKind::bars, SchemaKind::curve, SchemaKind::heatmap}) || limit || (rules && !rules->isEmpty()))
         return true;
     if (path && CustomPath::split(*path).source)
         return true;
-    return anyToken(present({&text}), [](const CustomTokens::Parts& p, const QString&) {
+    return anyToken(presentTexts({&text}), [](const CustomTokens::Parts& p, const QString&) {
         if (p.base == QLatin1String("item") || p.base.startsWith(QLatin1String("item:")))
             return true;
         const QString before = prefixOf(p.base);
@@ -87,10 +87,10 @@ bool CustomElement::usesSchema2() const
 
 bool CustomElement::usesSchema3() const
 {
-    if (typeIn(type, {T::curve, T::button, T::counter, T::checklist, T::choice, T::timer}) || action || showIf || name
+    if (typeIn(type, {SchemaKind::curve, SchemaKind::button, SchemaKind::counter, SchemaKind::checklist, SchemaKind::choice, SchemaKind::timer}) || action || showIf || name
         || reset)
         return true;
-    return anyToken(present({&text, &symbol, &path}), [](const CustomTokens::Parts& p, const QString&) {
+    return anyToken(presentTexts({&text, &symbol, &path}), [](const CustomTokens::Parts& p, const QString&) {
         if (!p.filters.isEmpty() || CustomTokens::appNames().contains(p.base) || CustomZones::split(p.base))
             return true;
         return p.base.contains(QLatin1Char(':')) && CustomTokens::appPrefixed().contains(prefixOf(p.base));
@@ -99,12 +99,12 @@ bool CustomElement::usesSchema3() const
 
 bool CustomElement::usesSchema4() const
 {
-    if ((path && path->contains(QLatin1Char('@'))) || type == T::checklist || filter || sort || columns || design
+    if ((path && path->contains(QLatin1Char('@'))) || type == SchemaKind::checklist || filter || sort || columns || design
         || weight || maxLines)
         return true;
     const auto target = targetOf(*this);
     const auto condition = valueOf(showIf);
-    const QStringList texts = present({&text, &symbol, &target, &condition});
+    const QStringList texts = presentTexts({&text, &symbol, &target, &condition});
     if (anyToken(texts, [](const CustomTokens::Parts&, const QString& token) { return CustomTokens::isSchema4Token(token); }))
         return true;
     return anyLeaf(texts, [](const CustomTokens::Parts&, const QString& leaf) {
@@ -114,14 +114,14 @@ bool CustomElement::usesSchema4() const
 
 bool CustomElement::usesSchema5() const
 {
-    if (typeIn(type, {T::choice, T::timer}) || minutes || scale || opacity)
+    if (typeIn(type, {SchemaKind::choice, SchemaKind::timer}) || minutes || scale || opacity)
         return true;
     if (action && (action->type == CustomAction::Kind::choose || action->type == CustomAction::Kind::timer))
         return true;
     const auto target = targetOf(*this);
     const auto condition = valueOf(showIf);
     const auto where = valueOf(filter);
-    QStringList texts = present({&text, &symbol, &path, &target, &condition, &where});
+    QStringList texts = presentTexts({&text, &symbol, &path, &target, &condition, &where});
     if (columns)
         texts += *columns;
     return anyLeaf(texts, [](const CustomTokens::Parts& p, const QString&) {
@@ -141,7 +141,7 @@ bool CustomElement::usesSchema6() const
     const auto target = targetOf(*this);
     const auto condition = valueOf(showIf);
     const auto where = valueOf(filter);
-    QStringList texts = present({&text, &symbol, &path, &target, &condition, &where});
+    QStringList texts = presentTexts({&text, &symbol, &path, &target, &condition, &where});
     if (columns)
         texts += *columns;
     if (items)

@@ -121,6 +121,20 @@ bool CustomSource::isSafeHeader(const QString& name, const QString& value)
     return true;
 }
 
+QMap<QString, QString> CustomSource::renderedHeaders(const QDateTime& now) const
+{
+    QMap<QString, QString> out;
+    if (!headers || file)
+        return out;
+    const CustomValueBag bag = CustomValueBag::empty(now);
+    for (auto it = headers->cbegin(); it != headers->cend(); ++it) {
+        const QString value = it.value().contains(QLatin1Char('{')) ? CustomTokens::render(it.value(), bag) : it.value();
+        if (isSafeHeader(it.key(), value))
+            out.insert(it.key(), value);
+    }
+    return out;
+}
+
 CustomSource CustomSource::sanitized() const
 {
     CustomSource out = *this;

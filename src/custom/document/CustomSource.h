@@ -2,6 +2,7 @@
 
 #include "CustomWidgetIssue.h"
 
+#include <QDateTime>
 #include <QMap>
 #include <QString>
 #include <QStringView>
@@ -53,6 +54,10 @@ struct CustomSource {
     static bool isLocalHost(const QString& host);
     // 1 to 16 characters, each a to z, 0 to 9 or "_".
     static bool isValidName(QStringView name);
+    // The request headers as they are sent: rendered with the address bag
+    // (the time and nothing else), so that no answer or file value can reach
+    // a header; a field that is unsafe after rendering is left out.
+    QMap<QString, QString> renderedHeaders(const QDateTime& now) const;
     // An HTTP field name (RFC 9110 token) and a value without CR, LF or NUL.
     static bool isSafeHeader(const QString& name, const QString& value);
 

@@ -10,7 +10,7 @@ namespace qv {
 namespace {
 
 // Clamped to lo...hi; not a number becomes lo.
-double clamped(double v, double lo, double hi)
+double clampedStyle(double v, double lo, double hi)
 {
     if (std::isnan(v))
         return lo;
@@ -31,17 +31,17 @@ CustomStyle CustomStyle::sanitized() const
     if (background && !background->isEmpty())
         out.background = background->mid(0, 3);
     if (corner)
-        out.corner = clamped(*corner, 0, 60);
+        out.corner = clampedStyle(*corner, 0, 60);
     if (border && !border->isEmpty())
         out.border = border;
     if (borderWidth)
-        out.borderWidth = clamped(*borderWidth, 0.5, 6);
+        out.borderWidth = clampedStyle(*borderWidth, 0.5, 6);
     if (shadow.value_or(false))
         out.shadow = true;
     if (opacity)
-        out.opacity = clamped(*opacity, 0.1, 1);
+        out.opacity = clampedStyle(*opacity, 0.1, 1);
     if (rotation)
-        out.rotation = clamped(*rotation, -180, 180);
+        out.rotation = clampedStyle(*rotation, -180, 180);
     return out;
 }
 

@@ -5,82 +5,82 @@ namespace qv {
 
 namespace {
 
-using T = CustomElementType;
-using Issue = CustomWidgetIssue;
+using CheckKind = CustomElementType;
+using CheckIssue = CustomWidgetIssue;
 
-bool blank(const std::optional<QString>& v) { return !v || v->isEmpty(); }
+bool isBlankText(const std::optional<QString>& v) { return !v || v->isEmpty(); }
 
 } // namespace
 
 QList<CustomWidgetIssue> CustomElement::issues(int row, int index) const
 {
-    QList<Issue> out;
-    const bool noValue = blank(path) && blank(text);
+    QList<CheckIssue> out;
+    const bool noValue = isBlankText(path) && isBlankText(text);
     const auto nameTest = [&] {
         const QString n = name.value_or(QString());
         if (!CustomSource::isValidName(n))
-            out.append(Issue::badCounterName(n, row, index));
+            out.append(CheckIssue::badCounterName(n, row, index));
     };
     switch (type) {
-    case T::gauge:
-    case T::bar:
-    case T::sparkline:
-    case T::halfgauge:
-    case T::steps:
+    case CheckKind::gauge:
+    case CheckKind::bar:
+    case CheckKind::sparkline:
+    case CheckKind::halfgauge:
+    case CheckKind::steps:
         if (noValue)
-            out.append(Issue::valueWithoutPath(row, index));
+            out.append(CheckIssue::valueWithoutPath(row, index));
         if (min && max && !(*max > *min))
-            out.append(Issue::badRange(row, index));
+            out.append(CheckIssue::badRange(row, index));
         break;
-    case T::value:
+    case CheckKind::value:
         if (noValue)
-            out.append(Issue::valueWithoutPath(row, index));
+            out.append(CheckIssue::valueWithoutPath(row, index));
         break;
-    case T::list:
-    case T::bars:
-    case T::curve:
-    case T::heatmap:
-        if (blank(path))
-            out.append(Issue::valueWithoutPath(row, index));
+    case CheckKind::list:
+    case CheckKind::bars:
+    case CheckKind::curve:
+    case CheckKind::heatmap:
+        if (isBlankText(path))
+            out.append(CheckIssue::valueWithoutPath(row, index));
         break;
-    case T::donut:
-    case T::rings:
+    case CheckKind::donut:
+    case CheckKind::rings:
         if ((!items || items->isEmpty()) && noValue)
-            out.append(Issue::valueWithoutPath(row, index));
+            out.append(CheckIssue::valueWithoutPath(row, index));
         break;
-    case T::text:
-    case T::image:
-        if (blank(text))
-            out.append(Issue::emptyElement(row, index));
+    case CheckKind::text:
+    case CheckKind::image:
+        if (isBlankText(text))
+            out.append(CheckIssue::emptyElement(row, index));
         break;
-    case T::icon:
-        if (blank(symbol))
-            out.append(Issue::emptyElement(row, index));
+    case CheckKind::icon:
+        if (isBlankText(symbol))
+            out.append(CheckIssue::emptyElement(row, index));
         break;
-    case T::counter:
-    case T::timer:
+    case CheckKind::counter:
+    case CheckKind::timer:
         nameTest();
         break;
-    case T::checklist:
+    case CheckKind::checklist:
         nameTest();
         if (!items || items->isEmpty())
-            out.append(Issue::emptyElement(row, index));
+            out.append(CheckIssue::emptyElement(row, index));
         break;
-    case T::choice:
+    case CheckKind::choice:
         nameTest();
         if (!items || items->size() < 2)
-            out.append(Issue::emptyElement(row, index));
+            out.append(CheckIssue::emptyElement(row, index));
         break;
-    case T::button:
+    case CheckKind::button:
         if (!action)
-            out.append(Issue::buttonWithoutAction(row, index));
+            out.append(CheckIssue::buttonWithoutAction(row, index));
         break;
     default:
         break;
     }
     if (action)
         if (const auto problem = action->problem())
-            out.append(Issue::badAction(*problem, row, index));
+            out.append(CheckIssue::badAction(*problem, row, index));
 
     QStringList checked;
     if (action && action->target)
@@ -97,45 +97,45 @@ QList<CustomWidgetIssue> CustomElement::issues(int row, int index) const
         checked.append(*text);
     for (const QString& t : checked)
         for (const QString& token : CustomTokens::unknownTokens(t))
-            out.append(Issue::unknownToken(token, row, index));
+            out.append(CheckIssue::unknownToken(token, row, index));
     return out;
 }
 
 QList<CustomWidgetIssue> CustomWidgetDefinition::issues() const
 {
-    QList<Issue> out;
+    QList<CheckIssue> out;
     if (schema >= 7)
-        out.append(Issue::unsupportedSchema(schema));
+        out.append(CheckIssue::unsupportedSchema(schema));
     if (name.trimmed().isEmpty())
-        out.append(Issue::plain(Issue::Case::missingName));
+        out.append(CheckIssue::plain(CheckIssue::Case::missingName));
     if (sizes.isEmpty())
-        out.append(Issue::plain(Issue::Case::noSizes));
+        out.append(CheckIssue::plain(CheckIssue::Case::noSizes));
     const QList<CustomRow> flat = allRows();
     bool anyElement = false;
     for (const CustomRow& r : flat)
         anyElement = anyElement || !r.elements.isEmpty();
     if (!anyElement)
-        out.append(Issue::plain(Issue::Case::noElements));
+        out.append(CheckIssue::plain(CheckIssue::Case::noElements));
     bool tooDeep = false;
     for (const CustomRow& r : rows)
         tooDeep = tooDeep || r.depth() > CustomRow::maximumDepth;
     if (tooDeep || flat.size() > CustomRow::maximumRows)
-        out.append(Issue::plain(Issue::Case::layoutTooLarge));
+        out.append(CheckIssue::plain(CheckIssue::Case::layoutTooLarge));
     if (source)
         out += source->issues();
     QStringList extraNames;
     if (extraSources && !extraSources->isEmpty()) {
         if (extraSources->size() > maximumExtraSources)
-            out.append(Issue::plain(Issue::Case::tooManySources));
+            out.append(CheckIssue::plain(CheckIssue::Case::tooManySources));
         QStringList seen;
         for (const CustomSource& s : *extraSources) {
             const QString n = s.name.value_or(QString());
             if (s.name)
                 extraNames.append(n);
             if (!CustomSource::isValidName(n))
-                out.append(Issue::badSourceName(n));
+                out.append(CheckIssue::badSourceName(n));
             else if (seen.contains(n))
-                out.append(Issue::duplicateSource(n));
+                out.append(CheckIssue::duplicateSource(n));
             else
                 seen.append(n);
             out += s.issues();
@@ -145,7 +145,7 @@ QList<CustomWidgetIssue> CustomWidgetDefinition::issues() const
     if (link) {
         const QString t = link->trimmed();
         if (!t.isEmpty() && CustomTokens::scan(t).isEmpty() && !isWebLink(t))
-            out.append(Issue::badLink(t));
+            out.append(CheckIssue::badLink(t));
     }
     const QList<CustomSource> all = allSources();
     if (all.isEmpty()) {
@@ -154,7 +154,7 @@ QList<CustomWidgetIssue> CustomWidgetDefinition::issues() const
             for (const CustomElement& e : r.elements)
                 reads = reads || e.readsSourceData();
             if (reads) {
-                out.append(Issue::plain(Issue::Case::dataWithoutSource));
+                out.append(CheckIssue::plain(CheckIssue::Case::dataWithoutSource));
                 break;
             }
         }
@@ -163,18 +163,18 @@ QList<CustomWidgetIssue> CustomWidgetDefinition::issues() const
     for (const CustomSource& s : all)
         for (const CustomTokens::Found& f : CustomTokens::scan(s.url))
             if (f.token.startsWith(QLatin1String("choice:")) && !choices.contains(f.token.mid(7)))
-                out.append(Issue::unknownChoice(f.token.mid(7)));
+                out.append(CheckIssue::unknownChoice(f.token.mid(7)));
     for (int r = 0; r < flat.size(); ++r) {
         const CustomRow& row = flat[r];
         if (row.showIf)
             for (const QString& token : CustomTokens::unknownTokens(row.showIf->value))
-                out.append(Issue::unknownToken(token, r, 0));
+                out.append(CheckIssue::unknownToken(token, r, 0));
         for (int i = 0; i < row.elements.size(); ++i) {
             const CustomElement& e = row.elements[i];
             out += e.issues(r, i);
             for (const QString& ref : e.namedSourceReferences())
                 if (!extraNames.contains(ref) && ref != calendarSourceName())
-                    out.append(Issue::unknownSource(ref, r, i));
+                    out.append(CheckIssue::unknownSource(ref, r, i));
         }
     }
     return out;

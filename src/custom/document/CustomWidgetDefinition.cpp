@@ -182,9 +182,7 @@ QString CustomWidgetDefinition::fileJSON(bool includeSecrets) const
                 s.headers.reset();
     }
     try {
-        // Sorted keys at every level: the plain json type keeps its keys in a map.
-        const nlohmann::json sorted = nlohmann::json::parse(CustomCoding::write(copy).dump());
-        const std::string text = sorted.dump(2);
+        const std::string text = CustomCoding::writeSorted(copy).dump(2);
         return QString::fromStdString(text);
     } catch (const nlohmann::json::exception&) {
         return QStringLiteral("{}");
