@@ -23,13 +23,25 @@ CustomJSON answerOf(qint64 bytes)
     return CustomJSON(nlohmann::json::array({std::string(size_t(bytes - 4), 'x')}));
 }
 
+// A web answer of objects, as price and feed sources give, of nearly `bytes` compact bytes.
+CustomJSON itemsOf(qint64 bytes)
+{
+    nlohmann::json items = nlohmann::json::array();
+    // Grown in steps of 100 items (about 7 KiB), stopping one step short of the size.
+    for (int i = 0; qint64(items.dump().size()) < bytes - 16 * 1024;) {
+        for (int k = 0; k < 100; ++k, ++i)
+            items.push_back({{"id", i}, {"title", "Item number " + std::to_string(i)}, {"price", 12.5 + i}, {"tags", {"a", "b"}}});
+    }
+    return CustomJSON(nlohmann::json{{"items", std::move(items)}});
+}
+
 struct NoNotifier : platform::DesktopNotifier {
     void post(const QString&, const QString&) override {}
 };
 
 } // namespace
 
-// A cached answer of the largest size read back on the caller's thread.
+// A cached answer of the largest size, one long text, read back on the caller's thread.
 static void BM_AnswerCacheRead256KiB(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -41,6 +53,21 @@ static void BM_AnswerCacheRead256KiB(benchmark::State& state)
         benchmark::DoNotOptimize(cache.read(QStringLiteral("big"), now));
 }
 BENCHMARK(BM_AnswerCacheRead256KiB)->Unit(benchmark::kMillisecond);
+
+// The same for an answer of about 256 KiB of small objects.
+static void BM_AnswerCacheRead256KiBOfItems(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    CustomAnswerCache cache(dir.filePath(QStringLiteral("custom-answers")));
+    cache.write(itemsOf(CustomAnswerCache::maxBytes), QStringLiteral("items"));
+    cache.waitForWrites();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (!cache.read(QStringLiteral("items"), now))
+        state.SkipWithError("the answer was not stored");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cache.read(QStringLiteral("items"), now));
+}
+BENCHMARK(BM_AnswerCacheRead256KiBOfItems)->Unit(benchmark::kMillisecond);
 
 // What a write costs the caller: the work itself goes to the worker.
 static void BM_AnswerCacheWriteCall(benchmark::State& state)
@@ -129,3 +156,12 @@ static void BM_CheckIfDueBetweenEvaluations(benchmark::State& state)
         alerts.checkIfDue(widget, bag, later);
 }
 BENCHMARK(BM_CheckIfDueBetweenEvaluations)->Unit(benchmark::kNanosecond);
+
+// The value language's parse alone of the same answer of items, for comparison with the read.
+static void BM_ParseOf256KiBOfItems(benchmark::State& state)
+{
+    const QByteArray bytes = *itemsOf(CustomAnswerCache::maxBytes).compactData();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CustomJSON::fromJSON(bytes));
+}
+BENCHMARK(BM_ParseOf256KiBOfItems)->Unit(benchmark::kMillisecond);
