@@ -54,7 +54,7 @@ TEST(PerfCensus, CountsEachCostlyPart)
     both->setMask(QRegion(0, 0, 10, 10));
     both->setGraphicsEffect(shadow(8, 0.5));
     QWidget* video = child(&root, {300, 0, 50, 50});
-    video->setProperty(PerfCensus::videoStageMark, true);
+    video->setProperty(TileView::videoStageMark, true);
     auto* running = new QPropertyAnimation(video, "minimumWidth", video);
     running->setDuration(60000);
     running->setStartValue(0);

@@ -1,5 +1,6 @@
 #include "PerfCensus.h"
 
+#include "host/TileView.h"
 #include "host/WidgetHostView.h"
 #include "scene/LayerView.h"
 
@@ -69,7 +70,7 @@ PerfCensus PerfCensus::of(const QWidget* root)
             ++census.masks;
         if (drawsBlurredGlass(w))
             ++census.blurViews;
-        if (w.property(videoStageMark).toBool())
+        if (w.property(TileView::videoStageMark).toBool())
             ++census.video;
         if (w.inherits("QOpenGLWidget"))
             ++census.metal;

@@ -11,12 +11,9 @@ namespace qv {
 // widget form of a layer census: every widget of the tree (root included);
 // shadows drawn anew on each paint (a QGraphicsDropShadowEffect); masks;
 // other graphics effects; tile hosts drawing frosted or liquid glass; video
-// stages; OpenGL widgets; running animations and driving layer scenes. Reads
+// stages (TileView::videoStageMark); OpenGL widgets; running animations and driving layer scenes. Reads
 // only; changes nothing.
 struct PerfCensus {
-    // A widget showing moving pictures marks itself with this property.
-    static constexpr const char* videoStageMark = "qvVideoStage";
-
     int layers = 0;
     int shadowNoPath = 0;
     int masks = 0;
