@@ -105,8 +105,10 @@ BENCHMARK(BM_Check200Rows10000Elements)->Unit(benchmark::kMillisecond);
 // An unchanged file costs one status call and no read.
 static void BM_StampOfUnchangedFile(benchmark::State& state)
 {
+    // QV_BENCH_STAMP_FILE names the file, so that a tracer can watch it.
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("data.json"));
+    const QString path = qEnvironmentVariableIsSet("QV_BENCH_STAMP_FILE") ? qEnvironmentVariable("QV_BENCH_STAMP_FILE")
+                                                                          : dir.filePath(QStringLiteral("data.json"));
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write(QByteArray(1024 * 1024, ' ') + "{}");
