@@ -376,7 +376,11 @@ TEST(SportsService, WithoutABaseNothingLeavesTheMachine)
         return QUrl();
     });
     service.refreshIfStale(SportsLeague::bl1, true, QDateTime::currentDateTimeUtc());
-    ASSERT_TRUE(test::waitUntil([&] { return service.failed().contains(QStringLiteral("bl1")); }));
+    QCoreApplication::processEvents();
+    // Nothing was asked, so nothing failed: the tile says it has no results, not that they could not be loaded.
+    EXPECT_FALSE(service.carries(SportsLeague::bl1));
+    EXPECT_TRUE(service.failed().isEmpty());
+    EXPECT_FALSE(service.nextMatchesTime(QStringLiteral("bl1")));
     EXPECT_TRUE(service.host().isEmpty());
     EXPECT_GT(asked, 0);
 }

@@ -546,8 +546,25 @@ void SportsView::relayout()
     if (!md || md->matches.isEmpty()) {
         m_matchCount = 0;
         m_layout.run(View().frame(w, h), size());
-        clearStates(true, !md && !(m_service && m_service->failed().contains(k.league.rawValue())));
-        if (md) {
+        const bool carried = !m_service || m_service->carries(k.league);
+        clearStates(true, !md && carried && !(m_service && m_service->failed().contains(k.league.rawValue())));
+        if (!md && !carried) {
+            // No source keeps this competition: an honest empty state, never the failure text.
+            placeNotice(QStringLiteral("uncarried|") + k.league.rawValue() + k.primary.name(), [&] {
+                WidgetNotice::Content c;
+                c.symbol = QStringLiteral("soccerball");
+                if (!small)
+                    c.title = k.league.title();
+                c.message = L(QStringLiteral("sports.uncarried"), QStringLiteral("No results for this league yet."));
+                c.theme = theme;
+                c.size = small ? 18 : 22;
+                c.layout = wide ? WidgetNotice::Layout::row : WidgetNotice::Layout::column;
+                m_notice = new WidgetNotice(c, this);
+                m_notice->setObjectName(QStringLiteral("sportsNotice"));
+                m_notice->show();
+            });
+            report(QStringLiteral("no source for ") + k.league.rawValue());
+        } else if (md) {
             placeNotice(QStringLiteral("empty|") + k.league.rawValue() + k.primary.name(), [&] {
                 WidgetNotice::Content c;
                 c.symbol = QStringLiteral("soccerball");
