@@ -33,11 +33,18 @@ check "a shown tile counts" 1 "$(log_count "counting started" "$desk/app.log" 1)
 xterm -name counted -class CountedTerm -geometry 60x10+400+300 -e sleep 600 &
 pids+=($!)
 term_pid="${pids[-1]}"
-term="$(wait_app_windows "$term_pid" | head -n1)"
+# xterm sets no _NET_WM_PID: its window is found by its class. It is in
+# front from the moment it maps.
+term=""
+for _ in $(seq 200); do
+    term="$(xdotool search --classname '^counted$' 2>/dev/null | head -n1 || true)"
+    [[ -n "$term" ]] && break
+    sleep 0.05
+done
+started="$(date +%s)"
 check "the counted window is mapped" yes "$([[ -n "$term" ]] && echo yes || echo no)"
 xdotool windowactivate "$term" 2>/dev/null || true
 wait_active "$term" || true
-started="$(date +%s)"
 sleep "$seconds"
 kill -TERM "$app_pid"
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
@@ -59,7 +66,7 @@ PY
 focused=$((ended - started))
 echo "counted ${counted} s of ${focused} s focused"
 check "the ledger holds the focused seconds (within 5)" yes \
-    "$( (( counted >= seconds - 5 && counted <= focused + 5 )) && echo yes || echo no)"
+    "$( (( counted >= focused - 5 && counted <= focused + 5 )) && echo yes || echo no)"
 
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
 [[ $failures -eq 0 ]]
