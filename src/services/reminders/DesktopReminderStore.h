@@ -1,0 +1,51 @@
+#pragma once
+
+#include "services/reminders/FolderReminderStore.h"
+
+#include <QDateTime>
+#include <QMutex>
+#include <memory>
+
+namespace qv {
+
+namespace platform {
+class EdsTaskLists;
+}
+
+// The reminders the user keeps in the desktop's task lists (Evolution Data
+// Server), read while its source registry answers on the session bus; the
+// folder of iCalendar files otherwise. An edit goes back through EDS as a
+// changed object, never by rewriting a file. Access follows the same consent
+// as the folder's.
+class DesktopReminderStore : public ReminderStore {
+public:
+    using Connect = std::function<std::shared_ptr<platform::EdsTaskLists>()>;
+    // `connect` empty: EDS on the session bus.
+    DesktopReminderStore(std::shared_ptr<FolderReminderStore> folder, Connect connect = {});
+    ~DesktopReminderStore() override;
+
+    ReminderAccess authorization() const override;
+    void requestFullAccess(std::function<void(bool granted)> granted) override;
+    void setChangeHandler(std::function<void()> changed) override;
+
+    QList<StoredList> lists() override;
+    QList<StoredReminder> incomplete(const std::optional<QString>& listID) override;
+    QList<StoredReminder> completed(const QDateTime& from, const QDateTime& to, const std::optional<QString>& listID) override;
+    std::optional<StoredReminder> reminder(const QString& id) override;
+    bool save(const QString& id, const ReminderChange& change) override;
+
+    // Worker thread: whether EDS answers now (asked again a minute after it did not).
+    bool usesTaskLists();
+
+private:
+    std::shared_ptr<platform::EdsTaskLists> taskLists();
+    QList<StoredReminder> collect(const std::optional<QString>& listID, bool wantCompleted, const QDateTime& from, const QDateTime& to);
+
+    std::shared_ptr<FolderReminderStore> m_folder;
+    Connect m_connect;
+    QMutex m_lock;
+    std::shared_ptr<platform::EdsTaskLists> m_eds;
+    QDateTime m_lastTry;
+};
+
+} // namespace qv
