@@ -10,6 +10,7 @@
 #include <QTimeZone>
 #include <QMutexLocker>
 #include <QSet>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcTaskLists, "quorvane.reminders.tasklists")
 
@@ -81,20 +82,32 @@ bool DesktopReminderStore::usesTaskLists() { return taskLists() != nullptr; }
 
 QList<StoredList> DesktopReminderStore::lists()
 {
+    QList<StoredList> out;
+    if (const auto eds = taskLists()) {
+        for (const platform::EdsTaskLists::TaskList& l : eds->lists()) {
+            StoredList s;
+            s.id = l.uid;
+            s.title = l.title.left(platform::ICalendarDocument::maxTitleChars);
+            if (const QColor c(l.color); !l.color.isEmpty() && c.isValid())
+                s.color = c;
+            s.allowsModifications = l.writable;
+            out << s;
+        }
+    }
+    // Lists the user keeps as files stay beside the desktop's.
+    for (const StoredList& l : m_folder->lists())
+        if (std::none_of(out.cbegin(), out.cend(), [&l](const StoredList& o) { return o.id == l.id; }))
+            out << l;
+    return out;
+}
+
+bool DesktopReminderStore::inTaskLists(const QString& listID)
+{
     const auto eds = taskLists();
     if (!eds)
-        return m_folder->lists();
-    QList<StoredList> out;
-    for (const platform::EdsTaskLists::TaskList& l : eds->lists()) {
-        StoredList s;
-        s.id = l.uid;
-        s.title = l.title.left(platform::ICalendarDocument::maxTitleChars);
-        if (const QColor c(l.color); !l.color.isEmpty() && c.isValid())
-            s.color = c;
-        s.allowsModifications = l.writable;
-        out << s;
-    }
-    return out;
+        return false;
+    const auto all = eds->lists();
+    return std::any_of(all.cbegin(), all.cend(), [&listID](const platform::EdsTaskLists::TaskList& l) { return l.uid == listID; });
 }
 
 QList<StoredReminder> DesktopReminderStore::collect(const std::optional<QString>& listID, bool wantCompleted, const QDateTime& from,
@@ -137,24 +150,24 @@ QList<StoredReminder> DesktopReminderStore::collect(const std::optional<QString>
 
 QList<StoredReminder> DesktopReminderStore::incomplete(const std::optional<QString>& listID)
 {
-    if (!taskLists())
-        return m_folder->incomplete(listID);
-    return collect(listID, false, {}, {});
+    if (listID)
+        return inTaskLists(*listID) ? collect(listID, false, {}, {}) : m_folder->incomplete(listID);
+    return collect(std::nullopt, false, {}, {}) + m_folder->incomplete(std::nullopt);
 }
 
 QList<StoredReminder> DesktopReminderStore::completed(const QDateTime& from, const QDateTime& to, const std::optional<QString>& listID)
 {
-    if (!taskLists())
-        return m_folder->completed(from, to, listID);
-    return collect(listID, true, from, to);
+    if (listID)
+        return inTaskLists(*listID) ? collect(listID, true, from, to) : m_folder->completed(from, to, listID);
+    return collect(std::nullopt, true, from, to) + m_folder->completed(from, to, std::nullopt);
 }
 
 std::optional<StoredReminder> DesktopReminderStore::reminder(const QString& id)
 {
-    const auto eds = taskLists();
-    if (!eds)
-        return m_folder->reminder(id);
     const auto [listID, uid] = splitID(id);
+    if (!inTaskLists(listID))
+        return m_folder->reminder(id);
+    const auto eds = taskLists();
     if (uid.isEmpty() || uid.startsWith(QLatin1Char('#')))
         return std::nullopt;
     const auto todos = eds->todos(listID);
@@ -175,10 +188,10 @@ std::optional<StoredReminder> DesktopReminderStore::reminder(const QString& id)
 
 bool DesktopReminderStore::save(const QString& id, const ReminderChange& change)
 {
-    const auto eds = taskLists();
-    if (!eds)
-        return m_folder->save(id, change);
     const auto [listID, uid] = splitID(id);
+    if (!inTaskLists(listID))
+        return m_folder->save(id, change);
+    const auto eds = taskLists();
     if (uid.isEmpty() || uid.startsWith(QLatin1Char('#')))
         return false;
     const auto todos = eds->todos(listID);

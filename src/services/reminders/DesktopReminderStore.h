@@ -13,8 +13,9 @@ class EdsTaskLists;
 }
 
 // The reminders the user keeps in the desktop's task lists (Evolution Data
-// Server), read while its source registry answers on the session bus; the
-// folder of iCalendar files otherwise. An edit goes back through EDS as a
+// Server), read while its source registry answers on the session bus, and
+// beside them any lists kept as files in the reminders folder (all there is
+// without EDS). An edit of a task-list reminder goes back through EDS as a
 // changed object, never by rewriting a file. Access follows the same consent
 // as the folder's.
 class DesktopReminderStore : public ReminderStore {
@@ -39,6 +40,7 @@ public:
 
 private:
     std::shared_ptr<platform::EdsTaskLists> taskLists();
+    bool inTaskLists(const QString& listID);
     QList<StoredReminder> collect(const std::optional<QString>& listID, bool wantCompleted, const QDateTime& from, const QDateTime& to);
 
     std::shared_ptr<FolderReminderStore> m_folder;
