@@ -49,7 +49,7 @@ std::pair<QString, QString> splitID(const QString& id)
 
 DesktopReminderStore::DesktopReminderStore(std::shared_ptr<FolderReminderStore> folder, Connect connect)
     : m_folder(std::move(folder))
-    , m_connect(connect ? std::move(connect) : Connect(&platform::EdsTaskLists::connect))
+    , m_connect(connect ? std::move(connect) : Connect([]() -> std::shared_ptr<platform::TaskListSource> { return platform::EdsTaskLists::connect(); }))
 {
 }
 
@@ -64,7 +64,7 @@ void DesktopReminderStore::requestFullAccess(std::function<void(bool granted)> g
 
 void DesktopReminderStore::setChangeHandler(std::function<void()> changed) { m_folder->setChangeHandler(std::move(changed)); }
 
-std::shared_ptr<platform::EdsTaskLists> DesktopReminderStore::taskLists()
+std::shared_ptr<platform::TaskListSource> DesktopReminderStore::taskLists()
 {
     QMutexLocker lock(&m_lock);
     if (m_eds)
@@ -84,7 +84,7 @@ QList<StoredList> DesktopReminderStore::lists()
 {
     QList<StoredList> out;
     if (const auto eds = taskLists()) {
-        for (const platform::EdsTaskLists::TaskList& l : eds->lists()) {
+        for (const platform::TaskListSource::TaskList& l : eds->lists()) {
             StoredList s;
             s.id = l.uid;
             s.title = l.title.left(platform::ICalendarDocument::maxTitleChars);
@@ -107,7 +107,7 @@ bool DesktopReminderStore::inTaskLists(const QString& listID)
     if (!eds)
         return false;
     const auto all = eds->lists();
-    return std::any_of(all.cbegin(), all.cend(), [&listID](const platform::EdsTaskLists::TaskList& l) { return l.uid == listID; });
+    return std::any_of(all.cbegin(), all.cend(), [&listID](const platform::TaskListSource::TaskList& l) { return l.uid == listID; });
 }
 
 QList<StoredReminder> DesktopReminderStore::collect(const std::optional<QString>& listID, bool wantCompleted, const QDateTime& from,
@@ -117,7 +117,7 @@ QList<StoredReminder> DesktopReminderStore::collect(const std::optional<QString>
     QList<StoredReminder> out;
     if (!eds)
         return out;
-    for (const platform::EdsTaskLists::TaskList& l : eds->lists()) {
+    for (const platform::TaskListSource::TaskList& l : eds->lists()) {
         if (listID && *listID != l.uid)
             continue;
         const auto todos = eds->todos(l.uid);

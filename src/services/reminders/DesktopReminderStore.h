@@ -9,7 +9,7 @@
 namespace qv {
 
 namespace platform {
-class EdsTaskLists;
+class TaskListSource;
 }
 
 // The reminders the user keeps in the desktop's task lists (Evolution Data
@@ -20,7 +20,7 @@ class EdsTaskLists;
 // as the folder's.
 class DesktopReminderStore : public ReminderStore {
 public:
-    using Connect = std::function<std::shared_ptr<platform::EdsTaskLists>()>;
+    using Connect = std::function<std::shared_ptr<platform::TaskListSource>()>;
     // `connect` empty: EDS on the session bus.
     DesktopReminderStore(std::shared_ptr<FolderReminderStore> folder, Connect connect = {});
     ~DesktopReminderStore() override;
@@ -39,14 +39,14 @@ public:
     bool usesTaskLists();
 
 private:
-    std::shared_ptr<platform::EdsTaskLists> taskLists();
+    std::shared_ptr<platform::TaskListSource> taskLists();
     bool inTaskLists(const QString& listID);
     QList<StoredReminder> collect(const std::optional<QString>& listID, bool wantCompleted, const QDateTime& from, const QDateTime& to);
 
     std::shared_ptr<FolderReminderStore> m_folder;
     Connect m_connect;
     QMutex m_lock;
-    std::shared_ptr<platform::EdsTaskLists> m_eds;
+    std::shared_ptr<platform::TaskListSource> m_eds;
     QDateTime m_lastTry;
 };
 
