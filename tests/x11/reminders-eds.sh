@@ -5,7 +5,8 @@
 # done yesterday, one undated). With the user's consent the tile lists the
 # two open ones, the one due today first; a click on the first row's checkbox
 # marks it COMPLETED in EDS (read back through libecal by the tool), and the
-# reminders folder stays empty. The bus and every process started here are
+# reminders folder stays empty; a task added outside shows within seconds.
+# The bus and every process started here are
 # stopped by their pids; EDS ends with its bus.
 # Usage: reminders-eds.sh QUORVANE STARTER_GRID_TOOL EDS_TASK_TOOL
 set -euo pipefail
@@ -63,6 +64,10 @@ check "the undated one stays open" "NEEDS-ACTION" "$("$tool" status undated | he
 wait_state "ready rows=1 completed=0" || true
 check "the ticked one leaves the list" "ready rows=1 completed=0" "$(last state=)"
 check "nothing is written to the reminders folder" "" "$(ls -A "$desk/reminders")"
+# A task added in the task list meanwhile shows at once, not a minute later.
+check "a fourth reminder is added outside" yes "$("$tool" add later "Book the tickets" none >/dev/null && echo yes || echo no)"
+for _ in $(seq 100); do [[ "$(last state=)" == "ready rows=2 completed=0" ]] && break; sleep 0.05; done
+check "the task list's change is read again within 5 s" "ready rows=2 completed=0" "$(last state=)"
 
 if [[ "$failures" -ne 0 ]]; then
     echo "--- app log"

@@ -1,5 +1,6 @@
 #include "services/reminders/DesktopReminderStore.h"
 
+#include "platform/EdsCalendars.h"
 #include "platform/EdsTaskLists.h"
 #include "platform/ICalendarFolder.h"
 #include "platform/ICalendarTodoWriter.h"
@@ -50,6 +51,7 @@ std::pair<QString, QString> splitID(const QString& id)
 DesktopReminderStore::DesktopReminderStore(std::shared_ptr<FolderReminderStore> folder, Connect connect)
     : m_folder(std::move(folder))
     , m_connect(connect ? std::move(connect) : Connect([]() -> std::shared_ptr<platform::TaskListSource> { return platform::EdsTaskLists::connect(); }))
+    , m_watchesEds(!connect)
 {
 }
 
@@ -62,7 +64,34 @@ void DesktopReminderStore::requestFullAccess(std::function<void(bool granted)> g
     m_folder->requestFullAccess(std::move(granted));
 }
 
-void DesktopReminderStore::setChangeHandler(std::function<void()> changed) { m_folder->setChangeHandler(std::move(changed)); }
+void DesktopReminderStore::setChangeHandler(std::function<void()> changed)
+{
+    m_folder->setChangeHandler(changed);
+    if (m_watchesEds)
+        watchTaskLists(std::move(changed));
+}
+
+void DesktopReminderStore::watchTaskLists(std::function<void()> changed)
+{
+    // The registry and the lists' views answer in GLib's main context, which the main loop runs.
+    std::weak_ptr<bool> alive = m_alive;
+    platform::EdsCalendars::open([this, alive, changed](std::shared_ptr<platform::EdsCalendars> eds, QString) {
+        if (!eds || alive.expired())
+            return;
+        m_watch = eds;
+        std::weak_ptr<platform::EdsCalendars> weak = eds;
+        const auto follow = [weak, changed] {
+            if (const auto watching = weak.lock())
+                for (const QString& uid : watching->taskListUids())
+                    watching->watchTasks(uid); // a list added later is watched too
+            if (changed)
+                changed();
+        };
+        eds->setChanged(follow);
+        for (const QString& uid : eds->taskListUids())
+            eds->watchTasks(uid);
+    });
+}
 
 std::shared_ptr<platform::TaskListSource> DesktopReminderStore::taskLists()
 {

@@ -9,6 +9,7 @@
 namespace qv {
 
 namespace platform {
+class EdsCalendars;
 class TaskListSource;
 }
 
@@ -21,7 +22,7 @@ class TaskListSource;
 class DesktopReminderStore : public ReminderStore {
 public:
     using Connect = std::function<std::shared_ptr<platform::TaskListSource>()>;
-    // `connect` empty: EDS on the session bus.
+    // `connect` empty: EDS on the session bus, whose task lists are then watched for changes too.
     DesktopReminderStore(std::shared_ptr<FolderReminderStore> folder, Connect connect = {});
     ~DesktopReminderStore() override;
 
@@ -43,8 +44,13 @@ private:
     bool inTaskLists(const QString& listID);
     QList<StoredReminder> collect(const std::optional<QString>& listID, bool wantCompleted, const QDateTime& from, const QDateTime& to);
 
+    void watchTaskLists(std::function<void()> changed);
+
     std::shared_ptr<FolderReminderStore> m_folder;
     Connect m_connect;
+    bool m_watchesEds = false;
+    std::shared_ptr<platform::EdsCalendars> m_watch; // main thread
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // a late answer finds the store gone
     QMutex m_lock;
     std::shared_ptr<platform::TaskListSource> m_eds;
     QDateTime m_lastTry;
