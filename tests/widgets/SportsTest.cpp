@@ -8,6 +8,7 @@
 #include "host/ViewEnvironment.h"
 #include "parts/WidgetNotice.h"
 #include "parts/WidgetWaiting.h"
+#include "services/images/RemoteImageCache.h"
 #include "services/sports/SportsRules.h"
 #include "services/sports/SportsService.h"
 #include "support/PaintCounter.h"
@@ -15,6 +16,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QEvent>
 #include <QResizeEvent>
@@ -533,4 +535,51 @@ TEST(SportsTile, TheDatabaseFeedsTheTileAndEveryStateIsHonest)
     // No request at all for a league that is not shown.
     for (const QString& target : live.server.targets())
         EXPECT_TRUE(target.contains(QStringLiteral("/bl1")) || target.contains(QStringLiteral("/bl2"))) << target.toStdString();
+}
+
+TEST(SportsTile, ClubCrestsComeThroughTheImageCacheAndTheShieldStaysTheFallback)
+{
+    LiveSports live;
+    live.base = QUrl();
+    live.service->setDatabase([&live] { return live.server.origin(); });
+    QImage green(32, 32, QImage::Format_RGB32);
+    green.fill(QColor(0, 200, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    green.save(&buffer, "PNG");
+    test::LocalHttpServer::Answer picture;
+    picture.body = png;
+    picture.contentType = "image/png";
+    live.server.serve(QStringLiteral("/crest/40.png"), picture);
+    live.server.serve(QStringLiteral("/crest/7.png"), QByteArray("not a picture"));
+    QByteArray round = kDatabaseRound;
+    round.replace(R"("teamId":40,"teamName":"FC Bayern München","shortName":"Bayern"})",
+                  R"("teamId":40,"teamName":"FC Bayern München","shortName":"Bayern","teamIconUrl":")" + live.server.origin().toString().toUtf8() + R"(/crest/40.png"})");
+    round.replace(R"("teamId":7,"teamName":"Borussia Dortmund","shortName":"Dortmund"})",
+                  R"("teamId":7,"teamName":"Borussia Dortmund","shortName":"Dortmund","teamIconUrl":")" + live.server.origin().toString().toUtf8() + R"(/crest/7.png"})");
+    live.server.serve(QStringLiteral("/getcurrentgroup/bl1"), kDatabaseGroup);
+    live.server.serve(QStringLiteral("/getmatchdata/bl1/2025/25"), round);
+    live.server.serve(QStringLiteral("/getbltable/bl1/2025"), kDatabaseTable);
+    static RemoteImageCache* gImages = nullptr;
+    RemoteImageCache images;
+    gImages = &images;
+    ViewEnvironment env = live.env(WidgetSize::large, {}, QDateTime::fromString(QStringLiteral("2026-03-01T17:40:00Z"), Qt::ISODate));
+    env.services.remoteImages = [] { return gImages; };
+    auto v = sportsTile(WidgetSize::large, env, sportsPixels(WidgetSize::large));
+    v->show();
+    ASSERT_TRUE(test::waitUntil([&] { return v->partFrame(QStringLiteral("match.1")).has_value(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return images.revision() > 0; }));
+    QCoreApplication::processEvents();
+    const QImage shown = v->grab().toImage();
+    // Between a club's name and the score sits its crest.
+    const auto crestAt = [&](const QString& name, const QString& score, bool home) {
+        const QRectF n = *v->partFrame(name), sc = *v->partFrame(score);
+        const double x = home ? (n.right() + sc.left()) / 2 : (sc.right() + n.left()) / 2;
+        return shown.pixelColor(QPointF(x, n.center().y()).toPoint());
+    };
+    EXPECT_EQ(crestAt(QStringLiteral("home.1"), QStringLiteral("score.1"), true), QColor(0, 200, 0)) << "the club's own picture";
+    EXPECT_NE(crestAt(QStringLiteral("away.1"), QStringLiteral("score.1"), false), QColor(0, 200, 0)) << "an unreadable picture keeps the shield";
+    v.reset();
+    gImages = nullptr;
 }
