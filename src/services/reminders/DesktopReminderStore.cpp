@@ -13,7 +13,8 @@
 #include <QSet>
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(lcTaskLists, "quorvane.reminders.tasklists")
+// Which source answers is told only when asked (QT_LOGGING_RULES).
+Q_LOGGING_CATEGORY(lcTaskLists, "quorvane.reminders.tasklists", QtWarningMsg)
 
 namespace qv {
 
