@@ -2,6 +2,7 @@
 #include "services/machinebackup/TimeMachineMonitor.h"
 
 #include "platform/BackupTools.h"
+#include "services/backup/LayoutBackup.h"
 #include "support/PeerProcess.h"
 #include "support/TestEnv.h"
 
@@ -94,6 +95,8 @@ TEST(DesktopBackupStatus, DejaDupAndTimeshiftAsTheTileMeetsThem)
     EXPECT_EQ(DesktopBackupStatus::status(dejaDupFound("drive", kNow.addDays(-9).toString(Qt::ISODate)), before, kNow)->second, before);
 
     EXPECT_EQ(platform::BackupTools::snapshotTime(QStringLiteral("2026-03-01_14-30-01")), QDateTime(QDate(2026, 3, 1), QTime(14, 30, 1)));
+    // The program named as the backup tool is this computer's own: never carried in or out by a file.
+    EXPECT_FALSE(LayoutBackup::isPortableDefault(TimeMachineMonitor::toolKey));
     EXPECT_FALSE(platform::BackupTools::snapshotTime(QStringLiteral("2026-13-01_14-30-01")));
     EXPECT_FALSE(platform::BackupTools::snapshotTime(QStringLiteral("latest")));
 }
