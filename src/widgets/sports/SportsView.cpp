@@ -46,9 +46,16 @@ QColor faded(const QColor& c, double opacity)
     return TileTheme::withOpacity(c, opacity);
 }
 
-// A raised capsule in one colour, the plate of chips and score boxes.
-View plate(const QColor& color)
+// A raised capsule in one colour, the plate of chips and score boxes. Its
+// writing is white, so the colour darkens, in its hue, until white reads on
+// it with a margin for the plate's gloss.
+View plate(const QColor& wanted)
 {
+    const ThemeColor white{1, 1, 1, 1};
+    ThemeColor fill = ThemeColor::fromQColor(wanted).normalizedOpaque();
+    for (int i = 1; i <= 12 && white.contrast(fill) < 6.2; ++i)
+        fill = ThemeColor::fromQColor(wanted).normalizedOpaque().mixed(ThemeColor{0, 0, 0, 1}, i * 0.05);
+    const QColor color = fill.toQColor();
     return Canvas([color](QPainter& p, const QRectF& r) {
         PlateMaterial{InsettableShape::capsule(), QBrush(color), true, 1, 1, p.device() ? p.device()->devicePixelRatioF() : 1.0, true}
             .paintIn(p, r);
@@ -173,7 +180,7 @@ View creditText(const Look& k)
 {
     return Text(L(QStringLiteral("sports.creditShort"), QStringLiteral("Data: %@"), QStringLiteral("OpenLigaDB")))
         .font(Font::system(7.5, Weight::Medium))
-        .foreground(faded(k.secondary, 0.8))
+        .foreground(TileTheme::quietInk(k.theme, k.secondary, 0.8))
         .lineLimit(1)
         .fixedSize()
         .id(QStringLiteral("credit"));

@@ -241,7 +241,7 @@ void StocksView::relayout()
                        price(30, true), chip(false), chartView(),
                        Text(StocksWidget::updatedText(quote->updated))
                            .font(Font::system(9, Weight::Medium))
-                           .foreground(TileTheme::withOpacity(secondary, 0.75))
+                           .foreground(TileTheme::quietInk(theme, secondary, 0.75, keepPicked))
                            .id(QStringLiteral("updated"))})
                    .spacing(6)
                    .alignment(HAlign::Leading);

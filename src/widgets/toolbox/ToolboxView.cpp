@@ -198,7 +198,7 @@ struct ToolboxLayout {
                                 .minimumScaleFactor(0.6),
                             Text(awake ? left.text : L(QStringLiteral("toolbox.keepAwake.off"), QStringLiteral("Sleeps normally")))
                                 .font(Font::system(10.5, Weight::Medium).monospacedDigit())
-                                .foreground(awake ? ink() : secondary())
+                                .foreground(awake ? TileTheme::textInk(theme, ink(), false) : secondary())
                                 .lineLimit(1)
                                 .id(QStringLiteral("awakeTitle"))})
                         .alignment(HAlign::Leading)

@@ -297,9 +297,9 @@ struct ConverterLayout {
         Views list;
         const Font font = Font::system(9.5, Weight::Medium, Design::Rounded).monospacedDigit();
         for (int i = 0; i < rows.size(); ++i) {
-            list.push_back(HStack({Text(m.referenceLeft(rows[i])).foreground(secondary()).lineLimit(1).minimumScaleFactor(0.7),
+            list.push_back(HStack({Text(m.referenceLeft(rows[i])).foreground(TileTheme::inkOn(theme, secondary(), white(0.045), false)).lineLimit(1).minimumScaleFactor(0.7),
                                    Spacer(4),
-                                   Text(m.referenceResult(rows[i])).foreground(primary(0.9)).lineLimit(1).minimumScaleFactor(0.7)})
+                                   Text(m.referenceResult(rows[i])).foreground(TileTheme::inkOn(theme, primary(0.9), white(0.045), false)).lineLimit(1).minimumScaleFactor(0.7)})
                                .spacing(4)
                                .font(font)
                                .padding(EdgeInsets{2.5, 0, 2.5, 0})
