@@ -246,6 +246,9 @@ AppearanceSettingsView::AppearanceSettingsView(const AppearanceEnvironment& envi
         stack->addWidget(new MovingSettingsGroup(*m_env.settings, m_chrome, column));
     if (beforeWallpaper)
         stack->addWidget(beforeWallpaper);
+    // A window taller than the page leaves its room below the last card,
+    // never in bands between the cards and their rows.
+    stack->addStretch(1);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
