@@ -41,7 +41,10 @@
 #include "platform/TaskbarPresence.h"
 #include "services/agentlink/AgentCommand.h"
 #include "services/agentlink/AgentLink.h"
+#include "custom/stores/CustomStores.h"
+#include "platform/DesktopNotifier.h"
 #include "services/custom/CustomVariables.h"
+#include "settings/AppPaths.h"
 #include "services/shortcuts/DesktopVisibility.h"
 #include "services/backup/LayoutShare.h"
 #include "services/ServicesLog.h"
@@ -176,6 +179,9 @@ AppDelegate::AppDelegate(QStringList arguments, QObject* parent)
     m_settings = std::make_unique<AppSettings>();
     m_alarm = std::make_unique<Alarm>();
     m_focusProgress = std::make_unique<FocusCompanionProgress>();
+    m_notifier = std::make_unique<platform::FreedesktopNotifier>();
+    m_customStores = std::make_unique<CustomStores>(Preferences::standard(), CustomVariables::shared(), *m_notifier,
+                                                    AppPaths::appSupportDir());
     m_layouts = std::make_unique<LayoutStores>(
         [this] { return std::make_unique<LayoutProfileStore>(std::nullopt, m_grid->layout()); },
         [] { return std::make_unique<SmartLayoutRuleStore>(); });
@@ -335,7 +341,9 @@ void AppDelegate::startLockScreen() { LockScreenLaunch::start(*m_theme, *m_ticke
 
 TileServices AppDelegate::tileServices() const
 {
-    return ApplicationTileServices::forLiveTiles(m_alarm.get(), m_focusProgress.get());
+    TileServices services = ApplicationTileServices::forLiveTiles(m_alarm.get(), m_focusProgress.get());
+    services.custom = m_customStores.get();
+    return services;
 }
 
 void AppDelegate::startSmartLayouts()
@@ -557,6 +565,8 @@ void AppDelegate::frontCheck()
 
 void AppDelegate::applicationWillTerminate()
 {
+    // The last values of the history since its last save, and answers still being written.
+    m_customStores->flush();
     if (m_smartLayouts)
         m_smartLayouts->stop();
     // Only a running settings process is told: a command left in its inbox
@@ -607,7 +617,7 @@ void AppDelegate::handleAgentCommand(const AgentCommand& command)
                 if (const auto action = WidgetCommand::actionFromRaw(c.action))
                     actions.control(c.kind, *action, c.minutes);
             } else if constexpr (std::is_same_v<T, AgentCommand::Variable>) {
-                CustomVariables::shared().set(c.value, c.name);
+                m_customStores->variables().set(c.value, c.name);
             } else if constexpr (std::is_same_v<T, AgentCommand::RefreshCustom>) {
                 SourceReloader::shared().reload(c.widget);
             } else if constexpr (std::is_same_v<T, AgentCommand::ShowDesktop>) {

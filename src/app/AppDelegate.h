@@ -13,8 +13,12 @@ class QWidget;
 
 namespace qv {
 
+namespace platform {
+class FreedesktopNotifier;
+}
 struct AgentCommand;
 class Alarm;
+class CustomStores;
 class FocusCompanionProgress;
 struct TileServices;
 class AppSettings;
@@ -51,6 +55,7 @@ public:
     GridStore& grid() const { return *m_grid; }
     SurfaceViewModel& surface() const { return *m_surface; }
     AppSettings& settings() const { return *m_settings; }
+    CustomStores& customStores() const { return *m_customStores; }
     // The desktop panels; none in the settings role.
     DesktopController* desktop() const { return m_desktop.get(); }
 
@@ -133,6 +138,9 @@ private:
     // The application's objects handed to the tiles; they outlive every panel.
     std::unique_ptr<Alarm> m_alarm;
     std::unique_ptr<FocusCompanionProgress> m_focusProgress;
+    // Alerts of custom widgets reach the desktop's notification service through it.
+    std::unique_ptr<platform::FreedesktopNotifier> m_notifier;
+    std::unique_ptr<CustomStores> m_customStores;
     std::unique_ptr<DesktopController> m_desktop;
     // The one owner of showing and hiding the widgets; every source asks it.
     std::unique_ptr<WidgetVisibility> m_visibility;

@@ -38,10 +38,13 @@
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
 #include "tools/WhatsNewPicture.h"
+#include "tools/perf/PerfScroll.h"
 #include "widgets/WidgetViews.h"
 #include "widgets/web/engine/WebEngine.h"
 #include "desktop/DesktopPorts.h"
+#include "custom/lab/CustomWidgetLab.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <algorithm>
 #include <cstdio>
@@ -54,9 +57,15 @@ namespace {
 // What a mode's operation answers: success, for report modes their text, and
 // after a failure why.
 struct Outcome {
+    Outcome(bool ok, QString report, QString reason, bool built = true, std::optional<int> status = std::nullopt)
+        : ok(ok), report(std::move(report)), reason(std::move(reason)), built(built), status(status)
+    {
+    }
     bool ok = false;
     QString report;
     QString reason;
+    bool built = true;         // false: this form of the mode has no operation in this build
+    std::optional<int> status; // an exit status of the mode's own, with `reason` on standard error alone
 };
 
 // A report mode's operation and the application object it needs.
@@ -108,6 +117,25 @@ const QHash<QString, Runner>& runners()
         {QStringLiteral("--probe-sensors"),
          {Application::core,
           [](const ModeRequest&) { return report(SensorUseProbe::report(SystemSensorUseSource::readNow())); }}},
+        // The bench's check of a widget file. Only the strict reading without
+        // fetching or repairs is built; the other forms say so.
+        {QStringLiteral("--custom-check"),
+         {Application::core,
+          [](const ModeRequest& r) {
+              const auto option = [&](const char* key) { return r.options.value(QString::fromLatin1(key)).toBool(); };
+              if (!option("strict") || option("repair") || option("fetch") || r.options.contains(QStringLiteral("png")))
+                  return Outcome{false, {}, kNotBuilt, false, {}};
+              const QString path = r.options.value(QStringLiteral("answer")).toString();
+              const auto text = CustomWidgetLab::readAnswer(path);
+              if (!text)
+                  return Outcome{false, {}, QStringLiteral("cannot read ") + path, true, 2};
+              const auto checked = CustomWidgetLab::check(*text, true);
+              QString out = checked.report.text();
+              if (option("json") && checked.widget)
+                  out += QLatin1Char('\n') + checked.widget->fileJSON(false);
+              // The report is printed either way; the status says whether the widget works.
+              return Outcome{checked.report.works(), out, {}, true, {}};
+          }}},
         // What the Mirror depends on; no camera is opened.
         {QStringLiteral("--camera"), {Application::core, [](const ModeRequest&) { return report(MirrorProbe::report()); }}},
         // Progress on standard error, the result on standard output; a failed test exits 1.
@@ -290,6 +318,9 @@ const QHash<QString, Runner>& runners()
               const bool ok = SnapshotFilm::renderFilm(film, &why);
               return Outcome{ok, {}, ok ? QString() : why};
           }}},
+        // Never returns: the harness runs the event loop and ends the process.
+        {QStringLiteral("--perf-scroll"),
+         {Application::widgets, [](const ModeRequest&) -> Outcome { PerfScroll::run(QCoreApplication::arguments()); }}},
         // The window-server probes show a test window.
         {QStringLiteral("--probe-skylight"), {Application::widgets, [](const ModeRequest&) { return report(SkyLightProbe::run()); }}},
         {QStringLiteral("--probe-skylight-hold"),
@@ -356,9 +387,13 @@ int run(const ModeRequest& request)
         if (const auto it = runners().constFind(request.flag); it != runners().constEnd())
             outcome = it->run(request);
     }
-    const bool built = outcome.has_value();
-    if (!built)
-        outcome = Outcome{false, {}, kNotBuilt};
+    if (!outcome)
+        outcome = Outcome{false, {}, kNotBuilt, false, {}};
+    const bool built = outcome->built;
+    if (outcome->status) {
+        writeOut(stderr, outcome->reason + QLatin1Char('\n'));
+        return *outcome->status;
+    }
 
     switch (request.output) {
     case ModeOutput::Report:

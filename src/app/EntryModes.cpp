@@ -120,6 +120,8 @@ qint64 wholeOr(const std::optional<QString>& text, qint64 fallback)
 const std::vector<ModeRow>& rows()
 {
     static const std::vector<ModeRow> table = {
+        // The performance harness reads its own line and ends the process itself.
+        {"--perf-scroll", 0, "", ModeOutput::StatusOnly, nullptr},
         {"--matrix-catalog", 0, "", ModeOutput::Report, nullptr},
         {"--matrix-batch", 1, "", ModeOutput::StatusOnly,
          [](const CommandLine& cl, ModeRequest& r) { r.options[QStringLiteral("batch")] = arg(cl, "--matrix-batch", 1); }},
@@ -198,6 +200,12 @@ const std::vector<ModeRow>& rows()
          [](const CommandLine& cl, ModeRequest& r) {
              r.options[QStringLiteral("answer")] = arg(cl, "--custom-check", 1);
              r.options[QStringLiteral("json")] = cl.has(QStringLiteral("--json"));
+             r.options[QStringLiteral("strict")] = cl.has(QStringLiteral("--strict"));
+             r.options[QStringLiteral("repair")] = !cl.has(QStringLiteral("--no-repair"));
+             r.options[QStringLiteral("fetch")] = !cl.has(QStringLiteral("--no-fetch"));
+             // The argument after "--png", whatever it is; none when it is the last.
+             if (const auto png = cl.val(QStringLiteral("--png"), 1))
+                 r.options[QStringLiteral("png")] = *png;
          }},
         {"--custom-check-templates", 0, "", ModeOutput::Report,
          [](const CommandLine& cl, ModeRequest& r) {

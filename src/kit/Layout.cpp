@@ -405,9 +405,14 @@ std::vector<Layout::TextFrame> Layout::texts() const
             continue;
         TextFrame f;
         path.clear();
+        // A clip above the text shows only the part of it inside its box.
+        QRectF shown(rec.abs, rec.size);
         for (int up = rec.parent; up >= 0; up = d->recs[size_t(up)].parent) {
-            const Node* n = d->recs[size_t(up)].node;
+            const Record& above = d->recs[size_t(up)];
+            const Node* n = above.node;
             path.append(n);
+            if (n->kind == Node::Kind::Clip)
+                shown &= QRectF(above.abs, above.size);
             if (n->kind == Node::Kind::Opacity)
                 f.opacity *= static_cast<const OpacityNode*>(n)->value;
             if (f.id.isEmpty() && n->kind == Node::Kind::Id)
@@ -418,7 +423,7 @@ std::vector<Layout::TextFrame> Layout::texts() const
         for (const QString& line : t.lines)
             f.lines.append(line);
         const Env env = envAlong(m_env, path);
-        f.rect = QRectF(rec.abs, rec.size);
+        f.rect = shown.isValid() ? shown : QRectF(rec.abs, QSizeF());
         f.pointSize = env.font.size() * t.scale;
         f.bold = env.font.weight() >= Weight::Bold;
         if (env.foreground.kind() == Fill::Kind::Color && env.foreground.color().isValid())

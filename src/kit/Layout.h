@@ -81,7 +81,8 @@ public:
     // The id of the topmost identified node under `point`, or an empty string.
     QString hitTest(const QPointF& point) const;
     // Every laid-out text: its lines as shown, its rectangle (tile
-    // coordinates, before drawing-only transforms), the point size it is
+    // coordinates, before drawing-only transforms; only the part inside the
+    // clips above it, empty when they hide it), the point size it is
     // drawn at, the opacity it is drawn with (its colour's and its
     // holders') and the id of the nearest identified node holding it (empty
     // when none does), in paint order; for checks of what a tile shows.

@@ -44,6 +44,7 @@ class DropWorkflowStore;
 class RemoteImageCache;
 class FeedStore;
 class NewsReadStore;
+class CustomStores;
 namespace platform {
 class CameraBackend;
 class PortalColorScheme;
@@ -79,6 +80,8 @@ struct TileServices {
     SensorUseMonitor* sensorUse = nullptr;           // which programs use the camera and microphone; listens while a tile holds it
     // Pictures named by web addresses (news, avatars, crests), kept in memory for all tiles; made on first use.
     RemoteImageCache* (*remoteImages)() = nullptr;
+    // Counters, timers, choices, variables, value history, last answers and alerts of custom widgets.
+    CustomStores* custom = nullptr;
 
     // Every tile, previews included, so that a preview draws as the placed
     // tile does; a tile that finds one unset goes without it.

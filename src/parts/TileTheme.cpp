@@ -35,6 +35,22 @@ QColor inkOn(const Theme& theme, const QColor& color, const QColor& plate, bool 
     return ThemeColor::fromQColor(color).readableOn(under, 5.8).toQColor();
 }
 
+QColor quietInk(const Theme& theme, const QColor& color, double opacity, bool keepPicked)
+{
+    const QColor faded = withOpacity(color, opacity);
+    if (keepPicked)
+        return faded;
+    return ThemeColor::fromQColor(faded).readableOn(theme.surface.normalizedOpaque(), 5.2).toQColor();
+}
+
+QColor textInk(const Theme& theme, const QColor& color, bool keepPicked)
+{
+    if (keepPicked)
+        return color;
+    const ThemeColor ink = theme.labelInk(ThemeColor::fromQColor(color), false);
+    return ink.readableOn(theme.surface.normalizedOpaque(), 5.2).toQColor();
+}
+
 double contentCorner(const ViewEnvironment& environment)
 {
     const double corner = environment.themeStore ? environment.themeStore->tileCorner() : Metrics::defaultTileCornerRadius;

@@ -22,6 +22,18 @@ bool keepsPickedColors(const ViewEnvironment& environment);
 // the chip's contrasting ink. `keepPicked` hands `color` back untouched.
 QColor inkOn(const Theme& theme, const QColor& color, const QColor& plate, bool keepPicked);
 
+// The ink of a quieter text role (a caption, a count, a tertiary line):
+// `color` at `opacity`, raised, when that would not read, until it reads on
+// the tile's ground (the theme's surface) with the chips' margin, so the
+// role stays quieter than its neighbours and still reads on every look.
+// `keepPicked` hands the faded colour back untouched.
+QColor quietInk(const Theme& theme, const QColor& color, double opacity, bool keepPicked = false);
+
+// Text or a meaningful mark wanted in `color` (an accent, a sensor's or a
+// state's colour) on the tile's ground: the theme's label ink, taken on
+// until it reads with the same margin as the quiet roles.
+QColor textInk(const Theme& theme, const QColor& color, bool keepPicked);
+
 // The corner of a panel that fills a glass tile's content area: the tile's
 // corner less the inset the glass keeps round its content, so that the panel
 // runs parallel to the tile's rounded edge instead of poking square corners

@@ -5,10 +5,6 @@
 
 namespace qv::platform {
 
-namespace {
-constexpr Modules::Module edsModule{"eds", "libecal-2.0-2"};
-} // namespace
-
 struct EdsCalendars::Impl {
     std::unique_ptr<EdsCalendarStore> store;
 };
@@ -49,5 +45,9 @@ std::optional<QList<QByteArray>> EdsCalendars::events(const QString& uid, const 
 void EdsCalendars::setChanged(std::function<void()> changed) { d->store->setChanged(std::move(changed)); }
 
 void EdsCalendars::watchEvents(const QString& uid) { d->store->watchEvents(uid); }
+
+void EdsCalendars::watchTasks(const QString& uid) { d->store->watchTasks(uid); }
+
+QStringList EdsCalendars::taskListUids() { return d->store->taskListUids(); }
 
 } // namespace qv::platform

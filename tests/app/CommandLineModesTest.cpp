@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -618,4 +620,69 @@ TEST(CommandLineModes, SensorReportOverAFixtureTree)
         EXPECT_EQ(none.status, 1);
         EXPECT_EQ(none.out, QStringLiteral("fans:     none reported (no fan inputs)\n"));
     }
+}
+
+// The bench's check of a widget file: the report on standard output, the
+// cleaned widget after it with --json, 1 for a broken widget, 2 for a file
+// it cannot read; every other form of the mode is not built yet.
+TEST(CommandLineModes, CustomCheckReportsAWidgetFile)
+{
+    const Home home;
+    const auto env = [&](QProcessEnvironment& e) {
+        home.apply(e);
+        e.insert(QStringLiteral("HOME"), home.root.filePath(QStringLiteral("home")));
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        e.insert(QStringLiteral("QVX_LANGUAGE"), QStringLiteral("en"));
+        e.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    };
+    const auto put = [&](const char* name, const QByteArray& bytes) {
+        QFile f(home.root.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QStringList strict = {QStringLiteral("--strict"), QStringLiteral("--no-repair"), QStringLiteral("--no-fetch")};
+    const auto check = [&](const QString& path, const QStringList& extra = {}) {
+        return quorvane(QStringList{QStringLiteral("--custom-check"), path} + strict + extra, env);
+    };
+
+    const ProgramRun empty = check(put("empty.json", "{}"), {QStringLiteral("--json")});
+    EXPECT_EQ(empty.status, 1);
+    const QString report = QStringLiteral("json: found\ndecode: ok\n"
+                                          "widget: Untitled widget · sizes small,wide,large · 0 rows · 0 elements\n"
+                                          "BLOCKING: The widget is empty. Add something to show.\n"
+                                          "values resolved: 0\nverdict: BROKEN\n");
+    ASSERT_TRUE(empty.out.startsWith(report)) << empty.out.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(empty.out.mid(report.size()).toUtf8()).object();
+    EXPECT_EQ(json.value(QStringLiteral("schema")).toInt(), 1);
+    EXPECT_EQ(json.value(QStringLiteral("symbol")).toString(), QStringLiteral("square.dashed"));
+    EXPECT_FALSE(json.contains(QStringLiteral("link")));
+
+    const ProgramRun works = check(put("ok.json", R"({"name":"Hi","source":{"url":"https://e.example/{calc:2 × 3 − 1}",
+        "headers":{"Authorization":"Bearer s3cret"}},"rows":[{"elements":[{"type":"text","text":"{cpu|upper} {nope}"}]}]})"),
+                                   {QStringLiteral("--json")});
+    EXPECT_EQ(works.status, 0) << works.out.toStdString();
+    EXPECT_TRUE(works.out.contains(QStringLiteral("warning: Row 1, element 1 uses {nope}, which doesn’t exist.\n")));
+    EXPECT_TRUE(works.out.contains(QStringLiteral("verdict: WORKS\n{")));
+    EXPECT_FALSE(works.out.contains(QStringLiteral("s3cret")));
+    EXPECT_FALSE(works.out.contains(QStringLiteral("headers")));
+    EXPECT_TRUE(works.out.contains(QStringLiteral("\"schema\": 3")));
+
+    const ProgramRun address = check(put("address.json", R"({"name":"A","source":{"url":"{calc:1/3}"},
+        "rows":[{"elements":[{"type":"text","text":"x"}]}]})"));
+    EXPECT_EQ(address.status, 1);
+    EXPECT_TRUE(address.out.contains(QStringLiteral("BLOCKING: “0.33” isn’t a valid web address.\n"))) << address.out.toStdString();
+
+    for (const QString& unreadable : {home.root.filePath(QStringLiteral("missing.json")), home.root.path(),
+                                      put("latin1.json", "{\"name\":\"\xe9\"}"), QStringLiteral("/dev/zero")}) {
+        const ProgramRun r = check(unreadable);
+        EXPECT_EQ(r.status, 2) << unreadable.toStdString();
+        EXPECT_EQ(r.err, QStringLiteral("cannot read ") + unreadable + QLatin1Char('\n'));
+        EXPECT_EQ(r.out, QString());
+    }
+
+    const ProgramRun lenient = quorvane({QStringLiteral("--custom-check"), put("l.json", "{}")}, env);
+    EXPECT_EQ(lenient.status, 1);
+    EXPECT_EQ(lenient.err, QStringLiteral("custom-check: not available in this build\n"));
+    EXPECT_EQ(lenient.out, QString());
 }

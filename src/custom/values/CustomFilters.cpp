@@ -1,5 +1,6 @@
 #include "CustomFilters.h"
 
+#include "custom/stores/CustomTimers.h"
 #include "settings/Formatters.h"
 #include "settings/Graphemes.h"
 #include "settings/Localization.h"
@@ -366,13 +367,8 @@ CustomValue apply(const QString& filter, const CustomValue& value, const QDateTi
         const QString s = Formatters::currency(code, Formatters::currencyDigits(code))->format(x);
         return s.isEmpty() ? value : CustomValue::fromText(s);
     }
-    if (name == QLatin1String("clock")) {
-        const qint64 s = qint64(std::floor(std::clamp(x, 0.0, 359999.0)));
-        if (s < 3600)
-            return CustomValue::fromText(QString::asprintf("%d:%02d", int(s / 60), int(s % 60)));
-        return CustomValue::fromText(
-            QString::asprintf("%d:%02d:%02d", int(s / 3600), int((s % 3600) / 60), int(s % 60)));
-    }
+    if (name == QLatin1String("clock"))
+        return CustomValue::fromText(CustomTimers::clock(x));
     if (name == QLatin1String("duration")) {
         const QString s = duration(x);
         return s.isEmpty() ? value : CustomValue::fromText(s);

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace qv {
 
@@ -301,6 +302,28 @@ std::optional<CustomJSON> CustomJSON::fromCSV(const QByteArray& data)
     root["rows"] = std::move(objects);
     root["columns"] = std::move(columns);
     return CustomJSON(std::move(root));
+}
+
+std::optional<QByteArray> CustomJSON::compactData() const
+{
+    std::vector<std::pair<const json*, int>> stack{{m_root.get(), 1}};
+    while (!stack.empty()) {
+        const auto [node, depth] = stack.back();
+        stack.pop_back();
+        if (node->is_number_float() && !std::isfinite(node->get<double>()))
+            return std::nullopt;
+        if (node->is_structured()) {
+            if (depth > maxDepth)
+                return std::nullopt;
+            for (const auto& child : *node)
+                stack.emplace_back(&child, depth + 1);
+        }
+    }
+    try {
+        return QByteArray::fromStdString(m_root->dump());
+    } catch (const json::exception&) {
+        return std::nullopt;
+    }
 }
 
 std::optional<CustomJSON> CustomJSON::fromData(const QByteArray& data, const QString& format)

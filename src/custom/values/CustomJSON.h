@@ -35,6 +35,10 @@ public:
     static std::optional<CustomJSON> fromData(const QByteArray& data, const QString& format);
 
     const nlohmann::json& root() const { return *m_root; }
+    // The tree as compact JSON, walked without recursion first: none when it is
+    // nested deeper than maxDepth, holds a non-finite number or a text that
+    // is not UTF-8.
+    std::optional<QByteArray> compactData() const;
 
     std::optional<nlohmann::json> value(const QString& path) const;
     std::optional<double> number(const QString& path) const;

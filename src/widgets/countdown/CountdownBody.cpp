@@ -188,7 +188,7 @@ View CountdownBody::tileRow(double numberFont) const
                                        rounded(size).monospacedDigit())
                                    .foreground(primary).lineLimit(1).minimumScaleFactor(0.5),
                                Text(cells[i].label.toUpper()).font(Font::system(9, Weight::Semibold).tracking(0.5))
-                                   .foreground(withOpacity(primary, 0.77)),
+                                   .foreground(TileTheme::quietInk(m_theme, primary, 0.77)),
                            })
                         .spacing(1.5)
                         .padding(Edge::All, 2)
@@ -248,7 +248,7 @@ View CountdownBody::footerText(double opacity, double minScale) const
 {
     return Text(CountdownModel::footer(m_target))
         .font(Font::system(9, Weight::Medium))
-        .foreground(withOpacity(m_theme.textSecondary.toQColor(), opacity))
+        .foreground(TileTheme::quietInk(m_theme, m_theme.textSecondary.toQColor(), opacity))
         .lineLimit(1)
         .minimumScaleFactor(minScale)
         .id(QStringLiteral("footer"));

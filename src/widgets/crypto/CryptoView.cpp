@@ -191,7 +191,8 @@ void CryptoView::relayout()
                 .id(QStringLiteral("change"));
         }
         const double c = *change;
-        const QColor color = changeColor(c), label = ink(color);
+        const QColor color = changeColor(c);
+        const QColor label = TileTheme::inkOn(theme, ink(color), TileTheme::withOpacity(color, 0.15), keepPicked);
         const QString arrow = c > 0 ? QStringLiteral("arrow.up.right") : c < 0 ? QStringLiteral("arrow.down.right") : QStringLiteral("minus");
         return HStack({Symbol(arrow).font(Font::system(compact ? 8 : 9, Weight::Bold)).foreground(label).id(QStringLiteral("arrow")),
                        Text(Formatters::decimal(std::fabs(c), 2, true) + u'%')
@@ -206,6 +207,10 @@ void CryptoView::relayout()
     };
 
     const QString first = coin.symbol.left(1);
+    // White on a dark coin, the coin's own deep shade on a light one.
+    const QColor letterInk = ThemeColor(1, 1, 1, 1).contrast(ThemeColor::fromQColor(badgeTint).normalizedOpaque()) >= 3.4
+        ? QColor(Qt::white)
+        : TileTheme::mix(badgeTint, Qt::black, 0.72);
     const View badge = Canvas([badgeTint, first](QPainter& p, const QRectF& r) {
                            if (r.isEmpty())
                                return;
@@ -213,7 +218,8 @@ void CryptoView::relayout()
                            p.setRenderHint(QPainter::Antialiasing);
                            QLinearGradient g(r.topLeft(), r.bottomRight());
                            g.setColorAt(0, lighter(badgeTint, 0.25, 0.9));
-                           g.setColorAt(1, TileTheme::withOpacity(badgeTint, 0.55));
+                           // Opaque, so that its letter reads on every look.
+                           g.setColorAt(1, TileTheme::mix(badgeTint, Qt::black, 0.2));
                            p.setPen(Qt::NoPen);
                            p.setBrush(g);
                            p.drawEllipse(r);
@@ -230,7 +236,7 @@ void CryptoView::relayout()
                            p.drawEllipse(r.adjusted(4, 4, -4, -4));
                            p.restore();
                        })
-                           .overlay(Text(first).font(Font::system(16, Weight::Heavy, Design::Rounded)).foreground(QColor(Qt::white)))
+                           .overlay(Text(first).font(Font::system(16, Weight::Heavy, Design::Rounded)).foreground(letterInk))
                            .frame(36, 36)
                            .id(QStringLiteral("badge"));
     auto price = [&](double points, double minScale) {
@@ -285,10 +291,10 @@ void CryptoView::relayout()
                                  .frame({.height = 6, .maxWidth = kInfinity})
                                  .id(QStringLiteral("bar"));
             const Font scale = Font::system(8.5, Weight::Medium).monospacedDigit();
-            const QColor scaleInk = TileTheme::withOpacity(secondary, 0.8);
+            const QColor scaleInk = TileTheme::inkOn(theme, TileTheme::withOpacity(secondary, 0.8), TileTheme::withOpacity(primary, 0.05), keepPicked);
             panel.push_back(VStack({HStack({Text(L(QStringLiteral("crypto.dayAgo"), QStringLiteral("24 h ago")))
                                                 .font(Font::system(10, Weight::Semibold))
-                                                .foreground(secondary),
+                                                .foreground(TileTheme::inkOn(theme, secondary, TileTheme::withOpacity(primary, 0.05), keepPicked)),
                                             Spacer(4),
                                             Text(quote->formatted(before))
                                                 .font(Font::system(11, Weight::Bold, Design::Rounded).monospacedDigit())
@@ -329,7 +335,7 @@ void CryptoView::relayout()
                        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
                        .overlay(Text(L(QStringLiteral("crypto.week"), QStringLiteral("7 days")))
                                     .font(Font::system(8, Weight::Semibold))
-                                    .foreground(TileTheme::withOpacity(secondary, 0.85))
+                                    .foreground(TileTheme::quietInk(theme, secondary, 0.85, keepPicked))
                                     .padding(EdgeInsets{5, 6, 0, 0}),
                                 Alignment::TopLeading);
         body = HStack({badge, namePrice().fixedSize(Axes::Horizontal), week, chip(false)}).spacing(10).alignment(VAlign::Center);

@@ -162,11 +162,12 @@ void CurrencyView::relayout()
             Views top;
             if (const QString f = CurrencyWidget::flag(code); !f.isEmpty())
                 top.push_back(Text(f).font(Font::system(11)));
-            top.push_back(Text(code).font(Font::system(10.5, Weight::Bold)).foreground(secondary));
+            top.push_back(Text(code).font(Font::system(10.5, Weight::Bold))
+                              .foreground(TileTheme::inkOn(theme, secondary, TileTheme::withOpacity(primary, 0.07), keepPicked)));
             columns.push_back(VStack({HStack(top).spacing(4).alignment(VAlign::Center),
                                       Text(valueText(code))
                                           .font(Font::system(16, Weight::Semibold, Design::Rounded))
-                                          .foreground(primary)
+                                          .foreground(TileTheme::inkOn(theme, primary, TileTheme::withOpacity(primary, 0.07), keepPicked))
                                           .lineLimit(1)
                                           .minimumScaleFactor(0.6)
                                           .id(QStringLiteral("value.") + code)})
@@ -184,7 +185,7 @@ void CurrencyView::relayout()
             const double labelSize = small ? 11 : big ? 14 : 12.5, valueSize = small ? 14 : big ? 22 : 17;
             View row = HStack({Text(small ? code : CurrencyWidget::label(code))
                                    .font(Font::system(labelSize, Weight::Bold))
-                                   .foreground(secondary)
+                                   .foreground(large ? TileTheme::inkOn(theme, secondary, TileTheme::withOpacity(primary, 0.07), keepPicked) : secondary)
                                    .lineLimit(1)
                                    .fixedSize(),
                                Spacer(0),
@@ -208,7 +209,7 @@ void CurrencyView::relayout()
         if (large)
             rows.push_back(Text(footerText())
                                .font(Font::system(9))
-                               .foreground(TileTheme::withOpacity(secondary, 0.75))
+                               .foreground(TileTheme::quietInk(theme, secondary, 0.75, keepPicked))
                                .lineLimit(1)
                                .id(QStringLiteral("footer")));
         body = VStack(rows).spacing(small ? 4 : 6).alignment(HAlign::Leading);

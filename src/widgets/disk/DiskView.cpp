@@ -335,7 +335,7 @@ struct DiskTileLayout {
                 .spacing(14)
                 .padding(Edge::Horizontal, 8);
         default:
-            return VStack({HStack({ring(first, false, 150).frame(150, 150), full(facts(first))}).spacing(18), rows(4, false, 12)})
+            return VStack({HStack({ring(first, false, 128).frame(128, 128), full(facts(first))}).spacing(14), rows(4, false, 12)})
                 .spacing(14)
                 .padding(Edge::Horizontal, 3)
                 .padding(Edge::Bottom, 2);

@@ -216,7 +216,7 @@ struct FolderLayout {
             if (plan.counts)
                 parts.push_back(Text(FolderWidget::sizeText(e))
                                     .font(Font::system(9.5, Weight::Medium).monospacedDigit())
-                                    .foreground(TileTheme::withOpacity(secondary(), 0.85))
+                                    .foreground(TileTheme::quietInk(theme, secondary(), 0.85, keepPicked))
                                     .lineLimit(1)
                                     .fixedSize(Axes::Horizontal));
             View row = HStack(parts)

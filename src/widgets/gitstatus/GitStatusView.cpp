@@ -144,7 +144,7 @@ struct GitLayout {
             if (c.date)
                 parts.push_back(text(Formatters::age(*c.date, reference), QStringLiteral("age.") + QString::number(i))
                                     .font(Font::system(9.5, Weight::Medium).monospacedDigit())
-                                    .foreground(TileTheme::withOpacity(secondary(), 0.8))
+                                    .foreground(TileTheme::quietInk(theme, secondary(), 0.8, keepPicked))
                                     .fixedSize(Axes::Horizontal));
             rows.push_back(HStack(parts).spacing(5).alignment(VAlign::FirstTextBaseline).foreground(secondary()).id(QStringLiteral("recent.") + QString::number(i)));
         }

@@ -320,7 +320,8 @@ void NewsView::relayout()
     const QColor primary = theme.textPrimary.toQColor();
     const QColor secondary = theme.textSecondary.toQColor();
     const QColor separator = theme.separator.toQColor();
-    const QColor accentInk = theme.labelInk(theme.accent, TileTheme::keepsPickedColors(m_env)).toQColor();
+    const bool keepPicked = TileTheme::keepsPickedColors(m_env);
+    const QColor accentInk = theme.labelInk(theme.accent, keepPicked).toQColor();
     const QColor placeholder = TileTheme::withOpacity(secondary, 0.12);
     const WidgetInstance* inst = instance();
     const bool images = NewsOptions::showsImages(inst);
@@ -342,7 +343,8 @@ void NewsView::relayout()
             parts.push_back(Text(item.source).lineLimit(1));
         if (item.date) {
             if (shown != 2)
-                parts.push_back(Text(QStringLiteral("\u00B7")).fixedSize());
+                // A drawn dot: the font's middle dot is too thin to read as a mark.
+                parts.push_back(Circle().fill(TileTheme::quietInk(theme, secondary, 0.85, keepPicked)).frame(3, 3));
             parts.push_back(Text(ageOf(item)).lineLimit(1).fixedSize());
         }
         return HStack(parts).spacing(4);
@@ -409,12 +411,12 @@ void NewsView::relayout()
                                      .font(Font::system(9, Weight::Bold))
                                      .foreground(Fill(accentInk)),
                                  Text(item.source).lineLimit(1).id(QStringLiteral("source")),
-                                 Text(ageOf(item)).lineLimit(1).fixedSize().foreground(Fill(TileTheme::withOpacity(secondary, 0.75))).id(QStringLiteral("age")),
+                                 Text(ageOf(item)).lineLimit(1).fixedSize().foreground(Fill(TileTheme::quietInk(theme, secondary, 0.75, keepPicked))).id(QStringLiteral("age")),
                                  Spacer(0),
                                  Text(QStringLiteral("%1/%2").arg(index + 1).arg(n))
                                      .font(Font::system(10, Weight::Semibold).monospacedDigit())
                                      .fixedSize()
-                                     .foreground(Fill(TileTheme::withOpacity(secondary, 0.6)))
+                                     .foreground(Fill(TileTheme::quietInk(theme, secondary, 0.6, keepPicked)))
                                      .id(QStringLiteral("position"))})
                              .spacing(5)
                              .font(Font::system(10, Weight::Semibold))
@@ -470,7 +472,7 @@ void NewsView::relayout()
         }
         header.push_back(Spacer(0));
         if (items.first().date)
-            header.push_back(Text(ageOf(items.first())).lineLimit(1).fixedSize().foreground(Fill(TileTheme::withOpacity(secondary, 0.75))));
+            header.push_back(Text(ageOf(items.first())).lineLimit(1).fixedSize().foreground(Fill(TileTheme::quietInk(theme, secondary, 0.75, keepPicked))));
         const View headerRow = HStack(header).spacing(5).font(Font::system(10.5, Weight::Semibold)).foreground(Fill(secondary));
 
         const double bodyHeight = std::max(0.0, H - 22);
@@ -490,7 +492,7 @@ void NewsView::relayout()
                                       .id(kRow + QString::number(r) + QStringLiteral(".title"));
             const View metaLine = FirstThatFits({meta(item, 0), meta(item, tall && item.date ? 2 : 1)}, Axes::Horizontal)
                                       .font(Font::system(9.5, Weight::Medium))
-                                      .foreground(Fill(TileTheme::withOpacity(secondary, 0.85)));
+                                      .foreground(Fill(TileTheme::quietInk(theme, secondary, 0.85, keepPicked)));
             Views cell;
             if (r > 0)
                 cell.push_back(Rect().fill(Fill(TileTheme::withOpacity(separator, 0.6))).frame({.height = 0.5, .maxWidth = kInfinity}));

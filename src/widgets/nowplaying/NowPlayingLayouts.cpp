@@ -236,7 +236,7 @@ View NPLayout::demoBadge() const
     return Text(L(QStringLiteral("np.demoBadge"), QStringLiteral("DEMO")))
         .font(Font::system(6.5, Weight::Heavy).tracking(0.8))
         .lineLimit(1)
-        .foreground(secondary)
+        .foreground(TileTheme::inkOn(theme, secondary, withOpacity(secondary, 0.16), false))
         .fixedSize()
         .padding(Edge::Horizontal, 4)
         .padding(Edge::Vertical, 1.5)

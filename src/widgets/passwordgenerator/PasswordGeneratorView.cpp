@@ -293,7 +293,7 @@ void PasswordGeneratorView::relayout()
     const auto field = [&] {
         return Text(pw.isEmpty() ? QStringLiteral("••••••••") : pw)
             .font(Font::system(12, Weight::Semibold, Design::Monospaced))
-            .foreground(Fill(primary))
+            .foreground(Fill(TileTheme::inkOn(t, primary, QColor::fromRgbF(0, 0, 0, 0.18f), keep)))
             .lineLimit(1)
             .minimumScaleFactor(0.6)
             .id(QStringLiteral("password"))
@@ -305,7 +305,7 @@ void PasswordGeneratorView::relayout()
     };
     const auto badge = [&] {
         const QColor colour = tint(systemColour(st.level));
-        const QColor ink = t.labelInk(ThemeColor::fromQColor(colour), keep).toQColor();
+        const QColor ink = TileTheme::inkOn(t, t.labelInk(ThemeColor::fromQColor(colour), keep).toQColor(), TileTheme::withOpacity(colour, 0.15), keep);
         return HStack({Symbol(QStringLiteral("lock.shield.fill")).font(Font::system(8, Weight::Bold)),
                        Text(PasswordEngine::label(st.level)).font(Font::system(9, Weight::Bold)).lineLimit(1).fixedSize().id(QStringLiteral("badgeText"))})
             .spacing(4)
@@ -359,7 +359,7 @@ void PasswordGeneratorView::relayout()
                                Spacer(4),
                                Text(QString::number(m_choice.length))
                                    .font(Font::system(11, Weight::Bold).monospacedDigit())
-                                   .foreground(Fill(Qt::white))
+                                   .foreground(Fill(primary))
                                    .id(QStringLiteral("lengthValue"))}),
                        trackView(f, accent, TileTheme::withOpacity(secondary, 0.18)).frame({.height = 18, .maxWidth = kInfinity}).id(QStringLiteral("track"))})
             .spacing(4);
@@ -456,7 +456,7 @@ void PasswordGeneratorView::relayout()
                        HStack({meter(5, 4),
                                Text(L(QStringLiteral("pw.chars"), QStringLiteral("%d chars"), m_choice.length))
                                    .font(Font::system(8, Weight::Semibold, Design::Monospaced))
-                                   .foreground(Fill(TileTheme::withOpacity(secondary, 0.8)))
+                                   .foreground(Fill(TileTheme::quietInk(t, secondary, 0.8, keep)))
                                    .lineLimit(1)
                                    .fixedSize()
                                    .id(QStringLiteral("chars")),
@@ -478,7 +478,7 @@ void PasswordGeneratorView::relayout()
                                   HStack({meter(10, 5),
                                           Text(L(QStringLiteral("~%lld bits"), QStringLiteral("~%lld bits"), qint64(st.bits)))
                                               .font(Font::system(8, Weight::Semibold, Design::Monospaced))
-                                              .foreground(Fill(TileTheme::withOpacity(secondary, 0.8)))
+                                              .foreground(Fill(TileTheme::quietInk(t, secondary, 0.8, keep)))
                                               .lineLimit(1)
                                               .fixedSize()
                                               .id(QStringLiteral("bits"))})
@@ -486,7 +486,7 @@ void PasswordGeneratorView::relayout()
                                   Text(L(QStringLiteral("pw.pool"), QStringLiteral("Pool of %1$d characters · %2$d sets active"), poolSize(),
                                          m_choice.sets.enabledCount()))
                                       .font(Font::system(8.5, Weight::Medium))
-                                      .foreground(Fill(TileTheme::withOpacity(secondary, 0.7)))
+                                      .foreground(Fill(TileTheme::quietInk(t, secondary, 0.7, keep)))
                                       .lineLimit(1)
                                       .minimumScaleFactor(0.8)
                                       .id(QStringLiteral("pool")),
@@ -496,7 +496,7 @@ void PasswordGeneratorView::relayout()
         const View divider = Rect().fill(Fill(QColor::fromRgbF(1, 1, 1, 0.08f))).frame({.width = 1}).padding(Edge::Vertical, 2);
         const View right = VStack({Text(L(QStringLiteral("pw.options"), QStringLiteral("OPTIONS")))
                                        .font(Font::system(7.5, Weight::Bold).tracking(0.8))
-                                       .foreground(Fill(TileTheme::withOpacity(secondary, 0.7))),
+                                       .foreground(Fill(TileTheme::quietInk(t, secondary, 0.7, keep))),
                                    slider(), HStack({chip(0), chip(1)}).spacing(4), HStack({chip(2), chip(3)}).spacing(4), Spacer(0)})
                                .spacing(8)
                                .alignment(HAlign::Leading)

@@ -204,7 +204,7 @@ struct RemindersLayout {
         if (showList() && !item.listName.isEmpty() && !c)
             detail.push_back(Text(QStringLiteral("\u2022 ") + item.listName)
                                  .font(Font::system(look.list, Weight::Medium))
-                                 .foreground(TileTheme::withOpacity(secondary(), 0.75)));
+                                 .foreground(onRow(TileTheme::withOpacity(secondary(), 0.75))));
         Views parts{checkbox(item, c),
                     VStack({title(item, look.title, c ? 2 : 1, c ? 0.85 : 0.7),
                             HStack(detail).spacing(4).lineLimit(1).minimumScaleFactor(c ? 0.6 : 0.7)})
@@ -256,7 +256,7 @@ struct RemindersLayout {
                             .minimumScaleFactor(0.6);
         View badge = Text(QString::number(count))
                          .font(Font::system(c ? 10.5 : 13, Weight::Bold, Design::Rounded).monospacedDigit())
-                         .foreground(accentInk())
+                         .foreground(TileTheme::inkOn(theme, accentInk(), TileTheme::withOpacity(accent(), 0.2), keepPicked))
                          .padding({c ? 1.0 : 2.0, c ? 5.0 : 8.0, c ? 1.0 : 2.0, c ? 5.0 : 8.0})
                          .background(plate(InsettableShape::capsule(), TileTheme::withOpacity(accent(), 0.2), 1.5));
         return HStack({lead, Spacer(4), hasUndo ? undoButton() : View(), badge})

@@ -246,7 +246,8 @@ View RevenueView::board(const RevenueFigure& first, const QList<RevenueFigure>& 
     };
     const auto cell = [&](const RevenueFigure& f, bool roomy) -> View {
         const QColor plate = TileTheme::withOpacity(primary, 0.06);
-        return VStack({Text(f.label).font(Font::system(roomy ? 9.5 : 8.5, Weight::Semibold)).foreground(secondary).lineLimit(1).minimumScaleFactor(0.7),
+        const QColor label = TileTheme::inkOn(theme, secondary, plate, TileTheme::keepsPickedColors(m_env));
+        return VStack({Text(f.label).font(Font::system(roomy ? 9.5 : 8.5, Weight::Semibold)).foreground(label).lineLimit(1).minimumScaleFactor(0.7),
                        Text(f.shortText).font(Font::system(roomy ? 16 : 13, Weight::Bold, Design::Rounded).monospacedDigit())
                            .foreground(missing(f) ? secondary : primary).lineLimit(1).minimumScaleFactor(0.55)
                            .id(areaId(f) + QStringLiteral(".value"))})

@@ -116,14 +116,14 @@ struct SensorUseLayout {
         if (stacked && timed)
             lines.push_back(Text(length)
                                 .font(Font::system(10.5, Weight::Semibold).monospacedDigit())
-                                .foreground(color(s))
+                                .foreground(TileTheme::textInk(theme, color(s), keepPicked))
                                 .lineLimit(1)
                                 .id(QStringLiteral("length.") + sensorID(s)));
         Views parts{lamp(s, lampSide), VStack(lines).alignment(HAlign::Leading).spacing(1), Spacer(4)};
         if (!stacked && timed)
             parts.push_back(Text(length)
                                 .font(Font::system(compact ? 10 : 11, Weight::Semibold).monospacedDigit())
-                                .foreground(color(s))
+                                .foreground(TileTheme::textInk(theme, color(s), keepPicked))
                                 .lineLimit(1)
                                 .fixedSize()
                                 .id(QStringLiteral("length.") + sensorID(s)));

@@ -171,7 +171,7 @@ void StocksView::relayout()
     auto symbolLabel = [&](double points) {
         Views row{Text(quote->symbol)
                       .font(Font::system(points, Weight::Bold))
-                      .foreground(theme.labelInk(theme.accent, keepPicked).toQColor())
+                      .foreground(TileTheme::textInk(theme, theme.accent.toQColor(), keepPicked))
                       .id(QStringLiteral("symbol"))};
         if (demo())
             row.push_back(Text(L(QStringLiteral("np.demoBadge"), QStringLiteral("DEMO")))
@@ -241,7 +241,7 @@ void StocksView::relayout()
                        price(30, true), chip(false), chartView(),
                        Text(StocksWidget::updatedText(quote->updated))
                            .font(Font::system(9, Weight::Medium))
-                           .foreground(TileTheme::withOpacity(secondary, 0.75))
+                           .foreground(TileTheme::quietInk(theme, secondary, 0.75, keepPicked))
                            .id(QStringLiteral("updated"))})
                    .spacing(6)
                    .alignment(HAlign::Leading);

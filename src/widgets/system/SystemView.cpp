@@ -393,7 +393,7 @@ struct SysLayout {
         Views column{header(), grid(cells, 6)};
         if (const auto m = model.largeSparkMetric()) {
             column.push_back(VStack({text(SystemMetrics::label(*m).toUpper(), sparkLabelFont())
-                                         .foreground(TileTheme::withOpacity(secondary(), 0.8))
+                                         .foreground(TileTheme::quietInk(theme, secondary(), 0.8, keepPicked))
                                          .lineLimit(1)
                                          .fixedSize(),
                                      sparkline(*m).frame({.maxWidth = kInfinity, .maxHeight = kInfinity})})
@@ -588,7 +588,7 @@ struct SysLayout {
                            p.restore();
                        }).frame(3, 11),
                        Text(SystemMetrics::label(m)).font(peakNameFont()).foreground(primary()).lineLimit(1).minimumScaleFactor(0.7).frame({.width = 40, .alignment = Alignment::Leading}),
-                       Text(peakWord()).font(peakWordFont()).foreground(TileTheme::withOpacity(secondary(), 0.8)).fixedSize(),
+                       Text(peakWord()).font(peakWordFont()).foreground(TileTheme::quietInk(theme, secondary(), 0.8, keepPicked)).fixedSize(),
                        Text(peak).font(peakFont()).foreground(primary()).fixedSize().id(QStringLiteral("peak.") + SystemMetrics::raw(m)),
                        Spacer(0),
                        Text(average)

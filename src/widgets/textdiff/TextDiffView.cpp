@@ -136,7 +136,7 @@ struct DiffBoard {
         if (typing)
             items.push_back(Text(L(QStringLiteral("sticky.hint.editing"), QStringLiteral("esc when done")))
                                 .font(Font::system(9, Weight::Semibold))
-                                .foreground(TileTheme::withOpacity(secondary(), 0.8))
+                                .foreground(TileTheme::quietInk(theme, secondary(), 0.8, keepPicked))
                                 .lineLimit(1)
                                 .id(QStringLiteral("hint")));
         if (withButton)
@@ -175,7 +175,7 @@ struct DiffBoard {
         if (withCount && !texts[i].isEmpty())
             items.push_back(Text(TextDiffWidget::lineCount(TextDiff::lineCount(texts[i])))
                                 .font(Font::system(9.5))
-                                .foreground(TileTheme::withOpacity(secondary(), 0.85))
+                                .foreground(TileTheme::quietInk(theme, secondary(), 0.85, keepPicked))
                                 .lineLimit(1)
                                 .fixedSize());
         items.push_back(Spacer(2));
@@ -311,7 +311,7 @@ struct DiffBoard {
     {
         return Text(sign + QString::number(number))
             .font(Font::system(11, Weight::Bold, Design::Monospaced))
-            .foreground(tone)
+            .foreground(TileTheme::inkOn(theme, tone, TileTheme::withOpacity(tone, tones.rowOpacity + 0.03), keepPicked))
             .lineLimit(1)
             .fixedSize()
             .padding(Edge::Horizontal, 7)
@@ -335,7 +335,7 @@ struct DiffBoard {
         return HStack({Symbol(symbol).font(Font::system(8.5, symbolWeight)),
                        Text(label).font(Font::system(10, Weight::Semibold)).lineLimit(1)})
             .spacing(4)
-            .foreground(accentInk())
+            .foreground(TileTheme::inkOn(theme, accentInk(), TileTheme::withOpacity(accent(), 0.18), keepPicked))
             .padding(Edge::Horizontal, 8)
             .frame({.height = 18})
             .background(diffPlate(InsettableShape::capsule(), TileTheme::withOpacity(accent(), 0.18), true))

@@ -280,7 +280,7 @@ struct ConverterLayout {
                 : Formatters::trimmed(v, 4, true);
             list.push_back(plated(Text(text)
                                       .font(Font::system(8.5, selected ? Weight::Bold : Weight::Semibold))
-                                      .foreground(selected ? onLabel() : secondary())
+                                      .foreground(selected ? onLabel() : TileTheme::inkOn(theme, secondary(), primary(0.06), false))
                                       .lineLimit(1)
                                       .minimumScaleFactor(0.7)
                                       .frame({.height = 17, .maxWidth = kInfinity}),
@@ -297,9 +297,9 @@ struct ConverterLayout {
         Views list;
         const Font font = Font::system(9.5, Weight::Medium, Design::Rounded).monospacedDigit();
         for (int i = 0; i < rows.size(); ++i) {
-            list.push_back(HStack({Text(m.referenceLeft(rows[i])).foreground(secondary()).lineLimit(1).minimumScaleFactor(0.7),
+            list.push_back(HStack({Text(m.referenceLeft(rows[i])).foreground(TileTheme::inkOn(theme, secondary(), white(0.045), false)).lineLimit(1).minimumScaleFactor(0.7),
                                    Spacer(4),
-                                   Text(m.referenceResult(rows[i])).foreground(primary(0.9)).lineLimit(1).minimumScaleFactor(0.7)})
+                                   Text(m.referenceResult(rows[i])).foreground(TileTheme::inkOn(theme, primary(0.9), white(0.045), false)).lineLimit(1).minimumScaleFactor(0.7)})
                                .spacing(4)
                                .font(font)
                                .padding(EdgeInsets{2.5, 0, 2.5, 0})

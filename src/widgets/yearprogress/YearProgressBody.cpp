@@ -69,7 +69,7 @@ View YearProgressBody::bar(const YearProgressWidget::Progress& p) const
         small ? View()
               : Text(countText(p, m_span))
                     .font(Font::system(9.5, Weight::Medium).monospacedDigit())
-                    .foreground(withOpacity(secondary, 0.8))
+                    .foreground(TileTheme::quietInk(m_theme, secondary, 0.8))
                     .lineLimit(1)
                     .fixedSize()
                     .id(QStringLiteral("count")),

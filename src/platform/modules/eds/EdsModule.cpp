@@ -76,9 +76,12 @@ public:
     QList<Calendar> calendars() override;
     std::optional<QList<QByteArray>> events(const QString& uid, const QDateTime& from, const QDateTime& to) override;
     void setChanged(std::function<void()> changed) override;
-    void watchEvents(const QString& uid) override;
+    void watchEvents(const QString& uid) override { watch(uid, false); }
+    void watchTasks(const QString& uid) override { watch(uid, true); }
+    QStringList taskListUids() override;
 
 private:
+    void watch(const QString& uid, bool tasks);
     std::unique_ptr<Impl> d;
 };
 
@@ -167,7 +170,17 @@ std::optional<QList<QByteArray>> EdsStore::events(const QString& uid, const QDat
 
 void EdsStore::setChanged(std::function<void()> changed) { d->notices->changed = std::move(changed); }
 
-void EdsStore::watchEvents(const QString& uid)
+QStringList EdsStore::taskListUids()
+{
+    QStringList out;
+    GList* sources = e_source_registry_list_enabled(d->registry, E_SOURCE_EXTENSION_TASK_LIST);
+    for (GList* it = sources; it; it = it->next)
+        out << text(e_source_get_uid(E_SOURCE(it->data)));
+    g_list_free_full(sources, g_object_unref);
+    return out;
+}
+
+void EdsStore::watch(const QString& uid, bool tasks)
 {
     if (d->watched.contains(uid))
         return;
@@ -182,7 +195,7 @@ void EdsStore::watchEvents(const QString& uid)
         std::shared_ptr<Impl::Notices> notices;
     };
     e_cal_client_connect(
-        source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 10, nullptr,
+        source, tasks ? E_CAL_CLIENT_SOURCE_TYPE_TASKS : E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 10, nullptr,
         [](GObject*, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Step> step(static_cast<Step*>(data));
             EClient* opened = e_cal_client_connect_finish(result, nullptr);
@@ -224,6 +237,7 @@ class EdsCalendarModule final : public QObject, public EdsModule {
     Q_INTERFACES(qv::platform::EdsModule)
 public:
     void open(std::function<void(std::unique_ptr<EdsCalendarStore>, QString)> done) override { openStore(std::move(done)); }
+    std::unique_ptr<TaskListSource> connectTaskLists() override { return connectTaskListStore(); }
 };
 
 } // namespace qv::platform

@@ -1,0 +1,89 @@
+#include "CustomAction.h"
+
+#include "CustomSource.h"
+#include "CustomWidgetDefinition.h"
+#include "custom/values/CustomTokens.h"
+#include "settings/Localization.h"
+
+namespace qv {
+
+namespace {
+
+struct ActionRow {
+    CustomAction::Kind kind;
+    const char* raw;
+    const char* key;
+    const char* english;
+    const char* symbol;
+};
+
+const ActionRow kActionRows[] = {
+    {CustomAction::Kind::open, "open", "custom.action.open", "Open web page", "safari"},
+    {CustomAction::Kind::app, "app", "custom.action.app", "Open app", "app.dashed"},
+    {CustomAction::Kind::shortcut, "shortcut", "custom.action.shortcut", "Run shortcut", "square.2.layers.3d"},
+    {CustomAction::Kind::copy, "copy", "custom.action.copy", "Copy text", "doc.on.doc"},
+    {CustomAction::Kind::refresh, "refresh", "custom.action.refresh", "Reload data", "arrow.clockwise"},
+    {CustomAction::Kind::count, "count", "custom.action.count", "Count", "plus.circle"},
+    {CustomAction::Kind::choose, "choose", "custom.action.choose", "Switch", "switch.2"},
+    {CustomAction::Kind::timer, "timer", "custom.action.timer", "Start or stop a timer", "stopwatch"},
+    {CustomAction::Kind::set, "set", "custom.action.set", "Set a value", "square.and.pencil"},
+};
+
+const ActionRow& actionRow(CustomAction::Kind kind) { return kActionRows[int(kind)]; }
+
+} // namespace
+
+QString CustomAction::rawValue(Kind kind) { return QString::fromLatin1(actionRow(kind).raw); }
+
+std::optional<CustomAction::Kind> CustomAction::kindFromRaw(const QString& raw)
+{
+    for (const ActionRow& r : kActionRows)
+        if (raw == QLatin1String(r.raw))
+            return r.kind;
+    return std::nullopt;
+}
+
+QString CustomAction::title(Kind kind)
+{
+    return L(QString::fromLatin1(actionRow(kind).key), QString::fromUtf8(actionRow(kind).english));
+}
+
+QString CustomAction::symbol(Kind kind) { return QString::fromLatin1(actionRow(kind).symbol); }
+
+std::optional<QString> CustomAction::problem() const
+{
+    const QString t = target.value_or(QString()).trimmed();
+    if (type == Kind::refresh)
+        return std::nullopt;
+    if (t.isEmpty())
+        return L(QStringLiteral("custom.issue.action.empty"), QStringLiteral("the click action needs a target."));
+    switch (type) {
+    case Kind::choose:
+    case Kind::timer:
+    case Kind::set: {
+        const qsizetype eq = t.indexOf(QLatin1Char('='));
+        const QString before = eq < 0 ? t : t.left(eq);
+        QString name = before;
+        while (name.startsWith(QLatin1Char(' ')))
+            name.remove(0, 1);
+        while (name.endsWith(QLatin1Char(' ')))
+            name.chop(1);
+        if (!CustomSource::isValidName(name))
+            return L(QStringLiteral("custom.issue.action.name"),
+                     QStringLiteral("“%@” isn’t the name of a switch or a timer."), before);
+        return std::nullopt;
+    }
+    case Kind::app:
+        if (t.contains(QLatin1Char('/')))
+            return L(QStringLiteral("custom.issue.action.app"), QStringLiteral("use the app’s name, not a path."));
+        return std::nullopt;
+    case Kind::open:
+        if (CustomTokens::scan(t).isEmpty() && !CustomWidgetDefinition::isWebLink(t))
+            return L(QStringLiteral("custom.issue.action.web"), QStringLiteral("“%@” isn’t a web address."), t);
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace qv

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "CustomWidgetIssue.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QStringView>
+#include <QUrl>
+#include <optional>
+#include <variant>
+
+namespace qv {
+
+// How a source's answer is read; json is stored as absent.
+enum class CustomFormat { json, rss, text, csv };
+QString rawValue(CustomFormat format);
+std::optional<CustomFormat> customFormatFromRaw(const QString& raw);
+QString title(CustomFormat format);
+
+// One data source of a custom widget: a web address or a local file.
+struct CustomSource {
+    static constexpr qint64 defaultRefresh = 900;
+    static constexpr qint64 minimumRefresh = 60;
+    static constexpr qint64 maximumRefresh = 86400;
+    // RFC 3986's unreserved characters: what a picked choice keeps unencoded.
+    static const QByteArray& choiceCharacters();
+
+    QString url;
+    std::optional<QString> file;
+    qint64 refreshSeconds = defaultRefresh;
+    std::optional<CustomFormat> format;
+    std::optional<QMap<QString, QString>> headers;
+    std::optional<QString> name;
+
+    CustomSource() = default;
+    // A file source keeps no address and no headers; json is stored as absent.
+    CustomSource(QString url, qint64 refreshSeconds = defaultRefresh,
+                 std::optional<QMap<QString, QString>> headers = std::nullopt, std::optional<QString> name = std::nullopt,
+                 std::optional<CustomFormat> format = std::nullopt, std::optional<QString> file = std::nullopt);
+    static CustomSource fromFile(const QString& path, std::optional<CustomFormat> format = std::nullopt,
+                                 std::optional<QString> name = std::nullopt);
+
+    bool isFile() const { return file.has_value(); }
+    QString address() const { return file ? *file : url; }
+    double interval() const;
+    QString cacheKey() const;
+
+    CustomSource sanitized() const;
+    QList<CustomWidgetIssue> issues() const;
+
+    // The address checked and built as it will be fetched, or why not.
+    static std::variant<QUrl, CustomWidgetIssue> resolve(const QString& address);
+    static bool isLocalHost(const QString& host);
+    // 1 to 16 characters, each a to z, 0 to 9 or "_".
+    static bool isValidName(QStringView name);
+    // The request headers as they are sent: rendered with the address bag
+    // (the time and nothing else), so that no answer or file value can reach
+    // a header; a field that is unsafe after rendering is left out.
+    QMap<QString, QString> renderedHeaders(const QDateTime& now) const;
+    // An HTTP field name (RFC 9110 token) and a value without CR, LF or NUL.
+    static bool isSafeHeader(const QString& name, const QString& value);
+
+    bool operator==(const CustomSource& other) const;
+};
+
+// "name:path" addresses a named source's answer.
+namespace CustomPath {
+struct Split {
+    std::optional<QString> source;
+    QString path;
+    bool operator==(const Split&) const = default;
+};
+Split split(const QString& text);
+} // namespace CustomPath
+
+} // namespace qv

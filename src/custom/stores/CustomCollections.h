@@ -1,0 +1,44 @@
+#pragma once
+
+#include "custom/values/CustomJSON.h"
+#include "model/WidgetSize.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qv {
+
+struct CustomElement;
+struct CustomValueBag;
+
+// What list, table and chart elements of a custom widget show of one source
+// answer: the entries after the element's filter and sort, the lines that fit
+// a size, the rendered window of lines or table rows, and a chart's numbers.
+// Pure: callable from any thread.
+namespace CustomCollections {
+
+struct Line {
+    QString line;
+    CustomJSON item;
+};
+struct Row {
+    QStringList cells;
+    CustomJSON item;
+};
+
+// Filtered in answer order, then sorted stably: numbers and dates first,
+// texts next (numeric collation of the interface locale), entries without a
+// sortable value last, in either direction.
+QList<CustomJSON> chosen(const CustomElement& element, const CustomValueBag& values);
+// The element's limit (or the size's default) capped by the size, at least 1.
+int lineLimit(const CustomElement& element, WidgetSize size);
+// The window's first entry: never past the last full page, never below 0.
+qsizetype windowStart(qsizetype count, int lines, qsizetype offset);
+QList<Line> entries(const CustomElement& element, const CustomValueBag& values, WidgetSize size, qsizetype offset);
+QList<Row> table(const CustomElement& element, const CustomValueBag& values, WidgetSize size, qsizetype offset);
+// The last `limit` numbers of the list, in list order.
+QList<double> series(const CustomElement& element, const CustomValueBag& values, int limit);
+
+} // namespace CustomCollections
+} // namespace qv
