@@ -19,10 +19,11 @@ namespace qv {
 
 // A shadow made as TileContentShadow::shadowOf makes it, kept with the planes
 // its blur went through (the shape's alphas, after the pass along the rows,
-// after the pass down the columns): a change of the shape is blurred again
-// only on the lines it crosses and the columns those then differ in, and
-// laid only where the blur came out otherwise, the same to the byte as a
-// shadow made whole. Only where the blur lands on whole device pixels.
+// after the pass down the columns). Each line is blurred along itself and
+// each column down itself: a change of the shape is blurred again only on
+// its lines and then down the columns those came out otherwise in, the same
+// to the byte as a shadow made whole. Only where the blur lands on whole
+// device pixels.
 class KeptShadow {
 public:
     KeptShadow();
@@ -31,17 +32,11 @@ public:
     // (nothing kept, `out` as it was) where its blur is not laid on whole pixels.
     bool make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out);
     // `out`, made by make, brought up to `shape`, whose alpha differs from the
-    // last one's only inside `changed`: the pixels of `out` that may have
-    // changed (none where the alpha there stayed the same), or nothing where
-    // it must be made whole (another size, scale, colour or blur, or none kept).
-    // With `moved`, the shape is `shape` moved by it on an image of its size
-    // (clear where it leaves none), and `changed` lies on that image.
-    // With `changedIn`, each rectangle of `watched` (pixels of `out`) whose
-    // pixels changed there adds the rectangle around them: where the laid
-    // pixels cross it but come out as they were, it adds nothing.
+    // last one's only inside `changed`: the rectangle of `out` laid again
+    // (empty where the blur came out as it was), or nothing where it must be
+    // made whole (another size, scale, colour or blur, or none kept).
     std::optional<QRect> update(const QImage& shape, const QList<QRect>& changed, const QColor& color, qreal blurRadius,
-                                QImage& out, QPoint moved = {}, const QRegion& watched = {},
-                                QList<QRect>* changedIn = nullptr);
+                                QImage& out);
     void clear();
 
 private:
@@ -114,16 +109,6 @@ public:
     // Has each pixel of a premultiplied `image` inside `within` take `color`
     // at its own alpha, to the bit as Qt's fill in the source-in mode does.
     static void tint(QImage& image, const QColor& color, const QRect& within);
-    // `shadow`, made by shadowOf from an earlier shape, brought up to `shape`
-    // whose coverage changed only inside `changed`: only the pixels the blur
-    // carries that change to are made again.
-    static QImage reshadow(QImage shadow, const QImage& shape, const QRect& changed, const QColor& color,
-                           qreal blurRadius);
-
-    // The same for changes in several places: each group of changes lying
-    // close together is made again on its own, groups far apart apart.
-    static QImage reshadow(QImage shadow, const QImage& shape, const QList<QRect>& changed, const QColor& color,
-                           qreal blurRadius);
 
 protected:
     void draw(QPainter* painter) override;
@@ -140,14 +125,22 @@ private:
         friend bool operator==(const Key&, const Key&) = default;
     };
 
+    // The content's pixels for this draw: the kept ones where Qt changed
+    // nothing, brought up to date in the part it repaints, or rendered whole.
+    // `part` gets the device pixels a part render drew, `repainted` where a
+    // whole render can differ from the kept pixels.
+    QPixmap contentFor(QPainter* painter, QPoint& at, std::optional<QRect>& part, std::optional<QRect>& repainted,
+                       bool& watchAfter);
     // Nothing when the coverage (alpha) of `pixels` can keep the shadow made
     // from the kept one; else keeps it for the new shadow and gives the pixels
-    // whose coverage changed (all of them when the size did).
-    // Only the pixels inside `within` are looked at when it is given: the
-    // rest are known to be as they were. With `drawn` too, only those inside
-    // it (the rectangles a part render drew, around which `within` lies).
-    std::optional<QRect> keepCoverage(const QImage& pixels, const std::optional<QRect>& within = std::nullopt,
-                                      const QRegion& drawn = QRegion());
+    // whose coverage changed (all of them when the size did). Only the pixels
+    // inside `within` are looked at when it is given: the rest are known to
+    // be as they were.
+    std::optional<QRect> keepCoverage(const QImage& pixels, const std::optional<QRect>& within);
+    // Makes the shadow of `content` again (only where `changed`, when given
+    // and the planes are kept); the ring of it outside what the painter
+    // repaints is marked for a repaint where its pixels changed (true then).
+    bool blur(QPainter* painter, const QPixmap& content, QPoint at, const std::optional<QRect>& changed);
     qint64 minute() const;
     // Whether a change of the kept coverage to `argb`'s, summed over its
     // pixels and in its groups far apart, is small and in place (digits, a
@@ -159,16 +152,14 @@ private:
     // painter repaints now, rendering only that part; the pixels changed (in
     // `content`'s device pixels), or nothing when it must be rendered whole.
     // Declined only because the change covers most of the content, `repainted`
-    // gets where it lies (device pixels of `content`): a whole render changes
-    // nothing outside it.
+    // gets where it lies (device pixels of `content`).
     std::optional<QRect> renderChangedPart(QPainter* painter, QPixmap& content, QPoint at,
-                                           std::optional<QRect>* repainted = nullptr);
+                                           std::optional<QRect>* repainted);
     // Where the content lies in the painter's device when its kept pixels at
     // `at` can be brought up to date in place; nothing else.
     std::optional<QRect> placedIn(QPainter* painter, const QPixmap& content, QPoint at) const;
     // Renders `changed` (content coordinates) into the kept pixels; the
-    // pixels changed, in `content`'s device pixels (their rectangles in
-    // m_renderedPart).
+    // pixels changed, in `content`'s device pixels.
     QRect renderPart(QPixmap& content, QPoint at, const QRect& placed, const QRegion& changed);
     // Has Qt keep a blank pixmap of the content, made with its paint events
     // passed over: Qt drops it when the content is next marked changed.
@@ -183,20 +174,14 @@ private:
     QElapsedTimer m_coverageAge; // since the kept coverage was taken
     bool m_deferred = false; // a change of coverage was left unshadowed
     bool m_moving = false; // the last change was small: the content moves inside its shape
-    unsigned m_sampledLine = 0; // which quarter of the lines a moving content shows next
     Key m_key;
     qint64 m_sourceKey = 0;
     int m_blurs = 0;
     int m_renders = 0;
     int m_partRenders = 0;
-    QRegion m_renderedPart; // the device pixels the last part render drew
     // The content as last rendered, where and through which transform; Qt's
     // pixmap cache shares it until the content is marked changed.
     QPixmap m_source;
-    // Each line's first and last ink of m_shadow and the laid m_source (see
-    // draw), kept while both stay as they are: keyed by their cache keys.
-    std::vector<std::pair<int, int>> m_inked;
-    std::pair<qint64, qint64> m_inkedFor;
     QPoint m_sourceAt;
     QTransform m_sourceTransform;
     QPointer<QWidget> m_widget;
