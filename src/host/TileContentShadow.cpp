@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,9 +25,16 @@ namespace qv {
 
 namespace {
 
+// Plain loops; where the processor has AVX2 the compiler's vectorised copy runs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define QV_EIGHT_LANES __attribute__((target_clones("avx2", "default")))
+#else
+#define QV_EIGHT_LANES
+#endif
+
 // The shadow's alphas on a plane of bytes, blurred with the arithmetic of
-// Qt's blur (an exponential one, there and back along each line, rows
-// first, in fixed point), without its 32-bit pixels and their two turns.
+// Qt's blur (exponential, there and back along each line, rows first, in
+// fixed point) without its 32-bit pixels.
 struct AlphaPlane {
     std::vector<uchar> alpha;
     int width = 0;
@@ -53,63 +61,115 @@ inline void blurStep(uchar& pixel, int& z, int weight)
     pixel = uchar(z >> 22);
 }
 
-// Qt's blur there and back along lines `top` to `bottom` of `plane`, each
-// from its first pixel on and back. The lines run side by side, each with
-// its own state.
-void blurRows(AlphaPlane& plane, int weight, int top, int bottom)
+// The alphas of `count` pixels as bytes.
+QV_EIGHT_LANES void alphasOfLine(const QRgb* __restrict line, uchar* __restrict out, int count)
 {
-    const int lines = bottom - top + 1;
-    if (plane.width == 0 || lines <= 0)
-        return;
-    std::vector<int> z(size_t(lines), 0);
-    uchar* const first = plane.line(top);
-    const qsizetype stride = plane.width;
-    const auto step = [&](int x) {
-        uchar* p = first + x;
-        for (int i = 0; i < lines; ++i, p += stride)
-            blurStep(*p, z[size_t(i)], weight);
-    };
-    for (int x = 0; x < plane.width; ++x)
-        step(x);
-    for (int x = plane.width - 2; x >= 0; --x)
-        step(x);
+    for (int x = 0; x < count; ++x)
+        out[x] = uchar(line[x] >> 24);
+}
+
+// Copies the alphas of `count` pixels of `line` over `kept`; what their sum grew by.
+QV_EIGHT_LANES qint64 keepAlphas(const QRgb* __restrict line, uchar* __restrict kept, int count)
+{
+    int grew = 0;
+    for (int x = 0; x < count; ++x) {
+        const int alpha = int(line[x] >> 24);
+        grew += alpha - kept[x];
+        kept[x] = uchar(alpha);
+    }
+    return grew;
+}
+
+inline quint64 eightAt(const uchar* p) // to pass over matching bytes eight at a time
+{
+    quint64 word;
+    std::memcpy(&word, p, sizeof(word));
+    return word;
+}
+
+// The first and last of `count` bytes in which `now` differs from `was`
+// (-1, -1 where none does).
+std::pair<int, int> differingSpan(const uchar* now, const uchar* was, int count)
+{
+    int first = 0, last = count - 1;
+    while (first + 8 <= count && eightAt(now + first) == eightAt(was + first))
+        first += 8;
+    while (first < count && now[first] == was[first])
+        ++first;
+    if (first == count)
+        return {-1, -1};
+    while (last - 7 > first && eightAt(now + last - 7) == eightAt(was + last - 7))
+        last -= 8;
+    while (now[last] == was[last])
+        --last;
+    return {first, last};
 }
 
 // Qt's blur there and back down every column of `plane`: from the last line
-// up and back down (as Qt runs it on its picture turned a quarter).
-void blurColumns(AlphaPlane& plane, int weight)
+// up and back down when `fromBottom` (as Qt runs it on its picture turned a
+// quarter), else down and back up. The columns run side by side.
+QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
 {
     if (plane.width == 0 || plane.height == 0)
         return;
-    std::vector<int> z(size_t(plane.width), 0);
+    // Held apart from the plane: a byte stored could alias its size, and the loop stays scalar.
+    const int width = plane.width;
+    std::vector<int> state(size_t(width), 0);
+    int* __restrict const z = state.data();
     const auto step = [&](int y) {
-        uchar* p = plane.line(y);
-        for (int x = 0; x < plane.width; ++x)
-            blurStep(p[x], z[size_t(x)], weight);
+        uchar* __restrict const p = plane.line(y);
+        for (int x = 0; x < width; ++x)
+            blurStep(p[x], z[x], weight);
     };
-    for (int y = plane.height - 1; y >= 0; --y)
+    const int first = fromBottom ? plane.height - 1 : 0, last = plane.height - 1 - first, by = fromBottom ? -1 : 1;
+    for (int y = first; y != last + by; y += by)
         step(y);
-    for (int y = 1; y < plane.height; ++y)
+    for (int y = last - by; y != first - by; y -= by)
         step(y);
+}
+
+// `plane` turned a quarter: its columns the lines of the new one.
+AlphaPlane turned(const AlphaPlane& plane)
+{
+    AlphaPlane out;
+    out.make(plane.height, plane.width);
+    const qsizetype across = plane.width, down = plane.height;
+    const uchar* __restrict const from = plane.alpha.data();
+    uchar* __restrict const to = out.alpha.data();
+    // In blocks of lines, so that the lines written stay in the cache.
+    for (qsizetype top = 0; top < down; top += 16)
+        for (qsizetype x = 0; x < across; ++x)
+            for (qsizetype y = top; y < std::min(top + 16, down); ++y)
+                to[x * down + y] = from[y * across + x];
+    return out;
+}
+
+// Qt's blur there and back along every row of `plane`.
+void blurRows(AlphaPlane& plane, int weight)
+{
+    AlphaPlane across = turned(plane);
+    blurColumns(across, weight, false);
+    plane = turned(across);
 }
 
 // The alphas of a premultiplied image inside `crop`, halved as Qt's blur
 // halves them (each 2 × 2 averaged in pairs, every average rounded down) or whole.
-AlphaPlane alphasOf(const QImage& shape, const QRect& crop, bool halved)
+QV_EIGHT_LANES AlphaPlane alphasOf(const QImage& shape, const QRect& crop, bool halved)
 {
     AlphaPlane plane;
     plane.make(halved ? crop.width() / 2 : crop.width(), halved ? crop.height() / 2 : crop.height());
     const auto lineOf = [&](int y) { return reinterpret_cast<const QRgb*>(shape.constScanLine(crop.top() + y)) + crop.left(); };
+    const int width = plane.width;
     for (int y = 0; y < plane.height; ++y) {
-        uchar* out = plane.line(y);
+        uchar* __restrict const out = plane.line(y);
         if (!halved) {
-            const QRgb* in = lineOf(y);
-            for (int x = 0; x < plane.width; ++x)
+            const QRgb* __restrict const in = lineOf(y);
+            for (int x = 0; x < width; ++x)
                 out[x] = uchar(in[x] >> 24);
             continue;
         }
-        const QRgb *top = lineOf(2 * y), *bottom = lineOf(2 * y + 1);
-        for (int x = 0; x < plane.width; ++x) {
+        const QRgb *__restrict const top = lineOf(2 * y), *__restrict const bottom = lineOf(2 * y + 1);
+        for (int x = 0; x < width; ++x) {
             const int upper = (int(top[2 * x] >> 24) + int(top[2 * x + 1] >> 24)) >> 1;
             const int lower = (int(bottom[2 * x] >> 24) + int(bottom[2 * x + 1] >> 24)) >> 1;
             out[x] = uchar((upper + lower) >> 1);
@@ -118,56 +178,77 @@ AlphaPlane alphasOf(const QImage& shape, const QRect& crop, bool halved)
     return plane;
 }
 
-// Lays `plane` into `out` inside `laid`, each alpha looked up in `colours`:
+// What `color` at each alpha becomes through Qt's fill in the source-in
+// mode, and the colour's own alpha where it holds alpha alone (a black
+// shadow's: each a * alpha / 255 in Qt's rounding; -1 if not).
+struct Tint {
+    std::array<QRgb, 256> colours;
+    int alphaOnly = -1;
+};
+
+// Lays `plane` into `out` inside `laid`, each alpha tinted by `tint`:
 // whole, or twice its size as Qt's smooth scaling draws it: each new pixel
 // about a quarter of the way to its neighbour (Qt samples 1/256 of a pixel
 // short of the quarter: 65 and 63 of 256 to the neighbour before and after),
 // down then across, each rounded down in 8 bits, the edges held.
-void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& laid, const QRgb* colours)
+QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& laid, const Tint& tint)
 {
     const int scale = doubled ? 2 : 1;
     const QRect area = laid & QRect(0, 0, plane.width * scale, plane.height * scale);
     if (area.isEmpty())
         return;
-    if (!doubled) {
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            const uchar* in = plane.line(y);
-            auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-            for (int x = area.left(); x <= area.right(); ++x)
-                line[x] = colours[in[x]];
-        }
-        return;
-    }
-    // A line mixed down from the plane's two nearest, the edge pixels held one beyond either end.
-    std::vector<uchar> mix(size_t(plane.width) + 2);
-    uchar* const mixed = mix.data() + 1;
-    const int last = plane.width - 1;
+    // The plane's pixels a line of the area reads, one either side, and the
+    // edge pixels held one beyond either end.
+    const int from = doubled ? std::max(area.left() / 2 - 1, 0) : area.left();
+    const int to = doubled ? std::min(area.right() / 2 + 1, plane.width - 1) : area.right();
+    const int width = plane.width, left = area.left(), right = area.right();
+    std::vector<uchar> mix(size_t(width) + 2), across(size_t(width) * 2), even(static_cast<size_t>(width)),
+        odd(static_cast<size_t>(width));
+    uchar* __restrict const mixed = mix.data() + 1;
+    uchar *__restrict const evens = even.data(), *__restrict const odds = odd.data();
+    const unsigned factor = unsigned(tint.alphaOnly);
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const int k = y >> 1;
-        const bool odd = y & 1;
-        const uchar* near = plane.line(k);
-        const uchar* far = plane.line(odd ? std::min(k + 1, plane.height - 1) : std::max(k - 1, 0));
-        const int farWeight = odd ? 63 : 65;
-        for (int m = 0; m <= last; ++m)
-            mixed[m] = uchar((near[m] * (256 - farWeight) + far[m] * farWeight) >> 8);
-        mixed[-1] = mixed[0];
-        mixed[last + 1] = mixed[last];
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const int c = x >> 1;
-            line[x] = (x & 1) ? colours[(mixed[c] * 193 + mixed[c + 1] * 63) >> 8]
-                              : colours[(mixed[c] * 191 + mixed[c - 1] * 65) >> 8];
+        const uchar* alphas = plane.line(y / scale);
+        if (doubled) {
+            const int k = y >> 1;
+            const uchar* __restrict const near = plane.line(k);
+            const uchar* __restrict const far = plane.line(y & 1 ? std::min(k + 1, plane.height - 1) : std::max(k - 1, 0));
+            const int farWeight = y & 1 ? 63 : 65, nearWeight = 256 - farWeight;
+            for (int m = from; m <= to; ++m)
+                mixed[m] = uchar((near[m] * nearWeight + far[m] * farWeight) >> 8);
+            mixed[-1] = mixed[0];
+            mixed[width] = mixed[width - 1];
+            for (int c = from; c <= to; ++c) {
+                evens[c] = uchar((mixed[c] * 191 + mixed[c - 1] * 65) >> 8);
+                odds[c] = uchar((mixed[c] * 193 + mixed[c + 1] * 63) >> 8);
+            }
+            uchar* __restrict const line = across.data();
+            for (int c = from; c <= to; ++c) {
+                line[2 * c] = evens[c];
+                line[2 * c + 1] = odds[c];
+            }
+            alphas = line;
+        }
+        QRgb* __restrict const line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const uchar* __restrict const a = alphas;
+        if (tint.alphaOnly >= 0) {
+            for (int x = left; x <= right; ++x) {
+                const unsigned t = unsigned(a[x]) * factor;
+                line[x] = ((t + (t >> 8) + 128) >> 8) << 24;
+            }
+        } else {
+            for (int x = left; x <= right; ++x)
+                line[x] = tint.colours[a[x]];
         }
     }
 }
 
-// What `color` at each alpha becomes through Qt's fill in the source-in
-// mode, made by that fill itself. A tile's shadow keeps its colour: the last
-// one is kept.
-const std::array<QRgb, 256>& tintedAlphas(const QColor& color)
+// The tint of `color`, made by Qt's fill itself. A tile's shadow keeps its
+// colour: the last one is kept.
+const Tint& tintOf(const QColor& color)
 {
     thread_local quint64 lastColor = 0;
-    thread_local std::optional<std::array<QRgb, 256>> last;
+    thread_local std::optional<Tint> last;
     if (last && lastColor == quint64(color.rgba64()))
         return *last;
     QImage alphas(256, 1, QImage::Format_ARGB32_Premultiplied);
@@ -180,8 +261,16 @@ const std::array<QRgb, 256>& tintedAlphas(const QColor& color)
         p.fillRect(alphas.rect(), color);
     }
     last.emplace();
-    std::memcpy(last->data(), alphas.constScanLine(0), sizeof(*last));
+    std::memcpy(last->colours.data(), alphas.constScanLine(0), sizeof(last->colours));
     lastColor = quint64(color.rgba64());
+    // Told by Qt's own results, not by the colour.
+    const int factor = int(last->colours[255] >> 24);
+    bool alphaOnly = true;
+    for (int a = 0; a < 256 && alphaOnly; ++a) {
+        const int t = a * factor;
+        alphaOnly = last->colours[size_t(a)] == QRgb((t + (t >> 8) + 128) >> 8) << 24;
+    }
+    last->alphaOnly = alphaOnly ? factor : -1;
     return *last;
 }
 
@@ -201,10 +290,10 @@ bool landsOnPixels(const QImage& shape, qreal blurRadius)
         && shape.format() == QImage::Format_ARGB32_Premultiplied;
 }
 
-// Qt's own way of laying a drop shadow where it does not land on whole
-// pixels: its blur (a larger one made at half size and drawn back scaled),
-// band by band: in one piece the scaled picture would go to Qt's thread pool.
-QImage qtBlurred(const QImage& shape, qreal blurRadius, const QRect& laid)
+// Qt's own way where the blur does not land on whole pixels: a larger blur
+// made at half size is drawn back scaled, in bands (in one piece the scaled
+// picture would go to Qt's thread pool).
+QImage qtBlurred(const QImage& shape, qreal blurRadius)
 {
     QImage source = shape;
     const bool halved = halvedFor(shape, blurRadius);
@@ -213,12 +302,7 @@ QImage qtBlurred(const QImage& shape, qreal blurRadius, const QRect& laid)
     blurred.setDevicePixelRatio(shape.devicePixelRatio());
     blurred.fill(0);
     QPainter p(&blurred);
-    const QRect whole(QPoint(0, 0), blurred.size());
-    if (laid != whole) {
-        const qreal dpr = blurred.devicePixelRatio();
-        p.setClipRect(QRectF(QPointF(laid.topLeft()) / dpr, QSizeF(laid.size()) / dpr));
-    }
-    kit::paintInBands(p, QRegion(laid & whole), [&] {
+    kit::paintInBands(p, QRegion(blurred.rect()), [&] {
         p.save();
         const qreal scale = halved ? 2 : 1;
         p.scale(scale, scale);
@@ -237,9 +321,13 @@ QRect differingPixels(const QImage& was, const QImage& now, const QRect& within)
     for (int y = 0; y < within.height(); ++y) {
         const auto* p = reinterpret_cast<const QRgb*>(was.constScanLine(y));
         const auto* q = reinterpret_cast<const QRgb*>(now.constScanLine(within.top() + y)) + within.left();
-        for (int x = 0; x < within.width(); ++x)
-            if (p[x] != q[x])
-                out |= QRect(within.left() + x, within.top() + y, 1, 1);
+        int first = 0, last = within.width() - 1;
+        while (first <= last && p[first] == q[first])
+            ++first;
+        while (last > first && p[last] == q[last])
+            --last;
+        if (first <= last)
+            out |= QRect(within.left() + first, within.top() + y, last - first + 1, 1);
     }
     return out;
 }
@@ -299,9 +387,9 @@ bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius
     const bool halved = halvedFor(shape, blurRadius);
     const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
     kept.rows = alphasOf(shape, shape.rect(), halved);
-    blurRows(kept.rows, weight, 0, kept.rows.height - 1);
+    blurRows(kept.rows, weight);
     kept.blurred = kept.rows;
-    blurColumns(kept.blurred, weight);
+    blurColumns(kept.blurred, weight, true);
     kept.size = shape.size();
     kept.scale = shape.devicePixelRatio();
     kept.color = quint64(color.rgba64());
@@ -310,7 +398,7 @@ bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius
         out = QImage(shape.size(), QImage::Format_ARGB32_Premultiplied);
     out.setDevicePixelRatio(shape.devicePixelRatio());
     out.fill(0);
-    layPlane(kept.blurred, halved, out, shape.rect(), tintedAlphas(color).data());
+    layPlane(kept.blurred, halved, out, shape.rect(), tintOf(color));
     return true;
 }
 
@@ -343,17 +431,14 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
         while (bottom + 1 < height && crossed[size_t(bottom + 1)])
             ++bottom;
         AlphaPlane band = alphasOf(shape, QRect(0, top * unit, width * unit, (bottom - top + 1) * unit), halved);
-        blurRows(band, weight, 0, band.height - 1);
+        blurRows(band, weight);
         for (int y = 0; y < band.height; ++y) {
-            const uchar* now = band.line(y);
-            uchar* was = kept.rows.line(top + y);
-            for (int x = 0; x < width; ++x) {
-                if (now[x] != was[x]) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    was[x] = now[x];
-                }
-            }
+            const auto [first, last] = differingSpan(band.line(y), kept.rows.line(top + y), width);
+            if (first < 0)
+                continue;
+            left = std::min(left, first);
+            right = std::max(right, last);
+            std::memcpy(kept.rows.line(top + y) + first, band.line(y) + first, size_t(last - first + 1));
         }
         top = bottom;
     }
@@ -364,30 +449,36 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     strip.make(right - left + 1, height);
     for (int y = 0; y < height; ++y)
         std::memcpy(strip.line(y), kept.rows.line(y) + left, size_t(strip.width));
-    blurColumns(strip, weight);
-    QRect differs;
+    blurColumns(strip, weight, true);
+    std::vector<std::pair<int, int>> differs(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
-        const uchar* now = strip.line(y);
-        uchar* was = kept.blurred.line(y) + left;
-        int first = -1, last = -1;
-        for (int x = 0; x < strip.width; ++x) {
-            if (now[x] != was[x]) {
-                first = first < 0 ? x : first;
-                last = x;
-                was[x] = now[x];
+        auto& [first, last] = differs[size_t(y)];
+        std::tie(first, last) = differingSpan(strip.line(y), kept.blurred.line(y) + left, strip.width);
+        if (first < 0)
+            continue;
+        std::memcpy(kept.blurred.line(y) + left + first, strip.line(y) + first, size_t(last - first + 1));
+        first += left;
+        last += left;
+    }
+    // Laid again in bands of lines wherever a pixel reads a changed one:
+    // doubled, a pixel reads its plane pixel's neighbours too.
+    const int near = halved ? 1 : 0, lines = 4;
+    QRect laid;
+    for (int from = 0; from < height; from += lines) {
+        int first = width, last = -1;
+        for (int y = std::max(from - near, 0); y <= std::min(from + lines - 1 + near, height - 1); ++y) {
+            if (differs[size_t(y)].second >= 0) {
+                first = std::min(first, differs[size_t(y)].first);
+                last = std::max(last, differs[size_t(y)].second);
             }
         }
-        if (first >= 0)
-            differs |= QRect(left + first, y, last - first + 1, 1);
+        if (last < 0)
+            continue;
+        const QRect part = QRect(QPoint(first - near, from) * unit, QPoint(last + near + 1, from + lines) * unit - QPoint(1, 1))
+            & QRect(0, 0, width * unit, height * unit);
+        layPlane(kept.blurred, halved, out, part, tintOf(color));
+        laid |= part;
     }
-    if (differs.isEmpty())
-        return QRect();
-    // Laid again where a pixel reads a changed one: doubled, a pixel reads its plane pixel's neighbours too.
-    const int near = halved ? 1 : 0;
-    const QRect laid = QRect(QPoint(differs.left() - near, differs.top() - near) * unit,
-                             QPoint(differs.right() + near + 1, differs.bottom() + near + 1) * unit - QPoint(1, 1))
-        & QRect(0, 0, width * unit, height * unit);
-    layPlane(kept.blurred, halved, out, laid, tintedAlphas(color).data());
     return laid;
 }
 
@@ -476,25 +567,11 @@ QRectF TileContentShadow::boundingRectFor(const QRectF& rect) const
 
 QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qreal blurRadius)
 {
-    return shadowOf(shape, color, blurRadius, shape.rect());
-}
-
-QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qreal blurRadius, const QRect& laid)
-{
-    if (!landsOnPixels(shape, blurRadius)) {
-        QImage blurred = qtBlurred(shape, blurRadius, laid);
-        tint(blurred, color, laid & shape.rect());
+    QImage blurred;
+    if (KeptShadow().make(shape, color, blurRadius, blurred))
         return blurred;
-    }
-    const bool halved = halvedFor(shape, blurRadius);
-    const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
-    AlphaPlane plane = alphasOf(shape, shape.rect(), halved);
-    blurRows(plane, weight, 0, plane.height - 1);
-    blurColumns(plane, weight);
-    QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
-    blurred.setDevicePixelRatio(shape.devicePixelRatio());
-    blurred.fill(0);
-    layPlane(plane, halved, blurred, laid & shape.rect(), tintedAlphas(color).data());
+    blurred = qtBlurred(shape, blurRadius);
+    tint(blurred, color, blurred.rect());
     return blurred;
 }
 
@@ -502,7 +579,7 @@ void TileContentShadow::tint(QImage& image, const QColor& color, const QRect& wi
 {
     // Qt's fill in the source-in mode gives each pixel the colour at the
     // pixel's alpha and nothing else of it: its 256 results are looked up.
-    const std::array<QRgb, 256>& lookup = tintedAlphas(color);
+    const std::array<QRgb, 256>& lookup = tintOf(color).colours;
     const QRect area = within & image.rect();
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -521,15 +598,9 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     // Takes the coverage inside `changed` (outside it is the same) and its mass.
     const auto keep = [&](const QRect& changed) {
         auto* coverage = reinterpret_cast<uchar*>(m_coverage.data());
-        for (int y = changed.top(); y <= changed.bottom(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-            uchar* kept = coverage + qsizetype(y) * width;
-            for (int x = changed.left(); x <= changed.right(); ++x) {
-                const auto alpha = uchar(line[x] >> 24);
-                m_coverageMass += int(alpha) - int(kept[x]);
-                kept[x] = alpha;
-            }
-        }
+        for (int y = changed.top(); y <= changed.bottom(); ++y)
+            m_coverageMass += keepAlphas(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + changed.left(),
+                                         coverage + qsizetype(y) * width + changed.left(), changed.width());
         m_coverageAge.start();
         return changed;
     };
@@ -557,15 +628,24 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     qint64 changed = 0;
     QRect where;
     QList<QRect> clusters;
+    std::vector<uchar> alphas(size_t(looked.width()));
+    uchar* const now = alphas.data();
+    const int span = looked.width();
     for (int y = looked.top(); y <= looked.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        const uchar* was = coverage + qsizetype(y) * width;
+        alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left(), now, span);
+        const uchar* was = coverage + qsizetype(y) * width + looked.left();
+        if (std::memcmp(now, was, size_t(span)) == 0)
+            continue;
         int first = -1, run = 0, last = 0;
-        for (int x = looked.left(); x <= looked.right(); ++x) {
-            const int change = int(line[x] >> 24) - int(was[x]);
-            if (change == 0)
+        for (int i = 0; i < span; ++i) {
+            if (i + 8 <= span && eightAt(now + i) == eightAt(was + i)) {
+                i += 7;
                 continue;
-            changed += std::abs(change);
+            }
+            if (now[i] == was[i])
+                continue;
+            const int x = looked.left() + i;
+            changed += std::abs(int(now[i]) - int(was[i]));
             if (first < 0) {
                 first = run = x;
             } else if (x - last > 2 * reach) {
@@ -574,8 +654,6 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
             }
             last = x;
         }
-        if (first < 0)
-            continue;
         addToClusters(clusters, QRect(run, y, last - run + 1, 1), reach, all);
         where |= QRect(first, y, last - first + 1, 1);
     }

@@ -104,8 +104,6 @@ public:
 
     // The blurred, tinted shadow of a premultiplied shape at device pixels.
     static QImage shadowOf(const QImage& shape, const QColor& color, qreal blurRadius);
-    // The same, laid down only over `laid` (device pixels); transparent elsewhere.
-    static QImage shadowOf(const QImage& shape, const QColor& color, qreal blurRadius, const QRect& laid);
     // Has each pixel of a premultiplied `image` inside `within` take `color`
     // at its own alpha, to the bit as Qt's fill in the source-in mode does.
     static void tint(QImage& image, const QColor& color, const QRect& within);

@@ -24,6 +24,8 @@ void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bo
 
 namespace {
 
+int worstLevel(const QImage& a, const QImage& b);
+
 // A card whose colour and width the test changes, with a dot that may move on it.
 class Card : public QWidget {
 public:
@@ -308,6 +310,62 @@ TEST(TileContentShadow, DrawsWhatQtsDropShadowDrawsAtEachScaleAndOffset)
     }
 }
 
+TEST(TileContentShadow, ExtremeContentsDrawWhatQtsDropShadowDraws)
+{
+    // A content of one pixel, one fully clear, one fully opaque, and no blur
+    // at all, at both scales: the picture Qt's own drop shadow draws.
+    struct Case {
+        const char* name;
+        QSize size;
+        QColor fill;
+        qreal radius;
+    };
+    const Case cases[] = {{"one pixel", {1, 1}, Qt::white, 8},
+                          {"clear", {60, 40}, Qt::transparent, 8},
+                          {"opaque", {60, 40}, Qt::yellow, 8},
+                          {"no blur", {60, 40}, QColor(255, 255, 0, 170), 0}};
+    for (const Case& c : cases) {
+        for (const qreal scale : {1.0, 2.0}) {
+            const auto picture = [&](QGraphicsDropShadowEffect* effect) {
+                QWidget host;
+                host.resize(100, 80);
+                auto* card = new Card;
+                card->color = c.fill;
+                card->left = 0;
+                card->width = c.size.width();
+                card->setParent(&host);
+                card->setGeometry(QRect(QPoint(20, 10), c.size));
+                effect->setColor(QColor(0, 0, 0, 160));
+                effect->setBlurRadius(c.radius);
+                effect->setOffset(0, 2);
+                if (auto* ours = qobject_cast<TileContentShadow*>(effect))
+                    ours->setContentWidget(card);
+                card->setGraphicsEffect(effect);
+                QImage image(host.size() * scale, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(scale);
+                image.fill(Qt::transparent);
+                host.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+                return image;
+            };
+            EXPECT_TRUE(picture(new TileContentShadow) == picture(new QGraphicsDropShadowEffect)) << c.name << " @" << scale;
+        }
+    }
+
+    // A shape of 8000 x 8000 pixels: its shadow where a mark lies is the one
+    // a small shape with the same mark there gets.
+    const auto marked = [](int side) {
+        QImage shape(side, side, QImage::Format_ARGB32_Premultiplied);
+        shape.fill(0);
+        QPainter(&shape).fillRect(QRect(40, 30, 50, 20), Qt::white);
+        return shape;
+    };
+    const QImage large = TileContentShadow::shadowOf(marked(8000), QColor(0, 0, 0, 89), 6);
+    const QImage small = TileContentShadow::shadowOf(marked(160), QColor(0, 0, 0, 89), 6);
+    ASSERT_EQ(large.size(), QSize(8000, 8000));
+    EXPECT_LE(worstLevel(large.copy(0, 0, 130, 110), small.copy(0, 0, 130, 110)), 1);
+    EXPECT_EQ(qAlpha(large.pixel(7999, 7999)), 0);
+}
+
 TEST(TileContentShadow, APictureOfChangedContentStaysOffThePool)
 {
     // A preview takes a picture of its tile in every frame of its own, at the
@@ -400,19 +458,6 @@ TEST(TileContentShadow, ShadowIsQtsBlurLaidDownOffThePool)
             EXPECT_TRUE(ours == qt) << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius
                                     << ": " << differ << " pixels differ, by up to " << worst << " in alpha, first at "
                                     << first.x() << "," << first.y();
-            // Laid down over a part only (an odd corner): that part of the same,
-            // clear elsewhere (at a scale of 3 Qt's clip in points misses pixels).
-            if (c.scale == 3)
-                continue;
-            const QRect laid(c.size.width() / 3 + 1, c.size.height() / 4 + 1, c.size.width() / 2, c.size.height() / 2);
-            QImage expected(qt.size(), qt.format());
-            expected.setDevicePixelRatio(qt.devicePixelRatio());
-            expected.fill(0);
-            for (int y = laid.top(); y <= laid.bottom(); ++y)
-                for (int x = laid.left(); x <= laid.right(); ++x)
-                    expected.setPixel(x, y, qt.pixel(x, y));
-            EXPECT_TRUE(TileContentShadow::shadowOf(shape, color, c.radius, laid) == expected)
-                << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius << " laid in part";
         }
     }
 }
