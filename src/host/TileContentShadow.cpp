@@ -68,7 +68,7 @@ QV_EIGHT_LANES void alphasOfLine(const QRgb* __restrict line, uchar* __restrict 
         out[x] = uchar(line[x] >> 24);
 }
 
-// Copies the alphas of `count` pixels of `line` over `kept`; what their sum grew by.
+// Copies the alphas of `count` pixels over `kept`; what their sum grew by.
 QV_EIGHT_LANES qint64 keepAlphas(const QRgb* __restrict line, uchar* __restrict kept, int count)
 {
     int grew = 0;
@@ -80,34 +80,30 @@ QV_EIGHT_LANES qint64 keepAlphas(const QRgb* __restrict line, uchar* __restrict 
     return grew;
 }
 
-inline quint64 eightAt(const uchar* p) // to pass over matching bytes eight at a time
+QV_EIGHT_LANES int sumOfChanges(const uchar* __restrict now, const uchar* __restrict was, int count)
 {
-    quint64 word;
-    std::memcpy(&word, p, sizeof(word));
-    return word;
+    int sum = 0;
+    for (int x = 0; x < count; ++x)
+        sum += std::abs(int(now[x]) - int(was[x]));
+    return sum;
 }
 
-// The first and last of `count` bytes in which `now` differs from `was`
-// (-1, -1 where none does).
+// The first and last of `count` bytes in which `now` differs from `was` (-1, -1: none).
 std::pair<int, int> differingSpan(const uchar* now, const uchar* was, int count)
 {
-    int first = 0, last = count - 1;
-    while (first + 8 <= count && eightAt(now + first) == eightAt(was + first))
-        first += 8;
-    while (first < count && now[first] == was[first])
-        ++first;
-    if (first == count)
+    if (std::memcmp(now, was, size_t(count)) == 0)
         return {-1, -1};
-    while (last - 7 > first && eightAt(now + last - 7) == eightAt(was + last - 7))
-        last -= 8;
+    int first = 0, last = count - 1;
+    while (now[first] == was[first])
+        ++first;
     while (now[last] == was[last])
         --last;
     return {first, last};
 }
 
-// Qt's blur there and back down every column of `plane`: from the last line
-// up and back down when `fromBottom` (as Qt runs it on its picture turned a
-// quarter), else down and back up. The columns run side by side.
+// Qt's blur there and back down every column of `plane`, side by side: from
+// the last line up and back down when `fromBottom` (as Qt runs it on its
+// picture turned a quarter), else down and back up.
 QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
 {
     if (plane.width == 0 || plane.height == 0)
@@ -163,9 +159,7 @@ QV_EIGHT_LANES AlphaPlane alphasOf(const QImage& shape, const QRect& crop, bool 
     for (int y = 0; y < plane.height; ++y) {
         uchar* __restrict const out = plane.line(y);
         if (!halved) {
-            const QRgb* __restrict const in = lineOf(y);
-            for (int x = 0; x < width; ++x)
-                out[x] = uchar(in[x] >> 24);
+            alphasOfLine(lineOf(y), out, width);
             continue;
         }
         const QRgb *__restrict const top = lineOf(2 * y), *__restrict const bottom = lineOf(2 * y + 1);
@@ -179,33 +173,29 @@ QV_EIGHT_LANES AlphaPlane alphasOf(const QImage& shape, const QRect& crop, bool 
 }
 
 // What `color` at each alpha becomes through Qt's fill in the source-in
-// mode, and the colour's own alpha where it holds alpha alone (a black
-// shadow's: each a * alpha / 255 in Qt's rounding; -1 if not).
+// mode, and the colour's alpha where it holds alpha alone (a black shadow's:
+// each a * alpha / 255 in Qt's rounding, worked out; -1 if not).
 struct Tint {
     std::array<QRgb, 256> colours;
     int alphaOnly = -1;
 };
 
-// Lays `plane` into `out` inside `laid`, each alpha tinted by `tint`:
-// whole, or twice its size as Qt's smooth scaling draws it: each new pixel
-// about a quarter of the way to its neighbour (Qt samples 1/256 of a pixel
-// short of the quarter: 65 and 63 of 256 to the neighbour before and after),
-// down then across, each rounded down in 8 bits, the edges held.
+// Lays `plane` into `out` inside `laid`, tinted: whole, or twice its size as
+// Qt's smooth scaling draws it: each new pixel about a quarter of the way to
+// its neighbour (65 and 63 of 256 to the one before and after), down then
+// across, each rounded down in 8 bits, the edges held.
 QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& laid, const Tint& tint)
 {
     const int scale = doubled ? 2 : 1;
     const QRect area = laid & QRect(0, 0, plane.width * scale, plane.height * scale);
     if (area.isEmpty())
         return;
-    // The plane's pixels a line of the area reads, one either side, and the
-    // edge pixels held one beyond either end.
+    // Doubled, a pixel reads its plane pixel's neighbours too.
     const int from = doubled ? std::max(area.left() / 2 - 1, 0) : area.left();
     const int to = doubled ? std::min(area.right() / 2 + 1, plane.width - 1) : area.right();
     const int width = plane.width, left = area.left(), right = area.right();
-    std::vector<uchar> mix(size_t(width) + 2), across(size_t(width) * 2), even(static_cast<size_t>(width)),
-        odd(static_cast<size_t>(width));
+    std::vector<uchar> mix(size_t(width) + 2), across(size_t(width) * 2);
     uchar* __restrict const mixed = mix.data() + 1;
-    uchar *__restrict const evens = even.data(), *__restrict const odds = odd.data();
     const unsigned factor = unsigned(tint.alphaOnly);
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* alphas = plane.line(y / scale);
@@ -216,16 +206,12 @@ QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out,
             const int farWeight = y & 1 ? 63 : 65, nearWeight = 256 - farWeight;
             for (int m = from; m <= to; ++m)
                 mixed[m] = uchar((near[m] * nearWeight + far[m] * farWeight) >> 8);
-            mixed[-1] = mixed[0];
+            mixed[-1] = mixed[0]; // read only where `from` is the first
             mixed[width] = mixed[width - 1];
-            for (int c = from; c <= to; ++c) {
-                evens[c] = uchar((mixed[c] * 191 + mixed[c - 1] * 65) >> 8);
-                odds[c] = uchar((mixed[c] * 193 + mixed[c + 1] * 63) >> 8);
-            }
             uchar* __restrict const line = across.data();
-            for (int c = from; c <= to; ++c) {
-                line[2 * c] = evens[c];
-                line[2 * c + 1] = odds[c];
+            for (int c = left / 2; c <= right / 2; ++c) {
+                line[2 * c] = uchar((mixed[c] * 191 + mixed[c - 1] * 65) >> 8);
+                line[2 * c + 1] = uchar((mixed[c] * 193 + mixed[c + 1] * 63) >> 8);
             }
             alphas = line;
         }
@@ -243,8 +229,7 @@ QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out,
     }
 }
 
-// The tint of `color`, made by Qt's fill itself. A tile's shadow keeps its
-// colour: the last one is kept.
+// The tint of `color`, made by Qt's fill itself; a tile's shadow keeps its colour.
 const Tint& tintOf(const QColor& color)
 {
     thread_local quint64 lastColor = 0;
@@ -290,7 +275,7 @@ bool landsOnPixels(const QImage& shape, qreal blurRadius)
         && shape.format() == QImage::Format_ARGB32_Premultiplied;
 }
 
-// Qt's own way where the blur does not land on whole pixels: a larger blur
+// Qt's own way, where the blur does not land on whole pixels: a larger blur
 // made at half size is drawn back scaled, in bands (in one piece the scaled
 // picture would go to Qt's thread pool).
 QImage qtBlurred(const QImage& shape, qreal blurRadius)
@@ -313,8 +298,8 @@ QImage qtBlurred(const QImage& shape, qreal blurRadius)
     return blurred;
 }
 
-// The smallest rectangle inside `within` (of `now`) holding every pixel in
-// which `now` differs from `was`, a copy of that rectangle made before.
+// The rectangle around the pixels inside `within` of `now` that differ from
+// `was`, a copy of that rectangle made before.
 QRect differingPixels(const QImage& was, const QImage& now, const QRect& within)
 {
     QRect out;
@@ -332,28 +317,25 @@ QRect differingPixels(const QImage& was, const QImage& now, const QRect& within)
     return out;
 }
 
-// What blurring `part` again costs: its crop, two reaches around it, within `all`.
-qint64 reshadowCost(const QRect& part, int reach, const QRect& all)
+// Adds `part` to `groups`, joined with one where blurring both together
+// (their crops, two reaches around) costs no more than apart.
+void addToGroups(QList<QRect>& groups, QRect part, int reach, const QRect& all)
 {
-    const QRect crop = part.adjusted(-2 * reach, -2 * reach, 2 * reach, 2 * reach) & all;
-    return qint64(crop.width()) * crop.height();
-}
-
-// Adds `part` to `clusters`, joined with one where blurring both together
-// costs no more than apart; joined clusters are looked at again.
-void addToClusters(QList<QRect>& clusters, QRect part, int reach, const QRect& all)
-{
-    for (qsizetype i = 0; i < clusters.size();) {
-        const QRect both = clusters[i] | part;
-        if (reshadowCost(both, reach, all) <= reshadowCost(clusters[i], reach, all) + reshadowCost(part, reach, all)) {
+    const auto cost = [&](const QRect& r) {
+        const QRect crop = r.adjusted(-2 * reach, -2 * reach, 2 * reach, 2 * reach) & all;
+        return qint64(crop.width()) * crop.height();
+    };
+    for (qsizetype i = 0; i < groups.size();) {
+        const QRect both = groups[i] | part;
+        if (cost(both) <= cost(groups[i]) + cost(part)) {
             part = both;
-            clusters.removeAt(i);
+            groups.removeAt(i);
             i = 0;
         } else {
             ++i;
         }
     }
-    clusters.append(part);
+    groups.append(part);
 }
 
 } // namespace
@@ -369,11 +351,6 @@ struct KeptShadow::Planes {
 
 KeptShadow::KeptShadow() = default;
 KeptShadow::~KeptShadow() = default;
-
-void KeptShadow::clear()
-{
-    m_planes.reset();
-}
 
 bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out)
 {
@@ -421,8 +398,8 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
         for (int y = r.top() / unit; !r.isEmpty() && y <= std::min(r.bottom() / unit, height - 1); ++y)
             crossed[size_t(y)] = 1;
     }
-    // Along the rows: each line crossed blurred again whole from the shape,
-    // in runs of lines; the columns where the pass comes out otherwise.
+    // 1. Each run of lines crossed blurred again along its rows from the
+    // shape; the columns where that pass comes out otherwise.
     int left = width, right = -1;
     for (int top = 0; top < height; ++top) {
         if (!crossed[size_t(top)])
@@ -444,7 +421,7 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     }
     if (right < 0)
         return QRect();
-    // Down those columns, each blurred again whole; where the blur changed.
+    // 2. Those columns blurred again down their whole height; where each line changed.
     AlphaPlane strip;
     strip.make(right - left + 1, height);
     for (int y = 0; y < height; ++y)
@@ -460,8 +437,7 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
         first += left;
         last += left;
     }
-    // Laid again in bands of lines wherever a pixel reads a changed one:
-    // doubled, a pixel reads its plane pixel's neighbours too.
+    // 3. Laid again in bands of lines wherever a pixel reads a changed one.
     const int near = halved ? 1 : 0, lines = 4;
     QRect laid;
     for (int from = 0; from < height; from += lines) {
@@ -495,24 +471,13 @@ qint64 TileContentShadow::minute() const
 
 void TileContentShadow::refreshHeld()
 {
-    // Drawn again whole: in a new minute the coverage is shadowed as it is.
     if (minute() != m_shadowMinute && m_deferred && m_widget && m_widget->isVisible())
         m_widget->update();
 }
 
 void TileContentShadow::updateContent(QWidget* content)
 {
-    if (!content)
-        return;
-    auto* effect = qobject_cast<TileContentShadow*>(content->graphicsEffect());
-    if (!effect || !effect->isEnabled()) {
-        content->update();
-        return;
-    }
-    // Qt widens a widget's change to its effect's bounds as it marks it.
-    effect->m_contentOnly = true;
-    content->update();
-    effect->m_contentOnly = false;
+    updateContentInside(content, content ? content->rect() : QRect());
 }
 
 void TileContentShadow::updateContent(QWidget* content, const QRect& part)
@@ -521,20 +486,17 @@ void TileContentShadow::updateContent(QWidget* content, const QRect& part)
         return;
     auto* effect = qobject_cast<TileContentShadow*>(content->graphicsEffect());
     const QRect inside = part & content->rect();
-    // Seen only through pictures (a preview stage's hidden holder), the
-    // content needs no repaint from Qt: its kept pixels are brought up to date
-    // in that part at the next picture, while Qt still tells of any other
-    // change by dropping the watch.
+    // Seen only through pictures (a preview's hidden holder), the next picture
+    // renders that part alone; Qt still tells of any other change by dropping the watch.
     bool unseen = effect && effect->isEnabled() && content->isVisible() && !inside.isEmpty()
         && content->window()->testAttribute(Qt::WA_DontShowOnScreen) && !effect->m_source.isNull()
         && !(effect->m_watch.isNull() ? effect->m_source : effect->m_watch).isDetached();
     for (QWidget* above = content->parentWidget(); unseen && above; above = above->parentWidget())
         unseen = !above->graphicsEffect(); // an effect there keeps a copy of its own
-    if (!unseen) {
+    if (unseen)
+        effect->m_markedParts += inside;
+    else
         content->update(part);
-        return;
-    }
-    effect->m_markedParts += inside;
 }
 
 void TileContentShadow::updateContentInside(QWidget* content, const QRect& part)
@@ -542,13 +504,12 @@ void TileContentShadow::updateContentInside(QWidget* content, const QRect& part)
     if (!content)
         return;
     auto* effect = qobject_cast<TileContentShadow*>(content->graphicsEffect());
-    if (!effect || !effect->isEnabled()) {
-        content->update(part);
-        return;
-    }
-    effect->m_contentOnly = true;
+    // Qt widens a widget's change to its effect's bounds as it marks it.
+    if (effect && effect->isEnabled())
+        effect->m_contentOnly = true;
     content->update(part);
-    effect->m_contentOnly = false;
+    if (effect)
+        effect->m_contentOnly = false;
 }
 
 QImage TileContentShadow::keptContent() const
@@ -577,8 +538,6 @@ QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qre
 
 void TileContentShadow::tint(QImage& image, const QColor& color, const QRect& within)
 {
-    // Qt's fill in the source-in mode gives each pixel the colour at the
-    // pixel's alpha and nothing else of it: its 256 results are looked up.
     const std::array<QRgb, 256>& lookup = tintOf(color).colours;
     const QRect area = within & image.rect();
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -609,110 +568,114 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         m_coverage = QByteArray(qsizetype(width) * argb.height(), 0);
         m_coverageSize = argb.size();
         m_coverageMass = 0;
-        m_moving = false;
-        m_deferred = false;
+        m_moving = m_deferred = false;
         m_changedParts = {all};
         return keep(all);
     }
-    // Changes put off earlier lie where the content was looked at then: they
-    // are looked at again with the new ones, and nowhere else differs.
+    // Changes put off earlier lie where the content was looked at then.
     const QRect looked = (within ? (m_deferred ? *within | m_deferredBounds : *within) : all) & all;
     if (looked.isEmpty())
         return std::nullopt;
 
     // Measured against the coverage the shadow was made from, so that small
-    // changes do not add up unseen: their sum, where they lie, and the groups
-    // far apart they fall in (a chart's new point, a gauge's value).
-    const int reach = int(std::ceil(3 * blurRadius())) + 4;
+    // changes do not add up unseen: their sum, where they lie, their bands of lines.
     const auto* coverage = reinterpret_cast<const uchar*>(m_coverage.constData());
+    const int span = looked.width();
+    std::vector<uchar> alphas(static_cast<size_t>(span));
     qint64 changed = 0;
     QRect where;
-    QList<QRect> clusters;
-    std::vector<uchar> alphas(size_t(looked.width()));
-    uchar* const now = alphas.data();
-    const int span = looked.width();
+    QList<QRect> bands;
     for (int y = looked.top(); y <= looked.bottom(); ++y) {
-        alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left(), now, span);
+        alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left(), alphas.data(), span);
         const uchar* was = coverage + qsizetype(y) * width + looked.left();
-        if (std::memcmp(now, was, size_t(span)) == 0)
+        const auto [first, last] = differingSpan(alphas.data(), was, span);
+        if (first < 0)
             continue;
-        int first = -1, run = 0, last = 0;
-        for (int i = 0; i < span; ++i) {
-            if (i + 8 <= span && eightAt(now + i) == eightAt(was + i)) {
-                i += 7;
-                continue;
-            }
-            if (now[i] == was[i])
-                continue;
-            const int x = looked.left() + i;
-            changed += std::abs(int(now[i]) - int(was[i]));
-            if (first < 0) {
-                first = run = x;
-            } else if (x - last > 2 * reach) {
-                addToClusters(clusters, QRect(run, y, last - run + 1, 1), reach, all);
-                run = x;
-            }
-            last = x;
-        }
-        addToClusters(clusters, QRect(run, y, last - run + 1, 1), reach, all);
-        where |= QRect(first, y, last - first + 1, 1);
+        changed += sumOfChanges(alphas.data() + first, was + first, last - first + 1);
+        const QRect line(looked.left() + first, y, last - first + 1, 1);
+        where |= line;
+        if (!bands.isEmpty() && bands.last().bottom() == y - 1)
+            bands.last() |= line;
+        else
+            bands.append(line);
     }
     if (changed == 0) {
-        m_deferred = false;
-        m_moving = false;
+        m_moving = m_deferred = false;
         return std::nullopt;
     }
 
-    // On screen, the first change in a new minute is shadowed as it is.
+    // On screen, the first change in a new minute is shadowed as it is. A
+    // change left unshadowed is shadowed with the next one that may be.
     const bool sameMinute = minute() == m_shadowMinute;
     const bool settled = (!m_holding || sameMinute) && m_coverageAge.isValid() && m_coverageAge.elapsed() < 500;
-    // A change left unshadowed is shadowed with the next change that may be
-    // (a moving content's after half a second, a reading's in a new minute).
     const auto hold = [&] {
         m_deferred = true;
         m_deferredBounds = looked;
         ++m_held;
         return std::nullopt;
     };
-    // Held in this minute already: kept while the change still lies where it
-    // was held and stays well within its share of the mass.
+    // Held in this minute already: kept while the change stays where it was
+    // held and well within its share of the mass.
     if (m_holding && sameMinute && m_deferred && m_coverageMass > 0 && !m_heldBounds.isEmpty()
         && changed * 2 * heldShare <= m_coverageMass && m_heldBounds.contains(where))
         return hold();
     m_deferred = false;
-    // A content moving inside its own shape (a scene's drifting flakes)
-    // changes its coverage a little on every frame: while the change stays
-    // within a twentieth of the coverage its shadow is made again at most
-    // twice a second. Changes that come a second apart (a new digit) are
-    // shadowed at once.
+    // A content moving inside its own shape (drifting flakes) changes its
+    // coverage a little every frame: within a twentieth of it, its shadow is
+    // made again at most twice a second. Changes a second apart are shadowed at once.
     m_moving = changed * 20 <= m_coverageMass;
     if (m_moving && settled)
         return hold();
-    // On screen, a small change in place (new digits, a hand, a bar's end)
-    // keeps the shadow made in this minute: the content shows the change at
-    // once, the shadow under it with the first change in a later minute (no
-    // timer wakes a still tile for it). Content that moves, scrolls or
-    // changes over the tile (a chart, a sparkline), appears or goes away is
-    // shadowed at once.
-    if (m_holding && sameMinute && m_coverageMass > 0 && smallInPlace(argb, changed, clusters)) {
+    // On screen, a small change in place (new digits, a hand) keeps the
+    // shadow made in this minute until the first change in a later one (no
+    // timer wakes a still tile for it). Content that moves, scrolls, appears
+    // or goes away is shadowed at once.
+    const QList<QRect> groups = m_holding && sameMinute && m_coverageMass > 0 && changed * heldShare <= m_coverageMass
+        ? groupsOf(argb, where)
+        : QList<QRect>();
+    if (smallInPlace(argb, changed, groups)) {
         m_heldBounds = QRect();
-        for (const QRect& part : clusters)
+        for (const QRect& part : groups)
             m_heldBounds |= part;
         m_heldBounds.adjust(-2, -2, 2, 2);
         return hold();
     }
     m_heldBounds = QRect();
-    m_changedParts = clusters;
+    m_changedParts = bands;
     return keep(where);
+}
+
+QList<QRect> TileContentShadow::groupsOf(const QImage& argb, const QRect& where) const
+{
+    // Runs of changes parted by more than two reaches of the blur lie apart.
+    const int reach = int(std::ceil(3 * blurRadius())) + 4;
+    const auto* coverage = reinterpret_cast<const uchar*>(m_coverage.constData());
+    QList<QRect> groups;
+    for (int y = where.top(); y <= where.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        const uchar* was = coverage + qsizetype(y) * argb.width();
+        int run = -1, last = 0;
+        for (int x = where.left(); x <= where.right(); ++x) {
+            if (int(line[x] >> 24) == was[x])
+                continue;
+            if (run >= 0 && x - last > 2 * reach) {
+                addToGroups(groups, QRect(run, y, last - run + 1, 1), reach, argb.rect());
+                run = -1;
+            }
+            run = run < 0 ? x : run;
+            last = x;
+        }
+        if (run >= 0)
+            addToGroups(groups, QRect(run, y, last - run + 1, 1), reach, argb.rect());
+    }
+    return groups;
 }
 
 bool TileContentShadow::smallInPlace(const QImage& argb, qint64 changed, const QList<QRect>& clusters) const
 {
     // A small share of the mass, in places each a small part of the tile
-    // across and down, together a small part of its area (a scroll or a
-    // chart's new line changes a band across the tile), and each with
-    // coverage both before and after (not a mark that went away here and
-    // came up there).
+    // across and down, together a small part of its area, each with coverage
+    // before and after (not a mark that went away here and came up there).
     const QSize size = argb.size();
     if (clusters.isEmpty() || changed * heldShare > m_coverageMass)
         return false;
@@ -759,9 +722,7 @@ std::optional<QRect> TileContentShadow::placedIn(QPainter* painter, const QPixma
 QRect TileContentShadow::renderPart(QPixmap& content, QPoint at, const QRect& placed, const QRegion& changed)
 {
     const QPoint inPixmap = placed.topLeft() - at;
-    // Cleared and rendered through one painter: rendering onto the pixmap
-    // itself opens a painter of its own, a second set-up a part.
-    QPainter p(&content);
+    QPainter p(&content); // one painter to clear and render: a second set-up a part
     p.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& r : changed)
         p.fillRect(r.translated(inPixmap), Qt::transparent);
@@ -778,23 +739,19 @@ QRect TileContentShadow::renderPart(QPixmap& content, QPoint at, const QRect& pl
 std::optional<QRect> TileContentShadow::renderChangedPart(QPainter* painter, QPixmap& content, QPoint at,
                                                           std::optional<QRect>* repainted)
 {
-    // Only while the window's own backing store is painted: there Qt repaints
-    // every change made since the last paint, so the kept pixels are brought
-    // up to date by rendering that region alone. A render elsewhere may
-    // leave changes out.
+    // Only on the window's own backing store: there Qt repaints every change
+    // made since the last paint; a render elsewhere may leave changes out.
     if (!m_widget || !m_widget->isVisible() || content.isNull() || !painter->device() || !painter->paintEngine())
         return std::nullopt;
     QBackingStore* store = m_widget->window()->backingStore();
     if (!store || painter->device() != store->paintDevice())
         return std::nullopt;
     const std::optional<QRect> placed = placedIn(painter, content, at);
-    if (!placed)
+    const QRegion clip = painter->paintEngine()->systemClip();
+    if (!placed || clip.isEmpty())
         return std::nullopt;
     const int scale = int(content.devicePixelRatio());
     const QRect widgetRect = m_widget->rect();
-    const QRegion clip = painter->paintEngine()->systemClip();
-    if (clip.isEmpty())
-        return std::nullopt;
     QRegion changed;
     for (const QRect& r : clip)
         changed += QRectF(QPointF(r.topLeft()) / scale, QSizeF(r.size()) / scale).toAlignedRect();
@@ -812,9 +769,8 @@ std::optional<QRect> TileContentShadow::renderChangedPart(QPainter* painter, QPi
                 return std::nullopt;
         }
     }
-    // A change over most of the content is rendered whole: Qt then keeps it
-    // and tells of its next change without a watch. Only its lines are
-    // compared then: a whole render changes nothing outside them.
+    // A change over most of the content is rendered whole (Qt then tells of
+    // its next change without a watch); only its lines are compared.
     qint64 area = 0;
     for (const QRect& r : changed)
         area += qint64(r.width()) * r.height();
@@ -855,12 +811,11 @@ bool TileContentShadow::eventFilter(QObject* watched, QEvent* event)
 QPixmap TileContentShadow::contentFor(QPainter* painter, QPoint& at, std::optional<QRect>& part,
                                       std::optional<QRect>& repainted, bool& watchAfter)
 {
-    // Qt keeps the last rendered content in its pixmap cache and drops it there
-    // when the content or a child of it is updated: while the cache still
-    // shares it, a repaint that only passes over the content (a piece moving
-    // above it) shows it as it is. While the kept pixels are brought up to
-    // date in parts, a blank pixmap Qt keeps in their place tells of the next
-    // change; one Qt dropped before this draw was made for nothing.
+    // Qt's pixmap cache shares the last rendered content until the content or
+    // a child of it is updated: while it does, nothing changed. While the
+    // kept pixels are brought up to date in parts, a blank watch Qt keeps in
+    // their place tells of the next change; one dropped before this draw was
+    // made for nothing.
     if (!m_watch.isNull())
         m_droppedWatches = m_watch.isDetached() ? m_droppedWatches + 1 : 0;
     const QPixmap& watch = m_watch.isNull() ? m_source : m_watch;
@@ -871,7 +826,6 @@ QPixmap TileContentShadow::contentFor(QPainter* painter, QPoint& at, std::option
     QPixmap content = std::exchange(m_source, QPixmap());
     const QRegion marked = std::exchange(m_markedParts, QRegion());
     if (kept && !marked.isEmpty()) {
-        // Only the marked parts changed since the kept pixels were drawn.
         const std::optional<QRect> placed = placedIn(painter, content, at);
         const QRegion changed = marked & m_widget->rect();
         if (placed && !changed.isEmpty())
@@ -926,10 +880,9 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
             reached += r.adjusted(-reach, -reach, reach, reach);
         }
     }
-    // Painted only inside the content (updateContent), or where Qt widens a
-    // change by less than the blur reaches, the new shadow around it still
-    // shows the old one there: that ring is repainted from the kept pixels,
-    // without rendering the content again, where its pixels changed.
+    // Painted only inside the content (updateContentInside), or where Qt
+    // widens a change by less than the blur reaches, the old shadow still
+    // shows around it: where its pixels change, that ring is repainted.
     const QRegion clip = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
     QWidget* parent = m_widget ? m_widget->parentWidget() : nullptr;
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1;
@@ -942,10 +895,9 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
         was.append({inShadow, sameSize ? m_shadow.copy(inShadow) : QImage()});
     }
 
-    // Blurred again only where the coverage changed where the planes are
-    // kept, else whole.
-    const std::optional<QRect> updated = changed ? m_kept.update(shape, parts, color(), blurRadius(), m_shadow) : std::nullopt;
-    if (!updated && !m_kept.make(shape, color(), blurRadius(), m_shadow))
+    // Blurred again where the coverage changed where the planes are kept, else whole.
+    if (!(changed && m_kept.update(shape, parts, color(), blurRadius(), m_shadow))
+        && !m_kept.make(shape, color(), blurRadius(), m_shadow))
         m_shadow = shadowOf(shape, color(), blurRadius());
     ++m_blurs;
     m_shadowMinute = minute();
@@ -959,10 +911,9 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
         const QRect onDevice = differs.translated(device.topLeft());
         ring += QRectF(QPointF(onDevice.topLeft()) / dpr, QSizeF(onDevice.size()) / dpr).toAlignedRect().translated(-origin);
     }
-    if (ring.isEmpty())
-        return false;
-    parent->update(ring);
-    return true;
+    if (!ring.isEmpty())
+        parent->update(ring);
+    return !ring.isEmpty();
 }
 
 void TileContentShadow::draw(QPainter* painter)
@@ -977,10 +928,9 @@ void TileContentShadow::draw(QPainter* painter)
         return;
     }
 
-    // 2. Its coverage measured: the shadow follows the coverage alone, so a
-    // content that changes inside its own shape (new digits on a plate)
-    // keeps its shadow. Rendered in part, only that part changed; rendered
-    // whole over a change Qt bounds, only the lines repainted.
+    // 2. Its coverage measured: the shadow follows the coverage alone (new
+    // digits on a plate keep it). Rendered in part, only that part changed;
+    // rendered whole over a change Qt bounds, only the lines repainted.
     Key key{m_key.revision, content.size(), content.devicePixelRatio(), color().rgba(), blurRadius(), offset()};
     std::optional<QRect> changed;
     if (part || content.cacheKey() != m_sourceKey || m_shadow.isNull()) {
@@ -1005,12 +955,10 @@ void TileContentShadow::draw(QPainter* painter)
         m_key = key;
     }
     if (watchAfter) {
-        // Where the last watches were each dropped by the content's next
-        // change, a draw on the window's backing store brings the kept
-        // pixels up to date where Qt repaints without one: a watch then only
-        // costs its blank render. One in eight still watches, to learn when
-        // repaints pass over the content again; so does a draw that asked
-        // for its ring, whose repaint passes over it next.
+        // Where the last watches were each dropped by the content's next change,
+        // Qt's repaints bring the kept pixels up to date without one; one in
+        // eight still watches, to learn when repaints pass over the content
+        // again, and so does a draw that asked for its ring.
         if (!ringAsked && m_droppedWatches >= 2 && m_skippedWatches < 7) {
             ++m_skippedWatches;
             m_watch = QPixmap();
@@ -1020,12 +968,11 @@ void TileContentShadow::draw(QPainter* painter)
         }
     }
 
-    // 4. Laid down: the shadow, then the content, at device pixels.
+    // 4. Laid down: the shadow, then the content, at device pixels, band by
+    // band so both stay on this thread. One to one on device pixels,
+    // smoothing changes nothing but has Qt fill instead of blit.
     const QTransform restore = painter->worldTransform();
     painter->setWorldTransform(QTransform());
-    // Where the pictures land one to one on device pixels smoothing changes
-    // nothing, but with it Qt copies them through its fills (handing tall
-    // ones to its threads) instead of blitting.
     const QTransform device = painter->deviceTransform();
     const QPointF corner = device.map(QPointF(at));
     const qreal ratio = content.devicePixelRatio();
@@ -1038,13 +985,9 @@ void TileContentShadow::draw(QPainter* painter)
         painter->drawImage(at, m_shadow);
         painter->drawPixmap(at, content);
     };
-    // Band by band, both stay on this thread: a piece moving above repaints
-    // a ragged region; through a scale a copy is a fill of a few spans a
-    // line, cut over the pictures themselves where the painter has no clip
-    // (a picture of the tile).
     if (painter->paintEngine() && !painter->paintEngine()->systemClip().isEmpty())
         kit::paintInBands(*painter, lay, oneToOne ? 0 : 24);
-    else
+    else // a picture of the tile: cut over the pictures themselves
         kit::paintAreaInBands(*painter, QRectF(at, content.deviceIndependentSize()) | QRectF(at, m_shadow.deviceIndependentSize()),
                               lay, 24);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
