@@ -576,7 +576,6 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     const QRect looked = (within ? (m_deferred ? *within | m_deferredBounds : *within) : all) & all;
     if (looked.isEmpty())
         return std::nullopt;
-
     // Measured against the coverage the shadow was made from, so that small
     // changes do not add up unseen: their sum, where they lie, their bands of lines.
     const auto* coverage = reinterpret_cast<const uchar*>(m_coverage.constData());
@@ -603,7 +602,6 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         m_moving = m_deferred = false;
         return std::nullopt;
     }
-
     // On screen, the first change in a new minute is shadowed as it is. A
     // change left unshadowed is shadowed with the next one that may be.
     const bool sameMinute = minute() == m_shadowMinute;
@@ -811,11 +809,9 @@ bool TileContentShadow::eventFilter(QObject* watched, QEvent* event)
 QPixmap TileContentShadow::contentFor(QPainter* painter, QPoint& at, std::optional<QRect>& part,
                                       std::optional<QRect>& repainted, bool& watchAfter)
 {
-    // Qt's pixmap cache shares the last rendered content until the content or
-    // a child of it is updated: while it does, nothing changed. While the
-    // kept pixels are brought up to date in parts, a blank watch Qt keeps in
-    // their place tells of the next change; one dropped before this draw was
-    // made for nothing.
+    // Qt's pixmap cache shares the last rendered content until it is marked
+    // changed. Brought up to date in parts, a blank watch Qt keeps in its place
+    // tells of the next change; one dropped before this draw was for nothing.
     if (!m_watch.isNull())
         m_droppedWatches = m_watch.isDetached() ? m_droppedWatches + 1 : 0;
     const QPixmap& watch = m_watch.isNull() ? m_source : m_watch;
