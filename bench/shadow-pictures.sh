@@ -7,7 +7,9 @@
 # one under /tmp and built there (-j4, the shared compiler cache) unless
 # BEFORE_BIN names its quorvane already. No pixel may differ by more than
 # LIMIT (2 unless set) of 255 in any channel; each picture that does is named
-# with its largest difference and where it lies. Exit status 1 when any does.
+# with its largest difference and where it lies; one the revision before does
+# not draw the same twice (a running countdown, a new password) is named
+# unsteady instead. Exit status 1 when any picture differs.
 # Usage: [BEFORE=REV] [BEFORE_BIN=PATH] [LIMIT=N] [JOBS=N] shadow-pictures.sh [BUILD_DIR] [KIND...]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -90,8 +92,14 @@ echo "pictures: $(wc -l <"$work/shots") by each program"
 # shellcheck disable=SC2016
 xargs -P "$jobs" -L 1 bash -c 'shoot "$@"' _ <"$work/shots" >/dev/null
 
-# Largest difference of two pictures in any channel (ImageMagick's peak
-# absolute error, in 16-bit steps) and the rectangle of pixels over the limit.
+# Each pair compared: the largest difference and the rectangle of pixels over the limit.
+# The largest difference of two pictures in any channel, in 8-bit steps
+# (ImageMagick's peak absolute error is in 16-bit ones).
+largest() {
+    local peak
+    peak=$(compare -metric PAE "$1" "$2" null: 2>&1 | awk '{print $1}' || true)
+    awk -v p="$peak" 'BEGIN {printf "%d", (p + 256) / 257}'
+}
 status=0
 : >"$work/compared"
 while read -r name _; do
@@ -103,18 +111,31 @@ while read -r name _; do
         echo "SIZE $name $(identify -format '%wx%h' "$a") vs $(identify -format '%wx%h' "$b")" >>"$work/compared"
         status=1; continue
     fi
-    peak=$(compare -metric PAE "$a" "$b" null: 2>&1 | awk '{print $1}' || true)
-    worst=$(awk -v p="$peak" 'BEGIN {printf "%d", (p + 256) / 257}')
-    if ((worst > limit)); then
-        where=$(convert "$a" "$b" -compose difference -composite -separate -evaluate-sequence max \
-            -threshold "$(awk -v l="$limit" 'BEGIN {print (l + 0.5) / 255 * 100}')%" -format '%@' info: 2>/dev/null || echo '?')
-        echo "DIFFERS $name max=$worst where=$where" >>"$work/compared"
-        status=1
-    else
+    worst=$(largest "$a" "$b")
+    if ((worst <= limit)); then
         echo "same $name max=$worst" >>"$work/compared"
+        continue
     fi
+    # Drawn again by the revision before: a picture that differs from itself
+    # (a running countdown, a new password) is unsteady, not a difference.
+    again="$work/again-$name.png"
+    grep "^$name " "$work/shots" | while read -r _ args; do
+        # shellcheck disable=SC2086
+        QVX_APP_SUPPORT_DIR="$work/home-again/data" XDG_CONFIG_HOME="$work/home-again/config" \
+            XDG_CACHE_HOME="$work/home-again/cache" "$before" ${args/OUT/$again} >/dev/null 2>&1 || true
+    done
+    if [[ -s $again ]] && (($(largest "$a" "$again") > limit)); then
+        echo "UNSTEADY $name max=$worst (the revision before differs from itself by $(largest "$a" "$again"))" >>"$work/compared"
+        continue
+    fi
+    where=$(convert "$a" "$b" -compose difference -composite -separate -evaluate-sequence max \
+        -threshold "$(awk -v l="$limit" 'BEGIN {print (l + 0.5) / 255 * 100}')%" -format '%@' info: 2>/dev/null || echo '?')
+    echo "DIFFERS $name max=$worst where=$where" >>"$work/compared"
+    status=1
 done <"$work/shots"
 grep -v '^same' "$work/compared" || true
 echo "compared=$(grep -c . "$work/compared") same=$(grep -c '^same' "$work/compared" || true)" \
-    "largest=$(sed -nE 's/.*max=([0-9]+).*/\1/p' "$work/compared" | sort -n | tail -n1) limit=$limit"
+    "unsteady=$(grep -c '^UNSTEADY' "$work/compared" || true) differ=$(grep -c '^DIFFERS' "$work/compared" || true)" \
+    "largest_steady=$(sed -nE 's/^(same|DIFFERS) .*max=([0-9]+).*/\2/p' "$work/compared" | sort -n | tail -n1)" \
+    "identical=$(grep -c '^same .* max=0$' "$work/compared" || true) limit=$limit"
 exit "$status"
