@@ -20,16 +20,18 @@ export QT_QPA_PLATFORM=offscreen
 for round in $(seq "$rounds"); do
     for which in before after; do
         [[ $which == before ]] && bin="$before" || bin="$after"
-        "${pin[@]}" "$bin" --benchmark_filter="$filter" --benchmark_min_time=0.2 --benchmark_format=csv 2>/dev/null |
-            awk -F, -v w="$which" '$1 ~ /^"?BM_/ {gsub(/"/, "", $1); gsub(/"/, "", $5); s = $5 == "ns" ? 0.001 : $5 == "ms" ? 1000 : 1; print w, $1, $4 * s}' >>"$work/times"
+        "${pin[@]}" "$bin" --benchmark_filter="$filter" --benchmark_min_time=0.2 --benchmark_format=json \
+            >"$work/$which-$round.json" 2>/dev/null
     done
 done
-python3 - "$work/times" <<'EOF2'
-import statistics, sys
+python3 - "$work" <<'EOF2'
+import glob, json, os, statistics, sys
+scale = {"ns": 0.001, "us": 1, "ms": 1000, "s": 1e6}
 times = {}
-for line in open(sys.argv[1]):
-    which, name, t = line.split()
-    times.setdefault(name, {}).setdefault(which, []).append(float(t))
+for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
+    which = os.path.basename(path).split("-")[0]
+    for b in json.load(open(path))["benchmarks"]:
+        times.setdefault(b["name"], {}).setdefault(which, []).append(b["cpu_time"] * scale[b["time_unit"]])
 print("%-36s %12s %12s %7s" % ("benchmark (median CPU, us)", "before", "after", "ratio"))
 for name in sorted(times):
     b, a = statistics.median(times[name]["before"]), statistics.median(times[name]["after"])
