@@ -11,6 +11,9 @@ set -euo pipefail
 before="${1:?the bench_host of the build before}"
 after="${2:?the bench_host of the build after}"
 rounds="${3:-5}"
+for bin in "$before" "$after"; do
+    [[ -x $bin ]] || { echo "shadow-frames: no $bin (build its bench_host target)" >&2; exit 2; }
+done
 filter="${4:-ShadowedContentRepaint|KeptShadowNewDigits|ContentShadowWhole/1|LargeTileNewSecond}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
