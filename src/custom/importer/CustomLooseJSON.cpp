@@ -211,7 +211,8 @@ struct LooseReader {
         const auto [end, ec] = std::from_chars(text.constData(), text.constData() + text.size(), v);
         if (ec == std::errc::result_out_of_range) {
             // Underflow reads as zero; overflow is no finite number.
-            out = std::fabs(v) < 1 ? Json(0.0) : Json(nullptr);
+            const bool underflow = text.contains("e-");
+            out = underflow ? Json(0.0) : Json(nullptr);
             return true;
         }
         if (ec != std::errc() || !std::isfinite(v)) {
