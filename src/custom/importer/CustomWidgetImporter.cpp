@@ -379,6 +379,22 @@ Json canon(const Json& object)
     return out;
 }
 
+const Json* canonFind(const Json& object, const char* key)
+{
+    if (!object.is_object())
+        return nullptr;
+    const QLatin1String wanted(key);
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string& k = it.key();
+        // Cheap test first: a canonical key is never longer than its written form.
+        if (k.size() < size_t(wanted.size()))
+            continue;
+        if (!it->is_null() && canonKey(QString::fromStdString(k)) == wanted)
+            return &*it;
+    }
+    return nullptr;
+}
+
 const Json* first(const Json& object, std::initializer_list<const char*> keys)
 {
     if (!object.is_object())
@@ -474,15 +490,12 @@ int countElements(const Json& list)
         if (e.is_array())
             count += countElements(e);
         else if (e.is_object()) {
-            const Json c = canon(e);
             const Json* inner = nullptr;
-            for (const char* k : {"elements", "children", "items", "content", "views", "columns", "cells"}) {
-                const auto it = c.find(k);
-                if (it != c.end() && it->is_array()) {
-                    inner = &*it;
+            for (const char* k : {"elements", "children", "items", "content", "views", "columns", "cells"})
+                if (const Json* v = canonFind(e, k); v && v->is_array()) {
+                    inner = v;
                     break;
                 }
-            }
             count += inner ? countElements(*inner) : 1;
         }
         if (count > 1000000)
@@ -493,16 +506,15 @@ int countElements(const Json& list)
 
 namespace {
 
-void widgetObjectsInto(const Json& value, QList<Json>& out, int depth)
+void widgetObjectsInto(const Json& value, QList<const Json*>& out, int depth)
 {
     if (depth > CustomLooseJSON::maximumDepth)
         return;
     if (value.is_object()) {
-        out.append(value);
-        const Json c = canon(value);
+        out.append(&value);
         for (const char* k : {"widget", "widgets", "definition", "result", "data", "json", "output"})
-            if (const auto it = c.find(k); it != c.end())
-                widgetObjectsInto(*it, out, depth + 1);
+            if (const Json* v = canonFind(value, k))
+                widgetObjectsInto(*v, out, depth + 1);
         return;
     }
     if (!value.is_array())
@@ -515,24 +527,21 @@ void widgetObjectsInto(const Json& value, QList<Json>& out, int depth)
         return;
     bool widgets = false, elements = false;
     for (const Json* m : std::as_const(maps)) {
-        const Json c = canon(*m);
-        if (c.contains("rows")) {
+        if (canonFind(*m, "rows")) {
             widgets = true;
             break;
         }
         if (!elements) {
             for (const char* k : {"type", "text", "path", "symbol"})
-                if (c.contains(k))
+                if (canonFind(*m, k))
                     elements = true;
             for (const char* k : {"elements", "children", "items", "columns", "cells", "views"})
-                if (const auto it = c.find(k); it != c.end() && it->is_array())
+                if (const Json* v = canonFind(*m, k); v && v->is_array())
                     elements = true;
         }
     }
     if (!widgets && elements) {
-        Json synthetic = Json::object();
-        synthetic["rows"] = value;
-        out.append(std::move(synthetic));
+        out.append(&value); // an array: the widget whose rows it is, made by the caller
         return;
     }
     for (const Json* m : std::as_const(maps))
@@ -541,31 +550,30 @@ void widgetObjectsInto(const Json& value, QList<Json>& out, int depth)
 
 } // namespace
 
-QList<Json> widgetObjects(const Json& value)
+QList<const Json*> widgetObjects(const Json& value)
 {
-    QList<Json> out;
+    QList<const Json*> out;
     widgetObjectsInto(value, out, 0);
     return out;
 }
 
 int widgetScore(const Json& object)
 {
-    const Json c = canon(object);
     int score = 0;
     for (const char* k : {"rows", "layout", "content", "body", "elements", "children", "views", "items", "sections", "lines"}) {
-        const auto it = c.find(k);
-        if (it != c.end() && it->is_array() && !it->empty()) {
-            score += std::min(countElements(*it), 20) + 10;
+        const Json* v = canonFind(object, k);
+        if (v && v->is_array() && !v->empty()) {
+            score += std::min(countElements(*v), 20) + 10;
             break;
         }
     }
-    if (c.contains("name") || c.contains("title"))
+    if (canonFind(object, "name") || canonFind(object, "title"))
         score += 2;
-    if (c.contains("sizes") || c.contains("size"))
+    if (canonFind(object, "sizes") || canonFind(object, "size"))
         score += 2;
-    if (c.contains("schema"))
+    if (canonFind(object, "schema"))
         score += 3;
-    if (c.contains("source") || c.contains("sources"))
+    if (canonFind(object, "source") || canonFind(object, "sources"))
         score += 1;
     return score;
 }
@@ -592,7 +600,9 @@ Outcome read(const QString& text, const Options& options)
         if (!value)
             continue;
         out.foundJSON = true;
-        for (const Json& object : widgetObjects(*value)) {
+        for (const Json* found : widgetObjects(*value)) {
+            const Json synthetic = found->is_array() ? Json{{"rows", *found}} : Json();
+            const Json& object = found->is_array() ? synthetic : *found;
             const int score = widgetScore(object);
             if ((!best && score >= 1) || (best && score > bestScore)) {
                 best = object;

@@ -51,14 +51,17 @@ QString closeOpenBrackets(const QString& text);
 QString jsonError(const QString& candidate);
 QStringList unique(const QStringList& lines);
 
-// Choosing the widget object.
-QList<Json> widgetObjects(const Json& value);
+// Choosing the widget object; the pointers point into `value` (an array
+// stands for the widget whose rows it is).
+QList<const Json*> widgetObjects(const Json& value);
 int widgetScore(const Json& object);
 int countElements(const Json& list);
 
 // Keys and values as people write them.
 QString canonKey(const QString& key);
 Json canon(const Json& object);
+// The value under a canonical key without copying the object; null values count as absent.
+const Json* canonFind(const Json& object, const char* key);
 const Json* first(const Json& object, std::initializer_list<const char*> keys);
 std::optional<QString> string(const Json* value);
 std::optional<double> number(const Json* value);

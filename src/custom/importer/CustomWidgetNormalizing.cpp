@@ -419,9 +419,19 @@ std::optional<Json> normalizeRow(const Json& value, const TokenContext& context,
     rowSettings(c, row);
     if (children && (type.isEmpty() || isContainerWord(type) || !kindWords().contains(type) || c.contains("rows"))) {
         const bool anyContainer = std::any_of(children->begin(), children->end(), [](const Json& e) {
-            const Json ec = canon(e);
-            const QString t = canonKey(textOf(ec, {"type", "kind"}).value_or(QString()));
-            return e.is_object() && ((childrenOf(ec) && (t.isEmpty() || isContainerWord(t))) || isContainerWord(t));
+            if (!e.is_object())
+                return false;
+            const Json* typed = canonFind(e, "type");
+            const QString t = canonKey(string(typed ? typed : canonFind(e, "kind")).value_or(QString()));
+            if (isContainerWord(t))
+                return true;
+            if (!t.isEmpty())
+                return false;
+            for (const char* k : {"elements", "children", "items", "views", "cells", "content", "columns", "rows"})
+                if (const Json* v = canonFind(e, k); v && v->is_array() && !v->empty()
+                    && std::any_of(v->begin(), v->end(), [](const Json& x) { return x.is_object(); }))
+                    return true;
+            return false;
         });
         if (isContainerWord(type) && type != QLatin1String("row") && type != QLatin1String("card"))
             row["layout"] = layoutFor(type, c).toStdString();
