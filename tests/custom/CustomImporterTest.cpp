@@ -1,5 +1,6 @@
 #include "CustomFixture.h"
 #include "custom/document/CustomWidgetDefinition.h"
+#include "custom/importer/CustomColors.h"
 #include "custom/importer/CustomLooseJSON.h"
 #include "custom/importer/CustomSymbols.h"
 #include "custom/importer/CustomWidgetImporter.h"
@@ -278,6 +279,32 @@ TEST_F(ImporterTest, ElementsTakeKnownKindsSymbolsAndTokens)
                                QStringLiteral("Read {temp} as {item:temp}."),
                                QStringLiteral("“Bitcoin” is not a symbol; used “bitcoinsign.circle.fill”."),
                            }));
+}
+
+TEST_F(ImporterTest, ColoursAreRolesOrHex)
+{
+    struct Case {
+        const char* text;
+        std::optional<QString> name;
+        std::optional<QString> hex;
+    };
+    const Case cases[] = {
+        {"systemGreen", QStringLiteral("positive"), QStringLiteral("#30D158")},
+        {"success", QStringLiteral("positive"), std::nullopt},
+        {"Muted", QStringLiteral("secondary"), std::nullopt},
+        {"teal", QStringLiteral("#40C8E0"), QStringLiteral("#40C8E0")},
+        {"#0f0", QStringLiteral("#00FF00"), QStringLiteral("#00FF00")},
+        {"0x30d158", QStringLiteral("#30D158"), QStringLiteral("#30D158")},
+        {"fff", std::nullopt, std::nullopt},
+        {"not a colour", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CustomColors::name(QString::fromLatin1(c.text)), c.name);
+        EXPECT_EQ(CustomColors::hex(QString::fromLatin1(c.text)), c.hex);
+    }
+    const auto out = lenient(QStringLiteral(R"({"name": "c", "rows": [{"elements": [{"type": "text", "text": "a", "colour": "danger"}]}]})"));
+    EXPECT_EQ(out.widget->allElements().first().color, QStringLiteral("negative"));
 }
 
 TEST_F(ImporterTest, SymbolsAreCheckedAgainstTheInstalledCatalogue)

@@ -553,8 +553,8 @@ Json normalizeElement(const Json& value, const TokenContext& context, QStringLis
             e["style"] = it->toStdString();
     }
     if (auto col = textOf(c, {"color", "colour", "tint", "foreground", "textcolor"})) {
-        if (const auto hex = CustomColors::hex(*col))
-            e["color"] = hex->toStdString();
+        if (const auto named = CustomColors::name(*col))
+            e["color"] = named->toStdString();
     }
     if (auto d = wholeIn(first(c, {"decimals", "precision", "digits"}), 0, 6))
         e["decimals"] = *d;
