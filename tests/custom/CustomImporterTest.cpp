@@ -5,6 +5,7 @@
 #include "custom/importer/CustomSymbols.h"
 #include "custom/importer/CustomWidgetImporter.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSet>
@@ -248,6 +249,18 @@ TEST_F(ImporterTest, WidgetKeysBecomeTheStoredForm)
         c.check(*out.widget);
         EXPECT_EQ(out.repairs, c.repairs);
     }
+    // A file source is told with the home folder shown as "~", only at a folder boundary.
+    const QString home = QDir::homePath();
+    const auto fileNote = [](const QString& path) {
+        return QStringLiteral("The source is a file on this computer (%1). The widget reads it only after you choose it in the editor.").arg(path);
+    };
+    const auto inHome = lenient(QStringLiteral(R"({"name": "f", "source": {"file": "~/notes.csv"}, "rows": []})"));
+    EXPECT_EQ(inHome.widget->source->file, home + QStringLiteral("/notes.csv"));
+    EXPECT_EQ(inHome.repairs, QStringList{fileNote(QStringLiteral("~/notes.csv"))});
+    const QString beside = home + QStringLiteral("x/notes.csv");
+    const auto besideHome = lenient(QStringLiteral(R"({"name": "f", "source": {"file": "%1"}, "rows": []})").arg(beside));
+    EXPECT_EQ(besideHome.repairs, QStringList{fileNote(beside)});
+
     // Without clamping a newer schema stays and the model says so.
     const auto newer = lenient(QStringLiteral(R"({"schema": 9, "name": "x", "rows": []})"), false);
     EXPECT_EQ(newer.widget->schema, 9);
