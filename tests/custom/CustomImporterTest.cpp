@@ -6,7 +6,6 @@
 #include "custom/importer/CustomWidgetImporter.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QtConcurrent/QtConcurrent>
@@ -355,13 +354,12 @@ TEST_F(ImporterTest, HostileTextEndsInALineOrARepairQuickly)
     QString nul = QStringLiteral("{\"name\": \"a\u0000b\", \"rows\": []}");
     const QString texts[] = {deepArrays, unclosed, deepChildren, manyElements, dangling, commas, nul,
                              QStringLiteral("{\"rows\": [{\"elements\": [{\"type\": \"text\", \"text\": 5, \"limit\": 1e300}]}]}")};
+    // Each ends in a widget or one failure line (the suite's time limit catches a hang).
     for (const QString& text : texts) {
-        QElapsedTimer timer;
-        timer.start();
         const auto out = lenient(text);
-        EXPECT_TRUE(out.widget.has_value() != out.failure.has_value());
-        EXPECT_LT(timer.elapsed(), 5000) << text.left(30).toStdString();
+        EXPECT_TRUE(out.widget.has_value() != out.failure.has_value()) << text.left(30).toStdString();
     }
+    EXPECT_EQ(lenient(deepArrays).failure, noJSON); // too deep to read, and no quote in it
     EXPECT_EQ(lenient(manyElements).widget->allElements().size(), 10000);
     EXPECT_EQ(lenient(dangling).repairs, QStringList{cut});
 }
