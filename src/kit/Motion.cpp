@@ -3,6 +3,9 @@
 #include "kit/Layout.h"
 #include "kit/Nodes.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace qv::kit {
 
 double AnimatedPart::now() const
@@ -37,7 +40,23 @@ Motion::Motion(std::function<void()> repaint, QObject* parent)
 
 void Motion::setHeld(bool held)
 {
+    if (held == m_held)
+        return;
     m_held = held;
+    if (!held || !m_frames.isActive())
+        return;
+    for (const auto& part : std::as_const(m_parts))
+        part->settle();
+    m_frames.stop();
+    if (m_repaint)
+        m_repaint();
+}
+
+void Motion::setFrameRate(double fps)
+{
+    if (!(fps > 0))
+        return;
+    m_frames.setInterval(std::clamp(int(std::lround(1000.0 / fps)), 8, 1000));
 }
 
 double Motion::now() const

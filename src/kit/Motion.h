@@ -55,6 +55,8 @@ public:
     // Whether the part at rest is what its layout laid out. A part changed
     // since (new digits in the places they had) draws itself through paintAt.
     virtual bool restsAsLaidOut() const { return true; }
+    // Ends any move at once (motion became held mid-move).
+    virtual void settle() {}
 
     // The time on the Motion's clock (0 for a part without one).
     double now() const;
@@ -99,9 +101,13 @@ public:
         return typed;
     }
 
-    // Held motion makes every later change take effect at once.
+    // Held motion makes every later change take effect at once, and ends the
+    // moves under way (their end state is drawn by one more repaint).
     void setHeld(bool held);
     bool isHeld() const { return m_held; }
+    // Frames a second while something moves (the pace's rate); 0 or less changes nothing.
+    void setFrameRate(double fps);
+    int frameInterval() const { return m_frames.interval(); }
 
     // Seconds since the Motion was made, or what the test clock says.
     double now() const;

@@ -4,6 +4,7 @@
 #include "parts/DialFamilyLayout.h"
 
 #include <QHashFunctions>
+#include <QLoggingCategory>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+Q_LOGGING_CATEGORY(lcTilePaints, "quorvane.tiles.paints", QtWarningMsg)
 
 namespace qv {
 
@@ -456,6 +459,11 @@ void LaidOutTileView::updatePart(const QRegion& part)
 
 void LaidOutTileView::paintEvent(QPaintEvent* event)
 {
+    // The session tests count a tile's paints from this line (off unless asked for).
+    if (lcTilePaints().isDebugEnabled() && m_env.isLiveSurface)
+        qCDebug(lcTilePaints).noquote() << "Tile paints" << (instance() ? instance()->kind : QString())
+                                        << event->rect().x() << event->rect().y() << event->rect().width()
+                                        << event->rect().height();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);

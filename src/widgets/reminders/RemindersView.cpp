@@ -1,5 +1,6 @@
 #include "widgets/reminders/RemindersView.h"
 
+#include "kit/AnimatedValue.h"
 #include "kit/Font.h"
 #include "kit/SymbolLibrary.h"
 #include "kit/View.h"
@@ -7,12 +8,14 @@
 #include "parts/PlateMaterial.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
+#include "parts/ViewTransition.h"
 #include "parts/WidgetNotice.h"
 #include "parts/WidgetWaiting.h"
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/TileMotion.h"
 #include "widgets/reminders/RemindersOptions.h"
 
 #include <QLoggingCategory>
@@ -80,6 +83,7 @@ struct RemindersLayout {
     Theme theme;
     bool keepPicked = false;
     const ThemeStore* store = nullptr;
+    kit::Motion* motion = nullptr;
     QDateTime now;
     QList<ReminderItem> items;
     std::function<bool(const QString&)> seededDone;
@@ -113,7 +117,10 @@ struct RemindersLayout {
         const double ring = compactBox ? 1.5 : 1.8;
         const double mark = compactBox ? 6.5 : 8.5;
         const double side = compactBox ? 16 : 22;
+        // The check springs in (response 0.3 s, damping 0.7) and shrinks away when unticked.
+        const auto spring = AnimatedValue::to(motion, kCheck + item.id, checked ? 1 : 0, ValueMotion::springing(0.3, 0.7));
         return Canvas([=](QPainter& p, const QRectF& r) {
+                   const double shown = spring->value();
                    const QRectF c(r.center().x() - diameter / 2, r.center().y() - diameter / 2, diameter, diameter);
                    p.save();
                    p.setRenderHint(QPainter::Antialiasing);
@@ -123,7 +130,11 @@ struct RemindersLayout {
                    p.setPen(QPen(checked ? t : TileTheme::withOpacity(t, 0.9), ring));
                    p.setBrush(Qt::NoBrush);
                    p.drawEllipse(QRectF(ring / 2, ring / 2, diameter - ring, diameter - ring));
-                   if (checked) {
+                   if (shown > 0.01) {
+                       p.translate(diameter / 2, diameter / 2);
+                       p.scale(shown, shown);
+                       p.translate(-diameter / 2, -diameter / 2);
+                       p.setOpacity(p.opacity() * std::min(shown, 1.0));
                        PlateMaterial{InsettableShape::circle(), QBrush(t), true, 1, 1, scale}.paint(p, c.size());
                        const QRectF m((diameter - mark) / 2, (diameter - mark) / 2, mark, mark);
                        SymbolLibrary::instance().draw(p, QStringLiteral("checkmark"), m, QBrush(Qt::white));
@@ -213,12 +224,15 @@ struct RemindersLayout {
                         .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading})};
         if (!d)
             parts.push_back(tomorrowButton(item));
-        return HStack(parts)
-            .spacing(c ? 4 : 5)
-            .padding({look.padV, look.padH, look.padV, look.padH})
-            .background(plate(InsettableShape::rounded(look.corner), TileTheme::withOpacity(primary(), look.fill), look.depth))
-            .opacity(d ? 0.65 : 1)
-            .id(kRow + item.id);
+        // A row ticked or unticked fades to its new look with a 0.25 s ease-out.
+        return ViewTransition::view(motion, kRow + item.id, d ? QStringLiteral("done") : QStringLiteral("open"),
+                                    HStack(parts)
+                                        .spacing(c ? 4 : 5)
+                                        .padding({look.padV, look.padH, look.padV, look.padH})
+                                        .background(plate(InsettableShape::rounded(look.corner),
+                                                          TileTheme::withOpacity(primary(), look.fill), look.depth))
+                                        .opacity(d ? 0.65 : 1),
+                                    {.duration = 0.25, .curve = QEasingCurve::OutCubic});
     }
 
     View denseRow(const ReminderItem& item) const
@@ -383,6 +397,7 @@ RemindersView::RemindersView(WidgetSize size, const ViewEnvironment& environment
     , m_filter(RemindersWidget::filter(instance()))
     , m_wasLive(false)
 {
+    followEnvironment(m_motion, m_env);
     m_undoExpiry.setSingleShot(true);
     m_noticeExpiry.setSingleShot(true);
     m_noticeExpiry.setInterval(RemindersWidget::noticeMs);
@@ -498,6 +513,7 @@ void RemindersView::refresh(const QDateTime& now)
 void RemindersView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     m_filter = RemindersWidget::filter(instance());
     if (m_env.pinnedTime)
         m_now = *m_env.pinnedTime;
@@ -576,6 +592,7 @@ void RemindersView::relayout()
     l.theme = theme;
     l.keepPicked = TileTheme::keepsPickedColors(m_env);
     l.store = m_env.themeStore;
+    l.motion = &m_motion;
     l.now = m_now;
     l.items = items();
     l.seededDone = [this](const QString& id) { return seededDone(id); };

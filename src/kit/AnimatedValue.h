@@ -1,0 +1,46 @@
+#pragma once
+
+#include "kit/Motion.h"
+#include "kit/Spring.h"
+
+namespace qv::kit {
+
+// A number inside a tile that moves to each new target (a needle's reading, a
+// fill's fraction, a checkmark's scale, a grid's slide). The body reads its
+// value when it paints and places what it draws under the same id, so a frame
+// repaints only that place. A new target mid-move starts from where the value
+// stands (it retargets, nothing queues); a target that is not a finite number
+// is ignored; the first target and every target while motion is held are
+// taken at once.
+class AnimatedValue final : public AnimatedPart {
+public:
+    // The value kept under `id` in `motion` (a lone one without a motion), moving to `target`.
+    static std::shared_ptr<AnimatedValue> to(Motion* motion, const QString& id, double target, const ValueMotion& how);
+
+    void setTarget(double target, const ValueMotion& how);
+    // Takes `value` at once, ending any move.
+    void jumpTo(double value);
+    double target() const { return m_target; }
+    double valueAt(double t) const;
+    double value() const { return valueAt(now()); }
+    // How far the current move has come (1 at rest).
+    double progressAt(double t) const;
+    double progress() const { return progressAt(now()); }
+    // Where the current move started.
+    double origin() const { return m_from; }
+
+    View resting() const override { return View(); }
+    bool movingAt(double t) const override { return m_moving && t < m_start + m_how.length(); }
+    void paintAt(QPainter&, const QRectF&, const Env&, double) const override {}
+    void settle() override { m_moving = false; }
+
+private:
+    bool m_set = false;
+    bool m_moving = false;
+    double m_from = 0;
+    double m_target = 0;
+    double m_start = 0;
+    ValueMotion m_how;
+};
+
+} // namespace qv::kit
