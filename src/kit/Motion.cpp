@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qv::kit {
 
@@ -89,6 +90,25 @@ void Motion::frame()
         m_repaint();
     if (!isMoving())
         m_frames.stop();
+}
+
+namespace {
+thread_local bool t_restingPaint = false;
+}
+
+RestingPaint::RestingPaint()
+    : m_was(std::exchange(t_restingPaint, true))
+{
+}
+
+RestingPaint::~RestingPaint()
+{
+    t_restingPaint = m_was;
+}
+
+bool RestingPaint::active()
+{
+    return t_restingPaint;
 }
 
 View Animated(std::shared_ptr<const AnimatedPart> part)

@@ -57,6 +57,9 @@ public:
     virtual bool restsAsLaidOut() const { return true; }
     // Ends any move at once (motion became held mid-move).
     virtual void settle() {}
+    // Whether the part draws nothing outside its frame, moving or at rest: a
+    // text laid inside it then repaints only its own reach when it changes.
+    virtual bool drawsOnlyInItsFrame() const { return false; }
 
     // The time on the Motion's clock (0 for a part without one).
     double now() const;
@@ -138,6 +141,20 @@ private:
     QHash<QString, std::shared_ptr<AnimatedPart>> m_parts;
     bool m_held = false;
     bool m_drawnAbove = false;
+};
+
+// While one lives on this thread, moving parts paint as they will rest: a
+// digest of what a layout shows once still ignores the frames under way.
+class RestingPaint {
+public:
+    RestingPaint();
+    ~RestingPaint();
+    RestingPaint(const RestingPaint&) = delete;
+    RestingPaint& operator=(const RestingPaint&) = delete;
+    static bool active();
+
+private:
+    bool m_was;
 };
 
 // Places an animated part; it lays out like the part's resting view.

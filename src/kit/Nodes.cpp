@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace qv::kit {
 
@@ -1271,13 +1272,14 @@ void EnvNode::paint(PaintCtx& ctx, int rec, const Env& env) const
 void AnimatedNode::paint(PaintCtx& ctx, int rec, const Env& env) const
 {
     const double t = part->now();
-    if (!part->movingAt(t)) {
+    if (!part->movingAt(t) || RestingPaint::active()) {
         if (part->restsAsLaidOut()) {
             ctx.children(rec, env);
             return;
         }
         ctx.painter.save();
-        part->paintAt(ctx.painter, QRectF(QPointF(0, 0), ctx.data.recs[size_t(rec)].size), env, t);
+        part->paintAt(ctx.painter, QRectF(QPointF(0, 0), ctx.data.recs[size_t(rec)].size), env,
+                      RestingPaint::active() ? std::numeric_limits<double>::infinity() : t);
         ctx.painter.restore();
         return;
     }

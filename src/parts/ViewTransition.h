@@ -44,6 +44,7 @@ public:
     bool movingAt(double t) const override;
     void paintAt(QPainter& painter, const QRectF& rect, const kit::Env& env, double t) const override;
     void settle() override { m_moving = false; }
+    bool drawsOnlyInItsFrame() const override { return true; }
 
 private:
     QString m_key;

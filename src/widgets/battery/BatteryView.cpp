@@ -91,9 +91,7 @@ struct BatteryLayout {
         if (charging())
             column.push_back(bolt(m.bolt));
         column.push_back(number(snapshot.percent, m.inner, primary(), QStringLiteral("percent")));
-        return ZStack({Canvas([=](QPainter& p, const QRectF& r) {
-                           RingGauge::paint(p, r, fraction, fraction, lw, tint, trackColor);
-                       }).id(QStringLiteral("ring")),
+        return ZStack({RingGauge::drawn(motion, QStringLiteral("ring"), fraction, lw, tint, trackColor),
                        VStack(column).spacing(0).padding(Edge::Horizontal, m.dim * 0.16).shadow(
                            QColor::fromRgbF(0, 0, 0, 0.35f), 2, 0, 1)})
             .frame(m.dim, m.dim);
@@ -182,9 +180,7 @@ struct BatteryLayout {
         const double fraction = BatteryWidget::fraction(item.percent);
         const QColor trackColor = track();
         const double lw = m.lineWidth;
-        Views stack{Canvas([=](QPainter& p, const QRectF& r) {
-                        RingGauge::paint(p, r, fraction, fraction, lw, color, trackColor);
-                    }),
+        Views stack{RingGauge::drawn(motion, id + QStringLiteral(".arc"), fraction, lw, color, trackColor),
                     Symbol(SymbolLibrary::instance().contains(item.symbol) ? item.symbol
                                                                            : QStringLiteral("wave.3.right.circle.fill"))
                         .font(Font::system(m.inner))

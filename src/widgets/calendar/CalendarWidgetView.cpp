@@ -442,6 +442,7 @@ struct CalLayout {
         // A month change slides both grids 24 points, the old one out and the new one in, fading, over 0.24 s.
         const TransitionStyle slide{.duration = 0.24, .curve = QEasingCurve::InOutQuad, .enter = {24 * slideSide, 0},
                                     .leave = {-24 * slideSide, 0}};
+        grid = ViewTransition::view(motion, QStringLiteral("hoverFade"), hoverKey(), grid, hoverFade());
         return ViewTransition::view(motion, QStringLiteral("monthSlide"), shownMonth.toString(Qt::ISODate), grid.clipped(),
                                     slide);
     }
@@ -576,11 +577,16 @@ struct CalLayout {
             {.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::TopLeading});
     }
 
+    // The hovered day's key: a change of it fades the grid and the column over 0.12 s.
+    QString hoverKey() const { return hovered ? hovered->toString(Qt::ISODate) : QString(); }
+    static TransitionStyle hoverFade() { return {.duration = 0.12, .curve = QEasingCurve::OutCubic}; }
+
     View upcoming(double width, double height) const
     {
-        if (hovered && CalendarWidget::hasColumn(size))
-            return hoveredAgenda(*hovered, width, height);
-        return upcomingList(width, height);
+        const bool agendaShown = hovered && CalendarWidget::hasColumn(size);
+        return ViewTransition::view(motion, QStringLiteral("upcomingFade"), agendaShown ? hoverKey() : QString(),
+                                    agendaShown ? hoveredAgenda(*hovered, width, height) : upcomingList(width, height),
+                                    hoverFade());
     }
 
     View divider(double opacity) const

@@ -1,6 +1,7 @@
 #include "widgets/common/LaidOutTileView.h"
 
 #include "kit/Drawing.h"
+#include "kit/Motion.h"
 #include "parts/DialFamilyLayout.h"
 
 #include <QHashFunctions>
@@ -426,6 +427,8 @@ void LaidOutTileView::updateIfChanged()
     // The painting digested, not rasterized: the same commands in the same
     // states paint the same pixels.
     PaintDigest drawn = PaintDigest::of(size(), [this](QPainter& p) {
+        // Moving parts repaint their own place frame by frame: the digest is of the end state.
+        const kit::RestingPaint resting;
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         m_layout.paint(p);
