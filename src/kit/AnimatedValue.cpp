@@ -52,4 +52,15 @@ double AnimatedValue::valueAt(double t) const
     return m_from + (m_target - m_from) * m_how.progressAt(t - m_start);
 }
 
+View Faded(Motion* motion, const QString& id, double opacity, const ValueMotion& how, View content)
+{
+    if (!motion)
+        return content.opacity(opacity).id(id);
+    const auto part = motion->part<AnimatedValue>(id);
+    part->m_fades = true;
+    part->m_content = std::move(content);
+    part->setTarget(opacity, how);
+    return Animated(part).id(id);
+}
+
 } // namespace qv::kit

@@ -29,12 +29,20 @@ public:
     // Where the current move started.
     double origin() const { return m_from; }
 
-    View resting() const override { return View(); }
+    View resting() const override { return m_content; }
     bool movingAt(double t) const override { return m_moving && t < m_start + m_how.length(); }
     void paintAt(QPainter&, const QRectF&, const Env&, double) const override {}
     void settle() override { m_moving = false; }
+    bool drawsOnlyInItsFrame() const override { return m_fades; }
+    std::optional<double> layerOpacityAt(double t) const override
+    {
+        return m_fades ? std::optional<double>(valueAt(t)) : std::nullopt;
+    }
 
 private:
+    friend View Faded(Motion* motion, const QString& id, double opacity, const ValueMotion& how, View content);
+    View m_content;
+    bool m_fades = false;
     bool m_set = false;
     bool m_moving = false;
     double m_from = 0;
@@ -42,5 +50,10 @@ private:
     double m_start = 0;
     ValueMotion m_how;
 };
+
+// Places `content` under `id`, painted at an opacity that moves to `opacity`
+// along `how`: the content is laid out and painted as it stands (a spring
+// inside it keeps springing), only its opacity moves.
+View Faded(Motion* motion, const QString& id, double opacity, const ValueMotion& how, View content);
 
 } // namespace qv::kit

@@ -60,6 +60,9 @@ public:
     // Whether the part draws nothing outside its frame, moving or at rest: a
     // text laid inside it then repaints only its own reach when it changes.
     virtual bool drawsOnlyInItsFrame() const { return false; }
+    // For a part that only fades what it holds: the opacity its laid-out
+    // content is painted at, at `t`, moving or at rest (none for other parts).
+    virtual std::optional<double> layerOpacityAt(double) const { return std::nullopt; }
 
     // The time on the Motion's clock (0 for a part without one).
     double now() const;

@@ -6,6 +6,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -1272,6 +1273,16 @@ void EnvNode::paint(PaintCtx& ctx, int rec, const Env& env) const
 void AnimatedNode::paint(PaintCtx& ctx, int rec, const Env& env) const
 {
     const double t = part->now();
+    // A fading part paints what the layout laid out, live, at its opacity.
+    if (const std::optional<double> opacity = part->layerOpacityAt(RestingPaint::active() ? std::numeric_limits<double>::infinity() : t)) {
+        if (*opacity <= 0)
+            return;
+        ctx.painter.save();
+        ctx.painter.setOpacity(ctx.painter.opacity() * std::min(*opacity, 1.0));
+        ctx.children(rec, env);
+        ctx.painter.restore();
+        return;
+    }
     if (!part->movingAt(t) || RestingPaint::active()) {
         if (part->restsAsLaidOut()) {
             ctx.children(rec, env);

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qv {
 
@@ -34,6 +35,7 @@ void ViewTransition::setContent(const QString& key, kit::View content, const Tra
     m_keyed = true;
     m_key = key;
     m_content = std::move(content);
+    m_kept = {};
 }
 
 bool ViewTransition::movingAt(double t) const
@@ -51,25 +53,54 @@ double ViewTransition::progressAt(double t) const
 void ViewTransition::paintAt(QPainter& painter, const QRectF& rect, const kit::Env& env, double t) const
 {
     const double p = progressAt(t);
+    const bool moving = movingAt(t);
     const auto offset = [&](QPointF by) {
         return m_style.relative ? QPointF(by.x() * rect.width(), by.y() * rect.height()) : by;
     };
-    const auto draw = [&](const kit::View& view, QPointF at, double opacity) {
-        if (opacity <= 0)
-            return;
+    // Pictures where the painter maps points to device pixels by a plain scale; otherwise laid out each frame.
+    const QTransform& world = painter.worldTransform();
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const double scale = world.m11() * dpr;
+    const bool pictures = world.type() <= QTransform::TxScale && world.m11() == world.m22() && scale > 0
+        && rect.width() * scale <= 4096 && rect.height() * scale <= 4096;
+    if (pictures && (m_kept.size != rect.size() || m_kept.scale != scale))
+        m_kept = {QImage(), QImage(), rect.size(), scale};
+    const auto picture = [&](const kit::View& view) {
+        QImage image(QSizeF(rect.width() * scale, rect.height() * scale).toSize().expandedTo(QSize(1, 1)),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter ip(&image);
+        ip.setRenderHints(painter.renderHints());
         kit::Layout layout;
         layout.run(view, rect.size(), env);
+        layout.paint(ip);
+        return image;
+    };
+    const auto draw = [&](QImage& kept, const kit::View& view, QPointF at, double opacity) {
+        if (opacity <= 0)
+            return;
         painter.save();
         painter.setOpacity(painter.opacity() * opacity);
-        painter.translate(rect.topLeft() + at);
-        layout.paint(painter);
+        if (pictures) {
+            if (kept.isNull())
+                kept = picture(view);
+            // Whole device pixels: the picture's pixels land on the screen's.
+            const QPointF whole(std::round(at.x() * scale) / scale, std::round(at.y() * scale) / scale);
+            painter.drawImage(QRectF(rect.topLeft() + whole, rect.size()), kept);
+        } else {
+            kit::Layout layout;
+            layout.run(view, rect.size(), env);
+            painter.translate(rect.topLeft() + at);
+            layout.paint(painter);
+        }
         painter.restore();
     };
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
-    if (movingAt(t))
-        draw(m_previous, offset(m_style.leave) * p, m_style.fade ? 1 - p : 1);
-    draw(m_content, offset(m_style.enter) * (1 - p), m_style.fade && movingAt(t) ? p : 1);
+    if (moving)
+        draw(m_kept.previous, m_previous, offset(m_style.leave) * p, m_style.fade ? 1 - p : 1);
+    draw(m_kept.content, m_content, offset(m_style.enter) * (1 - p), m_style.fade && moving ? p : 1);
     painter.restore();
 }
 

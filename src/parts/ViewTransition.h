@@ -4,6 +4,7 @@
 #include "kit/View.h"
 
 #include <QEasingCurve>
+#include <QImage>
 #include <QPointF>
 #include <QString>
 
@@ -54,6 +55,14 @@ private:
     TransitionStyle m_style;
     double m_start = 0;
     bool m_moving = false;
+    // The two contents as pictures for the move's frames, drawn once a move
+    // at the painter's scale and kept while the place keeps its size.
+    struct Kept {
+        QImage previous, content;
+        QSizeF size;
+        double scale = 0;
+    };
+    mutable Kept m_kept;
 };
 
 } // namespace qv

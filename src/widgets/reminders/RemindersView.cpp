@@ -8,7 +8,6 @@
 #include "parts/PlateMaterial.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
-#include "parts/ViewTransition.h"
 #include "parts/WidgetNotice.h"
 #include "parts/WidgetWaiting.h"
 #include "settings/Localization.h"
@@ -131,13 +130,12 @@ struct RemindersLayout {
                    p.setBrush(Qt::NoBrush);
                    p.drawEllipse(QRectF(ring / 2, ring / 2, diameter - ring, diameter - ring));
                    if (shown > 0.01) {
-                       p.translate(diameter / 2, diameter / 2);
-                       p.scale(shown, shown);
-                       p.translate(-diameter / 2, -diameter / 2);
+                       // The filled plate fades in at its own size (its picture is kept); the mark springs in scale.
                        p.setOpacity(p.opacity() * std::min(shown, 1.0));
                        PlateMaterial{InsettableShape::circle(), QBrush(t), true, 1, 1, scale}.paint(p, c.size());
-                       const QRectF m((diameter - mark) / 2, (diameter - mark) / 2, mark, mark);
-                       SymbolLibrary::instance().draw(p, QStringLiteral("checkmark"), m, QBrush(Qt::white));
+                       const double m = mark * shown;
+                       SymbolLibrary::instance().draw(p, QStringLiteral("checkmark"), QRectF((diameter - m) / 2, (diameter - m) / 2, m, m),
+                                                      QBrush(Qt::white));
                    }
                    p.restore();
                })
@@ -224,15 +222,13 @@ struct RemindersLayout {
                         .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading})};
         if (!d)
             parts.push_back(tomorrowButton(item));
-        // A row ticked or unticked fades to its new look with a 0.25 s ease-out.
-        return ViewTransition::view(motion, kRow + item.id, d ? QStringLiteral("done") : QStringLiteral("open"),
-                                    HStack(parts)
-                                        .spacing(c ? 4 : 5)
-                                        .padding({look.padV, look.padH, look.padV, look.padH})
-                                        .background(plate(InsettableShape::rounded(look.corner),
-                                                          TileTheme::withOpacity(primary(), look.fill), look.depth))
-                                        .opacity(d ? 0.65 : 1),
-                                    {.duration = 0.25, .curve = QEasingCurve::OutCubic});
+        // A row ticked or unticked fades to its new opacity with a 0.25 s ease-out.
+        return Faded(motion, kRow + item.id, d ? 0.65 : 1, ValueMotion::ease(0.25, QEasingCurve::OutCubic),
+                     HStack(parts)
+                         .spacing(c ? 4 : 5)
+                         .padding({look.padV, look.padH, look.padV, look.padH})
+                         .background(plate(InsettableShape::rounded(look.corner), TileTheme::withOpacity(primary(), look.fill),
+                                           look.depth)));
     }
 
     View denseRow(const ReminderItem& item) const
@@ -398,6 +394,8 @@ RemindersView::RemindersView(WidgetSize size, const ViewEnvironment& environment
     , m_wasLive(false)
 {
     followEnvironment(m_motion, m_env);
+    // A frame of a checkmark or a row repaints only what reaches its place (plates stay within a few points).
+    m_layout.setCullMargin(8);
     m_undoExpiry.setSingleShot(true);
     m_noticeExpiry.setSingleShot(true);
     m_noticeExpiry.setInterval(RemindersWidget::noticeMs);
