@@ -6,8 +6,11 @@
 # place, and over the 5 s after that the tile paints nothing. With a settings
 # portal stand-in saying "reduced-motion" (and GNOME's enable-animations
 # false) the next change to 39 % paints once, in its end state, and then
-# nothing. Paints are read from the program's own paint log with the time of
-# each line. Every process started here is stopped by its pid.
+# nothing. A wide News ticker over undated headlines served from 127.0.0.1,
+# stepping every 4 s, paints its next headline at least three times in the
+# 0.6 s after a step and nothing for the 3 s after that. Paints are read from
+# the program's own paint log with the time of each line. Every process
+# started here is stopped by its pid.
 # Usage: motion-live.sh QUORVANE STARTER_GRID_TOOL
 set -euo pipefail
 app="$1"
@@ -16,7 +19,8 @@ starter="$2"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
-export QT_LOGGING_RULES="quorvane.widgets.battery.info=true;quorvane.tiles.paints.debug=true"
+source "$(dirname "$0")/answers-site.sh"
+export QT_LOGGING_RULES="quorvane.widgets.battery.info=true;quorvane.widgets.news.info=true;quorvane.tiles.paints.debug=true"
 export QT_MESSAGE_PATTERN="%{time process} %{message}"
 
 session_bus
@@ -40,7 +44,7 @@ level 37
 shown_at() { grep "Battery tile shows $1 |" "$desk/app.log" | head -n1 | awk '{print $1}'; }
 wait_shown() { for _ in $(seq 200); do [[ -n "$(shown_at "$1")" ]] && return; sleep 0.05; done; }
 # paints FROM TO: the battery tile's paint lines logged in that span (seconds of the program's clock).
-paints() { awk -v a="$1" -v b="$2" '$2 == "Tile" && $3 == "paints" && $4 == "battery" && $1 >= a && $1 < b' "$desk/app.log"; }
+paints() { awk -v a="$1" -v b="$2" -v k="${3:-battery}" '$2 == "Tile" && $3 == "paints" && $4 == k && $1 >= a && $1 < b' "$desk/app.log"; }
 add() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a + b}'; }
 # The number's place, from the first paint after the change: the whole tile is more than twice its area.
 small() { awk '{a = $7 * $8; if (a > m) m = a} END {print (m > 0 && m < '"$1"' / 2) ? "yes" : "no " m}'; }
@@ -86,6 +90,34 @@ run_case() { # name reduce from to
 
 run_case "motion" 0 37 38
 run_case "reduce motion" 1 38 39
+
+# The News ticker, its headlines undated so no age text changes between steps.
+kill "${pids[-1]}" 2>/dev/null || true # the portal stand-in: motion as the desktop allows it
+wait "${pids[-1]}" 2>/dev/null || true
+unset 'pids[-1]'
+site="$work/site"
+mkdir -p "$site"
+{
+    echo '<?xml version="1.0"?><rss version="2.0"><channel><title>Alpha Times</title>'
+    for i in 1 2 3 4 5; do echo "<item><title>Headline number $i</title><link>https://news.example/$i</link></item>"; done
+    echo '</channel></rss>'
+} >"$site/a.xml"
+serve_site "$site"
+place_one_tile "$starter" news wide "{\"feeds\": \"$origin/a.xml\", \"interval\": \"4\"}"
+start_on_desk
+check "news: the ticker's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
+xdotool mousemove 0 "$(xdotool getdisplaygeometry | awk '{print $2 - 1}')"
+for _ in $(seq 200); do grep -q "News tile shows 5 headlines" "$desk/app.log" && break; sleep 0.05; done
+sleep 2
+from="$(awk '$1 ~ /^[0-9]+[.][0-9]+$/ {t = $1} END {print t}' "$desk/app.log")"
+sleep 9
+# The first step after `from`: its first paint, the 0.6 s after and the 3 s after that.
+t0="$(paints "$from" 1e9 news | head -n1 | awk '{print $1}')"
+check "news: the ticker stepped" yes "$([[ -n "$t0" ]] && echo yes || echo no)"
+n="$(paints "$t0" "$(add "$t0" 0.6)" news | grep -c . || true)"
+echo "news: $n paints in the 0.6 s after a step"
+check "news: the next headline is painted at least three times over 0.6 s" yes "$([[ $n -ge 3 ]] && echo yes || echo "no: $n")"
+check "news: then nothing is painted until the next step" 0 "$(paints "$(add "$t0" 0.6)" "$(add "$t0" 3.6)" news | grep -c . || true)"
 
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
 [[ $failures -eq 0 ]]
