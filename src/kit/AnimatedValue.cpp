@@ -57,9 +57,21 @@ View Faded(Motion* motion, const QString& id, double opacity, const ValueMotion&
     if (!motion)
         return content.opacity(opacity).id(id);
     const auto part = motion->part<AnimatedValue>(id);
-    part->m_fades = true;
+    part->m_layer = AnimatedValue::Layer::opacity;
     part->m_content = std::move(content);
     part->setTarget(opacity, how);
+    return Animated(part).id(id);
+}
+
+View Scaled(Motion* motion, const QString& id, double scale, const ValueMotion& how, View content, QPointF anchor)
+{
+    if (!motion)
+        return content.scale(scale, scale, anchor).id(id);
+    const auto part = motion->part<AnimatedValue>(id);
+    part->m_layer = AnimatedValue::Layer::scale;
+    part->m_anchor = anchor;
+    part->m_content = std::move(content);
+    part->setTarget(scale, how);
     return Animated(part).id(id);
 }
 

@@ -33,16 +33,25 @@ public:
     bool movingAt(double t) const override { return m_moving && t < m_start + m_how.length(); }
     void paintAt(QPainter&, const QRectF&, const Env&, double) const override {}
     void settle() override { m_moving = false; }
-    bool drawsOnlyInItsFrame() const override { return m_fades; }
+    bool drawsOnlyInItsFrame() const override { return m_layer == Layer::opacity; }
     std::optional<double> layerOpacityAt(double t) const override
     {
-        return m_fades ? std::optional<double>(valueAt(t)) : std::nullopt;
+        return m_layer == Layer::opacity ? std::optional<double>(valueAt(t)) : std::nullopt;
     }
+    std::optional<double> layerScaleAt(double t) const override
+    {
+        return m_layer == Layer::scale ? std::optional<double>(valueAt(t)) : std::nullopt;
+    }
+    QPointF layerAnchor() const override { return m_anchor; }
 
 private:
     friend View Faded(Motion* motion, const QString& id, double opacity, const ValueMotion& how, View content);
+    friend View Scaled(Motion* motion, const QString& id, double scale, const ValueMotion& how, View content, QPointF anchor);
+    // What the value does to the content it holds, if it holds one.
+    enum class Layer { none, opacity, scale };
     View m_content;
-    bool m_fades = false;
+    Layer m_layer = Layer::none;
+    QPointF m_anchor{0.5, 0.5};
     bool m_set = false;
     bool m_moving = false;
     double m_from = 0;
@@ -55,5 +64,11 @@ private:
 // along `how`: the content is laid out and painted as it stands (a spring
 // inside it keeps springing), only its opacity moves.
 View Faded(Motion* motion, const QString& id, double opacity, const ValueMotion& how, View content);
+
+// Places `content` under `id`, drawn scaled about `anchor` (parts of its
+// size) by a scale that moves to `scale` along `how`: only the drawing
+// grows, the layout keeps its frames.
+View Scaled(Motion* motion, const QString& id, double scale, const ValueMotion& how, View content,
+            QPointF anchor = {0.5, 0.5});
 
 } // namespace qv::kit

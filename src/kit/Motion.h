@@ -63,6 +63,10 @@ public:
     // For a part that only fades what it holds: the opacity its laid-out
     // content is painted at, at `t`, moving or at rest (none for other parts).
     virtual std::optional<double> layerOpacityAt(double) const { return std::nullopt; }
+    // For a part that only scales what it holds: the scale its laid-out
+    // content is drawn at, at `t`, about `layerAnchor()` (parts of its size).
+    virtual std::optional<double> layerScaleAt(double) const { return std::nullopt; }
+    virtual QPointF layerAnchor() const { return {0.5, 0.5}; }
 
     // The time on the Motion's clock (0 for a part without one).
     double now() const;

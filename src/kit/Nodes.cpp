@@ -1273,12 +1273,25 @@ void EnvNode::paint(PaintCtx& ctx, int rec, const Env& env) const
 void AnimatedNode::paint(PaintCtx& ctx, int rec, const Env& env) const
 {
     const double t = part->now();
-    // A fading part paints what the layout laid out, live, at its opacity.
-    if (const std::optional<double> opacity = part->layerOpacityAt(RestingPaint::active() ? std::numeric_limits<double>::infinity() : t)) {
-        if (*opacity <= 0)
+    // A fading or scaling part paints what the layout laid out, live, at its opacity and scale.
+    const double at = RestingPaint::active() ? std::numeric_limits<double>::infinity() : t;
+    const std::optional<double> opacity = part->layerOpacityAt(at);
+    const std::optional<double> scale = part->layerScaleAt(at);
+    if (opacity || scale) {
+        if ((opacity && *opacity <= 0) || (scale && !(*scale > 0)))
             return;
         ctx.painter.save();
-        ctx.painter.setOpacity(ctx.painter.opacity() * std::min(*opacity, 1.0));
+        if (opacity)
+            ctx.painter.setOpacity(ctx.painter.opacity() * std::min(*opacity, 1.0));
+        if (scale && *scale != 1) {
+            const QSizeF size = ctx.data.recs[size_t(rec)].size;
+            const QPointF a(size.width() * part->layerAnchor().x(), size.height() * part->layerAnchor().y());
+            QTransform m;
+            m.translate(a.x(), a.y());
+            m.scale(*scale, *scale);
+            m.translate(-a.x(), -a.y());
+            ctx.painter.setTransform(m, true);
+        }
         ctx.children(rec, env);
         ctx.painter.restore();
         return;
