@@ -38,6 +38,7 @@ bench: build
 	@bash bench/render-badges.sh $(BUILD_DIR)/src/app/quorvane
 	@bash bench/preset-pictures.sh $(BUILD_DIR)/src/app/quorvane
 	@bash bench/text-contrast.sh $(BUILD_DIR)
+	@bash bench/perf-settings.sh $(BUILD_DIR) $(BUILD_DIR)/perf-settings.tsv --ci
 
 clean:
 	@rm -rf $(BUILD_DIR)

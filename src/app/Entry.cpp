@@ -38,11 +38,13 @@
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
 #include "tools/WhatsNewPicture.h"
+#include "tools/perf/PerfScroll.h"
 #include "widgets/WidgetViews.h"
 #include "widgets/web/engine/WebEngine.h"
 #include "desktop/DesktopPorts.h"
 #include "custom/lab/CustomWidgetLab.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <algorithm>
 #include <cstdio>
@@ -316,6 +318,9 @@ const QHash<QString, Runner>& runners()
               const bool ok = SnapshotFilm::renderFilm(film, &why);
               return Outcome{ok, {}, ok ? QString() : why};
           }}},
+        // Never returns: the harness runs the event loop and ends the process.
+        {QStringLiteral("--perf-scroll"),
+         {Application::widgets, [](const ModeRequest&) -> Outcome { PerfScroll::run(QCoreApplication::arguments()); }}},
         // The window-server probes show a test window.
         {QStringLiteral("--probe-skylight"), {Application::widgets, [](const ModeRequest&) { return report(SkyLightProbe::run()); }}},
         {QStringLiteral("--probe-skylight-hold"),

@@ -120,6 +120,8 @@ qint64 wholeOr(const std::optional<QString>& text, qint64 fallback)
 const std::vector<ModeRow>& rows()
 {
     static const std::vector<ModeRow> table = {
+        // The performance harness reads its own line and ends the process itself.
+        {"--perf-scroll", 0, "", ModeOutput::StatusOnly, nullptr},
         {"--matrix-catalog", 0, "", ModeOutput::Report, nullptr},
         {"--matrix-batch", 1, "", ModeOutput::StatusOnly,
          [](const CommandLine& cl, ModeRequest& r) { r.options[QStringLiteral("batch")] = arg(cl, "--matrix-batch", 1); }},

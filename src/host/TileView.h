@@ -20,6 +20,10 @@ public:
     using QWidget::QWidget;
     ~TileView() override;
 
+    // The property a tile that shows moving pictures (a camera) carries: a
+    // video stage for the settings window's performance census.
+    static constexpr const char* videoStageMark = "qvVideoStage";
+
     virtual void setEnvironment(const ViewEnvironment& environment) = 0;
     // The laid-out body this view paints, for a kind that paints one (what
     // its texts are and where they lie); none otherwise.

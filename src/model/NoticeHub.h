@@ -30,6 +30,8 @@ inline const QString openCustomWidgets = QStringLiteral("qvn.openCustomWidgets")
 inline const QString openGuide = QStringLiteral("qvn.openGuide");
 inline const QString openPane = QStringLiteral("qvn.openPane");         // "pane"
 inline const QString widgetCommand = QStringLiteral("qvn.widgetCommand"); // object: WidgetCommand
+// The interaction demo plays its scripted gestures for a picture or a measurement.
+inline const QString demoPlayForPictures = QStringLiteral("qvn.demo.playForPictures");
 // A text of the userInfo; a missing or non-text value reads as empty text.
 QString text(const QVariantMap& userInfo, const QString& key);
 } // namespace Notices

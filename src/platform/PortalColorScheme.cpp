@@ -26,6 +26,14 @@ PortalColorScheme& PortalColorScheme::shared()
     return *instance;
 }
 
+void PortalColorScheme::pin(std::optional<uint> scheme)
+{
+    if (m_pinned == scheme)
+        return;
+    m_pinned = scheme;
+    emit changed();
+}
+
 PortalColorScheme::PortalColorScheme(QDBusConnection bus, QObject* parent)
     : QObject(parent)
     , m_bus(std::move(bus))

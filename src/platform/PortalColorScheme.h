@@ -16,7 +16,10 @@ public:
     static PortalColorScheme& shared();
 
     // None before the answer, without a portal, or for an answer of another type.
-    std::optional<uint> scheme() const { return m_scheme; }
+    std::optional<uint> scheme() const { return m_pinned ? m_pinned : m_scheme; }
+    // Answers `scheme` whatever the portal says, for a tool that measures one
+    // look; none follows the portal again.
+    void pin(std::optional<uint> scheme);
     // Asks and waits (at most a second) when no answer came yet: for a report
     // made before the event loop runs.
     void readNow();
@@ -33,6 +36,7 @@ private:
 
     QDBusConnection m_bus;
     std::optional<uint> m_scheme;
+    std::optional<uint> m_pinned;
     bool m_answered = false;
 };
 

@@ -40,6 +40,9 @@ TEST(EntryModes, DispatchOrderAndSkippedModes)
         {argv({"--width=300", "--agent"}), ""},
         {argv({"--film", "dir", "scene"}), ""},
         {argv({"--snapshot-liquid", "sheet", "--snapshot-glass", "g.png"}), "--snapshot-glass"}, // no such mode
+        // The harness goes first and reads its own line, a bad one included.
+        {argv({"--icon", "a.png", "--perf-scroll", "p.tsv"}), "--perf-scroll"},
+        {argv({"--perf-scroll"}), "--perf-scroll"},
     };
     for (const auto& c : cases) {
         const auto d = decideEntry(c.args);
@@ -50,6 +53,7 @@ TEST(EntryModes, DispatchOrderAndSkippedModes)
 TEST(EntryModes, ClockPinOnlyAfterSettingsCaptures)
 {
     EXPECT_FALSE(decideEntry(argv({"--snapshot-config", "a.png"})).clockPinReached);
+    EXPECT_FALSE(decideEntry(argv({"--perf-scroll", "p.tsv"})).clockPinReached); // it measures the live clocks
     EXPECT_TRUE(decideEntry(argv({"--snapshot-widget", "a.png", "clock"})).clockPinReached);
     EXPECT_TRUE(decideEntry(argv({})).clockPinReached);
 }
@@ -231,6 +235,7 @@ TEST(EntryModes, EachModeGetsTheApplicationItNeeds)
         {argv({"--snapshot", "o"}), App::widgets, false},
         {argv({"--probe-sensors"}), App::core, false},
         {argv({"--camera"}), App::core, false},
+        {argv({"--perf-scroll", "p.tsv"}), App::widgets, false},
     };
     for (const auto& c : cases) {
         const EntryDecision d = decideEntry(c.args);

@@ -30,5 +30,22 @@ TEST(ProcessUsage, ReadsResidentMemory)
     EXPECT_GE(ProcessUsage::cpuSeconds(), before);
 }
 
+// The footprint is what only this process holds: dirty private pages and swap.
+TEST(ProcessUsage, ReadsTheFootprint)
+{
+    const QByteArray rollup = "55d0-7ffe ---p 00000000 00:00 0  [rollup]\nRss:  300000 kB\nPrivate_Clean:  1000 kB\n"
+                              "Private_Dirty:  120000 kB\nSwap:  2048 kB\nSwapPss:  2048 kB\n";
+    EXPECT_EQ(ProcessUsage::footprintBytesFrom(rollup), qint64(120000 + 2048) * 1024);
+    EXPECT_EQ(ProcessUsage::footprintBytesFrom("Private_Dirty:  12 kB\n"), std::nullopt); // no swap line
+    EXPECT_EQ(ProcessUsage::footprintBytesFrom("Private_Dirty:  x kB\nSwap: 0 kB\n"), std::nullopt);
+    // This process, and this thread's processor time, which never runs backwards.
+    EXPECT_GT(ProcessUsage::footprintBytes().value_or(0), 0);
+    const double before = ProcessUsage::threadCpuSeconds();
+    volatile double sink = 0;
+    for (int i = 0; i < 2000000; ++i)
+        sink = sink + i;
+    EXPECT_GT(ProcessUsage::threadCpuSeconds(), before);
+}
+
 } // namespace
 } // namespace qv::platform

@@ -219,6 +219,11 @@ row 'quorvane --custom-check samples/custom-widget.json --strict --no-repair --n
     '^json: found decode: ok widget: Desk · sizes small,wide · 2 rows · 3 elements values resolved: 0 verdict: WORKS \{ .*"schema": 3,' \
     'quorvane --custom-check samples/custom-widget.json --strict --no-repair --no-fetch --json | tr "\n" " "'
 
+# One section, pictures only: its open time, its census and its picture.
+row 'quorvane --perf-scroll p.tsv [SECTION…] [--energy high|balanced|saver] [--liquid]   # the settings window measured off screen, one TSV (see "The settings window'"'"'s performance harness")' 0 \
+    '^metric open_ms layers png 1180x800$' \
+    'QVN_PERF_SHOT_ONLY=1 QVN_PERF_SHOT=ps quorvane --perf-scroll p.tsv general --energy saver --liquid 2>/dev/null && cut -f2 p.tsv | tr "\n" " "; png ps/general-1180.png'
+
 # --- Review pictures, into a private folder in place of /tmp ------------------
 review() { # README line, the picture it must leave
     row "$1" 0 "^picture: png [1-9][0-9]*x[1-9][0-9]*$" "${1//\/tmp/$pics} >/dev/null && echo picture: \$(png $pics/$2)"

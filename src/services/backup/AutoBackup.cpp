@@ -83,6 +83,8 @@ bool AutoBackup::isEnabled()
     return !preferences.holdsBool(kEnabledKey) || preferences.boolValue(kEnabledKey);
 }
 
+void AutoBackup::setEnabled(bool on) { Preferences::standard().setValue(kEnabledKey, on); }
+
 QStringList AutoBackup::autoNames(const QString& folder)
 {
     static const QRegularExpression form(QStringLiteral("^auto-\\d{4}-\\d{2}-\\d{2}-\\d{6}\\.qvnlayout$"));

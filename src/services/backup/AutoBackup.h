@@ -28,6 +28,9 @@ inline constexpr qint64 DueSeconds = 86400;
 
 // "quorvane.backup.auto"; on when absent or not a Boolean.
 bool isEnabled();
+// Sets it; a tool that opens the live settings window turns it off in the
+// preferences' volatile overlay.
+void setEnabled(bool on);
 
 // Writes a backup when due (enabled, the newest at least a day old or dated
 // after `now`, and the setup changed from the newest); `force` skips those

@@ -24,7 +24,6 @@
 #include "ui/kit/SettingsToggle.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/window/ConfigWindowRoot.h"
-#include "ui/window/SettingsWindow.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -673,11 +672,12 @@ void AppearanceSettingsView::followMotionHold()
 {
     if (m_holdFollowed)
         return;
-    auto* window = qobject_cast<SettingsWindow*>(this->window());
-    if (!window)
+    // The application's settings window, or another window that owns a hold.
+    PreviewMotionHold* owned = PreviewMotionHold::of(this->window());
+    if (!owned)
         return;
     m_holdFollowed = true;
-    PreviewMotionHold& hold = window->previewMotionHold();
+    PreviewMotionHold& hold = *owned;
     const auto apply = [this](bool held) {
         m_strip->setHeld(held);
         m_grid->setHeld(held);

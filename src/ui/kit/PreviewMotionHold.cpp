@@ -58,6 +58,13 @@ bool PreviewMotionHold::isSettingsWindow(const QWidget* window)
     return window && window->property(windowMark).toBool();
 }
 
+PreviewMotionHold* PreviewMotionHold::of(const QWidget* window)
+{
+    if (!isSettingsWindow(window))
+        return nullptr;
+    return window->findChild<PreviewMotionHold*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 void PreviewMotionHold::follow(MotionHoldSource* source)
 {
     connect(source, &MotionHoldSource::scrollStarted, this, &PreviewMotionHold::scrollStarted);

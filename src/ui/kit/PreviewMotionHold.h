@@ -41,6 +41,8 @@ public:
     ~PreviewMotionHold() override;
 
     static bool isSettingsWindow(const QWidget* window);
+    // The hold a settings window owns (a direct child); null for any other window.
+    static PreviewMotionHold* of(const QWidget* window);
     bool held() const { return m_held; }
     // Listens to a source for as long as both live.
     void follow(MotionHoldSource* source);

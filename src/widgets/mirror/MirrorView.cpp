@@ -15,6 +15,7 @@ using namespace kit;
 MirrorView::MirrorView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
 {
+    setProperty(videoStageMark, true); // the camera's picture is a video stage
     relayout();
 }
 
