@@ -12,6 +12,7 @@
 #include "custom/values/CustomTokens.h"
 #include "services/calendar/CalendarEventItem.h"
 #include "services/calendar/CalendarService.h"
+#include "services/media/MediaNowPlayingService.h"
 #include "settings/Localization.h"
 
 #include <QCoro/QCoroFuture>
@@ -507,6 +508,12 @@ CustomValueBag CustomWidgetRuntime::bag(const CustomWidgetDefinition& definition
         bag.app.net = m_samplers->network();
     if (groups.contains(QStringLiteral("sensor")))
         bag.app.sensors = m_samplers->sensors();
+    if (groups.contains(QStringLiteral("music")) && m_options.nowPlaying)
+        if (const MediaNowPlayingService* media = m_options.nowPlaying()) {
+            const MediaNowPlayingInfo& info = media->nowPlaying();
+            if (info.hasInfo())
+                bag.app.music = CustomAppValues::Music{info.title, info.artist, info.isPlaying, info.album};
+        }
     std::optional<QList<CalendarEventItem>> calendar;
     if (m_options.calendar && (groups.contains(QStringLiteral("event")) || definition.readsCalendarList()))
         calendar = m_options.calendar->lastGood(CalendarService::Filter{});

@@ -18,6 +18,7 @@
 namespace qv {
 
 class CalendarService;
+class MediaNowPlayingService;
 class CustomStores;
 class CustomSamplers;
 class SystemDataService;
@@ -60,6 +61,8 @@ public:
         bool samplers = true;
         SystemDataService* systemData = nullptr; // none: the process's one
         CalendarService* calendar = nullptr;     // none: no calendar list
+        // What the media players play, made on first use (it follows the session bus).
+        MediaNowPlayingService* (*nowPlaying)() = nullptr;
     };
 
     static constexpr int memoryHistoryLength = 48;
