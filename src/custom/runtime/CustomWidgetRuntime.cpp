@@ -205,8 +205,10 @@ void CustomWidgetRuntime::fetchIfDue(const CustomSource& source, const QDateTime
             state.json = std::move(*cached);
             state.fromDisk = true;
         }
+    // Only a first look (with its cached answer) is stored when nothing starts: a tick compares dates alone.
     if (state.startedAt && secondsBetween(*state.startedAt, now) <= m_options.inFlightSeconds) {
-        store(key, std::move(state));
+        if (!known)
+            store(key, std::move(state));
         return;
     }
     if (state.fetchedAt) {
@@ -220,11 +222,12 @@ void CustomWidgetRuntime::fetchIfDue(const CustomSource& source, const QDateTime
             interval = std::min(std::max(backoff, floor), cap);
         }
         if (secondsBetween(*state.fetchedAt, now) < interval) {
-            store(key, std::move(state));
+            if (!known)
+                store(key, std::move(state));
             return;
         }
     }
-    if (!std::holds_alternative<QUrl>(CustomSource::resolve(source.url))) {
+    if (!std::holds_alternative<QUrl>(CustomSource::resolve(source.url)) || CustomSourceProbe::hasUnsafeHeader(source)) {
         state.error = CustomSourceProbe::addressMessage();
         state.loading = false;
         state.fetchedAt = now;
