@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <chrono>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 namespace qv {
@@ -285,6 +286,13 @@ TEST_F(WidgetRuntimeTest, AConfirmedFileIsReadAgainOnlyWhenItChanges)
     ASSERT_TRUE(test::waitUntil([&] { return state(d).error.has_value(); }));
     EXPECT_EQ(level(), 2.0);
     EXPECT_FALSE(state(d).stamp);
+    // A FIFO in its place gives its failure at once instead of holding a worker.
+    QDir(path).removeRecursively();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const auto before = state(d).fetchedAt;
+    at(d, 20);
+    ASSERT_TRUE(test::waitUntil([&] { return state(d).fetchedAt != before && !state(d).loading; }, 3000));
+    EXPECT_TRUE(state(d).error.has_value());
 }
 
 TEST_F(WidgetRuntimeTest, TheBagPrefersTheMainSourcesErrorAndCountsTimersDown)
