@@ -8,6 +8,7 @@
 #include "services/calendar/CalendarService.h"
 #include "services/custom/SourceReloader.h"
 #include "services/media/MediaNowPlayingService.h"
+#include "services/weather/WeatherService.h"
 
 namespace qv {
 
@@ -32,6 +33,7 @@ void CustomWidgetsSetup::startRuntime(CustomStores& stores)
     options.stores = &stores;
     options.calendar = &CalendarService::shared();
     options.nowPlaying = [] { return &MediaNowPlayingService::shared(); };
+    options.weather = &WeatherService::shared();
     m_runtime = std::make_unique<CustomWidgetRuntime>(options);
     m_store->setRuntime(m_runtime.get());
     m_catalog = std::make_unique<CustomWidgetCatalog>(*m_store, *m_runtime);
