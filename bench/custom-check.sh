@@ -45,9 +45,11 @@ median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 6p)
 echo "custom-check 80 rows 500 elements: median ${median} ms of 11 runs (aim: under 300 ms)"
 
 if command -v strace >/dev/null && [[ -x "$bench" ]]; then
-    strace -f -qq -c -o "$work/calls" -e trace=lstat,newfstatat,statx,openat,read \
+    QV_BENCH_STAMP_FILE="$work/data.json" strace -f -qq -c -o "$work/calls" -P "$work/data.json" \
         "$bench" --benchmark_filter=BM_StampOfUnchangedFile --benchmark_min_time=0.05 >"$work/bench.out" 2>&1 || true
     iterations=$(awk '/BM_StampOfUnchangedFile/ {print $(NF)}' "$work/bench.out" | tail -n 1)
-    echo "stamp of an unchanged file over $iterations stamps:"
-    awk 'NR > 2 && $NF ~ /^(lstat|newfstatat|statx|openat|read)$/ {print "  " $NF ": " $4 " calls"}' "$work/calls"
+    # The benchmark runs its loop a few times, each after writing the file once
+    # (an openat, a write and a close); the stamps add only status calls.
+    echo "system calls on the file (last run: $iterations stamps); no read, one openat per writing:"
+    awk 'NR > 2 && $NF ~ /^[a-z_0-9]+$/ && $NF != "total" {print "  " $NF ": " $4}' "$work/calls"
 fi

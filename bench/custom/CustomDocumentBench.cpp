@@ -102,20 +102,22 @@ static void BM_Check200Rows10000Elements(benchmark::State& state)
 }
 BENCHMARK(BM_Check200Rows10000Elements)->Unit(benchmark::kMillisecond);
 
-// An unchanged file costs one status call and no read.
+// Checking an unchanged file again costs one status call and no read.
 static void BM_StampOfUnchangedFile(benchmark::State& state)
 {
+    // QV_BENCH_STAMP_FILE names the file, so that a tracer can watch it.
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("data.json"));
+    const QString path = qEnvironmentVariableIsSet("QV_BENCH_STAMP_FILE") ? qEnvironmentVariable("QV_BENCH_STAMP_FILE")
+                                                                          : dir.filePath(QStringLiteral("data.json"));
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write(QByteArray(1024 * 1024, ' ') + "{}");
     f.close();
     const auto first = std::get<CustomFileSource::Stamp>(CustomFileSource::stamp(path));
     for (auto _ : state) {
-        const auto now = CustomFileSource::stamp(path);
-        if (std::get<CustomFileSource::Stamp>(now) != first)
-            state.SkipWithError("the stamp changed");
+        const auto checked = CustomFileSource::refresh(path, std::nullopt, first);
+        if (!std::holds_alternative<CustomFileSource::Unchanged>(checked))
+            state.SkipWithError("the file was read again");
     }
 }
 BENCHMARK(BM_StampOfUnchangedFile)->Unit(benchmark::kMicrosecond);

@@ -62,7 +62,7 @@ TEST_F(CheckingTest, SanitisingNamesSizesSourcesAndAlerts)
                                                      .arg(QString(60, u'e').replace(QStringLiteral("e"), QStringLiteral("e\u0301")))
                                                      .arg(QStringLiteral(R"({"name":"news","url":" https://n.example ","refreshSeconds":604800,"headers":{}},
                    {"name":"News","url":"https://n.example"},{"name":"news","url":"https://n.example"},
-                   {"name":"weather","url":"https://w.example","headers":{"X-Key":"k","Bad Name":"v","X-Split":"a\r\nb","X-Nul":"a\u0000b"}},
+                   {"name":"weather","url":"https://w.example","headers":{"X-Key":"k","Bad Name":"v","Bad:Name":"v","":"v","X-Split":"a\r\nb","X-Nul":"a\u0000b"}},
                    {"name":"a","url":"https://a.example"},{"name":"b","url":"https://b.example"})")))
                                               .sanitized();
     EXPECT_EQ(d.name, QString(48, u'e').replace(QStringLiteral("e"), QStringLiteral("e\u0301")));
@@ -242,19 +242,66 @@ TEST_F(CheckingTest, DataWithoutSourceAndLayoutSize)
               QStringList{"The layout is too large. A widget may nest rows six levels deep and hold 80 rows; the rest is left out."});
 }
 
-TEST_F(CheckingTest, MessagesNumberFromOne)
+TEST_F(CheckingTest, EveryMessage)
 {
-    EXPECT_EQ(CustomWidgetIssue::unknownToken(QStringLiteral("x"), 2, 0).message(),
-              QStringLiteral("Row 3, element 1 uses {x}, which doesn’t exist."));
-    EXPECT_EQ(CustomWidgetIssue::badCounterName(QString(), 0, 0).message(),
-              QStringLiteral("Row 1, element 1: “” isn’t a usable counter name. Use 1 to 16 lower-case letters, digits or _."));
-    EXPECT_EQ(CustomWidgetIssue::unsupportedSchema(7).id(), CustomWidgetIssue::unsupportedSchema(7).message());
-    EXPECT_TRUE(CustomWidgetIssue::fileDataLeaves(QStringLiteral("x")).isBlocking());
-    EXPECT_FALSE(CustomWidgetIssue::plain(CustomWidgetIssue::Case::layoutTooLarge).isBlocking());
-    int blocking = 0;
-    for (int c = 0; c <= int(CustomWidgetIssue::Case::missingFile); ++c)
-        blocking += CustomWidgetIssue::plain(CustomWidgetIssue::Case(c)).isBlocking();
-    EXPECT_EQ(blocking, 15);
+    using I = CustomWidgetIssue;
+    using C = CustomWidgetIssue::Case;
+    const std::pair<CustomWidgetIssue, const char*> cases[] = {
+        {I::unsupportedSchema(7), "This widget was made with a newer version (schema 7)."},
+        {I::badURL(QStringLiteral("x y")), "“x y” isn’t a valid web address."},
+        {I::badScheme(QStringLiteral("ftp")), "ftp:// isn’t supported, use https."},
+        {I::insecureURL(QStringLiteral("8.1.2.3")), "8.1.2.3 would be contacted over plain http. Use https, or an address on your own network."},
+        {I::valueWithoutPath(0, 1), "Row 1, element 2 has nothing to show."},
+        {I::emptyElement(1, 0), "Row 2, element 1 is empty."},
+        {I::badRange(0, 0), "Row 1, element 1 has a range that goes backwards."},
+        {I::unknownToken(QStringLiteral("x"), 2, 0), "Row 3, element 1 uses {x}, which doesn’t exist."},
+        {I::badSourceName(QStringLiteral("A")), "“A” isn’t a usable source name. Use 1 to 16 lower-case letters, digits or _."},
+        {I::duplicateSource(QStringLiteral("a")), "Two sources are both called “a”."},
+        {I::unknownSource(QStringLiteral("n"), 0, 0), "Row 1, element 1 reads the source “n”, which doesn’t exist."},
+        {I::badLink(QStringLiteral("l")), "“l” isn’t a web link (https:// or http://)."},
+        {I::buttonWithoutAction(0, 0), "Row 1, element 1 is a button without an action."},
+        {I::badCounterName(QString(), 0, 0), "Row 1, element 1: “” isn’t a usable counter name. Use 1 to 16 lower-case letters, digits or _."},
+        {I::badAction(QStringLiteral("the click action needs a target."), 0, 0), "Row 1, element 1: the click action needs a target."},
+        {I::unknownChoice(QStringLiteral("city")), "An address uses {choice:city}, but the widget has no switch with that name."},
+        {I::badFile(QStringLiteral("/dev/sda")), "“/dev/sda” isn’t a file this widget can read. Choose a file on this computer."},
+        {I::fileDataLeaves(QStringLiteral("The web address")), "The web address uses values from a file on this computer. They may be shown on the tile, but never sent, opened or copied."},
+        {I::plain(C::notJSON), "That isn’t valid JSON."},
+        {I::plain(C::missingName), "The widget needs a name."},
+        {I::plain(C::noSizes), "Pick at least one size."},
+        {I::plain(C::noElements), "The widget is empty. Add something to show."},
+        {I::plain(C::missingURL), "The data source has no address."},
+        {I::plain(C::dataWithoutSource), "This widget reads data, but no data source is set."},
+        {I::plain(C::tooManySources), "A widget can read at most 3 extra sources."},
+        {I::plain(C::layoutTooLarge), "The layout is too large. A widget may nest rows six levels deep and hold 80 rows; the rest is left out."},
+        {I::plain(C::missingFile), "Choose the file this widget reads."},
+    };
+    const QSet<C> blocking = {C::unsupportedSchema, C::badURL, C::badScheme, C::insecureURL, C::badSourceName,
+                              C::duplicateSource, C::badFile, C::fileDataLeaves, C::notJSON, C::missingName,
+                              C::noSizes, C::noElements, C::missingURL, C::tooManySources, C::missingFile};
+    for (const auto& [issue, text] : cases) {
+        EXPECT_EQ(issue.message(), QString::fromUtf8(text));
+        EXPECT_EQ(issue.isBlocking(), blocking.contains(issue.kind)) << text;
+        EXPECT_EQ(issue.id(), issue.message());
+    }
+}
+
+// 200 rows of 10,000 elements are reported as too large, once, and cleaned
+// and checked without trouble.
+TEST_F(CheckingTest, AHugeLayoutIsReportedOnce)
+{
+    QString rows;
+    for (int r = 0; r < 200; ++r) {
+        QString elements;
+        for (int i = 0; i < 50; ++i)
+            elements += QStringLiteral(R"({"type":"text","text":"{cpu}"},)");
+        elements.chop(1);
+        rows += QStringLiteral(R"({"elements":[%1]},)").arg(elements);
+    }
+    rows.chop(1);
+    const CustomWidgetDefinition d = readWidget(QStringLiteral(R"({"name":"n","sizes":["small"],"rows":[%1]})").arg(rows)).sanitized();
+    EXPECT_EQ(d.allElements().size(), 10000);
+    EXPECT_EQ(messages(d.issues()),
+              QStringList{"The layout is too large. A widget may nest rows six levels deep and hold 80 rows; the rest is left out."});
 }
 
 } // namespace

@@ -295,3 +295,76 @@ TEST_F(DocumentTest, StrictImporterFindsTheBracedSpan)
 
 } // namespace
 } // namespace qv
+
+namespace qv {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Every value of a document in turn, with its coding path.
+void eachValue(Json& value, QStringList& path, const std::function<void(Json&, const QStringList&)>& visit)
+{
+    visit(value, path);
+    if (value.is_object()) {
+        for (auto& [key, item] : value.items()) {
+            path.append(QString::fromStdString(key));
+            eachValue(item, path, visit);
+            path.removeLast();
+        }
+    } else if (value.is_array()) {
+        for (size_t i = 0; i < value.size(); ++i) {
+            path.append(QStringLiteral("[%1]").arg(i));
+            eachValue(value[i], path, visit);
+            path.removeLast();
+        }
+    }
+}
+
+// A value of the wrong kind anywhere either fails the reading at that value
+// (or at the object holding it), or is read leniently; what is read is then
+// cleaned, checked and written without trouble.
+TEST_F(DocumentTest, AWrongKindOfValueAnywhereFailsOnlyAtItsPath)
+{
+    const QDir fixtures(QStringLiteral(QV_CUSTOM_FIXTURES));
+    const Json replacements[] = {123, "text", true, nullptr, Json::array(), Json::object(), 2.5, 1e300, -1,
+                                 18446744073709551615ull};
+    int failures = 0, reads = 0;
+    for (const QString& name : fixtures.entryList({QStringLiteral("schema-*.json")}, QDir::Files)) {
+        QFile file(fixtures.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        Json original = Json::parse(file.readAll().toStdString());
+        QStringList path;
+        std::vector<QStringList> locations;
+        eachValue(original, path, [&](Json&, const QStringList& p) { locations.push_back(p); });
+        for (const QStringList& location : locations) {
+            if (location.isEmpty())
+                continue;
+            for (const Json& replacement : replacements) {
+                Json changed = original;
+                QStringList walk;
+                eachValue(changed, walk, [&](Json& v, const QStringList& p) {
+                    if (p == location)
+                        v = replacement;
+                });
+                auto read = CustomCoding::readDefinition(QByteArray::fromStdString(changed.dump()));
+                if (const auto* error = std::get_if<CustomDecodeError>(&read)) {
+                    ++failures;
+                    EXPECT_EQ(location.mid(0, error->path.size()), error->path)
+                        << name.toStdString() << ": " << location.join(u'.').toStdString() << " = " << replacement.dump()
+                        << " failed with " << error->describe().toStdString();
+                    continue;
+                }
+                ++reads;
+                const CustomWidgetDefinition clean = std::get<CustomWidgetDefinition>(read).sanitized();
+                EXPECT_FALSE(clean.fileJSON(false).isEmpty());
+                EXPECT_GE(clean.requiredSchema(), 1);
+                clean.issues();
+            }
+        }
+    }
+    EXPECT_GT(failures, 0);
+    EXPECT_GT(reads, 0);
+}
+
+} // namespace
+} // namespace qv

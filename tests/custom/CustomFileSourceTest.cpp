@@ -113,6 +113,15 @@ TEST_F(FileSourceTest, AReplacedFileHasAnotherStamp)
     EXPECT_EQ(after.size, before.size);
     EXPECT_EQ(after.modifiedNanoseconds, before.modifiedNanoseconds);
     EXPECT_NE(after, before);
+
+    // Checked again: unchanged while the stamp holds, read again once it moves.
+    EXPECT_TRUE(std::holds_alternative<FS::Unchanged>(FS::refresh(path, CustomFormat::text, after)));
+    const auto again = FS::refresh(path, CustomFormat::text, before);
+    ASSERT_TRUE(std::holds_alternative<FS::Document>(again));
+    EXPECT_EQ(std::get<FS::Document>(again).stamp, after);
+    EXPECT_TRUE(std::holds_alternative<FS::Document>(FS::refresh(path, CustomFormat::rss, std::nullopt)));
+    EXPECT_EQ(fileFailureText(FS::refresh(dir.filePath(QStringLiteral("gone")), std::nullopt, after)),
+              QStringLiteral("The file isn’t there any more."));
 }
 
 TEST_F(FileSourceTest, WhatReadsFileData)

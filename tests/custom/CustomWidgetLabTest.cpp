@@ -1,6 +1,7 @@
 #include "CustomDocumentFixture.h"
 #include "custom/lab/CustomWidgetLab.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <sys/stat.h>
@@ -36,6 +37,18 @@ TEST_F(LabTest, ReportLines)
                                                     "warning: Row 1, element 1 uses {nope}, which doesn’t exist.\n"
                                                     "values resolved: 0\nverdict: WORKS"));
     EXPECT_TRUE(checked.report.works());
+}
+
+// Every fixture reads and works: each schema level is a widget that can be added.
+TEST_F(LabTest, EveryFixtureWorks)
+{
+    const QDir fixtures(QStringLiteral(QV_CUSTOM_FIXTURES));
+    for (const QString& name : fixtures.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        const auto text = CustomWidgetLab::readAnswer(fixtures.filePath(name));
+        ASSERT_TRUE(text) << name.toStdString();
+        const auto checked = CustomWidgetLab::check(*text, true);
+        EXPECT_TRUE(checked.report.works()) << name.toStdString() << "\n" << checked.report.text().toStdString();
+    }
 }
 
 TEST_F(LabTest, AnswerFilesAreReadOnlyWhenPlainText)

@@ -202,6 +202,19 @@ std::variant<Document, FileFailure> document(const QString& path, std::optional<
                      title(parseAs)));
 }
 
+Refresh refresh(const QString& path, std::optional<CustomFormat> chosen, const std::optional<Stamp>& kept)
+{
+    const auto now = stamp(path);
+    if (const auto* f = std::get_if<FileFailure>(&now))
+        return *f;
+    if (kept && std::get<Stamp>(now) == *kept)
+        return Unchanged{};
+    auto read = document(path, chosen);
+    if (auto* d = std::get_if<Document>(&read))
+        return std::move(*d);
+    return std::get<FileFailure>(read);
+}
+
 bool reads(const std::optional<QString>& text, const QSet<QString>& fileSources)
 {
     if (!text || fileSources.isEmpty())

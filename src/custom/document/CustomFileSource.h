@@ -47,6 +47,14 @@ std::variant<Stamp, CustomSourceProbe::Failure> stamp(const QString& path);
 std::variant<Contents, CustomSourceProbe::Failure> contents(const QString& path);
 std::variant<Document, CustomSourceProbe::Failure> document(const QString& path, std::optional<CustomFormat> format);
 
+// A file source checked again: read and parsed, failed, or unchanged since
+// the stamp kept from the last reading (then only its status was taken).
+struct Unchanged {
+    bool operator==(const Unchanged&) const = default;
+};
+using Refresh = std::variant<Document, CustomSourceProbe::Failure, Unchanged>;
+Refresh refresh(const QString& path, std::optional<CustomFormat> format, const std::optional<Stamp>& kept);
+
 // Whether a text uses data of one of the named file sources ("" is the main source).
 bool reads(const std::optional<QString>& text, const QSet<QString>& fileSources);
 
