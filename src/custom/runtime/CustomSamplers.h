@@ -11,6 +11,8 @@
 
 namespace qv {
 
+class SystemDataService;
+
 // The machine's readings custom widgets show: system load and battery,
 // network throughput and address, temperatures, fan and power. Each sampler
 // runs only when asked and at most at its own cadence. Main thread.
@@ -31,6 +33,8 @@ public:
 
     CustomSamplers(QString procRoot, QString sysRoot, QObject* parent = nullptr);
     ~CustomSamplers() override;
+    // None: the process's one service.
+    void setSystemData(SystemDataService* service) { m_systemData = service; }
 
     void sampleSystemIfDue(const QDateTime& now);
     void sampleNetworkIfDue(const QDateTime& now);
@@ -49,6 +53,13 @@ public:
     static std::optional<double> fanShare(double rpm, std::optional<double> maximum);
     // Watts that count: finite, above 0 and at most 1000.
     static std::optional<double> plausibleWatts(double watts);
+    // The machine's temperatures, fans and power from the sysfs tree; `energy`
+    // carries the processor package's energy counter from one reading to the next.
+    struct Energy {
+        std::optional<qint64> microjoules;
+        double seconds = 0; // on a monotonic clock
+    };
+    static CustomAppValues::Sensors readSensors(const QString& sysRoot, Energy& energy, double monotonicSeconds);
 
 signals:
     void changed();
@@ -65,6 +76,8 @@ private:
     std::optional<NetSample> m_lastNet;
     QDateTime m_sensorsAskedAt;
     bool m_sensorsBusy = false;
+    SystemDataService* m_systemData = nullptr;
+    Energy m_energy;
 };
 
 } // namespace qv

@@ -17,8 +17,12 @@
 
 namespace qv {
 
+class CalendarService;
 class CustomStores;
 class CustomSamplers;
+class SystemDataService;
+struct CalendarEventItem;
+struct CustomRuntimeTasks;
 
 // Keeps the data of custom widgets current: sources fetched on their
 // schedule with back-off, confirmed files re-read when they change, the
@@ -54,6 +58,8 @@ public:
         QString procRoot = QStringLiteral("/proc");
         QString sysRoot = QStringLiteral("/sys");
         bool samplers = true;
+        SystemDataService* systemData = nullptr; // none: the process's one
+        CalendarService* calendar = nullptr;     // none: no calendar list
     };
 
     static constexpr int memoryHistoryLength = 48;
@@ -77,9 +83,14 @@ public:
     QList<double> history(const QString& key, const std::optional<QString>& span) const;
     static QString historyKey(const CustomWidgetDefinition& definition, int row, int index);
     void discard(const QUuid& id);
+    // The definition's sources with the current picks of its choices.
+    QList<CustomSource> liveSources(const CustomWidgetDefinition& definition) const;
 
     // The stored state of a key, for tests and the checkup.
     std::optional<SourceState> state(const QString& cacheKey) const;
+    // The calendar list as the "events" document: coming events, at most 20.
+    static CustomJSON eventsDocument(const QList<CalendarEventItem>& events, const QDateTime& now);
+    static QString hostName();
     CustomSamplers& samplers() const { return *m_samplers; }
 
 signals:
@@ -87,11 +98,18 @@ signals:
     void changed();
 
 private:
+    friend struct CustomRuntimeTasks;
     void fetchIfDue(const CustomSource& source, const QDateTime& now);
     void checkFileIfDue(const CustomSource& source, const QDateTime& now);
     void recordHistory(const CustomWidgetDefinition& definition, const QDateTime& now);
     void store(const QString& key, SourceState state);
     QDateTime current() const;
+    bool isConfirmedFile(const CustomWidgetDefinition& definition, const CustomSource& source) const;
+    void applyAnswer(const QString& key, quint64 generation, const CustomSourceProbe::Result& result);
+    enum class FileOutcome { read, failed, unchanged };
+    void applyFile(const QString& key, quint64 generation, FileOutcome outcome, std::optional<CustomJSON> json,
+                   std::optional<CustomFileSource::Stamp> stamp, std::optional<QString> error);
+    quint64 nextGeneration(const QString& key);
 
     Options m_options;
     std::shared_ptr<CustomSourceProbe> m_probe;
