@@ -64,7 +64,11 @@ void CustomWidgetView::setEnvironment(const ViewEnvironment& environment)
     relayout();
 }
 
-bool CustomWidgetView::picture() const { return m_env.snapshotMode; }
+bool CustomWidgetView::picture() const
+{
+    // Stills, and previews without live data, draw sample values; a live capture draws what the runtime holds.
+    return (m_env.snapshotMode && !m_env.fetchesLiveData) || !m_sources.runtime;
+}
 
 QDateTime CustomWidgetView::now() const
 {
