@@ -57,8 +57,8 @@ TEST(CustomPictures, SamplesAtEverySizeAndTheStates)
                 auto v = tile(d, s, env);
                 EXPECT_EQ(v->state(), CustomWidgetView::State::rows) << name;
                 const QImage img = picture(*v, ground);
-                EXPECT_TRUE(drewSomething(img, ground)) << name << " " << WidgetSizes::rawValue(s).toStdString();
-                img.save(QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromUtf8(name), WidgetSizes::rawValue(s),
+                EXPECT_TRUE(drewSomething(img, ground)) << name << " " << qv::rawValue(s).toStdString();
+                img.save(QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromUtf8(name), qv::rawValue(s),
                                                                 dark ? QStringLiteral("dark") : QStringLiteral("light")));
             }
         }

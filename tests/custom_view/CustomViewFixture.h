@@ -47,7 +47,7 @@ inline std::unique_ptr<CustomWidgetView> tile(const std::optional<CustomWidgetDe
             return std::nullopt;
         };
     auto v = std::make_unique<CustomWidgetView>(kind, size, env, std::move(sources));
-    v->resize(WidgetSizes::nominalPoints(size).toSize());
+    v->resize(qv::nominalPoints(size).toSize());
     v->relayout();
     return v;
 }

@@ -282,8 +282,8 @@ View CustomRowsView::Shared::leaf(const CustomRow& row, int rowIndex, double fit
     const auto align = row.align.value_or(CustomAlign::leading);
     if (align == CustomAlign::center || align == CustomAlign::trailing)
         line.push_back(Spacer(0));
-    // Very long rows are cut: nothing past this many elements could show.
-    const int count = std::min<int>(int(row.elements.size()), 200);
+    // Very long rows are cut: at the smallest share no tile shows more than this many.
+    const int count = std::min<int>(int(row.elements.size()), maxElementsDrawn);
     for (int i = 0; i < count; ++i) {
         const CustomElement& e = row.elements[i];
         if (!holds(e.showIf, c.values))
@@ -429,9 +429,12 @@ View CustomRowsView::Shared::rowsAt(double fit) const
 {
     Views entries;
     const QSizeF room = M::tileRoom(c.size);
+    int drawn = 0;
     for (const CustomRow& r : c.definition.rows) {
         if (!shown(r))
             continue;
+        if (++drawn > CustomRow::maximumRows)
+            break;
         const bool u = uniformOf(r, c.uniformColors);
         const int index = indexOf(r);
         View content;

@@ -46,6 +46,9 @@ class CustomRowsView {
 public:
     static const QList<double>& containerScales();
     static constexpr int depthLimit = 5;
+    static constexpr int maxElementsDrawn = 24;
+    // Texts are drawn up to this many characters; no tile shows more.
+    static constexpr int maxTextDrawn = 800;
 
     explicit CustomRowsView(CustomDrawContext context);
 

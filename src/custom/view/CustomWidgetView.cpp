@@ -26,6 +26,8 @@
 #include <QtConcurrent/QtConcurrent>
 #include <QFutureWatcher>
 
+#include <QScopeGuard>
+
 #include <cmath>
 
 namespace qv {
@@ -49,7 +51,8 @@ CustomWidgetView::CustomWidgetView(QString kind, WidgetSize size, const ViewEnvi
     if (m_sources.store)
         m_storeChange = connect(m_sources.store, &CustomWidgetStore::widgetsChanged, this, [this] { relayout(); });
     if (m_sources.runtime)
-        m_runtimeChange = connect(m_sources.runtime, &CustomWidgetRuntime::changed, this, [this] { relayout(); });
+        // Queued: the runtime tells of changes from inside refresh, which a layout calls.
+        m_runtimeChange = connect(m_sources.runtime, &CustomWidgetRuntime::changed, this, [this] { relayout(); }, Qt::QueuedConnection);
     setEnvironment(environment);
 }
 
@@ -172,6 +175,10 @@ std::optional<QImage> CustomWidgetView::localImage(const QString& path)
 
 void CustomWidgetView::relayout()
 {
+    if (m_inRelayout)
+        return;
+    m_inRelayout = true;
+    const auto done = qScopeGuard([this] { m_inRelayout = false; });
     const Theme theme = TileTheme::resolve(m_env);
     const bool uniformStore = m_env.themeStore && m_env.themeStore->uniformColors();
     const auto def = definition();
