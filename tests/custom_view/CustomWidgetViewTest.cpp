@@ -74,7 +74,7 @@ TEST(CustomWidgetView, ContainersLayOutTheirChildren)
     EXPECT_GT(g3->rect.top(), g1->rect.bottom());
     const auto corner = text(*v, QStringLiteral("corner"));
     ASSERT_TRUE(corner);
-    const QRectF tileRect(QPointF(), qv::nominalPoints(WidgetSize::large));
+    const QRectF tileRect(QPointF(), CustomTileMetrics::tileRoom(WidgetSize::large));
     EXPECT_TRUE(tileRect.contains(corner->rect)) << "a free child stays inside the tile";
 }
 

@@ -257,6 +257,7 @@ void CustomWidgetView::relayout()
                 RemoteImageCache* (*cache)() = m_env.services.remoteImages;
                 c.webImage = [cache](const QString& address) { return cache()->image(address); };
             }
+            // The host insets the content by 10 points: this view is given the tile room.
             body = CustomRowsView(std::move(c)).body();
             if (def->background && !def->background->isEmpty()) {
                 // Entries are hex colours; anything unreadable gives black as the hex rule says.
@@ -271,7 +272,8 @@ void CustomWidgetView::relayout()
                     f = Fill::linear(stops, Unit::TopLeading, Unit::BottomTrailing);
                 }
                 const double corner = m_env.themeStore ? m_env.themeStore->tileCorner() : 18;
-                body = body.background(View(Color(f)).clipShape(Shape::roundedRect(corner)).padding(-10));
+                // A child view cannot paint past its bounds: the fill covers the tile room.
+                body = body.background(View(Color(f)).clipShape(Shape::roundedRect(corner)));
             }
         }
     }
