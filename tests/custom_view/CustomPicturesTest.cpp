@@ -1,6 +1,7 @@
 #include "CustomViewFixture.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 using namespace qv;
 using namespace qv::customview;
@@ -46,7 +47,8 @@ bool drewSomething(const QImage& img, const QColor& ground)
 // files for a reviewer (the README names the command).
 TEST(CustomPictures, SamplesAtEverySizeAndTheStates)
 {
-    const QString out = QString::fromUtf8(QV_CUSTOM_PICTURES);
+    QTemporaryDir scratch;
+    const QString out = qEnvironmentVariableIsSet("QVX_TEST_PICTURES") ? qEnvironmentVariable("QVX_TEST_PICTURES") : scratch.path();
     QDir().mkpath(out);
     for (const auto& [name, json] : samples) {
         const CustomWidgetDefinition d = widget(QString::fromUtf8(json));

@@ -2,6 +2,7 @@
 #include "custom/values/CustomJSON.h"
 
 #include <QElapsedTimer>
+#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
 using namespace qv;
