@@ -1,3 +1,4 @@
+#include "custom/runtime/CustomDoctor.h"
 #include "custom/runtime/CustomPathSuggestion.h"
 #include "custom/values/CustomJSON.h"
 #include "custom/view/CustomTileMetrics.h"
@@ -5,6 +6,7 @@
 #include "custom/view/CustomWidgetView.h"
 #include "host/ViewEnvironment.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -87,5 +89,63 @@ void BM_SuggestionOver600(benchmark::State& state)
         benchmark::DoNotOptimize(CustomPathSuggestion::suggestion(ref, answer));
 }
 BENCHMARK(BM_SuggestionOver600)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+void BM_Examine100References(benchmark::State& state)
+{
+    CustomWidgetDefinition d;
+    QList<CustomElement> row;
+    for (int i = 0; i < 100; ++i) {
+        CustomElement e(CustomElementType::text, QStringLiteral("{data:group%1.field%2}").arg(i % 10).arg(i));
+        row.append(e);
+        if (row.size() == 10) {
+            d.rows.append(CustomRow(row));
+            row.clear();
+        }
+    }
+    nlohmann::json doc = nlohmann::json::object();
+    for (int i = 0; i < 100; i += 2)
+        doc["group" + std::to_string(i % 10)]["field" + std::to_string(i)] = i;
+    CustomValueBag values = CustomValueBag::empty(QDateTime::currentDateTime());
+    values.data = CustomJSON(doc);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CustomWidgetDoctor::examine(d, values));
+}
+BENCHMARK(BM_Examine100References)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+long residentPages()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toLong() : 0;
+}
+
+// The resident memory a large tile gains over 10,000 redraws after a warm-up.
+void BM_RedrawMemory(benchmark::State& state)
+{
+    const CustomWidgetDefinition d = tenRows();
+    CustomWidgetView::Sources sources;
+    sources.definition = [d](const QString&) { return std::optional<CustomWidgetDefinition>(d); };
+    CustomWidgetView v(d.kind(), WidgetSize::large, still(), sources);
+    v.resize(CustomTileMetrics::tileRoom(WidgetSize::large).toSize());
+    for (auto _ : state) {
+        for (int i = 0; i < 200; ++i)
+            v.relayout();
+        const long before = residentPages();
+        for (int i = 0; i < 10000; ++i)
+            v.relayout();
+        state.counters["grownKiB"] = double(residentPages() - before) * 4;
+    }
+}
+BENCHMARK(BM_RedrawMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

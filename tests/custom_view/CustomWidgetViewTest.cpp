@@ -163,3 +163,26 @@ TEST(CustomWidgetView, PicturedValuesFillChoicesAndTimers)
     EXPECT_EQ(bag.app.timers.value(QStringLiteral("pomo")).seconds, 990);
     EXPECT_EQ(bag.app.choices.value(QStringLiteral("other")), QStringLiteral("x"));
 }
+
+TEST(CustomWidgetView, DraftsOfTheSameWidgetAndTheEditorCanvas)
+{
+    const CustomWidgetDefinition stored = widget(QString::fromUtf8(titleWidget));
+    CustomWidgetDefinition draft = stored;
+    draft.rows.first().elements.first().text = QStringLiteral("draft");
+    CustomWidgetDefinition other = draft;
+    other.id = QUuid::createUuid();
+    QList<int> reported;
+    for (const auto& [candidate, shown] : {std::pair{draft, "draft"}, std::pair{other, "title"}}) {
+        CustomRenderContext context;
+        context.customWidgetDraft = candidate;
+        context.customEditorCanvas = true;
+        context.canvasReport = [&reported](int row, const QRectF&) { reported << row; };
+        CustomWidgetView::Sources sources;
+        sources.definition = [stored](const QString&) { return std::optional<CustomWidgetDefinition>(stored); };
+        CustomWidgetView v(stored.kind(), WidgetSize::large, pictureEnvironment(), sources, context);
+        v.resize(184, 184);
+        v.relayout();
+        EXPECT_TRUE(text(v, QString::fromUtf8(shown))) << shown;
+    }
+    EXPECT_TRUE(reported.contains(0));
+}

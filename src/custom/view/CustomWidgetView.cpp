@@ -248,6 +248,7 @@ void CustomWidgetView::relayout()
             c.stale = state && state->error;
             c.demo = picture();
             c.filmRows = m_context.customFilmRows;
+            c.editorCanvas = m_context.customEditorCanvas;
             if (!picture() && m_sources.runtime) {
                 CustomWidgetRuntime* rt = m_sources.runtime;
                 c.history = [rt](const QString& key, const std::optional<QString>& span) { return rt->history(key, span); };
@@ -283,6 +284,12 @@ void CustomWidgetView::relayout()
     }
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     m_layout.run(body.frame(w, h), size());
+    if (m_context.customEditorCanvas && m_context.canvasReport && m_state == State::rows) {
+        const QString prefix = QStringLiteral("custom.row.");
+        for (const kit::Layout::Frame& f : m_layout.frames())
+            if (f.id.startsWith(prefix))
+                m_context.canvasReport(f.id.mid(prefix.size()).toInt(), f.rect);
+    }
     update();
 }
 
