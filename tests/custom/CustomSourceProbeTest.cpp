@@ -1,4 +1,5 @@
 #include "CustomFixture.h"
+#include "custom/document/CustomFileSource.h"
 #include "custom/runtime/CustomSourceProbe.h"
 #include "settings/Preferences.h"
 #include "support/LocalHttpServer.h"
