@@ -182,6 +182,11 @@ WidgetInteractionCard::WidgetInteractionCard(const QString& kind, const Theme& c
             " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 rgb(140,107,255), stop:1 rgb(79,209,196)); }"
             "QPushButton:pressed { background: rgb(120,90,230); }"));
         connect(m_play, &QPushButton::clicked, this, [onPlay] { onPlay(); });
+        // One width for both labels: the button stays under the pointer when it turns to Stop.
+        const QFontMetricsF metrics(m_play->font());
+        const double label = std::max(metrics.horizontalAdvance(L(QStringLiteral("interact.demo.play"), QStringLiteral("Show me"))),
+                                      metrics.horizontalAdvance(L(QStringLiteral("interact.demo.stop"), QStringLiteral("Stop"))));
+        m_play->setFixedWidth(int(std::ceil(label)) + 2 * 14 + 4);
         row->addWidget(m_play, 0, Qt::AlignTop);
     }
     refresh();
