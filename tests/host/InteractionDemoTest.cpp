@@ -4,12 +4,15 @@
 #include "HostTestEnv.h"
 
 #include "host/FilmState.h"
+#include "host/InteractionDemoLayer.h"
 #include "host/InteractionDemoPlayer.h"
 #include "model/InteractionDemo.h"
 #include "model/WidgetRegistry.h"
 #include "settings/Localization.h"
 #include "settings/LocalizedStringCache.h"
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace qv {
@@ -429,6 +432,58 @@ TEST(InteractionDemo, TextsInGermanAndFrench)
     qunsetenv("QVX_LANGUAGE");
     Localization::resetForTesting();
     LocalizedStringCache::clear();
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+TEST(InteractionDemoLayer, TargetAndChipSide)
+{
+    DemoState s;
+    s.position = InteractionDemoPlayer::parking;
+    const QSizeF tile(204, 204);
+    const QPointF parked = InteractionDemoLayer::target(s, tile, {});
+    EXPECT_NEAR(parked.x(), 187.68, 1e-9);
+    EXPECT_NEAR(parked.y(), 228.48, 1e-9);
+
+    s.anchors = {"play", "next"};
+    EXPECT_EQ(InteractionDemoLayer::target(s, tile, {{"next", {50, 60}}}), QPointF(50, 60));
+    EXPECT_EQ(InteractionDemoLayer::target(s, tile, {{"next", {50, 60}}, {"play", {10, 20}}}), QPointF(10, 20));
+
+    EXPECT_DOUBLE_EQ(InteractionDemoLayer::chipLeft(118, 204, 1), 132);
+    EXPECT_DOUBLE_EQ(InteractionDemoLayer::chipLeft(119, 204, 1), 47);
+    // At a host scale of 2 the chip's offsets shrink by half.
+    EXPECT_DOUBLE_EQ(InteractionDemoLayer::chipLeft(100, 204, InteractionDemoLayer::counterScale(2)), 107);
+    EXPECT_DOUBLE_EQ(InteractionDemoLayer::counterScale(0.01), 10);
+}
+
+TEST(InteractionDemoLayer, StillDrawsThePointerAtItsTarget)
+{
+    const auto news = InteractionDemo::script("news");
+    ASSERT_TRUE(news);
+    const DemoState s = InteractionDemoPlayer::still(*news, 1, 0);
+    QImage picture(200, 200, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        InteractionDemoLayer::paintStill(p, s, QSizeF(200, 200), {{"headline", {40, 50}}}, 1);
+    }
+    // The arrow's black body just inside its tip, nothing far from it.
+    const QColor body = picture.pixelColor(42, 56);
+    EXPECT_GT(body.alpha(), 200);
+    EXPECT_LT(body.lightness(), 60);
+    EXPECT_EQ(picture.pixelColor(190, 10).alpha(), 0);
+    // An idle state draws nothing.
+    QImage idle(50, 50, QImage::Format_ARGB32_Premultiplied);
+    idle.fill(Qt::transparent);
+    {
+        QPainter p(&idle);
+        InteractionDemoLayer::paintStill(p, DemoState{}, QSizeF(50, 50), {}, 1);
+    }
+    EXPECT_EQ(idle, [] { QImage i(50, 50, QImage::Format_ARGB32_Premultiplied); i.fill(Qt::transparent); return i; }());
 }
 
 } // namespace
