@@ -488,3 +488,4 @@ TEST(InteractionDemoLayer, StillDrawsThePointerAtItsTarget)
 
 } // namespace
 } // namespace qv
+

@@ -2,6 +2,9 @@
 // page's film on the stage.
 
 #include "host/InteractionDemoPlayer.h"
+#include "host/WidgetHostView.h"
+#include "model/WidgetRegistry.h"
+#include "widgets/WidgetViews.h"
 #include "look/Theme.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
@@ -13,6 +16,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -105,6 +109,36 @@ TEST_F(InteractionPageTest, ShowMePlaysTheFilmOnTheStageAndStopEndsIt)
     EXPECT_TRUE(player->isPlaying());
     page.hide();
     EXPECT_FALSE(player->isPlaying());
+}
+
+TEST_F(InteractionPageTest, TheTilePublishesItsControlsOnlyWhileAFilmShows)
+{
+    registerBuiltInWidgetViews();
+    const auto restore = qScopeGuard([] {
+        for (const WidgetDefinitionPtr& definition : WidgetRegistry::catalog())
+            WidgetRegistry::installViews(definition->kind(), {}, {});
+    });
+    ViewEnvironment env;
+    env.themeStore = &theme;
+    env.showsDemoContent = true;
+    const WidgetInstance calendar(QUuid::createUuid(), QStringLiteral("calendar"), WidgetSize::large, 0, 0, -1, -1, {},
+                                  {}, WidgetSettings{});
+    WidgetHostView off(calendar, false, env);
+    off.resize(off.tileSize().toSize());
+    off.grab();
+    EXPECT_TRUE(off.demoAnchors().isEmpty());
+
+    env.interactionDemo = true;
+    WidgetHostView on(calendar, false, env);
+    on.resize(on.tileSize().toSize());
+    on.grab();
+    const auto anchors = on.demoAnchors();
+    ASSERT_TRUE(anchors.contains(QStringLiteral("monthNext")));
+    const QPointF next = anchors.value(QStringLiteral("monthNext"));
+    EXPECT_TRUE(QRectF(QPointF(), on.tileSize()).contains(next));
+    // The film's next-month click aims at the right of the header.
+    EXPECT_GT(next.x(), on.tileSize().width() * 0.6);
+    EXPECT_LT(next.y(), on.tileSize().height() * 0.3);
 }
 
 } // namespace

@@ -43,7 +43,7 @@ for y in range(500, h, 2):
     for x in range(1200, w):
         i = (y * w + x) * 3
         r, g, b = body[i], body[i + 1], body[i + 2]
-        if abs(r - 140) < 14 and abs(g - 110) < 16 and b > 235:
+        if abs(r - 98) < 10 and abs(g - 70) < 10 and abs(b - 210) < 12:
             run += 1
             if run == 6:
                 print(x + 20, y)

@@ -177,10 +177,11 @@ WidgetInteractionCard::WidgetInteractionCard(const QString& kind, const Theme& c
         m_play->setToolTip(L(QStringLiteral("interact.demo.help"),
                              QStringLiteral("Plays a short film in the preview above. Nothing on your desktop changes.")));
         m_play->setFont(UI::roundedFont(12));
+        // The card's violet and teal, deepened so that the white label reads at 4.5:1 and more.
         m_play->setStyleSheet(QStringLiteral(
             "QPushButton { color: white; border: none; border-radius: 13px; padding: 6px 14px;"
-            " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 rgb(140,107,255), stop:1 rgb(79,209,196)); }"
-            "QPushButton:pressed { background: rgb(120,90,230); }"));
+            " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 rgb(98,70,210), stop:1 rgb(15,118,110)); }"
+            "QPushButton:pressed { background: rgb(80,56,180); }"));
         connect(m_play, &QPushButton::clicked, this, [onPlay] { onPlay(); });
         // One width for both labels: the button stays under the pointer when it turns to Stop.
         const QFontMetricsF metrics(m_play->font());

@@ -151,7 +151,7 @@ void WidgetPreviewStage::demoChanged()
         refresh();
     // The layer aims at the tile as this change shows it.
     if (m_layer && m_host) {
-        m_layer->setTile(m_host->tileSize(), {});
+        m_layer->setTile(m_host->tileSize(), m_host->demoAnchors());
         m_layer->follow();
     }
 }
