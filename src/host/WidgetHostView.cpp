@@ -21,6 +21,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
+#include <limits>
 
 namespace qv {
 
@@ -131,6 +132,11 @@ void WidgetHostView::setEnvironment(const ViewEnvironment& environment)
 namespace {
 // Room around the kept glass for its shadow.
 constexpr double kUnderlayMargin = 32;
+// A tile that has not painted for over a minute is at rest (the window keeps
+// what it shows): its kept glass pictures are let go, to be drawn again should
+// it paint. A tile that changes every minute keeps them: drawing the glass
+// again each minute would cost more than the pixels are worth.
+constexpr int kUnderlayRestMs = 65000;
 } // namespace
 
 void WidgetHostView::setBehind(Behind behind)
@@ -234,8 +240,10 @@ void WidgetHostView::resolve()
     const double unmeasured = TileGlassChoice::unmeasuredBackdrop;
     std::optional<ThemeColor> ground;
     const double darkest = backdrop ? backdrop->lowest : unmeasured;
-    if (const auto onDarkest = m_choice.ground(darkest)) {
-        const ThemeColor onBrightest = *m_choice.ground(backdrop ? backdrop->highest : unmeasured, darkest);
+    // Unmeasured, the frost stays the strength's own (NaN).
+    const double frostFor = backdrop ? backdrop->lowest : std::numeric_limits<double>::quiet_NaN();
+    if (const auto onDarkest = m_choice.ground(darkest, frostFor)) {
+        const ThemeColor onBrightest = *m_choice.ground(backdrop ? backdrop->highest : unmeasured, frostFor);
         m_ink.useDarkInk = TileGlassChoice::darkInkReads(*onDarkest, onBrightest);
         ground = m_ink.useDarkInk ? onDarkest : onBrightest;
     }
@@ -276,7 +284,8 @@ void WidgetHostView::resolve()
     m.reduceTransparency = m_environment.reduceTransparency;
     m.dark = m_environment.isDark();
     // The pane's frost is the one the ground above was composed with.
-    m.backdrop = darkest;
+    if (backdrop)
+        m.backdrop = backdrop->lowest;
     m_modifier = m;
 }
 
@@ -612,6 +621,10 @@ void WidgetHostView::keepUnderlay(const QRectF& glass, double dpr, const GlassTi
                           m.backdrop.value_or(-1),
                           m_behind.paint && m_behind.revision ? m_behind.revision() : -1,
                           m_behind.paint && window() ? mapTo(window(), QPoint()) : QPoint()};
+    // Pushed back by every use: a tile painting within the rest keeps its glass.
+    if (m_underlayRest)
+        killTimer(m_underlayRest);
+    m_underlayRest = startTimer(kUnderlayRestMs, Qt::VeryCoarseTimer);
     if (key == m_underlayKey)
         return;
     const QSizeF size = glass.size() + QSizeF(2 * margin, 2 * margin);
@@ -632,6 +645,20 @@ void WidgetHostView::keepUnderlay(const QRectF& glass, double dpr, const GlassTi
     m_underlay = image;
     m_underlayOpaque = opaque;
     m_underlayKey = key;
+}
+
+void WidgetHostView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_underlayRest) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    killTimer(m_underlayRest);
+    m_underlayRest = 0;
+    m_underlay = QImage();
+    m_resampled = QImage();
+    m_resampledFor = {};
+    m_underlayKey.reset();
 }
 
 bool WidgetHostView::layGlassAlone(const QRectF& glass, const GlassTileModifier::LiquidPainter& liquid, qint64 liquidKey)
