@@ -1,6 +1,7 @@
 #include "host/TileView.h"
 
 #include "host/TileOverlayLayer.h"
+#include "kit/Layout.h"
 
 namespace qv {
 
@@ -17,5 +18,21 @@ TileOverlayLayer* TileView::overlayLayer()
 }
 
 TileOverlayLayer* TileView::existingOverlayLayer() const { return m_overlayLayer; }
+
+} // namespace qv
+
+namespace qv {
+
+QMap<QString, QPointF> TileView::demoAnchors() const
+{
+    QMap<QString, QPointF> out;
+    const kit::Layout* body = laidOutBody();
+    if (!body)
+        return out;
+    for (const kit::Layout::Frame& f : body->frames())
+        if (!f.id.isEmpty() && !out.contains(f.id))
+            out.insert(f.id, f.rect.center());
+    return out;
+}
 
 } // namespace qv

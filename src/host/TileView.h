@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPointer>
+#include <QMap>
+#include <QPointF>
 #include <QWidget>
 
 namespace qv {
@@ -28,6 +30,11 @@ public:
     // The laid-out body this view paints, for a kind that paints one (what
     // its texts are and where they lie); none otherwise.
     virtual const kit::Layout* laidOutBody() const { return nullptr; }
+    // Where the film's pointer finds this tile's controls: the centre of
+    // every laid-out node with an id, in this view's coordinates; when two
+    // nodes share an id, the first in paint order wins. Empty for a view
+    // that lays out no body. Hosts ask only while they show a film.
+    QMap<QString, QPointF> demoAnchors() const;
 
     // The layer above the content for pieces that repaint many times a
     // second, placed in this view's coordinates; made on first use.

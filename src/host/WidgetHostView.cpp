@@ -332,6 +332,20 @@ QRectF WidgetHostView::glassRect() const
     return QRectF(QPointF(), m_frame.layoutSize);
 }
 
+QMap<QString, QPointF> WidgetHostView::demoAnchors() const
+{
+    QMap<QString, QPointF> out;
+    if (!m_environment.interactionDemo || !m_content)
+        return out;
+    // The content sits at its inner corner, and a scaled tile is drawn through the tile's transform.
+    const QPointF corner = scaledPath() ? tileTransform().inverted().map(QPointF(m_content->pos())) : QPointF(m_content->pos());
+    const QTransform toHost = QTransform::fromTranslate(corner.x(), corner.y()) * tileTransform();
+    const QMap<QString, QPointF> own = m_content->demoAnchors();
+    for (auto it = own.cbegin(); it != own.cend(); ++it)
+        out.insert(it.key(), toHost.map(it.value()));
+    return out;
+}
+
 QTransform WidgetHostView::tileTransform() const
 {
     if (!scaledPath())

@@ -73,6 +73,9 @@ public:
     // The tile's size in points: the scaled nominal span, or the fixed
     // extra-large frame of the kinds that lay themselves out larger.
     QSizeF tileSize() const { return m_frame.outerSize; }
+    // The anchors the tile publishes for a film's pointer, in this view's
+    // coordinates; none unless the environment shows a film.
+    QMap<QString, QPointF> demoAnchors() const;
     QSize sizeHint() const override;
     // Where the glass sits, in this view's coordinates.
     QRectF tileRect() const;

@@ -260,6 +260,12 @@ constexpr SymbolEntry kSymbols[] = {
     {"square.and.arrow.up", 0xe2c6}, {"square.and.arrow.down", 0xe2c4}, // file_upload, file_download
     {"person.fill", 0xe7fd},                                        // person
     {"hand.point.up.left.fill", 0xe913},                            // touch_app
+    // The interaction films' pointer and how-to chips
+    {"computermouse", 0xe323}, {"keyboard", 0xe312},                // mouse, keyboard
+    {"cursorarrow.rays", 0xe55d}, {"hand.draw", 0xe155},            // my_location, gesture
+    {"arrow.up.and.down", 0xe8d5},                                  // swap_vert
+    {"arrow.up.forward.app.fill", 0xe89e},                          // open_in_new
+    {"doc.on.doc.fill", 0xe14d}, {"doc.fill", 0xe24d},              // content_copy, insert_drive_file
     {"circle", 0xe836}, {"circle.fill", 0xef4a},                    // radio_button_unchecked, circle
     // Badge glyphs of the widget kinds
     {"number.square.fill", 0xe9ef},                                 // tag

@@ -220,6 +220,18 @@ const WidgetBadge* WidgetRegistry::badge(const QString& kind)
     return nullptr;
 }
 
+WidgetSize WidgetRegistry::previewSize(const QString& kind)
+{
+    const WidgetDefinitionPtr found = definition(kind);
+    if (!found)
+        return WidgetSize::large;
+    if (const WidgetTraits* own = installedTraits(kind); own && own->previewSize)
+        return *own->previewSize;
+    if (found->metadata.allowedSizes.contains(WidgetSize::large))
+        return WidgetSize::large;
+    return found->metadata.defaultSize;
+}
+
 QSet<QString> WidgetRegistry::contentKeys(const QString& kind)
 {
     return traits(kind).contentKeys;

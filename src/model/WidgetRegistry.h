@@ -48,6 +48,9 @@ public:
     // The traits a built kind installed under exactly this name, else none.
     static const WidgetTraits* installedTraits(const QString& kind);
     static QSet<QString> contentKeys(const QString& kind);
+    // The size a kind's page previews: its own choice, else large where
+    // allowed, else its default size (large for an unknown kind).
+    static WidgetSize previewSize(const QString& kind);
     // The badge a built kind's folder drew; a retired id wears its successor's.
     // None for kinds not built (the kit's generic badge draws them).
     static const WidgetBadge* badge(const QString& kind);

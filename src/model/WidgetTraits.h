@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/InteractionDemo.h"
 #include "model/StackCue.h"
 #include "model/WidgetBadge.h"
 #include "model/WidgetCategory.h"
@@ -129,6 +130,9 @@ struct WidgetTraits {
     QList<QPair<QString, std::optional<WidgetSize>>> retiredKinds;
     // The size the kind's page previews; none: large where allowed, else the default size.
     std::optional<WidgetSize> previewSize;
+    // How the kind is used: its how-to steps and the film its page plays.
+    QList<WidgetInteractionGuide::StepText> guideSteps;
+    std::optional<InteractionDemo> film;
     // The desktop applications a click on the tile opens, the first installed wins.
     QStringList applications;
     // Preference set true once the user places a copy; empty for none.

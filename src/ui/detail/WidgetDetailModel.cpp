@@ -36,17 +36,7 @@ WidgetDetailModel::WidgetDetailModel(GridStore& grid, QString kind, std::optiona
 
 WidgetDetailModel::~WidgetDetailModel() = default;
 
-WidgetSize WidgetDetailModel::previewSize(const QString& kind)
-{
-    const WidgetDefinitionPtr definition = WidgetRegistry::definition(kind);
-    if (!definition)
-        return WidgetSize::large;
-    if (const WidgetTraits* own = WidgetRegistry::installedTraits(kind); own && own->previewSize)
-        return *own->previewSize;
-    if (definition->metadata.allowedSizes.contains(WidgetSize::large))
-        return WidgetSize::large;
-    return definition->metadata.defaultSize;
-}
+WidgetSize WidgetDetailModel::previewSize(const QString& kind) { return WidgetRegistry::previewSize(kind); }
 
 bool WidgetDetailModel::beyondDragThreshold(const QPointF& from, const QPointF& to)
 {

@@ -2,6 +2,11 @@
 
 #include "WidgetClickChoice.h"
 #include "WidgetDetailModel.h"
+#include "WidgetInteractionCard.h"
+#include "host/InteractionDemoPlayer.h"
+#include "model/InteractionDemo.h"
+#include "platform/MotionPreference.h"
+#include "scene/ReduceMotion.h"
 #include "WidgetPreviewStage.h"
 #include "model/PlacementPort.h"
 #include "kit/Drawing.h"
@@ -255,6 +260,16 @@ WidgetDetailPane::WidgetDetailPane(const QString& kind, const Context& context, 
     stageColumn->addWidget(m_stage);
     stageColumn->addWidget(buildActionBar());
     m_column->addWidget(stageGroup);
+
+    // How the kind is used, and its film played on the stage above.
+    m_player = new InteractionDemoPlayer(this);
+    m_stage->setDemoPlayer(m_player);
+    m_interaction = new WidgetInteractionCard(kind, chrome, [this] { toggleDemo(); }, content);
+    if (m_interaction->hasSteps())
+        m_column->addWidget(m_interaction);
+    connect(m_player, &InteractionDemoPlayer::changed, this, [this] {
+        m_interaction->setState(m_player->state().step, m_player->isPlaying());
+    });
 
     m_column->addWidget(buildStyleGroup());
     auto* options = new SettingsGroup(L(QStringLiteral("widget.card.options"), QStringLiteral("Options")), std::nullopt,
@@ -705,8 +720,28 @@ void WidgetDetailPane::showEvent(QShowEvent* event)
     m_model->appear();
 }
 
+void WidgetDetailPane::toggleDemo()
+{
+    if (m_player->isPlaying()) {
+        m_player->stop();
+        return;
+    }
+    const auto film = InteractionDemo::script(m_kind);
+    if (!film)
+        return;
+    // The film plays on the stage: bring it into view first.
+    for (QWidget* w = m_stage->parentWidget(); w; w = w->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+            scroll->ensureWidgetVisible(m_stage, 0, 24);
+            break;
+        }
+    m_player->play(*film, platform::MotionPreference::current().reduceMotion() || ReduceMotion::enabled());
+}
+
 void WidgetDetailPane::hideEvent(QHideEvent* event)
 {
+    // Leaving the page ends its film.
+    m_player->stop();
     QWidget::hideEvent(event);
     // The page gone from the screen (not merely faded while placing) ends a session.
     if (PlacementPort* port = PlacementPort::current(); port && window()->isHidden())

@@ -26,6 +26,8 @@ class ThemeStore;
 class TickCoordinator;
 class WidgetDetailModel;
 class WidgetPreviewStage;
+class InteractionDemoPlayer;
+class WidgetInteractionCard;
 
 // A widget kind's page in the settings window: its header, the copies
 // placed, the live preview with the size picker and the place and remove
@@ -53,6 +55,8 @@ public:
 
     WidgetDetailModel& model() const { return *m_model; }
     WidgetPreviewStage* stage() const { return m_stage; }
+    WidgetInteractionCard* interactionCard() const { return m_interaction; }
+    InteractionDemoPlayer* demoPlayer() const { return m_player; }
     // Its title is its accessible name (the button draws it beside its symbol).
     QPushButton* placeButton() const { return m_place; }
     QPushButton* removeButton() const { return m_remove; }
@@ -84,12 +88,16 @@ private:
     void refreshClickRows();
     void placed();
     void focusSizePicker();
+    // Show me plays the kind's film; pressed again it stops it.
+    void toggleDemo();
 
     Context m_context;
     std::function<void()> m_onShowDesktop;
     QString m_kind;
     WidgetDetailModel* m_model = nullptr;
     WidgetPreviewStage* m_stage = nullptr;
+    InteractionDemoPlayer* m_player = nullptr;
+    WidgetInteractionCard* m_interaction = nullptr;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_copies = nullptr;
     SegmentedSelector* m_sizes = nullptr;

@@ -1,6 +1,8 @@
 #include "WidgetPreviewStage.h"
 
 #include "WidgetDetailModel.h"
+#include "host/InteractionDemoLayer.h"
+#include "host/InteractionDemoPlayer.h"
 #include "host/WidgetHostView.h"
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
@@ -114,12 +116,65 @@ ViewEnvironment WidgetPreviewStage::environment() const
     env.glassClearOverride = false;
     env.glassStrengthOverride.reset();
     env.glassTintOverride = m_base.isDark() ? GlassTint::dark : GlassTint::light;
+    if (showsDemo()) {
+        env.interactionDemo = true;
+        env.demoPointerScale = WidgetDetailModel::stageFit(shownInstance(), stageRect().width(), m_viewportHeight).factor;
+    }
     return env;
+}
+
+bool WidgetPreviewStage::showsDemo() const { return m_player && m_player->state().demo; }
+
+WidgetInstance WidgetPreviewStage::shownInstance() const
+{
+    if (!showsDemo())
+        return m_model.stageInstance();
+    const DemoState& film = m_player->state();
+    return WidgetInstance(m_demoID, m_model.kind(), film.demo->size, 0, 0, -1, -1, {}, {}, film.tileSettings());
+}
+
+void WidgetPreviewStage::setDemoPlayer(InteractionDemoPlayer* player)
+{
+    m_player = player;
+    delete m_layer;
+    m_layer = player ? new InteractionDemoLayer(player, this) : nullptr;
+    if (!player)
+        return;
+    connect(player, &InteractionDemoPlayer::changed, this, &WidgetPreviewStage::demoChanged);
+    connect(m_layer, &InteractionDemoLayer::repaintNeeded, this, [this] { update(); });
+}
+
+void WidgetPreviewStage::demoChanged()
+{
+    const WidgetInstance shown = shownInstance();
+    if (!m_host || !(m_host->instance() == shown) || m_host->environment().interactionDemo != showsDemo())
+        refresh();
+    // The layer aims at the tile as this change shows it.
+    if (m_layer && m_host) {
+        m_layer->setTile(m_host->tileSize(), m_host->demoAnchors());
+        m_layer->follow();
+    }
+}
+
+void WidgetPreviewStage::paintDemo(QPainter& painter) const
+{
+    if (!m_layer || !m_host || !showsDemo())
+        return;
+    const QRectF tile = tileRect();
+    const QSizeF points = m_host->tileSize();
+    if (points.isEmpty())
+        return;
+    const double f = tile.width() / points.width();
+    painter.save();
+    painter.translate(tile.topLeft());
+    painter.scale(f, f);
+    m_layer->paint(painter, f);
+    painter.restore();
 }
 
 void WidgetPreviewStage::refresh()
 {
-    const WidgetInstance preview = m_model.stageInstance();
+    const WidgetInstance preview = shownInstance();
     const ViewEnvironment env = environment();
     if (!m_host) {
         m_host = new WidgetHostView(preview, false, env, m_holder.get());
@@ -267,6 +322,7 @@ void WidgetPreviewStage::paintStage(QPainter& painter, const QImage& tile) const
             paintMockBar(painter, bar);
         if (!tile.isNull())
             painter.drawImage(tileRect(), tile);
+        paintDemo(painter);
         return;
     }
     // The card: a dark rounded frame with a soft shadow under it.
@@ -296,6 +352,7 @@ void WidgetPreviewStage::paintStage(QPainter& painter, const QImage& tile) const
         paintMockBar(painter, bar);
     if (!tile.isNull())
         painter.drawImage(tileRect(), tile);
+    paintDemo(painter);
     painter.restore();
     painter.setPen(QPen(whiteAt(0.1), 1));
     painter.drawRoundedRect(stage.adjusted(0.5, 0.5, -0.5, -0.5), kInnerRadius - 0.5, kInnerRadius - 0.5);
@@ -375,7 +432,8 @@ void WidgetPreviewStage::resizeEvent(QResizeEvent* event)
 
 void WidgetPreviewStage::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && tileRect().contains(event->position()))
+    // A film's tile is no copy of the user's: it is never dragged to the desktop.
+    if (event->button() == Qt::LeftButton && tileRect().contains(event->position()) && !showsDemo())
         m_pressAt = event->position();
     QWidget::mousePressEvent(event);
 }

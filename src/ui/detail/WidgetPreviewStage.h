@@ -14,6 +14,8 @@
 namespace qv {
 
 class AppSettings;
+class InteractionDemoLayer;
+class InteractionDemoPlayer;
 class WidgetDetailModel;
 
 // The page's mock desktop: the edited widget, live, on the preview wallpaper
@@ -44,6 +46,11 @@ public:
     QRectF dropHintRect() const;
     WidgetHostView* host() const { return m_host; }
 
+    // While the player holds a film, the stage shows the film's own instance
+    // (its size, settings and seeds; never stored anywhere) with the pointer over it.
+    void setDemoPlayer(InteractionDemoPlayer* player);
+    bool showsDemo() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -70,6 +77,9 @@ private:
     // The time the mock bar shows now.
     static QString barTime();
     ViewEnvironment environment() const;
+    WidgetInstance shownInstance() const;
+    void paintDemo(QPainter& painter) const;
+    void demoChanged();
 
     WidgetDetailModel& m_model;
     ViewEnvironment m_base;
@@ -83,6 +93,9 @@ private:
     std::optional<QPointF> m_pressAt;
     QString m_barTime; // what the bar last showed
     bool m_heldBehindSheet = false;
+    QPointer<InteractionDemoPlayer> m_player;
+    InteractionDemoLayer* m_layer = nullptr;
+    QUuid m_demoID = QUuid::createUuid();
 };
 
 } // namespace qv

@@ -42,6 +42,19 @@ WidgetTraits AirQualityWidget::traits()
         {.showcase = Showcase::calmDesk, .order = 3, .size = WidgetSize::small, .at = {432, 0}},
     };
     t.options = AirQualityOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    t.guideSteps = {
+        {G::point, QStringLiteral("interact.air.point"), QStringLiteral("Point at a bar to read that hour.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.28, 0.85}, .gesture = G::point, .step = 0, .frames = D::Frames{W{{QStringLiteral("_hoverBar"), QStringLiteral("5")}}}, .hold = 0.9},
+        B{.at = {0.52, 0.85}, .gesture = G::point, .step = 0, .frames = D::Frames{W{{QStringLiteral("_hoverBar"), QStringLiteral("12")}}}, .hold = 0.9},
+        B{.at = {0.75, 0.85}, .gesture = G::point, .step = 0, .frames = D::Frames{W{{QStringLiteral("_hoverBar"), QStringLiteral("19")}}}, .hold = 1.1},
+    }};
     return t;
 }
 

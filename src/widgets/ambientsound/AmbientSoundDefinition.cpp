@@ -39,6 +39,11 @@ WidgetTraits AmbientSoundWidget::traits()
     t.badge = ambientSoundBadge();
     // No options: the sound, volume and timer belong to the one player.
     t.options = WidgetSchema(kind, {});
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    t.guideSteps = {
+        {G::click, QStringLiteral("interact.ambient.click"), QStringLiteral("Play, pause and change the sound; a click on the timer sets when it stops.")},
+    };
     return t;
 }
 

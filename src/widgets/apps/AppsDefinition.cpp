@@ -44,6 +44,19 @@ WidgetTraits AppsWidget::traits()
         {.showcase = Showcase::sidebarFavourites, .order = 5},
     };
     t.options = AppsOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    using O = InteractionDemo::Outcome;
+    t.guideSteps = {
+        {G::click, QStringLiteral("interact.apps.click"), QStringLiteral("An app opens with one click.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.21, 0.165}, .anchors = {QStringLiteral("app-0")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_running"), QStringLiteral("0")}}}, .outcome = O::opens, .hold = 1},
+        B{.at = {0.5, 0.468}, .anchors = {QStringLiteral("app-4")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_running"), QStringLiteral("0,4")}}}, .outcome = O::opens, .hold = 1.2},
+    }};
     return t;
 }
 

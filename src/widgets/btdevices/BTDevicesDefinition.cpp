@@ -44,6 +44,17 @@ WidgetTraits BTDevicesWidget::traits()
         {.showcase = Showcase::glassHero, .order = 8, .size = WidgetSize::small, .at = {12, 1}},
     };
     t.options = BTDevicesOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    t.guideSteps = {
+        {G::click, QStringLiteral("interact.devices.click"), QStringLiteral("Connect or disconnect a device with one click.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.8, 0.805}, .gesture = G::click, .step = 0, .arrive = W{{QStringLiteral("_hover"), QStringLiteral("demo-mouse")}}, .frames = D::Frames{W{{QStringLiteral("_connecting"), QStringLiteral("demo-mouse")}}, W{{QStringLiteral("_connecting"), QStringLiteral("")}, {QStringLiteral("_connected"), QStringLiteral("demo-mouse")}}}, .hold = 1.3},
+    }};
     return t;
 }
 

@@ -37,6 +37,20 @@ WidgetTraits CalculatorWidget::traits()
     t.badge = calculatorBadge();
     t.showcases = {{.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("wishes")}};
     t.options = CalculatorOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    t.guideSteps = {
+        {G::click, QStringLiteral("interact.calc.click"), QStringLiteral("Calculate on the keys; the tape keeps your last results.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.173, 0.495}, .anchors = {QStringLiteral("key-7")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_keys"), QStringLiteral("7")}}}, .hold = 0.3},
+        B{.at = {0.824, 0.495}, .anchors = {QStringLiteral("key-×")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_keys"), QStringLiteral("7×")}}}, .hold = 0.3},
+        B{.at = {0.605, 0.619}, .anchors = {QStringLiteral("key-6")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_keys"), QStringLiteral("7×6")}}}, .hold = 0.3},
+        B{.at = {0.824, 0.87}, .anchors = {QStringLiteral("key-=")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_keys"), QStringLiteral("7×6=")}}}, .hold = 1.3},
+    }};
     return t;
 }
 

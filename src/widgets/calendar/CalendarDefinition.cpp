@@ -50,6 +50,20 @@ WidgetTraits CalendarWidget::traits()
         {.showcase = Showcase::stackDemo, .order = 2},
     };
     t.options = CalendarOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    t.guideSteps = {
+        {G::point, QStringLiteral("interact.calendar.point"), QStringLiteral("Point at a day to see its events.")},
+        {G::click, QStringLiteral("interact.calendar.click"), QStringLiteral("A click opens the day in your calendar app; the arrows turn the month.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.25, 0.45}, .anchors = {QStringLiteral("day1"), QStringLiteral("day0")}, .gesture = G::point, .step = 0, .frames = D::Frames{W{{QStringLiteral("_hoverDay"), QStringLiteral("1")}}}, .hold = 1.3},
+        B{.at = {0.37, 0.45}, .anchors = {QStringLiteral("day2"), QStringLiteral("day0")}, .gesture = G::point, .step = 0, .frames = D::Frames{W{{QStringLiteral("_hoverDay"), QStringLiteral("2")}}}, .hold = 1.3},
+        B{.at = {0.87, 0.12}, .anchors = {QStringLiteral("monthNext")}, .gesture = G::click, .step = 1, .arrive = W{{QStringLiteral("_hoverDay"), QStringLiteral("")}}, .frames = D::Frames{W{{QStringLiteral("_month"), QStringLiteral("1")}}}, .hold = 1.4},
+    }};
     return t;
 }
 

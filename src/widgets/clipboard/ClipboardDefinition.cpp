@@ -43,6 +43,17 @@ WidgetTraits ClipboardWidget::traits()
         {.showcase = Showcase::sidebarFavourites, .order = 6},
     };
     t.options = ClipboardOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    t.guideSteps = {
+        {G::click, QStringLiteral("interact.clipboard.click"), QStringLiteral("A click copies an entry again.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.5, 0.638}, .anchors = {QStringLiteral("entry-2")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_copied"), QStringLiteral("2")}}, W{{QStringLiteral("_top"), QStringLiteral("2")}}}, .hold = 1.2},
+    }};
     return t;
 }
 

@@ -39,6 +39,20 @@ WidgetTraits DiskWidget::traits()
         {.showcase = Showcase::glassHeroBest, .order = 23, .size = WidgetSize::wide, .at = {6, 4}},
     };
     t.options = DiskOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    using O = InteractionDemo::Outcome;
+    t.guideSteps = {
+        {G::click, QStringLiteral("interact.disk.click"), QStringLiteral("A volume opens in the file manager; external drives eject with the small button.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.4, 0.605}, .anchors = {QStringLiteral("vol-/")}, .gesture = G::click, .step = 0, .outcome = O::opens, .hold = 1},
+        B{.at = {0.4, 0.732}, .anchors = {QStringLiteral("vol-/media/Backup")}, .gesture = G::point, .step = 0, .frames = D::Frames{W{{QStringLiteral("_hover"), QStringLiteral("/media/Backup")}}}, .hold = 0.5},
+        B{.at = {0.92, 0.732}, .anchors = {QStringLiteral("eject")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_hover"), QStringLiteral("")}, {QStringLiteral("_ejected"), QStringLiteral("/media/Backup")}}}, .hold = 1.3},
+    }};
     return t;
 }
 

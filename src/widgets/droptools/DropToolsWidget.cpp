@@ -55,6 +55,18 @@ WidgetTraits DropToolsWidget::traits()
     b.symbol = QStringLiteral("wand.and.sparkles");
     t.badge = b;
     t.options = declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    t.guideSteps = {
+        {G::drag, QStringLiteral("interact.droptools.drag"), QStringLiteral("Drop pictures on it to convert and resize them in one go.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {1.05, 1.12}, .gesture = G::drag, .step = 0, .frames = D::Frames{W{{QStringLiteral("_over"), QStringLiteral("1")}}, W{{QStringLiteral("_over"), QStringLiteral("")}, {QStringLiteral("_working"), QStringLiteral("1")}}}, .dragTo = QPointF(0.56, 0.74), .carries = QStringLiteral("photo.fill"), .hold = 0.3},
+        B{.at = {0.56, 0.74}, .gesture = G::drag, .step = 0, .frames = D::Frames{W{{QStringLiteral("_working"), QStringLiteral("")}, {QStringLiteral("_saved"), QStringLiteral("1")}}}, .hold = 1.4},
+    }};
     return t;
 }
 

@@ -45,6 +45,19 @@ WidgetTraits FolderWidget::traits()
         {.showcase = Showcase::sidebarFavourites, .order = 7},
     };
     t.options = FolderOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    using O = InteractionDemo::Outcome;
+    t.guideSteps = {
+        {G::click, QStringLiteral("interact.folder.click"), QStringLiteral("Open the folder or a file in it with one click.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.343, 0.19}, .anchors = {QStringLiteral("header")}, .gesture = G::click, .step = 0, .outcome = O::opens, .hold = 1},
+        B{.at = {0.45, 0.551}, .anchors = {QStringLiteral("entry-2")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_picked"), QStringLiteral("2")}}}, .outcome = O::opens, .hold = 1.2},
+    }};
     return t;
 }
 

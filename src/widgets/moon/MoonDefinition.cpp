@@ -41,6 +41,16 @@ WidgetTraits MoonWidget::traits()
         {.showcase = Showcase::calmDesk, .order = 2, .size = WidgetSize::large, .at = {216, 0}},
     };
     t.options = MoonOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    t.guideSteps = {
+        {G::scroll, QStringLiteral("interact.moon.scroll"), QStringLiteral("Walk through the days and see the moon on each of them.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.5, 0.28}, .gesture = G::scroll, .step = 0, .frames = D::seq(QStringLiteral("_days"), QList<int>{3, 6, 9, 12, 15}), .hold = 1.2},
+    }};
     return t;
 }
 

@@ -45,6 +45,20 @@ WidgetTraits NewsKind::traits()
     };
     t.fetchedAddressKeys = {NewsOptions::feeds().key};
     t.options = NewsOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    using O = InteractionDemo::Outcome;
+    t.guideSteps = {
+        {G::scroll, QStringLiteral("interact.news.scroll"), QStringLiteral("Read on through the headlines.")},
+        {G::click, QStringLiteral("interact.news.click"), QStringLiteral("A headline opens its article.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.5, 0.5}, .gesture = G::scroll, .step = 0, .frames = D::seq(QStringLiteral("_offset"), QList<int>{1, 2, 3}), .hold = 0.8},
+        B{.at = {0.45, 0.2}, .anchors = {QStringLiteral("headline")}, .gesture = G::click, .step = 1, .frames = D::Frames{W{{QStringLiteral("_read"), QStringLiteral("1")}}}, .outcome = O::opens, .hold = 1.2},
+    }};
     return t;
 }
 

@@ -60,6 +60,20 @@ WidgetTraits NowPlayingWidget::traits()
         {.showcase = Showcase::lockSamples, .order = 5, .size = WidgetSize::wide},
     };
     t.options = NowPlayingOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    t.guideSteps = {
+        {G::click, QStringLiteral("interact.music.click"), QStringLiteral("Play, pause and skip right on the widget.")},
+        {G::scroll, QStringLiteral("interact.music.scroll"), QStringLiteral("Over the cover, the wheel sets the volume.")},
+    };
+    t.film = D{.size = WidgetSize::wideTall, .beats = {
+        B{.at = {0.2, 0.62}, .anchors = {QStringLiteral("play")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_playing"), QStringLiteral("1")}}}, .hold = 1},
+        B{.at = {0.3, 0.62}, .anchors = {QStringLiteral("next")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_next"), QStringLiteral("1")}}}, .hold = 1},
+        B{.at = {0.15, 0.25}, .anchors = {QStringLiteral("cover")}, .gesture = G::scroll, .step = 1, .frames = D::seq(QStringLiteral("_volume"), QList<int>{70, 75, 80, 85}), .gap = 0.4, .hold = 1},
+    }};
     return t;
 }
 

@@ -42,6 +42,19 @@ WidgetTraits PasswordGeneratorWidget::traits()
         {.showcase = Showcase::glassHero, .order = 9, .size = WidgetSize::small, .at = {13, 1}},
     };
     t.options = PasswordGeneratorOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    t.guideSteps = {
+        {G::click, QStringLiteral("interact.password.click"), QStringLiteral("A click makes a new password and copies it.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.276, 0.868}, .anchors = {QStringLiteral("generate")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_pw"), QStringLiteral("1")}}}, .hold = 0.6},
+        B{.at = {0.276, 0.868}, .anchors = {QStringLiteral("generate")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_pw"), QStringLiteral("2")}}}, .hold = 0.7},
+        B{.at = {0.73, 0.868}, .anchors = {QStringLiteral("copy")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_copied"), QStringLiteral("1")}}}, .hold = 1.2},
+    }};
     return t;
 }
 

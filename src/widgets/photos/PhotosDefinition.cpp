@@ -41,6 +41,16 @@ WidgetTraits PhotosWidget::traits()
     t.applications = {QStringLiteral("org.gnome.Shotwell"), QStringLiteral("shotwell"), QStringLiteral("org.kde.gwenview")};
     t.badge = photosBadge();
     t.options = PhotosOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    t.guideSteps = {
+        {G::scroll, QStringLiteral("interact.photos.scroll"), QStringLiteral("Browse the pictures of your folder one by one.")},
+    };
+    t.film = D{.size = WidgetSize::large, .settings = {{QStringLiteral("caption"), QStringLiteral("on")}}, .beats = {
+        B{.at = {0.5, 0.55}, .gesture = G::scroll, .step = 0, .frames = D::seq(QStringLiteral("_photo"), QList<int>{1, 2, 3}), .gap = 0.9, .hold = 1},
+    }};
     return t;
 }
 

@@ -50,6 +50,18 @@ WidgetTraits PomodoroWidget::traits()
         {.showcase = Showcase::whatsNewRest, .order = 2, .figures = {0.21, 0.00}},
     };
     t.options = PomodoroOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    t.guideSteps = {
+        {G::click, QStringLiteral("interact.timer.click"), QStringLiteral("Start, pause and reset right on the widget.")},
+    };
+    t.film = D{.size = WidgetSize::wide, .beats = {
+        B{.at = {0.703, 0.655}, .anchors = {QStringLiteral("play")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_run"), QStringLiteral("1")}}}, .hold = 2.4},
+        B{.at = {0.857, 0.655}, .anchors = {QStringLiteral("skip")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_run"), QStringLiteral("")}, {QStringLiteral("_phase"), QStringLiteral("shortBreak")}, {QStringLiteral("_done"), QStringLiteral("1")}}}, .hold = 1.4},
+    }};
     return t;
 }
 

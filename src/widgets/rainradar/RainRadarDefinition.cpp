@@ -44,6 +44,18 @@ WidgetTraits RainRadarWidget::traits()
         {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("rainRadar")},
     };
     t.options = RainRadarOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    t.guideSteps = {
+        {G::point, QStringLiteral("interact.radar.point"), QStringLiteral("The hours play while the pointer rests on the map.")},
+        {G::scroll, QStringLiteral("interact.radar.scroll"), QStringLiteral("Move through time, one picture per step.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.45, 0.42}, .gesture = G::point, .step = 0, .frames = D::seq(QStringLiteral("_step"), QList<int>{7, 8, 9, 10, 11, 12}), .hold = 0.6},
+        B{.at = {0.45, 0.42}, .gesture = G::scroll, .step = 1, .frames = D::seq(QStringLiteral("_step"), QList<int>{10, 8, 6, 4}), .hold = 1},
+    }};
     return t;
 }
 

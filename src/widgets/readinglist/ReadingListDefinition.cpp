@@ -49,6 +49,21 @@ WidgetTraits ReadingListWidget::traits()
         {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("newWidgets"), .size = WidgetSize::large},
     };
     t.options = ReadingListOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    using O = InteractionDemo::Outcome;
+    t.guideSteps = {
+        {G::drag, QStringLiteral("interact.reading.drag"), QStringLiteral("Drop a link on it to keep it for later.")},
+        {G::click, QStringLiteral("interact.reading.click"), QStringLiteral("A click opens a link; the tick marks it as read.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {1.05, 1.1}, .gesture = G::drag, .step = 0, .frames = D::Frames{W{{QStringLiteral("_over"), QStringLiteral("1")}}, W{{QStringLiteral("_over"), QStringLiteral("")}, {QStringLiteral("_added"), QStringLiteral("1")}}}, .dragTo = QPointF(0.35, 0.895), .carries = QStringLiteral("link"), .hold = 0.8},
+        B{.at = {0.27, 0.224}, .anchors = {QStringLiteral("open")}, .gesture = G::click, .step = 1, .outcome = O::opens, .hold = 1},
+        B{.at = {0.851, 0.257}, .anchors = {QStringLiteral("done")}, .gesture = G::click, .step = 1, .frames = D::Frames{W{{QStringLiteral("_read"), QStringLiteral("1")}}}, .hold = 1.2},
+    }};
     return t;
 }
 

@@ -44,6 +44,18 @@ WidgetTraits RemindersWidget::traits()
         {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("roomy")},
     };
     t.options = RemindersOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    t.guideSteps = {
+        {G::click, QStringLiteral("interact.reminders.click"), QStringLiteral("Tick a reminder off; it is done in your task list too.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.168, 0.289}, .anchors = {QStringLiteral("check-mock-1")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_done"), QStringLiteral("mock-1")}}, W{{QStringLiteral("_gone"), QStringLiteral("mock-1")}}}, .hold = 0.6},
+        B{.at = {0.168, 0.289}, .anchors = {QStringLiteral("check-mock-2")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_done"), QStringLiteral("mock-1,mock-2")}}}, .hold = 1.1},
+    }};
     return t;
 }
 

@@ -46,6 +46,19 @@ WidgetTraits ShortcutsWidget::traits()
         {.showcase = Showcase::glassHero, .order = 28, .size = WidgetSize::small, .at = {6, 5}},
     };
     t.options = ShortcutsOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    using O = InteractionDemo::Outcome;
+    t.guideSteps = {
+        {G::click, QStringLiteral("interact.shortcut.click"), QStringLiteral("A click runs your shortcut.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.276, 0.232}, .anchors = {QStringLiteral("item-0")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_ran"), QStringLiteral("0")}}}, .outcome = O::runs, .hold = 1},
+        B{.at = {0.719, 0.232}, .anchors = {QStringLiteral("item-1")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_ran"), QStringLiteral("1")}}}, .outcome = O::runs, .hold = 1.2},
+    }};
     return t;
 }
 

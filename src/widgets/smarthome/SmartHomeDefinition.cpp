@@ -43,6 +43,20 @@ WidgetTraits SmartHomeWidget::traits()
     t.catalogPlace = 300;
     t.badge = smarthomeBadge();
     t.options = SmartHomeOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    using O = InteractionDemo::Outcome;
+    t.guideSteps = {
+        {G::click, QStringLiteral("interact.home.click"), QStringLiteral("Each button runs its action, like a light or a scene.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.76, 0.319}, .anchors = {QStringLiteral("slot-3")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_toggled"), QStringLiteral("3")}}}, .hold = 0.8},
+        B{.at = {0.235, 0.319}, .anchors = {QStringLiteral("slot-1")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_toggled"), QStringLiteral("3,1")}}}, .hold = 0.8},
+        B{.at = {0.497, 0.319}, .anchors = {QStringLiteral("slot-2")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_ran"), QStringLiteral("2")}}}, .outcome = O::runs, .hold = 1.2},
+    }};
     return t;
 }
 

@@ -40,6 +40,16 @@ WidgetTraits SpeedTestWidget::traits()
         {.showcase = Showcase::glassHeroBest, .order = 20, .size = WidgetSize::wide, .at = {0, 5}},
     };
     t.options = SpeedTestOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    t.guideSteps = {
+        {G::click, QStringLiteral("interact.speed.click"), QStringLiteral("Start a measurement with one click.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.5, 0.868}, .anchors = {QStringLiteral("start")}, .gesture = G::click, .step = 0, .frames = D::seq(QStringLiteral("_phase"), QStringList{QStringLiteral("ping"), QStringLiteral("download"), QStringLiteral("upload"), QStringLiteral("done")}), .gap = 0.8, .hold = 1.4},
+    }};
     return t;
 }
 

@@ -39,6 +39,16 @@ WidgetTraits SportsWidget::traits()
     t.catalogPlace = 620;
     t.badge = sportsBadge();
     t.options = SportsOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    t.guideSteps = {
+        {G::scroll, QStringLiteral("interact.sports.scroll"), QStringLiteral("Walk through the matches of the round, and in the larger sizes on to the table.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.5, 0.5}, .gesture = G::scroll, .step = 0, .frames = D::seq(QStringLiteral("_page"), QList<int>{1, 2}), .hold = 1.4},
+    }};
     return t;
 }
 

@@ -50,6 +50,18 @@ WidgetTraits StickyNoteWidget::traits()
         {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("looks")},
     };
     t.options = StickyNoteOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    t.guideSteps = {
+        {G::type, QStringLiteral("interact.sticky.type"), QStringLiteral("Click the note and write on it.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.45, 0.4}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_typing"), QStringLiteral("1")}}}, .hold = 0.3},
+        B{.at = {0.45, 0.4}, .gesture = G::type, .step = 0, .frames = D::typing(QStringLiteral("_text"), L(QStringLiteral("reminders.mock.4"), QStringLiteral("Water the plants")), L(QStringLiteral("sticky.sample"), QStringLiteral("Buy oat milk • Call mom • Ship the build 🚀")) + QStringLiteral(" • ")), .gap = 0.09, .hold = 1.3},
+    }};
     return t;
 }
 

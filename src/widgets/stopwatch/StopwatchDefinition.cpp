@@ -49,6 +49,19 @@ WidgetTraits StopwatchWidget::traits()
         {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("smarter"), .size = WidgetSize::large},
     };
     t.options = StopwatchOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    t.guideSteps = {
+        {G::click, QStringLiteral("interact.timer.click"), QStringLiteral("Start, pause and reset right on the widget.")},
+    };
+    t.film = D{.size = WidgetSize::small, .beats = {
+        B{.at = {0.39, 0.58}, .anchors = {QStringLiteral("start")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_run"), QStringLiteral("1")}}}, .hold = 2.2},
+        B{.at = {0.39, 0.58}, .anchors = {QStringLiteral("start")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_run"), QStringLiteral("")}, {QStringLiteral("_elapsed"), QStringLiteral("3.2")}}}, .hold = 0.9},
+        B{.at = {0.3, 0.58}, .anchors = {QStringLiteral("reset")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_elapsed"), QStringLiteral("")}}}, .hold = 1},
+    }};
     return t;
 }
 

@@ -46,6 +46,16 @@ WidgetTraits SunWidget::traits()
          .figures = {1.3}},
     };
     t.options = SunOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    t.guideSteps = {
+        {G::scroll, QStringLiteral("interact.sun.scroll"), QStringLiteral("Walk through the days: sunrise, sunset and length of each.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.5, 0.35}, .gesture = G::scroll, .step = 0, .frames = D::seq(QStringLiteral("_days"), QList<int>{30, 60, 90, 120, 150}), .hold = 1.2},
+    }};
     return t;
 }
 

@@ -48,6 +48,20 @@ WidgetTraits SystemWidget::traits()
         {.showcase = Showcase::sidebarFavourites, .order = 3},
     };
     t.options = SystemOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    t.guideSteps = {
+        {G::point, QStringLiteral("interact.system.point"), QStringLiteral("Point at the curve to read a moment.")},
+        {G::click, QStringLiteral("interact.system.click"), QStringLiteral("A click opens the full history.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.35, 0.81}, .gesture = G::point, .step = 0, .frames = D::Frames{W{{QStringLiteral("_hoverAt"), QStringLiteral("0.32")}}}, .hold = 0.9},
+        B{.at = {0.62, 0.81}, .gesture = G::point, .step = 0, .frames = D::Frames{W{{QStringLiteral("_hoverAt"), QStringLiteral("0.64")}}}, .hold = 0.9},
+        B{.at = {0.62, 0.81}, .gesture = G::click, .step = 1, .frames = D::Frames{W{{QStringLiteral("_inspect"), QStringLiteral("1")}}}, .hold = 1.6},
+    }};
     return t;
 }
 

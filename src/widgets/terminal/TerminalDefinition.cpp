@@ -42,6 +42,18 @@ WidgetTraits TerminalWidget::traits()
     t.commandKeys = {TerminalOptions::command().key, TerminalOptions::mode().key};
     t.badge = terminalBadge();
     t.options = TerminalOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    t.guideSteps = {
+        {G::type, QStringLiteral("interact.terminal.type"), QStringLiteral("Click into it and type a command, as in a terminal.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.5, 0.873}, .anchors = {QStringLiteral("prompt")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_focus"), QStringLiteral("1")}}}, .hold = 0.3},
+        B{.at = {0.5, 0.873}, .anchors = {QStringLiteral("prompt")}, .gesture = G::type, .step = 0, .frames = D::typing(QStringLiteral("_typed"), QStringLiteral("date")) + D::Frames{W{{QStringLiteral("_typed"), QStringLiteral("")}, {QStringLiteral("_ran"), QStringLiteral("date")}}}, .gap = 0.28, .hold = 1.4},
+    }};
     return t;
 }
 

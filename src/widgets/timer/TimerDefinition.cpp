@@ -51,6 +51,18 @@ WidgetTraits TimerWidget::traits()
         {.showcase = Showcase::glassHero, .order = 16, .size = WidgetSize::large, .at = {12, 2}},
     };
     t.options = TimerOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    t.guideSteps = {
+        {G::click, QStringLiteral("interact.timer.click"), QStringLiteral("Start, pause and reset right on the widget.")},
+    };
+    t.film = D{.size = WidgetSize::small, .beats = {
+        B{.at = {0.5, 0.61}, .anchors = {QStringLiteral("play")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_run"), QStringLiteral("1")}}}, .hold = 2.4},
+        B{.at = {0.5, 0.61}, .anchors = {QStringLiteral("play")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_run"), QStringLiteral("")}, {QStringLiteral("_elapsed"), QStringLiteral("3.4")}}}, .hold = 1.2},
+    }};
     return t;
 }
 

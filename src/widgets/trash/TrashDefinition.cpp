@@ -41,6 +41,18 @@ WidgetTraits TrashWidget::traits()
         {.showcase = Showcase::glassHero, .order = 21, .size = WidgetSize::small, .at = {7, 4}},
     };
     t.options = TrashOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    t.guideSteps = {
+        {G::click, QStringLiteral("interact.trash.click"), QStringLiteral("Empty the Trash right here; it asks once more first.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.5, 0.878}, .anchors = {QStringLiteral("empty")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_armed"), QStringLiteral("1")}}}, .hold = 0.9},
+        B{.at = {0.5, 0.878}, .anchors = {QStringLiteral("empty")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_armed"), QStringLiteral("")}, {QStringLiteral("_emptied"), QStringLiteral("1")}}}, .hold = 1.4},
+    }};
     return t;
 }
 

@@ -54,6 +54,18 @@ WidgetTraits UnitConverterWidget::traits()
         {.showcase = Showcase::glassHero, .order = 13, .size = WidgetSize::wide, .at = {8, 2}},
     };
     t.options = UnitConverterOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    using W = WidgetSettings;
+    t.guideSteps = {
+        {G::click, QStringLiteral("interact.units.click"), QStringLiteral("Click the amount and type a new one.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.243, 0.386}, .anchors = {QStringLiteral("amount")}, .gesture = G::click, .step = 0, .frames = D::Frames{W{{QStringLiteral("_typing"), QStringLiteral("1")}}}, .hold = 0.3},
+        B{.at = {0.243, 0.386}, .anchors = {QStringLiteral("amount")}, .gesture = G::type, .step = 0, .frames = D::typing(QStringLiteral("_amount"), QStringLiteral("250")), .gap = 0.4, .hold = 1.3},
+    }};
     return t;
 }
 

@@ -83,6 +83,17 @@ WidgetTraits WeatherWidget::traits()
                       {QStringLiteral("condition"), QStringLiteral("clear")}, {QStringLiteral("night"), QStringLiteral("1")}}},
     };
     t.options = WeatherOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    t.guideSteps = {
+        {G::point, QStringLiteral("interact.weather.point"), QStringLiteral("In the large sizes, point at a day to see its curve.")},
+        {G::click, QStringLiteral("interact.weather.click"), QStringLiteral("Exact next to the city switches to your precise location.")},
+    };
+    t.film = D{.size = WidgetSize::grand, .settings = {{QStringLiteral("mode"), QStringLiteral("manual")}, {QStringLiteral("condition"), QStringLiteral("snow")}, {QStringLiteral("animate"), QStringLiteral("always")}}, .beats = {
+        B{.at = {0.7, 0.153}, .anchors = {QStringLiteral("day0")}, .gesture = G::point, .step = 0, .frames = D::seq(QStringLiteral("_scrubDay"), QList<int>{0, 1, 2, 3, 4, 5, 6}), .glideTo = QPointF(0.7, 0.65), .glideAnchors = {QStringLiteral("day6")}, .glide = 6.6, .hold = 1.2},
+    }};
     return t;
 }
 

@@ -49,6 +49,16 @@ WidgetTraits WorldClockWidget::traits()
         {.showcase = Showcase::whatsNewRest, .order = 1, .figures = {0.28, 0.03}},
     };
     t.options = WorldClockOptions::declared();
+    // How the tile is used: its how-to steps and its film.
+    using G = WidgetInteractionGuide::Gesture;
+    using D = InteractionDemo;
+    using B = InteractionDemo::Beat;
+    t.guideSteps = {
+        {G::scroll, QStringLiteral("interact.worldclock.scroll"), QStringLiteral("Every city moves an hour ahead or back with each step.")},
+    };
+    t.film = D{.size = WidgetSize::large, .beats = {
+        B{.at = {0.55, 0.38}, .gesture = G::scroll, .step = 0, .frames = D::seq(QStringLiteral("_shift"), QList<int>{1, 2, 3, 4, 5, 6}), .hold = 1.2},
+    }};
     return t;
 }
 
