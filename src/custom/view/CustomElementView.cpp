@@ -1,5 +1,6 @@
 #include "CustomElementView.h"
 
+#include "CustomControls.h"
 #include "CustomPalette.h"
 #include "CustomRowsView.h"
 #include "CustomTileMetrics.h"
@@ -293,6 +294,11 @@ View view(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
     case CustomElementType::sparkline:
     case CustomElementType::curve:
     case CustomElementType::heatmap: v = line(in.history, ink == c.theme.textPrimary.toQColor() ? c.accent : ink, std::max(size * 0.9, 10.0), false); break;
+    case CustomElementType::button: v = CustomControls::button(e, c, in.fit); break;
+    case CustomElementType::counter: v = CustomControls::counter(e, c, in.fit, in.widthShare); break;
+    case CustomElementType::checklist: v = CustomControls::checklist(e, c, in.fit); break;
+    case CustomElementType::choice: v = CustomControls::choice(e, c, in.fit); break;
+    case CustomElementType::timer: v = CustomControls::timer(e, c, in.fit); break;
     case CustomElementType::bars: v = line(in.history, ink == c.theme.textPrimary.toQColor() ? c.accent : ink, std::max(size * 0.9, 10.0), true); break;
     default: {
         // Kinds without a drawing of their own show their value or text.
