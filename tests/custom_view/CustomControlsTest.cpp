@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QTimeZone>
 #include <QWheelEvent>
 
 using namespace qv;
@@ -243,6 +244,12 @@ TEST_F(Controls, ClicksOnALiveTileWorkTheControls)
     EXPECT_TRUE(areaNamed(*v, "Stop"));
     click(*v, "Stop");
     EXPECT_FALSE(stores->timers().isRunning("tea"));
+    // Paused with 2 s run: 0:04 left and the reset button.
+    stores->timers().reset("tea");
+    stores->timers().toggle("tea", 0.1, QDateTime::currentDateTime().addSecs(-2));
+    stores->timers().toggle("tea", 0.1, QDateTime::currentDateTime());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(text(*v, "0:04"));
     ASSERT_TRUE(areaNamed(*v, "Reset"));
     click(*v, "Reset");
     EXPECT_FALSE(stores->timers().entry("tea"));
@@ -286,4 +293,85 @@ TEST_F(Controls, PicturesDrawSampleStatesWithoutClickAreas)
     EXPECT_TRUE(v->clickAreas().isEmpty());
     EXPECT_TRUE(text(*v, "3"));
     EXPECT_TRUE(text(*v, "0:04")); // 0.66 of 6 s
+}
+
+namespace {
+
+struct LiveTile {
+    CustomWidgetRuntime runtime;
+    ViewEnvironment env;
+    CustomWidgetView::Sources sources;
+    std::unique_ptr<CustomWidgetView> view;
+    LiveTile(CustomStores& stores, const CustomWidgetDefinition& d, WidgetSize size, std::optional<QDateTime> pinned)
+        : runtime([&] {
+              CustomWidgetRuntime::Options o;
+              o.samplers = false;
+              o.stores = &stores;
+              return o;
+          }())
+    {
+        env.isLiveSurface = env.fetchesLiveData = true;
+        env.pinnedTime = pinned;
+        sources.runtime = &runtime;
+        sources.stores = &stores;
+        view = tile(d, size, env, sources);
+    }
+    void at(const QDateTime& t)
+    {
+        env.pinnedTime = t;
+        view->setEnvironment(env);
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+// A countdown seen running across its end stops once at its length and shows
+// 0:00 with the play symbol and the reset button; a tile that first meets it
+// after the end leaves it running.
+TEST_F(Controls, ACountdownStopsAtItsEndOnce)
+{
+    qputenv("QVX_SILENT", "1");
+    const CustomWidgetDefinition d = widget(QString::fromUtf8(gadgets));
+    const QDateTime t0 = QDateTime::currentDateTime();
+    stores->timers().toggle("tea", 0.1, t0);
+    LiveTile live(*stores, d, WidgetSize::large, t0.addSecs(1));
+    EXPECT_TRUE(text(*live.view, "0:05"));
+    live.at(t0.addSecs(7));
+    EXPECT_FALSE(stores->timers().isRunning("tea"));
+    EXPECT_DOUBLE_EQ(stores->timers().elapsed("tea", t0.addSecs(100)), 6);
+    EXPECT_TRUE(text(*live.view, "0:00"));
+    EXPECT_TRUE(areaNamed(*live.view, "Reset"));
+    EXPECT_TRUE(areaNamed(*live.view, "Start"));
+
+    stores->timers().reset("tea");
+    stores->timers().toggle("tea", 0.1, t0);
+    LiveTile late(*stores, d, WidgetSize::large, t0.addSecs(30));
+    EXPECT_TRUE(stores->timers().isRunning("tea"));
+    EXPECT_TRUE(text(*late.view, "0:00"));
+    qunsetenv("QVX_SILENT");
+}
+
+// Options that do not fit side by side become one capsule that steps to the
+// next; a carousel's first boundary only records its slot.
+TEST_F(Controls, ACompactChoiceStepsAndACarouselTurnsFromItsSecondBoundary)
+{
+    const CustomWidgetDefinition d = widget(QStringLiteral(R"({"schema": 6, "id": "DDDDDDDD-0000-0000-0000-000000000002", "name": "C", "sizes": ["small"],
+      "rows": [{"elements": [{"type": "choice", "name": "city", "text": "City", "every": 60,
+        "items": ["Amsterdam", "Copenhagen", "Reykjavik", "Wellington", "Johannesburg", "Vladivostok", "Extra"]}]}]})"));
+    const QDateTime t0(QDate(2026, 3, 10), QTime(12, 0, 10), QTimeZone::utc());
+    LiveTile live(*stores, d, WidgetSize::small, t0);
+    EXPECT_FALSE(areaNamed(*live.view, "Amsterdam"));
+    click(*live.view, "City");
+    EXPECT_EQ(stores->choices().picked().value("city"), QStringLiteral("Copenhagen"));
+    stores->choices().set("Vladivostok", "city");
+    QCoreApplication::processEvents();
+    click(*live.view, "City"); // the sixth wraps round; the seventh is never used
+    EXPECT_EQ(stores->choices().picked().value("city"), QStringLiteral("Amsterdam"));
+
+    live.at(t0.addSecs(20)); // same minute
+    live.at(t0.addSecs(60)); // the first boundary this tile sees... was recorded at launch
+    EXPECT_EQ(stores->choices().picked().value("city"), QStringLiteral("Copenhagen"));
+    live.at(t0.addSecs(120));
+    EXPECT_EQ(stores->choices().picked().value("city"), QStringLiteral("Reykjavik"));
 }

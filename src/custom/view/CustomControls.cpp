@@ -276,7 +276,8 @@ View counter(const CustomElement& e, const CustomDrawContext& c, double fit, dou
     const qint64 value = counterValue(e, c, 3);
     const auto g = goal(e);
     const bool reached = g && value >= *g;
-    const double d = std::max(std::min(f * 6.5, std::max(width, 1.0) * 0.5), f * 2.6);
+    // The two step buttons and gaps take about 1.04 of the dial beside it.
+    const double d = std::max(std::min(f * 6.5, std::max(width, 1.0) / 2.1), 12.0);
     const QColor t = tint(e, c);
     const QString label = CustomTokens::render(e.text.value_or(QString()), c.values);
     const QString name = counterName(e);
