@@ -24,6 +24,7 @@
 #include "parts/WidgetWaiting.h"
 #include "services/images/RemoteImageCache.h"
 #include "settings/Localization.h"
+#include "settings/Preferences.h"
 #include "time/TickCoordinator.h"
 
 #include <QBuffer>
@@ -31,7 +32,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrent>
 #include <QFutureWatcher>
 
@@ -44,6 +47,9 @@ namespace qv {
 using namespace kit;
 
 namespace {
+
+// Where the controls lie, for the desktop test: the part and its centre, never a text.
+Q_LOGGING_CATEGORY(lcCustomControls, "quorvane.custom.controls", QtWarningMsg)
 
 QString knownSymbol(const QString& name)
 {
@@ -129,13 +135,32 @@ void CustomWidgetView::placeClickAreas()
             if (tap == m_taps->taps.constEnd() || !tap->action)
                 continue;
             placed.insert(f.id);
-            DrawnButtonArea* a = m_areas->area(f.id, tap->action);
+            std::function<void()> action = tap->action;
+            if (m_sources.stores && m_sources.stores == m_env.services.custom) {
+                // The application's stores: a click's change is on disk at once, not only at quit.
+                action = [action] {
+                    action();
+                    static bool queued = false;
+                    if (!std::exchange(queued, true))
+                        QTimer::singleShot(0, [] {
+                            queued = false;
+                            Preferences::standard().sync();
+                        });
+                };
+            }
+            DrawnButtonArea* a = m_areas->area(f.id, action);
             a->setToolTip(tap->tooltip);
             a->setAccessibleName(tap->label.isEmpty() ? tap->tooltip : tap->label);
             a->setAccessibleDescription(tap->value);
             a->setChosen(tap->chosen);
             a->place(f.rect);
             a->raise();
+            if (lcCustomControls().isInfoEnabled()) {
+                // The id is the prefix, the element's id and the part ("plus", "item1", "option.2").
+                const QString part = f.id.mid(CustomTaps::prefix().size() + 37);
+                const QPoint c = mapTo(window(), f.rect.center().toPoint());
+                qCInfo(lcCustomControls).noquote() << QStringLiteral("Custom control %1 at %2,%3 of its window").arg(part).arg(c.x()).arg(c.y());
+            }
         }
     }
     m_areas->hideOthers(placed);
