@@ -92,6 +92,8 @@ TEST(CustomFigures, AGalleryOfEveryKindDraws)
                              {"type": "halfgauge", "text": "64"}, {"type": "clock", "text": "UTC"}]},
                {"elements": [{"type": "steps", "text": "3", "max": 5}, {"type": "gauge", "text": "40"}, {"type": "bar", "text": "70"}]},
                {"elements": [{"type": "calendar"}, {"type": "week"}]},
+               {"elements": [{"type": "sparkline"}, {"type": "curve", "items": ["3", "5", "4", "8", "6"]}, {"type": "bars", "items": ["3", "5", "-2", "4"]},
+                             {"type": "heatmap", "items": ["1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"]}]},
                {"elements": [{"type": "counter", "name": "cups"}, {"type": "timer", "name": "tea"}, {"type": "choice", "name": "c", "items": ["A", "B"]}]}]})"));
     ViewEnvironment env = pictureEnvironment(true);
     for (WidgetSize s : {WidgetSize::huge, WidgetSize::large}) {
@@ -109,4 +111,35 @@ TEST(CustomFigures, AGalleryOfEveryKindDraws)
                 accent = img.pixelColor(x, y) == QColor(0x5B, 0x8C, 0xFF);
         EXPECT_TRUE(accent);
     }
+}
+
+TEST(CustomFigures, BarsHeatmapAndCurve)
+{
+    const QList<QRectF> b = F::barRects({3, 5}, std::nullopt, std::nullopt, QSizeF(102, 100));
+    ASSERT_EQ(b.size(), 2);
+    EXPECT_NEAR(b[0].height(), 60, 1e-9);
+    EXPECT_NEAR(b[1].height(), 100, 1e-9);
+    EXPECT_NEAR(b[1].left(), 52, 1e-9);
+    const QList<QRectF> neg = F::barRects({-2, 4}, std::nullopt, std::nullopt, QSizeF(102, 100));
+    EXPECT_NEAR(neg[0].height(), 2, 1e-9);
+    EXPECT_NEAR(neg[1].height(), 100, 1e-9);
+    for (const QRectF& r : F::barRects({0, 0, 0}, std::nullopt, std::nullopt, QSizeF(50, 40)))
+        EXPECT_NEAR(r.height(), 2, 1e-9);
+
+    const struct {
+        qsizetype n;
+        int rows, columns;
+    } grids[] = {{13, 1, 13}, {14, 7, 2}, {182, 7, 26}, {0, 1, 1}};
+    for (const auto& g : grids) {
+        EXPECT_EQ(F::heatGrid(g.n).rows, g.rows) << g.n;
+        EXPECT_EQ(F::heatGrid(g.n).columns, g.columns) << g.n;
+    }
+
+    const QPainterPath two = F::curvePath({{0, 0}, {60, 30}}, false, 100);
+    ASSERT_EQ(two.elementCount(), 4); // a move and one cubic
+    EXPECT_NEAR(two.elementAt(1).x, 10, 1e-9);
+    EXPECT_NEAR(two.elementAt(1).y, 5, 1e-9);
+    EXPECT_NEAR(two.elementAt(2).x, 50, 1e-9);
+    EXPECT_NEAR(two.elementAt(2).y, 25, 1e-9);
+    EXPECT_TRUE(F::curvePath({}, true, 10).isEmpty());
 }

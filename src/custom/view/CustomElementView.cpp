@@ -116,34 +116,6 @@ View ring(double side, double frac, const QColor& fill, const QColor& track)
         .frame(side, side);
 }
 
-View line(const QList<double>& points, const QColor& color, double minHeight, bool bars)
-{
-    return Canvas([points, color, bars](QPainter& p, const QRectF& r) {
-               if (points.size() < 2)
-                   return;
-               const auto [lo, hi] = std::minmax_element(points.begin(), points.end());
-               const double span = *hi - *lo > 0 ? *hi - *lo : 1;
-               p.setRenderHint(QPainter::Antialiasing);
-               if (bars) {
-                   const double w = r.width() / double(points.size());
-                   for (qsizetype i = 0; i < points.size(); ++i) {
-                       const double h = std::max(1.0, (points[i] - *lo) / span * r.height());
-                       p.fillRect(QRectF(r.left() + double(i) * w + w * 0.15, r.bottom() - h, w * 0.7, h), color);
-                   }
-                   return;
-               }
-               QPainterPath path;
-               for (qsizetype i = 0; i < points.size(); ++i) {
-                   const QPointF pt(r.left() + r.width() * double(i) / double(points.size() - 1),
-                                    r.bottom() - (points[i] - *lo) / span * r.height());
-                   i == 0 ? path.moveTo(pt) : path.lineTo(pt);
-               }
-               p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-               p.drawPath(path);
-           })
-        .frame({.minWidth = 24, .maxWidth = kInfinity, .minHeight = minHeight, .maxHeight = kInfinity});
-}
-
 View picture(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
 {
     const double size = fontSizeOf(e, c, in.fit);
@@ -395,15 +367,32 @@ View view(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
                 p.drawRoundedRect(QRectF(r.left(), r.top(), std::max(r.height(), r.width() * frac), r.height()), rad, rad);
             }).frame({.height = std::max(size * 0.5, 4.0), .maxWidth = kInfinity});
         break;
-    case CustomElementType::sparkline:
-    case CustomElementType::curve:
-    case CustomElementType::heatmap: v = line(in.history, ink == c.theme.textPrimary.toQColor() ? c.accent : ink, std::max(size * 0.9, 10.0), false); break;
     case CustomElementType::button: v = CustomControls::button(e, c, in.fit); break;
     case CustomElementType::counter: v = CustomControls::counter(e, c, in.fit, in.widthShare); break;
     case CustomElementType::checklist: v = CustomControls::checklist(e, c, in.fit); break;
     case CustomElementType::choice: v = CustomControls::choice(e, c, in.fit); break;
     case CustomElementType::timer: v = CustomControls::timer(e, c, in.fit); break;
-    case CustomElementType::bars: v = line(in.history, ink == c.theme.textPrimary.toQColor() ? c.accent : ink, std::max(size * 0.9, 10.0), true); break;
+    case CustomElementType::sparkline:
+        v = CustomFigures::sparkline(in.history, ink == c.theme.textPrimary.toQColor() ? c.accent : ink, std::max(size * 0.9, 10.0));
+        break;
+    case CustomElementType::curve:
+    case CustomElementType::heatmap:
+    case CustomElementType::bars: {
+        // The element's own numbers, else its history.
+        QList<double> series = itemNumbers(e, c);
+        if (series.isEmpty())
+            series = in.history;
+        const QColor lineInk = ink == c.theme.textPrimary.toQColor() ? c.accent : ink;
+        const auto lo = M::sane(e.min, 1e12), hi = M::sane(e.max, 1e12);
+        if (e.type == CustomElementType::curve)
+            v = CustomFigures::curve(series, lo, hi, lineInk, c.theme.textSecondary.toQColor(), size);
+        else if (e.type == CustomElementType::heatmap)
+            v = CustomFigures::heatmap(series, lo, hi, palette(e, c).first(), size);
+        else
+            v = CustomFigures::bars(series, lo, hi, e.colors && !e.colors->isEmpty() ? palette(e, c) : QList<QColor>{lineInk},
+                                    std::max(size * 1.8, 18.0));
+        break;
+    }
     default: {
         // Kinds without a drawing of their own show their value or text.
         CustomElement plain = e;

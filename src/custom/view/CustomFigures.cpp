@@ -324,4 +324,164 @@ View weekStrip(const QDateTime& at, double cell, const QColor& accent, const QCo
     return HStack(std::move(tiles)).spacing(cell * 0.18);
 }
 
+QList<QRectF> barRects(const QList<double>& values, std::optional<double> min, std::optional<double> max, QSizeF canvas)
+{
+    QList<QRectF> out;
+    const qsizetype n = values.size();
+    if (n == 0)
+        return out;
+    const auto [lo0, hi0] = std::minmax_element(values.begin(), values.end());
+    const double lo = min.value_or(*lo0), hi = max.value_or(*hi0);
+    const double base = std::min(lo, 0.0);
+    const double range = std::max(hi, base + 0.0001) - base;
+    const double w = (canvas.width() - 2.0 * double(n - 1)) / double(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const double h = std::max(canvas.height() * (values[i] - base) / range, 2.0);
+        out.append(QRectF(double(i) * (w + 2), canvas.height() - h, std::max(w, 1.0), h));
+    }
+    return out;
+}
+
+View bars(const QList<double>& values, std::optional<double> min, std::optional<double> max, const QList<QColor>& colors,
+          double minHeight)
+{
+    const QList<double> series = values.mid(std::max<qsizetype>(0, values.size() - 24));
+    return Canvas([series, min, max, colors](QPainter& p, const QRectF& r) {
+               p.setRenderHint(QPainter::Antialiasing);
+               p.setPen(Qt::NoPen);
+               const QList<QRectF> rects = barRects(series, min, max, r.size());
+               for (qsizetype i = 0; i < rects.size(); ++i) {
+                   QColor c = colors.size() > 1 ? colors[i % colors.size()] : colors.value(0, Qt::gray);
+                   if (colors.size() <= 1 && i != rects.size() - 1)
+                       c = faded(c, 0.45);
+                   p.setBrush(c);
+                   const double rad = std::min(rects[i].width() * 0.5, 2.0);
+                   p.drawRoundedRect(rects[i].translated(r.topLeft()), rad, rad);
+               }
+           })
+        .frame({.minWidth = 24, .maxWidth = kInfinity, .minHeight = minHeight, .maxHeight = kInfinity});
+}
+
+HeatGrid heatGrid(qsizetype count)
+{
+    HeatGrid g;
+    g.rows = count >= 14 ? 7 : 1;
+    g.columns = std::max(int((count + g.rows - 1) / g.rows), 1);
+    return g;
+}
+
+View heatmap(const QList<double>& values, std::optional<double> min, std::optional<double> max, const QColor& color,
+             double fontSize)
+{
+    const QList<double> series = values.mid(std::max<qsizetype>(0, values.size() - 182));
+    const HeatGrid grid = heatGrid(series.size());
+    const double c = std::max(fontSize * 0.95, 6.0);
+    return Canvas([series, grid, min, max, color, c](QPainter& p, const QRectF& r) {
+               if (series.isEmpty())
+                   return;
+               p.setRenderHint(QPainter::Antialiasing);
+               p.setPen(Qt::NoPen);
+               const double g = std::max(c * 0.22, 1.5);
+               const double cell = std::min((r.height() - g * (grid.rows - 1)) / grid.rows,
+                                            (r.width() - g * (grid.columns - 1)) / grid.columns);
+               if (cell <= 0)
+                   return;
+               const double x0 = r.left() + (r.width() - (g * (grid.columns - 1) + cell * grid.columns)) / 2;
+               const double y0 = r.top() + (r.height() - (g * (grid.rows - 1) + cell * grid.rows)) / 2;
+               const auto [lo0, hi0] = std::minmax_element(series.begin(), series.end());
+               const double lo = min.value_or(*lo0), hi = max.value_or(*hi0);
+               const double range = std::max(hi, lo + 0.0001) - lo;
+               for (qsizetype i = 0; i < series.size(); ++i) {
+                   const double t = (series[i] - lo) / range;
+                   p.setBrush(faded(color, t >= 1 ? 1 : 0.14 + 0.86 * std::max(t, 0.0)));
+                   const int col = int(i / grid.rows), row = int(i % grid.rows);
+                   p.drawRoundedRect(QRectF(x0 + (g + cell) * col, y0 + (g + cell) * row, cell, cell), cell * 0.25, cell * 0.25);
+               }
+           })
+        .frame({.minWidth = 24, .idealWidth = c * grid.columns * 1.22, .minHeight = 4.0 * grid.rows,
+                .idealHeight = c * grid.rows * 1.22, .maxHeight = kInfinity})
+        .frame({.maxWidth = kInfinity});
+}
+
+QPainterPath curvePath(const QList<QPointF>& pts, bool closed, double height)
+{
+    QPainterPath path;
+    if (pts.isEmpty())
+        return path;
+    path.moveTo(pts[0]);
+    const qsizetype n = pts.size();
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        const QPointF prev = pts[std::max<qsizetype>(i - 1, 0)], next = pts[std::min<qsizetype>(i + 2, n - 1)];
+        path.cubicTo(pts[i] + (pts[i + 1] - prev) / 6, pts[i + 1] - (next - pts[i]) / 6, pts[i + 1]);
+    }
+    if (closed) {
+        path.lineTo(pts.last().x(), height);
+        path.lineTo(pts.first().x(), height);
+        path.closeSubpath();
+    }
+    return path;
+}
+
+View curve(const QList<double>& values, std::optional<double> min, std::optional<double> max, const QColor& color,
+           const QColor& muted, double fontSize)
+{
+    const QList<double> series = values.mid(std::max<qsizetype>(0, values.size() - 24));
+    if (series.size() < 2)
+        return Text(QStringLiteral("—")).font(Font::system(fontSize)).foreground(muted);
+    return Canvas([series, min, max, color](QPainter& p, const QRectF& r) {
+               p.setRenderHint(QPainter::Antialiasing);
+               const auto [d0, d1] = std::minmax_element(series.begin(), series.end());
+               const double lo = std::min(min.value_or(*d0), *d0);
+               const double hi = std::max(max.value_or(*d1), lo + 0.0001);
+               const double range = hi - lo, W = r.width(), H = r.height();
+               QList<QPointF> pts;
+               for (qsizetype i = 0; i < series.size(); ++i)
+                   pts.append(r.topLeft() + QPointF(W * double(i) / double(series.size() - 1), H - 2 - (H - 4) * (series[i] - lo) / range));
+               QLinearGradient g(0, r.top(), 0, r.bottom());
+               g.setColorAt(0, faded(color, 0.32));
+               g.setColorAt(1, faded(color, 0.02));
+               p.fillPath(curvePath(pts, true, r.bottom()), g);
+               p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+               p.drawPath(curvePath(pts, false, r.bottom()));
+               p.setPen(Qt::NoPen);
+               p.setBrush(color);
+               p.drawEllipse(pts.last(), 2.5, 2.5);
+           })
+        .frame({.minWidth = 30, .maxWidth = kInfinity, .minHeight = std::max(fontSize * 1.8, 18.0), .maxHeight = kInfinity});
+}
+
+View sparkline(const QList<double>& values, const QColor& color, double minHeight)
+{
+    return Canvas([values, color](QPainter& p, const QRectF& r) {
+               p.setRenderHint(QPainter::Antialiasing);
+               const double W = r.width(), H = r.height();
+               if (values.size() < 2) {
+                   QPen pen(faded(color, 0.35), 1.5, Qt::CustomDashLine, Qt::FlatCap);
+                   pen.setDashPattern({2, 2}); // 3 on, 3 off at a width of 1.5
+                   p.setPen(pen);
+                   p.drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
+                   return;
+               }
+               const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+               const double range = *hi - *lo;
+               QPainterPath line, area;
+               area.moveTo(r.left(), r.bottom());
+               for (qsizetype i = 0; i < values.size(); ++i) {
+                   const double t = range > 0 ? (values[i] - *lo) / range : 0.5;
+                   const QPointF pt(r.left() + W * double(i) / double(values.size() - 1), r.top() + (1 - t) * H);
+                   i == 0 ? line.moveTo(pt) : line.lineTo(pt);
+                   area.lineTo(pt);
+               }
+               area.lineTo(r.right(), r.bottom());
+               area.closeSubpath();
+               QLinearGradient g(0, r.top(), 0, r.bottom());
+               g.setColorAt(0, faded(color, 0.28));
+               g.setColorAt(1, faded(color, 0.02));
+               p.fillPath(area, g);
+               p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+               p.drawPath(line);
+           })
+        .frame({.minWidth = 24, .maxWidth = kInfinity, .minHeight = minHeight, .maxHeight = kInfinity});
+}
+
 } // namespace qv::CustomFigures

@@ -5,7 +5,9 @@
 #include <QColor>
 #include <QDateTime>
 #include <QList>
+#include <QPainterPath>
 #include <QPointF>
+#include <QSizeF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -63,6 +65,25 @@ QStringList weekdaySymbols(int firstDay);
 int firstWeekday();
 kit::View monthGrid(const QDateTime& at, double cell, const QColor& accent, const QColor& ink, int firstDay);
 kit::View weekStrip(const QDateTime& at, double cell, const QColor& accent, const QColor& ink, int firstDay);
+
+// Charts of a series of numbers.
+// Bars from a baseline of min(lo, 0): rectangles in a W × H canvas, a gap of 2 between.
+QList<QRectF> barRects(const QList<double>& values, std::optional<double> min, std::optional<double> max, QSizeF canvas);
+kit::View bars(const QList<double>& values, std::optional<double> min, std::optional<double> max,
+               const QList<QColor>& colors, double minHeight);
+// 7 rows from 14 numbers on, else 1; filled top to bottom, then left to right.
+struct HeatGrid {
+    int rows = 1, columns = 1;
+};
+HeatGrid heatGrid(qsizetype count);
+kit::View heatmap(const QList<double>& values, std::optional<double> min, std::optional<double> max,
+                  const QColor& color, double fontSize);
+// A smooth curve through the points (controls a sixth of the way along the
+// neighbours' chord), closed down to `height` for an area.
+QPainterPath curvePath(const QList<QPointF>& points, bool closed, double height);
+kit::View curve(const QList<double>& values, std::optional<double> min, std::optional<double> max,
+                const QColor& color, const QColor& muted, double fontSize);
+kit::View sparkline(const QList<double>& values, const QColor& color, double minHeight);
 
 } // namespace CustomFigures
 } // namespace qv
