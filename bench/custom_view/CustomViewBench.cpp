@@ -149,3 +149,32 @@ void BM_RedrawMemory(benchmark::State& state)
 BENCHMARK(BM_RedrawMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// A heatmap of 182 cells beside curve, bars and a checklist: the fit search and one paint.
+void BM_HeatmapRedraw(benchmark::State& state)
+{
+    CustomWidgetDefinition d;
+    d.sizes = {WidgetSize::large};
+    CustomElement heat(CustomElementType::heatmap);
+    QStringList cells;
+    for (int i = 0; i < 182; ++i)
+        cells.append(QString::number((i * 37) % 91));
+    heat.items = cells;
+    CustomElement bars(CustomElementType::bars);
+    bars.items = cells.mid(0, 24);
+    CustomElement list(CustomElementType::checklist);
+    list.items = QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    d.rows.append(CustomRow({heat}));
+    d.rows.append(CustomRow({bars, list}));
+    CustomWidgetView::Sources sources;
+    sources.definition = [d](const QString&) { return std::optional<CustomWidgetDefinition>(d); };
+    CustomWidgetView v(d.kind(), WidgetSize::large, still(), sources);
+    v.resize(CustomTileMetrics::tileRoom(WidgetSize::large).toSize());
+    QImage img(v.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        v.relayout();
+        QPainter p(&img);
+        v.bodyLayout().paint(p);
+    }
+}
+BENCHMARK(BM_HeatmapRedraw)->Unit(benchmark::kMillisecond);
