@@ -1,12 +1,20 @@
 #include "custom/runtime/CustomDoctor.h"
 #include "custom/runtime/CustomPathSuggestion.h"
+#include "custom/runtime/CustomWidgetRuntime.h"
+#include "custom/stores/CustomStores.h"
+#include "platform/DesktopNotifier.h"
+#include "services/custom/CustomVariables.h"
+#include "settings/Preferences.h"
 #include "custom/values/CustomJSON.h"
 #include "custom/view/CustomTileMetrics.h"
 #include "custom/view/CustomWidgetMeasure.h"
 #include "custom/view/CustomWidgetView.h"
 #include "host/ViewEnvironment.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -178,3 +186,57 @@ void BM_HeatmapRedraw(benchmark::State& state)
     }
 }
 BENCHMARK(BM_HeatmapRedraw)->Unit(benchmark::kMillisecond);
+
+namespace {
+struct QuietNotices : platform::DesktopNotifier {
+    void post(const QString&, const QString&) override {}
+};
+} // namespace
+
+// A click on a live counter's plus until the tile is laid out and painted again.
+void BM_CounterClickToRepaint(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    Preferences prefs(dir.filePath(QStringLiteral("defaults.json")));
+    CustomVariables variables(prefs);
+    QuietNotices notices;
+    CustomStores stores(prefs, variables, notices, dir.path());
+    CustomWidgetRuntime::Options options;
+    options.samplers = false;
+    options.stores = &stores;
+    CustomWidgetRuntime runtime(options);
+    CustomWidgetDefinition d;
+    d.sizes = {WidgetSize::large};
+    CustomElement counter(CustomElementType::counter);
+    counter.name = QStringLiteral("cups");
+    counter.max = 8;
+    d.rows.append(CustomRow({counter}));
+    ViewEnvironment env;
+    env.isLiveSurface = env.fetchesLiveData = true;
+    env.widgetTheme = Theme::appChromeDark();
+    CustomWidgetView::Sources sources;
+    sources.definition = [d](const QString&) { return std::optional<CustomWidgetDefinition>(d); };
+    sources.runtime = &runtime;
+    sources.stores = &stores;
+    CustomWidgetView v(d.kind(), WidgetSize::large, env, sources);
+    v.resize(CustomTileMetrics::tileRoom(WidgetSize::large).toSize());
+    v.relayout();
+    QWidget* plus = nullptr;
+    for (QWidget* w : v.clickAreas())
+        if (w->accessibleName() == QStringLiteral("Increase"))
+            plus = w;
+    if (!plus) {
+        state.SkipWithError("no plus");
+        return;
+    }
+    QImage img(v.size(), QImage::Format_ARGB32_Premultiplied);
+    const QPointF at(plus->width() / 2.0, plus->height() / 2.0);
+    for (auto _ : state) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, plus->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(plus, &press);
+        QCoreApplication::processEvents(); // the store's change redraws the tile
+        QPainter p(&img);
+        v.bodyLayout().paint(p);
+    }
+}
+BENCHMARK(BM_CounterClickToRepaint)->Unit(benchmark::kMillisecond);
