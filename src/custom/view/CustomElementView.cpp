@@ -7,6 +7,7 @@
 #include "CustomTileMetrics.h"
 #include "custom/document/CustomFileSource.h"
 #include "custom/document/CustomSource.h"
+#include "custom/stores/CustomCollections.h"
 #include "custom/values/CustomTokens.h"
 #include "kit/SymbolLibrary.h"
 #include "services/images/RemoteImageCache.h"
@@ -378,8 +379,11 @@ View view(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
     case CustomElementType::curve:
     case CustomElementType::heatmap:
     case CustomElementType::bars: {
-        // The element's own numbers, else its history.
-        QList<double> series = itemNumbers(e, c);
+        // The numbers of its list, else its own items, else its history.
+        const int limit = e.type == CustomElementType::heatmap ? 182 : 24;
+        QList<double> series = CustomCollections::series(e, c.values, limit);
+        if (series.isEmpty())
+            series = itemNumbers(e, c);
         if (series.isEmpty())
             series = in.history;
         const QColor lineInk = ink == c.theme.textPrimary.toQColor() ? c.accent : ink;
