@@ -1,12 +1,20 @@
 #include "custom/runtime/CustomDoctor.h"
 #include "custom/runtime/CustomPathSuggestion.h"
+#include "custom/runtime/CustomWidgetRuntime.h"
+#include "custom/stores/CustomStores.h"
+#include "platform/DesktopNotifier.h"
+#include "services/custom/CustomVariables.h"
+#include "settings/Preferences.h"
 #include "custom/values/CustomJSON.h"
 #include "custom/view/CustomTileMetrics.h"
 #include "custom/view/CustomWidgetMeasure.h"
 #include "custom/view/CustomWidgetView.h"
 #include "host/ViewEnvironment.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -149,3 +157,86 @@ void BM_RedrawMemory(benchmark::State& state)
 BENCHMARK(BM_RedrawMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// A heatmap of 182 cells beside curve, bars and a checklist: the fit search and one paint.
+void BM_HeatmapRedraw(benchmark::State& state)
+{
+    CustomWidgetDefinition d;
+    d.sizes = {WidgetSize::large};
+    CustomElement heat(CustomElementType::heatmap);
+    QStringList cells;
+    for (int i = 0; i < 182; ++i)
+        cells.append(QString::number((i * 37) % 91));
+    heat.items = cells;
+    CustomElement bars(CustomElementType::bars);
+    bars.items = cells.mid(0, 24);
+    CustomElement list(CustomElementType::checklist);
+    list.items = QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    d.rows.append(CustomRow({heat}));
+    d.rows.append(CustomRow({bars, list}));
+    CustomWidgetView::Sources sources;
+    sources.definition = [d](const QString&) { return std::optional<CustomWidgetDefinition>(d); };
+    CustomWidgetView v(d.kind(), WidgetSize::large, still(), sources);
+    v.resize(CustomTileMetrics::tileRoom(WidgetSize::large).toSize());
+    QImage img(v.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        v.relayout();
+        QPainter p(&img);
+        v.bodyLayout().paint(p);
+    }
+}
+BENCHMARK(BM_HeatmapRedraw)->Unit(benchmark::kMillisecond);
+
+namespace {
+struct QuietNotices : platform::DesktopNotifier {
+    void post(const QString&, const QString&) override {}
+};
+} // namespace
+
+// A click on a live counter's plus until the tile is laid out and painted again.
+void BM_CounterClickToRepaint(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    Preferences prefs(dir.filePath(QStringLiteral("defaults.json")));
+    CustomVariables variables(prefs);
+    QuietNotices notices;
+    CustomStores stores(prefs, variables, notices, dir.path());
+    CustomWidgetRuntime::Options options;
+    options.samplers = false;
+    options.stores = &stores;
+    CustomWidgetRuntime runtime(options);
+    CustomWidgetDefinition d;
+    d.sizes = {WidgetSize::large};
+    CustomElement counter(CustomElementType::counter);
+    counter.name = QStringLiteral("cups");
+    counter.max = 8;
+    d.rows.append(CustomRow({counter}));
+    ViewEnvironment env;
+    env.isLiveSurface = env.fetchesLiveData = true;
+    env.widgetTheme = Theme::appChromeDark();
+    CustomWidgetView::Sources sources;
+    sources.definition = [d](const QString&) { return std::optional<CustomWidgetDefinition>(d); };
+    sources.runtime = &runtime;
+    sources.stores = &stores;
+    CustomWidgetView v(d.kind(), WidgetSize::large, env, sources);
+    v.resize(CustomTileMetrics::tileRoom(WidgetSize::large).toSize());
+    v.relayout();
+    QWidget* plus = nullptr;
+    for (QWidget* w : v.clickAreas())
+        if (w->accessibleName() == QStringLiteral("Increase"))
+            plus = w;
+    if (!plus) {
+        state.SkipWithError("no plus");
+        return;
+    }
+    QImage img(v.size(), QImage::Format_ARGB32_Premultiplied);
+    const QPointF at(plus->width() / 2.0, plus->height() / 2.0);
+    for (auto _ : state) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, plus->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(plus, &press);
+        QCoreApplication::processEvents(); // the store's change redraws the tile
+        QPainter p(&img);
+        v.bodyLayout().paint(p);
+    }
+}
+BENCHMARK(BM_CounterClickToRepaint)->Unit(benchmark::kMillisecond);

@@ -30,6 +30,13 @@ const char* samples[][2] = {
                  {"x": 85, "y": 85, "elements": [{"type": "text", "text": "BR", "style": "headline"}]},
                  {"x": 50, "y": 50, "elements": [{"type": "icon", "symbol": "star.fill", "color": "warning"}]}]},
                {"elements": [{"type": "image", "text": "/dev/zero"}, {"type": "image", "text": "https://example.com/{host}.png"}]}]})"},
+    {"controls", R"({"schema": 6, "id": "AAAAAAAA-0000-0000-0000-000000000004", "name": "Controls", "accent": "#FF8A3D",
+      "sizes": ["small", "large", "huge", "extraLarge"],
+      "rows": [{"elements": [{"type": "counter", "name": "cups", "max": 8, "text": "Cups"},
+                             {"type": "checklist", "name": "chores", "items": ["Dishes", "Plants", "Post"]}]},
+               {"elements": [{"type": "choice", "name": "city", "items": ["Paris", "Oslo", "Rome"]}]},
+               {"elements": [{"type": "timer", "name": "tea", "minutes": 5, "text": "Tea"},
+                             {"type": "button", "text": "Open", "action": {"type": "open", "target": "https://example.org"}}]}]})"},
 };
 
 bool drewSomething(const QImage& img, const QColor& ground)

@@ -1,13 +1,17 @@
 #include "CustomElementView.h"
 
+#include "CustomControls.h"
+#include "CustomFigures.h"
 #include "CustomPalette.h"
 #include "CustomRowsView.h"
 #include "CustomTileMetrics.h"
 #include "custom/document/CustomFileSource.h"
 #include "custom/document/CustomSource.h"
+#include "custom/stores/CustomCollections.h"
 #include "custom/values/CustomTokens.h"
 #include "kit/SymbolLibrary.h"
 #include "services/images/RemoteImageCache.h"
+#include "look/ThemeColor.h"
 #include "settings/Formatters.h"
 
 #include <QHostAddress>
@@ -113,34 +117,6 @@ View ring(double side, double frac, const QColor& fill, const QColor& track)
         .frame(side, side);
 }
 
-View line(const QList<double>& points, const QColor& color, double minHeight, bool bars)
-{
-    return Canvas([points, color, bars](QPainter& p, const QRectF& r) {
-               if (points.size() < 2)
-                   return;
-               const auto [lo, hi] = std::minmax_element(points.begin(), points.end());
-               const double span = *hi - *lo > 0 ? *hi - *lo : 1;
-               p.setRenderHint(QPainter::Antialiasing);
-               if (bars) {
-                   const double w = r.width() / double(points.size());
-                   for (qsizetype i = 0; i < points.size(); ++i) {
-                       const double h = std::max(1.0, (points[i] - *lo) / span * r.height());
-                       p.fillRect(QRectF(r.left() + double(i) * w + w * 0.15, r.bottom() - h, w * 0.7, h), color);
-                   }
-                   return;
-               }
-               QPainterPath path;
-               for (qsizetype i = 0; i < points.size(); ++i) {
-                   const QPointF pt(r.left() + r.width() * double(i) / double(points.size() - 1),
-                                    r.bottom() - (points[i] - *lo) / span * r.height());
-                   i == 0 ? path.moveTo(pt) : path.lineTo(pt);
-               }
-               p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-               p.drawPath(path);
-           })
-        .frame({.minWidth = 24, .maxWidth = kInfinity, .minHeight = minHeight, .maxHeight = kInfinity});
-}
-
 View picture(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
 {
     const double size = fontSizeOf(e, c, in.fit);
@@ -190,6 +166,61 @@ double fraction(const CustomElement& e, const CustomDrawContext& c)
     if (!(lo < hi))
         return 0;
     return std::clamp((*n - lo) / (hi - lo), 0.0, 1.0);
+}
+
+QList<QColor> palette(const CustomElement& e, const CustomDrawContext& c)
+{
+    QList<QColor> out = e.colors ? CustomPalette::colors(*e.colors, c.accent, c.theme) : QList<QColor>{};
+    if (!out.isEmpty())
+        return out;
+    QColor base = color(e, c, c.uniformColors);
+    if (base == c.theme.textPrimary.toQColor())
+        base = c.accent;
+    return {base, ThemeColor::mix(base, Qt::white, 0.35), ThemeColor::mix(base, Qt::black, 0.25),
+            QColor::fromRgbF(0.31f, 0.82f, 0.77f), QColor::fromRgbF(0.96f, 0.60f, 0.30f), QColor::fromRgbF(0.96f, 0.45f, 0.71f)};
+}
+
+QList<QColor> tints(const CustomElement& e, const CustomDrawContext& c)
+{
+    const QList<QColor> all = palette(e, c);
+    if (!e.colors && all.size() >= 3)
+        return all.mid(0, 2);
+    return all;
+}
+
+QList<double> itemNumbers(const CustomElement& e, const CustomDrawContext& c)
+{
+    QList<double> out;
+    if (!e.items)
+        return out;
+    // No tile shows more slices, rings or bars than this.
+    for (const QString& item : e.items->mid(0, 500)) {
+        std::optional<double> n;
+        const QList<CustomTokens::Found> found = CustomTokens::scan(item);
+        bool ok = false;
+        if (!found.isEmpty()) {
+            n = CustomTokens::number(found.first().token, c.values);
+            if (!n) {
+                const double v = CustomTokens::render(item, c.values).trimmed().toDouble(&ok);
+                if (ok)
+                    n = v;
+            }
+        } else {
+            double v = QString(item.trimmed()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+            if (!ok)
+                v = item.toDouble(&ok);
+            if (ok)
+                n = v;
+        }
+        if (n && std::isfinite(*n))
+            out.append(*n);
+    }
+    return out;
+}
+
+double chartDiameter(const CustomElement& e, const CustomDrawContext& c, double fit)
+{
+    return M::roundHalfAway(M::roundHalfAway(34 * M::sizeFactor(c.size)) * 1.7 * fit * M::scaleFactor(e.scale));
 }
 
 QString formattedValue(const CustomElement& e, const CustomDrawContext& c)
@@ -257,8 +288,6 @@ View view(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
     QColor track = c.theme.textSecondary.toQColor();
     track.setAlphaF(0.18f);
     const double gaugeSide = M::roundHalfAway(M::roundHalfAway(34 * M::sizeFactor(c.size)) * in.fit);
-    const double diameter =
-        M::roundHalfAway(M::roundHalfAway(34 * M::sizeFactor(c.size)) * 1.7 * in.fit * M::scaleFactor(e.scale));
     View v;
     switch (e.type) {
     case CustomElementType::text: v = styledText(CustomTokens::render(e.text.value_or(QString()), c.values), e, c, in); break;
@@ -275,10 +304,59 @@ View view(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
     case CustomElementType::divider: v = Rect().fill(c.theme.separator.toQColor()).frame({.height = 1, .maxWidth = kInfinity}); break;
     case CustomElementType::spacer: v = Spacer(0); break;
     case CustomElementType::gauge: v = ring(gaugeSide, fraction(e, c), ink, track); break;
-    case CustomElementType::donut:
-    case CustomElementType::rings:
-    case CustomElementType::halfgauge:
-    case CustomElementType::clock: v = ring(diameter, fraction(e, c), ink == c.theme.textPrimary.toQColor() ? c.accent : ink, track); break;
+    case CustomElementType::donut: {
+        const QList<double> items = itemNumbers(e, c);
+        QString label = CustomTokens::render(e.text.value_or(QString()), c.values);
+        if (!e.text && items.isEmpty()) {
+            QString pct = Formatters::number(0, true)->format(fraction(e, c) * 100);
+            label = (pct.isEmpty() ? QString::number(std::lround(fraction(e, c) * 100)) : pct) + QStringLiteral(" %");
+        }
+        v = CustomFigures::donut(items.isEmpty() ? QList<double>{fraction(e, c)} : items, palette(e, c), track,
+                                 chartDiameter(e, c, in.fit), label, c.theme.textPrimary.toQColor(), items.isEmpty());
+        break;
+    }
+    case CustomElementType::rings: {
+        const double lo = M::sane(e.min).value_or(0), hi = M::sane(e.max).value_or(100);
+        QList<double> values = itemNumbers(e, c);
+        if (values.isEmpty())
+            values = {lo + (hi - lo) * fraction(e, c)};
+        QList<double> fractions;
+        for (double x : values)
+            fractions.append(lo < hi ? (x - lo) / (hi - lo) : 0);
+        v = CustomFigures::rings(fractions, palette(e, c), chartDiameter(e, c, in.fit));
+        break;
+    }
+    case CustomElementType::halfgauge: {
+        const QString label = e.text ? CustomTokens::render(*e.text, c.values) : QString();
+        v = CustomFigures::halfGauge(fraction(e, c), tints(e, c), track, c.theme.textPrimary.toQColor(),
+                                     1.5 * chartDiameter(e, c, in.fit), label);
+        break;
+    }
+    case CustomElementType::steps: {
+        const double top = M::sane(e.max, 1e6).value_or(5);
+        const auto n = CustomTokens::number(e.path, e.text, c.values);
+        const double filled = n && std::isfinite(*n) ? std::clamp(*n, -1e6, 1e6) : 0;
+        QColor rest = c.theme.textSecondary.toQColor();
+        rest.setAlphaF(0.2f);
+        v = CustomFigures::steps(qint64(std::round(top)), qint64(std::round(filled)), palette(e, c).first(), rest,
+                                 std::max(size * 0.9, 5.0));
+        break;
+    }
+    case CustomElementType::clock: {
+        const QTimeZone zone = e.text ? CustomFigures::zoneNamed(*e.text).value_or(QTimeZone::systemTimeZone())
+                                      : QTimeZone::systemTimeZone();
+        v = CustomFigures::clockFace(c.values.now, zone, 1.2 * chartDiameter(e, c, in.fit), palette(e, c).first(),
+                                     c.theme.textPrimary.toQColor());
+        break;
+    }
+    case CustomElementType::calendar:
+        v = CustomFigures::monthGrid(c.values.now, std::max(size * 1.15, 9.0), palette(e, c).first(),
+                                     c.theme.textPrimary.toQColor(), CustomFigures::firstWeekday());
+        break;
+    case CustomElementType::week:
+        v = CustomFigures::weekStrip(c.values.now, std::max(size * 1.5, 12.0), palette(e, c).first(),
+                                     c.theme.textPrimary.toQColor(), CustomFigures::firstWeekday());
+        break;
     case CustomElementType::bar:
         v = Canvas([frac = fraction(e, c), ink, track](QPainter& p, const QRectF& r) {
                 p.setRenderHint(QPainter::Antialiasing);
@@ -290,10 +368,35 @@ View view(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
                 p.drawRoundedRect(QRectF(r.left(), r.top(), std::max(r.height(), r.width() * frac), r.height()), rad, rad);
             }).frame({.height = std::max(size * 0.5, 4.0), .maxWidth = kInfinity});
         break;
+    case CustomElementType::button: v = CustomControls::button(e, c, in.fit); break;
+    case CustomElementType::counter: v = CustomControls::counter(e, c, in.fit, in.widthShare); break;
+    case CustomElementType::checklist: v = CustomControls::checklist(e, c, in.fit); break;
+    case CustomElementType::choice: v = CustomControls::choice(e, c, in.fit); break;
+    case CustomElementType::timer: v = CustomControls::timer(e, c, in.fit); break;
     case CustomElementType::sparkline:
+        v = CustomFigures::sparkline(in.history, ink == c.theme.textPrimary.toQColor() ? c.accent : ink, std::max(size * 0.9, 10.0));
+        break;
     case CustomElementType::curve:
-    case CustomElementType::heatmap: v = line(in.history, ink == c.theme.textPrimary.toQColor() ? c.accent : ink, std::max(size * 0.9, 10.0), false); break;
-    case CustomElementType::bars: v = line(in.history, ink == c.theme.textPrimary.toQColor() ? c.accent : ink, std::max(size * 0.9, 10.0), true); break;
+    case CustomElementType::heatmap:
+    case CustomElementType::bars: {
+        // The numbers of its list, else its own items, else its history.
+        const int limit = e.type == CustomElementType::heatmap ? 182 : 24;
+        QList<double> series = CustomCollections::series(e, c.values, limit);
+        if (series.isEmpty())
+            series = itemNumbers(e, c);
+        if (series.isEmpty())
+            series = in.history;
+        const QColor lineInk = ink == c.theme.textPrimary.toQColor() ? c.accent : ink;
+        const auto lo = M::sane(e.min, 1e12), hi = M::sane(e.max, 1e12);
+        if (e.type == CustomElementType::curve)
+            v = CustomFigures::curve(series, lo, hi, lineInk, c.theme.textSecondary.toQColor(), size);
+        else if (e.type == CustomElementType::heatmap)
+            v = CustomFigures::heatmap(series, lo, hi, palette(e, c).first(), size);
+        else
+            v = CustomFigures::bars(series, lo, hi, e.colors && !e.colors->isEmpty() ? palette(e, c) : QList<QColor>{lineInk},
+                                    std::max(size * 1.8, 18.0));
+        break;
+    }
     default: {
         // Kinds without a drawing of their own show their value or text.
         CustomElement plain = e;

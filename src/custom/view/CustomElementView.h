@@ -32,6 +32,14 @@ QString iconName(const CustomElement& element, const CustomDrawContext& context)
 QColor color(const CustomElement& element, const CustomDrawContext& context, bool uniformColors);
 // A number's fraction between the element's min and max (0…1).
 double fraction(const CustomElement& element, const CustomDrawContext& context);
+// The element's colour list; never empty: six derived from its colour when it lists none that read.
+QList<QColor> palette(const CustomElement& element, const CustomDrawContext& context);
+// The first two of a derived palette, else the whole palette.
+QList<QColor> tints(const CustomElement& element, const CustomDrawContext& context);
+// One number per item that reads as one (tokens filled), in order.
+QList<double> itemNumbers(const CustomElement& element, const CustomDrawContext& context);
+// The side of donuts, rings and clocks before growing.
+double chartDiameter(const CustomElement& element, const CustomDrawContext& context, double fit);
 // Whether an address is one a picture may be fetched from on its own: https,
 // or http to this machine, and tokens of web-source or list-item data only.
 bool mayFetchPicture(const QString& rawText, const QString& address, const CustomDrawContext& context);

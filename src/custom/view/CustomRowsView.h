@@ -19,6 +19,9 @@
 namespace qv {
 
 struct CustomAction;
+struct CustomTaps;
+class CustomStores;
+class CustomWidgetRuntime;
 
 // What every row and element of one custom tile is drawn with.
 struct CustomDrawContext {
@@ -39,6 +42,10 @@ struct CustomDrawContext {
     std::function<std::optional<QImage>(const QString& path)> localImage;
     // A web picture kept for the address (null while none); unset: nothing is fetched.
     std::function<QImage(const QString& address)> webImage;
+    // Live tiles only: where controls record their clicks, the element stores and the runtime.
+    std::shared_ptr<CustomTaps> taps;
+    CustomStores* stores = nullptr;
+    CustomWidgetRuntime* runtime = nullptr;
 };
 
 // The rows of a custom widget fitted into its tile: the largest fit level at

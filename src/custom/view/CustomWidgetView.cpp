@@ -1,10 +1,19 @@
 #include "CustomWidgetView.h"
 
+#include "CustomControls.h"
 #include "CustomPalette.h"
+#include "CustomTaps.h"
 #include "CustomRowsView.h"
 #include "custom/document/CustomFileSource.h"
 #include "custom/runtime/CustomWidgetRuntime.h"
 #include "custom/runtime/CustomWidgetStore.h"
+#include "custom/stores/CustomChoices.h"
+#include "custom/stores/CustomCounters.h"
+#include "custom/stores/CustomStores.h"
+#include "custom/stores/CustomTimers.h"
+#include "services/custom/CustomVariables.h"
+#include "services/sound/WidgetSound.h"
+#include "widgets/common/DrawnButton.h"
 #include "custom/values/CustomTokens.h"
 #include "kit/Kit.h"
 #include "look/Metrics.h"
@@ -15,6 +24,7 @@
 #include "parts/WidgetWaiting.h"
 #include "services/images/RemoteImageCache.h"
 #include "settings/Localization.h"
+#include "settings/Preferences.h"
 #include "time/TickCoordinator.h"
 
 #include <QBuffer>
@@ -22,7 +32,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrent>
 #include <QFutureWatcher>
 
@@ -35,6 +47,9 @@ namespace qv {
 using namespace kit;
 
 namespace {
+
+// Where the controls lie, for the desktop test: the part and its centre, never a text.
+Q_LOGGING_CATEGORY(lcCustomControls, "quorvane.custom.controls", QtWarningMsg)
 
 QString knownSymbol(const QString& name)
 {
@@ -53,10 +68,103 @@ CustomWidgetView::CustomWidgetView(QString kind, WidgetSize size, const ViewEnvi
     if (m_sources.runtime)
         // Queued: the runtime tells of changes from inside refresh, which a layout calls.
         m_runtimeChange = connect(m_sources.runtime, &CustomWidgetRuntime::changed, this, [this] { relayout(); }, Qt::QueuedConnection);
+    if (!m_sources.stores)
+        m_sources.stores = environment.services.custom;
+    if (CustomStores* st = m_sources.stores) {
+        // Queued: a control's click changes a store from inside its own press.
+        auto redraw = [this] { relayout(); };
+        connect(&st->counters(), &CustomCounters::entriesChanged, this, redraw, Qt::QueuedConnection);
+        connect(&st->choices(), &CustomChoices::pickedChanged, this, redraw, Qt::QueuedConnection);
+        connect(&st->timers(), &CustomTimers::entriesChanged, this, redraw, Qt::QueuedConnection);
+        connect(&st->variables(), &CustomVariables::valuesChanged, this, redraw, Qt::QueuedConnection);
+    }
+    m_areas = std::make_unique<DrawnButtonAreas>(this);
     setEnvironment(environment);
 }
 
 CustomWidgetView::~CustomWidgetView() = default;
+
+QList<QWidget*> CustomWidgetView::clickAreas() const
+{
+    QList<QWidget*> out;
+    for (QWidget* w : findChildren<DrawnButtonArea*>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden())
+            out.append(w);
+    return out;
+}
+
+void CustomWidgetView::advanceElements(const CustomWidgetDefinition& def, const QDateTime& at)
+{
+    CustomStores* st = m_sources.stores;
+    if (!st)
+        return;
+    const bool turns = !m_env.reduceMotion && m_env.animationPace.kind() == AnimationPace::Kind::smooth;
+    for (const CustomElement& e : def.allElements()) {
+        if (e.type == CustomElementType::choice && turns && e.every && std::isfinite(*e.every) && *e.every >= 3) {
+            const double slot = std::floor(double(at.toMSecsSinceEpoch()) / 1000.0 / *e.every);
+            if (std::abs(slot) < 9e15)
+                st->choices().advanceIfDue(CustomControls::choiceName(e), CustomControls::choiceOptions(e), qint64(slot));
+        }
+        if (e.type != CustomElementType::timer)
+            continue;
+        const auto minutes = CustomControls::timerMinutes(e);
+        if (!minutes)
+            continue;
+        const QString name = CustomControls::timerName(e);
+        const bool ended = *minutes * 60 <= st->timers().elapsed(name, at);
+        const auto was = m_timerEnded.constFind(name);
+        const bool turned = was != m_timerEnded.constEnd() && !*was && ended;
+        m_timerEnded.insert(name, ended);
+        // Only the tile that sees it running stops it: the sound rings once.
+        if (turned && st->timers().isRunning(name)) {
+            st->timers().stopAtEnd(name, *minutes);
+            if (!WidgetSound::silenced())
+                WidgetSound(WidgetSound::glass).play();
+        }
+    }
+}
+
+void CustomWidgetView::placeClickAreas()
+{
+    QSet<QString> placed;
+    if (m_taps && m_state == State::rows) {
+        for (const kit::Layout::Frame& f : m_layout.frames()) {
+            if (!f.id.startsWith(CustomTaps::prefix()) || placed.contains(f.id))
+                continue;
+            const auto tap = m_taps->taps.constFind(f.id);
+            if (tap == m_taps->taps.constEnd() || !tap->action)
+                continue;
+            placed.insert(f.id);
+            std::function<void()> action = tap->action;
+            if (m_sources.stores && m_sources.stores == m_env.services.custom) {
+                // The application's stores: a click's change is on disk at once, not only at quit.
+                action = [action] {
+                    action();
+                    static bool queued = false;
+                    if (!std::exchange(queued, true))
+                        QTimer::singleShot(0, [] {
+                            queued = false;
+                            Preferences::standard().sync();
+                        });
+                };
+            }
+            DrawnButtonArea* a = m_areas->area(f.id, action);
+            a->setToolTip(tap->tooltip);
+            a->setAccessibleName(tap->label.isEmpty() ? tap->tooltip : tap->label);
+            a->setAccessibleDescription(tap->value);
+            a->setChosen(tap->chosen);
+            a->place(f.rect);
+            a->raise();
+            if (lcCustomControls().isInfoEnabled()) {
+                // The id is the prefix, the element's id and the part ("plus", "item1", "option.2").
+                const QString part = f.id.mid(CustomTaps::prefix().size() + 37);
+                const QPoint c = mapTo(window(), f.rect.center().toPoint());
+                qCInfo(lcCustomControls).noquote() << QStringLiteral("Custom control %1 at %2,%3 of its window").arg(part).arg(c.x()).arg(c.y());
+            }
+        }
+    }
+    m_areas->hideOthers(placed);
+}
 
 void CustomWidgetView::setEnvironment(const ViewEnvironment& environment)
 {
@@ -198,6 +306,8 @@ void CustomWidgetView::relayout()
         const QDateTime at = now();
         if (!picture() && m_sources.runtime)
             m_sources.runtime->refresh(*def, at);
+        if (!picture())
+            advanceElements(*def, at);
         if (picture()) {
             m_bag = pictured(m_context.customLabValues ? *m_context.customLabValues : CustomValueBag::preview(at), *def);
         } else if (m_sources.runtime) {
@@ -254,6 +364,13 @@ void CustomWidgetView::relayout()
                 c.history = [rt](const QString& key, const std::optional<QString>& span) { return rt->history(key, span); };
             }
             c.localImage = [this](const QString& path) { return localImage(path); };
+            m_taps.reset();
+            if (!picture()) {
+                m_taps = std::make_shared<CustomTaps>();
+                c.taps = m_taps;
+                c.stores = m_sources.stores;
+                c.runtime = m_sources.runtime;
+            }
             if (!picture() && m_env.services.remoteImages) {
                 RemoteImageCache* (*cache)() = m_env.services.remoteImages;
                 c.webImage = [cache](const QString& address) { return cache()->image(address); };
@@ -290,6 +407,7 @@ void CustomWidgetView::relayout()
             if (f.id.startsWith(prefix))
                 m_context.canvasReport(f.id.mid(prefix.size()).toInt(), f.rect);
     }
+    placeClickAreas();
     update();
 }
 

@@ -9,11 +9,15 @@
 #include <QPointer>
 #include <QSet>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace qv {
 
+class CustomStores;
 class CustomWidgetRuntime;
+class DrawnButtonAreas;
+struct CustomTaps;
 class CustomWidgetStore;
 class WidgetWaiting;
 
@@ -38,6 +42,7 @@ public:
         std::function<std::optional<CustomWidgetDefinition>(const QString& kind)> definition;
         CustomWidgetRuntime* runtime = nullptr;
         CustomWidgetStore* store = nullptr; // a change of its widgets redraws the tile
+        CustomStores* stores = nullptr;     // counters, choices, timers, variables the controls change
     };
     using RenderContext = CustomRenderContext;
     enum class State { gone, empty, failure, loading, rows };
@@ -65,6 +70,9 @@ public:
     // Lays the tile out again (a tick, a store or runtime change).
     void relayout();
 
+    // The own-click areas over the controls laid out now, by part id.
+    QList<QWidget*> clickAreas() const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -74,6 +82,9 @@ private:
     QDateTime now() const;
     void openLink(const CustomWidgetDefinition& definition, const CustomValueBag& values) const;
     std::optional<QImage> localImage(const QString& path);
+    // Element work that happens between redraws: carousel turns, a countdown reaching its end.
+    void advanceElements(const CustomWidgetDefinition& definition, const QDateTime& at);
+    void placeClickAreas();
 
     QString m_kind;
     Sources m_sources;
@@ -87,6 +98,9 @@ private:
     QPointer<WidgetWaiting> m_waiting;
     bool m_inRelayout = false;
     QMetaObject::Connection m_tick, m_storeChange, m_runtimeChange;
+    std::unique_ptr<DrawnButtonAreas> m_areas;
+    std::shared_ptr<CustomTaps> m_taps;
+    QHash<QString, bool> m_timerEnded; // by timer name, as last drawn
 };
 
 } // namespace qv

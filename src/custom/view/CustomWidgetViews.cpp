@@ -16,6 +16,7 @@ void install()
             sources.store = store;
             // Only live tiles fetch: previews and captures draw what the runtime already holds.
             sources.runtime = environment.services.customRuntime;
+            sources.stores = environment.services.custom;
             sources.definition = [store](const QString& k) -> std::optional<CustomWidgetDefinition> {
                 return store ? store->definitionForKind(k) : std::nullopt;
             };

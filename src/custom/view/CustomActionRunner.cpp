@@ -1,0 +1,258 @@
+#include "CustomActionRunner.h"
+
+#include "custom/document/CustomFileSource.h"
+#include "custom/document/CustomSource.h"
+#include "custom/document/CustomWidgetDefinition.h"
+#include "custom/runtime/CustomWidgetRuntime.h"
+#include "custom/stores/CustomChoices.h"
+#include "custom/stores/CustomCounters.h"
+#include "custom/stores/CustomStores.h"
+#include "custom/stores/CustomTimers.h"
+#include "custom/values/CustomTokens.h"
+#include "custom/values/CustomValueBag.h"
+#include "model/WidgetAction.h"
+#include "platform/DesktopEntries.h"
+#include "services/custom/CustomVariables.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <limits>
+
+namespace qv {
+
+namespace {
+
+QString trimBlanks(const QString& s)
+{
+    qsizetype a = 0, b = s.size();
+    while (a < b && (s[a] == QLatin1Char(' ') || s[a] == QLatin1Char('\t')))
+        ++a;
+    while (b > a && (s[b - 1] == QLatin1Char(' ') || s[b - 1] == QLatin1Char('\t')))
+        --b;
+    return s.mid(a, b - a);
+}
+
+// A decimal integer with an optional sign, saturated into 64 bits; none otherwise.
+std::optional<qint64> saturatedInteger(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    qsizetype i = 0;
+    bool negative = false;
+    if (text[0] == QLatin1Char('+') || text[0] == QLatin1Char('-')) {
+        negative = text[0] == QLatin1Char('-');
+        i = 1;
+    }
+    if (i >= text.size())
+        return std::nullopt;
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    qint64 v = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        const int d = c.unicode() - '0';
+        v = v > (top - d) / 10 ? top : v * 10 + d;
+    }
+    return negative ? -v : v;
+}
+
+std::pair<QString, std::optional<QString>> splitAtEquals(const QString& t)
+{
+    const qsizetype at = t.indexOf(QLatin1Char('='));
+    if (at < 0)
+        return {trimBlanks(t), std::nullopt};
+    return {trimBlanks(t.left(at)), trimBlanks(t.mid(at + 1))};
+}
+
+// Name, Name[xx] and the file's base name of each shown entry, lower-cased.
+QHash<QString, QString> shownNames()
+{
+    QHash<QString, QString> names;
+    const platform::DesktopEntries entries;
+    const auto listed = entries.applications();
+    const auto installed = entries.installed();
+    for (const auto& l : listed) {
+        const auto it = installed.constFind(l.id);
+        if (it == installed.constEnd())
+            continue;
+        auto add = [&](const QString& n) {
+            const QString key = n.trimmed().toLower();
+            if (!key.isEmpty() && !names.contains(key))
+                names.insert(key, l.id);
+        };
+        add(l.name);
+        add(l.id);
+        add(QFileInfo(it->path).completeBaseName());
+        QFile f(it->path);
+        if (f.size() > 64 * 1024 || !f.open(QIODevice::ReadOnly))
+            continue;
+        bool inEntry = false;
+        for (const QByteArray& raw : f.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            if (line.startsWith(QLatin1Char('[')))
+                inEntry = line == QLatin1String("[Desktop Entry]");
+            else if (inEntry && (line.startsWith(QLatin1String("Name=")) || line.startsWith(QLatin1String("Name["))))
+                add(line.mid(line.indexOf(QLatin1Char('=')) + 1));
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+std::optional<CustomCounterChange> CustomCounterChange::parse(const QString& text)
+{
+    const QString x = trimBlanks(text).toLower();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < x.size(); ++i)
+        if (x[i] == QLatin1Char('+') || x[i] == QLatin1Char('-') || x[i] == QLatin1Char('=')) {
+            at = i;
+            break;
+        }
+    CustomCounterChange c;
+    c.name = trimBlanks(at < 0 ? x : x.left(at));
+    if (!CustomSource::isValidName(c.name))
+        return std::nullopt;
+    if (at < 0)
+        return c;
+    const qint64 amount = saturatedInteger(trimBlanks(x.mid(at + 1))).value_or(1);
+    const QChar op = x[at];
+    if (op == QLatin1Char('='))
+        c.setTo = std::max<qint64>(amount, 0);
+    else if (op == QLatin1Char('-'))
+        c.delta = -std::max<qint64>(amount, 1);
+    else
+        c.delta = std::max<qint64>(amount, 1);
+    return c;
+}
+
+std::optional<QString> CustomActionRunner::appId(const QString& rawName)
+{
+    const QString name = rawName.trimmed();
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.size() > 200)
+        return std::nullopt;
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control)
+            return std::nullopt;
+    const platform::DesktopEntries entries;
+    if (name.contains(QLatin1Char('.'))) {
+        QString id = name;
+        if (id.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))
+            id.chop(8);
+        if (!id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..") && entries.entry(id)) {
+            for (const auto& l : entries.applications())
+                if (l.id == id)
+                    return id;
+        }
+    }
+    // Read afresh: entries come and go while the program runs, and a click is rare.
+    const QHash<QString, QString> names = shownNames();
+    const auto it = names.constFind(name.toLower());
+    if (it == names.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void CustomActionRunner::run(const CustomAction& action, const CustomValueBag& values,
+                             const CustomWidgetDefinition& definition, const Services& services)
+{
+    // No action ever carries what a file source read.
+    if (CustomFileSource::reads(action.target, definition.fileSourceNames()))
+        return;
+    const QString raw = action.target.value_or(QString());
+    const QString t = CustomTokens::render(raw, values).trimmed();
+    // A target filled from a token never chooses what program runs.
+    const bool fromTokens = !CustomTokens::scan(raw).isEmpty();
+    const QDateTime now = values.now.isValid() ? values.now : QDateTime::currentDateTime();
+    using K = CustomAction::Kind;
+    switch (action.type) {
+    case K::open:
+        if (CustomWidgetDefinition::isWebLink(t))
+            WidgetAction::run(WidgetAction::toString(WidgetActionKind::url), t);
+        return;
+    case K::app:
+        if (fromTokens)
+            return;
+        if (const auto id = appId(t))
+            WidgetAction::run(WidgetAction::toString(WidgetActionKind::app), *id);
+        return;
+    case K::shortcut:
+        if (!fromTokens && !t.isEmpty())
+            WidgetAction::runShortcut(t);
+        return;
+    case K::copy:
+        if (auto* cb = QGuiApplication::clipboard())
+            cb->setText(t);
+        return;
+    case K::refresh:
+        if (services.runtime)
+            services.runtime->forceReload(definition);
+        return;
+    case K::count: {
+        if (!services.stores)
+            return;
+        const auto change = CustomCounterChange::parse(t);
+        if (!change)
+            return;
+        std::optional<QString> reset;
+        for (const CustomElement& e : definition.allElements())
+            if (e.type == CustomElementType::counter && e.name && *e.name == change->name) {
+                reset = e.reset;
+                break;
+            }
+        if (change->setTo)
+            services.stores->counters().set(change->name, *change->setTo, reset);
+        else
+            services.stores->counters().add(change->name, change->delta, reset);
+        return;
+    }
+    case K::choose: {
+        if (!services.stores)
+            return;
+        const auto [name, option] = splitAtEquals(t);
+        const QHash<QString, QStringList> all = definition.choiceOptions();
+        const auto it = all.constFind(name);
+        if (it == all.constEnd())
+            return;
+        if (!option) {
+            services.stores->choices().advance(name, *it);
+            return;
+        }
+        for (const QString& o : *it)
+            if (o.compare(*option, Qt::CaseInsensitive) == 0) {
+                services.stores->choices().set(o, name);
+                return;
+            }
+        return;
+    }
+    case K::timer: {
+        if (!services.stores)
+            return;
+        const auto [name, rest] = splitAtEquals(t);
+        const auto lengths = CustomTimers::timerLengths(definition);
+        const auto it = lengths.constFind(name);
+        if (it == lengths.constEnd())
+            return;
+        if (rest)
+            services.stores->timers().reset(name);
+        else
+            services.stores->timers().toggle(name, *it, now);
+        return;
+    }
+    case K::set: {
+        const qsizetype at = t.indexOf(QLatin1Char('='));
+        if (at < 0)
+            return;
+        CustomVariables& vars = services.stores ? services.stores->variables() : CustomVariables::shared();
+        vars.set(t.mid(at + 1), t.left(at));
+        return;
+    }
+    }
+}
+
+} // namespace qv

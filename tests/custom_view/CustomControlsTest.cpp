@@ -1,0 +1,377 @@
+#include "CustomViewFixture.h"
+
+#include "custom/runtime/CustomWidgetRuntime.h"
+#include "custom/stores/CustomChoices.h"
+#include "custom/stores/CustomCounters.h"
+#include "custom/stores/CustomStores.h"
+#include "custom/stores/CustomTimers.h"
+#include "custom/view/CustomActionRunner.h"
+#include "model/WidgetAction.h"
+#include "platform/DesktopNotifier.h"
+#include "services/custom/CustomVariables.h"
+#include "settings/Preferences.h"
+#include "support/TestEnv.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QTimeZone>
+#include <QWheelEvent>
+
+using namespace qv;
+using namespace qv::customview;
+
+namespace {
+
+struct NoNotices : platform::DesktopNotifier {
+    void post(const QString&, const QString&) override {}
+};
+
+// A data home of its own, fake applications in a temporary XDG_DATA_DIRS,
+// the element stores over a preferences file, and a recording launcher.
+struct Controls : ::testing::Test {
+    test::ScopedDataHome home;
+    QTemporaryDir system;
+    QByteArray oldDirs = qgetenv("XDG_DATA_DIRS"), oldHome = qgetenv("XDG_DATA_HOME");
+    std::unique_ptr<Preferences> prefs = std::make_unique<Preferences>(home.path() + QStringLiteral("/defaults.json"));
+    CustomVariables variables{*prefs};
+    NoNotices notices;
+    std::unique_ptr<CustomStores> stores = std::make_unique<CustomStores>(*prefs, variables, notices, home.dataDir());
+    QList<QPair<QString, QStringList>> started;
+    QList<QUrl> opened;
+
+    Controls()
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/share"));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(system.path()));
+        QDir().mkpath(system.path() + "/applications");
+        write("org.example.Tea.desktop", "[Desktop Entry]\nType=Application\nName=Tea Brewer\nName[de]=Teekocher\nExec=/usr/bin/tea-brewer\n");
+        write("hidden.desktop", "[Desktop Entry]\nType=Application\nName=Secret\nNoDisplay=true\nExec=/usr/bin/secret\n");
+        WidgetAction::setLauncherForTesting(WidgetAction::Launcher{
+            [this](const QString& p, const QStringList& a) {
+                started.append({p, a});
+                return true;
+            },
+            [this](const QUrl& u) {
+                opened.append(u);
+                return true;
+            }});
+    }
+    ~Controls() override
+    {
+        WidgetAction::setLauncherForTesting(std::nullopt);
+        qputenv("XDG_DATA_DIRS", oldDirs);
+        qputenv("XDG_DATA_HOME", oldHome);
+    }
+    void write(const char* name, const QByteArray& text)
+    {
+        QFile f(system.path() + "/applications/" + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+    }
+    void run(const QString& kind, const QString& target, const CustomWidgetDefinition& d = CustomWidgetDefinition())
+    {
+        CustomAction a;
+        a.type = *CustomAction::kindFromRaw(kind);
+        a.target = target;
+        CustomValueBag bag = CustomValueBag::empty(QDateTime::currentDateTime());
+        stores->fillAppValues(bag.app, bag.now);
+        CustomActionRunner::run(a, bag, d, {stores.get(), nullptr});
+    }
+};
+
+const char* const gadgets = R"({"schema": 6, "id": "DDDDDDDD-0000-0000-0000-000000000001", "name": "Gadgets", "sizes": ["large"],
+  "rows": [{"elements": [{"type": "counter", "name": "cups", "max": 4, "text": "Cups"}]},
+           {"elements": [{"type": "checklist", "name": "chores", "items": ["Dishes", "Plants", "Post"]}]},
+           {"elements": [{"type": "choice", "name": "city", "items": ["Paris", "Oslo", "Rome"]}]},
+           {"elements": [{"type": "timer", "name": "tea", "minutes": 0.1, "text": "Tea"}]}]})";
+
+} // namespace
+
+TEST(CustomCounterChange, ReadsTheCountGrammar)
+{
+    struct Case {
+        const char* text;
+        std::optional<qint64> delta, setTo;
+    };
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    const Case cases[] = {{"cups", 1, {}},     {"cups+", 1, {}},  {"cups+3", 3, {}}, {"cups-", -1, {}},
+                          {"cups+0", 1, {}},   {"cups=5", 1, 5},  {"cups=-2", 1, 0}, {"Cups", 1, {}},
+                          {" cups - 2 ", -2, {}}, {"cups+x", 1, {}}, {"cups+99999999999999999999", top, {}}};
+    for (const Case& c : cases) {
+        const auto change = CustomCounterChange::parse(QString::fromUtf8(c.text));
+        ASSERT_TRUE(change) << c.text;
+        EXPECT_EQ(change->name, QStringLiteral("cups")) << c.text;
+        EXPECT_EQ(change->delta, *c.delta) << c.text;
+        EXPECT_EQ(change->setTo, c.setTo) << c.text;
+    }
+    for (const char* bad : {"", "+3", "café+1", "a_name_far_too_long+1", "$(x)+1"})
+        EXPECT_FALSE(CustomCounterChange::parse(QString::fromUtf8(bad))) << bad;
+}
+
+TEST_F(Controls, ActionsChangeTheStoresAndStartOnlyWhatIsAllowed)
+{
+    const CustomWidgetDefinition d = widget(QString::fromUtf8(gadgets));
+    run("count", "cups+3", d);
+    run("count", "cups+99999999999999999999", d);
+    EXPECT_EQ(stores->counters().value("cups", QDateTime::currentDateTime()), std::numeric_limits<qint64>::max());
+    run("count", "cups=-2", d);
+    EXPECT_EQ(stores->counters().value("cups", QDateTime::currentDateTime()), 0);
+
+    run("choose", "city=PARIS", d);
+    EXPECT_EQ(stores->choices().picked().value("city"), QStringLiteral("Paris"));
+    run("choose", "city", d);
+    EXPECT_EQ(stores->choices().picked().value("city"), QStringLiteral("Oslo"));
+    run("choose", "town=Oslo", d); // no such choice
+    EXPECT_FALSE(stores->choices().picked().contains("town"));
+
+    run("timer", "tea", d);
+    EXPECT_TRUE(stores->timers().isRunning("tea"));
+    run("timer", "tea=x", d);
+    EXPECT_FALSE(stores->timers().entry("tea"));
+    run("timer", "coffee", d);
+    EXPECT_FALSE(stores->timers().entry("coffee"));
+
+    run("set", "mode=calm");
+    EXPECT_EQ(variables.value("mode"), QStringLiteral("calm"));
+    run("set", "mode=");
+    EXPECT_FALSE(variables.value("mode"));
+    run("set", "mode");
+    run("set", "=x");
+    run("set", "long=" + QString(501, QLatin1Char('a')));
+    EXPECT_EQ(variables.value("long")->size(), 500);
+
+    run("open", "https://example.org/tea?cups=3");
+    run("open", "file:///etc/passwd");
+    run("open", "javascript:alert(1)");
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].host(), QStringLiteral("example.org"));
+
+    run("app", "teekocher");
+    run("app", "TEA BREWER");
+    run("app", "org.example.Tea");
+    ASSERT_EQ(started.size(), 3);
+    for (const auto& s : started) {
+        EXPECT_EQ(s.first, QStringLiteral("/usr/bin/tea-brewer"));
+        EXPECT_TRUE(s.second.isEmpty());
+    }
+    started.clear();
+    for (const char* t : {"/bin/sh", "..", "a;rm -rf ~", "$(x)", "Secret", "hidden", "", "../../etc"})
+        run("app", QString::fromUtf8(t));
+    EXPECT_TRUE(started.isEmpty());
+
+    // A target filled from a token never picks what runs.
+    variables.set("org.example.Tea", "app");
+    run("app", "{var:app}");
+    run("shortcut", "{var:app}");
+    EXPECT_TRUE(started.isEmpty());
+}
+
+TEST_F(Controls, CopyPutsTheRenderedTargetOnTheClipboard)
+{
+    variables.set("calm", "mood");
+    run("copy", "feeling {var:mood}");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("feeling calm"));
+    run("copy", "");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+}
+
+namespace {
+
+QWidget* areaNamed(CustomWidgetView& v, const QString& label)
+{
+    for (QWidget* w : v.clickAreas())
+        if (w->accessibleName() == label)
+            return w;
+    return nullptr;
+}
+
+void click(CustomWidgetView& v, const QString& label)
+{
+    QWidget* w = areaNamed(v, label);
+    ASSERT_TRUE(w) << label.toStdString();
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// Clicks on a live tile reach the counter, the checklist, the choice and the
+// timer, change their stores, and the tile redraws with the new state.
+TEST_F(Controls, ClicksOnALiveTileWorkTheControls)
+{
+    const CustomWidgetDefinition d = widget(QString::fromUtf8(gadgets));
+    CustomWidgetRuntime::Options options;
+    options.samplers = false;
+    options.stores = stores.get();
+    CustomWidgetRuntime runtime(options);
+    ViewEnvironment env;
+    env.isLiveSurface = env.fetchesLiveData = true;
+    env.widgetTheme = Theme::appChromeDark();
+    CustomWidgetView::Sources sources;
+    sources.runtime = &runtime;
+    sources.stores = stores.get();
+    auto v = tile(d, WidgetSize::large, env, sources);
+    ASSERT_EQ(v->state(), CustomWidgetView::State::rows);
+
+    // At 0 the minus takes the click and does nothing.
+    click(*v, "Decrease");
+    EXPECT_EQ(stores->counters().value("cups", QDateTime::currentDateTime()), 0);
+    for (int i = 0; i < 3; ++i)
+        click(*v, "Increase");
+    EXPECT_EQ(stores->counters().value("cups", QDateTime::currentDateTime()), 3);
+    EXPECT_TRUE(text(*v, "3"));
+    click(*v, "Decrease");
+    EXPECT_EQ(stores->counters().value("cups", QDateTime::currentDateTime()), 2);
+
+    click(*v, "Plants");
+    EXPECT_EQ(stores->counters().value("chores", QDateTime::currentDateTime()), 2);
+    click(*v, "Plants");
+    EXPECT_EQ(stores->counters().value("chores", QDateTime::currentDateTime()), 0);
+
+    click(*v, "Rome");
+    EXPECT_EQ(stores->choices().picked().value("city"), QStringLiteral("Rome"));
+
+    click(*v, "Start");
+    EXPECT_TRUE(stores->timers().isRunning("tea"));
+    EXPECT_TRUE(areaNamed(*v, "Stop"));
+    click(*v, "Stop");
+    EXPECT_FALSE(stores->timers().isRunning("tea"));
+    // Paused with 2 s run: 0:04 left and the reset button.
+    stores->timers().reset("tea");
+    stores->timers().toggle("tea", 0.1, QDateTime::currentDateTime().addSecs(-2));
+    stores->timers().toggle("tea", 0.1, QDateTime::currentDateTime());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(text(*v, "0:04"));
+    ASSERT_TRUE(areaNamed(*v, "Reset"));
+    click(*v, "Reset");
+    EXPECT_FALSE(stores->timers().entry("tea"));
+
+    // Kept across a restart.
+    prefs->sync();
+    stores.reset();
+    prefs = std::make_unique<Preferences>(home.path() + QStringLiteral("/defaults.json"));
+    CustomVariables again(*prefs);
+    CustomStores reopened(*prefs, again, notices, home.dataDir());
+    EXPECT_EQ(reopened.counters().value("cups", QDateTime::currentDateTime()), 2);
+    EXPECT_EQ(reopened.choices().picked().value("city"), QStringLiteral("Rome"));
+}
+
+// A burst of clicks on a plus: every one counted and stored.
+TEST_F(Controls, ABurstOfFiftyClicksCountsFifty)
+{
+    const CustomWidgetDefinition d = widget(QString::fromUtf8(gadgets));
+    CustomWidgetRuntime::Options options;
+    options.samplers = false;
+    options.stores = stores.get();
+    CustomWidgetRuntime runtime(options);
+    ViewEnvironment env;
+    env.isLiveSurface = env.fetchesLiveData = true;
+    CustomWidgetView::Sources sources;
+    sources.runtime = &runtime;
+    sources.stores = stores.get();
+    auto v = tile(d, WidgetSize::large, env, sources);
+    for (int i = 0; i < 50; ++i)
+        click(*v, "Increase");
+    EXPECT_EQ(stores->counters().value("cups", QDateTime::currentDateTime()), 50);
+    prefs->sync();
+    Preferences reread(home.path() + QStringLiteral("/defaults.json"));
+    EXPECT_TRUE(reread.contains(QStringLiteral("quorvane.custom.counters")));
+}
+
+// Pictures draw the sample states and take no clicks.
+TEST_F(Controls, PicturesDrawSampleStatesWithoutClickAreas)
+{
+    auto v = tile(widget(QString::fromUtf8(gadgets)), WidgetSize::large);
+    EXPECT_TRUE(v->clickAreas().isEmpty());
+    EXPECT_TRUE(text(*v, "3"));
+    EXPECT_TRUE(text(*v, "0:04")); // 0.66 of 6 s
+}
+
+namespace {
+
+struct LiveTile {
+    CustomWidgetRuntime runtime;
+    ViewEnvironment env;
+    CustomWidgetView::Sources sources;
+    std::unique_ptr<CustomWidgetView> view;
+    LiveTile(CustomStores& stores, const CustomWidgetDefinition& d, WidgetSize size, std::optional<QDateTime> pinned)
+        : runtime([&] {
+              CustomWidgetRuntime::Options o;
+              o.samplers = false;
+              o.stores = &stores;
+              return o;
+          }())
+    {
+        env.isLiveSurface = env.fetchesLiveData = true;
+        env.pinnedTime = pinned;
+        sources.runtime = &runtime;
+        sources.stores = &stores;
+        view = tile(d, size, env, sources);
+    }
+    void at(const QDateTime& t)
+    {
+        env.pinnedTime = t;
+        view->setEnvironment(env);
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+// A countdown seen running across its end stops once at its length and shows
+// 0:00 with the play symbol and the reset button; a tile that first meets it
+// after the end leaves it running.
+TEST_F(Controls, ACountdownStopsAtItsEndOnce)
+{
+    qputenv("QVX_SILENT", "1");
+    const CustomWidgetDefinition d = widget(QString::fromUtf8(gadgets));
+    const QDateTime t0 = QDateTime::currentDateTime();
+    stores->timers().toggle("tea", 0.1, t0);
+    LiveTile live(*stores, d, WidgetSize::large, t0.addSecs(1));
+    EXPECT_TRUE(text(*live.view, "0:05"));
+    live.at(t0.addSecs(7));
+    EXPECT_FALSE(stores->timers().isRunning("tea"));
+    EXPECT_DOUBLE_EQ(stores->timers().elapsed("tea", t0.addSecs(100)), 6);
+    EXPECT_TRUE(text(*live.view, "0:00"));
+    EXPECT_TRUE(areaNamed(*live.view, "Reset"));
+    EXPECT_TRUE(areaNamed(*live.view, "Start"));
+
+    stores->timers().reset("tea");
+    stores->timers().toggle("tea", 0.1, t0);
+    LiveTile late(*stores, d, WidgetSize::large, t0.addSecs(30));
+    EXPECT_TRUE(stores->timers().isRunning("tea"));
+    EXPECT_TRUE(text(*late.view, "0:00"));
+    qunsetenv("QVX_SILENT");
+}
+
+// Options that do not fit side by side become one capsule that steps to the
+// next; a carousel's first boundary only records its slot.
+TEST_F(Controls, ACompactChoiceStepsAndACarouselTurnsFromItsSecondBoundary)
+{
+    const CustomWidgetDefinition d = widget(QStringLiteral(R"({"schema": 6, "id": "DDDDDDDD-0000-0000-0000-000000000002", "name": "C", "sizes": ["small"],
+      "rows": [{"elements": [{"type": "choice", "name": "city", "text": "City", "every": 60,
+        "items": ["Amsterdam", "Copenhagen", "Reykjavik", "Wellington", "Johannesburg", "Vladivostok", "Extra"]}]}]})"));
+    const QDateTime t0(QDate(2026, 3, 10), QTime(12, 0, 10), QTimeZone::utc());
+    LiveTile live(*stores, d, WidgetSize::small, t0);
+    EXPECT_FALSE(areaNamed(*live.view, "Amsterdam"));
+    click(*live.view, "City");
+    EXPECT_EQ(stores->choices().picked().value("city"), QStringLiteral("Copenhagen"));
+    stores->choices().set("Vladivostok", "city");
+    QCoreApplication::processEvents();
+    click(*live.view, "City"); // the sixth wraps round; the seventh is never used
+    EXPECT_EQ(stores->choices().picked().value("city"), QStringLiteral("Amsterdam"));
+
+    live.at(t0.addSecs(20)); // same minute
+    live.at(t0.addSecs(60)); // the first boundary this tile sees... was recorded at launch
+    EXPECT_EQ(stores->choices().picked().value("city"), QStringLiteral("Copenhagen"));
+    live.at(t0.addSecs(120));
+    EXPECT_EQ(stores->choices().picked().value("city"), QStringLiteral("Reykjavik"));
+}
