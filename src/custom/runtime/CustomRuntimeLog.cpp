@@ -1,0 +1,5 @@
+#include "CustomRuntimeLog.h"
+
+namespace qv {
+Q_LOGGING_CATEGORY(lcCustom, "quorvane.custom")
+} // namespace qv

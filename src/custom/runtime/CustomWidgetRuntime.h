@@ -1,0 +1,122 @@
+#pragma once
+
+#include "CustomSourceProbe.h"
+#include "custom/document/CustomFileSource.h"
+#include "custom/document/CustomWidgetDefinition.h"
+#include "custom/values/CustomJSON.h"
+#include "custom/values/CustomValueBag.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qv {
+
+class CalendarService;
+class CustomStores;
+class CustomSamplers;
+class SystemDataService;
+struct CalendarEventItem;
+struct CustomRuntimeTasks;
+
+// Keeps the data of custom widgets current: sources fetched on their
+// schedule with back-off, confirmed files re-read when they change, the
+// machine's readings sampled, sparkline values recorded. Tiles call
+// `refresh` when shown and on each tick, then draw `bag` and `sourceState`.
+// One state per source cache key, so widgets share fetches. Main thread only.
+class CustomWidgetRuntime : public QObject {
+    Q_OBJECT
+public:
+    struct SourceState {
+        std::optional<CustomJSON> json;
+        std::optional<QString> error;
+        bool loading = false;
+        std::optional<QDateTime> fetchedAt;
+        std::optional<QDateTime> startedAt;
+        int failures = 0;
+        std::optional<int> lastStatus;
+        bool fromDisk = false;
+        std::optional<QDateTime> checkedAt;
+        std::optional<CustomFileSource::Stamp> stamp;
+        bool needsFile = false;
+        bool operator==(const SourceState&) const = default;
+    };
+
+    // What tests change; the program runs with the defaults.
+    struct Options {
+        CustomStores* stores = nullptr;      // answer cache, history, choices, timers, alerts
+        std::shared_ptr<CustomSourceProbe> probe; // none: a probe of its own
+        std::function<QDateTime()> clock;    // none: the system clock
+        double inFlightSeconds = 15;
+        double fileCheckSeconds = 5;
+        // The roots the samplers read (fake trees in tests).
+        QString procRoot = QStringLiteral("/proc");
+        QString sysRoot = QStringLiteral("/sys");
+        bool samplers = true;
+        SystemDataService* systemData = nullptr; // none: the process's one
+        CalendarService* calendar = nullptr;     // none: no calendar list
+    };
+
+    static constexpr int memoryHistoryLength = 48;
+    static constexpr double historyStep = 15;
+
+    explicit CustomWidgetRuntime(Options options, QObject* parent = nullptr);
+    ~CustomWidgetRuntime() override;
+
+    void refresh(const CustomWidgetDefinition& definition, const QDateTime& now);
+    std::optional<SourceState> sourceState(const CustomWidgetDefinition& definition) const;
+    CustomValueBag bag(const CustomWidgetDefinition& definition, const QDateTime& now) const;
+
+    void seed(const CustomSource& source, const CustomJSON& json);
+    void seed(const CustomSource& source, const QString& error);
+    void forceReload(const CustomSource& source);
+    // Every source of the widget fetched or read again at once.
+    void forceReload(const CustomWidgetDefinition& definition);
+
+    // A sparkline's values, oldest first; `span` "day", "week" or "month"
+    // reads the long history, anything else the last 48 values in memory.
+    QList<double> history(const QString& key, const std::optional<QString>& span) const;
+    static QString historyKey(const CustomWidgetDefinition& definition, int row, int index);
+    void discard(const QUuid& id);
+
+    // The stored state of a key, for tests and the checkup.
+    std::optional<SourceState> state(const QString& cacheKey) const;
+    // The calendar list as the "events" document: coming events, at most 20.
+    static CustomJSON eventsDocument(const QList<CalendarEventItem>& events, const QDateTime& now);
+    static QString hostName();
+    CustomSamplers& samplers() const { return *m_samplers; }
+
+signals:
+    // A source state, a reading or a history changed: tiles redraw.
+    void changed();
+
+private:
+    friend struct CustomRuntimeTasks;
+    void fetchIfDue(const CustomSource& source, const QDateTime& now);
+    void checkFileIfDue(const CustomSource& source, const QDateTime& now);
+    void recordHistory(const CustomWidgetDefinition& definition, const QDateTime& now);
+    void store(const QString& key, SourceState state);
+    QDateTime current() const;
+    bool isConfirmedFile(const CustomWidgetDefinition& definition, const CustomSource& source) const;
+    QList<CustomSource> liveSources(const CustomWidgetDefinition& definition) const;
+    void applyAnswer(const QString& key, quint64 generation, const CustomSourceProbe::Result& result);
+    enum class FileOutcome { read, failed, unchanged };
+    void applyFile(const QString& key, quint64 generation, FileOutcome outcome, std::optional<CustomJSON> json,
+                   std::optional<CustomFileSource::Stamp> stamp, std::optional<QString> error);
+    quint64 nextGeneration(const QString& key);
+
+    Options m_options;
+    std::shared_ptr<CustomSourceProbe> m_probe;
+    std::unique_ptr<CustomSamplers> m_samplers;
+    QHash<QString, SourceState> m_sources;
+    QHash<QString, quint64> m_generation;
+    QHash<QString, QList<double>> m_histories;
+    QHash<QString, QDateTime> m_lastHistorySample;
+};
+
+} // namespace qv
