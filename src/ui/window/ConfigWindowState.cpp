@@ -220,6 +220,7 @@ void ConfigWindowState::selectDestination(const SidebarSearchResult::Destination
         select(ConfigSection::of(Kind::custom));
         m_customEdit = custom->id;
         emit selectionChanged();
+        emit customEditRequested();
     } else if (const auto* stack = std::get_if<SidebarSearchResult::Stack>(&destination)) {
         select(ConfigSection::of(Kind::stacks));
         m_stack = stack->id;
