@@ -42,6 +42,7 @@
 #include "services/agentlink/AgentCommand.h"
 #include "services/agentlink/AgentLink.h"
 #include "custom/stores/CustomStores.h"
+#include "app/CustomWidgetsSetup.h"
 #include "platform/DesktopNotifier.h"
 #include "services/custom/CustomVariables.h"
 #include "settings/AppPaths.h"
@@ -174,6 +175,8 @@ AppDelegate::AppDelegate(QStringList arguments, QObject* parent)
 {
     m_theme = std::make_unique<ThemeStore>();
     m_ticker = std::make_unique<TickCoordinator>();
+    // The registry knows the custom kinds before the grid keeps or drops their tiles.
+    m_customWidgets = std::make_unique<CustomWidgetsSetup>();
     m_grid = std::make_unique<GridStore>();
     m_surface = std::make_unique<SurfaceViewModel>();
     m_settings = std::make_unique<AppSettings>();
@@ -182,6 +185,7 @@ AppDelegate::AppDelegate(QStringList arguments, QObject* parent)
     m_notifier = std::make_unique<platform::FreedesktopNotifier>();
     m_customStores = std::make_unique<CustomStores>(Preferences::standard(), CustomVariables::shared(), *m_notifier,
                                                     AppPaths::appSupportDir());
+    m_customWidgets->startRuntime(*m_customStores);
     m_layouts = std::make_unique<LayoutStores>(
         [this] { return std::make_unique<LayoutProfileStore>(std::nullopt, m_grid->layout()); },
         [] { return std::make_unique<SmartLayoutRuleStore>(); });

@@ -19,6 +19,7 @@ class FreedesktopNotifier;
 struct AgentCommand;
 class Alarm;
 class CustomStores;
+class CustomWidgetsSetup;
 class FocusCompanionProgress;
 struct TileServices;
 class AppSettings;
@@ -141,6 +142,7 @@ private:
     // Alerts of custom widgets reach the desktop's notification service through it.
     std::unique_ptr<platform::FreedesktopNotifier> m_notifier;
     std::unique_ptr<CustomStores> m_customStores;
+    std::unique_ptr<CustomWidgetsSetup> m_customWidgets; // after the stores: its runtime holds them
     std::unique_ptr<DesktopController> m_desktop;
     // The one owner of showing and hiding the widgets; every source asks it.
     std::unique_ptr<WidgetVisibility> m_visibility;

@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/CustomWidgetsSetup.h"
 #include "app/Entry.h"
 #include "app/EntryModes.h"
 #include "app/PresetArtRenderer.h"
@@ -139,6 +140,9 @@ int main(int argc, char** argv)
     qv::AppSettings::applyLanguagePreferenceAtStartup();
     qv::Localization::language(); // chosen once, here on the main thread
 
+    // Modes draw custom kinds as the desktop does, from the stored file.
+    if (entry.mode)
+        qv::CustomWidgetsSetup::installForModes();
     if (const auto status = qv::Entry::runDecided(entry))
         return *status;
 

@@ -45,6 +45,8 @@ class RemoteImageCache;
 class FeedStore;
 class NewsReadStore;
 class CustomStores;
+class CustomWidgetStore;
+class CustomWidgetRuntime;
 namespace platform {
 class CameraBackend;
 class PortalColorScheme;
@@ -82,6 +84,9 @@ struct TileServices {
     RemoteImageCache* (*remoteImages)() = nullptr;
     // Counters, timers, choices, variables, value history, last answers and alerts of custom widgets.
     CustomStores* custom = nullptr;
+    // Keeps custom widgets' sources fetched, files read and readings sampled:
+    // live tiles and live captures only, so a still picture fetches nothing.
+    CustomWidgetRuntime* customRuntime = nullptr;
 
     // Every tile, previews included, so that a preview draws as the placed
     // tile does; a tile that finds one unset goes without it.
@@ -94,6 +99,7 @@ struct TileServices {
     CryptoService* crypto = nullptr;                 // coin prices and weeks; tiles ask only while live
     StockService* stocks = nullptr;                  // share quotes; tiles ask only while live, settings when told
     NoticeHub* notices = nullptr;                    // commands to tiles, requests from them
+    CustomWidgetStore* customWidgets = nullptr;      // the user's custom widget definitions
     // Made on first use, as each subscribes on the session bus: most desktops
     // never ask for them.
     const platform::PortalColorScheme* (*desktopScheme)() = nullptr; // the desktop's light or dark choice

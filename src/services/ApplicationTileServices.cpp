@@ -46,6 +46,23 @@
 
 namespace qv::ApplicationTileServices {
 
+namespace {
+struct InstalledCustomWidgets {
+    CustomWidgetStore* store = nullptr;
+    CustomWidgetRuntime* runtime = nullptr;
+};
+InstalledCustomWidgets& installedCustomWidgets()
+{
+    static InstalledCustomWidgets installed;
+    return installed;
+}
+} // namespace
+
+void installCustomWidgets(CustomWidgetStore* store, CustomWidgetRuntime* runtime)
+{
+    installedCustomWidgets() = {store, runtime};
+}
+
 TileServices forPreviews()
 {
     TileServices s;
@@ -59,6 +76,7 @@ TileServices forPreviews()
     s.crypto = &CryptoService::shared();
     s.stocks = &StockService::shared();
     s.notices = &NoticeHub::shared();
+    s.customWidgets = installedCustomWidgets().store;
     s.desktopScheme = [] { return static_cast<const platform::PortalColorScheme*>(&platform::PortalColorScheme::shared()); };
     s.screenReader = [] { return &platform::ScreenReaderStatus::shared(); };
     s.sensors = &SensorStore::shared();
@@ -92,6 +110,7 @@ TileServices forLiveTiles(Alarm* alarm, FocusCompanionProgress* focusProgress)
     s.activity = &ActivityService::shared();
     s.disks = &DiskService::shared();
     s.systemData = &SystemDataService::shared();
+    s.customRuntime = installedCustomWidgets().runtime;
     s.runningApps = [] { return &platform::RunningApplications::shared(); };
     s.nowPlaying = [] { return &MediaNowPlayingService::shared(); };
     s.audio = &AudioDeviceStore::shared();

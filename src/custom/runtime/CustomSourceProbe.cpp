@@ -67,6 +67,15 @@ std::optional<CustomJSON> parseAs(const QByteArray& body, CustomFormat format)
     return std::nullopt;
 }
 
+CustomSourceProbe::Result readConfirmedFile(QString path, std::optional<CustomFormat> format)
+{
+    auto read = CustomFileSource::document(path, format);
+    if (auto* failure = std::get_if<CustomSourceProbe::Failure>(&read))
+        return *failure;
+    return CustomSourceProbe::Answer{std::get<CustomFileSource::Document>(std::move(read)).json,
+                                     format.value_or(CustomFormat::json)};
+}
+
 } // namespace
 
 CustomSourceProbe::CustomSourceProbe(int timeoutMs) : m_timeoutMs(timeoutMs) {}
@@ -176,6 +185,13 @@ CustomSourceProbe::Result CustomSourceProbe::parse(const QByteArray& body, std::
     if (body.size() > limitFor(format))
         return Failure{tooBigMessage(), std::nullopt};
     const CustomFormat first = format.value_or(CustomFormat::json);
+    // A body that opens as JSON is no table, whatever the source states.
+    if (first == CustomFormat::csv) {
+        const QByteArray head = body.left(200).trimmed();
+        if (head.startsWith('{') || head.startsWith('['))
+            if (auto json = CustomJSON::fromJSON(body))
+                return Answer{std::move(*json), CustomFormat::json};
+    }
     if (auto json = parseAs(body, first))
         return Answer{std::move(*json), first};
     for (CustomFormat next : detectionOrder(body)) {
@@ -202,13 +218,9 @@ QCoro::Task<CustomSourceProbe::Result> CustomSourceProbe::answer(CustomSource so
     if (source.file) {
         if (!reader || !CustomFileAccess::isConfirmed(*reader, source.file))
             co_return Failure{chooseFileMessage(), std::nullopt};
-        const QString path = *source.file;
-        const auto format = source.format;
-        auto read = co_await QtConcurrent::run([path, format] { return CustomFileSource::document(path, format); });
-        if (auto* failure = std::get_if<CustomSourceProbe::Failure>(&read))
-            co_return *failure;
-        co_return Answer{std::get<CustomFileSource::Document>(std::move(read)).json,
-                         format.value_or(CustomFormat::json)};
+        QFuture<Result> reading = QtConcurrent::run(&readConfirmedFile, *source.file, source.format);
+        Result read = co_await reading;
+        co_return read;
     }
     const auto resolved = CustomSource::resolve(source.url);
     if (!std::holds_alternative<QUrl>(resolved))
@@ -263,8 +275,9 @@ QCoro::Task<CustomSourceProbe::Result> CustomSourceProbe::answer(CustomSource so
         if (reply->error() != QNetworkReply::NoError)
             co_return Failure{transportMessage(reply->error()), std::nullopt};
         // The answer is parsed off the main thread: a 2 MiB body takes tens of milliseconds.
-        const auto format = source.format;
-        co_return co_await QtConcurrent::run([body = std::move(body), format] { return parse(body, format); });
+        QFuture<Result> parsing = QtConcurrent::run(&CustomSourceProbe::parse, body, source.format);
+        Result parsed = co_await parsing;
+        co_return parsed;
     }
     co_return Failure{unreachableMessage(), std::nullopt};
 }

@@ -75,42 +75,47 @@ struct CustomRuntimeTasks {
     static QCoro::Task<> fetch(QPointer<CustomWidgetRuntime> runtime, std::shared_ptr<CustomSourceProbe> probe,
                                CustomSource source, QString key, quint64 generation)
     {
-        const CustomSourceProbe::Result result = co_await probe->answer(std::move(source), std::nullopt);
+        auto asking = probe->answer(std::move(source), std::nullopt);
+        CustomSourceProbe::Result result = co_await asking;
         if (runtime)
             runtime->applyAnswer(key, generation, result);
+    }
+
+    struct Outcome {
+        CustomWidgetRuntime::FileOutcome kind = CustomWidgetRuntime::FileOutcome::failed;
+        std::optional<CustomJSON> json;
+        std::optional<CustomFileSource::Stamp> stamp;
+        std::optional<QString> error;
+    };
+
+    // Off the main thread: a slow disk never holds a tile.
+    static Outcome readFile(QString path, std::optional<CustomFormat> format,
+                            std::optional<CustomFileSource::Stamp> previous)
+    {
+        Outcome o;
+        if (previous) {
+            const auto now = CustomFileSource::stamp(path);
+            if (const auto* s = std::get_if<CustomFileSource::Stamp>(&now); s && *s == *previous) {
+                o.kind = CustomWidgetRuntime::FileOutcome::unchanged;
+                return o;
+            }
+        }
+        auto read = CustomFileSource::document(path, format);
+        if (auto* d = std::get_if<CustomFileSource::Document>(&read)) {
+            o.kind = CustomWidgetRuntime::FileOutcome::read;
+            o.json = d->json;
+            o.stamp = d->stamp;
+        } else {
+            o.error = std::get<CustomSourceProbe::Failure>(read).message;
+        }
+        return o;
     }
 
     static QCoro::Task<> check(QPointer<CustomWidgetRuntime> runtime, CustomSource source, QString key,
                                quint64 generation, std::optional<CustomFileSource::Stamp> previous)
     {
-        struct Outcome {
-            CustomWidgetRuntime::FileOutcome kind = CustomWidgetRuntime::FileOutcome::failed;
-            std::optional<CustomJSON> json;
-            std::optional<CustomFileSource::Stamp> stamp;
-            std::optional<QString> error;
-        };
-        const QString path = *source.file;
-        const auto format = source.format;
-        // The file is stamped and read off the main thread: a slow disk never holds a tile.
-        Outcome out = co_await QtConcurrent::run([path, format, previous] {
-            Outcome o;
-            if (previous) {
-                const auto now = CustomFileSource::stamp(path);
-                if (const auto* s = std::get_if<CustomFileSource::Stamp>(&now); s && *s == *previous) {
-                    o.kind = CustomWidgetRuntime::FileOutcome::unchanged;
-                    return o;
-                }
-            }
-            auto read = CustomFileSource::document(path, format);
-            if (auto* d = std::get_if<CustomFileSource::Document>(&read)) {
-                o.kind = CustomWidgetRuntime::FileOutcome::read;
-                o.json = d->json;
-                o.stamp = d->stamp;
-            } else {
-                o.error = std::get<CustomSourceProbe::Failure>(read).message;
-            }
-            return o;
-        });
+        QFuture<Outcome> reading = QtConcurrent::run(&CustomRuntimeTasks::readFile, *source.file, source.format, previous);
+        Outcome out = co_await reading;
         if (runtime)
             runtime->applyFile(key, generation, out.kind, std::move(out.json), out.stamp, std::move(out.error));
     }

@@ -83,6 +83,8 @@ public:
     QList<double> history(const QString& key, const std::optional<QString>& span) const;
     static QString historyKey(const CustomWidgetDefinition& definition, int row, int index);
     void discard(const QUuid& id);
+    // The definition's sources with the current picks of its choices.
+    QList<CustomSource> liveSources(const CustomWidgetDefinition& definition) const;
 
     // The stored state of a key, for tests and the checkup.
     std::optional<SourceState> state(const QString& cacheKey) const;
@@ -103,7 +105,6 @@ private:
     void store(const QString& key, SourceState state);
     QDateTime current() const;
     bool isConfirmedFile(const CustomWidgetDefinition& definition, const CustomSource& source) const;
-    QList<CustomSource> liveSources(const CustomWidgetDefinition& definition) const;
     void applyAnswer(const QString& key, quint64 generation, const CustomSourceProbe::Result& result);
     enum class FileOutcome { read, failed, unchanged };
     void applyFile(const QString& key, quint64 generation, FileOutcome outcome, std::optional<CustomJSON> json,

@@ -1,0 +1,52 @@
+#include "CustomWidgetsSetup.h"
+
+#include "custom/runtime/CustomWidgetCatalog.h"
+#include "custom/runtime/CustomWidgetRuntime.h"
+#include "custom/runtime/CustomWidgetStore.h"
+#include "model/WidgetRegistry.h"
+#include "services/ApplicationTileServices.h"
+#include "services/calendar/CalendarService.h"
+#include "services/custom/SourceReloader.h"
+
+namespace qv {
+
+CustomWidgetsSetup::CustomWidgetsSetup() : m_store(std::make_unique<CustomWidgetStore>())
+{
+    WidgetRegistry::setCustomProvider(m_store.get());
+    ApplicationTileServices::installCustomWidgets(m_store.get(), nullptr);
+}
+
+CustomWidgetsSetup::~CustomWidgetsSetup()
+{
+    if (WidgetRegistry::customProvider() == m_store.get())
+        WidgetRegistry::setCustomProvider(nullptr);
+    ApplicationTileServices::installCustomWidgets(nullptr, nullptr);
+    if (SourceReloader::shared().catalog == m_catalog.get())
+        SourceReloader::shared().catalog = nullptr;
+}
+
+void CustomWidgetsSetup::startRuntime(CustomStores& stores)
+{
+    CustomWidgetRuntime::Options options;
+    options.stores = &stores;
+    options.calendar = &CalendarService::shared();
+    m_runtime = std::make_unique<CustomWidgetRuntime>(options);
+    m_store->setRuntime(m_runtime.get());
+    m_catalog = std::make_unique<CustomWidgetCatalog>(*m_store, *m_runtime);
+    SourceReloader::shared().catalog = m_catalog.get();
+    ApplicationTileServices::installCustomWidgets(m_store.get(), m_runtime.get());
+}
+
+void CustomWidgetsSetup::installForModes()
+{
+    static CustomWidgetStore* store = [] {
+        CustomWidgetStore::Options options;
+        options.readOnly = true;
+        return new CustomWidgetStore(options);
+    }();
+    static CustomWidgetRuntime* runtime = new CustomWidgetRuntime(CustomWidgetRuntime::Options{});
+    WidgetRegistry::setCustomProvider(store);
+    ApplicationTileServices::installCustomWidgets(store, runtime);
+}
+
+} // namespace qv
