@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/CustomWidgetsSetup.h"
+#include "custom/view/CustomWidgetViews.h"
 #include "app/Entry.h"
 #include "app/EntryModes.h"
 #include "app/PresetArtRenderer.h"
@@ -140,6 +141,8 @@ int main(int argc, char** argv)
     qv::AppSettings::applyLanguagePreferenceAtStartup();
     qv::Localization::language(); // chosen once, here on the main thread
 
+    // Custom kinds' tiles, for the desktop and the modes alike.
+    qv::CustomWidgetViews::install();
     // Modes draw custom kinds as the desktop does, from the stored file.
     if (entry.mode)
         qv::CustomWidgetsSetup::installForModes();

@@ -110,6 +110,8 @@ bool isWrap(Node::Kind k)
     case Node::Kind::Shape:
     case Node::Kind::Canvas:
     case Node::Kind::FirstFit:
+    case Node::Kind::Reader:
+    case Node::Kind::Arranged:
     case Node::Kind::Divider: return false;
     default: return true;
     }

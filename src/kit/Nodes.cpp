@@ -252,6 +252,8 @@ bool onlyPlaces(Node::Kind kind)
     case Node::Kind::Stack:
     case Node::Kind::Spacer:
     case Node::Kind::FirstFit:
+    case Node::Kind::Reader:
+    case Node::Kind::Arranged:
     case Node::Kind::Padding:
     case Node::Kind::Frame:
     case Node::Kind::FixedSize:

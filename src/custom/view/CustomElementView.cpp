@@ -1,0 +1,308 @@
+#include "CustomElementView.h"
+
+#include "CustomPalette.h"
+#include "CustomRowsView.h"
+#include "CustomTileMetrics.h"
+#include "custom/document/CustomFileSource.h"
+#include "custom/document/CustomSource.h"
+#include "custom/values/CustomTokens.h"
+#include "kit/SymbolLibrary.h"
+#include "services/images/RemoteImageCache.h"
+#include "settings/Formatters.h"
+
+#include <QHostAddress>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::CustomElementView {
+
+using namespace kit;
+namespace M = CustomTileMetrics;
+
+namespace {
+
+int defaultLines(CustomTextStyle style, const QString& text)
+{
+    if (style == CustomTextStyle::display || style == CustomTextStyle::title)
+        return 1;
+    return text.size() > 60 ? 4 : 2;
+}
+
+Weight weightOf(const CustomElement& e, CustomTextStyle style)
+{
+    static const QHash<QString, Weight> words{{QStringLiteral("light"), Weight::Light},
+                                              {QStringLiteral("regular"), Weight::Regular},
+                                              {QStringLiteral("medium"), Weight::Medium},
+                                              {QStringLiteral("semibold"), Weight::Semibold},
+                                              {QStringLiteral("bold"), Weight::Bold},
+                                              {QStringLiteral("heavy"), Weight::Heavy}};
+    if (e.weight && words.contains(*e.weight))
+        return words.value(*e.weight);
+    switch (style) {
+    case CustomTextStyle::display:
+    case CustomTextStyle::title: return Weight::Bold;
+    case CustomTextStyle::headline: return Weight::Semibold;
+    default: return Weight::Medium;
+    }
+}
+
+Design designOf(const CustomElement& e)
+{
+    if (!e.design)
+        return Design::Default;
+    // "rounded" has no face of its own here: the sans face stands in.
+    if (*e.design == QLatin1String("mono"))
+        return Design::Monospaced;
+    if (*e.design == QLatin1String("serif"))
+        return Design::Serif;
+    return Design::Default;
+}
+
+double fontSizeOf(const CustomElement& e, const CustomDrawContext& c, double fit)
+{
+    return M::fontSize(e.style, c.size, fit, e.scale);
+}
+
+View styledText(const QString& s, const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
+{
+    const CustomTextStyle style = e.style.value_or(CustomTextStyle::body);
+    const double size = fontSizeOf(e, c, in.fit);
+    Font font = Font::system(size, weightOf(e, style), designOf(e)).monospacedDigit();
+    if (const auto t = M::sane(e.tracking, 100))
+        font = font.tracking(*t);
+    const QList<QColor> fills = e.colors ? CustomPalette::colors(*e.colors, c.accent, c.theme) : QList<QColor>{};
+    Fill fill = color(e, c, in.uniformColors);
+    if (fills.size() >= 2) {
+        QGradientStops stops;
+        for (qsizetype i = 0; i < fills.size(); ++i)
+            stops.append({double(i) / double(fills.size() - 1), fills[i]});
+        fill = Fill::linear(stops, Unit::Leading, Unit::Trailing);
+    }
+    const int lines = e.maxLines && *e.maxLines > 0 ? int(std::min<qint64>(*e.maxLines, 20)) : defaultLines(style, s);
+    const bool big = style == CustomTextStyle::display || style == CustomTextStyle::title;
+    View v = Text(s).font(font).foreground(fill).lineLimit(lines).minimumScaleFactor(big ? 0.5 : 0.7);
+    if (e.outline && (e.type == CustomElementType::text || e.type == CustomElementType::value)) {
+        if (const auto o = CustomPalette::color(e.outline, c.accent, c.theme, false)) {
+            v = v.shadow(*o, 0, 0.8, 0.8).shadow(*o, 0, -0.8, -0.8).shadow(*o, 0, 0.8, -0.8).shadow(*o, 0, -0.8, 0.8);
+        }
+    }
+    v = v.fixedSize(Axes::Vertical);
+    if (!big && lines != 1 && s.contains(QLatin1Char(' ')) && in.widthShare < size * double(s.size()) * 0.5)
+        v = v.frame({.idealWidth = in.widthShare});
+    return v;
+}
+
+// A ring of a fraction, for the gauge and chart kinds drawn in their simplest form.
+View ring(double side, double frac, const QColor& fill, const QColor& track)
+{
+    return Canvas([frac, fill, track](QPainter& p, const QRectF& r) {
+               const double s = std::min(r.width(), r.height());
+               const double lw = std::max(2.0, s * 0.12);
+               const QRectF box(r.center().x() - s / 2 + lw / 2, r.center().y() - s / 2 + lw / 2, s - lw, s - lw);
+               p.setRenderHint(QPainter::Antialiasing);
+               p.setPen(QPen(track, lw, Qt::SolidLine, Qt::RoundCap));
+               p.drawEllipse(box);
+               p.setPen(QPen(fill, lw, Qt::SolidLine, Qt::RoundCap));
+               p.drawArc(box, 90 * 16, -int(std::clamp(frac, 0.0, 1.0) * 360 * 16));
+           })
+        .frame(side, side);
+}
+
+View line(const QList<double>& points, const QColor& color, double minHeight, bool bars)
+{
+    return Canvas([points, color, bars](QPainter& p, const QRectF& r) {
+               if (points.size() < 2)
+                   return;
+               const auto [lo, hi] = std::minmax_element(points.begin(), points.end());
+               const double span = *hi - *lo > 0 ? *hi - *lo : 1;
+               p.setRenderHint(QPainter::Antialiasing);
+               if (bars) {
+                   const double w = r.width() / double(points.size());
+                   for (qsizetype i = 0; i < points.size(); ++i) {
+                       const double h = std::max(1.0, (points[i] - *lo) / span * r.height());
+                       p.fillRect(QRectF(r.left() + double(i) * w + w * 0.15, r.bottom() - h, w * 0.7, h), color);
+                   }
+                   return;
+               }
+               QPainterPath path;
+               for (qsizetype i = 0; i < points.size(); ++i) {
+                   const QPointF pt(r.left() + r.width() * double(i) / double(points.size() - 1),
+                                    r.bottom() - (points[i] - *lo) / span * r.height());
+                   i == 0 ? path.moveTo(pt) : path.lineTo(pt);
+               }
+               p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+               p.drawPath(path);
+           })
+        .frame({.minWidth = 24, .maxWidth = kInfinity, .minHeight = minHeight, .maxHeight = kInfinity});
+}
+
+View picture(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
+{
+    const double size = fontSizeOf(e, c, in.fit);
+    const QString raw = e.text.value_or(QString());
+    const QString address = CustomTokens::render(raw, c.values);
+    const double height = size * 3.2;
+    const QColor muted = c.theme.textSecondary.toQColor();
+    if (RemoteImageCache::isRemote(address)) {
+        if (!mayFetchPicture(raw, address, c))
+            return Symbol(QStringLiteral("lock.doc")).font(Font::system(size * 1.2)).foreground(muted).frame({.maxHeight = height});
+        QImage img;
+        if (c.webImage)
+            img = c.webImage(address.trimmed());
+        QColor holder = muted;
+        holder.setAlphaF(0.1f);
+        View v = img.isNull() ? View(Color(holder)) : View(Image(img).resizable().scaledToFit());
+        return v.frame({.maxHeight = height}).clipShape(Shape::roundedRect(6));
+    }
+    const QString path = address.trimmed();
+    if (!path.isEmpty() && c.localImage)
+        if (const auto img = c.localImage(path); img && !img->isNull())
+            return Image(*img).resizable().scaledToFit().frame({.maxHeight = height});
+    return Symbol(QStringLiteral("photo")).font(Font::system(height * 0.5)).foreground(muted).frame({.maxHeight = height});
+}
+
+} // namespace
+
+QColor color(const CustomElement& e, const CustomDrawContext& c, bool uniformColors)
+{
+    if (e.rules && !e.rules->isEmpty()) {
+        if (const auto n = CustomTokens::number(e.path, e.text, c.values))
+            if (const auto word = CustomColorRule::colorFor(*n, e.rules))
+                if (const auto col = CustomPalette::color(*word, c.accent, c.theme, uniformColors))
+                    return *col;
+    }
+    if (const auto col = CustomPalette::color(e.color, c.accent, c.theme, uniformColors))
+        return *col;
+    return c.theme.textPrimary.toQColor();
+}
+
+double fraction(const CustomElement& e, const CustomDrawContext& c)
+{
+    const auto n = CustomTokens::number(e.path, e.text, c.values);
+    if (!n || !std::isfinite(*n))
+        return 0;
+    const double lo = M::sane(e.min).value_or(0), hi = M::sane(e.max).value_or(100);
+    if (!(lo < hi))
+        return 0;
+    return std::clamp((*n - lo) / (hi - lo), 0.0, 1.0);
+}
+
+QString formattedValue(const CustomElement& e, const CustomDrawContext& c)
+{
+    const QString prefix = e.prefix.value_or(QString()), suffix = e.suffix.value_or(QString());
+    if (const auto x = CustomTokens::number(e.path, e.text, c.values); x && std::isfinite(*x)) {
+        int decimals = 0;
+        if (e.decimals)
+            decimals = int(std::clamp<qint64>(*e.decimals, 0, 10));
+        else
+            decimals = std::floor(*x) == *x ? 0 : (std::abs(*x) < 100 ? 1 : 0);
+        QString text = Formatters::number(decimals, true)->format(*x);
+        if (text.isEmpty())
+            text = QString::number(*x, 'f', decimals);
+        return prefix + text + suffix;
+    }
+    if (e.path && !e.path->isEmpty()) {
+        const CustomPath::Split split = CustomPath::split(*e.path);
+        if (const auto doc = c.values.document(split.source))
+            if (const auto s = doc->string(split.path))
+                return prefix + *s + suffix;
+    }
+    if (e.text && !e.text->isEmpty())
+        return CustomTokens::render(*e.text, c.values);
+    return QStringLiteral("—");
+}
+
+QString iconName(const CustomElement& e, const CustomDrawContext& c)
+{
+    const QString name = CustomTokens::render(e.symbol.value_or(QStringLiteral("star.fill")), c.values);
+    return SymbolLibrary::instance().contains(name) ? name : QStringLiteral("star.fill");
+}
+
+bool mayFetchPicture(const QString& rawText, const QString& address, const CustomDrawContext& c)
+{
+    if (CustomFileSource::reads(rawText, c.values.fileSources))
+        return false;
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http")) {
+        const QString host = url.host().toLower();
+        const QHostAddress ip(host);
+        if (host != QLatin1String("localhost") && !(!ip.isNull() && ip.isLoopback()))
+            return false;
+    } else if (scheme != QLatin1String("https")) {
+        return false;
+    }
+    // Only answers of web sources and list entries may shape the address:
+    // host, user, address, calendar and other values never leave this way.
+    for (const CustomTokens::Found& f : CustomTokens::scan(rawText)) {
+        const QString base = CustomTokens::split(f.token).base;
+        const bool data = base == QLatin1String("data") || base.startsWith(QLatin1String("data:"));
+        if (!data && !CustomTokens::document(base, c.values))
+            return false;
+    }
+    return true;
+}
+
+View view(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
+{
+    const double size = fontSizeOf(e, c, in.fit);
+    const QColor ink = color(e, c, in.uniformColors);
+    QColor track = c.theme.textSecondary.toQColor();
+    track.setAlphaF(0.18f);
+    const double gaugeSide = M::roundHalfAway(M::roundHalfAway(34 * M::sizeFactor(c.size)) * in.fit);
+    const double diameter =
+        M::roundHalfAway(M::roundHalfAway(34 * M::sizeFactor(c.size)) * 1.7 * in.fit * M::scaleFactor(e.scale));
+    View v;
+    switch (e.type) {
+    case CustomElementType::text: v = styledText(CustomTokens::render(e.text.value_or(QString()), c.values), e, c, in); break;
+    case CustomElementType::value: v = styledText(formattedValue(e, c), e, c, in); break;
+    case CustomElementType::icon: {
+        const bool multi = e.color && *e.color == QLatin1String("multicolor");
+        // The icon font has one colour: a multicolour symbol draws untinted in the primary text colour.
+        v = Symbol(iconName(e, c))
+                .font(Font::system(size * 1.05, Weight::Semibold))
+                .foreground(multi ? c.theme.textPrimary.toQColor() : ink);
+        break;
+    }
+    case CustomElementType::image: v = picture(e, c, in); break;
+    case CustomElementType::divider: v = Rect().fill(c.theme.separator.toQColor()).frame({.height = 1, .maxWidth = kInfinity}); break;
+    case CustomElementType::spacer: v = Spacer(0); break;
+    case CustomElementType::gauge: v = ring(gaugeSide, fraction(e, c), ink, track); break;
+    case CustomElementType::donut:
+    case CustomElementType::rings:
+    case CustomElementType::halfgauge:
+    case CustomElementType::clock: v = ring(diameter, fraction(e, c), ink == c.theme.textPrimary.toQColor() ? c.accent : ink, track); break;
+    case CustomElementType::bar:
+        v = Canvas([frac = fraction(e, c), ink, track](QPainter& p, const QRectF& r) {
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(Qt::NoPen);
+                const double rad = r.height() / 2;
+                p.setBrush(track);
+                p.drawRoundedRect(r, rad, rad);
+                p.setBrush(ink);
+                p.drawRoundedRect(QRectF(r.left(), r.top(), std::max(r.height(), r.width() * frac), r.height()), rad, rad);
+            }).frame({.height = std::max(size * 0.5, 4.0), .maxWidth = kInfinity});
+        break;
+    case CustomElementType::sparkline:
+    case CustomElementType::curve:
+    case CustomElementType::heatmap: v = line(in.history, ink == c.theme.textPrimary.toQColor() ? c.accent : ink, std::max(size * 0.9, 10.0), false); break;
+    case CustomElementType::bars: v = line(in.history, ink == c.theme.textPrimary.toQColor() ? c.accent : ink, std::max(size * 0.9, 10.0), true); break;
+    default: {
+        // Kinds without a drawing of their own show their value or text.
+        CustomElement plain = e;
+        plain.type = CustomElementType::value;
+        v = styledText(formattedValue(plain, c), plain, c, in);
+        break;
+    }
+    }
+    const double opacity = std::clamp(M::sane(e.opacity).value_or(1.0), 0.2, 1.0);
+    return opacity < 1 ? v.opacity(opacity) : v;
+}
+
+} // namespace qv::CustomElementView

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace qv {
+
+struct Theme;
+
+// Colour words of custom widgets ("accent", "primary", "negative", hex) turned
+// into colours for a widget's accent, theme and the uniform-colours setting.
+namespace CustomPalette {
+
+inline const QColor positive = QColor::fromRgbF(0.24f, 0.76f, 0.45f);
+inline const QColor negative = QColor::fromRgbF(0.92f, 0.35f, 0.33f);
+inline const QColor warning = QColor::fromRgbF(0.95f, 0.66f, 0.15f);
+
+// None for an absent, empty or unknown word and for "multicolor".
+std::optional<QColor> color(const std::optional<QString>& word, const QColor& accent, const Theme& theme, bool uniformColors);
+// The editor's label of a word; other words come back unchanged.
+QString label(const QString& word);
+// A list of words (palettes, gradients, backgrounds): unknown and empty
+// entries skipped; uniform colours play no part.
+QList<QColor> colors(const QStringList& words, const QColor& accent, const Theme& theme);
+// A hex word: begins with "#" or has exactly six characters.
+bool isHexWord(const QString& word);
+
+} // namespace CustomPalette
+} // namespace qv

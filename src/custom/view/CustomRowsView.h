@@ -1,0 +1,83 @@
+#pragma once
+
+#include "custom/document/CustomWidgetDefinition.h"
+#include "custom/values/CustomValueBag.h"
+#include "kit/View.h"
+#include "look/Theme.h"
+#include "model/WidgetSize.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+#include <QUuid>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qv {
+
+struct CustomAction;
+
+// What every row and element of one custom tile is drawn with.
+struct CustomDrawContext {
+    CustomWidgetDefinition definition;
+    WidgetSize size = WidgetSize::small;
+    CustomValueBag values;
+    QColor accent;
+    Theme theme;
+    bool uniformColors = false;
+    bool stale = false;
+    bool demo = false;
+    std::optional<int> filmRows;
+    // An element's recent numbers by history key and span; none: no history.
+    std::function<QList<double>(const QString& key, const std::optional<QString>& span)> history;
+    // A local picture by its path once read (none while unread or unreadable).
+    std::function<std::optional<QImage>(const QString& path)> localImage;
+    // A web picture kept for the address (null while none); unset: nothing is fetched.
+    std::function<QImage(const QString& address)> webImage;
+};
+
+// The rows of a custom widget fitted into its tile: the largest fit level at
+// which everything fits, rows stacked, leaf rows as lines of elements,
+// containers as rows, columns, stacks, grids and free areas.
+class CustomRowsView {
+public:
+    static const QList<double>& containerScales();
+    static constexpr int depthLimit = 5;
+
+    explicit CustomRowsView(CustomDrawContext context);
+
+    // The tile content, fitted to the space it is offered.
+    kit::View body() const;
+    // The shown rows stacked at one fit.
+    kit::View rows(double fit) const;
+    QList<double> levels() const;
+    bool hasContainers() const;
+
+    // Whether a row or an element with this condition shows with these values.
+    static bool holds(const std::optional<CustomCondition>& condition, const CustomValueBag& values);
+    // A length word: fill (none), fit, or points.
+    struct Length {
+        enum class Kind { fill, fit, points } kind = Kind::fill;
+        double points = 0;
+    };
+    static Length length(const std::optional<QString>& text, double total, double fit);
+    // The flat index of each row in `allRows`.
+    static QHash<QUuid, int> flatIndex(const CustomWidgetDefinition& definition);
+
+    // The width an element of a leaf row may take (Algorithms of leaf rows).
+    static double widthShare(const CustomRow& row, WidgetSize size, double fit, const std::optional<QSizeF>& room,
+                             const CustomValueBag& values);
+    // A grid's columns: 1…6, 2 when absent.
+    static int gridColumns(const std::optional<qint64>& columns);
+    // The cell sizes of a grid of `count` children, line by line.
+    static QList<QList<QSizeF>> gridCells(int count, int columns, QSizeF inner, double gap);
+
+private:
+    struct Shared;
+    std::shared_ptr<const Shared> d;
+};
+
+} // namespace qv

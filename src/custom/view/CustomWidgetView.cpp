@@ -1,0 +1,309 @@
+#include "CustomWidgetView.h"
+
+#include "CustomPalette.h"
+#include "CustomRowsView.h"
+#include "custom/document/CustomFileSource.h"
+#include "custom/runtime/CustomWidgetRuntime.h"
+#include "custom/runtime/CustomWidgetStore.h"
+#include "custom/values/CustomTokens.h"
+#include "kit/Kit.h"
+#include "look/Metrics.h"
+#include "look/ThemeStore.h"
+#include "model/WidgetAction.h"
+#include "parts/TileTheme.h"
+#include "parts/WidgetNotice.h"
+#include "parts/WidgetWaiting.h"
+#include "services/images/RemoteImageCache.h"
+#include "settings/Localization.h"
+#include "time/TickCoordinator.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QtConcurrent/QtConcurrent>
+#include <QFutureWatcher>
+
+#include <cmath>
+
+namespace qv {
+
+using namespace kit;
+
+namespace {
+
+QString knownSymbol(const QString& name)
+{
+    return SymbolLibrary::instance().contains(name) ? name : QStringLiteral("square.dashed");
+}
+
+} // namespace
+
+CustomWidgetView::CustomWidgetView(QString kind, WidgetSize size, const ViewEnvironment& environment, Sources sources,
+                                   RenderContext context, QWidget* parent)
+    : LaidOutTileView(size, environment, parent), m_kind(std::move(kind)), m_sources(std::move(sources)),
+      m_context(std::move(context))
+{
+    if (m_sources.store)
+        m_storeChange = connect(m_sources.store, &CustomWidgetStore::widgetsChanged, this, [this] { relayout(); });
+    if (m_sources.runtime)
+        m_runtimeChange = connect(m_sources.runtime, &CustomWidgetRuntime::changed, this, [this] { relayout(); });
+    setEnvironment(environment);
+}
+
+CustomWidgetView::~CustomWidgetView() = default;
+
+void CustomWidgetView::setEnvironment(const ViewEnvironment& environment)
+{
+    m_env = environment;
+    disconnect(m_tick);
+    if (!picture() && m_env.tickerReference)
+        m_tick = connect(m_env.tickerReference, &TickCoordinator::nowChanged, this, [this] { relayout(); });
+    relayout();
+}
+
+bool CustomWidgetView::picture() const
+{
+    // Stills, and previews without live data, draw sample values; a live capture draws what the runtime holds.
+    return (m_env.snapshotMode && !m_env.fetchesLiveData) || !m_sources.runtime;
+}
+
+QDateTime CustomWidgetView::now() const
+{
+    if (m_env.pinnedTime)
+        return *m_env.pinnedTime;
+    if (m_env.tickerReference && m_env.tickerReference->now().isValid())
+        return m_env.tickerReference->now();
+    return QDateTime::currentDateTime();
+}
+
+std::optional<CustomWidgetDefinition> CustomWidgetView::definition() const
+{
+    if (m_context.customWidgetDraft
+        && CustomWidgetDefinition::kindPrefix() + CustomWidgetDefinition::uuidText(m_context.customWidgetDraft->id) == m_kind)
+        return m_context.customWidgetDraft;
+    if (m_sources.definition)
+        return m_sources.definition(m_kind);
+    return std::nullopt;
+}
+
+CustomValueBag CustomWidgetView::pictured(CustomValueBag bag, const CustomWidgetDefinition& definition)
+{
+    const QHash<QString, QStringList> choices = definition.choiceOptions();
+    for (auto it = choices.begin(); it != choices.end(); ++it)
+        if (!bag.app.choices.contains(it.key()))
+            bag.app.choices.insert(it.key(), it.value().isEmpty() ? QString() : it.value().first());
+    for (const CustomElement& e : definition.allElements()) {
+        if (e.type != CustomElementType::timer || !e.name || bag.app.timers.contains(*e.name))
+            continue;
+        CustomAppValues::Timer t;
+        t.running = true;
+        t.seconds = e.minutes && std::isfinite(*e.minutes) ? std::round(*e.minutes * 60 * 0.66) : 754;
+        bag.app.timers.insert(*e.name, t);
+    }
+    return bag;
+}
+
+QColor CustomWidgetView::accentColor(const CustomWidgetDefinition& definition, const Theme& theme, bool uniformColors)
+{
+    const QColor themeAccent = theme.accent.toQColor();
+    if (uniformColors)
+        return themeAccent;
+    return CustomPalette::color(definition.accent, themeAccent, theme, false).value_or(themeAccent);
+}
+
+std::optional<QImage> CustomWidgetView::readLocalPicture(const QString& raw)
+{
+    QString path = raw.trimmed();
+    if (path.isEmpty())
+        return std::nullopt;
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (real.isEmpty())
+        return std::nullopt;
+    const QFileInfo info(real);
+    // Devices, pipes and sockets are never opened: they could block or never end.
+    if (!info.isFile() || info.size() > maxPictureBytes)
+        return std::nullopt;
+    QFile file(real);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(maxPictureBytes + 1);
+    if (bytes.size() > maxPictureBytes)
+        return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(256);
+    reader.setAutoTransform(true);
+    QImage img = reader.read();
+    if (img.isNull())
+        return std::nullopt;
+    return img;
+}
+
+std::optional<QImage> CustomWidgetView::localImage(const QString& path)
+{
+    if (auto it = m_images.constFind(path); it != m_images.constEnd())
+        return *it;
+    if (picture()) {
+        // A still is taken once: the picture is read before it is drawn.
+        const auto img = readLocalPicture(path);
+        m_images.insert(path, img);
+        return img;
+    }
+    if (!m_loading.contains(path) && m_images.size() < 32) {
+        m_loading.insert(path);
+        auto* watcher = new QFutureWatcher<std::optional<QImage>>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
+            m_loading.remove(path);
+            m_images.insert(path, watcher->result());
+            watcher->deleteLater();
+            relayout();
+        });
+        watcher->setFuture(QtConcurrent::run([path] { return readLocalPicture(path); }));
+    }
+    return std::nullopt;
+}
+
+void CustomWidgetView::relayout()
+{
+    const Theme theme = TileTheme::resolve(m_env);
+    const bool uniformStore = m_env.themeStore && m_env.themeStore->uniformColors();
+    const auto def = definition();
+    m_shown = def;
+    View body;
+    bool waiting = false;
+    WidgetNotice::Content notice;
+    notice.theme = theme;
+    notice.size = 22;
+    if (!def) {
+        m_state = State::gone;
+        m_message = L(QStringLiteral("custom.gone"), QStringLiteral("This widget was deleted."));
+        notice.symbol = knownSymbol(QStringLiteral("questionmark.square.dashed"));
+        notice.message = m_message;
+        body = WidgetNotice(notice).body();
+    } else {
+        const QDateTime at = now();
+        if (!picture() && m_sources.runtime)
+            m_sources.runtime->refresh(*def, at);
+        if (picture()) {
+            m_bag = pictured(m_context.customLabValues ? *m_context.customLabValues : CustomValueBag::preview(at), *def);
+        } else if (m_sources.runtime) {
+            m_bag = m_sources.runtime->bag(*def, at);
+        } else {
+            m_bag = CustomValueBag::empty(at);
+        }
+        std::optional<CustomWidgetRuntime::SourceState> state;
+        if (!picture() && m_sources.runtime)
+            state = m_sources.runtime->sourceState(*def);
+        const bool choices = !def->choiceOptions().isEmpty();
+        if (def->rows.isEmpty()) {
+            m_state = State::empty;
+            m_message = L(QStringLiteral("custom.empty"), QStringLiteral("Nothing to show yet."));
+            notice.symbol = knownSymbol(def->symbol);
+            notice.message = m_message;
+            body = WidgetNotice(notice).body();
+        } else if (!picture() && state && !state->json && state->error && !choices) {
+            m_state = State::failure;
+            m_message = *state->error;
+            notice.symbol = knownSymbol(state->needsFile ? QStringLiteral("doc.badge.ellipsis")
+                                                         : QStringLiteral("antenna.radiowaves.left.and.right.slash"));
+            notice.message = m_message;
+            body = WidgetNotice(notice).body();
+        } else if (!picture() && (!state || !state->json) && !def->allSources().isEmpty() && !choices) {
+            m_state = State::loading;
+            m_message.clear();
+            waiting = true;
+            if (!m_waiting) {
+                WidgetWaiting::Content w;
+                w.symbol = knownSymbol(def->symbol);
+                w.theme = theme;
+                w.size = 22;
+                m_waiting = new WidgetWaiting(w, m_env, this);
+                m_waiting->setGeometry(rect());
+                m_waiting->show();
+            }
+        } else {
+            m_state = State::rows;
+            m_message.clear();
+            CustomDrawContext c;
+            c.definition = *def;
+            c.size = m_size;
+            c.values = m_bag;
+            c.accent = accentColor(*def, theme, uniformStore);
+            c.theme = theme;
+            c.uniformColors = uniformStore && (!def->background || def->background->isEmpty());
+            c.stale = state && state->error;
+            c.demo = picture();
+            c.filmRows = m_context.customFilmRows;
+            if (!picture() && m_sources.runtime) {
+                CustomWidgetRuntime* rt = m_sources.runtime;
+                c.history = [rt](const QString& key, const std::optional<QString>& span) { return rt->history(key, span); };
+            }
+            c.localImage = [this](const QString& path) { return localImage(path); };
+            if (!picture() && m_env.services.remoteImages) {
+                RemoteImageCache* (*cache)() = m_env.services.remoteImages;
+                c.webImage = [cache](const QString& address) { return cache()->image(address); };
+            }
+            body = CustomRowsView(std::move(c)).body();
+            if (def->background && !def->background->isEmpty()) {
+                // Entries are hex colours; anything unreadable gives black as the hex rule says.
+                QList<QColor> fills;
+                for (const QString& h : *def->background)
+                    fills.append(ThemeColor::fromHex(h, 1).toQColor());
+                Fill f = fills.size() == 1 ? Fill(fills.first()) : Fill();
+                if (fills.size() >= 2) {
+                    QGradientStops stops;
+                    for (qsizetype i = 0; i < fills.size(); ++i)
+                        stops.append({double(i) / double(fills.size() - 1), fills[i]});
+                    f = Fill::linear(stops, Unit::TopLeading, Unit::BottomTrailing);
+                }
+                const double corner = m_env.themeStore ? m_env.themeStore->tileCorner() : 18;
+                body = body.background(View(Color(f)).clipShape(Shape::roundedRect(corner)).padding(-10));
+            }
+        }
+    }
+    if (!waiting && m_waiting) {
+        delete m_waiting;
+        m_waiting = nullptr;
+    }
+    const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
+    m_layout.run(body.frame(w, h), size());
+    update();
+}
+
+void CustomWidgetView::resizeEvent(QResizeEvent* event)
+{
+    LaidOutTileView::resizeEvent(event);
+    if (m_waiting)
+        m_waiting->setGeometry(rect());
+    relayout();
+}
+
+void CustomWidgetView::openLink(const CustomWidgetDefinition& def, const CustomValueBag& values) const
+{
+    if (!def.link)
+        return;
+    const QString link = def.link->trimmed();
+    // A link never carries what a file source read.
+    if (link.isEmpty() || CustomFileSource::reads(link, def.fileSourceNames()))
+        return;
+    const QString rendered = CustomTokens::render(link, values).trimmed();
+    if (!CustomWidgetDefinition::isWebLink(rendered))
+        return;
+    WidgetAction::run(WidgetAction::toString(WidgetActionKind::url), rendered);
+}
+
+void CustomWidgetView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!picture() && m_state == State::rows && m_shown && event->button() == Qt::LeftButton)
+        openLink(*m_shown, m_bag);
+    LaidOutTileView::mouseReleaseEvent(event);
+}
+
+} // namespace qv

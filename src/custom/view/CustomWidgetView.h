@@ -1,0 +1,91 @@
+#pragma once
+
+#include "custom/document/CustomWidgetDefinition.h"
+#include "custom/values/CustomValueBag.h"
+#include "widgets/common/LaidOutTileView.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QSet>
+#include <functional>
+#include <optional>
+
+namespace qv {
+
+class CustomWidgetRuntime;
+class CustomWidgetStore;
+class WidgetWaiting;
+
+// What the editor, the test bench and films hand down.
+struct CustomRenderContext {
+    std::optional<CustomWidgetDefinition> customWidgetDraft;
+    std::optional<CustomValueBag> customLabValues;
+    std::optional<int> customFilmRows;
+    bool customEditorCanvas = false;
+    std::function<void(int row, const QRectF& bounds)> canvasReport;
+};
+
+// The tile of one custom widget kind at one size: its rows fitted to the
+// tile with the values of the moment, or its deleted, empty, failure or
+// loading state. In pictures it draws sample values and fetches nothing.
+class CustomWidgetView : public LaidOutTileView {
+    Q_OBJECT
+public:
+    // Where the tile finds its widget and live data; the custom store's
+    // factory fills it.
+    struct Sources {
+        std::function<std::optional<CustomWidgetDefinition>(const QString& kind)> definition;
+        CustomWidgetRuntime* runtime = nullptr;
+        CustomWidgetStore* store = nullptr; // a change of its widgets redraws the tile
+    };
+    using RenderContext = CustomRenderContext;
+    enum class State { gone, empty, failure, loading, rows };
+
+    CustomWidgetView(QString kind, WidgetSize size, const ViewEnvironment& environment, Sources sources,
+                     CustomRenderContext context = CustomRenderContext(), QWidget* parent = nullptr);
+    ~CustomWidgetView() override;
+
+    void setEnvironment(const ViewEnvironment& environment) override;
+
+    std::optional<CustomWidgetDefinition> definition() const;
+    State state() const { return m_state; }
+    QString stateMessage() const { return m_message; }
+    const QString& kind() const { return m_kind; }
+
+    // The values completed for a still picture: each choice at its first
+    // option, each timer running with 754 s or 0.66 of its length left.
+    static CustomValueBag pictured(CustomValueBag bag, const CustomWidgetDefinition& definition);
+    static QColor accentColor(const CustomWidgetDefinition& definition, const Theme& theme, bool uniformColors);
+    // A local picture read safely: a regular file after resolving links, at
+    // most 32 MiB, decoded within 256 MiB; none otherwise.
+    static std::optional<QImage> readLocalPicture(const QString& path);
+    static constexpr qint64 maxPictureBytes = 32LL * 1024 * 1024;
+
+    // Lays the tile out again (a tick, a store or runtime change).
+    void relayout();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool picture() const;
+    QDateTime now() const;
+    void openLink(const CustomWidgetDefinition& definition, const CustomValueBag& values) const;
+    std::optional<QImage> localImage(const QString& path);
+
+    QString m_kind;
+    Sources m_sources;
+    RenderContext m_context;
+    State m_state = State::gone;
+    QString m_message;
+    std::optional<CustomWidgetDefinition> m_shown;
+    CustomValueBag m_bag;
+    QHash<QString, std::optional<QImage>> m_images;
+    QSet<QString> m_loading;
+    QPointer<WidgetWaiting> m_waiting;
+    QMetaObject::Connection m_tick, m_storeChange, m_runtimeChange;
+};
+
+} // namespace qv

@@ -1,0 +1,141 @@
+#include "CustomViewFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+using namespace qv;
+using namespace qv::customview;
+
+namespace {
+
+const char* titleWidget = R"({"schema": 6, "id": "11111111-2222-3333-4444-555555555555", "name": "T", "sizes": ["large"],
+  "rows": [{"elements": [{"type": "text", "text": "title", "style": "title"}]}]})";
+
+} // namespace
+
+TEST(CustomWidgetView, FitsTheLargestScaleAtWhichRowsFit)
+{
+    auto plain = tile(widget(QString::fromUtf8(titleWidget)), WidgetSize::large);
+    EXPECT_EQ(plain->state(), CustomWidgetView::State::rows);
+    ASSERT_TRUE(text(*plain, QStringLiteral("title")));
+    EXPECT_DOUBLE_EQ(text(*plain, QStringLiteral("title"))->pointSize, 30);
+
+    // A curve stretches: the fit levels start at 1.0.
+    CustomWidgetDefinition curved = widget(QString::fromUtf8(titleWidget));
+    curved.rows.append(CustomRow({CustomElement(CustomElementType::curve)}));
+    auto withCurve = tile(curved, WidgetSize::large);
+    ASSERT_TRUE(text(*withCurve, QStringLiteral("title")));
+    EXPECT_DOUBLE_EQ(text(*withCurve, QStringLiteral("title"))->pointSize, 20);
+}
+
+TEST(CustomWidgetView, RowsHideByShowInAndShowIf)
+{
+    auto d = widget(QStringLiteral(R"({"schema": 6, "id": "11111111-2222-3333-4444-555555555556", "name": "T", "sizes": ["small", "large"],
+      "rows": [{"elements": [{"type": "text", "text": "everywhere"}]},
+               {"showIn": ["small"], "elements": [{"type": "text", "text": "only small"}]},
+               {"showIf": {"value": "0", "when": "above", "than": "5"}, "elements": [{"type": "text", "text": "never"}]}]})"));
+    auto large = tile(d, WidgetSize::large);
+    EXPECT_TRUE(text(*large, QStringLiteral("everywhere")));
+    EXPECT_FALSE(text(*large, QStringLiteral("only small")));
+    EXPECT_FALSE(text(*large, QStringLiteral("never")));
+    EXPECT_TRUE(text(*tile(d, WidgetSize::small), QStringLiteral("only small")));
+}
+
+TEST(CustomWidgetView, StatesOfMissingAndEmptyWidgets)
+{
+    auto gone = tile(std::nullopt, WidgetSize::small);
+    EXPECT_EQ(gone->state(), CustomWidgetView::State::gone);
+    EXPECT_EQ(gone->stateMessage(), QStringLiteral("This widget was deleted."));
+
+    auto empty = tile(widget(QStringLiteral(R"({"schema": 6, "id": "11111111-2222-3333-4444-555555555557", "name": "E", "sizes": ["small"], "rows": []})")),
+                      WidgetSize::small);
+    EXPECT_EQ(empty->state(), CustomWidgetView::State::empty);
+    EXPECT_EQ(empty->stateMessage(), QStringLiteral("Nothing to show yet."));
+}
+
+TEST(CustomWidgetView, ContainersLayOutTheirChildren)
+{
+    auto d = widget(QStringLiteral(R"({"schema": 6, "id": "11111111-2222-3333-4444-555555555558", "name": "C", "sizes": ["large"],
+      "rows": [{"layout": "row", "rows": [{"elements": [{"type": "text", "text": "A"}]}, {"elements": [{"type": "text", "text": "B"}]}]},
+               {"layout": "grid", "rows": [{"elements": [{"type": "text", "text": "g1"}]}, {"elements": [{"type": "text", "text": "g2"}]},
+                                           {"elements": [{"type": "text", "text": "g3"}]}]},
+               {"layout": "free", "rows": [{"x": 0, "y": 0, "elements": [{"type": "text", "text": "corner"}]}]}]})"));
+    auto v = tile(d, WidgetSize::large);
+    const auto a = text(*v, QStringLiteral("A")), b = text(*v, QStringLiteral("B"));
+    ASSERT_TRUE(a && b);
+    EXPECT_LT(a->rect.right(), b->rect.left()); // one line, in order
+    EXPECT_NEAR(a->rect.center().y(), b->rect.center().y(), 1);
+    const auto g1 = text(*v, QStringLiteral("g1")), g2 = text(*v, QStringLiteral("g2")), g3 = text(*v, QStringLiteral("g3"));
+    ASSERT_TRUE(g1 && g2 && g3);
+    EXPECT_NEAR(g1->rect.center().y(), g2->rect.center().y(), 1); // two to a line
+    EXPECT_GT(g3->rect.top(), g1->rect.bottom());
+    const auto corner = text(*v, QStringLiteral("corner"));
+    ASSERT_TRUE(corner);
+    const QRectF tileRect(QPointF(), WidgetSizes::nominalPoints(WidgetSize::large));
+    EXPECT_TRUE(tileRect.contains(corner->rect)) << "a free child stays inside the tile";
+}
+
+TEST(CustomWidgetView, BadInputDrawsInBoundedTime)
+{
+    // 50 levels of nesting, a row of 1,000 elements, a 10,000-character text, huge numbers.
+    QString nested = QStringLiteral(R"({"elements": [{"type": "text", "text": "deep"}]})");
+    for (int i = 0; i < 50; ++i)
+        nested = QStringLiteral(R"({"layout": "column", "padding": 1e308, "spacing": 1e300, "rows": [%1]})").arg(nested);
+    QStringList many;
+    for (int i = 0; i < 1000; ++i)
+        many << QStringLiteral(R"({"type": "text", "text": "x"})");
+    const QString json = QStringLiteral(R"({"schema": 6, "id": "11111111-2222-3333-4444-555555555559", "name": "B", "sizes": ["small"],
+      "rows": [%1, {"elements": [%2]}, {"elements": [{"type": "text", "text": "%3"}]},
+               {"layout": "grid", "columns": 9, "rows": [{"x": 1e308, "y": -1e308, "elements": [{"type": "icon"}]}]}]})")
+                             .arg(nested, many.join(QLatin1Char(',')), QString(10000, QLatin1Char('w')));
+    const auto decoded = CustomWidgetDefinition::decode(json);
+    if (!std::holds_alternative<CustomWidgetDefinition>(decoded))
+        GTEST_SKIP() << "the importer refuses this document"; // refusal is also bounded
+    QElapsedTimer clock;
+    clock.start();
+    for (WidgetSize s : WidgetSizes::allCases())
+        tile(std::get<CustomWidgetDefinition>(decoded), s);
+    EXPECT_LT(clock.elapsed(), 20000);
+}
+
+TEST(CustomWidgetView, LocalPicturesAreReadOnlyFromSmallRegularFiles)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("p.png"));
+    QImage img(8, 6, QImage::Format_ARGB32);
+    img.fill(Qt::green);
+    ASSERT_TRUE(img.save(png));
+    EXPECT_TRUE(CustomWidgetView::readLocalPicture(png + QStringLiteral(" \n")));
+    QFile::link(png, dir.filePath(QStringLiteral("link.png")));
+    EXPECT_TRUE(CustomWidgetView::readLocalPicture(dir.filePath(QStringLiteral("link.png"))));
+
+    EXPECT_FALSE(CustomWidgetView::readLocalPicture(QStringLiteral("/dev/zero")));
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    EXPECT_FALSE(CustomWidgetView::readLocalPicture(fifo));
+    QFile big(dir.filePath(QStringLiteral("big.png")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(1024LL * 1024 * 1024)); // sparse: nothing is written
+    big.close();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(CustomWidgetView::readLocalPicture(big.fileName()));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(CustomWidgetView::readLocalPicture(QString()));
+}
+
+TEST(CustomWidgetView, PicturedValuesFillChoicesAndTimers)
+{
+    auto d = widget(QStringLiteral(R"({"schema": 6, "id": "11111111-2222-3333-4444-55555555555A", "name": "P", "sizes": ["small"],
+      "rows": [{"elements": [{"type": "timer", "name": "tea"}, {"type": "timer", "name": "pomo", "minutes": 25},
+                             {"type": "choice", "name": "pick", "items": ["a", "b"]}]}]})"));
+    CustomValueBag kept = CustomValueBag::empty(QDateTime::currentDateTime());
+    kept.app.choices.insert(QStringLiteral("other"), QStringLiteral("x"));
+    const CustomValueBag bag = CustomWidgetView::pictured(kept, d);
+    EXPECT_EQ(bag.app.timers.value(QStringLiteral("tea")).seconds, 754);
+    EXPECT_TRUE(bag.app.timers.value(QStringLiteral("tea")).running);
+    EXPECT_EQ(bag.app.timers.value(QStringLiteral("pomo")).seconds, 990);
+    EXPECT_EQ(bag.app.choices.value(QStringLiteral("other")), QStringLiteral("x"));
+}
