@@ -22,7 +22,7 @@ namespace qv {
 QString CustomWidgetCard::when(const QDateTime& date, const QDateTime& now) { return CustomWidgetsPaneModel::when(date, now); }
 
 CustomWidgetCard::CustomWidgetCard(const CustomWidgetDefinition& widget, CustomWidgetsPaneModel& model, bool sample,
-                                   AppSettings* settings, const Theme& chrome, QWidget* parent)
+                                   const CustomWidgetPreviewBox::Host& host, const Theme& chrome, QWidget* parent)
     : QFrame(parent)
     , m_widget(widget)
     , m_model(model)
@@ -36,7 +36,7 @@ CustomWidgetCard::CustomWidgetCard(const CustomWidgetDefinition& widget, CustomW
     column->setContentsMargins(11, 11, 11, 11);
     column->setSpacing(9);
 
-    m_preview = new CustomWidgetPreviewBox({widget, widget.largestSize(), 122, std::nullopt, sample, true}, settings, this);
+    m_preview = new CustomWidgetPreviewBox({widget, widget.largestSize(), 122, std::nullopt, sample, true}, host, this);
     connect(m_preview, &CustomWidgetPreviewBox::clicked, this, [this] { emit editRequested(m_widget); });
     column->addWidget(m_preview);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "custom/document/CustomWidgetDefinition.h"
+#include "CustomWidgetPreviewBox.h"
 #include "look/Theme.h"
 
 #include <QDateTime>
@@ -11,8 +12,6 @@ class QLabel;
 
 namespace qv {
 
-class AppSettings;
-class CustomWidgetPreviewBox;
 class CustomWidgetsPaneModel;
 class InlineMenu;
 
@@ -22,7 +21,7 @@ class CustomWidgetCard : public QFrame {
     Q_OBJECT
 public:
     CustomWidgetCard(const CustomWidgetDefinition& widget, CustomWidgetsPaneModel& model, bool sample,
-                     AppSettings* settings, const Theme& chrome, QWidget* parent = nullptr);
+                     const CustomWidgetPreviewBox::Host& host, const Theme& chrome, QWidget* parent = nullptr);
 
     // The page's short date text (also the deleted list's).
     static QString when(const QDateTime& date, const QDateTime& now);

@@ -4,12 +4,17 @@
 #include "settings/AnimationPace.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 namespace qv {
 
 class AppSettings;
+class ThemeStore;
+class TickCoordinator;
+class WidgetHostView;
 
 // A custom widget's tile at its natural size, scaled down to fit a framed box
 // of a fixed height on the preview wallpaper. Off screen, its tile is paused.
@@ -24,7 +29,15 @@ public:
         bool sample = false;
         bool animated = true;
     };
-    CustomWidgetPreviewBox(Spec spec, AppSettings* settings, QWidget* parent = nullptr);
+    // What the tile is drawn with; all may be null.
+    struct Host {
+        AppSettings* settings = nullptr;
+        ThemeStore* theme = nullptr;
+        TickCoordinator* ticker = nullptr;
+        bool dark = true;
+    };
+    CustomWidgetPreviewBox(Spec spec, Host host, QWidget* parent = nullptr);
+    ~CustomWidgetPreviewBox() override;
 
     void setSpec(Spec spec);
     const Spec& spec() const { return m_spec; }
@@ -36,6 +49,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // Whether the desktop's own tile draws the preview (the kind is known).
+    bool drawsLiveTile() const { return m_tile != nullptr; }
 
 signals:
     void clicked();
@@ -43,10 +58,19 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void makeTile();
+    void updateTimer();
+
     Spec m_spec;
+    Host m_host;
     QPointer<AppSettings> m_settings;
+    std::unique_ptr<QWidget> m_holder;
+    WidgetHostView* m_tile = nullptr;
+    QTimer m_frames;
 };
 
 } // namespace qv

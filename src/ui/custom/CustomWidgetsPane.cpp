@@ -236,7 +236,7 @@ QWidget* CustomWidgetsPane::makeHero()
     auto* titleColumn = new QVBoxLayout(titles);
     titleColumn->setContentsMargins(0, 0, 0, 0);
     titleColumn->setSpacing(4);
-    QLabel* title = label(L(QStringLiteral("custom.title"), QStringLiteral("Custom Widgets / Create Widgets with AI")), 21,
+    QLabel* title = label(L(QStringLiteral("custom.hero.title"), QStringLiteral("Custom Widgets / Create Widgets with AI")), 21,
                           QFont::Bold, chrome.textPrimary.toQColor(), true, titles);
     title->setObjectName(QStringLiteral("customTitle"));
     titleColumn->addWidget(title);
@@ -290,7 +290,8 @@ void CustomWidgetsPane::rebuildWidgets()
         grid->setObjectName(QStringLiteral("customCardGrid"));
         auto* cards = new AdaptiveGridLayout(236, 14, 14, grid);
         for (const CustomWidgetDefinition& w : widgets) {
-            auto* card = new CustomWidgetCard(w, m_model, !m_setup.embedInScroll, m_setup.settings, chrome, grid);
+            auto* card = new CustomWidgetCard(w, m_model, !m_setup.embedInScroll,
+                                             {m_setup.settings, m_setup.theme, m_setup.ticker, m_setup.dark}, chrome, grid);
             if (!m_setup.embedInScroll || (m_setup.store && m_setup.store->isReadOnly())) {
                 card->editButton()->setEnabled(false);
                 card->addButton()->setEnabled(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CustomWidgetEditor.h"
 #include "CustomWidgetsPaneModel.h"
 #include "look/Theme.h"
 
@@ -12,6 +13,8 @@ class QVBoxLayout;
 namespace qv {
 
 class AppSettings;
+class ThemeStore;
+class TickCoordinator;
 class CustomWidgetEditor;
 class FileChooser;
 class PaneScroll;
@@ -26,6 +29,9 @@ public:
         CustomWidgetStore* store = nullptr;
         GridStore* grid = nullptr;
         AppSettings* settings = nullptr;
+        ThemeStore* theme = nullptr;
+        TickCoordinator* ticker = nullptr;
+        bool dark = true;
         Theme chrome;
         bool embedInScroll = true;
         // Null: the installed chooser, else Qt's file dialog.

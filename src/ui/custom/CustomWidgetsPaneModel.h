@@ -130,7 +130,7 @@ signals:
 private:
     void setProblem(const QString& title, const QString& message);
 
-    QPointer<CustomWidgetStore> m_store;
+    CustomWidgetStore* m_store;
     GridStore* m_grid;
     bool m_embed;
     std::optional<Page> m_section;

@@ -219,6 +219,9 @@ PaneResult customPane(const PaneRequest& request)
     setup.embedInScroll = request.live;
     setup.settings = env.settings;
     setup.grid = env.grid;
+    setup.theme = env.theme;
+    setup.ticker = env.ticker;
+    setup.dark = request.dark;
     CustomWidgetStore* owned = nullptr;
     if (request.live && env.customWidgets) {
         setup.store = env.customWidgets;
