@@ -15,7 +15,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QLoggingCategory>
+#include <QTimer>
 #include <QVBoxLayout>
+
+Q_DECLARE_LOGGING_CATEGORY(lcCustomPage)
 
 namespace qv {
 
@@ -74,6 +78,8 @@ CustomWidgetCard::CustomWidgetCard(const CustomWidgetDefinition& widget, CustomW
         break;
     }
 
+    // A taller neighbour in the grid row leaves its room above the actions.
+    column->addStretch(1);
     auto* actions = new QHBoxLayout;
     actions->setSpacing(7);
     QColor fill = chrome.accent.toQColor();
@@ -123,6 +129,19 @@ CustomWidgetCard::CustomWidgetCard(const CustomWidgetDefinition& widget, CustomW
     m_menu->setObjectName(QStringLiteral("cardMenu"));
     m_menu->setAccessibleName(L(QStringLiteral("custom.more"), QStringLiteral("More")));
     actions->addWidget(m_menu);
+    connect(m_menu, &InlineMenu::openChanged, this, [this](bool open) {
+        if (!open)
+            return;
+        QTimer::singleShot(200, this, [menu = QPointer<InlineMenu>(m_menu)] {
+            if (!menu || !menu->popup())
+                return;
+            const auto rows = menu->popup()->findChildren<QAbstractButton*>();
+            for (int i = 0; i < rows.size(); ++i) {
+                const QPoint c = rows[i]->mapToGlobal(rows[i]->rect().center());
+                qCInfo(lcCustomPage, "custom menu %d %s at %d %d", i, qPrintable(rows[i]->text()), c.x(), c.y());
+            }
+        });
+    });
     column->addLayout(actions);
 }
 

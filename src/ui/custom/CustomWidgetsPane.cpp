@@ -28,6 +28,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadialGradient>
+#include <QTimer>
 #include <QVBoxLayout>
 
 Q_DECLARE_LOGGING_CATEGORY(lcCustomPage)
@@ -216,6 +217,44 @@ CustomWidgetsPane::~CustomWidgetsPane()
     }
 }
 
+void CustomWidgetsPane::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    logPlaces();
+}
+
+void CustomWidgetsPane::logPlaces()
+{
+    if (!m_setup.embedInScroll || !isVisible())
+        return;
+    QTimer::singleShot(300, this, [self = QPointer<CustomWidgetsPane>(this)] {
+        if (!self || !self->isVisible())
+            return;
+        auto place = [](const QString& name, const QWidget* w) {
+            if (!w || !w->isVisible())
+                return;
+            const QPoint c = w->mapToGlobal(w->rect().center());
+            qCInfo(lcCustomPage, "custom control %s at %d %d", qPrintable(name), c.x(), c.y());
+        };
+        for (const char* name : {"customNew", "customImport", "customPartsButton", "customDeletedHeader"})
+            place(QString::fromLatin1(name), self->findChild<QWidget*>(QString::fromLatin1(name)));
+        const auto cards = self->findChildren<CustomWidgetCard*>();
+        for (int i = 0; i < cards.size(); ++i) {
+            place(QStringLiteral("cardEdit_%1").arg(i), cards[i]->editButton());
+            place(QStringLiteral("cardAdd_%1").arg(i), cards[i]->addButton());
+            place(QStringLiteral("cardMenu_%1").arg(i), cards[i]->menu());
+            qCInfo(lcCustomPage, "custom card %d %s: %s; add %s", i, qPrintable(cards[i]->widget().name),
+                   qPrintable(cards[i]->subtitleLabel()->text()), cards[i]->addButton()->isEnabled() ? "enabled" : "disabled");
+        }
+        const auto restores = self->findChildren<QAbstractButton*>(QStringLiteral("customRestore"));
+        for (int i = 0; i < restores.size(); ++i)
+            place(QStringLiteral("customRestore_%1").arg(i), restores[i]);
+        qCInfo(lcCustomPage, "custom page shows %lld cards, %lld deleted, %s", qint64(cards.size()),
+               qint64(self->m_model.deleted().size()),
+               self->findChild<QWidget*>(QStringLiteral("customParts")) ? "with the building blocks" : "without the building blocks");
+    });
+}
+
 FileChooser& CustomWidgetsPane::chooser() const
 {
     return m_setup.chooser ? *m_setup.chooser : DialogFileChooser::current();
@@ -255,7 +294,10 @@ QWidget* CustomWidgetsPane::makeHero()
     QAbstractButton* add = capsule(QStringLiteral("plus"), L(QStringLiteral("custom.new"), QStringLiteral("New widget")), 13,
                                    QFont::DemiBold, Qt::white, violet(), buttons);
     add->setObjectName(QStringLiteral("customNew"));
-    connect(add, &QAbstractButton::clicked, this, [this] { m_model.addAndEdit(CustomWidgetTemplates::blank()); });
+    connect(add, &QAbstractButton::clicked, this, [this] {
+        if (m_setup.embedInScroll)
+            m_model.addAndEdit(CustomWidgetTemplates::blank());
+    });
     buttonRow->addWidget(add);
     QAbstractButton* import = capsule(QStringLiteral("square.and.arrow.down"),
                                       L(QStringLiteral("custom.import"), QStringLiteral("Import…")), 12.5, QFont::Medium,
@@ -263,9 +305,9 @@ QWidget* CustomWidgetsPane::makeHero()
     import->setObjectName(QStringLiteral("customImport"));
     connect(import, &QAbstractButton::clicked, this, &CustomWidgetsPane::importWidget);
     buttonRow->addWidget(import);
-    const bool live = m_setup.embedInScroll && m_setup.store && !m_setup.store->isReadOnly();
-    add->setEnabled(live);
-    import->setEnabled(live);
+    const bool writable = m_setup.store && !m_setup.store->isReadOnly();
+    add->setEnabled(writable || !m_setup.embedInScroll);
+    import->setEnabled(writable || !m_setup.embedInScroll);
     buttons->setFixedSize(buttons->sizeHint());
     fit->addWidget(buttons);
     block->setSizePolicy(wrapping());
@@ -276,12 +318,26 @@ QWidget* CustomWidgetsPane::makeHero()
 
 void CustomWidgetsPane::rebuildWidgets()
 {
+    const QList<CustomWidgetDefinition> widgets = m_model.widgets();
+    const QList<CustomWidgetHistory::Version> deleted = m_model.deleted();
+    QByteArray from = m_model.showsDeleted() ? "open;" : "closed;";
+    for (const CustomWidgetDefinition& w : widgets) {
+        from += w.fileJSON(true).toUtf8();
+        from += ';' + QByteArray::number(m_model.placedCount(w)) + ';'
+            + QByteArray::number(qint64(m_model.cardVersions(w.id).size())) + ';';
+        for (const auto& v : m_model.cardVersions(w.id))
+            from += v.id.toByteArray();
+    }
+    for (const CustomWidgetHistory::Version& v : deleted)
+        from += v.id.toByteArray();
+    if (from == m_builtFrom)
+        return;
+    m_builtFrom = from;
     auto* layout = static_cast<QVBoxLayout*>(m_widgetsArea->layout());
     clearLayout(layout);
     const Theme& chrome = m_setup.chrome;
-    const QList<CustomWidgetDefinition> widgets = m_model.widgets();
-    const QList<CustomWidgetHistory::Version> deleted = m_model.deleted();
     m_widgetsArea->setVisible(!widgets.isEmpty() || !deleted.isEmpty());
+    logPlaces();
     if (!widgets.isEmpty()) {
         layout->addWidget(sectionTitle(L(QStringLiteral("custom.yours"), QStringLiteral("Your widgets")),
                                        L(QStringLiteral("custom.count"), QStringLiteral("%d of your own"), int(widgets.size())),
@@ -292,7 +348,9 @@ void CustomWidgetsPane::rebuildWidgets()
         for (const CustomWidgetDefinition& w : widgets) {
             auto* card = new CustomWidgetCard(w, m_model, !m_setup.embedInScroll,
                                              {m_setup.settings, m_setup.theme, m_setup.ticker, m_setup.dark}, chrome, grid);
-            if (!m_setup.embedInScroll || (m_setup.store && m_setup.store->isReadOnly())) {
+            // A newer program's file is only read; a picture keeps the look of
+            // the live page and answers no click.
+            if (m_setup.embedInScroll && m_setup.store && m_setup.store->isReadOnly()) {
                 card->editButton()->setEnabled(false);
                 card->addButton()->setEnabled(false);
                 card->menu()->setEnabled(false);
@@ -364,9 +422,9 @@ void CustomWidgetsPane::rebuildDeleted(QVBoxLayout* into)
                                            L(QStringLiteral("custom.deleted.restore"), QStringLiteral("Restore")), 11,
                                            QFont::DemiBold, chrome.accent.toQColor(), faded(chrome.accent, 0.12), row);
         restore->setObjectName(QStringLiteral("customRestore"));
-        restore->setEnabled(m_setup.embedInScroll);
+        restore->setEnabled(!m_setup.embedInScroll || (m_setup.store && !m_setup.store->isReadOnly()));
         connect(restore, &QAbstractButton::clicked, this, [this, v] {
-            if (m_setup.store)
+            if (m_setup.store && m_setup.embedInScroll)
                 m_setup.store->restoreDeleted(v);
         });
         line->addWidget(restore);
@@ -416,6 +474,7 @@ void CustomWidgetsPane::rebuildMore()
     layout->addLayout(row);
     if (open)
         layout->addWidget(makeParts());
+    logPlaces();
 }
 
 QWidget* CustomWidgetsPane::makeParts()
@@ -511,6 +570,8 @@ void CustomWidgetsPane::takeEditRequest(std::optional<QUuid>& request)
 
 void CustomWidgetsPane::importWidget()
 {
+    if (!m_setup.embedInScroll)
+        return;
     FileChooser::Request request;
     request.title = L(QStringLiteral("custom.import.prompt"), QStringLiteral("Import"));
     request.acceptLabel = request.title;
@@ -523,6 +584,8 @@ void CustomWidgetsPane::importWidget()
 
 void CustomWidgetsPane::exportWidget(const CustomWidgetDefinition& definition)
 {
+    if (!m_setup.embedInScroll)
+        return;
     FileChooser::Request request;
     request.title = CustomWidgetsPaneModel::exportPanelTitle(definition);
     request.acceptLabel = L(QStringLiteral("custom.export.prompt"), QStringLiteral("Export"));
@@ -560,7 +623,7 @@ void CustomWidgetsPane::syncEditor()
             self->m_model.cancelEdit();
     };
     m_editor = editor;
-    qCInfo(lcCustomPage, "The custom widget editor opens.");
+    qCInfo(lcCustomPage, "The custom widget editor opens at %d x %d.", editor->width(), editor->height());
     editor->open();
 }
 
@@ -590,6 +653,11 @@ void CustomWidgetsPane::syncDelete()
     });
     m_deleteAlert = box;
     box->open();
+    qCInfo(lcCustomPage, "custom alert %s / %s", qPrintable(box->text()), qPrintable(box->informativeText()));
+    QTimer::singleShot(300, confirm, [confirm] {
+        const QPoint c = confirm->mapToGlobal(confirm->rect().center());
+        qCInfo(lcCustomPage, "custom control deleteConfirm at %d %d", c.x(), c.y());
+    });
 }
 
 void CustomWidgetsPane::syncProblem()
@@ -612,6 +680,7 @@ void CustomWidgetsPane::syncProblem()
     });
     m_problemAlert = box;
     box->open();
+    qCInfo(lcCustomPage, "custom alert %s / %s", qPrintable(box->text()), qPrintable(box->informativeText()));
 }
 
 } // namespace qv

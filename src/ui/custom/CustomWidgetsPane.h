@@ -48,7 +48,12 @@ public:
     void exportWidget(const CustomWidgetDefinition& definition);
     CustomWidgetEditor* editor() const { return m_editor; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Names where its controls stand once laid out: what a session test presses.
+    void logPlaces();
     QWidget* makeHero();
     void rebuildWidgets();
     void rebuildMore();
@@ -65,6 +70,9 @@ private:
     QWidget* m_unreadable = nullptr;
     QWidget* m_widgetsArea = nullptr;
     QWidget* m_moreArea = nullptr;
+    // What the widgets area was last built from: a grid change that leaves
+    // it alone (a tile moved on the desktop) keeps the cards and open menus.
+    QByteArray m_builtFrom;
     QPointer<CustomWidgetEditor> m_editor;
     QPointer<QWidget> m_deleteAlert;
     QPointer<QWidget> m_problemAlert;

@@ -91,7 +91,7 @@ void CustomWidgetsPaneModel::toggleDeleted()
 
 std::optional<CustomWidgetDefinition> CustomWidgetsPaneModel::addAndEdit(const CustomWidgetDefinition& definition)
 {
-    if (!m_store)
+    if (!m_store || m_store->isReadOnly())
         return std::nullopt;
     CustomWidgetStore::SaveResult result = CustomWidgetStore::SaveResult::saved;
     const CustomWidgetDefinition stored = m_store->add(definition.sanitized(), &result);
