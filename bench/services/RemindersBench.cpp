@@ -1,3 +1,5 @@
+#include "platform/EdsTaskLists.h"
+#include "services/reminders/DesktopReminderStore.h"
 #include "services/reminders/FolderReminderStore.h"
 #include "services/reminders/RemindersService.h"
 #include "settings/Preferences.h"
@@ -92,3 +94,40 @@ void BM_ApplyThousandReminders(benchmark::State& state)
 
 BENCHMARK(BM_RefreshIfStaleNothingDue)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_ApplyThousandReminders)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+namespace {
+
+// 500 tasks of one task list as EDS hands them out (one VTODO text each).
+struct FiveHundredTasks : platform::TaskListSource {
+    QList<QByteArray> todos500;
+    FiveHundredTasks()
+    {
+        for (int i = 0; i < 500; ++i)
+            todos500 << "BEGIN:VTODO\r\nUID:task-" + QByteArray::number(i) + "\r\nDTSTAMP:20260301T080000Z\r\nSUMMARY:Task number "
+                            + QByteArray::number(i) + "\r\nDUE;VALUE=DATE:202604" + QByteArray::number(10 + i % 18)
+                            + "\r\nPRIORITY:" + QByteArray::number(i % 10) + "\r\nEND:VTODO\r\n";
+    }
+    QList<TaskList> lists() override { return {{QStringLiteral("system-task-list"), QStringLiteral("Personal"), QString(), true}}; }
+    std::optional<QList<QByteArray>> todos(const QString&) override { return todos500; }
+    bool modify(const QString&, const QByteArray&) override { return true; }
+};
+
+} // namespace
+
+// From EDS's answer to the reminders a tile draws: the 500 tasks read into
+// the store's records (aim: well under the 100 ms budget of a first paint).
+static void BM_TaskListOfFiveHundred(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    Preferences prefs{dir.filePath(QStringLiteral("defaults.json"))};
+    auto source = std::make_shared<FiveHundredTasks>();
+    DesktopReminderStore store(std::make_shared<FolderReminderStore>(dir.filePath(QStringLiteral("reminders")), &prefs),
+                               [source]() -> std::shared_ptr<platform::TaskListSource> { return source; });
+    for (auto _ : state) {
+        const QList<StoredReminder> open = store.incomplete(std::nullopt);
+        if (open.size() != 500)
+            state.SkipWithError("not every task was read");
+        benchmark::DoNotOptimize(open);
+    }
+}
+BENCHMARK(BM_TaskListOfFiveHundred)->Unit(benchmark::kMillisecond);

@@ -38,10 +38,8 @@ double GlassTileBackground::solidFraction() const
 
 double GlassTileBackground::baseOpacity() const
 {
-    const double s = clampedStrength(strength);
-    const double frost = lightGlass() ? s * 0.38 + 0.09 : s * 0.25 + 0.06;
-    const double base = clear ? (lightGlass() ? 0.03 : 0.02) : frost;
-    return base * (1 - solidFraction());
+    return TileGlassChoice::frostOpacity(lightGlass(), darkGlass(), clear, reduceTransparency, clampedStrength(strength),
+                                         backdrop.value_or(TileGlassChoice::unmeasuredBackdrop));
 }
 
 double GlassTileBackground::rimTop() const

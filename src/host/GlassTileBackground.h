@@ -4,6 +4,7 @@
 #include "look/Theme.h"
 
 #include <QRectF>
+#include <optional>
 
 class QPainter;
 
@@ -21,6 +22,9 @@ public:
     double corner = 18;
     bool reduceTransparency = false;
     bool dark = false;
+    // Linear luminance of the darkest place behind the pane; none where it
+    // was not measured. Light frost is denser over a dark one.
+    std::optional<double> backdrop;
 
     double solidFraction() const;
     double baseOpacity() const;

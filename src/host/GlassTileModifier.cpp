@@ -107,6 +107,7 @@ void GlassTileModifier::paintUnderlay(QPainter& painter, const QRectF& rect, dou
         pane.corner = corner;
         pane.reduceTransparency = reduceTransparency;
         pane.dark = dark;
+        pane.backdrop = backdrop;
         pane.paint(painter, rect, displayScale);
         break;
     }

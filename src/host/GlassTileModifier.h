@@ -54,6 +54,8 @@ public:
     // From the environment.
     bool reduceTransparency = false;
     bool dark = false;
+    // Linear luminance of the darkest place behind the tile, where measured.
+    std::optional<double> backdrop;
 
     bool lightGlass() const;
     bool darkGlass() const;

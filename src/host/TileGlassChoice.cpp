@@ -175,26 +175,67 @@ bool TileGlassChoice::contentShadow(bool useDarkInk) const
     return true;
 }
 
-std::optional<ThemeColor> TileGlassChoice::ground(double backdrop) const
+namespace {
+double toSrgb(double l)
+{
+    return l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1 / 2.4) - 0.055;
+}
+
+double finiteBackdrop(double backdrop)
+{
+    return std::isfinite(backdrop) ? std::clamp(backdrop, 0.0, 1.0) : TileGlassChoice::unmeasuredBackdrop;
+}
+
+double solidOf(bool clear, bool reduceTransparency, double s)
+{
+    return reduceTransparency ? 1.0 : clear ? 0.0 : std::clamp((s - 0.85) / 0.15, 0.0, 1.0);
+}
+} // namespace
+
+double TileGlassChoice::frostOpacity(bool light, bool darkSlab, bool clear, bool reduceTransparency, double strength,
+                                     double backdrop)
+{
+    const double s = std::isfinite(strength) ? std::clamp(strength, 0.0, 1.0) : 0.0;
+    const double solid = solidOf(clear, reduceTransparency, s);
+    if (solid >= 1)
+        return 0;
+    if (clear)
+        return (light ? 0.03 : 0.02) * (1 - solid);
+    double base = (light ? s * 0.38 + 0.09 : s * 0.25 + 0.06) * (1 - solid);
+    if (!light)
+        return base;
+    // Painting composes in sRGB: the backdrop's grey, the slab, then the
+    // frost; the frost is raised until the darkest place reaches the ground.
+    double c = toSrgb(finiteBackdrop(backdrop));
+    c += solid * ((darkSlab ? 0.0 : 1.0) - c);
+    const double target = toSrgb(lightFrostGround);
+    if (c < target)
+        base = std::max(base, (target - c) / (1 - c));
+    return std::min(base, 1.0);
+}
+
+double TileGlassChoice::frostOpacity(double darkest) const
+{
+    return frostOpacity(isLightGlass(), darkGlass(tint, dark), clear, reduceTransparency, strength, darkest);
+}
+
+std::optional<ThemeColor> TileGlassChoice::ground(double backdrop, std::optional<double> darkest) const
 {
     if (liquid && !reduceTransparency)
         return std::nullopt;
     if (chromeless || skyFill || glassFullBleed())
         return std::nullopt;
-    const double l = std::isfinite(backdrop) ? std::clamp(backdrop, 0.0, 1.0) : unmeasuredBackdrop;
-    // Painting composes in sRGB: the backdrop's grey, then each layer over it.
-    double c = l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1 / 2.4) - 0.055;
+    const double l = finiteBackdrop(backdrop);
+    double c = toSrgb(l);
     if (clear && !reduceTransparency)
         return ThemeColor(c, c, c, 1);
     const bool light = isLightGlass();
     const double s = std::isfinite(strength) ? std::clamp(strength, 0.0, 1.0) : 0.0;
-    const double solid = reduceTransparency ? 1.0 : clear ? 0.0 : std::clamp((s - 0.85) / 0.15, 0.0, 1.0);
-    const double frost = light ? s * 0.38 + 0.09 : s * 0.25 + 0.06;
-    const double base = (clear ? (light ? 0.03 : 0.02) : frost) * (1 - solid);
-    if (solid > 0) {
-        const double slab = darkGlass(tint, dark) ? 0.0 : 1.0;
-        c += solid * (slab - c);
-    }
+    const double solid = solidOf(clear, reduceTransparency, s);
+    const bool darkSlab = darkGlass(tint, dark);
+    const double base = frostOpacity(darkest ? finiteBackdrop(*darkest) : l);
+    if (solid > 0)
+        c += solid * ((darkSlab ? 0.0 : 1.0) - c);
     c += base * ((light ? 1.0 : 0.0) - c);
     return ThemeColor(c, c, c, 1);
 }

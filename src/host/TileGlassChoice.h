@@ -89,10 +89,24 @@ public:
     // The linear luminance taken for a backdrop that was not measured: the
     // darker desktops a regular tone stands for.
     static constexpr double unmeasuredBackdrop = 0.03;
+    // The linear luminance light frost lifts the darkest backdrop to, so that
+    // dark ink reads on it at the margin `readableOn` keeps.
+    static constexpr double lightFrostGround = 0.22;
+    // The opacity of the frost layer (white on light glass, black on dark)
+    // over the solid slab: clear glass's faint film, or the frost of
+    // `strength`; light frost is made denser over a backdrop too dark for
+    // dark ink (linear luminance `backdrop`, its darkest place; not a number
+    // takes the unmeasured one), and no denser than that.
+    static double frostOpacity(bool light, bool darkSlab, bool clear, bool reduceTransparency, double strength,
+                               double backdrop);
     // The opaque colour the content lies on: the glass's layers over a
     // backdrop of linear luminance `backdrop`. None where the kind draws its
-    // own ground (full bleed, sky, no chrome) or the glass is liquid.
-    std::optional<ThemeColor> ground(double backdrop) const;
+    // own ground (full bleed, sky, no chrome) or the glass is liquid. The
+    // frost is the one chosen for `darkest`, the darkest place under the
+    // tile (`backdrop` itself when not given).
+    std::optional<ThemeColor> ground(double backdrop, std::optional<double> darkest = std::nullopt) const;
+    // The frost the tile's pane lays over a backdrop whose darkest place is `darkest`.
+    double frostOpacity(double darkest) const;
     // Whether dark ink reads better than light ink on `ground`; with two
     // grounds, dark ink on the darker against light ink on the brighter.
     static bool darkInkReads(const ThemeColor& ground);

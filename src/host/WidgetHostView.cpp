@@ -233,8 +233,9 @@ void WidgetHostView::resolve()
     // better, its roles then made to read there.
     const double unmeasured = TileGlassChoice::unmeasuredBackdrop;
     std::optional<ThemeColor> ground;
-    if (const auto onDarkest = m_choice.ground(backdrop ? backdrop->lowest : unmeasured)) {
-        const ThemeColor onBrightest = *m_choice.ground(backdrop ? backdrop->highest : unmeasured);
+    const double darkest = backdrop ? backdrop->lowest : unmeasured;
+    if (const auto onDarkest = m_choice.ground(darkest)) {
+        const ThemeColor onBrightest = *m_choice.ground(backdrop ? backdrop->highest : unmeasured, darkest);
         m_ink.useDarkInk = TileGlassChoice::darkInkReads(*onDarkest, onBrightest);
         ground = m_ink.useDarkInk ? onDarkest : onBrightest;
     }
@@ -274,6 +275,8 @@ void WidgetHostView::resolve()
     m.outlineColorName = s.outlineColor();
     m.reduceTransparency = m_environment.reduceTransparency;
     m.dark = m_environment.isDark();
+    // The pane's frost is the one the ground above was composed with.
+    m.backdrop = darkest;
     m_modifier = m;
 }
 
@@ -592,6 +595,7 @@ void WidgetHostView::keepUnderlay(const QRectF& glass, double dpr, const GlassTi
                           glass.size(),
                           dpr,
                           m.lensShade,
+                          m.backdrop.value_or(-1),
                           m_behind.paint && m_behind.revision ? m_behind.revision() : -1,
                           m_behind.paint && window() ? mapTo(window(), QPoint()) : QPoint()};
     if (key == m_underlayKey)

@@ -153,6 +153,7 @@ private:
         QSizeF glass;
         double dpr = 0;
         double lensShade = 0;
+        double backdrop = -1;
         qint64 behind = -1;
         QPoint inWindow;
         friend bool operator==(const UnderlayKey&, const UnderlayKey&) = default;

@@ -159,7 +159,21 @@ std::optional<QList<QByteArray>> EdsCalendars::events(const QString& uid, const 
 
 void EdsCalendars::setChanged(std::function<void()> changed) { d->notices->changed = std::move(changed); }
 
-void EdsCalendars::watchEvents(const QString& uid)
+void EdsCalendars::watchEvents(const QString& uid) { watch(uid, false); }
+
+void EdsCalendars::watchTasks(const QString& uid) { watch(uid, true); }
+
+QStringList EdsCalendars::taskListUids()
+{
+    QStringList out;
+    GList* sources = e_source_registry_list_enabled(d->registry, E_SOURCE_EXTENSION_TASK_LIST);
+    for (GList* it = sources; it; it = it->next)
+        out << text(e_source_get_uid(E_SOURCE(it->data)));
+    g_list_free_full(sources, g_object_unref);
+    return out;
+}
+
+void EdsCalendars::watch(const QString& uid, bool tasks)
 {
     if (d->watched.contains(uid))
         return;
@@ -174,7 +188,7 @@ void EdsCalendars::watchEvents(const QString& uid)
         std::shared_ptr<Impl::Notices> notices;
     };
     e_cal_client_connect(
-        source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 10, nullptr,
+        source, tasks ? E_CAL_CLIENT_SOURCE_TYPE_TASKS : E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 10, nullptr,
         [](GObject*, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Step> step(static_cast<Step*>(data));
             EClient* opened = e_cal_client_connect_finish(result, nullptr);

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,10 +46,15 @@ public:
     void setChanged(std::function<void()> changed);
     // Main thread: watches a calendar's events from now on (once per calendar).
     void watchEvents(const QString& uid);
+    // Main thread: the same for a task list's to-dos; its uids come from taskListUids().
+    void watchTasks(const QString& uid);
+    // The enabled task lists' uids, in the registry's order. Any thread.
+    QStringList taskListUids();
 
     struct Impl;
 
 private:
+    void watch(const QString& uid, bool tasks);
     explicit EdsCalendars(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d;
 };

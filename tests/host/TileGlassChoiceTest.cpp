@@ -1,11 +1,14 @@
 #include "HostTestEnv.h"
 
+#include "host/GlassTileBackground.h"
 #include "host/TileGlassChoice.h"
 #include "host/ViewEnvironment.h"
 #include "look/WidgetTint.h"
 #include "model/WidgetDefinition.h"
 #include "model/WidgetRegistry.h"
 
+#include <QImage>
+#include <QPainter>
 #include <cmath>
 
 using namespace qv;
@@ -320,7 +323,7 @@ TEST(TileGlassChoice, InkFollowsTheGroundOverBlackAndWhiteBackdrops)
         bool darkInk;
     };
     const Case cases[] = {
-        {"light frost over black", false, 0.5, GlassTint::light, 0, false},
+        {"light frost over black", false, 0.5, GlassTint::light, 0, true},
         {"light frost over white", false, 0.5, GlassTint::light, 1, true},
         {"dark frost over black", false, 0.5, GlassTint::dark, 0, false},
         {"dark frost over white", false, 0.5, GlassTint::dark, 1, true},
@@ -350,4 +353,99 @@ TEST(TileGlassChoice, InkFollowsTheGroundOverBlackAndWhiteBackdrops)
     TileGlassChoice liquid;
     liquid.liquid = true;
     EXPECT_FALSE(liquid.ground(0.5));
+}
+
+// Light frost stays light: over a dark backdrop its white grows until dark
+// ink reads on it, and only that far; over a light one it is the frost of
+// its strength. Dark frost never changes.
+TEST(TileGlassChoice, LightFrostThickensOverADarkBackdropOnlyAsFarAsDarkInkNeeds)
+{
+    struct Case {
+        double strength;
+        double backdrop;
+        bool raised; // the frost of the strength alone leaves too dark a ground
+    };
+    const Case cases[] = {
+        {0, 0, true}, {0.5, 0, true}, {0.5, TileGlassChoice::unmeasuredBackdrop, true}, {0.84, 0, true},
+        {0.5, 0.05, true}, {0, 1, false}, {0.5, 1, false}, {0.5, 0.3, false}, {0.9, 0, false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.strength) + " over " + std::to_string(c.backdrop);
+        TileGlassChoice light;
+        light.hasDefinition = true;
+        light.strength = c.strength;
+        light.tint = GlassTint::light;
+        const auto ground = light.ground(c.backdrop);
+        ASSERT_TRUE(ground) << name;
+        EXPECT_GE(ground->luminance(), TileGlassChoice::lightFrostGround - 1e-6) << name;
+        const double own = c.strength * 0.38 + 0.09;
+        if (c.raised) {
+            EXPECT_GT(light.frostOpacity(c.backdrop), own) << name;
+            EXPECT_NEAR(ground->luminance(), TileGlassChoice::lightFrostGround, 1e-6) << name;
+        } else if (c.strength < 0.85) {
+            EXPECT_DOUBLE_EQ(light.frostOpacity(c.backdrop), own) << name;
+        }
+        // Near-black ink made to read there stays near black and reaches the margin.
+        EXPECT_TRUE(TileGlassChoice::darkInkReads(*ground)) << name;
+        const ThemeColor ink = TileGlassChoice::readableOn(ThemeColor(0.09, 0.10, 0.12, 1), *ground);
+        EXPECT_GE(ink.contrast(*ground), 5.2 - 1e-6) << name;
+
+        TileGlassChoice dark = light;
+        dark.tint = GlassTint::dark;
+        if (c.strength < 0.85)
+            EXPECT_DOUBLE_EQ(dark.frostOpacity(c.backdrop), c.strength * 0.25 + 0.06) << name;
+    }
+    // Over a backdrop from black to white, the frost chosen for its darkest
+    // place lies over its brightest too.
+    TileGlassChoice light;
+    light.hasDefinition = true;
+    light.strength = 0.5;
+    light.tint = GlassTint::light;
+    EXPECT_GT(light.ground(1, 0)->luminance(), light.ground(0)->luminance());
+    EXPECT_DOUBLE_EQ(light.ground(1, 0)->luminance(), 1);
+    EXPECT_LT(light.ground(0.2, 0)->luminance(), light.ground(0.2)->luminance() + 0.2);
+    EXPECT_GT(light.ground(0.2, 0)->luminance(), light.ground(0.2)->luminance());
+}
+
+// The pane the host paints is the ground the ink was chosen for: on pure
+// black and on the dark grey an unmeasured backdrop stands for; over a
+// brighter place it lays the frost chosen for the darkest.
+TEST(TileGlassChoice, ThePaintedPaneIsTheGroundTheInkReadsOn)
+{
+    const auto paneOver = [](QRgb behind, GlassTint tint, std::optional<double> darkest) {
+        QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(behind);
+        GlassTileBackground pane;
+        pane.strength = 0.5;
+        pane.tint = tint;
+        pane.backdrop = darkest;
+        QPainter p(&image);
+        pane.paint(p, QRectF(20, 20, 160, 160), 1);
+        p.end();
+        return image.pixelColor(100, 160).redF(); // below the top gradient, inside the rim
+    };
+    constexpr int unmeasuredGrey = 48; // sRGB of the unmeasured luminance, 0.190
+    struct Case {
+        QRgb behind;
+        std::optional<double> darkest; // as the host measured it
+        double backdrop;
+    };
+    const Case cases[] = {
+        {qRgb(0, 0, 0), 0.0, 0},
+        {qRgb(unmeasuredGrey, unmeasuredGrey, unmeasuredGrey), std::nullopt, TileGlassChoice::unmeasuredBackdrop},
+    };
+    for (const GlassTint tint : {GlassTint::light, GlassTint::dark})
+        for (const Case& c : cases) {
+            TileGlassChoice choice;
+            choice.hasDefinition = true;
+            choice.strength = 0.5;
+            choice.tint = tint;
+            const ThemeColor ground = *choice.ground(c.backdrop);
+            // The pane's faint shadow under it darkens a grey by a level or two.
+            EXPECT_NEAR(paneOver(c.behind, tint, c.darkest), ground.red, 3.0 / 255)
+                << int(tint) << " over " << qRed(c.behind);
+        }
+    const QRgb grey = qRgb(90, 90, 90);
+    EXPECT_GT(paneOver(grey, GlassTint::light, 0.0), paneOver(grey, GlassTint::light, 0.1) + 0.05);
+    EXPECT_DOUBLE_EQ(paneOver(grey, GlassTint::dark, 0.0), paneOver(grey, GlassTint::dark, 0.1));
 }

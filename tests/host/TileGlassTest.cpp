@@ -90,7 +90,10 @@ TEST(GlassTileBackground, SolidFractionAndFrost)
     b.strength = 0.4;
     EXPECT_NEAR(b.baseOpacity(), 0.4 * 0.25 + 0.06, 1e-12);
     b.tint = GlassTint::light;
+    b.backdrop = 1; // over a light desktop, the frost of the strength alone
     EXPECT_NEAR(b.baseOpacity(), 0.4 * 0.38 + 0.09, 1e-12);
+    b.backdrop.reset(); // over one not measured, as dense as dark ink needs
+    EXPECT_GT(b.baseOpacity(), 0.4 * 0.38 + 0.09);
     b.clear = true;
     EXPECT_NEAR(b.baseOpacity(), 0.03, 1e-12);
     b.reduceTransparency = true;

@@ -347,10 +347,16 @@ TEST_F(BlueZMock, ListsPairedDevicesAndFollowsConnectAndPower)
     store.turnBluetoothOn();
     ASSERT_TRUE(test::waitUntil([&] { return store.bluetoothOn(); }, 5000));
 
-    // The adapter gone: an empty list, the remembered keyboard included.
+    // The adapter gone: the two devices connected before stay listed from memory, not connected.
     mockCall(QStringLiteral("RemoveAdapterWithDevices"), {QStringLiteral("hci0")});
     ASSERT_TRUE(test::waitUntil([&] { return !store.authorized(); }, 3000));
-    ASSERT_TRUE(test::waitUntil([&] { return store.devices().isEmpty(); }, 3000));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return store.devices().size() == 2 && named(store, QStringLiteral("Quill Keyboard")) && !named(store, QStringLiteral("Quill Keyboard"))->isConnected;
+    }, 3000));
+    for (const BTDevice& d : store.devices()) {
+        EXPECT_FALSE(d.isConnected) << d.name.toStdString();
+        EXPECT_EQ(d.percent, -1) << d.name.toStdString();
+    }
     EXPECT_FALSE(store.bluetoothOn());
     EXPECT_FALSE(BtStore::decodeRemembered(preferences->dataValue(BtStore::rememberedKey)).isEmpty());
 }
@@ -415,4 +421,35 @@ TEST_F(BlueZMock, ABlueZThatNeverAnswersNeverHoldsTheCaller)
     btSettle(300);
     EXPECT_FALSE(store.authorized());
     EXPECT_TRUE(store.devices().isEmpty());
+}
+
+TEST_F(BlueZMock, RememberedDevicesStayListedWithoutAnAdapterOrBlueZ)
+{
+    const QList<RememberedDevice> remembered{
+        {QStringLiteral("aabbccddee01"), QStringLiteral("Fern Headphones"), QStringLiteral("headphones"), 40, kBtNoon.addDays(-1)}};
+    preferences->setValue(BtStore::rememberedKey, BtStore::encodeRemembered(remembered));
+    const auto check = [&](BtStore& store, const char* what) {
+        store.refreshIfStale(kBtNoon, true);
+        ASSERT_TRUE(test::waitUntil([&] { return !store.devices().isEmpty(); }, 3000)) << what;
+        EXPECT_FALSE(store.authorized()) << what;
+        EXPECT_FALSE(store.bluetoothOn()) << what;
+        EXPECT_EQ(store.devices()[0].name, QStringLiteral("Fern Headphones")) << what;
+        EXPECT_FALSE(store.devices()[0].isConnected) << what;
+        EXPECT_EQ(store.devices()[0].percent, -1) << what;
+        EXPECT_EQ(store.devices()[0].lastSeen, kBtNoon.addDays(-1)) << what;
+        // Nothing is forgotten for want of an adapter.
+        EXPECT_EQ(BtStore::decodeRemembered(preferences->dataValue(BtStore::rememberedKey)), remembered) << what;
+    };
+    {
+        // No BlueZ on the bus at all.
+        platform::BluezClient client(bus(QStringLiteral("store")));
+        BtStore store(&client, preferences.get());
+        check(store, "without BlueZ");
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("store"));
+    startMock(); // BlueZ with no adapter
+    platform::BluezClient client(bus(QStringLiteral("store")));
+    BtStore store(&client, preferences.get());
+    btSettle(300);
+    check(store, "without an adapter");
 }

@@ -26,7 +26,7 @@ QByteArray sportsAnswer(const char* name)
     return test::recordedAnswer(QStringLiteral(QV_SERVICES_ANSWERS "/sports"), QString::fromLatin1(name));
 }
 
-QDateTime utc(const char* text)
+QDateTime sportsUtc(const char* text)
 {
     return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate).toUTC();
 }
@@ -54,7 +54,7 @@ TEST(SportsDecoding, ReadsEveryRecordStrictlyAndAllOrNothing)
     EXPECT_EQ(md->matches.size(), 3);
     EXPECT_EQ(md->matches[0].score(), QStringLiteral("2:1"));
     EXPECT_EQ(md->matches[0].home.icon, QStringLiteral("https://example.invalid/7.png"));
-    EXPECT_EQ(md->matches[1].kickoff, utc("2026-03-01T14:30:00Z")); // +02:00 read as an offset
+    EXPECT_EQ(md->matches[1].kickoff, sportsUtc("2026-03-01T14:30:00Z")); // +02:00 read as an offset
     EXPECT_TRUE(md->matches[1].goals && md->matches[1].goals->isEmpty());
     EXPECT_FALSE(md->matches[2].goals);
     EXPECT_FALSE(md->matches[2].score());
@@ -109,7 +109,7 @@ TEST(SportsRules, LeaguesLiveRuleAndFeaturedMatch)
     EXPECT_EQ(SportsLeague::of(WidgetSettings{}), SportsLeague::bl1);
     EXPECT_EQ(SportsLeague::of(std::nullopt), SportsLeague::bl1);
 
-    const QDateTime now = utc("2026-03-01T18:00:00Z");
+    const QDateTime now = sportsUtc("2026-03-01T18:00:00Z");
     const auto match = [&](qint64 id, qint64 secondsAgo, bool finished, qint64 home = 1, qint64 away = 2) {
         SportsMatch m;
         m.id = id;
@@ -150,7 +150,7 @@ TEST(SportsRules, SeasonsRoundLabelsGoalsAndSigns)
     const QTimeZone berlin("Europe/Berlin");
     EXPECT_EQ(SportsRules::season(QDateTime(QDate(2026, 6, 30), QTime(23, 59), berlin)), 2025);
     EXPECT_EQ(SportsRules::season(QDateTime(QDate(2026, 7, 1), QTime(0, 0), berlin)), 2026);
-    EXPECT_EQ(SportsRules::season(utc("2026-06-30T22:30:00Z")), 2026); // still June in UTC, July in Berlin
+    EXPECT_EQ(SportsRules::season(sportsUtc("2026-06-30T22:30:00Z")), 2026); // still June in UTC, July in Berlin
 
     const auto label = [](const char* round, std::optional<qint64> matchday = std::nullopt) {
         SportsMatchday md;
@@ -210,7 +210,7 @@ namespace {
 // The service against a local endpoint, on a clock the test moves.
 struct SportsRig {
     test::LocalHttpServer server;
-    QDateTime clock = utc("2026-03-01T15:00:00Z");
+    QDateTime clock = sportsUtc("2026-03-01T15:00:00Z");
     std::unique_ptr<SportsService> service;
     QString base;
 
@@ -343,7 +343,7 @@ TEST(SportsService, TableTimesFollowLiveMatchesAndEqualAnswersWakeNoOne)
     rig.server.serve(QStringLiteral("/api/sports/table/bl1/2024"), sportsAnswer("table-bl1.json"));
 
     // No round yet: the season comes from the date (March 2026 is in 2025's season).
-    rig.clock = utc("2026-03-01T14:59:00Z");
+    rig.clock = sportsUtc("2026-03-01T14:59:00Z");
     rig.service->refreshIfStale(SportsLeague::bl1, false, rig.clock);
     ASSERT_TRUE(rig.answered(SportsLeague::bl1));
     // Nothing asked the table yet; now the stored round's season (2024) is used.
@@ -352,7 +352,7 @@ TEST(SportsService, TableTimesFollowLiveMatchesAndEqualAnswersWakeNoOne)
     EXPECT_EQ(rig.hits("table/bl1/2024"), 1);
     EXPECT_EQ(*rig.service->nextTableTime(QStringLiteral("bl1")), rig.clock.addSecs(300)); // 2 h 59 min after kickoff
 
-    rig.clock = utc("2026-03-01T15:00:00Z"); // exactly 3 h: no longer live
+    rig.clock = sportsUtc("2026-03-01T15:00:00Z"); // exactly 3 h: no longer live
     ChangeCount changed(rig.service.get());
     rig.service->refreshIfStale(SportsLeague::bl1, true, rig.clock.addSecs(301));
     ASSERT_TRUE(test::waitUntil([&] { return rig.hits("table/bl1/2024") == 2 && rig.hits("matches/bl1") == 2; }));
@@ -376,7 +376,11 @@ TEST(SportsService, WithoutABaseNothingLeavesTheMachine)
         return QUrl();
     });
     service.refreshIfStale(SportsLeague::bl1, true, QDateTime::currentDateTimeUtc());
-    ASSERT_TRUE(test::waitUntil([&] { return service.failed().contains(QStringLiteral("bl1")); }));
+    QCoreApplication::processEvents();
+    // Nothing was asked, so nothing failed: the tile says it has no results, not that they could not be loaded.
+    EXPECT_FALSE(service.carries(SportsLeague::bl1));
+    EXPECT_TRUE(service.failed().isEmpty());
+    EXPECT_FALSE(service.nextMatchesTime(QStringLiteral("bl1")));
     EXPECT_TRUE(service.host().isEmpty());
     EXPECT_GT(asked, 0);
 }

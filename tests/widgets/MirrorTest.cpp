@@ -149,6 +149,21 @@ TEST(MirrorView, WhenTheCameraStarts)
     EXPECT_EQ(still.message()->symbol, QStringLiteral("person.crop.square"));
     EXPECT_EQ(still.message()->text, QStringLiteral("Mirror"));
     EXPECT_EQ(rig.made, 0);
+    // The picture says why it shows no camera, short on the smallest tile,
+    // in full and in larger letters on the largest.
+    {
+        ViewEnvironment smallPicture = mirrorEnvironment(WidgetSize::small);
+        smallPicture.snapshotMode = true;
+        MirrorView small(WidgetSize::small, smallPicture);
+        small.resize(96, 96);
+        EXPECT_EQ(small.reasonLines().join(u' '), QStringLiteral("Camera off in pictures"));
+        ViewEnvironment hugePicture = mirrorEnvironment(WidgetSize::huge);
+        hugePicture.snapshotMode = true;
+        MirrorView huge(WidgetSize::huge, hugePicture);
+        huge.resize(360, 360);
+        EXPECT_EQ(huge.reasonLines().join(u' '), QStringLiteral("The camera stays off while a picture is taken."));
+        EXPECT_GT(huge.panelMeasures().textPoints, small.panelMeasures().textPoints);
+    }
     still.hide();
     picture.widgetInstance->settings = WidgetSettings{};
     MirrorView round(WidgetSize::large, picture);

@@ -8,6 +8,7 @@
 #include "host/ViewEnvironment.h"
 #include "parts/WidgetNotice.h"
 #include "parts/WidgetWaiting.h"
+#include "services/images/RemoteImageCache.h"
 #include "services/sports/SportsRules.h"
 #include "services/sports/SportsService.h"
 #include "support/PaintCounter.h"
@@ -15,6 +16,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QEvent>
 #include <QResizeEvent>
@@ -428,7 +430,7 @@ TEST(SportsSettings, PickersWriteTheirKeysAndTheTeamListIsClean)
     ASSERT_EQ(view.teamPicker()->count(), 2);
     EXPECT_EQ(view.teamPicker()->currentText(), QStringLiteral("FC Bayern München"));
     EXPECT_EQ(view.leaguePicker()->currentText(), QStringLiteral("Bundesliga"));
-    EXPECT_TRUE(view.noteLabel()->text().contains(QStringLiteral("No results address is set")));
+    EXPECT_TRUE(view.noteLabel()->text().contains(QStringLiteral("No usable results address is set")));
 
     view.leaguePicker()->setCurrentIndex(view.leaguePicker()->findData(QStringLiteral("ucl")));
     emit view.leaguePicker()->activated(view.leaguePicker()->currentIndex());
@@ -458,4 +460,126 @@ TEST(SportsSettings, PickersWriteTheirKeysAndTheTeamListIsClean)
     SportsMatchday cup;
     cup.matches = {m};
     EXPECT_EQ(SportsSettingsView::teams(std::nullopt, cup).size(), 2);
+}
+
+namespace {
+
+// The open football database's answers for one Bundesliga matchday, as it writes them.
+const QByteArray kDatabaseGroup = R"({"groupName":"25. Spieltag","groupOrderID":25,"groupID":47321})";
+const QByteArray kDatabaseRound = R"([
+ {"matchID":1,"matchDateTimeUTC":"2026-03-01T14:30:00Z","leagueSeason":2025,"matchIsFinished":true,
+  "team1":{"teamId":40,"teamName":"FC Bayern München","shortName":"Bayern"},"team2":{"teamId":7,"teamName":"Borussia Dortmund","shortName":"Dortmund"},
+  "matchResults":[{"pointsTeam1":2,"pointsTeam2":1,"resultOrderID":1,"resultTypeID":1},{"pointsTeam1":4,"pointsTeam2":2,"resultOrderID":2,"resultTypeID":2}],"goals":[]},
+ {"matchID":2,"matchDateTimeUTC":"2026-03-01T16:30:00Z","leagueSeason":2025,"matchIsFinished":false,
+  "team1":{"teamId":6,"teamName":"Bayer 04 Leverkusen","shortName":"Leverkusen"},"team2":{"teamId":16,"teamName":"VfB Stuttgart","shortName":"Stuttgart"},
+  "matchResults":[],"goals":[{"scoreTeam1":1,"scoreTeam2":0,"matchMinute":38,"goalGetterName":"Schablone, Emil"}]},
+ {"matchID":3,"matchDateTimeUTC":"2026-03-02T17:30:00Z","leagueSeason":2025,"matchIsFinished":false,
+  "team1":{"teamId":91,"teamName":"Eintracht Frankfurt","shortName":"Frankfurt"},"team2":{"teamId":134,"teamName":"Werder Bremen","shortName":"Bremen"},
+  "matchResults":[],"goals":[]}])";
+const QByteArray kDatabaseTable = R"([
+ {"teamInfoId":40,"teamName":"FC Bayern München","shortName":"Bayern","points":61,"goals":72,"opponentGoals":21,"goalDiff":51,"matches":25,"won":19,"draw":4,"lost":2},
+ {"teamInfoId":6,"teamName":"Bayer 04 Leverkusen","shortName":"Leverkusen","points":52,"goals":55,"opponentGoals":28,"goalDiff":27,"matches":25,"won":15,"draw":7,"lost":3},
+ {"teamInfoId":134,"teamName":"Werder Bremen","shortName":"Bremen","points":22,"goals":30,"opponentGoals":49,"goalDiff":-19,"matches":25,"won":5,"draw":7,"lost":13}])";
+
+} // namespace
+
+TEST(SportsTile, TheDatabaseFeedsTheTileAndEveryStateIsHonest)
+{
+    LiveSports live;
+    live.base = QUrl(); // no relay: the database itself
+    live.service->setDatabase([&live] { return live.server.origin(); });
+    live.server.serve(QStringLiteral("/getcurrentgroup/bl1"), kDatabaseGroup);
+    live.server.serve(QStringLiteral("/getmatchdata/bl1/2025/25"), kDatabaseRound);
+    live.server.serve(QStringLiteral("/getbltable/bl1/2025"), kDatabaseTable);
+    const QDateTime at = QDateTime::fromString(QStringLiteral("2026-03-01T17:40:00Z"), Qt::ISODate);
+
+    auto v = sportsTile(WidgetSize::large, live.env(WidgetSize::large, {}, at), sportsPixels(WidgetSize::large));
+    v->show();
+    ASSERT_TRUE(test::waitUntil([&] { return v->partFrame(QStringLiteral("match.3")).has_value(); }));
+    EXPECT_EQ(sportsShown(*v, QStringLiteral("home.1")), QStringLiteral("Bayern"));
+    EXPECT_EQ(sportsShown(*v, QStringLiteral("away.1")), QStringLiteral("Dortmund"));
+    EXPECT_EQ(sportsShown(*v, QStringLiteral("score.1")), QStringLiteral("4:2"));
+    EXPECT_EQ(sportsShown(*v, QStringLiteral("score.2")), QStringLiteral("1:0")); // live, from its goals
+    EXPECT_EQ(sportsShown(*v, QStringLiteral("liveChip")), QStringLiteral("1 live"));
+    ASSERT_TRUE(test::waitUntil([&] { return live.service->tables().contains(QStringLiteral("bl1")); }));
+    v->scrollSteps(1, false); // the table page
+    EXPECT_TRUE(v->partFrame(QStringLiteral("tableHeader")));
+    EXPECT_EQ(sportsShown(*v, QStringLiteral("team.1")), QStringLiteral("Bayern"));
+    EXPECT_EQ(sportsShown(*v, QStringLiteral("diff.3")), QStringLiteral("\u221219"));
+
+    // The small size names the live match's scorer and minute.
+    auto small = sportsTile(WidgetSize::small, live.env(WidgetSize::small, {{"team", QStringLiteral("6")}}, at), sportsPixels(WidgetSize::small));
+    small->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sportsShown(*small, QStringLiteral("bottom")), QStringLiteral("Emil 38\u2032"));
+
+    // A database that answers 503: the failure text, after a request that failed, and another try later.
+    live.server.serve(QStringLiteral("/getcurrentgroup/bl2"), QByteArray(), 503);
+    auto down = sportsTile(WidgetSize::large, live.env(WidgetSize::large, {{"league", QStringLiteral("bl2")}}, at), sportsPixels(WidgetSize::large));
+    down->show();
+    ASSERT_TRUE(test::waitUntil([&] { return down->notice() != nullptr; }));
+    EXPECT_EQ(down->notice()->content().title, QStringLiteral("No results right now"));
+    EXPECT_EQ(live.server.count(QStringLiteral("/getcurrentgroup/bl2")), 1);
+    down->refresh(*live.service->nextMatchesTime(QStringLiteral("bl2")));
+    ASSERT_TRUE(test::waitUntil([&] { return live.server.count(QStringLiteral("/getcurrentgroup/bl2")) == 2; }));
+
+    // A league the database does not carry: its honest empty state, and no request for it.
+    auto cup = sportsTile(WidgetSize::large, live.env(WidgetSize::large, {{"league", QStringLiteral("ucl")}}, at), sportsPixels(WidgetSize::large));
+    cup->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(cup->notice());
+    EXPECT_EQ(cup->notice()->content().message, QStringLiteral("No results for this league yet."));
+    EXPECT_EQ(cup->notice()->content().title, QStringLiteral("Champions League"));
+    EXPECT_FALSE(cup->waiting());
+    EXPECT_TRUE(live.server.targets().filter(QStringLiteral("ucl")).isEmpty());
+    // No request at all for a league that is not shown.
+    for (const QString& target : live.server.targets())
+        EXPECT_TRUE(target.contains(QStringLiteral("/bl1")) || target.contains(QStringLiteral("/bl2"))) << target.toStdString();
+}
+
+TEST(SportsTile, ClubCrestsComeThroughTheImageCacheAndTheShieldStaysTheFallback)
+{
+    LiveSports live;
+    live.base = QUrl();
+    live.service->setDatabase([&live] { return live.server.origin(); });
+    QImage green(32, 32, QImage::Format_RGB32);
+    green.fill(QColor(0, 200, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    green.save(&buffer, "PNG");
+    test::LocalHttpServer::Answer picture;
+    picture.body = png;
+    picture.contentType = "image/png";
+    live.server.serve(QStringLiteral("/crest/40.png"), picture);
+    live.server.serve(QStringLiteral("/crest/7.png"), QByteArray("not a picture"));
+    QByteArray round = kDatabaseRound;
+    round.replace(R"("teamId":40,"teamName":"FC Bayern München","shortName":"Bayern"})",
+                  R"("teamId":40,"teamName":"FC Bayern München","shortName":"Bayern","teamIconUrl":")" + live.server.origin().toString().toUtf8() + R"(/crest/40.png"})");
+    round.replace(R"("teamId":7,"teamName":"Borussia Dortmund","shortName":"Dortmund"})",
+                  R"("teamId":7,"teamName":"Borussia Dortmund","shortName":"Dortmund","teamIconUrl":")" + live.server.origin().toString().toUtf8() + R"(/crest/7.png"})");
+    live.server.serve(QStringLiteral("/getcurrentgroup/bl1"), kDatabaseGroup);
+    live.server.serve(QStringLiteral("/getmatchdata/bl1/2025/25"), round);
+    live.server.serve(QStringLiteral("/getbltable/bl1/2025"), kDatabaseTable);
+    static RemoteImageCache* gImages = nullptr;
+    RemoteImageCache images;
+    gImages = &images;
+    ViewEnvironment env = live.env(WidgetSize::large, {}, QDateTime::fromString(QStringLiteral("2026-03-01T17:40:00Z"), Qt::ISODate));
+    env.services.remoteImages = [] { return gImages; };
+    auto v = sportsTile(WidgetSize::large, env, sportsPixels(WidgetSize::large));
+    v->show();
+    ASSERT_TRUE(test::waitUntil([&] { return v->partFrame(QStringLiteral("match.1")).has_value(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return images.revision() > 0; }));
+    QCoreApplication::processEvents();
+    const QImage shown = v->grab().toImage();
+    // Between a club's name and the score sits its crest.
+    const auto crestAt = [&](const QString& name, const QString& score, bool home) {
+        const QRectF n = *v->partFrame(name), sc = *v->partFrame(score);
+        const double x = home ? (n.right() + sc.left()) / 2 : (sc.right() + n.left()) / 2;
+        return shown.pixelColor(QPointF(x, n.center().y()).toPoint());
+    };
+    EXPECT_EQ(crestAt(QStringLiteral("home.1"), QStringLiteral("score.1"), true), QColor(0, 200, 0)) << "the club's own picture";
+    EXPECT_NE(crestAt(QStringLiteral("away.1"), QStringLiteral("score.1"), false), QColor(0, 200, 0)) << "an unreadable picture keeps the shield";
+    v.reset();
+    gImages = nullptr;
 }

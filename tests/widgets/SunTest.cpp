@@ -10,6 +10,8 @@
 #include "platform/GeoLocationProvider.h"
 #include "services/weather/LocationConsent.h"
 #include "services/weather/WeatherHosts.h"
+#include "settings/Formatters.h"
+#include "settings/Localization.h"
 #include "settings/Preferences.h"
 #include "support/MinutePaints.h"
 #include "time/SnapshotClock.h"
@@ -41,6 +43,28 @@ QString shown(const SunView& view, const char* id)
 {
     return view.bodyLayout().textLines(QString::fromLatin1(id)).join(u' ');
 }
+
+} // namespace
+
+namespace {
+
+// The interface language and region a test runs in.
+struct SunLocale {
+    SunLocale(const char* language, const char* region)
+    {
+        qputenv("QVX_LANGUAGE", language);
+        Localization::setSystemLocaleForTesting(QString::fromLatin1(region));
+        Localization::resetForTesting();
+        Formatters::clearForTesting();
+    }
+    ~SunLocale()
+    {
+        qunsetenv("QVX_LANGUAGE");
+        Localization::setSystemLocaleForTesting(QString());
+        Localization::resetForTesting();
+        Formatters::clearForTesting();
+    }
+};
 
 } // namespace
 
@@ -90,6 +114,7 @@ TEST(SunWidget, PolarDayHasNoEventsAndFullWindow)
 
 TEST(SunWidget, NextEventSkipsPassedTimes)
 {
+    const SunLocale german("de", "de_DE");
     const QTimeZone berlin("Europe/Berlin");
     const QDateTime six(QDate(2026, 6, 21), QTime(6, 0), berlin);
     const auto d = SunWidget::day(six, six, berlin, 52.52, 13.405, 0);
@@ -103,10 +128,29 @@ TEST(SunWidget, NextEventSkipsPassedTimes)
     EXPECT_NEAR(*after.marker, 23.0 / 24, 1e-9);
 }
 
+// Times follow the locale's hour cycle.
+TEST(SunWidget, TimesFollowTheLocalesHourCycle)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    const QDateTime sunset(QDate(2026, 1, 10), QTime(16, 44), berlin);
+    struct Case {
+        const char* language;
+        const char* region;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"en", "en_US", "4:44 PM"}, Case{"de", "de_DE", "16:44"}, Case{"fr", "fr_FR", "16:44"}}) {
+        const SunLocale locale(c.language, c.region);
+        QString shown = SunWidget::clock(sunset, berlin);
+        shown.replace(QChar(0x202F), QLatin1Char(' ')); // ICU's narrow space before the day period
+        EXPECT_EQ(shown, QString::fromLatin1(c.shown)) << c.region;
+    }
+}
+
 // A forecast names its zone by its offset ("UTC+01:00"): Berlin's winter
 // sunrise reads 08:16 there, whatever this computer's own zone is.
 TEST(SunWidget, FixedOffsetZoneOfAForecast)
 {
+    const SunLocale german("de", "de_DE");
     const QTimeZone forecastZone(3600);
     ASSERT_TRUE(forecastZone.id().startsWith("UTC+01")); // "UTC+01" or "UTC+01:00", as Qt names it
     const QDateTime noon(QDate(2024, 12, 21), QTime(12, 0), forecastZone);
@@ -159,6 +203,7 @@ TEST(SunPathCurve, VisibleSamplesAreClampedToTheSeries)
 
 TEST(SunView, DemoBerlinOnMidsummer)
 {
+    const SunLocale british("en", "en_GB"); // 24-hour times
     test::ScopedZone zone("Europe/Berlin");
     // 17 Dec 2026 back to 21 Jun 2026.
     SunView large(WidgetSize::large, sunCapture(WidgetSize::large, {{"_days", "-179"}}));

@@ -179,8 +179,9 @@ TEST(TerminalTile, PicturesAndPreviewsShowTheSamplesAndRunNothing)
         EXPECT_TRUE(view.usesPlaceholder());
         EXPECT_EQ(view.monitorKey(), QStringLiteral("off"));
         EXPECT_FALSE(view.monitorRuns());
+        // The huge tile's room holds a longer session, the two usual entries first.
         const auto shown = view.screen()->shown();
-        ASSERT_EQ(shown.size(), 2);
+        ASSERT_EQ(shown.size(), 5);
         EXPECT_EQ(shown[0].command, QStringLiteral("uptime"));
         EXPECT_EQ(shown[1].command, QStringLiteral("git status -s"));
         QTextCursor end(view.screen()->transcript()->document());

@@ -5,7 +5,8 @@
 # on the speaker's Connect calls Device1.Connect once and the row turns to
 # Disconnect on BlueZ's signal; a Connect the device refuses reads "Not
 # reachable" until it is 6 s old, then the tile is drawn again with Connect;
-# Turn On powers the adapter; the adapter removed empties the list. Every
+# Turn On powers the adapter; the adapter removed leaves the two devices once
+# connected listed from memory, neither connected. Every
 # process started here is stopped by its pid.
 # Usage: btdevices-live.sh QUORVANE STARTER_GRID_TOOL [PICTURE_DIR]
 set -euo pipefail
@@ -68,13 +69,14 @@ wait_for '[[ "$(powered)" == 1 ]]' 50 || true
 check "Turn On sets Powered" 1 "$(powered)"
 xdotool mousemove 0 0
 
-# The adapter gone: no devices.
+# The adapter gone: the devices once connected stay listed, not connected.
 bz_mock RemoveAdapterWithDevices hci0
-# The strip of the powered-off adapter differs from the list too: wait for
-# the empty state's own picture.
 xdotool mousemove 0 0
-check "removing the adapter empties the list" yes "$(more_than "$(until_differs gone "$tile" off 600)" 600)"
-# The empty state: no row's button is left to click.
+sleep 1
+settled gone "$tile"
+check "removing the adapter changes the list" yes "$(more_than "$(differ gone listed)" 600)"
+check "and it is no empty state or strip" yes "$(more_than "$(differ gone off)" 600)"
+# A remembered row's button asks an absent BlueZ: nothing breaks.
 xdotool mousemove "$button_x" "$button_y" click 1
 sleep 0.3
 check "the program is still running" yes "$(kill -0 "${pids[-1]}" 2>/dev/null && echo yes || echo no)"

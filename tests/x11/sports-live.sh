@@ -4,9 +4,13 @@
 # match running since half an hour ago) and a table. The tile shows the round
 # with one live match in a red capsule and the table behind it; the endpoint
 # is asked once for each, and a wheel notch turns to the table. After the server stops the round stays. Started
-# again with no endpoint set, the tile shows its offline notice and nothing is
-# asked. The tile logs what it shows (quorvane.widgets.sports). Every process
-# started here is stopped by its pid.
+# again with no relay set, the tile asks the football database itself (a
+# second local server answering in the database's own form) and shows the same
+# round and table, asking nothing for any other league; a league the database
+# answers with 503 shows the offline notice, one it does not carry ("ucl") its
+# empty state with no request at all; and with neither address usable nothing
+# is asked. The tile logs what it shows (quorvane.widgets.sports). Every
+# process started here is stopped by its pid.
 # Usage: sports-live.sh QUORVANE STARTER_GRID_TOOL [PICTURE_DIR]
 set -euo pipefail
 app="$1"
@@ -39,12 +43,38 @@ round_ = {"league": "bl1", "season": season, "matchday": 25, "round": "25. Spiel
 table = {"league": "bl1", "season": season, "rows": [
     {"position": p + 1, "team": t, "points": 40 - 3 * p, "games": 24, "goalDiff": 10 - 5 * p} for p, t in enumerate([bvb, fcb, b04, vfb])]}
 
+# The same round and table as the open football database writes them.
+def db_team(t):
+    return {"teamId": t["id"], "teamName": t["name"], "shortName": t["short"], "teamIconUrl": None}
+def db_match(m):
+    out = {"matchID": m["id"], "matchDateTimeUTC": m["kickoff"], "leagueSeason": season, "matchIsFinished": m["finished"],
+           "team1": db_team(m["home"]), "team2": db_team(m["away"]), "matchResults": [], "goals": []}
+    if "homeGoals" in m:
+        out["matchResults"] = [{"pointsTeam1": m["homeGoals"], "pointsTeam2": m["awayGoals"], "resultOrderID": 1, "resultTypeID": 2}]
+    for g in m.get("goals", []):
+        out["goals"].append({"scoreTeam1": 1 if g["home"] else 0, "scoreTeam2": 0 if g["home"] else 1,
+                             "matchMinute": g["minute"], "goalGetterName": g["name"]})
+    return out
+db_round = [db_match(m) for m in round_["matches"]]
+db_table = [dict(teamInfoId=r["team"]["id"], teamName=r["team"]["name"], shortName=r["team"]["short"], points=r["points"],
+                 matches=r["games"], goalDiff=r["goalDiff"], goals=30, opponentGoals=30 - r["goalDiff"])
+            for r in table["rows"]]
+
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         if self.path == "/api/sports/matches/bl1":
             body = json.dumps(round_).encode()
         elif self.path.startswith("/api/sports/table/bl1/"):
             body = json.dumps(table).encode()
+        elif self.path == "/getcurrentgroup/bl1":
+            body = json.dumps({"groupName": "25. Spieltag", "groupOrderID": 25, "groupID": 1}).encode()
+        elif self.path == "/getmatchdata/bl1/%d/25" % season:
+            body = json.dumps(db_round).encode()
+        elif self.path == "/getbltable/bl1/%d" % season:
+            body = json.dumps(db_table).encode()
+        elif self.path.startswith("/getcurrentgroup/bl2"):
+            self.send_error(503)
+            return
         else:
             self.send_error(404)
             return
@@ -54,6 +84,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    # One line a request: an error answer's own line is left out.
+    def log_error(self, format, *args):
+        pass
+
     def log_message(self, format, *args):
         sys.stderr.write("%s %s %s\n" % (self.command, self.path, self.headers.get("Accept", "")))
         sys.stderr.flush()
@@ -62,21 +96,33 @@ server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
 print(server.server_address[1], flush=True)
 server.serve_forever()
 PY
-python3 -u "$work/server.py" >"$work/port" 2>"$work/http.log" &
-server_pid=$!
-pids+=($server_pid)
-for _ in $(seq 100); do [[ -s "$work/port" ]] && break; sleep 0.05; done
-origin="http://127.0.0.1:$(head -n1 "$work/port")"
+serve() { # port file, log file
+    python3 -u "$work/server.py" >"$work/$1" 2>"$work/$2" &
+    server_pid=$!
+    pids+=($server_pid)
+    for _ in $(seq 100); do [[ -s "$work/$1" ]] && break; sleep 0.05; done
+    origin="http://127.0.0.1:$(head -n1 "$work/$1")"
+}
+serve port http.log
 prefs="$XDG_CONFIG_HOME/quorvane/defaults.json"
-set_base() {
-    python3 - "$prefs" "$1" <<'PY'
+set_pref() { # key, value (empty: removed)
+    python3 - "$prefs" "$1" "$2" <<'PY'
 import json, sys
 prefs = json.load(open(sys.argv[1]))
-if sys.argv[2]:
-    prefs["quorvane.sports.base"] = sys.argv[2]
+if sys.argv[3]:
+    prefs[sys.argv[2]] = sys.argv[3]
 else:
-    prefs.pop("quorvane.sports.base", None)
+    prefs.pop(sys.argv[2], None)
 json.dump(prefs, open(sys.argv[1], "w"))
+PY
+}
+set_base() { set_pref quorvane.sports.base "$1"; }
+set_league() {
+    python3 - "$desk/grid.json" "$1" <<'PY'
+import json, sys
+grid = json.load(open(sys.argv[1]))
+grid["instances"][0]["settings"]["league"] = sys.argv[2]
+json.dump(grid, open(sys.argv[1], "w"))
 PY
 }
 set_base "$origin/api/sports"
@@ -125,14 +171,48 @@ wait "$server_pid" 2>/dev/null || true
 sleep 2
 check "after the server stops the tile still shows the round" "" "$(grep 'offline notice' "$log" || true)"
 
-# 4. No endpoint set: the offline notice, and no request at all.
+# 4. No relay: the football database itself, asked for the shown league only.
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
+serve port2 database.log
 set_base ""
+set_pref quorvane.sports.database "$origin"
 start
-check "with no endpoint the tile shows its offline notice" yes \
-    "$(await_log 20 'Football tile shows the offline notice of bl1' && echo yes || echo no)"
-check "and says no address is set instead of asking" yes "$(grep -q 'sports matches/bl1: no results address is set' "$log" && echo yes || echo no)"
+check "the database's own answers show the same round and table" yes \
+    "$(await_log 30 'Football tile shows 3 matches of bl1, 1 live, 4 table rows' && echo yes || echo no)"
+check "the database was asked for the round and the table of bl1" "/getbltable/bl1/$season /getcurrentgroup/bl1 /getmatchdata/bl1/$season/25" \
+    "$(awk '{print $2}' "$work/database.log" | sort -u | tr '\n' ' ' | sed 's/ $//')"
+
+# 5. A league the database answers with 503: the offline notice after that request.
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+set_league bl2
+start
+check "a failed request shows the offline notice" yes \
+    "$(await_log 20 'Football tile shows the offline notice of bl2' && echo yes || echo no)"
+check "after the one request that failed" 1 "$(grep -c '^GET /getcurrentgroup/bl2 ' "$work/database.log" || true)"
+
+# 6. A league the database does not carry: its empty state, never asked.
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+set_league ucl
+start
+check "a league the database does not carry shows its empty state" yes \
+    "$(await_log 20 'Football tile shows no source for ucl' && echo yes || echo no)"
+sleep 1
+check "and nothing is asked for it" "" "$(grep ucl "$work/database.log" || true)"
+
+# 7. Neither address usable: nothing is asked.
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+set_league bl1
+set_pref quorvane.sports.database "ftp://127.0.0.1/"
+before="$(wc -l <"$work/database.log")"
+start
+check "with no usable address the tile shows its empty state" yes \
+    "$(await_log 20 'Football tile shows no source for bl1' && echo yes || echo no)"
+sleep 1
+check "and no request leaves" "$before" "$(wc -l <"$work/database.log")"
 
 if [[ -n "$keep" ]]; then
     mkdir -p "$keep"

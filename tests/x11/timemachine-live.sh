@@ -3,7 +3,8 @@
 # "quorvane.backup.tool" naming a script that answers one connected
 # destination "Shelf Drive" and a backup two hours old, the tile says "Last
 # completed backup", "Shelf Drive", "Up to date" and the data folder keeps the
-# confirmed date; without the preference it says "Status unavailable".
+# confirmed date; without the preference, and with no Déjà Dup or Timeshift
+# set up, it says "No backup disk" (the hint names the Backups app).
 # Every process started here is stopped by its pid.
 # Usage: timemachine-live.sh QUORVANE STARTER_GRID_TOOL
 set -euo pipefail
@@ -54,9 +55,10 @@ wait "${pids[-1]}" 2>/dev/null || true
 unset 'pids[-1]'
 
 place_one_tile "$starter" timemachine large '{}'
-start_on_desk
-wait_shows "Status unavailable"
-check "without the preference nothing runs" "Status unavailable |  | " "$(shows)"
+# Déjà Dup's keys as a fresh account has them, whatever this machine's user set.
+GSETTINGS_BACKEND=memory start_on_desk
+wait_shows "No backup disk"
+check "without the preference or a backup tool set up nothing runs" "No backup disk |  | " "$(shows)"
 
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
 [[ $failures -eq 0 ]]

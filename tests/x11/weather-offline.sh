@@ -13,6 +13,8 @@ for host in ("forecast", "airQuality", "geocoding", "reverseGeocoding", "ipProvi
 # The market tiles' hosts too: a share, coin or currency tile stays here as well.
 for host in ("stocks", "crypto", "currency"):
     prefs["quorvane." + host + ".host"] = "http://127.0.0.1:9"
+# And the football database, asked directly when no results relay is set.
+prefs["quorvane.sports.database"] = "http://127.0.0.1:9"
 json.dump(prefs, open(path, "w"), indent=2)
 PY
 }

@@ -11,6 +11,7 @@
 #include "settings/AppRole.h"
 #include "settings/JsonFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
@@ -81,6 +82,13 @@ AppUsageService::AppUsageService(QString file, bool writes, System system, QObje
     m_timer.setInterval(60'000);
     m_timer.setTimerType(Qt::VeryCoarseTimer);
     connect(&m_timer, &QTimer::timeout, this, &AppUsageService::tick);
+    // A quit (SIGTERM and SIGHUP at logout end in one too) settles and saves
+    // what was counted since the last save.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            if (m_users > 0)
+                paused();
+        });
 }
 
 AppUsageService& AppUsageService::shared()

@@ -10,8 +10,8 @@ namespace qv {
 
 // Counts how long each application is in front while the user is at the
 // computer, only while a view that shows usage is on screen; settles every
-// 60 s and at once on a switch, a lock or sleep; saves every fifth tick and
-// at each pause. Nothing leaves this computer.
+// 60 s and at once on a switch, a lock, sleep, the session's end and quit;
+// saves every fifth tick and at each of those. Nothing leaves this computer.
 class AppUsageService : public QObject {
     Q_OBJECT
 public:

@@ -412,8 +412,8 @@ void BluetoothDeviceStore::refreshIfStale(const QDateTime& now, bool force)
 {
     if (!client())
         return;
-    // Until BlueZ answers nothing is known; the battery read still runs.
-    if (m_client->answered() && (force || !m_lastScan.isValid() || m_lastScan.secsTo(now) >= rescanSeconds))
+    // Until BlueZ answers only the remembered devices are known; the battery read still runs.
+    if (force || !m_lastScan.isValid() || m_lastScan.secsTo(now) >= rescanSeconds)
         rescan(now);
     if (!m_lastBatteryRead.isValid() || m_lastBatteryRead.secsTo(now) >= batterySeconds) {
         m_lastBatteryRead = now;
@@ -451,12 +451,12 @@ void BluetoothDeviceStore::rescan(const QDateTime& now)
 {
     ++m_rescans;
     m_lastScan = now;
+    const QList<RememberedDevice> remembered = m_preferences ? decodeRemembered(m_preferences->dataValue(rememberedKey)) : QList<RememberedDevice>();
     if (!authorized()) {
-        // No adapter (or no BlueZ): nothing can be listed or connected, remembered devices neither.
-        publish({}, false);
+        // No adapter, or BlueZ away: nothing live, but the remembered devices stay listed as not connected.
+        publish(scan({}, remembered, m_blePercentByName, now).devices, false);
         return;
     }
-    const QList<RememberedDevice> remembered = m_preferences ? decodeRemembered(m_preferences->dataValue(rememberedKey)) : QList<RememberedDevice>();
     const QList<platform::BluezDevice> live = m_client && m_client->answered() ? m_client->devices() : QList<platform::BluezDevice>();
     Scan s = scan(live, remembered, m_blePercentByName, now);
     if (m_preferences && s.remembered != remembered)

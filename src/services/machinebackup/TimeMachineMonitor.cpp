@@ -97,8 +97,8 @@ void TimeMachineMonitor::sample(Done done, QObject* context)
     m_inFlight = true;
     ++m_readings;
     const QString file = m_file;
-    const std::optional<QString> tool =
-        m_tool ? usableTool(*m_tool) : usableTool(Preferences::standard().stringValue(toolKey));
+    const QString named = m_tool ? *m_tool : Preferences::standard().stringValue(toolKey);
+    const std::optional<QString> tool = usableTool(named);
     TimeMachineStatusService::Runner run = m_run;
     if (!run && tool) {
         // The tool names backups in local time: it must read the user's zone, not the machine's.
@@ -109,11 +109,23 @@ void TimeMachineMonitor::sample(Done done, QObject* context)
             return WidgetStatusCommand::run(path, arguments, environment, outputLimit, toolTimeout);
         };
     }
+    const DesktopLook look = m_look;
+    const QDateTime now = m_clock();
+    const bool noneNamed = named.isEmpty() && !m_run;
     platform::runOffMainThread(
         this,
-        [file, run]() {
+        [file, run, look, now, noneNamed]() {
+            if (look) {
+                const auto before = load(file);
+                if (auto desktop = DesktopBackupStatus::status(look(), before, now)) {
+                    if (desktop->second != before)
+                        save(file, desktop->second);
+                    return desktop->first;
+                }
+            }
             if (!run)
-                return MachineBackupStatus{MachineBackupStatus::Phase::of(MachineBackupStatus::Phase::Kind::unavailable),
+                return MachineBackupStatus{MachineBackupStatus::Phase::of(noneNamed ? MachineBackupStatus::Phase::Kind::noDestination
+                                                                                    : MachineBackupStatus::Phase::Kind::unavailable),
                                            std::nullopt, std::nullopt};
             const auto before = load(file);
             const auto [status, after] = TimeMachineStatusService::read(before, run);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/machinebackup/DesktopBackupStatus.h"
 #include "services/machinebackup/MachineBackupStatus.h"
 #include "services/machinebackup/TimeMachineStatusService.h"
 
@@ -14,14 +15,18 @@ namespace qv {
 // main thread, answers from the last reading while it is younger than 25 s,
 // and keeps the remembered backup dates in "time-machine-confirmed.json".
 //
-// The tool is the program the preference "quorvane.backup.tool" names (an
-// adapter that answers "destinationinfo -X", "status" and "latestbackup -t -d
-// MOUNT"); unset, relative or not executable: nothing runs, `unavailable`.
+// The desktop's own tools answer first (Déjà Dup, then Timeshift, read
+// without running them); then the program the preference
+// "quorvane.backup.tool" names (an adapter that answers "destinationinfo -X",
+// "status" and "latestbackup -t -d MOUNT"). Nothing set up anywhere:
+// `noDestination`; a tool named that is relative or not executable: nothing
+// runs, `unavailable`.
 class TimeMachineMonitor : public QObject {
     Q_OBJECT
 public:
     using Done = std::function<void(const MachineBackupStatus&)>;
     using Clock = std::function<QDateTime()>;
+    using DesktopLook = std::function<DesktopBackupStatus::Found()>;
     static constexpr double cacheSeconds = 25;
     static constexpr double toolTimeout = 7;
     static constexpr qint64 outputLimit = 1048576;
@@ -32,6 +37,9 @@ public:
     TimeMachineMonitor(QString file, std::optional<QString> tool = std::nullopt,
                        TimeMachineStatusService::Runner run = {}, Clock clock = {}, QObject* parent = nullptr);
     static TimeMachineMonitor& shared();
+
+    // What the desktop's tools say; empty: they are not asked. DesktopBackupStatus::look unless replaced.
+    void setDesktopLook(DesktopLook look) { m_look = std::move(look); }
 
     // `done` runs on the main thread with the status, at once from the cache.
     void sample(Done done, QObject* context);
@@ -53,6 +61,7 @@ private:
     std::optional<QString> m_tool;
     TimeMachineStatusService::Runner m_run;
     Clock m_clock;
+    DesktopLook m_look = &DesktopBackupStatus::look;
     std::optional<std::pair<QDateTime, MachineBackupStatus>> m_lastRead;
     bool m_inFlight = false;
     int m_readings = 0;

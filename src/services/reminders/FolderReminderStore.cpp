@@ -2,6 +2,7 @@
 
 #include "platform/ICalendarFolder.h"
 #include "platform/ICalendarTodoWriter.h"
+#include "services/reminders/ReminderTodos.h"
 #include "services/reminders/RemindersService.h"
 #include "settings/AppPaths.h"
 #include "settings/Preferences.h"
@@ -27,14 +28,9 @@ struct FolderReminderStore::List {
     std::vector<ICalendarComponent> todos;
 };
 
-namespace {
+namespace ReminderTodos {
 
-bool isCompleted(const ICalendarComponent& c)
-{
-    if (c.status == QLatin1String("COMPLETED"))
-        return true;
-    return c.completed && c.status != QLatin1String("NEEDS-ACTION") && c.status != QLatin1String("IN-PROCESS");
-}
+namespace {
 
 // The zone a due time names, as the edit rules read it: none for a floating
 // time, or a zone name this computer resolves only to its own zone.
@@ -64,6 +60,17 @@ std::optional<DueComponents> dueOf(const std::optional<ICalendarTime>& t)
     return d;
 }
 
+} // namespace
+
+QString reminderID(const QString& listID, const QString& uid) { return listID + QLatin1Char('/') + uid; }
+
+bool isCompleted(const ICalendarComponent& c)
+{
+    if (c.status == QLatin1String("COMPLETED"))
+        return true;
+    return c.completed && c.status != QLatin1String("NEEDS-ACTION") && c.status != QLatin1String("IN-PROCESS");
+}
+
 // The due components as the file writes them, in the zone name the file
 // used for them before where it is the same zone.
 ICalendarTime writtenDue(const DueComponents& d, const std::optional<ICalendarTime>& before)
@@ -84,11 +91,11 @@ ICalendarTime writtenDue(const DueComponents& d, const std::optional<ICalendarTi
     return t;
 }
 
-StoredReminder storedFrom(const QString& listID, const ICalendarComponent& c, int index)
+StoredReminder stored(const QString& listID, const ICalendarComponent& c, int index)
 {
     StoredReminder r;
     r.addressable = !c.uid.isEmpty();
-    r.id = r.addressable ? FolderReminderStore::reminderID(listID, c.uid) : listID + QStringLiteral("/#") + QString::number(index);
+    r.id = r.addressable ? reminderID(listID, c.uid) : listID + QStringLiteral("/#") + QString::number(index);
     r.title = c.summary;
     r.listID = listID;
     r.priority = c.priority;
@@ -98,6 +105,13 @@ StoredReminder storedFrom(const QString& listID, const ICalendarComponent& c, in
     r.fields.modified = c.lastModified;
     return r;
 }
+
+} // namespace ReminderTodos
+
+namespace {
+
+using ReminderTodos::isCompleted;
+using ReminderTodos::writtenDue;
 
 bool isRegularFile(const QString& path)
 {
@@ -117,7 +131,7 @@ FolderReminderStore::~FolderReminderStore() { delete m_watcher.data(); }
 
 QString FolderReminderStore::defaultFolder() { return QDir(AppPaths::appSupportDir()).filePath(QStringLiteral("reminders")); }
 
-QString FolderReminderStore::reminderID(const QString& listID, const QString& uid) { return listID + QLatin1Char('/') + uid; }
+QString FolderReminderStore::reminderID(const QString& listID, const QString& uid) { return ReminderTodos::reminderID(listID, uid); }
 
 ReminderAccess FolderReminderStore::authorization() const
 {
@@ -187,7 +201,7 @@ QList<StoredReminder> FolderReminderStore::collect(const std::optional<QString>&
             const ICalendarComponent& c = l.todos[size_t(i)];
             if (c.recurrenceId || !keep(c))
                 continue;
-            StoredReminder r = storedFrom(l.list.id, c, i);
+            StoredReminder r = ReminderTodos::stored(l.list.id, c, i);
             if (!seen.contains(r.id)) {
                 seen.insert(r.id);
                 out.append(std::move(r));
@@ -221,7 +235,7 @@ std::optional<StoredReminder> FolderReminderStore::reminder(const QString& id)
     for (const List& l : read(listID))
         for (int i = 0; i < int(l.todos.size()); ++i)
             if (const ICalendarComponent& c = l.todos[size_t(i)]; c.uid == uid && !c.recurrenceId)
-                return storedFrom(l.list.id, c, i);
+                return ReminderTodos::stored(l.list.id, c, i);
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "services/reminders/RemindersService.h"
 
 #include "services/FilterReadings.h"
+#include "services/reminders/DesktopReminderStore.h"
 #include "services/reminders/FolderReminderStore.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
@@ -102,8 +103,10 @@ RemindersService::~RemindersService()
 
 RemindersService& RemindersService::shared()
 {
+    // The desktop's task lists when EDS answers, the reminders folder otherwise.
     static RemindersService* service = new RemindersService(
-        std::make_shared<FolderReminderStore>(FolderReminderStore::defaultFolder(), &Preferences::standard()),
+        std::make_shared<DesktopReminderStore>(
+            std::make_shared<FolderReminderStore>(FolderReminderStore::defaultFolder(), &Preferences::standard())),
         &Preferences::standard());
     return *service;
 }

@@ -1,6 +1,7 @@
 #include "services/sports/SportsService.h"
 
 #include "services/network/BoundedReader.h"
+#include "services/sports/OpenLigaDb.h"
 #include "services/sports/SportsRules.h"
 #include "services/weather/WeatherHosts.h"
 #include "settings/Preferences.h"
@@ -31,7 +32,11 @@ SportsService::~SportsService() = default;
 
 SportsService& SportsService::shared()
 {
-    static auto* service = new SportsService([] { return configuredBase(Preferences::standard()); }); // lives as long as the process
+    static auto* service = [] {
+        auto* s = new SportsService([] { return configuredBase(Preferences::standard()); }); // lives as long as the process
+        s->setDatabase([] { return configuredDatabase(Preferences::standard()); });
+        return s;
+    }();
     return *service;
 }
 
@@ -63,14 +68,48 @@ QUrl SportsService::configuredBase(const Preferences& preferences)
     return acceptedBase(preferences.stringValue(basePreference));
 }
 
+QUrl SportsService::configuredDatabase(const Preferences& preferences)
+{
+    if (!preferences.contains(databasePreference))
+        return OpenLigaDb::acceptedDatabase(defaultDatabase);
+    return OpenLigaDb::acceptedDatabase(preferences.stringValue(databasePreference));
+}
+
+QUrl SportsService::relayBase() const
+{
+    return m_base ? m_base() : QUrl();
+}
+
+QUrl SportsService::databaseBase() const
+{
+    return m_database ? m_database() : QUrl();
+}
+
+bool SportsService::asksDatabase() const
+{
+    return relayBase().isEmpty() && !databaseBase().isEmpty();
+}
+
+bool SportsService::carries(SportsLeague league) const
+{
+    if (!relayBase().isEmpty())
+        return true;
+    return !databaseBase().isEmpty() && OpenLigaDb::shortcut(league).has_value();
+}
+
 QString SportsService::host() const
 {
-    return m_base ? m_base().host() : QString();
+    const QUrl relay = relayBase();
+    return relay.isEmpty() ? databaseBase().host() : relay.host();
 }
 
 QUrl SportsService::url(const QStringList& path) const
 {
-    QUrl base = m_base ? m_base() : QUrl();
+    return appended(relayBase(), path);
+}
+
+QUrl SportsService::appended(QUrl base, const QStringList& path)
+{
     if (base.isEmpty())
         return QUrl();
     QString p = base.path(QUrl::FullyEncoded);
@@ -99,6 +138,9 @@ std::optional<QDateTime> SportsService::nextTableTime(const QString& code) const
 
 void SportsService::refreshIfStale(SportsLeague league, bool table, const QDateTime& now)
 {
+    // A league no source carries is never asked: its tile says it has no results.
+    if (!carries(league))
+        return;
     const QString code = league.rawValue();
     const QString key = QStringLiteral("m|") + code;
     const bool wantsTable = table && league.hasTable();
@@ -111,12 +153,11 @@ void SportsService::refreshIfStale(SportsLeague league, bool table, const QDateT
     if (due == m_nextMatches.cend() || now >= *due) {
         m_inFlight.insert(key);
         QPointer<SportsService> self(this);
-        fetch({QStringLiteral("matches"), code}, [self, key, code, league, wantsTable](std::optional<QByteArray> answer) {
+        fetchRound(league, now, [self, key, code, league, wantsTable](std::optional<SportsMatchday> md) {
             if (!self)
                 return;
             self->m_inFlight.remove(key);
             const QDateTime arrival = self->arrival();
-            const std::optional<SportsMatchday> md = answer ? SportsDecoding::matchday(*answer) : std::nullopt;
             if (!md) {
                 if (!self->m_matchdays.contains(code) && !self->m_failed.contains(code)) {
                     self->m_failed.insert(code);
@@ -156,12 +197,11 @@ void SportsService::refreshTable(SportsLeague league, const QDateTime& now)
     const qint64 season = stored != m_matchdays.cend() && stored->season ? *stored->season : SportsRules::season(now);
     m_inFlight.insert(key);
     QPointer<SportsService> self(this);
-    fetch({QStringLiteral("table"), code, QString::number(season)}, [self, key, code](std::optional<QByteArray> answer) {
+    fetchTable(league, int(season), [self, key, code](std::optional<SportsTable> table) {
         if (!self)
             return;
         self->m_inFlight.remove(key);
         const QDateTime arrival = self->arrival();
-        const std::optional<SportsTable> table = answer ? SportsDecoding::table(*answer) : std::nullopt;
         if (!table) {
             self->m_nextTable.insert(code, arrival.addSecs(qint64(tableRetrySeconds)));
             return;
@@ -179,10 +219,55 @@ void SportsService::refreshTable(SportsLeague league, const QDateTime& now)
     });
 }
 
-void SportsService::fetch(const QStringList& path, std::function<void(std::optional<QByteArray>)> done)
+void SportsService::fetchRound(SportsLeague league, const QDateTime& now, std::function<void(std::optional<SportsMatchday>)> done)
 {
-    const QString what = path.join(QLatin1Char('/')); // league code and season only
-    const QUrl address = url(path);
+    const QString code = league.rawValue();
+    if (!relayBase().isEmpty() || databaseBase().isEmpty()) {
+        const QStringList path{QStringLiteral("matches"), code};
+        fetch(url(path), path.join(QLatin1Char('/')), [done = std::move(done)](std::optional<QByteArray> answer) {
+            done(answer ? SportsDecoding::matchday(*answer) : std::nullopt);
+        });
+        return;
+    }
+    // The database: its current group first, then that group's matches.
+    const QString shortcut = OpenLigaDb::shortcut(league).value_or(code);
+    const int season = SportsRules::season(now);
+    const QStringList first{QStringLiteral("getcurrentgroup"), shortcut};
+    QPointer<SportsService> self(this);
+    fetch(appended(databaseBase(), first), first.join(QLatin1Char('/')),
+          [self, code, shortcut, season, done = std::move(done)](std::optional<QByteArray> answer) mutable {
+              const std::optional<OpenLigaDb::Group> group = answer ? OpenLigaDb::group(*answer) : std::nullopt;
+              if (!self || !group) {
+                  done(std::nullopt);
+                  return;
+              }
+              const QStringList path{QStringLiteral("getmatchdata"), shortcut, QString::number(season), QString::number(group->orderId)};
+              self->fetch(appended(self->databaseBase(), path), path.join(QLatin1Char('/')),
+                          [code, season, round = *group, done = std::move(done)](std::optional<QByteArray> matches) {
+                              done(matches ? OpenLigaDb::matchday(*matches, code, season, round) : std::nullopt);
+                          });
+          });
+}
+
+void SportsService::fetchTable(SportsLeague league, int season, std::function<void(std::optional<SportsTable>)> done)
+{
+    const QString code = league.rawValue();
+    if (!relayBase().isEmpty() || databaseBase().isEmpty()) {
+        const QStringList path{QStringLiteral("table"), code, QString::number(season)};
+        fetch(url(path), path.join(QLatin1Char('/')), [done = std::move(done)](std::optional<QByteArray> answer) {
+            done(answer ? SportsDecoding::table(*answer) : std::nullopt);
+        });
+        return;
+    }
+    const QStringList path{QStringLiteral("getbltable"), OpenLigaDb::shortcut(league).value_or(code), QString::number(season)};
+    fetch(appended(databaseBase(), path), path.join(QLatin1Char('/')), [code, season, done = std::move(done)](std::optional<QByteArray> answer) {
+        done(answer ? OpenLigaDb::table(*answer, code, season) : std::nullopt);
+    });
+}
+
+void SportsService::fetch(const QUrl& address, const QString& what, Answer done)
+{
+    // `what` holds league codes, seasons and round numbers only.
     if (address.isEmpty()) {
         // No endpoint set: nothing leaves the machine, and the call fails as an unreachable one would.
         qCInfo(lcSports, "sports %s: no results address is set", qPrintable(what));

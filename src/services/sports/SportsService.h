@@ -18,8 +18,10 @@ namespace qv {
 class Preferences;
 
 // The football widget's one source: the current round and the table of each
-// competition from the results endpoint named by the preference
-// "quorvane.sports.base", kept in memory per league code. It runs no timer:
+// competition, kept in memory per league code. A results relay named by the
+// preference "quorvane.sports.base" answers in the widget's own form; without
+// one the open football database ("quorvane.sports.database") is asked
+// directly, for the competitions it carries. It runs no timer:
 // tiles and settings call refreshIfStale() and the staleness times decide
 // whether a request goes out; one request per league and resource is in
 // flight at a time, however many tiles ask.
@@ -27,9 +29,12 @@ class SportsService : public QObject {
     Q_OBJECT
 public:
     using BaseSource = std::function<QUrl()>; // empty: no endpoint set, nothing is asked
+    using DatabaseSource = std::function<QUrl()>; // empty: the database is not asked
     using Clock = std::function<QDateTime()>;
 
     static inline const QString basePreference = QStringLiteral("quorvane.sports.base");
+    static inline const QString databasePreference = QStringLiteral("quorvane.sports.database");
+    static inline const QString defaultDatabase = QStringLiteral("https://api.openligadb.de");
     // Answers of this size or more are refused while they arrive.
     static constexpr qint64 capBytes = 512000;
     static constexpr int transferTimeoutMs = 15000;
@@ -46,11 +51,22 @@ public:
     // "/api/sports". Empty otherwise.
     static QUrl acceptedBase(const QString& text);
     static QUrl configuredBase(const Preferences& preferences);
+    // The database the preference names (its default when unset); empty when the text is not acceptable.
+    static QUrl configuredDatabase(const Preferences& preferences);
+
+    // Asks the database when no relay is set.
+    void setDatabase(DatabaseSource database) { m_database = std::move(database); }
+    // Whether any source is asked for the league: a relay carries every
+    // competition, the database only those it keeps a season of. A league
+    // not carried is never asked and never counts as failed.
+    bool carries(SportsLeague league) const;
+    // The database is asked (no relay is set).
+    bool asksDatabase() const;
 
     const QHash<QString, SportsMatchday>& matchdays() const { return m_matchdays; }
     const QHash<QString, SportsTable>& tables() const { return m_tables; }
     const QSet<QString>& failed() const { return m_failed; }
-    // The host the tiles contact, empty when none is set.
+    // The host the tiles contact (the relay's, else the database's), empty when none is set.
     QString host() const;
 
     void refreshIfStale(SportsLeague league, bool table, const QDateTime& now);
@@ -65,11 +81,19 @@ signals:
     void changed();
 
 private:
+    using Answer = std::function<void(std::optional<QByteArray>)>;
     void refreshTable(SportsLeague league, const QDateTime& now);
-    void fetch(const QStringList& path, std::function<void(std::optional<QByteArray>)> done);
+    // The round, from the relay or the database's current group and its matches.
+    void fetchRound(SportsLeague league, const QDateTime& now, std::function<void(std::optional<SportsMatchday>)> done);
+    void fetchTable(SportsLeague league, int season, std::function<void(std::optional<SportsTable>)> done);
+    QUrl relayBase() const;
+    QUrl databaseBase() const;
+    static QUrl appended(QUrl base, const QStringList& path);
+    void fetch(const QUrl& address, const QString& what, Answer done);
     QDateTime arrival() const;
 
     BaseSource m_base;
+    DatabaseSource m_database;
     Clock m_clock;
     QNetworkAccessManager* m_network = nullptr;
     QHash<QString, SportsMatchday> m_matchdays;

@@ -245,6 +245,9 @@ AppearanceSettingsView::AppearanceSettingsView(const AppearanceEnvironment& envi
         stack->addWidget(new MovingSettingsGroup(*m_env.settings, m_chrome, column));
     if (beforeWallpaper)
         stack->addWidget(beforeWallpaper);
+    // A window taller than the page leaves its room below the last card,
+    // never in bands between the cards and their rows.
+    stack->addStretch(1);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -467,7 +470,7 @@ QWidget* AppearanceSettingsView::familyGrid()
                     m_hovered = p;
                 else if (m_hovered && m_hovered->id == p.id)
                     m_hovered.reset(); // only the swatch that set the name clears it
-                m_nameLine->setText(m_hovered ? m_hovered->name : QStringLiteral(" "));
+                showPaletteName();
             });
             swatches->addWidget(swatch);
             m_swatches << swatch;
@@ -588,7 +591,22 @@ void AppearanceSettingsView::refreshTheme()
         if (swatch->isCurrent() && !m_env.snapshot)
             qCInfo(lcLookPage, "look swatch %s current", qPrintable(id));
     }
+    showPaletteName();
     m_strip->update();
+}
+
+void AppearanceSettingsView::showPaletteName()
+{
+    // The line under the swatches names the one pointed at, else the chosen
+    // one, so it is never an empty band.
+    if (!m_nameLine)
+        return;
+    QString name = m_hovered ? m_hovered->name : QString();
+    if (name.isEmpty())
+        for (const PaletteSwatch* swatch : std::as_const(m_swatches))
+            if (swatch->isCurrent())
+                name = swatch->palette().name;
+    m_nameLine->setText(name.isEmpty() ? QStringLiteral(" ") : name);
 }
 
 void AppearanceSettingsView::refreshUniform()

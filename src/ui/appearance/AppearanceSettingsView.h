@@ -107,6 +107,7 @@ private:
     QWidget* wallpaperRow();
     void refreshLook();
     void refreshTheme();
+    void showPaletteName();
     void refreshUniform();
     void refreshReduceNote();
     void showWallpaperFailure(int failure);

@@ -185,7 +185,10 @@ struct BTLayout {
 
     View fullRow(const BTDevice& d, bool showButton, bool big) const
     {
-        const QColor symbolColour = d.isConnected ? accent() : secondary();
+        // A device not connected is quieter by its ink, as far as it still reads.
+        const double quiet = d.isConnected ? 1 : 0.77;
+        const auto quieted = [&](const QColor& c) { return quiet < 1 ? TileTheme::quietInk(theme, c, quiet) : c; };
+        const QColor symbolColour = d.isConnected ? accent() : TileTheme::withOpacity(secondary(), quiet);
         View icon = big ? ZStack({Canvas([c = TileTheme::withOpacity(primary(), 0.07)](QPainter& p, const QRectF& r) {
                                       p.save();
                                       p.translate(r.topLeft());
@@ -196,9 +199,11 @@ struct BTLayout {
                                   Symbol(d.symbol).font(Font::system(20)).foreground(symbolColour)})
                               .frame(40, 40)
                         : Symbol(d.symbol).font(Font::system(13)).foreground(symbolColour).frame({.width = 20});
+        if (quiet < 1)
+            icon = icon.opacity(quiet);
         Views lines{HStack({Text(kit::isolatedName(d.name))
                                 .font(Font::system(big ? 13 : 10.5, Weight::Semibold))
-                                .foreground(primary())
+                                .foreground(quieted(primary()))
                                 .lineLimit(1)
                                 .truncationMode(Truncation::Middle)
                                 .minimumScaleFactor(0.75)
@@ -206,10 +211,10 @@ struct BTLayout {
                             dot(d, 0.5, true)})
                         .spacing(4)};
         if (d.isConnected || d.percent >= 0)
-            lines.push_back(HStack({bar(d, big ? 5 : 3.5),
+            lines.push_back(HStack({bar(d, big ? 5 : 3.5).opacity(quiet),
                                     Text(levelText(d))
                                         .font(Font::system(big ? 12 : 10, Weight::Semibold).monospacedDigit())
-                                        .foreground(d.percent < 0 ? secondary() : primary())
+                                        .foreground(quieted(d.percent < 0 ? secondary() : primary()))
                                         .lineLimit(1)
                                         .minimumScaleFactor(0.8)
                                         .multilineTextAlignment(TextAlign::Trailing)
@@ -219,12 +224,11 @@ struct BTLayout {
         else
             lines.push_back(Text(L(QStringLiteral("bt.notConnected"), QStringLiteral("Not connected")))
                                 .font(Font::system(big ? 10.5 : 8.5, Weight::Medium))
-                                .foreground(secondary())
+                                .foreground(quieted(secondary()))
                                 .lineLimit(1));
         Views row{HStack({icon, VStack(lines).alignment(HAlign::Leading).spacing(big ? 5 : 2)})
                       .spacing(big ? 11 : 8)
-                      .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading})
-                      .opacity(d.isConnected ? 1 : 0.77)};
+                      .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading})};
         if (showButton)
             row.push_back(actionButton(d));
         return HStack(row).spacing(8).frame({.maxWidth = kInfinity, .maxHeight = kInfinity}).id(kRow + d.address);

@@ -174,7 +174,9 @@ struct CalculatorLayout {
         if (result)
             texts.push_back(Text(QStringLiteral("= ") + *result)
                                 .font(Font::system(m.tapeResultFont, Weight::Semibold, Design::Rounded).monospacedDigit())
-                                .foreground(TileTheme::withOpacity(primary(), newest ? 1.0 : 0.78))
+                                // Older results quieter, all reading on the tape's panel.
+                                .foreground(TileTheme::inkOn(theme, TileTheme::withOpacity(primary(), newest ? 1.0 : 0.78),
+                                                             TileTheme::withOpacity(primary(), 0.045), keepPicked))
                                 .lineLimit(1)
                                 .minimumScaleFactor(0.6));
         Views parts;

@@ -75,6 +75,10 @@ struct CalLayout {
     QColor secondary() const { return theme.textSecondary.toQColor(); }
     QColor accent() const { return theme.accent.toQColor(); }
     QColor ink() const { return theme.labelInk(theme.accent, keepPicked).toQColor(); }
+    QColor quieted(const QColor& c, double quiet) const
+    {
+        return quiet < 1 ? TileTheme::quietInk(theme, c, quiet, keepPicked) : c;
+    }
     QColor separator() const { return theme.separator.toQColor(); }
 
     // The date face of the small and wide sizes.
@@ -157,13 +161,14 @@ struct CalLayout {
     }
 
     // An event's title over its when-text, each on one line, shrinking before it is cut.
+    // `quiet` below 1 dims the lines (sample events) as far as they still read.
     View eventLines(const QString& title, double titleSize, double titleScale, const QString& when, double whenSize,
-                    bool monoDigits = false) const
+                    bool monoDigits = false, double quiet = 1) const
     {
-        return VStack({Text(title).font(Font::system(titleSize, Weight::Semibold)).foreground(primary()).lineLimit(1).minimumScaleFactor(titleScale),
+        return VStack({Text(title).font(Font::system(titleSize, Weight::Semibold)).foreground(quieted(primary(), quiet)).lineLimit(1).minimumScaleFactor(titleScale),
                        Text(when)
                            .font(Font::system(whenSize, Weight::Medium).monospacedDigit(monoDigits))
-                           .foreground(secondary())
+                           .foreground(quieted(secondary(), quiet))
                            .lineLimit(1)
                            .minimumScaleFactor(0.8)})
             .alignment(HAlign::Leading)
@@ -443,14 +448,14 @@ struct CalLayout {
         return grid.clipped();
     }
 
-    View columnEvent(const CalendarEventItem& e, const std::optional<QString>& day) const
+    View columnEvent(const CalendarEventItem& e, const std::optional<QString>& day, double quiet = 1) const
     {
-        const QColor c = tint(e.calendarColor);
+        const QColor c = TileTheme::withOpacity(tint(e.calendarColor), quiet);
         return HStack({Canvas([c](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, c); })
                            .frame(6, 6)
                            .shadow(TileTheme::withOpacity(c, 0.6), 2)
                            .padding(Edge::Top, 3),
-                       eventLines(e.title, 10, 0.75, CalendarWidget::columnWhen(e, day, cal), 9),
+                       eventLines(e.title, 10, 0.75, CalendarWidget::columnWhen(e, day, cal), 9, false, quiet),
                        Spacer(0)})
             .alignment(VAlign::Top)
             .spacing(6)
@@ -472,20 +477,22 @@ struct CalLayout {
         const auto rows = CalendarWidget::agendaRows(events, now, height, 15, 29, cal);
         if (rows.isEmpty())
             return noEvents();
+        // Sample events are quieter than real ones, still reading on the ground.
+        const double quiet = dimmed ? 0.82 : 1;
         Views list;
         for (const auto& row : rows) {
             if (row.isDay)
                 list.push_back(Text(row.title.toUpper())
                                    .font(Font::system(7.5, Weight::Bold).tracking(0.6))
-                                   .foreground(ink())
+                                   .foreground(quieted(ink(), quiet))
                                    .lineLimit(1)
                                    .minimumScaleFactor(0.7)
                                    .frame({.height = 15, .maxWidth = kInfinity, .alignment = Alignment::Leading}));
             else
-                list.push_back(columnEvent(row.event, std::nullopt)
+                list.push_back(columnEvent(row.event, std::nullopt, quiet)
                                    .frame({.height = 29, .maxWidth = kInfinity, .alignment = Alignment::TopLeading}));
         }
-        return VStack(list).alignment(HAlign::Leading).spacing(0).opacity(dimmed ? 0.82 : 1);
+        return VStack(list).alignment(HAlign::Leading).spacing(0);
     }
 
     View dayStrip(const QList<CalendarEventItem>& events, double height, bool dimmed) const
@@ -496,16 +503,17 @@ struct CalLayout {
             kept.resize(capacity);
         if (kept.isEmpty())
             return noEvents();
+        const double quiet = dimmed ? 0.82 : 1;
         Views rows;
         for (qsizetype i = 0; i < kept.size(); i += 3) {
             Views cells;
             for (qsizetype j = i; j < i + 3; ++j)
-                cells.push_back(j < kept.size() ? columnEvent(kept[j], CalendarWidget::stripDay(kept[j], now, cal))
+                cells.push_back(j < kept.size() ? columnEvent(kept[j], CalendarWidget::stripDay(kept[j], now, cal), quiet)
                                                       .frame({.height = 29, .minWidth = 10, .maxWidth = kInfinity, .alignment = Alignment::TopLeading})
                                                 : Color(Qt::transparent).frame({.height = 29, .minWidth = 10, .maxWidth = kInfinity}));
             rows.push_back(HStack(cells).alignment(VAlign::Top).spacing(10));
         }
-        return VStack(rows).alignment(HAlign::Leading).spacing(4).opacity(dimmed ? 0.82 : 1);
+        return VStack(rows).alignment(HAlign::Leading).spacing(4);
     }
 
     View upcomingLabel() const

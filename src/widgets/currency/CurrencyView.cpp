@@ -167,7 +167,7 @@ void CurrencyView::relayout()
             columns.push_back(VStack({HStack(top).spacing(4).alignment(VAlign::Center),
                                       Text(valueText(code))
                                           .font(Font::system(16, Weight::Semibold, Design::Rounded))
-                                          .foreground(primary)
+                                          .foreground(TileTheme::inkOn(theme, primary, TileTheme::withOpacity(primary, 0.07), keepPicked))
                                           .lineLimit(1)
                                           .minimumScaleFactor(0.6)
                                           .id(QStringLiteral("value.") + code)})

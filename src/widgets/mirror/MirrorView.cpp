@@ -101,7 +101,9 @@ std::optional<MirrorView::Message> MirrorView::message() const
 {
     if (m_env.snapshotMode)
         return Message{shape() == MirrorWidget::Shape::circle ? QStringLiteral("person.crop.circle") : QStringLiteral("person.crop.square"),
-                       L(QStringLiteral("widget.mirror.name"), QStringLiteral("Mirror")), std::nullopt};
+                       L(QStringLiteral("widget.mirror.name"), QStringLiteral("Mirror")), std::nullopt,
+                       L(QStringLiteral("mirror.picture"), QStringLiteral("The camera stays off while a picture is taken.")),
+                       L(QStringLiteral("mirror.picture.short"), QStringLiteral("Camera off in pictures"))};
     const MirrorCamera::Status status = m_camera ? m_camera->status() : MirrorCamera::Status::idle;
     switch (status) {
     case MirrorCamera::Status::running:
@@ -134,16 +136,23 @@ void MirrorView::relayout()
     const Theme theme = TileTheme::resolve(m_env);
     const MirrorWidget::Panel p = MirrorWidget::panel(size(), shape());
     const QColor ink = theme.labelInk(theme.accent, TileTheme::keepsPickedColors(m_env)).toQColor();
-    const View body = VStack({Symbol(m->symbol).font(Font::system(p.symbolPoints, Weight::Medium)).foreground(ink),
-                              Text(p.compact && m->shortText ? *m->shortText : m->text)
-                                  .font(Font::system(p.textPoints, Weight::Semibold))
-                                  .foreground(QColor(Qt::white))
-                                  .multilineTextAlignment(TextAlign::Center)
-                                  .lineLimit(p.maxLines)
-                                  .minimumScaleFactor(0.7)
-                                  .id(QStringLiteral("panel.text"))})
-                          .spacing(p.compact ? 4 : 8)
-                          .frame(p.inner.width(), p.inner.height());
+    Views lines{Symbol(m->symbol).font(Font::system(p.symbolPoints, Weight::Medium)).foreground(ink),
+                Text(p.compact && m->shortText ? *m->shortText : m->text)
+                    .font(Font::system(p.textPoints, Weight::Semibold))
+                    .foreground(QColor(Qt::white))
+                    .multilineTextAlignment(TextAlign::Center)
+                    .lineLimit(p.maxLines)
+                    .minimumScaleFactor(0.7)
+                    .id(QStringLiteral("panel.text"))};
+    if (const auto reason = p.compact && m->shortReason ? m->shortReason : m->reason)
+        lines.push_back(Text(*reason)
+                            .font(Font::system(std::max(p.textPoints * 0.72, 9.0), Weight::Medium))
+                            .foreground(QColor::fromRgbF(1, 1, 1, 0.86f))
+                            .multilineTextAlignment(TextAlign::Center)
+                            .lineLimit(p.compact ? 2 : 3)
+                            .minimumScaleFactor(0.8)
+                            .id(QStringLiteral("panel.reason")));
+    const View body = VStack(lines).spacing(p.compact ? 3 : 8).frame(p.inner.width(), p.inner.height());
     m_layout.run(body, size());
 }
 

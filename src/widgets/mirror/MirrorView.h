@@ -27,6 +27,9 @@ public:
         QString symbol;
         QString text;
         std::optional<QString> shortText;
+        // Why there is no picture, under a text that names no reason.
+        std::optional<QString> reason;
+        std::optional<QString> shortReason;
         friend bool operator==(const Message&, const Message&) = default;
     };
     std::optional<Message> message() const;
@@ -36,6 +39,7 @@ public:
     bool mirrored() const { return MirrorWidget::mirrored(instance()); }
     // The panel's text as laid out, and its measures.
     QStringList panelLines() const { return m_layout.textLines(QStringLiteral("panel.text")); }
+    QStringList reasonLines() const { return m_layout.textLines(QStringLiteral("panel.reason")); }
     MirrorWidget::Panel panelMeasures() const { return MirrorWidget::panel(size(), shape()); }
     int framesPainted() const { return m_framesPainted; }
 

@@ -393,7 +393,7 @@ struct NetLayout {
                        }).frame(9, 9),
                        Text(L(QStringLiteral("network.peak"), QStringLiteral("peak")))
                            .font(Font::system(8.5))
-                           .foreground(TileTheme::withOpacity(secondary(), 0.85)),
+                           .foreground(TileTheme::quietInk(theme, secondary(), 0.85, keepPicked)),
                        Text(NetworkWidget::formatJoined(down ? peak.d : peak.u, bits))
                            .font(Font::system(9.5, Weight::Semibold, Design::Monospaced))
                            .foreground(primary())

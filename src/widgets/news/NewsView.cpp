@@ -343,7 +343,8 @@ void NewsView::relayout()
             parts.push_back(Text(item.source).lineLimit(1));
         if (item.date) {
             if (shown != 2)
-                parts.push_back(Text(QStringLiteral("\u00B7")).fixedSize());
+                // A drawn dot: the font's middle dot is too thin to read as a mark.
+                parts.push_back(Circle().fill(TileTheme::quietInk(theme, secondary, 0.85, keepPicked)).frame(3, 3));
             parts.push_back(Text(ageOf(item)).lineLimit(1).fixedSize());
         }
         return HStack(parts).spacing(4);

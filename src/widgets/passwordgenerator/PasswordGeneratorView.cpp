@@ -293,7 +293,7 @@ void PasswordGeneratorView::relayout()
     const auto field = [&] {
         return Text(pw.isEmpty() ? QStringLiteral("••••••••") : pw)
             .font(Font::system(12, Weight::Semibold, Design::Monospaced))
-            .foreground(Fill(primary))
+            .foreground(Fill(TileTheme::inkOn(t, primary, QColor::fromRgbF(0, 0, 0, 0.18f), keep)))
             .lineLimit(1)
             .minimumScaleFactor(0.6)
             .id(QStringLiteral("password"))
@@ -359,7 +359,7 @@ void PasswordGeneratorView::relayout()
                                Spacer(4),
                                Text(QString::number(m_choice.length))
                                    .font(Font::system(11, Weight::Bold).monospacedDigit())
-                                   .foreground(Fill(Qt::white))
+                                   .foreground(Fill(primary))
                                    .id(QStringLiteral("lengthValue"))}),
                        trackView(f, accent, TileTheme::withOpacity(secondary, 0.18)).frame({.height = 18, .maxWidth = kInfinity}).id(QStringLiteral("track"))})
             .spacing(4);

@@ -54,7 +54,7 @@ SportsSettingsView::SportsSettingsView(const WidgetInstanceBinding& instance, co
                                                  "competition it plays.")),
                                 chrome, this));
     stack->addSpacing(OptionStack::hintGap);
-    m_note = optionHint(note(m_service ? m_service->host() : QString()), chrome, this);
+    m_note = optionHint(note(m_service ? m_service->host() : QString(), m_service && m_service->asksDatabase()), chrome, this);
     m_note->setObjectName(QStringLiteral("sportsNote"));
     stack->addWidget(m_note);
     stack->addSpacing(OptionStack::hintGap);
@@ -68,14 +68,18 @@ SportsSettingsView::SportsSettingsView(const WidgetInstanceBinding& instance, co
     fill();
 }
 
-QString SportsSettingsView::note(const QString& host)
+QString SportsSettingsView::note(const QString& host, bool database)
 {
     const QString first = L(QStringLiteral("sports.note.results"),
                             QStringLiteral("Results and tables of German and European football, live while a match runs."));
     const QString second =
-        host.isEmpty()
-            ? L(QStringLiteral("sports.note.none"),
-                QStringLiteral("No results address is set (the preference quorvane.sports.base), so the widget asks no one."))
+        host.isEmpty() ? L(QStringLiteral("sports.note.none"),
+                QStringLiteral("No usable results address is set (the preferences quorvane.sports.database and quorvane.sports.base), so the widget asks no one."))
+        : database
+            ? L(QStringLiteral("sports.note.database"),
+                QStringLiteral("The widget asks the open football database %@ itself, with no account and no key; this computer "
+                               "contacts no one else for results."),
+                host)
             : L(QStringLiteral("sports.note.host"),
                 QStringLiteral("The widget asks the results server %@, which fetches the results from OpenLigaDB and keeps them "
                                "for everyone, so this computer contacts no one else."),
@@ -141,7 +145,7 @@ void SportsSettingsView::fill()
         m_team->addItem(storedName.isEmpty() ? stored : storedName, stored);
     m_team->setCurrentIndex(std::max(0, m_team->findData(stored)));
     if (m_service)
-        m_note->setText(note(m_service->host()));
+        m_note->setText(note(m_service->host(), m_service->asksDatabase()));
 }
 
 void SportsSettingsView::ask()

@@ -29,7 +29,8 @@ public:
     // keeping the order of equal names.
     static QList<SportsTeam> teams(const std::optional<SportsTable>& table, const std::optional<SportsMatchday>& matchday);
     // The settings note, naming the endpoint's host or saying none is set.
-    static QString note(const QString& host);
+    // `database`: the host is the open football database itself, not a relay.
+    static QString note(const QString& host, bool database = false);
 
     QComboBox* leaguePicker() const { return m_league; }
     QComboBox* teamPicker() const { return m_team; }

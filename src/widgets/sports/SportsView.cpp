@@ -9,6 +9,8 @@
 #include "parts/WidgetNotice.h"
 #include "parts/WidgetWaiting.h"
 #include "services/sports/SportsRules.h"
+#include "parts/RemoteImageView.h"
+#include "services/images/RemoteImageCache.h"
 #include "services/sports/SportsService.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
@@ -60,9 +62,15 @@ View plate(const QColor& wanted)
     });
 }
 
-View crest(const SportsTeam& team, double size)
+// The club's own picture once the shared cache holds it (live tiles only), else the drawn shield.
+View crest(const SportsTeam& team, double size, RemoteImageCache* images = nullptr)
 {
-    return Canvas([team, size](QPainter& p, const QRectF& r) { SportsCrest::draw(p, team, size, r.topLeft()); })
+    return Canvas([team, size, images](QPainter& p, const QRectF& r) {
+               if (images && team.icon && RemoteImageCache::isRemote(*team.icon)
+                   && RemoteImageView(images, *team.icon, RemoteImageView::ContentMode::fit, QColor(Qt::transparent)).paint(p, r))
+                   return;
+               SportsCrest::draw(p, team, size, r.topLeft());
+           })
         .frame(size * 0.86, size);
 }
 
@@ -80,6 +88,7 @@ struct Look {
     // The scale every club name of the match rows is drawn at: the smallest
     // one a name shrank to, so that no club stands in a size of its own.
     double nameScale = 1;
+    RemoteImageCache* images = nullptr; // crests, on a live tile only
 };
 
 // Both sides in the primary ink unless the match is over with two different counts.
@@ -177,9 +186,9 @@ View creditText(const Look& k)
         .id(QStringLiteral("credit"));
 }
 
-View side(const SportsTeam& team, double crestSize, double nameSize, const QColor& color, const QString& id)
+View side(const SportsTeam& team, double crestSize, double nameSize, const QColor& color, const QString& id, RemoteImageCache* images)
 {
-    return VStack({crest(team, crestSize), Text(team.shortName)
+    return VStack({crest(team, crestSize, images), Text(team.shortName)
                                                 .font(Font::system(nameSize, Weight::Semibold))
                                                 .foreground(color)
                                                 .lineLimit(1)
@@ -246,9 +255,9 @@ View matchRow(const SportsMatch& m, const Look& k, double height)
     const double nameMin = k.nameScale < 1 ? 1 : 0.7;
     View row = HStack({Text(m.home.shortName).font(Font::system(9 * k.nameScale, weight)).foreground(homeInk).lineLimit(1).minimumScaleFactor(nameMin)
                            .frame({.maxWidth = kInfinity, .alignment = Alignment::Trailing}).id(QStringLiteral("home.") + at),
-                       crest(m.home, crestSize),
+                       crest(m.home, crestSize, k.images),
                        scoreBox(m, k, 9.5, QStringLiteral("score.") + at).frame({.width = 44}),
-                       crest(m.away, crestSize),
+                       crest(m.away, crestSize, k.images),
                        Text(m.away.shortName).font(Font::system(9 * k.nameScale, weight)).foreground(awayInk).lineLimit(1).minimumScaleFactor(nameMin)
                            .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading}).id(QStringLiteral("away.") + at)})
                    .spacing(3)
@@ -282,7 +291,7 @@ View tableRow(const SportsTableRow& r, const Look& k, double height, bool compac
     const QString at = QString::number(r.position);
     Views items{Text(QString::number(r.position)).font(Font::system(8.5, Weight::Bold, Design::Rounded).monospacedDigit())
                     .foreground(k.secondary).frame({.width = 13, .alignment = Alignment::Trailing}),
-                crest(r.team, std::min(height * 0.82, 11.0)),
+                crest(r.team, std::min(height * 0.82, 11.0), k.images),
                 Text(r.team.shortName).font(Font::system(9, mine ? Weight::Heavy : Weight::Medium)).foreground(k.primary).lineLimit(1)
                     .minimumScaleFactor(0.7).frame({.maxWidth = kInfinity, .alignment = Alignment::Leading}).id(QStringLiteral("team.") + at)};
     if (!compact) {
@@ -313,8 +322,8 @@ View cupCard(const SportsMatch& m, const Look& k)
                             .id(QStringLiteral("goal.") + QString::number(lines.size())));
     }
     return VStack({phaseLabel(m, k),
-                   HStack({side(m.home, 24, 8.5, homeInk, QStringLiteral("cup.home")), scoreBox(m, k, 13).layoutPriority(1),
-                           side(m.away, 24, 8.5, awayInk, QStringLiteral("cup.away"))})
+                   HStack({side(m.home, 24, 8.5, homeInk, QStringLiteral("cup.home"), k.images), scoreBox(m, k, 13).layoutPriority(1),
+                           side(m.away, 24, 8.5, awayInk, QStringLiteral("cup.away"), k.images)})
                        .spacing(2),
                    VStack(lines).spacing(1.5).padding(Edge::Horizontal, 4).frame({.maxWidth = kInfinity, .maxHeight = kInfinity}),
                    Text(kickoffText(m.kickoff, QStringLiteral("EEEEdMMMM"))).font(Font::system(8, Weight::Medium)).foreground(k.secondary)
@@ -370,6 +379,11 @@ void SportsView::followService()
     m_service = wanted;
     if (m_service)
         m_changed = connect(m_service, &SportsService::changed, this, [this] { relayout(); });
+    // Crests load only for a tile that asks the live service.
+    QObject::disconnect(m_imagesArrived);
+    m_images = m_service && m_env.services.remoteImages ? m_env.services.remoteImages() : nullptr;
+    if (m_images)
+        m_imagesArrived = RemoteImageView::repaintOnArrival(m_images, this);
 }
 
 SportsLeague SportsView::league() const
@@ -544,6 +558,7 @@ void SportsView::relayout()
            league(),
            favorite(),
            t};
+    k.images = m_images;
     const double w = std::max(0, width());
     const double h = std::max(0, height());
     const std::optional<SportsMatchday> md = matchday(t);
@@ -553,8 +568,25 @@ void SportsView::relayout()
     if (!md || md->matches.isEmpty()) {
         m_matchCount = 0;
         m_layout.run(View().frame(w, h), size());
-        clearStates(true, !md && !(m_service && m_service->failed().contains(k.league.rawValue())));
-        if (md) {
+        const bool carried = !m_service || m_service->carries(k.league);
+        clearStates(true, !md && carried && !(m_service && m_service->failed().contains(k.league.rawValue())));
+        if (!md && !carried) {
+            // No source keeps this competition: an honest empty state, never the failure text.
+            placeNotice(QStringLiteral("uncarried|") + k.league.rawValue() + k.primary.name(), [&] {
+                WidgetNotice::Content c;
+                c.symbol = QStringLiteral("soccerball");
+                if (!small)
+                    c.title = k.league.title();
+                c.message = L(QStringLiteral("sports.uncarried"), QStringLiteral("No results for this league yet."));
+                c.theme = theme;
+                c.size = small ? 18 : 22;
+                c.layout = wide ? WidgetNotice::Layout::row : WidgetNotice::Layout::column;
+                m_notice = new WidgetNotice(c, this);
+                m_notice->setObjectName(QStringLiteral("sportsNotice"));
+                m_notice->show();
+            });
+            report(QStringLiteral("no source for ") + k.league.rawValue());
+        } else if (md) {
             placeNotice(QStringLiteral("empty|") + k.league.rawValue() + k.primary.name(), [&] {
                 WidgetNotice::Content c;
                 c.symbol = QStringLiteral("soccerball");
@@ -623,7 +655,7 @@ void SportsView::relayout()
         if (small) {
             const auto scoreLine = [&](const SportsTeam& team, std::optional<qint64> goals, const QColor& ink, const QString& id) {
                 const bool mine = k.favorite && *k.favorite == team.id;
-                return HStack({crest(team, 20),
+                return HStack({crest(team, 20, k.images),
                                Text(team.shortName).font(Font::system(10, mine ? Weight::Heavy : Weight::Semibold)).foreground(ink)
                                    .lineLimit(1).minimumScaleFactor(0.5).frame({.maxWidth = kInfinity, .alignment = Alignment::Leading})
                                    .id(id + QStringLiteral(".name")),
@@ -657,8 +689,8 @@ void SportsView::relayout()
                                    : Text(kickoffText(m.kickoff, QStringLiteral("EEEEdMMMM"))).font(Font::system(8.5, Weight::Medium))
                                          .foreground(k.secondary).lineLimit(1).minimumScaleFactor(0.7).id(QStringLiteral("bottom"));
             body = VStack({HStack(top).spacing(4),
-                           HStack({side(m.home, 27, 9, homeInk, QStringLiteral("home.name")), scoreBox(m, k, 18).layoutPriority(1),
-                                   side(m.away, 27, 9, awayInk, QStringLiteral("away.name"))})
+                           HStack({side(m.home, 27, 9, homeInk, QStringLiteral("home.name"), k.images), scoreBox(m, k, 18).layoutPriority(1),
+                                   side(m.away, 27, 9, awayInk, QStringLiteral("away.name"), k.images)})
                                .spacing(4)
                                .frame({.maxWidth = kInfinity, .maxHeight = kInfinity}),
                            HStack({bottomText, Spacer(2),

@@ -10,6 +10,7 @@
 
 namespace qv {
 
+class RemoteImageCache;
 class SportsService;
 class WidgetNotice;
 class WidgetWaiting;
@@ -76,6 +77,8 @@ private:
 
     QPointer<SportsService> m_service;
     QMetaObject::Connection m_changed;
+    RemoteImageCache* m_images = nullptr;
+    QMetaObject::Connection m_imagesArrived;
     QString m_taskLeague;
     int m_pick = 0;
     std::optional<int> m_page;

@@ -171,7 +171,7 @@ void StocksView::relayout()
     auto symbolLabel = [&](double points) {
         Views row{Text(quote->symbol)
                       .font(Font::system(points, Weight::Bold))
-                      .foreground(theme.labelInk(theme.accent, keepPicked).toQColor())
+                      .foreground(TileTheme::textInk(theme, theme.accent.toQColor(), keepPicked))
                       .id(QStringLiteral("symbol"))};
         if (demo())
             row.push_back(Text(L(QStringLiteral("np.demoBadge"), QStringLiteral("DEMO")))

@@ -1,5 +1,6 @@
 #include "widgets/sun/SunWidget.h"
 
+#include "parts/DateTexts.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
 #include "widgets/sun/SunSettingsView.h"
@@ -133,8 +134,8 @@ QString SunWidget::clock(const std::optional<QDateTime>& date, const QTimeZone& 
 {
     if (!date || !date->isValid())
         return QStringLiteral("\u2013");
-    // The same 24-hour form as the Moon widget's rise and set.
-    return dateText(QStringLiteral("HH:mm"), *date, zone);
+    // The locale's own hour cycle: "4:44 PM" in the United States, "16:44" in Germany.
+    return dateText(DateTexts::skeletonPattern(QStringLiteral("jmm")), *date, zone);
 }
 
 QString SunWidget::browseLabel(const QDateTime& day, int offset, const QTimeZone& zone, bool shortForm)

@@ -96,7 +96,12 @@ double TerminalWidget::textSize(WidgetSize size)
     }
 }
 
-QList<TerminalSession::Entry> TerminalWidget::sampleEntries(const QString& ran)
+bool TerminalWidget::roomForLongerSample(WidgetSize size)
+{
+    return size == WidgetSize::huge || size == WidgetSize::grand || size == WidgetSize::extraLarge;
+}
+
+QList<TerminalSession::Entry> TerminalWidget::sampleEntries(const QString& ran, bool roomy)
 {
     // Fixed ids keep a picture's entries the same from one draw to the next.
     QList<TerminalSession::Entry> entries{
@@ -105,6 +110,14 @@ QList<TerminalSession::Entry> TerminalWidget::sampleEntries(const QString& ran)
         {QUuid(QStringLiteral("{7e1f0a52-4c1d-4b7e-9a51-000000000002}")), QStringLiteral("git status -s"),
          QStringLiteral(" M Sources/App.cpp\n?? notes.md"), false, QStringLiteral("~/Developer/app")},
     };
+    // The largest tile has room for a longer session.
+    if (roomy && ran.isEmpty())
+        entries += QList<TerminalSession::Entry>{{QUuid(QStringLiteral("{7e1f0a52-4c1d-4b7e-9a51-000000000004}")), QStringLiteral("df -h / | tail -1"),
+                         QStringLiteral("/dev/nvme0n1p2  468G  186G  259G  42% /"), false, QStringLiteral("~/Developer/app")},
+                        {QUuid(QStringLiteral("{7e1f0a52-4c1d-4b7e-9a51-000000000005}")), QStringLiteral("ls"),
+                         QStringLiteral("CMakeLists.txt  README.md  Sources  notes.md"), false, QStringLiteral("~/Developer/app")},
+                        {QUuid(QStringLiteral("{7e1f0a52-4c1d-4b7e-9a51-000000000006}")), QStringLiteral("git log --oneline -2"),
+                         QStringLiteral("3f2c1ab Tidy the sidebar\n9e07d4c Add notes"), false, QStringLiteral("~/Developer/app")}};
     if (!ran.isEmpty())
         entries.append({QUuid(QStringLiteral("{7e1f0a52-4c1d-4b7e-9a51-000000000003}")), ran,
                         QStringLiteral("Mon Dec  7 14:03:21 CET 2026"), false, QStringLiteral("~/Developer/app")});

@@ -392,7 +392,8 @@ void TerminalScreen::setState(const State& state)
 QList<TerminalSession::Entry> TerminalScreen::shown() const
 {
     if (filmOrDemo())
-        return TerminalWidget::sampleEntries(m_state.film ? m_state.ranSeed : QString());
+        return TerminalWidget::sampleEntries(m_state.film ? m_state.ranSeed : QString(),
+                                             TerminalWidget::roomForLongerSample(m_state.size));
     if (m_state.monitor && m_state.held)
         return {};
     return m_session ? m_session->entries() : QList<TerminalSession::Entry>{};

@@ -44,7 +44,10 @@ struct TerminalWidget {
     static double textSize(WidgetSize size);
     // The sample transcript of previews and pictures; a film's "_ran" seed
     // adds a third entry.
-    static QList<TerminalSession::Entry> sampleEntries(const QString& ran = {});
+    // `roomy`: the largest tile, which shows a longer sample session.
+    static QList<TerminalSession::Entry> sampleEntries(const QString& ran = {}, bool roomy = false);
+    // The sizes whose tile has the room for the longer sample session.
+    static bool roomForLongerSample(WidgetSize size);
 };
 
 } // namespace qv

@@ -65,7 +65,7 @@ TimeMachineWidget::Appearance TimeMachineWidget::appearance(MachineBackupStatus:
         return {t("timemachine.last", "Last completed backup"), {}, QStringLiteral("checkmark.circle.fill"), kGreen};
     case K::noDestination:
         return {t("timemachine.unset", "No backup disk"),
-                t("timemachine.unsetHint", "Choose a destination in your backup tool\u2019s settings."),
+                t("timemachine.unsetHint", "Set up backups in the Backups app (D\u00e9j\u00e0 Dup) or in Timeshift."),
                 QStringLiteral("externaldrive.badge.questionmark"), {}, true};
     case K::noBackup:
         return {t("timemachine.noBackup", "No completed backup"),

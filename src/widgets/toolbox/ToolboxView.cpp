@@ -166,7 +166,9 @@ struct ToolboxLayout {
         for (const char* key : {"30", "60", "120", "inf"}) {
             const QString k = QString::fromLatin1(key);
             const bool lit = awake && k == durationKey;
-            const QColor fill = lit ? onFill() : primary(0.07), text = lit ? onLabel() : secondary();
+            const QColor fill = lit ? onFill() : primary(0.07);
+            // On its plate, over the glass's sheen, the chip's writing takes the plate's ink.
+            const QColor text = lit ? onLabel() : TileTheme::inkOn(theme, secondary(), fill, false);
             list.push_back(Text(ToolboxWidget::durationLabel(k))
                                .font(Font::system(9.5, Weight::Semibold))
                                .foreground(text)

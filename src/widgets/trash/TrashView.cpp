@@ -78,8 +78,9 @@ struct Looks {
 
     View emptyButton(bool compact) const
     {
-        const QColor fg = armed ? QColor(Qt::white) : primary();
         const QColor plate = armed ? TileTheme::withOpacity(tint(kRed), 0.85) : TileTheme::withOpacity(primary(), 0.12);
+        // The button's writing takes its plate's ink, over the plate's gloss.
+        const QColor fg = armed ? QColor(Qt::white) : TileTheme::inkOn(theme, primary(), plate, false);
         View v;
         if (compact) {
             v = Symbol(armed ? QStringLiteral("checkmark") : QStringLiteral("xmark.bin"))

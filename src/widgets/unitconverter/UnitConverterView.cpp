@@ -280,7 +280,7 @@ struct ConverterLayout {
                 : Formatters::trimmed(v, 4, true);
             list.push_back(plated(Text(text)
                                       .font(Font::system(8.5, selected ? Weight::Bold : Weight::Semibold))
-                                      .foreground(selected ? onLabel() : secondary())
+                                      .foreground(selected ? onLabel() : TileTheme::inkOn(theme, secondary(), primary(0.06), false))
                                       .lineLimit(1)
                                       .minimumScaleFactor(0.7)
                                       .frame({.height = 17, .maxWidth = kInfinity}),

@@ -344,9 +344,12 @@ View WeatherBody::hourlyStrip(int count, double k) const
     for (int i = 0; i < n; ++i) {
         const WxHourEntry& h = hours[i];
         const bool selected = !dayFocused && (scrub ? *scrub == i : i == 0);
+        // The hour reads on its cell's plate, over the strip's.
+        const QColor hourInk = selected ? TileTheme::inkOn(m_theme, m_ink, withOpacity(accent, 0.22), false)
+                                        : TileTheme::inkOn(m_theme, secondary, withOpacity(Qt::white, 0.07), false);
         View cell = VStack({
                                Text(h.hour).font(Font::system(8.5 * k, selected ? Weight::Bold : Weight::Medium))
-                                   .foreground(selected ? m_ink : secondary).lineLimit(1).minimumScaleFactor(0.7),
+                                   .foreground(hourInk).lineLimit(1).minimumScaleFactor(0.7),
                                conditionIcon(h.symbol, 11 * k),
                                Text(WeatherTileModel::temperatureText(h.temp)).font(weatherRounded(10.5 * k))
                                    .foreground(m_ink).lineLimit(1).minimumScaleFactor(0.7),

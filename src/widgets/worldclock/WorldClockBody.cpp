@@ -276,7 +276,7 @@ View WorldClockBody::dialCell(int index) const
                       dial(index, 44),
                       VStack({
                                  cityName(index, 11, Weight::Semibold),
-                                 timeLabel(index, 15, Weight::Semibold, Qt::white),
+                                 timeLabel(index, 15, Weight::Semibold, m_theme.textPrimary.toQColor()),
                                  HStack({dayNight(index, 8), offsetText(index, 8.5)}).spacing(3),
                              })
                           .alignment(HAlign::Leading)

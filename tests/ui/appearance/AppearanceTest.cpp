@@ -257,11 +257,14 @@ TEST(AppearanceSettingsView, CardsSwatchesAndReset)
         current += s->isCurrent() ? 1 : 0;
     EXPECT_EQ(current, 1);
     EXPECT_TRUE(QFile::exists(home.themeFile()));
+    // The line under the swatches names the chosen palette while none is pointed at.
+    EXPECT_EQ(view.nameLine()->text(), ocean->palette().name);
 
     // A theme that is no built-in palette rings none.
     store.select(WallpaperPalette::theme({0.9, 0.2, 0.1}, std::nullopt));
     for (PaletteSwatch* s : view.swatches())
         EXPECT_FALSE(s->isCurrent());
+    EXPECT_TRUE(view.nameLine()->text().trimmed().isEmpty());
 
     // Reset brings the default theme back and keeps the glass and the corner.
     view.resetToDefault();
@@ -399,10 +402,12 @@ TEST(AppearanceSettingsView, ThePageIsAsTallAsItsContentAtEveryWidth)
     AppearanceEnvironment env;
     env.theme = &store;
     env.dark = true;
-    for (const int width : {560, 760, 1072}) {
+    // A window far taller than the page leaves no bands between its cards.
+    for (const auto [width, height] : {std::pair{560, 700}, {760, 700}, {1072, 700}, {1072, 3000}}) {
         SCOPED_TRACE(width);
+        SCOPED_TRACE(height);
         AppearanceSettingsView view(env, Theme::windowChrome(true, false), true, false);
-        view.resize(width, 700);
+        view.resize(width, height);
         view.show();
         QCoreApplication::processEvents();
         const auto headers = view.findChildren<SectionHeader*>();
@@ -411,6 +416,9 @@ TEST(AppearanceSettingsView, ThePageIsAsTallAsItsContentAtEveryWidth)
             EXPECT_LE(header->height(), header->sizeHint().height() + 2);
         const GlassLookGrid* grid = view.lookGrid();
         EXPECT_GE(grid->height(), grid->heightForWidth(grid->width()));
+        const auto* presets = view.findChild<QWidget*>(QStringLiteral("presetsCard"));
+        ASSERT_TRUE(presets);
+        EXPECT_LE(presets->height(), presets->sizeHint().height() + 2);
     }
 }
 
