@@ -73,6 +73,8 @@ constexpr SymbolEntry kSymbols[] = {
     {"network", 0xeb2f},                                            // lan
     {"wifi", 0xe63e},                                               // wifi
     {"wifi.slash", 0xe648},                                         // wifi_off
+    {"antenna.radiowaves.left.and.right.slash", 0xe0ce},            // portable_wifi_off
+    {"lock.doc", 0xe897},                                           // lock
     {"wifi.exclamationmark", 0xe8a9},                               // perm_scan_wifi
     {"wave.3.right.circle.fill", 0xe1a7},                           // bluetooth
     {"laptopcomputer", 0xe31e},                                     // laptop

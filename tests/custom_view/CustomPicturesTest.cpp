@@ -1,6 +1,7 @@
 #include "CustomViewFixture.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 using namespace qv;
 using namespace qv::customview;
@@ -46,7 +47,8 @@ bool drewSomething(const QImage& img, const QColor& ground)
 // files for a reviewer (the README names the command).
 TEST(CustomPictures, SamplesAtEverySizeAndTheStates)
 {
-    const QString out = QString::fromUtf8(QV_CUSTOM_PICTURES);
+    QTemporaryDir scratch;
+    const QString out = qEnvironmentVariableIsSet("QVX_TEST_PICTURES") ? qEnvironmentVariable("QVX_TEST_PICTURES") : scratch.path();
     QDir().mkpath(out);
     for (const auto& [name, json] : samples) {
         const CustomWidgetDefinition d = widget(QString::fromUtf8(json));
@@ -57,8 +59,8 @@ TEST(CustomPictures, SamplesAtEverySizeAndTheStates)
                 auto v = tile(d, s, env);
                 EXPECT_EQ(v->state(), CustomWidgetView::State::rows) << name;
                 const QImage img = picture(*v, ground);
-                EXPECT_TRUE(drewSomething(img, ground)) << name << " " << WidgetSizes::rawValue(s).toStdString();
-                img.save(QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromUtf8(name), WidgetSizes::rawValue(s),
+                EXPECT_TRUE(drewSomething(img, ground)) << name << " " << qv::rawValue(s).toStdString();
+                img.save(QStringLiteral("%1/%2-%3-%4.png").arg(out, QString::fromUtf8(name), qv::rawValue(s),
                                                                 dark ? QStringLiteral("dark") : QStringLiteral("light")));
             }
         }

@@ -2,6 +2,7 @@
 
 #include "custom/document/CustomWidgetDefinition.h"
 #include "custom/view/CustomRowsView.h"
+#include "custom/view/CustomTileMetrics.h"
 #include "custom/view/CustomWidgetView.h"
 #include "host/ViewEnvironment.h"
 #include "look/Theme.h"
@@ -34,7 +35,7 @@ inline ViewEnvironment pictureEnvironment(bool dark = false)
     return env;
 }
 
-// A tile of the widget, found by its own kind, laid out at the size's points.
+// A tile of the widget, found by its own kind, laid out in the room the host gives it.
 inline std::unique_ptr<CustomWidgetView> tile(const std::optional<CustomWidgetDefinition>& d, WidgetSize size,
                                               const ViewEnvironment& env = pictureEnvironment(),
                                               CustomWidgetView::Sources sources = {})
@@ -47,7 +48,7 @@ inline std::unique_ptr<CustomWidgetView> tile(const std::optional<CustomWidgetDe
             return std::nullopt;
         };
     auto v = std::make_unique<CustomWidgetView>(kind, size, env, std::move(sources));
-    v->resize(WidgetSizes::nominalPoints(size).toSize());
+    v->resize(CustomTileMetrics::tileRoom(size).toSize());
     v->relayout();
     return v;
 }

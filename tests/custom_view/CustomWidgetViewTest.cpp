@@ -1,6 +1,7 @@
 #include "CustomViewFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <sys/stat.h>
@@ -73,31 +74,54 @@ TEST(CustomWidgetView, ContainersLayOutTheirChildren)
     EXPECT_GT(g3->rect.top(), g1->rect.bottom());
     const auto corner = text(*v, QStringLiteral("corner"));
     ASSERT_TRUE(corner);
-    const QRectF tileRect(QPointF(), WidgetSizes::nominalPoints(WidgetSize::large));
+    const QRectF tileRect(QPointF(), CustomTileMetrics::tileRoom(WidgetSize::large));
     EXPECT_TRUE(tileRect.contains(corner->rect)) << "a free child stays inside the tile";
 }
 
 TEST(CustomWidgetView, BadInputDrawsInBoundedTime)
 {
-    // 50 levels of nesting, a row of 1,000 elements, a 10,000-character text, huge numbers.
-    QString nested = QStringLiteral(R"({"elements": [{"type": "text", "text": "deep"}]})");
-    for (int i = 0; i < 50; ++i)
-        nested = QStringLiteral(R"({"layout": "column", "padding": 1e308, "spacing": 1e300, "rows": [%1]})").arg(nested);
-    QStringList many;
+    // Built in memory, past what the importer lets through: 50 levels of
+    // nesting, 1,000 elements in a row, 80 rows, a 10,000-character text,
+    // wild numbers, zero-sized tiles.
+    const double huge = 1e308, inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    CustomRow deep({CustomElement(CustomElementType::text, QStringLiteral("deep"))});
+    for (int i = 0; i < 50; ++i) {
+        CustomRow outer;
+        outer.layout = i % 2 ? CustomLayoutKind::grid : CustomLayoutKind::free;
+        outer.columns = i % 2 ? 1000 : -5;
+        outer.padding = huge;
+        outer.spacing = inf;
+        outer.x = nan;
+        outer.w = huge;
+        outer.style = CustomStyle{QStringList{QStringLiteral("#zzzzzz"), QStringLiteral("")}, huge, QStringLiteral("purple"), inf, true, nan, inf};
+        outer.rows = QList<CustomRow>{deep, CustomRow({CustomElement(CustomElementType::icon)})};
+        deep = outer;
+    }
+    QList<CustomElement> many;
     for (int i = 0; i < 1000; ++i)
-        many << QStringLiteral(R"({"type": "text", "text": "x"})");
-    const QString json = QStringLiteral(R"({"schema": 6, "id": "11111111-2222-3333-4444-555555555559", "name": "B", "sizes": ["small"],
-      "rows": [%1, {"elements": [%2]}, {"elements": [{"type": "text", "text": "%3"}]},
-               {"layout": "grid", "columns": 9, "rows": [{"x": 1e308, "y": -1e308, "elements": [{"type": "icon"}]}]}]})")
-                             .arg(nested, many.join(QLatin1Char(',')), QString(10000, QLatin1Char('w')));
-    const auto decoded = CustomWidgetDefinition::decode(json);
-    if (!std::holds_alternative<CustomWidgetDefinition>(decoded))
-        GTEST_SKIP() << "the importer refuses this document"; // refusal is also bounded
-    QElapsedTimer clock;
-    clock.start();
-    for (WidgetSize s : WidgetSizes::allCases())
-        tile(std::get<CustomWidgetDefinition>(decoded), s);
-    EXPECT_LT(clock.elapsed(), 20000);
+        many.append(CustomElement(CustomElementType::text, QStringLiteral("x")));
+    CustomElement longText(CustomElementType::text, QString(10000, QLatin1Char('w')));
+    longText.scale = huge;
+    longText.tracking = nan;
+    longText.opacity = -inf;
+    QList<CustomRow> eighty;
+    while (eighty.size() < 80)
+        eighty.append(CustomRow({CustomElement(CustomElementType::value, QStringLiteral("1e308"))}));
+    const QList<QList<CustomRow>> cases{{deep}, {CustomRow(many)}, {CustomRow({longText})}, eighty};
+    for (const QList<CustomRow>& rows : cases) {
+        CustomWidgetDefinition d;
+        d.sizes = WidgetSizes::allCases();
+        d.rows = rows;
+        QElapsedTimer clock;
+        clock.start();
+        for (WidgetSize s : {WidgetSize::small, WidgetSize::extraLarge}) {
+            auto v = tile(d, s);
+            EXPECT_EQ(v->state(), CustomWidgetView::State::rows);
+            v->resize(0, 0);
+            v->relayout();
+        }
+        EXPECT_LT(clock.elapsed(), 5000) << &rows - &cases[0];
+    }
 }
 
 TEST(CustomWidgetView, LocalPicturesAreReadOnlyFromSmallRegularFiles)
@@ -138,4 +162,27 @@ TEST(CustomWidgetView, PicturedValuesFillChoicesAndTimers)
     EXPECT_TRUE(bag.app.timers.value(QStringLiteral("tea")).running);
     EXPECT_EQ(bag.app.timers.value(QStringLiteral("pomo")).seconds, 990);
     EXPECT_EQ(bag.app.choices.value(QStringLiteral("other")), QStringLiteral("x"));
+}
+
+TEST(CustomWidgetView, DraftsOfTheSameWidgetAndTheEditorCanvas)
+{
+    const CustomWidgetDefinition stored = widget(QString::fromUtf8(titleWidget));
+    CustomWidgetDefinition draft = stored;
+    draft.rows.first().elements.first().text = QStringLiteral("draft");
+    CustomWidgetDefinition other = draft;
+    other.id = QUuid::createUuid();
+    QList<int> reported;
+    for (const auto& [candidate, shown] : {std::pair{draft, "draft"}, std::pair{other, "title"}}) {
+        CustomRenderContext context;
+        context.customWidgetDraft = candidate;
+        context.customEditorCanvas = true;
+        context.canvasReport = [&reported](int row, const QRectF&) { reported << row; };
+        CustomWidgetView::Sources sources;
+        sources.definition = [stored](const QString&) { return std::optional<CustomWidgetDefinition>(stored); };
+        CustomWidgetView v(stored.kind(), WidgetSize::large, pictureEnvironment(), sources, context);
+        v.resize(184, 184);
+        v.relayout();
+        EXPECT_TRUE(text(v, QString::fromUtf8(shown))) << shown;
+    }
+    EXPECT_TRUE(reported.contains(0));
 }

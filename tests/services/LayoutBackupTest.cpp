@@ -495,3 +495,29 @@ TEST_F(BackupTest, ExportWritesTheChosenFileOrAlerts)
     dialogs.saveAnswer.clear();
     EXPECT_EQ(LayoutBackup::exportInteractively(), QString());
 }
+
+// A saved setup is for sharing: custom widgets go without their source
+// headers, which often hold keys; the automatic backups keep them, so that
+// a restore loses no key.
+TEST_F(BackupTest, SavedSetupsCarryCustomWidgetsWithoutSourceHeaders)
+{
+    write("grid.json", gridBytes({instance("clock", 0)}));
+    write("custom-widgets.json",
+          R"({"schema":6,"widgets":[{"id":"6A1F3C2E-9B7D-4E55-8A21-3C4D5E6F7A8B","name":"Tide",)"
+          R"("source":{"url":"https://tide.example/a","headers":{"X-Key":"secret-one"}},)"
+          R"("sources":[{"name":"b","url":"https://tide.example/b","headers":{"Authorization":"secret-two"}}],)"
+          R"("rows":[]}]})");
+    dialogs.saveAnswer = home.path() + "/shared.qvnlayout";
+    ASSERT_EQ(LayoutBackup::exportInteractively(), dialogs.saveAnswer);
+    const auto shared = LayoutBackup::readFile(dialogs.saveAnswer);
+    ASSERT_TRUE(shared.snapshot);
+    const QByteArray carried = shared.snapshot->files.value("custom-widgets.json");
+    EXPECT_TRUE(carried.contains("https://tide.example/b"));
+    EXPECT_FALSE(carried.contains("secret"));
+    EXPECT_FALSE(carried.contains("headers"));
+
+    ASSERT_TRUE(AutoBackup::runIfDue(clock, true));
+    const auto kept = LayoutBackup::readFile(AutoBackup::entries()[0].path);
+    ASSERT_TRUE(kept.snapshot);
+    EXPECT_TRUE(kept.snapshot->files.value("custom-widgets.json").contains("secret-two"));
+}

@@ -3,6 +3,7 @@
 #include "custom/values/CustomJSON.h"
 
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 #include <QTextBoundaryFinder>
 #include <nlohmann/json.hpp>
@@ -26,8 +27,13 @@ QString flat(const QString& s) { return squash(s).remove(QLatin1Char('.')); }
 
 bool named(const QString& piece)
 {
-    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
-    return !integer.match(piece).hasMatch();
+    qsizetype i = piece.startsWith(QLatin1Char('+')) || piece.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (i >= piece.size())
+        return true;
+    for (; i < piece.size(); ++i)
+        if (piece[i] < QLatin1Char('0') || piece[i] > QLatin1Char('9'))
+            return true;
+    return false;
 }
 
 QStringList namedParts(const QStringList& ps)
@@ -78,22 +84,46 @@ const nlohmann::json* at(const nlohmann::json& root, const QString& path)
     return cur;
 }
 
-int graphemes(const QString& s, std::vector<QString>& out)
+// Below U+0300 there are no combining marks or surrogates: each unit is one character.
+bool plainUnits(const QString& s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x300; });
+}
+
+// The characters of a text as numbers: a unit's code below U+0300, else an
+// id shared by equal clusters of the two texts compared.
+void clusters(const QString& s, std::vector<uint>& out, QHash<QString, uint>& ids)
 {
     out.clear();
+    if (plainUnits(s)) {
+        for (QChar c : s)
+            out.push_back(c.unicode());
+        return;
+    }
     QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
     qsizetype prev = 0;
     while (f.toNextBoundary() != -1) {
-        out.push_back(s.mid(prev, f.position() - prev));
+        const QString g = s.mid(prev, f.position() - prev);
         prev = f.position();
+        if (g.size() == 1 && g.front().unicode() < 0x300) {
+            out.push_back(g.front().unicode());
+            continue;
+        }
+        auto it = ids.constFind(g);
+        if (it == ids.constEnd())
+            it = ids.insert(g, 0x110000u + uint(ids.size()));
+        out.push_back(*it);
     }
-    return int(out.size());
 }
 
 int characters(const QString& s)
 {
-    std::vector<QString> g;
-    return graphemes(s, g);
+    if (plainUnits(s))
+        return int(s.size());
+    std::vector<uint> g;
+    QHash<QString, uint> ids;
+    clusters(s, g, ids);
+    return int(g.size());
 }
 
 void walkArrays(const nlohmann::json& v, const QString& path, int depth, int limit, QStringList& into)
@@ -164,13 +194,17 @@ QStringList words(const QString& s)
 
 int distance(const QString& a, const QString& b)
 {
-    std::vector<QString> x, y;
-    const int n = graphemes(a, x), m = graphemes(b, y);
+    thread_local std::vector<uint> x, y;
+    QHash<QString, uint> ids;
+    clusters(a, x, ids);
+    clusters(b, y, ids);
+    const int n = int(x.size()), m = int(y.size());
     if (n == 0)
         return m;
     if (m == 0)
         return n;
-    std::vector<int> row(size_t(m) + 1);
+    thread_local std::vector<int> row;
+    row.assign(size_t(m) + 1, 0);
     for (int j = 0; j <= m; ++j)
         row[size_t(j)] = j;
     for (int i = 1; i <= n; ++i) {
@@ -251,12 +285,29 @@ std::optional<Suggestion> suggestion(const CustomWidgetDoctor::Reference& ref, c
             return Suggestion{l.first(), true};
         return std::nullopt;
     };
+    // Each candidate's forms, worked out once for every rung.
+    struct Form {
+        QStringList parts;
+        QString squashed, flat, lastSquashed;
+    };
+    std::vector<Form> forms;
+    forms.reserve(size_t(candidates.size()));
+    for (const QString& c : candidates) {
+        Form f;
+        f.parts = parts(c);
+        f.squashed = squash(c);
+        f.flat = QString(f.squashed).remove(QLatin1Char('.'));
+        f.lastSquashed = f.parts.isEmpty() ? QString() : squash(f.parts.last());
+        forms.push_back(std::move(f));
+    }
+    const qsizetype count = candidates.size();
 
     // 2. The same path, loosely.
     QStringList hit;
-    for (const QString& c : candidates)
-        if (squash(c) == squash(plain))
-            hit << c;
+    const QString plainSquashed = squash(plain);
+    for (qsizetype i = 0; i < count; ++i)
+        if (forms[size_t(i)].squashed == plainSquashed)
+            hit << candidates[i];
     if (auto s = only(hit))
         return s;
     // 3. Without dots and without a wrapper.
@@ -264,42 +315,43 @@ std::optional<Suggestion> suggestion(const CustomWidgetDoctor::Reference& ref, c
     if (wanted.size() > 1 && wrappers().contains(wanted.first()))
         targets.insert(flat(wanted.mid(1).join(QLatin1Char('.'))));
     hit.clear();
-    for (const QString& c : candidates)
-        if (targets.contains(flat(c)))
-            hit << c;
+    for (qsizetype i = 0; i < count; ++i)
+        if (targets.contains(forms[size_t(i)].flat))
+            hit << candidates[i];
     if (auto s = only(hit))
         return s;
     // 4. One is the tail of the other.
     hit.clear();
-    for (const QString& c : candidates) {
-        const QStringList cp = parts(c);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QStringList& cp = forms[size_t(i)].parts;
         if (cp.size() == wanted.size())
             continue;
         const bool endsWithWanted = cp.size() > wanted.size() && cp.mid(cp.size() - wanted.size()) == wanted;
         const bool isTail = cp.size() < wanted.size() && wanted.mid(wanted.size() - cp.size()) == cp;
         if (endsWithWanted || isTail)
-            hit << c;
+            hit << candidates[i];
     }
     if (auto s = only(hit))
         return s;
     // 5. The same names at other list positions.
     hit.clear();
+    QList<const QStringList*> hitParts;
     const QStringList wantedNames = namedParts(wanted);
-    for (const QString& c : candidates)
-        if (namedParts(parts(c)) == wantedNames)
-            hit << c;
-    if (!hit.isEmpty() && std::all_of(hit.begin(), hit.end(), [](const QString& c) {
-            const QStringList ps = parts(c);
-            return std::any_of(ps.begin(), ps.end(), [](const QString& p) { return !named(p); });
+    for (qsizetype i = 0; i < count; ++i)
+        if (namedParts(forms[size_t(i)].parts) == wantedNames) {
+            hit << candidates[i];
+            hitParts << &forms[size_t(i)].parts;
+        }
+    if (!hit.isEmpty() && std::all_of(hitParts.begin(), hitParts.end(), [](const QStringList* ps) {
+            return std::any_of(ps->begin(), ps->end(), [](const QString& p) { return !named(p); });
         }))
         return Suggestion{hit.first(), true};
     // 6. The same last name.
     hit.clear();
-    for (const QString& c : candidates) {
-        const QStringList cp = parts(c);
-        if (!cp.isEmpty() && squash(cp.last()) == squash(last))
-            hit << c;
-    }
+    const QString lastSquashed = squash(last);
+    for (qsizetype i = 0; i < count; ++i)
+        if (!forms[size_t(i)].parts.isEmpty() && forms[size_t(i)].lastSquashed == lastSquashed)
+            hit << candidates[i];
     if (hit.size() == 1)
         return Suggestion{hit.first(), true};
     if (hit.size() > 1) {
@@ -342,11 +394,11 @@ std::optional<Suggestion> suggestion(const CustomWidgetDoctor::Reference& ref, c
     const int lastLength = characters(last);
     std::optional<QString> near;
     int nearest = 0;
-    for (const QString& c : candidates) {
-        const QStringList cp = parts(c);
-        if (cp.isEmpty())
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString& c = candidates[i];
+        if (forms[size_t(i)].parts.isEmpty())
             continue;
-        const int d = distance(squash(cp.last()), sl);
+        const int d = distance(forms[size_t(i)].lastSquashed, sl);
         const bool qualifies = lastLength < 6 ? d <= 2 : d <= lastLength / 3;
         if (qualifies && (!near || d < nearest)) {
             near = c;

@@ -67,8 +67,9 @@ double fontSizeOf(const CustomElement& e, const CustomDrawContext& c, double fit
     return M::fontSize(e.style, c.size, fit, e.scale);
 }
 
-View styledText(const QString& s, const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
+View styledText(const QString& full, const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
 {
+    const QString s = full.size() > CustomRowsView::maxTextDrawn ? full.left(CustomRowsView::maxTextDrawn) : full;
     const CustomTextStyle style = e.style.value_or(CustomTextStyle::body);
     const double size = fontSizeOf(e, c, in.fit);
     Font font = Font::system(size, weightOf(e, style), designOf(e)).monospacedDigit();

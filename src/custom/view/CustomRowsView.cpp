@@ -97,6 +97,8 @@ QHash<QUuid, int> CustomRowsView::flatIndex(const CustomWidgetDefinition& defini
 
 bool CustomRowsView::hasContainers() const { return d->containers; }
 
+QString CustomRowsView::rowId(int flatIndex) { return QStringLiteral("custom.row.%1").arg(flatIndex); }
+
 QList<double> CustomRowsView::levels() const
 {
     if (!d->containers && !d->stretches)
@@ -282,8 +284,8 @@ View CustomRowsView::Shared::leaf(const CustomRow& row, int rowIndex, double fit
     const auto align = row.align.value_or(CustomAlign::leading);
     if (align == CustomAlign::center || align == CustomAlign::trailing)
         line.push_back(Spacer(0));
-    // Very long rows are cut: nothing past this many elements could show.
-    const int count = std::min<int>(int(row.elements.size()), 200);
+    // Very long rows are cut: at the smallest share no tile shows more than this many.
+    const int count = std::min<int>(int(row.elements.size()), maxElementsDrawn);
     for (int i = 0; i < count; ++i) {
         const CustomElement& e = row.elements[i];
         if (!holds(e.showIf, c.values))
@@ -338,6 +340,8 @@ View CustomRowsView::Shared::cell(const CustomRow& child0, bool onlyChild, doubl
     if (child.height != QStringLiteral("fit"))
         f.maxHeight = kInfinity;
     content = decorated(child, content.frame(f), fit);
+    if (c.editorCanvas && indexOf(child) >= 0)
+        content = content.id(rowId(indexOf(child)));
     return sized(child, content, inner, fit);
 }
 
@@ -404,7 +408,10 @@ View CustomRowsView::Shared::arrangement(const CustomRow& row, double fit, int d
                 f.maxWidth = kInfinity;
             if (hh)
                 f.maxHeight = kInfinity;
-            children.push_back(decorated(k, content.frame(f), fit));
+            View child = decorated(k, content.frame(f), fit);
+            if (c.editorCanvas && indexOf(k) >= 0)
+                child = child.id(rowId(indexOf(k)));
+            children.push_back(child);
             spots.push_back(CustomFreeSpot{M::sane(k.x, 1000).value_or(50), M::sane(k.y, 1000).value_or(50), w, hh});
         }
         return CustomFreeCanvas::make(std::move(children), std::move(spots)).frame(fill());
@@ -429,9 +436,12 @@ View CustomRowsView::Shared::rowsAt(double fit) const
 {
     Views entries;
     const QSizeF room = M::tileRoom(c.size);
+    int drawn = 0;
     for (const CustomRow& r : c.definition.rows) {
         if (!shown(r))
             continue;
+        if (++drawn > CustomRow::maximumRows)
+            break;
         const bool u = uniformOf(r, c.uniformColors);
         const int index = indexOf(r);
         View content;
@@ -447,6 +457,8 @@ View CustomRowsView::Shared::rowsAt(double fit) const
         if (r.height != QStringLiteral("fit"))
             f.maxHeight = kInfinity;
         content = decorated(r, content.frame(f), fit);
+        if (c.editorCanvas && index >= 0)
+            content = content.id(rowId(index));
         if (r.width || r.height) {
             content = sized(r, content, room, fit);
         } else {

@@ -31,6 +31,8 @@ struct CustomDrawContext {
     bool stale = false;
     bool demo = false;
     std::optional<int> filmRows;
+    // Rows carry the id "custom.row.<flat index>" for the editor canvas's report.
+    bool editorCanvas = false;
     // An element's recent numbers by history key and span; none: no history.
     std::function<QList<double>(const QString& key, const std::optional<QString>& span)> history;
     // A local picture by its path once read (none while unread or unreadable).
@@ -46,6 +48,9 @@ class CustomRowsView {
 public:
     static const QList<double>& containerScales();
     static constexpr int depthLimit = 5;
+    static constexpr int maxElementsDrawn = 24;
+    // Texts are drawn up to this many characters; no tile shows more.
+    static constexpr int maxTextDrawn = 800;
 
     explicit CustomRowsView(CustomDrawContext context);
 
@@ -66,6 +71,7 @@ public:
     static Length length(const std::optional<QString>& text, double total, double fit);
     // The flat index of each row in `allRows`.
     static QHash<QUuid, int> flatIndex(const CustomWidgetDefinition& definition);
+    static QString rowId(int flatIndex);
 
     // The width an element of a leaf row may take (Algorithms of leaf rows).
     static double widthShare(const CustomRow& row, WidgetSize size, double fit, const std::optional<QSizeF>& room,

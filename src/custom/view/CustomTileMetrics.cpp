@@ -58,7 +58,12 @@ double fontSize(const std::optional<CustomTextStyle>& style, WidgetSize size, do
 {
     const double base = baseFontSize(style.value_or(CustomTextStyle::body));
     const double f = std::isfinite(fit) ? fit : 1;
-    return std::max(roundHalfAway(roundHalfAway(base * sizeFactor(size)) * f * scaleFactor(scale) * 2) / 2, 6.5);
+    // The style's size at the tile is rounded to whole points, except a size
+    // already on a half point (the body's 12.5 on large stays 12.5).
+    const double atTile = base * sizeFactor(size);
+    const double onHalf = std::round(atTile * 2) / 2;
+    const double rounded = std::abs(atTile - onHalf) < 1e-9 ? onHalf : roundHalfAway(atTile);
+    return std::max(roundHalfAway(rounded * f * scaleFactor(scale) * 2) / 2, 6.5);
 }
 
 std::optional<double> sane(const std::optional<double>& v, double limit)

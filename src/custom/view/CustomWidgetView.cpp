@@ -26,6 +26,8 @@
 #include <QtConcurrent/QtConcurrent>
 #include <QFutureWatcher>
 
+#include <QScopeGuard>
+
 #include <cmath>
 
 namespace qv {
@@ -49,7 +51,8 @@ CustomWidgetView::CustomWidgetView(QString kind, WidgetSize size, const ViewEnvi
     if (m_sources.store)
         m_storeChange = connect(m_sources.store, &CustomWidgetStore::widgetsChanged, this, [this] { relayout(); });
     if (m_sources.runtime)
-        m_runtimeChange = connect(m_sources.runtime, &CustomWidgetRuntime::changed, this, [this] { relayout(); });
+        // Queued: the runtime tells of changes from inside refresh, which a layout calls.
+        m_runtimeChange = connect(m_sources.runtime, &CustomWidgetRuntime::changed, this, [this] { relayout(); }, Qt::QueuedConnection);
     setEnvironment(environment);
 }
 
@@ -172,6 +175,10 @@ std::optional<QImage> CustomWidgetView::localImage(const QString& path)
 
 void CustomWidgetView::relayout()
 {
+    if (m_inRelayout)
+        return;
+    m_inRelayout = true;
+    const auto done = qScopeGuard([this] { m_inRelayout = false; });
     const Theme theme = TileTheme::resolve(m_env);
     const bool uniformStore = m_env.themeStore && m_env.themeStore->uniformColors();
     const auto def = definition();
@@ -241,6 +248,7 @@ void CustomWidgetView::relayout()
             c.stale = state && state->error;
             c.demo = picture();
             c.filmRows = m_context.customFilmRows;
+            c.editorCanvas = m_context.customEditorCanvas;
             if (!picture() && m_sources.runtime) {
                 CustomWidgetRuntime* rt = m_sources.runtime;
                 c.history = [rt](const QString& key, const std::optional<QString>& span) { return rt->history(key, span); };
@@ -250,6 +258,7 @@ void CustomWidgetView::relayout()
                 RemoteImageCache* (*cache)() = m_env.services.remoteImages;
                 c.webImage = [cache](const QString& address) { return cache()->image(address); };
             }
+            // The host insets the content by 10 points: this view is given the tile room.
             body = CustomRowsView(std::move(c)).body();
             if (def->background && !def->background->isEmpty()) {
                 // Entries are hex colours; anything unreadable gives black as the hex rule says.
@@ -264,7 +273,8 @@ void CustomWidgetView::relayout()
                     f = Fill::linear(stops, Unit::TopLeading, Unit::BottomTrailing);
                 }
                 const double corner = m_env.themeStore ? m_env.themeStore->tileCorner() : 18;
-                body = body.background(View(Color(f)).clipShape(Shape::roundedRect(corner)).padding(-10));
+                // A child view cannot paint past its bounds: the fill covers the tile room.
+                body = body.background(View(Color(f)).clipShape(Shape::roundedRect(corner)));
             }
         }
     }
@@ -274,6 +284,12 @@ void CustomWidgetView::relayout()
     }
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     m_layout.run(body.frame(w, h), size());
+    if (m_context.customEditorCanvas && m_context.canvasReport && m_state == State::rows) {
+        const QString prefix = QStringLiteral("custom.row.");
+        for (const kit::Layout::Frame& f : m_layout.frames())
+            if (f.id.startsWith(prefix))
+                m_context.canvasReport(f.id.mid(prefix.size()).toInt(), f.rect);
+    }
     update();
 }
 

@@ -85,6 +85,7 @@ private:
     QHash<QString, std::optional<QImage>> m_images;
     QSet<QString> m_loading;
     QPointer<WidgetWaiting> m_waiting;
+    bool m_inRelayout = false;
     QMetaObject::Connection m_tick, m_storeChange, m_runtimeChange;
 };
 

@@ -304,6 +304,40 @@ QString LayoutBackup::describe(BackupError error)
     return {};
 }
 
+namespace {
+
+// Custom widgets in a file the user saves to share carry no source headers:
+// their values are often keys. None when the widgets cannot be read, so that
+// nothing unread leaves the machine.
+std::optional<QByteArray> customWidgetsWithoutHeaders(const QByteArray& bytes)
+{
+    nlohmann::ordered_json doc;
+    if (!JsonFile::parse(bytes, doc) || !doc.is_object())
+        return std::nullopt;
+    auto strip = [](nlohmann::ordered_json& source) {
+        if (source.is_object())
+            source.erase("headers");
+    };
+    if (auto widgets = doc.find("widgets"); widgets != doc.end() && widgets->is_array())
+        for (auto& widget : *widgets) {
+            if (!widget.is_object())
+                continue;
+            if (auto main = widget.find("source"); main != widget.end())
+                strip(*main);
+            if (auto extra = widget.find("sources"); extra != widget.end() && extra->is_array())
+                for (auto& source : *extra)
+                    strip(source);
+        }
+    const nlohmann::json sorted = doc;
+    try {
+        return QByteArray::fromStdString(sorted.dump(2, ' ', false, nlohmann::json::error_handler_t::strict)) + '\n';
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 const QStringList& LayoutBackup::configurationFiles()
 {
     static const QStringList files = {kGrid,
@@ -837,7 +871,16 @@ QString LayoutBackup::exportInteractively()
     if (path.isEmpty())
         return {};
     QString why;
-    const auto snapshot = makeSnapshot(true, &why);
+    auto snapshot = makeSnapshot(true, &why);
+    if (snapshot) {
+        const QString custom = QStringLiteral("custom-widgets.json");
+        if (const auto it = snapshot->files.find(custom); it != snapshot->files.end()) {
+            if (auto stripped = customWidgetsWithoutHeaders(*it))
+                *it = std::move(*stripped);
+            else
+                snapshot->files.erase(it);
+        }
+    }
     if (snapshot && StoredFile::writeAtomic(path, encode(*snapshot), &why)) {
         qCInfo(lcLayoutBackup, "layout exported to %s", qUtf8Printable(QFileInfo(path).fileName()));
         return path;

@@ -1,6 +1,8 @@
 #include "custom/runtime/CustomPathSuggestion.h"
 #include "custom/values/CustomJSON.h"
 
+#include <QElapsedTimer>
+#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -9,14 +11,14 @@ using CustomWidgetDoctor::Reference;
 
 namespace {
 
-CustomJSON doc(const char* json)
+CustomJSON answerOf(const char* json)
 {
     const auto d = CustomJSON::fromJSON(QByteArray(json));
     EXPECT_TRUE(d) << json;
     return d ? *d : CustomJSON(nlohmann::json::object());
 }
 
-Reference ref(const char* path, Need need = Need::scalar)
+Reference suggestedRef(const char* path, Need need = Need::scalar)
 {
     Reference r;
     r.path = QString::fromUtf8(path);
@@ -28,7 +30,7 @@ Reference ref(const char* path, Need need = Need::scalar)
 
 TEST(CustomPathSuggestion, EachRungOfTheLadder)
 {
-    const CustomJSON answer = doc(R"({"main": {"temp_max": 21, "feelsLike": 19, "humidity": 60},
+    const CustomJSON answer = answerOf(R"({"main": {"temp_max": 21, "feelsLike": 19, "humidity": 60},
                                       "items": [{"title": "a", "price": "1,5"}],
                                       "wind": {"speed": 3}, "windSpeedAvg": 2, "cityName": "Lisbon"})");
     struct Case {
@@ -48,24 +50,24 @@ TEST(CustomPathSuggestion, EachRungOfTheLadder)
         {"items.0.price", Need::number, {{"items.0.price", true}}},        // a text that reads as a number
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CustomPathSuggestion::suggestion(ref(c.written, c.need), answer), c.expected) << c.written;
+        EXPECT_EQ(CustomPathSuggestion::suggestion(suggestedRef(c.written, c.need), answer), c.expected) << c.written;
 }
 
 TEST(CustomPathSuggestion, ListsAndItemFields)
 {
-    const CustomJSON answer = doc(R"({"a": [{"name": "x"}], "b": [{"value": 3}], "empty": []})");
-    Reference chart = ref("points", Need::array);
+    const CustomJSON answer = answerOf(R"({"a": [{"name": "x"}], "b": [{"value": 3}], "empty": []})");
+    Reference chart = suggestedRef("points", Need::array);
     chart.itemFields = {QStringLiteral("value")};
     EXPECT_EQ(CustomPathSuggestion::suggestion(chart, answer), (CustomPathSuggestion::Suggestion{QStringLiteral("b"), true}));
 
-    Reference field = ref("titel");
+    Reference field = suggestedRef("titel");
     field.listPath = QStringLiteral("empty");
     EXPECT_FALSE(CustomPathSuggestion::suggestion(field, answer));
     field.listPath = QStringLiteral("a");
     field.path = QStringLiteral("nam");
     EXPECT_EQ(CustomPathSuggestion::suggestion(field, answer), (CustomPathSuggestion::Suggestion{QStringLiteral("name"), false}));
 
-    EXPECT_EQ(CustomPathSuggestion::arrayPaths(doc(R"([{"x": [1]}])"), 40), (QStringList{".", "0.x"}));
+    EXPECT_EQ(CustomPathSuggestion::arrayPaths(answerOf(R"([{"x": [1]}])"), 40), (QStringList{".", "0.x"}));
 }
 
 TEST(CustomPathSuggestion, DistancesCountCharactersAsSeen)
@@ -94,7 +96,7 @@ TEST(CustomPathSuggestion, HugeAndDeepAnswersAreBounded)
     clock.start();
     const auto d = CustomJSON::fromJSON(QByteArray::fromStdString(deep));
     if (d)
-        CustomPathSuggestion::suggestion(ref("k.k.x", Need::array), *d);
-    EXPECT_FALSE(CustomPathSuggestion::suggestion(ref("zzzzzzzzzzzz"), CustomJSON(wide)).has_value());
+        CustomPathSuggestion::suggestion(suggestedRef("k.k.x", Need::array), *d);
+    EXPECT_FALSE(CustomPathSuggestion::suggestion(suggestedRef("zzzzzzzzzzzz"), CustomJSON(wide)).has_value());
     EXPECT_LT(clock.elapsed(), 2000);
 }

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Custom widgets in the running program: a stored widget captured without a
+# fetch; a file with one unreadable entry copied aside once; a file that is
+# no JSON moved aside while the grid keeps its custom tiles. Every process is
+# stopped by its pid and every wait has a limit.
+# Usage: widgets.sh SCENARIO QUORVANE
+#        SCENARIO: snapshot | partly | corrupt
+set -uo pipefail
+scenario="$1"
+app="$(realpath "$2")"
+
+if [[ -z "${QV_WIDGETS_INNER:-}" ]]; then
+    QV_WIDGETS_INNER=1 exec timeout -k 5 110 dbus-run-session -- bash "$0" "$@"
+fi
+
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../../support/checks.sh"
+work="$(mktemp -d)"
+pids=()
+export QT_QPA_PLATFORM=offscreen
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    sleep 0.3
+    for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+    [[ -n "${QV_KEEP:-}" ]] && cp -r "$work" /tmp/widgets-kept
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+export XDG_RUNTIME_DIR="$work/runtime" QVX_APP_SUPPORT_DIR="$work/support"
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/quorvane" "$QVX_APP_SUPPORT_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+data="$QVX_APP_SUPPORT_DIR"
+printf '{"quorvane.openWindowAtLaunch": false}' > "$XDG_CONFIG_HOME/quorvane/defaults.json"
+id="6A1F3C2E-9B7D-4E55-8A21-3C4D5E6F7A8B"
+other="0B9E2D4C-1A3F-4B5E-8C7D-6E5F4A3B2C1D"
+
+widget() { # id name url
+    printf '{"id":"%s","name":"%s","sizes":["large","wide"],"source":{"url":"%s","headers":{"X-Tide-Key":"k1"}},"rows":[{"elements":[{"type":"text","text":"{height}"}]}]}' "$1" "$2" "$3"
+}
+grid() { # the desktop's arrangement with one tile of each custom kind given
+    local out='{"instances":[' n=0
+    for kind in "$@"; do
+        [[ $n -gt 0 ]] && out+=','
+        out+="{\"id\":\"$(python3 -c 'import uuid; print(str(uuid.uuid4()).upper())')\",\"kind\":\"$kind\",\"size\":\"large\",\"order\":$n,\"page\":0,\"col\":$((n * 2)),\"row\":0}"
+        n=$((n + 1))
+    done
+    printf '%s],"pageCount":1,"savedAt":819161849.112}' "$out" > "$data/grid.json"
+}
+# The program's bus name carries a mark of its data folder.
+owned() {
+    timeout 5 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.ListNames 2>/dev/null | grep -q "'io.quorvane.Quorvane" && echo yes || echo no
+}
+start() { # log name
+    "$app" >"$work/$1.log" 2>&1 &
+    pids+=($!)
+    last_pid=$!
+    check "the program owns its name ($1)" yes "$(eventually yes owned)"
+}
+stop() {
+    kill -TERM "$last_pid"
+    for _ in $(seq 100); do kill -0 "$last_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$last_pid" 2>/dev/null && echo running || echo ended
+}
+kinds_in_grid() {
+    python3 -c 'import json,sys; print(" ".join(sorted(i["kind"] for i in json.load(open(sys.argv[1]))["instances"])))' "$data/grid.json"
+}
+copies() { (cd "$data" && ls custom-widgets.*.partly-unreadable.json 2>/dev/null | wc -l); }
+
+case "$scenario" in
+snapshot)
+    echo '{"height": 1.8}' > "$work/answer.json"
+    : > "$work/requests.log"
+    python3 "$here/answers.py" "$work/answer.json" "$work/requests.log" > "$work/port" &
+    pids+=($!)
+    for _ in $(seq 50); do [[ -s "$work/port" ]] && break; sleep 0.1; done
+    port="$(cat "$work/port")"
+    check "the answer server started" yes "$([[ -n "$port" ]] && echo yes || echo no)"
+    printf '{"schema":6,"widgets":[%s]}\n' "$(widget "$id" Tide "http://127.0.0.1:$port/tide.json")" > "$data/custom-widgets.json"
+    before="$(sha256sum < "$data/custom-widgets.json")"
+    for kind in "custom.$id" "custom.${id,,}"; do
+        line="$(cd "$work" && timeout 60 "$app" --snapshot-widget "$work/t.png" "$kind" large 2>&1 | grep "^widget")"
+        check "the capture of $kind" "widget ok=true kind=$kind size=large" "$line"
+    done
+    check "the picture was written" yes "$([[ -s "$work/t.png" ]] && echo yes || echo no)"
+    check "a still capture fetches nothing" 0 "$(wc -c < "$work/requests.log")"
+    line="$(cd "$work" && timeout 60 "$app" --snapshot-widget "$work/u.png" "custom.$other" large 2>&1 | grep "^widget")"
+    check "an unknown custom kind is refused" yes "$([[ "$line" == *"ok=false"* ]] && echo yes || echo "$line")"
+    check "the capture wrote nothing" "$before" "$(sha256sum < "$data/custom-widgets.json")"
+    check "no side file, no answer cache" "custom-widgets.json" "$(cd "$data" && ls | grep -v '^grid' | paste -sd' ')"
+    ;;
+
+partly)
+    printf '{"schema":6,"widgets":[%s,{"id":"not a uuid","rows":5},%s]}\n' \
+        "$(widget "$id" Tide https://tide.example/a.json)" "$(widget "$other" Harbour https://tide.example/b.json)" \
+        > "$data/custom-widgets.json"
+    before="$(sha256sum < "$data/custom-widgets.json")"
+    grid "custom.$id" "custom.$other"
+    start first
+    check "one dated copy of the file" 1 "$(eventually 1 copies)"
+    copy="$(cd "$data" && ls custom-widgets.*.partly-unreadable.json | head -n1)"
+    check "the copy is named with ASCII digits" yes \
+        "$([[ "$copy" =~ ^custom-widgets\.[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}\.partly-unreadable\.json$ ]] && echo yes || echo "$copy")"
+    check "the copy holds the file's bytes" "$before" "$(sha256sum < "$data/$copy")"
+    check "the copy is the user's alone" 600 "$(stat -c %a "$data/$copy")"
+    check "the program ends on TERM" ended "$(stop)"
+    sleep 1.1 # a later second would name a new copy
+    start second
+    sleep 1
+    check "the program ends on TERM again" ended "$(stop)"
+    check "no second copy of the same content" 1 "$(copies)"
+    check "loading never rewrote the file" "$before" "$(sha256sum < "$data/custom-widgets.json")"
+    check "both readable tiles are kept" "custom.$other custom.$id" "$(kinds_in_grid)"
+    ;;
+
+corrupt)
+    printf 'this is { not JSON' > "$data/custom-widgets.json"
+    grid "custom.$id" clock
+    start first
+    sleep 1
+    check "the program ends on TERM" ended "$(stop)"
+    check "the file was moved aside" 1 "$(cd "$data" && ls custom-widgets.json.*.corrupt custom-widgets.*.corrupt 2>/dev/null | sort -u | wc -l)"
+    check "the grid keeps the custom tile" "clock custom.$id" "$(kinds_in_grid)"
+    ;;
+
+*)
+    echo "unknown scenario $scenario"
+    exit 2
+    ;;
+esac
+
+echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
+[[ $failures -eq 0 ]]

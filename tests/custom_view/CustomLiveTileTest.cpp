@@ -1,0 +1,67 @@
+#include "CustomViewFixture.h"
+
+#include "support/LocalHttpServer.h"
+#include "custom/runtime/CustomWidgetRuntime.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+using namespace qv;
+using namespace qv::customview;
+
+namespace {
+
+CustomWidgetDefinition liveWidget(const QUrl& url)
+{
+    return widget(QStringLiteral(R"({"schema": 6, "id": "CCCCCCCC-0000-0000-0000-000000000001", "name": "Live", "sizes": ["small"],
+      "source": {"url": "%1", "refreshSeconds": 60},
+      "rows": [{"elements": [{"type": "value", "path": "temp", "suffix": "°"}]}]})")
+                      .arg(url.toString()));
+}
+
+} // namespace
+
+// A live tile: waiting before the first answer, the failure sentence when a
+// source failed without ever answering, the rows, and the stale badge when
+// an error follows old data. States are seeded so no fetch completes here.
+TEST(CustomLiveTile, WaitsFailsDrawsAndMarksStale)
+{
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    test::LocalHttpServer::Answer hang;
+    hang.hang = true;
+    server.serveAll(hang);
+    CustomWidgetRuntime::Options options;
+    options.samplers = false;
+    CustomWidgetRuntime runtime(options);
+    ViewEnvironment env;
+    env.isLiveSurface = env.fetchesLiveData = true;
+    env.widgetTheme = Theme::appChromeDark();
+    CustomWidgetView::Sources sources;
+    sources.runtime = &runtime;
+
+    QUrl waiting = server.origin();
+    waiting.setPath(QStringLiteral("/waiting"));
+    EXPECT_EQ(tile(liveWidget(waiting), WidgetSize::small, env, sources)->state(), CustomWidgetView::State::loading);
+
+    QUrl url = server.origin();
+    url.setPath(QStringLiteral("/seeded"));
+    const CustomWidgetDefinition d = liveWidget(url);
+    runtime.seed(*d.source, QStringLiteral("The source answered 500."));
+    auto v = tile(d, WidgetSize::small, env, sources);
+    EXPECT_EQ(v->state(), CustomWidgetView::State::failure);
+    EXPECT_EQ(v->stateMessage(), QStringLiteral("The source answered 500."));
+
+    runtime.seed(*d.source, *CustomJSON::fromJSON(R"({"temp": 21})"));
+    v->relayout();
+    EXPECT_EQ(v->state(), CustomWidgetView::State::rows);
+    EXPECT_TRUE(text(*v, QStringLiteral("21°")));
+    EXPECT_FALSE(v->bodyLayout().frame(QStringLiteral("custom.stale")));
+
+    runtime.seed(*d.source, QStringLiteral("The source answered 500."));
+    v->relayout();
+    EXPECT_EQ(v->state(), CustomWidgetView::State::rows);
+    EXPECT_TRUE(text(*v, QStringLiteral("21°")));
+    EXPECT_TRUE(v->bodyLayout().frame(QStringLiteral("custom.stale")));
+}
