@@ -4,7 +4,7 @@
 # no JSON moved aside while the grid keeps its custom tiles. Every process is
 # stopped by its pid and every wait has a limit.
 # Usage: widgets.sh SCENARIO QUORVANE
-#        SCENARIO: snapshot | partly | corrupt
+#        SCENARIO: snapshot | partly | refresh | corrupt
 set -uo pipefail
 scenario="$1"
 app="$(realpath "$2")"
@@ -112,6 +112,35 @@ partly)
     check "no second copy of the same content" 1 "$(copies)"
     check "loading never rewrote the file" "$before" "$(sha256sum < "$data/custom-widgets.json")"
     check "both readable tiles are kept" "custom.$other custom.$id" "$(kinds_in_grid)"
+    ;;
+
+refresh)
+    echo '{"height": 1.8}' > "$work/answer.json"
+    : > "$work/requests.log"
+    python3 "$here/answers.py" "$work/answer.json" "$work/requests.log" > "$work/port" &
+    pids+=($!)
+    for _ in $(seq 50); do [[ -s "$work/port" ]] && break; sleep 0.1; done
+    port="$(cat "$work/port")"
+    printf '{"schema":6,"widgets":[%s]}\n' "$(widget "$id" Tide "http://127.0.0.1:$port/tide.json")" > "$data/custom-widgets.json"
+    before="$(sha256sum < "$data/custom-widgets.json")"
+    grid "custom.$id"
+    start first
+    gets() { grep -c '^GET /tide.json' "$work/requests.log"; }
+    base="$(gets)"
+    timeout 20 "$app" 'quorvane://refresh?widget=tide' >/dev/null 2>&1
+    check "the link fetches the widget's source at once" $((base + 1)) "$(eventually $((base + 1)) gets)"
+    last="$(awk 'BEGIN{RS=""} /^GET \/tide.json/{r=$0} END{print r}' "$work/requests.log" | tr 'A-Z' 'a-z')"
+    check "with the design's User-Agent" yes "$(grep -q '^user-agent: quorvane (custom widget)$' <<<"$last" && echo yes || echo no)"
+    check "and Accept" yes "$(grep -q '^accept: application/json, \*/\*;q=0.5$' <<<"$last" && echo yes || echo no)"
+    check "and the source's header" yes "$(grep -q '^x-tide-key: k1$' <<<"$last" && echo yes || echo no)"
+    check "and no cookie" no "$(grep -q '^cookie:' <<<"$last" && echo yes || echo no)"
+    sleep 10.2 # a widget reloads at most once in 10 s
+    timeout 20 "$app" 'quorvane://refresh?widget=Tide' >/dev/null 2>&1
+    check "a second link fetches again" $((base + 2)) "$(eventually $((base + 2)) gets)"
+    last="$(awk 'BEGIN{RS=""} /^GET \/tide.json/{r=$0} END{print r}' "$work/requests.log" | tr 'A-Z' 'a-z')"
+    check "still without the cookie the server set" no "$(grep -q '^cookie:' <<<"$last" && echo yes || echo no)"
+    check "the program ends on TERM" ended "$(stop)"
+    check "loading and fetching never rewrote the file" "$before" "$(sha256sum < "$data/custom-widgets.json")"
     ;;
 
 corrupt)
