@@ -29,7 +29,7 @@ CustomWidgetPreviewBox::CustomWidgetPreviewBox(Spec spec, Host host, QWidget* pa
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(shown().name);
-    connect(&m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&m_frames, &QTimer::timeout, this, &CustomWidgetPreviewBox::refreshTile);
     if (m_settings) {
         connect(m_settings, &AppSettings::configWindowVisibleChanged, this, &CustomWidgetPreviewBox::updateTimer);
         connect(m_settings, &AppSettings::energyModeChanged, this, &CustomWidgetPreviewBox::updateTimer);
@@ -47,8 +47,15 @@ void CustomWidgetPreviewBox::setSpec(Spec spec)
     update();
 }
 
+void CustomWidgetPreviewBox::refreshTile()
+{
+    m_picture = QImage();
+    update();
+}
+
 void CustomWidgetPreviewBox::makeTile()
 {
+    m_picture = QImage();
     delete m_tile;
     m_tile = nullptr;
     // A draft is not the stored widget of its kind: it keeps the plain tile.
@@ -135,15 +142,30 @@ void CustomWidgetPreviewBox::paintEvent(QPaintEvent*)
     const QRectF box(rect());
     clip.addRoundedRect(box, 11, 11);
     p.setClipPath(clip);
-    PreviewWallpaper::paint(p, box.size());
+    // The wallpaper depends only on the box: drawn once per size.
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (box.size() * dpr).toSize();
+    if (m_wallpaper.size() != pixels) {
+        m_wallpaper = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_wallpaper.setDevicePixelRatio(dpr);
+        m_wallpaper.fill(Qt::transparent);
+        QPainter w(&m_wallpaper);
+        w.setRenderHint(QPainter::Antialiasing);
+        PreviewWallpaper::paint(w, box.size());
+    }
+    p.drawImage(box, m_wallpaper);
     const qreal f = fitFactor();
     if (f > 0) {
         // The tile is laid out at its natural size and only the painter scales.
         const QSizeF natural = CustomWidgetsPaneModel::naturalTileSize(m_spec.size);
         if (m_tile) {
             const QSizeF target = natural * f;
-            const QImage picture = m_tile->picture(devicePixelRatioF() * f);
-            p.drawImage(QRectF(box.center() - QPointF(target.width() / 2, target.height() / 2), target), picture);
+            const qreal ratio = devicePixelRatioF() * f;
+            if (m_picture.isNull() || m_pictureRatio != ratio) {
+                m_picture = m_tile->picture(ratio);
+                m_pictureRatio = ratio;
+            }
+            p.drawImage(QRectF(box.center() - QPointF(target.width() / 2, target.height() / 2), target), m_picture);
         } else {
             p.save();
             p.translate(box.center());

@@ -4,6 +4,7 @@
 #include "settings/AnimationPace.h"
 
 #include <QPointer>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -51,6 +52,8 @@ public:
     QSize minimumSizeHint() const override;
     // Whether the desktop's own tile draws the preview (the kind is known).
     bool drawsLiveTile() const { return m_tile != nullptr; }
+    // The tile is drawn again at the next paint (a frame of its pace).
+    void refreshTile();
 
 signals:
     void clicked();
@@ -71,6 +74,11 @@ private:
     std::unique_ptr<QWidget> m_holder;
     WidgetHostView* m_tile = nullptr;
     QTimer m_frames;
+    // The tile's last picture: a repaint of the box (hover, scrolling) between
+    // two frames draws it again without drawing the tile.
+    QImage m_picture;
+    QImage m_wallpaper;
+    qreal m_pictureRatio = 0;
 };
 
 } // namespace qv

@@ -291,8 +291,10 @@ QWidget* CustomWidgetsPane::makeHero()
     auto* buttonRow = new QHBoxLayout(buttons);
     buttonRow->setContentsMargins(0, 0, 0, 0);
     buttonRow->setSpacing(8);
+    // The violet deepened until its white label reads at 4.5:1.
+    const QColor deep = QColor::fromRgbF(0.55f * 0.85f, 0.42f * 0.85f, 0.85f);
     QAbstractButton* add = capsule(QStringLiteral("plus"), L(QStringLiteral("custom.new"), QStringLiteral("New widget")), 13,
-                                   QFont::DemiBold, Qt::white, violet(), buttons);
+                                   QFont::DemiBold, Qt::white, deep, buttons);
     add->setObjectName(QStringLiteral("customNew"));
     connect(add, &QAbstractButton::clicked, this, [this] {
         if (m_setup.embedInScroll)
