@@ -54,6 +54,8 @@ public:
     bool drawsLiveTile() const { return m_tile != nullptr; }
     // The tile is drawn again at the next paint (a frame of its pace).
     void refreshTile();
+    // The box was scrolled: off screen its tile pauses, back on it resumes.
+    void viewportChanged() { updateTimer(); }
 
 signals:
     void clicked();

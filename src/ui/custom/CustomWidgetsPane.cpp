@@ -2,6 +2,7 @@
 
 #include "CustomPageParts.h"
 #include "CustomWidgetCard.h"
+#include "CustomWidgetPreviewBox.h"
 #include "CustomWidgetEditor.h"
 #include "DialogFileChooser.h"
 #include "FlowTokens.h"
@@ -28,6 +29,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadialGradient>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -197,6 +200,12 @@ CustomWidgetsPane::CustomWidgetsPane(Setup setup, QWidget* parent)
 
     rebuildWidgets();
     rebuildMore();
+    if (auto* scroll = findChild<QScrollArea*>()) {
+        connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+            for (CustomWidgetPreviewBox* box : m_widgetsArea->findChildren<CustomWidgetPreviewBox*>())
+                box->viewportChanged();
+        });
+    }
     connect(&m_model, &CustomWidgetsPaneModel::widgetsChanged, this, [this] {
         // Rebuilt after the click that changed it has returned.
         QMetaObject::invokeMethod(this, &CustomWidgetsPane::rebuildWidgets, Qt::QueuedConnection);
