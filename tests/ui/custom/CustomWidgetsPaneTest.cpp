@@ -14,6 +14,7 @@
 #include "ui/custom/CustomWidgetsPaneModel.h"
 #include "ui/custom/FlowTokens.h"
 #include "ui/kit/AdaptiveGridLayout.h"
+#include "ui/kit/FirstFitLayout.h"
 #include "ui/kit/InlineMenu.h"
 
 #include <QAbstractButton>
@@ -348,6 +349,29 @@ TEST(CustomPageRules, AddRulesMenuOrderFitAndPace)
     nested.sizes.clear();
     EXPECT_EQ(nested.largestSize(), WidgetSize::large);
     EXPECT_EQ(M::subtitle(nested, 0), QStringLiteral("2 elements · 0 sizes"));
+}
+
+// The hero's title block: side by side once 380 points of title and the
+// buttons fit, else stacked (and then taller).
+TEST(CustomPageRules, HeroStandsSideBySideOnlyWhenTheTitleGetsItsRoom)
+{
+    QWidget block;
+    auto* fit = new FirstFitLayout(380, 12, 16, &block);
+    auto* title = new QLabel(QStringLiteral("Custom Widgets / Create Widgets with AI"));
+    title->setWordWrap(true);
+    fit->addWidget(title);
+    auto* buttons = new QWidget;
+    buttons->setFixedSize(200, 34);
+    fit->addWidget(buttons);
+    EXPECT_TRUE(fit->fitsInRow(596));
+    EXPECT_FALSE(fit->fitsInRow(595));
+    EXPECT_GT(fit->heightForWidth(595), fit->heightForWidth(596));
+    block.resize(595, fit->heightForWidth(595));
+    fit->setGeometry(block.rect());
+    EXPECT_GT(buttons->y(), title->y()) << "stacked";
+    block.resize(900, fit->heightForWidth(900));
+    fit->setGeometry(block.rect());
+    EXPECT_GT(buttons->x(), 380);
 }
 
 // The short date: the time alone on the same local day, else day, month and time.
