@@ -134,52 +134,9 @@ QImage contentShape(int side, const QRect& filled, int alpha)
     return shape;
 }
 
-// A second's new digits (a 60 x 30 rectangle of a large tile's content)
-// shadowed again as the tiles' content shadow does (radius 3 doubled, at 1x).
-void BM_ReshadowNewDigits(benchmark::State& state)
-{
-    QImage shape = contentShape(300, QRect(40, 40, 220, 220), 90);
-    const QColor color(0, 0, 0, 89);
-    const QRect digits(120, 135, 60, 30);
-    QImage shadow = TileContentShadow::shadowOf(shape, color, 6);
-    bool lit = false;
-    for (auto _ : state) {
-        lit = !lit;
-        QPainter p(&shape);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(digits, lit ? QColor(255, 255, 255) : QColor(255, 255, 255, 90));
-        p.end();
-        shadow = TileContentShadow::reshadow(std::move(shadow), shape, digits, color, 6);
-        benchmark::DoNotOptimize(shadow.constBits());
-    }
-}
-
-// A reading's two changes far apart on a large tile's content (a value at the
-// top, a chart's newest point at the bottom right), shadowed again over the
-// rectangle spanning both (arg 0) or each on its own (arg 1).
-void BM_ReshadowFarApart(benchmark::State& state)
-{
-    QImage shape = contentShape(184, QRect(12, 40, 160, 120), 40);
-    const QColor color(0, 0, 0, 89);
-    const QList<QRect> parts{QRect(14, 12, 50, 20), QRect(150, 130, 20, 30)};
-    const QRect spanning = parts[0] | parts[1];
-    QImage shadow = TileContentShadow::shadowOf(shape, color, 6);
-    bool lit = false;
-    for (auto _ : state) {
-        lit = !lit;
-        QPainter p(&shape);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : parts)
-            p.fillRect(r, lit ? QColor(255, 255, 255) : QColor(255, 255, 255, 90));
-        p.end();
-        shadow = state.range(0) == 0 ? TileContentShadow::reshadow(std::move(shadow), shape, spanning, color, 6)
-                                     : TileContentShadow::reshadow(std::move(shadow), shape, parts, color, 6);
-        benchmark::DoNotOptimize(shadow.constBits());
-    }
-}
-
-// The same digits brought up to date in a kept shadow's planes, as a tile's
-// shadow on screen is: blurred again along their lines and down the columns
+// A second's new digits (a 60 x 30 rectangle of a large tile's content, its
+// shadow radius 3 doubled, at 1x) brought up to date in a kept shadow's
+// planes, as a tile's shadow on screen is: blurred again along their lines and down the columns
 // those change in, laid only where the blur came out otherwise.
 void BM_KeptShadowNewDigits(benchmark::State& state)
 {
@@ -236,9 +193,7 @@ void BM_ContentShadowWhole(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ReshadowFarApart)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LargeTileNewSecond)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReshadowNewDigits)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeptShadowNewDigits)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ContentShadowWhole)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

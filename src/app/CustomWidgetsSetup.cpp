@@ -7,6 +7,8 @@
 #include "services/ApplicationTileServices.h"
 #include "services/calendar/CalendarService.h"
 #include "services/custom/SourceReloader.h"
+#include "services/media/MediaNowPlayingService.h"
+#include "services/weather/WeatherService.h"
 
 namespace qv {
 
@@ -30,6 +32,8 @@ void CustomWidgetsSetup::startRuntime(CustomStores& stores)
     CustomWidgetRuntime::Options options;
     options.stores = &stores;
     options.calendar = &CalendarService::shared();
+    options.nowPlaying = [] { return &MediaNowPlayingService::shared(); };
+    options.weather = &WeatherService::shared();
     m_runtime = std::make_unique<CustomWidgetRuntime>(options);
     m_store->setRuntime(m_runtime.get());
     m_catalog = std::make_unique<CustomWidgetCatalog>(*m_store, *m_runtime);

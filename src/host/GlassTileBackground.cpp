@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <limits>
 
 namespace qv {
 
@@ -39,7 +40,7 @@ double GlassTileBackground::solidFraction() const
 double GlassTileBackground::baseOpacity() const
 {
     return TileGlassChoice::frostOpacity(lightGlass(), darkGlass(), clear, reduceTransparency, clampedStrength(strength),
-                                         backdrop.value_or(TileGlassChoice::unmeasuredBackdrop));
+                                         backdrop.value_or(std::numeric_limits<double>::quiet_NaN()));
 }
 
 double GlassTileBackground::rimTop() const

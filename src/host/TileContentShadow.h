@@ -18,11 +18,10 @@
 namespace qv {
 
 // A shadow made as TileContentShadow::shadowOf makes it, kept with the planes
-// its blur went through (the shape's alphas, after the pass along the rows,
-// after the pass down the columns): a change of the shape is blurred again
-// only on the lines it crosses and the columns those then differ in, and
-// laid only where the blur came out otherwise, the same to the byte as a
-// shadow made whole. Only where the blur lands on whole device pixels.
+// its blur went through (after the pass along the rows, after the pass down
+// the columns): a change of the shape is blurred again only along its lines
+// and then down the columns those came out otherwise in, the same to the
+// byte as a shadow made whole. Only where the blur lands on whole device pixels.
 class KeptShadow {
 public:
     KeptShadow();
@@ -31,18 +30,11 @@ public:
     // (nothing kept, `out` as it was) where its blur is not laid on whole pixels.
     bool make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out);
     // `out`, made by make, brought up to `shape`, whose alpha differs from the
-    // last one's only inside `changed`: the pixels of `out` that may have
-    // changed (none where the alpha there stayed the same), or nothing where
-    // it must be made whole (another size, scale, colour or blur, or none kept).
-    // With `moved`, the shape is `shape` moved by it on an image of its size
-    // (clear where it leaves none), and `changed` lies on that image.
-    // With `changedIn`, each rectangle of `watched` (pixels of `out`) whose
-    // pixels changed there adds the rectangle around them: where the laid
-    // pixels cross it but come out as they were, it adds nothing.
+    // last one's only inside `changed`: the rectangle of `out` laid again
+    // (empty where the blur came out as it was), or nothing where it must be
+    // made whole (another size, scale, colour or blur, or none kept).
     std::optional<QRect> update(const QImage& shape, const QList<QRect>& changed, const QColor& color, qreal blurRadius,
-                                QImage& out, QPoint moved = {}, const QRegion& watched = {},
-                                QList<QRect>* changedIn = nullptr);
-    void clear();
+                                QImage& out);
 
 private:
     struct Planes;
@@ -50,16 +42,12 @@ private:
 };
 
 // The drop shadow under a tile's content, drawn as Qt's drop shadow draws it
-// but blurred only when the content's coverage, size or scale change (a
-// content moving a little inside its own shape, at most twice a second): a
-// repaint of unchanged content (the glass below it moved, the host drew
-// again) blits the kept shadow at whole device pixels. Pieces repainting above the
-// content (a second hand on the tile's overlay layer) do not render the content
-// again either: its pixels are kept until Qt marks the content changed.
-// On screen, a content's small per-second change in place (digits, a hand)
-// keeps the shadow made in that minute: its new pixels show at once over the
-// kept shadow, which is made again with its first change in a later minute.
-// Content that moves or scrolls (a chart) is shadowed at once, and pictures
+// but blurred again only where the content's coverage changed (or whole for a
+// new size, scale or look): a repaint of unchanged content blits the kept
+// shadow and pixels. On screen, a small change in place (digits, a hand)
+// keeps the shadow made in that minute until the first change in a later
+// one, and a content moving inside its shape is shadowed at most twice a
+// second; content that moves or scrolls is shadowed at once, and pictures
 // follow each change.
 class TileContentShadow : public QGraphicsDropShadowEffect {
     Q_OBJECT
@@ -70,13 +58,11 @@ public:
     // only while it is shown: Qt tracks changes of shown widgets alone.
     void setContentWidget(QWidget* content) { m_widget = content; }
 
-    // How many times a shadow was blurred afresh (benchmarks, tests).
+    // How often a shadow was blurred, the content rendered whole, in part,
+    // and a blank watch made after a part render (benchmarks, tests).
     int blurs() const { return m_blurs; }
-    // How many times the content was rendered whole for the shadow (benchmarks, tests).
     int renders() const { return m_renders; }
-    // How many times only the part of the content Qt repainted was rendered.
     int partRenders() const { return m_partRenders; }
-    // How many times a blank watch was made after a part render (benchmarks, tests).
     int watches() const { return m_watches; }
     // The content's own pixels as last drawn, without the room around (tests).
     QImage keptContent() const;
@@ -86,44 +72,26 @@ public:
     // (milliseconds since the epoch; tests). The wall clock by default.
     void setClock(std::function<qint64()> now) { m_now = std::move(now); }
     // In a later minute than the kept shadow's, has it made again of the
-    // content as it is now, without waiting for the content's next change
-    // (benchmarks, tests).
+    // content as it is now (benchmarks, tests).
     void refreshHeld();
 
     // Marks a content widget changed only inside its own rectangle, not over
-    // the shadow around it, for contents that draw again often inside their
-    // shape (a weather scene): a quarter fewer pixels a frame for a small
-    // tile. When its shadow then changes beyond it, that ring is repainted
-    // from the kept pixels. A widget without this effect is simply updated.
+    // the shadow around it (a scene drawn again often inside its shape); a
+    // shadow changed beyond it has that ring repainted from the kept pixels.
     static void updateContent(QWidget* content);
-    // Marks `part` of a content widget changed (a dial's moving hands). Where
-    // the content is seen only through pictures (a hidden holder's), the next
-    // picture renders that part alone; a change marked any other way in
-    // between has it render the content whole.
+    // Marks `part` of a content widget changed (a dial's hands). Where the
+    // content is seen only through pictures (a hidden holder's), the next
+    // picture renders that part alone.
     static void updateContent(QWidget* content, const QRect& part);
     // Marks `part` of a content widget changed on screen, not the shadow
-    // around it (digits changing in their cells each second): while their
-    // minute's shadow is kept only the cells are repainted; a shadow made
-    // again there has its ring around repainted from the kept pixels.
+    // around it (digits changing in their cells each second).
     static void updateContentInside(QWidget* content, const QRect& part);
 
     // The blurred, tinted shadow of a premultiplied shape at device pixels.
     static QImage shadowOf(const QImage& shape, const QColor& color, qreal blurRadius);
-    // The same, laid down only over `laid` (device pixels); transparent elsewhere.
-    static QImage shadowOf(const QImage& shape, const QColor& color, qreal blurRadius, const QRect& laid);
     // Has each pixel of a premultiplied `image` inside `within` take `color`
     // at its own alpha, to the bit as Qt's fill in the source-in mode does.
     static void tint(QImage& image, const QColor& color, const QRect& within);
-    // `shadow`, made by shadowOf from an earlier shape, brought up to `shape`
-    // whose coverage changed only inside `changed`: only the pixels the blur
-    // carries that change to are made again.
-    static QImage reshadow(QImage shadow, const QImage& shape, const QRect& changed, const QColor& color,
-                           qreal blurRadius);
-
-    // The same for changes in several places: each group of changes lying
-    // close together is made again on its own, groups far apart apart.
-    static QImage reshadow(QImage shadow, const QImage& shape, const QList<QRect>& changed, const QColor& color,
-                           qreal blurRadius);
 
 protected:
     void draw(QPainter* painter) override;
@@ -140,35 +108,30 @@ private:
         friend bool operator==(const Key&, const Key&) = default;
     };
 
-    // Nothing when the coverage (alpha) of `pixels` can keep the shadow made
-    // from the kept one; else keeps it for the new shadow and gives the pixels
-    // whose coverage changed (all of them when the size did).
-    // Only the pixels inside `within` are looked at when it is given: the
-    // rest are known to be as they were. With `drawn` too, only those inside
-    // it (the rectangles a part render drew, around which `within` lies).
-    std::optional<QRect> keepCoverage(const QImage& pixels, const std::optional<QRect>& within = std::nullopt,
-                                      const QRegion& drawn = QRegion());
+    // The content's pixels: kept, brought up to date in the part Qt repaints
+    // (`part` gets its device pixels), or rendered whole (`repainted` gets
+    // where that can differ from the kept pixels).
+    QPixmap contentFor(QPainter* painter, QPoint& at, std::optional<QRect>& part, std::optional<QRect>& repainted,
+                       bool& watchAfter);
+    // Nothing when the coverage of `pixels` (looked at inside `within` alone,
+    // where given) can keep the shadow; else keeps it and gives where it changed.
+    std::optional<QRect> keepCoverage(const QImage& pixels, const std::optional<QRect>& within);
+    // Makes the shadow of `content` again (only where `changed` where it can);
+    // true where the ring outside the painter's region was marked for a repaint.
+    bool blur(QPainter* painter, const QPixmap& content, QPoint at, const std::optional<QRect>& changed);
     qint64 minute() const;
-    // Whether a change of the kept coverage to `argb`'s, summed over its
-    // pixels and in its groups far apart, is small and in place (digits, a
-    // hand), so that the shadow made in its minute may be kept on screen.
+    // The groups far apart in which `argb`'s coverage differs from the kept one inside `where`.
+    QList<QRect> groupsOf(const QImage& argb, const QRect& where) const;
+    // Whether the change is small and in place (digits, a hand): its minute's shadow may be kept on screen.
     bool smallInPlace(const QImage& argb, qint64 changed, const QList<QRect>& clusters) const;
-    // The share of the coverage's mass a kept shadow's change stays within.
-    static constexpr int heldShare = 16;
-    // Brings `content`, the content's kept pixels at `at`, up to date where the
-    // painter repaints now, rendering only that part; the pixels changed (in
-    // `content`'s device pixels), or nothing when it must be rendered whole.
-    // Declined only because the change covers most of the content, `repainted`
-    // gets where it lies (device pixels of `content`): a whole render changes
-    // nothing outside it.
+    static constexpr int heldShare = 16; // the share of the coverage's mass a kept shadow's change stays within
+    // Renders only the part the painter repaints into the kept pixels: the
+    // pixels changed, or nothing where it must be rendered whole (`repainted`
+    // gets where, when only because the change covers most of the content).
     std::optional<QRect> renderChangedPart(QPainter* painter, QPixmap& content, QPoint at,
-                                           std::optional<QRect>* repainted = nullptr);
-    // Where the content lies in the painter's device when its kept pixels at
-    // `at` can be brought up to date in place; nothing else.
+                                           std::optional<QRect>* repainted);
+    // Where the content lies in the painter's device when its kept pixels can be brought up to date in place.
     std::optional<QRect> placedIn(QPainter* painter, const QPixmap& content, QPoint at) const;
-    // Renders `changed` (content coordinates) into the kept pixels; the
-    // pixels changed, in `content`'s device pixels (their rectangles in
-    // m_renderedPart).
     QRect renderPart(QPixmap& content, QPoint at, const QRect& placed, const QRegion& changed);
     // Has Qt keep a blank pixmap of the content, made with its paint events
     // passed over: Qt drops it when the content is next marked changed.
@@ -183,41 +146,27 @@ private:
     QElapsedTimer m_coverageAge; // since the kept coverage was taken
     bool m_deferred = false; // a change of coverage was left unshadowed
     bool m_moving = false; // the last change was small: the content moves inside its shape
-    unsigned m_sampledLine = 0; // which quarter of the lines a moving content shows next
     Key m_key;
     qint64 m_sourceKey = 0;
     int m_blurs = 0;
     int m_renders = 0;
     int m_partRenders = 0;
-    QRegion m_renderedPart; // the device pixels the last part render drew
     // The content as last rendered, where and through which transform; Qt's
     // pixmap cache shares it until the content is marked changed.
     QPixmap m_source;
-    // Each line's first and last ink of m_shadow and the laid m_source (see
-    // draw), kept while both stay as they are: keyed by their cache keys.
-    std::vector<std::pair<int, int>> m_inked;
-    std::pair<qint64, qint64> m_inkedFor;
     QPoint m_sourceAt;
     QTransform m_sourceTransform;
     QPointer<QWidget> m_widget;
     bool m_contentOnly = false; // while updateContent marks the content
-    // Kept by Qt in place of the content's pixels while those are brought up
-    // to date here in parts; null while Qt keeps the pixels themselves.
+    // Kept by Qt in place of the content's pixels while those are brought up to date in parts.
     QPixmap m_watch;
     bool m_passingPaints = false; // while the watch is made
     int m_watches = 0;
     int m_droppedWatches = 0; // watches in a row the content's next change dropped
     int m_skippedWatches = 0; // part renders in a row left without one since
-    // The parts marked through updateContent(content, part) since the kept
-    // pixels were drawn, while no other change was marked.
-    QRegion m_markedParts;
-    // Where the kept coverage may differ from the content's while a change is left unshadowed.
-    QRect m_deferredBounds;
-    // Where keepCoverage found the coverage changed, in groups far apart.
-    QList<QRect> m_changedParts;
-    // On screen, a small change of coverage in place (a reading's digits)
-    // keeps the shadow made in that minute; the first change in a later
-    // minute has it made again.
+    QRegion m_markedParts; // marked through updateContent(content, part) since the last draw
+    QRect m_deferredBounds; // where the kept coverage may differ while a change is left unshadowed
+    QList<QRect> m_changedParts; // where keepCoverage found the coverage changed, in bands of lines
     bool m_holding = false; // while the content is drawn again on screen
     qint64 m_shadowMinute = -1;
     int m_held = 0;

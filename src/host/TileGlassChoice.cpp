@@ -202,11 +202,14 @@ double TileGlassChoice::frostOpacity(bool light, bool darkSlab, bool clear, bool
     if (clear)
         return (light ? 0.03 : 0.02) * (1 - solid);
     double base = (light ? s * 0.38 + 0.09 : s * 0.25 + 0.06) * (1 - solid);
-    if (!light)
+    // Where nothing behind the tile was measured (a compositor blends what
+    // the program cannot see) the frost is the strength's own, as a picture
+    // of the same desktop draws it.
+    if (!light || !std::isfinite(backdrop))
         return base;
     // Painting composes in sRGB: the backdrop's grey, the slab, then the
     // frost; the frost is raised until the darkest place reaches the ground.
-    double c = toSrgb(finiteBackdrop(backdrop));
+    double c = toSrgb(std::clamp(backdrop, 0.0, 1.0));
     c += solid * ((darkSlab ? 0.0 : 1.0) - c);
     const double target = toSrgb(lightFrostGround);
     if (c < target)
@@ -233,7 +236,7 @@ std::optional<ThemeColor> TileGlassChoice::ground(double backdrop, std::optional
     const double s = std::isfinite(strength) ? std::clamp(strength, 0.0, 1.0) : 0.0;
     const double solid = solidOf(clear, reduceTransparency, s);
     const bool darkSlab = darkGlass(tint, dark);
-    const double base = frostOpacity(darkest ? finiteBackdrop(*darkest) : l);
+    const double base = frostOpacity(darkest ? *darkest : l);
     if (solid > 0)
         c += solid * ((darkSlab ? 0.0 : 1.0) - c);
     c += base * ((light ? 1.0 : 0.0) - c);

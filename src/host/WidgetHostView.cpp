@@ -21,6 +21,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
+#include <limits>
 
 namespace qv {
 
@@ -234,8 +235,10 @@ void WidgetHostView::resolve()
     const double unmeasured = TileGlassChoice::unmeasuredBackdrop;
     std::optional<ThemeColor> ground;
     const double darkest = backdrop ? backdrop->lowest : unmeasured;
-    if (const auto onDarkest = m_choice.ground(darkest)) {
-        const ThemeColor onBrightest = *m_choice.ground(backdrop ? backdrop->highest : unmeasured, darkest);
+    // Unmeasured, the frost stays the strength's own (NaN).
+    const double frostFor = backdrop ? backdrop->lowest : std::numeric_limits<double>::quiet_NaN();
+    if (const auto onDarkest = m_choice.ground(darkest, frostFor)) {
+        const ThemeColor onBrightest = *m_choice.ground(backdrop ? backdrop->highest : unmeasured, frostFor);
         m_ink.useDarkInk = TileGlassChoice::darkInkReads(*onDarkest, onBrightest);
         ground = m_ink.useDarkInk ? onDarkest : onBrightest;
     }
@@ -276,7 +279,8 @@ void WidgetHostView::resolve()
     m.reduceTransparency = m_environment.reduceTransparency;
     m.dark = m_environment.isDark();
     // The pane's frost is the one the ground above was composed with.
-    m.backdrop = darkest;
+    if (backdrop)
+        m.backdrop = backdrop->lowest;
     m_modifier = m;
 }
 

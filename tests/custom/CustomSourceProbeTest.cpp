@@ -142,6 +142,13 @@ TEST_F(SourceProbeTest, FailuresReadAsTheProbeWordsThem)
               QStringLiteral("Couldn’t reach the server."));
     EXPECT_EQ(failure(ask(probe, CustomSource(QStringLiteral("http://example.com/x")))),
               QStringLiteral("The address isn’t valid."));
+    // A draft whose header could split the request is not sent at all.
+    server.clearLog();
+    for (const QString& value : {QStringLiteral("a\r\nX-Evil: 1"), QStringLiteral("a\nb"), QStringLiteral("a") + QChar(0)})
+        EXPECT_EQ(failure(ask(probe, source(QStringLiteral("/gone"), std::nullopt,
+                                            QMap<QString, QString>{{QStringLiteral("X-Key"), value}}))),
+                  QStringLiteral("The address isn’t valid."));
+    EXPECT_TRUE(server.requestLines().isEmpty());
 }
 
 TEST_F(SourceProbeTest, SizeCapsHoldWhileReading)

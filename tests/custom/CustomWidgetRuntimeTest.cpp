@@ -7,6 +7,7 @@
 #include "platform/DesktopNotifier.h"
 #include "services/calendar/CalendarEventItem.h"
 #include "services/custom/CustomVariables.h"
+#include "services/weather/WxLive.h"
 #include "support/TestEnv.h"
 
 #include <QCoroTask>
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <chrono>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 namespace qv {
@@ -285,6 +287,13 @@ TEST_F(WidgetRuntimeTest, AConfirmedFileIsReadAgainOnlyWhenItChanges)
     ASSERT_TRUE(test::waitUntil([&] { return state(d).error.has_value(); }));
     EXPECT_EQ(level(), 2.0);
     EXPECT_FALSE(state(d).stamp);
+    // A FIFO in its place gives its failure at once instead of holding a worker.
+    QDir(path).removeRecursively();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const auto before = state(d).fetchedAt;
+    at(d, 20);
+    ASSERT_TRUE(test::waitUntil([&] { return state(d).fetchedAt != before && !state(d).loading; }, 3000));
+    EXPECT_TRUE(state(d).error.has_value());
 }
 
 TEST_F(WidgetRuntimeTest, TheBagPrefersTheMainSourcesErrorAndCountsTimersDown)
@@ -370,6 +379,25 @@ TEST_F(WidgetRuntimeTest, SparklinesKeepOneValuePerFifteenSecondsAndTheNewest48)
     EXPECT_EQ(values.first(), 12.5);
     runtime->discard(d.id);
     EXPECT_TRUE(runtime->history(key, QStringLiteral("year")).isEmpty());
+}
+
+TEST_F(WidgetRuntimeTest, WeatherSymbolsFollowTheSkyAndTheHour)
+{
+    WxLive live;
+    live.city = QStringLiteral("Kiel");
+    live.temp = 7;
+    live.condition = WxCondition::clear;
+    live.isDay = false;
+    EXPECT_EQ(CustomWidgetRuntime::weatherValues(live, now).symbol, QStringLiteral("moon.stars.fill"));
+    live.isDay = true;
+    EXPECT_EQ(CustomWidgetRuntime::weatherValues(live, now).symbol, QStringLiteral("sun.max.fill"));
+    live.condition = WxCondition::clouds;
+    live.isDay = false;
+    const auto w = CustomWidgetRuntime::weatherValues(live, now);
+    EXPECT_EQ(w.symbol, QStringLiteral("cloud.sun.fill"));
+    EXPECT_EQ(w.temp, 7.0);
+    EXPECT_EQ(w.city, QStringLiteral("Kiel"));
+    EXPECT_EQ(w.rain, QString());
 }
 
 TEST(CustomSamplersTest, RatesFansAndPowerFromFakeTrees)

@@ -334,3 +334,25 @@ TEST_F(WidgetStoreTest, HistoryFilesWithMissingKeysOrImpossibleDatesAreIgnoredWh
 
 } // namespace
 } // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(WidgetStoreTest, AReloadFollowsTheOtherWriterAndSignalsOnlyAChange)
+{
+    auto mine = open();
+    auto theirs = open();
+    int changes = 0;
+    QObject::connect(mine.get(), &CustomWidgetStore::widgetsChanged, [&] { ++changes; });
+    const auto added = theirs->add(widget(QStringLiteral("Theirs")));
+    ASSERT_FALSE(mine->widgetDefinition(added.kind()));
+    mine->reload();
+    EXPECT_EQ(changes, 1);
+    ASSERT_EQ(mine->widgets().size(), 1);
+    EXPECT_TRUE(mine->widgetDefinition(added.kind())); // the registry entry is made anew
+    mine->reload();
+    EXPECT_EQ(changes, 1);
+}
+
+} // namespace
+} // namespace qv

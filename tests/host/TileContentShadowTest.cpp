@@ -24,6 +24,8 @@ void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bo
 
 namespace {
 
+int worstLevel(const QImage& a, const QImage& b);
+
 // A card whose colour and width the test changes, with a dot that may move on it.
 class Card : public QWidget {
 public:
@@ -308,6 +310,62 @@ TEST(TileContentShadow, DrawsWhatQtsDropShadowDrawsAtEachScaleAndOffset)
     }
 }
 
+TEST(TileContentShadow, ExtremeContentsDrawWhatQtsDropShadowDraws)
+{
+    // A content of one pixel, one fully clear, one fully opaque, and no blur
+    // at all, at both scales: the picture Qt's own drop shadow draws.
+    struct Case {
+        const char* name;
+        QSize size;
+        QColor fill;
+        qreal radius;
+    };
+    const Case cases[] = {{"one pixel", {1, 1}, Qt::white, 8},
+                          {"clear", {60, 40}, Qt::transparent, 8},
+                          {"opaque", {60, 40}, Qt::yellow, 8},
+                          {"no blur", {60, 40}, QColor(255, 255, 0, 170), 0}};
+    for (const Case& c : cases) {
+        for (const qreal scale : {1.0, 2.0}) {
+            const auto picture = [&](QGraphicsDropShadowEffect* effect) {
+                QWidget host;
+                host.resize(100, 80);
+                auto* card = new Card;
+                card->color = c.fill;
+                card->left = 0;
+                card->width = c.size.width();
+                card->setParent(&host);
+                card->setGeometry(QRect(QPoint(20, 10), c.size));
+                effect->setColor(QColor(0, 0, 0, 160));
+                effect->setBlurRadius(c.radius);
+                effect->setOffset(0, 2);
+                if (auto* ours = qobject_cast<TileContentShadow*>(effect))
+                    ours->setContentWidget(card);
+                card->setGraphicsEffect(effect);
+                QImage image(host.size() * scale, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(scale);
+                image.fill(Qt::transparent);
+                host.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+                return image;
+            };
+            EXPECT_TRUE(picture(new TileContentShadow) == picture(new QGraphicsDropShadowEffect)) << c.name << " @" << scale;
+        }
+    }
+
+    // A shape of 8000 x 8000 pixels: its shadow where a mark lies is the one
+    // a small shape with the same mark there gets.
+    const auto marked = [](int side) {
+        QImage shape(side, side, QImage::Format_ARGB32_Premultiplied);
+        shape.fill(0);
+        QPainter(&shape).fillRect(QRect(40, 30, 50, 20), Qt::white);
+        return shape;
+    };
+    const QImage large = TileContentShadow::shadowOf(marked(8000), QColor(0, 0, 0, 89), 6);
+    const QImage small = TileContentShadow::shadowOf(marked(160), QColor(0, 0, 0, 89), 6);
+    ASSERT_EQ(large.size(), QSize(8000, 8000));
+    EXPECT_LE(worstLevel(large.copy(0, 0, 130, 110), small.copy(0, 0, 130, 110)), 1);
+    EXPECT_EQ(qAlpha(large.pixel(7999, 7999)), 0);
+}
+
 TEST(TileContentShadow, APictureOfChangedContentStaysOffThePool)
 {
     // A preview takes a picture of its tile in every frame of its own, at the
@@ -400,19 +458,6 @@ TEST(TileContentShadow, ShadowIsQtsBlurLaidDownOffThePool)
             EXPECT_TRUE(ours == qt) << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius
                                     << ": " << differ << " pixels differ, by up to " << worst << " in alpha, first at "
                                     << first.x() << "," << first.y();
-            // Laid down over a part only (an odd corner): that part of the same,
-            // clear elsewhere (at a scale of 3 Qt's clip in points misses pixels).
-            if (c.scale == 3)
-                continue;
-            const QRect laid(c.size.width() / 3 + 1, c.size.height() / 4 + 1, c.size.width() / 2, c.size.height() / 2);
-            QImage expected(qt.size(), qt.format());
-            expected.setDevicePixelRatio(qt.devicePixelRatio());
-            expected.fill(0);
-            for (int y = laid.top(); y <= laid.bottom(); ++y)
-                for (int x = laid.left(); x <= laid.right(); ++x)
-                    expected.setPixel(x, y, qt.pixel(x, y));
-            EXPECT_TRUE(TileContentShadow::shadowOf(shape, color, c.radius, laid) == expected)
-                << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius << " laid in part";
         }
     }
 }
@@ -436,33 +481,6 @@ TEST(TileContentShadow, TintIsQtsSourceInFillToTheBit)
         }
         TileContentShadow::tint(image, color, QRect(0, 1, 256, 1));
         EXPECT_EQ(image, qt) << qPrintable(color.name(QColor::HexArgb));
-    }
-}
-
-TEST(TileContentShadow, NewDigitsBlurOnlyTheShadowAroundThemAgain)
-{
-    // A plate with a number: a new number changes the coverage in a corner of
-    // it, and the shadow brought up to date there equals one made whole.
-    struct Case { QSize size; qreal scale; qreal radius; };
-    for (const Case c : {Case{{300, 260}, 1, 16}, Case{{300, 260}, 2, 9}, Case{{151, 121}, 1, 3},
-                        Case{{300, 260}, 2, 0}, Case{{302, 262}, 2, 9}}) {
-        const QColor color(20, 30, 60, 150);
-        const QImage before = plate(c.size, c.scale, "12"), after = plate(c.size, c.scale, "13");
-        const QRect changed = differs(before, after, true);
-        ASSERT_FALSE(changed.isEmpty());
-        ASSERT_LT(changed.width() * changed.height() * 4, before.width() * before.height());
-        const QImage whole = TileContentShadow::shadowOf(after, color, c.radius);
-        const QImage patched
-            = TileContentShadow::reshadow(TileContentShadow::shadowOf(before, color, c.radius), after, changed, color, c.radius);
-        ASSERT_EQ(patched.size(), whole.size());
-        int worst = 0;
-        for (int y = 0; y < whole.height(); ++y)
-            for (int x = 0; x < whole.width(); ++x) {
-                const QRgb a = whole.pixel(x, y), b = patched.pixel(x, y);
-                worst = std::max({worst, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
-                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-            }
-        EXPECT_LE(worst, 1) << c.size.width() << "x" << c.size.height() << " @" << c.scale << " r" << c.radius;
     }
 }
 
@@ -831,7 +849,8 @@ TEST(KeptShadow, AChangeBlurredAgainWhereItReachesGivesTheWholeShadowToTheByte)
 {
     // A plate with a number, a bar and marks at the edges; each case changes
     // some of it. The kept shadow brought up to date must equal a shadow made
-    // whole, and every pixel that changed must lie where it says it laid.
+    // whole, and every pixel that changed must lie where it says it laid:
+    // for a new number, a small part of it.
     struct Look {
         QString number = "12";
         int bar = 60; // the bar's length, along the bottom
@@ -896,21 +915,11 @@ TEST(KeptShadow, AChangeBlurredAgainWhereItReachesGivesTheWholeShadowToTheByte)
             KeptShadow again;
             QImage patched;
             ASSERT_TRUE(again.make(before, color, c.radius, patched));
-            // Watched along the edges and in a middle band: each part tells
-            // just the rectangle around its pixels that changed.
-            const QRect all = before.rect();
-            const QRegion watched = QRegion(all) - all.adjusted(20, 20, -20, -20) + QRect(0, all.height() / 2, all.width(), 9);
-            QList<QRect> changedIn;
-            const std::optional<QRect> laid = again.update(after, told, color, c.radius, patched, {}, watched, &changedIn);
+            const std::optional<QRect> laid = again.update(after, told, color, c.radius, patched);
             ASSERT_TRUE(laid);
             const QImage whole = TileContentShadow::shadowOf(after, color, c.radius);
             EXPECT_EQ(patched, whole);
             EXPECT_TRUE(laid->contains(differs(old, whole)) || differs(old, whole).isEmpty());
-            QList<QRect> expected;
-            for (const QRect& w : watched)
-                if (const QRect d = differs(old.copy(w), whole.copy(w)); !d.isEmpty())
-                    expected.append(d.translated(w.topLeft()));
-            EXPECT_EQ(changedIn, expected);
             if (alpha.isEmpty()) {
                 EXPECT_TRUE(laid->isEmpty());
             } else if (!c.after.corners) { // marks at both ends span it all
@@ -935,61 +944,10 @@ TEST(KeptShadow, AChangeBlurredAgainWhereItReachesGivesTheWholeShadowToTheByte)
     EXPECT_FALSE(kept.update(odd, {QRect(0, 0, 9, 9)}, color, 9, shadow));
 }
 
-TEST(KeptShadow, AShapeMovedOnItsImageIsReadFromTheContentItself)
-{
-    // The shape is the content moved by whole pixels, its marks at the first
-    // and last pixels moved off the image, the pixels it leaves clear. Told
-    // the content and the move, the kept shadow equals one made whole of the
-    // moved shape: told every pixel, and told only where the alpha changed.
-    const auto movedOn = [](const QImage& content, QPoint by) {
-        QImage shape(content.size(), QImage::Format_ARGB32_Premultiplied);
-        shape.setDevicePixelRatio(content.devicePixelRatio());
-        shape.fill(0);
-        for (int y = 0; y < content.height(); ++y)
-            for (int x = 0; x < content.width(); ++x)
-                if (shape.rect().contains(x + by.x(), y + by.y()))
-                    shape.setPixel(x + by.x(), y + by.y(), content.pixel(x, y));
-        return shape;
-    };
-    const auto contentOf = [](QSize size, qreal scale, const QString& number) {
-        QImage content = plate(size, scale, number, 60);
-        content.setPixel(0, 0, qRgba(200, 200, 200, 200));
-        content.setPixel(size.width() - 1, size.height() - 1, qRgba(255, 255, 255, 255));
-        return content;
-    };
-    struct Case {
-        const char* what;
-        QSize size;
-        qreal scale;
-        qreal radius;
-        QPoint by;
-    };
-    const Case cases[] = {
-        {"down, halved", {196, 196}, 1, 6, {0, 2}},
-        {"odd, halved", {151, 121}, 1, 6, {3, -1}},
-        {"left, whole", {196, 196}, 1, 3, {-2, 0}},
-        {"down, at 2", {392, 392}, 2, 12, {0, 4}},
-    };
-    const QColor color(20, 30, 60, 150);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QImage before = contentOf(c.size, c.scale, "12"), after = contentOf(c.size, c.scale, "13");
-        const QRect alpha = differs(before, after, true);
-        const QImage whole = TileContentShadow::shadowOf(movedOn(after, c.by), color, c.radius);
-        for (const QRect& told : {before.rect().translated(c.by), alpha.translated(c.by)}) {
-            KeptShadow kept;
-            QImage shadow;
-            ASSERT_TRUE(kept.make(movedOn(before, c.by), color, c.radius, shadow));
-            ASSERT_TRUE(kept.update(after, {told}, color, c.radius, shadow, c.by));
-            EXPECT_EQ(shadow, whole);
-        }
-    }
-}
-
 TEST(TileContentShadow, ChangesFarApartAreShadowedAgainEachOnItsOwn)
 {
-    // Shadowed again as two groups, not over the rectangle spanning both: the
-    // shadow then equals one made whole (within a level, as a single group's).
+    // Blurred again in two places far apart, on lines and columns apart: the
+    // shadow equals one made whole.
     const auto shape = [](int left, int right, qreal scale) {
         QImage image(QSize(300, 260) * scale, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(scale);
@@ -1008,8 +966,12 @@ TEST(TileContentShadow, ChangesFarApartAreShadowedAgainEachOnItsOwn)
         QList<QRect> changed{QRect(QPoint(0, 0), QSize(60, 34) * scale),
                              QRect(QPoint(300 - 34, 260 - 34) * scale, QSize(34, 34) * scale)};
         const QImage whole = TileContentShadow::shadowOf(after, color, 6);
-        const QImage patched = TileContentShadow::reshadow(TileContentShadow::shadowOf(before, color, 6), after, changed, color, 6);
-        EXPECT_LE(worstLevel(patched, whole), 1) << "scale " << scale;
+        KeptShadow kept;
+        QImage patched;
+        ASSERT_TRUE(kept.make(before, color, 6, patched));
+        const std::optional<QRect> laid = kept.update(after, changed, color, 6, patched);
+        ASSERT_TRUE(laid);
+        EXPECT_EQ(worstLevel(patched, whole), 0) << "scale " << scale;
     }
 
     // On a tile: the content's coverage, told apart into its two places, gives
@@ -1027,7 +989,7 @@ TEST(TileContentShadow, ChangesFarApartAreShadowedAgainEachOnItsOwn)
     marks->update();
     const QImage patched = draw(host);
     EXPECT_EQ(static_cast<TileContentShadow*>(marks->graphicsEffect())->blurs(), 2);
-    EXPECT_LE(worstLevel(patched, draw(fresh)), 1);
+    EXPECT_EQ(worstLevel(patched, draw(fresh)), 0);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "model/WidgetDefinition.h"
 #include "model/WidgetRegistry.h"
 
+#include <limits>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
@@ -408,7 +409,8 @@ TEST(TileGlassChoice, LightFrostThickensOverADarkBackdropOnlyAsFarAsDarkInkNeeds
 }
 
 // The pane the host paints is the ground the ink was chosen for: on pure
-// black and on the dark grey an unmeasured backdrop stands for; over a
+// black and on the dark grey an unmeasured backdrop stands for (there with
+// the strength's own frost); over a
 // brighter place it lays the frost chosen for the darkest.
 TEST(TileGlassChoice, ThePaintedPaneIsTheGroundTheInkReadsOn)
 {
@@ -440,9 +442,11 @@ TEST(TileGlassChoice, ThePaintedPaneIsTheGroundTheInkReadsOn)
             choice.hasDefinition = true;
             choice.strength = 0.5;
             choice.tint = tint;
-            const ThemeColor ground = *choice.ground(c.backdrop);
-            // The pane's faint shadow under it darkens a grey by a level or two.
-            EXPECT_NEAR(paneOver(c.behind, tint, c.darkest), ground.red, 3.0 / 255)
+            // Unmeasured, the host keeps the strength's own frost.
+            const ThemeColor ground =
+                *choice.ground(c.backdrop, c.darkest ? *c.darkest : std::numeric_limits<double>::quiet_NaN());
+            // The pane's faint shadow under it darkens a grey by a few levels.
+            EXPECT_NEAR(paneOver(c.behind, tint, c.darkest), ground.red, 4.0 / 255)
                 << int(tint) << " over " << qRed(c.behind);
         }
     const QRgb grey = qRgb(90, 90, 90);

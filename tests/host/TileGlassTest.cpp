@@ -92,8 +92,10 @@ TEST(GlassTileBackground, SolidFractionAndFrost)
     b.tint = GlassTint::light;
     b.backdrop = 1; // over a light desktop, the frost of the strength alone
     EXPECT_NEAR(b.baseOpacity(), 0.4 * 0.38 + 0.09, 1e-12);
-    b.backdrop.reset(); // over one not measured, as dense as dark ink needs
+    b.backdrop = 0; // over a black one, as dense as dark ink needs
     EXPECT_GT(b.baseOpacity(), 0.4 * 0.38 + 0.09);
+    b.backdrop.reset(); // over one not measured, the strength's own
+    EXPECT_NEAR(b.baseOpacity(), 0.4 * 0.38 + 0.09, 1e-12);
     b.clear = true;
     EXPECT_NEAR(b.baseOpacity(), 0.03, 1e-12);
     b.reduceTransparency = true;

@@ -178,6 +178,15 @@ QList<CustomFormat> CustomSourceProbe::detectionOrder(const QByteArray& body)
     return {CustomFormat::json, CustomFormat::text};
 }
 
+bool CustomSourceProbe::hasUnsafeHeader(const CustomSource& source)
+{
+    if (source.headers)
+        for (auto it = source.headers->cbegin(); it != source.headers->cend(); ++it)
+            if (!CustomSource::isSafeHeader(it.key(), it.value()))
+                return true;
+    return false;
+}
+
 bool CustomSourceProbe::saysGone(int status) { return status == 400 || status == 404 || status == 410 || status == 422; }
 
 CustomSourceProbe::Result CustomSourceProbe::parse(const QByteArray& body, std::optional<CustomFormat> format)
@@ -223,7 +232,7 @@ QCoro::Task<CustomSourceProbe::Result> CustomSourceProbe::answer(CustomSource so
         co_return read;
     }
     const auto resolved = CustomSource::resolve(source.url);
-    if (!std::holds_alternative<QUrl>(resolved))
+    if (!std::holds_alternative<QUrl>(resolved) || hasUnsafeHeader(source))
         co_return Failure{addressMessage(), std::nullopt};
     const QUrl origin = std::get<QUrl>(resolved);
     if (!m_network) {

@@ -59,6 +59,8 @@ public:
     static std::optional<QString> serverReason(const QByteArray& body);
     static QList<CustomFormat> detectionOrder(const QByteArray& body);
     static bool saysGone(int status);
+    // A header holding CR, LF or NUL, or a name that is no field name: such a source is not asked.
+    static bool hasUnsafeHeader(const CustomSource& source);
     // The body parsed by its stated format, then by what it looks like.
     static Result parse(const QByteArray& body, std::optional<CustomFormat> format);
     static qint64 limitFor(std::optional<CustomFormat> format);

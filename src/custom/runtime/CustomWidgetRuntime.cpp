@@ -12,6 +12,12 @@
 #include "custom/values/CustomTokens.h"
 #include "services/calendar/CalendarEventItem.h"
 #include "services/calendar/CalendarService.h"
+#include "services/media/MediaNowPlayingService.h"
+#include "services/weather/WeatherService.h"
+#include "services/weather/WeatherUnits.h"
+#include "services/weather/WxCondition.h"
+#include "services/weather/WxLive.h"
+#include "services/weather/WxRainNowcast.h"
 #include "settings/Localization.h"
 
 #include <QCoro/QCoroFuture>
@@ -173,6 +179,8 @@ void CustomWidgetRuntime::refresh(const CustomWidgetDefinition& definition, cons
         if (groups.contains(QStringLiteral("sensor")))
             m_samplers->sampleSensorsIfDue(now);
     }
+    if (m_options.weather && groups.contains(QStringLiteral("weather")))
+        m_options.weather->refreshIfStale(now);
     if (m_options.calendar && (groups.contains(QStringLiteral("event")) || definition.readsCalendarList()))
         m_options.calendar->refreshIfStale(CalendarService::Filter{}, now);
     const QSet<QString> fileNames = definition.fileSourceNames();
@@ -204,8 +212,10 @@ void CustomWidgetRuntime::fetchIfDue(const CustomSource& source, const QDateTime
             state.json = std::move(*cached);
             state.fromDisk = true;
         }
+    // Only a first look (with its cached answer) is stored when nothing starts: a tick compares dates alone.
     if (state.startedAt && secondsBetween(*state.startedAt, now) <= m_options.inFlightSeconds) {
-        store(key, std::move(state));
+        if (!known)
+            store(key, std::move(state));
         return;
     }
     if (state.fetchedAt) {
@@ -219,11 +229,12 @@ void CustomWidgetRuntime::fetchIfDue(const CustomSource& source, const QDateTime
             interval = std::min(std::max(backoff, floor), cap);
         }
         if (secondsBetween(*state.fetchedAt, now) < interval) {
-            store(key, std::move(state));
+            if (!known)
+                store(key, std::move(state));
             return;
         }
     }
-    if (!std::holds_alternative<QUrl>(CustomSource::resolve(source.url))) {
+    if (!std::holds_alternative<QUrl>(CustomSource::resolve(source.url)) || CustomSourceProbe::hasUnsafeHeader(source)) {
         state.error = CustomSourceProbe::addressMessage();
         state.loading = false;
         state.fetchedAt = now;
@@ -471,6 +482,50 @@ CustomJSON CustomWidgetRuntime::eventsDocument(const QList<CalendarEventItem>& e
     return CustomJSON(std::move(list));
 }
 
+CustomAppValues::Weather CustomWidgetRuntime::weatherValues(const WxLive& live, const QDateTime& now)
+{
+    CustomAppValues::Weather w;
+    w.temp = live.temp;
+    w.feels = live.feels;
+    w.high = live.hi;
+    w.low = live.lo;
+    w.condition = WxConditions::text(live.condition);
+    switch (live.condition) {
+    case WxCondition::clear:
+        w.symbol = live.isDay ? QStringLiteral("sun.max.fill") : QStringLiteral("moon.stars.fill");
+        break;
+    case WxCondition::clouds:
+        w.symbol = QStringLiteral("cloud.sun.fill");
+        break;
+    case WxCondition::rain:
+        w.symbol = QStringLiteral("cloud.rain.fill");
+        break;
+    case WxCondition::snow:
+        w.symbol = QStringLiteral("cloud.snow.fill");
+        break;
+    }
+    w.city = live.city;
+    if (const auto note = WxRainNowcast::note(live.rain, now)) {
+        switch (note->kind) {
+        case WxRainNowcast::Note::Kind::startsIn:
+            w.rain = L(QStringLiteral("weather.rain.in"), QStringLiteral("Rain in %d min"), note->minutes);
+            break;
+        case WxRainNowcast::Note::Kind::stopsIn:
+            w.rain = L(QStringLiteral("weather.rain.stops"), QStringLiteral("Rain stops in %d min"), note->minutes);
+            break;
+        case WxRainNowcast::Note::Kind::continues:
+            w.rain = L(QStringLiteral("weather.rain.on"), QStringLiteral("Rain continues"));
+            break;
+        }
+    }
+    w.fahrenheit = WeatherUnits::prefersFahrenheit(live.countryCode, Localization::language(),
+                                                   QLocale::system().measurementSystem() == QLocale::ImperialUSSystem);
+    w.sunrise = live.sunrise;
+    w.sunset = live.sunset;
+    w.windKmh = live.windKmh;
+    return w;
+}
+
 CustomValueBag CustomWidgetRuntime::bag(const CustomWidgetDefinition& definition, const QDateTime& now) const
 {
     CustomValueBag bag = CustomValueBag::empty(now);
@@ -507,6 +562,14 @@ CustomValueBag CustomWidgetRuntime::bag(const CustomWidgetDefinition& definition
         bag.app.net = m_samplers->network();
     if (groups.contains(QStringLiteral("sensor")))
         bag.app.sensors = m_samplers->sensors();
+    if (groups.contains(QStringLiteral("weather")) && m_options.weather && m_options.weather->lastGood())
+        bag.app.weather = weatherValues(*m_options.weather->lastGood(), now);
+    if (groups.contains(QStringLiteral("music")) && m_options.nowPlaying)
+        if (const MediaNowPlayingService* media = m_options.nowPlaying()) {
+            const MediaNowPlayingInfo& info = media->nowPlaying();
+            if (info.hasInfo())
+                bag.app.music = CustomAppValues::Music{info.title, info.artist, info.isPlaying, info.album};
+        }
     std::optional<QList<CalendarEventItem>> calendar;
     if (m_options.calendar && (groups.contains(QStringLiteral("event")) || definition.readsCalendarList()))
         calendar = m_options.calendar->lastGood(CalendarService::Filter{});

@@ -18,6 +18,9 @@
 namespace qv {
 
 class CalendarService;
+class MediaNowPlayingService;
+class WeatherService;
+struct WxLive;
 class CustomStores;
 class CustomSamplers;
 class SystemDataService;
@@ -60,6 +63,9 @@ public:
         bool samplers = true;
         SystemDataService* systemData = nullptr; // none: the process's one
         CalendarService* calendar = nullptr;     // none: no calendar list
+        // What the media players play, made on first use (it follows the session bus).
+        MediaNowPlayingService* (*nowPlaying)() = nullptr;
+        WeatherService* weather = nullptr; // this computer's place; none: no weather values
     };
 
     static constexpr int memoryHistoryLength = 48;
@@ -91,6 +97,8 @@ public:
     // The calendar list as the "events" document: coming events, at most 20.
     static CustomJSON eventsDocument(const QList<CalendarEventItem>& events, const QDateTime& now);
     static QString hostName();
+    // A forecast as custom widgets read it, at `now`.
+    static CustomAppValues::Weather weatherValues(const WxLive& live, const QDateTime& now);
     CustomSamplers& samplers() const { return *m_samplers; }
 
 signals:

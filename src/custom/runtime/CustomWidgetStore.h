@@ -25,8 +25,12 @@ class FileSync;
 // is the registry's provider of the kinds "custom.<UUID>". Main thread only.
 //
 // The tile of a custom kind is made by the view factory installed with
-// `setViewFactory` (the custom view area fills it at start-up); without one a
-// custom kind has an empty tile factory and the host draws its missing view.
+// `setViewFactory`: the custom view area installs it once at start-up, before
+// the first registry entry is made (beside registerBuiltInWidgetViews). Without
+// one a custom kind has an empty tile factory and the host draws its missing
+// view. A tile finds this store in `TileServices::customWidgets` and the live
+// runtime in `TileServices::customRuntime` (live tiles and live captures only:
+// a still picture, which has none, fetches nothing).
 class CustomWidgetStore : public QObject, public CustomWidgetProvider {
     Q_OBJECT
 public:
