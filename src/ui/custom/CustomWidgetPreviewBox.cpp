@@ -50,6 +50,12 @@ void CustomWidgetPreviewBox::setSpec(Spec spec)
 void CustomWidgetPreviewBox::refreshTile()
 {
     m_picture = QImage();
+    // A frame that finds the box out of view stops its frames until it is
+    // scrolled back.
+    if (m_frames.isActive() && (!isVisible() || visibleRegion().isEmpty())) {
+        updateTimer();
+        return;
+    }
     update();
 }
 

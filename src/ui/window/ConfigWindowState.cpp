@@ -51,6 +51,8 @@ ConfigSection ConfigWindowState::launchSection(const QStringList& arguments)
         return ConfigSection::of(ConfigSection::Kind::appearance);
     if (name == QLatin1String("lock"))
         return ConfigSection::of(ConfigSection::Kind::lockScreen);
+    if (name == QLatin1String("custom"))
+        return ConfigSection::of(ConfigSection::Kind::custom);
     return ConfigSection::widget(name);
 }
 
