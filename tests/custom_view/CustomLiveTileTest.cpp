@@ -65,3 +65,30 @@ TEST(CustomLiveTile, WaitsFailsDrawsAndMarksStale)
     EXPECT_TRUE(text(*v, QStringLiteral("21°")));
     EXPECT_TRUE(v->bodyLayout().frame(QStringLiteral("custom.stale")));
 }
+
+// The tile's own refresh fetches from a local server and then draws the answer.
+TEST(CustomLiveTile, FetchesItsAnswerFromALocalServer)
+{
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    server.serve(QStringLiteral("/ok"), QByteArray(R"({"temp": 21})"));
+    CustomWidgetRuntime::Options options;
+    options.samplers = false;
+    CustomWidgetRuntime runtime(options);
+    ViewEnvironment env;
+    env.isLiveSurface = env.fetchesLiveData = true;
+    env.widgetTheme = Theme::appChromeDark();
+    CustomWidgetView::Sources sources;
+    sources.runtime = &runtime;
+    QUrl ok = server.origin();
+    ok.setPath(QStringLiteral("/ok"));
+    auto v = tile(liveWidget(ok), WidgetSize::small, env, sources);
+    EXPECT_EQ(v->state(), CustomWidgetView::State::loading);
+    QElapsedTimer clock;
+    clock.start();
+    while (v->state() != CustomWidgetView::State::rows && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(v->state(), CustomWidgetView::State::rows);
+    EXPECT_TRUE(text(*v, QStringLiteral("21°")));
+    EXPECT_EQ(server.count(QStringLiteral("/ok")), 1);
+}
