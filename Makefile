@@ -30,6 +30,7 @@ test: build
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
 	@bash bench/snapshot-widget.sh $(BUILD_DIR)/src/app/quorvane
+	@bash bench/one-shot-modes.sh $(BUILD_DIR)/src/app/quorvane
 	@bash bench/snapshot-whatsnew.sh $(BUILD_DIR)/src/app/quorvane
 	@bash bench/capture-live.sh $(BUILD_DIR)/src/app/quorvane
 	@bash bench/desktop-idle.sh $(BUILD_DIR)

@@ -14,6 +14,12 @@
 #                     reports as built, bench/built-kinds.sh: large where the
 #                     kind has it), seconds shown, pointer away
 #   busy-pointer      the same, the pointer resting on the top-left tile
+#   busy-conky        the busy desktop beside an information-matched conky:
+#                     two conky processes, one showing every reading the busy
+#                     desktop shows each second (bench/conky-busy-1s.conf),
+#                     one its process lists at its 5-s rest pace
+#                     (bench/conky-busy-5s.conf); conky's figures are the
+#                     sums of both (the six-line panel runs on beside them)
 #   guide             no tile, an empty home: the first-run guide shows
 #   settings-general  the settings window at rest on General
 #   settings-detail   the settings window on a widget's page (Clock)
@@ -26,7 +32,9 @@
 # (from /proc's 10-ms ticks, and as task_s_per_min from perf's task-clock where
 # perf works),
 # wake-ups (voluntary context switches) and all context switches per second,
-# and resident memory; in the desktop cases also how many of the tiles changed
+# and memory: resident (rss_mb), proportional (pss_mb) and private (private_mb,
+# from /proc/PID/smaps_rollup); the time from launch until every panel is
+# shown (start_s, the desktop cases); in the desktop cases also how many of the tiles changed
 # on screen over a second and a half after the reading (ticking_tiles of
 # tiles): the time case's tiles tick their seconds together, once a second, so
 # its wake-ups stay few while every ticking tile still repaints. Prints every round, then
@@ -70,6 +78,11 @@ mapfile -t built < <(built_kinds "$app")
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 
 rss() { awk '/VmRSS/ {print $2 / 1024}' "/proc/$1/status"; }
+# Resident, proportional and private memory in MB: "rss pss private".
+memory() { # pid
+    awk '/^Rss:/ {r = $2} /^Pss:/ {p = $2} /^Private_(Clean|Dirty):/ {v += $2}
+         END {printf "%.1f %.1f %.1f\n", r / 1024, p / 1024, v / 1024}' "/proc/$1/smaps_rollup"
+}
 stop() { kill "$1" 2>/dev/null || true; wait "$1" 2>/dev/null || true; }
 visible() { xdotool search --onlyvisible --class quorvane 2>/dev/null | grep -c . || true; }
 until_visible() { # count
@@ -173,6 +186,8 @@ run_case() { # program binary round name data tiles hidden pointer members...
     [[ $tiles == window:* ]] && data="$work/home-$program-$name-$round" && mkdir -p "$data"
     [[ $hidden == 1 ]] && args+=(--show-desktop-option)
     pointer_away
+    local launched started=-
+    launched=$(date +%s%N)
     XDG_CONFIG_HOME="$folder" XDG_CACHE_HOME="$work/cache-$program$round" QVX_APP_SUPPORT_DIR="$data" \
         XDG_DATA_HOME="$work/data-$program-$name-$round" "$binary" "${args[@]}" >"$work/app-$name.log" 2>&1 &
     local app_pid=$!
@@ -190,6 +205,8 @@ run_case() { # program binary round name data tiles hidden pointer members...
         until_visible 0
     else
         until_visible "$tiles"
+        # Launch to every panel shown, as the window manager maps them.
+        started=$(awk -v a="$launched" -v b="$(date +%s%N)" 'BEGIN {printf "%.2f", (b - a) / 1e9}')
     fi
     [[ $pointer == tile ]] && pointer_on_tile
     sleep "$warm"
@@ -201,32 +218,57 @@ run_case() { # program binary round name data tiles hidden pointer members...
         second=$((10#$(date +%S)))
         ((second + span + 2 > 60)) && sleep $((62 - second))
     fi
+    # The conky beside it: the six-line panel, or the case's own processes (summed).
+    local conkies=("$conky_pid") c jobs=()
+    ((${#measured_conky[@]})) && conkies=("${measured_conky[@]}")
+    rm -f "$work"/c.*
     cost "$app_pid" "$span" >"$work/a" &
-    local a_job=$!
-    cost "$conky_pid" "$span" >"$work/c"
-    wait "$a_job"
-    local a_cpu a_wake a_sw c_cpu c_wake c_sw a_rss c_rss load
+    jobs+=($!)
+    for c in "${conkies[@]}"; do
+        cost "$c" "$span" >"$work/c.$c" &
+        jobs+=($!)
+    done
+    wait "${jobs[@]}"
+    local a_cpu a_wake a_sw c_cpu c_wake c_sw a_rss c_rss a_pss c_pss a_private c_private load
     load=$(cut -d' ' -f1 /proc/loadavg)
     read -r a_cpu a_wake a_sw <"$work/a"
-    read -r c_cpu c_wake c_sw <"$work/c"
+    read -r c_cpu c_wake c_sw < <(cat "$work"/c.* | awk '{c += $1; w += $2; if ($3 == "-") n = 1; else s += $3}
+        END {printf "%.4f %.1f %s\n", c, w, n ? "-" : sprintf("%.1f", s)}')
     local a_task c_task
     a_task=$(cat "$cost_dir/$app_pid.task" 2>/dev/null || echo -)
-    c_task=$(cat "$cost_dir/$conky_pid.task" 2>/dev/null || echo -)
-    a_rss=$(rss "$app_pid")
-    c_rss=$(rss "$conky_pid")
+    c_task=$(for c in "${conkies[@]}"; do cat "$cost_dir/$c.task" 2>/dev/null || echo -; done |
+        awk '$1 == "-" {n = 1} {t += $1} END {if (n) print "-"; else printf "%.4f\n", t}')
+    read -r a_rss a_pss a_private < <(memory "$app_pid")
+    read -r c_rss c_pss c_private < <(for c in "${conkies[@]}"; do memory "$c"; done |
+        awk '{r += $1; p += $2; v += $3} END {printf "%.1f %.1f %.1f\n", r, p, v}')
     local ticks=""
     [[ $tiles != window:* ]] && ticks=" $(ticking)"
     stop "$app_pid"
     {
-        printf 'round %d %s %s cpu_s_per_min=%s task_s_per_min=%s wakeups_per_s=%s switches_per_s=%s rss_mb=%.1f load=%s%s\n' \
-            "$round" "$name" "$program" "$a_cpu" "$a_task" "$a_wake" "$a_sw" "$a_rss" "$load" "$ticks"
-        printf 'round %d %s conky cpu_s_per_min=%s task_s_per_min=%s wakeups_per_s=%s switches_per_s=%s rss_mb=%.1f\n' \
-            "$round" "$name" "$c_cpu" "$c_task" "$c_wake" "$c_sw" "$c_rss"
+        printf 'round %d %s %s cpu_s_per_min=%s task_s_per_min=%s wakeups_per_s=%s switches_per_s=%s rss_mb=%.1f pss_mb=%.1f private_mb=%.1f start_s=%s load=%s%s\n' \
+            "$round" "$name" "$program" "$a_cpu" "$a_task" "$a_wake" "$a_sw" "$a_rss" "$a_pss" "$a_private" "$started" "$load" "$ticks"
+        printf 'round %d %s conky cpu_s_per_min=%s task_s_per_min=%s wakeups_per_s=%s switches_per_s=%s rss_mb=%.1f pss_mb=%.1f private_mb=%.1f\n' \
+            "$round" "$name" "$c_cpu" "$c_task" "$c_wake" "$c_sw" "$c_rss" "$c_pss" "$c_private"
     } | tee -a "$results"
 }
 
-cases=(starter starter-hidden starter-high time time-pointer busy busy-pointer guide settings-general settings-detail
-    settings-weather)
+cases=(starter starter-hidden starter-high time time-pointer busy busy-pointer busy-conky guide settings-general
+    settings-detail settings-weather)
+measured_conky=()
+# The busy desktop beside the information-matched pair of conky processes.
+measure_busy_conky() { # round
+    wanted busy-conky || return 0
+    conky -c "$here/conky-busy-1s.conf" >"$work/conky-1s.log" 2>&1 &
+    local one=$!
+    conky -c "$here/conky-busy-5s.conf" >"$work/conky-5s.log" 2>&1 &
+    local five=$!
+    pids+=("$one" "$five")
+    measured_conky=("$one" "$five")
+    measure_case "$1" busy-conky "$busy" "$busy_tiles" 0 away
+    measured_conky=()
+    stop "$one"
+    stop "$five"
+}
 for round in $(seq "$rounds"); do
     starter="$work/starter$round" time="$work/time$round" busy="$work/busy$round"
     mkdir -p "$starter" "$time" "$busy"
@@ -247,6 +289,7 @@ for round in $(seq "$rounds"); do
     screen_size "$full_w" "$full_h"
     measure_case "$round" busy "$busy" "$busy_tiles" 0 away
     measure_case "$round" busy-pointer "$busy" "$busy_tiles" 0 tile
+    measure_busy_conky "$round"
     # The program's own windows over an empty desktop; the weather reaches nothing outside.
     empty="$work/empty$round"
     consent='"quorvane.weather.locationConsent": "denied"'
@@ -272,7 +315,7 @@ summary() { # case program field
 for name in "${cases[@]}"; do
     grep -q " $name quorvane " "$results" 2>/dev/null || continue # not run
     for program in ${baseline:+baseline} quorvane conky; do
-        for field in cpu_s_per_min task_s_per_min wakeups_per_s switches_per_s rss_mb load ticking_tiles tiles; do
+        for field in cpu_s_per_min task_s_per_min wakeups_per_s switches_per_s rss_mb pss_mb private_mb start_s load ticking_tiles tiles; do
             grep -q " $name $program .*$field=[0-9]" "$results" || continue
             read -r lo mid hi <<<"$(summary "$name" "$program" "$field")"
             echo "$name $program $field min=$lo median=$mid max=$hi"

@@ -139,3 +139,23 @@ function(qv_bench name)
   qv_skip_pch_on_empty_moc(bench_${name} "${ARG_SOURCES}")
   qv_warnings(bench_${name})
 endfunction()
+
+# Modules: features whose libraries are large live in shared libraries loaded
+# on first use (src/platform/Modules.h), all in one folder of the build.
+set(QV_MODULE_DIR ${CMAKE_BINARY_DIR}/modules)
+
+# qv_module(<name> SOURCES ... DEPS ...)
+# Builds libqv_<name>.so (target qv_<name>_module) into QV_MODULE_DIR. It links
+# Qt and the named libraries only: what it needs of the program it is handed.
+function(qv_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(qv_${name}_module MODULE ${ARG_SOURCES})
+  set_target_properties(qv_${name}_module PROPERTIES
+    OUTPUT_NAME qv_${name} PREFIX lib AUTOMOC ON
+    LIBRARY_OUTPUT_DIRECTORY ${QV_MODULE_DIR})
+  target_include_directories(qv_${name}_module PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(qv_${name}_module PRIVATE Qt6::Core Qt6::Gui ${ARG_DEPS})
+  # Nothing of the program is left to resolve when it loads.
+  target_link_options(qv_${name}_module PRIVATE LINKER:--no-undefined)
+  qv_warnings(qv_${name}_module)
+endfunction()

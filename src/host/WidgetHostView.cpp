@@ -132,6 +132,11 @@ void WidgetHostView::setEnvironment(const ViewEnvironment& environment)
 namespace {
 // Room around the kept glass for its shadow.
 constexpr double kUnderlayMargin = 32;
+// A tile that has not painted for over a minute is at rest (the window keeps
+// what it shows): its kept glass pictures are let go, to be drawn again should
+// it paint. A tile that changes every minute keeps them: drawing the glass
+// again each minute would cost more than the pixels are worth.
+constexpr int kUnderlayRestMs = 65000;
 } // namespace
 
 void WidgetHostView::setBehind(Behind behind)
@@ -602,6 +607,10 @@ void WidgetHostView::keepUnderlay(const QRectF& glass, double dpr, const GlassTi
                           m.backdrop.value_or(-1),
                           m_behind.paint && m_behind.revision ? m_behind.revision() : -1,
                           m_behind.paint && window() ? mapTo(window(), QPoint()) : QPoint()};
+    // Pushed back by every use: a tile painting within the rest keeps its glass.
+    if (m_underlayRest)
+        killTimer(m_underlayRest);
+    m_underlayRest = startTimer(kUnderlayRestMs, Qt::VeryCoarseTimer);
     if (key == m_underlayKey)
         return;
     const QSizeF size = glass.size() + QSizeF(2 * margin, 2 * margin);
@@ -622,6 +631,20 @@ void WidgetHostView::keepUnderlay(const QRectF& glass, double dpr, const GlassTi
     m_underlay = image;
     m_underlayOpaque = opaque;
     m_underlayKey = key;
+}
+
+void WidgetHostView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_underlayRest) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    killTimer(m_underlayRest);
+    m_underlayRest = 0;
+    m_underlay = QImage();
+    m_resampled = QImage();
+    m_resampledFor = {};
+    m_underlayKey.reset();
 }
 
 bool WidgetHostView::layGlassAlone(const QRectF& glass, const GlassTileModifier::LiquidPainter& liquid, qint64 liquidKey)

@@ -87,6 +87,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     class Overlay;
@@ -175,6 +176,9 @@ private:
     QImage m_resampled;
     std::tuple<qint64, double, QPointF, bool> m_resampledFor;
     std::optional<UnderlayKey> m_underlayKey;
+    // Runs from each use of the kept glass; when it fires the tile has been
+    // at rest that long and the pictures go (drawn again at the next paint).
+    int m_underlayRest = 0;
     bool m_missing = false;
     bool m_refreshing = false;
     // Whether the last repaint covered the whole (scaled) tile.

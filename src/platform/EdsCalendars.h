@@ -54,7 +54,6 @@ public:
     struct Impl;
 
 private:
-    void watch(const QString& uid, bool tasks);
     explicit EdsCalendars(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> d;
 };

@@ -29,12 +29,13 @@ public:
 };
 
 // The desktop's task lists in Evolution Data Server (libecal, the library
-// the Calendar tile reads events with): its task-list sources and their
-// VTODO objects as iCalendar text. Every call blocks on the bus: call it off
+// the Calendar tile reads events with, in the same module): its task-list
+// sources and their VTODO objects as iCalendar text. Every call blocks on the bus: call it off
 // the main thread; calls are taken one at a time.
 class EdsTaskLists : public TaskListSource {
 public:
-    // None when the source registry does not answer on the session bus.
+    // None when the source registry does not answer on the session bus, or
+    // the calendar store's module does not load.
     static std::shared_ptr<EdsTaskLists> connect();
     ~EdsTaskLists() override;
 

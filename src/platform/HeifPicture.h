@@ -6,7 +6,7 @@
 
 namespace qv::platform::HeifPicture {
 
-// Whether this build decodes HEIF pictures (libheif was there when it was built).
+// Whether HEIF pictures decode here: the module (libheif) was built and loads.
 bool available();
 
 // The primary picture of a HEIF file's bytes with its own rotation and

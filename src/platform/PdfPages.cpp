@@ -1,12 +1,18 @@
 #include "platform/PdfPages.h"
 
+#include "platform/Modules.h"
+#include "platform/PdfModule.h"
+
 #include <QPainter>
-#include <QPdfDocument>
 
 namespace qv::platform {
 
+namespace {
+constexpr Modules::Module pdfModule{"pdf", "libqt6pdf6"};
+} // namespace
+
 struct PdfPages::Impl {
-    QPdfDocument document;
+    std::unique_ptr<PdfDocument> document;
 };
 
 PdfPages::PdfPages()
@@ -16,28 +22,36 @@ PdfPages::PdfPages()
 
 PdfPages::~PdfPages() = default;
 
-std::unique_ptr<PdfPages> PdfPages::open(const QString& path)
+QString PdfPages::package()
 {
+    return QLatin1String(pdfModule.package);
+}
+
+std::unique_ptr<PdfPages> PdfPages::open(const QString& path, QString* missing)
+{
+    PdfModule* module = Modules::load<PdfModule>(pdfModule, missing);
+    if (!module)
+        return nullptr;
     std::unique_ptr<PdfPages> pages(new PdfPages);
-    // A locked file fails to load without its password: nothing asks for one.
-    if (pages->d->document.load(path) != QPdfDocument::Error::None || pages->d->document.status() != QPdfDocument::Status::Ready)
+    pages->d->document = module->open(path);
+    if (!pages->d->document)
         return nullptr;
     return pages;
 }
 
 int PdfPages::pageCount() const
 {
-    return d->document.pageCount();
+    return d->document->pageCount();
 }
 
 QSizeF PdfPages::pointSize(int page) const
 {
-    return d->document.pagePointSize(page);
+    return d->document->pointSize(page);
 }
 
 QImage PdfPages::render(int page, const QSize& pixels) const
 {
-    const QImage drawn = d->document.render(page, pixels);
+    const QImage drawn = d->document->render(page, pixels);
     if (drawn.isNull())
         return {};
     // Transparent parts of the page become paper white.

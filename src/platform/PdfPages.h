@@ -8,11 +8,15 @@
 
 namespace qv::platform {
 
-// A PDF file opened for rendering its pages (QtPdf). Use on one thread.
+// A PDF file opened for rendering its pages (QtPdf, through its module). Use
+// on one thread.
 class PdfPages {
 public:
-    // None when the file is no PDF, is damaged or needs a password.
-    static std::unique_ptr<PdfPages> open(const QString& path);
+    // None when the file is no PDF, is damaged or needs a password, or when
+    // PDF pages are not available here (`missing` then names the package).
+    static std::unique_ptr<PdfPages> open(const QString& path, QString* missing = nullptr);
+    // The package that brings PDF pages.
+    static QString package();
     ~PdfPages();
 
     int pageCount() const;

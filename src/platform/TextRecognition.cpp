@@ -1,17 +1,18 @@
 #include "platform/TextRecognition.h"
 
+#include "platform/Modules.h"
+#include "platform/TextRecognitionModule.h"
+
 #include <QDir>
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <tesseract/baseapi.h>
-#include <tesseract/ocrclass.h>
-
-#include <memory>
 
 namespace qv::platform::TextRecognition {
 
 namespace {
+
+constexpr Modules::Module ocrModule{"ocr", "libtesseract5"};
 
 QString dataFolder()
 {
@@ -26,6 +27,11 @@ QString dataFolder()
 }
 
 } // namespace
+
+QString package()
+{
+    return QLatin1String(ocrModule.package);
+}
 
 QStringList installedLanguages()
 {
@@ -49,35 +55,17 @@ Lines recognize(const QImage& picture, int deadlineMs)
         out.status = Lines::Status::unavailable;
         return out;
     }
+    TextRecognitionModule* module = Modules::load<TextRecognitionModule>(ocrModule);
+    if (!module) {
+        out.status = Lines::Status::unavailable;
+        out.notInstalled = true;
+        return out;
+    }
     // Tesseract is heavy in memory and threads: one recognition at a time.
     static QMutex one;
     const QMutexLocker lock(&one);
-    tesseract::TessBaseAPI api;
-    if (api.Init(dataFolder().toLocal8Bit().constData(), languages.join(QLatin1Char('+')).toLatin1().constData(),
-                 tesseract::OEM_DEFAULT) != 0) {
-        out.status = Lines::Status::unavailable;
-        return out;
-    }
-    api.SetPageSegMode(tesseract::PSM_AUTO);
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    api.SetImage(rgb.constBits(), rgb.width(), rgb.height(), 3, int(rgb.bytesPerLine()));
-    tesseract::ETEXT_DESC monitor;
-    monitor.set_deadline_msecs(deadlineMs);
-    const int failed = api.Recognize(&monitor);
-    if (monitor.deadline_exceeded()) {
-        out.status = Lines::Status::timedOut;
-        api.End();
-        return out;
-    }
-    if (failed == 0) {
-        const std::unique_ptr<char[]> text(api.GetUTF8Text());
-        if (text)
-            for (const QString& line : QString::fromUtf8(text.get()).split(QLatin1Char('\n')))
-                if (!line.trimmed().isEmpty())
-                    out.lines << line.trimmed();
-    }
-    api.End();
-    return out;
+    return module->recognize(picture.convertToFormat(QImage::Format_RGB888), deadlineMs, dataFolder().toLocal8Bit(),
+                             languages.join(QLatin1Char('+')).toLatin1());
 }
 
 } // namespace qv::platform::TextRecognition

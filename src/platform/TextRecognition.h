@@ -9,7 +9,11 @@ struct Lines {
     enum class Status { read, timedOut, unavailable };
     Status status = Status::read;
     QStringList lines; // the non-empty lines, top to bottom
+    bool notInstalled = false; // unavailable: the recognition's package is missing
 };
+
+// The package that brings text recognition.
+QString package();
 
 // The text lines in a picture, in every installed language (no language
 // detection). Recognition stops at `deadlineMs`; one runs at a time in the

@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextDocument>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -24,13 +25,35 @@ namespace {
 using Table = QHash<QString, QString>;
 constexpr qint64 MaxTableBytes = 8 * 1024 * 1024;
 
+std::shared_ptr<const Table> loadTable(const QString& path, const QString& code);
+
 struct Tables {
     QStringList supported;
-    QMap<QString, std::shared_ptr<const Table>> bundles;
+    QString root;
     QString language = QStringLiteral("en");
     std::shared_ptr<const Table> table;
     QString localeName;
     QLocale locale;
+
+    // A language's table, read on first use: a process parses and keeps only
+    // the tables it looks in (most only its own language's); none when the
+    // file does not open as a table.
+    std::shared_ptr<const Table> bundle(const QString& code) const
+    {
+        QMutexLocker lock(&bundleLock);
+        if (!tried.contains(code)) {
+            tried.insert(code);
+            if (supported.contains(code))
+                if (auto read = loadTable(QDir(root).filePath(code + QStringLiteral(".json")), code))
+                    bundles.insert(code, read);
+        }
+        return bundles.value(code);
+    }
+
+private:
+    mutable QMutex bundleLock;
+    mutable QMap<QString, std::shared_ptr<const Table>> bundles;
+    mutable QSet<QString> tried;
 };
 
 QMutex& mutex()
@@ -163,12 +186,10 @@ std::shared_ptr<const Tables> build(const QString& root)
         if (validCode(f.completeBaseName()))
             available << f.completeBaseName();
     t->supported = orderedLanguages(available);
-    for (const QString& code : t->supported)
-        if (auto table = loadTable(QDir(root).filePath(code + QStringLiteral(".json")), code))
-            t->bundles.insert(code, table);
+    t->root = root;
 
     const QString wanted = qEnvironmentVariable("QVX_LANGUAGE");
-    if (!wanted.isEmpty() && t->supported.contains(wanted) && t->bundles.contains(wanted)) {
+    if (!wanted.isEmpty() && t->supported.contains(wanted) && t->bundle(wanted)) {
         t->language = wanted;
     } else {
         if (!wanted.isEmpty())
@@ -179,9 +200,9 @@ std::shared_ptr<const Tables> build(const QString& root)
         if (preferred.isEmpty())
             preferred = QLocale::system().uiLanguages();
         const QString chosen = choose(preferred, t->supported);
-        t->language = !chosen.isEmpty() && t->bundles.contains(chosen) ? chosen : QStringLiteral("en");
+        t->language = !chosen.isEmpty() && t->bundle(chosen) ? chosen : QStringLiteral("en");
     }
-    t->table = t->bundles.value(t->language);
+    t->table = t->bundle(t->language);
     const QString region = systemRegion();
     t->localeName = QString(t->language).replace(QLatin1Char('-'), QLatin1Char('_'))
         + (region.isEmpty() ? QString() : QLatin1Char('_') + region);
@@ -443,7 +464,7 @@ QStringList Localization::languagesWithTables()
     const auto t = tables();
     QStringList out;
     for (const QString& code : t->supported)
-        if (t->bundles.contains(code))
+        if (t->bundle(code))
             out << code;
     return out;
 }
@@ -476,7 +497,7 @@ QStringList Localization::translations(const QString& key)
     const auto t = tables();
     QStringList out;
     for (const QString& code : t->supported) {
-        const auto table = t->bundles.value(code);
+        const auto table = t->bundle(code);
         if (!table)
             continue;
         const auto it = table->constFind(key);
@@ -489,7 +510,7 @@ QStringList Localization::translations(const QString& key)
 QString Localization::english(const QString& key, const QString& fallback)
 {
     const auto t = tables();
-    const auto table = t->bundles.value(QStringLiteral("en"));
+    const auto table = t->bundle(QStringLiteral("en"));
     if (!table)
         return fallback;
     return table->value(key, fallback);

@@ -79,6 +79,10 @@ QList<Reading> readings(const QString& kind, WidgetSize size, const Look& look, 
     request.scale = 2;
     if (!wallpaper.isEmpty())
         request.wallpaperColor = wallpaper;
+    // A generated password differs on every draw, and its glyphs with it:
+    // a sample one keeps the measure the same from run to run.
+    if (kind == QLatin1String("passwordgenerator"))
+        request.settings = QMap<QString, QString>{{QStringLiteral("_pw"), QStringLiteral("Kq7#vR2m!Lp9xW4z")}};
     QString why;
     const auto drawing = Snapshot::drawWidget(request, &why);
     EXPECT_TRUE(drawing) << kind.toStdString() << ": " << why.toStdString();

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
@@ -16,7 +17,9 @@
 #include <QWheelEvent>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <memory>
+#include <sys/types.h>
 
 using namespace qv;
 
@@ -274,6 +277,28 @@ TEST(WebEnginePane, ACookieOfOnePaneIsAbsentInAnotherAndNothingIsWritten)
     }
     settle(300);
     EXPECT_EQ(filesUnder(home), before);
+}
+
+// A renderer that dies under a shown page: the pane says so once, its reload
+// shows the page again, and the ended process is gone, not left a zombie.
+TEST(WebEnginePane, ARendererThatDiesIsToldAndTheReloadBringsThePageBack)
+{
+    Site site;
+    Pane p({site.at(QStringLiteral("/other"))});
+    std::vector<bool> told;
+    QObject::connect(p.pane.get(), &WebPaneView::stoppedChanged, [&](bool stopped) { told.push_back(stopped); });
+    const qint64 renderer = p.page()->renderProcessPid();
+    ASSERT_GT(renderer, 0);
+    ASSERT_EQ(::kill(pid_t(renderer), SIGKILL), 0);
+    ASSERT_TRUE(test::waitUntil([&] { return !told.empty(); }, 15000));
+    EXPECT_EQ(told, std::vector<bool>{true});
+    EXPECT_TRUE(test::waitUntil([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(renderer)); }, 15000))
+        << "the ended renderer is still listed (a zombie)";
+    p.pane->reload();
+    EXPECT_TRUE(test::waitUntil([&] { return told.size() == 2 && !p.page()->isLoading(); }, 15000));
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+    EXPECT_EQ(site.count(QStringLiteral("/other")), 2);
+    EXPECT_NE(p.page()->renderProcessPid(), renderer);
 }
 
 TEST(WebEngineProbe, RefusesAnAddressBeforeAnyEngineStarts)

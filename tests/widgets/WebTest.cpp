@@ -5,6 +5,7 @@
 
 #include "TileInstance.h"
 #include "parts/ReceivesOwnClicks.h"
+#include "parts/WidgetNotice.h"
 #include "support/TestEnv.h"
 #include "ui/kit/SegmentedSelector.h"
 #include "ui/kit/SettingsSlider.h"
@@ -103,8 +104,10 @@ public:
         ++updates;
     }
     int reloads() const override { return 0; }
+    void reload() override { ++reloadsAsked; }
     WebPaneInputs last;
     int updates = 0;
+    int reloadsAsked = 0;
 };
 
 struct FakePanes {
@@ -144,6 +147,50 @@ TEST(WebView, ChoosesBetweenTheDrawnBrowserTheNoticesAndThePage)
         EXPECT_EQ(view.pane() != nullptr, c.shown == Shown::page);
     }
     EXPECT_EQ(FakePanes::made, 1); // no pane for notices, pictures or the demo
+}
+
+// A page whose renderer stopped is covered by a notice whose button reloads
+// it; the notice goes when a load begins again.
+TEST(WebView, AStoppedPageOffersItsReload)
+{
+    FakePanes panes;
+    WebView view(WidgetSize::wideTall, env({{"url", "docs.example.com"}}));
+    auto* pane = static_cast<FakePane*>(view.pane());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(view.findChild<WidgetNotice*>(), nullptr);
+    emit pane->stoppedChanged(true);
+    const auto* notice = view.findChild<WidgetNotice*>();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(notice->hasButton());
+    notice->content().action();
+    EXPECT_EQ(pane->reloadsAsked, 1);
+    // A change of zoom keeps the notice while the page is still stopped.
+    view.setEnvironment(env({{"url", "docs.example.com"}, {"zoom", "1.5"}}));
+    EXPECT_NE(view.findChild<WidgetNotice*>(), nullptr);
+    emit pane->stoppedChanged(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view.findChild<WidgetNotice*>(), nullptr);
+    EXPECT_EQ(view.pane(), pane);
+}
+
+// Where the engine's package is missing, a tile with an address says so and
+// names the package, instead of drawing a browser that never loads.
+TEST(WebView, AMissingEngineIsNamedInTheTilesNotice)
+{
+    WebPanes::install([](QWidget*, QString* missing) -> WebPaneView* {
+        *missing = QStringLiteral("libqt6webenginewidgets6");
+        return nullptr;
+    });
+    WebView view(WidgetSize::wideTall, env({{"url", "docs.example.com"}}));
+    WebPanes::install(nullptr);
+    EXPECT_EQ(view.shown(), Shown::missing);
+    EXPECT_EQ(view.pane(), nullptr);
+    const auto* notice = view.findChild<WidgetNotice*>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->content().message.contains(QLatin1String("libqt6webenginewidgets6"))) << notice->content().message.toStdString();
+    // Pictures still draw the browser.
+    WebView picture(WidgetSize::wideTall, env({{"url", "docs.example.com"}}, true));
+    EXPECT_EQ(picture.shown(), Shown::demo);
 }
 
 TEST(WebView, ThePaneFollowsTheOptionsAndIsRemadeOnlyWhenClickingChanges)

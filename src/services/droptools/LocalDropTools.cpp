@@ -79,6 +79,12 @@ QString message(Problem problem)
     case Problem::unsupportedOutput: return L(QStringLiteral("droptools.outputError"), QStringLiteral("The output could not be saved."));
     case Problem::timedOut:
         return L(QStringLiteral("droptools.timedOut"), QStringLiteral("The computer did not finish reading in time. Try again."));
+    case Problem::pdfNotInstalled:
+        return L(QStringLiteral("droptools.pdfNotInstalled"), QStringLiteral("PDF pages are not available here: install the package %1."))
+            .arg(platform::PdfPages::package());
+    case Problem::ocrNotInstalled:
+        return L(QStringLiteral("droptools.ocrNotInstalled"), QStringLiteral("Text recognition is not available here: install the package %1."))
+            .arg(platform::TextRecognition::package());
     }
     return {};
 }
@@ -246,6 +252,8 @@ Outcome visionLines(const QImage& image, bool text)
         const auto read = platform::TextRecognition::recognize(image, readingDeadlineMs);
         if (read.status == platform::TextRecognition::Lines::Status::timedOut)
             return failed(Problem::timedOut);
+        if (read.notInstalled)
+            return failed(Problem::ocrNotInstalled);
         if (read.status == platform::TextRecognition::Lines::Status::unavailable)
             return failed(Problem::unreadable);
         lines = read.lines;
@@ -259,7 +267,10 @@ Outcome visionLines(const QImage& image, bool text)
 
 Outcome pdf(const QString& source, const QString& folder)
 {
-    const std::unique_ptr<platform::PdfPages> pages = platform::PdfPages::open(source);
+    QString missing;
+    const std::unique_ptr<platform::PdfPages> pages = platform::PdfPages::open(source, &missing);
+    if (!missing.isEmpty())
+        return failed(Problem::pdfNotInstalled);
     if (!pages || pages->pageCount() < 1)
         return failed(Problem::unreadable);
     if (pages->pageCount() > maxPages)

@@ -29,7 +29,7 @@ QString raw(LocalDropTool tool);
 QString title(LocalDropTool tool);
 QString symbol(LocalDropTool tool);
 
-enum class Problem { unreadable, tooLarge, noText, unsupportedOutput, timedOut };
+enum class Problem { unreadable, tooLarge, noText, unsupportedOutput, timedOut, pdfNotInstalled, ocrNotInstalled };
 QString message(Problem problem);
 
 // What one run gives: a problem, or the text found (none for tools that write).

@@ -2,6 +2,7 @@
 
 #include <QUrl>
 #include <QWidget>
+#include <cstddef>
 #include <optional>
 
 namespace qv {
@@ -25,14 +26,27 @@ public:
     virtual void update(const WebPaneInputs& inputs) = 0;
     // Reloads the timer made so far (tests, figures).
     virtual int reloads() const = 0;
+    // Loads the page again (after its renderer stopped).
+    virtual void reload() {}
+
+signals:
+    // The page's renderer ended unasked (true: the page shows nothing live),
+    // or a load began again (false).
+    void stoppedChanged(bool stopped);
 };
 
 namespace WebPanes {
 using Factory = WebPaneView* (*)(QWidget* parent);
-// The program installs the engine's pane once at start-up.
+// None with `missing` set to the package to install when the engine is not
+// available here.
+using TellingFactory = WebPaneView* (*)(QWidget* parent, QString* missing);
+// The program installs the engine's pane once at start-up; none removes it.
+void install(TellingFactory factory);
 void install(Factory factory);
-// A new pane, or none in a program without the engine.
-WebPaneView* make(QWidget* parent);
+void install(std::nullptr_t);
+// A new pane, or none: in a program without the engine (`missing` stays
+// empty), or where the engine's package is missing.
+WebPaneView* make(QWidget* parent, QString* missing = nullptr);
 } // namespace WebPanes
 
 } // namespace qv

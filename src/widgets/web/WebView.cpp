@@ -102,9 +102,22 @@ void WebView::refresh()
         if (m_pane && m_clickable != clickable)
             dropPane();
         if (!m_pane) {
-            m_pane = WebPanes::make(this);
+            m_pane = WebPanes::make(this, &m_missing);
             m_clickable = clickable;
             if (m_pane) {
+                m_paneStopped = false;
+                connect(m_pane, &WebPaneView::stoppedChanged, this, [this](bool stopped) {
+                    m_paneStopped = stopped;
+                    if (stopped) {
+                        showStopped();
+                    } else if (m_noticeFor == Shown::page) {
+                        // Later: the load may begin inside the notice's own button.
+                        m_notice->hide();
+                        m_notice->deleteLater();
+                        m_notice = nullptr;
+                        m_noticeFor.reset();
+                    }
+                });
                 m_pane->setGeometry(rect());
                 ReceivesOwnClicks::receivesOwnClicks(m_pane, clickable);
                 // A still page takes no part in hit testing: the tile gets the press.
@@ -114,6 +127,8 @@ void WebView::refresh()
         }
         if (m_pane)
             m_pane->update(m_inputs);
+        else if (!m_missing.isEmpty())
+            shown = Shown::missing;
         else
             shown = Shown::demo; // a program without the engine draws the browser
     } else {
@@ -121,17 +136,22 @@ void WebView::refresh()
     }
     m_shown = shown;
 
-    if (shown == Shown::empty || shown == Shown::refused) {
+    if (shown == Shown::empty || shown == Shown::refused || shown == Shown::missing) {
         if (m_noticeFor != shown) {
             dropNotice();
             const Theme theme = TileTheme::resolve(m_env);
             WidgetNotice::Content c;
             const bool empty = shown == Shown::empty;
             c.symbol = empty ? QStringLiteral("globe") : QStringLiteral("exclamationmark.triangle");
-            c.title = empty ? L(QStringLiteral("web.empty.title"), QStringLiteral("Web Page"))
-                            : L(QStringLiteral("web.bad.title"), QStringLiteral("Address not allowed"));
-            c.message = empty ? L(QStringLiteral("web.empty.detail"), QStringLiteral("Add an address in the settings."))
-                              : L(QStringLiteral("web.bad.detail"), QStringLiteral("Only http and https pages can be shown."));
+            if (shown == Shown::missing) {
+                c.title = L(QStringLiteral("web.missing.title"), QStringLiteral("Web pages not available"));
+                c.message = L(QStringLiteral("web.missing.detail"), QStringLiteral("Install the package %1 to show pages here.")).arg(m_missing);
+            } else {
+                c.title = empty ? L(QStringLiteral("web.empty.title"), QStringLiteral("Web Page"))
+                                : L(QStringLiteral("web.bad.title"), QStringLiteral("Address not allowed"));
+                c.message = empty ? L(QStringLiteral("web.empty.detail"), QStringLiteral("Add an address in the settings."))
+                                  : L(QStringLiteral("web.bad.detail"), QStringLiteral("Only http and https pages can be shown."));
+            }
             c.theme = theme;
             c.size = 22;
             c.ink = webview::faded(theme.accent.toQColor(), 0.8);
@@ -140,10 +160,37 @@ void WebView::refresh()
             m_notice->show();
             m_noticeFor = shown;
         }
+    } else if (shown == Shown::page && m_paneStopped) {
+        showStopped();
     } else {
         dropNotice();
     }
     QWidget::update();
+}
+
+void WebView::showStopped()
+{
+    if (m_noticeFor == Shown::page)
+        return;
+    dropNotice();
+    const Theme theme = TileTheme::resolve(m_env);
+    WidgetNotice::Content c;
+    c.symbol = QStringLiteral("exclamationmark.triangle");
+    c.title = L(QStringLiteral("web.stopped.title"), QStringLiteral("The page stopped"));
+    c.message = L(QStringLiteral("web.stopped.detail"), QStringLiteral("Reload it to show it again."));
+    c.actionTitle = L(QStringLiteral("web.stopped.reload"), QStringLiteral("Reload"));
+    c.actionSymbol = QStringLiteral("arrow.clockwise");
+    c.action = [pane = m_pane] {
+        if (pane)
+            pane->reload();
+    };
+    c.theme = theme;
+    c.size = 22;
+    c.ink = webview::faded(theme.accent.toQColor(), 0.8);
+    m_notice = new WidgetNotice(c, this);
+    m_notice->setGeometry(rect());
+    m_notice->show();
+    m_noticeFor = Shown::page;
 }
 
 void WebView::dropPane()
@@ -151,6 +198,7 @@ void WebView::dropPane()
     if (m_pane)
         delete m_pane.data();
     m_pane = nullptr;
+    m_paneStopped = false;
 }
 
 void WebView::dropNotice()

@@ -15,12 +15,12 @@ namespace qv {
 class WidgetNotice;
 
 // The Web Page tile: the live page in an engine pane, a notice asking for an
-// address or refusing one, or the drawn browser that pictures and demo tiles
-// show (it loads nothing).
+// address, refusing one or naming the engine's missing package, or the drawn
+// browser that pictures and demo tiles show (it loads nothing).
 class WebView : public TileView {
     Q_OBJECT
 public:
-    enum class Shown { demo, empty, refused, page };
+    enum class Shown { demo, empty, refused, page, missing };
 
     WebView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
 
@@ -48,6 +48,8 @@ private:
     void refresh();
     void dropPane();
     void dropNotice();
+    // The notice over a page whose renderer stopped, with its reload.
+    void showStopped();
 
     WidgetSize m_size;
     ViewEnvironment m_env;
@@ -56,6 +58,8 @@ private:
     QPointer<WebPaneView> m_pane;
     bool m_clickable = false;
     WebPaneInputs m_inputs;
+    QString m_missing; // the engine's package, when it is not installed
+    bool m_paneStopped = false;
     WidgetNotice* m_notice = nullptr;
     std::optional<Shown> m_noticeFor;
 };

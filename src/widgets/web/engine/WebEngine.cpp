@@ -1,230 +1,55 @@
 #include "widgets/web/engine/WebEngine.h"
 
 #include "host/SurfaceCover.h"
+#include "platform/Modules.h"
 #include "widgets/web/WebPaneHost.h"
 #include "widgets/web/WebWidget.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QImage>
-#include <QLoggingCategory>
-#include <QPointer>
-#include <QQuickWindow>
-#include <QSaveFile>
-#include <QShowEvent>
-#include <QTimer>
+#include <QCoreApplication>
 #include <QVBoxLayout>
-#include <QWebEngineDownloadRequest>
-#include <QWebEngineFullScreenRequest>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
-#include <QWheelEvent>
-#include <QWindow>
 #include <cstdio>
-
-Q_LOGGING_CATEGORY(lcWeb, "quorvane.web")
-// Off unless asked for: the live check waits for a page its clicks can reach.
-Q_LOGGING_CATEGORY(lcWebLoads, "quorvane.web.loads", QtWarningMsg)
 
 namespace qv::WebEngine {
 
 namespace {
 
-// The navigation policy and the engine's defaults made safe: only http(s)
-// navigations, link clicks only when allowed, no windows, no dialogs, no file
-// choosers, every permission denied, no full screen.
-class PolicyPage : public QWebEnginePage {
-public:
-    PolicyPage(QWebEngineProfile* profile, QObject* parent)
-        : QWebEnginePage(profile, parent)
-    {
-        setBackgroundColor(Qt::transparent);
-        connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
-            setFeaturePermission(origin, feature, PermissionDeniedByUser);
-        });
-        connect(this, &QWebEnginePage::fullScreenRequested, this, [](QWebEngineFullScreenRequest request) { request.reject(); });
-        connect(this, &QWebEnginePage::loadingChanged, this, [](const QWebEngineLoadingInfo& info) {
-            if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
-                qCWarning(lcWeb, "web: %s", qPrintable(info.errorString()));
-        });
-        QWebEngineSettings* s = settings();
-        // Every scheme reaches the policy below, which refuses (and notes) all
-        // but http(s): none is ever handed to another program.
-        s->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
-        s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
-        s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
-        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-        s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    }
+constexpr platform::Modules::Module webModule{"web", "libqt6webenginewidgets6"};
+bool s_setGl = false;     // the connection's GL is off for this start
+bool s_softViews = false; // and so the engine's views draw in software
+constexpr const char* glIntegration = "QT_XCB_GL_INTEGRATION";
 
-    bool interactive = false;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool) override
-    {
-        if (url.scheme().isEmpty())
-            return false;
-        if (WebWidget::allowedScheme(url))
-            return type != NavigationTypeLinkClicked || interactive;
-        qCInfo(lcWeb, "web: refused %s navigation", qPrintable(url.scheme().toLower()));
-        return false;
-    }
-    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
-    QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override { return {}; }
-    void javaScriptAlert(const QUrl&, const QString&) override {}
-    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
-    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
-    // The page's own messages are its content: never in the log. The engine
-    // stops a web page's file: links before any navigation and says so only here.
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int, const QString&) override
-    {
-        static const QString blocked = QStringLiteral("Not allowed to load local resource: ");
-        if (level == ErrorMessageLevel && message.startsWith(blocked)) {
-            const QUrl target(message.mid(blocked.size()).trimmed());
-            if (!target.scheme().isEmpty())
-                qCInfo(lcWeb, "web: refused %s navigation", qPrintable(target.scheme().toLower()));
-        }
-    }
-};
-
-QWebEngineProfile* memoryProfile(QObject* parent)
+WebEngineModule* module(QString* missing)
 {
-    // No storage name: off the record, nothing on disk.
-    auto* profile = new QWebEngineProfile(parent);
-    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    profile->setSpellCheckEnabled(false);
-    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, [](QWebEngineDownloadRequest* download) { download->cancel(); });
-    return profile;
+    WebEngineModule* engine = platform::Modules::load<WebEngineModule>(webModule, missing);
+    static bool prepared = false;
+    if (engine && !prepared) {
+        prepared = true;
+        engine->prepare({&WebWidget::allowedScheme, &SurfaceCover::isCovered, s_softViews});
+    }
+    return engine;
 }
 
-class EnginePane : public WebPaneView {
+// The program's pane around the module's: the tile sees the pane interface only.
+class ModulePane final : public WebPaneView {
 public:
-    explicit EnginePane(QWidget* parent)
+    ModulePane(WebEngineModule& engine, QWidget* parent)
         : WebPaneView(parent)
+        , m_pane(engine.makePane(this))
     {
         setAttribute(Qt::WA_TranslucentBackground);
-        m_profile = memoryProfile(this);
-        m_view = new QWebEngineView(this);
-        m_page = new PolicyPage(m_profile, m_view);
-        m_view->setPage(m_page);
-        m_view->setContextMenuPolicy(Qt::NoContextMenu);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(m_view);
-        m_timer.setTimerType(Qt::VeryCoarseTimer);
-        connect(&m_timer, &QTimer::timeout, this, &EnginePane::fire);
-        // The engine tells of a load only once it has begun one, which takes a
-        // while on a busy machine: a load counts as running from our asking.
-        connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_busy = true; });
-        connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-            m_busy = false;
-            qCDebug(lcWebLoads, "web: a %s page loaded%s", m_page->interactive ? "clickable" : "still", ok ? "" : " with an error");
-        });
-        connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] { m_busy = false; });
-        // The engine draws into a child it makes later: watch for it.
-        m_view->installEventFilter(this);
+        layout->addWidget(m_pane->widget());
+        m_pane->watchRenderer([this](bool stopped) { emit stoppedChanged(stopped); });
     }
-
-    ~EnginePane() override
-    {
-        m_timer.stop();
-        // The page goes before its profile.
-        if (m_page)
-            m_page->triggerAction(QWebEnginePage::Stop);
-        delete m_view;
-        delete m_profile;
-    }
-
-    void update(const WebPaneInputs& inputs) override
-    {
-        m_page->interactive = inputs.interactive;
-        if (!qFuzzyCompare(m_page->zoomFactor(), inputs.zoom))
-            m_page->setZoomFactor(inputs.zoom);
-        // A changed zoom, click rule or interval never reloads; links the user
-        // followed stay until the address changes.
-        if (!m_loaded || *m_loaded != inputs.url) {
-            m_loaded = inputs.url;
-            m_busy = true;
-            m_view->load(inputs.url);
-        }
-        if (inputs.reloadMs != m_interval) {
-            m_interval = inputs.reloadMs;
-            m_timer.stop();
-            if (m_interval)
-                m_timer.setInterval(*m_interval);
-            follow();
-        }
-    }
-
-    int reloads() const override { return m_reloads; }
-    QWebEngineView* view() const { return m_view; }
-
-protected:
-    // The zoom comes only from the setting: no Ctrl+wheel and no pinch.
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::ChildAdded && watched == m_view) {
-            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
-                child->installEventFilter(this);
-        } else if (event->type() == QEvent::Wheel) {
-            return static_cast<QWheelEvent*>(event)->modifiers().testFlag(Qt::ControlModifier);
-        } else if (event->type() == QEvent::NativeGesture) {
-            return static_cast<QNativeGestureEvent*>(event)->gestureType() == Qt::ZoomNativeGesture;
-        }
-        return WebPaneView::eventFilter(watched, event);
-    }
-
-    void showEvent(QShowEvent* event) override
-    {
-        WebPaneView::showEvent(event);
-        follow();
-    }
-    void hideEvent(QHideEvent* event) override
-    {
-        WebPaneView::hideEvent(event);
-        follow();
-    }
+    ~ModulePane() override { m_pane->watchRenderer({}); }
+    void update(const WebPaneInputs& inputs) override { m_pane->update(inputs); }
+    int reloads() const override { return m_pane->reloads(); }
+    void reload() override { m_pane->reload(); }
+    WebEnginePane* pane() const { return m_pane; }
 
 private:
-    // The timer runs only while the pane is shown.
-    void follow()
-    {
-        const bool run = m_interval && isVisible();
-        if (run && !m_timer.isActive())
-            m_timer.start();
-        else if (!run)
-            m_timer.stop();
-    }
-
-    void fire()
-    {
-        QWidget* top = window();
-        if (!isVisible() || !top || top->isMinimized() || SurfaceCover::isCovered(top))
-            return;
-        if (const QWindow* handle = top->windowHandle(); handle && !handle->isExposed())
-            return;
-        // A load still running is never started again.
-        if (m_busy || m_page->isLoading())
-            return;
-        ++m_reloads;
-        m_busy = true;
-        m_view->reload();
-    }
-
-    QWebEngineProfile* m_profile = nullptr;
-    QWebEngineView* m_view = nullptr;
-    PolicyPage* m_page = nullptr;
-    std::optional<QUrl> m_loaded;
-    std::optional<int> m_interval;
-    QTimer m_timer;
-    int m_reloads = 0;
-    bool m_busy = false;
+    WebEnginePane* m_pane; // a child widget
 };
 
 void say(const QString& text)
@@ -234,36 +59,19 @@ void say(const QString& text)
     std::fflush(stderr);
 }
 
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 } // namespace
 
-WebPaneView* makePane(QWidget* parent)
+WebPaneView* makePane(QWidget* parent, QString* missing)
 {
-    return new EnginePane(parent);
+    WebEngineModule* engine = module(missing);
+    return engine ? new ModulePane(*engine, parent) : nullptr;
 }
 
-QWebEngineView* viewOf(WebPaneView* pane)
+WebEnginePane* enginePaneOf(WebPaneView* pane)
 {
-    auto* engine = dynamic_cast<EnginePane*>(pane);
-    return engine ? engine->view() : nullptr;
+    auto* made = dynamic_cast<ModulePane*>(pane);
+    return made ? made->pane() : nullptr;
 }
-
-QWebEnginePage* pageOf(WebPaneView* pane)
-{
-    QWebEngineView* view = viewOf(pane);
-    return view ? view->page() : nullptr;
-}
-
-namespace {
-bool s_setGl = false;
-constexpr const char* glIntegration = "QT_XCB_GL_INTEGRATION";
-} // namespace
 
 bool prepareStart()
 {
@@ -271,9 +79,9 @@ bool prepareStart()
         return false;
     qputenv(glIntegration, "none");
     s_setGl = true;
-    // Set before any view exists; the engine's own choice (OpenGL) was made
-    // when its library loaded, before this.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    s_softViews = true;
+    // The engine, loaded later, shares its contexts as it asks to.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     return true;
 }
 
@@ -297,36 +105,13 @@ bool probe(const QString& address, const QString& path, double zoom, QSize size,
         say(QStringLiteral("web probe: ") + address + QStringLiteral(" is not an allowed address"));
         return false;
     }
-    QObject owner;
-    QWebEngineProfile* profile = memoryProfile(&owner);
-    bool written = false;
-    {
-        QWebEngineView view;
-        auto* policy = new PolicyPage(profile, &view);
-        view.setPage(policy);
-        view.setAttribute(Qt::WA_DontShowOnScreen);
-        view.resize(size);
-        policy->setZoomFactor(zoom);
-        bool loading = true;
-        QObject::connect(policy, &QWebEnginePage::loadStarted, &view, [&loading] { loading = true; });
-        QObject::connect(policy, &QWebEnginePage::loadFinished, &view, [&loading] { loading = false; });
-        view.show();
-        view.load(*page);
-        const QDeadlineTimer deadline(limits.loadMs);
-        while (loading && !deadline.hasExpired())
-            wait(limits.pollMs);
-        wait(limits.settleMs);
-        const QImage picture = view.grab().toImage();
-        if (picture.isNull()) {
-            say(QStringLiteral("web probe: no image"));
-        } else {
-            QSaveFile file(path);
-            written = file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG") && file.commit();
-        }
-        policy->triggerAction(QWebEnginePage::Stop);
+    QString missing;
+    WebEngineModule* engine = module(&missing);
+    if (!engine) {
+        say(QStringLiteral("web probe: the web engine is not available here (install the package ") + missing + QStringLiteral(")"));
+        return false;
     }
-    delete profile;
-    return written;
+    return engine->probe(*page, path, zoom, size, limits);
 }
 
 } // namespace qv::WebEngine

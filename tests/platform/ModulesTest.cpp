@@ -1,0 +1,59 @@
+#include "platform/CameraModule.h"
+#include "platform/Modules.h"
+#include "platform/PdfModule.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qv::platform;
+
+namespace {
+
+// Points the loader at `folder` while it lives.
+struct ModuleFolder {
+    explicit ModuleFolder(const QString& folder) { qputenv("QV_MODULE_DIR", folder.toLocal8Bit()); }
+    ~ModuleFolder() { qunsetenv("QV_MODULE_DIR"); }
+};
+
+} // namespace
+
+// A module that is not there, or is no library at all, loads nothing: the
+// caller learns which package to install, nothing crashes, and the failure is
+// kept (the folder is not searched again).
+TEST(Modules, AMissingOrBrokenModuleNamesItsPackage)
+{
+    QTemporaryDir dir;
+    {
+        QFile broken(dir.filePath(QStringLiteral("libqv_broken.so")));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("not a shared library\n");
+    }
+    const ModuleFolder folder(dir.path());
+    for (const Modules::Module module : {Modules::Module{"absent", "quorvane-absent-package"}, Modules::Module{"broken", "quorvane-broken-package"}}) {
+        SCOPED_TRACE(module.name);
+        QString missing;
+        EXPECT_EQ(Modules::load(module, &missing), nullptr);
+        EXPECT_EQ(missing, QLatin1String(module.package));
+        // A second ask answers alike, even once the file has come.
+        QFile::copy(dir.filePath(QStringLiteral("libqv_broken.so")), dir.filePath(QStringLiteral("libqv_absent.so")));
+        missing.clear();
+        EXPECT_EQ(Modules::load(module, &missing), nullptr);
+        EXPECT_EQ(missing, QLatin1String(module.package));
+    }
+}
+
+// The build's own modules load from the build's folder, each offering its
+// interface and no other.
+TEST(Modules, TheBuildsModulesOfferTheirInterfaces)
+{
+    const Modules::Module pdf{"pdf", "libqt6pdf6"};
+    QString missing = QStringLiteral("unset");
+    PdfModule* pages = Modules::load<PdfModule>(pdf, &missing);
+    ASSERT_NE(pages, nullptr);
+    EXPECT_TRUE(missing.isEmpty());
+    EXPECT_EQ(pages->open(QStringLiteral("/nonexistent.pdf")), nullptr);
+    // The wrong interface is refused as a module that does not fit.
+    EXPECT_EQ(Modules::load<CameraModule>(pdf, &missing), nullptr);
+    EXPECT_EQ(missing, QLatin1String("libqt6pdf6"));
+}
