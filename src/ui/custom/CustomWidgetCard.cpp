@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -108,7 +109,7 @@ CustomWidgetCard::CustomWidgetCard(const CustomWidgetDefinition& widget, CustomW
         item.symbol = entry.symbol;
         item.destructive = entry.destructive;
         QPointer<CustomWidgetCard> self(this);
-        CustomWidgetsPaneModel* m = &model;
+        QPointer<CustomWidgetsPaneModel> m(&model);
         const CustomWidgetDefinition w = widget;
         if (entry.action == CustomWidgetsPaneModel::MenuEntry::Action::exportFile)
             item.action = [self, w] {
@@ -116,7 +117,11 @@ CustomWidgetCard::CustomWidgetCard(const CustomWidgetDefinition& widget, CustomW
                     emit self->exportRequested(w);
             };
         else
-            item.action = [m, entry, w] { m->run(entry, w); };
+            item.action = [m, entry, w] {
+                // The row's action runs a turn later: the page may be gone.
+                if (m)
+                    m->run(entry, w);
+            };
         items.append(item);
     }
     auto* more = new QWidget;
