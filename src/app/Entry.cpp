@@ -117,19 +117,20 @@ const QHash<QString, Runner>& runners()
         {QStringLiteral("--probe-sensors"),
          {Application::core,
           [](const ModeRequest&) { return report(SensorUseProbe::report(SystemSensorUseSource::readNow())); }}},
-        // The bench's check of a widget file. Only the strict reading without
-        // fetching or repairs is built; the other forms say so.
+        // The bench's check of a widget file, strict or lenient. Fetching (and
+        // with it the data-path repair) and the picture are not built; those
+        // forms say so. Without fetching there is no data-path repair to skip.
         {QStringLiteral("--custom-check"),
          {Application::core,
           [](const ModeRequest& r) {
               const auto option = [&](const char* key) { return r.options.value(QString::fromLatin1(key)).toBool(); };
-              if (!option("strict") || option("repair") || option("fetch") || r.options.contains(QStringLiteral("png")))
+              if (option("fetch") || r.options.contains(QStringLiteral("png")))
                   return Outcome{false, {}, kNotBuilt, false, {}};
               const QString path = r.options.value(QStringLiteral("answer")).toString();
               const auto text = CustomWidgetLab::readAnswer(path);
               if (!text)
                   return Outcome{false, {}, QStringLiteral("cannot read ") + path, true, 2};
-              const auto checked = CustomWidgetLab::check(*text, true);
+              const auto checked = CustomWidgetLab::check(*text, option("strict"));
               QString out = checked.report.text();
               if (option("json") && checked.widget)
                   out += QLatin1Char('\n') + checked.widget->fileJSON(false);

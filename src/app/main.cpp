@@ -7,6 +7,8 @@
 #include "app/LaunchHandoff.h"
 #include "app/TerminationSignals.h"
 #include "app/Version.h"
+#include "custom/importer/CustomSymbols.h"
+#include "kit/SymbolLibrary.h"
 #include "platform/PaintThreads.h"
 #include "services/agentlink/AgentMode.h"
 #include "services/shortcuts/ShortcutActions.h"
@@ -75,6 +77,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const qv::EntryDecision entry = qv::decideEntry(arguments);
+    // Imported widgets name only symbols this build can draw.
+    qv::CustomSymbols::setExists(&qv::SymbolLibrary::isNamed);
     // Command-line modes draw off screen; only the panel capture needs a real
     // window system.
     if (entry.mode && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !entry.mode->needsWindowSystem)

@@ -78,6 +78,31 @@ public:
     {
         return !reduceMotion && !snapshotMode && animationPace.kind() == AnimationPace::Kind::smooth;
     }
+    // Whether a change of a value (a number's roll, a needle's ease, a slide)
+    // may animate: a still desktop lets transitions play where its pace
+    // holds continuous motion; the efficient pace, reduce motion and pictures
+    // show the end state at once.
+    bool animatesChanges() const
+    {
+        if (reduceMotion || snapshotMode)
+            return false;
+        switch (animationPace.kind()) {
+        case AnimationPace::Kind::efficient:
+            return false;
+        case AnimationPace::Kind::paused:
+            return allowsTransitions;
+        case AnimationPace::Kind::capped:
+            return animationPace.cappedRate() > 0;
+        case AnimationPace::Kind::smooth:
+            break;
+        }
+        return true;
+    }
+    // The frame rate of such a change: the pace's, or a full rate where a paused pace lets transitions play.
+    double changeFrameRate() const
+    {
+        return animationPace.kind() == AnimationPace::Kind::paused ? 60 : animationPace.fps(60);
+    }
 };
 
 } // namespace qv

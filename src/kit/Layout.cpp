@@ -186,7 +186,8 @@ bool reachesOnlyItsFrame(const LayoutData& d, const Record& r)
         const Node::Kind k = holder.node->kind;
         if (k == Node::Kind::Transform || k == Node::Kind::Shadow)
             return false;
-        if (k == Node::Kind::Animated && !animatesOnlyItsText(d, holder))
+        if (k == Node::Kind::Animated && !animatesOnlyItsText(d, holder)
+            && !static_cast<const AnimatedNode*>(holder.node)->part->drawsOnlyInItsFrame())
             return false;
     }
     return true;

@@ -3,6 +3,10 @@
 #include "kit/Layout.h"
 #include "kit/Nodes.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 namespace qv::kit {
 
 double AnimatedPart::now() const
@@ -37,7 +41,23 @@ Motion::Motion(std::function<void()> repaint, QObject* parent)
 
 void Motion::setHeld(bool held)
 {
+    if (held == m_held)
+        return;
     m_held = held;
+    if (!held || !m_frames.isActive())
+        return;
+    for (const auto& part : std::as_const(m_parts))
+        part->settle();
+    m_frames.stop();
+    if (m_repaint)
+        m_repaint();
+}
+
+void Motion::setFrameRate(double fps)
+{
+    if (!(fps > 0))
+        return;
+    m_frames.setInterval(std::clamp(int(std::lround(1000.0 / fps)), 8, 1000));
 }
 
 double Motion::now() const
@@ -70,6 +90,25 @@ void Motion::frame()
         m_repaint();
     if (!isMoving())
         m_frames.stop();
+}
+
+namespace {
+thread_local bool t_restingPaint = false;
+}
+
+RestingPaint::RestingPaint()
+    : m_was(std::exchange(t_restingPaint, true))
+{
+}
+
+RestingPaint::~RestingPaint()
+{
+    t_restingPaint = m_was;
+}
+
+bool RestingPaint::active()
+{
+    return t_restingPaint;
 }
 
 View Animated(std::shared_ptr<const AnimatedPart> part)

@@ -55,6 +55,18 @@ public:
     // Whether the part at rest is what its layout laid out. A part changed
     // since (new digits in the places they had) draws itself through paintAt.
     virtual bool restsAsLaidOut() const { return true; }
+    // Ends any move at once (motion became held mid-move).
+    virtual void settle() {}
+    // Whether the part draws nothing outside its frame, moving or at rest: a
+    // text laid inside it then repaints only its own reach when it changes.
+    virtual bool drawsOnlyInItsFrame() const { return false; }
+    // For a part that only fades what it holds: the opacity its laid-out
+    // content is painted at, at `t`, moving or at rest (none for other parts).
+    virtual std::optional<double> layerOpacityAt(double) const { return std::nullopt; }
+    // For a part that only scales what it holds: the scale its laid-out
+    // content is drawn at, at `t`, about `layerAnchor()` (parts of its size).
+    virtual std::optional<double> layerScaleAt(double) const { return std::nullopt; }
+    virtual QPointF layerAnchor() const { return {0.5, 0.5}; }
 
     // The time on the Motion's clock (0 for a part without one).
     double now() const;
@@ -99,9 +111,13 @@ public:
         return typed;
     }
 
-    // Held motion makes every later change take effect at once.
+    // Held motion makes every later change take effect at once, and ends the
+    // moves under way (their end state is drawn by one more repaint).
     void setHeld(bool held);
     bool isHeld() const { return m_held; }
+    // Frames a second while something moves (the pace's rate); 0 or less changes nothing.
+    void setFrameRate(double fps);
+    int frameInterval() const { return m_frames.interval(); }
 
     // Seconds since the Motion was made, or what the test clock says.
     double now() const;
@@ -132,6 +148,20 @@ private:
     QHash<QString, std::shared_ptr<AnimatedPart>> m_parts;
     bool m_held = false;
     bool m_drawnAbove = false;
+};
+
+// While one lives on this thread, moving parts paint as they will rest: a
+// digest of what a layout shows once still ignores the frames under way.
+class RestingPaint {
+public:
+    RestingPaint();
+    ~RestingPaint();
+    RestingPaint(const RestingPaint&) = delete;
+    RestingPaint& operator=(const RestingPaint&) = delete;
+    static bool active();
+
+private:
+    bool m_was;
 };
 
 // Places an animated part; it lays out like the part's resting view.

@@ -6,8 +6,10 @@
 #include <QtCore/QLoggingCategory>
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace qv::kit {
 
@@ -1273,13 +1275,37 @@ void EnvNode::paint(PaintCtx& ctx, int rec, const Env& env) const
 void AnimatedNode::paint(PaintCtx& ctx, int rec, const Env& env) const
 {
     const double t = part->now();
-    if (!part->movingAt(t)) {
+    // A fading or scaling part paints what the layout laid out, live, at its opacity and scale.
+    const double at = RestingPaint::active() ? std::numeric_limits<double>::infinity() : t;
+    const std::optional<double> opacity = part->layerOpacityAt(at);
+    const std::optional<double> scale = part->layerScaleAt(at);
+    if (opacity || scale) {
+        if ((opacity && *opacity <= 0) || (scale && !(*scale > 0)))
+            return;
+        ctx.painter.save();
+        if (opacity)
+            ctx.painter.setOpacity(ctx.painter.opacity() * std::min(*opacity, 1.0));
+        if (scale && *scale != 1) {
+            const QSizeF size = ctx.data.recs[size_t(rec)].size;
+            const QPointF a(size.width() * part->layerAnchor().x(), size.height() * part->layerAnchor().y());
+            QTransform m;
+            m.translate(a.x(), a.y());
+            m.scale(*scale, *scale);
+            m.translate(-a.x(), -a.y());
+            ctx.painter.setTransform(m, true);
+        }
+        ctx.children(rec, env);
+        ctx.painter.restore();
+        return;
+    }
+    if (!part->movingAt(t) || RestingPaint::active()) {
         if (part->restsAsLaidOut()) {
             ctx.children(rec, env);
             return;
         }
         ctx.painter.save();
-        part->paintAt(ctx.painter, QRectF(QPointF(0, 0), ctx.data.recs[size_t(rec)].size), env, t);
+        part->paintAt(ctx.painter, QRectF(QPointF(0, 0), ctx.data.recs[size_t(rec)].size), env,
+                      RestingPaint::active() ? std::numeric_limits<double>::infinity() : t);
         ctx.painter.restore();
         return;
     }

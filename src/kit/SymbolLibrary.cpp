@@ -558,6 +558,18 @@ SymbolLibrary::SymbolLibrary()
         m_family = families.first();
 }
 
+bool SymbolLibrary::isNamed(const QString& name)
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> out;
+        out.reserve(int(std::size(kSymbols)));
+        for (const SymbolEntry& e : kSymbols)
+            out.insert(QString::fromLatin1(e.name));
+        return out;
+    }();
+    return names.contains(name);
+}
+
 bool SymbolLibrary::contains(const QString& name) const
 {
     return m_table.contains(name);

@@ -28,6 +28,8 @@ public:
 
     bool isAvailable() const { return !m_family.isEmpty(); }
     bool contains(const QString& name) const;
+    // Whether the table names a symbol, without loading the font (any thread).
+    static bool isNamed(const QString& name);
     // The font codepoint for a name, or 0.
     char32_t codepoint(const QString& name) const;
     QStringList names() const;

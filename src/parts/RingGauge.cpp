@@ -1,6 +1,7 @@
 #include "parts/RingGauge.h"
 
 #include "parts/GradientRamp.h"
+#include "kit/AnimatedValue.h"
 #include "kit/Drawing.h"
 
 #include <QMutex>
@@ -16,6 +17,19 @@
 #include <vector>
 
 namespace qv {
+
+kit::View RingGauge::drawn(kit::Motion* motion, const QString& id, double value, double lineWidth, const QColor& tint,
+                           const QColor& track)
+{
+    const double target = fraction(value);
+    const auto glide = kit::AnimatedValue::to(motion, id, target,
+                                              kit::ValueMotion::ease(glideMs / 1000.0, QEasingCurve::OutCubic));
+    return kit::Canvas([glide, target, lineWidth, tint, track](QPainter& p, const QRectF& r) {
+               const double shown = fraction(glide->value());
+               paint(p, r, target, shown, lineWidth, tint, track);
+           })
+        .id(id);
+}
 
 RingGauge::RingGauge(double value, double lineWidth, const QColor& tint, const QColor& track,
                      const ViewEnvironment& environment, QWidget* parent)

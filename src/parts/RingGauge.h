@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/ViewEnvironment.h"
+#include "kit/View.h"
 
 #include <QColor>
 #include <QWidget>
@@ -9,6 +10,10 @@ class QPainter;
 class QVariantAnimation;
 
 namespace qv {
+
+namespace kit {
+class Motion;
+}
 
 // A fraction shown as a coloured arc over a full ring, starting at 12
 // o'clock. It grows in when it first appears and glides to new values when
@@ -29,6 +34,12 @@ public:
     // Draws the ring with `shown` of it lit, in the largest circle of `bounds`.
     static void paint(QPainter& painter, const QRectF& bounds, double fraction, double shown, double lineWidth,
                       const QColor& tint, const QColor& track);
+
+    // The ring inside a kit body, its arc gliding to a new value over
+    // glideMs with the motion kept under `id` (at once without a motion or
+    // while it is held); placed under `id`, so a frame repaints only it.
+    static kit::View drawn(kit::Motion* motion, const QString& id, double value, double lineWidth, const QColor& tint,
+                           const QColor& track);
 
     void setValue(double value);
     void setTint(const QColor& tint);

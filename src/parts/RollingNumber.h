@@ -57,6 +57,7 @@ public:
     bool movingAt(double t) const override;
     void paintAt(QPainter& painter, const QRectF& rect, const kit::Env& env, double t) const override;
     bool restsAsLaidOut() const override { return m_laidText == m_text; }
+    void settle() override { m_rolling = false; }
 
 private:
     kit::View textView(const QString& text) const;

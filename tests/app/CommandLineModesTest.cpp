@@ -685,4 +685,19 @@ TEST(CommandLineModes, CustomCheckReportsAWidgetFile)
     EXPECT_EQ(lenient.status, 1);
     EXPECT_EQ(lenient.err, QStringLiteral("custom-check: not available in this build\n"));
     EXPECT_EQ(lenient.out, QString());
+
+    // Without --strict and without fetching, an answer is read leniently and its repairs listed.
+    const QString answer = put("answer.txt", "Here:\n```json\n{name: 'L', elements: [{type: 'heading', text: 'x'},],}\n```\n");
+    const ProgramRun repaired = quorvane({QStringLiteral("--custom-check"), answer, QStringLiteral("--no-fetch")}, env);
+    EXPECT_EQ(repaired.status, 0) << repaired.out.toStdString();
+    EXPECT_EQ(repaired.out, QStringLiteral("json: found\ndecode: ok\n"
+                                           "widget: L · sizes small,wide,large · 1 rows · 1 elements\n"
+                                           "repaired: Tidied the JSON (comments, commas or quotes).\n"
+                                           "repaired: Read the element “heading” as “text”.\n"
+                                           "repaired: Read “elements” as the widget’s rows.\n"
+                                           "values resolved: 0\nverdict: WORKS\n"));
+    const ProgramRun strictFails = check(answer);
+    EXPECT_EQ(strictFails.status, 1);
+    EXPECT_TRUE(strictFails.out.startsWith(QStringLiteral("json: found\ndecode: FAILED — not valid JSON\n")))
+        << strictFails.out.toStdString();
 }

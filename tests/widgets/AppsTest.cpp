@@ -3,6 +3,8 @@
 #include "widgets/apps/AppsWidget.h"
 
 #include "host/ViewEnvironment.h"
+#include "kit/AnimatedValue.h"
+#include "widgets/common/DrawnButton.h"
 #include "model/GridStore.h"
 #include "platform/AppIconCache.h"
 #include "platform/DesktopEntryIndex.h"
@@ -318,4 +320,45 @@ TEST(AppsSettings, EditsTheListAndOffersTheStylesOfItsSize)
     EXPECT_FALSE(atCapacity.addButton()->isEnabled());
     EXPECT_TRUE(atCapacity.listHint()->text().contains(QStringLiteral("35")));
     AppsSettingsView::setChooserForTests({});
+}
+
+TEST(AppsView, AHoveredCellSpringsToItsGrownSizeOnlyWhereMotionMayPlay)
+{
+    for (const bool reduce : {false, true}) {
+        LauncherFixture f;
+        const QString one = f.entry(QStringLiteral("One")), two = f.entry(QStringLiteral("Two"));
+        f.store.updateInstance(f.id, [&](WidgetInstance& w) { w.settings = WidgetSettings{{QStringLiteral("apps"), one + u'\n' + two}}; });
+        ViewEnvironment env = f.environment();
+        env.reduceMotion = reduce;
+        AppsView view(WidgetSize::large, env);
+        double t = 0;
+        view.motion().setClockForTesting([&] { return t; });
+        view.resize(184, 184);
+        view.show();
+        const auto cells = view.findChildren<DrawnButtonArea*>();
+        ASSERT_FALSE(cells.isEmpty());
+        const QRectF before = view.bodyLayout().frame(QStringLiteral("app.0")).value_or(QRectF());
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(cells.first(), &enter);
+        const auto grow = std::dynamic_pointer_cast<kit::AnimatedValue>(view.motion().existing(QStringLiteral("app.0")));
+        ASSERT_TRUE(grow);
+        EXPECT_EQ(view.motion().isDriving(), !reduce) << reduce;
+        // The drawing grows; the frame the layout gives the cell does not.
+        EXPECT_EQ(view.bodyLayout().frame(QStringLiteral("app.0")).value_or(QRectF()), before);
+        t = 0.08;
+        const double early = *grow->layerScaleAt(t);
+        t = 2;
+        if (reduce) {
+            EXPECT_EQ(early, 1);
+            EXPECT_EQ(*grow->layerScaleAt(t), 1);
+        } else {
+            EXPECT_GT(early, 1);
+            EXPECT_LT(early, 1.06);
+            EXPECT_DOUBLE_EQ(*grow->layerScaleAt(t), 1.06);
+        }
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(cells.first(), &leave);
+        t = 4;
+        EXPECT_EQ(*grow->layerScaleAt(t), 1);
+    }
 }

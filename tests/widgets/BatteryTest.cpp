@@ -7,6 +7,7 @@
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
 #include "platform/BatteryReader.h"
+#include "support/MotionFilm.h"
 #include "time/PacedTimelineView.h"
 #include "ui/kit/LiveAnimationCard.h"
 #include "ui/kit/SegmentedSelector.h"
@@ -344,3 +345,54 @@ TEST(BatterySettingsView, DefaultsAndTheLiveSwitch)
     EXPECT_FALSE(BatterySettingsView(binding, Theme::appChrome(), true).card());
 }
 
+
+TEST(BatteryView, ANewReadingRollsTheNumberThenPaintsNothingUnlessMotionIsReduced)
+{
+    const struct {
+        const char* what;
+        AnimationPace pace;
+        bool reduceMotion;
+        bool rolls;
+    } cases[] = {
+        {"smooth", AnimationPace::smooth(), false, true},
+        {"a still desktop, pointer away", AnimationPace::paused(), false, true},
+        {"efficient", AnimationPace::efficient(), false, false},
+        {"reduce motion", AnimationPace::smooth(), true, false},
+    };
+    for (const auto& c : cases) {
+        PinnedBattery pin(battery(37, false, false, 5700));
+        ViewEnvironment env;
+        env.animationPace = c.pace;
+        env.reduceMotion = c.reduceMotion;
+        env.widgetInstance = test::tileInstance(QStringLiteral("battery"), WidgetSize::large, {{"style", "ring"}});
+        BatteryView view(WidgetSize::large, env);
+        view.resize(340, 340);
+        const test::MotionFilm film = test::filmChange(
+            view, view.motion(),
+            [&] {
+                BatteryReader::pinned = battery(38, false, false, 5700);
+                view.readAgain();
+            },
+            [&] { return view.bodyLayout().frame(QStringLiteral("percent")).value_or(QRectF()).toAlignedRect(); });
+        EXPECT_EQ(shown(view, "percent"), QStringLiteral("38")) << c.what;
+        if (c.rolls)
+            EXPECT_GE(film.pictures, 3) << c.what;
+        else
+            EXPECT_EQ(film.pictures, 1) << c.what;
+        EXPECT_TRUE(film.rested) << c.what;
+        EXPECT_EQ(film.paintsAtRest, 0) << c.what;
+        EXPECT_GT(film.paintsWhenAsked, 0);
+    }
+    // A tile removed mid-roll takes its frames with it.
+    PinnedBattery pin(battery(37, false, false, 5700));
+    ViewEnvironment env;
+    env.widgetInstance = test::tileInstance(QStringLiteral("battery"), WidgetSize::large, {{"style", "ring"}});
+    auto view = std::make_unique<BatteryView>(WidgetSize::large, env);
+    view->resize(340, 340);
+    view->show();
+    BatteryReader::pinned = battery(38, false, false, 5700);
+    view->readAgain();
+    ASSERT_TRUE(view->motion().isDriving());
+    view.reset();
+    QCoreApplication::processEvents();
+}

@@ -1,6 +1,7 @@
 #include "widgets/calendar/CalendarSettingsView.h"
 #include "widgets/calendar/CalendarWidget.h"
 #include "widgets/calendar/CalendarWidgetView.h"
+#include "parts/ViewTransition.h"
 
 #include "TileInstance.h"
 #include "host/ViewEnvironment.h"
@@ -9,6 +10,7 @@
 #include "services/calendar/FolderCalendarSource.h"
 #include "support/CalendarFixture.h"
 #include "support/ScopedZone.h"
+#include "support/MotionFilm.h"
 #include "support/TestEnv.h"
 #include "support/ScriptedCalendarSource.h"
 #include "time/Cadence.h"
@@ -530,5 +532,36 @@ TEST(CalendarWidgetView, ANewMinuteShowsWhatAnEventsEndChanged)
         minute(3);
         EXPECT_FALSE(shows("standup"));
         EXPECT_TRUE(shows("review"));
+    }
+}
+
+TEST(CalendarWidgetView, AMonthChangeSlidesBothGridsThenPaintsNothingUnlessMotionIsReduced)
+{
+    for (const bool reduce : {false, true}) {
+        CalTile tile;
+        ViewEnvironment env = tile.env(WidgetSize::large, true);
+        env.reduceMotion = reduce;
+        tile.view = std::make_unique<CalendarWidgetView>(WidgetSize::large, env);
+        CalendarWidgetView& view = *tile.view;
+        view.resize(nominalPoints(WidgetSize::large).toSize() - QSize(20, 20));
+        bool bothDrawn = false;
+        const test::MotionFilm film = test::filmChange(
+            view, view.motion(),
+            [&] {
+                view.moveMonth(1);
+                const auto slide = std::dynamic_pointer_cast<ViewTransition>(view.motion().existing(QStringLiteral("monthSlide")));
+                // Moving: the old month's grid leaves as the new one comes in.
+                bothDrawn = slide && slide->isMoving();
+            },
+            [&] { return view.bodyLayout().frame(QStringLiteral("monthSlide")).value_or(QRectF()).toAlignedRect(); });
+        EXPECT_EQ(view.browsedMonth(), QDate(2026, 4, 1));
+        EXPECT_EQ(bothDrawn, !reduce);
+        if (reduce)
+            EXPECT_EQ(film.pictures, 1);
+        else
+            EXPECT_GE(film.pictures, 3);
+        EXPECT_TRUE(film.rested);
+        EXPECT_EQ(film.paintsAtRest, 0) << reduce;
+        EXPECT_GT(film.paintsWhenAsked, 0);
     }
 }

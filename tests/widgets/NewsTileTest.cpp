@@ -11,6 +11,7 @@
 #include "support/FeedAttacks.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScopedZone.h"
+#include "support/MotionFilm.h"
 #include "support/TestEnv.h"
 
 #include <QCoro/QCoroTask>
@@ -571,4 +572,28 @@ TEST(NewsSettings, StatusLinesAndTypedAddressesFetchedOnceAfterThePause)
     ASSERT_EQ(names.size(), 1);
     EXPECT_TRUE(names.first()->text().endsWith(QChar(0x2026)));
     EXPECT_LE(longPage.sizeHint().width(), page.sizeHint().width()) << page.sizeHint().width();
+}
+
+TEST(NewsTile, TheNextHeadlineSlidesInThenTheTickerPaintsNothingUnlessMotionIsReduced)
+{
+    NewsFixture f;
+    f.load();
+    for (const bool reduce : {false, true}) {
+        ViewEnvironment env = f.environment();
+        env.reduceMotion = reduce;
+        NewsView v(WidgetSize::wide, env);
+        v.resize(340, 160);
+        const QString first = v.shown().first().title;
+        const test::MotionFilm film = test::filmChange(
+            v, v.motion(), [&] { v.scrollBy(1); },
+            [&] { return v.bodyLayout().frame(QStringLiteral("title")).value_or(QRectF()).toAlignedRect(); });
+        EXPECT_NE(v.shown().first().title, first);
+        if (reduce)
+            EXPECT_EQ(film.pictures, 1);
+        else
+            EXPECT_GE(film.pictures, 3);
+        EXPECT_TRUE(film.rested);
+        EXPECT_EQ(film.paintsAtRest, 0) << reduce;
+        EXPECT_GT(film.paintsWhenAsked, 0);
+    }
 }

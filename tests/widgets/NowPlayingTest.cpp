@@ -19,6 +19,7 @@
 #include "support/FakeMprisPlayer.h"
 #include "support/LiveTile.h"
 #include "support/PaintCounter.h"
+#include "support/MotionFilm.h"
 #include "support/TestEnv.h"
 
 #include <QAbstractButton>
@@ -614,4 +615,30 @@ TEST(NowPlayingSettings, SelectorsWriteOneKeyAndReadTheTintAsTheTileDoes)
     EXPECT_EQ(older.selector(QStringLiteral("brandTint"))->selectedValue(), QStringLiteral("off"));
     older.selector(QStringLiteral("brandTint"))->button(QStringLiteral("cover"))->click();
     EXPECT_EQ(*stored.settings, (WidgetSettings{{"tint", "off"}, {"source", "amazon"}, {"brandTint", "cover"}}));
+}
+
+TEST(NowPlayingView, TheProgressFillGlidesToANewPositionThenPaintsNothingUnlessMotionIsReduced)
+{
+    for (const bool reduce : {false, true}) {
+        ViewEnvironment env = npEnv(WidgetSize::large, {{"mode", "manual"}});
+        env.isLiveSurface = true;
+        env.reduceMotion = reduce;
+        NowPlayingView view(WidgetSize::large, env);
+        npShow(view, npContent(WidgetSize::large));
+        view.togglePlay();
+        view.tick(npNoon(1));
+        view.togglePlay(); // paused: only the fill moves
+        const double before = view.model().progress();
+        const test::MotionFilm film = test::filmChange(
+            view, view.motion(), [&] { view.skipNext(); }, // the next track starts at its beginning
+            [&] { return view.partFrame(QStringLiteral("bar")).value_or(QRectF()).toAlignedRect(); });
+        EXPECT_LT(view.model().progress(), before);
+        if (reduce)
+            EXPECT_EQ(film.pictures, 1);
+        else
+            EXPECT_GE(film.pictures, 3);
+        EXPECT_TRUE(film.rested);
+        EXPECT_EQ(film.paintsAtRest, 0) << reduce;
+        EXPECT_GT(film.paintsWhenAsked, 0);
+    }
 }

@@ -8,6 +8,7 @@
 #include "parts/WidgetWaiting.h"
 #include "support/PaintCounter.h"
 #include "support/FakeReminderStore.h"
+#include "support/MotionFilm.h"
 #include "support/TestEnv.h"
 #include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
@@ -283,6 +284,31 @@ TEST(RemindersView, EverySizeDrawsTheSamplesOnLightAndDark)
             // The first sample, a day overdue, is listed first.
             EXPECT_TRUE(view->partFrame(QStringLiteral("row.mock-1"))) << rawValue(size).toStdString();
         }
+    }
+}
+
+TEST(RemindersView, ATickSpringsTheCheckmarkAndFadesTheRowThenPaintsNothingUnlessMotionIsReduced)
+{
+    PinnedSystemClock clock;
+    for (const bool reduce : {false, true}) {
+        ViewEnvironment env;
+        env.showsDemoContent = true;
+        env.pinnedTime = t0;
+        env.reduceMotion = reduce;
+        env.widgetInstance = test::tileInstance(QStringLiteral("reminders"), WidgetSize::huge, {{"showCompleted", "on"}});
+        auto view = std::make_unique<RemindersView>(WidgetSize::huge, env);
+        view->resize(view->sizeHint());
+        const QString groceries = QStringLiteral("mock-2");
+        const test::MotionFilm film = test::filmChange(
+            *view, view->motion(), [&] { view->edit(groceries, Action::toggle); },
+            [&] { return view->bodyLayout().frame(QStringLiteral("check.") + groceries).value_or(QRectF()).toAlignedRect(); });
+        if (reduce)
+            EXPECT_EQ(film.pictures, 1);
+        else
+            EXPECT_GE(film.pictures, 3);
+        EXPECT_TRUE(film.rested);
+        EXPECT_EQ(film.paintsAtRest, 0) << reduce;
+        EXPECT_GT(film.paintsWhenAsked, 0);
     }
 }
 

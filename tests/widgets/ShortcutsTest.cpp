@@ -4,6 +4,7 @@
 
 #include "TileInstance.h"
 #include "model/WidgetAction.h"
+#include "parts/ViewTransition.h"
 #include "support/TestEnv.h"
 #include "ui/kit/KitButton.h"
 
@@ -306,4 +307,24 @@ TEST(ShortcutsSettingsView, EditsTheMainShortcutAndTheFurtherOnes)
     EXPECT_EQ(reread.rowCount(), 11);
     reread.setExtraField(0, ShortcutsSettingsView::Field::label, QStringLiteral("First"));
     EXPECT_EQ(stored.settings->value(QStringLiteral("more")).count(u'\n'), 10);
+}
+
+TEST(ShortcutsView, ARunLightsThePlateOverTheSpringsTimeUnlessMotionIsReduced)
+{
+    ShortcutsFolder f;
+    f.script(QStringLiteral("Lights Off"));
+    for (const bool reduce : {false, true}) {
+        ViewEnvironment env = shortcutPlaced(WidgetSize::large, {{"name", "Lights Off"}});
+        env.reduceMotion = reduce;
+        ShortcutsView single(WidgetSize::large, env);
+        single.resize(204, 204);
+        single.show();
+        single.run();
+        const auto plate = std::dynamic_pointer_cast<ViewTransition>(single.motion().existing(QStringLiteral("plate")));
+        ASSERT_TRUE(plate);
+        EXPECT_EQ(plate->isMoving(), !reduce);
+        EXPECT_EQ(single.motion().isDriving(), !reduce);
+        ASSERT_TRUE(test::waitUntil([&] { return !single.motion().isDriving(); }, 2000));
+        EXPECT_EQ(single.singleMark(), ShortcutsView::Mark::ran);
+    }
 }

@@ -6,6 +6,7 @@
 #include "platform/SecretStore.h"
 #include "services/homeassistant/HomeAssistantService.h"
 #include "settings/Preferences.h"
+#include "kit/AnimatedValue.h"
 #include "support/TestEnv.h"
 #include "ui/kit/SegmentedSelector.h"
 
@@ -245,6 +246,34 @@ TEST(SmartHomeView, AShortcutButtonThatCannotStartSaysSo)
     EXPECT_EQ(homeText(tile, QStringLiteral("state.1")), QStringLiteral("Run"));
     EXPECT_EQ(homeText(tile, QStringLiteral("state.2")), QStringLiteral("Could not start"));
     ASSERT_TRUE(test::waitUntil([&] { return homeText(tile, QStringLiteral("state.2")) == QStringLiteral("Run"); }, 3000));
+}
+
+TEST(SmartHomeView, APressSpringsTheButtonDownAndEasesItBackUnlessMotionIsReduced)
+{
+    for (const bool reduce : {false, true}) {
+        ViewEnvironment env = homePlaced(WidgetSize::large, {{"t1", "Good night"}});
+        env.reduceMotion = reduce;
+        SmartHomeView tile(WidgetSize::large, env, nullptr, [](const QString&) { return true; });
+        double t = 0;
+        tile.motion().setClockForTesting([&] { return t; });
+        tile.resize(204, 204);
+        tile.show();
+        homeClick(tile.findChild<QWidget*>(QStringLiteral("slot.1")));
+        const auto down = std::dynamic_pointer_cast<kit::AnimatedValue>(tile.motion().existing(QStringLiteral("press.1")));
+        ASSERT_TRUE(down);
+        t = 0.05;
+        const double early = *down->layerScaleAt(t);
+        if (reduce) {
+            EXPECT_EQ(early, 0.94);
+        } else {
+            EXPECT_GT(early, 0.94);
+            EXPECT_LT(early, 1);
+        }
+        // Released after 0.3 s: back to its size.
+        ASSERT_TRUE(test::waitUntil([&] { return down->target() == 1; }, 2000));
+        t = 5;
+        EXPECT_EQ(*down->layerScaleAt(t), 1);
+    }
 }
 
 TEST(SmartHomeSettingsView, ButtonsAreWrittenAtOnceAndTheTokenIsNeverShownBack)

@@ -7,6 +7,7 @@
 #include "kit/Layout.h"
 #include "settings/Preferences.h"
 #include "support/LocalHttpServer.h"
+#include "support/MotionFilm.h"
 #include "support/TestEnv.h"
 #include "time/Cadence.h"
 #include "ui/kit/SegmentedSelector.h"
@@ -263,4 +264,31 @@ TEST(SpeedTestWidget, TilesShareOneTestAndScheduleOnMinutes)
     emit Cadence::shared().minutes(now);
     EXPECT_EQ(live.service->phase(), Phase::ping);
     live.service->cancel();
+}
+
+TEST(SpeedTestWidget, AFinishedTestEasesTheNeedleThenPaintsNothingUnlessMotionIsReduced)
+{
+    for (const bool reduce : {false, true}) {
+        ViewEnvironment env;
+        env.interactionDemo = true;
+        env.reduceMotion = reduce;
+        env.widgetInstance = test::tileInstance(SpeedTestWidget::kind, WidgetSize::large, {{"_phase", "upload"}});
+        SpeedTestView view(WidgetSize::large, env);
+        view.resize(340, 340);
+        const test::MotionFilm film = test::filmChange(
+            view, view.motion(),
+            [&] {
+                env.widgetInstance = test::tileInstance(SpeedTestWidget::kind, WidgetSize::large, {{"_phase", "done"}});
+                view.setEnvironment(env); // 48.6 Mbit/s to 412
+            },
+            [&] { return view.dialRect().toAlignedRect(); });
+        if (reduce)
+            EXPECT_EQ(film.pictures, 1);
+        else
+            EXPECT_GE(film.pictures, 3);
+        EXPECT_TRUE(film.rested) << reduce;
+        EXPECT_EQ(film.paintsAtRest, 0) << reduce;
+        EXPECT_GT(film.paintsWhenAsked, 0);
+        EXPECT_FALSE(view.timelineRunning());
+    }
 }

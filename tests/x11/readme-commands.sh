@@ -218,6 +218,10 @@ row 'quorvane --web out.png http://127.0.0.1:8080/   # the page as a Web Page ti
 row 'quorvane --custom-check samples/custom-widget.json --strict --no-repair --no-fetch [--json]   # a custom widget file read, cleaned and checked' 0 \
     '^json: found decode: ok widget: Desk · sizes small,wide · 2 rows · 3 elements values resolved: 0 verdict: WORKS \{ .*"schema": 3,' \
     'quorvane --custom-check samples/custom-widget.json --strict --no-repair --no-fetch --json | tr "\n" " "'
+# The sample answer is repaired into a widget; its stored form follows.
+row 'quorvane --custom-check samples/custom-answer.txt --no-fetch [--no-repair] [--json]   # an assistant'"'"'s answer read leniently, repaired, cleaned and checked' 0 \
+    '^json: found decode: ok widget: CPU · sizes small,wide · 2 rows · 2 elements repaired: Tidied the JSON .* repaired: Read \{cpu_usage\} as \{cpu\}\. .*verdict: WORKS \{ .*"symbol": "cpu"' \
+    'quorvane --custom-check samples/custom-answer.txt --no-fetch --no-repair --json | tr "\n" " "'
 
 # One section, pictures only: its open time, its census and its picture.
 row 'quorvane --perf-scroll p.tsv [SECTION…] [--energy high|balanced|saver] [--liquid]   # the settings window measured off screen, one TSV (see "The settings window'"'"'s performance harness")' 0 \

@@ -95,4 +95,35 @@ std::optional<QString> hex(const QString& text)
     return std::nullopt;
 }
 
+const QHash<QString, QString>& roles()
+{
+    static const QHash<QString, QString> table = [] {
+        QHash<QString, QString> t;
+        const auto add = [&](const char* role, std::initializer_list<const char*> words) {
+            for (const char* w : words)
+                t.insert(QString::fromLatin1(w), QString::fromLatin1(role));
+        };
+        add("accent", {"accent", "tint", "theme", "brand", "highlight", "main"});
+        add("primary", {"primary", "text", "label", "default", "foreground", "white", "black", "textprimary"});
+        add("secondary", {"secondary", "muted", "gray", "grey", "dim", "tertiary", "subtle", "faded", "textsecondary",
+                          "lightgray", "lightgrey", "darkgray", "darkgrey", "quaternary"});
+        add("positive", {"positive", "green", "success", "good", "up", "gain"});
+        add("negative", {"negative", "red", "danger", "error", "bad", "down", "destructive", "loss", "critical"});
+        add("warning", {"warning", "orange", "amber", "caution", "alert", "warn"});
+        add("multicolor", {"multicolor", "multicolour", "original"});
+        return t;
+    }();
+    return table;
+}
+
+std::optional<QString> name(const QString& text)
+{
+    QString key = canonKey(text.trimmed());
+    key.remove(QStringLiteral("color"));
+    key.remove(QStringLiteral("system"));
+    if (const auto it = roles().constFind(key); it != roles().constEnd())
+        return *it;
+    return hex(text);
+}
+
 } // namespace qv::CustomColors

@@ -2,8 +2,11 @@
 
 #include "custom/document/CustomWidgetDefinition.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 namespace qv {
@@ -11,13 +14,16 @@ namespace qv {
 struct CustomDecodeError;
 
 // The one door through which text that should hold a custom widget becomes a
-// definition. This build reads clean JSON (the strict path); the lenient
-// reader with its repairs stands behind the same entry.
+// definition: an answer with prose and fences, JSON5, smart quotes, other key
+// names, invented kinds and symbols, or cut off. Every repair is told in one
+// line. Pure and stateless: `read` runs on any thread.
 namespace CustomWidgetImporter {
 
+using Json = nlohmann::ordered_json;
+
 struct Options {
-    bool strict = false;
-    bool clampSchema = true;
+    bool strict = false;      // clean JSON only: no candidates, repairs or normalising
+    bool clampSchema = true;  // a newer schema is lowered to the current one
 };
 
 struct Outcome {
@@ -28,9 +34,41 @@ struct Outcome {
     std::optional<QString> note;
 };
 
+// Text longer than this is refused before anything is parsed.
+inline constexpr qsizetype largestText = 4 * 1024 * 1024;
+
 Outcome read(const QString& text, const Options& options);
 Outcome readStrict(const QString& text);
 QString describe(const CustomDecodeError& error);
+
+// Finding and reading the JSON of an answer.
+QStringList candidates(const QString& text);
+QList<QPair<qsizetype, qsizetype>> balancedObjects(const QString& text); // start, end (inclusive)
+QString dropLanguageTag(const QString& block);
+std::optional<Json> parseLoose(const QString& text, QStringList& notes);
+QString replaceOutsideStrings(const QString& text, const QHash<QString, QString>& words);
+QString closeOpenBrackets(const QString& text);
+QString jsonError(const QString& candidate);
+QStringList unique(const QStringList& lines);
+
+// Choosing the widget object; the pointers point into `value` (an array
+// stands for the widget whose rows it is).
+QList<const Json*> widgetObjects(const Json& value);
+int widgetScore(const Json& object);
+int countElements(const Json& list);
+
+// Keys and values as people write them.
+QString canonKey(const QString& key);
+Json canon(const Json& object);
+// The value under a canonical key without copying the object; null values count as absent.
+const Json* canonFind(const Json& object, const char* key);
+const Json* first(const Json& object, std::initializer_list<const char*> keys);
+std::optional<QString> string(const Json* value);
+std::optional<double> number(const Json* value);
+
+// The stored form of the chosen object; appends one line per repair.
+Json normalizeWidget(const Json& object, const Options& options, QStringList& notes);
+QStringList normalizeSizes(const Json* value);
 
 } // namespace CustomWidgetImporter
 } // namespace qv

@@ -1,5 +1,7 @@
 #include "widgets/activity/ActivityView.h"
 
+#include "kit/Spring.h"
+
 #include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "kit/View.h"
@@ -823,11 +825,13 @@ void ActivityView::arcFrame(const QDateTime& now)
     const double t = std::clamp(m_arcStart.msecsTo(now) / (easeSeconds * 1000), 0.0, 1.0);
     const double eased = 1 - (1 - t) * (1 - t) * (1 - t);
     *m_arc = m_arcFrom + (m_arcTo - m_arcFrom) * eased;
-    // The bars spring: past the reading a little, then settling on it.
-    const double sprung = t >= 1 ? 1 : 1 - std::exp(-6 * t) * std::cos(3 * std::numbers::pi * t);
+    // The bars spring (response 0.45 s, damping 0.8): past the reading a little, then settling on it.
+    const kit::Spring bars{0.45, 0.8};
+    const double seconds = m_arcStart.msecsTo(now) / 1000.0;
+    const double sprung = bars.progressAt(seconds);
     for (qsizetype i = 0; i < m_cores->size() && i < m_coresFrom.size() && i < m_coresTo.size(); ++i)
         (*m_cores)[i] = m_coresFrom[i] + (m_coresTo[i] - m_coresFrom[i]) * sprung;
-    if (t >= 1)
+    if (t >= 1 && seconds >= bars.settleTime())
         m_arcTimeline->setPaused(true);
     // Only the ring and the bars repaint.
     for (const QString& id : {QStringLiteral("ring"), QStringLiteral("cores")})

@@ -1,5 +1,6 @@
 #include "widgets/apps/AppsView.h"
 
+#include "kit/AnimatedValue.h"
 #include "kit/IsolatedText.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
@@ -13,6 +14,7 @@
 #include "widgets/apps/AppsOptions.h"
 #include "widgets/common/DrawnButton.h"
 #include "widgets/common/LauncherExamples.h"
+#include "widgets/common/TileMotion.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -58,6 +60,7 @@ struct AppsLayout {
     const QList<AppsEntry>* apps = nullptr;
     std::function<bool(int)> running;
     std::optional<int> hovered;
+    kit::Motion* motion = nullptr;
 
     QColor primary() const { return theme.textPrimary.toQColor(); }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
@@ -121,10 +124,9 @@ struct AppsLayout {
                                 TileTheme::withOpacity(primary(), hot(i) ? 1 : 0.88), 0.75));
             parts.push_back(HStack(line).spacing(3));
         }
-        View cell = VStack(parts).spacing(3).frame({.maxWidth = kInfinity});
-        if (hot(i) && !reduceMotion)
-            cell = cell.scale(1.06);
-        return cell.id(kCell + QString::number(i));
+        // A hovered cell grows by 6 % on a spring (response 0.28 s, damping 0.7); its frame stays.
+        return Scaled(motion, kCell + QString::number(i), hot(i) && !reduceMotion ? 1.06 : 1, ValueMotion::springing(0.28, 0.7),
+                      VStack(parts).spacing(3).frame({.maxWidth = kInfinity}));
     }
 
     QColor cardTint(int i) const
@@ -163,9 +165,8 @@ struct AppsLayout {
                         }));
         if (running(i))
             card = card.overlay(runningDot(i).padding(6), Alignment::TopTrailing);
-        if (h && !reduceMotion)
-            card = card.scale(1.04);
-        return card.id(kCell + QString::number(i));
+        // A hovered card grows by 4 % on a spring (response 0.28 s, damping 0.75).
+        return Scaled(motion, kCell + QString::number(i), h && !reduceMotion ? 1.04 : 1, ValueMotion::springing(0.28, 0.75), card);
     }
 
     View gridLayout(const AppsGridShape& shape, bool tiles) const
@@ -196,9 +197,9 @@ struct AppsLayout {
 
     View dockCell(int i, double side) const
     {
-        View image = icon(i, side);
-        if (hot(i) && !reduceMotion)
-            image = image.scale(1.22, 1.22, QPointF(0.5, 1.0));
+        // A hovered dock icon grows by 22 % from its bottom edge on a spring (response 0.25 s, damping 0.65).
+        const View image = Scaled(motion, QStringLiteral("icon.") + QString::number(i), hot(i) && !reduceMotion ? 1.22 : 1,
+                                  ValueMotion::springing(0.25, 0.65), icon(i, side), QPointF(0.5, 1.0));
         View mark = running(i) ? runningDot(i) : Color(Qt::transparent).frame(4, 4);
         return VStack({image, mark}).spacing(3).id(kCell + QString::number(i));
     }
@@ -332,6 +333,7 @@ const QList<AppsEntry>& previewApps(const TileServices& services)
 AppsView::AppsView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
 {
+    followEnvironment(m_motion, m_env);
     resolveApps();
     setAcceptDrops(canAcceptDrops());
     relayout();
@@ -444,6 +446,7 @@ void AppsView::append(const QStringList& paths)
 void AppsView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     resolveApps();
     followRunning();
     setAcceptDrops(canAcceptDrops());
@@ -508,6 +511,7 @@ void AppsView::relayout()
     l.apps = &m_shown;
     l.running = [this](int i) { return isRunning(i); };
     l.hovered = interactive() ? m_hovered : std::nullopt;
+    l.motion = &m_motion;
     m_drawn = l.drawn();
     m_layout.run(l.body(), size());
     placeCells();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "widgets/apps/AppsWidget.h"
 #include "widgets/common/LaidOutTileView.h"
 
@@ -22,6 +23,8 @@ class AppsView : public LaidOutTileView {
 public:
     AppsView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
     ~AppsView() override;
+    // The hover springs.
+    kit::Motion& motion() { return m_motion; }
 
     void setEnvironment(const ViewEnvironment& environment) override;
 
@@ -66,6 +69,8 @@ private:
     bool m_dropTargeted = false;
     QPointer<platform::RunningApplications> m_running;
     QList<DrawnButtonArea*> m_cells;
+    // The hover springs: a grown cell reaches past its frame, so a frame repaints the tile.
+    kit::Motion m_motion{[this] { update(); }};
 };
 
 } // namespace qv

@@ -5,6 +5,7 @@
 #include "kit/View.h"
 #include "look/ThemeStore.h"
 #include "parts/RingGauge.h"
+#include "parts/RollingNumber.h"
 #include "parts/TileTheme.h"
 #include "platform/BatteryReader.h"
 #include "platform/UPowerState.h"
@@ -16,6 +17,7 @@
 #include "time/TimeSource.h"
 #include "widgets/battery/BatteryOptions.h"
 #include "widgets/battery/LiquidBattery.h"
+#include "widgets/common/TileMotion.h"
 
 #include <QEnterEvent>
 #include <QLinearGradient>
@@ -41,6 +43,7 @@ struct BatteryLayout {
     bool animated = false;
     bool reduceMotion = false;
     std::shared_ptr<double> time;
+    kit::Motion* motion = nullptr;
     double tileHeight = 0;
     double tileWidth = 0;
 
@@ -69,7 +72,10 @@ struct BatteryLayout {
 
     View number(int percent, double size, const QColor& color, const QString& id) const
     {
-        Views row{text(BatteryWidget::levelText(percent), Font::system(size, Weight::Bold).monospacedDigit(), color, 0.5, id)};
+        // The number rolls to a new reading with a 0.28 s ease-out.
+        Views row{RollingNumber::view(motion, id, BatteryWidget::levelText(percent), Font::system(size, Weight::Bold),
+                                      {0.28, QEasingCurve::OutCubic}, 0.5)
+                      .foreground(color)};
         if (percent >= 0)
             row.push_back(text(QStringLiteral("%"), Font::system(size * 0.5, Weight::Bold),
                                QColor::fromRgbF(1, 1, 1, 0.8f)));
@@ -85,9 +91,7 @@ struct BatteryLayout {
         if (charging())
             column.push_back(bolt(m.bolt));
         column.push_back(number(snapshot.percent, m.inner, primary(), QStringLiteral("percent")));
-        return ZStack({Canvas([=](QPainter& p, const QRectF& r) {
-                           RingGauge::paint(p, r, fraction, fraction, lw, tint, trackColor);
-                       }).id(QStringLiteral("ring")),
+        return ZStack({RingGauge::drawn(motion, QStringLiteral("ring"), fraction, lw, tint, trackColor),
                        VStack(column).spacing(0).padding(Edge::Horizontal, m.dim * 0.16).shadow(
                            QColor::fromRgbF(0, 0, 0, 0.35f), 2, 0, 1)})
             .frame(m.dim, m.dim);
@@ -176,9 +180,7 @@ struct BatteryLayout {
         const double fraction = BatteryWidget::fraction(item.percent);
         const QColor trackColor = track();
         const double lw = m.lineWidth;
-        Views stack{Canvas([=](QPainter& p, const QRectF& r) {
-                        RingGauge::paint(p, r, fraction, fraction, lw, color, trackColor);
-                    }),
+        Views stack{RingGauge::drawn(motion, id + QStringLiteral(".arc"), fraction, lw, color, trackColor),
                     Symbol(SymbolLibrary::instance().contains(item.symbol) ? item.symbol
                                                                            : QStringLiteral("wave.3.right.circle.fill"))
                         .font(Font::system(m.inner))
@@ -324,6 +326,7 @@ BatteryView::BatteryView(WidgetSize size, const ViewEnvironment& environment, QW
     : LaidOutTileView(size, environment, parent)
 {
     setAttribute(Qt::WA_Hover);
+    followEnvironment(m_motion, m_env);
     m_snapshot = read();
     // A shown accessory list that changes redraws at once.
     connect(&AccessoryBatteries::shared(), &AccessoryBatteries::changed, this, [this] {
@@ -398,6 +401,7 @@ void BatteryView::readAgain()
 void BatteryView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     m_snapshot = read();
     relayout();
 }
@@ -465,6 +469,7 @@ void BatteryView::relayout()
     l.animated = liveAnimation();
     l.reduceMotion = m_env.reduceMotion;
     l.time = m_sceneTime;
+    l.motion = &m_motion;
     const L_ kind = layoutKind();
     if (kind == L_::devices || kind == L_::combo)
         l.items = deviceItems();

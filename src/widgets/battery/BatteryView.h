@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/BatterySnapshot.h"
+#include "kit/Motion.h"
 #include "time/PacedTimelineView.h"
 #include "time/SceneClock.h"
 #include "widgets/battery/BatteryWidget.h"
@@ -35,6 +36,8 @@ public:
     bool hovering() const { return m_hovering; }
     // The liquid's frame timeline; none unless the liquid style is shown.
     PacedTimelineView* pacedTimeline() const { return m_paced; }
+    // The number's roll.
+    kit::Motion& motion() { return m_motion; }
 
     // One tick of the application clock: a new reading, and the accessories asked.
     void tick(const QDateTime& now);
@@ -59,6 +62,7 @@ private:
     SceneClock m_clock{137};
     QString m_logged;
     std::shared_ptr<double> m_sceneTime = std::make_shared<double>(137);
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
 };
 
 } // namespace qv

@@ -6,18 +6,19 @@
 #include "parts/PlateMaterial.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
+#include "parts/ViewTransition.h"
 #include "platform/CalendarDayOpener.h"
 #include "settings/Localization.h"
 #include "time/TimeSource.h"
 #include "widgets/calendar/CalendarOptions.h"
 #include "widgets/calendar/CalendarWidget.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/TileMotion.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 #include <cmath>
 
 namespace qv {
@@ -66,8 +67,8 @@ struct CalLayout {
     bool browsing = false; // a month other than the current one
     std::optional<QDate> hovered;
     QList<CalendarEventItem> monthEvents;
-    double slide = 0;      // -1…1 of the month-change slide still to run
-    double slideOpacity = 1;
+    kit::Motion* motion = nullptr;
+    double slideSide = 1; // 1: a later month comes in from the right; -1 from the left
     std::function<double(const View&, double)> heightOf;
     const kit::Layout* frames = nullptr; // the pass's own frames, read while painting bands
 
@@ -443,9 +444,12 @@ struct CalLayout {
             const bool bottom = CalendarWidget::cardAtBottom(row, int(weeks.size()));
             grid = grid.overlay(dayCard(*hovered, hoveredEvents), bottom ? Alignment::Bottom : Alignment::Top);
         }
-        if (slide != 0)
-            grid = grid.offset(24 * slide, 0).opacity(slideOpacity);
-        return grid.clipped();
+        // A month change slides both grids 24 points, the old one out and the new one in, fading, over 0.24 s.
+        const TransitionStyle slide{.duration = 0.24, .curve = QEasingCurve::InOutQuad, .enter = {24 * slideSide, 0},
+                                    .leave = {-24 * slideSide, 0}};
+        grid = ViewTransition::view(motion, QStringLiteral("hoverFade"), hoverKey(), grid, hoverFade());
+        return ViewTransition::view(motion, QStringLiteral("monthSlide"), shownMonth.toString(Qt::ISODate), grid.clipped(),
+                                    slide);
     }
 
     View columnEvent(const CalendarEventItem& e, const std::optional<QString>& day, double quiet = 1) const
@@ -581,11 +585,16 @@ struct CalLayout {
             {.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::TopLeading});
     }
 
+    // The hovered day's key: a change of it fades the grid and the column over 0.12 s.
+    QString hoverKey() const { return hovered ? hovered->toString(Qt::ISODate) : QString(); }
+    static TransitionStyle hoverFade() { return {.duration = 0.12, .curve = QEasingCurve::OutCubic}; }
+
     View upcoming(double width, double height) const
     {
-        if (hovered && CalendarWidget::hasColumn(size))
-            return hoveredAgenda(*hovered, width, height);
-        return upcomingList(width, height);
+        const bool agendaShown = hovered && CalendarWidget::hasColumn(size);
+        return ViewTransition::view(motion, QStringLiteral("upcomingFade"), agendaShown ? hoverKey() : QString(),
+                                    agendaShown ? hoveredAgenda(*hovered, width, height) : upcomingList(width, height),
+                                    hoverFade());
     }
 
     View divider(double opacity) const
@@ -674,6 +683,7 @@ CalendarWidgetView::CalendarWidgetView(WidgetSize size, const ViewEnvironment& e
     : LaidOutTileView(size, environment, parent)
 {
     setMouseTracking(true);
+    followEnvironment(m_motion, m_env);
     m_now = m_env.pinnedTime ? *m_env.pinnedTime : QDateTime::currentDateTimeUtc();
     m_previous = new DrawnButtonArea(this, kPrevious, [this] { moveMonth(-1); });
     m_next = new DrawnButtonArea(this, kNext, [this] { moveMonth(1); });
@@ -912,25 +922,6 @@ void CalendarWidgetView::setMonth(const QDate& date, bool forward)
     if (next == m_browsedMonth)
         return;
     m_browsedMonth = next;
-    const bool animate = !m_env.reduceMotion && m_env.allowsTransitions && m_env.allowsMotion() && isVisible();
-    if (animate) {
-        if (!m_slide) {
-            m_slide = new QVariantAnimation(this);
-            m_slide->setDuration(240);
-            m_slide->setEasingCurve(QEasingCurve::InOutQuad);
-            m_slide->setStartValue(0.0);
-            m_slide->setEndValue(1.0);
-            connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-                m_slideProgress = v.toDouble();
-                relayout();
-            });
-        }
-        m_slide->stop();
-        m_slideProgress = 0;
-        m_slide->start();
-    } else {
-        m_slideProgress = 1;
-    }
     if (isVisible())
         requestEvents(false, true);
     relayout();
@@ -972,6 +963,7 @@ void CalendarWidgetView::setEnvironment(const ViewEnvironment& environment)
 {
     const auto before = std::make_pair(calendarFilter(), monthFilter());
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     if (m_env.pinnedTime)
         m_now = *m_env.pinnedTime;
     follow();
@@ -1068,12 +1060,8 @@ void CalendarWidgetView::relayout()
         l.monthEvents = monthEvents(l.shownMonth);
         if (CalendarWidget::hasColumn(m_size))
             l.columnSource = columnSource();
-        if (m_slideProgress < 1) {
-            // The new month slides in from the side it comes from, fading in.
-            const double s = m_monthStep * (layoutDirection() == Qt::RightToLeft ? -1 : 1);
-            l.slide = s * (1 - m_slideProgress);
-            l.slideOpacity = m_slideProgress;
-        }
+        l.motion = &m_motion;
+        l.slideSide = m_monthStep * (layoutDirection() == Qt::RightToLeft ? -1 : 1);
     }
     l.heightOf = [this](const View& v, double width) {
         m_measure.run(v.fixedSize(Axes::Vertical), QSizeF(width, 1e6));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "services/calendar/CalendarService.h"
 #include "widgets/common/LaidOutTileView.h"
 
@@ -8,7 +9,6 @@
 #include <QPointer>
 #include <optional>
 
-class QVariantAnimation;
 
 namespace qv {
 
@@ -27,6 +27,8 @@ public:
     ~CalendarWidgetView() override;
 
     void setEnvironment(const ViewEnvironment& environment) override;
+    // The month change's slide.
+    kit::Motion& motion() { return m_motion; }
 
     // State and what it gives.
     QDateTime now() const { return m_now; }
@@ -92,8 +94,7 @@ private:
     QPointer<CalendarService> m_followed;
     std::optional<CalendarService::State::Kind> m_upcomingKind;
     std::optional<CalendarService::Filter> m_lastMonthFilter;
-    QPointer<QVariantAnimation> m_slide;
-    double m_slideProgress = 1;
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
     bool m_hoverSeedRead = false;
     QList<QDate> m_cellDays; // the days laid out, for hit tests
     DrawnButtonArea* m_previous = nullptr;

@@ -1,9 +1,11 @@
 #include "widgets/common/LaidOutTileView.h"
 
 #include "kit/Drawing.h"
+#include "kit/Motion.h"
 #include "parts/DialFamilyLayout.h"
 
 #include <QHashFunctions>
+#include <QLoggingCategory>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -13,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+Q_LOGGING_CATEGORY(lcTilePaints, "quorvane.tiles.paints", QtWarningMsg)
 
 namespace qv {
 
@@ -423,6 +427,8 @@ void LaidOutTileView::updateIfChanged()
     // The painting digested, not rasterized: the same commands in the same
     // states paint the same pixels.
     PaintDigest drawn = PaintDigest::of(size(), [this](QPainter& p) {
+        // Moving parts repaint their own place frame by frame: the digest is of the end state.
+        const kit::RestingPaint resting;
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         m_layout.paint(p);
@@ -456,6 +462,11 @@ void LaidOutTileView::updatePart(const QRegion& part)
 
 void LaidOutTileView::paintEvent(QPaintEvent* event)
 {
+    // The session tests count a tile's paints from this line (off unless asked for).
+    if (lcTilePaints().isDebugEnabled() && m_env.isLiveSurface)
+        qCDebug(lcTilePaints).noquote() << "Tile paints" << (instance() ? instance()->kind : QString())
+                                        << event->rect().x() << event->rect().y() << event->rect().width()
+                                        << event->rect().height();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);

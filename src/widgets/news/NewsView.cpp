@@ -3,6 +3,7 @@
 #include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "parts/RemoteImageView.h"
+#include "parts/ViewTransition.h"
 #include "parts/ScrollStepReceiver.h"
 #include "parts/TileTheme.h"
 #include "services/images/RemoteImageCache.h"
@@ -14,6 +15,7 @@
 #include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/TileMotion.h"
 #include "widgets/news/NewsOptions.h"
 
 #include <QDesktopServices>
@@ -96,6 +98,7 @@ NewsView::NewsView(WidgetSize size, const ViewEnvironment& environment, QWidget*
     : LaidOutTileView(size, environment, parent)
 {
     m_now = m_env.pinnedTime ? *m_env.pinnedTime : SnapshotClock::systemNow();
+    followEnvironment(m_motion, m_env);
     ScrollStepReceiver::onScrollSteps(this, [this](int steps) { scrollBy(steps); });
     // The first call comes at once with the clock's last time: the tile already holds a newer one.
     TickCoordinator::orDetached(m_env.tickerReference).subscribe(this, [this](const QDateTime& t) {
@@ -111,6 +114,7 @@ NewsView::NewsView(WidgetSize size, const ViewEnvironment& environment, QWidget*
 void NewsView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     follow();
     const QStringList feeds = feedList();
     if (feeds != m_feeds) {
@@ -421,13 +425,16 @@ void NewsView::relayout()
                              .spacing(5)
                              .font(Font::system(10, Weight::Semibold))
                              .foreground(Fill(secondary));
-        const View title = Text(item.title)
-                               .font(Font::system(banner ? 15 : 13.5, Weight::Semibold))
-                               .foreground(Fill(primary))
-                               .lineLimit(2)
-                               .minimumScaleFactor(0.85)
-                               .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading})
-                               .id(QStringLiteral("title"));
+        // The next headline rises in from the bottom edge as the last one leaves at the top, fading, over 0.4 s.
+        const View title = ViewTransition::view(&m_motion, QStringLiteral("title"), item.id(),
+                                                Text(item.title)
+                                                    .font(Font::system(banner ? 15 : 13.5, Weight::Semibold))
+                                                    .foreground(Fill(primary))
+                                                    .lineLimit(2)
+                                                    .minimumScaleFactor(0.85)
+                                                    .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading}),
+                                                {.duration = 0.4, .curve = QEasingCurve::InOutCubic, .enter = {0, 1},
+                                                 .leave = {0, -1}, .relative = true});
         row.push_back(VStack({top, title}).spacing(3).alignment(HAlign::Leading).clipped());
         body = HStack(row).spacing(9).frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::Leading}).id(kTicker);
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "services/news/FeedParser.h"
 #include "widgets/common/DrawnButton.h"
 #include "widgets/common/LaidOutTileView.h"
@@ -29,6 +30,8 @@ public:
     using Opener = std::function<bool(const QUrl&)>;
 
     NewsView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
+    // The ticker's headline change.
+    kit::Motion& motion() { return m_motion; }
 
     void setEnvironment(const ViewEnvironment& environment) override;
 
@@ -91,6 +94,7 @@ private:
     QString m_headerTitle;
     QString m_emptyText;
     DrawnButtonAreas m_areas{this}; // by part, each standing for an item
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
     QString m_logged;
     // What the store held for each feed when last laid out, as far as the tile shows it.
     struct FeedFace {

@@ -1,5 +1,6 @@
 #include "widgets/nowplaying/NowPlayingLayouts.h"
 
+#include "kit/AnimatedValue.h"
 #include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "kit/SymbolLibrary.h"
@@ -313,11 +314,15 @@ View NPLayout::marquee(const QString& id, const QString& text, double fontSize, 
 
 View NPLayout::progressBar(double height) const
 {
-    const double f = model.progress();
+    const double reading = model.progress();
+    // The fill glides linearly over 0.9 s to each new position.
+    const auto glide = kit::AnimatedValue::to(motion, QStringLiteral("bar"), std::isfinite(reading) ? std::clamp(reading, 0.0, 1.0) : 0.0,
+                                              kit::ValueMotion::ease(0.9, QEasingCurve::Linear));
     const QColor track = withOpacity(secondary, 0.22), b = brand;
-    return Canvas([f, track, b, height](QPainter& p, const QRectF& r) {
+    return Canvas([glide, track, b, height](QPainter& p, const QRectF& r) {
                if (r.width() <= 0 || r.height() <= 0)
                    return;
+               const double f = glide->value();
                const double scale = p.device()->devicePixelRatioF();
                PlateMaterial{InsettableShape::capsule(), QBrush(track), false, 0, 0, scale, true}.paint(p, r.size());
                const double w = r.width() * (std::isfinite(f) ? std::clamp(f, 0.0, 1.0) : 0.0);

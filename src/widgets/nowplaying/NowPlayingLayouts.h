@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/Motion.h"
+
 #include "kit/View.h"
 #include "look/Theme.h"
 #include "model/WidgetSize.h"
@@ -18,6 +20,7 @@ class NowPlayingView;
 // their moment from the view when painted, so a frame repaints them alone.
 struct NPLayout {
     const NowPlayingView* view = nullptr;
+    kit::Motion* motion = nullptr; // the progress fill's glide
     NowPlayingModel model;
     WidgetSize size = WidgetSize::wide;
     QSizeF area;

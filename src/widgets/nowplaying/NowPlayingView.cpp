@@ -1,5 +1,8 @@
 #include "widgets/nowplaying/NowPlayingView.h"
 
+#include "kit/AnimatedValue.h"
+#include "widgets/common/TileMotion.h"
+
 #include "look/CoverPalette.h"
 #include "host/TileOverlayLayer.h"
 #include "look/ThemeStore.h"
@@ -119,6 +122,7 @@ NowPlayingView::NowPlayingView(WidgetSize size, const ViewEnvironment& environme
     : LaidOutTileView(size, environment, parent)
     , m_token(nextToken())
 {
+    followEnvironment(m_motion, m_env);
     m_state.now = environment.pinnedTime ? environment.pinnedTime->toUTC() : QDateTime::currentDateTimeUtc();
     m_playMotion.setDuration(320);
     m_playMotion.setEasingCurve(QEasingCurve::OutBack);
@@ -265,6 +269,7 @@ void NowPlayingView::setEnvironment(const ViewEnvironment& environment)
 {
     const bool wasLive = model().liveMode();
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     follow();
     relayout();
     afterChange();
@@ -509,6 +514,7 @@ void NowPlayingView::relayout(bool repaint)
 {
     const NowPlayingModel m = model();
     NPLayout l(this, m);
+    l.motion = &m_motion;
     l.size = m_size;
     l.area = QSizeF(std::max(double(width()), 0.0), std::max(double(height()), 0.0));
     l.theme = m.inputs().theme;
@@ -689,6 +695,20 @@ void NowPlayingView::settle(const QStringList& ids)
                 m_moving->update(around);
         }
     }
+}
+
+void NowPlayingView::glideFrame()
+{
+    const auto glide = std::dynamic_pointer_cast<kit::AnimatedValue>(m_motion.existing(QStringLiteral("bar")));
+    const auto f = m_layout.frame(QStringLiteral("bar"));
+    if (!glide || !f)
+        return;
+    // A slow glide moves the fill less than a pixel most frames: only a frame that moves it repaints.
+    const double pixels = std::round(glide->value() * f->width() * devicePixelRatioF());
+    if (pixels == m_glidePixels && glide->movingAt(m_motion.now()))
+        return;
+    m_glidePixels = pixels;
+    update(f->toAlignedRect().adjusted(-2, -3, 2, 3));
 }
 
 void NowPlayingView::repaintTimes()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "services/audio/AudioDeviceStore.h"
 #include "services/media/MediaNowPlayingService.h"
@@ -66,6 +67,8 @@ public:
     // Advances the demo and the clock as one tick of the application clock would.
     void tick(const QDateTime& date);
     int paints() const { return m_paints; }
+    // The progress fill's glide.
+    kit::Motion& motion() { return m_motion; }
 
     // The live volume control: the output has no volume, and its level.
     bool liveVolumeMissing() const;
@@ -90,6 +93,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void glideFrame();
     friend struct NPLayout;
     void follow();
     void followService();
@@ -155,6 +159,8 @@ private:
     QString m_signature;
     Watched m_watched;
     int m_paints = 0;
+    double m_glidePixels = -1;
+    kit::Motion m_motion{[this] { glideFrame(); }};
     const TickCoordinator* m_ticker = nullptr;
     QPointer<ThemeStore> m_lentTo;
     mutable QImage m_fitted;

@@ -1,5 +1,6 @@
 #include "widgets/reminders/RemindersView.h"
 
+#include "kit/AnimatedValue.h"
 #include "kit/Font.h"
 #include "kit/SymbolLibrary.h"
 #include "kit/View.h"
@@ -13,6 +14,7 @@
 #include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/TileMotion.h"
 #include "widgets/reminders/RemindersOptions.h"
 
 #include <QLoggingCategory>
@@ -80,6 +82,7 @@ struct RemindersLayout {
     Theme theme;
     bool keepPicked = false;
     const ThemeStore* store = nullptr;
+    kit::Motion* motion = nullptr;
     QDateTime now;
     QList<ReminderItem> items;
     std::function<bool(const QString&)> seededDone;
@@ -113,7 +116,10 @@ struct RemindersLayout {
         const double ring = compactBox ? 1.5 : 1.8;
         const double mark = compactBox ? 6.5 : 8.5;
         const double side = compactBox ? 16 : 22;
+        // The check springs in (response 0.3 s, damping 0.7) and shrinks away when unticked.
+        const auto spring = AnimatedValue::to(motion, kCheck + item.id, checked ? 1 : 0, ValueMotion::springing(0.3, 0.7));
         return Canvas([=](QPainter& p, const QRectF& r) {
+                   const double shown = spring->value();
                    const QRectF c(r.center().x() - diameter / 2, r.center().y() - diameter / 2, diameter, diameter);
                    p.save();
                    p.setRenderHint(QPainter::Antialiasing);
@@ -123,10 +129,13 @@ struct RemindersLayout {
                    p.setPen(QPen(checked ? t : TileTheme::withOpacity(t, 0.9), ring));
                    p.setBrush(Qt::NoBrush);
                    p.drawEllipse(QRectF(ring / 2, ring / 2, diameter - ring, diameter - ring));
-                   if (checked) {
+                   if (shown > 0.01) {
+                       // The filled plate fades in at its own size (its picture is kept); the mark springs in scale.
+                       p.setOpacity(p.opacity() * std::min(shown, 1.0));
                        PlateMaterial{InsettableShape::circle(), QBrush(t), true, 1, 1, scale}.paint(p, c.size());
-                       const QRectF m((diameter - mark) / 2, (diameter - mark) / 2, mark, mark);
-                       SymbolLibrary::instance().draw(p, QStringLiteral("checkmark"), m, QBrush(Qt::white));
+                       const double m = mark * shown;
+                       SymbolLibrary::instance().draw(p, QStringLiteral("checkmark"), QRectF((diameter - m) / 2, (diameter - m) / 2, m, m),
+                                                      QBrush(Qt::white));
                    }
                    p.restore();
                })
@@ -213,12 +222,13 @@ struct RemindersLayout {
                         .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading})};
         if (!d)
             parts.push_back(tomorrowButton(item));
-        return HStack(parts)
-            .spacing(c ? 4 : 5)
-            .padding({look.padV, look.padH, look.padV, look.padH})
-            .background(plate(InsettableShape::rounded(look.corner), TileTheme::withOpacity(primary(), look.fill), look.depth))
-            .opacity(d ? 0.65 : 1)
-            .id(kRow + item.id);
+        // A row ticked or unticked fades to its new opacity with a 0.25 s ease-out.
+        return Faded(motion, kRow + item.id, d ? 0.65 : 1, ValueMotion::ease(0.25, QEasingCurve::OutCubic),
+                     HStack(parts)
+                         .spacing(c ? 4 : 5)
+                         .padding({look.padV, look.padH, look.padV, look.padH})
+                         .background(plate(InsettableShape::rounded(look.corner), TileTheme::withOpacity(primary(), look.fill),
+                                           look.depth)));
     }
 
     View denseRow(const ReminderItem& item) const
@@ -383,6 +393,9 @@ RemindersView::RemindersView(WidgetSize size, const ViewEnvironment& environment
     , m_filter(RemindersWidget::filter(instance()))
     , m_wasLive(false)
 {
+    followEnvironment(m_motion, m_env);
+    // A frame of a checkmark or a row repaints only what reaches its place (plates stay within a few points).
+    m_layout.setCullMargin(8);
     m_undoExpiry.setSingleShot(true);
     m_noticeExpiry.setSingleShot(true);
     m_noticeExpiry.setInterval(RemindersWidget::noticeMs);
@@ -498,6 +511,7 @@ void RemindersView::refresh(const QDateTime& now)
 void RemindersView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     m_filter = RemindersWidget::filter(instance());
     if (m_env.pinnedTime)
         m_now = *m_env.pinnedTime;
@@ -576,6 +590,7 @@ void RemindersView::relayout()
     l.theme = theme;
     l.keepPicked = TileTheme::keepsPickedColors(m_env);
     l.store = m_env.themeStore;
+    l.motion = &m_motion;
     l.now = m_now;
     l.items = items();
     l.seededDone = [this](const QString& id) { return seededDone(id); };

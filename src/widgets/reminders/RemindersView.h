@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "services/reminders/RemindersService.h"
 #include "widgets/common/DrawnButton.h"
 #include "widgets/common/LaidOutTileView.h"
@@ -54,6 +55,9 @@ public:
     WidgetNotice* notice() const;
     WidgetWaiting* waiting() const;
 
+    // The checkmarks' springs and the rows' fades.
+    kit::Motion& motion() { return m_motion; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -91,6 +95,7 @@ private:
     QString m_noticeKey;
     QString m_logged;
     QString m_loggedControls;
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
 };
 
 } // namespace qv

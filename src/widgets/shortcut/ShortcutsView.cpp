@@ -1,14 +1,17 @@
 #include "widgets/shortcut/ShortcutsView.h"
 
+#include "kit/Spring.h"
 #include "kit/SymbolLibrary.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
 #include "model/WidgetAction.h"
 #include "parts/PlateMaterial.h"
 #include "parts/TileTheme.h"
+#include "parts/ViewTransition.h"
 #include "settings/Blanks.h"
 #include "settings/Localization.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/TileMotion.h"
 #include "widgets/shortcut/ShortcutsOptions.h"
 
 #include <QLoggingCategory>
@@ -34,6 +37,7 @@ struct Looks {
     bool keepPicked = false;
     QColor failTint;
     QString press; // a film's pressed control
+    kit::Motion* motion = nullptr;
 
     QColor accent() const { return theme.accent.toQColor(); }
     QColor primary() const { return theme.textPrimary.toQColor(); }
@@ -61,7 +65,10 @@ struct Looks {
         // An empty or unknown symbol name draws the plate alone.
         if (!glyph.isEmpty() && SymbolLibrary::instance().contains(glyph))
             layers.push_back(Symbol(glyph).font(Font::system(0.45 * s)).foreground(glyphColor));
-        return ZStack(layers).frame(s, s).id(id);
+        // A run lights the plate over the spring's (0.3 s, damping 0.7) settling time; it dims again over 0.25 s.
+        const TransitionStyle change{.duration = mark == Mark::none ? 0.25 : Spring{0.3, 0.7}.settleTime(),
+                                     .curve = QEasingCurve::OutCubic};
+        return ViewTransition::view(motion, id, QString::number(int(mark)), ZStack(layers).frame(s, s), change);
     }
 
     View pressed(View v, const QString& name) const { return press == name ? v.scale(0.9) : v; }
@@ -73,6 +80,7 @@ ShortcutsView::ShortcutsView(WidgetSize size, const ViewEnvironment& environment
     : LaidOutTileView(size, environment, parent)
     , m_runner(runner ? std::move(runner) : Runner(&WidgetAction::runShortcut))
 {
+    followEnvironment(m_motion, m_env);
     relayout();
 }
 
@@ -81,6 +89,7 @@ ShortcutsView::~ShortcutsView() = default;
 void ShortcutsView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     relayout();
 }
 
@@ -163,6 +172,7 @@ void ShortcutsView::relayout()
     l.theme = TileTheme::resolve(m_env);
     l.keepPicked = TileTheme::keepsPickedColors(m_env);
     l.failTint = m_env.themeStore ? m_env.themeStore->tint(kFailRed, 0, &l.theme) : kFailRed;
+    l.motion = &m_motion;
     if (m_env.interactionDemo)
         l.press = ShortcutsOptions::pressSeed().stored(instance()).value_or(QString());
     const double W = std::max(0, width()), H = std::max(0, height());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "widgets/common/DrawnButton.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/shortcut/ShortcutsWidget.h"
@@ -26,6 +27,8 @@ public:
     enum class Mark { none, ran, failed };
 
     ShortcutsView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr, Runner runner = {});
+    // The plates' change between marks.
+    kit::Motion& motion() { return m_motion; }
     ~ShortcutsView() override;
 
     void setEnvironment(const ViewEnvironment& environment) override;
@@ -61,6 +64,7 @@ private:
     quint64 m_indexToken = 0;
     DrawnButtonAreas m_areas{this};
     QString m_reportedPlaces;
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
 };
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "widgets/smarthome/SmartHomeView.h"
 
+#include "kit/AnimatedValue.h"
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
 #include "kit/View.h"
@@ -10,6 +11,7 @@
 #include "services/homeassistant/HomeAssistantService.h"
 #include "settings/Localization.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/TileMotion.h"
 #include "widgets/smarthome/SmartHomeOptions.h"
 
 #include <QLinearGradient>
@@ -71,6 +73,7 @@ SmartHomeView::SmartHomeView(WidgetSize size, const ViewEnvironment& environment
     : LaidOutTileView(size, environment, parent)
     , m_runner(runner ? std::move(runner) : Runner(&WidgetAction::runShortcut))
 {
+    followEnvironment(m_motion, m_env);
     m_loop = new QTimer(this);
     m_loop->setInterval(refreshMilliseconds);
     connect(m_loop, &QTimer::timeout, this, &SmartHomeView::refreshNow);
@@ -88,6 +91,7 @@ bool SmartHomeView::live() const
 void SmartHomeView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     follow();
     relayout();
 }
@@ -409,8 +413,10 @@ void SmartHomeView::relayout()
                                   .frame(7, 2)
                                   .offset(0, -2.5),
                               Alignment::Bottom);
-            if (m_flashing == slot.index || press == QStringLiteral("slot-") + at)
-                b = b.scale(0.94);
+            // A press springs the button down to 94 % (response 0.25 s, damping 0.6); it eases back over 0.2 s.
+            const bool down = m_flashing == slot.index || press == QStringLiteral("slot-") + at;
+            b = Scaled(&m_motion, QStringLiteral("press.") + at, down ? 0.94 : 1,
+                       down ? ValueMotion::springing(0.25, 0.6) : ValueMotion::ease(0.2, QEasingCurve::OutCubic), b);
             if (isUnavailable(slot))
                 b = b.opacity(0.45);
             return b.id(QStringLiteral("slot.") + at);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "widgets/common/DrawnButton.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/smarthome/SmartHomeWidget.h"
@@ -32,6 +33,8 @@ public:
     static constexpr int markMilliseconds = 1400;
 
     SmartHomeView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr, Runner runner = {});
+    // The buttons' press springs.
+    kit::Motion& motion() { return m_motion; }
     ~SmartHomeView() override;
 
     void setEnvironment(const ViewEnvironment& environment) override;
@@ -88,6 +91,7 @@ private:
     quint64 m_failToken = 0;
     DrawnButtonAreas m_areas{this};
     QString m_reported;
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
 };
 
 } // namespace qv

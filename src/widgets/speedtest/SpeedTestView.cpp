@@ -1,5 +1,6 @@
 #include "widgets/speedtest/SpeedTestView.h"
 
+#include "kit/AnimatedValue.h"
 #include "kit/Font.h"
 #include "kit/SymbolLibrary.h"
 #include "kit/View.h"
@@ -12,6 +13,7 @@
 #include "time/PacedTimelineView.h"
 #include "time/SnapshotClock.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/TileMotion.h"
 #include "widgets/speedtest/SpeedTestOptions.h"
 
 #include <QPainter>
@@ -48,6 +50,8 @@ struct SpeedLayout {
     double scale = 2;
     const double* time = nullptr;
     int* paints = nullptr;
+    // The needle as it eases to the reading (none: the reading itself).
+    std::shared_ptr<const AnimatedValue> needleMotion;
 
     QColor primary() const { return theme.textPrimary.toQColor(); }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
@@ -60,12 +64,14 @@ struct SpeedLayout {
         const QColor track = TileTheme::withOpacity(secondary(), 0.16), marks = secondary(), hand = primary();
         const QColor color = phaseColor();
         const bool running = v.running();
-        const double needle = v.needle;
+        const double reading = v.needle;
+        const auto eased = needleMotion;
         const double* clock = time;
         int* counter = paints;
         View dial = Canvas([=](QPainter& p, const QRectF& r) {
             if (counter)
                 ++*counter;
+            const double needle = eased ? eased->value() : reading;
             const double side = std::min(r.width(), r.height());
             const double line = std::max(side * 0.075, 5.0);
             const double radius = side / 2 - line;
@@ -125,11 +131,13 @@ struct SpeedLayout {
             p.restore();
         });
         // The readout sits in the open bottom of the dial.
-        const QString number = needle > 0 || running ? SpeedTestWidget::format(needle) : QStringLiteral("\u2014");
         const QString label = SpeedTestWidget::phaseLabel(v.phase, v.failure);
         const QColor labelColor = running ? color : secondary();
         const QColor text = primary();
         View readout = Canvas([=](QPainter& p, const QRectF& r) {
+            // The digits count with the needle.
+            const double needle = eased ? eased->value() : reading;
+            const QString number = needle > 0 || running ? SpeedTestWidget::format(needle) : QStringLiteral("\u2014");
             const double side = std::min(r.width(), r.height());
             const double line = std::max(side * 0.075, 5.0);
             const double radius = side / 2 - line;
@@ -398,6 +406,7 @@ struct SpeedLayout {
 SpeedTestView::SpeedTestView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
 {
+    followEnvironment(m_motion, m_env);
     m_example.setSingleShot(true);
     m_example.setInterval(600);
     connect(&m_example, &QTimer::timeout, this, [this] { exampleStep(); });
@@ -413,6 +422,7 @@ SpeedTestView::~SpeedTestView() = default;
 void SpeedTestView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     followService();
     relayout();
 }
@@ -607,6 +617,8 @@ void SpeedTestView::relayout()
     l.scale = devicePixelRatioF();
     l.time = &m_time;
     l.paints = &m_dialPaints;
+    // The whole gauge eases to a new reading over 0.35 s.
+    l.needleMotion = AnimatedValue::to(&m_motion, kSpeedDial, l.v.needle, ValueMotion::ease(0.35, QEasingCurve::OutCubic));
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     m_layout.run(l.body().frame(w, h), size());
     m_dialRect = m_layout.frame(kSpeedDial).value_or(QRectF());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "time/SceneClock.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/speedtest/SpeedTestWidget.h"
@@ -40,6 +41,8 @@ public:
     // How often the dial was painted (benchmarks).
     int dialPaints() const { return m_dialPaints; }
     QRectF dialRect() const { return m_dialRect; }
+    // The needle's ease.
+    kit::Motion& motion() { return m_motion; }
     // The history chart's values, oldest first.
     QList<double> chartValues() const;
     // Whether the header shows the last result's age, and its text.
@@ -65,6 +68,7 @@ private:
     int m_dialPaints = 0;
     QRectF m_dialRect;
     DrawnButtonArea* m_button = nullptr;
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
 };
 
 } // namespace qv

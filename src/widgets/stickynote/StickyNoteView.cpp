@@ -1,5 +1,6 @@
 #include "widgets/stickynote/StickyNoteView.h"
 
+#include "kit/AnimatedValue.h"
 #include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "look/ThemeStore.h"
@@ -8,8 +9,10 @@
 #include "model/StickyNotes.h"
 #include "parts/ReceivesOwnClicks.h"
 #include "parts/TileTheme.h"
+#include "parts/ViewTransition.h"
 #include "settings/Localization.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/TileMotion.h"
 #include "widgets/common/TypingCatcher.h"
 #include "widgets/stickynote/StickyNoteOptions.h"
 
@@ -191,6 +194,7 @@ StickyNoteView::StickyNoteView(WidgetSize size, const ViewEnvironment& environme
     : LaidOutTileView(size, environment, parent)
 {
     setAttribute(Qt::WA_Hover);
+    followEnvironment(m_motion, m_env);
     if (const WidgetInstance* i = instance()) {
         m_shownID = i->id;
         m_storedActive = StickyNotes::activeIndex(i->settings);
@@ -294,6 +298,7 @@ void StickyNoteView::setEnvironment(const ViewEnvironment& environment)
 {
     const bool wasKey = m_env.widgetKeyboardFocus.isKey;
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     const WidgetInstance* i = instance();
     const std::optional<QUuid> id = i ? std::optional<QUuid>(i->id) : std::nullopt;
     const int stored = StickyNotes::activeIndex(settings());
@@ -436,10 +441,14 @@ void StickyNoteView::relayout()
                        .padding(Edge::Horizontal, 7)
                        .padding(Edge::Vertical, 3)
                        .id(kHint);
+        // The hint fades in and out over the editor's place (0.18 s, as the focus ring).
         column.push_back(Color(Qt::transparent)
                              .id(kEditor)
                              .padding(noteInsets)
-                             .overlay(hint, Alignment::BottomTrailing));
+                             .overlay(ViewTransition::view(&m_motion, QStringLiteral("hintFade"), hintShown() ? hintText() : QString(),
+                                                           hint.frame({.maxWidth = kInfinity, .maxHeight = kInfinity,
+                                                                       .alignment = Alignment::BottomTrailing}),
+                                                           {.duration = 0.18, .curve = QEasingCurve::OutCubic})));
     } else {
         const QString text = effectiveText();
         View note;
@@ -455,9 +464,10 @@ void StickyNoteView::relayout()
         column.push_back(note.id(kNote).padding(noteInsets));
     }
     const double ringOpacity = focused() ? 0.35 : 0;
-    const View ring = RoundedRect(std::max(0.0, look == StickyNoteWidget::Look::paper ? corner : corner - 10))
-                          .strokeBorder(Fill(inkColour), 2)
-                          .opacity(ringOpacity);
+    // The focus ring fades with a change of focus over 0.18 s.
+    const View ring = Faded(&m_motion, QStringLiteral("ring"), ringOpacity, ValueMotion::ease(0.18, QEasingCurve::OutCubic),
+                            RoundedRect(std::max(0.0, look == StickyNoteWidget::Look::paper ? corner : corner - 10))
+                                .strokeBorder(Fill(inkColour), 2));
     const View body = ZStack({background, VStack(column).spacing(5).alignment(HAlign::Leading)
                                               .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::TopLeading}),
                               ring});

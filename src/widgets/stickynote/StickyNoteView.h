@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/stickynote/StickyNoteWidget.h"
 #include "widgets/stickynote/StickyTextEditor.h"
@@ -74,6 +75,7 @@ private:
     std::optional<int> m_previewIndex;
     std::optional<QUuid> m_shownID;
     int m_storedActive = 0;
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
 };
 
 } // namespace qv

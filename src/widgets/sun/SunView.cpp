@@ -5,6 +5,7 @@
 #include "kit/View.h"
 #include "parts/ScrollStepReceiver.h"
 #include "parts/TileTheme.h"
+#include "parts/ViewTransition.h"
 #include "parts/WidgetNotice.h"
 #include "parts/WidgetWaiting.h"
 #include "services/weather/WeatherHub.h"
@@ -12,6 +13,7 @@
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "time/TimeSource.h"
+#include "widgets/common/TileMotion.h"
 #include "widgets/common/WidgetPlace.h"
 #include "widgets/sun/SunPathCurve.h"
 #include "widgets/sun/SunWidget.h"
@@ -268,6 +270,7 @@ SunView::SunView(WidgetSize size, const ViewEnvironment& environment, QWidget* p
     : LaidOutTileView(size, environment, parent)
 {
     setMouseTracking(true);
+    followEnvironment(m_motion, m_env);
     // A new place or reading brings the coordinate, the zone and the city.
     if (auto* hub = m_env.services.weatherChanges)
         connect(hub, &WeatherHub::changed, this, [this] { relayout(); });
@@ -305,6 +308,7 @@ void SunView::step(int steps)
     if (next == m_dayOffset)
         return;
     m_dayOffset = next;
+    m_dayChangeSeconds = 0.12;
     relayout();
 }
 
@@ -313,6 +317,7 @@ void SunView::returnToToday()
     if (m_dayOffset == 0)
         return;
     m_dayOffset = 0;
+    m_dayChangeSeconds = 0.2;
     relayout();
 }
 
@@ -359,6 +364,7 @@ void SunView::refreshPlace(bool force)
 void SunView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     if (m_waiting)
         m_waiting->setEnvironment(m_env);
     refreshPlace(false);
@@ -444,7 +450,9 @@ void SunView::relayout()
     l.day = SunWidget::day(now, l.shown, l.zone, place->x(), place->y(), l.offset);
 
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
-    Views layers{l.body().frame(w, h)};
+    // Another day fades in: 0.12 s a scroll step, 0.2 s back to today.
+    Views layers{ViewTransition::view(&m_motion, QStringLiteral("day"), QString::number(l.offset), l.body().frame(w, h),
+                                      {.duration = m_dayChangeSeconds, .curve = QEasingCurve::OutCubic})};
     const bool chip = l.offset != 0 && m_size != WidgetSize::small && m_size != WidgetSize::wide
         && m_size != WidgetSize::large && m_size != WidgetSize::banner;
     if (chip)

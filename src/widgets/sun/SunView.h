@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/common/WidgetPlace.h"
 
@@ -24,6 +25,8 @@ public:
     ~SunView() override;
 
     void setEnvironment(const ViewEnvironment& environment) override;
+    // The fade to another day.
+    kit::Motion& motion() { return m_motion; }
 
     // The shown day from today: the browsed one, else the "_days" seed of captures and demos.
     int offset() const;
@@ -53,6 +56,8 @@ private:
     std::optional<WidgetPlace::Trouble> m_shownTrouble;
     int m_dayOffset = 0;
     QString m_refreshKey;
+    double m_dayChangeSeconds = 0.12;
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
 };
 
 } // namespace qv

@@ -5,9 +5,11 @@
 #include "kit/View.h"
 #include "parts/PlateMaterial.h"
 #include "parts/TileTheme.h"
+#include "parts/ViewTransition.h"
 #include "settings/Localization.h"
 #include "time/TimeSource.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/TileMotion.h"
 #include "widgets/toolbox/ToolboxOptions.h"
 
 #include <QPainter>
@@ -92,6 +94,7 @@ void paintSteam(QPainter& p, const QRectF& canvas, double t, const QColor& accen
 
 struct ToolboxLayout {
     WidgetSize size = WidgetSize::wide;
+    kit::Motion* motion = nullptr;
     Theme theme;
     bool demo = true;
     bool hasAwake = false;
@@ -312,7 +315,13 @@ struct ToolboxLayout {
                           .spacing(10);
         else
             content = VStack({row(), grid(shown, plan.columns, plan.rowSpacing, plan.titles)}).spacing(plan.awakeGap);
-        return content.frame({.maxWidth = kInfinity, .maxHeight = kInfinity}).overlay(notice(), Alignment::Bottom);
+        // The notice fades in and out over the whole tile's place, so the leaving one is drawn as it goes.
+        const QString shownNotice = demo ? QString() : noticeText().value_or(QString());
+        return content.frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
+            .overlay(ViewTransition::view(motion, QStringLiteral("noticeFade"), shownNotice,
+                                          notice().frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::Bottom}),
+                                          {.duration = 0.25, .curve = QEasingCurve::OutCubic}),
+                     Alignment::Bottom);
     }
 };
 
@@ -321,6 +330,7 @@ struct ToolboxLayout {
 ToolboxView::ToolboxView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
 {
+    followEnvironment(m_motion, m_env);
     m_paced = new PacedTimelineView(1.0 / 20, true, {}, this, [this](const PacedContext& c) {
         if (!c.date.isValid())
             return;
@@ -429,6 +439,7 @@ void ToolboxView::pressTool(ToolboxTool tool)
 void ToolboxView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     follow();
     relayout();
 }
@@ -486,6 +497,7 @@ void ToolboxView::relayout()
     if (!l.demo)
         l.notice_ = service().notice();
     l.time = m_sceneTime;
+    l.motion = &m_motion;
     m_layout.run(l.body().padding(2).frame(std::max(0, width()), std::max(0, height())), size());
     m_shownTools = l.tools;
     placeAreas();

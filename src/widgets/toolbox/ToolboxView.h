@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "services/toolbox/ToolboxService.h"
 #include "time/PacedTimelineView.h"
 #include "time/SceneClock.h"
@@ -26,6 +27,8 @@ class ToolboxView : public LaidOutTileView {
     Q_OBJECT
 public:
     ToolboxView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
+    // The notice's fade.
+    kit::Motion& motion() { return m_motion; }
     ~ToolboxView() override;
 
     void setEnvironment(const ViewEnvironment& environment) override;
@@ -74,6 +77,7 @@ private:
     std::shared_ptr<double> m_sceneTime = std::make_shared<double>(137);
     DrawnButtonAreas m_areas{this};
     QList<ToolboxTool> m_shownTools;
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
 };
 
 } // namespace qv

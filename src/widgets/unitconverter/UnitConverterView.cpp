@@ -7,11 +7,13 @@
 #include "parts/InsettableShape.h"
 #include "parts/PlateMaterial.h"
 #include "parts/ReceivesOwnClicks.h"
+#include "parts/RollingNumber.h"
 #include "parts/TileTheme.h"
 #include "services/currency/CurrencyRatesSource.h"
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/TileMotion.h"
 #include "widgets/unitconverter/UnitConverterOptions.h"
 
 #include <QKeyEvent>
@@ -141,6 +143,7 @@ struct ConverterLayout {
     bool typingSeed = false;
     bool editing = false;
     double swapRotation = 0;
+    kit::Motion* motion = nullptr;
 
     QColor primary(double a = 1) const { return TileTheme::withOpacity(theme.textPrimary.toQColor(), a); }
     QColor secondary(double a = 1) const { return TileTheme::withOpacity(theme.textSecondary.toQColor(), a); }
@@ -159,7 +162,9 @@ struct ConverterLayout {
         const Font font = Font::system(fontSize, Weight::Bold, Design::Monospaced);
         // The field sits over the box while typing; the box keeps its plate.
         View content = editing ? Color(QColor(Qt::transparent)).frame({.height = fontSize, .maxWidth = kInfinity})
-                               : Text(m.valueText()).font(font).foreground(primary()).lineLimit(1).minimumScaleFactor(0.4);
+                               : RollingNumber::view(motion, QStringLiteral("amount.value"), m.valueText(), font,
+                                                     {0.28, QEasingCurve::OutCubic})
+                                     .foreground(primary());
         const bool typing = typingSeed;
         const QColor ring = accent();
         return content.padding(EdgeInsets{0, 4, 0, 4})
@@ -177,11 +182,8 @@ struct ConverterLayout {
     {
         const Font font = Font::system(fontSize, Weight::Bold, Design::Monospaced);
         const QColor fill = accent(0.10), edge = accent(0.22);
-        return Text(m.resultText())
-            .font(font)
+        return RollingNumber::view(motion, QStringLiteral("result.value"), m.resultText(), font, {0.28, QEasingCurve::OutCubic})
             .foreground(TileTheme::inkOn(theme, ink(), fill, false))
-            .lineLimit(1)
-            .minimumScaleFactor(0.4)
             .padding(EdgeInsets{0, 4, 0, 4})
             .frame({.height = height, .maxWidth = kInfinity})
             .background(Canvas([fill, edge](QPainter& p, const QRectF& r) {
@@ -343,6 +345,7 @@ struct ConverterLayout {
 UnitConverterView::UnitConverterView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
 {
+    followEnvironment(m_motion, m_env);
     m_save.setSingleShot(true);
     m_save.setInterval(rememberDelayMs);
     connect(&m_save, &QTimer::timeout, this, [this] { remember(); });
@@ -426,6 +429,7 @@ void UnitConverterView::setEnvironment(const ViewEnvironment& environment)
 {
     const bool wasKey = m_env.widgetKeyboardFocus.isKey;
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     followRates();
     syncModel();
     if (m_restoredFor && (!instance() || instance()->id != *m_restoredFor) && isVisible())
@@ -671,6 +675,7 @@ void UnitConverterView::relayout()
     l.typingSeed = typing && !typing->isEmpty();
     l.editing = m_editing;
     l.swapRotation = m_swapRotation;
+    l.motion = &m_motion;
     const View body = compact() ? l.wideLayout() : l.largeLayout();
     m_layout.run(body.padding(2).frame(std::max(0, width()), std::max(0, height())), size());
     placeAreas();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "widgets/common/DrawnButton.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/unitconverter/UnitConversion.h"
@@ -94,6 +95,7 @@ private:
     QLineEdit* m_field = nullptr;
     QPointer<QMenu> m_menu;
     QString m_logged;
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
 };
 
 } // namespace qv

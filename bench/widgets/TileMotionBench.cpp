@@ -1,0 +1,98 @@
+#include "host/ViewEnvironment.h"
+#include "kit/Layout.h"
+#include "kit/Motion.h"
+#include "platform/BatteryReader.h"
+#include "widgets/battery/BatteryView.h"
+#include "widgets/reminders/RemindersView.h"
+
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+using namespace qv;
+
+namespace {
+
+WidgetInstance instance(const QString& kind, WidgetSize size, const WidgetSettings& settings)
+{
+    return WidgetInstance(QUuid::createUuid(), kind, size, 0, 0, -1, -1, std::nullopt, std::nullopt, settings);
+}
+
+// Paints what one frame of a moving part repaints: the layout clipped to its place, at 2x.
+void paintFrame(QImage& image, const kit::Layout& layout, const QRect& place)
+{
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setClipRect(place);
+    layout.paint(p);
+}
+
+// One frame of a large Battery tile's number rolling from 37 to 38 (aim under 1 ms).
+void BM_BatteryRollFrame(benchmark::State& state)
+{
+    BatterySnapshot s;
+    s.percent = 37;
+    s.hasBattery = true;
+    s.timeToEmpty = 5700;
+    BatteryReader::pinned = s;
+    ViewEnvironment env;
+    env.widgetInstance = instance(QStringLiteral("battery"), WidgetSize::large, {{QStringLiteral("style"), QStringLiteral("ring")}});
+    BatteryView view(WidgetSize::large, env);
+    double t = 0;
+    view.motion().setClockForTesting([&] { return t; });
+    view.resize(340, 340);
+    s.percent = 38;
+    BatteryReader::pinned = s;
+    view.readAgain();
+    const QRect place = view.bodyLayout().frame(QStringLiteral("percent")).value_or(QRectF()).toAlignedRect();
+    QImage image(340 * 2, 340 * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        t = std::fmod(t + 0.016, 0.27);
+        paintFrame(image, view.bodyLayout(), place);
+    }
+    BatteryReader::pinned.reset();
+}
+BENCHMARK(BM_BatteryRollFrame)->Unit(benchmark::kMillisecond);
+
+// One frame of a Reminders checkmark springing in on a huge tile (aim under 0.3 ms).
+void BM_CheckmarkSpringFrame(benchmark::State& state)
+{
+    ViewEnvironment env;
+    env.showsDemoContent = true;
+    env.widgetInstance = instance(QStringLiteral("reminders"), WidgetSize::huge, {{QStringLiteral("showCompleted"), QStringLiteral("on")}});
+    RemindersView view(WidgetSize::huge, env);
+    double t = 0;
+    view.motion().setClockForTesting([&] { return t; });
+    view.resize(view.sizeHint());
+    view.edit(QStringLiteral("mock-2"), ReminderEdit::Action::toggle);
+    const QRect place = view.bodyLayout().frame(QStringLiteral("check.mock-2")).value_or(QRectF()).toAlignedRect();
+    QImage image(view.width() * 2, view.height() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        t = std::fmod(t + 0.016, 0.5);
+        paintFrame(image, view.bodyLayout(), place);
+    }
+}
+BENCHMARK(BM_CheckmarkSpringFrame)->Unit(benchmark::kMillisecond);
+
+// The same place repainted at rest, ticked, for comparison: what any repaint of it costs.
+void BM_CheckmarkAtRest(benchmark::State& state)
+{
+    ViewEnvironment env;
+    env.showsDemoContent = true;
+    env.widgetInstance = instance(QStringLiteral("reminders"), WidgetSize::huge, {{QStringLiteral("showCompleted"), QStringLiteral("on")}});
+    RemindersView view(WidgetSize::huge, env);
+    view.resize(view.sizeHint());
+    view.edit(QStringLiteral("mock-2"), ReminderEdit::Action::toggle);
+    const QRect place = view.bodyLayout().frame(QStringLiteral("check.mock-2")).value_or(QRectF()).toAlignedRect();
+    QImage image(view.width() * 2, view.height() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    for (auto _ : state)
+        paintFrame(image, view.bodyLayout(), place);
+}
+BENCHMARK(BM_CheckmarkAtRest)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The program's controls as a screen reader meets them: on a private session
+# bus with the accessibility bus (at-spi-bus-launcher) and its registry
+# (at-spi2-registryd), the program with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# shows a large Unit Converter and a large Ambient Sound tile, and the
+# settings window on a kind's page. A pyatspi script finds the converter's
+# amount as a slider with its value, range and step and moves it by one
+# step; the sound chips and the page's size segments say which one is
+# selected. Every process started here is stopped by its pid; a missing
+# component fails the test.
+# Usage: atspi-controls.sh QUORVANE STARTER_GRID_TOOL
+set -euo pipefail
+app="$1"
+starter="$2"
+
+source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/one-tile.sh"
+
+launcher=/usr/libexec/at-spi-bus-launcher
+registry=/usr/libexec/at-spi2-registryd
+for tool in "$launcher" "$registry"; do
+    [[ -x "$tool" ]] || { echo "FAIL $tool is missing (at-spi2-core)"; exit 1; }
+done
+/usr/bin/python3 -c 'import pyatspi' || { echo "FAIL python3-pyatspi is missing"; exit 1; }
+
+session_bus
+has_name() { gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true; }
+"$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do has_name org.a11y.Bus && break; sleep 0.05; done
+check "the accessibility bus is up" yes "$(has_name org.a11y.Bus && echo yes || echo no)"
+a11y="$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method org.a11y.Bus.GetAddress \
+    2>/dev/null | sed -n "s/^('\(.*\)',)$/\1/p")"
+check "the accessibility bus has an address" yes "$([[ -n "$a11y" ]] && echo yes || echo no)"
+"$registry" >"$work/registry.log" 2>&1 &
+pids+=($!)
+registered() { gdbus call --address "$a11y" --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner org.a11y.atspi.Registry 2>/dev/null | grep -q true; }
+for _ in $(seq 200); do registered && break; sleep 0.05; done
+check "the registry owns its name on the accessibility bus" yes "$(registered && echo yes || echo no)"
+
+place_one_tile "$starter" unitconverter large '{}'
+python3 - "$desk/grid.json" <<'PY'
+import copy, json, sys, uuid
+grid = json.load(open(sys.argv[1]))
+second = copy.deepcopy(grid["instances"][0])
+second.update(id=str(uuid.uuid4()).upper(), kind="ambientsound", size="large", settings={}, order=1, col=2, row=0)
+grid["instances"].append(second)
+json.dump(grid, open(sys.argv[1], "w"))
+PY
+# The settings window opens at launch, on the Countdown's page with its size segments.
+printf '{"quorvane.hasSeenGuide.v225": true}' >"$XDG_CONFIG_HOME/quorvane/defaults.json"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+export QVX_CONFIG_SECTION=countdown
+app_args=(--with-held-widgets)
+start_on_desk
+check "the program's first window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
+# The settings window comes up beside the tiles.
+for _ in $(seq 200); do [[ "$(app_windows | wc -l)" -ge 3 ]] && break; sleep 0.1; done
+
+probe="$(timeout 60 /usr/bin/python3 "$(dirname "$0")/atspi-probe.py" quorvane 2>"$work/probe.err" || true)"
+echo "$probe"
+line() { grep "^$1" <<<"$probe" | head -n1; }
+check "the probe finds the program" "application found" "$(line application)"
+check "the amount is a slider with its value, range and step" \
+    "amount slider m: value 1 range 0 to 999999.0 step 1" "$(sed 's/slider [^:]*:/slider m:/' <<<"$(line 'amount slider')")"
+check "the slider takes increase and decrease" "amount actions decrease increase" "$(line 'amount actions' | sed 's/ set[^ ]*//g')"
+check "one increase moves the amount by one step" "amount after one increase 2, moved by 1 of step 1" \
+    "$(line 'amount after')"
+stored() { python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['instances'][0]['settings'].get('value'))" "$desk/grid.json" 2>/dev/null; }
+for _ in $(seq 60); do [[ "$(stored)" == 2.0 ]] && break; sleep 0.1; done
+check "the tile keeps the stepped amount" 2.0 "$(stored)"
+check "the sound chips say the stored one is selected" "chips Rain* Ocean Wind" "$(line chips)"
+check "the size segments say which is selected" "segments Small_(1×1) Tall_(1×2) Wide_(2×1) Large_(2×2)*" "$(line 'segments Small')"
+groups="$(grep -c '^segments' <<<"$probe" || true)"
+check "the page shows several segmented choices" yes "$([[ $groups -ge 3 ]] && echo yes || echo no)"
+check "every segmented choice has exactly one selected" "$groups" \
+    "$(grep '^segments' <<<"$probe" | awk '{n = 0; for (i = 2; i <= NF; i++) if ($i ~ /\*$/) n++; if (n == 1) c++} END {print c + 0}')"
+[[ $failures -eq 0 ]] || { cat "$work/probe.err"; tail -n 20 "$desk/app.log"; }
+
+echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
+[[ $failures -eq 0 ]]

@@ -1,0 +1,106 @@
+#!/usr/bin/python3
+# Reads the running program's controls through AT-SPI, as a screen reader
+# would: the Unit Converter's amount as a slider (value, range, step) moved
+# by one step with its increase action; the Ambient Sound chips and the
+# settings window's size segments with which one is selected. Prints one
+# line per finding for the calling test to check.
+import sys
+import time
+
+import pyatspi
+
+APP = sys.argv[1] if len(sys.argv) > 1 else "quorvane"
+SOUNDS = ["Rain", "Ocean", "Wind", "Fire", "Brown", "Pink"]
+
+
+def walk(node, depth=0):
+    if node is None or depth > 60:
+        return
+    yield node
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    for i in range(count):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        yield from walk(child, depth + 1)
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for _ in range(200):
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name.lower().startswith(APP):
+                return app
+        time.sleep(0.1)
+    return None
+
+
+def chosen(node):
+    states = node.getState()
+    return states.contains(pyatspi.STATE_SELECTED) or states.contains(pyatspi.STATE_CHECKED)
+
+
+def main():
+    app = application()
+    if app is None:
+        print("no application")
+        return 1
+    print("application found")
+    nodes = []
+    for _ in range(100):
+        nodes = list(walk(app))
+        if any(n.getRole() == pyatspi.ROLE_SLIDER for n in nodes):
+            break
+        time.sleep(0.1)
+
+    sliders = []
+    for n in nodes:
+        if n.getRole() != pyatspi.ROLE_SLIDER:
+            continue
+        try:
+            v = n.queryValue()
+        except NotImplementedError:
+            continue
+        sliders.append((n, v))
+    amount = next(((n, v) for n, v in sliders if abs(v.currentValue - 1.0) < 1e-9 and v.maximumValue > 1000), None)
+    if amount is None:
+        print("no amount slider among", [(n.name, s.currentValue) for n, s in sliders])
+    else:
+        node, value = amount
+        step = value.minimumIncrement
+        print(f"amount slider {node.name}: value {value.currentValue:g} range {value.minimumValue:g} to "
+              f"{'large' if value.maximumValue >= 1e9 else value.maximumValue} step {step:g}")
+        action = node.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        print("amount actions", " ".join(sorted(n.lower() for n in names)))
+        index = next(i for i, n in enumerate(names) if n.lower() == "increase")
+        before = value.currentValue
+        action.doAction(index)
+        after = before
+        for _ in range(50):
+            after = node.queryValue().currentValue
+            if after != before:
+                break
+            time.sleep(0.05)
+        print(f"amount after one increase {after:g}, moved by {after - before:g} of step {step:g}")
+
+    chips = [n for n in nodes if n.name in SOUNDS and n.getRole() in
+             (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_PAGE_TAB)]
+    print("chips", " ".join(f"{n.name}{'*' if chosen(n) else ''}" for n in chips))
+
+    # Segments grouped by the control that holds them, one group a line.
+    groups = {}
+    for n in nodes:
+        if n.getRole() == pyatspi.ROLE_RADIO_BUTTON and n.name not in SOUNDS:
+            groups.setdefault(id(n.parent) if n.parent is None else hash(n.parent), []).append(n)
+    for members in groups.values():
+        print("segments", " ".join(f"{n.name.replace(' ', '_')}{'*' if chosen(n) else ''}" for n in members))
+    return 0
+
+
+sys.exit(main())
