@@ -728,6 +728,7 @@ void AppDelegate::installConfigContent()
     environment.theme = m_theme.get();
     environment.settings = m_settings.get();
     environment.ticker = m_ticker.get();
+    environment.customWidgets = &m_customWidgets->store();
     environment.pendingUpdate = [] { return UpdateService::shared().pendingVersion(); };
     ConfigWindowRoot::setEnvironment(std::move(environment));
     ShareLayoutCard::Services share;

@@ -213,6 +213,22 @@ constexpr SymbolEntry kSymbols[] = {
     {"lock.display", 0xe1be},                                       // screen_lock_landscape
     {"lock.shield.fill", 0xe32a},                                   // security
     {"curlybraces", 0xe86f},                                        // code
+    // The Custom Widgets page and its element kinds.
+    {"puzzlepiece.extension", 0xe87b},                              // extension
+    {"lock.shield", 0xe32a},                                        // security
+    {"minus.circle", 0xe15d},                                       // remove_circle_outline
+    {"arrow.left.and.right", 0xe8d4},                               // swap_horiz
+    {"button.horizontal.top.press", 0xe913},                        // touch_app
+    {"calendar.day.timeline.left", 0xe8ed},                         // view_day
+    {"circle.circle", 0xe837},                                      // radio_button_checked
+    {"circle.dashed", 0xe3a2},                                      // blur_circular
+    {"circle.grid.3x3.fill", 0xe3ea},                               // grain
+    {"gauge.with.needle", 0xe9e4},                                  // speed
+    {"number", 0xe9ef},                                             // tag
+    {"plusminus.circle", 0xe3ca},                                   // exposure
+    {"square.grid.3x3.fill", 0xe5c3},                               // apps
+    {"star.square.on.square", 0xe431},                              // collections_bookmark
+    {"switch.2", 0xe9f6},                                           // toggle_on
     {"square.on.square", 0xe3e0},                                   // filter_none
     {"eye.fill", 0xe8f4}, {"eye", 0xe8f4},                          // visibility
     {"eye.slash.fill", 0xe8f5}, {"eye.slash", 0xe8f5},              // visibility_off

@@ -22,6 +22,7 @@ TEST(ConfigSection, ReadsFixedNamesExactlyAndOtherTextsAsWidgetKinds)
         {"weather", ConfigSection::widget(QStringLiteral("weather"))},
         {"stacks", ConfigSection::of(SectionKind::stacks)},
         {"Stacks", ConfigSection::widget(QStringLiteral("Stacks"))},
+        {"custom", ConfigSection::of(SectionKind::custom)},
         {"", std::nullopt},
     };
     for (const auto& c : cases)

@@ -188,6 +188,10 @@ void SidebarColumn::logPlaces()
             if (seen.contains(centre))
                 qCInfo(lcSidebarColumn, "sidebar row %s at %d %d", qPrintable(p.row->objectName()), centre.x(), centre.y());
         }
+        if (const QWidget* build = m_list->findChild<QWidget*>(QStringLiteral("buildWidget")); build && build->isVisible()) {
+            const QPoint c = build->mapToGlobal(build->rect().center());
+            qCInfo(lcSidebarColumn, "sidebar row buildWidget at %d %d", c.x(), c.y());
+        }
         const QPoint sort = m_sort->mapToGlobal(m_sort->rect().center());
         qCInfo(lcSidebarColumn, "sidebar row sortWidgets at %d %d", sort.x(), sort.y());
     });

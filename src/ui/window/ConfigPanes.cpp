@@ -14,11 +14,15 @@
 #include "ui/lockscreen/LockPane.h"
 #include "ui/about/AboutPane.h"
 #include "ui/updates/UpdatesPane.h"
+#include "ui/custom/CustomWidgetsPane.h"
+#include "ui/window/ConfigWindowState.h"
+#include "custom/runtime/CustomWidgetStore.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 Q_LOGGING_CATEGORY(lcConfigPanes, "quorvane.ui")
@@ -205,6 +209,48 @@ PaneResult lockPane(const PaneRequest& request)
     return {new LockPane(environment, request.live, std::nullopt, request.chrome), std::nullopt};
 }
 
+// The Custom Widgets section on the window's store of custom widgets; a
+// picture reads the user's widgets without writing anything.
+PaneResult customPane(const PaneRequest& request)
+{
+    const ConfigWindowRoot::Environment& env = ConfigWindowRoot::environment();
+    CustomWidgetsPane::Setup setup;
+    setup.chrome = request.chrome;
+    setup.embedInScroll = request.live;
+    setup.settings = env.settings;
+    setup.grid = env.grid;
+    setup.theme = env.theme;
+    setup.ticker = env.ticker;
+    setup.dark = request.dark;
+    CustomWidgetStore* owned = nullptr;
+    if (request.live && env.customWidgets) {
+        setup.store = env.customWidgets;
+    } else {
+        CustomWidgetStore::Options options;
+        options.readOnly = true;
+        owned = new CustomWidgetStore(options);
+        setup.store = owned;
+        if (!request.live)
+            setup.grid = nullptr;
+    }
+    auto* pane = new CustomWidgetsPane(setup);
+    if (owned)
+        owned->setParent(pane);
+    if (ConfigWindowState* state = request.state; state && request.live) {
+        QPointer<CustomWidgetsPane> page(pane);
+        auto take = [page, state] {
+            std::optional<QUuid> asked = state->takeCustomEditRequest();
+            if (page)
+                page->takeEditRequest(asked);
+        };
+        QObject::connect(state, &ConfigWindowState::customEditRequested, pane, take);
+        // A request made before the page existed opens once it is shown.
+        QMetaObject::invokeMethod(pane, take, Qt::QueuedConnection);
+    }
+    qCInfo(lcConfigPanes, "settings pane shows the custom widgets page");
+    return {pane, std::nullopt};
+}
+
 PaneResult widgetPane(const PaneRequest& request)
 {
     if (const auto context = detailContext(request))
@@ -250,6 +296,7 @@ PaneResult ConfigPanes::make(const PaneRequest& request)
     case Kind::lockScreen: return lockPane(request);
     case Kind::updates: return {new UpdatesPane(request.live, UpdatesPane::standard(), request.chrome), std::nullopt};
     case Kind::about: return {new AboutPane(request.live, AboutPane::standard(), request.chrome), std::nullopt};
+    case Kind::custom: return customPane(request);
     default: return placeholder(request);
     }
 }

@@ -12,6 +12,8 @@
 
 namespace qv {
 
+class ConfigWindowState;
+
 // What a pane is made with.
 struct PaneRequest {
     ConfigSection section;
@@ -25,6 +27,8 @@ struct PaneRequest {
     std::optional<QUuid> stack = {};
     // Opens a widget's page on one instance (the window's selection).
     std::function<void(const QString& kind, const QUuid& id)> openWidget = {};
+    // The window's state, whose custom edit request the Custom Widgets page takes.
+    ConfigWindowState* state = nullptr;
 };
 
 // A pane as the detail column shows it, and the instance it edits if any.

@@ -17,7 +17,8 @@ std::optional<ConfigSection> ConfigSection::fromText(const QString& text)
                  {"updates", Kind::updates},
                  {"about", Kind::about},
                  {"stacks", Kind::stacks},
-                 {"lockScreen", Kind::lockScreen}};
+                 {"lockScreen", Kind::lockScreen},
+                 {"custom", Kind::custom}};
     for (const auto& entry : fixed)
         if (text == QLatin1String(entry.name))
             return of(entry.kind);

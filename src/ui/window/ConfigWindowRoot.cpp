@@ -1,3 +1,4 @@
+#include "custom/runtime/CustomWidgetStore.h"
 #include "ConfigWindowRoot.h"
 
 #include "services/backup/AutoBackup.h"
@@ -19,6 +20,7 @@
 #include "ui/notices/NoticeWindowParts.h"
 #include "ui/notices/PromoSheet.h"
 
+#include <QPointer>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLoggingCategory>
@@ -127,6 +129,18 @@ ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::opt
         GridStore* grid = env.grid;
         sources.instances = [grid] { return grid->layout().instances; };
     }
+    if (CustomWidgetStore* custom = env.customWidgets; custom && !isStatic) {
+        // The search lists the user's own widgets as they stand at each query.
+        QPointer<CustomWidgetStore> store(custom);
+        sources.customWidgets = [store] {
+            QList<SidebarCustomWidget> found;
+            if (store) {
+                for (const CustomWidgetDefinition& d : store->widgets())
+                    found.append({d.id, d.name, d.symbol});
+            }
+            return found;
+        };
+    }
     sources.pendingUpdate = env.pendingUpdate;
     m_sidebar = new SidebarColumn(*m_state, sidebarPrefs, sources, m_chrome, dark, this);
     m_sidebar->setPlacement(m_placement);
@@ -216,7 +230,8 @@ void ConfigWindowRoot::showPane()
             state->select(ConfigSection::widget(kind), id);
     };
     const PaneResult result = factorySlot()(
-        {section, m_state->focusInstance(), m_chrome, !m_state->isStatic(), m_onShowDesktop, m_dark, m_paneStack, openWidget});
+        {section, m_state->focusInstance(), m_chrome, !m_state->isStatic(), m_onShowDesktop, m_dark, m_paneStack, openWidget,
+         m_state});
     m_pane = result.widget;
     m_bound = result.boundInstance;
     if (!m_pane)

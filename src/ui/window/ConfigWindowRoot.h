@@ -20,6 +20,7 @@ class QWindow;
 namespace qv {
 
 class AppSettings;
+class CustomWidgetStore;
 class GridStore;
 class TickCoordinator;
 class SidebarColumn;
@@ -39,6 +40,8 @@ public:
         ThemeStore* theme = nullptr;
         AppSettings* settings = nullptr;
         TickCoordinator* ticker = nullptr;
+        // The user's custom widgets (the Custom Widgets page, the sidebar search).
+        CustomWidgetStore* customWidgets = nullptr;
         std::function<std::optional<QString>()> pendingUpdate;
     };
     static void setEnvironment(Environment environment);

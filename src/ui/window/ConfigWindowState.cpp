@@ -51,6 +51,8 @@ ConfigSection ConfigWindowState::launchSection(const QStringList& arguments)
         return ConfigSection::of(ConfigSection::Kind::appearance);
     if (name == QLatin1String("lock"))
         return ConfigSection::of(ConfigSection::Kind::lockScreen);
+    if (name == QLatin1String("custom"))
+        return ConfigSection::of(ConfigSection::Kind::custom);
     return ConfigSection::widget(name);
 }
 
@@ -220,6 +222,7 @@ void ConfigWindowState::selectDestination(const SidebarSearchResult::Destination
         select(ConfigSection::of(Kind::custom));
         m_customEdit = custom->id;
         emit selectionChanged();
+        emit customEditRequested();
     } else if (const auto* stack = std::get_if<SidebarSearchResult::Stack>(&destination)) {
         select(ConfigSection::of(Kind::stacks));
         m_stack = stack->id;

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace qv {
 
@@ -68,6 +69,8 @@ public:
     const std::optional<QUuid>& focusInstance() const { return m_focus; }
     const std::optional<QUuid>& stackInDetail() const { return m_stack; }
     const std::optional<QUuid>& customEditRequest() const { return m_customEdit; }
+    // The custom widget to open, handed out once.
+    std::optional<QUuid> takeCustomEditRequest() { return std::exchange(m_customEdit, std::nullopt); }
 
     // The live window's first section: it becomes the last selection too.
     void setInitialSelection(const ConfigSection& section);
@@ -102,6 +105,7 @@ public:
 
 signals:
     void selectionChanged();
+    void customEditRequested();
     void searchChanged();
     void sheetsChanged();
 

@@ -1,0 +1,197 @@
+#include "CustomWidgetPreviewBox.h"
+
+#include "CustomDemoTile.h"
+#include "CustomWidgetsPaneModel.h"
+#include "look/PreviewWallpaper.h"
+#include "host/ViewEnvironment.h"
+#include "host/WidgetHostView.h"
+#include "model/WidgetInstance.h"
+#include "model/WidgetRegistry.h"
+#include "services/ApplicationTileServices.h"
+#include "settings/AppSettings.h"
+#include "settings/Preferences.h"
+#include "ui/kit/PictureOnlyHolder.h"
+
+#include <QMouseEvent>
+#include <QtMath>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace qv {
+
+CustomWidgetPreviewBox::CustomWidgetPreviewBox(Spec spec, Host host, QWidget* parent)
+    : QWidget(parent)
+    , m_spec(std::move(spec))
+    , m_host(host)
+    , m_settings(host.settings)
+{
+    setFixedHeight(qRound(m_spec.height));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(shown().name);
+    connect(&m_frames, &QTimer::timeout, this, &CustomWidgetPreviewBox::refreshTile);
+    if (m_settings) {
+        connect(m_settings, &AppSettings::configWindowVisibleChanged, this, &CustomWidgetPreviewBox::updateTimer);
+        connect(m_settings, &AppSettings::energyModeChanged, this, &CustomWidgetPreviewBox::updateTimer);
+    }
+    makeTile();
+}
+
+CustomWidgetPreviewBox::~CustomWidgetPreviewBox() = default;
+
+void CustomWidgetPreviewBox::setSpec(Spec spec)
+{
+    m_spec = std::move(spec);
+    setFixedHeight(qRound(m_spec.height));
+    makeTile();
+    update();
+}
+
+void CustomWidgetPreviewBox::refreshTile()
+{
+    m_picture = QImage();
+    // A frame that finds the box out of view stops its frames until it is
+    // scrolled back.
+    if (m_frames.isActive() && (!isVisible() || visibleRegion().isEmpty())) {
+        updateTimer();
+        return;
+    }
+    update();
+}
+
+void CustomWidgetPreviewBox::makeTile()
+{
+    m_picture = QImage();
+    delete m_tile;
+    m_tile = nullptr;
+    // A draft is not the stored widget of its kind: it keeps the plain tile.
+    const QString kind = shown().kind();
+    if (m_spec.draft || !WidgetRegistry::definition(kind))
+        return;
+    if (!m_holder) {
+        m_holder = std::make_unique<QWidget>();
+        m_holder->setAttribute(Qt::WA_DontShowOnScreen);
+        m_holder->show();
+        // Seen only through this box, drawn at the box's own pace.
+        UI::paintOnlyThroughPictures(m_holder.get());
+    }
+    ViewEnvironment env;
+    env.themeStore = m_host.theme;
+    env.tickerReference = m_host.ticker;
+    env.services = ApplicationTileServices::forPreviews();
+    env.colorScheme = m_host.dark ? ColorScheme::dark : ColorScheme::light;
+    env.snapshotMode = m_spec.sample;
+    env.isLiveSurface = true;
+    env.animationPace = pace();
+    const WidgetInstance instance(QUuid::createUuid(), kind, m_spec.size);
+    m_tile = new WidgetHostView(instance, false, env, m_holder.get());
+    const QSizeF natural = CustomWidgetsPaneModel::naturalTileSize(m_spec.size);
+    m_tile->setGeometry(0, 0, qCeil(natural.width()), qCeil(natural.height()));
+    m_tile->show();
+}
+
+void CustomWidgetPreviewBox::updateTimer()
+{
+    const AnimationPace now = pace();
+    if (m_tile) {
+        ViewEnvironment env = m_tile->environment();
+        if (!(env.animationPace == now)) {
+            env.animationPace = now;
+            m_tile->setEnvironment(env);
+        }
+    }
+    // Smooth tiles are shown at 30 frames a second, efficient ones once a
+    // second; a paused or hidden box draws nothing more.
+    switch (now.kind()) {
+    case AnimationPace::Kind::smooth: m_frames.start(33); break;
+    case AnimationPace::Kind::efficient:
+    case AnimationPace::Kind::capped: m_frames.start(1000); break;
+    case AnimationPace::Kind::paused: m_frames.stop(); break;
+    }
+    if (!m_tile)
+        m_frames.stop();
+}
+
+void CustomWidgetPreviewBox::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    updateTimer();
+}
+
+void CustomWidgetPreviewBox::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    updateTimer();
+}
+
+qreal CustomWidgetPreviewBox::fitFactor() const
+{
+    return CustomWidgetsPaneModel::fit(QSizeF(width(), height()), CustomWidgetsPaneModel::naturalTileSize(m_spec.size));
+}
+
+AnimationPace CustomWidgetPreviewBox::pace() const
+{
+    const bool visible = m_settings ? m_settings->configWindowVisible() : false;
+    const bool onScreen = isVisible() && !visibleRegion().isEmpty();
+    return CustomWidgetsPaneModel::pace(m_spec.animated && onScreen, visible,
+                                        m_settings ? m_settings->energyMode() : EnergyMode::saver);
+}
+
+QSize CustomWidgetPreviewBox::sizeHint() const { return {236, qRound(m_spec.height)}; }
+QSize CustomWidgetPreviewBox::minimumSizeHint() const { return {16, qRound(m_spec.height)}; }
+
+void CustomWidgetPreviewBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    const QRectF box(rect());
+    clip.addRoundedRect(box, 11, 11);
+    p.setClipPath(clip);
+    // The wallpaper depends only on the box: drawn once per size.
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (box.size() * dpr).toSize();
+    if (m_wallpaper.size() != pixels) {
+        m_wallpaper = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_wallpaper.setDevicePixelRatio(dpr);
+        m_wallpaper.fill(Qt::transparent);
+        QPainter w(&m_wallpaper);
+        w.setRenderHint(QPainter::Antialiasing);
+        PreviewWallpaper::paint(w, box.size());
+    }
+    p.drawImage(box, m_wallpaper);
+    const qreal f = fitFactor();
+    if (f > 0) {
+        // The tile is laid out at its natural size and only the painter scales.
+        const QSizeF natural = CustomWidgetsPaneModel::naturalTileSize(m_spec.size);
+        if (m_tile) {
+            const QSizeF target = natural * f;
+            const qreal ratio = devicePixelRatioF() * f;
+            if (m_picture.isNull() || m_pictureRatio != ratio) {
+                m_picture = m_tile->picture(ratio);
+                m_pictureRatio = ratio;
+            }
+            p.drawImage(QRectF(box.center() - QPointF(target.width() / 2, target.height() / 2), target), m_picture);
+        } else {
+            p.save();
+            p.translate(box.center());
+            p.scale(f, f);
+            CustomDemoTile::paint(p, QRectF(QPointF(-natural.width() / 2, -natural.height() / 2), natural),
+                                  {shown(), m_spec.size, m_spec.sample, false, false});
+            p.restore();
+        }
+    }
+    p.setClipping(false);
+    p.setPen(QPen(QColor(255, 255, 255, 26), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 11, 11);
+}
+
+void CustomWidgetPreviewBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace qv

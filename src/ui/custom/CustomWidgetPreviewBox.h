@@ -1,0 +1,86 @@
+#pragma once
+
+#include "custom/document/CustomWidgetDefinition.h"
+#include "settings/AnimationPace.h"
+
+#include <QPointer>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+namespace qv {
+
+class AppSettings;
+class ThemeStore;
+class TickCoordinator;
+class WidgetHostView;
+
+// A custom widget's tile at its natural size, scaled down to fit a framed box
+// of a fixed height on the preview wallpaper. Off screen, its tile is paused.
+class CustomWidgetPreviewBox : public QWidget {
+    Q_OBJECT
+public:
+    struct Spec {
+        CustomWidgetDefinition widget;
+        WidgetSize size = WidgetSize::large;
+        qreal height = 122;
+        std::optional<CustomWidgetDefinition> draft;
+        bool sample = false;
+        bool animated = true;
+    };
+    // What the tile is drawn with; all may be null.
+    struct Host {
+        AppSettings* settings = nullptr;
+        ThemeStore* theme = nullptr;
+        TickCoordinator* ticker = nullptr;
+        bool dark = true;
+    };
+    CustomWidgetPreviewBox(Spec spec, Host host, QWidget* parent = nullptr);
+    ~CustomWidgetPreviewBox() override;
+
+    void setSpec(Spec spec);
+    const Spec& spec() const { return m_spec; }
+    const CustomWidgetDefinition& shown() const { return m_spec.draft ? *m_spec.draft : m_spec.widget; }
+    qreal fitFactor() const;
+    // The tile's pace now: by the energy mode while the window shows, and
+    // paused while the box is scrolled out of view.
+    AnimationPace pace() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // Whether the desktop's own tile draws the preview (the kind is known).
+    bool drawsLiveTile() const { return m_tile != nullptr; }
+    // The tile is drawn again at the next paint (a frame of its pace).
+    void refreshTile();
+    // The box was scrolled: off screen its tile pauses, back on it resumes.
+    void viewportChanged() { updateTimer(); }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void makeTile();
+    void updateTimer();
+
+    Spec m_spec;
+    Host m_host;
+    QPointer<AppSettings> m_settings;
+    std::unique_ptr<QWidget> m_holder;
+    WidgetHostView* m_tile = nullptr;
+    QTimer m_frames;
+    // The tile's last picture: a repaint of the box (hover, scrolling) between
+    // two frames draws it again without drawing the tile.
+    QImage m_picture;
+    QImage m_wallpaper;
+    qreal m_pictureRatio = 0;
+};
+
+} // namespace qv
