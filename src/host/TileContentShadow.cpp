@@ -853,10 +853,21 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
 {
     // The shape: the content moved by the offset, copied in short bands (in
     // one piece Qt hands the copy to its painting threads).
-    QImage shape(content.size(), QImage::Format_ARGB32_Premultiplied);
+    const QPointF shiftBy = offset() * content.devicePixelRatio();
+    const QPoint shift = shiftBy.toPoint();
+    const QImage pixels = content.toImage();
+    if (m_shape.size() != content.size() || m_shape.format() != QImage::Format_ARGB32_Premultiplied)
+        m_shape = QImage(content.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage& shape = m_shape;
     shape.setDevicePixelRatio(content.devicePixelRatio());
     shape.fill(0);
-    {
+    if (shiftBy == QPointF(shift) && pixels.format() == QImage::Format_ARGB32_Premultiplied) {
+        // Moved by whole pixels: the content's lines copied as they are.
+        const QRect into = QRect(shift, pixels.size()) & shape.rect();
+        for (int y = into.top(); y <= into.bottom(); ++y)
+            std::memcpy(shape.scanLine(y) + qsizetype(into.left()) * 4,
+                        pixels.constScanLine(y - shift.y()) + qsizetype(into.left() - shift.x()) * 4, size_t(into.width()) * 4);
+    } else {
         QPainter p(&shape);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         kit::paintAreaInBands(p, QRectF(QPointF(0, 0), shape.deviceIndependentSize()), [&] { p.drawPixmap(offset(), content); },
@@ -864,7 +875,6 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
     }
     // Where the coverage changed, moved as the shape is (a pixel more for an
     // offset that is not whole), and where the shadow may change with it.
-    const QPoint shift = (offset() * content.devicePixelRatio()).toPoint();
     const int reach = int(std::ceil(3 * blurRadius())) + 4;
     QList<QRect> parts;
     QRegion reached(shape.rect());
