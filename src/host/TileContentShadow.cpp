@@ -45,6 +45,13 @@ struct AlphaPlane {
         height = down;
         alpha.assign(size_t(qsizetype(across) * down), 0);
     }
+    // The same size, its bytes left as they are (each to be written).
+    void resize(int across, int down)
+    {
+        width = across;
+        height = down;
+        alpha.resize(size_t(qsizetype(across) * down));
+    }
     uchar* line(int y) { return alpha.data() + qsizetype(y) * width; }
     const uchar* line(int y) const { return alpha.data() + qsizetype(y) * width; }
 };
@@ -110,7 +117,8 @@ QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
         return;
     // Held apart from the plane: a byte stored could alias its size, and the loop stays scalar.
     const int width = plane.width;
-    std::vector<int> state(size_t(width), 0);
+    thread_local std::vector<int> state;
+    state.assign(size_t(width), 0);
     int* __restrict const z = state.data();
     const auto step = [&](int y) {
         uchar* __restrict const p = plane.line(y);
@@ -124,11 +132,10 @@ QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
         step(y);
 }
 
-// `plane` turned a quarter: its columns the lines of the new one.
-AlphaPlane turned(const AlphaPlane& plane)
+// `plane` turned a quarter into `out`: its columns the lines of `out`.
+void turnInto(const AlphaPlane& plane, AlphaPlane& out)
 {
-    AlphaPlane out;
-    out.make(plane.height, plane.width);
+    out.resize(plane.height, plane.width);
     const qsizetype across = plane.width, down = plane.height;
     const uchar* __restrict const from = plane.alpha.data();
     uchar* __restrict const to = out.alpha.data();
@@ -137,23 +144,21 @@ AlphaPlane turned(const AlphaPlane& plane)
         for (qsizetype x = 0; x < across; ++x)
             for (qsizetype y = top; y < std::min(top + 16, down); ++y)
                 to[x * down + y] = from[y * across + x];
-    return out;
 }
 
-// Qt's blur there and back along every row of `plane`.
-void blurRows(AlphaPlane& plane, int weight)
+// Qt's blur there and back along every row of `plane`, turned through `turn`.
+void blurRows(AlphaPlane& plane, int weight, AlphaPlane& turn)
 {
-    AlphaPlane across = turned(plane);
-    blurColumns(across, weight, false);
-    plane = turned(across);
+    turnInto(plane, turn);
+    blurColumns(turn, weight, false);
+    turnInto(turn, plane);
 }
 
 // The alphas of a premultiplied image inside `crop`, halved as Qt's blur
 // halves them (each 2 × 2 averaged in pairs, every average rounded down) or whole.
-QV_EIGHT_LANES AlphaPlane alphasOf(const QImage& shape, const QRect& crop, bool halved)
+QV_EIGHT_LANES void alphasOf(const QImage& shape, const QRect& crop, bool halved, AlphaPlane& plane)
 {
-    AlphaPlane plane;
-    plane.make(halved ? crop.width() / 2 : crop.width(), halved ? crop.height() / 2 : crop.height());
+    plane.resize(halved ? crop.width() / 2 : crop.width(), halved ? crop.height() / 2 : crop.height());
     const auto lineOf = [&](int y) { return reinterpret_cast<const QRgb*>(shape.constScanLine(crop.top() + y)) + crop.left(); };
     const int width = plane.width;
     for (int y = 0; y < plane.height; ++y) {
@@ -169,7 +174,6 @@ QV_EIGHT_LANES AlphaPlane alphasOf(const QImage& shape, const QRect& crop, bool 
             out[x] = uchar((upper + lower) >> 1);
         }
     }
-    return plane;
 }
 
 // What `color` at each alpha becomes through Qt's fill in the source-in
@@ -194,7 +198,9 @@ QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out,
     const int from = doubled ? std::max(area.left() / 2 - 1, 0) : area.left();
     const int to = doubled ? std::min(area.right() / 2 + 1, plane.width - 1) : area.right();
     const int width = plane.width, left = area.left(), right = area.right();
-    std::vector<uchar> mix(size_t(width) + 2), across(size_t(width) * 2);
+    thread_local std::vector<uchar> mix, across;
+    mix.resize(size_t(width) + 2);
+    across.resize(size_t(width) * 2);
     uchar* __restrict const mixed = mix.data() + 1;
     const unsigned factor = unsigned(tint.alphaOnly);
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -343,6 +349,9 @@ void addToGroups(QList<QRect>& groups, QRect part, int reach, const QRect& all)
 struct KeptShadow::Planes {
     AlphaPlane rows; // the shape's alphas (halved where the blur is) after the pass along the rows
     AlphaPlane blurred; // after the pass down the columns too
+    AlphaPlane band, turn, strip; // held for the next update: no frame allocates them
+    std::vector<char> crossed;
+    std::vector<std::pair<int, int>> differs;
     QSize size;
     qreal scale = 0;
     quint64 color = 0;
@@ -363,8 +372,8 @@ bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius
     Planes& kept = *m_planes;
     const bool halved = halvedFor(shape, blurRadius);
     const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
-    kept.rows = alphasOf(shape, shape.rect(), halved);
-    blurRows(kept.rows, weight);
+    alphasOf(shape, shape.rect(), halved, kept.rows);
+    blurRows(kept.rows, weight, kept.turn);
     kept.blurred = kept.rows;
     blurColumns(kept.blurred, weight, true);
     kept.size = shape.size();
@@ -392,7 +401,8 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     const int width = kept.rows.width, height = kept.rows.height;
     const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
     // The plane's lines the change crosses (a halved plane leaves out an odd last line).
-    std::vector<char> crossed(size_t(height), 0);
+    std::vector<char>& crossed = kept.crossed;
+    crossed.assign(size_t(height), 0);
     for (const QRect& part : changed) {
         const QRect r = part & shape.rect();
         for (int y = r.top() / unit; !r.isEmpty() && y <= std::min(r.bottom() / unit, height - 1); ++y)
@@ -407,8 +417,9 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
         int bottom = top;
         while (bottom + 1 < height && crossed[size_t(bottom + 1)])
             ++bottom;
-        AlphaPlane band = alphasOf(shape, QRect(0, top * unit, width * unit, (bottom - top + 1) * unit), halved);
-        blurRows(band, weight);
+        AlphaPlane& band = kept.band;
+        alphasOf(shape, QRect(0, top * unit, width * unit, (bottom - top + 1) * unit), halved, band);
+        blurRows(band, weight, kept.turn);
         for (int y = 0; y < band.height; ++y) {
             const auto [first, last] = differingSpan(band.line(y), kept.rows.line(top + y), width);
             if (first < 0)
@@ -422,12 +433,13 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     if (right < 0)
         return QRect();
     // 2. Those columns blurred again down their whole height; where each line changed.
-    AlphaPlane strip;
-    strip.make(right - left + 1, height);
+    AlphaPlane& strip = kept.strip;
+    strip.resize(right - left + 1, height);
     for (int y = 0; y < height; ++y)
         std::memcpy(strip.line(y), kept.rows.line(y) + left, size_t(strip.width));
     blurColumns(strip, weight, true);
-    std::vector<std::pair<int, int>> differs(static_cast<size_t>(height));
+    std::vector<std::pair<int, int>>& differs = kept.differs;
+    differs.resize(size_t(height));
     for (int y = 0; y < height; ++y) {
         auto& [first, last] = differs[size_t(y)];
         std::tie(first, last) = differingSpan(strip.line(y), kept.blurred.line(y) + left, strip.width);
@@ -853,10 +865,21 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
 {
     // The shape: the content moved by the offset, copied in short bands (in
     // one piece Qt hands the copy to its painting threads).
-    QImage shape(content.size(), QImage::Format_ARGB32_Premultiplied);
+    const QPointF shiftBy = offset() * content.devicePixelRatio();
+    const QPoint shift = shiftBy.toPoint();
+    const QImage pixels = content.toImage();
+    if (m_shape.size() != content.size() || m_shape.format() != QImage::Format_ARGB32_Premultiplied)
+        m_shape = QImage(content.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage& shape = m_shape;
     shape.setDevicePixelRatio(content.devicePixelRatio());
     shape.fill(0);
-    {
+    if (shiftBy == QPointF(shift) && pixels.format() == QImage::Format_ARGB32_Premultiplied) {
+        // Moved by whole pixels: the content's lines copied as they are.
+        const QRect into = QRect(shift, pixels.size()) & shape.rect();
+        for (int y = into.top(); y <= into.bottom(); ++y)
+            std::memcpy(shape.scanLine(y) + qsizetype(into.left()) * 4,
+                        pixels.constScanLine(y - shift.y()) + qsizetype(into.left() - shift.x()) * 4, size_t(into.width()) * 4);
+    } else {
         QPainter p(&shape);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         kit::paintAreaInBands(p, QRectF(QPointF(0, 0), shape.deviceIndependentSize()), [&] { p.drawPixmap(offset(), content); },
@@ -864,7 +887,6 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
     }
     // Where the coverage changed, moved as the shape is (a pixel more for an
     // offset that is not whole), and where the shadow may change with it.
-    const QPoint shift = (offset() * content.devicePixelRatio()).toPoint();
     const int reach = int(std::ceil(3 * blurRadius())) + 4;
     QList<QRect> parts;
     QRegion reached(shape.rect());

@@ -139,6 +139,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QImage m_shadow;
+    QImage m_shape; // the content moved by the offset, kept for the next blur
     KeptShadow m_kept; // the planes m_shadow was blurred through, where kept
     QByteArray m_coverage; // the content's alpha the shadow was last made from
     QSize m_coverageSize;
