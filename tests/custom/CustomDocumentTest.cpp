@@ -140,6 +140,11 @@ TEST_F(DocumentTest, RoundTripsEverySchemaLevel)
         expected.schema = level; // the writer writes the level the widget needs
         EXPECT_EQ(again, expected) << name.toStdString();
         EXPECT_EQ(first.sanitized().sanitized(), first.sanitized()) << name.toStdString();
+        // A file in the stored form is decoded as it stands, not through the
+        // importer's repairs (which once dropped containers, showIn and styles).
+        const auto decoded = CustomWidgetDefinition::decode(QString::fromStdString(CustomCoding::write(first).dump()));
+        ASSERT_TRUE(std::holds_alternative<CustomWidgetDefinition>(decoded)) << name.toStdString();
+        EXPECT_EQ(std::get<CustomWidgetDefinition>(decoded), expected) << name.toStdString();
     }
 }
 

@@ -204,6 +204,10 @@ QString CustomWidgetDefinition::exportFilename() const
 
 std::variant<CustomWidgetDefinition, CustomWidgetIssue> CustomWidgetDefinition::decode(const QString& json)
 {
+    // A widget in the stored form is read as it stands; only other text goes
+    // through the importer's repairs, which keep less than the stored form.
+    if (auto exact = CustomWidgetImporter::read(json, CustomWidgetImporter::Options{true, false}); exact.widget)
+        return *exact.widget;
     const auto outcome = CustomWidgetImporter::read(json, CustomWidgetImporter::Options{false, false});
     if (outcome.widget)
         return *outcome.widget;
