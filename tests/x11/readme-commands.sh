@@ -247,6 +247,8 @@ review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/host ./test
     "host/\$(ls $pics/host | grep -m1 '\\.png\$')"
 review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/uikit ./tests/uikit/test_uikit --gtest_filter='KitSheet.*'" \
     'uikit/kit-sheet-dark.png'
+review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/custom ./tests/custom_view/test_custom_view --gtest_filter='CustomPictures.*'" \
+    'custom/state-deleted.png'
 
 review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/badges ./tests/ui/test_ui --gtest_filter='BadgeSheet.*'" \
     'badges/badges-time@2x.png'

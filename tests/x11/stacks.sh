@@ -54,6 +54,8 @@ instances = []
 for i, kind in enumerate(["clock", "custom.zzmystery", "weather"]):
     instances.append({"id": str(uuid.uuid4()).upper(), "kind": kind, "size": "wide", "order": i, "page": 0,
                       "col": -1, "row": -1, "posX": 200, "posY": 600, "stackID": stack, "stackIndex": i})
+    if kind == "clock":  # the search finds the stack by its clock's city
+        instances[-1]["settings"] = {"zone": "Asia/Kathmandu"}
 json.dump({"instances": instances, "pageCount": 1}, open(sys.argv[1], "w"))
 PY
 
@@ -69,8 +71,8 @@ check "two pictures 0.4 s apart in the drag stretch differ" yes "$([[ "$moved" =
 # 2. The sidebar search opens the stack: two member buttons, and a click opens Weather.
 xdotool key ctrl+f
 wait_for grep -o "sidebar search has the keyboard" "$log"
-xdotool type --delay 40 zzmystery
-wait_for grep -o 'sidebar lists [1-9][0-9]* hits for "zzmystery"' "$log"
+xdotool type --delay 40 kathmandu
+wait_for grep -o 'sidebar lists [1-9][0-9]* hits for "kathmandu"' "$log"
 xdotool key Return
 wait_for control memberButton_1
 check "the stack lists two members" "yes no" \
