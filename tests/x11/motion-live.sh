@@ -111,8 +111,9 @@ for _ in $(seq 200); do grep -q "News tile shows 5 headlines" "$desk/app.log" &&
 sleep 2
 from="$(awk '$1 ~ /^[0-9]+[.][0-9]+$/ {t = $1} END {print t}' "$desk/app.log")"
 sleep 9
-# The first step after `from`: its first paint, the 0.6 s after and the 3 s after that.
-t0="$(paints "$from" 1e9 news | head -n1 | awk '{print $1}')"
+# The first step after `from`: its first paint (the first of a burst: a lone
+# repaint of the tile is no step), the 0.6 s after and the 3 s after that.
+t0="$(paints "$from" 1e9 news | awk 'NR > 1 && $1 - p <= 0.1 {print p; exit} {p = $1}')"
 check "news: the ticker stepped" yes "$([[ -n "$t0" ]] && echo yes || echo no)"
 n="$(paints "$t0" "$(add "$t0" 0.6)" news | grep -c . || true)"
 echo "news: $n paints in the 0.6 s after a step"

@@ -126,7 +126,14 @@ refresh)
     grid "custom.$id"
     start first
     gets() { grep -c '^GET /tide.json' "$work/requests.log"; }
+    # The tile's own first fetch comes on its own time: count from when it is in.
     base="$(gets)"
+    for _ in $(seq 30); do
+        sleep 0.5
+        now="$(gets)"
+        [[ "$now" == "$base" && "$now" -ge 1 ]] && break
+        base="$now"
+    done
     timeout 20 "$app" 'quorvane://refresh?widget=tide' >/dev/null 2>&1
     check "the link fetches the widget's source at once" $((base + 1)) "$(eventually $((base + 1)) gets)"
     last="$(awk 'BEGIN{RS=""} /^GET \/tide.json/{r=$0} END{print r}' "$work/requests.log" | tr 'A-Z' 'a-z')"
