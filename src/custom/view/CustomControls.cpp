@@ -56,24 +56,6 @@ double baseSize(const CustomElement& e, const CustomDrawContext& c, double fit, 
     return std::max(s, floor);
 }
 
-Weight weightFor(const CustomElement& e, CustomTextStyle style)
-{
-    static const QHash<QString, Weight> words{{QStringLiteral("light"), Weight::Light},
-                                              {QStringLiteral("regular"), Weight::Regular},
-                                              {QStringLiteral("medium"), Weight::Medium},
-                                              {QStringLiteral("semibold"), Weight::Semibold},
-                                              {QStringLiteral("bold"), Weight::Bold},
-                                              {QStringLiteral("heavy"), Weight::Heavy}};
-    if (e.weight && words.contains(*e.weight))
-        return words.value(*e.weight);
-    switch (style) {
-    case CustomTextStyle::display:
-    case CustomTextStyle::title: return Weight::Bold;
-    case CustomTextStyle::headline: return Weight::Semibold;
-    default: return Weight::Medium;
-    }
-}
-
 Design designFor(const CustomElement& e, Design fallback)
 {
     if (!e.design)
@@ -341,7 +323,7 @@ View checklist(const CustomElement& e, const CustomDrawContext& c, double fit)
         const bool checked = (mask >> i) & 1;
         const QString text = CustomTokens::render(items[i], c.values).left(CustomRowsView::maxTextDrawn);
         View label = Text(text)
-                         .font(Font::system(s, weightFor(e, style), designFor(e, Design::Default)))
+                         .font(Font::system(s, CustomElementView::weightOf(e, style), designFor(e, Design::Default)))
                          .foreground(checked ? secondary : primary)
                          .lineLimit(1);
         if (checked)
@@ -425,7 +407,7 @@ View timer(const CustomElement& e, const CustomDrawContext& c, double fit)
     const CustomTextStyle style = e.style.value_or(CustomTextStyle::title);
     Views texts;
     texts.push_back(Text(time)
-                        .font(Font::system(b, weightFor(e, style), designFor(e, Design::Rounded)).monospacedDigit())
+                        .font(Font::system(b, CustomElementView::weightOf(e, style), designFor(e, Design::Rounded)).monospacedDigit())
                         .foreground(st.ended ? t : c.theme.textPrimary.toQColor())
                         .lineLimit(1)
                         .minimumScaleFactor(0.6));

@@ -36,23 +36,6 @@ int defaultLines(CustomTextStyle style, const QString& text)
     return text.size() > 60 ? 4 : 2;
 }
 
-Weight weightOf(const CustomElement& e, CustomTextStyle style)
-{
-    static const QHash<QString, Weight> words{{QStringLiteral("light"), Weight::Light},
-                                              {QStringLiteral("regular"), Weight::Regular},
-                                              {QStringLiteral("medium"), Weight::Medium},
-                                              {QStringLiteral("semibold"), Weight::Semibold},
-                                              {QStringLiteral("bold"), Weight::Bold},
-                                              {QStringLiteral("heavy"), Weight::Heavy}};
-    if (e.weight && words.contains(*e.weight))
-        return words.value(*e.weight);
-    switch (style) {
-    case CustomTextStyle::display:
-    case CustomTextStyle::title: return Weight::Bold;
-    case CustomTextStyle::headline: return Weight::Semibold;
-    default: return Weight::Medium;
-    }
-}
 
 Design designOf(const CustomElement& e)
 {
@@ -143,6 +126,24 @@ View picture(const CustomElement& e, const CustomDrawContext& c, const Inputs& i
 }
 
 } // namespace
+
+Weight weightOf(const CustomElement& e, CustomTextStyle style)
+{
+    static const QHash<QString, Weight> words{{QStringLiteral("light"), Weight::Light},
+                                              {QStringLiteral("regular"), Weight::Regular},
+                                              {QStringLiteral("medium"), Weight::Medium},
+                                              {QStringLiteral("semibold"), Weight::Semibold},
+                                              {QStringLiteral("bold"), Weight::Bold},
+                                              {QStringLiteral("heavy"), Weight::Heavy}};
+    if (e.weight && words.contains(*e.weight))
+        return words.value(*e.weight);
+    switch (style) {
+    case CustomTextStyle::display:
+    case CustomTextStyle::title: return Weight::Bold;
+    case CustomTextStyle::headline: return Weight::Semibold;
+    default: return Weight::Medium;
+    }
+}
 
 QColor color(const CustomElement& e, const CustomDrawContext& c, bool uniformColors)
 {

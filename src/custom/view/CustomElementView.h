@@ -1,6 +1,7 @@
 #pragma once
 
 #include "custom/document/CustomElement.h"
+#include "kit/Font.h"
 #include "kit/View.h"
 
 #include <QColor>
@@ -24,6 +25,8 @@ struct Inputs {
 
 kit::View view(const CustomElement& element, const CustomDrawContext& context, const Inputs& inputs);
 
+// The element's font weight: its weight word, else its text style's.
+kit::Weight weightOf(const CustomElement& element, CustomTextStyle style);
 // The text a value element shows.
 QString formattedValue(const CustomElement& element, const CustomDrawContext& context);
 // The symbol an icon element shows ("star.fill" for an unknown one).
