@@ -246,8 +246,9 @@ TEST_F(Controls, ClicksOnALiveTileWorkTheControls)
     EXPECT_FALSE(stores->timers().isRunning("tea"));
     // Paused with 2 s run: 0:04 left and the reset button.
     stores->timers().reset("tea");
-    stores->timers().toggle("tea", 0.1, QDateTime::currentDateTime().addSecs(-2));
-    stores->timers().toggle("tea", 0.1, QDateTime::currentDateTime());
+    const QDateTime now = QDateTime::currentDateTime();
+    stores->timers().toggle("tea", 0.1, now.addSecs(-2));
+    stores->timers().toggle("tea", 0.1, now);
     QCoreApplication::processEvents();
     EXPECT_TRUE(text(*v, "0:04"));
     ASSERT_TRUE(areaNamed(*v, "Reset"));
