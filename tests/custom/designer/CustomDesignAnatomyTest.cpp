@@ -8,7 +8,7 @@ namespace {
 using namespace CustomAIDesigner;
 using namespace designfix;
 
-QStringList labels(const Anatomy& a)
+QStringList partLabels(const Anatomy& a)
 {
     QStringList out;
     for (const Part& p : a.parts)
@@ -16,7 +16,7 @@ QStringList labels(const Anatomy& a)
     return out;
 }
 
-QStringList mains(const Anatomy& a)
+QStringList partMains(const Anatomy& a)
 {
     QStringList out;
     for (const Part& p : a.parts)
@@ -45,7 +45,7 @@ TEST(DesignAnatomyTest, CaptionsPairWithTheirValuesBothWays)
     for (int i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
         const Anatomy a = anatomy(widget({row(rows[i])}));
-        EXPECT_EQ(labels(a), expected[i]);
+        EXPECT_EQ(partLabels(a), expected[i]);
     }
 }
 
@@ -73,15 +73,15 @@ TEST(DesignAnatomyTest, CommonPlaceIsLifted)
     const Anatomy same = read("Berlin", "Berlin");
     EXPECT_EQ(same.place, QStringLiteral("Berlin"));
     EXPECT_EQ(same.headerLabel, QStringLiteral("Berlin"));
-    EXPECT_EQ(labels(same), (QStringList{"-", "-"}));
+    EXPECT_EQ(partLabels(same), (QStringList{"-", "-"}));
 
     const Anatomy apart = read("Berlin", "Paris");
     EXPECT_EQ(apart.place, std::nullopt);
-    EXPECT_EQ(labels(apart), (QStringList{"Berlin", "Paris"}));
+    EXPECT_EQ(partLabels(apart), (QStringList{"Berlin", "Paris"}));
 
     const Anatomy one = read("Berlin", nullptr);
     EXPECT_EQ(one.place, std::nullopt);
-    EXPECT_EQ(labels(one), QStringList{"Berlin"});
+    EXPECT_EQ(partLabels(one), QStringList{"Berlin"});
 }
 
 TEST(DesignAnatomyTest, ChangeFiguresFoldIntoTheirValue)
@@ -166,22 +166,22 @@ TEST(DesignAnatomyTest, ContainersKeepTheirCaptions)
 {
     // Caption after the value inside a container labels it backwards.
     Anatomy a = anatomy(widget({container({row({el(Type::text, "{cpu}")}), row({el(Type::text, "Load")})})}));
-    EXPECT_EQ(labels(a), QStringList{"Load"});
+    EXPECT_EQ(partLabels(a), QStringList{"Load"});
 
     // Caption first passes to the next data row inside the container.
     a = anatomy(widget({container({row({el(Type::text, "Load")}), row({el(Type::text, "{cpu}")})})}));
-    EXPECT_EQ(labels(a), QStringList{"Load"});
+    EXPECT_EQ(partLabels(a), QStringList{"Load"});
 
     // A caption left over inside a container does not reach rows after it.
     a = anatomy(widget({row({el(Type::text, "{a}")}),
                         container({row({el(Type::text, "{b}"), el(Type::text, "Bee")}), row({el(Type::text, "Stray")})}),
                         row({el(Type::text, "{c}")})}));
-    EXPECT_EQ(labels(a), (QStringList{"-", "Bee", "-"}));
+    EXPECT_EQ(partLabels(a), (QStringList{"-", "Bee", "-"}));
 
     // A container's own elements are not read.
     CustomRow box = container({row({el(Type::text, "{a}")})});
     box.elements = {el(Type::text, "{ignored}")};
-    EXPECT_EQ(mains(anatomy(widget({box}))), QStringList{"a"});
+    EXPECT_EQ(partMains(anatomy(widget({box}))), QStringList{"a"});
 }
 
 TEST(DesignAnatomyTest, HeaderPartsAndBodies)

@@ -8,22 +8,22 @@ namespace {
 using namespace CustomAIDesigner;
 using namespace designfix;
 
-CustomElement sized(CustomElement e, std::optional<qint64> lines)
+CustomElement withLines(CustomElement e, std::optional<qint64> lines)
 {
     e.maxLines = lines;
     return e;
 }
 
-QString chars(int n) { return QString(n, u'a'); }
+QString repeatedA(int n) { return QString(n, u'a'); }
 
 CustomElement plainText(int n)
 {
     CustomElement e(Type::text);
-    e.text = chars(n);
+    e.text = repeatedA(n);
     return e;
 }
 
-QList<Finding> kinds(const Findings& f)
+QList<Finding> findingKinds(const Findings& f)
 {
     QList<Finding> out;
     for (const auto& [finding, sizes] : f)
@@ -67,13 +67,13 @@ TEST(DesignCriticTest, EstimateOfTextRows)
     EXPECT_GT(estimate(row({plainText(61)}), WidgetSize::large, 184).overflow, 2.3);
 
     EXPECT_EQ(findings(widget({sixty}, {WidgetSize::small})).first().first, Finding::clipped);
-    EXPECT_NE(kinds(findings(widget({sixty}, {WidgetSize::large}))).first(), Finding::clipped);
+    EXPECT_NE(findingKinds(findings(widget({sixty}, {WidgetSize::large}))).first(), Finding::clipped);
     EXPECT_EQ(findings(widget({row({plainText(61)})}, {WidgetSize::large})).first().first, Finding::clipped);
 
     // Lines: maxLines 2 halves the demand and doubles the height; 5 counts as 3.
     const Estimate one = estimate(row({plainText(60)}), WidgetSize::large, 184);
-    const Estimate two = estimate(row({sized(plainText(60), 2)}), WidgetSize::large, 184);
-    const Estimate five = estimate(row({sized(plainText(60), 5)}), WidgetSize::large, 184);
+    const Estimate two = estimate(row({withLines(plainText(60), 2)}), WidgetSize::large, 184);
+    const Estimate five = estimate(row({withLines(plainText(60), 5)}), WidgetSize::large, 184);
     EXPECT_DOUBLE_EQ(two.overflow * 2, one.overflow);
     EXPECT_DOUBLE_EQ(two.height, one.height * 2);
     EXPECT_DOUBLE_EQ(five.height, one.height * 3);
@@ -120,7 +120,7 @@ TEST(DesignCriticTest, EstimateOfContainers)
 TEST(DesignCriticTest, FindingsInReportOrder)
 {
     const Findings empty = findings(widget({}, {WidgetSize::small}));
-    ASSERT_EQ(kinds(empty), (QList<Finding>{Finding::emptySpace, Finding::onlyText}));
+    ASSERT_EQ(findingKinds(empty), (QList<Finding>{Finding::emptySpace, Finding::onlyText}));
     EXPECT_EQ(text(empty[0].first, empty[0].second), QStringLiteral("Lots of empty space in 1×1"));
     EXPECT_EQ(text(empty[1].first, empty[1].second), QStringLiteral("Only rows of text, no cards or pictures"));
 
@@ -139,7 +139,7 @@ TEST(DesignCriticTest, FindingsInReportOrder)
     all.rows.append(row({grey}));
     all.background = QStringList{QStringLiteral("#000000"), QStringLiteral("#101010")};
     const Findings f = findings(all);
-    EXPECT_EQ(kinds(f), (QList<Finding>{Finding::clipped, Finding::contrast, Finding::crowded, Finding::smallText,
+    EXPECT_EQ(findingKinds(f), (QList<Finding>{Finding::clipped, Finding::contrast, Finding::crowded, Finding::smallText,
                                         Finding::wallOfText}));
     EXPECT_EQ(f[0].second, (QList<WidgetSize>{WidgetSize::small, WidgetSize::large}));
 
@@ -152,34 +152,34 @@ TEST(DesignCriticTest, WholeWidgetChecks)
 {
     const CustomRow number = row({el(Type::text, "{cpu}")});
     CustomWidgetDefinition d = widget({number}, {WidgetSize::small});
-    EXPECT_TRUE(kinds(findings(d)).contains(Finding::smallText));
+    EXPECT_TRUE(findingKinds(findings(d)).contains(Finding::smallText));
     CustomWidgetDefinition big = d;
     big.rows[0].elements[0].scale = 1.2;
-    EXPECT_FALSE(kinds(findings(big)).contains(Finding::smallText));
+    EXPECT_FALSE(findingKinds(findings(big)).contains(Finding::smallText));
     big.rows[0].elements[0].scale.reset();
     big.rows[0].elements[0].color = QStringLiteral("secondary");
-    EXPECT_FALSE(kinds(findings(big)).contains(Finding::smallText));
+    EXPECT_FALSE(findingKinds(findings(big)).contains(Finding::smallText));
 
     // Only readable background colours are compared; theme words never.
     CustomWidgetDefinition glass = widget({row({styled(el(Type::text, "{x}"), CustomTextStyle::title)})});
     glass.rows[0].elements[0].color = QStringLiteral("#FFFFFF");
     glass.background = QStringList{QStringLiteral("glass"), QStringLiteral("accent")};
-    EXPECT_FALSE(kinds(findings(glass)).contains(Finding::contrast));
+    EXPECT_FALSE(findingKinds(findings(glass)).contains(Finding::contrast));
     glass.background = QStringList{QStringLiteral("#FFFFFF")};
-    EXPECT_TRUE(kinds(findings(glass)).contains(Finding::contrast));
+    EXPECT_TRUE(findingKinds(findings(glass)).contains(Finding::contrast));
     glass.rows[0].elements[0].color = QStringLiteral("secondary");
-    EXPECT_FALSE(kinds(findings(glass)).contains(Finding::contrast));
+    EXPECT_FALSE(findingKinds(findings(glass)).contains(Finding::contrast));
     // Black and white mean #808080: white on it reads 3.95, kept.
     glass.rows[0].elements[0].color = QStringLiteral("#FFFFFF");
     glass.background = QStringList{QStringLiteral("#000000"), QStringLiteral("#FFFFFF")};
-    EXPECT_FALSE(kinds(findings(glass)).contains(Finding::contrast));
+    EXPECT_FALSE(findingKinds(findings(glass)).contains(Finding::contrast));
 
     // Five texts in a row and five in its nested row are no wall; six in one row are.
     QList<CustomElement> fiveTexts(5, el(Type::text, "x"));
     CustomRow nested = container({row(fiveTexts)});
     nested.elements = fiveTexts;
-    EXPECT_FALSE(kinds(findings(widget({nested}))).contains(Finding::wallOfText));
-    EXPECT_TRUE(kinds(findings(widget({row(fiveTexts + QList<CustomElement>{el(Type::text, "y")})})))
+    EXPECT_FALSE(findingKinds(findings(widget({nested}))).contains(Finding::wallOfText));
+    EXPECT_TRUE(findingKinds(findings(widget({row(fiveTexts + QList<CustomElement>{el(Type::text, "y")})})))
                     .contains(Finding::wallOfText));
 }
 

@@ -204,3 +204,48 @@ TEST(DesignSingleTest, GoldenWideLayout)
 
 } // namespace
 } // namespace qv
+
+namespace qv {
+namespace {
+
+using namespace CustomAIDesigner;
+using namespace designfix;
+
+// The reading the designer run starts from: topic, recipe and the visual each widget gets.
+TEST(DesignSingleTest, TopicRecipesAndVisualsOfTypicalWidgets)
+{
+    const CustomWidgetDefinition weather = widget(
+        {row({el(Type::text, "Weather"), icon("sun.max.fill")}), row({el(Type::text, "{weather.temp}°")})},
+        WidgetSizes::standardSizes(), "Outside");
+    const Anatomy wa = anatomy(weather);
+    const Topic wt = topic(weather, wa, QString());
+    EXPECT_EQ(wt, Topic::weather);
+    EXPECT_EQ(recipe(wt).accent, QStringLiteral("#3FA2FF"));
+    const Kit wk{weather, wa, recipe(wt), {}, recipe(wt).accent, WidgetSize::large};
+    // The measure is live, so a sparkline of the temperature stands beside the value.
+    const auto spark = wk.visual(wa.parts.first(), true, true);
+    ASSERT_TRUE(spark);
+    EXPECT_EQ(spark->type, Type::sparkline);
+    EXPECT_EQ(spark->text, QStringLiteral("{weather.temp}"));
+
+    const CustomWidgetDefinition mac = widget({row({el(Type::text, "CPU"), el(Type::text, "{cpu} %")})});
+    const Anatomy ma = anatomy(mac);
+    const Topic mt = topic(mac, ma, QString());
+    EXPECT_EQ(mt, Topic::mac);
+    EXPECT_EQ(recipe(mt).accent, QStringLiteral("#7A5CFF"));
+    const Kit mk{mac, ma, recipe(mt), {}, recipe(mt).accent, WidgetSize::large};
+    const auto ring = mk.ring(ma.parts.first());
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(ring->type, Type::rings);
+    EXPECT_EQ(ring->items, QStringList{"{cpu}"});
+    EXPECT_EQ(ring->max, 100);
+
+    const CustomWidgetDefinition neutral = widget({row({el(Type::text, "{x}")})}, {WidgetSize::small}, "Thing");
+    const Topic ct = topic(neutral, anatomy(neutral), QStringLiteral("countdown to christmas"));
+    EXPECT_EQ(ct, Topic::countdown);
+    EXPECT_EQ(recipe(ct).accent, QStringLiteral("#FF6B5E"));
+    EXPECT_EQ(topic(neutral, anatomy(neutral), QString(1 << 20, u'x') + QStringLiteral(" timer")), Topic::timer);
+}
+
+} // namespace
+} // namespace qv
