@@ -235,6 +235,10 @@ TEST(DesignKitTest, CardStyles)
         EXPECT_EQ(s.style.corner, 14);
     }
     EXPECT_EQ(turned(QStringLiteral("#FF0000"), 38), QStringLiteral("#FFA200"));
+    // An accent that is no colour passes through the helpers unchanged.
+    Kit worded = kit;
+    worded.accent = QStringLiteral("accent");
+    EXPECT_EQ(worded.cardStyle(1, false).style.background, (QStringList{"accent", "accent"}));
 
     Options rich;
     rich.detail = CustomDesignDetail::rich;
