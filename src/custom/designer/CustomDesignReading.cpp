@@ -12,7 +12,7 @@
 
 namespace qv::CustomAIDesigner {
 
-using T = CustomElementType;
+using RT = CustomElementType;
 using detail::walkRows;
 
 namespace {
@@ -105,7 +105,7 @@ bool containsAny(const QString& s, const QStringList& words)
     return false;
 }
 
-bool isTextOrValue(const CustomElement& e) { return e.type == T::text || e.type == T::value; }
+bool isTextOrValue(const CustomElement& e) { return e.type == RT::text || e.type == RT::value; }
 
 } // namespace
 
@@ -132,7 +132,7 @@ int depth(const CustomWidgetDefinition& definition)
 
 const QSet<CustomElementType>& visualTypes()
 {
-    static const QSet<CustomElementType> s{T::gauge, T::bar, T::halfgauge, T::sparkline, T::steps, T::clock, T::rings};
+    static const QSet<CustomElementType> s{RT::gauge, RT::bar, RT::halfgauge, RT::sparkline, RT::steps, RT::clock, RT::rings};
     return s;
 }
 
@@ -176,12 +176,12 @@ Nature nature(const CustomElement& e)
     const QString percent = QStringLiteral("%");
     const QString degree = QStringLiteral("°");
     switch (e.type) {
-    case T::value:
-    case T::gauge:
-    case T::bar:
-    case T::sparkline:
-    case T::halfgauge:
-    case T::steps:
+    case RT::value:
+    case RT::gauge:
+    case RT::bar:
+    case RT::sparkline:
+    case RT::halfgauge:
+    case RT::steps:
         if (has(percent))
             return Nature::percent;
         if (has(degree))
@@ -195,9 +195,9 @@ Nature nature(const CustomElement& e)
         if (first.startsWith(QLatin1String("progress.")))
             return Nature::percent;
         return percentBases().contains(first) ? Nature::percent : Nature::number;
-    case T::clock:
+    case RT::clock:
         return Nature::time;
-    case T::text: {
+    case RT::text: {
         if (refs.isEmpty())
             return Nature::words;
         for (const QString& r : refs)
@@ -245,30 +245,30 @@ Nature nature(const CustomElement& e)
 Role role(const CustomElement& e)
 {
     switch (e.type) {
-    case T::gauge:
-    case T::bar:
-    case T::sparkline:
-    case T::halfgauge:
-    case T::steps:
+    case RT::gauge:
+    case RT::bar:
+    case RT::sparkline:
+    case RT::halfgauge:
+    case RT::steps:
         return Role::metric;
-    case T::image:
-    case T::list:
-    case T::bars:
-    case T::curve:
-    case T::donut:
-    case T::rings:
-    case T::calendar:
-    case T::week:
-    case T::heatmap:
+    case RT::image:
+    case RT::list:
+    case RT::bars:
+    case RT::curve:
+    case RT::donut:
+    case RT::rings:
+    case RT::calendar:
+    case RT::week:
+    case RT::heatmap:
         return Role::body;
-    case T::button:
+    case RT::button:
         return Role::button;
-    case T::counter:
-    case T::checklist:
-    case T::choice:
-    case T::timer:
+    case RT::counter:
+    case RT::checklist:
+    case RT::choice:
+    case RT::timer:
         return Role::control;
-    case T::clock:
+    case RT::clock:
         return Role::time;
     default:
         switch (nature(e)) {
@@ -293,21 +293,21 @@ bool carriesData(const CustomElement& e)
     if (e.action || e.name || e.showIf)
         return true;
     switch (e.type) {
-    case T::image:
-    case T::list:
-    case T::bars:
-    case T::curve:
-    case T::button:
-    case T::counter:
-    case T::checklist:
-    case T::choice:
-    case T::timer:
-    case T::heatmap:
+    case RT::image:
+    case RT::list:
+    case RT::bars:
+    case RT::curve:
+    case RT::button:
+    case RT::counter:
+    case RT::checklist:
+    case RT::choice:
+    case RT::timer:
+    case RT::heatmap:
         return true;
-    case T::donut:
-    case T::rings:
+    case RT::donut:
+    case RT::rings:
         return e.items && !e.items->isEmpty();
-    case T::clock:
+    case RT::clock:
         return !e.text.value_or(QString()).trimmed().isEmpty();
     default:
         return false;
@@ -318,15 +318,15 @@ std::optional<QString> primaryRef(const CustomElement& e)
 {
     if (e.path && !e.path->isEmpty())
         return pathRef(*e.path);
-    if (e.type == T::counter && e.name)
+    if (e.type == RT::counter && e.name)
         return QStringLiteral("count:") + *e.name;
-    if (e.type == T::timer && e.name)
+    if (e.type == RT::timer && e.name)
         return QStringLiteral("timer:") + *e.name;
-    if ((e.type == T::donut || e.type == T::rings) && e.items && e.items->size() == 1) {
+    if ((e.type == RT::donut || e.type == RT::rings) && e.items && e.items->size() == 1) {
         const QStringList r = tokenRefs(e.items->first());
         return r.isEmpty() ? std::nullopt : std::optional<QString>(r.first());
     }
-    if (e.type == T::clock && e.text && !e.text->isEmpty())
+    if (e.type == RT::clock && e.text && !e.text->isEmpty())
         return QStringLiteral("time@") + *e.text;
     const QStringList r = tokenRefs(e.text);
     return r.isEmpty() ? std::nullopt : std::optional<QString>(r.first());
@@ -354,14 +354,14 @@ std::optional<QString> zone(const Part& part)
         if (isKnownZone(candidate))
             return candidate;
     }
-    if (part.main.type == T::clock && part.main.text && isKnownZone(*part.main.text))
+    if (part.main.type == RT::clock && part.main.text && isKnownZone(*part.main.text))
         return *part.main.text;
     return std::nullopt;
 }
 
 bool isLongText(const CustomElement& e)
 {
-    if (e.type != T::text)
+    if (e.type != RT::text)
         return false;
     if (e.maxLines && *e.maxLines >= 3)
         return true;
@@ -419,7 +419,7 @@ QString signature(const CustomElement& element)
     c.outline.reset();
     c.maxLines.reset();
     c.limit.reset();
-    if (!(c.symbol && !CustomTokens::scan(*c.symbol).isEmpty()) && c.type != T::shape)
+    if (!(c.symbol && !CustomTokens::scan(*c.symbol).isEmpty()) && c.type != RT::shape)
         c.symbol.reset();
     // Sorted keys; the dump replaces bad text and writes non-finite numbers as
     // null, so it never fails and never falls back to a shared name.
@@ -434,7 +434,7 @@ bool isDesignHeader(const CustomRow& row)
         return false;
     const CustomRow& badge = row.rows->first();
     return badge.style && badge.style->background && !badge.style->background->isEmpty()
-        && badge.elements.size() == 1 && badge.elements.first().type == T::icon && badge.width == QStringLiteral("fit");
+        && badge.elements.size() == 1 && badge.elements.first().type == RT::icon && badge.width == QStringLiteral("fit");
 }
 
 QSet<QString> refs(const CustomElement& e)
@@ -446,11 +446,11 @@ QSet<QString> refs(const CustomElement& e)
     };
     if (e.path && !e.path->isEmpty())
         out.insert(pathRef(*e.path));
-    if (e.type == T::clock) {
+    if (e.type == RT::clock) {
         const QString z = e.text.value_or(QString()).trimmed();
         if (!z.isEmpty())
             out.insert(QStringLiteral("time@") + z);
-    } else if (e.type != T::checklist && e.type != T::choice) {
+    } else if (e.type != RT::checklist && e.type != RT::choice) {
         add(tokenRefs(e.text));
     }
     add(tokenRefs(e.symbol));
@@ -463,17 +463,17 @@ QSet<QString> refs(const CustomElement& e)
     if (e.name) {
         const QString n = *e.name;
         switch (e.type) {
-        case T::counter: out.insert(QStringLiteral("count:") + n); break;
-        case T::timer: out.insert(QStringLiteral("timer:") + n); break;
-        case T::checklist: out.insert(QStringLiteral("checked:") + n); break;
-        case T::choice: out.insert(QStringLiteral("choice:") + n); break;
+        case RT::counter: out.insert(QStringLiteral("count:") + n); break;
+        case RT::timer: out.insert(QStringLiteral("timer:") + n); break;
+        case RT::checklist: out.insert(QStringLiteral("checked:") + n); break;
+        case RT::choice: out.insert(QStringLiteral("choice:") + n); break;
         default: out.insert(QStringLiteral("name:") + n); break;
         }
     }
-    if (e.type == T::donut || e.type == T::rings)
+    if (e.type == RT::donut || e.type == RT::rings)
         for (const QString& i : e.items.value_or(QStringList()))
             add(tokenRefs(i));
-    if (e.type == T::checklist || e.type == T::choice)
+    if (e.type == RT::checklist || e.type == RT::choice)
         out.insert(QStringLiteral("items:") + e.items.value_or(QStringList()).join(u'|'));
     if (e.action)
         out.insert(QStringLiteral("action:") + CustomAction::rawValue(e.action->type) + u':'
@@ -505,7 +505,7 @@ bool isRingOverlay(const CustomRow& row)
         if (r.isContainer())
             return false;
     const CustomRow& first = row.rows->first();
-    return first.elements.size() == 1 && first.elements.first().type == T::rings;
+    return first.elements.size() == 1 && first.elements.first().type == RT::rings;
 }
 
 } // namespace
@@ -526,9 +526,9 @@ bool isRearrangeable(const CustomWidgetDefinition& definition)
             ++elements;
             const bool carries = carriesData(e);
             data = data || carries;
-            if ((e.type == T::shape && carries) || e.type == T::choice)
+            if ((e.type == RT::shape && carries) || e.type == RT::choice)
                 refused = true;
-            image = image || e.type == T::image;
+            image = image || e.type == RT::image;
         }
         return !refused;
     });
@@ -633,9 +633,9 @@ private:
         std::optional<QString> symbol;
         bool sawIcon = false;
         for (const CustomElement* e : items) {
-            if (e->type == T::text && e->text && !e->text->isEmpty())
+            if (e->type == RT::text && e->text && !e->text->isEmpty())
                 texts.append(*e->text);
-            if (e->type == T::icon && !sawIcon) {
+            if (e->type == RT::icon && !sawIcon) {
                 sawIcon = true;
                 symbol = e->symbol;
             }
@@ -683,7 +683,7 @@ private:
     {
         QList<const CustomElement*> items, dataItems;
         for (const CustomElement& e : row.elements) {
-            if (e.type == T::divider || e.type == T::spacer)
+            if (e.type == RT::divider || e.type == RT::spacer)
                 continue;
             items.append(&e);
             if (carriesData(e))
@@ -697,10 +697,10 @@ private:
         if (!inDesignHeader && top && first) {
             bool icon = false, allHeadish = true;
             for (const CustomElement* e : items)
-                icon = icon || e->type == T::icon;
+                icon = icon || e->type == RT::icon;
             for (const CustomElement* e : dataItems) {
                 const Nature n = nature(*e);
-                if (!((e->type == T::text || e->type == T::icon) && (n == Nature::time || n == Nature::words)))
+                if (!((e->type == RT::text || e->type == RT::icon) && (n == Nature::time || n == Nature::words)))
                     allHeadish = false;
             }
             head = icon && m_definition.rows.size() >= 2 && allHeadish;
@@ -710,9 +710,9 @@ private:
         for (const CustomElement* e : items) {
             if (carriesData(*e))
                 tokens.append({Kind::data, QString(), e});
-            else if (e->type == T::icon && e->symbol)
+            else if (e->type == RT::icon && e->symbol)
                 tokens.append({Kind::symbol, *e->symbol, e});
-            else if (e->type == T::text && e->text && !e->text->isEmpty()
+            else if (e->type == RT::text && e->text && !e->text->isEmpty()
                      && !(inDesignHeader && *e->text == m_definition.name))
                 tokens.append({Kind::label, *e->text, e});
         }
@@ -734,7 +734,7 @@ private:
                 continue;
             m_seen.insert(sig);
             const std::optional<QString> r = primaryRef(e);
-            if (e.type == T::icon) {
+            if (e.type == RT::icon) {
                 if (!rowParts.isEmpty())
                     m_parts[rowParts.last()].marks.append(e);
                 else
@@ -772,7 +772,7 @@ private:
                     swapMain(last, e);
                     owners[t] = lastIndex;
                     placed = true;
-                } else if (e.type == T::text) {
+                } else if (e.type == RT::text) {
                     const CustomTextStyle st = e.style.value_or(CustomTextStyle::body);
                     if ((st == CustomTextStyle::caption || st == CustomTextStyle::micro) && !labelFlag
                         && !m_pendingLabel && !last.inHeader && last.role <= Role::body) {
@@ -788,7 +788,7 @@ private:
             p.marks = pendingMarks;
             p.role = role(e);
             p.nature = nature(e);
-            p.inHeader = e.type == T::text && head && (p.nature == Nature::time || p.nature == Nature::words);
+            p.inHeader = e.type == RT::text && head && (p.nature == Nature::time || p.nature == Nature::words);
             m_parts.append(p);
             const int index = int(m_parts.size()) - 1;
             rowParts.append(index);
@@ -854,8 +854,8 @@ private:
                 for (int j = start; j < m_parts.size(); ++j) {
                     if (j == a)
                         continue;
-                    const T type = m_parts[j].main.type;
-                    if ((type == T::text || type == T::value || type == T::counter || type == T::timer)
+                    const RT type = m_parts[j].main.type;
+                    if ((type == RT::text || type == RT::value || type == RT::counter || type == RT::timer)
                         && primaryRef(m_parts[j].main) == r) {
                         found = j;
                         break;

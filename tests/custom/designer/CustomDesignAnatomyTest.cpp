@@ -201,6 +201,28 @@ TEST(DesignAnatomyTest, HeaderPartsAndBodies)
     EXPECT_EQ(head.parts[0].role, Role::words);
 }
 
+TEST(DesignAnatomyTest, TheDesignersOwnHeaderIsReadBack)
+{
+    // A widget the designer laid out: its header's name and badge are not parts,
+    // a header part in it stays a header part.
+    const CustomWidgetDefinition source = widget(
+        {row({icon("calendar"), el(Type::text, "{date|relative}")}), row({el(Type::text, "{cpu}")})});
+    const Kit kit = kitFor(source);
+    const CustomRow header = kit.header({});
+    ASSERT_TRUE(isDesignHeader(header));
+    const Anatomy again = anatomy(widget({header, row({el(Type::text, "{cpu}")})}));
+    ASSERT_EQ(again.parts.size(), 2);
+    EXPECT_TRUE(again.parts[0].inHeader);
+    EXPECT_EQ(primaryRef(again.parts[0].main), QStringLiteral("date"));
+    EXPECT_FALSE(again.parts[1].inHeader);
+    EXPECT_EQ(again.headerLabel, std::nullopt);
+
+    // With no header part the title is the widget's name, which is dropped.
+    const Kit plain = kitFor(widget({row({el(Type::text, "{cpu}")}), row({el(Type::text, "{ram}")})}));
+    const Anatomy named = anatomy(widget({plain.header({}), row({el(Type::text, "{cpu}")})}));
+    EXPECT_EQ(partMains(named), QStringList{"cpu"});
+}
+
 TEST(DesignAnatomyTest, DeepAndLargeDefinitionsAreRead)
 {
     const Anatomy deep = anatomy(deepWidget(10000));
