@@ -160,6 +160,14 @@ struct SysLayout {
 
     QColor primary() const { return theme.textPrimary.toQColor(); }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
+    // A detail's ink on its card, found once a drawing.
+    QColor detailInk() const
+    {
+        if (!detailInkFound)
+            detailInkFound = TileTheme::inkOn(theme, secondary(), systemCardFill, keepPicked);
+        return *detailInkFound;
+    }
+    mutable std::optional<QColor> detailInkFound;
     QColor colour(SysMetric m) const
     {
         const QColor base = SystemMetrics::baseTint(m);
@@ -207,7 +215,7 @@ struct SysLayout {
     {
         return VStack({text(SystemMetrics::label(m), nameFont(nameSize)).foreground(primary()).lineLimit(1).minimumScaleFactor(nameMin),
                        text(model.detail(m), detailFont(detailSize), detailId(m))
-                           .foreground(TileTheme::inkOn(theme, secondary(), systemCardFill, keepPicked))
+                           .foreground(detailInk())
                            .lineLimit(1)
                            .minimumScaleFactor(minScale)
                            .id(detailId(m))})
