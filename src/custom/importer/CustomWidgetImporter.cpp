@@ -292,30 +292,43 @@ QString closeOpenBrackets(const QString& text)
 
 std::optional<Json> parseLoose(const QString& text, QStringList& notes)
 {
-    const auto container = [](std::optional<Json> v) -> std::optional<Json> {
+    int deep = 0;
+    const auto container = [&](std::optional<Json> v) -> std::optional<Json> {
         if (v && (v->is_object() || v->is_array()))
             return v;
+        deep = 0;
         return std::nullopt;
     };
-    if (auto v = container(CustomLooseJSON::parse(text, false)))
+    const auto deepNote = [&] {
+        if (deep > 0)
+            notes.append(L(QStringLiteral("custom.repair.deep"),
+                           QStringLiteral("Left out the parts nested more than %@ levels deep."),
+                           QString::number(CustomLooseJSON::maximumDepth)));
+    };
+    if (auto v = container(CustomLooseJSON::parse(text, false, nullptr, &deep))) {
+        deepNote();
         return v;
+    }
     const QString repairedJSON = L(QStringLiteral("custom.repair.json"),
                                    QStringLiteral("Tidied the JSON (comments, commas or quotes)."));
-    if (auto v = container(CustomLooseJSON::parse(text, true))) {
+    if (auto v = container(CustomLooseJSON::parse(text, true, nullptr, &deep))) {
         notes.append(repairedJSON);
+        deepNote();
         return v;
     }
     const QString tidied = tidy(text);
-    if (auto v = container(CustomLooseJSON::parse(tidied, true))) {
+    if (auto v = container(CustomLooseJSON::parse(tidied, true, nullptr, &deep))) {
         notes.append(repairedJSON);
+        deepNote();
         return v;
     }
     const QString closed = closeOpenBrackets(tidied);
     if (closed == tidied)
         return std::nullopt;
-    if (auto v = container(CustomLooseJSON::parse(closed, true))) {
+    if (auto v = container(CustomLooseJSON::parse(closed, true, nullptr, &deep))) {
         notes.append(L(QStringLiteral("custom.repair.cut"),
                        QStringLiteral("The answer was cut off; the widget ends where the text ended.")));
+        deepNote();
         return v;
     }
     return std::nullopt;
