@@ -1,4 +1,5 @@
 #include "CustomFixture.h"
+#include "GermanLocale.h"
 #include "custom/document/CustomWidgetDefinition.h"
 #include "custom/importer/CustomColors.h"
 #include "custom/importer/CustomLooseJSON.h"
@@ -100,9 +101,11 @@ TEST_F(ImporterTest, KeysAndValuesReadAsPeopleWriteThem)
     EXPECT_EQ(I::first(Json::parse(R"({"name": 1, "title": 2})"), {"name", "title"})->get<int>(), 1);
 
     // Numbers are read and written in the C locale whatever the process locale is.
-    const char* before = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = before ? before : "C";
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    const test::GermanLocale german;
+    ASSERT_TRUE(german.active);
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    ASSERT_STREQ(probe, "0,5"); // the process locale really writes a comma
     struct NumberCase {
         Json value;
         std::optional<double> expected;
@@ -121,7 +124,6 @@ TEST_F(ImporterTest, KeysAndValuesReadAsPeopleWriteThem)
     EXPECT_EQ(I::string(&huge), QStringLiteral("1e+15"));
     EXPECT_EQ(I::string(&yes), QStringLiteral("true"));
     EXPECT_EQ(I::string(&list), std::nullopt);
-    std::setlocale(LC_ALL, saved.c_str());
 }
 
 TEST_F(ImporterTest, TheBestScoredObjectIsTheWidget)

@@ -17,6 +17,11 @@ namespace qv::CustomWidgetImporter {
 namespace {
 
 using Keys = std::initializer_list<const char*>;
+// An aggregate, so the word list lives as long as the group (a pair would dangle).
+struct Group {
+    const char* name;
+    Keys words;
+};
 
 std::optional<QString> textIn(const Json& c, Keys keys) { return string(first(c, keys)); }
 std::optional<double> numberIn(const Json& c, Keys keys) { return number(first(c, keys)); }
@@ -91,26 +96,26 @@ std::optional<QString> layoutWord(const QString& key)
 {
     static const QHash<QString, QString> words = [] {
         QHash<QString, QString> t;
-        for (const auto& [layout, list] :
-             {std::pair<const char*, Keys>{"row", {"row", "horizontal", "hstack", "sidebyside"}},
-              {"column", {"column", "vertical", "vstack", "col"}},
-              {"stack", {"stack", "layers", "zstack", "overlay"}},
-              {"grid", {"grid"}},
-              {"free", {"free", "canvas", "absolute"}}})
-            for (const char* w : list)
-                t.insert(QString::fromLatin1(w), QString::fromLatin1(layout));
+        const std::initializer_list<Group> groups = {{"row", {"row", "horizontal", "hstack", "sidebyside"}},
+                                                     {"column", {"column", "vertical", "vstack", "col"}},
+                                                     {"stack", {"stack", "layers", "zstack", "overlay"}},
+                                                     {"grid", {"grid"}},
+                                                     {"free", {"free", "canvas", "absolute"}}};
+        for (const Group& g : groups)
+            for (const char* w : g.words)
+                t.insert(QString::fromLatin1(w), QString::fromLatin1(g.name));
         return t;
     }();
     const auto it = words.constFind(key);
     return it == words.constEnd() ? std::nullopt : std::optional<QString>(*it);
 }
 
-std::optional<QString> groupOf(const QString& key, std::initializer_list<std::pair<const char*, Keys>> groups)
+std::optional<QString> groupOf(const QString& key, std::initializer_list<Group> groups)
 {
-    for (const auto& [name, words] : groups)
-        for (const char* w : words)
+    for (const Group& g : groups)
+        for (const char* w : g.words)
             if (key == QLatin1String(w))
-                return QString::fromLatin1(name);
+                return QString::fromLatin1(g.name);
     return std::nullopt;
 }
 
