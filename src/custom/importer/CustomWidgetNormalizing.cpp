@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QUuid>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -32,22 +33,47 @@ QString homeShown(const QString& path)
     return path;
 }
 
+// Seconds between fetches as written ("hourly", "5 min", "1.5h", "250ms"),
+// kept within what a source may use.
 std::optional<qint64> refreshSeconds(const Json* v)
 {
-    if (!v)
+    if (!v || v->is_boolean())
         return std::nullopt;
-    double factor = 1;
-    if (v->is_string()) {
+    double seconds = 0;
+    if (v->is_number()) {
+        seconds = v->get<double>();
+    } else if (v->is_string()) {
         const QString s = QString::fromStdString(v->get<std::string>()).trimmed().toLower();
-        if (s.endsWith(QLatin1Char('m')) || s.contains(QLatin1String("min")))
-            factor = 60;
-        else if (s.endsWith(QLatin1Char('h')) || s.contains(QLatin1String("hour")))
-            factor = 3600;
-    }
-    const auto d = number(v);
-    if (!d)
+        if (s.isEmpty())
+            return std::nullopt;
+        if (s == QLatin1String("hourly"))
+            seconds = 3600;
+        else if (s == QLatin1String("daily"))
+            seconds = 86400;
+        else if (s == QLatin1String("minutely"))
+            seconds = 60;
+        else {
+            qsizetype run = 0;
+            while (run < s.size() && (s[run].isDigit() || s[run] == QLatin1Char('.')))
+                ++run;
+            bool ok = false;
+            seconds = s.left(run).toDouble(&ok);
+            if (!ok)
+                return std::nullopt;
+            const QString rest = s.mid(run).trimmed();
+            if (rest.startsWith(QLatin1String("ms")))
+                seconds /= 1000;
+            else if (rest.startsWith(QLatin1Char('h')))
+                seconds *= 3600;
+            else if (rest.startsWith(QLatin1Char('d')))
+                seconds *= 86400;
+            else if (rest.startsWith(QLatin1Char('m')))
+                seconds *= 60;
+        }
+    } else
         return std::nullopt;
-    const double seconds = *d * factor;
+    if (std::isnan(seconds))
+        return std::nullopt;
     return qint64(std::clamp(std::trunc(seconds), double(CustomSource::minimumRefresh), double(CustomSource::maximumRefresh)));
 }
 
@@ -78,22 +104,61 @@ std::optional<Json> normalizeSource(const Json& value, bool named, QStringList& 
                        QStringLiteral("The source is a file on this computer (%@). The widget reads it only after you choose it in the editor."),
                        homeShown(path)));
     } else if (url && !url->trimmed().isEmpty() && !fileURL) {
-        const QString fixed = fixURL(*url);
-        if (!value.is_string() && url->trimmed().toLower().startsWith(QLatin1String("http://"))
+        QString address = *url;
+        // Query parameters given beside the address join its query, keys sorted.
+        if (const Json* params = first(c, {"params", "query", "parameters", "queryparams"});
+            params && params->is_object() && !params->empty()) {
+            QUrl parsed(QString(address).replace(QLatin1Char(' '), QStringLiteral("%20")));
+            if (parsed.isValid()) {
+                QUrlQuery query(parsed);
+                std::vector<std::string> keys;
+                for (auto it = params->begin(); it != params->end(); ++it)
+                    keys.push_back(it.key());
+                std::sort(keys.begin(), keys.end());
+                for (const std::string& k : keys)
+                    if (const auto v = string(&(*params)[k]))
+                        query.addQueryItem(QString::fromStdString(k), *v);
+                parsed.setQuery(query);
+                if (parsed.isValid())
+                    address = parsed.toString(QUrl::FullyEncoded);
+            }
+        }
+        const QString fixed = fixURL(address);
+        if (!value.is_string() && address.trimmed().toLower().startsWith(QLatin1String("http://"))
             && fixed.startsWith(QLatin1String("https://")))
             notes.append(https());
         out["url"] = fixed.toStdString();
     } else
         return std::nullopt;
-    if (const auto r = refreshSeconds(first(c, {"refreshseconds", "refresh", "interval", "every", "ttl", "updateinterval"})))
-        out["refreshSeconds"] = *r;
-    if (const auto f = textOf(c, {"format", "type", "kind", "responsetype"})) {
-        const QString fl = f->trimmed().toLower();
-        for (const char* known : {"rss", "text", "csv"})
-            if (fl == QLatin1String(known))
-                out["format"] = known;
-        if (fl == QLatin1String("atom") || fl == QLatin1String("xml"))
-            out["format"] = "rss";
+    if (value.is_string())
+        out["refreshSeconds"] = 900;
+    else if (const Json* r = first(c, {"refreshseconds", "refresh", "refreshinterval", "interval", "refreshrate", "updateinterval",
+                                       "ttl", "refreshevery", "intervalseconds", "refreshsec", "pollinterval"}))
+        out["refreshSeconds"] = refreshSeconds(r).value_or(900);
+    else if (const auto m = number(first(c, {"refreshminutes", "intervalminutes", "refreshmin"})))
+        out["refreshSeconds"] = qint64(std::clamp(std::trunc(*m * 60), double(CustomSource::minimumRefresh),
+                                                  double(CustomSource::maximumRefresh)));
+    else if (const auto ms = number(first(c, {"refreshms", "intervalms", "refreshmilliseconds"})))
+        out["refreshSeconds"] = qint64(std::clamp(std::trunc(*ms / 1000), double(CustomSource::minimumRefresh),
+                                                  double(CustomSource::maximumRefresh)));
+    if (const auto f = textOf(c, {"format", "type", "kind", "responsetype", "contenttype"})) {
+        const QString k = canonKey(*f);
+        struct FormatWords {
+            const char* format;
+            std::initializer_list<const char*> words;
+        };
+        static const FormatWords formats[] = {
+            {"rss", {"rss", "atom", "xml", "feed", "rssfeed", "newsfeed", "applicationrssxml", "applicationxml", "textxml"}},
+            {"text", {"text", "txt", "plain", "plaintext", "textplain", "string", "html"}},
+            {"csv", {"csv", "textcsv", "tsv"}},
+        };
+        for (const auto& [format, words] : formats)
+            for (const char* w : words)
+                if (k == QLatin1String(w))
+                    out["format"] = format;
+        // A file is never read as a feed.
+        if (out.contains("file") && out.value("format", "") == "rss")
+            out["format"] = "text";
     }
     if (const Json* h = first(c, {"headers", "header", "httpheaders"}); h && h->is_object() && !out.contains("file")) {
         Json headers = Json::object();
