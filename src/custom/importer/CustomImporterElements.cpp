@@ -518,12 +518,13 @@ Json normalizeRows(const Json& items, const TokenContext& context, QStringList& 
             release();
             out.push_back(Json{{"elements", Json::array({Json{{"type", "text"}, {"text", s8(fixTokens(q(item), context, notes))}}})}});
         } else if (item.is_object()) {
-            const Json c = canon(item);
-            const Json* typed = at(c, "type");
-            const auto kindText = string(typed ? typed : at(c, "kind"));
+            // The lists are read in place; only the row's own keys are copied.
+            const Json* typed = canonFind(item, "type");
+            const auto kindText = string(typed ? typed : canonFind(item, "kind"));
             const QString kind = kindText ? canonKey(*kindText) : QString();
-            if (const Json* rows = at(c, "rows"); rows && rows->is_array() && !rows->empty()) {
+            if (const Json* rows = canonFind(item, "rows"); rows && rows->is_array() && !rows->empty()) {
                 release();
+                const Json c = canonSkippingLists(item, {"rows", "elements", "children", "items", "cells", "views", "content", "row"});
                 Json row = layoutKeys(c);
                 Json inner = normalizeRows(*rows, context, notes, depth + 1);
                 if (!inner.empty()) {
@@ -535,7 +536,10 @@ Json normalizeRows(const Json& items, const TokenContext& context, QStringList& 
                 }
                 continue;
             }
-            const Json* v = first(c, {"elements", "children", "items", "columns", "cells", "views", "content", "row"});
+            const Json* v = nullptr;
+            for (const char* k : {"elements", "children", "items", "columns", "cells", "views", "content", "row"})
+                if ((v = canonFind(item, k)))
+                    break;
             if (v && v->is_array() && (!kindText || isContainerType(kind) || isVerticalType(kind))) {
                 release();
                 if (isVerticalType(kind)) {
@@ -543,6 +547,7 @@ Json normalizeRows(const Json& items, const TokenContext& context, QStringList& 
                         out.push_back(std::move(r));
                     continue;
                 }
+                const Json c = canonSkippingLists(item, {"rows", "elements", "children", "items", "cells", "views", "content", "row"});
                 Json row = layoutKeys(c);
                 rowCommon(c, row, context, notes, false);
                 const QList<Json> els = elementsOf(*v);
@@ -550,7 +555,8 @@ Json normalizeRows(const Json& items, const TokenContext& context, QStringList& 
                     append(els, row);
                 continue;
             }
-            QList<Json> els = normalizeElements(item, context, notes, depth + 1);
+            const Json c = canon(item);
+            QList<Json> els = canonicalElements(c, context, notes, depth + 1);
             if (els.isEmpty())
                 continue;
             if (els.size() == 1 && els[0].value("type", "") == "icon" && !held) {
@@ -847,7 +853,11 @@ QList<Json> normalizeElements(const Json& value, const TokenContext& context, QS
     }
     if (!value.is_object())
         return {};
-    const Json d = canon(value);
+    return canonicalElements(canon(value), context, notes, depth);
+}
+
+QList<Json> canonicalElements(const Json& d, const TokenContext& context, QStringList& notes, int depth)
+{
 
     // Containers are flattened into their elements.
     const auto kindText = textIn(d, {"type", "kind", "element", "component", "view", "widget"});

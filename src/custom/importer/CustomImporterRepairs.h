@@ -52,6 +52,10 @@ const QHash<QString, QString>& tokenAliases();
 const QHash<QString, QString>& squashedAliases();
 const QHash<QString, QString>& filterAliases();
 
+// `canon` without copying the lists under these keys (the caller reads them
+// in place with `canonFind`); other keys as `canon` has them.
+Json canonSkippingLists(const Json& object, std::initializer_list<const char*> keys);
+
 // --- Text helpers ---
 std::optional<QString> style(const Json* value);
 bool looksLikeImage(const QString& text);
@@ -85,6 +89,8 @@ bool isContainerType(const QString& kind);
 bool isVerticalType(const QString& kind);
 std::optional<Json> normalizeCondition(const Json* value, const TokenContext& context, QStringList& notes);
 QList<Json> normalizeElements(const Json& value, const TokenContext& context, QStringList& notes, int depth = 0);
+// The same for an object already in canonical form (`canon`), without copying it again.
+QList<Json> canonicalElements(const Json& object, const TokenContext& context, QStringList& notes, int depth);
 std::optional<Json> normalizeAction(const Json& element, const QString& type, const TokenContext& context, QStringList& notes);
 Json normalizeRules(const Json* value);
 

@@ -372,22 +372,58 @@ QString canonKey(const QString& key)
     return out;
 }
 
+namespace {
+// canonKey without a round trip through QString for plain ASCII keys.
+std::string canonKeyBytes(const std::string& key)
+{
+    std::string out;
+    out.reserve(key.size());
+    for (const char ch : key) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x80)
+            return canonKey(QString::fromStdString(key)).toStdString();
+        if (c == '_' || c == '-' || c == ' ')
+            continue;
+        out += char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+    return out;
+}
+} // namespace
+
 Json canon(const Json& object)
 {
     Json out = Json::object();
     if (!object.is_object())
         return out;
     auto& store = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
-    QSet<QString> seen;
+    store.reserve(object.size());
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (it->is_null())
             continue;
-        const QString key = canonKey(QString::fromStdString(it.key()));
-        // The first of colliding keys stays.
-        if (seen.contains(key))
+        std::string key = canonKeyBytes(it.key());
+        // The first of colliding keys stays (objects are small: a scan is cheapest).
+        if (std::any_of(store.begin(), store.end(), [&](const auto& kv) { return kv.first == key; }))
             continue;
-        seen.insert(key);
-        store.emplace_back(key.toStdString(), *it);
+        store.emplace_back(std::move(key), *it);
+    }
+    return out;
+}
+
+Json canonSkippingLists(const Json& object, std::initializer_list<const char*> keys)
+{
+    Json out = Json::object();
+    if (!object.is_object())
+        return out;
+    auto& store = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it->is_null())
+            continue;
+        std::string key = canonKeyBytes(it.key());
+        if (std::any_of(store.begin(), store.end(), [&](const auto& kv) { return kv.first == key; }))
+            continue;
+        if (it->is_array() && std::any_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
+            continue; // read in place by the caller
+        store.emplace_back(std::move(key), *it);
     }
     return out;
 }

@@ -272,7 +272,9 @@ QStringList normalizeSizes(const Json* value)
 
 Json normalizeWidget(const Json& object, const Options& options, QStringList& notes)
 {
-    const Json c = canon(object);
+    // The row lists are read in place, not copied.
+    const Json c = canonSkippingLists(object, {"rows", "layout", "content", "body", "elements", "children", "views", "items",
+                                               "sections", "lines"});
     Json out = Json::object();
     if (const auto s = number(first(c, {"schema", "schemaversion", "version"}))) {
         qint64 schema = qint64(std::clamp(std::trunc(*s), 1.0, 1.0e6));
@@ -322,10 +324,10 @@ Json normalizeWidget(const Json& object, const Options& options, QStringList& no
 
     QList<Json> rows;
     for (const char* k : {"rows", "layout", "content", "body", "elements", "children", "views", "items", "sections", "lines"}) {
-        const auto it = c.find(k);
-        if (it == c.end() || !it->is_array())
+        const Json* list = canonFind(object, k);
+        if (!list || !list->is_array())
             continue;
-        for (Json& r : normalizeRows(*it, context, notes))
+        for (Json& r : normalizeRows(*list, context, notes))
             rows.append(std::move(r));
         if (QLatin1String(k) != QLatin1String("rows"))
             notes.append(L(QStringLiteral("custom.repair.rows"), QStringLiteral("Read “%@” as the widget’s rows."), QString::fromLatin1(k)));
