@@ -457,6 +457,30 @@ TEST_F(RepairsTest, ColourRulesInEveryShape)
     }
 }
 
+TEST_F(RepairsTest, ExtraSourcesAreNamedOnceEach)
+{
+    const auto names = [](const char* sources) {
+        const auto out = I::read(QStringLiteral(R"({"name": "s", "source": "https://main.example", "sources": %1, "rows": []})")
+                                     .arg(QString::fromUtf8(sources)),
+                                 I::Options{false, true});
+        QStringList list;
+        if (out.widget && out.widget->extraSources)
+            for (const CustomSource& s : *out.widget->extraSources)
+                list.append(s.name.value_or(QString()) + u'=' + s.url);
+        return list;
+    };
+    EXPECT_EQ(names(R"(["https://a.example", "http://b.example"])"),
+              (QStringList{"s1=https://a.example", "s2=https://b.example"}));
+    EXPECT_EQ(names(R"({"btc": {"url": "https://btc.example", "name": "other"}, "a": "https://a.example"})"),
+              (QStringList{"a=https://a.example", "btc=https://btc.example"})); // keys sorted, the key names it
+    EXPECT_EQ(names(R"([{"name": "My Feed", "url": "https://1.example"}, {"name": "my-feed", "url": "https://2.example"}])"),
+              (QStringList{"my_feed=https://1.example"}));
+    EXPECT_EQ(names(R"({"url": "https://only.example", "refresh": 5})"), (QStringList{"url=https://only.example"}));
+    EXPECT_EQ(I::sourceName(QStringLiteral("  My Feed! ")), QStringLiteral("my_feed_"));
+    EXPECT_EQ(I::sourceName(QStringLiteral("Café Prices")), QStringLiteral("caf_prices"));
+    EXPECT_EQ(I::sourceName(QStringLiteral("!!!")), QString());
+}
+
 TEST_F(RepairsTest, NumbersAreWrittenTheSameInAnyLocale)
 {
     const test::GermanLocale german;

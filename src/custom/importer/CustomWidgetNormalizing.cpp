@@ -184,23 +184,46 @@ std::optional<Json> normalizeSource(const Json& value, bool named, QStringList& 
 
 QList<Json> normalizeSources(const Json& value, QStringList& notes)
 {
-    QList<Json> out;
+    QList<Json> found;
+    const auto nameOf = [](const Json& s) {
+        const auto it = s.find("name");
+        return it != s.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+    };
     if (value.is_array()) {
-        for (const Json& e : value)
-            if (auto s = normalizeSource(e, true, notes))
-                out.append(*s);
-    } else if (value.is_object()) {
-        const Json c = canon(value);
-        // A map of name to source.
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if (!it->is_object() && !it->is_string())
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            auto s = normalizeSource(value[i], true, notes);
+            if (!s)
                 continue;
-            Json entry = it->is_object() ? *it : Json{{"url", *it}};
-            if (!entry.contains("name"))
-                entry["name"] = it.key();
-            if (auto s = normalizeSource(entry, true, notes))
-                out.append(*s);
+            // Bare addresses of a longer list are named by their place; an unnamed
+            // map stays unnamed, so it can be the widget's main source.
+            if (value[i].is_string() && (i > 0 || value.size() > 1) && !s->contains("name"))
+                (*s)["name"] = QStringLiteral("s%1").arg(i + 1).toStdString();
+            found.append(*s);
         }
+    } else if (value.is_object()) {
+        // A map of name to source, names in sorted order; the key names it.
+        std::vector<std::string> keys;
+        for (auto it = value.begin(); it != value.end(); ++it)
+            keys.push_back(it.key());
+        std::sort(keys.begin(), keys.end());
+        for (const std::string& k : keys) {
+            auto s = normalizeSource(value[k], true, notes);
+            if (!s)
+                continue;
+            (*s)["name"] = sourceName(QString::fromStdString(k)).toStdString();
+            found.append(*s);
+        }
+    }
+    QList<Json> out;
+    QSet<QString> seen;
+    for (Json& s : found) {
+        const QString name = nameOf(s);
+        if (!name.isEmpty()) {
+            if (seen.contains(name))
+                continue;
+            seen.insert(name);
+        }
+        out.append(std::move(s));
     }
     return out;
 }
