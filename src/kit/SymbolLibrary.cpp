@@ -397,7 +397,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"film.fill", 0xe02c}, // movie
     {"fish.fill", 0xf1ea}, // set_meal
     {"flag.checkered", 0xf06e}, // sports_score
-    {"football.fill", 0xea28}, // sports_football
+    {"football.fill", 0xea29}, // sports_football
     {"gift.fill", 0xe8f6}, // card_giftcard
     {"graduationcap.fill", 0xe80c}, // school
     {"hand.thumbsup.fill", 0xe8dc}, // thumb_up
@@ -423,7 +423,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"terminal.fill", 0xeb8e}, // terminal
     {"tree.fill", 0xea63}, // park
     {"trophy.fill", 0xea23}, // emoji_events
-    {"yensign.circle.fill", 0xeb7b}, // currency_yen
+    {"yensign.circle.fill", 0xeafb}, // currency_yen
 };
 
 enum class Drops { none, drizzle, rain, heavy };
