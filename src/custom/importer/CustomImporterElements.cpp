@@ -17,11 +17,6 @@ namespace qv::CustomWidgetImporter {
 namespace {
 
 using Keys = std::initializer_list<const char*>;
-// An aggregate, so the word list lives as long as the group (a pair would dangle).
-struct Group {
-    const char* name;
-    Keys words;
-};
 
 std::optional<QString> textIn(const Json& c, Keys keys) { return string(first(c, keys)); }
 std::optional<double> numberIn(const Json& c, Keys keys) { return number(first(c, keys)); }
@@ -92,32 +87,17 @@ const QSet<QString>& kindNames()
     return s;
 }
 
-std::optional<QString> layoutWord(const QString& key)
+// The meaning of a word in a vocabulary; the first entry that has it wins.
+std::optional<QString> wordIn(const QString& key, std::span<const WordEntry> words)
 {
-    static const QHash<QString, QString> words = [] {
-        QHash<QString, QString> t;
-        const std::initializer_list<Group> groups = {{"row", {"row", "horizontal", "hstack", "sidebyside"}},
-                                                     {"column", {"column", "vertical", "vstack", "col"}},
-                                                     {"stack", {"stack", "layers", "zstack", "overlay"}},
-                                                     {"grid", {"grid"}},
-                                                     {"free", {"free", "canvas", "absolute"}}};
-        for (const Group& g : groups)
-            for (const char* w : g.words)
-                t.insert(QString::fromLatin1(w), QString::fromLatin1(g.name));
-        return t;
-    }();
-    const auto it = words.constFind(key);
-    return it == words.constEnd() ? std::nullopt : std::optional<QString>(*it);
-}
-
-std::optional<QString> groupOf(const QString& key, std::initializer_list<Group> groups)
-{
-    for (const Group& g : groups)
-        for (const char* w : g.words)
-            if (key == QLatin1String(w))
-                return QString::fromLatin1(g.name);
+    for (const WordEntry& w : words)
+        if (key == QLatin1String(w.word))
+            return QString::fromLatin1(w.target);
     return std::nullopt;
 }
+
+std::optional<QString> layoutWord(const QString& key) { return wordIn(key, layoutWords()); }
+
 
 // Colour words of a palette list: a role, else hex.
 std::optional<QString> paletteColour(const QString& text)
@@ -168,9 +148,9 @@ Json textArray(const QStringList& list, qsizetype limit)
 QString resetWord(const QString& text)
 {
     const QString k = canonKey(text);
-    if (groupOf(k, {{"day", {"day", "daily", "everyday", "midnight", "1d"}}}))
+    if (wordIn(k, resetDay()))
         return QStringLiteral("day");
-    if (groupOf(k, {{"week", {"week", "weekly", "everyweek", "7d"}}}))
+    if (wordIn(k, resetWeek()))
         return QStringLiteral("week");
     return QStringLiteral("never");
 }
@@ -377,11 +357,9 @@ std::optional<std::pair<QString, bool>> alignment(const Json* value)
     if (!text)
         return std::nullopt;
     const QString k = canonKey(*text);
-    if (const auto g = groupOf(k, {{"leading", {"leading", "left", "start", "flexstart"}},
-                                   {"center", {"center", "centre", "middle", "centered"}},
-                                   {"trailing", {"trailing", "right", "end", "flexend"}}}))
+    if (const auto g = wordIn(k, alignments()))
         return std::pair{*g, false};
-    if (groupOf(k, {{"spread", {"spacebetween", "between", "justify", "spread", "spacearound", "spaceevenly"}}}))
+    if (wordIn(k, spreadWords()))
         return std::pair{QStringLiteral("leading"), true};
     return std::nullopt;
 }
@@ -625,19 +603,10 @@ std::optional<Json> normalizeCondition(const Json* value, const TokenContext& co
         v = u'{' + *v + u'}';
     std::optional<QString> when;
     if (const auto w = textIn(c, {"when", "op", "operator", "is", "condition", "comparison", "test"}))
-        when = groupOf(canonKey(*w),
-                       {{"above", {"above", ">", ">=", "gt", "gte", "greater", "greaterthan", "over", "morethan"}},
-                        {"below", {"below", "<", "<=", "lt", "lte", "less", "lessthan", "under"}},
-                        {"equals", {"equals", "==", "=", "eq", "equal", "is", "equalto"}},
-                        {"notEquals", {"notequals", "!=", "ne", "neq", "not", "isnot", "notequal"}},
-                        {"empty", {"empty", "isempty", "missing", "blank", "none", "null"}},
-                        {"notEmpty", {"notempty", "exists", "nonempty", "hasvalue", "present", "isnotempty", "set", "truthy"}}});
+        when = wordIn(canonKey(*w), conditionTests());
     std::optional<QString> than = textIn(c, {"than", "to", "right", "rhs", "compare", "equals", "threshold", "target", "other"});
     if (!when) {
-        for (const auto& [key, test] : {std::pair{"above", "above"}, {"greaterthan", "above"}, {"gt", "above"},
-                                        {"below", "below"}, {"lessthan", "below"}, {"lt", "below"},
-                                        {"equals", "equals"}, {"eq", "equals"}, {"notequals", "notEquals"},
-                                        {"ne", "notEquals"}})
+        for (const auto& [key, test] : conditionTestKeys())
             if (const auto t = string(at(c, key))) {
                 when = QString::fromLatin1(test);
                 than = t;
@@ -673,9 +642,7 @@ Json normalizeRules(const Json* value)
             continue;
         std::optional<QString> when;
         std::optional<double> threshold;
-        for (const auto& [key, test] : {std::pair{"below", "below"}, {"lessthan", "below"}, {"lt", "below"},
-                                        {"under", "below"}, {"max", "below"}, {"above", "above"},
-                                        {"greaterthan", "above"}, {"gt", "above"}, {"over", "above"}, {"min", "above"}})
+        for (const auto& [key, test] : ruleThresholdKeys())
             if (const auto n = number(at(c, key))) {
                 when = QString::fromLatin1(test);
                 threshold = n;
@@ -689,9 +656,7 @@ Json normalizeRules(const Json* value)
             qsizetype cut = 0;
             while (cut < t.size() && !(t[cut].isDigit() || t[cut] == u'-' || t[cut] == u'.'))
                 ++cut;
-            when = groupOf(canonKey(t.left(cut)),
-                           {{"below", {"below", "<", "<=", "lt", "lte", "less", "lessthan", "under", "smaller"}},
-                            {"above", {"above", ">", ">=", "gt", "gte", "greater", "greaterthan", "over", "more", "morethan"}}});
+            when = wordIn(canonKey(t.left(cut)), ruleOperators());
             if (!when)
                 continue;
             threshold = numberIn(c, {"value", "than", "threshold", "limit", "number"});
@@ -731,16 +696,7 @@ std::optional<Json> normalizeAction(const Json& element, const QString& type, co
         target = textIn(a, {"target", "url", "href", "link", "value", "name", "app", "shortcut", "text", "bundleid",
                             "appname", "content"});
         if (!kindText.isEmpty())
-            kind = groupOf(kindText,
-                           {{"open", {"open", "url", "link", "web", "openurl", "browser", "website", "openlink", "openweb", "href"}},
-                            {"app", {"app", "openapp", "launch", "application", "launchapp", "openapplication"}},
-                            {"shortcut", {"shortcut", "runshortcut", "shortcuts", "run"}},
-                            {"copy", {"copy", "clipboard", "copytext", "copytoclipboard"}},
-                            {"refresh", {"refresh", "reload", "update", "refetch"}},
-                            {"count", {"count", "counter", "increment", "add", "decrement", "plus", "minus", "tally"}},
-                            {"choose", {"choose", "choice", "switch", "select", "setchoice", "tab", "pick"}},
-                            {"timer", {"timer", "starttimer", "stoptimer", "toggletimer", "resettimer", "stopwatch", "startstop"}},
-                            {"set", {"set", "setvar", "setvariable", "variable", "var", "setvalue", "assign", "store", "save"}}})
+            kind = wordIn(kindText, actionKinds())
                        .value_or(QString());
         if (kind.isEmpty()) {
             if (at(a, "url") || at(a, "href") || at(a, "link"))
@@ -1255,9 +1211,7 @@ QList<Json> canonicalElements(const Json& d, const TokenContext& context, QStrin
             e["every"] = numberJson(clampTo(*n, 3, 3600));
     if (kind == QLatin1String("sparkline"))
         if (const auto s = textIn(d, {"span", "range", "timespan", "window", "over", "historyspan"}))
-            if (const auto span = groupOf(canonKey(*s), {{"day", {"day", "24h", "24hours", "today", "1d", "daily"}},
-                                                         {"week", {"week", "7d", "7days", "weekly"}},
-                                                         {"month", {"month", "30d", "30days", "monthly"}}}))
+            if (const auto span = wordIn(canonKey(*s), spans()))
                 e["span"] = s8(*span);
     if (!e.contains("colors"))
         if (const Json* list = first(d, {"colors", "colours", "palette", "gradient", "fills"}); list && list->is_array()) {
@@ -1356,9 +1310,7 @@ QList<Json> canonicalElements(const Json& d, const TokenContext& context, QStrin
             e["design"] = "serif";
     }
     if (const auto t = textIn(d, {"weight", "fontweight"}))
-        if (const auto w = groupOf(canonKey(*t), {{"light", {"light", "thin"}}, {"regular", {"regular", "normal"}},
-                                                  {"medium", {"medium"}}, {"semibold", {"semibold", "demibold"}},
-                                                  {"bold", {"bold"}}, {"heavy", {"heavy", "black"}}}))
+        if (const auto w = wordIn(canonKey(*t), weights()))
             e["weight"] = s8(*w);
     if (is({"text", "value"}))
         if (const auto n = numberIn(d, {"lines", "maxlines", "linelimit", "numberoflines"}))

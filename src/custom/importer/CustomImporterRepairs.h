@@ -41,6 +41,20 @@ std::span<const WordEntry> filterAliasEntries();
 std::span<const WordEntry> cityEntries();
 std::span<const WordEntry> strftimeEntries();
 
+// Smaller vocabularies, each a list of word and meaning read in order.
+std::span<const WordEntry> layoutWords();
+std::span<const WordEntry> conditionTestKeys();
+std::span<const WordEntry> ruleThresholdKeys();
+std::span<const WordEntry> resetDay();
+std::span<const WordEntry> resetWeek();
+std::span<const WordEntry> alignments();
+std::span<const WordEntry> spreadWords();
+std::span<const WordEntry> conditionTests();
+std::span<const WordEntry> ruleOperators();
+std::span<const WordEntry> actionKinds();
+std::span<const WordEntry> spans();
+std::span<const WordEntry> weights();
+
 struct KindAlias {
     QString kind;
     QString style; // empty when none

@@ -223,6 +223,221 @@ constexpr WordEntry kStrftime[] = {
     {"%p", "a"}, {"%A", "EEEE"}, {"%a", "EEE"}, {"%B", "MMMM"}, {"%b", "MMM"}, {"%e", "d"},
 };
 
+constexpr WordEntry kResetDay[] = {
+    {"day", "day"},
+    {"daily", "day"},
+    {"everyday", "day"},
+    {"midnight", "day"},
+    {"1d", "day"},
+};
+
+constexpr WordEntry kResetWeek[] = {
+    {"week", "week"},
+    {"weekly", "week"},
+    {"everyweek", "week"},
+    {"7d", "week"},
+};
+
+constexpr WordEntry kAlignments[] = {
+    {"leading", "leading"},
+    {"left", "leading"},
+    {"start", "leading"},
+    {"flexstart", "leading"},
+    {"center", "center"},
+    {"centre", "center"},
+    {"middle", "center"},
+    {"centered", "center"},
+    {"trailing", "trailing"},
+    {"right", "trailing"},
+    {"end", "trailing"},
+    {"flexend", "trailing"},
+};
+
+constexpr WordEntry kSpreadWords[] = {
+    {"spacebetween", "spread"},
+    {"between", "spread"},
+    {"justify", "spread"},
+    {"spread", "spread"},
+    {"spacearound", "spread"},
+    {"spaceevenly", "spread"},
+};
+
+constexpr WordEntry kConditionTests[] = {
+    {"above", "above"},
+    {">", "above"},
+    {">=", "above"},
+    {"gt", "above"},
+    {"gte", "above"},
+    {"greater", "above"},
+    {"greaterthan", "above"},
+    {"over", "above"},
+    {"morethan", "above"},
+    {"below", "below"},
+    {"<", "below"},
+    {"<=", "below"},
+    {"lt", "below"},
+    {"lte", "below"},
+    {"less", "below"},
+    {"lessthan", "below"},
+    {"under", "below"},
+    {"equals", "equals"},
+    {"==", "equals"},
+    {"=", "equals"},
+    {"eq", "equals"},
+    {"equal", "equals"},
+    {"is", "equals"},
+    {"equalto", "equals"},
+    {"notequals", "notEquals"},
+    {"!=", "notEquals"},
+    {"ne", "notEquals"},
+    {"neq", "notEquals"},
+    {"not", "notEquals"},
+    {"isnot", "notEquals"},
+    {"notequal", "notEquals"},
+    {"empty", "empty"},
+    {"isempty", "empty"},
+    {"missing", "empty"},
+    {"blank", "empty"},
+    {"none", "empty"},
+    {"null", "empty"},
+    {"notempty", "notEmpty"},
+    {"exists", "notEmpty"},
+    {"nonempty", "notEmpty"},
+    {"hasvalue", "notEmpty"},
+    {"present", "notEmpty"},
+    {"isnotempty", "notEmpty"},
+    {"set", "notEmpty"},
+    {"truthy", "notEmpty"},
+};
+
+constexpr WordEntry kRuleOperators[] = {
+    {"below", "below"},
+    {"<", "below"},
+    {"<=", "below"},
+    {"lt", "below"},
+    {"lte", "below"},
+    {"less", "below"},
+    {"lessthan", "below"},
+    {"under", "below"},
+    {"smaller", "below"},
+    {"above", "above"},
+    {">", "above"},
+    {">=", "above"},
+    {"gt", "above"},
+    {"gte", "above"},
+    {"greater", "above"},
+    {"greaterthan", "above"},
+    {"over", "above"},
+    {"more", "above"},
+    {"morethan", "above"},
+};
+
+constexpr WordEntry kActionKinds[] = {
+    {"open", "open"},
+    {"url", "open"},
+    {"link", "open"},
+    {"web", "open"},
+    {"openurl", "open"},
+    {"browser", "open"},
+    {"website", "open"},
+    {"openlink", "open"},
+    {"openweb", "open"},
+    {"href", "open"},
+    {"app", "app"},
+    {"openapp", "app"},
+    {"launch", "app"},
+    {"application", "app"},
+    {"launchapp", "app"},
+    {"openapplication", "app"},
+    {"shortcut", "shortcut"},
+    {"runshortcut", "shortcut"},
+    {"shortcuts", "shortcut"},
+    {"run", "shortcut"},
+    {"copy", "copy"},
+    {"clipboard", "copy"},
+    {"copytext", "copy"},
+    {"copytoclipboard", "copy"},
+    {"refresh", "refresh"},
+    {"reload", "refresh"},
+    {"update", "refresh"},
+    {"refetch", "refresh"},
+    {"count", "count"},
+    {"counter", "count"},
+    {"increment", "count"},
+    {"add", "count"},
+    {"decrement", "count"},
+    {"plus", "count"},
+    {"minus", "count"},
+    {"tally", "count"},
+    {"choose", "choose"},
+    {"choice", "choose"},
+    {"switch", "choose"},
+    {"select", "choose"},
+    {"setchoice", "choose"},
+    {"tab", "choose"},
+    {"pick", "choose"},
+    {"timer", "timer"},
+    {"starttimer", "timer"},
+    {"stoptimer", "timer"},
+    {"toggletimer", "timer"},
+    {"resettimer", "timer"},
+    {"stopwatch", "timer"},
+    {"startstop", "timer"},
+    {"set", "set"},
+    {"setvar", "set"},
+    {"setvariable", "set"},
+    {"variable", "set"},
+    {"var", "set"},
+    {"setvalue", "set"},
+    {"assign", "set"},
+    {"store", "set"},
+    {"save", "set"},
+};
+
+constexpr WordEntry kSpans[] = {
+    {"day", "day"},
+    {"24h", "day"},
+    {"24hours", "day"},
+    {"today", "day"},
+    {"1d", "day"},
+    {"daily", "day"},
+    {"week", "week"},
+    {"7d", "week"},
+    {"7days", "week"},
+    {"weekly", "week"},
+    {"month", "month"},
+    {"30d", "month"},
+    {"30days", "month"},
+    {"monthly", "month"},
+};
+
+constexpr WordEntry kWeights[] = {
+    {"light", "light"},
+    {"thin", "light"},
+    {"regular", "regular"},
+    {"normal", "regular"},
+    {"medium", "medium"},
+    {"semibold", "semibold"},
+    {"demibold", "semibold"},
+    {"bold", "bold"},
+    {"heavy", "heavy"},
+    {"black", "heavy"},
+};
+
+constexpr WordEntry kLayoutWords[] = {
+    {"row", "row"}, {"horizontal", "row"}, {"hstack", "row"}, {"sidebyside", "row"},
+    {"column", "column"}, {"vertical", "column"}, {"vstack", "column"}, {"col", "column"},
+    {"stack", "stack"}, {"layers", "stack"}, {"zstack", "stack"}, {"overlay", "stack"},
+    {"grid", "grid"},
+    {"free", "free"}, {"canvas", "free"}, {"absolute", "free"},
+};
+constexpr WordEntry kConditionTestKeys[] = {
+    {"above", "above"}, {"greaterthan", "above"}, {"gt", "above"}, {"below", "below"}, {"lessthan", "below"}, {"lt", "below"}, {"equals", "equals"}, {"eq", "equals"}, {"notequals", "notEquals"}, {"ne", "notEquals"},
+};
+constexpr WordEntry kRuleThresholdKeys[] = {
+    {"below", "below"}, {"lessthan", "below"}, {"lt", "below"}, {"under", "below"}, {"max", "below"}, {"above", "above"}, {"greaterthan", "above"}, {"gt", "above"}, {"over", "above"}, {"min", "above"},
+};
+
 QHash<QString, QString> hashOf(std::span<const WordEntry> entries)
 {
     QHash<QString, QString> t;
@@ -241,6 +456,20 @@ std::span<const WordEntry> tokenAliasEntries() { return kTokenAliases; }
 std::span<const WordEntry> filterAliasEntries() { return kFilterAliases; }
 std::span<const WordEntry> cityEntries() { return kCities; }
 std::span<const WordEntry> strftimeEntries() { return kStrftime; }
+
+// Smaller vocabularies, read in order.
+std::span<const WordEntry> layoutWords() { return kLayoutWords; }
+std::span<const WordEntry> conditionTestKeys() { return kConditionTestKeys; }
+std::span<const WordEntry> ruleThresholdKeys() { return kRuleThresholdKeys; }
+std::span<const WordEntry> resetDay() { return kResetDay; }
+std::span<const WordEntry> resetWeek() { return kResetWeek; }
+std::span<const WordEntry> alignments() { return kAlignments; }
+std::span<const WordEntry> spreadWords() { return kSpreadWords; }
+std::span<const WordEntry> conditionTests() { return kConditionTests; }
+std::span<const WordEntry> ruleOperators() { return kRuleOperators; }
+std::span<const WordEntry> actionKinds() { return kActionKinds; }
+std::span<const WordEntry> spans() { return kSpans; }
+std::span<const WordEntry> weights() { return kWeights; }
 
 const QHash<QString, KindAlias>& typeAliases()
 {
