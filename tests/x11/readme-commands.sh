@@ -233,7 +233,7 @@ row 'quorvane --custom-check samples/custom-widget.json --strict --no-repair --n
     'quorvane --custom-check samples/custom-widget.json --strict --no-repair --no-fetch --json | tr "\n" " "'
 # The sample answer is repaired into a widget; its stored form follows.
 row 'quorvane --custom-check samples/custom-answer.txt --no-fetch [--no-repair] [--json]   # an assistant'"'"'s answer read leniently, repaired, cleaned and checked' 0 \
-    '^json: found decode: ok widget: CPU · sizes small,wide · 2 rows · 2 elements repaired: Tidied the JSON .* repaired: Read \{cpu_usage\} as \{cpu\}\. .*verdict: WORKS \{ .*"symbol": "cpu"' \
+    '^json: found decode: ok widget: CPU · sizes small,wide · 2 rows · 2 elements repaired: Tidied the JSON .* repaired: Read \{cpu_usage\} as \{cpu\}\. .*verdict: WORKS \{ .*"symbol": "cpu\.fill"' \
     'quorvane --custom-check samples/custom-answer.txt --no-fetch --no-repair --json | tr "\n" " "'
 
 # One section, pictures only: its open time, its census and its picture.
