@@ -148,7 +148,12 @@ qsizetype windowStart(qsizetype count, int lines, qsizetype offset)
 
 QList<Line> entries(const CustomElement& element, const CustomValueBag& values, WidgetSize size, qsizetype offset)
 {
-    const QList<CustomJSON> list = chosen(element, values);
+    return entries(element, values, chosen(element, values), size, offset);
+}
+
+QList<Line> entries(const CustomElement& element, const CustomValueBag& values, const QList<CustomJSON>& list,
+                    WidgetSize size, qsizetype offset)
+{
     if (list.isEmpty())
         return {};
     const int n = lineLimit(element, size);
@@ -163,7 +168,14 @@ QList<Row> table(const CustomElement& element, const CustomValueBag& values, Wid
 {
     if (!element.columns || element.columns->isEmpty())
         return {};
-    const QList<CustomJSON> list = chosen(element, values);
+    return table(element, values, chosen(element, values), size, offset);
+}
+
+QList<Row> table(const CustomElement& element, const CustomValueBag& values, const QList<CustomJSON>& list,
+                 WidgetSize size, qsizetype offset)
+{
+    if (!element.columns || element.columns->isEmpty())
+        return {};
     const int n = lineLimit(element, size);
     QList<Row> out;
     for (qsizetype i = windowStart(list.size(), n, offset); i < list.size() && out.size() < n; ++i) {

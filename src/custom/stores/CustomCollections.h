@@ -37,6 +37,11 @@ int lineLimit(const CustomElement& element, WidgetSize size);
 qsizetype windowStart(qsizetype count, int lines, qsizetype offset);
 QList<Line> entries(const CustomElement& element, const CustomValueBag& values, WidgetSize size, qsizetype offset);
 QList<Row> table(const CustomElement& element, const CustomValueBag& values, WidgetSize size, qsizetype offset);
+// The same windows of entries already chosen (a view that also counts them chooses once).
+QList<Line> entries(const CustomElement& element, const CustomValueBag& values, const QList<CustomJSON>& chosen,
+                    WidgetSize size, qsizetype offset);
+QList<Row> table(const CustomElement& element, const CustomValueBag& values, const QList<CustomJSON>& chosen,
+                 WidgetSize size, qsizetype offset);
 // The last `limit` numbers of the list, in list order.
 QList<double> series(const CustomElement& element, const CustomValueBag& values, int limit);
 

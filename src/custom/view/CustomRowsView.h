@@ -46,6 +46,10 @@ struct CustomDrawContext {
     std::shared_ptr<CustomTaps> taps;
     CustomStores* stores = nullptr;
     CustomWidgetRuntime* runtime = nullptr;
+    // Live tiles only: the first entry a list was scrolled to (by element id; 0 when never),
+    // and where a scroll step puts it.
+    std::function<qsizetype(const QUuid& element)> scrolled;
+    std::function<void(const QUuid& element, qsizetype first)> scrollTo;
 };
 
 // The rows of a custom widget fitted into its tile: the largest fit level at

@@ -19,6 +19,7 @@
 #include "look/Metrics.h"
 #include "look/ThemeStore.h"
 #include "model/WidgetAction.h"
+#include "parts/ScrollStepReceiver.h"
 #include "parts/TileTheme.h"
 #include "parts/WidgetNotice.h"
 #include "parts/WidgetWaiting.h"
@@ -84,6 +85,15 @@ CustomWidgetView::CustomWidgetView(QString kind, WidgetSize size, const ViewEnvi
 
 CustomWidgetView::~CustomWidgetView() = default;
 
+QList<QWidget*> CustomWidgetView::scrollAreas() const
+{
+    QList<QWidget*> out;
+    for (const QPointer<QWidget>& w : m_scrollAreas)
+        if (w && !w->isHidden())
+            out.append(w);
+    return out;
+}
+
 QList<QWidget*> CustomWidgetView::clickAreas() const
 {
     QList<QWidget*> out;
@@ -126,8 +136,24 @@ void CustomWidgetView::advanceElements(const CustomWidgetDefinition& def, const 
 
 void CustomWidgetView::placeClickAreas()
 {
-    QSet<QString> placed;
+    QSet<QString> placed, scrolling;
     if (m_taps && m_state == State::rows) {
+        // Lists first and lowest: the buttons of their lines lie above them.
+        for (const kit::Layout::Frame& f : m_layout.frames()) {
+            const auto step = m_taps->scrolls.constFind(f.id);
+            if (step == m_taps->scrolls.constEnd() || scrolling.contains(f.id))
+                continue;
+            scrolling.insert(f.id);
+            QPointer<QWidget>& area = m_scrollAreas[f.id];
+            if (!area) {
+                area = new QWidget(this);
+                area->setObjectName(f.id);
+            }
+            ScrollStepReceiver::onScrollSteps(area, *step);
+            area->setGeometry(f.rect.toAlignedRect());
+            area->show();
+            area->lower();
+        }
         for (const kit::Layout::Frame& f : m_layout.frames()) {
             if (!f.id.startsWith(CustomTaps::prefix()) || placed.contains(f.id))
                 continue;
@@ -153,6 +179,11 @@ void CustomWidgetView::placeClickAreas()
             a->setAccessibleName(tap->label.isEmpty() ? tap->tooltip : tap->label);
             a->setAccessibleDescription(tap->value);
             a->setChosen(tap->chosen);
+            // A list's line scrolls its list like the rest of it.
+            if (tap->scroll)
+                ScrollStepReceiver::onScrollSteps(a, tap->scroll);
+            else
+                delete a->findChild<ScrollStepReceiver*>(QString(), Qt::FindDirectChildrenOnly);
             a->place(f.rect);
             a->raise();
             if (lcCustomControls().isInfoEnabled()) {
@@ -164,6 +195,9 @@ void CustomWidgetView::placeClickAreas()
         }
     }
     m_areas->hideOthers(placed);
+    for (auto it = m_scrollAreas.begin(); it != m_scrollAreas.end(); ++it)
+        if (*it && !scrolling.contains(it.key()))
+            (*it)->hide();
 }
 
 void CustomWidgetView::setEnvironment(const ViewEnvironment& environment)
@@ -370,6 +404,13 @@ void CustomWidgetView::relayout()
                 c.taps = m_taps;
                 c.stores = m_sources.stores;
                 c.runtime = m_sources.runtime;
+                c.scrolled = [this](const QUuid& id) { return m_scrolled.value(id, 0); };
+                c.scrollTo = [this](const QUuid& id, qsizetype first) {
+                    if (m_scrolled.value(id, 0) == first)
+                        return;
+                    m_scrolled.insert(id, first);
+                    relayout();
+                };
             }
             if (!picture() && m_env.services.remoteImages) {
                 RemoteImageCache* (*cache)() = m_env.services.remoteImages;
@@ -408,7 +449,8 @@ void CustomWidgetView::relayout()
                 m_context.canvasReport(f.id.mid(prefix.size()).toInt(), f.rect);
     }
     placeClickAreas();
-    update();
+    // A tick that moves nothing shown paints nothing.
+    updateIfChanged();
 }
 
 void CustomWidgetView::resizeEvent(QResizeEvent* event)

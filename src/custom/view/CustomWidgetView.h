@@ -72,6 +72,10 @@ public:
 
     // The own-click areas over the controls laid out now, by part id.
     QList<QWidget*> clickAreas() const;
+    // The areas over the lists that take wheel steps now.
+    QList<QWidget*> scrollAreas() const;
+    // The first entry a list of this tile was scrolled to (0 when never).
+    qsizetype scrolled(const QUuid& element) const { return m_scrolled.value(element, 0); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -101,6 +105,8 @@ private:
     std::unique_ptr<DrawnButtonAreas> m_areas;
     std::shared_ptr<CustomTaps> m_taps;
     QHash<QString, bool> m_timerEnded; // by timer name, as last drawn
+    QHash<QUuid, qsizetype> m_scrolled; // a list's first entry as last scrolled, by element id
+    QHash<QString, QPointer<QWidget>> m_scrollAreas; // by part id
 };
 
 } // namespace qv
