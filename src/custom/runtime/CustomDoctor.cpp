@@ -242,4 +242,16 @@ QList<DataUse> dataUse(const CustomWidgetDefinition& definition)
     return out;
 }
 
+QList<Problem> formProblems(const CustomWidgetDefinition&) { return {}; }
+
+Repair repaired(const CustomWidgetDefinition& definition, const CustomValueBag&) { return Repair{definition, {}}; }
+
+QString replaceToken(const QString& text, const Reference&, const QString&) { return text; }
+
+QString fixRequest(const CustomWidgetDefinition&, const CustomValueBag&, const QList<Problem>&, const QList<SourceError>&,
+                   bool, const QStringList&)
+{
+    return {};
+}
+
 } // namespace qv::CustomWidgetDoctor
