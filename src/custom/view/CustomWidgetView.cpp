@@ -153,6 +153,10 @@ void CustomWidgetView::placeClickAreas()
             area->setGeometry(f.rect.toAlignedRect());
             area->show();
             area->lower();
+            if (lcCustomControls().isInfoEnabled()) {
+                const QPoint c = mapTo(window(), f.rect.center().toPoint());
+                qCInfo(lcCustomControls).noquote() << QStringLiteral("Custom list at %1,%2 of its window").arg(c.x()).arg(c.y());
+            }
         }
         for (const kit::Layout::Frame& f : m_layout.frames()) {
             if (!f.id.startsWith(CustomTaps::prefix()) || placed.contains(f.id))
@@ -409,6 +413,7 @@ void CustomWidgetView::relayout()
                     if (m_scrolled.value(id, 0) == first)
                         return;
                     m_scrolled.insert(id, first);
+                    qCInfo(lcCustomControls).noquote() << QStringLiteral("Custom list shows from entry %1").arg(first + 1);
                     relayout();
                 };
             }
