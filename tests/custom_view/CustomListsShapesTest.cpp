@@ -229,6 +229,25 @@ TEST_F(ListTile, PicturesShowTheTopAndEmptyListsADash)
     EXPECT_EQ(dashes, 2) << "the list and the table";
 }
 
+// A list backed by 100,000 entries reads only the shown ones; a trackpad's
+// pixel scrolling moves a step every 18 points.
+TEST_F(ListTile, AHundredThousandEntriesScrollByTrackpadSteps)
+{
+    answer(100000);
+    open();
+    EXPECT_EQ(lines().mid(0, 4), (QStringList{"Entry 1", "Entry 2", "Entry 3", "Entry 4"}));
+    const QPoint at = listArea()->geometry().center();
+    ScrollStepReceiver* r = ScrollStepReceiver::at(v.get(), at);
+    ASSERT_TRUE(r);
+    for (int dy : {-10, -10, -20}) { // 40 points up the pad: two steps, 4 left over
+        QWheelEvent e(at, v->mapToGlobal(at), QPoint(0, dy), QPoint(0, dy * 8), Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
+        r->handle(e);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lines().mid(0, 4), (QStringList{"Entry 3", "Entry 4", "Entry 5", "Entry 6"}));
+    EXPECT_EQ(v->scrolled(d.rows[0].elements[0].id), 2);
+}
+
 // Pixels of a colour close to `c` in an image, and their bounds.
 QRect inkedBounds(const QImage& img, const QColor& ground)
 {

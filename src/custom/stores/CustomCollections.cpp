@@ -122,6 +122,28 @@ QList<CustomJSON> chosen(const CustomElement& element, const CustomValueBag& val
     return out;
 }
 
+Slice slice(const CustomElement& element, const CustomValueBag& values, int lines, qsizetype offset)
+{
+    Slice out;
+    const int n = std::max(lines, 1);
+    if (!element.filter && (!element.sort || element.sort->isEmpty())) {
+        QString path;
+        const std::optional<CustomJSON> doc = listDocument(element, values, &path);
+        const std::optional<qsizetype> count = doc ? doc->entryCount(path) : std::nullopt;
+        if (!count)
+            return out;
+        out.count = *count;
+        out.first = windowStart(out.count, n, offset);
+        out.shown = doc->entries(path, out.first, n);
+        return out;
+    }
+    const QList<CustomJSON> all = chosen(element, values);
+    out.count = all.size();
+    out.first = windowStart(out.count, n, offset);
+    out.shown = all.mid(out.first, n);
+    return out;
+}
+
 int lineLimit(const CustomElement& element, WidgetSize size)
 {
     int wanted = 6, most = 12;

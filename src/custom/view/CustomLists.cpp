@@ -37,10 +37,10 @@ QString cut(const QString& s)
     return s.size() > CustomRowsView::maxTextDrawn ? s.left(CustomRowsView::maxTextDrawn) : s;
 }
 
-View table(const CustomElement& e, const CustomDrawContext& c, const QList<CustomJSON>& chosen, qsizetype scrolled,
-           const Font& font, double size, double elementSize)
+View table(const CustomElement& e, const CustomDrawContext& c, const QList<CustomJSON>& shown, const Font& font,
+           double size, double elementSize)
 {
-    const QList<CustomCollections::Row> rows = CustomCollections::table(e, c.values, chosen, c.size, scrolled);
+    const QList<CustomCollections::Row> rows = CustomCollections::table(e, c.values, shown, c.size, 0);
     if (rows.isEmpty())
         return emptyMark(c, elementSize).frame({.maxWidth = kInfinity, .alignment = Alignment::Leading});
     const qsizetype columns = e.columns ? e.columns->size() : 0;
@@ -69,11 +69,10 @@ View table(const CustomElement& e, const CustomDrawContext& c, const QList<Custo
         .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading});
 }
 
-View plain(const CustomElement& e, const CustomDrawContext& c, const QList<CustomJSON>& chosen, qsizetype scrolled,
-           double size, Weight weight, Design design, double widthShare, double elementSize,
-           const std::function<void(int)>& scroll)
+View plain(const CustomElement& e, const CustomDrawContext& c, const QList<CustomJSON>& shown, double size,
+           Weight weight, Design design, double widthShare, double elementSize, const std::function<void(int)>& scroll)
 {
-    const QList<CustomCollections::Line> entries = CustomCollections::entries(e, c.values, chosen, c.size, scrolled);
+    const QList<CustomCollections::Line> entries = CustomCollections::entries(e, c.values, shown, c.size, 0);
     if (entries.isEmpty())
         return emptyMark(c, elementSize).frame({.maxWidth = kInfinity, .alignment = Alignment::Leading});
     QStringList lines;
@@ -162,11 +161,13 @@ double lineScale(const QStringList& lines, double size, Weight weight, double wi
 
 View view(const CustomElement& e, const CustomDrawContext& c, double fit, double widthShare, double elementSize)
 {
-    const QList<CustomJSON> chosen = CustomCollections::chosen(e, c.values);
     const bool live = !c.demo && c.taps && c.stores;
     // Pictures show the top; a live tile the entry it was scrolled to.
     const qsizetype scrolled = live && c.scrolled ? c.scrolled(e.id) : 0;
-    const Window w = window(chosen.size(), CustomCollections::lineLimit(e, c.size), scrolled);
+    const int limit = CustomCollections::lineLimit(e, c.size);
+    // Only the shown entries are read when nothing filters or sorts them.
+    const CustomCollections::Slice slice = CustomCollections::slice(e, c.values, limit, scrolled);
+    const Window w = window(slice.count, limit, scrolled);
 
     std::function<void(int)> scroll;
     if (live && c.scrollTo && w.limit < w.count) {
@@ -183,8 +184,8 @@ View view(const CustomElement& e, const CustomDrawContext& c, double fit, double
     const Weight weight = CustomElementView::weightOf(e, e.style.value_or(CustomTextStyle::caption));
     const Design design = CustomElementView::design(e);
     View content = e.columns && !e.columns->isEmpty()
-        ? table(e, c, chosen, scrolled, Font::system(size, weight, design).monospacedDigit(), size, elementSize)
-        : plain(e, c, chosen, scrolled, size, weight, design, widthShare, elementSize, scroll);
+        ? table(e, c, slice.shown, Font::system(size, weight, design).monospacedDigit(), size, elementSize)
+        : plain(e, c, slice.shown, size, weight, design, widthShare, elementSize, scroll);
     if (thumbRect(QSizeF(10, 10), w)) {
         const QColor ink = faded(c.theme.textSecondary.toQColor(), 0.45);
         content = content.overlay(Canvas([w, ink](QPainter& p, const QRectF& r) {
