@@ -7,6 +7,7 @@
 #include "custom/view/CustomShapes.h"
 #include "custom/values/CustomJSON.h"
 #include "kit/Layout.h"
+#include "model/WidgetAction.h"
 #include "parts/ScrollStepReceiver.h"
 #include "platform/DesktopNotifier.h"
 #include "services/custom/CustomVariables.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -246,6 +248,43 @@ TEST_F(ListTile, AHundredThousandEntriesScrollByTrackpadSteps)
     QCoreApplication::processEvents();
     EXPECT_EQ(lines().mid(0, 4), (QStringList{"Entry 3", "Entry 4", "Entry 5", "Entry 6"}));
     EXPECT_EQ(v->scrolled(d.rows[0].elements[0].id), 2);
+}
+
+// Any other element with an action is one button of the action kind's title
+// on a live tile; a still takes no click.
+TEST_F(ListTile, AnElementWithAnActionIsOneButton)
+{
+    QList<QUrl> opened;
+    WidgetAction::setLauncherForTesting(WidgetAction::Launcher{[](const QString&, const QStringList&) { return true; },
+                                                               [&opened](const QUrl& u) {
+                                                                   opened.append(u);
+                                                                   return true;
+                                                               }});
+    const auto restore = qScopeGuard([] { WidgetAction::setLauncherForTesting(std::nullopt); });
+    d = widget(QStringLiteral(R"({"schema": 6, "id": "EEEEEEEE-0000-0000-0000-000000000004", "name": "B", "sizes": ["large"], "link": "https://example.org/",
+      "rows": [{"elements": [{"type": "shape", "symbol": "star", "text": "Go", "action": {"type": "set", "target": "mood=calm"}},
+                             {"type": "text", "text": "mood {var:mood}"}]}]})"));
+    open();
+    ASSERT_EQ(v->clickAreas().size(), 1);
+    QWidget* star = v->clickAreas().first();
+    EXPECT_EQ(star->toolTip(), CustomAction::title(CustomAction::Kind::set));
+    const QPointF at(star->width() / 2.0, star->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, star->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(star, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, star->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(star, &release);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(variables.value(QStringLiteral("mood")), QStringLiteral("calm"));
+    EXPECT_TRUE(text(*v, "mood calm"));
+    EXPECT_TRUE(opened.isEmpty()) << "the control's click is no tap on the tile";
+    // A tap elsewhere on the tile opens its link.
+    const QPointF corner(2, v->height() - 2.0);
+    QMouseEvent tilePress(QEvent::MouseButtonPress, corner, v->mapToGlobal(corner), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(v.get(), &tilePress);
+    QMouseEvent tileRelease(QEvent::MouseButtonRelease, corner, v->mapToGlobal(corner), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(v.get(), &tileRelease);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/"))});
+    EXPECT_TRUE(tile(d, WidgetSize::large)->clickAreas().isEmpty());
 }
 
 // Pixels of a colour close to `c` in an image, and their bounds.

@@ -480,9 +480,17 @@ void CustomWidgetView::openLink(const CustomWidgetDefinition& def, const CustomV
     WidgetAction::run(WidgetAction::toString(WidgetActionKind::url), rendered);
 }
 
+void CustomWidgetView::mousePressEvent(QMouseEvent* event)
+{
+    // A control's press is the control's: its release, passed up here, is no tap on the tile.
+    m_pressedHere = event->button() == Qt::LeftButton && !dynamic_cast<DrawnButtonArea*>(childAt(event->position().toPoint()));
+    LaidOutTileView::mousePressEvent(event);
+}
+
 void CustomWidgetView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!picture() && m_state == State::rows && m_shown && event->button() == Qt::LeftButton)
+    const bool tapped = std::exchange(m_pressedHere, false);
+    if (tapped && !picture() && m_state == State::rows && m_shown && event->button() == Qt::LeftButton)
         openLink(*m_shown, m_bag);
     LaidOutTileView::mouseReleaseEvent(event);
 }

@@ -79,6 +79,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -105,6 +106,7 @@ private:
     std::unique_ptr<DrawnButtonAreas> m_areas;
     std::shared_ptr<CustomTaps> m_taps;
     QHash<QString, bool> m_timerEnded; // by timer name, as last drawn
+    bool m_pressedHere = false; // the last press reached the tile itself, not a control
     QHash<QUuid, qsizetype> m_scrolled; // a list's first entry as last scrolled, by element id
     QHash<QString, QPointer<QWidget>> m_scrollAreas; // by part id
 };
