@@ -187,7 +187,8 @@ void BM_HeatmapRedraw(benchmark::State& state)
 }
 BENCHMARK(BM_HeatmapRedraw)->Unit(benchmark::kMillisecond);
 
-// The same heatmap beside a list backed by 100,000 entries (four shown): the fit search and one paint.
+// The same heatmap beside a list backed by 100,000 entries (four shown): the fit search and one
+// paint; with the argument 1 the list is sorted.
 void BM_HeatmapBesideLongListRedraw(benchmark::State& state)
 {
     CustomWidgetDefinition d;
@@ -201,6 +202,8 @@ void BM_HeatmapBesideLongListRedraw(benchmark::State& state)
     list.path = QStringLiteral("items");
     list.text = QStringLiteral("{item:title}");
     list.limit = 4;
+    if (state.range(0) == 1) // sorted: every entry is read
+        list.sort = QStringLiteral("n");
     d.rows.append(CustomRow({heat}));
     d.rows.append(CustomRow({list}));
     nlohmann::json items = nlohmann::json::array();
@@ -221,7 +224,7 @@ void BM_HeatmapBesideLongListRedraw(benchmark::State& state)
         v.bodyLayout().paint(p);
     }
 }
-BENCHMARK(BM_HeatmapBesideLongListRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeatmapBesideLongListRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 namespace {
 struct QuietNotices : platform::DesktopNotifier {

@@ -250,6 +250,21 @@ TEST_F(ListTile, AHundredThousandEntriesScrollByTrackpadSteps)
     EXPECT_EQ(v->scrolled(d.rows[0].elements[0].id), 2);
 }
 
+// A sorted list is kept between layouts and sorted again when its answer changes.
+TEST_F(ListTile, ASortedListFollowsANewAnswer)
+{
+    d = widget(QStringLiteral(R"({"schema": 6, "id": "EEEEEEEE-0000-0000-0000-000000000005", "name": "S", "sizes": ["large"],
+      "source": {"url": "http://127.0.0.1:9/sorted"},
+      "rows": [{"elements": [{"type": "list", "path": "items", "sort": "n", "descending": true, "limit": 3}]}]})"));
+    answer(10);
+    open();
+    EXPECT_EQ(lines(), (QStringList{"Entry 10", "Entry 9", "Entry 8"}));
+    ASSERT_TRUE(wheel(listArea()->geometry().center(), 1));
+    EXPECT_EQ(lines(), (QStringList{"Entry 9", "Entry 8", "Entry 7"}));
+    answer(5);
+    EXPECT_EQ(lines(), (QStringList{"Entry 4", "Entry 3", "Entry 2"})) << "the new answer, still one entry down";
+}
+
 // Any other element with an action is one button of the action kind's title
 // on a live tile; a still takes no click.
 TEST_F(ListTile, AnElementWithAnActionIsOneButton)

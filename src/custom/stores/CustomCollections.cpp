@@ -122,6 +122,15 @@ QList<CustomJSON> chosen(const CustomElement& element, const CustomValueBag& val
     return out;
 }
 
+std::optional<ListSource> listSource(const CustomElement& element, const CustomValueBag& values)
+{
+    QString path;
+    std::optional<CustomJSON> doc = listDocument(element, values, &path);
+    if (!doc)
+        return std::nullopt;
+    return ListSource{std::move(*doc), path};
+}
+
 Slice slice(const CustomElement& element, const CustomValueBag& values, int lines, qsizetype offset)
 {
     Slice out;

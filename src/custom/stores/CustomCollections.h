@@ -31,6 +31,12 @@ struct Row {
 // texts next (numeric collation of the interface locale), entries without a
 // sortable value last, in either direction.
 QList<CustomJSON> chosen(const CustomElement& element, const CustomValueBag& values);
+// The answer an element's list is read from and the path in it; none before its source answered.
+struct ListSource {
+    CustomJSON document;
+    QString path;
+};
+std::optional<ListSource> listSource(const CustomElement& element, const CustomValueBag& values);
 // The entries a window of `lines` from `offset` shows (clamped as windowStart does) and how many
 // there are in all. Without a filter or a sort only the shown entries are read.
 struct Slice {

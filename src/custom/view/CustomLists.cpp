@@ -166,16 +166,40 @@ View view(const CustomElement& e, const CustomDrawContext& c, double fit, double
     const qsizetype scrolled = live && c.scrolled ? c.scrolled(e.id) : 0;
     const int limit = CustomCollections::lineLimit(e, c.size);
     // Only the shown entries are read when nothing filters or sorts them.
-    const CustomCollections::Slice slice = CustomCollections::slice(e, c.values, limit, scrolled);
+    CustomCollections::Slice slice;
+    const bool ordered = e.filter || (e.sort && !e.sort->isEmpty());
+    if (ordered && c.listMemo) {
+        // Filtering and sorting read every entry: once per answer (or per layout with a filter), not per fit tried.
+        const std::optional<CustomCollections::ListSource> source = CustomCollections::listSource(e, c.values);
+        Memo::Kept& kept = c.listMemo->kept[e.id];
+        const bool same = source && kept.document && &kept.document->root() == &source->document.root()
+            && kept.element == e && (!e.filter || kept.layout == c.listMemo->layout);
+        if (!same) {
+            kept.element = e;
+            kept.document = source ? std::optional<CustomJSON>(source->document) : std::nullopt;
+            kept.layout = c.listMemo->layout;
+            kept.chosen = source ? CustomCollections::chosen(e, c.values) : QList<CustomJSON>{};
+        }
+        slice.count = kept.chosen.size();
+        slice.first = CustomCollections::windowStart(slice.count, limit, scrolled);
+        slice.shown = kept.chosen.mid(slice.first, limit);
+    } else {
+        slice = CustomCollections::slice(e, c.values, limit, scrolled);
+    }
     const Window w = window(slice.count, limit, scrolled);
 
     std::function<void(int)> scroll;
-    if (live && c.scrollTo && w.limit < w.count) {
+    if (live && c.scrollTo && c.scrolled && w.limit < w.count) {
         const auto scrollTo = c.scrollTo;
+        const auto scrolledNow = c.scrolled;
         const QUuid id = e.id;
-        scroll = [scrollTo, id, w](int steps) {
+        const qsizetype count = w.count;
+        const int shown = w.limit;
+        scroll = [scrollTo, scrolledNow, id, count, shown](int steps) {
+            // From where the list is now: steps before the next layout all count.
+            const Window at = window(count, shown, scrolledNow(id));
             // A step at either end moves nothing and draws nothing.
-            if (const qsizetype next = stepped(w, steps); next != w.offset)
+            if (const qsizetype next = stepped(at, steps); next != at.offset)
                 scrollTo(id, next);
         };
     }

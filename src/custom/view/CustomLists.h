@@ -1,11 +1,14 @@
 #pragma once
 
 #include "custom/document/CustomElement.h"
+#include "custom/values/CustomJSON.h"
 #include "kit/Font.h"
 #include "kit/View.h"
 #include "model/WidgetSize.h"
 
+#include <QHash>
 #include <QRectF>
+#include <QUuid>
 #include <QSizeF>
 #include <QStringList>
 #include <optional>
@@ -19,6 +22,20 @@ struct CustomDrawContext;
 // line limit shows, scrolled one entry per wheel step on a live tile, with a
 // thin thumb at the trailing edge once scrolled. Pictures show the top.
 namespace CustomLists {
+
+// What one tile keeps of its sorted or filtered lists between layouts: a
+// sorted list is sorted again only when its answer or the element changes; a
+// filtered one (its filter may read any value) once a layout.
+struct Memo {
+    quint64 layout = 0; // the tile counts its layouts here
+    struct Kept {
+        CustomElement element;
+        std::optional<CustomJSON> document; // held, so its tree is the one compared
+        quint64 layout = 0;
+        QList<CustomJSON> chosen;
+    };
+    QHash<QUuid, Kept> kept;
+};
 
 struct Window {
     qsizetype count = 0;  // entries after filter and sort

@@ -1,6 +1,7 @@
 #include "CustomWidgetView.h"
 
 #include "CustomControls.h"
+#include "CustomLists.h"
 #include "CustomPalette.h"
 #include "CustomTaps.h"
 #include "CustomRowsView.h"
@@ -402,6 +403,10 @@ void CustomWidgetView::relayout()
                 c.history = [rt](const QString& key, const std::optional<QString>& span) { return rt->history(key, span); };
             }
             c.localImage = [this](const QString& path) { return localImage(path); };
+            if (!m_listMemo)
+                m_listMemo = std::make_shared<CustomLists::Memo>();
+            ++m_listMemo->layout;
+            c.listMemo = m_listMemo;
             m_taps.reset();
             if (!picture()) {
                 m_taps = std::make_shared<CustomTaps>();
@@ -414,7 +419,12 @@ void CustomWidgetView::relayout()
                         return;
                     m_scrolled.insert(id, first);
                     qCInfo(lcCustomControls).noquote() << QStringLiteral("Custom list shows from entry %1").arg(first + 1);
-                    relayout();
+                    // Queued: the step comes from inside a receiver this layout hands a new step function.
+                    if (!std::exchange(m_scrollRelayoutQueued, true))
+                        QMetaObject::invokeMethod(this, [this] {
+                            m_scrollRelayoutQueued = false;
+                            relayout();
+                        }, Qt::QueuedConnection);
                 };
             }
             if (!picture() && m_env.services.remoteImages) {

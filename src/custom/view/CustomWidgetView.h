@@ -18,6 +18,9 @@ class CustomStores;
 class CustomWidgetRuntime;
 class DrawnButtonAreas;
 struct CustomTaps;
+namespace CustomLists {
+struct Memo;
+}
 class CustomWidgetStore;
 class WidgetWaiting;
 
@@ -107,7 +110,9 @@ private:
     std::shared_ptr<CustomTaps> m_taps;
     QHash<QString, bool> m_timerEnded; // by timer name, as last drawn
     bool m_pressedHere = false; // the last press reached the tile itself, not a control
-    QHash<QUuid, qsizetype> m_scrolled; // a list's first entry as last scrolled, by element id
+    bool m_scrollRelayoutQueued = false;
+    QHash<QUuid, qsizetype> m_scrolled;
+    std::shared_ptr<CustomLists::Memo> m_listMemo; // sorted and filtered lists kept between layouts // a list's first entry as last scrolled, by element id
     QHash<QString, QPointer<QWidget>> m_scrollAreas; // by part id
 };
 
