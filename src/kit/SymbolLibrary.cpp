@@ -396,6 +396,49 @@ constexpr SymbolEntry kSymbols[] = {
     {"sterlingsign.circle.fill", 0xeaf1},                           // currency_pound
     {"thermometer.variable", 0xf076},                               // thermostat
     {"yensign.circle.fill", 0xeafb},                                // currency_yen
+    // Words the custom-widget importer reads as symbols
+    {"alarm.fill", 0xe855}, // alarm
+    {"antenna.radiowaves.left.and.right", 0xe8bf}, // settings_input_antenna
+    {"at", 0xe0e6}, // alternate_email
+    {"bag.fill", 0xf1cc}, // shopping_bag
+    {"basketball.fill", 0xea26}, // sports_basketball
+    {"beach.umbrella.fill", 0xeb3e}, // beach_access
+    {"bed.double.fill", 0xea45}, // king_bed
+    {"bird.fill", 0xe00b}, // flutter_dash
+    {"building.2.fill", 0xea40}, // apartment
+    {"bus.fill", 0xe530}, // directions_bus
+    {"car.fill", 0xe531}, // directions_car
+    {"cat.fill", 0xe91d}, // pets
+    {"diamond.fill", 0xead5}, // diamond
+    {"dice.fill", 0xeb40}, // casino
+    {"dog.fill", 0xe91d}, // pets
+    {"dumbbell.fill", 0xeb43}, // fitness_center
+    {"envelope.fill", 0xe0be}, // email
+    {"face.smiling.fill", 0xe813}, // sentiment_satisfied
+    {"ferry.fill", 0xe532}, // directions_boat
+    {"figure.run", 0xe566}, // directions_run
+    {"film.fill", 0xe02c}, // movie
+    {"fish.fill", 0xf1ea}, // set_meal
+    {"football.fill", 0xea29}, // sports_football
+    {"graduationcap.fill", 0xe80c}, // school
+    {"hand.thumbsup.fill", 0xe8dc}, // thumb_up
+    {"hand.wave.fill", 0xe766}, // waving_hand
+    {"ladybug.fill", 0xe868}, // bug_report
+    {"mappin.circle.fill", 0xe55f}, // place
+    {"medal.fill", 0xea3f}, // military_tech
+    {"memorychip.fill", 0xe322}, // memory
+    {"person.2.fill", 0xe7fb}, // people
+    {"person.crop.circle.fill", 0xe853}, // account_circle
+    {"phone.fill", 0xe0cd}, // phone
+    {"pills.fill", 0xf033}, // medication
+    {"scalemass.fill", 0xf039}, // monitor_weight
+    {"server.rack", 0xe875}, // dns
+    {"shield.fill", 0xe9e0}, // shield
+    {"sportscourt.fill", 0xea30}, // sports
+    {"tag.fill", 0xe54e}, // local_offer
+    {"terminal.fill", 0xeb8e}, // terminal
+    {"tree.fill", 0xea63}, // park
+    {"trophy.fill", 0xea23}, // emoji_events
 };
 
 enum class Drops { none, drizzle, rain, heavy };

@@ -262,6 +262,8 @@ review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/uikit ./tes
     'uikit/kit-sheet-dark.png'
 review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/custom ./tests/custom_view/test_custom_view --gtest_filter='CustomPictures.*'" \
     'custom/state-deleted.png'
+review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/designer ./tests/custom_view/test_custom_view --gtest_filter='CustomDesignerPictures.*'" \
+    'designer/designer-battery-large.png'
 
 review "cd build && QT_QPA_PLATFORM=offscreen QVX_TEST_PICTURES=/tmp/badges ./tests/ui/test_ui --gtest_filter='BadgeSheet.*'" \
     'badges/badges-time@2x.png'
