@@ -366,6 +366,25 @@ constexpr SymbolEntry kSymbols[] = {
     {"speaker.fill", 0xe04d},                                       // volume_down
     {"speaker.slash", 0xe04f},                                      // volume_off
     {"list.bullet", 0xe241},                                        // format_list_bulleted
+    // The custom widget editor's picker, cards and commands
+    {"server.rack", 0xe875},                                        // dns
+    {"dollarsign.circle.fill", 0xe263},                             // monetization_on
+    {"envelope.fill", 0xe158},                                      // mail
+    {"person.2.fill", 0xe7fb},                                      // people
+    {"car.fill", 0xe531},                                           // directions_car
+    {"aspectratio.fill", 0xe85b},                                   // aspect_ratio
+    {"point.3.connected.trianglepath.dotted", 0xe335},              // device_hub
+    {"bell.badge", 0xe004},                                         // notification_important
+    {"plus.magnifyingglass", 0xe8ff},                               // zoom_in
+    {"minus.magnifyingglass", 0xe900},                              // zoom_out
+    {"textformat.size.larger", 0xe245},                             // format_size
+    {"rectangle.compress.vertical", 0xe5d6},                        // unfold_less
+    {"rectangle.split.3x1", 0xe8ec},                                // view_column
+    {"rectangle.split.1x2", 0xe8e9},                                // view_agenda
+    {"square.3.layers.3d", 0xe53b},                                 // layers
+    {"doc.badge.plus", 0xe89c},                                     // note_add
+    {"plus.rectangle", 0xe146},                                     // add_box
+    {"arrow.uturn.forward", 0xe15a},                                // redo
 };
 
 enum class Drops { none, drizzle, rain, heavy };

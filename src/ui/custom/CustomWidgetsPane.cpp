@@ -15,6 +15,7 @@
 #include "ui/kit/BadgePalette.h"
 #include "ui/kit/FirstFitLayout.h"
 #include "ui/kit/IconBadge.h"
+#include "ui/kit/InlineMenu.h"
 #include "ui/kit/PaneFrame.h"
 #include "ui/kit/SymbolMark.h"
 
