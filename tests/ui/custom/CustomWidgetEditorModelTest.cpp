@@ -121,8 +121,9 @@ TEST(CustomEditorRowPaths, ReadsAndEditsByPath)
     for (const Case& c : cases) {
         const CustomRow* r = CustomRowPaths::row(rows, c.path);
         ASSERT_EQ(r != nullptr, c.text.has_value()) << c.path.size();
-        if (r)
+        if (r) {
             EXPECT_EQ(r->elements.first().text, c.text);
+        }
     }
 
     QList<CustomRow> edited = rows;
