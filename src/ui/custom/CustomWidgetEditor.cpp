@@ -13,7 +13,6 @@
 #include "settings/Localization.h"
 #include "ui/kit/AdaptiveGridLayout.h"
 #include "ui/kit/BadgePalette.h"
-#include "ui/kit/FlowLayout.h"
 #include "ui/kit/IconBadge.h"
 #include "ui/kit/InlineMenu.h"
 #include "ui/kit/PaneFrame.h"
@@ -80,6 +79,10 @@ private:
         m_syncs.clear();
         while (QLayoutItem* item = m_layout->takeAt(0)) {
             if (QWidget* w = item->widget()) {
+                // Gone at once for lookups; deleted later, since a click inside it may have asked for this.
+                for (QWidget* child : w->findChildren<QWidget*>())
+                    child->setObjectName(QString());
+                w->setObjectName(QString());
                 w->hide();
                 w->deleteLater();
             }
@@ -144,7 +147,10 @@ public:
     }
     QSize sizeHint() const override
     {
-        const QFontMetricsF fm(textFont());
+        // As wide as the bold face, so that selecting an option never cuts its text.
+        QFont widest = textFont();
+        widest.setWeight(QFont::Bold);
+        const QFontMetricsF fm(widest);
         qreal w = padding.left() + padding.right();
         if (!m_symbol.isEmpty())
             w += m_points * SymbolLibrary::kBoxPerPoint + (text().isEmpty() ? 0 : 4);
@@ -342,6 +348,9 @@ CustomWidgetEditor::CustomWidgetEditor(const CustomWidgetDefinition& draft, cons
     p.setColor(QPalette::WindowText, chrome.textPrimary.toQColor());
     p.setColor(QPalette::Text, chrome.textPrimary.toQColor());
     p.setColor(QPalette::Highlight, chrome.accent.toQColor());
+    p.setColor(QPalette::Base, chrome.surfaceElevated.toQColor());
+    p.setColor(QPalette::Button, chrome.surfaceElevated.toQColor());
+    p.setColor(QPalette::ButtonText, chrome.textPrimary.toQColor());
     setPalette(p);
     build();
     connect(m_model.get(), &CustomWidgetEditorModel::changed, this, &CustomWidgetEditor::sync);
@@ -519,6 +528,7 @@ QWidget* CustomWidgetEditor::improveCard()
     for (CustomEditorDesign::Detail d : CustomEditorDesign::details()) {
         auto* b = new EditorButton(QString(), CustomEditorDesign::title(d), 11.5, QFont::Medium, detailTrack);
         b->padding = QMarginsF(10, 4, 10, 4);
+        b->setMinimumSize(b->sizeHint());
         b->setObjectName(QStringLiteral("editorDetail_%1").arg(int(d)));
         connect(b, &QAbstractButton::clicked, this, [this, d] { m_model->chooseDetail(d); });
         track->addWidget(b);
@@ -531,11 +541,19 @@ QWidget* CustomWidgetEditor::improveCard()
     auto* showDesigns = new EditorButton(QStringLiteral("square.grid.2x2"), L(QStringLiteral("custom.improve.designs"), QStringLiteral("Show designs")),
                                          11.5, QFont::DemiBold, w);
     showDesigns->setObjectName(QStringLiteral("editorShowDesigns"));
-    showDesigns->padding = QMarginsF(10, 4, 10, 4);
+    showDesigns->padding = QMarginsF(8, 3, 8, 3);
     showDesigns->setLook(primary, withAlpha(primary, 0.08), withAlpha(primary, 0.15));
     connect(showDesigns, &QAbstractButton::clicked, this, [this] { m_model->showDesigns(); });
-    col->addWidget(hbox(w, 8, {editorLabel(L(QStringLiteral("custom.design.detail"), QStringLiteral("Detail")), 11.5, QFont::DemiBold, secondary, false, w),
-                               detailTrack, nullptr, showDesigns}));
+    // The designs button wraps under the levels when both do not fit the card's width.
+    auto* detailRow = hbox(w, 8, {editorLabel(L(QStringLiteral("custom.design.detail"), QStringLiteral("Detail")), 11.5, QFont::DemiBold, secondary, false, w),
+                                  detailTrack});
+    if (detailRow->sizeHint().width() + 14 + showDesigns->sizeHint().width() <= designWidth - 4 * 16) {
+        static_cast<QHBoxLayout*>(detailRow->layout())->addWidget(showDesigns);
+        col->addWidget(detailRow);
+    } else {
+        col->addWidget(detailRow);
+        col->addWidget(hbox(w, 0, {showDesigns}));
+    }
     // Design strip.
     col->addWidget(new EditorSection(
         this,
@@ -583,18 +601,38 @@ QWidget* CustomWidgetEditor::improveCard()
             into->addWidget(strip);
         },
         0, w));
-    // Refinement chips.
+    // Refinement chips, left to right, a new line when the next one does not fit the card.
     auto* chips = new QWidget(w);
-    auto* flow = new FlowLayout(5, chips);
+    auto* lines = new QVBoxLayout(chips);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(5);
+    const int room = designWidth - 4 * 16;
+    QHBoxLayout* line = nullptr;
+    int used = 0;
     for (CustomEditorDesign::Refinement r : CustomEditorDesign::refinements()) {
         auto* chip = new EditorButton(CustomEditorDesign::symbol(r), CustomEditorDesign::title(r), 11.5, QFont::Medium, chips);
         chip->padding = QMarginsF(9, 4.5, 9, 4.5);
         const bool nicer = r == CustomEditorDesign::Refinement::nicer;
         chip->setLook(primary, withAlpha(aiViolet(), nicer ? 0.28 : 0.12), withAlpha(aiViolet(), nicer ? 0.6 : 0.28));
         chip->setObjectName(QStringLiteral("editorRefine_%1").arg(int(r)));
+        chip->setFixedSize(chip->sizeHint());
         connect(chip, &QAbstractButton::clicked, this, [this, r] { m_model->refine(r); });
-        flow->addWidget(chip);
+        const int width = chip->sizeHint().width();
+        if (!line || (used > 0 && used + 5 + width > room)) {
+            if (line)
+                line->addStretch(1);
+            line = new QHBoxLayout;
+            line->setSpacing(5);
+            lines->addLayout(line);
+            used = 0;
+        } else if (used > 0) {
+            used += 5;
+        }
+        line->addWidget(chip);
+        used += width;
     }
+    if (line)
+        line->addStretch(1);
     col->addWidget(chips);
     // Score row.
     auto* score = new EditorButton(QStringLiteral("sparkles"), QString(), 11.5, QFont::Bold, w);
@@ -1649,6 +1687,8 @@ void CustomWidgetEditor::logPlaces()
 void CustomWidgetEditor::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (m_host.sample) // free height: all of the content, beyond the screen when it must
+        resize(sheetWidth, std::max(layout()->sizeHint().height(), layout()->minimumSize().height()));
     if (m_opened)
         return;
     m_opened = true;
