@@ -493,16 +493,25 @@ QWidget* CustomWidgetEditor::makeDesignColumn()
         m_cards << card;
     }
     col->addStretch(1);
-    if (m_host.sample)
+    if (m_host.sample) {
+        page->setFixedWidth(designWidth);
         return page;
+    }
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("editorDesignScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The column's width binds the cards; only the height scrolls.
+    page->setFixedWidth(designWidth - scroll->verticalScrollBar()->sizeHint().width());
     scroll->setWidget(page);
     scroll->viewport()->setAutoFillBackground(false);
     m_designScroll = scroll;
+    auto* settle = new QTimer(scroll);
+    settle->setSingleShot(true);
+    settle->setInterval(200);
+    connect(settle, &QTimer::timeout, this, [this] { logPlaces(); });
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, settle, qOverload<>(&QTimer::start));
     return scroll;
 }
 
@@ -1679,7 +1688,10 @@ void CustomWidgetEditor::logPlaces()
         const QString name = w->objectName();
         if (!name.startsWith(QLatin1String("editor")) || !w->isVisible())
             continue;
-        const QPoint c = w->mapToGlobal(w->rect().center());
+        const QPoint local = w->rect().center();
+        if (!w->visibleRegion().contains(local))
+            continue; // scrolled out of view
+        const QPoint c = w->mapToGlobal(local);
         qCInfo(lcCustomEditorView, "custom editor control %s at %d %d", qPrintable(name), c.x(), c.y());
     }
 }
