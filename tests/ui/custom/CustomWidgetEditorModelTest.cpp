@@ -453,6 +453,46 @@ TEST(CustomEditorJSON, PasteCorrection)
     }
 }
 
+TEST(CustomEditorJSON, BadTextGivesAMessageAndKeepsTheDraft)
+{
+    QString deep;
+    for (int i = 0; i < 10000; ++i)
+        deep += QLatin1Char('[');
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = char(i * 37);
+    const QStringList texts{deep, QString::fromLatin1(binary), QString(10 * 1024 * 1024, QLatin1Char('a')), QStringLiteral("null")};
+    test::TextPasteboard board;
+    for (const QString& text : texts) {
+        Model m(editorWidget(), {});
+        const CustomWidgetDefinition before = m.draft();
+        m.switchTo(Model::Tab::json);
+        m.setJsonText(text);
+        EXPECT_FALSE(m.applyJSON());
+        EXPECT_EQ(m.jsonError(), QStringLiteral("That isn’t valid JSON."));
+        EXPECT_EQ(m.draft(), before);
+        board.copy(text);
+        m.pasteCorrection(board);
+        EXPECT_TRUE(m.pasteProblem().has_value());
+        EXPECT_EQ(m.draft(), before);
+    }
+    // Odd but readable values are kept as typed or dropped by the reader; the id stays.
+    Model m(editorWidget(), {});
+    const QUuid id = m.draft().id;
+    m.switchTo(Model::Tab::json);
+    m.setJsonText(QStringLiteral(R"({"id":"not-a-uuid","name":"Odd","symbol":"no.such.thing","accent":"#zzz",)"
+                                 R"("sizes":["extraLarge","small"],"rows":[{"elements":[{"type":"text","text":"x"}]}]})"));
+    ASSERT_TRUE(m.applyJSON());
+    EXPECT_EQ(m.draft().id, id);
+    m.setSymbol(QStringLiteral("no.such.thing"));
+    EXPECT_EQ(m.symbolOrFallback(), QStringLiteral("questionmark.square.dashed"));
+    CustomWidgetDefinition odd = m.draft();
+    odd.sizes = {WidgetSize::extraLarge, WidgetSize::small};
+    m.aiStep(odd);
+    m.toggleSize(WidgetSize::small); // the dashboard size alone never stays
+    EXPECT_TRUE(m.draft().sizes.contains(WidgetSize::small));
+}
+
 // ---- Improve ----
 
 TEST(CustomEditorImprove, HistoryOfRedesigns)
