@@ -61,6 +61,7 @@ public:
         editor->m_sections << this;
         refresh();
     }
+    ~EditorSection() override { m_editor->m_sections.removeAll(this); }
     void onSync(std::function<void()> sync) { m_syncs << std::move(sync); }
     void refresh()
     {
@@ -77,6 +78,9 @@ private:
     void rebuild()
     {
         m_syncs.clear();
+        // Sections inside the old controls stop syncing now, not when they are deleted.
+        for (EditorSection* inner : findChildren<EditorSection*>())
+            m_editor->m_sections.removeAll(inner);
         while (QLayoutItem* item = m_layout->takeAt(0)) {
             if (QWidget* w = item->widget()) {
                 // Gone at once for lookups; deleted later, since a click inside it may have asked for this.
@@ -358,7 +362,11 @@ CustomWidgetEditor::CustomWidgetEditor(const CustomWidgetDefinition& draft, cons
     sync();
 }
 
-CustomWidgetEditor::~CustomWidgetEditor() = default;
+CustomWidgetEditor::~CustomWidgetEditor()
+{
+    // The sections leave the list of this editor while it still exists.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
 
 platform::PasteboardSource& CustomWidgetEditor::pasteboard()
 {

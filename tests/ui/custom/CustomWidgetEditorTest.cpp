@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -123,6 +125,31 @@ TEST(CustomEditorSheet, SizeButtonsAndStructureChanges)
     ASSERT_TRUE(editor.findChild<QLineEdit*>(QStringLiteral("editorAlertValue_0")));
     EXPECT_EQ(editor.findChild<QLineEdit*>(QStringLiteral("editorAlertValue_0"))->text(), QStringLiteral("{cpu}"));
     EXPECT_EQ(editor.findChild<QLineEdit*>(QStringLiteral("editorAlertThan_0"))->text(), QStringLiteral("90"));
+}
+
+TEST(CustomEditorSheet, RebuiltPartsAndTheCanvasSelection)
+{
+    CustomWidgetDefinition d = sheetWidget();
+    for (int i = 0; i < 30; ++i)
+        d.rows << CustomWidgetEditorModel::plainRow(QStringLiteral("Row %1").arg(i));
+    CustomWidgetEditor editor(d, Theme::windowChrome(true, false), sheetHost());
+    editor.show();
+    QApplication::processEvents();
+    // Switching the kind twice rebuilds the source part and its found-field list inside it.
+    for (int i = 0; i < 3; ++i) {
+        editor.model().setSourceKind(i % 2 == 0);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        editor.model().setName(QStringLiteral("n%1").arg(i));
+    }
+    EXPECT_EQ(editor.rebuilds(), 3);
+    auto* scroll = editor.findChild<QScrollArea*>(QStringLiteral("editorDesignScroll"));
+    ASSERT_TRUE(scroll);
+    const int before = scroll->verticalScrollBar()->value();
+    editor.model().setCanvasSelection(CustomRowPath{28});
+    EXPECT_GT(scroll->verticalScrollBar()->value(), before);
+    editor.model().addRow();
+    EXPECT_FALSE(editor.model().canvasSelection().has_value());
 }
 
 TEST(CustomEditorSheet, SaveCancelAndJSON)
