@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -1682,8 +1683,14 @@ void CustomWidgetEditor::scrollToSelection()
         if (w->property("qvRowId").toString() != id)
             continue;
         const QPoint top = w->mapTo(m_designScroll->widget(), QPoint(0, 0));
-        const int target = top.y() + w->height() / 2 - m_designScroll->viewport()->height() / 2;
-        m_designScroll->verticalScrollBar()->setValue(target);
+        QScrollBar* bar = m_designScroll->verticalScrollBar();
+        const int target = std::clamp(top.y() + w->height() / 2 - m_designScroll->viewport()->height() / 2, bar->minimum(),
+                                      bar->maximum());
+        auto* motion = new QPropertyAnimation(bar, "value", bar);
+        motion->setDuration(250);
+        motion->setEasingCurve(QEasingCurve::InOutQuad);
+        motion->setEndValue(target);
+        motion->start(QAbstractAnimation::DeleteWhenStopped);
         return;
     }
 }

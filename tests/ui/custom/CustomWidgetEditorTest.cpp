@@ -147,6 +147,10 @@ TEST(CustomEditorSheet, RebuiltPartsAndTheCanvasSelection)
     ASSERT_TRUE(scroll);
     const int before = scroll->verticalScrollBar()->value();
     editor.model().setCanvasSelection(CustomRowPath{28});
+    QElapsedTimer t; // a quarter of a second's motion
+    t.start();
+    while (t.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_GT(scroll->verticalScrollBar()->value(), before);
     editor.model().addRow();
     EXPECT_FALSE(editor.model().canvasSelection().has_value());
