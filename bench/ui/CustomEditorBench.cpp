@@ -61,4 +61,20 @@ void BM_FoundFieldsOf2MiB(benchmark::State& state)
 }
 BENCHMARK(BM_FoundFieldsOf2MiB)->Unit(benchmark::kMillisecond);
 
+// The same answer as its bytes: parsed, then walked (what a file test does after reading).
+void BM_ParseAndFindFieldsOf2MiB(benchmark::State& state)
+{
+    nlohmann::json items = nlohmann::json::array();
+    const std::string filler(200, 'x');
+    while (items.dump().size() < 2 * 1024 * 1024)
+        items.push_back({{"name", filler}, {"value", 1}, {"when", filler}});
+    const std::string bytes = nlohmann::json{{"items", items}}.dump();
+    for (auto _ : state) {
+        const qv::CustomJSON json(nlohmann::json::parse(bytes));
+        benchmark::DoNotOptimize(qv::CustomWidgetEditorModel::fieldPaths(json).size());
+    }
+    state.counters["bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_ParseAndFindFieldsOf2MiB)->Unit(benchmark::kMillisecond);
+
 } // namespace
