@@ -136,6 +136,7 @@ void DesktopDrag::resolveAllOverlaps()
     }
     const bool store = !topology.isSettling();
     std::function<bool(const QUuid&)> isVisitor;
+    QList<std::pair<QUuid, QPointF>> moves;
     for (const OverlapResolver::SweepMove& move : OverlapResolver::sweep(tiles, bounds, PlacementGeometry::gap)) {
         const QUuid id = order[move.index];
         PanelWindow* p = m_desktop.panel(id);
@@ -150,9 +151,12 @@ void DesktopDrag::resolveAllOverlaps()
                 topology.keepVisitorPlace(id, QPointF(*i->posX, *i->posY), p->frame().topLeft());
             continue;
         }
+        moves.append({id, OverlapResolver::storedPosition(move.target)});
+    }
+    // One write for the whole sweep, not one per tile moved.
+    if (!moves.isEmpty()) {
         ++m_pendingOverlapWrites;
-        const QPointF stored = OverlapResolver::storedPosition(move.target);
-        m_desktop.grid().updatePosition(id, stored.x(), stored.y());
+        m_desktop.grid().updatePositions(moves);
     }
     m_isResolvingOverlaps = false;
 }

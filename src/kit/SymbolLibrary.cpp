@@ -366,12 +366,80 @@ constexpr SymbolEntry kSymbols[] = {
     {"speaker.fill", 0xe04d},                                       // volume_down
     {"speaker.slash", 0xe04f},                                      // volume_off
     {"list.bullet", 0xe241},                                        // format_list_bulleted
+    // The ready-made custom widgets' symbols.
+    {"airplane", 0xe539},                                           // flight
+    {"book.closed.fill", 0xe865},                                   // book
+    {"circle.circle.fill", 0xe837},                                 // radio_button_checked
+    {"circle.hexagongrid.fill", 0xeb39},                            // hexagon
+    {"dollarsign.arrow.circlepath", 0xeb70},                        // currency_exchange
+    {"dot.radiowaves.up.forward", 0xe0e5},                          // rss_feed
+    {"location.north.line.fill", 0xe55d},                           // navigation
+    {"macbook", 0xe320},                                            // laptop_mac
+    {"macwindow", 0xe069},                                          // web_asset
+    {"party.popper.fill", 0xea65},                                  // celebration
+    {"person.crop.circle.badge.checkmark", 0xe174},                 // how_to_reg
+    {"rectangle.stack.fill", 0xe3e0},                               // filter_none
+    {"waveform.path.ecg.rectangle.fill", 0xeaa2},                   // monitor_heart
+    // The custom widget designer: the topic recipes and the symbols it picks for parts.
+    {"arrow.up.circle.fill", 0xf182},                               // arrow_circle_up
+    {"banknote.fill", 0xef63},                                      // payments
+    {"birthday.cake.fill", 0xe7e9},                                 // cake
+    {"circle.hexagongrid.circle.fill", 0xea25},                     // token
+    {"dollarsign.circle.fill", 0xe227},                             // attach_money
+    {"exclamationmark.circle.fill", 0xe000},                        // error
+    {"flag.checkered", 0xf06e},                                     // sports_score
+    {"gift.fill", 0xe8f6},                                          // card_giftcard
+    {"hare.fill", 0xe799},                                          // cruelty_free
+    {"humidity.fill", 0xe798},                                      // water_drop
+    {"person.3.fill", 0xf233},                                      // groups
+    {"plusminus.circle.fill", 0xe3ca},                              // exposure
+    {"sterlingsign.circle.fill", 0xeaf1},                           // currency_pound
+    {"thermometer.variable", 0xf076},                               // thermostat
+    {"yensign.circle.fill", 0xeafb},                                // currency_yen
+    // Words the custom-widget importer reads as symbols
+    {"alarm.fill", 0xe855}, // alarm
+    {"antenna.radiowaves.left.and.right", 0xe8bf}, // settings_input_antenna
+    {"at", 0xe0e6}, // alternate_email
+    {"bag.fill", 0xf1cc}, // shopping_bag
+    {"basketball.fill", 0xea26}, // sports_basketball
+    {"beach.umbrella.fill", 0xeb3e}, // beach_access
+    {"bed.double.fill", 0xea45}, // king_bed
+    {"bird.fill", 0xe00b}, // flutter_dash
+    {"building.2.fill", 0xea40}, // apartment
+    {"bus.fill", 0xe530}, // directions_bus
+    {"car.fill", 0xe531}, // directions_car
+    {"cat.fill", 0xe91d}, // pets
+    {"diamond.fill", 0xead5}, // diamond
+    {"dice.fill", 0xeb40}, // casino
+    {"dog.fill", 0xe91d}, // pets
+    {"dumbbell.fill", 0xeb43}, // fitness_center
+    {"envelope.fill", 0xe0be}, // email
+    {"face.smiling.fill", 0xe813}, // sentiment_satisfied
+    {"ferry.fill", 0xe532}, // directions_boat
+    {"figure.run", 0xe566}, // directions_run
+    {"film.fill", 0xe02c}, // movie
+    {"fish.fill", 0xf1ea}, // set_meal
+    {"football.fill", 0xea29}, // sports_football
+    {"graduationcap.fill", 0xe80c}, // school
+    {"hand.thumbsup.fill", 0xe8dc}, // thumb_up
+    {"hand.wave.fill", 0xe766}, // waving_hand
+    {"ladybug.fill", 0xe868}, // bug_report
+    {"mappin.circle.fill", 0xe55f}, // place
+    {"medal.fill", 0xea3f}, // military_tech
+    {"memorychip.fill", 0xe322}, // memory
+    {"person.2.fill", 0xe7fb}, // people
+    {"person.crop.circle.fill", 0xe853}, // account_circle
+    {"phone.fill", 0xe0cd}, // phone
+    {"pills.fill", 0xf033}, // medication
+    {"scalemass.fill", 0xf039}, // monitor_weight
+    {"server.rack", 0xe875}, // dns
+    {"shield.fill", 0xe9e0}, // shield
+    {"sportscourt.fill", 0xea30}, // sports
+    {"tag.fill", 0xe54e}, // local_offer
+    {"terminal.fill", 0xeb8e}, // terminal
+    {"tree.fill", 0xea63}, // park
+    {"trophy.fill", 0xea23}, // emoji_events
     // The custom widget editor's picker, cards and commands
-    {"server.rack", 0xe875},                                        // dns
-    {"dollarsign.circle.fill", 0xe263},                             // monetization_on
-    {"envelope.fill", 0xe158},                                      // mail
-    {"person.2.fill", 0xe7fb},                                      // people
-    {"car.fill", 0xe531},                                           // directions_car
     {"aspectratio.fill", 0xe85b},                                   // aspect_ratio
     {"point.3.connected.trianglepath.dotted", 0xe335},              // device_hub
     {"bell.badge", 0xe004},                                         // notification_important

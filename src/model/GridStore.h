@@ -88,6 +88,8 @@ public:
                                     const std::optional<WidgetSettings>& settings = std::nullopt,
                                     const std::optional<ScreenInfo>& screen = std::nullopt) const;
     void updatePosition(const QUuid& id, double x, double y);
+    // Many tiles moved at once (an overlap sweep): one change, one save.
+    void updatePositions(const QList<std::pair<QUuid, QPointF>>& moves);
     bool resizeDesktopWidget(const QUuid& id, WidgetSize target);
     void highlight(const QUuid& id);
     int highlightMilliseconds = 2200;

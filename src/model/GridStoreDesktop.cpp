@@ -102,28 +102,39 @@ std::optional<QPointF> GridStore::freeSpot(const QString& kind, WidgetSize size,
 
 void GridStore::updatePosition(const QUuid& id, double x, double y)
 {
-    if (!std::isfinite(x) || !std::isfinite(y)) {
-        qCWarning(lcGrid, "A widget was not moved because its new position is not a finite number.");
-        return;
-    }
-    const int index = m_layout.indexOf(id);
-    if (index < 0)
-        return;
-    WidgetInstance& instance = m_layout.instances[index];
-    // A widget's first place is the desktop placing it, not a change to undo.
+    updatePositions({{id, QPointF(x, y)}});
+}
+
+void GridStore::updatePositions(const QList<std::pair<QUuid, QPointF>>& moves)
+{
     std::optional<Repairs> placing;
-    if (!instance.hasFreePosition())
-        placing.emplace(*this);
-    instance.posX = x;
-    instance.posY = y;
-    if (const auto stack = instance.stackID) {
-        for (auto& member : m_layout.instances) {
-            if (member.stackID == stack) {
-                member.posX = x;
-                member.posY = y;
+    bool moved = false;
+    for (const auto& [id, to] : moves) {
+        if (!std::isfinite(to.x()) || !std::isfinite(to.y())) {
+            qCWarning(lcGrid, "A widget was not moved because its new position is not a finite number.");
+            continue;
+        }
+        const int index = m_layout.indexOf(id);
+        if (index < 0)
+            continue;
+        WidgetInstance& instance = m_layout.instances[index];
+        // A widget's first place is the desktop placing it, not a change to undo.
+        if (!instance.hasFreePosition() && !placing)
+            placing.emplace(*this);
+        instance.posX = to.x();
+        instance.posY = to.y();
+        if (const auto stack = instance.stackID) {
+            for (auto& member : m_layout.instances) {
+                if (member.stackID == stack) {
+                    member.posX = to.x();
+                    member.posY = to.y();
+                }
             }
         }
+        moved = true;
     }
+    if (!moved)
+        return;
     emit layoutChanged();
     save();
 }

@@ -32,7 +32,21 @@ QColor inkOn(const Theme& theme, const QColor& color, const QColor& plate, bool 
     const ThemeColor fill = ThemeColor::fromQColor(plate);
     const ThemeColor under = plate.isValid() ? ground.mixed(fill, fill.opacity) : ground;
     // A margin over 4.5:1 for the plate's own gloss and shading.
-    return ThemeColor::fromQColor(color).readableOn(under, 5.8).toQColor();
+    return ThemeColor::fromQColor(color).readableOn(under, 6.5).toQColor();
+}
+
+QColor chipFill(const Theme& theme, const QColor& tone, double opacity, bool keepPicked)
+{
+    if (keepPicked)
+        return withOpacity(tone, opacity);
+    const bool light = writesLight(theme);
+    const QColor away = mix(tone, light ? QColor(Qt::black) : QColor(Qt::white), light ? 0.45 : 0.35);
+    return withOpacity(away, tone.alphaF() * opacity);
+}
+
+bool writesLight(const Theme& theme)
+{
+    return theme.textPrimary.normalizedOpaque().luminance() > 0.5;
 }
 
 QColor quietInk(const Theme& theme, const QColor& color, double opacity, bool keepPicked)

@@ -22,6 +22,17 @@ bool keepsPickedColors(const ViewEnvironment& environment);
 // the chip's contrasting ink. `keepPicked` hands `color` back untouched.
 QColor inkOn(const Theme& theme, const QColor& color, const QColor& plate, bool keepPicked);
 
+// The fill of a chip or plate whose writing takes its contrasting ink
+// (`inkOn`): `tone` at `opacity`, its colour taken in its hue away from the
+// writing (darker under light writing, lighter under dark), so that the chip
+// never brings what lies behind its text nearer the ink than the glass
+// itself is; glass over a dark or a busy desktop leaves no margin for that.
+// `keepPicked` hands the faded tone back untouched.
+QColor chipFill(const Theme& theme, const QColor& tone, double opacity, bool keepPicked);
+
+// Whether the theme writes light on a dark ground.
+bool writesLight(const Theme& theme);
+
 // The ink of a quieter text role (a caption, a count, a tertiary line):
 // `color` at `opacity`, raised, when that would not read, until it reads on
 // the tile's ground (the theme's surface) with the chips' margin, so the

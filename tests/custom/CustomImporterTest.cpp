@@ -1,9 +1,11 @@
 #include "CustomFixture.h"
+#include "GermanLocale.h"
 #include "custom/document/CustomWidgetDefinition.h"
 #include "custom/importer/CustomColors.h"
 #include "custom/importer/CustomLooseJSON.h"
 #include "custom/importer/CustomSymbols.h"
 #include "custom/importer/CustomWidgetImporter.h"
+#include "kit/SymbolLibrary.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -99,9 +101,11 @@ TEST_F(ImporterTest, KeysAndValuesReadAsPeopleWriteThem)
     EXPECT_EQ(I::first(Json::parse(R"({"name": 1, "title": 2})"), {"name", "title"})->get<int>(), 1);
 
     // Numbers are read and written in the C locale whatever the process locale is.
-    const char* before = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = before ? before : "C";
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    const test::GermanLocale german;
+    ASSERT_TRUE(german.active);
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    ASSERT_STREQ(probe, "0,5"); // the process locale really writes a comma
     struct NumberCase {
         Json value;
         std::optional<double> expected;
@@ -120,7 +124,6 @@ TEST_F(ImporterTest, KeysAndValuesReadAsPeopleWriteThem)
     EXPECT_EQ(I::string(&huge), QStringLiteral("1e+15"));
     EXPECT_EQ(I::string(&yes), QStringLiteral("true"));
     EXPECT_EQ(I::string(&list), std::nullopt);
-    std::setlocale(LC_ALL, saved.c_str());
 }
 
 TEST_F(ImporterTest, TheBestScoredObjectIsTheWidget)
@@ -196,10 +199,10 @@ TEST_F(ImporterTest, WidgetKeysBecomeTheStoredForm)
         {R"({"schema": 1e300, "name": "x", "rows": []})", [](const auto& w) { EXPECT_EQ(w.schema, 6); }, {}},
         {R"({"id": "not-a-uuid", "title": "  Named  ", "rows": []})",
          [](const auto& w) { EXPECT_EQ(w.name, QStringLiteral("Named")); EXPECT_FALSE(w.id.isNull()); }, {}},
-        {R"({"name": "x", "url": "api.example.com/v", "refresh": 300, "elements": [{"path": "v"}]})",
+        {R"({"name": "x", "url": "www.example.com/v", "refresh": 300, "elements": [{"path": "v"}]})",
          [](const auto& w) {
              ASSERT_TRUE(w.source.has_value());
-             EXPECT_EQ(w.source->url, QStringLiteral("https://api.example.com/v"));
+             EXPECT_EQ(w.source->url, QStringLiteral("https://www.example.com/v"));
              EXPECT_EQ(w.source->refreshSeconds, 300);
          },
          {QStringLiteral("Read “elements” as the widget’s rows.")}},
@@ -270,7 +273,7 @@ TEST_F(ImporterTest, ElementsTakeKnownKindsSymbolsAndTokens)
     const auto out = lenient(QStringLiteral(R"({"name": "Bitcoin", "icon": "Bitcoin", "rows": [{"elements": [
         {"type": "heading", "text": "Hi"}, {"type": "wobble"}, {"type": "heading", "text": "Again"},
         {"type": "text", "text": "{{cpu_usage}}"}, {"type": "list", "path": "items", "text": "{name} {temp}"},
-        {"type": "value", "path": "p", "format": "%.12f"}, {"type": "value", "path": "p", "decimals": 1e300},
+        {"type": "value", "path": "p", "format": "%.9f"}, {"type": "value", "path": "p", "decimals": 1e300},
         {"type": "button", "text": "a", "action": {"type": "app", "target": "/usr/share/applications/../x/org.gnome.Calculator.desktop"}}
     ]}]})"));
     ASSERT_TRUE(out.widget.has_value());
@@ -321,18 +324,44 @@ TEST_F(ImporterTest, ColoursAreRolesOrHex)
 
 TEST_F(ImporterTest, SymbolsAreCheckedAgainstTheInstalledCatalogue)
 {
-    CustomSymbols::setExists([](const QString& n) { return n == QLatin1String("star.fill") || n == QLatin1String("cpu"); });
-    EXPECT_EQ(CustomSymbols::resolve(QStringLiteral("star.fill")), QStringLiteral("star.fill"));
-    EXPECT_EQ(CustomSymbols::resolve(QStringLiteral("star")), QStringLiteral("star.fill"));
-    EXPECT_EQ(CustomSymbols::resolve(QStringLiteral("⭐")), QStringLiteral("star.fill"));
-    EXPECT_EQ(CustomSymbols::resolve(QStringLiteral("Processor")), QStringLiteral("cpu"));
-    EXPECT_EQ(CustomSymbols::resolve(QStringLiteral("Bitcoin")), std::nullopt); // its symbol is not in this catalogue
-    EXPECT_EQ(CustomSymbols::guess({QStringLiteral("My CPU load")}), QStringLiteral("cpu"));
-    EXPECT_EQ(CustomSymbols::guess({QStringLiteral("Nothing to see")}), std::nullopt);
+    const QSet<QString> catalogue = {QStringLiteral("cloud.sun.fill"), QStringLiteral("arrow.up"), QStringLiteral("heart.fill"),
+                                     QStringLiteral("star"),           QStringLiteral("star.fill"), QStringLiteral("heart"),
+                                     QStringLiteral("person.fill"),    QStringLiteral("bitcoinsign.circle.fill"),
+                                     QStringLiteral("chart.line.uptrend.xyaxis")};
+    CustomSymbols::setExists([&](const QString& n) { return catalogue.contains(n); });
+    const std::pair<const char*, std::optional<QString>> resolved[] = {
+        {"cloud.sun.fill", QStringLiteral("cloud.sun.fill")},
+        {"Cloud Sun", QStringLiteral("cloud.sun.fill")}, // through ".fill"
+        {"arrow_up", QStringLiteral("arrow.up")},
+        {"heart-fill", QStringLiteral("heart.fill")},
+        {"sf.star", QStringLiteral("star")},
+        {"systemName.star", QStringLiteral("star")},
+        {"heart.outline", QStringLiteral("heart")},
+        {"star.solid", QStringLiteral("star.fill")},
+        {"person.filled", QStringLiteral("person.fill")},
+        {"Bitcoin", QStringLiteral("bitcoinsign.circle.fill")},
+        {"weather.icon", QStringLiteral("cloud.sun.fill")}, // through its first part
+        {"", std::nullopt},
+        {"no-such-thing-here", std::nullopt},
+        {"⭐", std::nullopt}, // an emoji is no symbol name; the icon step shows it as text
+        {"ethereum", std::nullopt}, // "diamond.fill" is not in this catalogue
+    };
+    for (const auto& [text, want] : resolved) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(CustomSymbols::resolve(QString::fromUtf8(text)), want);
+    }
+    EXPECT_EQ(CustomSymbols::guess({QStringLiteral("Bitcoin Price")}), QStringLiteral("bitcoinsign.circle.fill"));
+    EXPECT_EQ(CustomSymbols::guess({QStringLiteral("My Dashboard"), QStringLiteral("Stocks")}),
+              QStringLiteral("chart.line.uptrend.xyaxis"));
+    EXPECT_EQ(CustomSymbols::guess({QStringLiteral("Hello")}), std::nullopt);
     CustomSymbols::setExists({});
-    // Every alias leads to a symbol the application draws.
+    // 281 words to 172 symbols, and every one of them is a symbol the application draws.
+    EXPECT_EQ(CustomSymbols::aliases().size(), 281);
+    EXPECT_EQ(QSet<QString>(CustomSymbols::aliases().cbegin(), CustomSymbols::aliases().cend()).size(), 172);
     for (const QString& target : CustomSymbols::aliases())
-        EXPECT_TRUE(CustomSymbols::exists(target)) << target.toStdString();
+        EXPECT_TRUE(SymbolLibrary::isNamed(target)) << target.toStdString();
+    for (const char* fallback : {"square.grid.2x2.fill", "circle.fill"})
+        EXPECT_TRUE(SymbolLibrary::isNamed(QString::fromLatin1(fallback))) << fallback;
 }
 
 TEST_F(ImporterTest, HostileTextEndsInALineOrARepairQuickly)
@@ -359,7 +388,7 @@ TEST_F(ImporterTest, HostileTextEndsInALineOrARepairQuickly)
         const auto out = lenient(text);
         EXPECT_TRUE(out.widget.has_value() != out.failure.has_value()) << text.left(30).toStdString();
     }
-    EXPECT_EQ(lenient(deepArrays).failure, noJSON); // too deep to read, and no quote in it
+    EXPECT_EQ(lenient(deepArrays).failure, noWidget); // the parts past 128 levels are left out, and no widget is left
     EXPECT_EQ(lenient(manyElements).widget->allElements().size(), 10000);
     EXPECT_EQ(lenient(dangling).repairs, QStringList{cut});
 }

@@ -165,12 +165,16 @@ TEST(DesktopSync, ScaleChangeResizesAndMagnifies)
 TEST(DesktopSync, SweepEchoesAreCountedNotSweptAgain)
 {
     DesktopFixture f;
-    // Three tiles on one spot: the sweep moves two and stores two positions.
+    // Three tiles on one spot: the sweep moves two and stores both in one change.
     f.arrange({small(400, 600), small(400, 600), small(400, 600)});
+    int changes = 0;
+    QObject::connect(&f.grid, &GridStore::layoutChanged, [&] { ++changes; });
     f.controller->show();
-    EXPECT_EQ(f.controller->drag().pendingOverlapWrites(), 2);
-    f.flush(); // the two echoes come back
+    EXPECT_EQ(f.controller->drag().pendingOverlapWrites(), 1);
+    EXPECT_EQ(changes, 1);
+    f.flush(); // the echo comes back
     EXPECT_EQ(f.controller->drag().pendingOverlapWrites(), 0);
+    EXPECT_EQ(changes, 1);
     QList<QRectF> tiles;
     for (FakePanel* p : f.fakes)
         tiles.append(PanelGeometry::tileFrame(p->rect));

@@ -18,6 +18,33 @@ struct LooseReader {
     bool json5;
     qsizetype pos = 0;
     QString error;
+    int* droppedDeep = nullptr; // when set, deeper containers are skipped and counted
+
+    // Steps over one balanced container without building it (linear, no recursion).
+    bool skipContainer()
+    {
+        qsizetype level = 0;
+        QChar quote;
+        for (; pos < n; ++pos) {
+            const QChar c = p[pos];
+            if (!quote.isNull()) {
+                if (c == QLatin1Char('\\'))
+                    ++pos;
+                else if (c == quote)
+                    quote = QChar();
+                continue;
+            }
+            if (c == QLatin1Char('"') || (json5 && c == QLatin1Char('\'')))
+                quote = c;
+            else if (c == QLatin1Char('{') || c == QLatin1Char('['))
+                ++level;
+            else if ((c == QLatin1Char('}') || c == QLatin1Char(']')) && --level == 0) {
+                ++pos;
+                return true;
+            }
+        }
+        return fail(QStringLiteral("unexpected end of input"));
+    }
 
     bool fail(const QString& what)
     {
@@ -76,10 +103,15 @@ struct LooseReader {
 
     bool value(Json& out, int depth)
     {
-        if (depth > maximumDepth)
-            return fail(QStringLiteral("nested too deeply"));
         if (!skipSpace())
             return false;
+        if (depth > maximumDepth && (at(pos) == QLatin1Char('{') || at(pos) == QLatin1Char('['))) {
+            if (!droppedDeep)
+                return fail(QStringLiteral("nested too deeply"));
+            ++*droppedDeep;
+            out = nullptr;
+            return skipContainer();
+        }
         if (atEnd())
             return fail(QStringLiteral("unexpected end of input"));
         const QChar c = p[pos];
@@ -456,9 +488,12 @@ struct LooseReader {
 
 } // namespace
 
-std::optional<nlohmann::ordered_json> parse(const QString& text, bool json5, QString* complaint)
+std::optional<nlohmann::ordered_json> parse(const QString& text, bool json5, QString* complaint, int* droppedDeep)
 {
     LooseReader reader{text.constData(), text.size(), json5, 0, QString()};
+    int dropped = 0;
+    if (droppedDeep)
+        reader.droppedDeep = &dropped;
     Json out;
     bool ok = reader.value(out, 1) && reader.skipSpace();
     if (ok && !reader.atEnd())
@@ -468,6 +503,8 @@ std::optional<nlohmann::ordered_json> parse(const QString& text, bool json5, QSt
             *complaint = reader.error;
         return std::nullopt;
     }
+    if (droppedDeep)
+        *droppedDeep += dropped;
     return out;
 }
 

@@ -22,25 +22,186 @@ Exists& installed()
     return e;
 }
 
-const QHash<QString, QString>& emoji()
-{
-    static const QHash<QString, QString> table = {
-        {QStringLiteral("🔥"), QStringLiteral("flame.fill")},       {QStringLiteral("☀️"), QStringLiteral("sun.max.fill")},
-        {QStringLiteral("☀"), QStringLiteral("sun.max.fill")},      {QStringLiteral("🌧️"), QStringLiteral("cloud.rain.fill")},
-        {QStringLiteral("🌧"), QStringLiteral("cloud.rain.fill")},  {QStringLiteral("☁️"), QStringLiteral("cloud.fill")},
-        {QStringLiteral("⚡"), QStringLiteral("bolt.fill")},        {QStringLiteral("❤️"), QStringLiteral("heart.fill")},
-        {QStringLiteral("❤"), QStringLiteral("heart.fill")},        {QStringLiteral("⭐"), QStringLiteral("star.fill")},
-        {QStringLiteral("⏰"), QStringLiteral("clock.fill")},       {QStringLiteral("🕒"), QStringLiteral("clock.fill")},
-        {QStringLiteral("📅"), QStringLiteral("calendar")},         {QStringLiteral("🗓️"), QStringLiteral("calendar")},
-        {QStringLiteral("💧"), QStringLiteral("drop.fill")},        {QStringLiteral("🌡️"), QStringLiteral("thermometer.medium")},
-        {QStringLiteral("🎵"), QStringLiteral("music.note")},       {QStringLiteral("📰"), QStringLiteral("newspaper.fill")},
-        {QStringLiteral("💰"), QStringLiteral("banknote")},         {QStringLiteral("₿"), QStringLiteral("bitcoinsign.circle.fill")},
-        {QStringLiteral("🏠"), QStringLiteral("house.fill")},       {QStringLiteral("✅"), QStringLiteral("checkmark.circle.fill")},
-        {QStringLiteral("📈"), QStringLiteral("chart.line.uptrend.xyaxis")}, {QStringLiteral("🔋"), QStringLiteral("battery.100")},
-        {QStringLiteral("🌙"), QStringLiteral("moon.fill")},        {QStringLiteral("⚽"), QStringLiteral("soccerball")},
-    };
-    return table;
-}
+struct AliasRow {
+    const char* symbol;
+    std::initializer_list<const char*> words;
+};
+
+// Words as people name pictures, to the symbol that shows them.
+const AliasRow kAliases[] = {
+    {"bitcoinsign.circle.fill", {"bitcoin", "btc", "crypto"}},
+    {"diamond.fill", {"ethereum", "eth"}},
+    {"dollarsign.circle.fill", {"dollar", "usd"}},
+    {"banknote.fill", {"money"}},
+    {"eurosign.circle.fill", {"euro", "eur"}},
+    {"sterlingsign.circle.fill", {"pound"}},
+    {"yensign.circle.fill", {"yen"}},
+    {"dollarsign.arrow.circlepath", {"currency"}},
+    {"chart.line.uptrend.xyaxis", {"stock", "stocks", "chart", "trending", "trendingup"}},
+    {"chart.xyaxis.line", {"graph"}},
+    {"cloud.sun.fill", {"weather"}},
+    {"sun.max.fill", {"sun", "sunny"}},
+    {"cloud.rain.fill", {"rain", "rainy"}},
+    {"snowflake", {"snow"}},
+    {"cloud.fill", {"cloudy", "cloud"}},
+    {"cloud.bolt.rain.fill", {"storm"}},
+    {"thermometer.medium", {"temperature", "thermometer"}},
+    {"humidity.fill", {"humidity"}},
+    {"umbrella.fill", {"umbrella"}},
+    {"sunrise.fill", {"sunrise"}},
+    {"sunset.fill", {"sunset"}},
+    {"moon.fill", {"moon"}},
+    {"moon.stars.fill", {"night", "space", "nasa"}},
+    {"sparkles", {"stars", "sparkle", "ai"}},
+    {"aqi.medium", {"air", "aqi"}},
+    {"memorychip.fill", {"memory", "ram"}},
+    {"cpu.fill", {"chip", "processor", "robot", "cpu"}},
+    {"internaldrive.fill", {"disk", "storage", "harddrive", "ssd"}},
+    {"battery.75percent", {"battery"}},
+    {"network", {"network"}},
+    {"globe", {"internet", "web", "world", "earth", "globe"}},
+    {"arrow.down.circle.fill", {"download"}},
+    {"arrow.up.circle.fill", {"upload"}},
+    {"speedometer", {"speed"}},
+    {"gauge.with.dots.needle.67percent", {"gauge"}},
+    {"desktopcomputer", {"computer"}},
+    {"laptopcomputer", {"laptop", "mac"}},
+    {"server.rack", {"server"}},
+    {"chevron.left.forwardslash.chevron.right", {"code", "github"}},
+    {"arrow.triangle.branch", {"git"}},
+    {"terminal.fill", {"terminal"}},
+    {"ladybug.fill", {"bug"}},
+    {"newspaper.fill", {"news", "newspaper", "hackernews", "hn"}},
+    {"dot.radiowaves.up.forward", {"rss", "feed"}},
+    {"doc.text.fill", {"article"}},
+    {"quote.opening", {"quote", "quotes"}},
+    {"book.fill", {"book", "read"}},
+    {"books.vertical.fill", {"books"}},
+    {"lightbulb.fill", {"idea", "lightbulb", "fact"}},
+    {"brain.head.profile", {"brain"}},
+    {"face.smiling.fill", {"joke", "smile"}},
+    {"info.circle.fill", {"info"}},
+    {"questionmark.circle.fill", {"question"}},
+    {"drop.fill", {"water", "drop"}},
+    {"cup.and.saucer.fill", {"coffee", "tea", "cup"}},
+    {"fork.knife", {"food"}},
+    {"flame.fill", {"fire", "flame"}},
+    {"heart.fill", {"heart", "health"}},
+    {"figure.walk", {"steps", "walk"}},
+    {"figure.run", {"run", "fitness"}},
+    {"dumbbell.fill", {"workout", "gym"}},
+    {"bed.double.fill", {"sleep", "bed"}},
+    {"pills.fill", {"pill", "medicine"}},
+    {"scalemass.fill", {"weight"}},
+    {"music.note", {"music", "song", "note", "spotify"}},
+    {"speaker.wave.2.fill", {"audio", "sound", "volume"}},
+    {"headphones", {"headphones"}},
+    {"mic.fill", {"podcast"}},
+    {"play.rectangle.fill", {"video", "youtube"}},
+    {"film.fill", {"movie", "film"}},
+    {"tv.fill", {"tv"}},
+    {"gamecontroller.fill", {"game", "games", "gaming"}},
+    {"photo.fill", {"photo", "image"}},
+    {"camera.fill", {"camera", "instagram"}},
+    {"clock.fill", {"time", "clock", "watch"}},
+    {"alarm.fill", {"alarm"}},
+    {"timer", {"timer"}},
+    {"stopwatch.fill", {"stopwatch"}},
+    {"hourglass", {"countdown", "hourglass"}},
+    {"calendar", {"calendar", "date", "event"}},
+    {"calendar.badge.clock", {"schedule"}},
+    {"gift.fill", {"birthday", "gift", "christmas"}},
+    {"party.popper.fill", {"party"}},
+    {"beach.umbrella.fill", {"holiday", "vacation"}},
+    {"location.fill", {"location"}},
+    {"mappin.circle.fill", {"pin"}},
+    {"map.fill", {"map"}},
+    {"safari.fill", {"compass"}},
+    {"airplane", {"travel", "flight", "plane", "airplane"}},
+    {"car.fill", {"car"}},
+    {"tram.fill", {"train"}},
+    {"bus.fill", {"bus"}},
+    {"bicycle", {"bike", "bicycle"}},
+    {"ferry.fill", {"ship"}},
+    {"paperplane.fill", {"rocket", "launch"}},
+    {"antenna.radiowaves.left.and.right", {"iss", "satellite"}},
+    {"house.fill", {"home", "house"}},
+    {"person.fill", {"user", "person"}},
+    {"person.2.fill", {"people", "followers", "subscribers"}},
+    {"person.3.fill", {"team"}},
+    {"person.crop.circle.fill", {"profile"}},
+    {"gearshape.fill", {"settings", "gear"}},
+    {"magnifyingglass", {"search"}},
+    {"envelope.fill", {"mail", "email"}},
+    {"message.fill", {"message"}},
+    {"bubble.left.and.bubble.right.fill", {"chat", "reddit"}},
+    {"phone.fill", {"phone"}},
+    {"bell.fill", {"bell", "notification"}},
+    {"star.fill", {"star", "stars2", "favorite"}},
+    {"hand.thumbsup.fill", {"like"}},
+    {"checkmark.circle.fill", {"check", "done"}},
+    {"checklist", {"todo", "task", "tasks"}},
+    {"list.bullet", {"list"}},
+    {"exclamationmark.triangle.fill", {"warning"}},
+    {"xmark.octagon.fill", {"error"}},
+    {"arrow.clockwise", {"refresh", "reload"}},
+    {"arrow.up", {"up"}},
+    {"arrow.down", {"down"}},
+    {"arrow.left", {"left"}},
+    {"arrow.right", {"right"}},
+    {"link", {"link"}},
+    {"square.and.arrow.up", {"share"}},
+    {"trash.fill", {"trash"}},
+    {"lock.fill", {"lock"}},
+    {"key.fill", {"key"}},
+    {"shield.fill", {"shield"}},
+    {"wifi", {"wifi"}},
+    {"dot.radiowaves.left.and.right", {"bluetooth"}},
+    {"power", {"power"}},
+    {"bolt.fill", {"energy", "bolt", "electricity", "lightning"}},
+    {"leaf.fill", {"leaf", "plant", "nature"}},
+    {"tree.fill", {"tree"}},
+    {"flag.fill", {"flag"}},
+    {"trophy.fill", {"trophy"}},
+    {"medal.fill", {"medal"}},
+    {"sportscourt.fill", {"sport", "sports"}},
+    {"soccerball", {"soccer"}},
+    {"football.fill", {"football"}},
+    {"basketball.fill", {"basketball"}},
+    {"tennisball.fill", {"tennis"}},
+    {"flag.checkered", {"f1", "race", "racing"}},
+    {"cart.fill", {"cart"}},
+    {"bag.fill", {"shop", "shopping", "store"}},
+    {"tag.fill", {"tag"}},
+    {"briefcase.fill", {"work", "job"}},
+    {"building.2.fill", {"office"}},
+    {"graduationcap.fill", {"school", "study"}},
+    {"pencil", {"pencil", "edit"}},
+    {"doc.fill", {"document", "file"}},
+    {"folder.fill", {"folder"}},
+    {"cat.fill", {"cat"}},
+    {"dog.fill", {"dog"}},
+    {"pawprint.fill", {"pet", "paw"}},
+    {"bird.fill", {"bird"}},
+    {"fish.fill", {"fish"}},
+    {"eye.fill", {"eye"}},
+    {"hand.raised.fill", {"hand"}},
+    {"hand.wave.fill", {"wave"}},
+    {"target", {"target", "goal"}},
+    {"scope", {"focus"}},
+    {"dice.fill", {"dice", "random"}},
+    {"wand.and.stars", {"magic"}},
+    {"percent", {"percent"}},
+    {"number", {"number"}},
+    {"plus.circle.fill", {"plus"}},
+    {"minus.circle.fill", {"minus"}},
+    {"plusminus.circle.fill", {"counter"}},
+    {"at", {"twitter", "x"}},
+    {"apple.logo", {"apple"}},
+    {"book.closed.fill", {"wikipedia"}},
+    {"waveform.path.ecg", {"earthquake", "pulse", "activity"}},
+    {"wind", {"wind"}},
+};
 
 } // namespace
 
@@ -48,99 +209,9 @@ const QHash<QString, QString>& aliases()
 {
     static const QHash<QString, QString> table = [] {
         QHash<QString, QString> t;
-        const auto add = [&](const char* target, std::initializer_list<const char*> words) {
-            for (const char* w : words)
-                t.insert(QString::fromLatin1(w), QString::fromLatin1(target));
-        };
-        add("bitcoinsign.circle.fill", {"bitcoin", "btc", "crypto", "cryptocurrency", "bitcoinsign"});
-        add("eurosign.circle.fill", {"euro", "eur", "eurosign"});
-        add("banknote", {"money", "cash", "dollar", "usd", "dollarsign", "price", "currency"});
-        add("sun.max.fill", {"sun", "sunny", "weather", "clear", "sunshine"});
-        add("cloud.fill", {"cloud", "cloudy", "clouds"});
-        add("cloud.rain.fill", {"rain", "rainy", "showers"});
-        add("cloud.snow.fill", {"snow", "snowy"});
-        add("cloud.bolt.fill", {"storm", "thunder", "thunderstorm", "lightning"});
-        add("wind", {"wind", "windy", "breeze"});
-        add("thermometer.medium", {"temperature", "temp", "thermometer", "heat", "degrees"});
-        add("drop.fill", {"water", "humidity", "drop", "droplet"});
-        add("cpu", {"cpu", "processor", "chip", "computer"});
-        add("memorychip", {"memory", "ram"});
-        add("internaldrive", {"disk", "drive", "storage", "ssd", "hdd"});
-        add("wifi", {"wifi", "wireless", "internet"});
-        add("network", {"network", "lan", "ethernet"});
-        add("battery.100", {"battery", "power", "charge"});
-        add("clock.fill", {"clock", "time", "hour", "watch"});
-        add("timer", {"timer", "countdown"});
-        add("stopwatch", {"stopwatch"});
-        add("hourglass", {"hourglass", "wait"});
-        add("calendar", {"calendar", "date", "day", "event", "events", "schedule", "agenda"});
-        add("checklist", {"checklist", "todo", "todos", "tasks", "task", "list"});
-        add("checkmark.circle.fill", {"check", "done", "ok", "success", "complete"});
-        add("chart.bar.fill", {"chart", "bars", "stats", "statistics", "barchart"});
-        add("chart.line.uptrend.xyaxis", {"stock", "stocks", "trend", "graph", "market", "growth"});
-        add("chart.pie.fill", {"pie", "piechart", "donut", "share"});
-        add("gauge.medium", {"gauge", "speed", "meter", "dashboard"});
-        add("newspaper.fill", {"news", "newspaper", "headlines", "feed", "rss", "article"});
-        add("globe", {"globe", "world", "earth", "web", "website"});
-        add("house.fill", {"home", "house"});
-        add("location.fill", {"location", "place", "map", "gps", "pin"});
-        add("heart.fill", {"heart", "love", "health", "favorite", "favourite"});
-        add("star.fill", {"star", "rating", "favorites"});
-        add("flame.fill", {"fire", "flame", "hot", "streak", "calories"});
-        add("bolt.fill", {"bolt", "energy", "electricity", "zap"});
-        add("leaf.fill", {"leaf", "nature", "plant", "eco", "green"});
-        add("moon.fill", {"moon", "night", "sleep"});
-        add("music.note", {"music", "song", "audio", "spotify"});
-        add("person.fill", {"person", "user", "profile", "account", "people"});
-        add("bell.fill", {"bell", "alert", "notification", "reminder", "alarm"});
-        add("gearshape.fill", {"settings", "gear", "config", "preferences"});
-        add("lock.fill", {"lock", "secure", "security", "password"});
-        add("cart.fill", {"cart", "shopping", "shop", "store"});
-        add("fork.knife", {"food", "restaurant", "meal", "lunch", "dinner"});
-        add("cup.and.saucer.fill", {"coffee", "tea", "cafe", "break"});
-        add("bicycle", {"bike", "bicycle", "cycling"});
-        add("figure.walk", {"walk", "steps", "walking", "fitness"});
-        add("soccerball", {"football", "soccer", "sport", "sports", "match"});
-        add("tram.fill", {"train", "tram", "transit", "bus", "metro"});
-        add("paperplane.fill", {"send", "mail", "message", "telegram"});
-        add("book.fill", {"book", "books", "reading", "library"});
-        add("doc.text.fill", {"document", "file", "doc", "note", "notes", "text"});
-        add("folder.fill", {"folder", "files"});
-        add("photo.fill", {"photo", "image", "picture", "camera"});
-        add("lightbulb.fill", {"idea", "light", "lamp", "bulb", "tip"});
-        add("plus.circle.fill", {"plus", "add", "counter", "increment"});
-        add("info.circle.fill", {"info", "information", "about"});
-        add("exclamationmark.triangle.fill", {"warning", "danger", "error", "caution"});
-        add("magnifyingglass", {"search", "find", "lookup"});
-        add("link", {"link", "url"});
-        add("terminal", {"terminal", "shell", "console", "code"});
-        add("target", {"goal", "target", "aim"});
-        add("briefcase.fill", {"work", "job", "business", "office"});
-        add("creditcard", {"card", "payment", "credit", "bank"});
-        add("sum", {"total", "sum"});
-        add("percent", {"percent", "percentage"});
-        add("square.grid.2x2.fill", {"grid", "widget", "apps", "dashboard2"});
-        add("circle.fill", {"dot", "circle", "status"});
-        add("trash.fill", {"trash", "delete", "bin"});
-        add("play.fill", {"play", "start"});
-        add("pause.fill", {"pause"});
-        add("stop.fill", {"stop"});
-        add("key.fill", {"key"});
-        add("flag.fill", {"flag", "milestone"});
-        add("bookmark.fill", {"bookmark"});
-        add("pawprint.fill", {"pet", "dog", "cat", "paw"});
-        add("megaphone.fill", {"announcement", "megaphone", "loud"});
-        add("sparkles", {"sparkles", "magic", "ai", "new"});
-        add("umbrella.fill", {"umbrella"});
-        add("sunrise.fill", {"sunrise", "dawn", "morning"});
-        add("sunset.fill", {"sunset", "dusk", "evening"});
-        add("headphones", {"headphones", "podcast"});
-        add("gamecontroller.fill", {"game", "games", "gaming"});
-        add("tv.fill", {"tv", "television", "movie", "movies"});
-        add("scalemass", {"weight", "scale"});
-        add("ruler", {"ruler", "length", "distance", "measure"});
-        add("building.columns", {"government", "museum", "university"});
-        add("airplane", {"flight", "plane", "airplane", "travel"});
+        for (const AliasRow& row : kAliases)
+            for (const char* w : row.words)
+                t.insert(QString::fromLatin1(w), QString::fromLatin1(row.symbol));
         return t;
     }();
     return table;
@@ -164,6 +235,8 @@ bool exists(const QString& name)
         for (const QString& v : aliases())
             s.insert(v);
         s.insert(QStringLiteral("square.dashed"));
+        s.insert(QStringLiteral("square.grid.2x2.fill"));
+        s.insert(QStringLiteral("circle.fill"));
         return s;
     }();
     return targets.contains(name);
@@ -176,28 +249,25 @@ std::optional<QString> resolve(const QString& text)
         return std::nullopt;
     if (exists(t))
         return t;
-    if (const auto it = emoji().constFind(t); it != emoji().constEnd())
+    QString s = t.toLower();
+    s.replace(QLatin1Char('_'), QLatin1Char('.'));
+    s.replace(QLatin1Char('-'), QLatin1Char('.'));
+    s.replace(QLatin1Char(' '), QLatin1Char('.'));
+    if (exists(s))
+        return s;
+    for (const char* prefix : {"sf.", "sfsymbol.", "systemname.", "system."})
+        if (s.startsWith(QLatin1String(prefix)))
+            if (auto r = resolve(s.mid(qsizetype(qstrlen(prefix)))))
+                return r;
+    const auto without = [&](const char* part) { return QString(s).remove(QLatin1String(part)); };
+    const auto with = [&](const char* from, const char* to) { return QString(s).replace(QLatin1String(from), QLatin1String(to)); };
+    for (const QString& c : {s + QStringLiteral(".fill"), without(".fill"), s + QStringLiteral(".circle.fill"), without(".circle"),
+                             without(".square"), without(".outline"), with(".filled", ".fill"), with(".solid", ".fill")})
+        if (c != s && !c.isEmpty() && exists(c))
+            return c;
+    if (const auto it = aliases().constFind(QString(s).remove(QLatin1Char('.'))); it != aliases().constEnd() && exists(*it))
         return *it;
-    QString name = t.toLower();
-    for (const char* prefix : {"sf:", "sf.", "symbol:", "icon:", "systemimage:", "mdi:", "fa-", "fa:"})
-        if (name.startsWith(QLatin1String(prefix)))
-            name = name.mid(int(qstrlen(prefix)));
-    name.replace(QLatin1Char('_'), QLatin1Char('.'));
-    name.replace(QLatin1Char('-'), QLatin1Char('.'));
-    name.replace(QLatin1Char(' '), QLatin1Char('.'));
-    if (exists(name))
-        return name;
-    for (const char* suffix : {".fill", ""}) {
-        const QString filled = name + QLatin1String(suffix);
-        if (exists(filled))
-            return filled;
-    }
-    QString word = name;
-    word.remove(QLatin1Char('.'));
-    if (const auto it = aliases().constFind(word); it != aliases().constEnd() && exists(*it))
-        return *it;
-    // The first part that names something ("bitcoin.price" is the bitcoin sign).
-    for (const QString& part : name.split(QLatin1Char('.'), Qt::SkipEmptyParts))
+    for (const QString& part : s.split(QLatin1Char('.'), Qt::SkipEmptyParts))
         if (const auto it = aliases().constFind(part); it != aliases().constEnd() && exists(*it))
             return *it;
     return std::nullopt;

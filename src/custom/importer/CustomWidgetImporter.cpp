@@ -292,30 +292,43 @@ QString closeOpenBrackets(const QString& text)
 
 std::optional<Json> parseLoose(const QString& text, QStringList& notes)
 {
-    const auto container = [](std::optional<Json> v) -> std::optional<Json> {
+    int deep = 0;
+    const auto container = [&](std::optional<Json> v) -> std::optional<Json> {
         if (v && (v->is_object() || v->is_array()))
             return v;
+        deep = 0;
         return std::nullopt;
     };
-    if (auto v = container(CustomLooseJSON::parse(text, false)))
+    const auto deepNote = [&] {
+        if (deep > 0)
+            notes.append(L(QStringLiteral("custom.repair.deep"),
+                           QStringLiteral("Left out the parts nested more than %@ levels deep."),
+                           QString::number(CustomLooseJSON::maximumDepth)));
+    };
+    if (auto v = container(CustomLooseJSON::parse(text, false, nullptr, &deep))) {
+        deepNote();
         return v;
+    }
     const QString repairedJSON = L(QStringLiteral("custom.repair.json"),
                                    QStringLiteral("Tidied the JSON (comments, commas or quotes)."));
-    if (auto v = container(CustomLooseJSON::parse(text, true))) {
+    if (auto v = container(CustomLooseJSON::parse(text, true, nullptr, &deep))) {
         notes.append(repairedJSON);
+        deepNote();
         return v;
     }
     const QString tidied = tidy(text);
-    if (auto v = container(CustomLooseJSON::parse(tidied, true))) {
+    if (auto v = container(CustomLooseJSON::parse(tidied, true, nullptr, &deep))) {
         notes.append(repairedJSON);
+        deepNote();
         return v;
     }
     const QString closed = closeOpenBrackets(tidied);
     if (closed == tidied)
         return std::nullopt;
-    if (auto v = container(CustomLooseJSON::parse(closed, true))) {
+    if (auto v = container(CustomLooseJSON::parse(closed, true, nullptr, &deep))) {
         notes.append(L(QStringLiteral("custom.repair.cut"),
                        QStringLiteral("The answer was cut off; the widget ends where the text ended.")));
+        deepNote();
         return v;
     }
     return std::nullopt;
@@ -359,22 +372,58 @@ QString canonKey(const QString& key)
     return out;
 }
 
+namespace {
+// canonKey without a round trip through QString for plain ASCII keys.
+std::string canonKeyBytes(const std::string& key)
+{
+    std::string out;
+    out.reserve(key.size());
+    for (const char ch : key) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x80)
+            return canonKey(QString::fromStdString(key)).toStdString();
+        if (c == '_' || c == '-' || c == ' ')
+            continue;
+        out += char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+    return out;
+}
+} // namespace
+
 Json canon(const Json& object)
 {
     Json out = Json::object();
     if (!object.is_object())
         return out;
     auto& store = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
-    QSet<QString> seen;
+    store.reserve(object.size());
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (it->is_null())
             continue;
-        const QString key = canonKey(QString::fromStdString(it.key()));
-        // The first of colliding keys stays.
-        if (seen.contains(key))
+        std::string key = canonKeyBytes(it.key());
+        // The first of colliding keys stays (objects are small: a scan is cheapest).
+        if (std::any_of(store.begin(), store.end(), [&](const auto& kv) { return kv.first == key; }))
             continue;
-        seen.insert(key);
-        store.emplace_back(key.toStdString(), *it);
+        store.emplace_back(std::move(key), *it);
+    }
+    return out;
+}
+
+Json canonSkippingLists(const Json& object, std::initializer_list<const char*> keys)
+{
+    Json out = Json::object();
+    if (!object.is_object())
+        return out;
+    auto& store = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it->is_null())
+            continue;
+        std::string key = canonKeyBytes(it.key());
+        if (std::any_of(store.begin(), store.end(), [&](const auto& kv) { return kv.first == key; }))
+            continue;
+        if (it->is_array() && std::any_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
+            continue; // read in place by the caller
+        store.emplace_back(std::move(key), *it);
     }
     return out;
 }

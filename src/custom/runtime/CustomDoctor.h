@@ -1,16 +1,17 @@
 #pragma once
 
 #include "CustomDoctorReference.h"
+#include "custom/document/CustomWidgetDefinition.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace qv {
 
 class CustomJSON;
 struct CustomValueBag;
-struct CustomWidgetDefinition;
 
 // Checks a custom widget's data references against what its sources really
 // answer, each problem with the closest existing path. Pure logic, no state.
@@ -47,6 +48,33 @@ QList<Reference> references(const CustomWidgetDefinition& definition);
 std::optional<QString> check(const Reference& ref, const CustomJSON& document);
 Diagnosis examine(const CustomWidgetDefinition& definition, const CustomValueBag& values);
 QList<DataUse> dataUse(const CustomWidgetDefinition& definition);
+// The definition's own issues that concern single elements, as problems.
+QList<Problem> formProblems(const CustomWidgetDefinition& definition);
+
+// A source that failed: its address (or file path) and the failure's sentence.
+struct SourceError {
+    QString url;
+    QString message;
+    bool operator==(const SourceError&) const = default;
+};
+
+struct Repair {
+    CustomWidgetDefinition definition;
+    QStringList lines; // what was changed, one line each, no duplicates
+};
+
+// Rewrites the references whose closest path is certain; never adds, removes
+// or moves anything, and never touches filters, sort keys or columns.
+Repair repaired(const CustomWidgetDefinition& definition, const CustomValueBag& values);
+// Rewrites the tokens of one text that carry the reference.
+QString replaceToken(const QString& text, const Reference& ref, const QString& path);
+// The plain-text correction request for an assistant. `cookbook` is the
+// catalogue of checked public data services, one entry a line (the AI
+// builder's); without it the request carries no hints. No header value and no
+// file content ever goes into it.
+QString fixRequest(const CustomWidgetDefinition& definition, const CustomValueBag& values,
+                   const QList<Problem>& problems, const QList<SourceError>& sourceErrors, bool german,
+                   const QStringList& cookbook = {});
 
 } // namespace CustomWidgetDoctor
 } // namespace qv

@@ -122,16 +122,16 @@ public:
         CustomEditorDesign::Report r;
         if (widget.name.trimmed().isEmpty()) {
             r.score -= 25;
-            r.findings << L(QStringLiteral("custom.design.finding.name"), QStringLiteral("The widget has no name."));
+            r.findings << L(QStringLiteral("custom.editor.finding.name"), QStringLiteral("The widget has no name."));
             r.fixable = true;
         }
         if (widget.rows.isEmpty()) {
             r.score -= 40;
-            r.findings << L(QStringLiteral("custom.design.finding.empty"), QStringLiteral("The widget shows nothing yet."));
+            r.findings << L(QStringLiteral("custom.editor.finding.empty"), QStringLiteral("The widget shows nothing yet."));
         }
         if (widget.sizes.isEmpty()) {
             r.score -= 10;
-            r.findings << L(QStringLiteral("custom.design.finding.sizes"), QStringLiteral("No size is offered."));
+            r.findings << L(QStringLiteral("custom.editor.finding.sizes"), QStringLiteral("No size is offered."));
             r.fixable = true;
         }
         return r;

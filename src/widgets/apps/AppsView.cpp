@@ -95,6 +95,11 @@ struct AppsLayout {
         return body.shadow(QColor(0, 0, 0, 64), 2, 0, 1).id(QStringLiteral("icon.") + QString::number(i));
     }
 
+    // A name not under the pointer rests quieter; dark writing on light
+    // glass over a dark desktop has no contrast to spare, so it stays whole
+    // there (the cell's growth or the row's fill still shows the hover).
+    double restingName(double opacity) const { return TileTheme::writesLight(theme) ? opacity : 1.0; }
+
     View name(int i, double fontSize, const QColor& colour, double shrink) const
     {
         const AppsEntry& e = apps->at(i);
@@ -121,7 +126,7 @@ struct AppsLayout {
             if (on)
                 line.push_back(runningDot(i));
             line.push_back(name(i, std::min(std::max(0.25 * side, 9.0), 11.0),
-                                TileTheme::withOpacity(primary(), hot(i) ? 1 : 0.88), 0.75));
+                                TileTheme::withOpacity(primary(), hot(i) ? 1 : restingName(0.88)), 0.75));
             parts.push_back(HStack(line).spacing(3));
         }
         // A hovered cell grows by 6 % on a spring (response 0.28 s, damping 0.7); its frame stays.
@@ -242,7 +247,7 @@ struct AppsLayout {
     {
         constexpr double rowHeight = 30;
         const bool h = hot(i);
-        Views parts{icon(i, rowHeight - 10), name(i, 11.5, TileTheme::withOpacity(primary(), h ? 1 : 0.85), 1.0), Spacer(4)};
+        Views parts{icon(i, rowHeight - 10), name(i, 11.5, TileTheme::withOpacity(primary(), h ? 1 : restingName(0.85)), 1.0), Spacer(4)};
         if (running(i))
             parts.push_back(runningDot(i));
         const QColor fill = QColor::fromRgbF(1, 1, 1, h ? 0.12f : 0.05f);

@@ -157,17 +157,18 @@ void CurrencyView::relayout()
 
     View body;
     if (wide) {
+        const QColor cellFill = TileTheme::chipFill(theme, primary, 0.07, keepPicked);
         Views columns;
         for (const QString& code : targets) {
             Views top;
             if (const QString f = CurrencyWidget::flag(code); !f.isEmpty())
                 top.push_back(Text(f).font(Font::system(11)));
             top.push_back(Text(code).font(Font::system(10.5, Weight::Bold))
-                              .foreground(TileTheme::inkOn(theme, secondary, TileTheme::withOpacity(primary, 0.07), keepPicked)));
+                              .foreground(TileTheme::inkOn(theme, secondary, cellFill, keepPicked)));
             columns.push_back(VStack({HStack(top).spacing(4).alignment(VAlign::Center),
                                       Text(valueText(code))
                                           .font(Font::system(16, Weight::Semibold, Design::Rounded))
-                                          .foreground(TileTheme::inkOn(theme, primary, TileTheme::withOpacity(primary, 0.07), keepPicked))
+                                          .foreground(TileTheme::inkOn(theme, primary, cellFill, keepPicked))
                                           .lineLimit(1)
                                           .minimumScaleFactor(0.6)
                                           .id(QStringLiteral("value.") + code)})
@@ -176,7 +177,7 @@ void CurrencyView::relayout()
                                   .shadow(QColor::fromRgbF(0, 0, 0, 0.22f), 2, 0, 1)
                                   .padding(EdgeInsets{5, 6, 5, 6})
                                   .frame({.minWidth = 0, .maxWidth = kInfinity, .alignment = Alignment::Leading})
-                                  .background(MarketParts::plate(InsettableShape::rounded(9), TileTheme::withOpacity(primary, 0.07), 1)));
+                                  .background(MarketParts::plate(InsettableShape::rounded(9), cellFill, 1)));
         }
         body = VStack({head, HStack(columns).spacing(5).alignment(VAlign::Top), Spacer(0)}).spacing(8).alignment(HAlign::Leading);
     } else {

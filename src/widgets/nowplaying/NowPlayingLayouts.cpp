@@ -234,14 +234,19 @@ View NPLayout::equalizer(double h, const QColor& color) const
 
 View NPLayout::demoBadge() const
 {
+    const QColor fill = TileTheme::chipFill(theme, secondary, 0.16, false);
+    // Writing this small has no strength to lose to a fade on a glossed chip:
+    // the secondary colour at its full strength.
+    QColor solid = secondary;
+    solid.setAlphaF(1);
     return Text(L(QStringLiteral("np.demoBadge"), QStringLiteral("DEMO")))
         .font(Font::system(6.5, Weight::Heavy).tracking(0.8))
         .lineLimit(1)
-        .foreground(TileTheme::inkOn(theme, secondary, withOpacity(secondary, 0.16), false))
+        .foreground(TileTheme::inkOn(theme, solid, fill, false))
         .fixedSize()
         .padding(Edge::Horizontal, 4)
         .padding(Edge::Vertical, 1.5)
-        .background(plate(InsettableShape::capsule(), QBrush(withOpacity(secondary, 0.16))))
+        .background(plate(InsettableShape::capsule(), QBrush(fill)))
         .layoutPriority(1);
 }
 

@@ -291,15 +291,16 @@ void PasswordGeneratorView::relayout()
     const auto pressed = [&press](View v, const QString& name) { return press == name ? v.scale(0.9) : v; };
 
     const auto field = [&] {
+        const QColor well = TileTheme::chipFill(t, Qt::black, 0.18, keep);
         return Text(pw.isEmpty() ? QStringLiteral("••••••••") : pw)
             .font(Font::system(12, Weight::Semibold, Design::Monospaced))
-            .foreground(Fill(TileTheme::inkOn(t, primary, QColor::fromRgbF(0, 0, 0, 0.18f), keep)))
+            .foreground(Fill(TileTheme::inkOn(t, primary, well, keep)))
             .lineLimit(1)
             .minimumScaleFactor(0.6)
             .id(QStringLiteral("password"))
             .padding(Edge::Horizontal, 9)
             .frame({.height = 28, .maxWidth = kInfinity, .alignment = Alignment::Leading})
-            .background(ZStack({plate(InsettableShape::rounded(7), QColor::fromRgbF(0, 0, 0, 0.18f), false),
+            .background(ZStack({plate(InsettableShape::rounded(7), well, false),
                                 outline(Shape::roundedRect(7), QColor::fromRgbF(1, 1, 1, 0.1f), 1)}))
             .id(QStringLiteral("field"));
     };

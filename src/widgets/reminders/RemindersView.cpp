@@ -264,11 +264,12 @@ struct RemindersLayout {
                             .foreground(primary())
                             .lineLimit(1)
                             .minimumScaleFactor(0.6);
+        const QColor fill = TileTheme::chipFill(theme, accent(), 0.2, keepPicked);
         View badge = Text(QString::number(count))
                          .font(Font::system(c ? 10.5 : 13, Weight::Bold, Design::Rounded).monospacedDigit())
-                         .foreground(TileTheme::inkOn(theme, accentInk(), TileTheme::withOpacity(accent(), 0.2), keepPicked))
+                         .foreground(TileTheme::inkOn(theme, accentInk(), fill, keepPicked))
                          .padding({c ? 1.0 : 2.0, c ? 5.0 : 8.0, c ? 1.0 : 2.0, c ? 5.0 : 8.0})
-                         .background(plate(InsettableShape::capsule(), TileTheme::withOpacity(accent(), 0.2), 1.5));
+                         .background(plate(InsettableShape::capsule(), fill, 1.5));
         return HStack({lead, Spacer(4), hasUndo ? undoButton() : View(), badge})
             .alignment(VAlign::Center)
             .spacing(c ? 4 : 6)

@@ -67,6 +67,8 @@ const QString historyChartId = QStringLiteral("chart.history");
 // depth, a glyph's reach): a repaint of a part draws only what reaches it.
 constexpr int cullMargin = 8;
 const QString graphId = QStringLiteral("inspect.graph");
+// The cards' plate, which their details read on.
+const QColor systemCardFill = QColor::fromRgbF(1, 1, 1, 0.055f);
 
 // The integer part of a percentage, for a finite value.
 qint64 percentCut(double fraction)
@@ -158,6 +160,14 @@ struct SysLayout {
 
     QColor primary() const { return theme.textPrimary.toQColor(); }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
+    // A detail's ink on its card, found once a drawing.
+    QColor detailInk() const
+    {
+        if (!detailInkFound)
+            detailInkFound = TileTheme::inkOn(theme, secondary(), systemCardFill, keepPicked);
+        return *detailInkFound;
+    }
+    mutable std::optional<QColor> detailInkFound;
     QColor colour(SysMetric m) const
     {
         const QColor base = SystemMetrics::baseTint(m);
@@ -205,7 +215,7 @@ struct SysLayout {
     {
         return VStack({text(SystemMetrics::label(m), nameFont(nameSize)).foreground(primary()).lineLimit(1).minimumScaleFactor(nameMin),
                        text(model.detail(m), detailFont(detailSize), detailId(m))
-                           .foreground(secondary())
+                           .foreground(detailInk())
                            .lineLimit(1)
                            .minimumScaleFactor(minScale)
                            .id(detailId(m))})
@@ -443,7 +453,7 @@ struct SysLayout {
             drawKept(p, key + QStringLiteral("|%1x%2").arg(size.width()).arg(size.height()), QRectF(QPointF(0, 0), size).adjusted(-2, -2, 2, 5),
                      [size, scale](QPainter& q) {
                          q.save();
-                         PlateMaterial{InsettableShape::rounded(11), QBrush(QColor::fromRgbF(1, 1, 1, 0.055f)), true, 2, 1, scale}.paint(q, size);
+                         PlateMaterial{InsettableShape::rounded(11), QBrush(systemCardFill), true, 2, 1, scale}.paint(q, size);
                          q.setRenderHint(QPainter::Antialiasing);
                          q.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.10f), 1));
                          q.setBrush(Qt::NoBrush);

@@ -309,14 +309,15 @@ struct DiffBoard {
 
     View count(const QString& sign, int number, const QColor& tone) const
     {
+        const QColor fill = TileTheme::chipFill(theme, tone, tones.rowOpacity + 0.03, keepPicked);
         return Text(sign + QString::number(number))
             .font(Font::system(11, Weight::Bold, Design::Monospaced))
-            .foreground(TileTheme::inkOn(theme, tone, TileTheme::withOpacity(tone, tones.rowOpacity + 0.03), keepPicked))
+            .foreground(TileTheme::inkOn(theme, tone, fill, keepPicked))
             .lineLimit(1)
             .fixedSize()
             .padding(Edge::Horizontal, 7)
             .frame({.height = 18})
-            .background(Capsule().fill(TileTheme::withOpacity(tone, tones.rowOpacity + 0.03)));
+            .background(Capsule().fill(fill));
     }
 
     View step(const QString& symbol, bool enabled, const QString& id) const
@@ -332,13 +333,14 @@ struct DiffBoard {
     // The small accent buttons: Paste and Copy.
     View accentCapsule(const QString& symbol, Weight symbolWeight, const QString& label, const QString& id) const
     {
+        const QColor fill = TileTheme::chipFill(theme, accent(), 0.18, keepPicked);
         return HStack({Symbol(symbol).font(Font::system(8.5, symbolWeight)),
                        Text(label).font(Font::system(10, Weight::Semibold)).lineLimit(1)})
             .spacing(4)
-            .foreground(TileTheme::inkOn(theme, accentInk(), TileTheme::withOpacity(accent(), 0.18), keepPicked))
+            .foreground(TileTheme::inkOn(theme, accentInk(), fill, keepPicked))
             .padding(Edge::Horizontal, 8)
             .frame({.height = 18})
-            .background(diffPlate(InsettableShape::capsule(), TileTheme::withOpacity(accent(), 0.18), true))
+            .background(diffPlate(InsettableShape::capsule(), fill, true))
             .fixedSize()
             .id(id);
     }

@@ -338,6 +338,7 @@ View WeatherBody::hourlyStrip(int count, double k) const
     Views cells;
     const QColor secondary = m_theme.textSecondary.toQColor();
     const QColor accent = m_theme.accent.toQColor();
+    const QColor selectedFill = TileTheme::chipFill(m_theme, accent, 0.22, false);
     const bool dayFocused = m_model.scrubbedDay().has_value();
     const std::optional<int> scrub = m_model.scrubIndex();
     const int n = std::min<int>(count, int(hours.size()));
@@ -345,7 +346,7 @@ View WeatherBody::hourlyStrip(int count, double k) const
         const WxHourEntry& h = hours[i];
         const bool selected = !dayFocused && (scrub ? *scrub == i : i == 0);
         // The hour reads on its cell's plate, over the strip's.
-        const QColor hourInk = selected ? TileTheme::inkOn(m_theme, m_ink, withOpacity(accent, 0.22), false)
+        const QColor hourInk = selected ? TileTheme::inkOn(m_theme, m_ink, selectedFill, false)
                                         : TileTheme::inkOn(m_theme, secondary, withOpacity(Qt::white, 0.07), false);
         View cell = VStack({
                                Text(h.hour).font(Font::system(8.5 * k, selected ? Weight::Bold : Weight::Medium))
@@ -358,10 +359,10 @@ View WeatherBody::hourlyStrip(int count, double k) const
                         .padding(Edge::Vertical, 5 * k)
                         .frame({.maxWidth = kInfinity});
         if (selected)
-            cell = cell.background(Canvas([accent, k](QPainter& p, const QRectF& r) {
+            cell = cell.background(Canvas([selectedFill, k](QPainter& p, const QRectF& r) {
                 p.save();
                 p.translate(r.topLeft());
-                PlateMaterial{InsettableShape::rounded(9 * k), QBrush(withOpacity(accent, 0.22)), true, 2, 1,
+                PlateMaterial{InsettableShape::rounded(9 * k), QBrush(selectedFill), true, 2, 1,
                               pictureScale(p)}
                     .paint(p, r.size());
                 p.restore();
