@@ -30,8 +30,9 @@ put cool/class/power_supply/AC/online 1
 put cool/class/thermal/thermal_zone0/temp 40000
 put cool/class/thermal/thermal_zone0/trip_point_0_type passive
 put cool/class/thermal/thermal_zone0/trip_point_0_temp 95000
-# Midday: the night moment stays out of the pictures.
-export QVN_TIME="2026-06-01T12:00:00"
+# Midday, and neither sleep nor hunger: the night sky and the hunger bubble
+# stay out of the corner whatever the hour the test runs at.
+export QVN_TIME="12:00"
 
 declare -A count
 for tree in low warm cool; do
@@ -39,7 +40,7 @@ for tree in low warm cool; do
     out="$(cd "$work" && env QT_QPA_PLATFORM=offscreen HOME="$work/home-$tree" XDG_CONFIG_HOME="$work/home-$tree/.config" \
         QVX_APP_SUPPORT_DIR="$work/home-$tree/app" QVX_SYSFS_ROOT="$work/$tree" \
         DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-system-bus" \
-        "$app" --snapshot-widget "$work/$tree.png" companion large --live --with-held-widgets --set growth=0 2>&1 | tail -1 || true)"
+        "$app" --snapshot-widget "$work/$tree.png" companion large --live --with-held-widgets --set growth=0 --set night=0 --set hunger=0 2>&1 | tail -1 || true)"
     [[ "$out" == *"ok=true"* ]] || { echo "FAIL: $tree capture: $out"; exit 1; }
     width="$(convert "$work/$tree.png" -format "%w" info:)"
     count[$tree]="$(convert "$work/$tree.png" -crop "$((width / 2))x40+$((width / 2))+0" +repage -colorspace Gray \
