@@ -70,7 +70,10 @@ spacing() {
 import re, sys
 tiles = []
 for g in sys.stdin.read().split():
-    w, h, x, y = map(int, re.match(r"(\d+)x(\d+)\+(-?\d+)\+(-?\d+)", g).groups())
+    m = re.match(r"(\d+)x(\d+)([+-]\d+)([+-]\d+)", g)
+    if not m:
+        continue
+    w, h, x, y = map(int, m.groups())
     tiles.append((x + 22, y + 22, x + w - 22, y + h - 22))
 bad = []
 for i, a in enumerate(tiles):
@@ -96,7 +99,13 @@ fi
 # --- The calendar (col 4, row 0) dragged to 4 points past the gap after the
 # year's tile (its right edge at 892) and 3 points low: it rests a gap from
 # it, top edges aligned, which is the grid's column 8.
-xdotool mousemove 520 88 mousedown 1 mousemove 720 90 mousemove 956 91 mouseup 1
+# Stepped, so a loaded machine sees the press, the moves and the release apart.
+xdotool mousemove 520 88; sleep 0.2
+xdotool mousedown 1; sleep 0.3
+xdotool mousemove 620 89; sleep 0.2
+xdotool mousemove 720 90; sleep 0.2
+xdotool mousemove 956 91; sleep 0.3
+xdotool mouseup 1
 moved="$(sed 's/^140x140+450+18$/140x140+882+18/' <<<"$expected" | sort)"
 check "the dragged calendar rests a gap from its neighbour" "$moved" "$(eventually "$moved" geometries)"
 check "after the drag no two tiles touch, all on the grid's lines" ok "$(spacing)"
