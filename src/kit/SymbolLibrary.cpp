@@ -366,6 +366,20 @@ constexpr SymbolEntry kSymbols[] = {
     {"speaker.fill", 0xe04d},                                       // volume_down
     {"speaker.slash", 0xe04f},                                      // volume_off
     {"list.bullet", 0xe241},                                        // format_list_bulleted
+    // The ready-made custom widgets' symbols.
+    {"airplane", 0xe539},                                           // flight
+    {"book.closed.fill", 0xe865},                                   // book
+    {"circle.circle.fill", 0xe837},                                 // radio_button_checked
+    {"circle.hexagongrid.fill", 0xeb39},                            // hexagon
+    {"dollarsign.arrow.circlepath", 0xeb70},                        // currency_exchange
+    {"dot.radiowaves.up.forward", 0xe0e5},                          // rss_feed
+    {"location.north.line.fill", 0xe55d},                           // navigation
+    {"macbook", 0xe320},                                            // laptop_mac
+    {"macwindow", 0xe069},                                          // web_asset
+    {"party.popper.fill", 0xea65},                                  // celebration
+    {"person.crop.circle.badge.checkmark", 0xe174},                 // how_to_reg
+    {"rectangle.stack.fill", 0xe3e0},                               // filter_none
+    {"waveform.path.ecg.rectangle.fill", 0xeaa2},                   // monitor_heart
 };
 
 enum class Drops { none, drizzle, rain, heavy };
