@@ -7,10 +7,13 @@
 #include "custom/view/CustomWidgetView.h"
 #include "look/PreviewWallpaper.h"
 #include "look/ThemeStore.h"
-#include "ui/custom/CustomDemoTile.h"
+#include "host/GlassTileModifier.h"
+#include "host/ViewEnvironment.h"
+#include "time/SnapshotClock.h"
 #include "ui/custom/CustomWidgetsPaneModel.h"
 
 #include <QPainter>
+#include <QUuid>
 #include <QWidget>
 #include <algorithm>
 
@@ -18,13 +21,39 @@ namespace qv::CustomLabViews {
 
 namespace {
 
-// The sheet as one view, so that the picture writer draws it like any capture.
+// The sheet as one view, so that the picture writer draws it like any
+// capture: the wallpaper, a glass plate per tile and on it the tile of the
+// custom kind as the desktop lays it out, with the bench's values.
 class SheetView : public QWidget {
 public:
-    SheetView(CustomWidgetDefinition widget, SheetLayout layout)
-        : m_widget(std::move(widget)), m_layout(std::move(layout))
+    SheetView(const CustomWidgetDefinition& widget, const std::optional<CustomValueBag>& values, SheetLayout layout,
+              CaptureStores& stores)
+        : m_layout(std::move(layout))
     {
         resize(sizeHint());
+        // The desktop's glass: never clear, never liquid, the capture's strength.
+        m_glass.strength = stores.theme->glassStrength();
+        m_glass.clear = stores.theme->glassClear();
+        m_glass.liquid = false;
+        m_glass.dark = true;
+        const double pad = m_glass.padding().padding;
+        const QString kind = widget.kind();
+        for (qsizetype i = 0; i < m_layout.frames.size(); ++i) {
+            ViewEnvironment environment;
+            environment.snapshotMode = true;
+            environment.colorScheme = ColorScheme::dark;
+            environment.themeStore = stores.theme.get();
+            environment.tickerReference = stores.clock.get();
+            environment.pinnedTime = SnapshotClock::pinned();
+            environment.widgetInstance = WidgetInstance(QUuid::createUuid(), kind, m_layout.sizes[i]);
+            CustomWidgetView::Sources sources;
+            sources.definition = [widget](const QString&) -> std::optional<CustomWidgetDefinition> { return widget; };
+            CustomRenderContext context;
+            context.customWidgetDraft = widget;
+            context.customLabValues = values;
+            auto* tile = new CustomWidgetView(kind, m_layout.sizes[i], environment, std::move(sources), std::move(context), this);
+            tile->setGeometry(m_layout.frames[i].adjusted(pad, pad, -pad, -pad).toAlignedRect());
+        }
     }
     QSize sizeHint() const override { return m_layout.size.toSize(); }
 
@@ -34,13 +63,15 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         PreviewWallpaper::paint(p, m_layout.size);
-        for (qsizetype i = 0; i < m_layout.frames.size(); ++i)
-            CustomDemoTile::paint(p, m_layout.frames[i], {m_widget, m_layout.sizes[i], true, false, true});
+        for (const QRectF& frame : m_layout.frames) {
+            m_glass.paintUnderlay(p, frame, 1);
+            m_glass.paintOverlay(p, frame, 1);
+        }
     }
 
 private:
-    CustomWidgetDefinition m_widget;
     SheetLayout m_layout;
+    GlassTileModifier m_glass;
 };
 
 } // namespace
@@ -70,9 +101,11 @@ SheetLayout sheetLayout(const CustomWidgetDefinition& widget)
 
 bool writeSheet(const CustomWidgetDefinition& widget, const std::optional<CustomValueBag>& values, const QString& path)
 {
-    // The demo tile draws the widget's sample look; it reads no values.
-    Q_UNUSED(values);
-    SheetView view(widget, sheetLayout(widget));
+    auto stores = CaptureStores::make({});
+    if (!stores)
+        return false;
+    stores->theme->setGlassClear(false);
+    SheetView view(widget, values, sheetLayout(widget), *stores);
     return PictureWriter::writePNG(&view, path, 2, true);
 }
 

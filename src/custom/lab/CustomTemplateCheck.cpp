@@ -89,7 +89,9 @@ QCoro::Task<TemplateReport> checkTemplates(QList<Candidate> candidates, std::opt
 QCoro::Task<TemplateReport> checkTemplates(std::optional<QString> only, std::optional<QString> pictureFolder,
                                            CustomSourceProbe* probe)
 {
-    QList<Candidate> candidates = {{QStringLiteral("blank"), &CustomWidgetTemplates::blank}};
+    QList<Candidate> candidates;
+    for (const CustomWidgetTemplates::Template& t : CustomWidgetTemplates::all())
+        candidates.append({t.id, t.make});
     co_return co_await checkTemplates(std::move(candidates), std::move(only), std::move(pictureFolder), probe);
 }
 
