@@ -113,6 +113,7 @@ const std::vector<std::pair<const char*, bool>>& travellingKeys()
         {"quorvane.hasSeenGuide.v225", false},  {"quorvane.glassIntro.decided", false},
         {"quorvane.notices.firstSeen", false},  {"quorvane.sidebar.lastUsed", false},
         {"quorvane.newservice.host", false},    {"quorvane.glassStrength.host", false},
+        {"quorvane.custom.host.iss", false},    {"quorvane.custom.host.steamWeb", false},
     };
     return keys;
 }

@@ -76,19 +76,30 @@ QString fill(const char* shape, std::initializer_list<QString> pieces)
     return out;
 }
 
+// A text in the stored form is decoded as it stands (the lenient reader's
+// normalising keeps less than the stored form: row conditions, sizes shown
+// in, styles); only a text that is not goes through the lenient reader.
 CustomWidgetDefinition readText(const QString& text)
 {
-    CustomWidgetImporter::Options options;
-    options.strict = false;
-    options.clampSchema = false;
-    CustomWidgetImporter::Outcome outcome = CustomWidgetImporter::read(text, options);
+    CustomWidgetImporter::Outcome exact = CustomWidgetImporter::read(text, CustomWidgetImporter::Options{true, false});
+    std::optional<CustomWidgetImporter::Outcome> lenient;
+    if (!exact.widget)
+        lenient = CustomWidgetImporter::read(text, CustomWidgetImporter::Options{false, false});
     {
         QReadLocker locker(&hookLock());
-        if (readingHook())
-            readingHook()(TextReading{text, outcome.widget.has_value(), outcome.repairs, outcome.failure});
+        if (readingHook()) {
+            // What the lenient reader would repair shows a text's slips too.
+            const CustomWidgetImporter::Outcome checked =
+                lenient ? *lenient : CustomWidgetImporter::read(text, CustomWidgetImporter::Options{false, false});
+            readingHook()(TextReading{text, exact.widget.has_value() || checked.widget.has_value(),
+                                      exact.widget.has_value(), checked.repairs,
+                                      exact.widget ? std::nullopt : checked.failure});
+        }
     }
-    if (outcome.widget)
-        return std::move(*outcome.widget);
+    if (exact.widget)
+        return std::move(*exact.widget);
+    if (lenient && lenient->widget)
+        return std::move(*lenient->widget);
     return blank();
 }
 

@@ -96,7 +96,8 @@ QString jsonEscaped(const QString& word);
 struct TextReading {
     QString text;
     bool gaveWidget = false;
-    QStringList repairs;
+    bool storedForm = false; // decoded as it stands
+    QStringList repairs;     // what the lenient reader would repair
     std::optional<QString> failure;
 };
 using ReadingHook = std::function<void(const TextReading&)>;
