@@ -703,6 +703,76 @@ TEST(CommandLineModes, CustomCheckReportsAWidgetFile)
         << strictFails.out.toStdString();
 }
 
+// A custom widget captured from custom-widgets.json: the still picture fetches
+// nothing; each live capture asks its source exactly once, as the design says,
+// with the source's own header and never a cookie, and shows what it answered.
+// Neither writes into the data folder.
+TEST(CommandLineModes, CustomWidgetCapturesStillAndLive)
+{
+    const Home home;
+    auto server = std::make_unique<qv::test::LocalHttpServer>();
+    ASSERT_TRUE(server->startOnOwnThread());
+    qv::test::LocalHttpServer::Answer tide;
+    tide.body = R"({"level": 1.42, "place": "Harbour"})";
+    tide.headers = {{"Set-Cookie", "session=abc; Path=/"}};
+    server->serve(QStringLiteral("/tide.json"), tide);
+
+    const QString id = QStringLiteral("7A1DE000-0000-4000-8000-0000000000AB");
+    const QByteArray store = QStringLiteral(R"({"schema": 6, "widgets": [{"schema": 6, "id": "%1", "name": "Tide",
+      "sizes": ["large", "wide"], "source": {"url": "%2/tide.json", "headers": {"X-Tide-Key": "k1"}},
+      "rows": [{"elements": [{"type": "text", "text": "{data:place}"}, {"type": "value", "path": "level"}]}]}]})")
+                                 .arg(id, server->origin().toString())
+                                 .toUtf8();
+    const QString data = home.root.filePath(QStringLiteral("data"));
+    QDir().mkpath(data);
+    {
+        QFile f(data + QStringLiteral("/custom-widgets.json"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(store);
+    }
+    const auto env = [&](QProcessEnvironment& e) {
+        home.apply(e);
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        e.insert(QStringLiteral("QVN_SETTLE"), QStringLiteral("40"));
+        e.remove(QStringLiteral("DISPLAY"));
+    };
+    const QString kind = QStringLiteral("custom.") + id;
+
+    // The still picture: the kind in either case (reported as typed), nothing fetched.
+    const QString still = home.root.filePath(QStringLiteral("still.png"));
+    const QString lower = QStringLiteral("custom.") + id.toLower();
+    const ProgramRun picture = quorvane({QStringLiteral("--snapshot-widget"), still, lower, QStringLiteral("large")}, env);
+    EXPECT_EQ(picture.status, 0) << picture.err.toStdString();
+    EXPECT_EQ(lastLine(picture.err), QStringLiteral("widget ok=true kind=") + lower + QStringLiteral(" size=large"));
+    EXPECT_EQ(server->targets(), QStringList());
+
+    QList<QImage> live;
+    for (const QByteArray level : {QByteArray("1.42"), QByteArray("7.5")}) {
+        tide.body = R"({"level": )" + level + R"(, "place": "Harbour"})";
+        server->serve(QStringLiteral("/tide.json"), tide);
+        server->clearLog();
+        const QString out = home.root.filePath(QStringLiteral("live-%1.png").arg(live.size()));
+        const ProgramRun r = quorvane({QStringLiteral("--snapshot-widget"), out, kind, QStringLiteral("large"), QStringLiteral("--live")}, env);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(lastLine(r.err), QStringLiteral("widget live ok=true kind=") + kind);
+        ASSERT_EQ(server->targets(), QStringList{QStringLiteral("/tide.json")});
+        const QByteArray headers = server->requestHeaders().value(0);
+        EXPECT_TRUE(headers.contains("\r\nUser-Agent: Quorvane (custom widget)\r\n")) << headers.constData();
+        EXPECT_TRUE(headers.contains("\r\nAccept: application/json, */*;q=0.5\r\n")) << headers.constData();
+        EXPECT_TRUE(headers.contains("\r\nX-Tide-Key: k1\r\n")) << headers.constData();
+        // The server set a cookie on the first answer; no capture sends one back.
+        EXPECT_FALSE(headers.toLower().contains("\r\ncookie:")) << headers.constData();
+        live.append(QImage(out));
+        EXPECT_FALSE(live.last().isNull());
+    }
+    // The tile shows the answer: another level draws another picture, and neither is the still one.
+    EXPECT_NE(live[0], live[1]);
+    EXPECT_NE(live[0], QImage(still));
+    // Captures write nothing into the data folder: no answer cache, side file or store rewrite.
+    EXPECT_EQ(readAll(data + QStringLiteral("/custom-widgets.json")), store);
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("custom-widgets.json")});
+}
+
 namespace {
 
 // The bench's modes against sources on a local server of this test, in a

@@ -119,6 +119,19 @@ row 'quorvane --snapshot-widget out.png clock large --live [--resize-to wide]   
 row 'quorvane --snapshot-widget out.png clock large --panel [--resize-to wide]  # in its real desktop panel (X11)' 0 \
     '^panel frame=.* widget panel ok=true kind=clock $' \
     'QVN_SETTLE=3 quorvane --snapshot-widget out.png clock large --panel --resize-to wide 2>&1 | tr "\n" " "'
+# A custom widget in its own data folder, its source on this machine: two live
+# captures make one GET each, with the design's User-Agent and Accept and the
+# source's header, and send back no cookie although the first answer set one.
+python3 -u "$here/custom-source.py" >"$work/custom-source.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do grep -q '^port ' "$work/custom-source.log" 2>/dev/null && break; sleep 0.05; done
+custom_port="$(sed -n 's/^port //p' "$work/custom-source.log")"
+mkdir -p "$work/custom-data"
+printf '{"schema": 6, "widgets": [{"schema": 6, "id": "7A1DE000-0000-4000-8000-000000000001", "name": "Tide", "sizes": ["large", "wide"], "source": {"url": "http://127.0.0.1:%s/tide.json", "headers": {"X-Tide-Key": "k1"}}, "rows": [{"elements": [{"type": "text", "text": "{data:place}"}, {"type": "value", "path": "level"}]}]}]}' \
+    "$custom_port" >"$work/custom-data/custom-widgets.json"
+row 'quorvane --snapshot-widget t.png custom.<UUID> large --live   # a widget of custom-widgets.json after one GET of each of its sources, off screen' 0 \
+    '^widget live ok=true kind=custom\.7A1DE000-0000-4000-8000-000000000001 widget live ok=true kind=custom\.7A1DE000-0000-4000-8000-000000000001 request /tide\.json ua=Quorvane \(custom widget\) accept=application/json, \*/\*;q=0\.5 key=k1 cookie= request /tide\.json ua=Quorvane \(custom widget\) accept=application/json, \*/\*;q=0\.5 key=k1 cookie= png 252x252 $' \
+    "for n in 1 2; do QVX_APP_SUPPORT_DIR='$work/custom-data' QVN_SETTLE=40 quorvane --snapshot-widget t.png custom.7A1DE000-0000-4000-8000-000000000001 large --live 2>&1 | grep '^widget' | tr '\\n' ' '; done; sleep 0.2; grep '^request' '$work/custom-source.log' | tr '\\n' ' '; png t.png | tr '\\n' ' '"
 row 'quorvane --snapshot-lock out.png [--all] [--regions] [--scale 1…4]   # the lock-screen arrangement' 0 \
     '^lock ok=true' 'quorvane --snapshot-lock out.png --all --regions --scale 2'
 row 'quorvane --snapshot-lockpane lp.png [--page arrange|privacy|options] [--light]   # the Lock Screen section, 1280 px wide' 0 \
