@@ -139,6 +139,11 @@ TEST_F(LabFetchTest, VerdictsOfFetchedChecks)
          {QStringLiteral("MISSING: Row 1, element 1: “bitcoin.euro” is not in the answer. Closest: “bitcoin.eur”."),
           QStringLiteral("values resolved: 0")},
          {QStringLiteral("repaired:")}},
+        {"a path whose closest path is certain is repaired",
+         widget(at("/a.json"), QStringLiteral(R"({"type":"text","text":"{data:bitcoin_eur}"})")), Options{}, true, 0,
+         {QStringLiteral("repaired: “bitcoin_eur” is not in the answer; reading “bitcoin.eur” instead."),
+          QStringLiteral("values resolved: 1")},
+         {QStringLiteral("MISSING:")}},
         {"strict: no data-path repair even when asked", widget(at("/a.json"), missing), Options{true, true, true, {}}, false, 0,
          {QStringLiteral("MISSING: Row 1, element 1: “bitcoin.euro” is not in the answer. Closest: “bitcoin.eur”.")},
          {QStringLiteral("repaired:")}},
@@ -304,10 +309,16 @@ TEST_F(LabTemplatesTest, WithoutViewsNothingIsDrawnAndNothingFills)
     EXPECT_EQ(r.text, QStringLiteral("ok     one (1 source)\n         fill: small 0×0, wide 0×0\n0 broken"));
 }
 
-TEST_F(LabFetchTest, NoCorrectionRequestWithoutAWidget)
+TEST_F(LabFetchTest, CorrectionRequest)
 {
     EXPECT_FALSE(QCoro::waitFor(CustomWidgetLab::fixRequest(QStringLiteral("no json here"), false, &probe)));
-    EXPECT_TRUE(QCoro::waitFor(CustomWidgetLab::fixRequest(widget(at("/a.json"), kTwoPrices), true, &probe)));
+    // A failed source is named without its secret; a certain path is repaired before the request is written.
+    const auto request = QCoro::waitFor(CustomWidgetLab::fixRequest(
+        widget(at("/a.json"), QStringLiteral(R"({"type":"text","text":"{data:bitcoin_eur}"})"), at("/fail?sig=S1G")), false, &probe));
+    ASSERT_TRUE(request);
+    EXPECT_TRUE(request->contains(at("/fail?sig=…"))) << request->toStdString();
+    EXPECT_FALSE(request->contains(QStringLiteral("S1G")));
+    EXPECT_FALSE(request->contains(QStringLiteral("bitcoin_eur"))) << request->toStdString();
 }
 
 } // namespace
