@@ -179,6 +179,25 @@ TEST_F(LabFetchTest, VerdictsOfFetchedChecks)
     EXPECT_GT(failed.report.sources[0].size(), (at("/fail") + QStringLiteral(" → FAILED: ")).size());
 }
 
+// A source that never answers, or answers past the probe's cap, fails at the
+// probe's limit and the check goes on with the next source.
+TEST_F(LabFetchTest, HangingAndOversizedSourcesFail)
+{
+    test::LocalHttpServer::Answer hang;
+    hang.hang = true;
+    server.serve(QStringLiteral("/hang"), hang);
+    server.serve(QStringLiteral("/huge"), QByteArray("[") + QByteArray(CustomSourceProbe::largestAnswer + 10, '1') + "]");
+    CustomSourceProbe quick(400);
+    const QString text = QStringLiteral(R"({"name":"H","source":{"url":"%1"},"sources":[{"name":"b","url":"%2"},{"name":"c","url":"%3"}],
+        "rows":[{"elements":[{"type":"text","text":"{data:bitcoin.eur}"}]}]})").arg(at("/hang"), at("/huge"), at("/a.json"));
+    const auto checked = QCoro::waitFor(CustomWidgetLab::check(text, {}, &quick));
+    EXPECT_EQ(checked.report.sourcesFailed, 2) << checked.report.text().toStdString();
+    ASSERT_EQ(checked.report.sources.size(), 3);
+    EXPECT_EQ(checked.report.sources[0], at("/hang") + QStringLiteral(" → FAILED: ") + CustomSourceProbe::timeoutMessage());
+    EXPECT_EQ(checked.report.sources[1], at("/huge") + QStringLiteral(" → FAILED: ") + CustomSourceProbe::tooBigMessage());
+    EXPECT_EQ(checked.report.sources[2], at("/a.json") + QStringLiteral(" → ok (4 fields)"));
+}
+
 // A file source the user never confirmed is not read, whoever named it.
 TEST_F(LabFetchTest, AnUnconfirmedFileSourceFails)
 {
