@@ -149,8 +149,9 @@ const QHash<QString, Runner>& runners()
           [](const ModeRequest& r) {
               const QVariant only = r.options.value(QStringLiteral("only"));
               std::optional<QString> folder;
-              if (qEnvironmentVariableIsSet("QVN_TEMPLATE_PNG"))
-                  folder = qEnvironmentVariable("QVN_TEMPLATE_PNG");
+              // An empty value names no folder (it would put the pictures at the root).
+              if (const QString dir = qEnvironmentVariable("QVN_TEMPLATE_PNG"); !dir.isEmpty())
+                  folder = dir;
               const auto checked = QCoro::waitFor(CustomWidgetLab::checkTemplates(
                   only.isValid() ? std::optional<QString>(only.toString()) : std::nullopt, folder));
               return Outcome{checked.broken == 0, checked.text, {}, true, {}};

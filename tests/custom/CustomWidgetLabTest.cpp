@@ -312,6 +312,9 @@ TEST_F(LabTemplatesTest, HeadlinesDetailsAndFill)
     const auto one = run(all, QStringLiteral("none"), QStringLiteral("/pics"));
     EXPECT_EQ(one.text, QStringLiteral("ok     none (0 sources)\n         fill: wide 50×100\n0 broken"));
     EXPECT_EQ(drawn, QStringList{QStringLiteral("/pics/none.png with values")});
+    // An empty folder is none: nothing goes to the root.
+    run(all, QStringLiteral("none"), QString());
+    EXPECT_EQ(drawn.size(), 1);
     for (const QString& unknown : {QStringLiteral("../x"), QString(10000, QLatin1Char('x')), QStringLiteral("ONE")}) {
         const auto r = run(all, unknown, QStringLiteral("/pics"));
         EXPECT_EQ(r.text, QStringLiteral("0 broken"));

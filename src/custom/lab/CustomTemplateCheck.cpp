@@ -60,7 +60,7 @@ QCoro::Task<TemplateReport> checkTemplates(QList<Candidate> candidates, std::opt
             values = views().pictured(std::move(values), widget);
         for (const CustomWidgetDoctor::Problem& problem : CustomWidgetDoctor::examine(widget, values).problems)
             details.append(problem.line());
-        if (pictureFolder)
+        if (pictureFolder && !pictureFolder->isEmpty())
             renderSheet(widget, values, *pictureFolder + QLatin1Char('/') + candidate.id + QStringLiteral(".png"));
 
         const bool broken = !details.isEmpty();
