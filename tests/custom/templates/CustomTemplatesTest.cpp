@@ -1,5 +1,6 @@
 #include "custom/importer/CustomSymbols.h"
 #include "custom/runtime/CustomDoctor.h"
+#include "custom/runtime/CustomSourceProbe.h"
 #include "kit/SymbolLibrary.h"
 #include "custom/templates/CustomWidgetTemplates.h"
 #include "custom/values/CustomJSON.h"
@@ -8,6 +9,9 @@
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
 
+#include "TemplateAnswers.h"
+
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -24,7 +28,6 @@ namespace T = qv::CustomWidgetTemplates;
 
 namespace {
 
-const QString answersDir = QStringLiteral(QV_CUSTOM_TEMPLATES "/answers");
 const QString goldenDir = QStringLiteral(QV_CUSTOM_TEMPLATES "/golden");
 
 const QStringList& expectedIds()
@@ -386,62 +389,56 @@ TEST_F(CustomTemplates, OnThisDayReadsEnglishWikipediaInEveryLanguage)
 
 namespace {
 
-QJsonObject answerIndex()
+QCoro::Task<std::optional<CustomSourceProbe::Result>> asked(CustomSourceProbe& probe, CustomSource source)
 {
-    QFile f(answersDir + QStringLiteral("/index.json"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return QJsonDocument::fromJson(f.readAll()).object();
-}
-
-std::optional<CustomJSON> recordedAnswer(const CustomSource& source)
-{
-    const QString path = QUrl(source.url).path();
-    const QJsonObject index = answerIndex();
-    QString file;
-    for (auto it = index.begin(); it != index.end(); ++it) {
-        const QString key = it.key();
-        if (key == path || (key.endsWith(QLatin1Char('*')) && path.startsWith(key.chopped(1))))
-            file = it.value().toString();
-    }
-    if (file.isEmpty())
-        return std::nullopt;
-    QFile f(answersDir + QLatin1Char('/') + file);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return CustomJSON::fromData(f.readAll(), source.format ? rawValue(*source.format) : QStringLiteral("json"));
+    co_return co_await probe.answer(std::move(source), std::nullopt);
 }
 
 } // namespace
 
-// Every reference of every web template is found in the recorded answer of
-// its source: the answers have the services' shape, and the templates read it.
-TEST_F(CustomTemplates, RecordedAnswersHoldEveryValueTheTemplatesRead)
+// Through a local server standing in for every host, each web template's
+// sources answer with the recorded answers, and every value the template
+// reads is found in them: the answers have the services' shape and the
+// templates read that shape.
+TEST_F(CustomTemplates, EveryWebTemplateFindsItsValuesInTheRecordedAnswers)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    test::TemplateHostsAt hosts(server.origin());
+    QList<CustomWidgetDefinition> made;
+    for (const T::Template& t : T::all())
+        made << t.make();
+    EXPECT_EQ(test::serveTemplateAnswers(server, made), QStringList());
+    CustomSourceProbe probe(5000);
     int webTemplates = 0;
-    for (const T::Template& t : T::all()) {
-        const CustomWidgetDefinition d = t.make();
+    const QList<T::Template> all = T::all();
+    for (int i = 0; i < made.size(); ++i) {
+        const CustomWidgetDefinition& d = made[i];
         if (d.allSources().isEmpty())
             continue;
         ++webTemplates;
-        CustomValueBag bag = CustomValueBag::empty(now);
+        CustomValueBag bag = CustomValueBag::empty(QDateTime::currentDateTimeUtc());
         for (const CustomSource& source : d.sources({})) {
-            const std::optional<CustomJSON> answer = recordedAnswer(source);
-            ASSERT_TRUE(answer) << t.id.toStdString() << " " << source.url.toStdString();
+            EXPECT_TRUE(source.url.startsWith(server.origin().toString())) << source.url.toStdString();
+            const CustomSourceProbe::Result result = *QCoro::waitFor(asked(probe, source));
+            const auto* answer = std::get_if<CustomSourceProbe::Answer>(&result);
+            ASSERT_TRUE(answer) << all[i].id.toStdString() << " " << source.url.toStdString() << ": "
+                                << std::get<CustomSourceProbe::Failure>(result).message.toStdString();
             if (source.name)
-                bag.named.insert(*source.name, *answer);
+                bag.named.insert(*source.name, answer->json);
             else
-                bag.data = *answer;
+                bag.data = answer->json;
         }
         const CustomWidgetDoctor::Diagnosis diagnosis = CustomWidgetDoctor::examine(d, bag);
         for (const CustomWidgetDoctor::Problem& p : diagnosis.problems)
             // The exchange service leaves the base out of its rates; that row
             // is the one hidden while EUR is the pick.
-            if (!(t.id == QLatin1String("rates") && p.reference.contains(QLatin1String("rates.EUR"))))
-                ADD_FAILURE() << t.id.toStdString() << ": " << p.line().toStdString();
-        EXPECT_GT(diagnosis.passed, 0) << t.id.toStdString();
+            if (!(all[i].id == QLatin1String("rates") && p.reference.contains(QLatin1String("rates.EUR"))))
+                ADD_FAILURE() << all[i].id.toStdString() << ": " << p.line().toStdString();
+        EXPECT_GT(diagnosis.passed, 0) << all[i].id.toStdString();
     }
     EXPECT_EQ(webTemplates, 16);
+    EXPECT_GE(server.targets().size(), 17);
 }
 
 class ServiceHostsTest : public ::testing::Test {
