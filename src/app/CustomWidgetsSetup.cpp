@@ -4,6 +4,7 @@
 #include "custom/runtime/CustomWidgetRuntime.h"
 #include "custom/runtime/CustomWidgetStore.h"
 #include "model/WidgetRegistry.h"
+#include "platform/WindowApplications.h"
 #include "services/ApplicationTileServices.h"
 #include "services/calendar/CalendarService.h"
 #include "services/custom/SourceReloader.h"
@@ -11,6 +12,17 @@
 #include "services/weather/WeatherService.h"
 
 namespace qv {
+
+namespace {
+
+// The "apps" values of custom widgets: the desktop's own window lists.
+std::pair<std::optional<QString>, int> customWidgetApps()
+{
+    const platform::WindowApplications::Reading r = platform::WindowApplications::shared().read();
+    return {r.front, r.count};
+}
+
+} // namespace
 
 CustomWidgetsSetup::CustomWidgetsSetup() : m_store(std::make_unique<CustomWidgetStore>())
 {
@@ -34,6 +46,7 @@ void CustomWidgetsSetup::startRuntime(CustomStores& stores)
     options.calendar = &CalendarService::shared();
     options.nowPlaying = [] { return &MediaNowPlayingService::shared(); };
     options.weather = &WeatherService::shared();
+    options.apps = customWidgetApps;
     m_runtime = std::make_unique<CustomWidgetRuntime>(options);
     m_store->setRuntime(m_runtime.get());
     m_catalog = std::make_unique<CustomWidgetCatalog>(*m_store, *m_runtime);
@@ -48,7 +61,11 @@ void CustomWidgetsSetup::installForModes()
         options.readOnly = true;
         return new CustomWidgetStore(options);
     }();
-    static CustomWidgetRuntime* runtime = new CustomWidgetRuntime(CustomWidgetRuntime::Options{});
+    static CustomWidgetRuntime* runtime = [] {
+        CustomWidgetRuntime::Options options;
+        options.apps = customWidgetApps;
+        return new CustomWidgetRuntime(options);
+    }();
     WidgetRegistry::setCustomProvider(store);
     ApplicationTileServices::installCustomWidgets(store, runtime);
 }

@@ -81,6 +81,8 @@ std::optional<QString> ActiveApplication::current() const
 
 std::optional<QString> ActiveApplication::applicationOf(quint32 window) const
 {
+    if (!m_connection)
+        return std::nullopt;
     auto* c = static_cast<xcb_connection_t*>(m_connection);
     const std::optional<quint32> pid = cardinalOf(c, window, internAtom(c, "_NET_WM_PID"));
     if (pid && qint64(*pid) == QCoreApplication::applicationPid())

@@ -22,13 +22,13 @@ public:
 
     bool isAvailable() const { return m_connection != nullptr; }
     std::optional<QString> current() const;
+    // The application a window belongs to, by desktop-file id; none without X11.
+    std::optional<QString> applicationOf(quint32 window) const;
 
 signals:
     void activated(const std::optional<QString>& applicationID);
 
 private:
-    std::optional<QString> applicationOf(quint32 window) const;
-
     DesktopWindowSystem& m_windows;
     QStringList m_folders;
     void* m_connection = nullptr;

@@ -11,6 +11,7 @@
 #include "desktop/SharpLayers.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
+#include "services/ApplicationTileServices.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
 
@@ -32,6 +33,11 @@ CaptureResult Snapshot::renderDesktopPanel(const LiveCaptureRequest& request, co
     SurfaceViewModel surface;
     AppSettings settings;
     DesktopController controller(*stores.theme, *stores.clock, grid, surface, settings);
+    // The panel's tile gets what a desktop tile gets (custom widgets' store and
+    // runtime included), but records no app usage.
+    TileServices services = ApplicationTileServices::forLiveTiles(nullptr, nullptr);
+    services.appUsage = nullptr;
+    controller.setTileServices(services);
     controller.show();
 
     const auto id = request.placeIn(grid, start->kindDefault, QPointF(200, 700));

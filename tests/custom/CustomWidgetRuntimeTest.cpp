@@ -1,3 +1,4 @@
+#include "custom/values/CustomTokens.h"
 #include "CustomStoresFixture.h"
 #include "custom/runtime/CustomSamplers.h"
 #include "custom/runtime/CustomWidgetRuntime.h"
@@ -321,6 +322,35 @@ TEST_F(WidgetRuntimeTest, TheBagPrefersTheMainSourcesErrorAndCountsTimersDown)
     stores.timers().toggle(QStringLiteral("tea"), 5, now.addSecs(-400));
     EXPECT_EQ(runtime->bag(d, now).app.timers.value(QStringLiteral("tea")).seconds, 0.0);
     EXPECT_TRUE(runtime->bag(d, now).app.timers.value(QStringLiteral("tea")).running);
+}
+
+// The "apps" values come from the desktop's window lists, asked only by a
+// widget whose texts read them, and render as the tokens show them.
+TEST_F(WidgetRuntimeTest, AppValuesAreAskedOnlyWhenATextReadsThem)
+{
+    int asked = 0;
+    CustomWidgetRuntime::Options o;
+    o.probe = probe;
+    o.clock = clock;
+    o.samplers = false;
+    o.apps = [&asked] {
+        ++asked;
+        return std::pair<std::optional<QString>, int>{QStringLiteral("Files"), 3};
+    };
+    runtime = std::make_unique<CustomWidgetRuntime>(o);
+    CustomWidgetDefinition d = web();
+    EXPECT_FALSE(runtime->bag(d, now).app.frontApp);
+    EXPECT_EQ(asked, 0);
+    d.rows.first().elements.first().text = QStringLiteral("{front} · {apps} open");
+    const CustomValueBag bag = runtime->bag(d, now);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(CustomTokens::render(*d.rows.first().elements.first().text, bag), QStringLiteral("Files · 3 open"));
+    // No frontmost application (no X11): nothing to show, and none counted.
+    o.apps = [] { return std::pair<std::optional<QString>, int>{std::nullopt, 0}; };
+    runtime = std::make_unique<CustomWidgetRuntime>(o);
+    const CustomValueBag none = runtime->bag(d, now);
+    EXPECT_FALSE(none.app.frontApp);
+    EXPECT_EQ(none.app.runningApps, 0);
 }
 
 TEST_F(WidgetRuntimeTest, TheEventsDocument)

@@ -1,5 +1,7 @@
 #include "platform/DesktopEntries.h"
+#include "platform/ActiveApplication.h"
 #include "platform/RunningApplications.h"
+#include "platform/WindowApplications.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,4 +111,56 @@ TEST(RunningApplications, ReadsOnlyWhileWatchedAndReportsChanges)
     EXPECT_EQ(running.readings(), 1);
     running.unwatch(&tile);
     EXPECT_FALSE(running.watching());
+}
+
+// The applications with a normal window: one application counts once, however
+// many windows or processes it has; an unknown one by its process, else by its window.
+TEST(WindowApplications, CountsApplicationsOfNormalWindows)
+{
+    const auto window = [](quint32 id, qint64 pid, bool normal = true) {
+        ListedWindow w;
+        w.id = id;
+        w.pid = pid;
+        w.normal = normal;
+        return w;
+    };
+    const QHash<quint32, QString> apps{{1, QStringLiteral("org.gnome.Nautilus")}, {2, QStringLiteral("org.gnome.Nautilus")},
+                                       {3, QStringLiteral("firefox")}};
+    const auto of = [&](quint32 id) -> std::optional<QString> {
+        if (apps.contains(id))
+            return apps.value(id);
+        return std::nullopt;
+    };
+    const struct {
+        const char* name;
+        QList<ListedWindow> windows;
+        int count;
+    } cases[] = {
+        {"none", {}, 0},
+        {"two windows of one application, two processes", {window(1, 10), window(2, 11)}, 1},
+        {"two applications", {window(1, 10), window(3, 12)}, 2},
+        {"a dock, a desktop or a menu is no application window", {window(3, 12), window(4, 13, false)}, 1},
+        {"unknown windows of one process", {window(5, 20), window(6, 20)}, 1},
+        {"unknown windows without a process", {window(7, 0), window(8, 0)}, 2},
+        // A known window of a process counts by its application, not again by its process.
+        {"known and unknown of one process", {window(3, 12), window(9, 12)}, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowApplications::countOf(c.windows, of), c.count) << c.name;
+}
+
+TEST(WindowApplications, NamesAndNoReadingWithoutX11)
+{
+    QTemporaryDir dir;
+    put(dir.path() + "/org.example.Tea.desktop",
+        "[Desktop Entry]\nType=Application\nName=Tea\nName[de]=Tee\nExec=/bin/true\n");
+    DesktopWindowSystem none;
+    ActiveApplication active(none, {dir.path()});
+    const WindowApplications apps(none, active, {dir.path()});
+    EXPECT_EQ(apps.nameOf(QStringLiteral("org.example.Tea")), QStringLiteral("Tea"));
+    EXPECT_EQ(apps.nameOf(QStringLiteral("org.example.Gone")), QStringLiteral("org.example.Gone"));
+    EXPECT_EQ(apps.nameOf(ActiveApplication::ownID), QStringLiteral("Quorvane"));
+    // Offscreen there is no X11: no frontmost application and none counted.
+    EXPECT_FALSE(active.isAvailable());
+    EXPECT_EQ(apps.read(), WindowApplications::Reading{});
 }

@@ -562,6 +562,11 @@ CustomValueBag CustomWidgetRuntime::bag(const CustomWidgetDefinition& definition
         bag.app.net = m_samplers->network();
     if (groups.contains(QStringLiteral("sensor")))
         bag.app.sensors = m_samplers->sensors();
+    if (groups.contains(QStringLiteral("apps")) && m_options.apps) {
+        const auto [front, count] = m_options.apps();
+        bag.app.frontApp = front;
+        bag.app.runningApps = count;
+    }
     if (groups.contains(QStringLiteral("weather")) && m_options.weather && m_options.weather->lastGood())
         bag.app.weather = weatherValues(*m_options.weather->lastGood(), now);
     if (groups.contains(QStringLiteral("music")) && m_options.nowPlaying)

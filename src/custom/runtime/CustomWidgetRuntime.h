@@ -66,6 +66,9 @@ public:
         // What the media players play, made on first use (it follows the session bus).
         MediaNowPlayingService* (*nowPlaying)() = nullptr;
         WeatherService* weather = nullptr; // this computer's place; none: no weather values
+        // The frontmost application's name and how many have a normal window;
+        // none: no app values.
+        std::function<std::pair<std::optional<QString>, int>()> apps;
     };
 
     static constexpr int memoryHistoryLength = 48;
