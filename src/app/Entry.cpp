@@ -74,6 +74,8 @@ struct Outcome {
 struct Runner {
     Application application;
     std::function<Outcome(const ModeRequest&)> run;
+    // An option whose presence asks for the widgets' application (a picture).
+    const char* widgetsWith = nullptr;
 };
 
 void writeOut(FILE* stream, const QString& text);
@@ -123,7 +125,7 @@ const QHash<QString, Runner>& runners()
         // fetched once (loopback and private addresses too: the user named
         // the file), its data paths repaired, and a sheet picture on request.
         {QStringLiteral("--custom-check"),
-         {Application::widgets,
+         {Application::core,
           [](const ModeRequest& r) {
               const auto option = [&](const char* key) { return r.options.value(QString::fromLatin1(key)).toBool(); };
               const QString path = r.options.value(QStringLiteral("answer")).toString();
@@ -142,7 +144,8 @@ const QHash<QString, Runner>& runners()
                   out += QLatin1Char('\n') + checked.widget->fileJSON(false);
               // The report is printed either way; the status says whether the widget works.
               return Outcome{checked.report.works(), out, {}, true, {}};
-          }}},
+          },
+          "png"}},
         // Every template against its services; QVN_TEMPLATE_PNG names a folder for their sheets.
         {QStringLiteral("--custom-check-templates"),
          {Application::widgets,
@@ -405,6 +408,8 @@ Application applicationFor(const ModeRequest& request)
 {
     const auto it = runners().constFind(request.flag);
     if (!std::holds_alternative<std::monostate>(request.capture) || it == runners().constEnd())
+        return Application::widgets;
+    if (it->widgetsWith && request.options.contains(QString::fromLatin1(it->widgetsWith)))
         return Application::widgets;
     return it->application;
 }
