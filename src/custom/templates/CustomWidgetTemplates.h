@@ -13,7 +13,8 @@ namespace qv {
 
 // Ready-made custom widgets to start from. Every maker gives a new definition
 // with fresh ids; its words are looked up when it runs, so a made widget keeps
-// the language of that moment. Any thread.
+// the language of that moment. `all()` and `find()` run on any thread; the
+// makers read the service hosts from the preferences, so on the main thread.
 namespace CustomWidgetTemplates {
 
 struct Template {
