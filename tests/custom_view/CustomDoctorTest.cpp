@@ -4,6 +4,8 @@
 #include "custom/values/CustomJSON.h"
 #include "settings/Localization.h"
 
+#include <QRegularExpression>
+
 
 using namespace qv;
 using namespace qv::customview;
@@ -419,4 +421,42 @@ TEST(CustomWidgetDoctor, CorrectionRequestWithNothingFound)
                                     {Problem{0, 0, QStringLiteral("{data:id}"), std::nullopt, QStringLiteral("x"), std::nullopt}},
                                     {{QStringLiteral("/srv/open-meteo.example/x.json"), QStringLiteral("gone")}}, false, cookbook);
     EXPECT_FALSE(file.contains(QLatin1String("CHECKED SOURCES")));
+}
+
+// Answers built to be hard: the description stays at 70 samples and one list
+// line, deep nesting and wide objects are walked without recursion, and a
+// sample is cut whole at a character (an emoji is never split).
+TEST(CustomWidgetDoctor, CorrectionRequestStaysBoundedOnHardAnswers)
+{
+    Language english("en");
+    std::string deep;
+    for (int i = 0; i < 1000; ++i)
+        deep += "{\"a\":";
+    deep += "1";
+    deep += std::string(1000, '}');
+    QByteArray wide = "{";
+    for (int i = 0; i < 10000; ++i)
+        wide += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":[1]";
+    wide += "}";
+    const QString emoji = QString(43, QLatin1Char('x')) + QStringLiteral("😀 and more");
+    const QByteArray marks = R"({"t": ")" + emoji.toUtf8() + R"("})";
+    const CustomWidgetDefinition d = widget(QStringLiteral(R"({"schema": 6, "id": "DDDDDDDD-0000-0000-0000-000000000007",
+      "name": "H", "sizes": ["small"], "source": {"url": "https://example.com/h.json"},
+      "rows": [{"elements": [{"type": "text", "text": "{data:x"}]}]})"));
+    for (const QByteArray& answer : {QByteArray::fromStdString(deep), wide, marks}) {
+        CustomValueBag values = CustomValueBag::empty(QDateTime::currentDateTime());
+        const auto document = CustomJSON::fromJSON(answer);
+        if (!document)
+            continue; // deeper than the reader takes: nothing to describe
+        values.data = *document;
+        const QStringList lines = fixRequest(d, values, {}, {}, false).split(QLatin1Char('\n'));
+        EXPECT_LE(lines.filter(QRegularExpression(QStringLiteral("^\\S+ = "))).size(), 70);
+        EXPECT_LE(lines.filter(QRegularExpression(QStringLiteral("^Lists: "))).size(), 1);
+        for (const QString& l : lines)
+            EXPECT_LE(l.size(), 4000) << l.left(80).toStdString();
+    }
+    CustomValueBag values = CustomValueBag::empty(QDateTime::currentDateTime());
+    values.data = *CustomJSON::fromJSON(marks);
+    // 43 letters and the emoji's first half make 44 units: the cut keeps the whole emoji out.
+    EXPECT_TRUE(fixRequest(d, values, {}, {}, false).contains(QStringLiteral("t = \"") + QString(43, QLatin1Char('x')) + QStringLiteral("…\"")));
 }
