@@ -695,7 +695,11 @@ bool SymbolLibrary::draw(QPainter& painter, const QString& name, const QRectF& r
         painter.restore();
         return true;
     }
+    // The caller's transform, font and pen are its own: a text drawn after
+    // the symbol must not come out in the icon font.
     const QTransform old = painter.worldTransform();
+    const QFont oldFont = painter.font();
+    const QPen oldPen = painter.pen();
     QTransform local;
     local.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
     local.scale(k, k);
@@ -708,6 +712,8 @@ bool SymbolLibrary::draw(QPainter& painter, const QString& name, const QRectF& r
     // The font's ascent is its em square, so the glyph's box starts at the top.
     drawCentredGlyph(painter, font, glyph, pixel);
     painter.setWorldTransform(old);
+    painter.setFont(oldFont);
+    painter.setPen(oldPen);
     return true;
 }
 
