@@ -43,6 +43,7 @@
 #include "widgets/WidgetViews.h"
 #include "widgets/web/engine/WebEngine.h"
 #include "desktop/DesktopPorts.h"
+#include "custom/designer/CustomDesignRun.h"
 #include "custom/lab/CustomWidgetLab.h"
 
 #include <QCoreApplication>
@@ -144,6 +145,38 @@ const QHash<QString, Runner>& runners()
                   out += QLatin1Char('\n') + checked.widget->fileJSON(false);
               // The report is printed either way; the status says whether the widget works.
               return Outcome{checked.report.works(), out, {}, true, {}};
+          },
+          "png"}},
+        // The designer run of the bench: scores, timing, whether the data stayed.
+        {QStringLiteral("--custom-design"),
+         {Application::core,
+          [](const ModeRequest& r) {
+              const auto text = [&](const char* key) { return r.options.value(QString::fromLatin1(key)).toString(); };
+              if (!r.options.value(QStringLiteral("complete")).toBool())
+                  return Outcome{false, {},
+                                 QStringLiteral("usage: quorvane --custom-design SOURCE WISH [--detail simple|detailed|rich] "
+                                                "[--refine NAME]... [--variants] [--png P]"),
+                                 true, 2};
+              CustomDesignRun::Request request;
+              request.readEnvironment();
+              const QString source = text("source");
+              if (source.startsWith(QLatin1String("template:"))) {
+                  request.source = source;
+              } else {
+                  const auto file = CustomWidgetLab::readAnswer(source);
+                  if (!file)
+                      return Outcome{false, {}, QStringLiteral("cannot read ") + source, true, 2};
+                  request.source = *file;
+              }
+              request.wish = text("wish");
+              request.detail = text("detail");
+              request.refine = r.options.value(QStringLiteral("refine")).toStringList();
+              request.variants = r.options.value(QStringLiteral("variants")).toBool();
+              if (const QVariant png = r.options.value(QStringLiteral("png")); png.isValid())
+                  request.png = png.toString();
+              const auto result = QCoro::waitFor(CustomDesignRun::design(request));
+              // The report is printed either way; the status says whether every entry kept its data.
+              return Outcome{result.kept, result.text, {}, true, {}};
           },
           "png"}},
         // Every template against its services; QVN_TEMPLATE_PNG names a folder for their sheets.

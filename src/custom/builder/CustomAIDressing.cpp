@@ -107,11 +107,13 @@ namespace dressingWords {
 
 struct Pattern {
     QString id;
-    QRegularExpression re;
+    QString word;
+    QString noun;
+    QString pattern;
 };
 
-// The phrase patterns in search order, compiled once per thread and
-// interface language.
+// The phrase patterns in search order, made once per thread and interface
+// language; each is compiled only when the wish holds both its words.
 const std::vector<Pattern>& phrasePatterns()
 {
     thread_local QString builtFor;
@@ -131,19 +133,16 @@ const std::vector<Pattern>& phrasePatterns()
     std::stable_sort(pairs.begin(), pairs.end(),
                      [](const auto& a, const auto& b) { return characters(a.second) > characters(b.second); });
     const QString lead = QStringLiteral("(?:[,;]?\\s*(?:") + connectors() + QStringLiteral(")\\s+)?");
-    const auto flags = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
     for (const QString& noun : phraseWords()) {
         const QString n = QRegularExpression::escape(noun);
         for (const auto& [id, w0] : pairs) {
             if (characters(w0) < 3)
                 continue;
             const QString w = QRegularExpression::escape(w0);
-            patterns.push_back({id, QRegularExpression(lead + w + QStringLiteral("[\\s-]*") + n, flags)});
-            patterns.push_back({id, QRegularExpression(lead + n + QStringLiteral("\\s+") + w, flags)});
+            patterns.push_back({id, w0, noun, lead + w + QStringLiteral("[\\s-]*") + n});
+            patterns.push_back({id, w0, noun, lead + n + QStringLiteral("\\s+") + w});
         }
     }
-    for (Pattern& p : patterns)
-        p.re.optimize();
     return patterns;
 }
 
@@ -155,8 +154,11 @@ std::optional<LookPhrase> lookPhrase(const QString& wish)
 {
     if (wish.trimmed().isEmpty())
         return std::nullopt;
+    const auto flags = QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
     for (const Pattern& p : phrasePatterns()) {
-        const QRegularExpressionMatch m = p.re.match(wish);
+        if (!wish.contains(p.word, Qt::CaseInsensitive) || !wish.contains(p.noun, Qt::CaseInsensitive))
+            continue;
+        const QRegularExpressionMatch m = QRegularExpression(p.pattern, flags).match(wish);
         if (m.hasMatch())
             return LookPhrase{p.id, m.capturedStart(), m.capturedLength()};
     }
