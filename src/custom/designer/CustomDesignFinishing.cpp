@@ -4,6 +4,8 @@
 #include "custom/importer/CustomColors.h"
 #include "custom/values/CustomTokens.h"
 
+#include <QHash>
+
 namespace qv::CustomAIDesigner {
 
 namespace finishRules {
@@ -83,14 +85,16 @@ bool hasTwoColourRow(const CustomWidgetDefinition& d)
     return found;
 }
 
-CustomRow finishRow(CustomRow row, bool header, const QString& ink, const CustomLook& look)
+// `corner`: the badge's own corner before the look was applied, whose
+// restyling gives every card one.
+CustomRow finishRow(CustomRow row, bool header, std::optional<double> corner, const QString& ink, const CustomLook& look)
 {
     bool badgeDone = false;
     if (header && row.rows && !row.rows->isEmpty()) {
         CustomRow& badge = row.rows->first();
         CustomStyle s;
         s.background = QStringList{QStringLiteral("accent")};
-        s.corner = (badge.style && badge.style->corner) ? *badge.style->corner : 7.0;
+        s.corner = corner.value_or(7.0);
         badge.style = s;
         for (CustomElement& e : badge.elements)
             e.color = ink;
@@ -109,7 +113,7 @@ CustomRow finishRow(CustomRow row, bool header, const QString& ink, const Custom
             // The inked badge keeps its ink: white on the accent stays readable.
             if (badgeDone && i == 0)
                 continue;
-            (*row.rows)[i] = finishRow((*row.rows)[i], false, ink, look);
+            (*row.rows)[i] = finishRow((*row.rows)[i], false, std::nullopt, ink, look);
         }
     return row;
 }
@@ -165,15 +169,17 @@ CustomWidgetDefinition finished(const CustomWidgetDefinition& definition, const 
 {
     if (!look || depth(definition) > maximumDepth)
         return definition;
-    QSet<int> headers;
+    QHash<int, std::optional<double>> headers; // position → the badge's corner
     for (int i = 0; i < definition.rows.size(); ++i)
-        if (isDesignHeader(definition.rows[i]))
-            headers.insert(i);
+        if (isDesignHeader(definition.rows[i])) {
+            const CustomRow& badge = definition.rows[i].rows->first();
+            headers.insert(i, badge.style ? badge.style->corner : std::nullopt);
+        }
     CustomWidgetDefinition dressed = CustomLooks::apply(*look, definition);
     const auto c = contrast(look->accent, white());
     const QString ink = (c && *c < 1.8) ? QStringLiteral("#1C1C1E") : white();
     for (int i = 0; i < dressed.rows.size(); ++i)
-        dressed.rows[i] = finishRow(dressed.rows[i], headers.contains(i), ink, *look);
+        dressed.rows[i] = finishRow(dressed.rows[i], headers.contains(i), headers.value(i), ink, *look);
     dressed.schema = dressed.requiredSchema();
     return dressed;
 }

@@ -215,7 +215,7 @@ TEST(DesignArrangementsTest, DispatcherHeaderFlagAndRules)
         SCOPED_TRACE(rawValue(c.size).toStdString());
         CustomWidgetDefinition d = metricsWidget(2);
         if (c.headerParts)
-            d.rows.prepend(row({el(Type::text, "{time}")}));
+            d.rows.prepend(row({icon("clock"), el(Type::text, "{time}")}));
         Options o;
         o.arrangement = Arrangement::list;
         o.compact = c.compact;
@@ -224,7 +224,9 @@ TEST(DesignArrangementsTest, DispatcherHeaderFlagAndRules)
         ASSERT_EQ(!kit.anatomy.headerParts().isEmpty(), c.headerParts);
         const QList<CustomRow> rows = arrangement(kit, c.size);
         ASSERT_FALSE(rows.isEmpty());
-        EXPECT_EQ(isDesignHeader(rows[0]), c.header);
+        Kit sized = kit;
+        sized.size = c.size;
+        EXPECT_EQ(rows[0] == sized.header({}), c.header);
     }
 
     // Rule 1: controls win over bodies; the bodies follow as bare rows.
