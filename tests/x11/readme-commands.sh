@@ -247,6 +247,10 @@ row 'quorvane --custom-check w.json [--png sheet.png]   # a widget checked again
 row 'quorvane --custom-check-templates [ID]   # every ready-made custom widget (or one) made, fetched, examined and measured' 0 \
     '^ok     blank \(0 sources\) +fill: small [0-9]+×[0-9]+, wide [0-9]+×[0-9]+ 0 broken $' \
     'quorvane --custom-check-templates blank | tr "\n" " "'
+# The designer lays a template out anew, offline; its variants drawn as three pictures.
+row 'quorvane --custom-design SOURCE WISH [--detail simple|detailed|rich] [--refine NAME]… [--variants] [--png P]   # a custom widget laid out anew by the designer: scores, sizes, rows and whether every value stayed' 0 \
+    '^timing: review [0-9.]+ ms · design [0-9.]+ ms before: [0-9]+ .*designed: score [0-9]+ · sizes [a-zA-Z,]+ · rows [0-9]+ · data kept true .*cards: .* hero: .* list: .*data kept true png [0-9]+x[0-9]+ png [0-9]+x[0-9]+ png [0-9]+x[0-9]+ $' \
+    '{ quorvane --custom-design template:system "" && QVX_OFFLINE=1 quorvane --custom-design template:system "" --variants --png v.png && for f in v-1cards.png v-2hero.png v-3list.png; do png $f; done; } 2>/dev/null | tr "\n" " "'
 row 'quorvane --custom-fix-request samples/custom-answer.txt [--de]   # the correction request the app would send back to the assistant' 0 \
     '^Das Widget, das du geschrieben hast.*DAS WIDGET, WIE ES JETZT IST' \
     'quorvane --custom-fix-request samples/custom-answer.txt --de | tr "\n" " "'
