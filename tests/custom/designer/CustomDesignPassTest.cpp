@@ -2,8 +2,9 @@
 
 #include "custom/templates/CustomWidgetTemplates.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -165,6 +166,65 @@ TEST(DesignPassTest, PruneDropsTheSameReferenceVisual)
     for (const CustomElement& e : kept.allElements())
         gauge = gauge || e.type == Type::gauge;
     EXPECT_TRUE(gauge);
+}
+
+TEST(DesignPassTest, ForcedSignatureRetryShowsInTheRows)
+{
+    // A value with a gauge and a sparkline of it: the first attempt shows only
+    // one visual; the retry forces the other in, so the rebuild keeps both.
+    CustomWidgetDefinition w = metricsWidget(0);
+    const CustomElement gauge = withPath(Type::gauge, "m0"), spark = withPath(Type::sparkline, "m0");
+    w.rows = {row({metricValue(0), gauge, spark})};
+    Kit kit = kitFor(w);
+    kit.accent = kit.recipe.accent;
+    CustomWidgetDefinition first = w;
+    first.sizes = sizes(kit);
+    QList<std::pair<WS, QList<CustomRow>>> layouts;
+    for (WS s : first.sizes)
+        layouts.append({s, arrangement(kit, s)});
+    first.rows = merged(layouts);
+    ASSERT_FALSE(keepsEverything(w, first, false)) << "the fixture no longer needs a retry";
+
+    const CustomWidgetDefinition r = build(w, QString(), {}, std::nullopt);
+    EXPECT_TRUE(keepsEverything(w, r, false));
+    EXPECT_GT(r.allRows().size(), w.rows.size()) << "rebuilt, not the restyled fallback";
+    const QList<CustomElement> shown = r.allElements();
+    EXPECT_TRUE(shown.contains(gauge));
+    EXPECT_TRUE(shown.contains(spark));
+}
+
+TEST(DesignPassTest, GoldenWithCountingIds)
+{
+    // Two metrics, detailed cards: the stored form, and the same ids on every run.
+    const CustomWidgetDefinition w = metricsWidget(2);
+    CustomWidgetDefinition a, b;
+    {
+        ScopedIdSource ids(countingIds());
+        a = build(w, QString(), {}, std::nullopt);
+    }
+    {
+        ScopedIdSource ids(countingIds());
+        b = build(w, QString(), {}, std::nullopt);
+    }
+    QStringList idsA, idsB;
+    for (const CustomRow& r : a.allRows())
+        idsA.append(r.id.toString());
+    for (const CustomRow& r : b.allRows())
+        idsB.append(r.id.toString());
+    EXPECT_EQ(idsA, idsB);
+    EXPECT_TRUE(idsA.contains(QUuid(QStringLiteral("00000000-0000-0000-0000-000000000001")).toString()));
+
+    QFile golden(QStringLiteral(QV_SOURCE_DIR "/tests/custom/designer/goldens/two-metrics.json"));
+    QString json = a.fileJSON(false);
+    json.replace(CustomWidgetDefinition::uuidText(w.id), QStringLiteral("WIDGET-ID"));
+    if (qEnvironmentVariableIsSet("QV_WRITE_GOLDENS")) {
+        QDir().mkpath(QFileInfo(golden).path());
+        ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
+        golden.write(json.toUtf8());
+        return;
+    }
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << "write it with QV_WRITE_GOLDENS=1";
+    EXPECT_EQ(json, QString::fromUtf8(golden.readAll()));
 }
 
 TEST(DesignPassTest, VariantsOrderLooksAndTitles)
