@@ -1,13 +1,9 @@
 #include "CustomDesignKit.h"
 
-#include "custom/builder/CustomAIDressing.h"
 #include "custom/importer/CustomColors.h"
 #include "custom/values/CustomTokens.h"
 #include "settings/Localization.h"
 
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
 
 namespace qv::CustomAIDesigner {
 
@@ -45,17 +41,6 @@ Anatomy pruned(Anatomy a)
         part.marks.removeIf([&](const CustomElement& m) { return conditionalSymbol(m) && sameRef(ownRef(m), ref); });
     }
     return a;
-}
-
-struct LookCache {
-    QMutex mutex;
-    QHash<QString, QString> entries;
-};
-
-LookCache& lookCache()
-{
-    static LookCache cache;
-    return cache;
 }
 
 std::optional<CustomLook> builtIn(const QString& id)
@@ -122,39 +107,6 @@ CustomWidgetDefinition build(const CustomWidgetDefinition& widget, const QString
             }
     }
     return finished(restyled(base, options), look);
-}
-
-std::optional<QString> namedLook(const QString& wish)
-{
-    const QString key = wish.trimmed();
-    if (key.isEmpty())
-        return std::nullopt;
-    LookCache& cache = lookCache();
-    {
-        QMutexLocker lock(&cache.mutex);
-        const auto it = cache.entries.constFind(key);
-        if (it != cache.entries.constEnd())
-            return it->isEmpty() ? std::nullopt : std::optional<QString>(*it);
-    }
-    const std::optional<QString> id = CustomAIDressing::lookID(key);
-    QMutexLocker lock(&cache.mutex);
-    // Keyed by any wish text: bounded, cleared when full.
-    if (cache.entries.size() >= lookCacheLimit)
-        cache.entries.clear();
-    cache.entries.insert(key, id.value_or(QString()));
-    return id;
-}
-
-int lookCacheCount()
-{
-    QMutexLocker lock(&lookCache().mutex);
-    return int(lookCache().entries.size());
-}
-
-void clearLookCache()
-{
-    QMutexLocker lock(&lookCache().mutex);
-    lookCache().entries.clear();
 }
 
 std::optional<CustomLook> lookFor(const CustomWidgetDefinition& definition, const QString& wish)

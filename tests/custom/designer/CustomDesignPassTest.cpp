@@ -439,6 +439,10 @@ TEST(DesignPassTest, DeepAndHugeInputsAreRefusedOrRestyled)
     EXPECT_EQ(build(deep, QString(), {}, std::nullopt), deep);
     EXPECT_EQ(fixed(deep), deep);
     EXPECT_FALSE(keepsEverything(deep, deep, false));
+    for (CustomRefinement r : CustomRefinements::allCases())
+        EXPECT_EQ(refine(deep, r, QString()).rows, deep.rows);
+    EXPECT_FALSE(inspect(deep).fixable);
+    EXPECT_EQ(variants(deep, QString(), CustomDesignDetail::rich).size(), 1);
     CustomWidgetDefinition nine = deepWidget(9);
     const CustomWidgetDefinition r9 = build(nine, QString(), {}, std::nullopt);
     EXPECT_TRUE(keepsEverything(nine, r9, false) || r9.rows == nine.rows);
