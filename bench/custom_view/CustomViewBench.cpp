@@ -187,6 +187,45 @@ void BM_HeatmapRedraw(benchmark::State& state)
 }
 BENCHMARK(BM_HeatmapRedraw)->Unit(benchmark::kMillisecond);
 
+// The same heatmap beside a list backed by 100,000 entries (four shown): the fit search and one
+// paint; with the argument 1 the list is sorted.
+void BM_HeatmapBesideLongListRedraw(benchmark::State& state)
+{
+    CustomWidgetDefinition d;
+    d.sizes = {WidgetSize::large};
+    CustomElement heat(CustomElementType::heatmap);
+    QStringList cells;
+    for (int i = 0; i < 182; ++i)
+        cells.append(QString::number((i * 37) % 91));
+    heat.items = cells;
+    CustomElement list(CustomElementType::list);
+    list.path = QStringLiteral("items");
+    list.text = QStringLiteral("{item:title}");
+    list.limit = 4;
+    if (state.range(0) == 1) // sorted: every entry is read
+        list.sort = QStringLiteral("n");
+    d.rows.append(CustomRow({heat}));
+    d.rows.append(CustomRow({list}));
+    nlohmann::json items = nlohmann::json::array();
+    for (int i = 0; i < 100000; ++i)
+        items.push_back({{"title", "Entry " + std::to_string(i)}, {"n", i}});
+    CustomValueBag bag = CustomValueBag::preview(QDateTime(QDate(2026, 3, 14), QTime(9, 41)));
+    bag.data = CustomJSON::fromJSON(QByteArray::fromStdString(nlohmann::json{{"items", items}}.dump()));
+    CustomRenderContext context;
+    context.customLabValues = bag;
+    CustomWidgetView::Sources sources;
+    sources.definition = [d](const QString&) { return std::optional<CustomWidgetDefinition>(d); };
+    CustomWidgetView v(d.kind(), WidgetSize::large, still(), sources, context);
+    v.resize(CustomTileMetrics::tileRoom(WidgetSize::large).toSize());
+    QImage img(v.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        v.relayout();
+        QPainter p(&img);
+        v.bodyLayout().paint(p);
+    }
+}
+BENCHMARK(BM_HeatmapBesideLongListRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 namespace {
 struct QuietNotices : platform::DesktopNotifier {
     void post(const QString&, const QString&) override {}

@@ -1,5 +1,6 @@
 #include "CustomWidgetsSetup.h"
 
+#include "CustomEditorCheckupAdapter.h"
 #include "custom/runtime/CustomWidgetCatalog.h"
 #include "custom/runtime/CustomWidgetRuntime.h"
 #include "custom/runtime/CustomWidgetStore.h"
@@ -32,6 +33,7 @@ CustomWidgetsSetup::CustomWidgetsSetup() : m_store(std::make_unique<CustomWidget
 
 CustomWidgetsSetup::~CustomWidgetsSetup()
 {
+    m_checkup.reset();
     if (WidgetRegistry::customProvider() == m_store.get())
         WidgetRegistry::setCustomProvider(nullptr);
     ApplicationTileServices::installCustomWidgets(nullptr, nullptr);
@@ -52,6 +54,8 @@ void CustomWidgetsSetup::startRuntime(CustomStores& stores)
     m_catalog = std::make_unique<CustomWidgetCatalog>(*m_store, *m_runtime);
     SourceReloader::shared().catalog = m_catalog.get();
     ApplicationTileServices::installCustomWidgets(m_store.get(), m_runtime.get());
+    m_checkup = std::make_unique<CustomEditorCheckupAdapter>(m_runtime.get());
+    m_checkup->install(m_runtime.get());
 }
 
 void CustomWidgetsSetup::installForModes()
@@ -68,6 +72,8 @@ void CustomWidgetsSetup::installForModes()
     }();
     WidgetRegistry::setCustomProvider(store);
     ApplicationTileServices::installCustomWidgets(store, runtime);
+    static CustomEditorCheckupAdapter* checkup = new CustomEditorCheckupAdapter(runtime);
+    checkup->install(runtime);
 }
 
 } // namespace qv

@@ -4,6 +4,7 @@
 
 namespace qv {
 
+class CustomEditorCheckupAdapter;
 class CustomStores;
 class CustomWidgetCatalog;
 class CustomWidgetRuntime;
@@ -31,6 +32,8 @@ private:
     std::unique_ptr<CustomWidgetStore> m_store;
     std::unique_ptr<CustomWidgetRuntime> m_runtime;
     std::unique_ptr<CustomWidgetCatalog> m_catalog;
+    // The editor's check over the runtime.
+    std::unique_ptr<CustomEditorCheckupAdapter> m_checkup;
 };
 
 } // namespace qv

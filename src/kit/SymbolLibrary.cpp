@@ -439,6 +439,20 @@ constexpr SymbolEntry kSymbols[] = {
     {"terminal.fill", 0xeb8e}, // terminal
     {"tree.fill", 0xea63}, // park
     {"trophy.fill", 0xea23}, // emoji_events
+    // The custom widget editor's picker, cards and commands
+    {"aspectratio.fill", 0xe85b},                                   // aspect_ratio
+    {"point.3.connected.trianglepath.dotted", 0xe335},              // device_hub
+    {"bell.badge", 0xe004},                                         // notification_important
+    {"plus.magnifyingglass", 0xe8ff},                               // zoom_in
+    {"minus.magnifyingglass", 0xe900},                              // zoom_out
+    {"textformat.size.larger", 0xe245},                             // format_size
+    {"rectangle.compress.vertical", 0xe5d6},                        // unfold_less
+    {"rectangle.split.3x1", 0xe8ec},                                // view_column
+    {"rectangle.split.1x2", 0xe8e9},                                // view_agenda
+    {"square.3.layers.3d", 0xe53b},                                 // layers
+    {"doc.badge.plus", 0xe89c},                                     // note_add
+    {"plus.rectangle", 0xe146},                                     // add_box
+    {"arrow.uturn.forward", 0xe15a},                                // redo
 };
 
 enum class Drops { none, drizzle, rain, heavy };
@@ -695,8 +709,7 @@ bool SymbolLibrary::draw(QPainter& painter, const QString& name, const QRectF& r
         painter.restore();
         return true;
     }
-    // The caller's transform, font and pen are its own: a text drawn after
-    // the symbol must not come out in the icon font.
+    // The caller's font and pen come back with the transform: text drawn next is not set in the icon font.
     const QTransform old = painter.worldTransform();
     const QFont oldFont = painter.font();
     const QPen oldPen = painter.pen();

@@ -127,6 +127,33 @@ TEST_F(CollectionsTest, WindowLinesAndTableRows)
     EXPECT_EQ(rows.first().item.string(QStringLiteral("name")), QStringLiteral("n2"));
 }
 
+// A window reads only its entries when nothing filters or sorts, and the same
+// window as the chosen list when something does.
+TEST_F(CollectionsTest, SlicesMatchTheChosenWindow)
+{
+    answer(R"({"items":[{"t":"c","n":3},{"t":"a","n":1},{"t":"e","n":5},{"t":"b","n":2},{"t":"d","n":4}], "one": {"t": "x"}})");
+    const auto titles = [](const CustomCollections::Slice& s) {
+        QStringList out;
+        for (const CustomJSON& j : s.shown)
+            out << j.string(QStringLiteral("t")).value_or(QString());
+        return out;
+    };
+    const CustomElement plain = list("items");
+    CustomCollections::Slice s = CustomCollections::slice(plain, bag, 2, 9);
+    EXPECT_EQ(s.count, 5);
+    EXPECT_EQ(s.first, 3);
+    EXPECT_EQ(titles(s), (QStringList{"b", "d"}));
+    EXPECT_EQ(titles(CustomCollections::slice(plain, bag, 2, -4)), (QStringList{"c", "a"}));
+    s = CustomCollections::slice(list("items", QStringLiteral("n")), bag, 2, 1);
+    EXPECT_EQ(s.count, 5);
+    EXPECT_EQ(titles(s), (QStringList{"b", "c"}));
+    CustomElement filtered = list("items");
+    filtered.filter = CustomCondition{QStringLiteral("{item:n}"), CustomCondition::When::above, QStringLiteral("2")};
+    EXPECT_EQ(CustomCollections::slice(filtered, bag, 4, 0).count, 3);
+    EXPECT_EQ(CustomCollections::slice(list("one"), bag, 4, 0).count, 0) << "no list there";
+    EXPECT_EQ(CustomCollections::slice(list("nope:items"), bag, 4, 0).count, 0);
+}
+
 TEST_F(CollectionsTest, SeriesKeepsTheLastNumbers)
 {
     QByteArray points = R"({"p":[)";

@@ -22,6 +22,7 @@ struct Checkup : ::testing::Test {
         EXPECT_TRUE(server.start());
         server.serve(QStringLiteral("/ok"), R"({"temp": 21, "city": "Oslo"})");
         server.serve(QStringLiteral("/gone"), "not here", 404);
+        server.serve(QStringLiteral("/weather"), R"({"temp_now": 21, "city": "Oslo"})");
         CustomWidgetRuntime::Options o;
         o.samplers = false;
         runtime = std::make_unique<CustomWidgetRuntime>(o);
@@ -114,4 +115,55 @@ TEST_F(Checkup, AnUncheckedWidgetStillGetsARequest)
     EXPECT_TRUE(request.contains(QStringLiteral("- (none found; change what I ask below)")));
     EXPECT_TRUE(request.contains(QStringLiteral("```json")));
     EXPECT_EQ(CustomWidgetCheckup::sizeNames({WidgetSize::wide, WidgetSize::extraLarge}), QStringLiteral("2×1, %1×%2").arg(columns(WidgetSize::extraLarge)).arg(rows(WidgetSize::extraLarge)));
+}
+
+// The doctor's certain repairs are applied and listed after the importer's
+// lines; a guess is left a problem; a second check adds nothing.
+TEST_F(Checkup, CertainPathRepairsAreAppliedAndListedOnce)
+{
+    const CustomWidgetDefinition d = widget(QStringLiteral(R"({"schema": 6, "id": "FFFFFFFF-0000-0000-0000-000000000004", "name": "W", "sizes": ["small"],
+      "source": {"url": "%1"},
+      "rows": [{"elements": [{"type": "value", "path": "temp-now"}, {"type": "text", "text": "{data:cty}"}]}]})")
+                                                .arg(at("/weather")));
+    checkup->noteImport(d.id, {QStringLiteral("Fixed a colour.")}, QStringLiteral("read as JSON"));
+    const CustomWidgetDefinition repaired = check(d);
+    EXPECT_EQ(repaired.rows[0].elements[0].path, QStringLiteral("temp_now"));
+    EXPECT_EQ(repaired.rows[0].elements[1].text, QStringLiteral("{data:cty}")) << "a near spelling is only a guess";
+    auto r = checkup->result(d.id);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->note, QStringLiteral("read as JSON"));
+    ASSERT_GE(r->repairs.size(), 2);
+    EXPECT_EQ(r->repairs[0], QStringLiteral("Fixed a colour."));
+    EXPECT_TRUE(r->repairs[1].contains(QStringLiteral("temp_now"))) << r->repairs.join('|').toStdString();
+    ASSERT_EQ(r->problems.size(), 1) << "the guess is left";
+    EXPECT_EQ(r->problems[0].reference, QStringLiteral("{data:cty}"));
+    EXPECT_TRUE(r->hasTrouble());
+    EXPECT_TRUE(checkup->fixRequest(d).contains(QStringLiteral("{data:cty}")));
+
+    // The caller may keep the original: checking it again lists each line once.
+    const qsizetype lines = r->repairs.size();
+    check(d);
+    EXPECT_EQ(checkup->result(d.id)->repairs.size(), lines);
+}
+
+// A fresh widget whose wide tile would be mostly empty loses it with the roomy
+// sentence naming "2×1"; the same widget not made fresh keeps its sizes.
+TEST_F(Checkup, AFreshWidgetLosesAMostlyEmptyWideSize)
+{
+    const CustomWidgetDefinition d = widget(QStringLiteral(R"({"schema": 6, "id": "FFFFFFFF-0000-0000-0000-000000000005", "name": "Day", "sizes": ["small", "wide"],
+      "rows": [{"elements": [{"type": "text", "text": "Tue", "style": "headline"}]},
+               {"showIn": ["small"], "elements": [{"type": "text", "text": "14", "style": "display"}]},
+               {"showIn": ["small"], "elements": [{"type": "text", "text": "March", "style": "caption"}]}]})"));
+    checkup->noteImport(d.id, {}, std::nullopt);
+    const CustomWidgetDefinition narrowed = check(d);
+    EXPECT_EQ(narrowed.sizes, QList<WidgetSize>{WidgetSize::small});
+    const auto r = checkup->result(d.id);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->repairs.size(), 1) << r->repairs.join('|').toStdString();
+    EXPECT_EQ(r->repairs[0], QStringLiteral("Left out 2×1: the tile would be mostly empty there."));
+
+    CustomWidgetDefinition other = d;
+    other.id = QUuid::createUuid();
+    EXPECT_EQ(check(other).sizes, d.sizes);
+    EXPECT_TRUE(checkup->result(other.id)->repairs.isEmpty());
 }

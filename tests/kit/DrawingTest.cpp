@@ -234,6 +234,20 @@ TEST(KitSymbols, RainIsACloudWithDrops)
     EXPECT_LT(inkIn(cloud, 38, 44), inkIn(wet[1], 38, 44));
 }
 
+// Text drawn after a symbol is set in the caller's font and pen, not the icon font's.
+TEST(KitSymbols, DrawingKeepsThePaintersFontAndPen)
+{
+    QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    QFont font = p.font();
+    font.setPixelSize(13);
+    p.setFont(font);
+    p.setPen(QPen(Qt::red, 2));
+    ASSERT_TRUE(SymbolLibrary::instance().draw(p, QStringLiteral("star.fill"), QRectF(4, 4, 30, 30), QBrush(Qt::black)));
+    EXPECT_EQ(p.font(), font);
+    EXPECT_EQ(p.pen(), QPen(Qt::red, 2));
+}
+
 // The symbol font is kept per thread and size: a size drawn again after many
 // others (the kept fonts dropped and made anew), or on another thread, draws
 // the same pixels, and each size keeps its own.

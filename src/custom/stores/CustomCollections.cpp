@@ -122,6 +122,37 @@ QList<CustomJSON> chosen(const CustomElement& element, const CustomValueBag& val
     return out;
 }
 
+std::optional<ListSource> listSource(const CustomElement& element, const CustomValueBag& values)
+{
+    QString path;
+    std::optional<CustomJSON> doc = listDocument(element, values, &path);
+    if (!doc)
+        return std::nullopt;
+    return ListSource{std::move(*doc), path};
+}
+
+Slice slice(const CustomElement& element, const CustomValueBag& values, int lines, qsizetype offset)
+{
+    Slice out;
+    const int n = std::max(lines, 1);
+    if (!element.filter && (!element.sort || element.sort->isEmpty())) {
+        QString path;
+        const std::optional<CustomJSON> doc = listDocument(element, values, &path);
+        const std::optional<qsizetype> count = doc ? doc->entryCount(path) : std::nullopt;
+        if (!count)
+            return out;
+        out.count = *count;
+        out.first = windowStart(out.count, n, offset);
+        out.shown = doc->entries(path, out.first, n);
+        return out;
+    }
+    const QList<CustomJSON> all = chosen(element, values);
+    out.count = all.size();
+    out.first = windowStart(out.count, n, offset);
+    out.shown = all.mid(out.first, n);
+    return out;
+}
+
 int lineLimit(const CustomElement& element, WidgetSize size)
 {
     int wanted = 6, most = 12;
@@ -148,7 +179,12 @@ qsizetype windowStart(qsizetype count, int lines, qsizetype offset)
 
 QList<Line> entries(const CustomElement& element, const CustomValueBag& values, WidgetSize size, qsizetype offset)
 {
-    const QList<CustomJSON> list = chosen(element, values);
+    return entries(element, values, chosen(element, values), size, offset);
+}
+
+QList<Line> entries(const CustomElement& element, const CustomValueBag& values, const QList<CustomJSON>& list,
+                    WidgetSize size, qsizetype offset)
+{
     if (list.isEmpty())
         return {};
     const int n = lineLimit(element, size);
@@ -163,7 +199,14 @@ QList<Row> table(const CustomElement& element, const CustomValueBag& values, Wid
 {
     if (!element.columns || element.columns->isEmpty())
         return {};
-    const QList<CustomJSON> list = chosen(element, values);
+    return table(element, values, chosen(element, values), size, offset);
+}
+
+QList<Row> table(const CustomElement& element, const CustomValueBag& values, const QList<CustomJSON>& list,
+                 WidgetSize size, qsizetype offset)
+{
+    if (!element.columns || element.columns->isEmpty())
+        return {};
     const int n = lineLimit(element, size);
     QList<Row> out;
     for (qsizetype i = windowStart(list.size(), n, offset); i < list.size() && out.size() < n; ++i) {

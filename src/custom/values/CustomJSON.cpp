@@ -441,6 +441,26 @@ std::optional<QList<CustomJSON>> CustomJSON::entries(const QString& path) const
     return out;
 }
 
+std::optional<qsizetype> CustomJSON::entryCount(const QString& path) const
+{
+    const Hit h = lookup(*m_root, path);
+    if (!h.node || !h.node->is_array())
+        return std::nullopt;
+    return qsizetype(h.node->size());
+}
+
+QList<CustomJSON> CustomJSON::entries(const QString& path, qsizetype first, qsizetype count) const
+{
+    QList<CustomJSON> out;
+    const Hit h = lookup(*m_root, path);
+    if (!h.node || !h.node->is_array() || first < 0 || count <= 0)
+        return out;
+    const qsizetype size = qsizetype(h.node->size());
+    for (qsizetype i = first; i < size && out.size() < count; ++i)
+        out.append(CustomJSON((*h.node)[size_t(i)]));
+    return out;
+}
+
 std::optional<QList<double>> CustomJSON::numbers(const QString& path, const QString& field) const
 {
     const Hit h = lookup(*m_root, path);

@@ -44,6 +44,10 @@ public:
     std::optional<double> number(const QString& path) const;
     std::optional<QString> string(const QString& path) const;
     std::optional<QList<CustomJSON>> entries(const QString& path) const;
+    // How many entries the list at the path holds (none when it is no list),
+    // and up to `count` of them from `first`, reading no others.
+    std::optional<qsizetype> entryCount(const QString& path) const;
+    QList<CustomJSON> entries(const QString& path, qsizetype first, qsizetype count) const;
     std::optional<QList<double>> numbers(const QString& path, const QString& field = QString()) const;
     // The value at the path as a token's value: "Yes"/"No" for booleans, a
     // number, a text, an array's count; none for objects, null and nothing.

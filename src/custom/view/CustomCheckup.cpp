@@ -129,12 +129,17 @@ QCoro::Task<CustomWidgetDefinition> CustomWidgetCheckup::run(CustomWidgetDefinit
             m_services.runtime->seed(source, ok.json);
     }
 
+    // Only paths whose closest match is certain are rewritten; unanswered sources give no repair.
     QStringList newLines;
     CustomWidgetDefinition working = definition;
     if (m_services.repair) {
         auto [repaired, repairLines] = m_services.repair(definition, bag);
         working = std::move(repaired);
         newLines += repairLines;
+    } else {
+        CustomWidgetDoctor::Repair repair = CustomWidgetDoctor::repaired(definition, bag);
+        working = std::move(repair.definition);
+        newLines += repair.lines;
     }
 
     if (fresh && !working.sizes.isEmpty()) {
@@ -181,31 +186,12 @@ QString CustomWidgetCheckup::fixRequest(const CustomWidgetDefinition& definition
 {
     const Result r = result(definition.id).value_or(Result());
     const bool german = Localization::localeName().toLower().startsWith(QLatin1String("de"));
-    QStringList out;
-    out << (german ? QStringLiteral("Das Widget, das du geschrieben hast, funktioniert in Quorvane noch nicht. Unten steht, was die App "
-                                    "gefunden hat und was die Datenquellen wirklich antworten. Korrigiere das Widget und antworte nur "
-                                    "mit dem vollständigen, korrigierten JSON in einem ```json-Codeblock.")
-                   : QStringLiteral("The widget you wrote does not work in Quorvane yet. Below is what the app found and what the "
-                                    "data sources really answer. Correct the widget and answer only with the complete, corrected "
-                                    "JSON in one ```json code block."));
-    out << QString() << (german ? QStringLiteral("PROBLEME") : QStringLiteral("PROBLEMS"));
-    bool errors = false;
-    for (const SourceLine& l : r.sources) {
-        if (l.ok)
-            continue;
-        errors = true;
-        out << (german ? QStringLiteral("- Die Quelle %1 antwortet nicht: %2 Nimm eine andere kostenlose Quelle ohne Schlüssel.")
-                       : QStringLiteral("- The source %1 does not answer: %2 Use another free source that needs no key."))
-                   .arg(l.url, l.message);
-    }
-    for (const CustomWidgetDoctor::Problem& p : r.problems)
-        out << QStringLiteral("- ") + p.line();
-    if (r.problems.isEmpty() && !errors)
-        out << (german ? QStringLiteral("- (keine gefunden; ändere, was ich unten schreibe)")
-                       : QStringLiteral("- (none found; change what I ask below)"));
-    out << QString() << (german ? QStringLiteral("DAS WIDGET, WIE ES JETZT IST") : QStringLiteral("THE WIDGET AS IT IS NOW"));
-    out << QStringLiteral("```json") << definition.fileJSON(false) << QStringLiteral("```");
-    return out.join(QLatin1Char('\n'));
+    QList<CustomWidgetDoctor::SourceError> errors;
+    for (const SourceLine& l : r.sources)
+        if (!l.ok)
+            errors.append({l.url, l.message});
+    const CustomValueBag values = r.values.value_or(CustomValueBag::empty(now()));
+    return CustomWidgetDoctor::fixRequest(definition, values, r.problems, errors, german);
 }
 
 } // namespace qv

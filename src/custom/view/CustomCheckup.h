@@ -57,7 +57,7 @@ public:
         CustomWidgetRuntime* runtime = nullptr;     // told of every answer and failure
         std::shared_ptr<CustomSourceProbe> probe;   // none: a probe of its own
         CustomChoices* choices = nullptr;           // the current picks
-        Repairer repair;                            // none: nothing repaired
+        Repairer repair;                            // none: the doctor's certain path repairs
         std::function<QDateTime()> clock;           // none: the system clock
     };
 

@@ -2,6 +2,10 @@
 
 #include "CustomControls.h"
 #include "CustomFigures.h"
+#include "CustomActionRunner.h"
+#include "CustomLists.h"
+#include "CustomShapes.h"
+#include "CustomTaps.h"
 #include "CustomPalette.h"
 #include "CustomRowsView.h"
 #include "CustomTileMetrics.h"
@@ -9,6 +13,7 @@
 #include "custom/document/CustomSource.h"
 #include "custom/stores/CustomCollections.h"
 #include "custom/values/CustomTokens.h"
+#include "kit/Arrange.h"
 #include "kit/SymbolLibrary.h"
 #include "services/images/RemoteImageCache.h"
 #include "look/ThemeColor.h"
@@ -37,18 +42,6 @@ int defaultLines(CustomTextStyle style, const QString& text)
 }
 
 
-Design designOf(const CustomElement& e)
-{
-    if (!e.design)
-        return Design::Default;
-    // "rounded" has no face of its own here: the sans face stands in.
-    if (*e.design == QLatin1String("mono"))
-        return Design::Monospaced;
-    if (*e.design == QLatin1String("serif"))
-        return Design::Serif;
-    return Design::Default;
-}
-
 double fontSizeOf(const CustomElement& e, const CustomDrawContext& c, double fit)
 {
     return M::fontSize(e.style, c.size, fit, e.scale);
@@ -59,7 +52,7 @@ View styledText(const QString& full, const CustomElement& e, const CustomDrawCon
     const QString s = full.size() > CustomRowsView::maxTextDrawn ? full.left(CustomRowsView::maxTextDrawn) : full;
     const CustomTextStyle style = e.style.value_or(CustomTextStyle::body);
     const double size = fontSizeOf(e, c, in.fit);
-    Font font = Font::system(size, weightOf(e, style), designOf(e)).monospacedDigit();
+    Font font = Font::system(size, weightOf(e, style), design(e)).monospacedDigit();
     if (const auto t = M::sane(e.tracking, 100))
         font = font.tracking(*t);
     const QList<QColor> fills = e.colors ? CustomPalette::colors(*e.colors, c.accent, c.theme) : QList<QColor>{};
@@ -126,6 +119,33 @@ View picture(const CustomElement& e, const CustomDrawContext& c, const Inputs& i
 }
 
 } // namespace
+
+Design design(const CustomElement& e)
+{
+    if (!e.design)
+        return Design::Default;
+    // "rounded" has no face of its own here: the sans face stands in.
+    if (*e.design == QLatin1String("mono"))
+        return Design::Monospaced;
+    if (*e.design == QLatin1String("serif"))
+        return Design::Serif;
+    return Design::Default;
+}
+
+double growthFactor(const QSizeF& base, const QSizeF& offered)
+{
+    const double f = std::min(offered.width() / base.width(), offered.height() / base.height());
+    return std::clamp(std::isfinite(f) ? f : 1.0, 0.6, 2.5);
+}
+
+View growing(const QSizeF& base, std::function<View(double)> content)
+{
+    return SizeReader([base, content](QSizeF offered) {
+               return content(growthFactor(base, offered)).frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+           })
+        .frame({.minWidth = 0.6 * base.width(), .idealWidth = 0.6 * base.width(), .maxWidth = 2.5 * base.width(),
+                .minHeight = 0.6 * base.height(), .idealHeight = 0.6 * base.height(), .maxHeight = 2.5 * base.height()});
+}
 
 Weight weightOf(const CustomElement& e, CustomTextStyle style)
 {
@@ -289,6 +309,12 @@ View view(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
     QColor track = c.theme.textSecondary.toQColor();
     track.setAlphaF(0.18f);
     const double gaugeSide = M::roundHalfAway(M::roundHalfAway(34 * M::sizeFactor(c.size)) * in.fit);
+    // Figures that grow and shrink with the room their row offers (a lone element of a roomy row).
+    auto grow = [&in](QSizeF base, std::function<View(double)> build) {
+        if (in.roomy && base.width() > 0 && base.height() > 0)
+            return growing(base, std::move(build));
+        return build(1);
+    };
     View v;
     switch (e.type) {
     case CustomElementType::text: v = styledText(CustomTokens::render(e.text.value_or(QString()), c.values), e, c, in); break;
@@ -304,7 +330,37 @@ View view(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
     case CustomElementType::image: v = picture(e, c, in); break;
     case CustomElementType::divider: v = Rect().fill(c.theme.separator.toQColor()).frame({.height = 1, .maxWidth = kInfinity}); break;
     case CustomElementType::spacer: v = Spacer(0); break;
-    case CustomElementType::gauge: v = ring(gaugeSide, fraction(e, c), ink, track); break;
+    case CustomElementType::gauge:
+        v = grow(QSizeF(gaugeSide, gaugeSide), [gaugeSide, frac = fraction(e, c), ink, track](double f) {
+            return ring(M::roundHalfAway(f * gaugeSide), frac, ink, track);
+        });
+        break;
+    case CustomElementType::list:
+        v = CustomLists::view(e, c, in.fit, in.widthShare, size);
+        break;
+    case CustomElementType::shape: {
+        CustomShapes::Shape shape;
+        shape.kind = e.symbol ? e.symbol->toLower() : QStringLiteral("circle");
+        shape.fill = tints(e, c);
+        shape.side = 2.6 * size;
+        if (e.text)
+            shape.label = CustomTokens::render(*e.text, c.values);
+        shape.labelColor = CustomPalette::color(e.outline, c.accent, c.theme, false).value_or(QColor(Qt::white));
+        shape.fontSize = size;
+        shape.accent = c.theme.accent.toQColor();
+        const bool line = CustomShapes::figureOf(shape.kind) == CustomShapes::Figure::line;
+        shape.fraction = e.text && !line ? fraction(e, c) : 1;
+        const bool wide = CustomShapes::figureOf(shape.kind) == CustomShapes::Figure::capsule;
+        auto build = [shape](double f) {
+            CustomShapes::Shape grown = shape;
+            grown.side *= f;
+            grown.fontSize *= f;
+            return CustomShapes::view(grown);
+        };
+        // A line stretches across its row instead.
+        v = line ? build(1) : grow(QSizeF(wide ? 1.8 * shape.side : shape.side, shape.side), build);
+        break;
+    }
     case CustomElementType::donut: {
         const QList<double> items = itemNumbers(e, c);
         QString label = CustomTokens::render(e.text.value_or(QString()), c.values);
@@ -312,8 +368,11 @@ View view(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
             QString pct = Formatters::number(0, true)->format(fraction(e, c) * 100);
             label = (pct.isEmpty() ? QString::number(std::lround(fraction(e, c) * 100)) : pct) + QStringLiteral(" %");
         }
-        v = CustomFigures::donut(items.isEmpty() ? QList<double>{fraction(e, c)} : items, palette(e, c), track,
-                                 chartDiameter(e, c, in.fit), label, c.theme.textPrimary.toQColor(), items.isEmpty());
+        const double d = chartDiameter(e, c, in.fit);
+        v = grow(QSizeF(d, d), [slices = items.isEmpty() ? QList<double>{fraction(e, c)} : items, colors = palette(e, c), track,
+                                d, label, labelInk = c.theme.textPrimary.toQColor(), single = items.isEmpty()](double f) {
+            return CustomFigures::donut(slices, colors, track, d * f, label, labelInk, single);
+        });
         break;
     }
     case CustomElementType::rings: {
@@ -324,13 +383,17 @@ View view(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
         QList<double> fractions;
         for (double x : values)
             fractions.append(lo < hi ? (x - lo) / (hi - lo) : 0);
-        v = CustomFigures::rings(fractions, palette(e, c), chartDiameter(e, c, in.fit));
+        const double d = chartDiameter(e, c, in.fit);
+        v = grow(QSizeF(d, d), [fractions, colors = palette(e, c), d](double f) { return CustomFigures::rings(fractions, colors, d * f); });
         break;
     }
     case CustomElementType::halfgauge: {
         const QString label = e.text ? CustomTokens::render(*e.text, c.values) : QString();
-        v = CustomFigures::halfGauge(fraction(e, c), tints(e, c), track, c.theme.textPrimary.toQColor(),
-                                     1.5 * chartDiameter(e, c, in.fit), label);
+        const double w = 1.5 * chartDiameter(e, c, in.fit);
+        v = grow(QSizeF(w, 0.55 * w + (label.isEmpty() ? 0 : 0.22 * w)),
+                 [frac = fraction(e, c), fill = tints(e, c), track, ink = c.theme.textPrimary.toQColor(), w, label](double f) {
+                     return CustomFigures::halfGauge(frac, fill, track, ink, w * f, label);
+                 });
         break;
     }
     case CustomElementType::steps: {
@@ -339,15 +402,23 @@ View view(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
         const double filled = n && std::isfinite(*n) ? std::clamp(*n, -1e6, 1e6) : 0;
         QColor rest = c.theme.textSecondary.toQColor();
         rest.setAlphaF(0.2f);
-        v = CustomFigures::steps(qint64(std::round(top)), qint64(std::round(filled)), palette(e, c).first(), rest,
-                                 std::max(size * 0.9, 5.0));
+        const qint64 total = qint64(std::round(top));
+        const double dot = std::max(size * 0.9, 5.0);
+        const double shown = double(std::clamp<qint64>(total, 1, 20));
+        const double k = total > 10 ? 0.6 : 1;
+        v = grow(QSizeF(k * dot * shown + 0.45 * dot * (shown - 1), dot),
+                 [total, filled = qint64(std::round(filled)), ink = palette(e, c).first(), rest, dot](double f) {
+                     return CustomFigures::steps(total, filled, ink, rest, dot * std::min(f, 1.8));
+                 });
         break;
     }
     case CustomElementType::clock: {
         const QTimeZone zone = e.text ? CustomFigures::zoneNamed(*e.text).value_or(QTimeZone::systemTimeZone())
                                       : QTimeZone::systemTimeZone();
-        v = CustomFigures::clockFace(c.values.now, zone, 1.2 * chartDiameter(e, c, in.fit), palette(e, c).first(),
-                                     c.theme.textPrimary.toQColor());
+        const double d = 1.2 * chartDiameter(e, c, in.fit);
+        v = grow(QSizeF(d, d), [now = c.values.now, zone, d, tint = palette(e, c).first(), ink = c.theme.textPrimary.toQColor()](double f) {
+            return CustomFigures::clockFace(now, zone, d * f, tint, ink);
+        });
         break;
     }
     case CustomElementType::calendar:
@@ -405,6 +476,20 @@ View view(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
         v = styledText(formattedValue(plain, c), plain, c, in);
         break;
     }
+    }
+    // Any other element with an action is one button on a live tile; lists and the controls take their own clicks.
+    const bool ownClicks = e.type == CustomElementType::list || e.type == CustomElementType::button
+        || e.type == CustomElementType::counter || e.type == CustomElementType::checklist
+        || e.type == CustomElementType::choice || e.type == CustomElementType::timer;
+    if (e.action && !ownClicks && !c.demo && c.taps && c.stores) {
+        CustomTaps::Tap tap;
+        tap.tooltip = CustomAction::title(e.action->type);
+        tap.label = tap.tooltip;
+        const CustomActionRunner::Services services{c.stores, c.runtime};
+        tap.action = [action = *e.action, values = c.values, definition = c.definition, services] {
+            CustomActionRunner::run(action, values, definition, services);
+        };
+        v = v.id(c.taps->add(e.id.toString(QUuid::WithoutBraces) + QStringLiteral(".tap"), std::move(tap)));
     }
     const double opacity = std::clamp(M::sane(e.opacity).value_or(1.0), 0.2, 1.0);
     return opacity < 1 ? v.opacity(opacity) : v;

@@ -6,7 +6,9 @@
 
 #include <QColor>
 #include <QList>
+#include <QSizeF>
 #include <QString>
+#include <functional>
 
 namespace qv {
 
@@ -27,6 +29,13 @@ kit::View view(const CustomElement& element, const CustomDrawContext& context, c
 
 // The element's font weight: its weight word, else its text style's.
 kit::Weight weightOf(const CustomElement& element, CustomTextStyle style);
+// The element's font design word ("rounded" draws in the sans face).
+kit::Design design(const CustomElement& element);
+// Draws `content` at the factor min(w ÷ base w, h ÷ base h), clamped to 0.6…2.5, of
+// the room it is offered, centred in it; takes 0.6 to 2.5 times the base.
+kit::View growing(const QSizeF& base, std::function<kit::View(double factor)> content);
+// The factor `growing` draws at in the room `offered`.
+double growthFactor(const QSizeF& base, const QSizeF& offered);
 // The text a value element shows.
 QString formattedValue(const CustomElement& element, const CustomDrawContext& context);
 // The symbol an icon element shows ("star.fill" for an unknown one).

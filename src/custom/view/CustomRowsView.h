@@ -19,6 +19,9 @@
 namespace qv {
 
 struct CustomAction;
+namespace CustomLists {
+struct Memo;
+}
 struct CustomTaps;
 class CustomStores;
 class CustomWidgetRuntime;
@@ -46,6 +49,12 @@ struct CustomDrawContext {
     std::shared_ptr<CustomTaps> taps;
     CustomStores* stores = nullptr;
     CustomWidgetRuntime* runtime = nullptr;
+    // Live tiles only: the first entry a list was scrolled to (by element id; 0 when never),
+    // and where a scroll step puts it.
+    std::function<qsizetype(const QUuid& element)> scrolled;
+    std::function<void(const QUuid& element, qsizetype first)> scrollTo;
+    // The tile's kept sorted and filtered lists (none: chosen afresh each time).
+    std::shared_ptr<CustomLists::Memo> listMemo;
 };
 
 // The rows of a custom widget fitted into its tile: the largest fit level at

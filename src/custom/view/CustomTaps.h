@@ -17,6 +17,7 @@ struct CustomTaps {
         QString tooltip;
         QString value;                // accessible value
         std::optional<bool> chosen;   // a segment of a choice
+        std::function<void(int)> scroll; // a line of a list: wheel steps over it scroll the list
     };
     static QString prefix() { return QStringLiteral("custom.tap."); }
 
@@ -28,6 +29,16 @@ struct CustomTaps {
         return id;
     }
     QHash<QString, Tap> taps;
+
+    // A part that takes wheel steps (a list), by the id its view is given.
+    static QString scrollPrefix() { return QStringLiteral("custom.scroll."); }
+    QString addScroll(const QString& key, std::function<void(int)> onStep)
+    {
+        const QString id = scrollPrefix() + key;
+        scrolls.insert(id, std::move(onStep));
+        return id;
+    }
+    QHash<QString, std::function<void(int)>> scrolls;
 };
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #include "CustomWidgetView.h"
 
 #include "CustomControls.h"
+#include "CustomLists.h"
 #include "CustomPalette.h"
 #include "CustomTaps.h"
 #include "CustomRowsView.h"
@@ -19,6 +20,7 @@
 #include "look/Metrics.h"
 #include "look/ThemeStore.h"
 #include "model/WidgetAction.h"
+#include "parts/ScrollStepReceiver.h"
 #include "parts/TileTheme.h"
 #include "parts/WidgetNotice.h"
 #include "parts/WidgetWaiting.h"
@@ -84,6 +86,15 @@ CustomWidgetView::CustomWidgetView(QString kind, WidgetSize size, const ViewEnvi
 
 CustomWidgetView::~CustomWidgetView() = default;
 
+QList<QWidget*> CustomWidgetView::scrollAreas() const
+{
+    QList<QWidget*> out;
+    for (const QPointer<QWidget>& w : m_scrollAreas)
+        if (w && !w->isHidden())
+            out.append(w);
+    return out;
+}
+
 QList<QWidget*> CustomWidgetView::clickAreas() const
 {
     QList<QWidget*> out;
@@ -126,8 +137,28 @@ void CustomWidgetView::advanceElements(const CustomWidgetDefinition& def, const 
 
 void CustomWidgetView::placeClickAreas()
 {
-    QSet<QString> placed;
+    QSet<QString> placed, scrolling;
     if (m_taps && m_state == State::rows) {
+        // Lists first and lowest: the buttons of their lines lie above them.
+        for (const kit::Layout::Frame& f : m_layout.frames()) {
+            const auto step = m_taps->scrolls.constFind(f.id);
+            if (step == m_taps->scrolls.constEnd() || scrolling.contains(f.id))
+                continue;
+            scrolling.insert(f.id);
+            QPointer<QWidget>& area = m_scrollAreas[f.id];
+            if (!area) {
+                area = new QWidget(this);
+                area->setObjectName(f.id);
+            }
+            ScrollStepReceiver::onScrollSteps(area, *step);
+            area->setGeometry(f.rect.toAlignedRect());
+            area->show();
+            area->lower();
+            if (lcCustomControls().isInfoEnabled()) {
+                const QPoint c = mapTo(window(), f.rect.center().toPoint());
+                qCInfo(lcCustomControls).noquote() << QStringLiteral("Custom list at %1,%2 of its window").arg(c.x()).arg(c.y());
+            }
+        }
         for (const kit::Layout::Frame& f : m_layout.frames()) {
             if (!f.id.startsWith(CustomTaps::prefix()) || placed.contains(f.id))
                 continue;
@@ -153,6 +184,11 @@ void CustomWidgetView::placeClickAreas()
             a->setAccessibleName(tap->label.isEmpty() ? tap->tooltip : tap->label);
             a->setAccessibleDescription(tap->value);
             a->setChosen(tap->chosen);
+            // A list's line scrolls its list like the rest of it.
+            if (tap->scroll)
+                ScrollStepReceiver::onScrollSteps(a, tap->scroll);
+            else
+                delete a->findChild<ScrollStepReceiver*>(QString(), Qt::FindDirectChildrenOnly);
             a->place(f.rect);
             a->raise();
             if (lcCustomControls().isInfoEnabled()) {
@@ -164,6 +200,9 @@ void CustomWidgetView::placeClickAreas()
         }
     }
     m_areas->hideOthers(placed);
+    for (auto it = m_scrollAreas.begin(); it != m_scrollAreas.end(); ++it)
+        if (*it && !scrolling.contains(it.key()))
+            (*it)->hide();
 }
 
 void CustomWidgetView::setEnvironment(const ViewEnvironment& environment)
@@ -364,12 +403,29 @@ void CustomWidgetView::relayout()
                 c.history = [rt](const QString& key, const std::optional<QString>& span) { return rt->history(key, span); };
             }
             c.localImage = [this](const QString& path) { return localImage(path); };
+            if (!m_listMemo)
+                m_listMemo = std::make_shared<CustomLists::Memo>();
+            ++m_listMemo->layout;
+            c.listMemo = m_listMemo;
             m_taps.reset();
             if (!picture()) {
                 m_taps = std::make_shared<CustomTaps>();
                 c.taps = m_taps;
                 c.stores = m_sources.stores;
                 c.runtime = m_sources.runtime;
+                c.scrolled = [this](const QUuid& id) { return m_scrolled.value(id, 0); };
+                c.scrollTo = [this](const QUuid& id, qsizetype first) {
+                    if (m_scrolled.value(id, 0) == first)
+                        return;
+                    m_scrolled.insert(id, first);
+                    qCInfo(lcCustomControls).noquote() << QStringLiteral("Custom list shows from entry %1").arg(first + 1);
+                    // Queued: the step comes from inside a receiver this layout hands a new step function.
+                    if (!std::exchange(m_scrollRelayoutQueued, true))
+                        QMetaObject::invokeMethod(this, [this] {
+                            m_scrollRelayoutQueued = false;
+                            relayout();
+                        }, Qt::QueuedConnection);
+                };
             }
             if (!picture() && m_env.services.remoteImages) {
                 RemoteImageCache* (*cache)() = m_env.services.remoteImages;
@@ -408,7 +464,8 @@ void CustomWidgetView::relayout()
                 m_context.canvasReport(f.id.mid(prefix.size()).toInt(), f.rect);
     }
     placeClickAreas();
-    update();
+    // A tick that moves nothing shown paints nothing.
+    updateIfChanged();
 }
 
 void CustomWidgetView::resizeEvent(QResizeEvent* event)
@@ -433,9 +490,17 @@ void CustomWidgetView::openLink(const CustomWidgetDefinition& def, const CustomV
     WidgetAction::run(WidgetAction::toString(WidgetActionKind::url), rendered);
 }
 
+void CustomWidgetView::mousePressEvent(QMouseEvent* event)
+{
+    // A control's press is the control's: its release, passed up here, is no tap on the tile.
+    m_pressedHere = event->button() == Qt::LeftButton && !dynamic_cast<DrawnButtonArea*>(childAt(event->position().toPoint()));
+    LaidOutTileView::mousePressEvent(event);
+}
+
 void CustomWidgetView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!picture() && m_state == State::rows && m_shown && event->button() == Qt::LeftButton)
+    const bool tapped = std::exchange(m_pressedHere, false);
+    if (tapped && !picture() && m_state == State::rows && m_shown && event->button() == Qt::LeftButton)
         openLink(*m_shown, m_bag);
     LaidOutTileView::mouseReleaseEvent(event);
 }

@@ -18,6 +18,9 @@ class CustomStores;
 class CustomWidgetRuntime;
 class DrawnButtonAreas;
 struct CustomTaps;
+namespace CustomLists {
+struct Memo;
+}
 class CustomWidgetStore;
 class WidgetWaiting;
 
@@ -72,9 +75,14 @@ public:
 
     // The own-click areas over the controls laid out now, by part id.
     QList<QWidget*> clickAreas() const;
+    // The areas over the lists that take wheel steps now.
+    QList<QWidget*> scrollAreas() const;
+    // The first entry a list of this tile was scrolled to (0 when never).
+    qsizetype scrolled(const QUuid& element) const { return m_scrolled.value(element, 0); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -101,6 +109,11 @@ private:
     std::unique_ptr<DrawnButtonAreas> m_areas;
     std::shared_ptr<CustomTaps> m_taps;
     QHash<QString, bool> m_timerEnded; // by timer name, as last drawn
+    bool m_pressedHere = false; // the last press reached the tile itself, not a control
+    bool m_scrollRelayoutQueued = false;
+    QHash<QUuid, qsizetype> m_scrolled;
+    std::shared_ptr<CustomLists::Memo> m_listMemo; // sorted and filtered lists kept between layouts // a list's first entry as last scrolled, by element id
+    QHash<QString, QPointer<QWidget>> m_scrollAreas; // by part id
 };
 
 } // namespace qv

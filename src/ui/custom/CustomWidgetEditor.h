@@ -1,40 +1,122 @@
 #pragma once
 
+#include "CustomWidgetEditorModel.h"
 #include "custom/document/CustomWidgetDefinition.h"
 #include "look/Theme.h"
 
 #include <QDialog>
+#include <QList>
 #include <functional>
+#include <memory>
 
 class QLineEdit;
+class QPlainTextEdit;
+class QScrollArea;
+class QStackedWidget;
 
 namespace qv {
 
+namespace platform {
+class PasteboardSource;
+}
+class AppSettings;
+class ConfigCard;
+class CustomWidgetPreviewBox;
+class EditorSection;
+class FileChooser;
+class ThemeStore;
+class TickCoordinator;
+
 // The sheet a custom widget is edited in, window-modal over the settings
-// window, 860 × 596. For now it edits the name only; Save hands the working
-// copy back, Cancel, Escape and the close button hand nothing back.
+// window, 860 × 596: a design view of cards or a JSON view beside a live
+// preview with the widget's check. Save hands the working copy back; Cancel,
+// Escape and the close button hand nothing back. Every control re-reads its
+// value when the model changes; nothing is rebuilt while a field is typed in.
 class CustomWidgetEditor : public QDialog {
     Q_OBJECT
 public:
     static constexpr int sheetWidth = 860;
     static constexpr int sheetHeight = 596;
+    static constexpr int designWidth = 452;
+
+    struct Host {
+        AppSettings* settings = nullptr;
+        ThemeStore* theme = nullptr;
+        TickCoordinator* ticker = nullptr;
+        bool dark = true;
+        bool sample = false;
+        CustomWidgetEditorModel::Options options; // services: the shared set when left empty
+        platform::PasteboardSource* pasteboard = nullptr; // none: the system clipboard
+        FileChooser* chooser = nullptr; // none: the installed chooser
+    };
 
     CustomWidgetEditor(const CustomWidgetDefinition& draft, const Theme& chrome, QWidget* parent = nullptr);
+    CustomWidgetEditor(const CustomWidgetDefinition& draft, const Theme& chrome, Host host, QWidget* parent = nullptr);
+    ~CustomWidgetEditor() override;
 
     std::function<void(const CustomWidgetDefinition&)> onSave;
     std::function<void()> onCancel;
 
-    CustomWidgetDefinition draft() const;
-    QLineEdit* nameField() const { return m_name; }
+    CustomWidgetDefinition draft() const { return m_model->draft(); }
+    CustomWidgetEditorModel& model() { return *m_model; }
+    QLineEdit* nameField() const { return m_nameField; }
+    QPlainTextEdit* jsonEdit() const { return m_json; }
+    CustomWidgetPreviewBox* preview() const { return m_preview; }
+    // The card titles top to bottom.
+    QStringList cardTitles() const;
+    // Number of times a part of the design column was built anew.
+    int rebuilds() const { return m_rebuilds; }
     void save();
+    void chooseFile(std::optional<int> extra);
+    platform::PasteboardSource& pasteboard();
+
+    static QColor aiViolet();
+    static QColor warningColor();
 
 protected:
     void reject() override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    CustomWidgetDefinition m_draft;
-    QLineEdit* m_name = nullptr;
+    friend class EditorSection;
+    void build();
+    QWidget* makeHeader();
+    QWidget* makeDesignColumn();
+    QWidget* makeJsonColumn();
+    QWidget* makePreviewColumn();
+    QWidget* makeFooter();
+    QWidget* improveCard();
+    QWidget* basicsCard();
+    QWidget* sizesCard();
+    QWidget* sourceCard();
+    QWidget* moreSourcesCard();
+    QWidget* contentCard();
+    QWidget* alertsCard();
+    QWidget* valuesCard();
+    QWidget* rowEditor(EditorSection* section, const CustomRowPath& path, QWidget* parent);
+    QWidget* tryItRows(EditorSection* section, QWidget* parent);
+    QWidget* labeled(const QString& caption, QWidget* content);
+    void sync();
+    void logPlaces();
+    void scrollToSelection();
+
+    Theme m_chrome;
+    Host m_host;
+    std::unique_ptr<CustomWidgetEditorModel> m_model;
+    std::unique_ptr<platform::PasteboardSource> m_ownPasteboard;
+    QList<EditorSection*> m_sections;
+    QList<std::function<void()>> m_syncs;
+    QList<ConfigCard*> m_cards;
+    QLineEdit* m_nameField = nullptr;
+    QPlainTextEdit* m_json = nullptr;
+    QStackedWidget* m_columns = nullptr;
+    QScrollArea* m_designScroll = nullptr;
+    CustomWidgetPreviewBox* m_preview = nullptr;
     bool m_done = false;
+    bool m_opened = false;
+    bool m_syncing = false;
+    int m_rebuilds = 0;
 };
 
 } // namespace qv

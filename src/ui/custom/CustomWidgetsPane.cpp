@@ -15,6 +15,7 @@
 #include "ui/kit/BadgePalette.h"
 #include "ui/kit/FirstFitLayout.h"
 #include "ui/kit/IconBadge.h"
+#include "ui/kit/InlineMenu.h"
 #include "ui/kit/PaneFrame.h"
 #include "ui/kit/SymbolMark.h"
 
@@ -622,7 +623,13 @@ void CustomWidgetsPane::syncEditor()
         return;
     if (m_editor)
         m_editor->deleteLater();
-    auto* editor = new CustomWidgetEditor(*editing, m_setup.chrome, window());
+    CustomWidgetEditor::Host host;
+    host.settings = m_setup.settings;
+    host.theme = m_setup.theme;
+    host.ticker = m_setup.ticker;
+    host.dark = m_setup.dark;
+    host.chooser = m_setup.chooser;
+    auto* editor = new CustomWidgetEditor(*editing, m_setup.chrome, host, window());
     editor->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<CustomWidgetsPane> self(this);
     editor->onSave = [self](const CustomWidgetDefinition& d) {

@@ -469,7 +469,7 @@ TEST_F(PageTest, PageShowsHeroCardsAndBuildingBlocks)
     ASSERT_TRUE(pane.editor());
     EXPECT_EQ(pane.editor()->size(), QSize(860, 596));
     EXPECT_EQ(pane.editor()->nameField()->text(), QStringLiteral("Imported"));
-    pane.editor()->nameField()->setText(QStringLiteral("Renamed"));
+    pane.editor()->model().setName(QStringLiteral("Renamed"));
     pane.editor()->save();
     QApplication::processEvents();
     EXPECT_EQ(store->widgets().last().name, QStringLiteral("Renamed"));

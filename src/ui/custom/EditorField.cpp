@@ -1,0 +1,50 @@
+#include "EditorField.h"
+
+#include <QFocusEvent>
+#include <QFontDatabase>
+
+namespace qv {
+
+EditorField::EditorField(Binding<QString> text, const QString& placeholder, bool monospaced, const Theme& chrome,
+                         QWidget* parent)
+    : QLineEdit(parent)
+    , m_text(std::move(text))
+{
+    QFont f = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : font();
+    f.setPointSizeF(11.5);
+    setFont(f);
+    setPlaceholderText(placeholder);
+    setFrame(false);
+    QColor fill = chrome.textPrimary.toQColor();
+    fill.setAlphaF(0.06f);
+    QColor ink = chrome.textPrimary.toQColor();
+    QColor hint = chrome.textSecondary.toQColor();
+    setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: none; border-radius: 7px; padding: 5px 8px; }")
+                      .arg(fill.name(QColor::HexArgb), ink.name(QColor::HexArgb)));
+    QPalette p = palette();
+    p.setColor(QPalette::PlaceholderText, hint);
+    setPalette(p);
+    setText(m_text.get ? m_text.get() : QString());
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (m_text.set)
+            m_text.set(t);
+    });
+    connect(this, &QLineEdit::editingFinished, this, [this] { sync(); });
+}
+
+void EditorField::sync()
+{
+    if (hasFocus() || !m_text.get)
+        return;
+    const QString value = m_text.get();
+    if (value != text())
+        setText(value);
+}
+
+void EditorField::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    sync();
+}
+
+} // namespace qv

@@ -1,0 +1,255 @@
+#include "platform/FileChooser.h"
+#include "settings/Preferences.h"
+#include "support/FakePasteboard.h"
+#include "support/TestEnv.h"
+#include "ui/custom/CustomWidgetEditor.h"
+#include "ui/custom/CustomWidgetPreviewBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+CustomWidgetDefinition sheetWidget()
+{
+    CustomWidgetDefinition d;
+    d.name = QStringLiteral("Station");
+    d.symbol = QStringLiteral("star.fill");
+    d.sizes = {WidgetSize::small, WidgetSize::large};
+    d.rows = {CustomWidgetEditorModel::plainRow(QStringLiteral("Hello"))};
+    d.source = CustomSource(QStringLiteral("https://example.com/a"), 900,
+                            QMap<QString, QString>{{QStringLiteral("X-Key"), QStringLiteral("s3cret")}});
+    return d;
+}
+
+CustomWidgetEditor::Host sheetHost(platform::PasteboardSource* board = nullptr, FileChooser* chooser = nullptr)
+{
+    CustomWidgetEditor::Host host;
+    host.pasteboard = board;
+    host.chooser = chooser;
+    return host;
+}
+
+template <typename T = QWidget>
+T* named(QWidget& root, const QString& name)
+{
+    T* w = root.findChild<T*>(name);
+    EXPECT_TRUE(w) << name.toStdString();
+    return w;
+}
+
+class SheetChooser : public FileChooser {
+public:
+    std::optional<QString> openFile(QWidget*, const Request& request) override
+    {
+        asked = request;
+        return next;
+    }
+    std::optional<QString> saveFile(QWidget*, const Request&) override { return std::nullopt; }
+    Request asked;
+    std::optional<QString> next;
+};
+
+TEST(CustomEditorSheet, FrameHeaderAndCardsInOrder)
+{
+    CustomWidgetEditor editor(sheetWidget(), Theme::windowChrome(true, false), sheetHost());
+    EXPECT_EQ(editor.size(), QSize(860, 596));
+    EXPECT_TRUE(editor.isModal() || editor.windowModality() == Qt::WindowModal);
+    EXPECT_EQ(editor.cardTitles(), (QStringList{"Improve with AI", "Basics", "Sizes", "Data source", "More sources and a link",
+                                               "Content", "Notices", "Values and filters"}));
+    EXPECT_EQ(named<QLabel>(editor, QStringLiteral("editorTitle"))->text(), QStringLiteral("Station"));
+    QStringList texts;
+    for (QLabel* l : editor.findChildren<QLabel*>())
+        texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Your own widget")));
+    EXPECT_TRUE(named(editor, QStringLiteral("editorTabs")));
+    EXPECT_EQ(named(editor, QStringLiteral("editorTabs"))->width(), 170);
+
+    CustomWidgetEditor::Host sample;
+    sample.sample = true;
+    CustomWidgetEditor still(sheetWidget(), Theme::windowChrome(true, false), sample);
+    EXPECT_EQ(still.minimumWidth(), 860);
+    EXPECT_EQ(still.maximumWidth(), 860);
+    EXPECT_GT(still.maximumHeight(), 596);
+}
+
+TEST(CustomEditorSheet, TypingKeepsTheFocusAndRebuildsNothing)
+{
+    CustomWidgetEditor editor(sheetWidget(), Theme::windowChrome(true, false), sheetHost());
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    QLineEdit* name = editor.nameField();
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Tram"));
+    EXPECT_TRUE(name->hasFocus());
+    EXPECT_EQ(editor.model().draft().name, QStringLiteral("Tram"));
+    EXPECT_EQ(named<QLabel>(editor, QStringLiteral("editorTitle"))->text(), QStringLiteral("Tram"));
+    EXPECT_EQ(editor.preview()->spec().draft->name, QStringLiteral("Tram"));
+    EXPECT_EQ(editor.rebuilds(), 0);
+    EXPECT_EQ(editor.nameField(), name);
+    // A change from elsewhere does not overwrite the field being typed in.
+    editor.model().setName(QStringLiteral("Elsewhere"));
+    EXPECT_EQ(name->text(), QStringLiteral("Tram"));
+    editor.findChild<QLineEdit*>(QStringLiteral("editorSymbol"))->setFocus();
+    EXPECT_EQ(name->text(), QStringLiteral("Elsewhere"));
+}
+
+TEST(CustomEditorSheet, SizeButtonsAndStructureChanges)
+{
+    CustomWidgetEditor editor(sheetWidget(), Theme::windowChrome(true, false), sheetHost());
+    editor.show();
+    QTest::mouseClick(named(editor, QStringLiteral("editorSize_wide")), Qt::LeftButton);
+    EXPECT_EQ(editor.model().draft().sizes, (QList<WidgetSize>{WidgetSize::small, WidgetSize::wide, WidgetSize::large}));
+    QTest::mouseClick(named(editor, QStringLiteral("editorSize_large")), Qt::LeftButton);
+    EXPECT_EQ(editor.model().previewSize(), WidgetSize::wide);
+    EXPECT_EQ(editor.preview()->spec().size, WidgetSize::wide);
+    QTest::mouseClick(named(editor, QStringLiteral("editorSize_wide")), Qt::LeftButton);
+    QTest::mouseClick(named(editor, QStringLiteral("editorSize_small")), Qt::LeftButton);
+    EXPECT_EQ(editor.model().draft().sizes, QList<WidgetSize>{WidgetSize::small}); // the last stays
+
+    QTest::mouseClick(named(editor, QStringLiteral("editorAddAlert")), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(editor.findChild<QLineEdit*>(QStringLiteral("editorAlertValue_0")));
+    EXPECT_EQ(editor.findChild<QLineEdit*>(QStringLiteral("editorAlertValue_0"))->text(), QStringLiteral("{cpu}"));
+    EXPECT_EQ(editor.findChild<QLineEdit*>(QStringLiteral("editorAlertThan_0"))->text(), QStringLiteral("90"));
+}
+
+TEST(CustomEditorSheet, RebuiltPartsAndTheCanvasSelection)
+{
+    CustomWidgetDefinition d = sheetWidget();
+    for (int i = 0; i < 30; ++i)
+        d.rows << CustomWidgetEditorModel::plainRow(QStringLiteral("Row %1").arg(i));
+    CustomWidgetEditor editor(d, Theme::windowChrome(true, false), sheetHost());
+    editor.show();
+    QApplication::processEvents();
+    // Switching the kind twice rebuilds the source part and its found-field list inside it.
+    for (int i = 0; i < 3; ++i) {
+        editor.model().setSourceKind(i % 2 == 0);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        editor.model().setName(QStringLiteral("n%1").arg(i));
+    }
+    EXPECT_EQ(editor.rebuilds(), 3);
+    auto* scroll = editor.findChild<QScrollArea*>(QStringLiteral("editorDesignScroll"));
+    ASSERT_TRUE(scroll);
+    const int before = scroll->verticalScrollBar()->value();
+    editor.model().setCanvasSelection(CustomRowPath{28});
+    QElapsedTimer t; // a quarter of a second's motion
+    t.start();
+    while (t.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_GT(scroll->verticalScrollBar()->value(), before);
+    editor.model().addRow();
+    EXPECT_FALSE(editor.model().canvasSelection().has_value());
+}
+
+TEST(CustomEditorSheet, SaveCancelAndJSON)
+{
+    test::TextPasteboard board;
+    const CustomWidgetDefinition original = sheetWidget();
+    CustomWidgetEditor editor(original, Theme::windowChrome(true, false), sheetHost(&board));
+    std::optional<CustomWidgetDefinition> saved;
+    int cancelled = 0;
+    editor.onSave = [&](const CustomWidgetDefinition& d) { saved = d; };
+    editor.onCancel = [&] { ++cancelled; };
+    editor.show();
+    editor.model().setName(QStringLiteral("Edited"));
+    editor.model().switchTo(CustomWidgetEditorModel::Tab::json);
+    const QString text = editor.jsonEdit()->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Edited")));
+    EXPECT_FALSE(text.contains(QStringLiteral("s3cret")));
+    // Broken text: Save is refused and the JSON view stays.
+    editor.jsonEdit()->setPlainText(QStringLiteral("{ broken"));
+    editor.save();
+    EXPECT_FALSE(saved.has_value());
+    EXPECT_EQ(named<QLabel>(editor, QStringLiteral("editorJSONError"))->text(), QStringLiteral("That isn’t valid JSON."));
+    editor.jsonEdit()->setPlainText(text);
+    editor.save();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->id, original.id);
+    EXPECT_EQ(saved->name, QStringLiteral("Edited"));
+    EXPECT_EQ(saved->source->headers->value(QStringLiteral("X-Key")), QStringLiteral("s3cret"));
+    EXPECT_EQ(cancelled, 0);
+
+    CustomWidgetEditor other(original, Theme::windowChrome(true, false), sheetHost(&board));
+    other.onCancel = [&] { ++cancelled; };
+    other.show();
+    QTest::keyClick(&other, Qt::Key_Escape);
+    EXPECT_EQ(cancelled, 1);
+}
+
+TEST(CustomEditorSheet, ChooseFileAsksThePanelAndReads)
+{
+    test::ScopedDataHome data;
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    Preferences::resetStandard();
+    QFile f(home.filePath(QStringLiteral("station.json")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\"station\":{\"name\":\"Ost\"}}");
+    f.close();
+
+    SheetChooser chooser;
+    chooser.next = f.fileName();
+    CustomWidgetEditor editor(sheetWidget(), Theme::windowChrome(true, false), sheetHost(nullptr, &chooser));
+    editor.show();
+    editor.model().setSourceKind(true);
+    QApplication::processEvents();
+    QTest::mouseClick(named(editor, QStringLiteral("editorChooseFile")), Qt::LeftButton);
+    EXPECT_EQ(chooser.asked.title, QStringLiteral("Choose the file this widget reads: JSON, CSV or plain text, up to 2 MB."));
+    EXPECT_EQ(chooser.asked.acceptLabel, QStringLiteral("Choose"));
+    EXPECT_TRUE(chooser.asked.nameFilters.join(' ').contains(QStringLiteral("*.json *.geojson *.csv *.tsv *.txt")));
+    EXPECT_TRUE(chooser.asked.nameFilters.join(' ').contains(QStringLiteral("(*)")));
+    EXPECT_EQ(editor.model().draft().source->file, QStringLiteral("~/station.json"));
+    QElapsedTimer t;
+    t.start();
+    while (editor.model().testMessage() == QStringLiteral("Reading…") && t.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(editor.model().testMessage(), QStringLiteral("1 fields found"));
+    QApplication::processEvents();
+    EXPECT_EQ(named<QLabel>(editor, QStringLiteral("editorTestMessage"))->text(), QStringLiteral("1 fields found"));
+    EXPECT_TRUE(editor.findChild<QAbstractButton*>(QStringLiteral("editorField_0")));
+
+    Preferences::resetStandard();
+    qputenv("HOME", oldHome);
+}
+
+// Pictures of the sheet for a reviewer (QV_EDITOR_PICTURES names a folder to keep them).
+TEST(CustomEditorSheet, Pictures)
+{
+    test::ReviewPictureDir pictures{"QV_EDITOR_PICTURES"};
+    CustomWidgetDefinition d = sheetWidget();
+    d.alerts = QList<CustomAlert>{};
+    CustomWidgetEditor::Host sample;
+    sample.sample = true;
+    for (const bool json : {false, true}) {
+        CustomWidgetEditor editor(d, Theme::windowChrome(true, false), sample);
+        editor.model().addAlert();
+        editor.model().addExtraSource();
+        if (json)
+            editor.model().switchTo(CustomWidgetEditorModel::Tab::json);
+        editor.show();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        const QImage picture = editor.grab().toImage();
+        EXPECT_EQ(picture.width() / picture.devicePixelRatio(), 860);
+        EXPECT_TRUE(picture.save(pictures.filePath(json ? QStringLiteral("editor-json.png") : QStringLiteral("editor-design.png"))));
+    }
+}
+
+} // namespace
+} // namespace qv

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The custom widget editor in a real window: a widget found in the sidebar
+# search opens in the editor with its header and its eight cards in order;
+# its web source, never checked, is checked on opening (the local server is
+# asked); typing a name keeps the focus and the header follows; 2×1 is
+# switched on; Try it lists the 50 fields of the answer and a click puts
+# exactly that path on the clipboard; Save writes the same id with the edits
+# and the request header intact. A private X server with openbox, a private
+# session bus and a local server on 127.0.0.1; every process started here is
+# stopped by its pid.
+# Usage: custom-editor.sh QUORVANE
+set -euo pipefail
+app="$1"
+
+export QV_XVFB_SCREEN=1600x1400x24
+source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/../support/checks.sh"
+
+for tool in xdotool xclip python3; do
+    command -v "$tool" >/dev/null || { echo "FAIL $tool is missing"; exit 1; }
+done
+session_bus
+settings_home
+desk="$work/desk"
+mkdir -p "$desk"
+export HOME="$work/home"
+mkdir -p "$HOME"
+
+# The widget's source: 25 objects of 5 keys on 127.0.0.1.
+python3 -u - >"$work/server.log" 2>&1 <<'PY' &
+import http.server, json, socketserver, sys
+body = json.dumps([{"k%d" % k: i for k in range(5)} for i in range(25)]).encode()
+class H(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        print("request", self.path, flush=True)
+        code = 200 if self.path == "/list" else 404
+        data = body if code == 200 else b'{"error":"nope"}'
+        self.send_response(code)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+    def log_message(self, *a): pass
+s = socketserver.ThreadingTCPServer(("127.0.0.1", 0), H)
+print("port", s.server_address[1], flush=True)
+s.serve_forever()
+PY
+server_pid=$!
+pids+=("$server_pid")
+for _ in $(seq 100); do grep -q "^port" "$work/server.log" && break; sleep 0.05; done
+port="$(sed -n 's/^port //p' "$work/server.log")"
+[[ -n "$port" ]] || { echo "FAIL the local server did not start"; exit 1; }
+
+widgets="$desk/custom-widgets.json"
+python3 - "$widgets" "$port" <<'PY'
+import json, sys
+w = {"id": "0D1C7A62-52B6-4E0B-9E0D-9F3C2E1A7B11", "name": "Zyx load", "symbol": "cpu", "sizes": ["small", "large"],
+     "rows": [{"elements": [{"type": "text", "text": "Processor"}, {"type": "text", "text": "{data:0.k0}"}]}],
+     "source": {"url": "http://127.0.0.1:%s/list" % sys.argv[2], "headers": {"X-Key": "s3cret"}}}
+json.dump({"schema": 6, "widgets": [w]}, open(sys.argv[1], "w"))
+PY
+
+log="$desk/app.log"
+QVX_APP_SUPPORT_DIR="$desk" QVX_CONFIG_SECTION=general "$app" >"$log" 2>&1 &
+app_pid=$!
+pids+=("$app_pid")
+for _ in $(seq 300); do grep -q "titled Settings & Design" "$log" && break; sleep 0.1; done
+count() { grep -c "$1" "$log" || true; }
+wait_count() { for _ in $(seq 150); do [[ "$(count "$1")" -gt "${2:-0}" ]] && return; sleep 0.1; done; }
+place() { grep -o "$1 at [0-9]* [0-9]*" "$log" | tail -n1 | awk '{print $(NF-1), $NF}'; }
+press() { # PATTERN [SEEN]
+    wait_count "$1 at" "${2:-0}"
+    read -r x y <<<"$(place "$1")"
+    xdotool mousemove "$x" "$y" click 1
+}
+shot() { import -window root "${QV_REVIEW_DIR:-$work}/custom-editor-$1.png" 2>/dev/null || true; }
+stored() { python3 -c 'import json,sys; w=json.load(open(sys.argv[1]))["widgets"][0]; print(w["id"], w["name"], ",".join(w["sizes"]), w["source"].get("headers",{}).get("X-Key",""))' "$widgets"; }
+
+# 1. The search opens the editor.
+sleep 1
+xdotool key ctrl+f
+sleep 0.3
+xdotool type --delay 30 "Zyx load"
+wait_count 'sidebar lists 1 hits for "Zyx load"'
+xdotool key Return
+wait_count "custom editor cards:"
+check "the search opens the editor" 1 "$(count 'The custom widget editor opens at 860 x 596')"
+check "the header" 1 "$(count 'custom editor header: Zyx load | Your own widget | Design / JSON')"
+check "the cards in order" 1 "$(count 'custom editor cards: Improve with AI | Basics | Sizes | Data source | More sources and a link | Content | Notices | Values and filters')"
+# 2. The opening check asks the source.
+for _ in $(seq 100); do grep -q "request /list" "$work/server.log" && break; sleep 0.1; done
+check "the opening check asks the widget's source" 1 "$([[ "$(grep -c 'request /list' "$work/server.log")" -ge 1 ]] && echo 1 || echo 0)"
+shot opened
+
+# 3. The name: typed, the header follows.
+press "custom editor control editorName"
+xdotool key ctrl+a
+xdotool type --delay 40 "Tram"
+sleep 0.5
+# 4. 2×1: scroll the design column until its button shows.
+read -r nx ny <<<"$(place 'custom editor control editorName')"
+seen="$(count 'custom editor control editorSize_wide at')"
+for _ in $(seq 12); do
+    [[ "$(count 'custom editor control editorSize_wide at')" -gt "$seen" ]] && break
+    xdotool mousemove "$nx" "$ny" click 5
+    sleep 0.4
+done
+press "custom editor control editorSize_wide"
+sleep 0.3
+# 5. Try it, then a found field.
+seen="$(count 'custom editor control editorTryIt at')"
+for _ in $(seq 12); do
+    [[ "$(count 'custom editor control editorTryIt at')" -gt "$seen" ]] && break
+    xdotool mousemove "$nx" "$ny" click 5
+    sleep 0.4
+done
+press "custom editor control editorTryIt"
+wait_count "custom editor test message: 50 fields found"
+check "Try it lists the fields" 1 "$([[ "$(count 'custom editor test message: 50 fields found')" -ge 1 ]] && echo 1 || echo 0)"
+check "after Asking…" 1 "$([[ "$(count 'custom editor test message: Asking…')" -ge 1 ]] && echo 1 || echo 0)"
+shot fields
+press "custom editor control editorField_0"
+wait_count "custom editor test message: Copied “0.k0”"
+check "a found field is copied" "0.k0" "$(xclip -o -selection clipboard 2>/dev/null || true)"
+check "and named" 1 "$(count 'custom editor test message: Copied “0.k0”')"
+
+# 6. Save: the same id, the edits, the header intact.
+press "custom editor control editorSave"
+for _ in $(seq 50); do stored | grep -q Tram && break; sleep 0.1; done
+check "Save stores the edits under the same id with the header" \
+    "0D1C7A62-52B6-4E0B-9E0D-9F3C2E1A7B11 Tram small,wide,large s3cret" "$(stored)"
+shot saved
+[[ -z "${QV_REVIEW_DIR:-}" ]] || cp "$log" "$QV_REVIEW_DIR/custom-editor.log"
+kill "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+
+echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
+[[ $failures -eq 0 ]]
