@@ -110,8 +110,9 @@ QList<CustomRow> controlLayout(const Kit& kit, WidgetSize size)
         QList<CustomElement> mains;
         for (const Part& c : controls)
             mains.append(c.main);
-        rows.append(alone(mains.first(), CustomAlign::center));
-        rows.last().elements = mains;
+        CustomRow together = madeRow(mains);
+        together.align = CustomAlign::center;
+        rows.append(together);
     } else {
         for (const Part& c : controls) {
             rows.append(alone(c.main, CustomAlign::center));
@@ -410,12 +411,6 @@ CustomRow heroCard(const Kit& kit, const Part& part, int index, WidgetSize, bool
             QList<CustomElement> inCard;
             for (const CustomRow& r : columns)
                 inCard += r.allElements();
-            inCard += [&] {
-                QList<CustomElement> own;
-                for (const CustomRow& r : columns)
-                    own += r.elements;
-                return own;
-            }();
             if (!inCard.contains(*c)) {
                 CustomRow bare = card;
                 bare.style.reset();
