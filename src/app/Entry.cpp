@@ -21,6 +21,7 @@
 #include "tools/BoardCapture.h"
 #include "tools/PresetPictures.h"
 #include "tools/CatalogCounts.h"
+#include "tools/CustomLabViews.h"
 #include "tools/ConfigPicture.h"
 #include "tools/DesktopPanelCapture.h"
 #include "tools/AppearancePicture.h"
@@ -42,9 +43,11 @@
 #include "widgets/WidgetViews.h"
 #include "widgets/web/engine/WebEngine.h"
 #include "desktop/DesktopPorts.h"
+#include "custom/designer/CustomDesignRun.h"
 #include "custom/lab/CustomWidgetLab.h"
 
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QHash>
 #include <algorithm>
 #include <cstdio>
@@ -72,6 +75,8 @@ struct Outcome {
 struct Runner {
     Application application;
     std::function<Outcome(const ModeRequest&)> run;
+    // An option whose presence asks for the widgets' application (a picture).
+    const char* widgetsWith = nullptr;
 };
 
 void writeOut(FILE* stream, const QString& text);
@@ -117,25 +122,88 @@ const QHash<QString, Runner>& runners()
         {QStringLiteral("--probe-sensors"),
          {Application::core,
           [](const ModeRequest&) { return report(SensorUseProbe::report(SystemSensorUseSource::readNow())); }}},
-        // The bench's check of a widget file, strict or lenient. Fetching (and
-        // with it the data-path repair) and the picture are not built; those
-        // forms say so. Without fetching there is no data-path repair to skip.
+        // The bench's check of a widget file, strict or lenient: its sources
+        // fetched once (loopback and private addresses too: the user named
+        // the file), its data paths repaired, and a sheet picture on request.
         {QStringLiteral("--custom-check"),
          {Application::core,
           [](const ModeRequest& r) {
               const auto option = [&](const char* key) { return r.options.value(QString::fromLatin1(key)).toBool(); };
-              if (option("fetch") || r.options.contains(QStringLiteral("png")))
-                  return Outcome{false, {}, kNotBuilt, false, {}};
               const QString path = r.options.value(QStringLiteral("answer")).toString();
               const auto text = CustomWidgetLab::readAnswer(path);
               if (!text)
                   return Outcome{false, {}, QStringLiteral("cannot read ") + path, true, 2};
-              const auto checked = CustomWidgetLab::check(*text, option("strict"));
+              CustomWidgetLab::CheckOptions options;
+              options.fetch = option("fetch");
+              options.strict = option("strict");
+              options.repair = option("repair");
+              if (const QVariant png = r.options.value(QStringLiteral("png")); png.isValid())
+                  options.png = png.toString();
+              const auto checked = QCoro::waitFor(CustomWidgetLab::check(*text, options));
               QString out = checked.report.text();
               if (option("json") && checked.widget)
                   out += QLatin1Char('\n') + checked.widget->fileJSON(false);
               // The report is printed either way; the status says whether the widget works.
               return Outcome{checked.report.works(), out, {}, true, {}};
+          },
+          "png"}},
+        // The designer run of the bench: scores, timing, whether the data stayed.
+        {QStringLiteral("--custom-design"),
+         {Application::core,
+          [](const ModeRequest& r) {
+              const auto text = [&](const char* key) { return r.options.value(QString::fromLatin1(key)).toString(); };
+              if (!r.options.value(QStringLiteral("complete")).toBool())
+                  return Outcome{false, {},
+                                 QStringLiteral("usage: quorvane --custom-design SOURCE WISH [--detail simple|detailed|rich] "
+                                                "[--refine NAME]... [--variants] [--png P]"),
+                                 true, 2};
+              CustomDesignRun::Request request;
+              request.readEnvironment();
+              const QString source = text("source");
+              if (source.startsWith(QLatin1String("template:"))) {
+                  request.source = source;
+              } else {
+                  const auto file = CustomWidgetLab::readAnswer(source);
+                  if (!file)
+                      return Outcome{false, {}, QStringLiteral("cannot read ") + source, true, 2};
+                  request.source = *file;
+              }
+              request.wish = text("wish");
+              request.detail = text("detail");
+              request.refine = r.options.value(QStringLiteral("refine")).toStringList();
+              request.variants = r.options.value(QStringLiteral("variants")).toBool();
+              if (const QVariant png = r.options.value(QStringLiteral("png")); png.isValid())
+                  request.png = png.toString();
+              const auto result = QCoro::waitFor(CustomDesignRun::design(request));
+              // The report is printed either way; the status says whether every entry kept its data.
+              return Outcome{result.kept, result.text, {}, true, {}};
+          },
+          "png"}},
+        // Every template against its services; QVN_TEMPLATE_PNG names a folder for their sheets.
+        {QStringLiteral("--custom-check-templates"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              const QVariant only = r.options.value(QStringLiteral("only"));
+              std::optional<QString> folder;
+              // An empty value names no folder (it would put the pictures at the root).
+              if (const QString dir = qEnvironmentVariable("QVN_TEMPLATE_PNG"); !dir.isEmpty())
+                  folder = dir;
+              const auto checked = QCoro::waitFor(CustomWidgetLab::checkTemplates(
+                  only.isValid() ? std::optional<QString>(only.toString()) : std::nullopt, folder));
+              return Outcome{checked.broken == 0, checked.text, {}, true, {}};
+          }}},
+        // The correction request for an answer; nothing printed and status 2 without a widget.
+        {QStringLiteral("--custom-fix-request"),
+         {Application::core,
+          [](const ModeRequest& r) {
+              const QString path = r.options.value(QStringLiteral("answer")).toString();
+              const auto text = CustomWidgetLab::readAnswer(path);
+              const auto request = text ? QCoro::waitFor(CustomWidgetLab::fixRequest(
+                                              *text, r.options.value(QStringLiteral("german")).toBool()))
+                                        : std::nullopt;
+              if (!request)
+                  return Outcome{false, {}, {}, true, 2};
+              return report(*request);
           }}},
         // What the Mirror depends on; no camera is opened.
         {QStringLiteral("--camera"), {Application::core, [](const ModeRequest&) { return report(MirrorProbe::report()); }}},
@@ -374,6 +442,8 @@ Application applicationFor(const ModeRequest& request)
     const auto it = runners().constFind(request.flag);
     if (!std::holds_alternative<std::monostate>(request.capture) || it == runners().constEnd())
         return Application::widgets;
+    if (it->widgetsWith && request.options.contains(QString::fromLatin1(it->widgetsWith)))
+        return Application::widgets;
     return it->application;
 }
 
@@ -383,6 +453,7 @@ int run(const ModeRequest& request)
     installDesktopPorts();
     PresetArtRenderer::installForModes();
     BadgePictures::install();
+    CustomLabViews::install();
     std::optional<Outcome> outcome = runCapture(request);
     if (!outcome) {
         if (const auto it = runners().constFind(request.flag); it != runners().constEnd())
@@ -392,7 +463,8 @@ int run(const ModeRequest& request)
         outcome = Outcome{false, {}, kNotBuilt, false, {}};
     const bool built = outcome->built;
     if (outcome->status) {
-        writeOut(stderr, outcome->reason + QLatin1Char('\n'));
+        if (!outcome->reason.isEmpty())
+            writeOut(stderr, outcome->reason + QLatin1Char('\n'));
         return *outcome->status;
     }
 

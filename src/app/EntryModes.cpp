@@ -207,6 +207,29 @@ const std::vector<ModeRow>& rows()
              if (const auto png = cl.val(QStringLiteral("--png"), 1))
                  r.options[QStringLiteral("png")] = *png;
          }},
+        // Needs nothing after the flag, so a missing argument reaches the
+        // runner, which says so, instead of starting the desktop.
+        {"--custom-design", 0, "", ModeOutput::Report,
+         [](const CommandLine& cl, ModeRequest& r) {
+             const QString f = QStringLiteral("--custom-design");
+             const auto source = cl.val(f, 1);
+             const auto wish = cl.val(f, 2);
+             r.options[QStringLiteral("complete")] = source.has_value() && wish.has_value();
+             r.options[QStringLiteral("source")] = source.value_or(QString());
+             r.options[QStringLiteral("wish")] = wish.value_or(QString());
+             r.options[QStringLiteral("variants")] = cl.has(QStringLiteral("--variants"));
+             if (const auto detail = cl.val(QStringLiteral("--detail"), 1))
+                 r.options[QStringLiteral("detail")] = *detail;
+             // Every "--refine NAME" in order; the name is whatever follows.
+             const QStringList& all = cl.arguments();
+             QStringList refine;
+             for (int i = cl.position(f) + 3; i + 1 < all.size(); ++i)
+                 if (all[i] == QLatin1String("--refine"))
+                     refine.append(all[++i]);
+             r.options[QStringLiteral("refine")] = refine;
+             if (const auto png = cl.val(QStringLiteral("--png"), 1))
+                 r.options[QStringLiteral("png")] = *png;
+         }},
         {"--custom-check-templates", 0, "", ModeOutput::Report,
          [](const CommandLine& cl, ModeRequest& r) {
              const auto only = cl.val(QStringLiteral("--custom-check-templates"), 1);

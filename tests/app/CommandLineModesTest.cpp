@@ -682,10 +682,10 @@ TEST(CommandLineModes, CustomCheckReportsAWidgetFile)
         EXPECT_EQ(r.out, QString());
     }
 
+    // Fetching is the default: a widget without sources asks nothing and is judged as read.
     const ProgramRun lenient = quorvane({QStringLiteral("--custom-check"), put("l.json", "{}")}, env);
     EXPECT_EQ(lenient.status, 1);
-    EXPECT_EQ(lenient.err, QStringLiteral("custom-check: not available in this build\n"));
-    EXPECT_EQ(lenient.out, QString());
+    EXPECT_TRUE(lenient.out.endsWith(QStringLiteral("values resolved: 0\nverdict: BROKEN\n"))) << lenient.out.toStdString();
 
     // Without --strict and without fetching, an answer is read leniently and its repairs listed.
     const QString answer = put("answer.txt", "Here:\n```json\n{name: 'L', elements: [{type: 'heading', text: 'x'},],}\n```\n");
@@ -772,3 +772,209 @@ TEST(CommandLineModes, CustomWidgetCapturesStillAndLive)
     EXPECT_EQ(readAll(data + QStringLiteral("/custom-widgets.json")), store);
     EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("custom-widgets.json")});
 }
+
+namespace {
+
+// The bench's modes against sources on a local server of this test, in a
+// private home whose preferences point every template's service there.
+class CustomBenchModes : public ::testing::Test {
+protected:
+    Home home;
+    // Outlives nothing of the test: the runs below end before it stops.
+    std::unique_ptr<qv::test::LocalHttpServer> server = std::make_unique<qv::test::LocalHttpServer>();
+    std::function<void(QProcessEnvironment&)> env = [this](QProcessEnvironment& e) {
+        home.apply(e);
+        e.insert(QStringLiteral("HOME"), home.root.filePath(QStringLiteral("home")));
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        e.insert(QStringLiteral("QVX_LANGUAGE"), QStringLiteral("en"));
+        e.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        e.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        e.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        e.remove(QStringLiteral("QVN_TEMPLATE_PNG"));
+    };
+    CustomBenchModes()
+    {
+        EXPECT_TRUE(server->startOnOwnThread());
+        server->serve(QStringLiteral("/a.json"), QByteArray(R"({"bitcoin":{"eur":90000,"usd":100000},"ethereum":{"eur":3000,"usd":3500}})"));
+        server->serve(QStringLiteral("/fail"), QByteArray("{}"), 500);
+    }
+    QString at(const char* path) const { return server->origin().toString() + QString::fromUtf8(path); }
+    QString put(const char* name, const QByteArray& bytes) const
+    {
+        QFile f(home.root.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+    QString answer(const char* name, const QString& url, const char* path) const
+    {
+        return put(name, QStringLiteral(R"({"name":"Coins","sizes":["small","wide"],"source":{"url":"%1"},
+            "rows":[{"elements":[{"type":"text","text":"{data:%2}"},{"type":"text","text":"{data:bitcoin.usd}"}]}]})")
+                             .arg(url, QString::fromLatin1(path))
+                             .toUtf8());
+    }
+    ProgramRun run(const QStringList& args) const { return quorvane(args, env); }
+};
+
+TEST_F(CustomBenchModes, CheckFetchesRepairsAndDraws)
+{
+    const QString good = answer("good.json", at("/a.json?api_key=S3CRET"), "bitcoin.eur");
+    const ProgramRun works = run({QStringLiteral("--custom-check"), good});
+    EXPECT_EQ(works.status, 0) << works.err.toStdString();
+    EXPECT_EQ(works.out, QStringLiteral("json: found\ndecode: ok\nwidget: Coins · sizes small,wide · 1 rows · 2 elements\n"
+                                        "source: %1 → ok (4 fields)\nvalues resolved: 2\nverdict: WORKS\n")
+                             .arg(at("/a.json?api_key=…")));
+
+    // A path the doctor is certain of is repaired; without repair, or strict, it stays missing.
+    const QString certain = answer("certain.json", at("/a.json"), "bitcoin_eur");
+    const ProgramRun repaired = run({QStringLiteral("--custom-check"), certain});
+    EXPECT_EQ(repaired.status, 0) << repaired.out.toStdString();
+    EXPECT_TRUE(repaired.out.contains(QStringLiteral("\nrepaired: “bitcoin_eur” is not in the answer; reading “bitcoin.eur” instead.\n")))
+        << repaired.out.toStdString();
+    const QString missing = QStringLiteral("MISSING: Row 1, element 1: “bitcoin_eur” is not in the answer. Closest: “bitcoin.eur”.\n");
+    for (const QString& off : {QStringLiteral("--no-repair"), QStringLiteral("--strict")}) {
+        const ProgramRun r = run({QStringLiteral("--custom-check"), certain, off});
+        EXPECT_EQ(r.status, 1) << off.toStdString();
+        EXPECT_TRUE(r.out.contains(missing)) << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("repaired:"))) << r.out.toStdString();
+    }
+    // An uncertain suggestion is only shown.
+    const ProgramRun uncertain = run({QStringLiteral("--custom-check"), answer("uncertain.json", at("/a.json"), "btc.eur")});
+    EXPECT_EQ(uncertain.status, 1);
+    EXPECT_TRUE(uncertain.out.contains(QStringLiteral("MISSING: Row 1, element 1: “btc.eur” is not in the answer. Closest: “bitcoin.eur”.\n")))
+        << uncertain.out.toStdString();
+
+    // A failing source: its line, the verdict, nothing missing.
+    const ProgramRun failed = run({QStringLiteral("--custom-check"), answer("fail.json", at("/fail"), "bitcoin.eur")});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(failed.out.contains(QStringLiteral("\nsource: %1 → FAILED: ").arg(at("/fail")))) << failed.out.toStdString();
+    EXPECT_FALSE(failed.out.contains(QStringLiteral("MISSING:")));
+    const ProgramRun offline = run({QStringLiteral("--custom-check"), answer("fail.json", at("/fail"), "bitcoin.eur"), QStringLiteral("--no-fetch")});
+    EXPECT_EQ(offline.status, 0);
+    EXPECT_FALSE(offline.out.contains(QStringLiteral("source:")));
+
+    // The sheet: small + wide is 748 × 296 pixels, opaque; a picture that cannot be written changes nothing else.
+    const QString png = home.root.filePath(QStringLiteral("sheet.png"));
+    const ProgramRun drawn = run({QStringLiteral("--custom-check"), good, QStringLiteral("--png"), png});
+    EXPECT_EQ(drawn.status, 0);
+    EXPECT_EQ(drawn.out, works.out);
+    const QImage sheet(png);
+    EXPECT_EQ(sheet.size(), QSize(748, 296));
+    EXPECT_FALSE(sheet.hasAlphaChannel());
+    for (const QStringList& extra : {QStringList{QStringLiteral("--png")},
+                                     QStringList{QStringLiteral("--png"), home.root.filePath(QStringLiteral("none/s.png"))}}) {
+        const ProgramRun r = run(QStringList{QStringLiteral("--custom-check"), good} + extra);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, works.out);
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.root.filePath(QStringLiteral("none"))));
+}
+
+TEST_F(CustomBenchModes, CorrectionRequest)
+{
+    const QString broken = answer("broken.json", at("/a.json?token=T0KEN"), "btc.eur");
+    const ProgramRun english = run({QStringLiteral("--custom-fix-request"), broken});
+    EXPECT_EQ(english.status, 0);
+    EXPECT_TRUE(english.out.contains(QStringLiteral("“btc.eur” is not in the answer. Closest: “bitcoin.eur”."))) << english.out.toStdString();
+    EXPECT_TRUE(english.out.contains(QStringLiteral("bitcoin.eur = 90000")));
+    EXPECT_FALSE(english.out.contains(QStringLiteral("T0KEN")));
+    const ProgramRun german = run({QStringLiteral("--custom-fix-request"), broken, QStringLiteral("--de")});
+    EXPECT_EQ(german.status, 0);
+    EXPECT_NE(german.out, english.out);
+    EXPECT_TRUE(german.out.contains(QStringLiteral("Widget"))) << german.out.toStdString();
+    // Repaired first: a certain path leaves no problem to ask about.
+    const ProgramRun certain = run({QStringLiteral("--custom-fix-request"), answer("certain.json", at("/a.json"), "bitcoin_eur")});
+    EXPECT_EQ(certain.status, 0);
+    EXPECT_FALSE(certain.out.contains(QStringLiteral("bitcoin_eur"))) << certain.out.toStdString();
+
+    for (const QString& nothing : {put("words.txt", "no widget here"), home.root.filePath(QStringLiteral("missing.txt"))}) {
+        const ProgramRun r = run({QStringLiteral("--custom-fix-request"), nothing});
+        EXPECT_EQ(r.status, 2) << nothing.toStdString();
+        EXPECT_EQ(r.out, QString());
+        EXPECT_EQ(r.err, QString());
+    }
+}
+
+// Every template against recorded answers of its services on the local server.
+TEST_F(CustomBenchModes, TemplatesAgainstRecordedAnswers)
+{
+    const QDir answers(QStringLiteral(QV_TEMPLATE_ANSWERS));
+    QFile index(answers.filePath(QStringLiteral("index.json")));
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    const QJsonObject paths = QJsonDocument::fromJson(index.readAll()).object();
+    ASSERT_FALSE(paths.isEmpty());
+    for (auto it = paths.constBegin(); it != paths.constEnd(); ++it) {
+        QFile file(answers.filePath(it.value().toString()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << it.value().toString().toStdString();
+        qv::test::LocalHttpServer::Answer a;
+        a.body = file.readAll();
+        if (file.fileName().endsWith(QLatin1String(".rss")))
+            a.contentType = "application/rss+xml";
+        if (it.key().endsWith(QLatin1Char('*')))
+            server->servePrefix(it.key().chopped(1), a);
+        else
+            server->serve(it.key(), a);
+    }
+    QJsonObject hosts;
+    for (const char* key : {"quorvane.weather.host.forecast", "quorvane.github.host", "quorvane.crypto.host", "quorvane.currency.host"})
+        hosts.insert(QString::fromLatin1(key), server->origin().toString());
+    for (const char* name : {"hackerNews", "iss", "holidays", "launches", "wikimedia", "quakes", "metals", "newsroom", "steam",
+                             "cryptoWeb", "hackerNewsWeb", "issWeb", "launchesWeb", "steamWeb"})
+        hosts.insert(QStringLiteral("quorvane.custom.host.") + QString::fromLatin1(name), server->origin().toString());
+    QFile defaults(home.config() + QStringLiteral("/quorvane/defaults.json"));
+    ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+    defaults.write(QJsonDocument(hosts).toJson());
+    defaults.close();
+
+    const ProgramRun all = run({QStringLiteral("--custom-check-templates")});
+    EXPECT_EQ(all.status, 0) << all.out.toStdString();
+    const QStringList lines = all.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), QStringLiteral("0 broken"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("ok     crypto (1 source)"))) << all.out.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("ok     metals (2 sources)")));
+    EXPECT_EQ(lines.first(), QStringLiteral("ok     blank (0 sources)"));
+    // Each headline is followed by its fill line.
+    const QRegularExpression fill(QStringLiteral("^ {9}fill: [a-zA-Z]+ \\d+×\\d+(, [a-zA-Z]+ \\d+×\\d+)*$"));
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+        EXPECT_TRUE(lines[i].startsWith(QStringLiteral("ok     "))) << lines[i].toStdString();
+        EXPECT_TRUE(fill.match(lines[i + 1]).hasMatch()) << lines[i + 1].toStdString();
+    }
+    EXPECT_EQ(lines.size(), 2 * 39 + 1);
+    // "--png" is no id; an id that names no template runs none.
+    EXPECT_EQ(run({QStringLiteral("--custom-check-templates"), QStringLiteral("--png")}).out, all.out);
+    for (const QString& id : {QStringLiteral("../x"), QStringLiteral("Crypto"), QString(10240, QLatin1Char('x'))}) {
+        const ProgramRun none = run({QStringLiteral("--custom-check-templates"), id});
+        EXPECT_EQ(none.status, 0);
+        EXPECT_EQ(none.out, QStringLiteral("0 broken\n"));
+    }
+
+    // A service answering 500 breaks its template, and only it.
+    server->serve(QStringLiteral("/api/v3/simple/price"), QByteArray("{}"), 500);
+    const QString folder = home.root.filePath(QStringLiteral("pictures"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const ProgramRun down = quorvane({QStringLiteral("--custom-check-templates"), QStringLiteral("crypto")}, [&](QProcessEnvironment& e) {
+        env(e);
+        e.insert(QStringLiteral("QVN_TEMPLATE_PNG"), folder);
+    });
+    EXPECT_EQ(down.status, 1);
+    const QStringList downLines = down.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(downLines.size(), 4) << down.out.toStdString();
+    EXPECT_EQ(downLines[0], QStringLiteral("BROKEN crypto (1 source)"));
+    EXPECT_TRUE(downLines[1].startsWith(QStringLiteral("         %1/api/v3/simple/price?").arg(server->origin().toString())))
+        << downLines[1].toStdString();
+    EXPECT_TRUE(downLines[1].contains(QStringLiteral(" → ")));
+    EXPECT_EQ(downLines[3], QStringLiteral("1 broken"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("crypto.png")});
+    EXPECT_FALSE(QImage(QDir(folder).filePath(QStringLiteral("crypto.png"))).isNull());
+    // A folder that is missing: no picture, the same verdict.
+    const ProgramRun nowhere = quorvane({QStringLiteral("--custom-check-templates"), QStringLiteral("crypto")}, [&](QProcessEnvironment& e) {
+        env(e);
+        e.insert(QStringLiteral("QVN_TEMPLATE_PNG"), home.root.filePath(QStringLiteral("absent")));
+    });
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_EQ(nowhere.out, down.out);
+    EXPECT_FALSE(QFileInfo::exists(home.root.filePath(QStringLiteral("absent"))));
+}
+
+} // namespace

@@ -140,6 +140,26 @@ TEST(EntryModes, OptionRulesAndClamps)
     EXPECT_FALSE(opt(argv({"--custom-check-templates", "-v"}), "only").isValid());
 }
 
+// The designer run: every "--refine" in order, an empty wish kept, and a
+// missing argument still reaching the run (which says so) rather than the desktop.
+TEST(EntryModes, CustomDesignRequest)
+{
+    const auto mode = decideEntry(argv({"--custom-design", "template:system", "", "--refine", "calm", "--variants",
+                                        "--refine", "nope", "--detail", "Rich", "--png", "v.png"}))
+                          .mode;
+    ASSERT_TRUE(mode);
+    EXPECT_EQ(mode->flag, QStringLiteral("--custom-design"));
+    EXPECT_TRUE(mode->options.value(QStringLiteral("complete")).toBool());
+    EXPECT_EQ(mode->options.value(QStringLiteral("wish")).toString(), QString());
+    EXPECT_EQ(mode->options.value(QStringLiteral("refine")).toStringList(), (QStringList{"calm", "nope"}));
+    EXPECT_EQ(mode->options.value(QStringLiteral("detail")).toString(), QStringLiteral("Rich"));
+    EXPECT_TRUE(mode->options.value(QStringLiteral("variants")).toBool());
+    EXPECT_EQ(mode->options.value(QStringLiteral("png")).toString(), QStringLiteral("v.png"));
+    const auto bare = decideEntry(argv({"--custom-design", "template:system"})).mode;
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE(bare->options.value(QStringLiteral("complete")).toBool());
+}
+
 // The board capture: a canvas side that is not a positive number takes 600,
 // a huge one the largest picture side; malformed layout pieces and "--set"
 // without "=" are dropped.

@@ -1,6 +1,7 @@
 #include "support/LocalHttpServer.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
@@ -94,6 +95,12 @@ void LocalHttpServer::serve(const QString& path, const Answer& answer)
     m_answers.insert(path, answer);
 }
 
+void LocalHttpServer::servePrefix(const QString& prefix, const Answer& answer)
+{
+    QMutexLocker locker(&m_lock);
+    m_prefixes.append({prefix, answer});
+}
+
 void LocalHttpServer::serveAll(const Answer& answer)
 {
     QMutexLocker locker(&m_lock);
@@ -171,6 +178,10 @@ void LocalHttpServer::onConnection()
                     answer = m_answers.value(target);
                 else if (m_answers.contains(path))
                     answer = m_answers.value(path);
+                else if (const auto prefixed = std::find_if(m_prefixes.cbegin(), m_prefixes.cend(),
+                                                            [&](const auto& p) { return path.startsWith(p.first); });
+                         prefixed != m_prefixes.cend())
+                    answer = prefixed->second;
                 else if (m_fallback)
                     answer = *m_fallback;
                 else

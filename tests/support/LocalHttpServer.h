@@ -58,6 +58,8 @@ public:
     // A `path` with a query ("/x?n=0") answers that exact target before the path's own answer.
     void serve(const QString& path, const Answer& answer);
     void serve(const QString& path, const QByteArray& body, int status = 200);
+    // Answers every path that begins with `prefix` and has no answer of its own.
+    void servePrefix(const QString& prefix, const Answer& answer);
     // Answers every path that has no answer of its own.
     void serveAll(const Answer& answer);
 
@@ -84,6 +86,7 @@ private:
     QTcpServer m_server;
     mutable QMutex m_lock; // the answers and the log, read by the test's thread
     QHash<QString, Answer> m_answers;
+    QList<QPair<QString, Answer>> m_prefixes;
     std::optional<Answer> m_fallback;
     QStringList m_lines;
     QList<QByteArray> m_headers;

@@ -236,6 +236,25 @@ row 'quorvane --custom-check samples/custom-answer.txt --no-fetch [--no-repair] 
     '^json: found decode: ok widget: CPU · sizes small,wide · 2 rows · 2 elements repaired: Tidied the JSON .* repaired: Read \{cpu_usage\} as \{cpu\}\. .*verdict: WORKS \{ .*"symbol": "cpu\.fill"' \
     'quorvane --custom-check samples/custom-answer.txt --no-fetch --no-repair --json | tr "\n" " "'
 
+# A widget reading this machine's own server: one source line, its sheet of two sizes.
+printf '{"bitcoin":{"eur":90000,"usd":100000}}' >"$work/site/prices.json"
+printf '{"name":"Coins","sizes":["small","wide"],"source":{"url":"http://127.0.0.1:%s/prices.json?api_key=S3CRET"},"rows":[{"elements":[{"type":"text","text":"{data:bitcoin_eur}"}]}]}' \
+    "$site_port" >"$work/here/w.json"
+row 'quorvane --custom-check w.json [--png sheet.png]   # a widget checked against what its sources answer; its sizes drawn as desktop tiles' 0 \
+    '^json: found .*repaired: “bitcoin_eur” is not in the answer; reading “bitcoin\.eur” instead\. source: http://127\.0\.0\.1:[0-9]+/prices\.json\?api_key=… → ok \(2 fields\) values resolved: 1 verdict: WORKS png 748x296$' \
+    'quorvane --custom-check w.json --png sheet.png | tr "\n" " "; png sheet.png'
+# One template, which reads no source, so nothing leaves this machine.
+row 'quorvane --custom-check-templates [ID]   # every ready-made custom widget (or one) made, fetched, examined and measured' 0 \
+    '^ok     blank \(0 sources\) +fill: small [0-9]+×[0-9]+, wide [0-9]+×[0-9]+ 0 broken $' \
+    'quorvane --custom-check-templates blank | tr "\n" " "'
+# The designer lays a template out anew, offline; its variants drawn as three pictures.
+row 'quorvane --custom-design SOURCE WISH [--detail simple|detailed|rich] [--refine NAME]… [--variants] [--png P]   # a custom widget laid out anew by the designer: scores, sizes, rows and whether every value stayed' 0 \
+    '^timing: review [0-9.]+ ms · design [0-9.]+ ms before: [0-9]+ .*designed: score [0-9]+ · sizes [a-zA-Z,]+ · rows [0-9]+ · data kept true .*cards: .* hero: .* list: .*data kept true png [0-9]+x[0-9]+ png [0-9]+x[0-9]+ png [0-9]+x[0-9]+ $' \
+    '{ quorvane --custom-design template:system "" && QVX_OFFLINE=1 quorvane --custom-design template:system "" --variants --png v.png && for f in v-1cards.png v-2hero.png v-3list.png; do png $f; done; } 2>/dev/null | tr "\n" " "'
+row 'quorvane --custom-fix-request samples/custom-answer.txt [--de]   # the correction request the app would send back to the assistant' 0 \
+    '^Das Widget, das du geschrieben hast.*DAS WIDGET, WIE ES JETZT IST' \
+    'quorvane --custom-fix-request samples/custom-answer.txt --de | tr "\n" " "'
+
 # One section, pictures only: its open time, its census and its picture.
 row 'quorvane --perf-scroll p.tsv [SECTION…] [--energy high|balanced|saver] [--liquid]   # the settings window measured off screen, one TSV (see "The settings window'"'"'s performance harness")' 0 \
     '^metric open_ms layers png 1180x800$' \

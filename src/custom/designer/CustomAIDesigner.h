@@ -205,6 +205,66 @@ double availableHeight(WidgetSize size);
 // --- Options read back ---
 Options options(const CustomWidgetDefinition& definition);
 
+// --- The design pass and what it offers ---
+struct Kit;
+
+// Sizes and merged rows.
+QList<WidgetSize> sizes(const Kit& kit);
+QList<CustomRow> merged(const QList<std::pair<WidgetSize, QList<CustomRow>>>& layouts);
+
+// Restyling, finishing and the keep check.
+CustomWidgetDefinition restyled(const CustomWidgetDefinition& definition, const Options& options);
+CustomWidgetDefinition finished(const CustomWidgetDefinition& definition, const std::optional<CustomLook>& look);
+bool keepsEverything(const CustomWidgetDefinition& input, const CustomWidgetDefinition& candidate, bool dropping);
+
+// The one builder: the widget laid out afresh, or its own rows restyled.
+CustomWidgetDefinition build(const CustomWidgetDefinition& definition, const QString& wish, const Options& options,
+                             const std::optional<CustomLook>& look);
+
+// Variants and looks.
+// The id of the look a wish names, through a bounded process-wide cache.
+std::optional<QString> namedLook(const QString& wish);
+inline constexpr int lookCacheLimit = 256;
+// Entries held now (for tests of the bound).
+int lookCacheCount();
+void clearLookCache();
+std::optional<CustomLook> lookFor(const CustomWidgetDefinition& definition, const QString& wish);
+
+// Repairs and the report.
+CustomWidgetDefinition fixed(const CustomWidgetDefinition& definition);
+
+} // namespace CustomAIDesigner
+
+struct CustomDesignVariant {
+    QString id; // "cards", "hero" or "list"
+    QString title;
+    CustomWidgetDefinition widget;
+    bool operator==(const CustomDesignVariant&) const = default;
+};
+
+struct CustomDesignReport {
+    int score = 100;
+    QStringList findings;
+    bool fixable = false;
+    bool operator==(const CustomDesignReport&) const = default;
+};
+
+enum class CustomRefinement { nicer, moreDetail, lessDetail, biggerNumbers, addChart, addIcons, compact, colorful, calm };
+namespace CustomRefinements {
+const QList<CustomRefinement>& allCases();
+QString rawValue(CustomRefinement refinement);
+// Exactly one of the nine ids.
+std::optional<CustomRefinement> fromRaw(const QString& raw);
+QString title(CustomRefinement refinement);
+} // namespace CustomRefinements
+
+namespace CustomAIDesigner {
+QList<CustomDesignVariant> variants(const CustomWidgetDefinition& definition, const QString& wish,
+                                    CustomDesignDetail detail);
+CustomDesignReport inspect(const CustomWidgetDefinition& definition);
+CustomWidgetDefinition refine(const CustomWidgetDefinition& definition, CustomRefinement refinement,
+                              const QString& wish);
+CustomWidgetDefinition bigger(const CustomWidgetDefinition& definition);
 } // namespace CustomAIDesigner
 
 } // namespace qv

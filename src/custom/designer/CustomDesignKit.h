@@ -53,4 +53,13 @@ struct Kit {
 // One part laid out for one size; `headed` when a header already stands in front.
 QList<CustomRow> single(const Kit& kit, const Part& part, WidgetSize size, bool headed);
 
+// One size laid out: the dispatcher and its layouts.
+QList<CustomRow> arrangement(const Kit& kit, WidgetSize size);
+QList<CustomRow> listArrangement(const Kit& kit, WidgetSize size, bool header);
+QList<CustomRow> clockArrangement(const Kit& kit, WidgetSize size, bool header);
+QList<CustomRow> cardsArrangement(const Kit& kit, WidgetSize size, bool header);
+QList<CustomRow> heroArrangement(const Kit& kit, WidgetSize size, bool header);
+CustomRow heroCard(const Kit& kit, const Part& part, int index, WidgetSize size, bool nameShown);
+QList<CustomRow> bodyArrangement(const Kit& kit, const Part& body, WidgetSize size, bool header);
+
 } // namespace qv::CustomAIDesigner

@@ -1,9 +1,15 @@
 #include "CustomWidgetLab.h"
 
 #include "custom/importer/CustomWidgetImporter.h"
+#include "custom/runtime/CustomDoctor.h"
+#include "custom/runtime/CustomSourceProbe.h"
 
+#include <QCoroTask>
 #include <QFile>
 #include <QStringDecoder>
+#include <QUrl>
+#include <algorithm>
+#include <memory>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,6 +52,46 @@ QString Report::text() const
     return lines.join(QLatin1Char('\n'));
 }
 
+namespace {
+
+Views& installedViews()
+{
+    static Views views;
+    return views;
+}
+
+// The bag every bench run fetches into: the sample values of this moment
+// without the sample answer, so that only what the sources say is data.
+CustomValueBag fetchBag()
+{
+    CustomValueBag bag = CustomValueBag::preview(QDateTime::currentDateTime());
+    bag.data.reset();
+    bag.named.clear();
+    return bag;
+}
+
+void store(CustomValueBag& bag, const CustomSource& source, const CustomJSON& answer)
+{
+    if (source.name)
+        bag.named.insert(*source.name, answer);
+    else
+        bag.data = answer;
+}
+
+// A file source has no address of its own; its path stands for it.
+QString sourceAddress(const CustomSource& source) { return shownAddress(source.address()); }
+
+int fieldCount(const CustomJSON& answer)
+{
+    QStringList paths;
+    CustomJSON::walk(answer.root(), QString(), paths, 400);
+    return int(paths.size());
+}
+
+} // namespace
+
+QList<CustomSource> liveSources(const CustomWidgetDefinition& widget) { return widget.sources({}); }
+
 Checked check(const QString& reply, bool strict)
 {
     Checked out;
@@ -68,6 +114,137 @@ Checked check(const QString& reply, bool strict)
         (issue.isBlocking() ? report.blocking : report.warnings).append(issue.message());
     out.widget = std::move(widget);
     return out;
+}
+
+QCoro::Task<Checked> check(QString reply, CheckOptions options, CustomSourceProbe* probe)
+{
+    Checked out = check(reply, options.strict);
+    if (!options.fetch || !out.widget)
+        co_return out;
+    std::unique_ptr<CustomSourceProbe> own;
+    if (!probe) {
+        own = std::make_unique<CustomSourceProbe>();
+        probe = own.get();
+    }
+    Report& report = out.report;
+    CustomValueBag values = fetchBag();
+    // One source after the other: never more than one request in flight.
+    for (const CustomSource& source : liveSources(*out.widget)) {
+        const CustomSourceProbe::Result result = co_await probe->answer(source, std::nullopt);
+        if (const auto* failure = std::get_if<CustomSourceProbe::Failure>(&result)) {
+            ++report.sourcesFailed;
+            report.sources.append(sourceAddress(source) + QStringLiteral(" \u2192 FAILED: ") + failure->message);
+            continue;
+        }
+        const auto& answer = std::get<CustomSourceProbe::Answer>(result);
+        report.sources.append(sourceAddress(source) + QStringLiteral(" \u2192 ok (%1 fields)").arg(fieldCount(answer.json)));
+        store(values, source, answer.json);
+    }
+    if (options.repair && !options.strict) {
+        CustomWidgetDoctor::Repair repair = CustomWidgetDoctor::repaired(*out.widget, values);
+        out.widget = std::move(repair.definition);
+        report.repairs.append(repair.lines);
+    }
+    const CustomWidgetDoctor::Diagnosis diagnosis = CustomWidgetDoctor::examine(*out.widget, values);
+    report.resolved = diagnosis.passed;
+    for (const CustomWidgetDoctor::Problem& problem : diagnosis.problems)
+        report.missing.append(problem.line());
+    if (options.png)
+        renderSheet(*out.widget, values, *options.png);
+    co_return out;
+}
+
+QCoro::Task<CustomValueBag> liveValues(CustomWidgetDefinition widget, CustomSourceProbe* probe)
+{
+    std::unique_ptr<CustomSourceProbe> own;
+    if (!probe) {
+        own = std::make_unique<CustomSourceProbe>();
+        probe = own.get();
+    }
+    CustomValueBag values = fetchBag();
+    for (const CustomSource& source : liveSources(widget)) {
+        const CustomSourceProbe::Result result = co_await probe->answer(source, std::nullopt);
+        if (const auto* answer = std::get_if<CustomSourceProbe::Answer>(&result))
+            store(values, source, answer->json);
+    }
+    co_return values;
+}
+
+QCoro::Task<std::optional<QString>> fixRequest(QString reply, bool german, CustomSourceProbe* probe)
+{
+    const auto outcome = CustomWidgetImporter::read(reply, CustomWidgetImporter::Options{false, true});
+    if (!outcome.widget)
+        co_return std::nullopt;
+    CustomWidgetDefinition widget = outcome.widget->sanitized();
+    std::unique_ptr<CustomSourceProbe> own;
+    if (!probe) {
+        own = std::make_unique<CustomSourceProbe>();
+        probe = own.get();
+    }
+    // The time and nothing else: no readings of this computer go into a request.
+    CustomValueBag values = CustomValueBag::empty(QDateTime::currentDateTime());
+    QList<CustomWidgetDoctor::SourceError> errors;
+    for (const CustomSource& source : liveSources(widget)) {
+        const CustomSourceProbe::Result result = co_await probe->answer(source, std::nullopt);
+        if (const auto* failure = std::get_if<CustomSourceProbe::Failure>(&result))
+            errors.append({sourceAddress(source), failure->message});
+        else
+            store(values, source, std::get<CustomSourceProbe::Answer>(result).json);
+    }
+    widget = CustomWidgetDoctor::repaired(widget, values).definition;
+    const auto diagnosis = CustomWidgetDoctor::examine(widget, values);
+    co_return CustomWidgetDoctor::fixRequest(widget, values, diagnosis.problems, errors, german);
+}
+
+void setViews(Views views) { installedViews() = std::move(views); }
+
+const Views& views() { return installedViews(); }
+
+bool renderSheet(const CustomWidgetDefinition& widget, const std::optional<CustomValueBag>& values, const QString& path)
+{
+    const SheetPainter& painter = installedViews().sheet;
+    return painter && !path.isEmpty() && painter(widget, values, path);
+}
+
+QString shownAddress(const QString& address)
+{
+    static const QStringList secretEndings = {QStringLiteral("key"), QStringLiteral("token"), QStringLiteral("secret"),
+                                              QStringLiteral("sig"), QStringLiteral("password"), QStringLiteral("auth")};
+    const QString hidden = QStringLiteral("\u2026");
+    QString text = address;
+    // A password in the authority: "scheme://user:password@host".
+    const qsizetype scheme = text.indexOf(QLatin1String("://"));
+    if (scheme >= 0) {
+        const qsizetype start = scheme + 3;
+        qsizetype end = text.size();
+        for (const QChar stop : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
+            const qsizetype at = text.indexOf(stop, start);
+            if (at >= 0 && at < end)
+                end = at;
+        }
+        const qsizetype at = text.lastIndexOf(QLatin1Char('@'), end - 1);
+        if (at >= start) {
+            const qsizetype colon = text.indexOf(QLatin1Char(':'), start);
+            if (colon >= 0 && colon < at)
+                text.replace(colon + 1, at - colon - 1, hidden);
+        }
+    }
+    qsizetype fragment = text.indexOf(QLatin1Char('#'));
+    if (fragment < 0)
+        fragment = text.size();
+    const qsizetype query = text.indexOf(QLatin1Char('?'));
+    if (query < 0 || query > fragment)
+        return text;
+    QStringList items = text.mid(query + 1, fragment - query - 1).split(QLatin1Char('&'));
+    for (QString& item : items) {
+        const qsizetype equals = item.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            continue;
+        const QString name = QUrl::fromPercentEncoding(item.left(equals).toUtf8()).trimmed().toLower();
+        if (std::any_of(secretEndings.cbegin(), secretEndings.cend(), [&](const QString& e) { return name.endsWith(e); }))
+            item = item.left(equals + 1) + hidden;
+    }
+    return text.left(query + 1) + items.join(QLatin1Char('&')) + text.mid(fragment);
 }
 
 std::optional<QString> readAnswer(const QString& path)
