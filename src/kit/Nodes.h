@@ -322,6 +322,15 @@ public:
     Blend blend;
 };
 
+// Adds `amount` to every colour channel of what its content paints (its
+// transparent parts stay transparent).
+class BrightenNode final : public WrapNode {
+public:
+    BrightenNode(View content, qreal amount) : WrapNode(Kind::Brighten, std::move(content)), amount(amount) {}
+    void paint(PaintCtx& ctx, int rec, const Env& env) const override;
+    qreal amount;
+};
+
 class PriorityNode final : public WrapNode {
 public:
     PriorityNode(View content, qreal value) : WrapNode(Kind::Priority, std::move(content)), value(value) {}
