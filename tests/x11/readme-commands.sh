@@ -140,6 +140,9 @@ row 'quorvane --snapshot-lockpane lp.png [--page arrange|privacy|options] [--lig
 row 'quorvane --snapshot-config out.png [KIND] [--dark] [--width W]   # the settings window on one section' 0 \
     '^config ok=true path=out.png kind=worldclock dark=false png 2520x1640 config ok=true path=n.png kind=lock dark=true png 1600x1640$' \
     'quorvane --snapshot-config out.png 2>&1 | grep "^config" | tr "\n" " "; png out.png | tr "\n" " "; quorvane --snapshot-config n.png lock --dark --width 300 2>&1 | grep "^config" | tr "\n" " "; png n.png'
+row 'quorvane --snapshot-demo d.png news [SIZE]   # a film as stills: the map cell (tenths grid, numbered beats), then each moment with its pointer; an unknown kind writes nothing' 0 \
+    '^demo ok=true kind=news png 2109x429 demo ok=true kind=clock png 429x429 demo ok=false kind=nosuch reason=unknown widget kind no-file$' \
+    'quorvane --snapshot-demo d.png news nosize 2>&1 | grep "^demo" | tr "\n" " "; png d.png | tr "\n" " "; quorvane --snapshot-demo c.png clock large 2>&1 | grep "^demo" | tr "\n" " "; png c.png | tr "\n" " "; quorvane --snapshot-demo u.png nosuch 2>&1 | grep "^demo" | tr "\n" " "; test -e u.png || echo no-file'
 row 'quorvane --snapshot-board out.png --wallpaper wp.png [--canvas W H] [--layout kind:size:x:y,...] [--glass frosted|clear|liquid] [--tint auto|light|dark] [--set key=value]' 0 \
     '^board ok=true widgets=2 png 1600x1000$' \
     'quorvane --snapshot-board out.png --wallpaper wp.png --canvas 800 500 --layout clock:large:40:40,worldclock:wide:300:40 --glass frosted --tint light --set style=digital 2>&1 | tr "\n" " "; png out.png'
