@@ -16,6 +16,7 @@
 #include "ResultLine.h"
 #include "desktop/SkyLightBridge.h"
 #include "time/SnapshotClock.h"
+#include "look/Symbol3DRenderer.h"
 #include "tools/DemoPicture.h"
 #include "tools/AppIconView.h"
 #include "ui/kit/BadgePictures.h"
@@ -207,6 +208,16 @@ const QHash<QString, Runner>& runners()
               const bool all = Badge3D::renderAll(r.options.value(QStringLiteral("dir")).toString(), Badge3D::kCapturePixels,
                                                   [](const QString& line) { writeOut(stdout, line + QLatin1Char('\n')); });
               return Outcome{all, {}, {}};
+          }}},
+        // The count line on standard output; no picture rendered exits 1.
+        {QStringLiteral("--render-symbols"),
+         {Application::gui,
+          [](const ModeRequest& r) {
+              const bool any = Symbol3DRenderer::renderAll(
+                  Symbol3DRenderer::readNames(r.options.value(QStringLiteral("list")).toString()),
+                  r.options.value(QStringLiteral("dir")).toString(), 192,
+                  [](const QString& line) { writeOut(stdout, line + QLatin1Char('\n')); });
+              return Outcome{any, {}, {}};
           }}},
         {QStringLiteral("--snapshot-kit"),
          {Application::widgets,
