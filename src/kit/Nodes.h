@@ -139,6 +139,7 @@ public:
     QImage image;
     QString symbol;
     bool isSymbol = false;
+    qreal reliefSize = 0; // a symbol drawn as its 3D picture at this size (0: flat)
     bool resizable = false;
     bool hasMode = false;
     ContentMode mode = ContentMode::Fit;
