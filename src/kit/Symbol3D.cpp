@@ -29,7 +29,7 @@ bool nameFitsAResource(const QString& name)
     return !name.isEmpty() && !name.startsWith(u'.') && !name.contains(u'/') && !name.contains(u'\\');
 }
 
-QImage darkness(const QImage& picture)
+QImage symbolDarkness(const QImage& picture)
 {
     QImage out = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < out.height(); ++y) {
@@ -72,7 +72,7 @@ QImage Symbol3DPictures::shade(const QString& name)
     std::lock_guard locked(cache.lock);
     if (const auto it = cache.shades.constFind(name); it != cache.shades.constEnd())
         return *it;
-    const QImage out = picture.isNull() ? QImage() : darkness(picture);
+    const QImage out = picture.isNull() ? QImage() : symbolDarkness(picture);
     cache.shades.insert(name, out);
     return out;
 }

@@ -27,7 +27,7 @@ constexpr double kCellMargin = 35; // (cell - tile) / 2
 constexpr double kDemoGap = 6;
 
 // The tenths grid and the beats' numbers over the first tile.
-void paintMap(QPainter& p, QSizeF tile, const InteractionDemo& demo)
+void paintDemoMap(QPainter& p, QSizeF tile, const InteractionDemo& demo)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -113,7 +113,7 @@ CaptureResult Snapshot::renderInteractionDemo(const QString& path, const QString
             if (moment)
                 InteractionDemoLayer::paintStill(p, *moment, tileSize, tile->demoAnchors(), 1);
             else
-                paintMap(p, tileSize, demo);
+                paintDemoMap(p, tileSize, demo);
         }
         cells.append(cell);
     }
