@@ -16,6 +16,8 @@
 #include "ResultLine.h"
 #include "desktop/SkyLightBridge.h"
 #include "time/SnapshotClock.h"
+#include "look/Symbol3DRenderer.h"
+#include "tools/DemoPicture.h"
 #include "tools/AppIconView.h"
 #include "ui/kit/BadgePictures.h"
 #include "tools/BoardCapture.h"
@@ -275,6 +277,16 @@ const QHash<QString, Runner>& runners()
                                                   [](const QString& line) { writeOut(stdout, line + QLatin1Char('\n')); });
               return Outcome{all, {}, {}};
           }}},
+        // The count line on standard output; no picture rendered exits 1.
+        {QStringLiteral("--render-symbols"),
+         {Application::gui,
+          [](const ModeRequest& r) {
+              const bool any = Symbol3DRenderer::renderAll(
+                  Symbol3DRenderer::readNames(r.options.value(QStringLiteral("list")).toString()),
+                  r.options.value(QStringLiteral("dir")).toString(), 192,
+                  [](const QString& line) { writeOut(stdout, line + QLatin1Char('\n')); });
+              return Outcome{any, {}, {}};
+          }}},
         {QStringLiteral("--snapshot-kit"),
          {Application::widgets,
           [](const ModeRequest& r) {
@@ -366,6 +378,14 @@ const QHash<QString, Runner>& runners()
           [](const ModeRequest& r) {
               return captured(LockIntroPicture::render(r.options.value(QStringLiteral("path")).toString(),
                                                        int(std::clamp<qint64>(r.options.value(QStringLiteral("page")).toLongLong(), -1, 99))));
+          }}},
+        // A kind's film as a strip of stills; a size that names no size is absent.
+        {QStringLiteral("--snapshot-demo"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(Snapshot::renderInteractionDemo(r.options.value(QStringLiteral("path")).toString(),
+                                                              r.options.value(QStringLiteral("kind")).toString(),
+                                                              widgetSizeFromRaw(r.options.value(QStringLiteral("size")).toString())));
           }}},
         // Scenes this build does not draw say so; a name that is no scene fails at its first frame.
         {QStringLiteral("--film"),

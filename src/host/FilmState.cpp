@@ -1,6 +1,7 @@
 #include "host/FilmState.h"
 
 #include "host/ViewEnvironment.h"
+#include "kit/AnimatedValue.h"
 #include "model/WidgetOption.h"
 
 #include <cmath>
@@ -63,6 +64,13 @@ bool FilmState::presses(const QString& name) const
 {
     const auto pressed = (*this)[pressKey];
     return pressed && *pressed == name;
+}
+
+kit::View FilmState::pressable(kit::Motion* motion, const QString& name, kit::View content) const
+{
+    if (!active)
+        return content;
+    return kit::FilmPressed(motion, name, presses(name), std::move(content));
 }
 
 } // namespace qv

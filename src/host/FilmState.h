@@ -5,6 +5,11 @@
 #include <QString>
 #include <optional>
 
+namespace qv::kit {
+class Motion;
+class View;
+} // namespace qv::kit
+
 namespace qv {
 
 class ViewEnvironment;
@@ -30,6 +35,9 @@ struct FilmState {
     bool lists(const QString& key, const QString& item) const;
     // Whether the film is pressing the control named `name` right now.
     bool presses(const QString& name) const;
+    // A control a film may click: while a film plays it takes the pressed look
+    // when pressed and reports its place under `name`; otherwise unchanged.
+    kit::View pressable(kit::Motion* motion, const QString& name, kit::View content) const;
 
     static inline const QString pressKey = QStringLiteral("_press");
 };

@@ -33,8 +33,9 @@ public:
     // Where the film's pointer finds this tile's controls: the centre of
     // every laid-out node with an id, in this view's coordinates; when two
     // nodes share an id, the first in paint order wins. Empty for a view
-    // that lays out no body. Hosts ask only while they show a film.
-    QMap<QString, QPointF> demoAnchors() const;
+    // that lays out no body. Hosts ask only while they show a film; a view
+    // that paints its controls itself names them here.
+    virtual QMap<QString, QPointF> demoAnchors() const;
 
     // The layer above the content for pieces that repaint many times a
     // second, placed in this view's coordinates; made on first use.

@@ -75,4 +75,12 @@ View Scaled(Motion* motion, const QString& id, double scale, const ValueMotion& 
     return Animated(part).id(id);
 }
 
+View FilmPressed(Motion* motion, const QString& name, bool pressed, View content)
+{
+    View look = pressed ? content.brightness(0.12) : std::move(content);
+    return Scaled(motion, QStringLiteral("filmPress.") + name, pressed ? 0.9 : 1.0,
+                  ValueMotion::ease(0.12, QEasingCurve::OutCubic), std::move(look))
+        .id(name);
+}
+
 } // namespace qv::kit

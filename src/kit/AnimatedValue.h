@@ -71,4 +71,9 @@ View Faded(Motion* motion, const QString& id, double opacity, const ValueMotion&
 View Scaled(Motion* motion, const QString& id, double scale, const ValueMotion& how, View content,
             QPointF anchor = {0.5, 0.5});
 
+// The look of a control a film is pressing: 90 % about its centre and 0.12
+// brighter, the scale easing out there and back over 0.12 s. The control's
+// frame is reported under `name`, where the film's pointer finds it.
+View FilmPressed(Motion* motion, const QString& name, bool pressed, View content);
+
 } // namespace qv::kit

@@ -147,6 +147,7 @@ public:
     enum class Kind : quint8 {
         Empty, Stack, Spacer, Text, Image, Shape, Canvas, FirstFit, Divider,
         Padding, Frame, FixedSize, Aspect, Decorate, Opacity, Offset, Transform, Clip, Shadow, Blend, Priority, Id, Env,
+        Brighten,
         Animated, Reader, Arranged,
     };
 

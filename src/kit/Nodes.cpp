@@ -1,5 +1,6 @@
 #include "kit/Nodes.h"
 
+#include "kit/Symbol3D.h"
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
 
@@ -312,6 +313,7 @@ bool measuresAsContent(Node::Kind kind)
     case Node::Kind::Clip:
     case Node::Kind::Shadow:
     case Node::Kind::Blend:
+    case Node::Kind::Brighten:
     case Node::Kind::Priority:
     case Node::Kind::Id:
     case Node::Kind::Env:
@@ -652,7 +654,9 @@ void ImageNode::paint(PaintCtx& ctx, int rec, const Env& env) const
     const QRectF r(QPointF(0, 0), ctx.data.recs[size_t(rec)].size);
     if (r.isEmpty())
         return;
-    if (isSymbol)
+    if (isSymbol && reliefSize > 0)
+        Symbol3DPictures::paint(ctx.painter, symbol, reliefSize, r, env.foregroundBrush(ctx.painter, r));
+    else if (isSymbol)
         SymbolLibrary::instance().draw(ctx.painter, symbol, r, env.foregroundBrush(ctx.painter, r));
     else if (!image.isNull())
         ctx.painter.drawImage(r, image);
@@ -1080,6 +1084,47 @@ void ClipNode::paint(PaintCtx& ctx, int rec, const Env& env) const
     p.restore();
 }
 
+void BrightenNode::paint(PaintCtx& ctx, int rec, const Env& env) const
+{
+    const qreal a = std::isfinite(amount) ? std::clamp(amount, -1.0, 1.0) : 0.0;
+    QPainter& p = ctx.painter;
+    const QTransform t = p.worldTransform();
+    const QRectF r(QPointF(0, 0), ctx.data.recs[size_t(rec)].size);
+    const QRect device = t.mapRect(r).toAlignedRect().adjusted(-2, -2, 2, 2);
+    if (a == 0 || device.isEmpty() || device.width() > 4096 || device.height() > 4096) {
+        ctx.children(rec, env);
+        return;
+    }
+    // The content paints into a layer whose covered pixels then gain the
+    // amount in proportion to their coverage (premultiplied).
+    QImage layer(device.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHints(p.renderHints());
+        lp.setTransform(t * QTransform::fromTranslate(-device.x(), -device.y()));
+        PaintCtx sub{lp, ctx.data};
+        sub.children(rec, env);
+    }
+    const int add = int(std::lround(a * 255));
+    for (int y = 0; y < layer.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        for (int x = 0; x < layer.width(); ++x) {
+            const QRgb c = line[x];
+            const int alpha = qAlpha(c);
+            if (alpha == 0)
+                continue;
+            const int d = add * alpha / 255;
+            line[x] = qRgba(std::clamp(qRed(c) + d, 0, alpha), std::clamp(qGreen(c) + d, 0, alpha),
+                            std::clamp(qBlue(c) + d, 0, alpha), alpha);
+        }
+    }
+    p.save();
+    p.resetTransform();
+    p.drawImage(device.topLeft(), layer);
+    p.restore();
+}
+
 void BlendNode::paint(PaintCtx& ctx, int rec, const Env& env) const
 {
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
@@ -1125,7 +1170,7 @@ bool hashSubtree(const LayoutData& data, int rec, const Env& env, quint64& h, bo
         }
         case Node::Kind::Image: {
             const auto* i = static_cast<const ImageNode*>(n);
-            h = mix(h, i->isSymbol ? qHash(i->symbol) ^ env.foreground.hashKey() : quint64(i->image.cacheKey()));
+            h = mix(h, i->isSymbol ? qHash(i->symbol) ^ env.foreground.hashKey() ^ bits(i->reliefSize) : quint64(i->image.cacheKey()));
             break;
         }
         case Node::Kind::Shape: {
@@ -1146,6 +1191,7 @@ bool hashSubtree(const LayoutData& data, int rec, const Env& env, quint64& h, bo
             break;
         }
         case Node::Kind::Blend: h = mix(h, quint64(static_cast<const BlendNode*>(n)->blend)); break;
+        case Node::Kind::Brighten: h = mix(h, bits(static_cast<const BrightenNode*>(n)->amount)); break;
         case Node::Kind::Shadow: {
             const auto* sd = static_cast<const ShadowNode*>(n);
             h = mix(h, quint64(sd->color.rgba64()) ^ bits(sd->radius) ^ bits(sd->delta.x()) ^ (bits(sd->delta.y()) << 1));

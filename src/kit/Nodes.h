@@ -139,6 +139,7 @@ public:
     QImage image;
     QString symbol;
     bool isSymbol = false;
+    qreal reliefSize = 0; // a symbol drawn as its 3D picture at this size (0: flat)
     bool resizable = false;
     bool hasMode = false;
     ContentMode mode = ContentMode::Fit;
@@ -320,6 +321,15 @@ public:
     BlendNode(View content, Blend b) : WrapNode(Kind::Blend, std::move(content)), blend(b) {}
     void paint(PaintCtx& ctx, int rec, const Env& env) const override;
     Blend blend;
+};
+
+// Adds `amount` to every colour channel of what its content paints (its
+// transparent parts stay transparent).
+class BrightenNode final : public WrapNode {
+public:
+    BrightenNode(View content, qreal amount) : WrapNode(Kind::Brighten, std::move(content)), amount(amount) {}
+    void paint(PaintCtx& ctx, int rec, const Env& env) const override;
+    qreal amount;
 };
 
 class PriorityNode final : public WrapNode {

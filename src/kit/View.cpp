@@ -201,6 +201,11 @@ View View::rotation(qreal degrees, QPointF anchor) const
     return wrap<TransformNode>(*this, std::isfinite(degrees) ? degrees : 0.0, 1.0, 1.0, anchor);
 }
 
+View View::brightness(qreal amount) const
+{
+    return wrap<BrightenNode>(*this, std::isfinite(amount) ? amount : 0.0);
+}
+
 View View::scale(qreal factor, QPointF anchor) const
 {
     return scale(factor, factor, anchor);

@@ -133,6 +133,8 @@ public:
     View rotation(qreal degrees, QPointF anchor = QPointF(0.5, 0.5)) const;
     View scale(qreal factor, QPointF anchor = QPointF(0.5, 0.5)) const;
     View scale(qreal x, qreal y, QPointF anchor) const;
+    // Adds `amount` (-1…1) to each colour channel of what the view paints.
+    View brightness(qreal amount) const;
     // After layout, the view's rectangle is reported under this id.
     View id(const QString& id) const;
 

@@ -175,13 +175,15 @@ struct BadgeField {
     }
 };
 
-BadgeField buildField(const std::vector<Relief>& reliefs)
+BadgeField buildField(const std::vector<Relief>& reliefs, bool plate)
 {
     BadgeField field;
     const int n = field.n;
     field.height.assign(size_t(n) * n, float(kEmpty));
     field.part.assign(size_t(n) * n, 0);
-    for (int j = 0; j < n; ++j)
+    if (!plate)
+        field.top = 0;
+    for (int j = 0; plate && j < n; ++j)
         for (int i = 0; i < n; ++i) {
             const double d = plateInside((i + 0.5) / n - 0.5, 0.5 - (j + 0.5) / n);
             if (d >= 0)
@@ -301,11 +303,15 @@ double keyLightReaching(const BadgeField& field, const BadgeVec& from, const Bad
 
 } // namespace
 
-QImage render(const QColor& plateColor, const std::vector<Relief>& reliefs, int pixels)
+QImage render(const QColor& plateColor, const std::vector<Relief>& reliefs, int pixels, bool plate)
 {
     if (pixels < 1 || pixels > 4096)
         return {};
-    const BadgeField field = buildField(reliefs);
+    const BadgeField field = buildField(reliefs, plate);
+    // Without a plate the reliefs are the object: as deep behind z = 0 as in
+    // front of it, and the unit square fills the picture.
+    const double back = plate ? kPlateBack : -field.top;
+    const double viewHalf = plate ? kViewHalf : 0.5;
     std::vector<Finish> finishes;
     finishes.push_back({linear(plateColor), 0.34, 0.35});
     for (const Relief& relief : reliefs)
@@ -328,10 +334,10 @@ QImage render(const QColor& plateColor, const std::vector<Relief>& reliefs, int 
             double covered = 0;
             for (double oy : kSamples)
                 for (double ox : kSamples) {
-                    const double wx = ((px + ox) / pixels * 2 - 1) * kViewHalf;
-                    const double wy = (1 - (py + oy) / pixels * 2) * kViewHalf;
+                    const double wx = ((px + ox) / pixels * 2 - 1) * viewHalf;
+                    const double wy = (1 - (py + oy) / pixels * 2) * viewHalf;
                     const BadgeVec origin = toLocal({wx, wy, 2});
-                    const double t0 = (origin.z - zTop) / -dir.z, t1 = (origin.z - kPlateBack) / -dir.z;
+                    const double t0 = (origin.z - zTop) / -dir.z, t1 = (origin.z - back) / -dir.z;
                     const BadgeVec a = origin + dir * t0, b = origin + dir * t1;
                     if (std::max(a.x, b.x) < -0.5 || std::min(a.x, b.x) > 0.5 || std::max(a.y, b.y) < -0.5
                         || std::min(a.y, b.y) > 0.5)

@@ -23,6 +23,8 @@ struct Relief {
 // light and ambient light, with a clear coat on the plate; an orthographic
 // view, four samples a pixel. `pixels` square, transparent around the plate;
 // null for a size outside 1…4096.
-QImage render(const QColor& plateColor, const std::vector<Relief>& reliefs, int pixels);
+// Without `plate` only the reliefs are drawn, standing as deep behind their
+// middle as in front, the unit square filling the picture.
+QImage render(const QColor& plateColor, const std::vector<Relief>& reliefs, int pixels, bool plate = true);
 
 } // namespace qv::BadgeRenderer

@@ -4,6 +4,8 @@
 #include "HostTestEnv.h"
 
 #include "host/FilmState.h"
+#include "kit/Kit.h"
+#include "kit/Layout.h"
 #include "host/InteractionDemoLayer.h"
 #include "host/InteractionDemoPlayer.h"
 #include "model/InteractionDemo.h"
@@ -318,6 +320,36 @@ TEST(FilmState, ReadsSeedsOnlyWhileAFilmShows)
                               ListCase{"ok", "mock-3", true}, ListCase{"ok", "mock", false}, ListCase{"ok", "", false},
                               ListCase{"comma", "4", true}, ListCase{"comma", "34", false}, ListCase{"empty", "", false}})
         EXPECT_EQ(film.lists(c.key, c.item), c.in) << c.key << " " << c.item;
+}
+
+// The control a film presses shrinks to 90 % about its centre and brightens
+// by 0.12; a tile off the film (or another name) keeps its plain look and
+// publishes no place for the pointer.
+TEST(FilmState, PressedLookOnlyWhileAFilmPressesThatControl)
+{
+    const WidgetInstance instance = test::make("trash", WidgetSettings{{"_press", "play"}});
+    struct Case { bool demo; const char* name; bool pressed; bool anchored; };
+    for (const Case& c : {Case{false, "play", false, false}, Case{true, "play", true, true},
+                          Case{true, "Play", false, true}}) {
+        const FilmState film = FilmState::of(c.demo, &instance);
+        const kit::View control = kit::Color(QColor(128, 128, 128)).frame(40, 40);
+        const kit::View root = kit::ZStack({film.pressable(nullptr, QString::fromLatin1(c.name), control)}).frame(100, 100);
+        kit::Layout layout;
+        layout.run(root, QSizeF(100, 100));
+        QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            layout.paint(p);
+        }
+        const QColor centre = image.pixelColor(50, 50);
+        EXPECT_EQ(qAlpha(image.pixel(31, 31)) == 0, c.pressed) << c.name << " edge of the resting square";
+        EXPECT_NEAR(centre.red(), c.pressed ? 159 : 128, 1) << c.name;
+        bool published = false;
+        for (const kit::Layout::Frame& f : layout.frames())
+            published = published || f.id == QLatin1String(c.name);
+        EXPECT_EQ(published, c.anchored) << c.name;
+    }
 }
 
 TEST(InteractionDemo, BuildersAndRawValues)

@@ -2,6 +2,7 @@
 // page's film on the stage.
 
 #include "host/InteractionDemoPlayer.h"
+#include "model/InteractionDemo.h"
 #include "host/WidgetHostView.h"
 #include "model/WidgetRegistry.h"
 #include "widgets/WidgetViews.h"
@@ -139,6 +140,51 @@ TEST_F(InteractionPageTest, TheTilePublishesItsControlsOnlyWhileAFilmShows)
     // The film's next-month click aims at the right of the header.
     EXPECT_GT(next.x(), on.tileSize().width() * 0.6);
     EXPECT_LT(next.y(), on.tileSize().height() * 0.3);
+}
+
+// Every beat that names controls finds one of them on its kind's tile as the
+// film shows it at that moment (else its pointer falls back to a fixed point).
+TEST_F(InteractionPageTest, EveryFilmBeatFindsOneOfItsControls)
+{
+    registerBuiltInWidgetViews();
+    const auto restore = qScopeGuard([] {
+        for (const WidgetDefinitionPtr& definition : WidgetRegistry::catalog())
+            WidgetRegistry::installViews(definition->kind(), {}, {});
+    });
+    int films = 0;
+    for (const WidgetDefinitionPtr& definition : WidgetRegistry::catalog()) {
+        const auto demo = InteractionDemo::script(definition->kind());
+        if (!demo)
+            continue;
+        ++films;
+        for (int b = 0; b < demo->beats.size(); ++b) {
+            const InteractionDemo::Beat& beat = demo->beats.at(b);
+            QList<std::pair<int, QStringList>> moments;
+            if (!beat.anchors.isEmpty())
+                moments.append({-1, beat.anchors});
+            if (!beat.glideAnchors.isEmpty())
+                moments.append({int(beat.frames.size()) - 1, beat.glideAnchors});
+            for (const auto& [frame, names] : moments) {
+                const DemoState still = InteractionDemoPlayer::still(*demo, b, frame);
+                ViewEnvironment env;
+                env.themeStore = &theme;
+                env.showsDemoContent = true;
+                env.interactionDemo = true;
+                const WidgetInstance instance(QUuid::createUuid(), definition->kind(), demo->size, 0, 0, -1, -1, {}, {},
+                                              still.tileSettings());
+                WidgetHostView host(instance, false, env);
+                host.resize(host.tileSize().toSize());
+                host.grab();
+                const auto anchors = host.demoAnchors();
+                const bool found = std::any_of(names.cbegin(), names.cend(),
+                                               [&anchors](const QString& n) { return anchors.contains(n); });
+                EXPECT_TRUE(found) << definition->kind().toStdString() << " beat " << b << " frame " << frame
+                                   << " publishes none of " << names.join(u' ').toStdString() << "; it has "
+                                   << QStringList(anchors.keys()).join(u' ').toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(films, 37);
 }
 
 } // namespace

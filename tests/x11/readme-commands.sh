@@ -140,6 +140,9 @@ row 'quorvane --snapshot-lockpane lp.png [--page arrange|privacy|options] [--lig
 row 'quorvane --snapshot-config out.png [KIND] [--dark] [--width W]   # the settings window on one section' 0 \
     '^config ok=true path=out.png kind=worldclock dark=false png 2520x1640 config ok=true path=n.png kind=lock dark=true png 1600x1640$' \
     'quorvane --snapshot-config out.png 2>&1 | grep "^config" | tr "\n" " "; png out.png | tr "\n" " "; quorvane --snapshot-config n.png lock --dark --width 300 2>&1 | grep "^config" | tr "\n" " "; png n.png'
+row 'quorvane --snapshot-demo d.png news [SIZE]   # a film as stills: the map cell (tenths grid, numbered beats), then each moment with its pointer; an unknown kind writes nothing' 0 \
+    '^demo ok=true kind=news png 2109x429 demo ok=true kind=clock png 429x429 demo ok=false kind=nosuch reason=unknown widget kind no-file$' \
+    'quorvane --snapshot-demo d.png news nosize 2>&1 | grep "^demo" | tr "\n" " "; png d.png | tr "\n" " "; quorvane --snapshot-demo c.png clock large 2>&1 | grep "^demo" | tr "\n" " "; png c.png | tr "\n" " "; quorvane --snapshot-demo u.png nosuch 2>&1 | grep "^demo" | tr "\n" " "; test -e u.png || echo no-file'
 row 'quorvane --snapshot-board out.png --wallpaper wp.png [--canvas W H] [--layout kind:size:x:y,...] [--glass frosted|clear|liquid] [--tint auto|light|dark] [--set key=value]' 0 \
     '^board ok=true widgets=2 png 1600x1000$' \
     'quorvane --snapshot-board out.png --wallpaper wp.png --canvas 800 500 --layout clock:large:40:40,worldclock:wide:300:40 --glass frosted --tint light --set style=digital 2>&1 | tr "\n" " "; png out.png'
@@ -170,6 +173,9 @@ row 'quorvane --icon icon.png        # the application icon, 1024 × 1024, trans
 row 'quorvane --render-badges DIR    # every widget kind'"'"'s and settings section'"'"'s 3D badge, 320 × 320' 0 \
     '^rendered ([1-9][0-9]*) badges to badges/new \1 png 320x320$' \
     'quorvane --render-badges badges/new | tail -n 1 | tr "\n" " "; ls badges/new | grep -c "\.png$" | tr "\n" " "; png badges/new/clock.png'
+row 'quorvane --render-symbols DIR names.txt   # each known symbol of the list once as DIR/<name>.png, 192 × 192, transparent around; unknown names are skipped, none rendered exits 1' 0 \
+    '^rendered 2 symbols \(0 in colour\) to sym play.fill.png star.fill.png png 192x192 rendered 0 symbols \(0 in colour\) to sym status=1$' \
+    'printf "star.fill\nplay.fill\nstar.fill\nno.such\n" > names.txt; : > none.txt; quorvane --render-symbols sym names.txt | tr "\n" " "; ls sym | tr "\n" " "; png sym/star.fill.png | tr "\n" " "; quorvane --render-symbols sym none.txt | tr "\n" " "; echo "status=${PIPESTATUS[0]}"'
 row 'quorvane --snapshot-kit kit.png [--dark]   # every control of the settings window, 920 px wide' 0 \
     '^kit ok=true path=kit.png png 920x[0-9]+$' 'quorvane --snapshot-kit kit.png --dark 2>&1 | tr "\n" " "; png kit.png'
 row "QVX_SETTINGS_PAGE=desktop quorvane --snapshot-general d.png [--dark]   # a page of Settings & Design (look, desktop, layouts, app, more), 920 px wide" 0 \

@@ -131,7 +131,8 @@ struct AppsLayout {
         }
         // A hovered cell grows by 6 % on a spring (response 0.28 s, damping 0.7); its frame stays.
         return Scaled(motion, kCell + QString::number(i), hot(i) && !reduceMotion ? 1.06 : 1, ValueMotion::springing(0.28, 0.7),
-                      VStack(parts).spacing(3).frame({.maxWidth = kInfinity}));
+                      VStack(parts).spacing(3).frame({.maxWidth = kInfinity}))
+            .id(QStringLiteral("app-") + QString::number(i)); // where a film clicks it
     }
 
     QColor cardTint(int i) const
@@ -171,7 +172,8 @@ struct AppsLayout {
         if (running(i))
             card = card.overlay(runningDot(i).padding(6), Alignment::TopTrailing);
         // A hovered card grows by 4 % on a spring (response 0.28 s, damping 0.75).
-        return Scaled(motion, kCell + QString::number(i), h && !reduceMotion ? 1.04 : 1, ValueMotion::springing(0.28, 0.75), card);
+        return Scaled(motion, kCell + QString::number(i), h && !reduceMotion ? 1.04 : 1, ValueMotion::springing(0.28, 0.75), card)
+            .id(QStringLiteral("app-") + QString::number(i)); // where a film clicks it
     }
 
     View gridLayout(const AppsGridShape& shape, bool tiles) const
@@ -206,7 +208,7 @@ struct AppsLayout {
         const View image = Scaled(motion, QStringLiteral("icon.") + QString::number(i), hot(i) && !reduceMotion ? 1.22 : 1,
                                   ValueMotion::springing(0.25, 0.65), icon(i, side), QPointF(0.5, 1.0));
         View mark = running(i) ? runningDot(i) : Color(Qt::transparent).frame(4, 4);
-        return VStack({image, mark}).spacing(3).id(kCell + QString::number(i));
+        return VStack({image, mark}).spacing(3).id(kCell + QString::number(i)).id(QStringLiteral("app-") + QString::number(i));
     }
 
     View dockLayout() const

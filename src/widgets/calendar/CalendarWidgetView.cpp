@@ -308,10 +308,13 @@ struct CalLayout {
         for (const QColor& c : colors)
             dots.push_back(Circle().fill(tint(c)).frame(3, 3));
         View dotRow = dots.empty() ? View(Color(Qt::transparent).frame({.height = 3})) : View(HStack(dots).spacing(2).frame({.height = 3}));
-        return VStack({number, dotRow})
-            .spacing(1)
-            .frame({.maxWidth = kInfinity, .minHeight = cellHeight, .maxHeight = kInfinity})
-            .id(dayID(date));
+        View cell = VStack({number, dotRow})
+                        .spacing(1)
+                        .frame({.maxWidth = kInfinity, .minHeight = cellHeight, .maxHeight = kInfinity})
+                        .id(dayID(date));
+        // A film points at today and the next days by their distance from today.
+        const qint64 ahead = today.daysTo(date);
+        return ahead >= 0 && ahead <= 3 ? cell.id(QStringLiteral("day") + QString::number(ahead)) : cell;
     }
 
     // The floating card of the hovered day's events.

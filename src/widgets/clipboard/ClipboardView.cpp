@@ -111,7 +111,7 @@ struct ClipboardLayout {
             body = body.frame({.maxWidth = kInfinity}).fixedSize(Axes::Vertical);
         else if (r.large)
             body = body.frame({.maxWidth = kInfinity, .maxHeight = 64});
-        return body.id(kRow + n);
+        return body.id(kRow + n).id(QStringLiteral("entry-") + n); // where a film clicks it
     }
 
     View body() const

@@ -1,5 +1,6 @@
 #include "widgets/common/DrawnButton.h"
 
+#include "kit/Symbol3D.h"
 #include "kit/SymbolLibrary.h"
 #include "parts/PlateMaterial.h"
 #include "parts/ReceivesOwnClicks.h"
@@ -112,7 +113,7 @@ void paintDrawnCircleButton(QPainter& p, const QRectF& r, const QString& symbol,
     PlateMaterial{InsettableShape::circle(), QBrush(plate), true, 1, 1, p.device()->devicePixelRatioF()}.paint(
         p, r.size());
     const double s = iconShare * r.width();
-    SymbolLibrary::instance().draw(p, symbol, QRectF((r.width() - s) / 2, (r.height() - s) / 2, s, s), QBrush(fg));
+    kit::Symbol3DPictures::paint(p, symbol, s, QRectF((r.width() - s) / 2, (r.height() - s) / 2, s, s), QBrush(fg));
     p.restore();
 }
 

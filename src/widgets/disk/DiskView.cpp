@@ -203,7 +203,8 @@ struct DiskTileLayout {
             .padding(3)
             .background(Fill(TileTheme::withOpacity(ink, 0.14)), Shape::circle())
             .frame({.minWidth = 19, .minHeight = 20})
-            .id(QStringLiteral("eject.") + v.path);
+            .id(QStringLiteral("eject.") + v.path)
+            .id(QStringLiteral("eject")); // where a film clicks it
     }
 
     View miniRow(const DiskVolume& v) const
@@ -238,7 +239,8 @@ struct DiskTileLayout {
                         .alignment(HAlign::Leading)
                         .spacing(2)
                         .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading})
-                        .id(QStringLiteral("open.") + v.path);
+                        .id(QStringLiteral("open.") + v.path)
+                        .id(QStringLiteral("vol-") + v.path); // where a film points
         Views parts{open};
         if (DiskWidget::offersEject(v) && highlighted == v.path)
             parts.push_back(ejectButton(v));

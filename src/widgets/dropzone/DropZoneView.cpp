@@ -208,7 +208,7 @@ struct DropZoneLayout {
         }
         if (!lifted.isEmpty() && item.bookmark == lifted)
             body = body.opacity(0.35);
-        return body.id(QStringLiteral("cell.") + QString::number(i));
+        return body.id(QStringLiteral("cell.") + QString::number(i)).id(QStringLiteral("item-") + QString::number(i));
     }
 
     View gridView() const

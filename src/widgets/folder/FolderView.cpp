@@ -228,7 +228,7 @@ struct FolderLayout {
                                     Alignment::Bottom);
             if (picked == i)
                 row = row.background(pickedBackground(i));
-            rows.push_back(row.id(QStringLiteral("row.") + QString::number(i)));
+            rows.push_back(row.id(QStringLiteral("row.") + QString::number(i)).id(QStringLiteral("entry-") + QString::number(i)));
         }
         return VStack(rows).spacing(2).fixedSize(Axes::Vertical).id(QStringLiteral("list"));
     }

@@ -491,12 +491,14 @@ void NewsView::relayout()
         for (int r = 0; r < rows.size(); ++r) {
             const FeedItem& item = rows.at(r);
             const bool read = isRead(item) || (r == 0 && m_env.interactionDemo && NewsOptions::readSeed().stored(inst).value_or(QString()).size() > 0);
-            const View rowTitle = Text(item.title)
+            View rowTitle = Text(item.title)
                                       .font(Font::system(12, read ? Weight::Regular : Weight::Semibold))
                                       .foreground(Fill(read ? secondary : primary))
                                       .lineLimit(twoLines ? 2 : 1)
                                       .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading})
                                       .id(kRow + QString::number(r) + QStringLiteral(".title"));
+            if (r == 0)
+                rowTitle = rowTitle.id(QStringLiteral("headline")); // where a film clicks
             const View metaLine = FirstThatFits({meta(item, 0), meta(item, tall && item.date ? 2 : 1)}, Axes::Horizontal)
                                       .font(Font::system(9.5, Weight::Medium))
                                       .foreground(Fill(TileTheme::quietInk(theme, secondary, 0.85, keepPicked)));

@@ -213,7 +213,8 @@ View NPLayout::art(double corner, double iconSize) const
                });
                p.drawImage(r.topLeft() - QPointF(2, 2), still);
            })
-        .id(QStringLiteral("art"));
+        .id(QStringLiteral("art"))
+        .id(QStringLiteral("cover")); // where a film scrolls the volume
 }
 
 View NPLayout::equalizer(double h, const QColor& color) const

@@ -1,5 +1,6 @@
 #include "widgets/passwordgenerator/PasswordGeneratorView.h"
 
+#include "host/FilmState.h"
 #include "host/AccessibleControls.h"
 #include "kit/Drawing.h"
 #include "kit/Font.h"
@@ -287,8 +288,8 @@ void PasswordGeneratorView::relayout()
     const PasswordEngine::Strength st = strength();
     const bool isCopied = copied();
     const QString pw = password();
-    const QString press = filmPlays() ? PasswordGeneratorOptions::pressSeed().stored(instance()).value_or(QString()) : QString();
-    const auto pressed = [&press](View v, const QString& name) { return press == name ? v.scale(0.9) : v; };
+    const FilmState film = FilmState::of(m_env);
+    const auto pressed = [&film](View v, const QString& name) { return film.pressable(nullptr, name, std::move(v)); };
 
     const auto field = [&] {
         const QColor well = TileTheme::chipFill(t, Qt::black, 0.18, keep);

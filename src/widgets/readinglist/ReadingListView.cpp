@@ -1,5 +1,6 @@
 #include "widgets/readinglist/ReadingListView.h"
 
+#include "host/FilmState.h"
 #include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "model/GridStore.h"
@@ -170,8 +171,8 @@ void ReadingListView::relayout()
     const bool compact = m_size == WidgetSize::small || m_size == WidgetSize::wide;
     const bool full = !compact;
     const QList<ReadingLink> shown = links();
-    const QString press = filmPlays() ? ReadingListOptions::pressSeed().stored(instance()).value_or(QString()) : QString();
-    const auto pressed = [&press](View v, const QString& name) { return press == name ? v.scale(0.9) : v; };
+    const FilmState film = FilmState::of(m_env);
+    const auto pressed = [&film](View v, const QString& name) { return film.pressable(nullptr, name, std::move(v)); };
 
     Views header{Symbol(QStringLiteral("books.vertical.fill")).foreground(Fill(accentInk))};
     if (m_feedback)

@@ -140,7 +140,8 @@ struct RemindersLayout {
                    p.restore();
                })
             .frame(side, side)
-            .id(kCheck + item.id);
+            .id(kCheck + item.id)
+            .id(QStringLiteral("check-") + item.id); // where a film clicks it
     }
 
     View tomorrowButton(const ReminderItem& item) const

@@ -1,5 +1,6 @@
 #include "widgets/shortcut/ShortcutsView.h"
 
+#include "host/FilmState.h"
 #include "kit/Spring.h"
 #include "kit/SymbolLibrary.h"
 #include "kit/View.h"
@@ -36,7 +37,7 @@ struct Looks {
     Theme theme;
     bool keepPicked = false;
     QColor failTint;
-    QString press; // a film's pressed control
+    FilmState film; // a film's seeds, for its pressed control
     kit::Motion* motion = nullptr;
 
     QColor accent() const { return theme.accent.toQColor(); }
@@ -71,7 +72,7 @@ struct Looks {
         return ViewTransition::view(motion, id, QString::number(int(mark)), ZStack(layers).frame(s, s), change);
     }
 
-    View pressed(View v, const QString& name) const { return press == name ? v.scale(0.9) : v; }
+    View pressed(View v, const QString& name) const { return film.pressable(motion, name, std::move(v)); }
 };
 
 } // namespace shortcutview
@@ -173,8 +174,7 @@ void ShortcutsView::relayout()
     l.keepPicked = TileTheme::keepsPickedColors(m_env);
     l.failTint = m_env.themeStore ? m_env.themeStore->tint(kFailRed, 0, &l.theme) : kFailRed;
     l.motion = &m_motion;
-    if (m_env.interactionDemo)
-        l.press = ShortcutsOptions::pressSeed().stored(instance()).value_or(QString());
+    l.film = FilmState::of(m_env);
     const double W = std::max(0, width()), H = std::max(0, height());
     const Layout kind = layoutKind();
 

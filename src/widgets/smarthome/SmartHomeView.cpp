@@ -1,5 +1,6 @@
 #include "widgets/smarthome/SmartHomeView.h"
 
+#include "host/FilmState.h"
 #include "kit/AnimatedValue.h"
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
@@ -342,7 +343,7 @@ void SmartHomeView::relayout()
     const QList<Slot> buttons = shownSlots();
     const int n = int(buttons.size());
     const WidgetSize sz = m_size;
-    const QString press = m_env.interactionDemo ? SmartHomeOptions::pressSeed().stored(instance()).value_or(QString()) : QString();
+    const FilmState film = FilmState::of(m_env);
 
     View body;
     if (buttons.isEmpty()) {
@@ -414,9 +415,10 @@ void SmartHomeView::relayout()
                                   .offset(0, -2.5),
                               Alignment::Bottom);
             // A press springs the button down to 94 % (response 0.25 s, damping 0.6); it eases back over 0.2 s.
-            const bool down = m_flashing == slot.index || press == QStringLiteral("slot-") + at;
+            const bool down = m_flashing == slot.index;
             b = Scaled(&m_motion, QStringLiteral("press.") + at, down ? 0.94 : 1,
                        down ? ValueMotion::springing(0.25, 0.6) : ValueMotion::ease(0.2, QEasingCurve::OutCubic), b);
+            b = film.pressable(&m_motion, QStringLiteral("slot-") + at, b);
             if (isUnavailable(slot))
                 b = b.opacity(0.45);
             return b.id(QStringLiteral("slot.") + at);

@@ -1,5 +1,6 @@
 #include "widgets/terminal/TerminalView.h"
 
+#include "host/FilmState.h"
 #include "host/SurfaceCover.h"
 #include "look/ThemeStore.h"
 #include "parts/TileTheme.h"
@@ -147,7 +148,7 @@ void TerminalView::refreshScreen()
     s.ranSeed = TerminalOptions::ranSeed().stored(i).value_or(QString());
     s.typedSeed = TerminalOptions::typedSeed().stored(i).value_or(QString());
     s.focusSeed = !TerminalOptions::focusSeed().stored(i).value_or(QString()).isEmpty();
-    s.pressed = TerminalOptions::pressSeed().stored(i) == QLatin1String("prompt");
+    s.pressed = FilmState::of(m_env).presses(QStringLiteral("prompt"));
     s.held = commandHeld();
     m_screen->setState(s);
 }
@@ -266,6 +267,15 @@ void TerminalView::hideEvent(QHideEvent* event)
     TileView::hideEvent(event);
     m_shown = false;
     restartMonitor();
+}
+
+// The prompt is painted, not laid out: its centre is where a film clicks.
+QMap<QString, QPointF> TerminalView::demoAnchors() const
+{
+    QMap<QString, QPointF> out;
+    if (m_screen && !m_screen->promptRect().isEmpty())
+        out.insert(QStringLiteral("prompt"), m_screen->mapTo(this, m_screen->promptRect().center()));
+    return out;
 }
 
 } // namespace qv

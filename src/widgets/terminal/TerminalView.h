@@ -33,6 +33,7 @@ public:
     TerminalSession* session() const { return m_session; }
     bool usesPlaceholder() const;
     TerminalScreen* screen() const { return m_screen; }
+    QMap<QString, QPointF> demoAnchors() const override;
     // Pictures, previews and sample content: nothing runs, nothing is typed.
     bool isStill() const { return m_env.showsDemoContent || m_env.snapshotMode; }
     bool isMonitor() const;

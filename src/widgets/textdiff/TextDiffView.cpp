@@ -1,5 +1,6 @@
 #include "widgets/textdiff/TextDiffView.h"
 
+#include "host/FilmState.h"
 #include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "kit/View.h"
@@ -112,7 +113,7 @@ struct DiffBoard {
     bool live = false;      // the session is on show
     bool typing = false;    // the panel takes typing
     bool catches = false;   // typing is possible but not taken
-    bool pressLastTwo = false;
+    FilmState film; // a film's seeds, for the pressed button
     std::array<QString, 2> texts;
     std::array<bool, 2> oversized{};
     Phase phase;
@@ -159,9 +160,7 @@ struct DiffBoard {
                         .background(diffPlate(InsettableShape::capsule(), theme.prominentFill(false, false).toQColor(), true));
         if (!wide)
             face = face.fixedSize(Axes::Horizontal);
-        if (pressLastTwo)
-            face = face.overlay(Capsule().fill(QColor::fromRgbF(1, 1, 1, 0.12f))).scale(0.9);
-        return face.id(kLastTwo);
+        return film.pressable(nullptr, kLastTwo, face);
     }
 
     View header(Side side, bool withCount) const
@@ -731,7 +730,7 @@ void TextDiffView::relayout()
     b.live = showsSession();
     b.typing = takesTyping();
     b.catches = b.live && m_env.widgetKeyboardFocus.isAvailable && !b.typing;
-    b.pressLastTwo = m_env.interactionDemo && TextDiffOptions::pressSeed().stored(instance()) == kLastTwo;
+    b.film = FilmState::of(m_env);
     for (Side side : {Side::original, Side::changed}) {
         b.texts[index(side)] = shownText(side);
         b.oversized[index(side)] = b.live && m_session->isOversized(side);

@@ -243,21 +243,24 @@ struct ToolboxLayout {
                                   .id(QStringLiteral("ejectCount")),
                               Alignment::TopTrailing);
         }
+        // A film clicks a tool by its id.
+        const QString filmName = QStringLiteral("tool-") + ToolboxTools::id(tool);
         if (!titles)
-            return box.id(toolPart(index));
+            return box.id(toolPart(index)).id(filmName);
         View title = Text(ToolboxTools::title(tool))
                          .font(Font::system(horizontal ? 9 : 9.5, Weight::Medium))
                          .foreground(lit && horizontal ? onLabel() : primary(0.9))
                          .lineLimit(1)
                          .minimumScaleFactor(0.72);
         if (!horizontal)
-            return VStack({box, title}).spacing(4).frame({.maxWidth = kInfinity}).id(toolPart(index));
+            return VStack({box, title}).spacing(4).frame({.maxWidth = kInfinity}).id(toolPart(index)).id(filmName);
         return HStack({box, title.frame({.maxWidth = kInfinity, .alignment = Alignment::Leading})})
             .spacing(4)
             .padding(EdgeInsets{0, 4, 0, 4})
             .frame({.maxWidth = kInfinity, .minHeight = 26})
             .background(Canvas([fill](QPainter& p, const QRectF& r) { plate(p, r, InsettableShape::rounded(8), fill, 2); }))
-            .id(toolPart(index));
+            .id(toolPart(index))
+            .id(filmName);
     }
 
     View grid(int count, int columns, double rowSpacing, bool titles) const

@@ -1,5 +1,6 @@
 #include "widgets/trash/TrashView.h"
 
+#include "host/FilmState.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
 #include "parts/PlateMaterial.h"
@@ -33,7 +34,7 @@ struct Looks {
     WidgetSize size = WidgetSize::small;
     bool armed = false;
     bool emptying = false;
-    bool pressed = false;
+    FilmState film; // a film's seeds, for the pressed button
 
     QColor primary() const { return theme.textPrimary.toQColor(); }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
@@ -106,8 +107,7 @@ struct Looks {
                         PlateMaterial{InsettableShape::capsule(), QBrush(plate), true, 1, 1, p.device()->devicePixelRatioF(), true}.paintIn(p, r);
                     }));
         }
-        if (pressed)
-            v = v.scale(0.9);
+        v = film.pressable(nullptr, QStringLiteral("empty"), v);
         if (emptying)
             v = v.opacity(0.5);
         return v.id(QStringLiteral("empty"));
@@ -311,7 +311,7 @@ void TrashView::relayout()
     l.size = m_size;
     l.armed = armed();
     l.emptying = m_service && m_service->isEmptying();
-    l.pressed = filmPlays() && TrashOptions::pressSeed().stored(instance()) == QStringLiteral("empty");
+    l.film = FilmState::of(m_env);
     const TrashState state = shownState();
     View body;
     switch (state.kind) {

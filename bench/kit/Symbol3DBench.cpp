@@ -1,0 +1,25 @@
+#include "kit/Kit.h"
+#include "kit/Layout.h"
+#include "kit/Symbol3D.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <benchmark/benchmark.h>
+
+// A 20-point 3D symbol painted again: its picture and shade come from the
+// process's caches, so only the tinted lay is paid per paint.
+static void BM_Symbol3DPaint20(benchmark::State& state)
+{
+    using namespace qv::kit;
+    qv::kit::Layout layout;
+    layout.run(ZStack({Symbol3D(QStringLiteral("star.fill"), 20).foreground(Fill(Qt::white))}).frame(40, 40), QSizeF(40, 40));
+    QImage image(80, 80, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        QPainter p(&image);
+        layout.paint(p);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_Symbol3DPaint20)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "kit/View.h"
+
+#include <QBrush>
+#include <QImage>
+#include <QString>
+
+class QPainter;
+
+namespace qv::kit {
+
+// A symbol as a small lit relief in the foreground's colour: below 12 points,
+// or without a picture, the flat glyph. Laid out in 1.15 s × 1.05 s; the
+// picture fills a centred square of s / 0.62 (the glyph's em is 0.62 of it).
+View Symbol3D(const QString& name, qreal size);
+
+namespace Symbol3DPictures {
+constexpr qreal kSmallest = 12;
+constexpr qreal kEmShare = 0.62;
+// The picture ":/Symbols3D/<name>.png", or null; loaded once per name.
+QImage image(const QString& name);
+// Black with the picture's darkness as its opacity; made once per name.
+QImage shade(const QString& name);
+// Draws `name` at `size` points centred on `box`: the relief when it applies,
+// else the flat glyph in `box` (for views that paint their own controls).
+void paint(QPainter& painter, const QString& name, qreal size, const QRectF& box, const QBrush& foreground);
+} // namespace Symbol3DPictures
+
+} // namespace qv::kit

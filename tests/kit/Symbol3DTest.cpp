@@ -1,0 +1,71 @@
+#include "kit/Kit.h"
+#include "kit/Layout.h"
+#include "kit/Symbol3D.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace qv::kit;
+
+namespace {
+
+// How many drawn pixels are darker than the white foreground: the relief's shade.
+int shadedPixels(qreal size)
+{
+    Layout layout;
+    layout.run(ZStack({Symbol3D(QStringLiteral("star.fill"), size).foreground(Fill(Qt::white))}).frame(60, 60), QSizeF(60, 60));
+    QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        layout.paint(p);
+    }
+    int shaded = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const QRgb c = image.pixel(x, y);
+            shaded += qAlpha(c) > 200 && qRed(c) < qAlpha(c) - 40;
+        }
+    return shaded;
+}
+
+} // namespace
+
+TEST(Symbol3D, FlatBelowTwelvePointsAndARelievedPictureFromThere)
+{
+    EXPECT_EQ(shadedPixels(11.9), 0);
+    EXPECT_GT(shadedPixels(12), 0);
+    // Without a picture the glyph stays flat at any size.
+    EXPECT_TRUE(Symbol3DPictures::image(QStringLiteral("no.such")).isNull());
+    EXPECT_TRUE(Symbol3DPictures::image(QStringLiteral("../star.fill")).isNull());
+    EXPECT_FALSE(Symbol3DPictures::shade(QStringLiteral("star.fill")).isNull());
+}
+
+TEST(Symbol3D, LaysOutInItsFrameWithThePictureLarger)
+{
+    Layout layout;
+    layout.run(ZStack({Symbol3D(QStringLiteral("star.fill"), 20).id(QStringLiteral("star"))}).frame(100, 100), QSizeF(100, 100));
+    std::optional<QRectF> star;
+    for (const Layout::Frame& f : layout.frames())
+        if (f.id == QLatin1String("star"))
+            star = f.rect;
+    ASSERT_TRUE(star);
+    EXPECT_DOUBLE_EQ(star->width(), 23);
+    EXPECT_DOUBLE_EQ(star->height(), 21);
+}
+
+// The shade is black, as opaque as the picture is dark.
+TEST(Symbol3D, ShadeFollowsThePicturesDarkness)
+{
+    const QImage picture = Symbol3DPictures::image(QStringLiteral("stop.fill"));
+    const QImage shade = Symbol3DPictures::shade(QStringLiteral("stop.fill"));
+    ASSERT_FALSE(picture.isNull());
+    ASSERT_EQ(shade.size(), picture.size());
+    const QPoint centre(picture.width() / 2, picture.height() / 2);
+    const QRgb c = picture.pixel(centre);
+    const double lightness = (0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c)) / std::max(qAlpha(c), 1);
+    EXPECT_NEAR(qAlpha(shade.pixel(centre)), std::lround(qAlpha(c) * std::max(0.0, 1 - lightness)), 1);
+    EXPECT_EQ(qRed(shade.pixel(centre)), 0);
+    EXPECT_EQ(qAlpha(shade.pixel(0, 0)), 0);
+}
