@@ -149,6 +149,8 @@ void TerminalView::refreshScreen()
     s.focusSeed = !TerminalOptions::focusSeed().stored(i).value_or(QString()).isEmpty();
     s.pressed = TerminalOptions::pressSeed().stored(i) == QLatin1String("prompt");
     s.held = commandHeld();
+    s.animates = m_env.animatesChanges();
+    s.frameRate = m_env.changeFrameRate();
     m_screen->setState(s);
 }
 
