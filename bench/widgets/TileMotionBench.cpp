@@ -3,9 +3,13 @@
 #include "kit/Motion.h"
 #include "platform/BatteryReader.h"
 #include "widgets/battery/BatteryView.h"
+#include "widgets/btdevices/BTDevicesView.h"
+#include "widgets/passwordgenerator/PasswordGeneratorView.h"
+#include "widgets/unitconverter/UnitConverterView.h"
 #include "widgets/reminders/RemindersView.h"
 
 #include <QImage>
+#include <cmath>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
@@ -94,5 +98,69 @@ void BM_CheckmarkAtRest(benchmark::State& state)
         paintFrame(image, view.bodyLayout(), place);
 }
 BENCHMARK(BM_CheckmarkAtRest)->Unit(benchmark::kMillisecond);
+
+// One frame of the Password Generator's meter rippling lit on a large tile.
+void BM_PasswordRippleFrame(benchmark::State& state)
+{
+    ViewEnvironment env;
+    env.widgetInstance = instance(QStringLiteral("passwordgenerator"), WidgetSize::large,
+                                  {{QStringLiteral("length"), QStringLiteral("8")}, {QStringLiteral("digits"), QStringLiteral("false")},
+                                   {QStringLiteral("symbols"), QStringLiteral("false")}});
+    PasswordGeneratorView view(WidgetSize::large, env);
+    double t = 0;
+    view.motion().setClockForTesting([&] { return t; });
+    view.resize(340, 340);
+    view.toggleSet(2);
+    view.toggleSet(3);
+    view.setLength(32);
+    const QRect place = kit::placeOfParts(view.motion(), view.bodyLayout()).value_or(QRect());
+    QImage image(340 * 2, 340 * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        t = std::fmod(t + 0.016, 0.6);
+        paintFrame(image, view.bodyLayout(), place);
+    }
+}
+BENCHMARK(BM_PasswordRippleFrame)->Unit(benchmark::kMillisecond);
+
+// One frame of the Unit Converter's category pill sliding on a large tile.
+void BM_ConverterPillFrame(benchmark::State& state)
+{
+    ViewEnvironment env;
+    env.widgetInstance = instance(QStringLiteral("unitconverter"), WidgetSize::large, {});
+    UnitConverterView view(WidgetSize::large, env);
+    double t = 0;
+    view.motion().setClockForTesting([&] { return t; });
+    view.resize(340, 340);
+    view.nextCategory();
+    const QRect place = view.bodyLayout().frame(QStringLiteral("pill")).value_or(QRectF()).toAlignedRect().adjusted(-2, -2, 2, 2);
+    QImage image(340 * 2, 340 * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        t = std::fmod(t + 0.016, 0.4);
+        paintFrame(image, view.bodyLayout(), place);
+    }
+}
+BENCHMARK(BM_ConverterPillFrame)->Unit(benchmark::kMillisecond);
+
+// One frame of a Bluetooth connecting wheel turning in its button.
+void BM_ConnectingWheelFrame(benchmark::State& state)
+{
+    ViewEnvironment env;
+    env.interactionDemo = true;
+    env.widgetInstance = instance(QStringLiteral("btdevices"), WidgetSize::wideTall, {{QStringLiteral("_connecting"), QStringLiteral("demo-mouse")}});
+    BTDevicesView view(WidgetSize::wideTall, env);
+    double t = 0;
+    view.motion().setClockForTesting([&] { return t; });
+    view.resize(354, 538);
+    const QRect place = kit::placeOfParts(view.motion(), view.bodyLayout()).value_or(QRect());
+    QImage image(354 * 2, 538 * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        t = std::fmod(t + 0.016, 1.0);
+        paintFrame(image, view.bodyLayout(), place);
+    }
+}
+BENCHMARK(BM_ConnectingWheelFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace

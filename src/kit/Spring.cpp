@@ -41,16 +41,18 @@ double Spring::settleTime() const
 
 double ValueMotion::length() const
 {
+    const double wait = std::isfinite(delay) && delay > 0 ? delay : 0;
     if (kind == Kind::spring)
-        return spring.settleTime();
-    return std::isfinite(duration) && duration > 0 ? duration : 0;
+        return wait + spring.settleTime();
+    return std::isfinite(duration) && duration > 0 ? wait + duration : 0;
 }
 
 double ValueMotion::progressAt(double t) const
 {
+    t -= std::isfinite(delay) && delay > 0 ? delay : 0;
     if (kind == Kind::spring)
         return spring.progressAt(t);
-    const double d = length();
+    const double d = std::isfinite(duration) && duration > 0 ? duration : 0;
     if (!(d > 0) || t >= d)
         return 1;
     return t > 0 ? curve.valueForProgress(t / d) : 0;

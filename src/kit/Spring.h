@@ -2,6 +2,8 @@
 
 #include <QEasingCurve>
 
+#include <cmath>
+
 namespace qv::kit {
 
 // The one spring every springing thing in a tile follows, given as a response
@@ -26,6 +28,7 @@ struct ValueMotion {
     double duration = 0.35; // seconds, for an ease
     QEasingCurve curve = QEasingCurve::OutCubic;
     Spring spring;
+    double delay = 0; // seconds the move waits before it starts
 
     static ValueMotion ease(double seconds, QEasingCurve::Type type = QEasingCurve::OutCubic)
     {
@@ -36,7 +39,15 @@ struct ValueMotion {
         return {Kind::spring, 0, QEasingCurve(QEasingCurve::Linear), {response, dampingFraction}};
     }
 
-    // The move's length in seconds, and its progress `t` seconds in (0…1, a spring past 1).
+    // The same move, started `seconds` after the change (a ripple's later members).
+    ValueMotion after(double seconds) const
+    {
+        ValueMotion m = *this;
+        m.delay = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+        return m;
+    }
+
+    // The move's length in seconds, its delay included, and its progress `t` seconds in (0…1, a spring past 1).
     double length() const;
     double progressAt(double t) const;
 };

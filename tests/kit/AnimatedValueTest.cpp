@@ -130,3 +130,27 @@ TEST(KitMotion, FramesComeAtThePacesRate)
     motion.setFrameRate(1e9);
     EXPECT_EQ(motion.frameInterval(), 8);
 }
+
+TEST(KitAnimatedValue, ADelayedMoveWaitsItsTurnThenRunsItsWholeCurve)
+{
+    const ValueMotion ease = ValueMotion::ease(1.0, QEasingCurve::Linear).after(0.5);
+    EXPECT_DOUBLE_EQ(ease.length(), 1.5);
+    EXPECT_EQ(ease.progressAt(0.25), 0);
+    EXPECT_DOUBLE_EQ(ease.progressAt(1.0), 0.5);
+    EXPECT_EQ(ease.progressAt(1.5), 1);
+    const ValueMotion spring = ValueMotion::springing(0.3, 0.7);
+    EXPECT_DOUBLE_EQ(spring.after(0.2).progressAt(0.3), spring.progressAt(0.1));
+    // A delay that is no number waits nothing.
+    EXPECT_EQ(spring.after(std::nan("")).length(), spring.length());
+
+    double t = 0;
+    Motion motion([] {});
+    motion.setClockForTesting([&] { return t; });
+    const auto v = AnimatedValue::to(&motion, QStringLiteral("v"), 0, ease);
+    v->setTarget(10, ease);
+    t = 0.4;
+    EXPECT_EQ(v->value(), 0);
+    EXPECT_TRUE(v->movingAt(t));
+    t = 1.0;
+    EXPECT_DOUBLE_EQ(v->value(), 5);
+}

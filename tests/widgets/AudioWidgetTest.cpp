@@ -299,3 +299,41 @@ TEST(AudioWidget, OutsideNamesAreDrawnAsPlainTextAndCut)
     EXPECT_LT(cut.size(), 60);
     EXPECT_TRUE(cut.startsWith("WWW"));
 }
+
+TEST(AudioWidget, InADemoTheSelectionFadesToItsNewRowUnlessMotionIsReduced)
+{
+    for (const bool reduce : {false, true}) {
+        ViewEnvironment env = audioPicture(WidgetSize::large);
+        env.snapshotMode = false;
+        env.interactionDemo = true;
+        env.reduceMotion = reduce;
+        AudioView film(WidgetSize::large, env);
+        double t = 0;
+        film.motion().setClockForTesting([&] { return t; });
+        film.resize(audioPoints(WidgetSize::large));
+        const auto plate = [&](const char* uid) {
+            return film.motion().existing(QStringLiteral("selected.out-") + QString::fromLatin1(uid));
+        };
+        ASSERT_TRUE(plate("demo-airpods") && plate("demo-display"));
+        EXPECT_EQ(*plate("demo-airpods")->layerOpacityAt(t), 1);
+        EXPECT_EQ(*plate("demo-display")->layerOpacityAt(t), 0);
+        env.widgetInstance = test::tileInstance(QStringLiteral("audio"), WidgetSize::large, {{"_output", QStringLiteral("demo-display")}});
+        film.setEnvironment(env);
+        t = 0.05;
+        const double leaving = *plate("demo-airpods")->layerOpacityAt(t), coming = *plate("demo-display")->layerOpacityAt(t);
+        EXPECT_EQ(leaving, reduce ? 0 : leaving);
+        EXPECT_EQ(coming, reduce ? 1 : coming);
+        if (!reduce) {
+            EXPECT_GT(leaving, 0);
+            EXPECT_LT(coming, 1);
+        }
+        t = 1;
+        EXPECT_EQ(*plate("demo-airpods")->layerOpacityAt(t), 0);
+        EXPECT_EQ(*plate("demo-display")->layerOpacityAt(t), 1);
+        EXPECT_FALSE(film.motion().isMoving());
+    }
+    // Outside a demo the plate moves at once and no motion is kept.
+    AudioView still(WidgetSize::large, audioPicture(WidgetSize::large));
+    still.resize(audioPoints(WidgetSize::large));
+    EXPECT_TRUE(still.motion().ids().isEmpty());
+}

@@ -5,6 +5,7 @@
 #include "TileInstance.h"
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
+#include "parts/TurningWheel.h"
 #include "platform/BluezClient.h"
 #include "settings/Preferences.h"
 #include "ui/kit/SegmentedSelector.h"
@@ -229,4 +230,36 @@ TEST(BTDevicesSettingsView, DefaultsAndOneKeyPerChoice)
     selectorFor(view.selectors(), QStringLiteral("soundOutput"))->button(QStringLiteral("off"))->click();
     EXPECT_EQ(instance.settings->value(QStringLiteral("sort")), QStringLiteral("battery"));
     EXPECT_EQ(instance.settings->value(QStringLiteral("soundOutput")), QStringLiteral("off"));
+}
+
+TEST(BTDevicesView, TheConnectingWheelTurnsOnlyWhileItConnectsAndStandsUnderReduceMotion)
+{
+    for (const bool reduce : {false, true}) {
+        ViewEnvironment env;
+        env.interactionDemo = true;
+        env.reduceMotion = reduce;
+        env.widgetInstance = test::tileInstance(QStringLiteral("btdevices"), WidgetSize::wideTall, {{"_connecting", "demo-mouse"}});
+        BTDevicesView film(WidgetSize::wideTall, env);
+        double t = 0;
+        film.motion().setClockForTesting([&] { return t; });
+        film.resize(btPoints(WidgetSize::wideTall));
+        const QString id = QStringLiteral("button.demo-mouse");
+        const auto wheel = std::dynamic_pointer_cast<TurningWheel>(film.motion().existing(id));
+        ASSERT_TRUE(wheel);
+        ASSERT_TRUE(film.partFrame(id));
+        t = 0.25;
+        EXPECT_EQ(film.motion().isMoving(), !reduce);
+        EXPECT_NEAR(wheel->angle(), reduce ? 0 : 90, 1);
+        if (!reduce) {
+            // A frame repaints the button, not the tile.
+            const auto place = kit::placeOfParts(film.motion(), film.bodyLayout());
+            ASSERT_TRUE(place);
+            EXPECT_LT(place->width() * place->height(), 70 * 25);
+        }
+        // Connected: the wheel stands and no frame is asked for.
+        env.widgetInstance = test::tileInstance(QStringLiteral("btdevices"), WidgetSize::wideTall, {{"_connected", "demo-mouse"}});
+        film.setEnvironment(env);
+        EXPECT_FALSE(wheel->isTurning());
+        EXPECT_FALSE(film.motion().isMoving());
+    }
 }

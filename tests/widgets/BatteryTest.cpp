@@ -14,6 +14,7 @@
 #include "ui/kit/SettingsToggle.h"
 
 #include <gtest/gtest.h>
+#include <QEnterEvent>
 #include <QImage>
 #include <QPainter>
 
@@ -395,4 +396,63 @@ TEST(BatteryView, ANewReadingRollsTheNumberThenPaintsNothingUnlessMotionIsReduce
     ASSERT_TRUE(view->motion().isDriving());
     view.reset();
     QCoreApplication::processEvents();
+}
+
+TEST(BatteryView, TheBoltPulsesAsChargingStartsAndTheCaptionFadesUnlessMotionIsReduced)
+{
+    for (const bool reduce : {false, true}) {
+        PinnedBattery pin(battery(37, false, true, 5700));
+        ViewEnvironment env;
+        env.isLiveSurface = true;
+        env.reduceMotion = reduce;
+        env.widgetInstance = test::tileInstance(QStringLiteral("battery"), WidgetSize::small, {{"style", "ring"}, {"animate", "on"}});
+        BatteryView view(WidgetSize::small, env);
+        double t = 0;
+        view.motion().setClockForTesting([&] { return t; });
+        view.resize(170, 170);
+        EXPECT_FALSE(view.bodyLayout().frame(QStringLiteral("bolt")));
+        BatteryReader::pinned = battery(37, true, true, -1, 40);
+        view.readAgain();
+        ASSERT_TRUE(view.bodyLayout().frame(QStringLiteral("bolt")));
+        const auto bolt = view.motion().existing(QStringLiteral("bolt"));
+        ASSERT_TRUE(bolt);
+        // Half a beat in: at its faintest and smallest; held motion shows the still, glowing glyph.
+        t = 0.9;
+        EXPECT_NEAR(*bolt->layerOpacityAt(t), reduce ? 1 : 0.35, 1e-9);
+        EXPECT_NEAR(*bolt->layerScaleAt(t), reduce ? 1.06 : 0.94, 1e-9);
+        EXPECT_EQ(view.motion().isMoving(), !reduce);
+        t = 10;
+        EXPECT_EQ(*bolt->layerOpacityAt(t), 1);
+        EXPECT_DOUBLE_EQ(*bolt->layerScaleAt(t), 1.06);
+        EXPECT_FALSE(view.motion().isMoving());
+
+        // The hover caption fades in and out.
+        const auto caption = view.motion().existing(QStringLiteral("captionFade"));
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(*caption->layerOpacityAt(t), 0);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(&view, &enter);
+        t = 10.1;
+        EXPECT_EQ(*caption->layerOpacityAt(t) == 1, reduce);
+        EXPECT_GT(*caption->layerOpacityAt(t), 0);
+        t = 11;
+        EXPECT_EQ(*caption->layerOpacityAt(t), 1);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&view, &leave);
+        t = 11.1;
+        EXPECT_EQ(*caption->layerOpacityAt(t) == 0, reduce);
+        t = 12;
+        EXPECT_EQ(*caption->layerOpacityAt(t), 0);
+    }
+    // With the live animation off the bolt is a still glyph: nothing moves when charging starts.
+    PinnedBattery pin(battery(37, false, true, 5700));
+    ViewEnvironment env;
+    env.widgetInstance = test::tileInstance(QStringLiteral("battery"), WidgetSize::small, {{"style", "ring"}, {"animate", "off"}});
+    BatteryView view(WidgetSize::small, env);
+    view.resize(170, 170);
+    BatteryReader::pinned = battery(37, true, true, -1, 40);
+    view.readAgain();
+    EXPECT_TRUE(view.bodyLayout().frame(QStringLiteral("bolt")));
+    EXPECT_FALSE(view.motion().existing(QStringLiteral("bolt")));
+    EXPECT_FALSE(view.motion().isMoving());
 }

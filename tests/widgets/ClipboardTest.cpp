@@ -4,6 +4,7 @@
 
 #include "TileInstance.h"
 #include "host/ViewEnvironment.h"
+#include "kit/AnimatedValue.h"
 #include "kit/Layout.h"
 #include "model/LockScreenPolicy.h"
 #include "platform/PasteboardSource.h"
@@ -274,5 +275,49 @@ TEST(ClipboardView, ALongCopyIsCutBeyondWhatItsRowShows)
             shown.chop(1);
             EXPECT_LT(shown.size() * 2, laid.size()) << shown.toStdString();
         }
+    }
+}
+
+TEST(ClipboardView, TheCopiedMarkFadesInAndThePlateEasesUnlessMotionIsReduced)
+{
+    for (const bool reduce : {false, true}) {
+        ClipFixture f;
+        ViewEnvironment env;
+        env.isLiveSurface = true;
+        env.interactionDemo = true;
+        env.reduceMotion = reduce;
+        env.services.clipboard = [] { return gClipHistory; };
+        env.widgetInstance = test::tileInstance(ClipW::kind, WidgetSize::large, {{"_top", QStringLiteral("2")}});
+        ClipboardView film(WidgetSize::large, env);
+        double t = 0;
+        film.motion().setClockForTesting([&] { return t; });
+        film.resize(clipPoints(WidgetSize::large));
+        env.widgetInstance = test::tileInstance(ClipW::kind, WidgetSize::large, {{"_top", QStringLiteral("2")}, {"_copied", QStringLiteral("2")}});
+        film.setEnvironment(env);
+        ASSERT_TRUE(film.partFrame(QStringLiteral("copied.0")));
+        const auto fade = std::dynamic_pointer_cast<kit::AnimatedValue>(film.motion().existing(QStringLiteral("copiedFade.0")));
+        const auto plate = std::dynamic_pointer_cast<kit::AnimatedValue>(film.motion().existing(QStringLiteral("plate.0")));
+        ASSERT_TRUE(fade && plate);
+        t = 0.05;
+        EXPECT_EQ(*fade->layerOpacityAt(t) == 1, reduce);
+        EXPECT_EQ(plate->value() == 1, reduce);
+        if (!reduce)
+            EXPECT_GT(plate->value(), 0);
+        t = 1;
+        EXPECT_EQ(*fade->layerOpacityAt(t), 1);
+        EXPECT_FALSE(film.motion().isMoving());
+
+        // The mark goes; the plate eases back, and the next mark fades in again from nothing.
+        env.widgetInstance = test::tileInstance(ClipW::kind, WidgetSize::large, {{"_top", QStringLiteral("2")}});
+        film.setEnvironment(env);
+        EXPECT_FALSE(film.partFrame(QStringLiteral("copied.0")));
+        t = 1.05;
+        EXPECT_EQ(plate->value() == 0, reduce);
+        env.widgetInstance = test::tileInstance(ClipW::kind, WidgetSize::large, {{"_top", QStringLiteral("2")}, {"_copied", QStringLiteral("2")}});
+        film.setEnvironment(env);
+        EXPECT_EQ(*fade->layerOpacityAt(t) == 1, reduce);
+        t = 3;
+        EXPECT_EQ(*fade->layerOpacityAt(t), 1);
+        EXPECT_EQ(plate->value(), 1);
     }
 }

@@ -3,6 +3,7 @@
 #include "widgets/passwordgenerator/PasswordGeneratorWidget.h"
 
 #include "host/ViewEnvironment.h"
+#include "kit/AnimatedValue.h"
 #include "model/GridStore.h"
 #include "support/TestEnv.h"
 #include "ui/kit/GlassSlider.h"
@@ -203,4 +204,50 @@ TEST(PasswordSettings, WritesTheLengthAndTheTwoSwitches)
     QCoreApplication::sendEvent(view.slider(), &press);
     EXPECT_EQ(stored.setting(QStringLiteral("length")), QString::number(PasswordGeneratorSettingsView::lengthFor(GlassSlider::fractionAt(80, 160))));
     EXPECT_EQ(view.lengthLabel()->text(), stored.setting(QStringLiteral("length")));
+}
+
+TEST(PasswordTile, TheMeterRipplesFromTheLeadingEdgeUnlessMotionIsReduced)
+{
+    for (const bool reduce : {false, true}) {
+        // Eight letters: a few of seven segments lit; all sets at 32 light them all.
+        PasswordFixture f({{QStringLiteral("length"), QStringLiteral("8")},
+                           {QStringLiteral("digits"), QStringLiteral("false")},
+                           {QStringLiteral("symbols"), QStringLiteral("false")}});
+        ViewEnvironment env = f.environment();
+        env.reduceMotion = reduce;
+        PasswordGeneratorView view(WidgetSize::large, env);
+        double t = 0;
+        view.motion().setClockForTesting([&] { return t; });
+        view.resize(204, 204);
+        const auto segment = [&](int i) {
+            return std::dynamic_pointer_cast<kit::AnimatedValue>(view.motion().existing(QStringLiteral("meter.") + QString::number(i)));
+        };
+        ASSERT_TRUE(segment(6));
+        int dark = 0;
+        while (dark < 7 && segment(dark)->value() == 1)
+            ++dark;
+        ASSERT_LE(dark, 4);
+        ASSERT_EQ(segment(dark)->value(), 0);
+        view.toggleSet(2);
+        view.toggleSet(3);
+        view.setLength(32);
+        t = dark * 0.045 + 0.05;
+        if (reduce) {
+            for (int i = 0; i < 7; ++i)
+                EXPECT_EQ(segment(i)->value(), 1) << i;
+            EXPECT_FALSE(view.motion().isMoving());
+        } else {
+            // The first dark segment is on its way while the last still waits its turn.
+            EXPECT_GT(segment(dark)->value(), 0);
+            EXPECT_LT(segment(dark)->value(), 1);
+            EXPECT_EQ(segment(6)->value(), 0);
+            t = 0.3;
+            EXPECT_GT(segment(6)->value(), 0);
+            EXPECT_TRUE(view.motion().isMoving());
+        }
+        t = 3;
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(segment(i)->value(), 1) << i;
+        EXPECT_FALSE(view.motion().isMoving());
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "TileInstance.h"
 #include "host/ViewEnvironment.h"
+#include "kit/AnimatedValue.h"
 #include "kit/Layout.h"
 #include "widgets/common/LauncherExamples.h"
 #include "parts/LevelSlider.h"
@@ -306,5 +307,34 @@ TEST(SoundMixerWidget, LongEmojiAndRightToLeftNamesStayOnOneLineBesideTheirLevel
             EXPECT_TRUE(longShown.contains(QChar(0x2026))) << int(size);
             EXPECT_TRUE(longShown.endsWith(QStringLiteral("end"))) << int(size) << ' ' << longShown.toStdString();
         }
+    }
+}
+
+TEST(SoundMixerWidget, TheSmallRingGlidesToAMuteUnlessMotionIsReduced)
+{
+    for (const bool reduce : {false, true}) {
+        LiveMixer live;
+        ViewEnvironment env = live.environment(WidgetSize::small);
+        env.fetchesLiveData = false;
+        env.reduceMotion = reduce;
+        SoundMixerView view(WidgetSize::small, env);
+        double t = 0;
+        view.motion().setClockForTesting([&] { return t; });
+        view.resize(mixerPoints(WidgetSize::small));
+        const auto first = [&] { return view.apps().constFirst(); };
+        view.setLevel(0.8, first());
+        t = 1;
+        const auto glide = std::dynamic_pointer_cast<kit::AnimatedValue>(view.motion().existing(QStringLiteral("ringGlide")));
+        ASSERT_TRUE(glide);
+        EXPECT_FLOAT_EQ(float(glide->value()), 0.8f);
+        view.toggleMute(first());
+        t = 1.05;
+        if (reduce)
+            EXPECT_EQ(glide->value(), 0);
+        else
+            EXPECT_GT(glide->value(), 0.1);
+        t = 2;
+        EXPECT_EQ(glide->value(), 0);
+        EXPECT_FALSE(view.motion().isMoving());
     }
 }

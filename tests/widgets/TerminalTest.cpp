@@ -9,6 +9,7 @@
 #include "model/LockScreenPolicy.h"
 #include "model/WidgetRegistry.h"
 #include "services/terminal/TerminalApprovals.h"
+#include "parts/TurningWheel.h"
 #include "services/terminal/TerminalSession.h"
 #include "services/terminal/TerminalSessions.h"
 #include "settings/Preferences.h"
@@ -464,5 +465,33 @@ TEST(TerminalTranscript, ShowsWholeLinesOnlyAndKeepsACommandOnOneLine)
                   QString(QStringLiteral("git status -s")).replace(u' ', QChar::Nbsp))
             << height;
         EXPECT_TRUE(transcript.document()->toPlainText().contains(QStringLiteral("git status -s")));
+    }
+}
+
+TEST(TerminalTile, TheProgressWheelTurnsWhileACommandRunsAndStandsUnderReduceMotion)
+{
+    for (const bool reduce : {false, true}) {
+        TerminalFixture f;
+        f.key = true;
+        ViewEnvironment env = f.live();
+        env.reduceMotion = reduce;
+        TerminalView view(WidgetSize::large, env);
+        double t = 0;
+        view.screen()->motion().setClockForTesting([&] { return t; });
+        view.show();
+        EXPECT_FALSE(view.screen()->motion().isMoving());
+        view.screen()->field()->setText(QStringLiteral("sleep 30"));
+        view.submit();
+        ASSERT_EQ(view.screen()->control(), TerminalScreen::Control::stop);
+        const auto wheel = std::dynamic_pointer_cast<TurningWheel>(view.screen()->motion().existing(QStringLiteral("wheel")));
+        ASSERT_TRUE(wheel);
+        t = 0.5;
+        EXPECT_EQ(view.screen()->motion().isMoving(), !reduce);
+        EXPECT_NEAR(wheel->angle(), reduce ? 0 : 180, 1);
+        click(view.screen()->controlButton());
+        ASSERT_TRUE(waitUntil([&] { return !f.session()->running(); }, 3000));
+        // Ended: the wheel stands, no frame is asked for.
+        EXPECT_FALSE(wheel->isTurning());
+        EXPECT_FALSE(view.screen()->motion().isMoving());
     }
 }

@@ -5,6 +5,7 @@
 
 #include "TileInstance.h"
 #include "host/ViewEnvironment.h"
+#include "kit/AnimatedValue.h"
 #include "model/GridStore.h"
 #include "services/currency/CurrencyRatesSource.h"
 #include "services/markets/CurrencyService.h"
@@ -679,4 +680,70 @@ TEST(UnitConverterSettings, CountsWhatIsUnderstoodAndOffersExamplesWhileEmpty)
     EXPECT_EQ(setting("units"), kCups);
     EXPECT_EQ(setting("value"), QStringLiteral("3"));
     EXPECT_TRUE(UnitConverterWidget::metadata().hasSettings);
+}
+
+TEST(UnitConverterTile, ThePillSlidesTheGlyphTurnsAndTheSymbolSpringsUnlessMotionIsReduced)
+{
+    for (const bool reduce : {false, true}) {
+        ConverterFixture f;
+        ViewEnvironment env = f.live();
+        env.reduceMotion = reduce;
+        UnitConverterView view(WidgetSize::large, env);
+        double t = 0;
+        view.motion().setClockForTesting([&] { return t; });
+        view.resize(354, 354);
+        const auto value = [&](const char* id) {
+            const auto v = std::dynamic_pointer_cast<kit::AnimatedValue>(view.motion().existing(QString::fromLatin1(id)));
+            return v ? v->value() : std::nan("");
+        };
+        const QRectF first = view.pill().to;
+        ASSERT_FALSE(first.isEmpty());
+        EXPECT_EQ(value("pill"), 1);
+
+        view.nextCategory();
+        const QRectF second = view.pill().to;
+        EXPECT_GT(second.left(), first.left());
+        view.swapUnits();
+        t = 0.05;
+        if (reduce) {
+            EXPECT_EQ(value("pill"), 1);
+            EXPECT_EQ(value("swap.turn"), 180);
+        } else {
+            // The pill is on its way from the first tab; the glyph is turning.
+            EXPECT_EQ(view.pill().from, first);
+            EXPECT_GT(value("pill"), 0);
+            EXPECT_LT(value("pill"), 1);
+            EXPECT_GT(value("swap.turn"), 0);
+            EXPECT_LT(value("swap.turn"), 180);
+            // A second change mid-slide starts from where the pill stands, between the two tabs.
+            view.nextCategory();
+            EXPECT_GT(view.pill().from.left(), first.left());
+            EXPECT_LT(view.pill().from.left(), second.left());
+        }
+        t = 5;
+        EXPECT_EQ(value("pill"), 1);
+        EXPECT_EQ(value("swap.turn"), 180);
+        EXPECT_FALSE(view.motion().isMoving());
+    }
+
+    // The wide tile's category symbol springs in from half its size, faded out; held motion shows it at once.
+    for (const bool reduce : {false, true}) {
+        ConverterFixture f({}, WidgetSize::wide);
+        ViewEnvironment env = f.live();
+        env.reduceMotion = reduce;
+        UnitConverterView view(WidgetSize::wide, env);
+        double t = 0;
+        view.motion().setClockForTesting([&] { return t; });
+        view.resize(354, 169);
+        view.nextCategory();
+        const auto pop = std::dynamic_pointer_cast<kit::AnimatedValue>(view.motion().existing(QStringLiteral("cycle.pop")));
+        const auto fade = std::dynamic_pointer_cast<kit::AnimatedValue>(view.motion().existing(QStringLiteral("cycle.fade")));
+        ASSERT_TRUE(pop && fade);
+        t = 0.04;
+        EXPECT_EQ(*pop->layerScaleAt(t) == 1, reduce) << *pop->layerScaleAt(t);
+        EXPECT_EQ(*fade->layerOpacityAt(t) == 1, reduce);
+        t = 5;
+        EXPECT_EQ(*pop->layerScaleAt(t), 1);
+        EXPECT_EQ(*fade->layerOpacityAt(t), 1);
+    }
 }

@@ -1,5 +1,6 @@
 #include "widgets/audio/AudioView.h"
 
+#include "kit/AnimatedValue.h"
 #include "kit/Font.h"
 #include "kit/IsolatedText.h"
 #include "kit/View.h"
@@ -11,6 +12,7 @@
 #include "widgets/audio/AudioOptions.h"
 #include "widgets/audio/AudioWidget.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/TileMotion.h"
 
 #include <QPainter>
 #include <QSet>
@@ -55,6 +57,8 @@ struct AudioLayout {
     bool muted = false;
     bool canCycle = false;
     bool canMute = false;
+    // While an interaction demo plays: the selection's plate fades between rows.
+    kit::Motion* motion = nullptr;
 
     QColor accent() const { return theme.accent.toQColor(); }
     QColor ink() const { return theme.labelInk(theme.accent, keepPicked).toQColor(); }
@@ -88,9 +92,14 @@ struct AudioLayout {
             parts.push_back(Symbol(QStringLiteral("checkmark")).font(Font::system(9, Weight::Bold)).foreground(ink()));
         // The two-column tile has the height for roomier rows; they leave no empty half under them.
         View face = HStack(parts).spacing(4).padding(Edge::Horizontal, 5).frame({.maxWidth = kInfinity, .minHeight = tall ? 29.0 : 23.0});
-        if (selected)
+        const QString id = (input ? kIn : kOut) + d.uid;
+        // In a demo the selection moves with a 0.2 s ease-out: every row holds a plate that fades in or out.
+        if (motion)
+            face = face.background(Faded(motion, QStringLiteral("selected.") + id, selected ? 1 : 0, ValueMotion::ease(0.2, QEasingCurve::OutCubic),
+                                         plate(InsettableShape::rounded(7), TileTheme::withOpacity(accent(), 0.14))));
+        else if (selected)
             face = face.background(plate(InsettableShape::rounded(7), TileTheme::withOpacity(accent(), 0.14)));
-        return face.id((input ? kIn : kOut) + d.uid);
+        return face.id(id);
     }
 
     View volumeBar() const
@@ -229,6 +238,7 @@ AudioView::AudioView(WidgetSize size, const ViewEnvironment& environment, QWidge
     m_slider->setBarHeight(6);
     m_slider->setOnChange([this](double level) { changeVolume(level); });
     m_slider->hide();
+    followEnvironment(m_motion, m_env);
     follow();
     relayout();
 }
@@ -339,6 +349,7 @@ void AudioView::pickRow(const AudioDevice& device, bool input)
 void AudioView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     follow();
     relayout();
 }
@@ -384,6 +395,7 @@ void AudioView::relayout()
     l.muted = muted();
     l.canCycle = canCycle();
     l.canMute = canMute();
+    l.motion = m_env.interactionDemo ? &m_motion : nullptr;
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     m_layout.run(l.body().padding(2).frame(w, h), size());
 

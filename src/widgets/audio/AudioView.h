@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "services/audio/AudioDeviceStore.h"
 #include "widgets/common/DrawnButton.h"
 #include "widgets/common/LaidOutTileView.h"
@@ -48,6 +49,8 @@ public:
     // The frame of a laid-out part ("switch", "mute", "slider", "out-<uid>", "in-<uid>").
     std::optional<QRectF> partFrame(const QString& id) const { return m_layout.frame(id); }
     LevelSlider* slider() const { return m_slider; }
+    // The selection's fade while a demo plays.
+    kit::Motion& motion() { return m_motion; }
     bool holdsStoreUse() const { return m_live.holds(); }
 
 protected:
@@ -71,6 +74,7 @@ private:
     LiveStoreUse<AudioDeviceStore> m_live;
     DrawnButtonAreas m_buttons{this};
     LevelSlider* m_slider = nullptr;
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
 };
 
 } // namespace qv

@@ -17,6 +17,7 @@
 #include "time/TimeSource.h"
 #include "widgets/battery/BatteryOptions.h"
 #include "widgets/battery/LiquidBattery.h"
+#include "kit/AnimatedValue.h"
 #include "widgets/common/TileMotion.h"
 
 #include <QEnterEvent>
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QLoggingCategory>
 #include <algorithm>
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcBatteryTile, "quorvane.widgets.battery", QtWarningMsg)
 
@@ -33,6 +35,49 @@ using namespace kit;
 using L_ = BatteryWidget::Layout;
 
 namespace {
+
+// The charging bolt's pulse: when charging starts (or a charging tile comes on
+// screen) the glyph beats a few times between 35 % and full opacity and 94 %
+// and 106 % of its size, 0.9 s each way, and rests at its full, glowing end.
+// A pulse for as long as the battery charges would paint a still tile for hours.
+class ChargingBoltPulse final : public AnimatedPart {
+public:
+    static constexpr double halfBeat = 0.9;
+    static constexpr int beats = 2;
+
+    void setPulsing(bool pulsing, View glyph)
+    {
+        m_glyph = std::move(glyph);
+        if (pulsing == m_pulsing)
+            return;
+        m_pulsing = pulsing;
+        m_moving = pulsing && motionAllowed();
+        if (m_moving) {
+            m_start = now();
+            startMoving();
+        }
+    }
+    // 1 at rest and at each beat's top, 0 at its bottom.
+    double strengthAt(double t) const
+    {
+        if (!movingAt(t) || !(t > m_start))
+            return 1;
+        return 0.5 + 0.5 * std::cos(M_PI * (t - m_start) / halfBeat);
+    }
+
+    View resting() const override { return m_glyph; }
+    bool movingAt(double t) const override { return m_moving && t < m_start + 2 * halfBeat * beats; }
+    void paintAt(QPainter&, const QRectF&, const Env&, double) const override {}
+    void settle() override { m_moving = false; }
+    std::optional<double> layerOpacityAt(double t) const override { return 0.35 + 0.65 * strengthAt(t); }
+    std::optional<double> layerScaleAt(double t) const override { return 0.94 + 0.12 * strengthAt(t); }
+
+private:
+    View m_glyph;
+    bool m_pulsing = false;
+    bool m_moving = false;
+    double m_start = 0;
+};
 
 struct BatteryLayout {
     WidgetSize size;
@@ -63,11 +108,15 @@ struct BatteryLayout {
         return id.isEmpty() ? v : v.id(id);
     }
 
-    // The glyph beside the number while charging; still, with a tinted glow.
+    // The glyph beside the number while charging, with a tinted glow; with the live animation on it pulses as charging starts.
     View bolt(double size) const
     {
-        View glyph = Symbol(QStringLiteral("bolt.fill")).font(Font::system(size)).foreground(accent());
-        return glyph.scale(1.06).shadow(TileTheme::withOpacity(accent(), 0.7), 4).id(QStringLiteral("bolt"));
+        const View glyph = Symbol(QStringLiteral("bolt.fill")).font(Font::system(size)).foreground(accent());
+        if (!animated || !motion)
+            return glyph.scale(1.06).shadow(TileTheme::withOpacity(accent(), 0.7), 4).id(QStringLiteral("bolt"));
+        const auto pulse = motion->part<ChargingBoltPulse>(QStringLiteral("bolt"));
+        pulse->setPulsing(true, glyph.shadow(TileTheme::withOpacity(accent(), 0.7), 4));
+        return Animated(pulse).id(QStringLiteral("bolt"));
     }
 
     View number(int percent, double size, const QColor& color, const QString& id) const
@@ -497,11 +546,18 @@ void BatteryView::relayout()
         return;
     }
     Views layers{l.body(kind, tint).frame(w, h)};
-    const bool caption = m_hovering && (m_size == WidgetSize::small || m_size == WidgetSize::tall)
-        && style() != QLatin1String("devices") && m_snapshot.hasBattery;
+    const bool caption = (m_size == WidgetSize::small || m_size == WidgetSize::tall) && style() != QLatin1String("devices")
+        && m_snapshot.hasBattery;
+    // The caption fades in and out with the pointer (0.35 s); unhovered it is laid out unseen, so it can fade away.
     if (caption)
-        layers.push_back(l.caption().frame({.width = w, .height = h, .alignment = Alignment::Bottom}));
+        layers.push_back(Faded(&m_motion, QStringLiteral("captionFade"), m_hovering ? 1 : 0, ValueMotion::ease(0.35, QEasingCurve::InOutQuad),
+                               l.caption())
+                             .frame({.width = w, .height = h, .alignment = Alignment::Bottom}));
     m_layout.run(ZStack(layers).frame(w, h), size());
+    // A bolt no longer shown pulses again when charging starts again.
+    if (const auto pulse = std::dynamic_pointer_cast<ChargingBoltPulse>(m_motion.existing(QStringLiteral("bolt")));
+        pulse && !m_layout.frame(QStringLiteral("bolt")))
+        pulse->setPulsing(false, {});
     updatePacing();
     update();
 }

@@ -62,7 +62,13 @@ private:
     SceneClock m_clock{137};
     QString m_logged;
     std::shared_ptr<double> m_sceneTime = std::make_shared<double>(137);
-    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
+    // The bolt's glow reaches 4 points past its frame.
+    kit::Motion m_motion{[this] {
+        if (const auto place = kit::placeOfParts(m_motion, m_layout, 6))
+            update(*place);
+        else
+            update();
+    }};
 };
 
 } // namespace qv

@@ -9,6 +9,7 @@
 #include "parts/RingGauge.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
+#include "parts/TurningWheel.h"
 #include "platform/PowerProfiles.h"
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
@@ -16,6 +17,7 @@
 #include "widgets/btdevices/BTDevicesOptions.h"
 #include "widgets/btdevices/BTDevicesWidget.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/TileMotion.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -37,7 +39,7 @@ QString levelText(const BTDevice& d) { return d.percent < 0 ? QStringLiteral("\u
 
 // A raised capsule with a label drawn in it, clipped to its frame.
 void paintCapsuleButton(QPainter& p, const QRectF& r, const QColor& fill, const QColor& ink, const QString& label, double points,
-                        bool spinner, bool border)
+                        bool spinner, bool border, double spin = 0)
 {
     if (r.isEmpty())
         return;
@@ -63,10 +65,10 @@ void paintCapsuleButton(QPainter& p, const QRectF& r, const QColor& fill, const 
     const double tw = m.horizontalAdvance(text);
     double x = (r.width() - tw - (spinner ? 12 : 0)) / 2;
     if (spinner) {
-        // A still wheel of eight spokes, darker towards the lead.
+        // A wheel of eight spokes, darker towards the lead, turned by `spin` degrees.
         const QPointF c(x + 4.5, r.height() / 2);
         for (int i = 0; i < 8; ++i) {
-            const double a = i * M_PI / 4;
+            const double a = i * M_PI / 4 + spin * M_PI / 180;
             QColor s = ink;
             s.setAlphaF(float(ink.alphaF() * (0.25 + 0.75 * i / 7.0)));
             p.setPen(QPen(s, 1.1, Qt::SolidLine, Qt::RoundCap));
@@ -88,6 +90,7 @@ struct BTLayout {
     QList<BTDevice> devices; // the visible list
     bool noneKnown = true;
     bool radioOff = false;
+    kit::Motion* motion = nullptr;
     bool demo = true;
     std::optional<QString> hovered;
     QSet<QString> connecting;
@@ -176,8 +179,15 @@ struct BTLayout {
             fill = theme.prominentFill(false, false).toQColor();
             ink = theme.prominentLabel().toQColor();
         }
-        return Canvas([fill, ink, label, connectingNow](QPainter& p, const QRectF& r) {
-                   paintCapsuleButton(p, r, fill, ink, label, 8, connectingNow, true);
+        // The wheel turns while the connection is under way.
+        // Only a connecting button keeps a wheel, so a frame repaints the buttons that turn.
+        std::shared_ptr<TurningWheel> wheel;
+        if (connectingNow || !motion)
+            wheel = TurningWheel::in(motion, kButton + d.address, connectingNow);
+        else if ((wheel = std::dynamic_pointer_cast<TurningWheel>(motion->existing(kButton + d.address))))
+            wheel->setTurning(false);
+        return Canvas([fill, ink, label, connectingNow, wheel](QPainter& p, const QRectF& r) {
+                   paintCapsuleButton(p, r, fill, ink, label, 8, connectingNow, true, wheel ? wheel->angle() : 0);
                })
             .frame(62, 19)
             .id(kButton + d.address);
@@ -389,6 +399,7 @@ BTDevicesView::BTDevicesView(WidgetSize size, const ViewEnvironment& environment
     : LaidOutTileView(size, environment, parent)
     , m_samples(BTDevicesWidget::demoDevices())
 {
+    followEnvironment(m_motion, m_env);
     setMouseTracking(true);
     m_turnOn = new DrawnButtonArea(this, kTurnOn, [this] { turnOn(); });
     m_turnOn->hide();
@@ -511,6 +522,7 @@ void BTDevicesView::turnOn()
 void BTDevicesView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     follow();
     relayout();
 }
@@ -574,6 +586,7 @@ void BTDevicesView::relayout(bool repaint)
     l.devices = BTDevicesWidget::visible(all, BTDevicesOptions::sort().text(i), BTDevicesOptions::showDisconnected().is(i, QStringLiteral("on")));
     l.radioOff = radioOff();
     l.hovered = hoveredDevice();
+    l.motion = &m_motion;
     if (!l.demo && store()) {
         l.connecting = store()->connecting();
         const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -587,6 +600,10 @@ void BTDevicesView::relayout(bool repaint)
     m_shown = l.devices;
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     m_layout.run(l.body().padding(2).frame(w, h), size());
+    // A wheel whose button is no longer shown stops: nothing turns out of sight.
+    for (const QString& id : m_motion.ids())
+        if (const auto wheel = std::dynamic_pointer_cast<TurningWheel>(m_motion.existing(id)); wheel && !m_layout.frame(id))
+            wheel->setTurning(false);
     placeButtons(l.devices);
     const bool strip = l.radioOff && !l.devices.isEmpty() && BTDevicesWidget::rows(m_size).has_value();
     m_turnOn->place(strip ? m_layout.frame(kTurnOn).value_or(QRectF()) : QRectF());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "services/bluetooth/BluetoothDeviceStore.h"
 #include "widgets/common/DrawnButton.h"
 #include "widgets/common/LaidOutTileView.h"
@@ -36,6 +37,8 @@ public:
     void turnOn();
     // The frame of a laid-out part ("row.<address>", "button.<address>", "turnOn").
     std::optional<QRectF> partFrame(const QString& id) const { return m_layout.frame(id); }
+    // The connecting buttons' wheels, by "button.<address>".
+    kit::Motion& motion() { return m_motion; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -57,6 +60,7 @@ private:
     QPointer<BluetoothDeviceStore> m_followed;
     DrawnButtonAreas m_buttons{this};
     DrawnButtonArea* m_turnOn = nullptr;
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
     QMetaObject::Connection m_tick;
     QList<BTDevice> m_shown;
 };

@@ -1,5 +1,7 @@
 #include "widgets/clipboard/ClipboardView.h"
 
+#include "kit/AnimatedValue.h"
+#include "kit/Drawing.h"
 #include "kit/View.h"
 #include "parts/PlateMaterial.h"
 #include "parts/TileTheme.h"
@@ -8,9 +10,11 @@
 #include "widgets/clipboard/ClipboardOptions.h"
 #include "widgets/clipboard/ClipboardWidget.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/TileMotion.h"
 
 #include <QEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace qv {
 
@@ -29,6 +33,7 @@ struct ClipboardLayout {
     bool enabled = false;
     std::optional<int> hovered;
     std::optional<QUuid> copied;
+    kit::Motion* motion = nullptr;
 
     QColor primary() const { return theme.textPrimary.toQColor(); }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
@@ -88,25 +93,36 @@ struct ClipboardLayout {
                             .id(QStringLiteral("text.") + n));
         if (enabled && !r.compact)
             parts.push_back(Symbol(QStringLiteral("doc.on.doc")).font(Font::system(9)).foreground(ink()).opacity(hover ? 1 : 0));
-        if (isCopied)
-            parts.push_back(HStack({Symbol(QStringLiteral("checkmark")).font(Font::system(9, Weight::Bold)),
-                                    Text(L(QStringLiteral("common.copied"), QStringLiteral("Copied"))).font(Font::system(9, Weight::Bold)).lineLimit(1)})
-                                .spacing(3)
-                                .foreground(ink())
-                                .fixedSize(Axes::Horizontal)
-                                .id(QStringLiteral("copied.") + n));
-        const QColor fill = isCopied ? TileTheme::withOpacity(theme.accent.toQColor(), 0.22)
-                                     : TileTheme::withOpacity(primary(), hover ? 0.13 : 0.06);
+        // The copied mark fades in, and the plate eases to the accent and back, over 0.2 s.
+        const ValueMotion ease = ValueMotion::ease(0.2, QEasingCurve::OutCubic);
+        const QString fadeId = QStringLiteral("copiedFade.") + n;
+        if (isCopied) {
+            const View mark = HStack({Symbol(QStringLiteral("checkmark")).font(Font::system(9, Weight::Bold)),
+                                      Text(L(QStringLiteral("common.copied"), QStringLiteral("Copied"))).font(Font::system(9, Weight::Bold)).lineLimit(1)})
+                                  .spacing(3)
+                                  .foreground(ink())
+                                  .fixedSize(Axes::Horizontal)
+                                  .id(QStringLiteral("copied.") + n);
+            parts.push_back(Faded(motion, fadeId, 1, ease, mark));
+        } else if (motion) {
+            // The next mark comes in from nothing.
+            motion->part<AnimatedValue>(fadeId)->jumpTo(0);
+        }
+        const QColor rest = TileTheme::withOpacity(primary(), hover ? 0.13 : 0.06);
+        const QColor marked = TileTheme::withOpacity(theme.accent.toQColor(), 0.22);
+        const auto lit = AnimatedValue::to(motion, QStringLiteral("plate.") + n, isCopied ? 1 : 0, ease);
         const double vertical = r.compact ? 3 : r.large ? 6 : 4;
         View body = HStack(parts)
                         .spacing(5)
                         .padding(Edge::Horizontal, r.large ? 9 : 6)
                         .padding(Edge::Vertical, vertical)
                         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::Leading})
-                        .background(Canvas([fill](QPainter& p, const QRectF& rect) {
-                            PlateMaterial{InsettableShape::rounded(6), QBrush(fill), true, 1, 1, p.device()->devicePixelRatioF()}
-                                .paintIn(p, rect);
-                        }));
+                        .background(Canvas([rest, marked, lit](QPainter& p, const QRectF& rect) {
+                                        const double k = std::clamp(lit->value(), 0.0, 1.0);
+                                        const QColor fill = k >= 1 ? marked : k <= 0 ? rest : kit::mix(rest, marked, k);
+                                        PlateMaterial{InsettableShape::rounded(6), QBrush(fill), true, 1, 1, p.device()->devicePixelRatioF()}
+                                            .paintIn(p, rect);
+                                    }).id(QStringLiteral("plate.") + n));
         if (size == WidgetSize::wide)
             body = body.frame({.maxWidth = kInfinity}).fixedSize(Axes::Vertical);
         else if (r.large)
@@ -141,6 +157,7 @@ struct ClipboardLayout {
 ClipboardView::ClipboardView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
 {
+    followEnvironment(m_motion, m_env);
     follow();
     relayout();
 }
@@ -189,6 +206,7 @@ QList<ClipboardEntry> ClipboardView::shownEntries() const
 void ClipboardView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     follow();
     relayout();
 }
@@ -245,6 +263,7 @@ void ClipboardView::relayout()
     l.entries = shownEntries();
     l.enabled = interactive();
     l.hovered = m_hovered;
+    l.motion = &m_motion;
     if (m_env.interactionDemo)
         if (const auto i = ClipboardOptions::copiedSeed().wholeNumber(instance()); i && *i >= 0 && *i < 4)
             l.copied = ClipboardWidget::mockEntries().at(int(*i)).id;

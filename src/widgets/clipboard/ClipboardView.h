@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "services/clipboard/ClipboardHistory.h"
 #include "widgets/common/LaidOutTileView.h"
 
@@ -32,6 +33,8 @@ public:
     void copyBack(int row);
     // "row.<i>", "text.<i>", "link.<i>", "copied.<i>", "empty", "emptySub", "title".
     std::optional<QRectF> partFrame(const QString& id) const { return m_layout.frame(id); }
+    // The copied mark's fade and the rows' plates.
+    kit::Motion& motion() { return m_motion; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,6 +52,7 @@ private:
     QList<DrawnButtonArea*> m_rows;
     QMetaObject::Connection m_tick;
     QMetaObject::Connection m_changes;
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
 };
 
 } // namespace qv

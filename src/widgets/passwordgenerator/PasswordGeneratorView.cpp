@@ -2,6 +2,7 @@
 
 #include "host/FilmState.h"
 #include "host/AccessibleControls.h"
+#include "kit/AnimatedValue.h"
 #include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "look/ThemeStore.h"
@@ -11,6 +12,7 @@
 #include "platform/SecretClipboard.h"
 #include "settings/Localization.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/TileMotion.h"
 #include "widgets/passwordgenerator/PasswordGeneratorOptions.h"
 
 #include <QLoggingCategory>
@@ -171,6 +173,7 @@ PasswordGeneratorView::PasswordGeneratorView(WidgetSize size, const ViewEnvironm
     m_seededFrom = i ? i->settings : std::nullopt;
     m_choice = PasswordEngine::seeded(m_choice, m_seededFrom);
     m_password = PasswordEngine::make(m_choice.length, m_choice.sets);
+    followEnvironment(m_motion, m_env);
     relayout();
 }
 
@@ -179,6 +182,7 @@ PasswordGeneratorView::~PasswordGeneratorView() = default;
 void PasswordGeneratorView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     const WidgetInstance* i = instance();
     const std::optional<WidgetSettings> now = i ? i->settings : std::nullopt;
     // Any change of the settings applies the defaults again and makes a new
@@ -319,37 +323,39 @@ void PasswordGeneratorView::relayout()
     };
     const auto meter = [&](int segments, double height) {
         const int lit = PasswordEngine::litSegments(st.fraction, segments);
-        QList<QColor> colours;
+        const QColor unlit = TileTheme::withOpacity(secondary, 0.16);
+        // Each segment springs lit or dark (response 0.35 s, damping 0.65), each one 0.045 s after the one
+        // before it: a change ripples from the leading edge.
+        const ValueMotion spring = ValueMotion::springing(0.35, 0.65);
+        Views parts;
         for (int i = 0; i < segments; ++i) {
             const double h = segments < 2 ? 0.36 : 0.36 * i / (segments - 1);
-            colours << (i < lit ? tint(QColor::fromHsvF(float(h), 0.82f, 0.92f)) : TileTheme::withOpacity(secondary, 0.16));
+            const QColor hue = tint(QColor::fromHsvF(float(h), 0.82f, 0.92f));
+            const QString id = QStringLiteral("meter.") + QString::number(i);
+            const auto shown = AnimatedValue::to(&m_motion, id, i < lit ? 1 : 0, spring.after(i * 0.045));
+            parts.push_back(Canvas([shown, hue, unlit](QPainter& p, const QRectF& r) {
+                         if (r.width() <= 0)
+                             return;
+                         const double s = shown->value();
+                         const double lit = std::clamp(s, 0.0, 1.0);
+                         // Dark: 72 % of the segment in the quiet fill; lit: all of it in its hue, with a glow.
+                         const double k = 0.72 + 0.28 * s;
+                         const QPointF c = r.center();
+                         const QRectF seg(c.x() - r.width() * k / 2, c.y() - r.height() * k / 2, r.width() * k, r.height() * k);
+                         const QColor fill = lit >= 1 ? hue : lit <= 0 ? unlit : kit::mix(unlit, hue, lit);
+                         p.save();
+                         p.setRenderHint(QPainter::Antialiasing);
+                         if (lit > 0.01)
+                             kit::drawShapeShadow(p, kit::continuousRoundedRect(seg, seg.height() / 2),
+                                                  TileTheme::withOpacity(hue, 0.5 * lit), 2, QPointF(), 0);
+                         p.translate(seg.topLeft());
+                         PlateMaterial{InsettableShape::capsule(), QBrush(fill), true, 1, 1, p.device()->devicePixelRatioF()}.paint(p, seg.size());
+                         p.restore();
+                     })
+                         .frame({.height = height, .maxWidth = kInfinity})
+                         .id(id));
         }
-        return Canvas([colours, lit](QPainter& p, const QRectF& r) {
-                   const int n = int(colours.size());
-                   if (n == 0 || r.width() <= 0)
-                       return;
-                   const double w = (r.width() - 3 * (n - 1)) / n;
-                   p.save();
-                   p.setRenderHint(QPainter::Antialiasing);
-                   const double dpr = p.device()->devicePixelRatioF();
-                   for (int i = 0; i < n; ++i) {
-                       QRectF seg(r.left() + i * (w + 3), r.top(), w, r.height());
-                       if (i >= lit) {
-                           const QPointF c = seg.center();
-                           seg = QRectF(c.x() - seg.width() * 0.36, c.y() - seg.height() * 0.36, seg.width() * 0.72, seg.height() * 0.72);
-                       } else {
-                           kit::drawShapeShadow(p, kit::continuousRoundedRect(seg, seg.height() / 2), TileTheme::withOpacity(colours.at(i), 0.5), 2,
-                                                QPointF(), 0);
-                       }
-                       p.save();
-                       p.translate(seg.topLeft());
-                       PlateMaterial{InsettableShape::capsule(), QBrush(colours.at(i)), true, 1, 1, dpr}.paint(p, seg.size());
-                       p.restore();
-                   }
-                   p.restore();
-               })
-            .frame({.height = height, .maxWidth = kInfinity})
-            .id(QStringLiteral("meter"));
+        return HStack(parts).spacing(3).frame({.height = height, .maxWidth = kInfinity}).id(QStringLiteral("meter"));
     };
     const auto slider = [&] {
         const double f = (m_choice.length - PasswordEngine::minLength) / 24.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "services/password/PasswordEngine.h"
 #include "widgets/common/DrawnButton.h"
 #include "widgets/common/LaidOutTileView.h"
@@ -45,6 +46,8 @@ public:
     std::optional<QRectF> partFrame(const QString& id) const { return m_layout.frame(id); }
     QStringList textOf(const QString& id) const { return m_layout.textLines(id); }
     QWidget* track() const { return m_track; }
+    // The strength meter's ripple.
+    kit::Motion& motion() { return m_motion; }
 
     // Passwords go through this from now on (tests); empty restores the clipboard.
     static void setCopierForTesting(Copier copier);
@@ -65,6 +68,7 @@ private:
     std::optional<WidgetSettings> m_seededFrom;
     DrawnButtonAreas m_areas{this};
     QWidget* m_track = nullptr;
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
 };
 
 } // namespace qv

@@ -9,6 +9,7 @@
 #include "settings/Localization.h"
 #include "widgets/common/DrawnButton.h"
 #include "widgets/common/LauncherExamples.h"
+#include "widgets/common/TileMotion.h"
 #include "widgets/soundmixer/SoundMixerWidget.h"
 
 #include <QIcon>
@@ -35,6 +36,7 @@ struct MixerLayout {
     bool demo = true;
     bool canAdjust = true;
     std::function<QImage(const MixerApp&)> icon;
+    kit::Motion* motion = nullptr;
 
     QColor accent() const { return theme.accent.toQColor(); }
     QColor primary() const { return theme.textPrimary.toQColor(); }
@@ -162,9 +164,9 @@ struct MixerLayout {
         if (apps.isEmpty())
             return empty();
         const MixerApp& app = apps.constFirst();
-        const double ring = RingGauge::fraction(app.level);
         const QColor tint = accent(), track = TileTheme::withOpacity(secondary(), 0.2);
-        return VStack({ZStack({Canvas([ring, tint, track](QPainter& p, const QRectF& r) { RingGauge::paint(p, r, ring, ring, 5, tint, track); }),
+        // The ring glides to a new level (a mute, a change in the mixer).
+        return VStack({ZStack({RingGauge::drawn(motion, QStringLiteral("ringGlide"), app.level, 5, tint, track),
                                appIcon(app, 24)})
                            .frame(44, 44)
                            .opacity(canAdjust ? 1 : 0.6)
@@ -208,6 +210,7 @@ SoundMixerView::SoundMixerView(WidgetSize size, const ViewEnvironment& environme
     m_ring->hide();
     m_footer = new DrawnButtonArea(this, kFooter, [this] { permissionAction(); });
     m_footer->hide();
+    followEnvironment(m_motion, m_env);
     follow();
     relayout();
 }
@@ -262,6 +265,7 @@ void SoundMixerView::permissionAction()
 void SoundMixerView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     follow();
     relayout();
 }
@@ -319,6 +323,7 @@ void SoundMixerView::relayout()
     l.apps = apps();
     l.status = status();
     l.demo = demo();
+    l.motion = &m_motion;
     l.canAdjust = canAdjust();
     l.icon = [this](const MixerApp& app) { return iconOf(app); };
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "services/audio/AppVolumeMixer.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/common/LiveStoreUse.h"
@@ -43,6 +44,8 @@ public:
     // The slider of a listed application's row, when it has one.
     LevelSlider* slider(const QString& appID) const { return m_sliders.value(appID); }
     bool holdsMixerUse() const { return m_live.holds(); }
+    // The small ring's glide.
+    kit::Motion& motion() { return m_motion; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -64,6 +67,7 @@ private:
     DrawnButtonArea* m_ring = nullptr;
     DrawnButtonArea* m_footer = nullptr;
     mutable QHash<QString, QImage> m_icons;
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
 };
 
 } // namespace qv

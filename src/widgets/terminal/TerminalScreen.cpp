@@ -5,6 +5,7 @@
 #include "parts/ReceivesOwnClicks.h"
 #include "parts/ScrollStepReceiver.h"
 #include "parts/TileTheme.h"
+#include "parts/TurningWheel.h"
 #include "settings/Localization.h"
 #include "widgets/common/DrawnButton.h"
 #include "widgets/terminal/TerminalWidget.h"
@@ -385,6 +386,8 @@ void TerminalScreen::setSession(TerminalSession* session)
 void TerminalScreen::setState(const State& state)
 {
     m_state = state;
+    m_motion.setFrameRate(state.frameRate);
+    m_motion.setHeld(!state.animates || !(state.frameRate > 0));
     relayout();
     sessionChanged();
 }
@@ -458,6 +461,8 @@ void TerminalScreen::sessionChanged()
     m_field->setEnabled(!running);
     const Control c = control();
     m_button->place(c == Control::none ? QRectF() : m_control);
+    // The wheel turns while a command runs, and stands once it ends.
+    TurningWheel::in(&m_motion, QStringLiteral("wheel"), c == Control::stop);
     m_button->setToolTip(c == Control::clear ? L(QStringLiteral("terminal.clear"), QStringLiteral("Clear")) : QString());
     m_button->setAccessibleName(c == Control::stop    ? L(QStringLiteral("speedtest.stop"), QStringLiteral("Stop"))
                                 : c == Control::clear ? L(QStringLiteral("terminal.clear"), QStringLiteral("Clear"))
@@ -545,6 +550,11 @@ void TerminalScreen::resizeEvent(QResizeEvent* event)
     sessionChanged();
 }
 
+QRectF TerminalScreen::wheelRect() const
+{
+    return QRectF(m_header.right() - controlWidth - 4 - 14, m_header.center().y() - 6, 12, 12);
+}
+
 void TerminalScreen::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -559,10 +569,12 @@ void TerminalScreen::paintEvent(QPaintEvent*)
     const Control c = control();
     double titleRight = m_header.right() - (c == Control::none ? 0 : controlWidth + 4);
     if (c == Control::stop) {
-        // A still progress mark: three quarters of a ring.
-        const QRectF ring(titleRight - 14, m_header.center().y() - 6, 12, 12);
+        // The progress mark: three quarters of a ring, turning clockwise while motion is allowed.
+        const QRectF ring = wheelRect();
+        const auto wheel = std::dynamic_pointer_cast<TurningWheel>(m_motion.existing(QStringLiteral("wheel")));
+        const double turned = wheel ? wheel->angle() : 0;
         p.setPen(QPen(secondary, 1.6, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(ring, 90 * 16, -270 * 16);
+        p.drawArc(ring, int(std::lround((90 - turned) * 16)), -270 * 16);
         titleRight = ring.left() - 4;
         SymbolLibrary::instance().draw(p, QStringLiteral("stop.fill"),
                                        QRectF(m_control.center().x() - 5, m_control.center().y() - 5, 10, 10), QBrush(secondary));

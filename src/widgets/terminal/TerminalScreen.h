@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "look/Theme.h"
 #include "model/WidgetSize.h"
 #include "services/terminal/TerminalSession.h"
@@ -103,6 +104,9 @@ public:
         bool pressed = false;
         // A monitor command that came from outside waits for the user's approval.
         bool held = false;
+        // Whether changes may move (the progress wheel turns), and at how many frames a second.
+        bool animates = false;
+        double frameRate = 60;
     };
     enum class Control { none, stop, clear };
 
@@ -127,6 +131,8 @@ public:
     DrawnButtonArea* controlButton() const { return m_button; }
     // Where the prompt pill lies.
     QRectF promptRect() const { return m_prompt; }
+    // The progress wheel beside Stop, by "wheel".
+    kit::Motion& motion() { return m_motion; }
 
     QSize sizeHint() const override;
 
@@ -155,6 +161,8 @@ private:
     QString m_reported, m_reportedOutput;
     int m_reportedEntries = -1;
     int m_outputs = 0;
+    QRectF wheelRect() const;
+    kit::Motion m_motion{[this] { update(wheelRect().toAlignedRect().adjusted(-2, -2, 2, 2)); }};
 };
 
 } // namespace qv

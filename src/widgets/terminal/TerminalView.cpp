@@ -150,6 +150,8 @@ void TerminalView::refreshScreen()
     s.focusSeed = !TerminalOptions::focusSeed().stored(i).value_or(QString()).isEmpty();
     s.pressed = FilmState::of(m_env).presses(QStringLiteral("prompt"));
     s.held = commandHeld();
+    s.animates = m_env.animatesChanges();
+    s.frameRate = m_env.changeFrameRate();
     m_screen->setState(s);
 }
 

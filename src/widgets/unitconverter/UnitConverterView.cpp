@@ -1,7 +1,10 @@
 #include "widgets/unitconverter/UnitConverterView.h"
 
 #include "host/AccessibleControls.h"
+#include "kit/AnimatedValue.h"
+#include "kit/Drawing.h"
 #include "kit/Font.h"
+#include "kit/SymbolLibrary.h"
 #include "kit/View.h"
 #include "model/GridStore.h"
 #include "parts/InsettableShape.h"
@@ -144,6 +147,8 @@ struct ConverterLayout {
     bool editing = false;
     double swapRotation = 0;
     kit::Motion* motion = nullptr;
+    // Where the category pill slides from and to, filled in once the tabs are laid out.
+    std::shared_ptr<UnitConverterView::Pill> pill;
 
     QColor primary(double a = 1) const { return TileTheme::withOpacity(theme.textPrimary.toQColor(), a); }
     QColor secondary(double a = 1) const { return TileTheme::withOpacity(theme.textSecondary.toQColor(), a); }
@@ -211,11 +216,21 @@ struct ConverterLayout {
     View swapButton(double dim) const
     {
         const QColor edge = accent(0.25);
-        return plated(Symbol(QStringLiteral("arrow.left.arrow.right"))
-                          .font(Font::system(0.4 * dim, Weight::Bold))
-                          .foreground(ink())
-                          .rotation(swapRotation)
+        // The glyph turns half a turn on a spring (response 0.35 s, damping 0.62) for every swap.
+        const auto turn = AnimatedValue::to(motion, QStringLiteral("swap.turn"), swapRotation, ValueMotion::springing(0.35, 0.62));
+        const QColor glyph = ink();
+        const double box = SymbolLibrary::kBoxPerPoint * 0.4 * dim;
+        return plated(Canvas([turn, glyph, box](QPainter& p, const QRectF& r) {
+                          p.save();
+                          p.setRenderHint(QPainter::Antialiasing);
+                          p.translate(r.center());
+                          p.rotate(turn->value());
+                          SymbolLibrary::instance().draw(p, QStringLiteral("arrow.left.arrow.right"), QRectF(-box / 2, -box / 2, box, box),
+                                                         QBrush(glyph));
+                          p.restore();
+                      })
                           .frame(dim, dim)
+                          .id(QStringLiteral("swap.turn"))
                           .overlay(Canvas([edge](QPainter& p, const QRectF& r) { stroke(p, r, r.height() / 2, edge, 1); })),
                       InsettableShape::circle(), accent(0.16), 1)
             .id(QStringLiteral("swap"));
@@ -236,7 +251,11 @@ struct ConverterLayout {
 
     View cycleButton() const
     {
-        return plated(Symbol(UC::symbol(m.category)).font(Font::system(10)).foreground(secondary()).frame(20, 20),
+        // A new category's symbol springs in (response 0.3 s, damping 0.8), growing as it fades in.
+        const ValueMotion spring = ValueMotion::springing(0.3, 0.8);
+        const View symbol = Symbol(UC::symbol(m.category)).font(Font::system(10)).foreground(secondary()).frame(20, 20);
+        return plated(motion ? Faded(motion, QStringLiteral("cycle.fade"), 1, spring, Scaled(motion, QStringLiteral("cycle.pop"), 1, spring, symbol))
+                             : symbol,
                       InsettableShape::circle(), white(0.08), 1)
             .id(QStringLiteral("cycle"));
     }
@@ -255,19 +274,29 @@ struct ConverterLayout {
                                     .lineLimit(1)
                                     .minimumScaleFactor(0.7));
             View tab = HStack(label).spacing(3);
-            if (selected) {
-                const QColor fill = onFill();
-                tab = tab.frame({.height = 18, .maxWidth = kInfinity})
-                          .background(Canvas([fill](QPainter& p, const QRectF& r) {
-                              plate(p, r, InsettableShape::capsule(), fill, 1);
-                          }))
-                          .shadow(accent(0.4), 3, 0, 1);
-            } else {
-                tab = tab.frame({.height = 18, .maxWidth = 22});
-            }
+            tab = selected ? tab.frame({.height = 18, .maxWidth = kInfinity}) : tab.frame({.height = 18, .maxWidth = 22});
             list.push_back(tab.id(tabPart(c)));
         }
-        return plated(HStack(list).spacing(3).padding(2), InsettableShape::capsule(), white(0.05), 1);
+        // One pill behind the selected tab, sliding from the tab it left on a spring (response 0.32 s, damping 0.8).
+        const auto slide = AnimatedValue::to(motion, QStringLiteral("pill"), 1, ValueMotion::springing(0.32, 0.8));
+        const QColor fill = onFill(), glow = accent(0.4);
+        const std::shared_ptr<const UnitConverterView::Pill> place = pill;
+        const View pillView = Canvas([slide, place, fill, glow](QPainter& p, const QRectF& r) {
+                                  if (!place || place->to.isEmpty())
+                                      return;
+                                  const double k = slide->value();
+                                  const QRectF& a = place->from.isEmpty() ? place->to : place->from;
+                                  const QRectF& b = place->to;
+                                  const QRectF at(r.left() + a.left() + (b.left() - a.left()) * k, r.top() + a.top() + (b.top() - a.top()) * k,
+                                                  std::max(0.0, a.width() + (b.width() - a.width()) * k),
+                                                  std::max(0.0, a.height() + (b.height() - a.height()) * k));
+                                  p.save();
+                                  p.setRenderHint(QPainter::Antialiasing);
+                                  kit::drawShapeShadow(p, kit::continuousRoundedRect(at, at.height() / 2), glow, 3, QPointF(0, 1), 0);
+                                  p.restore();
+                                  plate(p, at, InsettableShape::capsule(), fill, 1);
+                              }).id(QStringLiteral("pill"));
+        return plated(HStack(list).spacing(3).background(pillView).padding(2), InsettableShape::capsule(), white(0.05), 1);
     }
 
     View controlStrip() const
@@ -524,6 +553,7 @@ void UnitConverterView::selectCategory(ConversionCategory c)
     remember();
     if (m_model.ownValue != before)
         amountChanged();
+    m_categoryMoved = true;
     relayout();
 }
 
@@ -676,8 +706,34 @@ void UnitConverterView::relayout()
     l.editing = m_editing;
     l.swapRotation = m_swapRotation;
     l.motion = &m_motion;
+    l.pill = m_pill;
+    const bool moved = std::exchange(m_categoryMoved, false);
+    const auto slide = std::dynamic_pointer_cast<AnimatedValue>(m_motion.existing(QStringLiteral("pill")));
+    // Where the pill stands now, moving or not: a change mid-slide starts from there.
+    const double k = slide ? slide->value() : 1;
+    const QRectF& a = m_pill->from.isEmpty() ? m_pill->to : m_pill->from;
+    const QRectF shown(a.topLeft() + (m_pill->to.topLeft() - a.topLeft()) * k, a.size() + (m_pill->to.size() - a.size()) * k);
+    if (moved && compact() && !m_motion.isHeld()) {
+        m_motion.part<AnimatedValue>(QStringLiteral("cycle.pop"))->jumpTo(0.5);
+        m_motion.part<AnimatedValue>(QStringLiteral("cycle.fade"))->jumpTo(0);
+    }
     const View body = compact() ? l.wideLayout() : l.largeLayout();
     m_layout.run(body.padding(2).frame(std::max(0, width()), std::max(0, height())), size());
+    const auto strip = m_layout.frame(QStringLiteral("pill"));
+    const auto tab = m_layout.frame(tabPart(m_model.category));
+    if (strip && tab) {
+        const QRectF to = tab->translated(-strip->topLeft());
+        if (moved && !m_pill->to.isEmpty() && slide) {
+            m_pill->from = shown;
+            m_pill->to = to;
+            slide->jumpTo(0);
+            slide->setTarget(1, ValueMotion::springing(0.32, 0.8));
+        } else {
+            if (!slide || !slide->movingAt(slide->now()))
+                m_pill->from = QRectF();
+            m_pill->to = to;
+        }
+    }
     placeAreas();
     updateIfChanged(); // rates that move no figure shown repaint nothing
     // Where the live checks find the parts; never the amount or the units.

@@ -10,6 +10,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
+#include <memory>
 #include <optional>
 
 class QLineEdit;
@@ -41,6 +42,13 @@ public:
     QLineEdit* amountField() const { return m_field; }
     QMenu* unitMenu() const { return m_menu; }
     double swapRotation() const { return m_swapRotation; }
+    // The tabs' pill, in the tab strip's coordinates: the selected tab's place, and while it slides the place it left.
+    struct Pill {
+        QRectF from, to;
+    };
+    const Pill& pill() const { return *m_pill; }
+    // The pill's slide, the category symbol's spring, the swap glyph's turn and the rolling figures.
+    kit::Motion& motion() { return m_motion; }
     // A laid-out part: "amount", "result", "from", "to", "swap", "cycle",
     // "minus", "plus", "tab-<raw>", "chip-<index>", "ref-<index>".
     std::optional<QRectF> partFrame(const QString& id) const { return m_layout.frame(id); }
@@ -85,6 +93,8 @@ private:
     bool m_shownOnce = false;
     int m_ownCount = 0;
     double m_swapRotation = 0;
+    bool m_categoryMoved = false;
+    std::shared_ptr<Pill> m_pill = std::make_shared<Pill>();
     std::optional<double> m_dragBase;
     bool m_editing = false;
     QTimer m_save;
