@@ -15,8 +15,9 @@ namespace {
 QString answerOfSmallObjects()
 {
     QString out = QStringLiteral("Here are the parts: ");
-    while (out.size() < largestAnswer - 200)
-        out += QStringLiteral("{\"a\":1,\"b\":\"x\"} ");
+    // Distinct objects, so that none is dropped as a repeat.
+    for (int i = 0; out.size() < largestAnswer - 200; ++i)
+        out += QStringLiteral("{\"a\":%1,\"b\":\"x\"} ").arg(i);
     out += QStringLiteral("{\"pieces\":[{\"kind\":\"clock\"}]}");
     return out.left(largestAnswer);
 }
