@@ -108,6 +108,9 @@ TEST(CustomAIPlanReading, MessyAnswersBecomePlans)
         // Keys that differ only in case: the first in the answer stays.
         {R"({"pieces":[{"kind":"cpu","Label":"A","label":"B"}]})",
          {{QStringLiteral("cpu"), fields({{"label", "A"}})}}, std::nullopt},
+        // A number too large for a double is no text; "Kind" is no kind key and stays a field.
+        {R"({"pieces":[{"Kind":"x","kind":"clock","max":1e999,"min":-1e999}]})",
+         {{QStringLiteral("clock"), fields({{"kind", "x"}})}}, std::nullopt},
         // A present "kind" that is no text is not replaced by "type".
         {R"({"pieces":[{"kind":["x"],"type":"clock"},{"kind":" Mac-Battery! "}]})",
          {{QStringLiteral("macbattery"), {}}}, std::nullopt},
