@@ -47,6 +47,7 @@
 #include "desktop/DesktopPorts.h"
 #include "custom/designer/CustomDesignRun.h"
 #include "custom/lab/CustomWidgetLab.h"
+#include "custom/planner/CustomAIPlanReading.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -206,6 +207,22 @@ const QHash<QString, Runner>& runners()
               if (!request)
                   return Outcome{false, {}, {}, true, 2};
               return report(*request);
+          }}},
+        // The planner's answer read as a plan. Composing it into a widget (and
+        // with it the picture) is not built; that form says so.
+        {QStringLiteral("--custom-plan"),
+         {Application::core,
+          [](const ModeRequest& r) {
+              if (r.options.contains(QStringLiteral("png")))
+                  return Outcome{false, {}, kNotBuilt, false, {}};
+              const QString path = r.options.value(QStringLiteral("answer")).toString();
+              const auto text = CustomWidgetLab::readAnswer(path);
+              if (!text)
+                  return Outcome{false, {}, QStringLiteral("cannot read ") + path, true, 2};
+              const auto plan = CustomAIPlan::read(*text);
+              if (!plan)
+                  return Outcome{false, QStringLiteral("no plan in that"), {}};
+              return Outcome{true, QString::fromUtf8(CustomAIPlan::describe(*plan)), {}};
           }}},
         // What the Mirror depends on; no camera is opened.
         {QStringLiteral("--camera"), {Application::core, [](const ModeRequest&) { return report(MirrorProbe::report()); }}},

@@ -230,6 +230,13 @@ const std::vector<ModeRow>& rows()
              if (const auto png = cl.val(QStringLiteral("--png"), 1))
                  r.options[QStringLiteral("png")] = *png;
          }},
+        {"--custom-plan", 2, "", ModeOutput::Report,
+         [](const CommandLine& cl, ModeRequest& r) {
+             r.options[QStringLiteral("answer")] = arg(cl, "--custom-plan", 1);
+             r.options[QStringLiteral("wish")] = arg(cl, "--custom-plan", 2);
+             if (const auto png = cl.val(QStringLiteral("--png"), 1))
+                 r.options[QStringLiteral("png")] = *png;
+         }},
         {"--custom-check-templates", 0, "", ModeOutput::Report,
          [](const CommandLine& cl, ModeRequest& r) {
              const auto only = cl.val(QStringLiteral("--custom-check-templates"), 1);

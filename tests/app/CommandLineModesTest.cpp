@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -975,6 +976,44 @@ TEST_F(CustomBenchModes, TemplatesAgainstRecordedAnswers)
     EXPECT_EQ(nowhere.status, 1);
     EXPECT_EQ(nowhere.out, down.out);
     EXPECT_FALSE(QFileInfo::exists(home.root.filePath(QStringLiteral("absent"))));
+}
+
+// The plan run: a planner answer read as a plan, or one line that there is none.
+TEST(CommandLineModes, CustomPlanReadsAPlannerAnswer)
+{
+    const Home home;
+    const auto env = [&](QProcessEnvironment& e) {
+        home.apply(e);
+        e.insert(QStringLiteral("HOME"), home.root.filePath(QStringLiteral("home")));
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    };
+    int n = 0;
+    const auto put = [&](const QByteArray& bytes) {
+        QFile f(home.root.filePath(QStringLiteral("answer%1.txt").arg(++n)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString wish = QStringLiteral("a clock");
+    for (const QByteArray& none : {QByteArray("I would show a clock."), QByteArray(), QByteArray(R"({"pieces":["clock","weather"]})"),
+                                   QByteArray(R"({"name":"x"})"), QByteArray(R"({"pieces":[{"kind":7}]})"),
+                                   QByteArray(R"(["clock","weather"])")}) {
+        const ProgramRun r = quorvane({QStringLiteral("--custom-plan"), put(none), wish}, env);
+        EXPECT_EQ(r.status, 1) << none.constData();
+        EXPECT_EQ(r.out, QStringLiteral("no plan in that\n")) << none.constData();
+    }
+    const ProgramRun plan = quorvane(
+        {QStringLiteral("--custom-plan"),
+         put("Plan:\n```json\n{\"pieces\":[{\"kind\":\"clock\",\"label\":\"Cities\",\"place\":[\"Europe/Berlin\",\"Asia/Tokyo\"]}]}\n```"),
+         wish},
+        env);
+    EXPECT_EQ(plan.status, 0) << plan.err.toStdString();
+    const QJsonArray pieces = QJsonDocument::fromJson(plan.out.toUtf8()).object().value(QStringLiteral("pieces")).toArray();
+    ASSERT_EQ(pieces.size(), 2) << plan.out.toStdString();
+    EXPECT_EQ(pieces[1].toObject().value(QStringLiteral("fields")).toObject(),
+              (QJsonObject{{QStringLiteral("place"), QStringLiteral("Asia/Tokyo")}}));
+    const ProgramRun missing = quorvane({QStringLiteral("--custom-plan"), home.root.filePath(QStringLiteral("no.txt")), wish}, env);
+    EXPECT_EQ(missing.status, 2);
 }
 
 } // namespace
