@@ -423,26 +423,40 @@ struct LooseReader {
                 auto& store = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
                 store.emplace_back(k.toStdString(), std::move(v));
             }
-            if (!skipSpace())
-                return false;
-            if (at(pos) == QLatin1Char(',')) {
-                ++pos;
-                first = false;
-                if (!json5) {
-                    if (!skipSpace())
-                        return false;
-                    if (at(pos) == QLatin1Char('}'))
-                        return fail(QStringLiteral("trailing comma"));
-                }
-                continue;
+            switch (afterItem(QLatin1Char('}'))) {
+            case After::another: first = false; continue;
+            case After::closed: return true;
+            case After::failed: return false;
             }
-            if (at(pos) == QLatin1Char('}')) {
-                ++pos;
-                return true;
-            }
-            return fail(atEnd() ? QStringLiteral("unexpected end of input; expected '}'")
-                                : QStringLiteral("expected ',' or '}'"));
         }
+    }
+
+    enum class After { another, closed, failed };
+    // After a member or an element: a comma (not right before the closer,
+    // unless JSON5) for another, or the closer.
+    After afterItem(QChar close)
+    {
+        if (!skipSpace())
+            return After::failed;
+        if (at(pos) == QLatin1Char(',')) {
+            ++pos;
+            if (!json5) {
+                if (!skipSpace())
+                    return After::failed;
+                if (at(pos) == close) {
+                    fail(QStringLiteral("trailing comma"));
+                    return After::failed;
+                }
+            }
+            return After::another;
+        }
+        if (at(pos) == close) {
+            ++pos;
+            return After::closed;
+        }
+        fail(atEnd() ? QStringLiteral("unexpected end of input; expected '%1'").arg(close)
+                     : QStringLiteral("expected ',' or '%1'").arg(close));
+        return After::failed;
     }
 
     bool array(Json& out, int depth)
@@ -463,25 +477,11 @@ struct LooseReader {
             if (!value(v, depth + 1))
                 return false;
             out.push_back(std::move(v));
-            if (!skipSpace())
-                return false;
-            if (at(pos) == QLatin1Char(',')) {
-                ++pos;
-                first = false;
-                if (!json5) {
-                    if (!skipSpace())
-                        return false;
-                    if (at(pos) == QLatin1Char(']'))
-                        return fail(QStringLiteral("trailing comma"));
-                }
-                continue;
+            switch (afterItem(QLatin1Char(']'))) {
+            case After::another: first = false; continue;
+            case After::closed: return true;
+            case After::failed: return false;
             }
-            if (at(pos) == QLatin1Char(']')) {
-                ++pos;
-                return true;
-            }
-            return fail(atEnd() ? QStringLiteral("unexpected end of input; expected ']'")
-                                : QStringLiteral("expected ',' or ']'"));
         }
     }
 };
