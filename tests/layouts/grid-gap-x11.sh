@@ -17,6 +17,9 @@ source "$(dirname "$0")/../support/checks.sh"
 
 desktop_only_home
 desk="$XDG_DATA_HOME/quorvane"
+# Named as its own data folder, the program claims a bus name of its own on
+# the shared session bus: a test running beside it never takes its launch.
+export QVX_APP_SUPPORT_DIR="$desk"
 mkdir -p "$desk"
 
 # kind size col row, one tile a line: 2×2, 2×1, 1×1, 1×2, 3×1 and 3×2 tiles
