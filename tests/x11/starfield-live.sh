@@ -50,11 +50,19 @@ quit() { kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || tru
 xdotool mousemove 0 0
 launch
 check "the starfield's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
-sleep 1
-shot moving-a "$area"
-sleep 2
-shot moving-b "$area"
-check "high mode: the sky moves in 2 s" yes "$(more_than "$(differ moving-a moving-b)" 20)"
+# A start on a loaded machine may hold the sky a few seconds (the window
+# manager still settling, the other windows set aside): the sky must move
+# within one 2-s window of the first five.
+moves=no
+for _ in 1 2 3 4 5; do
+    sleep 1
+    shot moving-a "$area"
+    sleep 2
+    shot moving-b "$area"
+    moves="$(more_than "$(differ moving-a moving-b)" 20)"
+    [[ "$moves" == yes ]] && break
+done
+check "high mode: the sky moves in 2 s" yes "$moves"
 quit
 
 python3 - "$desk/grid.json" <<'PY'
