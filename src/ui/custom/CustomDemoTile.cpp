@@ -1,7 +1,10 @@
 #include "CustomDemoTile.h"
 
+#include "custom/values/CustomTokens.h"
+#include "custom/values/CustomValueBag.h"
 #include "kit/SymbolLibrary.h"
 #include "look/ThemeColor.h"
+#include "time/SnapshotClock.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -44,12 +47,14 @@ void CustomDemoTile::paint(QPainter& painter, const QRectF& frame, const Spec& s
     painter.setPen(QColor(255, 255, 255, 190));
     qreal y = inner.top() + badge + 10;
     const QFontMetricsF fm(f);
+    // Texts read the sample values, so a draft shows "12:10", not "{time}".
+    const CustomValueBag sample = CustomValueBag::preview(SnapshotClock::now());
     for (const CustomRow& row : d.rows) {
         if (y + fm.height() > inner.bottom())
             break;
         QStringList parts;
         for (const CustomElement& e : row.elements)
-            parts << (e.text ? *e.text : CustomElementTypes::title(e.type));
+            parts << (e.text ? CustomTokens::render(*e.text, sample) : CustomElementTypes::title(e.type));
         painter.drawText(QPointF(inner.left(), y + fm.ascent()), fm.elidedText(parts.join(QStringLiteral("  ")), Qt::ElideRight, inner.width()));
         y += fm.height() + 4;
     }
