@@ -13,6 +13,9 @@ source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
 source "$(dirname "$0")/shots.sh"
+# A bus of its own: another test's settings portal on the suite's shared bus
+# may say "reduced-motion", and the sky would rightly stand still.
+session_bus
 
 place_one_tile "$starter" starfield large '{"sky": "classic"}'
 prefs="$XDG_CONFIG_HOME/quorvane/defaults.json"
@@ -50,19 +53,11 @@ quit() { kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || tru
 xdotool mousemove 0 0
 launch
 check "the starfield's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
-# A start on a loaded machine may hold the sky a few seconds (the window
-# manager still settling, the other windows set aside): the sky must move
-# within one 2-s window of the first five.
-moves=no
-for _ in 1 2 3 4 5; do
-    sleep 1
-    shot moving-a "$area"
-    sleep 2
-    shot moving-b "$area"
-    moves="$(more_than "$(differ moving-a moving-b)" 20)"
-    [[ "$moves" == yes ]] && break
-done
-check "high mode: the sky moves in 2 s" yes "$moves"
+sleep 1
+shot moving-a "$area"
+sleep 2
+shot moving-b "$area"
+check "high mode: the sky moves in 2 s" yes "$(more_than "$(differ moving-a moving-b)" 20)"
 quit
 
 python3 - "$desk/grid.json" <<'PY'
