@@ -12,9 +12,6 @@ source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
 source "$(dirname "$0")/shots.sh"
-# A bus of its own: another test's settings portal on the suite's shared bus
-# may say "reduced-motion", and the hearts would rightly stand still.
-session_bus
 
 place_one_tile "$starter" companion large '{"growth": "0", "night": "0"}'
 id="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["instances"][0]["id"].strip("{}").upper())' "$desk/grid.json")"

@@ -13,9 +13,6 @@ source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
 source "$(dirname "$0")/shots.sh"
-# A bus of its own: another test's settings portal on the suite's shared bus
-# may say "reduced-motion", and the sky would rightly stand still.
-session_bus
 
 place_one_tile "$starter" starfield large '{"sky": "classic"}'
 prefs="$XDG_CONFIG_HOME/quorvane/defaults.json"
