@@ -5,10 +5,6 @@
 #include "services/weather/WeatherHosts.h"
 #include "settings/Preferences.h"
 
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcServiceHosts, "quorvane.custom.hosts")
-
 namespace qv::ServiceHosts {
 
 QList<Host> all()
@@ -81,14 +77,7 @@ QString defaultOrigin(Host host)
 
 QUrl origin(Host host, const Preferences& preferences)
 {
-    const QString key = preferenceKey(host);
-    if (preferences.contains(key)) {
-        const QUrl accepted = WeatherHosts::acceptedOrigin(preferences.stringValue(key));
-        if (!accepted.isEmpty())
-            return accepted;
-        qCWarning(lcServiceHosts) << "The host preference" << key << "is not an https origin; the default host is used.";
-    }
-    return QUrl(defaultOrigin(host));
+    return WeatherHosts::preferredOrigin(preferences, preferenceKey(host), defaultOrigin(host));
 }
 
 QUrl origin(Host host)

@@ -36,14 +36,7 @@ QString defaultOrigin(Host host)
 
 QUrl origin(Host host, const Preferences& preferences)
 {
-    const QString key = preferenceKey(host);
-    if (preferences.contains(key)) {
-        const QUrl accepted = WeatherHosts::acceptedOrigin(preferences.stringValue(key));
-        if (!accepted.isEmpty())
-            return accepted;
-        qCWarning(lcCurrency) << "The market host preference" << key << "is not an https origin; the default host is used.";
-    }
-    return QUrl(defaultOrigin(host));
+    return WeatherHosts::preferredOrigin(preferences, preferenceKey(host), defaultOrigin(host));
 }
 
 QUrl origin(Host host)

@@ -94,6 +94,17 @@ QUrl origin(Host host, const Preferences& preferences)
     return accepted;
 }
 
+QUrl preferredOrigin(const Preferences& preferences, const QString& key, const QString& fallback)
+{
+    if (preferences.contains(key)) {
+        const QUrl accepted = acceptedOrigin(preferences.stringValue(key));
+        if (!accepted.isEmpty())
+            return accepted;
+        qCWarning(lcWeather) << "The host preference" << key << "is not an https origin; the default host is used.";
+    }
+    return QUrl(fallback);
+}
+
 QUrl origin(Host host)
 {
     return origin(host, Preferences::standard());

@@ -27,6 +27,9 @@ QUrl origin(Host host, const Preferences& preferences);
 QStringList hostNames();
 // The origin a text names when it is acceptable; empty otherwise.
 QUrl acceptedOrigin(const QString& text);
+// The origin a host preference names when it is acceptable, else the
+// fallback (with a warning when the preference is set but not acceptable).
+QUrl preferredOrigin(const Preferences& preferences, const QString& key, const QString& fallback);
 
 } // namespace WeatherHosts
 } // namespace qv
