@@ -229,6 +229,12 @@ QDateTime CustomWidgetView::now() const
     return QDateTime::currentDateTime();
 }
 
+void CustomWidgetView::setRenderContext(CustomRenderContext context)
+{
+    m_context = std::move(context);
+    relayout();
+}
+
 std::optional<CustomWidgetDefinition> CustomWidgetView::definition() const
 {
     if (m_context.customWidgetDraft
@@ -459,9 +465,13 @@ void CustomWidgetView::relayout()
     m_layout.run(body.frame(w, h), size());
     if (m_context.customEditorCanvas && m_context.canvasReport && m_state == State::rows) {
         const QString prefix = QStringLiteral("custom.row.");
-        for (const kit::Layout::Frame& f : m_layout.frames())
+        const QString areas = QStringLiteral("custom.canvas.");
+        for (const kit::Layout::Frame& f : m_layout.frames()) {
             if (f.id.startsWith(prefix))
                 m_context.canvasReport(f.id.mid(prefix.size()).toInt(), f.rect);
+            else if (f.id.startsWith(areas) && m_context.canvasAreaReport)
+                m_context.canvasAreaReport(f.id.mid(areas.size()).toInt(), f.rect);
+        }
     }
     placeClickAreas();
     // A tick that moves nothing shown paints nothing.

@@ -31,6 +31,8 @@ struct CustomRenderContext {
     std::optional<int> customFilmRows;
     bool customEditorCanvas = false;
     std::function<void(int row, const QRectF& bounds)> canvasReport;
+    // The canvas area of each free row, by the row's drawn index.
+    std::function<void(int row, const QRectF& bounds)> canvasAreaReport;
 };
 
 // The tile of one custom widget kind at one size: its rows fitted to the
@@ -55,6 +57,8 @@ public:
     ~CustomWidgetView() override;
 
     void setEnvironment(const ViewEnvironment& environment) override;
+    // A new draft or report hook (the editor's preview), laid out at once.
+    void setRenderContext(CustomRenderContext context);
 
     std::optional<CustomWidgetDefinition> definition() const;
     State state() const { return m_state; }
