@@ -19,6 +19,8 @@ namespace qv::CustomEditorParts {
 // 1-point border inside its edge: the error colour while one is set, else
 // the separator. 8 points of inner padding.
 class TextFrame : public QWidget {
+    Q_OBJECT
+
 public:
     TextFrame(QWidget* content, const Theme& chrome, QWidget* parent = nullptr);
     void setError(const std::optional<QColor>& color);
@@ -35,6 +37,8 @@ private:
 // A plain button: an optional symbol and a text in one colour, optionally
 // on a capsule; the whole capsule takes clicks.
 class TextButton : public QAbstractButton {
+    Q_OBJECT
+
 public:
     TextButton(const QString& symbol, const QString& text, qreal points, QFont::Weight weight, const QColor& ink,
                QWidget* parent = nullptr);
@@ -59,6 +63,8 @@ private:
 
 // The kit's small busy indicator: an arc turning while shown.
 class Spinner : public QWidget {
+    Q_OBJECT
+
 public:
     Spinner(const QColor& color, int size, QWidget* parent = nullptr);
 
@@ -76,6 +82,8 @@ private:
 // A symbol beside a wrapping, selectable plain-text label, aligned on the
 // first line: the check card's lines and the issues list's.
 class StatusLine : public QWidget {
+    Q_OBJECT
+
 public:
     StatusLine(const QString& text, const QString& symbol, const QColor& symbolColor, qreal symbolPoints, const QColor& textColor,
                qreal textPoints, QWidget* parent = nullptr);

@@ -8,6 +8,7 @@
 #include "CustomWidgetPreviewBox.h"
 #include "platform/PasteboardSource.h"
 #include "settings/Localization.h"
+#include "ui/kit/FlowLayout.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/PaneFrame.h"
 #include "ui/kit/SegmentedSelector.h"
@@ -75,6 +76,10 @@ void clearLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
+            // Gone at once for lookups; deleted later, since a click inside it may have asked for this.
+            for (QWidget* child : w->findChildren<QWidget*>())
+                child->setObjectName(QString());
+            w->setObjectName(QString());
             w->hide();
             w->deleteLater();
         } else if (QLayout* inner = item->layout()) {
@@ -309,9 +314,9 @@ void CustomWidgetEditor::fillCheckCard(QWidget* card)
     col->addWidget(help);
     qCInfo(lcCustomEditorView, "custom editor check help: %s", qPrintable(help->text()));
     auto* buttons = new QWidget(card);
-    auto* brow = new QHBoxLayout(buttons);
+    // The two capsules wrap onto a second line in a narrow column.
+    auto* brow = new FlowLayout(8, buttons);
     brow->setContentsMargins(0, 0, 0, 0);
-    brow->setSpacing(8);
     const bool copied = m_model->copiedFix();
     auto* copy = new CustomEditorParts::TextButton(
         copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"),
@@ -331,7 +336,6 @@ void CustomWidgetEditor::fillCheckCard(QWidget* card)
     connect(paste, &QAbstractButton::clicked, this, [this] { m_model->pasteCorrection(pasteboard()); });
     brow->addWidget(copy);
     brow->addWidget(paste);
-    brow->addStretch(1);
     col->addWidget(buttons);
     qCInfo(lcCustomEditorView, "custom editor copy button: %s", qPrintable(copy->text()));
     if (m_model->pasteProblem())

@@ -80,10 +80,11 @@ CustomDraftTileSpec CustomWidgetPreviewBox::draftSpec()
     if (spec.canvas) {
         // Reported in the tile view's points; the view sits inset in the tile by the glass padding.
         QPointer<CustomWidgetPreviewBox> self(this);
-        const auto note = [self](bool area, int index, const QRectF& frame) {
-            if (!self || !self->m_draftTile)
+        const double pad = GlassTileModifier().padding().padding;
+        const auto note = [self, pad](bool area, int index, const QRectF& frame) {
+            if (!self)
                 return;
-            const QRectF r = frame.translated(self->m_draftTile->pos());
+            const QRectF r = frame.translated(pad, pad);
             QRectF& slot = area ? self->m_geometry.canvases[index] : self->m_geometry.rows[index];
             // A canvas area of no size still counts as 1 point.
             slot = QRectF(r.topLeft(), QSizeF(std::max(r.width(), 1.0), std::max(r.height(), 1.0)));
@@ -157,8 +158,7 @@ void CustomWidgetPreviewBox::makeTile()
         // The draft as the desktop's own tile, with what its sources answered.
         holder();
         m_draftSize = m_spec.size;
-        GlassTileModifier glass;
-        const double pad = glass.padding().padding;
+        const double pad = GlassTileModifier().padding().padding;
         const QSizeF natural = CustomWidgetsPaneModel::naturalTileSize(m_spec.size);
         m_draftTile = m_host.draftTiles.make(draftSpec(), environment(), m_holder.get());
         if (m_draftTile) {
