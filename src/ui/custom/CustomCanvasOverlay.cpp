@@ -8,7 +8,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QLoggingCategory>
 #include <cmath>
+
+Q_DECLARE_LOGGING_CATEGORY(lcCustomEditorView)
 
 namespace qv {
 
@@ -211,6 +214,7 @@ void CustomCanvasOverlay::changed(const QPointF& t, Qt::KeyboardModifiers modifi
         d.x = sx.value;
         d.y = sy.value;
         const QList<int> path = d.path;
+        qCInfo(lcCustomEditorView, "custom editor canvas moved: %s", qPrintable(positionText(d.x, d.y)));
         if (m_canvas.move)
             m_canvas.move(path, sx.value, sy.value);
     }

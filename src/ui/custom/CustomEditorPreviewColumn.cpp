@@ -18,6 +18,9 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -231,6 +234,9 @@ void CustomWidgetEditor::fillCheckCard(QWidget* card)
     clearLayout(col);
     m_checkCard->setVisible(state != CheckState::absent);
     qCInfo(lcCustomEditorView, "custom editor check: %s", qPrintable(checkStateName(state)));
+    // The new buttons' places, once laid out.
+    if (isVisible())
+        QTimer::singleShot(300, this, [this] { logPlaces(); });
     if (state == CheckState::absent)
         return;
     const QColor secondary = m_chrome.textSecondary.toQColor();
@@ -441,7 +447,28 @@ QWidget* CustomWidgetEditor::makePreviewColumn()
     auto* area = new PaneScroll(!m_host.sample, page, w);
     area->setObjectName(QStringLiteral("editorCheckArea"));
     col->addWidget(area, 1);
+    if (auto* scroll = area->findChild<QScrollArea*>()) {
+        auto* settle = new QTimer(scroll);
+        settle->setSingleShot(true);
+        settle->setInterval(200);
+        connect(settle, &QTimer::timeout, this, [this] { logPlaces(); });
+        connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, settle, qOverload<>(&QTimer::start));
+    }
     return w;
+}
+
+void CustomWidgetEditor::logColumnPlaces()
+{
+    CustomCanvasOverlay* overlay = m_preview ? m_preview->canvasOverlay() : nullptr;
+    if (!overlay || !overlay->isVisible())
+        return;
+    for (const CustomCanvasMath::Item& item : overlay->layout().items) {
+        QStringList path;
+        for (int i : item.path)
+            path << QString::number(i);
+        const QPoint c = overlay->mapToGlobal((item.frame.center() * overlay->scale()).toPoint());
+        qCInfo(lcCustomEditorView, "custom editor canvas part %s at %d %d", qPrintable(path.join(QLatin1Char('.'))), c.x(), c.y());
+    }
 }
 
 QWidget* CustomWidgetEditor::makeFooter()

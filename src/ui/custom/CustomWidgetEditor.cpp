@@ -335,6 +335,8 @@ CustomWidgetEditor::CustomWidgetEditor(const CustomWidgetDefinition& draft, cons
         s.looks = shared.looks;
     if (!s.applyLook)
         s.applyLook = shared.applyLook;
+    if (!s.draftTiles)
+        s.draftTiles = shared.draftTiles;
     if (!options.theme && m_host.theme) {
         QPointer<ThemeStore> store(m_host.theme);
         options.theme = [store] { return store ? store->themed() : Theme{}; };
@@ -1536,6 +1538,7 @@ void CustomWidgetEditor::logPlaces()
         const QPoint c = w->mapToGlobal(local);
         qCInfo(lcCustomEditorView, "custom editor control %s at %d %d", qPrintable(name), c.x(), c.y());
     }
+    logColumnPlaces();
 }
 
 void CustomWidgetEditor::showEvent(QShowEvent* event)

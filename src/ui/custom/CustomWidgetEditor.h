@@ -112,6 +112,7 @@ private:
     QWidget* checkCard(QWidget* parent);
     QWidget* checkLine(const QString& text, const QString& symbol, const QColor& color, QWidget* parent);
     void fillCheckCard(QWidget* card);
+    void logColumnPlaces();
     QWidget* improveCard();
     QWidget* basicsCard();
     QWidget* sizesCard();
