@@ -227,7 +227,7 @@ void CustomWidgetEditor::fillCheckCard(QWidget* card)
         for (const CustomCheckSource& s : r->sources)
             shape += '\x1e' + s.url.toUtf8() + (s.ok ? '1' : '0') + s.message.toUtf8();
     }
-    if (shape == m_checkShape && card->layout()->count() > 0)
+    if (shape == m_checkShape)
         return;
     m_checkShape = shape;
     auto* col = static_cast<QVBoxLayout*>(card->layout());
