@@ -3,6 +3,8 @@
 #include "custom/view/CustomWidgetView.h"
 #include "support/FakePasteboard.h"
 #include "support/LocalHttpServer.h"
+#include "support/TestEnv.h"
+#include "ui/custom/CustomCanvasOverlay.h"
 #include "ui/custom/CustomEditorParts.h"
 #include "ui/custom/CustomWidgetEditor.h"
 #include "ui/custom/CustomWidgetPreviewBox.h"
@@ -107,6 +109,41 @@ TEST(CustomEditorServices, CheckAgainCopyNoteLiveTileAndDesigner)
     EXPECT_EQ(CustomEditorServices::shared().designer, &CustomEditorCheckupAdapter::designer());
     EXPECT_FALSE(CustomEditorCheckupAdapter::designer().variants(d, QString(), CustomEditorDesign::Detail::detailed).isEmpty());
     editor.close();
+}
+
+// A still of the editor drawn with the desktop's own tile (sample values, no
+// check), for a reviewer: QV_EDITOR_PICTURES names a folder to keep it.
+TEST(CustomEditorServices, PictureWithTheDesktopsTile)
+{
+    test::ReviewPictureDir pictures{"QV_EDITOR_PICTURES"};
+    CustomWidgetRuntime::Options o;
+    o.samplers = false;
+    CustomWidgetRuntime runtime(o);
+    CustomEditorCheckupAdapter adapter(&runtime);
+    adapter.install(&runtime);
+    CustomWidgetDefinition d;
+    d.name = QStringLiteral("Harbour");
+    d.symbol = QStringLiteral("drop.fill");
+    d.sizes = {WidgetSize::small, WidgetSize::large};
+    CustomRow title = CustomWidgetEditorModel::plainRow(QStringLiteral("Harbour level"));
+    CustomRow spot = CustomWidgetEditorModel::plainRow(QStringLiteral("{cpu}%"));
+    spot.x = 70;
+    spot.y = 30;
+    CustomRow canvas;
+    canvas.layout = CustomLayoutKind::free;
+    canvas.rows = QList<CustomRow>{CustomWidgetEditorModel::plainRow(QStringLiteral("Tide")), spot};
+    d.rows = {title, canvas};
+    CustomWidgetEditor::Host host;
+    host.sample = true;
+    CustomWidgetEditor editor(d, Theme::windowChrome(true, false), host);
+    editor.model().setCanvasSelection(QList<int>{1, 1});
+    editor.show();
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(editor.preview()->draftTile());
+    ASSERT_TRUE(editor.preview()->canvasOverlay());
+    EXPECT_EQ(editor.preview()->canvasOverlay()->layout().items.size(), 4);
+    EXPECT_TRUE(editor.grab().save(pictures.filePath(QStringLiteral("editor-live-tile.png"))));
 }
 
 } // namespace

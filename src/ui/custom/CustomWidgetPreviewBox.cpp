@@ -280,6 +280,7 @@ void CustomWidgetPreviewBox::paintEvent(QPaintEvent*)
                 QPainter t(&m_picture);
                 t.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
                 GlassTileModifier glass;
+                glass.clear = false; // the theme store's own default
                 if (m_host.theme) {
                     glass.strength = m_host.theme->glassStrength();
                     glass.clear = m_host.theme->glassClear();
