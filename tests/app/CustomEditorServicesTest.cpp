@@ -144,6 +144,21 @@ TEST(CustomEditorServices, PictureWithTheDesktopsTile)
     ASSERT_TRUE(editor.preview()->canvasOverlay());
     EXPECT_EQ(editor.preview()->canvasOverlay()->layout().items.size(), 4);
     EXPECT_TRUE(editor.grab().save(pictures.filePath(QStringLiteral("editor-live-tile.png"))));
+    // Drawn again when the tile asks, not in a loop of its own.
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    editor.preview()->installEventFilter(&paints);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 600)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_LT(paints.count, 25);
 }
 
 } // namespace

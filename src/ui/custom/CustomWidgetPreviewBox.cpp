@@ -22,6 +22,36 @@
 
 namespace qv {
 
+namespace {
+
+// The draft's tile asks for a repaint (new values, a tick): the box draws its
+// picture again. Installed after the holder's own filter, so it sees the
+// request before that filter drops it.
+class DraftTileRepaints : public QObject {
+public:
+    DraftTileRepaints(CustomWidgetPreviewBox* box, QObject* parent) : QObject(parent), m_box(box) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && m_box && m_box->draftTile() && !m_queued) {
+            m_queued = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_queued = false;
+                if (m_box)
+                    m_box->refreshTile();
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<CustomWidgetPreviewBox> m_box;
+    bool m_queued = false;
+};
+
+} // namespace
+
 CustomWidgetPreviewBox::CustomWidgetPreviewBox(Spec spec, Host host, QWidget* parent)
     : QWidget(parent)
     , m_spec(std::move(spec))
@@ -153,6 +183,7 @@ void CustomWidgetPreviewBox::makeTile()
         m_holder->setAttribute(Qt::WA_DontShowOnScreen);
         m_holder->show();
         UI::paintOnlyThroughPictures(m_holder.get());
+        m_holder->installEventFilter(new DraftTileRepaints(this, m_holder.get()));
     };
     if (m_spec.draft && m_host.draftTiles) {
         // The draft as the desktop's own tile, with what its sources answered.
