@@ -50,7 +50,7 @@ QList<QList<int>> drawnPaths(const QList<CustomRow>& rows, const QList<int>& pre
 
 namespace {
 
-double clampedPercent(double v)
+double canvasPercent(double v)
 {
     if (std::isnan(v))
         return 0;
@@ -63,7 +63,7 @@ void move(QList<CustomRow>& rows, const QList<int>& path, double x, double y)
 {
     if (!CustomRowPaths::row(rows, path))
         return;
-    const double cx = clampedPercent(x), cy = clampedPercent(y);
+    const double cx = canvasPercent(x), cy = canvasPercent(y);
     CustomRowPaths::edit(rows, path, [cx, cy](CustomRow& r) {
         r.x = cx;
         r.y = cy;

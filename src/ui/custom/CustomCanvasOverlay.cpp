@@ -17,7 +17,7 @@ namespace qv {
 
 namespace {
 
-QPointF positionOf(const QList<CustomRow>& rows, const QList<int>& path)
+QPointF canvasPositionOf(const QList<CustomRow>& rows, const QList<int>& path)
 {
     const CustomRow* row = CustomRowPaths::row(rows, path);
     if (!row)
@@ -25,7 +25,7 @@ QPointF positionOf(const QList<CustomRow>& rows, const QList<int>& path)
     return {row->x.value_or(50), row->y.value_or(50)};
 }
 
-QString shortNumber(double v)
+QString canvasNumber(double v)
 {
     return QString::asprintf("%g", std::round(v * 10) / 10);
 }
@@ -100,10 +100,10 @@ QString CustomCanvasOverlay::positionText(double x, double y)
     QString text = L(QStringLiteral("custom.canvas.position"), QStringLiteral("X %@  Y %@"));
     const int first = text.indexOf(QLatin1String("%@"));
     if (first >= 0)
-        text.replace(first, 2, shortNumber(x));
+        text.replace(first, 2, canvasNumber(x));
     const int second = text.indexOf(QLatin1String("%@"));
     if (second >= 0)
-        text.replace(second, 2, shortNumber(y));
+        text.replace(second, 2, canvasNumber(y));
     return text;
 }
 
@@ -183,7 +183,7 @@ void CustomCanvasOverlay::begin(const QPointF& at)
         const auto sel = selection();
         d.path = sel && candidates.contains(*sel) ? *sel : candidates.first();
         d.area = m_layout.areas.value(d.path.mid(0, d.path.size() - 1));
-        d.start = positionOf(m_canvas.rows, d.path);
+        d.start = canvasPositionOf(m_canvas.rows, d.path);
         d.x = d.start.x();
         d.y = d.start.y();
     }
@@ -277,7 +277,7 @@ void CustomCanvasOverlay::keyPressEvent(QKeyEvent* event)
         return;
     }
     const double step = event->modifiers() & Qt::ShiftModifier ? 5 : 1;
-    const QPointF at = positionOf(m_canvas.rows, *sel);
+    const QPointF at = canvasPositionOf(m_canvas.rows, *sel);
     double x = at.x(), y = at.y();
     switch (key) {
     case Qt::Key_Left: x -= step; break;

@@ -159,9 +159,9 @@ void Spinner::hideEvent(QHideEvent* event)
 
 namespace {
 
-class SymbolMarkBox : public QWidget {
+class StatusSymbolBox : public QWidget {
 public:
-    SymbolMarkBox(const QString& symbol, const QColor& color, qreal points, QWidget* parent)
+    StatusSymbolBox(const QString& symbol, const QColor& color, qreal points, QWidget* parent)
         : QWidget(parent)
         , m_symbol(symbol)
         , m_color(color)
@@ -194,7 +194,7 @@ StatusLine::StatusLine(const QString& text, const QString& symbol, const QColor&
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    auto* mark = new SymbolMarkBox(symbol, symbolColor, symbolPoints, this);
+    auto* mark = new StatusSymbolBox(symbol, symbolColor, symbolPoints, this);
     m_label = new QLabel(text, this);
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);

@@ -51,7 +51,7 @@ private:
     Theme m_chrome;
 };
 
-QList<CustomSource> sourcesOf(const CustomWidgetDefinition& d)
+QList<CustomSource> checkedSources(const CustomWidgetDefinition& d)
 {
     QList<CustomSource> out;
     if (d.source)
@@ -75,7 +75,7 @@ QString checkStateName(CustomWidgetEditor::CheckState s)
     return {};
 }
 
-void clearLayout(QLayout* layout)
+void clearCheckLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -86,7 +86,7 @@ void clearLayout(QLayout* layout)
             w->hide();
             w->deleteLater();
         } else if (QLayout* inner = item->layout()) {
-            clearLayout(inner);
+            clearCheckLayout(inner);
         }
         delete item;
     }
@@ -137,7 +137,7 @@ QList<CustomWidgetEditor::IssueLine> CustomWidgetEditor::issueLines(const Custom
 CustomWidgetEditor::CheckState CustomWidgetEditor::checkState(const CustomWidgetDefinition& draft,
                                                               const std::optional<CustomCheckSummary>& r)
 {
-    const bool sources = !sourcesOf(draft).isEmpty();
+    const bool sources = !checkedSources(draft).isEmpty();
     if (!r)
         return sources ? CheckState::waiting : CheckState::absent;
     if (r->running)
@@ -179,7 +179,7 @@ QWidget* CustomWidgetEditor::issuesList(QWidget* parent)
         if (lines == *shown)
             return;
         *shown = lines;
-        clearLayout(col);
+        clearCheckLayout(col);
         QStringList logged;
         for (const IssueLine& l : lines) {
             const bool ok = lines.size() == 1 && l.color == good();
@@ -213,7 +213,7 @@ void CustomWidgetEditor::fillCheckCard(QWidget* card)
     const CustomWidgetDefinition& draft = m_model->draft();
     const std::optional<CustomCheckSummary> r = m_model->checkResult();
     const CheckState state = checkState(draft, r);
-    const bool sources = !sourcesOf(draft).isEmpty();
+    const bool sources = !checkedSources(draft).isEmpty();
     const bool repairsOpen = card->property("qvRepairsOpen").toBool();
     // Rebuilt only when what it shows changed; it holds no field that is typed in.
     QByteArray shape = checkStateName(state).toUtf8();
@@ -231,7 +231,7 @@ void CustomWidgetEditor::fillCheckCard(QWidget* card)
         return;
     m_checkShape = shape;
     auto* col = static_cast<QVBoxLayout*>(card->layout());
-    clearLayout(col);
+    clearCheckLayout(col);
     m_checkCard->setVisible(state != CheckState::absent);
     qCInfo(lcCustomEditorView, "custom editor check: %s", qPrintable(checkStateName(state)));
     // The new buttons' places, once laid out.

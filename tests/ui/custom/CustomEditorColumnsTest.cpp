@@ -233,7 +233,7 @@ TEST(CustomEditorColumns, SizePickerOnlyWithTwoSizesAndNeverTheDraft)
     EXPECT_EQ(rig.model().draft(), before);
 }
 
-CustomCheckSummary checkedWith(QList<CustomCheckSource> sources, QStringList problems = {}, QStringList repairs = {})
+CustomCheckSummary columnsChecked(QList<CustomCheckSource> sources, QStringList problems = {}, QStringList repairs = {})
 {
     CustomCheckSummary s;
     s.checked = true;
@@ -260,7 +260,7 @@ TEST(CustomEditorColumns, CheckCardStatesAndPictures)
         eight << QStringLiteral("problem %1").arg(i + 1);
     for (int i = 0; i < 20; ++i)
         twenty << QStringLiteral("repair %1").arg(i + 1);
-    CustomCheckSummary running = checkedWith({ok});
+    CustomCheckSummary running = columnsChecked({ok});
     running.running = true;
     CustomCheckSummary noted;
     noted.fresh = true;
@@ -278,8 +278,8 @@ TEST(CustomEditorColumns, CheckCardStatesAndPictures)
         {"waiting", true, std::nullopt, State::waiting},
         {"running", true, running, State::running},
         {"noted", false, noted, State::noted},
-        {"all-found", true, checkedWith({ok}), State::allFound},
-        {"trouble", true, checkedWith({ok, gone}, eight, twenty), State::trouble, true},
+        {"all-found", true, columnsChecked({ok}), State::allFound},
+        {"trouble", true, columnsChecked({ok, gone}, eight, twenty), State::trouble, true},
     };
     for (const Case& c : cases) {
         CustomWidgetDefinition d = c.sources ? columnsWidget() : none;
@@ -334,7 +334,7 @@ TEST(CustomEditorColumns, CopyNoteWritesTheCleanDraftsRequest)
     CustomWidgetDefinition d = columnsWidget();
     d.rows << CustomRow(); // dropped by sanitising
     ColumnsRig rig(d);
-    rig.checkup.set(d.id, checkedWith({{d.source->url, false, QStringLiteral("No answer.")}}));
+    rig.checkup.set(d.id, columnsChecked({{d.source->url, false, QStringLiteral("No answer.")}}));
     rig.settle();
     auto* copy = rig.named<QAbstractButton>(QStringLiteral("editorCopyFix"));
     ASSERT_TRUE(copy);
