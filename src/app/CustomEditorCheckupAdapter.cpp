@@ -70,6 +70,7 @@ CustomRenderContext renderContext(const CustomDraftTileSpec& spec)
     c.customEditorCanvas = spec.canvas;
     c.canvasReport = spec.rowReport;
     c.canvasAreaReport = spec.areaReport;
+    c.customHeldSourcesOnly = true;
     return c;
 }
 

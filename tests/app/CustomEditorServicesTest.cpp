@@ -1,6 +1,7 @@
 #include "app/CustomEditorCheckupAdapter.h"
 #include "custom/runtime/CustomWidgetRuntime.h"
 #include "custom/view/CustomWidgetView.h"
+#include "host/ViewEnvironment.h"
 #include "support/FakePasteboard.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnv.h"
@@ -109,6 +110,47 @@ TEST(CustomEditorServices, CheckAgainCopyNoteLiveTileAndDesigner)
     EXPECT_EQ(CustomEditorServices::shared().designer, &CustomEditorCheckupAdapter::designer());
     EXPECT_FALSE(CustomEditorCheckupAdapter::designer().variants(d, QString(), CustomEditorDesign::Detail::detailed).isEmpty());
     editor.close();
+}
+
+// The preview's tile draws what the sources gave and never asks them itself:
+// an address typed letter by letter is not fetched at each step.
+TEST(CustomEditorServices, TheDraftsTileAsksNoSource)
+{
+    test::LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    server.serve(QStringLiteral("/level"), R"({"level": 3})");
+    CustomWidgetRuntime::Options o;
+    o.samplers = false;
+    CustomWidgetRuntime runtime(o);
+    CustomEditorCheckupAdapter adapter(&runtime);
+    adapter.install(&runtime);
+    CustomWidgetDefinition d;
+    d.name = QStringLiteral("Level");
+    d.sizes = {WidgetSize::small};
+    d.rows = {CustomWidgetEditorModel::plainRow(QStringLiteral("{data:level}"))};
+    QUrl u = server.origin();
+    u.setPath(QStringLiteral("/level"));
+    d.source = CustomSource(u.toString(), 900);
+    CustomDraftTileSpec spec;
+    spec.draft = d;
+    spec.size = WidgetSize::small;
+    ViewEnvironment env;
+    env.isLiveSurface = env.fetchesLiveData = true;
+    QWidget holder;
+    QWidget* tile = CustomEditorServices::shared().draftTiles.make(spec, env, &holder);
+    ASSERT_TRUE(qobject_cast<CustomWidgetView*>(tile));
+    tile->resize(150, 150);
+    for (const QString& typed : {QStringLiteral("/l"), QStringLiteral("/le"), QStringLiteral("/lev")}) {
+        u.setPath(typed);
+        spec.draft.source = CustomSource(u.toString(), 900);
+        CustomEditorServices::shared().draftTiles.update(tile, spec);
+    }
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 400)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(server.targets().isEmpty());
+    EXPECT_EQ(qobject_cast<CustomWidgetView*>(tile)->state(), CustomWidgetView::State::loading);
 }
 
 // A still of the editor drawn with the desktop's own tile (sample values, no

@@ -349,8 +349,17 @@ void CustomWidgetView::relayout()
         body = WidgetNotice(notice).body();
     } else {
         const QDateTime at = now();
-        if (!picture() && m_sources.runtime)
-            m_sources.runtime->refresh(*def, at);
+        if (!picture() && m_sources.runtime) {
+            if (m_context.customHeldSourcesOnly) {
+                // Local readings stay live; the sources are asked by the editor's check and test only.
+                CustomWidgetDefinition local = *def;
+                local.source.reset();
+                local.extraSources.reset();
+                m_sources.runtime->refresh(local, at);
+            } else {
+                m_sources.runtime->refresh(*def, at);
+            }
+        }
         if (!picture())
             advanceElements(*def, at);
         if (picture()) {

@@ -33,6 +33,9 @@ struct CustomRenderContext {
     std::function<void(int row, const QRectF& bounds)> canvasReport;
     // The canvas area of each free row, by the row's drawn index.
     std::function<void(int row, const QRectF& bounds)> canvasAreaReport;
+    // Draws what the runtime holds for the widget's sources and asks none of
+    // them itself (the editor's preview: an address being typed is never asked).
+    bool customHeldSourcesOnly = false;
 };
 
 // The tile of one custom widget kind at one size: its rows fitted to the
