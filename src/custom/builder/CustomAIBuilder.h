@@ -3,6 +3,7 @@
 #include "CustomAIAvailability.h"
 #include "CustomAIConversation.h"
 #include "custom/document/CustomWidgetDefinition.h"
+#include "custom/planner/CustomAIPlanFetch.h"
 #include "custom/runtime/CustomDoctor.h"
 #include "custom/runtime/CustomSourceProbe.h"
 
@@ -104,8 +105,8 @@ Verdict verdict(const Result& result);
 // "WORKS", "PARTLY", "BROKEN", "FAILED".
 QString verdictName(Verdict verdict);
 
-// Asks one source once: its answer or why not.
-using Fetch = std::function<QCoro::Task<CustomSourceProbe::Result>(CustomSource)>;
+// Asks one source once: its parsed answer or why not (the planner's form).
+using Fetch = CustomAIPlan::Fetch;
 // Told each step, on the main thread, as the build reaches it.
 using Progress = std::function<void(Step)>;
 
@@ -135,6 +136,14 @@ QCoro::Task<Result> build(QString wish, Conversations conversations, int maxCorr
                           Progress progress = {});
 
 // ---- the writer's request and notes ----------------------------------------
+
+// Whether an address may be asked at all: http(s), a dotted host that is no
+// example domain, and no placeholder marks ("…", "...", "<", a space).
+bool isAskable(const QString& address);
+
+// A widget name from the wish: its first four words, trimmed of ".,:;!?", at
+// most 26 characters, the first upper-cased; "My widget" when nothing is left.
+QString name(const QString& from);
 
 // "WISH\n<wish>\n\n" and the verified SOURCES that fit it (or "None. …");
 // no final line feed.
