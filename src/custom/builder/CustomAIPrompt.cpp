@@ -21,3 +21,16 @@ std::optional<QString> extractJSON(const QString& text)
 }
 
 } // namespace qv::CustomAIPrompt
+
+namespace qv::CustomAIPrompt {
+
+QString cookbook() { return {}; }
+QStringList cookbookEntries() { return {}; }
+std::optional<QString> cookbookEntry(const QString&) { return std::nullopt; }
+QString en() { return {}; }
+QString de() { return {}; }
+QString placeholder() { return QStringLiteral("[PUT YOUR WISH HERE]"); }
+QString filled(const QString&) { return {}; }
+QString promptText(bool) { return {}; }
+
+} // namespace qv::CustomAIPrompt
