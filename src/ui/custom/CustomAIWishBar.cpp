@@ -503,7 +503,6 @@ CustomAIWishBar::CustomAIWishBar(CustomAIWishBarModel::Options options, const Th
     sync();
 }
 
-CustomAIWishBar::~CustomAIWishBar() = default;
 
 QStringList CustomAIWishBar::stepTitles() const
 {
@@ -513,9 +512,28 @@ QStringList CustomAIWishBar::stepTitles() const
     return out;
 }
 
+void CustomAIWishBar::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_watching) {
+        m_watching = false;
+        m_model->port().watch(false);
+    }
+}
+
+CustomAIWishBar::~CustomAIWishBar()
+{
+    if (m_watching)
+        m_model->port().watch(false);
+}
+
 void CustomAIWishBar::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!m_watching && !m_model->snapshot()) {
+        m_watching = true;
+        m_model->port().watch(true);
+    }
     if (m_model->snapshot() && !m_model->result()) {
         const QByteArray value = qgetenv("QVX_WISH_RESULT");
         m_model->runPicturePreset(qEnvironmentVariableIsSet("QVX_WISH_RESULT") ? std::optional<QString>(QString::fromUtf8(value))

@@ -42,6 +42,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -65,6 +66,7 @@ private:
     QWidget* m_problemMark = nullptr;
     QLabel* m_message = nullptr;
     bool m_fieldFocused = false;
+    bool m_watching = false;
 };
 
 } // namespace qv

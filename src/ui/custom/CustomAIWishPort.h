@@ -53,13 +53,15 @@ public:
     virtual Availability availability() const = 0;
     // The model the server reports, as plain text (empty when unknown).
     virtual QString modelName() const { return {}; }
-    // The explanation of an availability (none for ready), with the region note where it applies.
+    // Why an availability cannot build (empty for ready), with the region note where it applies.
     virtual QString explanation(Availability availability) const = 0;
-    virtual QString plainExplanation(Availability availability) const = 0;
     // Whether a writer conversation can be made now.
     virtual bool canConverse() const = 0;
     // Builds a widget from the wish; progress on the main thread; never throws.
     virtual QCoro::Task<Result> build(QString wish, Progress progress) = 0;
+
+    // Counted: the views showing availability ask the server while they show.
+    virtual void watch(bool) {}
 
     // The copy-paste prompt, with its placeholder.
     virtual QString promptTemplate(bool german) const = 0;
@@ -74,7 +76,7 @@ public:
         return german ? QStringLiteral("[HIER DEINEN WUNSCH EINFÜGEN]") : QStringLiteral("[PUT YOUR WISH HERE]");
     }
 
-    // The installed port; never null (a port without a model server until one is installed).
+    // The installed port; never null (the AI builder's own until another is installed).
     static CustomAIWishPort& current();
     // Installs a port (not owned); null restores the default.
     static void install(CustomAIWishPort* port);

@@ -259,6 +259,36 @@ private:
     std::optional<qreal> m_radius;
 };
 
+// A one-line label that cuts its text with "…" to the width it gets.
+class WishElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setFullText(const QString& text)
+    {
+        m_full = text;
+        setToolTip(text);
+        setProperty("qvFull", text);
+        refit();
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        refit();
+    }
+
+private:
+    void refit()
+    {
+        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(1, width()));
+        if (shown != text())
+            setText(shown);
+    }
+    QString m_full;
+};
+
 QLabel* panelLabel(const QString& text, qreal points, QFont::Weight weight, const QColor& color, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
@@ -354,7 +384,13 @@ CustomAIWishResultPanel::CustomAIWishResultPanel(CustomAIWishBarModel* model, co
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
     titleRow->addWidget(SymbolMark::atPoints(QStringLiteral("checkmark.seal.fill"), PanelModel::green(), 13.5, this));
-    m_title = panelLabel(QString(), 13.5, QFont::Bold, primary, this);
+    auto* titleLabel = new WishElidedLabel(this);
+    titleLabel->setTextFormat(Qt::PlainText);
+    titleLabel->setFont(wishFont(13.5, QFont::Bold));
+    QPalette titlePalette = titleLabel->palette();
+    titlePalette.setColor(QPalette::WindowText, primary);
+    titleLabel->setPalette(titlePalette);
+    m_title = titleLabel;
     m_title->setObjectName(QStringLiteral("wishResultTitle"));
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleRow->addWidget(m_title, 1);
@@ -672,9 +708,7 @@ void CustomAIWishResultPanel::sync()
     syncStrip();
 
     const QString title = L(QStringLiteral("custom.result.title"), QStringLiteral("Built: %@"), display.name);
-    m_title->setText(m_title->fontMetrics().elidedText(title, Qt::ElideRight, std::max(40, m_title->width())));
-    m_title->setToolTip(title);
-    m_title->setProperty("qvFull", title);
+    static_cast<WishElidedLabel*>(m_title)->setFullText(title);
 
     const CustomDesignReport report = CustomAIDesigner::inspect(display);
     const QColor tone = CustomAIWishBarModel::toneColor(CustomAIWishBarModel::scoreTone(report.score));
