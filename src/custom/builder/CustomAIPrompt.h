@@ -17,6 +17,8 @@ std::optional<QString> extractJSON(const QString& text);
 QString cookbook();
 // One entry per service: "- Label: address" and its paths line, joined.
 QStringList cookbookEntries();
+// The same cut of any cookbook text.
+QStringList entries(const QString& cookbookText);
 // The entry whose address is on `host` ("www." ignored, whole labels only).
 std::optional<QString> cookbookEntry(const QString& host);
 
@@ -32,5 +34,12 @@ QString placeholder();
 QString filled(const QString& wish);
 // The bench's prompt: German or English, placeholder of the interface language.
 QString promptText(bool german);
+
+// The example widget of the prompts (schema 6, the crypto address).
+QString example();
+// A text of the builder's resources ("writer.txt"), and a text with the
+// service hosts' "${name}" markers filled in.
+QString resourceText(const QString& name);
+QString withHosts(const QString& text);
 
 } // namespace qv::CustomAIPrompt

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -23,8 +24,14 @@ class ModelServerProbe : public QObject {
     Q_OBJECT
 public:
     // How a server is made from the preferences and the key at the moment of
-    // asking (tests give one on a local port).
-    using ServerMaker = std::function<std::shared_ptr<platform::ModelServer>()>;
+    // asking (tests give one on a local port); none when the address may not
+    // be asked.
+    using ServerMaker = std::function<std::shared_ptr<platform::ModelServer>(const std::optional<QString>& key)>;
+
+    static inline const QString serverKey = QStringLiteral("quorvane.ai.server");
+    static inline const QString modelKey = QStringLiteral("quorvane.ai.model");
+    static inline const QString enabledKey = QStringLiteral("quorvane.ai.enabled");
+    static inline const QString secretAccount = QStringLiteral("ai.server");
 
     static constexpr int watchIntervalMs = 15000;
 
@@ -33,6 +40,13 @@ public:
 
     // The one probe the program's views, wish bar and lab share.
     static ModelServerProbe& shared();
+
+    // The server the preferences name, with the key last read; none when its
+    // address is refused. Each call makes a new one.
+    std::shared_ptr<platform::ModelServer> server() const;
+    // The program's servers: "quorvane.ai.server" (https, or http on this
+    // computer), "quorvane.ai.model" and the key.
+    static std::shared_ptr<platform::ModelServer> fromPreferences(const std::optional<QString>& key);
 
     // The last answer; unavailable before the first.
     CustomAIBuilder::Availability availability() const { return m_availability; }
@@ -58,6 +72,8 @@ private:
     QTimer* m_timer = nullptr;
     int m_watchers = 0;
     quint64 m_question = 0;
+    std::optional<QString> m_key;
+    bool m_keyRead = false;
 };
 
 } // namespace qv
