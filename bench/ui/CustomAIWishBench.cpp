@@ -92,13 +92,24 @@ void BM_WishHistoryHeap(benchmark::State& state)
 }
 BENCHMARK(BM_WishHistoryHeap)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Paints of the two animated views, and of everything else (the views they
+// lie over or under repaint with them, being translucent).
 class PaintCounter : public QObject {
 public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
+    int edge = 0;
+    int typed = 0;
+    int other = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
-            ++paints;
+        if (event->type() != QEvent::Paint)
+            return false;
+        const char* cls = watched->metaObject()->className();
+        if (qstrcmp(cls, "qv::TurningGradientView") == 0)
+            ++edge;
+        else if (qstrcmp(cls, "qv::TypedExamplesLayerView") == 0)
+            ++typed;
+        else
+            ++other;
         return false;
     }
 };
@@ -116,13 +127,15 @@ void BM_WishIdleRepaints(benchmark::State& state)
     for (QWidget* w : all)
         w->installEventFilter(&counter);
     for (auto _ : state) {
-        counter.paints = 0;
+        counter.edge = counter.typed = counter.other = 0;
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 5000)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    state.counters["paints"] = counter.paints;
+    state.counters["paints_edge"] = counter.edge;
+    state.counters["paints_typed"] = counter.typed;
+    state.counters["paints_other"] = counter.other;
 }
 BENCHMARK(BM_WishIdleRepaints)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -15,10 +15,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
+
+Q_DECLARE_LOGGING_CATEGORY(lcWishBar)
 
 namespace qv {
 
@@ -493,6 +496,10 @@ CustomAIWishBar::CustomAIWishBar(CustomAIWishBarModel::Options options, const Th
     messageRow->addWidget(m_message, 1);
     column->addWidget(message);
 
+    m_placeTimer = new QTimer(this);
+    m_placeTimer->setSingleShot(true);
+    m_placeTimer->setInterval(300);
+    connect(m_placeTimer, &QTimer::timeout, this, &CustomAIWishBar::logPlaces);
     connect(m_model, &CustomAIWishBarModel::changed, this, &CustomAIWishBar::sync);
     connect(m_model, &CustomAIWishBarModel::focusWish, this, [this] {
         if (m_field) {
@@ -534,6 +541,8 @@ void CustomAIWishBar::showEvent(QShowEvent* event)
         m_watching = true;
         m_model->port().watch(true);
     }
+    if (!m_model->snapshot())
+        m_placeTimer->start();
     if (m_model->snapshot() && !m_model->result()) {
         const QByteArray value = qgetenv("QVX_WISH_RESULT");
         m_model->runPicturePreset(qEnvironmentVariableIsSet("QVX_WISH_RESULT") ? std::optional<QString>(QString::fromUtf8(value))
@@ -645,6 +654,39 @@ void CustomAIWishBar::sync()
     pal.setColor(QPalette::WindowText, problem ? QColor::fromRgbF(0.95f, 0.55f, 0.25f) : m_chrome.textSecondary.toQColor());
     m_message->setPalette(pal);
     m_message->setFont(problem ? wishFont(11.5, QFont::Medium) : wishFont(11, QFont::Normal));
+    if (isVisible() && !m.snapshot())
+        m_placeTimer->start();
+}
+
+void CustomAIWishBar::logPlaces()
+{
+    if (!isVisible())
+        return;
+    const CustomAIWishBarModel& m = *m_model;
+    auto place = [](const char* name, const QWidget* w) {
+        if (!w || !w->isVisible())
+            return;
+        const QPoint c = w->mapToGlobal(w->rect().center());
+        qCInfo(lcWishBar, "wish control %s at %d %d", name, c.x(), c.y());
+    };
+    place("wishField", m_field);
+    place("wishMain", m_main);
+    place("wishPaste", m_paste);
+    place("wishAdd", m_panel->addButton());
+    place("wishDiscard", m_panel->startOverButton());
+    place("wishChangeButton", m_panel->changeButton());
+    const char* problem = "none";
+    if (m.problem()) {
+        const QString retry = L(QStringLiteral("custom.ai.retry"),
+                                QStringLiteral("Ask the assistant for the widget as one JSON code block and copy all of it."));
+        problem = m.problem()->endsWith(retry) ? (m.problem()->size() > retry.size() + 1 ? "importer and retry" : "retry")
+                                                : "other";
+    }
+    qCInfo(lcWishBar, "wish bar shows %s, field %s, step %d, %s, %lld names, main %s, change %s, problem %s",
+           m.result() ? "a result" : "the ideas", m.wish().isEmpty() ? "empty" : "holding a wish", m.stepPosition(),
+           m.building() ? "building" : "idle",
+           qint64(m.assistantNames().size()), qPrintable(m_main->text()),
+           m.result() ? qPrintable(m_panel->changeButton()->text()) : "-", problem);
 }
 
 } // namespace qv

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QTimer;
+
 class QLabel;
 class QLineEdit;
 class QAbstractButton;
@@ -49,6 +51,9 @@ protected:
 private:
     void sync();
     void syncNames();
+    // Names where its controls stand once laid out (what a session test
+    // presses) and what it shows; never the wish or an answer.
+    void logPlaces();
 
     Theme m_chrome;
     CustomAIWishBarModel* m_model;
@@ -67,6 +72,7 @@ private:
     QLabel* m_message = nullptr;
     bool m_fieldFocused = false;
     bool m_watching = false;
+    QTimer* m_placeTimer = nullptr;
 };
 
 } // namespace qv

@@ -248,8 +248,7 @@ void CustomWidgetsPane::logPlaces()
             const QPoint c = w->mapToGlobal(w->rect().center());
             qCInfo(lcCustomPage, "custom control %s at %d %d", qPrintable(name), c.x(), c.y());
         };
-        for (const char* name : {"customNew", "customImport", "customPartsButton", "customAssistantButton", "customDeletedHeader",
-                                 "wishField", "wishMain", "wishPaste", "wishAdd", "wishDiscard"})
+        for (const char* name : {"customNew", "customImport", "customPartsButton", "customAssistantButton", "customDeletedHeader"})
             place(QString::fromLatin1(name), self->findChild<QWidget*>(QString::fromLatin1(name)));
         const auto cards = self->findChildren<CustomWidgetCard*>();
         for (int i = 0; i < cards.size(); ++i) {
