@@ -299,10 +299,19 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override
     {
-        if (m_edge)
-            m_edge->setGeometry(rect());
         if (m_ground)
             m_ground->setGeometry(rect().adjusted(2, 2, -2, -2));
+        if (m_edge) {
+            // The border lies over the ground, masked to its ring: a frame of
+            // the turning border repaints the ring, not the field inside it.
+            m_edge->setGeometry(rect());
+            QPainterPath outer;
+            outer.addRoundedRect(QRectF(rect()), 17, 17);
+            QPainterPath inner;
+            inner.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 15, 15);
+            m_edge->setMask(QRegion(outer.toFillPolygon().toPolygon()).subtracted(QRegion(inner.toFillPolygon().toPolygon())));
+            m_edge->raise();
+        }
     }
 
 private:
