@@ -181,16 +181,19 @@ QCoro::Task<ModelServer::Listing> ModelServer::list()
     co_return readListing(answer.status, answer.body);
 }
 
-QCoro::Task<std::optional<QString>> ModelServer::modelName()
+QCoro::Task<QString> ModelServer::modelName()
 {
-    if (!m_settings.model.trimmed().isEmpty())
-        co_return m_settings.model.trimmed();
-    if (m_resolvedModel)
-        co_return m_resolvedModel;
-    const Listing listing = co_await list();
-    if (listing.state == State::ready && !listing.models.isEmpty())
-        m_resolvedModel = listing.models.first();
-    co_return m_resolvedModel;
+    QString name = m_settings.model.trimmed();
+    if (name.isEmpty())
+        name = m_resolvedModel.value_or(QString());
+    if (name.isEmpty()) {
+        const Listing listing = co_await list();
+        if (listing.state == State::ready && !listing.models.isEmpty())
+            name = listing.models.first();
+        if (!name.isEmpty())
+            m_resolvedModel = name;
+    }
+    co_return name;
 }
 
 bool ModelServer::saysOverflow(int status, const QByteArray& body)
@@ -250,6 +253,25 @@ ModelServer::Answer ModelServer::readCompletion(const QString& host, int status,
     return QString::fromStdString(content->get<std::string>());
 }
 
+namespace modelServer {
+nlohmann::json completionPayload(const QString& model, const QList<ModelServer::Message>& messages)
+{
+    nlohmann::json list = nlohmann::json::array();
+    for (const ModelServer::Message& m : messages) {
+        nlohmann::json entry = nlohmann::json::object();
+        entry["role"] = m.role.toStdString();
+        entry["content"] = m.content.toStdString();
+        list.push_back(std::move(entry));
+    }
+    nlohmann::json payload = nlohmann::json::object();
+    payload["model"] = model.toStdString();
+    payload["messages"] = std::move(list);
+    payload["temperature"] = 0.2;
+    payload["stream"] = false;
+    return payload;
+}
+} // namespace modelServer
+
 QCoro::Task<ModelServer::Answer> ModelServer::complete(QList<Message> messages)
 {
     const QString host = hostOf(m_settings.base);
@@ -258,14 +280,11 @@ QCoro::Task<ModelServer::Answer> ModelServer::complete(QList<Message> messages)
                         std::nullopt, false};
     if (!m_network)
         m_network = std::make_unique<QNetworkAccessManager>();
-    const auto model = co_await modelName();
-    if (!model)
+    const QString model = co_await modelName();
+    if (model.isEmpty())
         co_return Error{QString::fromLatin1("The model server at %1 names no model.").arg(host), std::nullopt, false};
-    nlohmann::json list = nlohmann::json::array();
-    for (const Message& m : messages)
-        list.push_back({{"role", m.role.toStdString()}, {"content", m.content.toStdString()}});
-    const nlohmann::json payload{
-        {"model", model->toStdString()}, {"messages", std::move(list)}, {"temperature", 0.2}, {"stream", false}};
+    // Built outside the coroutine: GCC 12 mishandles braced lists inside one.
+    const nlohmann::json payload = completionPayload(model, messages);
     QNetworkRequest request = serverRequest(m_settings, QString::fromLatin1("/chat/completions"));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     const std::string text = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

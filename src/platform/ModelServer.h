@@ -76,7 +76,7 @@ public:
     static bool saysOverflow(int status, const QByteArray& body);
 
 private:
-    QCoro::Task<std::optional<QString>> modelName();
+    QCoro::Task<QString> modelName(); // empty: the server names none
 
     Settings m_settings;
     std::optional<QString> m_resolvedModel;
