@@ -641,6 +641,10 @@ void CustomAIWishBar::sync()
     m_paste->setVisible(!m.ready());
 
     const int position = m.stepPosition();
+    if (position != m_loggedStep && !m.snapshot()) {
+        m_loggedStep = position;
+        qCInfo(lcWishBar, "wish bar step %d", position);
+    }
     const bool still = m.snapshot() || m.reduceMotion();
     for (int i = 0; i < m_steps.size(); ++i) {
         auto* chip = static_cast<WishStepChip*>(m_steps[i]);
@@ -691,10 +695,12 @@ void CustomAIWishBar::logPlaces()
         problem = m.problem()->endsWith(retry) ? (m.problem()->size() > retry.size() + 1 ? "importer and retry" : "retry")
                                                 : "other";
     }
-    qCInfo(lcWishBar, "wish bar shows %s, field %s, step %d, %s, %lld names, main %s, change %s, problem %s",
-           m.result() ? "a result" : "the ideas", m.wish().isEmpty() ? "empty" : "holding a wish", m.stepPosition(),
-           m.building() ? "building" : "idle",
-           qint64(m.assistantNames().size()), qPrintable(m_main->text()),
+    const QStringList names = m.assistantNames();
+    qCInfo(lcWishBar, "wish bar shows %s%s, field %s, step %d, %s, %lld names first %s, main %s, change %s, problem %s",
+           m.result() ? "a result" : "the ideas",
+           m.result() ? (m_panel->preview()->drawsLiveTile() ? " as a live tile" : " as a picture") : "",
+           m.wish().isEmpty() ? "empty" : "holding a wish", m.stepPosition(), m.building() ? "building" : "idle",
+           qint64(names.size()), qPrintable(names.value(0)), qPrintable(m_main->text()),
            m.result() ? qPrintable(m_panel->changeButton()->text()) : "-", problem);
 }
 

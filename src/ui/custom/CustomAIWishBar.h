@@ -73,6 +73,7 @@ private:
     bool m_fieldFocused = false;
     bool m_watching = false;
     QTimer* m_placeTimer = nullptr;
+    int m_loggedStep = -1;
 };
 
 } // namespace qv

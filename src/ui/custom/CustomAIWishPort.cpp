@@ -1,15 +1,13 @@
 #include "CustomAIWishPort.h"
 
 #include "custom/builder/CustomAIBuilder.h"
+#include "custom/builder/CustomAIDressing.h"
 #include "custom/builder/CustomAIPrompt.h"
 #include "custom/builder/ModelServerProbe.h"
-#include "settings/Graphemes.h"
-#include "settings/Localization.h"
 #include "settings/Preferences.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QVariantList>
 
 namespace qv {
@@ -117,65 +115,26 @@ public:
     }
     QString changePrompt(const CustomWidgetDefinition& widget, const QString& change) const override
     {
-        return QStringLiteral("Change this widget: \"%1\". Keep everything else and answer with the complete JSON.\n\n```json\n%2\n```")
-            .arg(change.trimmed(), widget.fileJSON(false));
+        return CustomAIDressing::changePrompt(widget, change);
     }
     QString changedWish(const QString& wish, const QString& change) const override
     {
-        const QString w = wish.trimmed();
-        const QString c = change.trimmed();
-        if (w.isEmpty())
-            return c;
-        if (c.isEmpty())
-            return w;
-        return w + (w.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ")) + c;
+        return CustomAIDressing::changedWish(wish, change);
     }
-    void remember(const QString& wish) override
-    {
-        const QString trimmed = wish.trimmed();
-        if (Graphemes::count(trimmed) < 3)
-            return;
-        const QString key = QStringLiteral("quorvane.custom.recentWishes");
-        Preferences& prefs = Preferences::standard();
-        QStringList list;
-        for (const QVariant& v : prefs.object(key).toList()) {
-            if (v.typeId() == QMetaType::QString && v.toString().compare(wish, Qt::CaseInsensitive) != 0)
-                list << v.toString();
-        }
-        list.prepend(Graphemes::prefix(wish, 140));
-        prefs.setValue(key, QStringList(list.mid(0, 5)));
-    }
+    void remember(const QString& wish) override { CustomAIDressing::remember(wish, Preferences::standard()); }
     QList<Idea> ideas() const override
     {
-        auto idea = [](const char* id, const char* title, const char* symbol, const char* wish) {
-            const QString i = QString::fromLatin1(id);
-            return Idea{i, L(QStringLiteral("custom.idea.") + i, QString::fromUtf8(title)), QString::fromLatin1(symbol),
-                        L(QStringLiteral("custom.idea.") + i + QStringLiteral(".wish"), QString::fromUtf8(wish))};
-        };
-        return {idea("mac", "This computer", "cpu", "Processor, memory, battery and disk as a dashboard"),
-                idea("clocks", "World clocks", "globe", "The time in Tokyo, London and New York"),
-                idea("crypto", "Crypto", "bitcoinsign.circle", "Bitcoin and Ethereum in euros with the change today"),
-                idea("weather", "Weather", "cloud.sun", "The weather here and in Barcelona"),
-                idea("countdown", "Countdown", "hourglass", "Days until Christmas and until New Year"),
-                idea("focus", "Focus", "timer", "A pomodoro timer with 25 minutes in neon look"),
-                idea("news", "News", "newspaper", "The top stories from Hacker News"),
-                idea("water", "Habits", "drop", "Count my glasses of water, eight a day")};
+        QList<Idea> out;
+        for (const CustomAIDressing::Idea& i : CustomAIDressing::ideas())
+            out << Idea{i.id, i.title, i.symbol, i.wish};
+        return out;
     }
-    QString surprise(const QString& avoiding) override
-    {
-        QStringList wishes;
-        for (const Idea& i : ideas())
-            wishes << i.wish;
-        QStringList others;
-        for (const QString& w : wishes) {
-            if (w != avoiding)
-                others << w;
-        }
-        if (others.isEmpty())
-            return wishes.value(0);
-        return others.at(QRandomGenerator::global()->bounded(int(others.size())));
-    }
+    QString surprise(const QString& avoiding) override { return CustomAIDressing::surprise(avoiding); }
 };
+
+} // namespace
+
+namespace {
 
 QPointer<CustomAIWishPort>& installed()
 {
