@@ -141,8 +141,9 @@ public:
         look.ink = Qt::white;
         QLinearGradient g(0, 0, 1, 0);
         g.setCoordinateMode(QGradient::ObjectMode);
-        g.setColorAt(0, WishModel::pink());
-        g.setColorAt(1, WishModel::violet());
+        // Pink to violet, deepened so that the white label reads at 4.5:1.
+        g.setColorAt(0, ThemeColor::mix(WishModel::pink(), Qt::black, 0.3));
+        g.setColorAt(1, ThemeColor::mix(WishModel::violet(), Qt::black, 0.3));
         look.fill = QBrush(g);
         look.padX = 10;
         look.padY = 5;
@@ -349,14 +350,16 @@ CustomAIWishBar::CustomAIWishBar(CustomAIWishBarModel::Options options, const Th
     auto* titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(7);
-    titleRow->addWidget(SymbolMark::atPoints(QStringLiteral("sparkles"), violet, 13, title));
     auto* titleText = new QLabel(L(QStringLiteral("custom.wish.title"), QStringLiteral("Create Widgets with AI")), title);
     titleText->setObjectName(QStringLiteral("wishTitle"));
     QFont tf = wishFont(14, QFont::Bold);
     titleText->setFont(tf);
     QPalette tp = titleText->palette();
-    tp.setColor(QPalette::WindowText, violet);
+    // The violet, lightened or deepened until it reads on the hero at 4.5:1.
+    const QColor titleInk = ThemeColor::fromQColor(violet).readableOn(chrome.surfaceElevated, 4.7).toQColor();
+    tp.setColor(QPalette::WindowText, titleInk);
     titleText->setPalette(tp);
+    titleRow->addWidget(SymbolMark::atPoints(QStringLiteral("sparkles"), titleInk, 13, title));
     titleRow->addWidget(titleText);
     title->setFixedSize(title->sizeHint());
     m_names = new QWidget(header);

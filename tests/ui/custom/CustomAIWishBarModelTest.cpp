@@ -433,7 +433,10 @@ TEST(CustomAIWishBarModel, RecentWishesCountOnlyTextsAndCutTheirTitles)
     EXPECT_EQ(recent[2].wish, of29);
     EXPECT_EQ(recent[2].symbol, QStringLiteral("clock.arrow.circlepath"));
 
-    const auto rows = WishBar::chipRows(recent, {{QStringLiteral("a")}, {QStringLiteral("b")}, {QStringLiteral("c")}});
+    QList<WishBar::Idea> three;
+    for (const char* id : {"a", "b", "c"})
+        three << WishBar::Idea{QString::fromLatin1(id), QString::fromLatin1(id), QStringLiteral("star"), QString::fromLatin1(id)};
+    const auto rows = WishBar::chipRows(recent, three);
     ASSERT_EQ(rows.size(), 6);
     EXPECT_EQ(rows[0].size(), 6);
     EXPECT_EQ(rows[1].size(), 5);
