@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 Q_DECLARE_LOGGING_CATEGORY(lcWishBar)
@@ -43,6 +44,14 @@ public:
         setObjectName(QStringLiteral("wishStep"));
         setFont(wishFont(11.5, QFont::DemiBold));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        m_blend.setDuration(250);
+        m_blend.setStartValue(0.0);
+        m_blend.setEndValue(1.0);
+        m_blend.setEasingCurve(QEasingCurve::OutCubic);
+        connect(&m_blend, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            m_progress = v.toDouble();
+            update();
+        });
         m_spin.setInterval(80);
         connect(&m_spin, &QTimer::timeout, this, [this] {
             m_turn = (m_turn + 30) % 360;
@@ -56,7 +65,16 @@ public:
             spin ? m_spin.start() : m_spin.stop();
         if (state == m_state)
             return;
+        // The new look eases in over 0.25 s; at once under reduce motion or in a picture.
+        m_from = m_state;
         m_state = state;
+        m_blend.stop();
+        if (still) {
+            m_progress = 1;
+        } else {
+            m_progress = 0;
+            m_blend.start();
+        }
         setProperty("qvState", state == State::done ? "done" : state == State::current ? "current" : "pending");
         update();
     }
@@ -74,26 +92,39 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect());
-        QColor fill, border, ink;
         const QColor green = WishModel::green();
         const QColor violet = WishModel::violet();
-        switch (m_state) {
-        case State::done:
-            fill = faded(green, 0.14);
-            border = faded(green, 0.55);
-            ink = m_chrome.textPrimary.toQColor();
-            break;
-        case State::current:
-            fill = faded(violet, 0.2);
-            border = faded(violet, 0.6);
-            ink = m_chrome.textPrimary.toQColor();
-            break;
-        case State::pending:
-            fill = faded(m_chrome.textPrimary, 0.05);
-            border = faded(m_chrome.textPrimary, 0.1);
-            ink = m_chrome.textSecondary.toQColor();
-            break;
-        }
+        auto colours = [&](State s, QColor& fill, QColor& border, QColor& ink) {
+            switch (s) {
+            case State::done:
+                fill = faded(green, 0.14);
+                border = faded(green, 0.55);
+                ink = m_chrome.textPrimary.toQColor();
+                break;
+            case State::current:
+                fill = faded(violet, 0.2);
+                border = faded(violet, 0.6);
+                ink = m_chrome.textPrimary.toQColor();
+                break;
+            case State::pending:
+                fill = faded(m_chrome.textPrimary, 0.05);
+                border = faded(m_chrome.textPrimary, 0.1);
+                ink = m_chrome.textSecondary.toQColor();
+                break;
+            }
+        };
+        QColor fill, border, ink, fromFill, fromBorder, fromInk;
+        colours(m_state, fill, border, ink);
+        colours(m_from, fromFill, fromBorder, fromInk);
+        auto blend = [this](const QColor& a, const QColor& b) {
+            const qreal t = std::clamp(m_progress, 0.0, 1.0);
+            return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                                    float(a.blueF() + (b.blueF() - a.blueF()) * t),
+                                    float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+        };
+        fill = blend(fromFill, fill);
+        border = blend(fromBorder, border);
+        ink = blend(fromInk, ink);
         QPainterPath path;
         path.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), r.height() / 2, r.height() / 2);
         p.fillPath(path, fill);
@@ -119,6 +150,9 @@ private:
     QString m_title;
     Theme m_chrome;
     State m_state = State::pending;
+    State m_from = State::pending;
+    qreal m_progress = 1;
+    QVariantAnimation m_blend;
     QTimer m_spin;
     int m_turn = 0;
 };
