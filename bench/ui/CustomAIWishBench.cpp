@@ -121,6 +121,10 @@ void BM_WishIdleRepaints(benchmark::State& state)
     bar.resize(760, 300);
     bar.show();
     QApplication::processEvents();
+    // Idle: no focus in the field, so its typed placeholder shows.
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+    QApplication::processEvents();
     PaintCounter counter;
     QList<QWidget*> all = bar.findChildren<QWidget*>();
     all << &bar;

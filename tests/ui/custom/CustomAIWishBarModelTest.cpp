@@ -56,7 +56,9 @@ struct WishRig {
 TEST(CustomAIWishBarModel, StartsOnlyFromThreeCharactersAndOneBuildAtATime)
 {
     WishRig bar;
-    for (const QString& wish : {QStringLiteral("ab"), QStringLiteral("  ab  "), QStringLiteral("\n\t")}) {
+    // Characters as a reader counts them: two flags are two, not eight code units.
+    for (const QString& wish : {QStringLiteral("ab"), QStringLiteral("  ab  "), QStringLiteral("\n\t"),
+                                QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7")}) {
         bar.model->setWish(wish);
         bar.model->go();
         EXPECT_TRUE(bar.port.calls.isEmpty()) << wish.toStdString();
@@ -71,6 +73,11 @@ TEST(CustomAIWishBarModel, StartsOnlyFromThreeCharactersAndOneBuildAtATime)
     bar.model->go();
     bar.model->build(QStringLiteral("another wish"));
     EXPECT_EQ(bar.port.calls.size(), 1);
+
+    // The field holds 2,000 characters; right-to-left text counts like any other.
+    bar.model->setWish(QString(10000, QLatin1Char('x')));
+    EXPECT_EQ(bar.model->wish().size(), WishBar::longestWish);
+    EXPECT_TRUE(WishBar::acts(QString::fromUtf8("\xD7\xA9\xD7\xA2\xD7\x95\xD7\x9F")));
 }
 
 TEST(CustomAIWishBarModel, ProgressMovesTheStepRow)
