@@ -78,12 +78,16 @@ Shared shared(const Plan& plan, const QString& wish, const QDateTime& now, const
     return s;
 }
 
+namespace {
+
 QString queryValue(const QString& value)
 {
     // Everything but the unreserved characters encoded: "+", "&", "=" and "#"
     // in a value never change the query's structure.
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
+
+} // namespace
 
 QCoro::Task<std::optional<Place>> place(QString text, Shared& shared, const Fetch& fetch)
 {

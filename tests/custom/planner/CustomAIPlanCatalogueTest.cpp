@@ -178,6 +178,8 @@ TEST_F(Catalogue, ReadingsOfThisMachineAndTheWeather)
     const Line weather = first("weather", {});
     EXPECT_EQ(weather.label, QStringLiteral("{weather.city}"));
     EXPECT_TRUE(first("weather", {{"what", "rain"}}).isLong);
+    EXPECT_EQ(missing("weather", {{"what", "Snowfall"}}), QStringLiteral("snowfall"));
+    EXPECT_EQ(missing("weatherat", {{"place", "Lisbon"}, {"what", "pollen"}, {"label", "Pollen"}}), QStringLiteral("Pollen"));
     EXPECT_EQ(first("weatherat", {{"what", "rain"}}), first("weather", {{"what", "rain"}}));
     const Line wind = first("weatherat", {{"place", "Lisbon"}, {"what", "wind"}});
     EXPECT_EQ(wind.as<Shapes::Number>()->suffix, QStringLiteral(" km/h"));
