@@ -10,6 +10,7 @@
 
 #include <QLocale>
 #include <QUrl>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 namespace qv::CustomAIPlan {
@@ -39,7 +40,13 @@ Surroundings completed(Surroundings around)
     if (!around.monthFirst)
         around.monthFirst = DateDetector::usRegion();
     if (!around.findApp)
-        around.findApp = [](const QString& word) { return CustomApps::appId(word); };
+        around.findApp = [finder = std::make_shared<std::function<std::optional<QString>(const QString&)>>()](
+                             const QString& word) {
+            // The folders are walked only when a button asks.
+            if (!*finder)
+                *finder = CustomApps::finder();
+            return (*finder)(word);
+        };
     return around;
 }
 

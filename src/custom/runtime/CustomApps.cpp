@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 namespace qv::CustomApps {
 
@@ -44,9 +45,7 @@ QHash<QString, QString> shownNames()
     return names;
 }
 
-} // namespace
-
-std::optional<QString> appId(const QString& rawName)
+std::optional<QString> plainName(const QString& rawName)
 {
     const QString name = rawName.trimmed();
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')) || name.size() > 200)
@@ -54,23 +53,66 @@ std::optional<QString> appId(const QString& rawName)
     for (const QChar c : name)
         if (c.category() == QChar::Other_Control)
             return std::nullopt;
+    return name;
+}
+
+// A desktop-file id the name spells, when it holds ".".
+std::optional<QString> spelledId(const QString& name)
+{
+    if (!name.contains(QLatin1Char('.')))
+        return std::nullopt;
+    QString id = name;
+    if (id.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))
+        id.chop(8);
+    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String(".."))
+        return std::nullopt;
+    return id;
+}
+
+} // namespace
+
+std::optional<QString> appId(const QString& rawName)
+{
+    const auto name = plainName(rawName);
+    if (!name)
+        return std::nullopt;
     const platform::DesktopEntries entries;
-    if (name.contains(QLatin1Char('.'))) {
-        QString id = name;
-        if (id.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))
-            id.chop(8);
-        if (!id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..") && entries.entry(id)) {
-            for (const auto& l : entries.applications())
-                if (l.id == id)
-                    return id;
-        }
+    if (const auto id = spelledId(*name); id && entries.entry(*id)) {
+        for (const auto& l : entries.applications())
+            if (l.id == *id)
+                return id;
     }
     // Read afresh: entries come and go while the program runs, and a click is rare.
     const QHash<QString, QString> names = shownNames();
-    const auto it = names.constFind(name.toLower());
+    const auto it = names.constFind(name->toLower());
     if (it == names.constEnd())
         return std::nullopt;
     return *it;
+}
+
+std::function<std::optional<QString>(const QString&)> finder()
+{
+    // One walk of the folders for many questions (a wish names many words).
+    const platform::DesktopEntries entries;
+    QSet<QString> shown;
+    for (const auto& l : entries.applications())
+        shown.insert(l.id);
+    const auto installed = entries.installed();
+    QSet<QString> ids;
+    for (const QString& id : shown)
+        if (installed.contains(id))
+            ids.insert(id);
+    return [ids, names = shownNames()](const QString& rawName) -> std::optional<QString> {
+        const auto name = plainName(rawName);
+        if (!name)
+            return std::nullopt;
+        if (const auto id = spelledId(*name); id && ids.contains(*id))
+            return id;
+        const auto it = names.constFind(name->toLower());
+        if (it == names.constEnd())
+            return std::nullopt;
+        return *it;
+    };
 }
 
 } // namespace qv::CustomApps

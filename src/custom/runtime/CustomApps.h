@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace qv::CustomApps {
@@ -11,5 +12,9 @@ namespace qv::CustomApps {
 // Hidden entries are left out. None for names with "/", a leading ".", or
 // anything that is not plain text.
 std::optional<QString> appId(const QString& name);
+
+// The same lookup over the entries as they are now, read once: for many
+// questions in a row (a wish's words).
+std::function<std::optional<QString>(const QString&)> finder();
 
 } // namespace qv::CustomApps

@@ -181,7 +181,7 @@ TEST(PlanGrounding, ButtonsOpenInstalledApplicationsByTheirId)
     qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("empty")).toUtf8());
 
     Surroundings around = fixedSurroundings();
-    around.findApp = [](const QString& word) { return CustomApps::appId(word); };
+    around.findApp = CustomApps::finder();
     const QStringList opened =
         grounded(R"({"pieces":[{"kind":"button","app":"Xcode","shortcut":"x"}]})", "open Safari please", nullptr, around);
     EXPECT_EQ(opened, pieces({"button{app=org.example.Browser}"}));
@@ -193,8 +193,15 @@ TEST(PlanGrounding, ButtonsOpenInstalledApplicationsByTheirId)
     EXPECT_EQ(grounded(R"({"pieces":[{"kind":"button","app":"Xcode","url":"https://x.org"}]})", "open it", nullptr, around),
               pieces({"button{url=https://x.org}"}));
     // Names that are no plain names find nothing.
-    for (const char* bad : {"../notes", ".hidden", "share/applications/notes", "/usr/bin/true"})
+    for (const char* bad : {"../notes", ".hidden", "share/applications/notes", "/usr/bin/true"}) {
         EXPECT_FALSE(CustomApps::appId(QString::fromLatin1(bad))) << bad;
+        EXPECT_FALSE(around.findApp(QString::fromLatin1(bad))) << bad;
+    }
+    // The default finder of a composition is this machine's.
+    EXPECT_EQ(completed(fixedSurroundings()).findApp(QStringLiteral("Jotter")), std::nullopt);
+    Surroundings machine = fixedSurroundings();
+    machine.findApp = nullptr;
+    EXPECT_EQ(completed(machine).findApp(QStringLiteral("Jotter")), QStringLiteral("notes"));
 
     qputenv("XDG_DATA_DIRS", oldDirs);
     qputenv("XDG_DATA_HOME", oldHome);
