@@ -206,4 +206,20 @@ TEST_F(BuildLoop, APlanWithLeftOutPartsSaysWhatIsMissing)
     EXPECT_EQ(verdict(r.result), Verdict::partly);
 }
 
+TEST_F(BuildLoop, LongWishesAreCutAtCharacterBoundariesAndPatternsStayText)
+{
+    // 1 MB of flags (two code points each): the writer reads 2,000 whole ones.
+    const QString flags = QString::fromUtf8("🇩🇪").repeated(500000);
+    auto writer = says({cryptoAnswer(QStringLiteral("bitcoin.eur"))});
+    runBuild(flags, writer, nullptr, sources);
+    ASSERT_EQ(writer->asked.size(), 1);
+    const QString sent = writer->asked[0].section(QLatin1Char('\n'), 1, 1);
+    EXPECT_EQ(sent, QString::fromUtf8("🇩🇪").repeated(2000));
+    // Pattern characters in a wish are never compiled.
+    auto other = says({cryptoAnswer(QStringLiteral("bitcoin.eur"))});
+    const Built r = runBuild(QStringLiteral("(a+)+$ [bitcoin \\ ((("), other, nullptr, sources);
+    EXPECT_EQ(verdict(r.result), Verdict::works);
+    EXPECT_TRUE(other->asked.value(0).contains(QStringLiteral("- Crypto prices: ")));
+}
+
 } // namespace qv::builderTest
