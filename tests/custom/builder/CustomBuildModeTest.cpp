@@ -167,9 +167,15 @@ TEST_F(BuildMode, APlanThatComposesNeedsNoWriter)
                                R"({"name":"Bitcoin","pieces":[{"kind":"crypto","label":"Bitcoin","coin":"bitcoin","currency":"EUR"}]})"))});
     model.script(kTranslator, {ScriptedModelServer::says(kWish)});
     model.script(kWriter, {ScriptedModelServer::says(widget(QStringLiteral("bitcoin.eur")))});
-    const Ran r = run({QStringLiteral("--custom-build"), kWish});
+    const QString png = home.path() + QStringLiteral("/sheet.png");
+    const Ran r = run({QStringLiteral("--custom-build"), kWish, QStringLiteral("--png"), png});
     EXPECT_EQ(r.status, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QString::fromUtf8("\nsteps: writing → checking\n"))) << r.out.toStdString();
+    QFile picture(png);
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly)) << "the sheet is drawn";
+    EXPECT_TRUE(picture.read(8).startsWith("\x89PNG"));
+    if (const QByteArray keep = qgetenv("QVN_REVIEW_BUILD_PNG"); !keep.isEmpty())
+        QFile::copy(png, QString::fromLocal8Bit(keep));
     EXPECT_TRUE(r.out.contains(QStringLiteral(" · rounds 1\n")));
     EXPECT_TRUE(r.out.endsWith(QStringLiteral("verdict: WORKS\n")));
     EXPECT_TRUE(model.completions(kWriter).isEmpty());
