@@ -86,6 +86,9 @@ TEST_F(BuildLoop, StepsTurnsAndFetchesFollowTheRoute)
     } cases[] = {
         {"a plan that composes", {good}, QList<std::optional<QString>>{clockPlan()}, 2,
          {"writing", "checking"}, 0, 0, 1, Verdict::works},
+        {"a plan that composes nothing", {lacking, good},
+         QList<std::optional<QString>>{QStringLiteral(R"({"name":"Map","pieces":[{"kind":"other","what":"a map"}]})")}, 2,
+         {"writing", "checking", "writing", "checking", "correcting(1)", "checking"}, 2, 2, 2, Verdict::works},
         {"a planner that fails", {good}, QList<std::optional<QString>>{std::nullopt}, 2,
          {"writing", "checking"}, 1, 1, 1, Verdict::works},
         {"a plan that reads as nothing", {good}, QList<std::optional<QString>>{QStringLiteral("I cannot.")}, 2,

@@ -214,6 +214,7 @@ TEST(BuilderReachability, OnlyCookbookHostsThatDidNotSayGoneCanBeReached)
     const QString crypto = QStringLiteral("https://api.coingecko.com/api/v3/simple/price?ids=x");
     EXPECT_FALSE(isUnreachable(crypto, {}));
     EXPECT_TRUE(isUnreachable(crypto, {crypto}));
+    EXPECT_FALSE(isUnreachable(QStringLiteral("https://api.wikimedia.org/feed/v1/wikipedia/en/onthisday/events/{date:MM}/{date:dd}"), {}));
     for (const char* url : {"(no address)", "https://hub.com/x", "https:///x", "not a url", "https://made.up.org/api"})
         EXPECT_TRUE(isUnreachable(QString::fromLatin1(url), {})) << url;
 
