@@ -198,3 +198,30 @@ TEST(ModelServerCompletion, AFullContextWindowResendsOnceAfterTheInstructionsAlo
     EXPECT_TRUE(std::holds_alternative<ModelServer::Error>(QCoro::waitFor(full.reply(QStringLiteral("x")))));
     EXPECT_EQ(again.completions(kWriter).size(), 2);
 }
+
+TEST(ModelServerReading, MutatedAnswersNeverCrash)
+{
+    const QByteArray seed = R"({"object":"list","data":[{"id":"m"}],"choices":[{"message":{"content":"x","role":"assistant"}}],)"
+                            R"("error":{"code":"context_length_exceeded","message":"context window"}})";
+    quint32 state = 12345;
+    const auto next = [&] { return state = state * 1664525u + 1013904223u; };
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray body = seed;
+        for (int k = int(next() % 6); k >= 0; --k) {
+            const int at = int(next() % quint32(body.size()));
+            switch (next() % 3) {
+            case 0: body[at] = char(next() & 0xff); break;
+            case 1: body.remove(at, int(next() % 8)); break;
+            default: body.insert(at, QByteArray(int(next() % 4) + 1, "[{\"\\"[next() % 4])); break;
+            }
+        }
+        const int status = i % 2 ? 200 : 400;
+        (void)ModelServer::readListing(status, body);
+        (void)ModelServer::readCompletion(QStringLiteral("h"), status, body);
+        (void)ModelServer::saysOverflow(status, body);
+    }
+    // Deep nesting is refused, not recursed into without end.
+    const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+    EXPECT_TRUE(std::holds_alternative<ModelServer::Error>(ModelServer::readCompletion(QStringLiteral("h"), 200, deep)));
+    EXPECT_EQ(ModelServer::readListing(200, deep).state, ModelServer::State::unavailable);
+}

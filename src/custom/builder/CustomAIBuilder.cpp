@@ -559,7 +559,9 @@ bool isUnreachable(const QString& url, const QSet<QString>& badAddresses)
 {
     if (badAddresses.contains(url))
         return true;
-    const QUrl parsed(url, QUrl::StrictMode);
+    // Read as it is fetched: date tokens in a cookbook path are no fault.
+    const auto resolved = CustomSource::resolve(url);
+    const QUrl parsed = std::holds_alternative<QUrl>(resolved) ? std::get<QUrl>(resolved) : QUrl(url, QUrl::StrictMode);
     if (!parsed.isValid() || parsed.scheme().isEmpty())
         return true;
     if (parsed.host().isEmpty())

@@ -43,12 +43,29 @@ QString resource(const QString& name)
     return QString::fromUtf8(file.readAll());
 }
 
+// The name a host has in the resources' "${name}" markers: the last word of
+// its "quorvane.custom.host." key, or its own service's name.
+QString markerName(ServiceHosts::Host host)
+{
+    using H = ServiceHosts::Host;
+    switch (host) {
+    case H::forecast: return QStringLiteral("forecast");
+    case H::geocoding: return QStringLiteral("geocoding");
+    case H::airQuality: return QStringLiteral("airQuality");
+    case H::github: return QStringLiteral("github");
+    case H::crypto: return QStringLiteral("crypto");
+    case H::currency: return QStringLiteral("currency");
+    case H::stocks: return QStringLiteral("stocks");
+    default: break;
+    }
+    return ServiceHosts::preferenceKey(host).section(QLatin1Char('.'), -1);
+}
+
 // "${name}" of every service host in `text` in place, as the preferences name them.
 QString withHosts(QString text, const Preferences& preferences)
 {
     for (const ServiceHosts::Host host : ServiceHosts::all()) {
-        const QString key = ServiceHosts::preferenceKey(host);
-        const QString name = key.section(QLatin1Char('.'), -1);
+        const QString name = markerName(host);
         const QString marker = QStringLiteral("${") + name + QLatin1Char('}');
         if (!text.contains(marker))
             continue;

@@ -16,7 +16,10 @@
 
 namespace qv {
 class Preferences;
+namespace platform {
+class LanguageRecognizer;
 }
+} // namespace qv
 
 // The facts the pieces of one plan share, and the place lookup.
 namespace qv::CustomAIPlan {
@@ -39,6 +42,8 @@ struct Surroundings {
     std::function<std::optional<QString>(const QString&)> findApp;
     // Where the service hosts are read; absent: the standard preferences.
     const Preferences* preferences = nullptr;
+    // Tells whether a wish is English; absent: the system recogniser.
+    const platform::LanguageRecognizer* recognizer = nullptr;
 };
 
 struct Place {
