@@ -13,7 +13,6 @@
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
 
-#include <QHostAddress>
 #include <QObject>
 #include <QRegularExpression>
 #include <QUrl>
@@ -454,29 +453,6 @@ void collect(const QList<CustomRow>& rows, QList<const CustomRow*>& into)
     }
 }
 
-bool isPrivateHost(const QString& host)
-{
-    if (CustomSource::isLocalHost(host))
-        return true;
-    const QString h = host.toLower();
-    if (!h.contains(QLatin1Char('.')) && !h.contains(QLatin1Char(':')))
-        return true; // a bare machine name
-    if (h.endsWith(QLatin1String(".internal")) || h.endsWith(QLatin1String(".lan")) || h.endsWith(QLatin1String(".home.arpa")))
-        return true;
-    const QHostAddress address(h.startsWith(QLatin1Char('[')) ? h.mid(1, h.size() - 2) : h);
-    if (address.isNull())
-        return false;
-    if (address.isLoopback() || address.isLinkLocal() || address.isUniqueLocalUnicast() || address.isSiteLocal()
-        || address.isMulticast() || address.isBroadcast() || address == QHostAddress::AnyIPv4 || address == QHostAddress::AnyIPv6)
-        return true;
-    if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-        const quint32 v = address.toIPv4Address();
-        const quint32 a = v >> 24, b = (v >> 16) & 0xff;
-        return a == 0 || a == 10 || a == 127 || (a == 100 && b >= 64 && b <= 127) || (a == 169 && b == 254)
-               || (a == 172 && b >= 16 && b <= 31) || (a == 192 && b == 168);
-    }
-    return false;
-}
 
 bool sameOrigin(const QUrl& a, const QUrl& b)
 {
@@ -548,11 +524,9 @@ bool mayAsk(const QString& url, const QString& wish)
     for (const ServiceHosts::Host host : ServiceHosts::all())
         if (sameOrigin(ServiceHosts::origin(host), target))
             return true;
-    if (wishWritesHost(wish, target.host()))
-        return true;
-    // Public hosts the writer is sure of may be asked; this computer's own
-    // network only when the user named it.
-    return !isPrivateHost(target.host());
+    // Any other host the model wrote is never asked: a model-written address
+    // could carry the wish to wherever the model chose.
+    return wishWritesHost(wish, target.host());
 }
 
 bool isUnreachable(const QString& url, const QSet<QString>& badAddresses)

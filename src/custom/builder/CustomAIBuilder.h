@@ -167,8 +167,7 @@ Tidied tidied(const CustomWidgetDefinition& widget, const QString& wish,
               const std::optional<QString>& originalWish = std::nullopt);
 
 // A model-written address the check rounds may ask: its origin is one of the
-// service hosts, or the wish writes its host. Private, loopback and ".local"
-// hosts and addresses with user info are never asked otherwise.
+// service hosts, or the wish writes its host; addresses with user info never.
 bool mayAsk(const QString& url, const QString& wish);
 
 // An address that failed counts as unreachable when it is no URL, has no

@@ -206,18 +206,18 @@ QList<Idea> ideas()
     struct Row {
         const char* id;
         const char* title;
-        const char* symbol;
         const char* wish;
+        const char* symbol;
     };
     static const Row rows[] = {
-        {"mac", "Computer dashboard", "cpu", "Processor, memory, battery and disk as a dashboard"},
-        {"clocks", "World clocks", "globe", "The time in Tokyo, London and New York"},
-        {"crypto", "Crypto", "bitcoinsign.circle", "Bitcoin and Ethereum in euros with the change today"},
-        {"weather", "Weather", "cloud.sun", "The weather here and in Barcelona"},
-        {"countdown", "Countdown", "hourglass", "Days until Christmas and until New Year"},
-        {"focus", "Focus", "timer", "A pomodoro timer with 25 minutes in neon look"},
-        {"news", "News", "newspaper", "The top stories from Hacker News"},
-        {"water", "Habits", "drop", "Count my glasses of water, eight a day"},
+        {"mac", "Computer dashboard", "Processor, memory, battery and disk as a dashboard", "cpu"},
+        {"clocks", "World clocks", "The time in Tokyo, London and New York", "globe"},
+        {"crypto", "Crypto", "Bitcoin and Ethereum in euros with the change today", "bitcoinsign.circle"},
+        {"weather", "Weather", "The weather here and in Barcelona", "cloud.sun"},
+        {"countdown", "Countdown", "Days until Christmas and until New Year", "hourglass"},
+        {"focus", "Focus", "A pomodoro timer with 25 minutes in neon look", "timer"},
+        {"news", "News", "The top stories from Hacker News", "newspaper"},
+        {"water", "Habits", "Count my glasses of water, eight a day", "drop"},
     };
     QList<Idea> out;
     for (const Row& r : rows) {
@@ -247,7 +247,7 @@ QStringList surprises()
     QStringList out;
     int n = 1;
     for (const char* text : fallbacks)
-        out.append(L(QStringLiteral("custom.surprise.%1").arg(n++), QString::fromUtf8(text)));
+        out.append(L(QStringLiteral("custom.surprise.") + QString::number(n++), QString::fromUtf8(text)));
     return out;
 }
 

@@ -224,7 +224,8 @@ TEST(BuilderReachability, OnlyCookbookHostsThatDidNotSayGoneCanBeReached)
         bool asked;
     } cases[] = {
         {"https://api.coingecko.com/api/v3/simple/price", "", true},
-        {"https://some.public.org/api", "", true},
+        {"https://some.public.org/api", "", false}, // a host the wish never named
+        {"https://some.public.org/api", "read some.public.org", true},
         {"http://169.254.169.254/latest", "", false},
         {"http://10.0.0.1/x", "", false},
         {"http://10.0.0.1/x", "read 10.0.0.1 please", true},
