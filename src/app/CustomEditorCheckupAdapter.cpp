@@ -2,6 +2,7 @@
 
 #include "custom/view/CustomCheckup.h"
 #include "custom/view/CustomLooks.h"
+#include "custom/view/CustomPalette.h"
 
 #include <QCoro/QCoroTask>
 
@@ -73,6 +74,10 @@ void CustomEditorCheckupAdapter::install(CustomWidgetRuntime* runtime)
         const std::optional<CustomLook> look = CustomLooks::named(id);
         return look ? CustomLooks::apply(*look, d) : d;
     };
+    s.paletteColor = [](const std::optional<QString>& word, const QColor& accent, const Theme& theme) {
+        return CustomPalette::color(word, accent, theme, false);
+    };
+    s.paletteLabel = [](const QString& word) { return CustomPalette::label(word); };
 }
 
 void CustomEditorCheckupAdapter::uninstall(const CustomEditorCheckupAdapter* adapter)
