@@ -1618,8 +1618,19 @@ void CustomWidgetEditor::logPlaces()
 void CustomWidgetEditor::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (m_host.sample) // free height: all of the content, beyond the screen when it must
-        resize(sheetWidth, std::max(layout()->sizeHint().height(), layout()->minimumSize().height()));
+    if (m_host.sample) { // free height: all of the content, beyond the screen when it must
+        const auto height = [this] { return std::max(layout()->sizeHint().height(), layout()->minimumSize().height()); };
+        resize(sheetWidth, height());
+        // Again while the posted layout requests of nested cards still change it.
+        auto settle = std::make_shared<std::function<void(int)>>();
+        *settle = [this, height, settle](int left) {
+            if (this->height() != height())
+                resize(sheetWidth, height());
+            if (left > 0)
+                QTimer::singleShot(0, this, [settle, left] { (*settle)(left - 1); });
+        };
+        QTimer::singleShot(0, this, [settle] { (*settle)(4); });
+    }
     if (m_opened)
         return;
     m_opened = true;
