@@ -5,7 +5,10 @@
 # asked); typing a name keeps the focus and the header follows; 2×1 is
 # switched on; Try it lists the 50 fields of the answer and a click puts
 # exactly that path on the clipboard; Save writes the same id with the edits
-# and the request header intact. A private X server with openbox, a private
+# and the request header intact. In the Content card: the row card's
+# header, a Counter added from the 26 kinds with its starter, text typed as
+# typed, Width and Height in "Size and look", "Only show when…" and "Colour by
+# value"; in "Values and filters" a click copies exactly "{time}". A private X server with openbox, a private
 # session bus and a local server on 127.0.0.1; every process started here is
 # stopped by its pid.
 # Usage: custom-editor.sh QUORVANE
@@ -124,11 +127,74 @@ wait_count "custom editor test message: Copied “0.k0”"
 check "a found field is copied" "0.k0" "$(xclip -o -selection clipboard 2>/dev/null || true)"
 check "and named" 1 "$(count 'custom editor test message: Copied “0.k0”')"
 
-# 6. Save: the same id, the edits, the header intact.
+# 6. The Content card: the row card, a new Counter, typed text, the look, a condition and a rule.
+check "the row card's header" 1 "$(count 'custom editor row card: Row 1 | Elements in a row | 3 alignments | delete disabled | 2 elements')"
+reach() { # scrolls the design column until PATTERN is seen anew
+    local seen; seen="$(count "$1 at")"
+    for _ in $(seq 30); do
+        [[ "$(count "$1 at")" -gt "$seen" ]] && return
+        xdotool mousemove "$nx" "$ny" click 5
+        sleep 0.4
+    done
+}
+again() { # presses PATTERN once its place was told after the last change
+    local seen; seen="$(count "$1 at")"
+    sleep 0.1
+    press "$1" "$seen"
+}
+reach "custom editor control editorRow_1_rowAddElement"
+press "custom editor control editorRow_1_rowAddElement"
+wait_count "custom editor add-element menu lists"
+check "Add element lists all 26 kinds" 1 "$(count 'custom editor add-element menu lists 26 entries')"
+press "custom editor control editorMenuRow_Counter"
+sleep 0.6
+seen_text="$(count 'custom editor control editorRow_1_el0_elementField_text at')"
+press "custom editor control editorRow_1_el0_elementField_text" "$((seen_text - 1))"
+xdotool key ctrl+a
+xdotool type --delay 40 "CPU {cpu}"
+seen_look="$(count 'custom editor control editorRow_1_rowLookWidth at')"
+press "custom editor control editorRow_1_rowLookHeader"
+for _ in $(seq 50); do [[ "$(count 'custom editor control editorRow_1_lookWidth at')" -gt 0 ]] && break; sleep 0.1; done
+press "custom editor control editorRow_1_lookWidth"
+xdotool type --delay 40 "12"
+press "custom editor control editorRow_1_lookHeight"
+xdotool type --delay 40 "150%"
+sleep 0.5
+seen_cond="$(count 'custom editor control editorRow_1_el1_conditionAdd at')"
+reach "custom editor control editorRow_1_el1_conditionAdd"
+press "custom editor control editorRow_1_el1_conditionAdd"
+sleep 0.6
+press "custom editor control editorRow_1_el0_ruleAdd" "$(( $(count 'custom editor control editorRow_1_el0_ruleAdd at') - 1 ))"
+sleep 0.6
+shot content
+# 7. The values card: the first value of "This computer" is copied as it stands.
+reach "custom editor control editorValuesToggle"
+press "custom editor control editorValuesToggle"
+sleep 0.5
+reach "custom editor control editorValue_{time}"
+press "custom editor control editorValue_{time}"
+sleep 0.3
+check "a value row copies its token" "{time}" "$(xclip -o -selection clipboard 2>/dev/null || true)"
+shot values
+
+# 8. Save: the same id, the edits, the header intact.
 press "custom editor control editorSave"
 for _ in $(seq 50); do stored | grep -q Tram && break; sleep 0.1; done
 check "Save stores the edits under the same id with the header" \
     "0D1C7A62-52B6-4E0B-9E0D-9F3C2E1A7B11 Tram small,wide,large s3cret" "$(stored)"
+content() { python3 - "$widgets" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))["widgets"][0]["rows"][0]
+e = r["elements"]
+rules = ",".join("%s %g %s" % (x["when"], x["value"], x["color"]) for x in e[0].get("rules", []))
+cond = e[1].get("showIf") or {}
+print(e[0].get("text"), "|", rules, "|", cond.get("value"), cond.get("when"), cond.get("than"), "|",
+      e[2]["type"], e[2].get("text"), "%g" % e[2].get("max", -1), e[2].get("name"), "|", r.get("width"), r.get("height"))
+PY
+}
+check "the Content card's edits are saved" \
+    'CPU {cpu} | below 20 negative | {weather.rain} notEmpty None | counter Glasses of water 8 water | 12 100%' \
+    "$(content)"
 shot saved
 [[ -z "${QV_REVIEW_DIR:-}" ]] || cp "$log" "$QV_REVIEW_DIR/custom-editor.log"
 kill "$app_pid" 2>/dev/null || true

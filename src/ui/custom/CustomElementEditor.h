@@ -31,6 +31,8 @@ public:
     // Where the element now lies (after a row before it moved).
     void place(const CustomRowPath& rowPath, int index);
     const QUuid& elementId() const { return m_id; }
+    const CustomRowPath& rowPath() const { return m_rowPath; }
+    int index() const { return m_index; }
     // The element at the card's place, or as it was last drawn.
     CustomElement element() const;
     bool canDelete() const;

@@ -8,10 +8,14 @@
 #include "ui/kit/InlineMenu.h"
 
 #include <QHBoxLayout>
+#include <QLoggingCategory>
+#include <QTimer>
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+Q_DECLARE_LOGGING_CATEGORY(lcCustomEditorView)
 
 namespace qv {
 
@@ -607,11 +611,63 @@ QWidget* CustomRowEditor::makeElements()
         }
         return items;
     });
+    // Where the open list's rows are, for the window test.
+    connect(add, &InlineMenu::openChanged, this, [add](bool open) {
+        if (!open)
+            return;
+        QTimer::singleShot(150, add, [add] {
+            if (!add->popup())
+                return;
+            qCInfo(lcCustomEditorView, "custom editor add-element menu lists %d entries", int(add->items().size()));
+            int i = 0;
+            for (QAbstractButton* b : add->popup()->findChildren<QAbstractButton*>()) {
+                if (i >= add->items().size())
+                    break;
+                const QPoint c = b->mapToGlobal(b->rect().center());
+                qCInfo(lcCustomEditorView, "custom editor control editorMenuRow_%s at %d %d", qPrintable(add->items()[i++].title), c.x(), c.y());
+            }
+        });
+    });
     auto* line = rowLine(box, 0);
     rowLineLayout(line)->addWidget(add);
     rowLineLayout(line)->addStretch(1);
     col->addWidget(line);
     return box;
+}
+
+QString CustomRowEditor::summary() const
+{
+    const QStringList parts{m_title->text(), m_layoutLabel->text(),
+                            QStringLiteral("%1 alignments").arg(std::count_if(m_align.begin(), m_align.end(), [](QWidget* b) { return b->isVisible(); })),
+                            m_delete->isEnabled() ? QStringLiteral("delete enabled") : QStringLiteral("delete disabled"),
+                            QStringLiteral("%1 elements").arg(m_elementsBox->isVisible() ? m_elements.size() : 0)};
+    return parts.join(QStringLiteral(" | "));
+}
+
+QString customFormPlace(const QWidget* widget)
+{
+    const QString name = widget->objectName();
+    if (name == QLatin1String("valuesToggle"))
+        return QStringLiteral("editorValuesToggle");
+    if (name == QLatin1String("valueRow"))
+        return QStringLiteral("editorValue_") + widget->property("qvToken").toString();
+    if (name.isEmpty())
+        return {};
+    const CustomElementEditor* element = nullptr;
+    for (const QWidget* w = widget->parentWidget(); w; w = w->parentWidget()) {
+        if (!element)
+            element = dynamic_cast<const CustomElementEditor*>(w);
+        if (const auto* row = dynamic_cast<const CustomRowEditor*>(w)) {
+            QStringList path;
+            for (const int i : row->path())
+                path << QString::number(i + 1);
+            QString place = QStringLiteral("editorRow_") + path.join(QLatin1Char('.')) + QLatin1Char('_');
+            if (element)
+                place += QStringLiteral("el%1_").arg(element->index());
+            return place + name;
+        }
+    }
+    return {};
 }
 
 void CustomRowEditor::syncElements(const CustomRow& r)

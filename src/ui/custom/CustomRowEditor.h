@@ -52,6 +52,8 @@ public:
     void sync();
     QList<CustomElementEditor*> elementCards() const { return m_elements; }
     CustomRowList* nested() const { return m_nested; }
+    // "Row 1 | Elements in a row | 3 alignments | delete disabled | 2 elements", read off the card's controls.
+    QString summary() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -94,5 +96,9 @@ private:
     QList<CustomElementEditor*> m_elements;
     QVBoxLayout* m_column = nullptr;
 };
+
+// The name a window test finds a control of the Content or values card by
+// ("editorRow_1_el0_elementField_text", "editorValue_{time}"); empty for others.
+QString customFormPlace(const QWidget* widget);
 
 } // namespace qv

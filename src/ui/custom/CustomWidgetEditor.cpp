@@ -524,6 +524,8 @@ QWidget* CustomWidgetEditor::makeDesignColumn()
     settle->setInterval(200);
     connect(settle, &QTimer::timeout, this, [this] { logPlaces(); });
     connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, settle, qOverload<>(&QTimer::start));
+    // Cards appear and move with the draft's changes: their places are told again.
+    connect(m_model.get(), &CustomWidgetEditorModel::changed, settle, qOverload<>(&QTimer::start));
     return scroll;
 }
 
@@ -1604,7 +1606,8 @@ void CustomWidgetEditor::logPlaces()
     if (!isVisible())
         return;
     for (QWidget* w : findChildren<QWidget*>()) {
-        const QString name = w->objectName();
+        const QString own = customFormPlace(w);
+        const QString name = own.isEmpty() ? w->objectName() : own;
         if (!name.startsWith(QLatin1String("editor")) || !w->isVisible())
             continue;
         const QPoint local = w->rect().center();
@@ -1639,6 +1642,9 @@ void CustomWidgetEditor::showEvent(QShowEvent* event)
            qPrintable(L(QStringLiteral("custom.tab.design"), QStringLiteral("Design")) + QStringLiteral(" / ")
                       + L(QStringLiteral("custom.tab.json"), QStringLiteral("JSON"))));
     qCInfo(lcCustomEditorView, "custom editor cards: %s", qPrintable(cardTitles().join(QStringLiteral(" | "))));
+    if (m_rowList)
+        for (const CustomRowEditor* card : m_rowList->cards())
+            qCInfo(lcCustomEditorView, "custom editor row card: %s", qPrintable(card->summary()));
     m_model->openingCheck();
     QTimer::singleShot(400, this, [this] { logPlaces(); });
 }
