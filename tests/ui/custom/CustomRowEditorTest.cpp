@@ -1,3 +1,4 @@
+#include "platform/FileChooser.h"
 #include "support/FakePasteboard.h"
 #include "support/TestEnv.h"
 #include "ui/custom/CustomElementEditor.h"
@@ -9,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QLayout>
 #include <QTest>
@@ -354,6 +356,92 @@ TEST(CustomRowEditorView, DesignFormPicture)
     CustomRowEditor* nested = editor.rowList()->cards()[1];
     EXPECT_EQ(inside<QLabel>(nested->nested()->cards()[0], QStringLiteral("rowTitle"))->text(), QStringLiteral("2.1"));
     EXPECT_TRUE(inside(nested->nested()->cards()[0], QStringLiteral("rowColumns"))->isVisible());
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+class PictureChooser : public FileChooser {
+public:
+    std::optional<QString> openFile(QWidget*, const Request& request) override
+    {
+        asked = request;
+        return next;
+    }
+    std::optional<QString> saveFile(QWidget*, const Request&) override { return std::nullopt; }
+    Request asked;
+    std::optional<QString> next;
+};
+
+TEST(CustomRowEditorView, PictureChooserStoresThePlainPath)
+{
+    CustomWidgetDefinition d = formWidget();
+    d.rows = {CustomRow(QList<CustomElement>{CustomElementEdits::newElement(CustomElementType::image)})};
+    PictureChooser chooser;
+    CustomWidgetEditor::Host host;
+    host.chooser = &chooser;
+    CustomWidgetEditor editor(d, Theme::windowChrome(true, false), host);
+    editor.show();
+    settle();
+    CustomElementEditor* card = editor.rowList()->cards().first()->elementCards().first();
+    QTest::mouseClick(inside(card, QStringLiteral("elementChooseImage")), Qt::LeftButton); // cancelled
+    EXPECT_EQ(editor.model().draft().rows[0].elements[0].text, QString(QLatin1String("")));
+    ASSERT_EQ(chooser.asked.nameFilters.size(), 1);
+    const QString filter = chooser.asked.nameFilters.first();
+    for (const char* pattern : {"*.png", "*.jpg", "*.jpeg", "*.gif", "*.tiff", "*.webp"})
+        EXPECT_TRUE(filter.contains(QString::fromLatin1(pattern))) << pattern;
+    EXPECT_EQ(filter.contains(QStringLiteral("*.heic")),
+              QImageReader::supportedImageFormats().contains("heic") || QImageReader::supportedImageFormats().contains("heif"));
+    EXPECT_EQ(chooser.asked.acceptLabel, QStringLiteral("Choose"));
+    chooser.next = QStringLiteral("/home/u/Pictures/cat 1.png");
+    QTest::mouseClick(inside(card, QStringLiteral("elementChooseImage")), Qt::LeftButton);
+    EXPECT_EQ(editor.model().draft().rows[0].elements[0].text, QStringLiteral("/home/u/Pictures/cat 1.png"));
+    EXPECT_EQ(inside<QLineEdit>(card, QStringLiteral("elementField_text"))->text(), QStringLiteral("/home/u/Pictures/cat 1.png"));
+}
+
+TEST(CustomRowEditorView, DeepRowsFromAFileAndOneSize)
+{
+    // Eight levels, deeper than the editor itself nests: every card is drawn,
+    // and below the sixth level only "Elements in a row" acts.
+    CustomRow row = CustomRowEdits::starterRow();
+    for (int i = 0; i < 7; ++i) {
+        CustomRow outer;
+        outer.layout = CustomLayoutKind::row;
+        outer.rows = QList<CustomRow>{row};
+        row = outer;
+    }
+    CustomWidgetDefinition d = formWidget();
+    d.sizes = {WidgetSize::small};
+    d.rows = {row};
+    CustomWidgetEditor editor(d, Theme::windowChrome(true, false), formHost());
+    editor.show();
+    settle();
+    CustomRowEditor* card = editor.rowList()->cards().first();
+    EXPECT_FALSE(inside(card, QStringLiteral("rowSizes"))->isVisible()); // a single size
+    QStringList titles;
+    while (card->nested() && !card->nested()->cards().isEmpty()) {
+        card = card->nested()->cards().first();
+        titles << inside<QLabel>(card, QStringLiteral("rowTitle"))->text();
+    }
+    EXPECT_EQ(titles.last(), QStringLiteral("1.1.1.1.1.1.1.1"));
+    CustomRowEditor* sixth = editor.rowList()->cards().first();
+    for (int i = 0; i < 5; ++i)
+        sixth = sixth->nested()->cards().first();
+    ASSERT_EQ(sixth->path().size(), 6);
+    const CustomWidgetDefinition before = editor.model().draft();
+    choose(inside<InlineMenu>(sixth, QStringLiteral("rowLayout")), QStringLiteral("Grid"));
+    EXPECT_EQ(editor.model().draft(), before);
+    choose(inside<InlineMenu>(sixth, QStringLiteral("rowLayout")), QStringLiteral("Elements in a row"));
+    const CustomRow* folded = CustomRowPaths::row(editor.model().draft().rows, {0, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(folded);
+    EXPECT_FALSE(folded->rows.has_value());
+    EXPECT_EQ(folded->elements.size(), 1);
+    // The deleted nested cards went with their rows; the form still answers.
+    settle();
+    EXPECT_TRUE(sixth->elementCards().size() == 1);
 }
 
 } // namespace
