@@ -163,6 +163,12 @@ TEST(CustomRowEditorView, KeyClicksKeepTheTypedTextAndTheFocus)
     EXPECT_EQ(editor.model().draft().rows[1].rows->at(0).x, 12.5);
     EXPECT_EQ(x->text(), QStringLiteral("12,5"));
     EXPECT_TRUE(x->hasFocus());
+    auto* y = inside<QLineEdit>(inner, QStringLiteral("rowSpot_Y"));
+    typeInto(y, QStringLiteral("2."));
+    EXPECT_EQ(editor.model().draft().rows[1].rows->at(0).y, 2.0);
+    EXPECT_EQ(y->text(), QStringLiteral("2.")); // not rewritten while typed
+    typeInto(y, QStringLiteral("0x10"));
+    EXPECT_FALSE(editor.model().draft().rows[1].rows->at(0).y.has_value());
 
     // Gradient of the inner text element: "accent," keeps its comma while typed.
     auto* gradient = inside<QLineEdit>(inner->elementCards().first(), QStringLiteral("elementField_colors"));
