@@ -4,6 +4,8 @@
 #include "CustomWidgetEditorModel.h"
 #include "custom/values/CustomFilters.h"
 #include "custom/values/CustomTokens.h"
+#include "platform/MotionPreference.h"
+#include "scene/ReduceMotion.h"
 #include "settings/Localization.h"
 
 #include <QAbstractButton>
@@ -11,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -132,8 +135,19 @@ void CustomValuesCard::sync()
     m_toggle->setSymbol(open ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"));
     if (open && !m_groups)
         buildGroups();
-    if (m_groups)
-        m_groups->setVisible(open);
+    if (!m_groups || m_groups->isVisibleTo(this) == open)
+        return;
+    m_groups->setVisible(open);
+    if (!open || platform::MotionPreference::current().reduceMotion() || ReduceMotion::enabled())
+        return;
+    // The lists fold out in 0.15 s, easing out.
+    auto* motion = new QPropertyAnimation(m_groups, "maximumHeight", m_groups);
+    motion->setDuration(150);
+    motion->setEasingCurve(QEasingCurve::OutCubic);
+    motion->setStartValue(0);
+    motion->setEndValue(std::max(1, m_groups->sizeHint().height()));
+    connect(motion, &QPropertyAnimation::finished, m_groups, [groups = m_groups] { groups->setMaximumHeight(QWIDGETSIZE_MAX); });
+    motion->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 } // namespace qv

@@ -250,6 +250,7 @@ TEST(CustomRowEditorView, ConditionsRulesActionsAndValues)
     auto* toggle = inside<QAbstractButton>(&editor, QStringLiteral("valuesToggle"));
     EXPECT_EQ(toggle->text(), QStringLiteral("Show all values"));
     QTest::mouseClick(toggle, Qt::LeftButton);
+    QTest::qWait(250); // the fold's motion
     settle();
     EXPECT_EQ(toggle->text(), QStringLiteral("Hide the list"));
     QStringList titles;
