@@ -45,7 +45,9 @@
 #include "widgets/WidgetViews.h"
 #include "widgets/web/engine/WebEngine.h"
 #include "desktop/DesktopPorts.h"
+#include "custom/builder/CustomAIPrompt.h"
 #include "custom/designer/CustomDesignRun.h"
+#include "custom/lab/CustomBuildRun.h"
 #include "custom/lab/CustomWidgetLab.h"
 #include "custom/planner/CustomAIPlanReading.h"
 
@@ -195,6 +197,27 @@ const QHash<QString, Runner>& runners()
                   only.isValid() ? std::optional<QString>(only.toString()) : std::nullopt, folder));
               return Outcome{checked.broken == 0, checked.text, {}, true, {}};
           }}},
+        // The copy-paste prompt for any assistant, German after "de".
+        {QStringLiteral("--custom-prompt"),
+         {Application::core,
+          [](const ModeRequest& r) {
+              return report(CustomAIPrompt::promptText(r.options.value(QStringLiteral("german")).toBool()));
+          }}},
+        // One wish through the model server's builder: steps, rounds, the widget and its verdict.
+        {QStringLiteral("--custom-build"),
+         {Application::core,
+          [](const ModeRequest& r) {
+              if (!r.options.contains(QStringLiteral("wish")))
+                  return Outcome{false, {}, QStringLiteral("usage: quorvane --custom-build WISH [--png P]"), true, 2};
+              std::optional<QString> png;
+              if (const QVariant p = r.options.value(QStringLiteral("png")); p.isValid())
+                  png = p.toString();
+              const auto run = QCoro::waitFor(
+                  CustomWidgetLab::build(r.options.value(QStringLiteral("wish")).toString(), png));
+              writeOut(stdout, run.text + QLatin1Char('\n'));
+              return Outcome{run.status == 0, {}, {}, true, run.status};
+          },
+          "png"}},
         // The correction request for an answer; nothing printed and status 2 without a widget.
         {QStringLiteral("--custom-fix-request"),
          {Application::core,

@@ -196,6 +196,16 @@ const std::vector<ModeRow>& rows()
          [](const CommandLine& cl, ModeRequest& r) {
              r.options[QStringLiteral("german")] = cl.val(QStringLiteral("--custom-prompt"), 1) == QStringLiteral("de");
          }},
+        // Needs nothing after the flag, so a missing wish reaches the runner,
+        // which prints the usage line, instead of starting the desktop.
+        {"--custom-build", 0, "", ModeOutput::Report,
+         [](const CommandLine& cl, ModeRequest& r) {
+             const auto wish = cl.val(QStringLiteral("--custom-build"), 1);
+             if (wish && *wish != QLatin1String("--png"))
+                 r.options[QStringLiteral("wish")] = *wish;
+             if (const auto png = cl.val(QStringLiteral("--png"), 1))
+                 r.options[QStringLiteral("png")] = *png;
+         }},
         {"--custom-check", 1, "", ModeOutput::Report,
          [](const CommandLine& cl, ModeRequest& r) {
              r.options[QStringLiteral("answer")] = arg(cl, "--custom-check", 1);

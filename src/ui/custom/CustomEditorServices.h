@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CustomDraftTile.h"
 #include "custom/document/CustomWidgetDefinition.h"
 #include "look/Theme.h"
 
@@ -21,6 +22,14 @@ namespace qv {
 class CustomSourceProbe;
 class CustomWidgetRuntime;
 
+// One data source as the last check found it.
+struct CustomCheckSource {
+    QString url; // the file path of a file source, else its address
+    bool ok = false;
+    QString message;
+    bool operator==(const CustomCheckSource&) const = default;
+};
+
 // What the editor reads of a widget's last check.
 struct CustomCheckSummary {
     bool running = false;
@@ -28,7 +37,16 @@ struct CustomCheckSummary {
     bool checked = false;
     std::optional<QString> note;
     QStringList repairs;
-    QStringList problems;
+    QList<CustomCheckSource> sources;
+    QStringList problems; // the data problems left, one line each
+    // A source that failed or a problem left.
+    bool hasTrouble() const
+    {
+        for (const CustomCheckSource& s : sources)
+            if (!s.ok)
+                return true;
+        return !problems.isEmpty();
+    }
     bool operator==(const CustomCheckSummary&) const = default;
 };
 
@@ -102,6 +120,7 @@ struct CustomEditorServices {
     // Colour words as the tiles read them, and their titles (none: no colour, the word itself).
     std::function<std::optional<QColor>(const std::optional<QString>& word, const QColor& accent, const Theme& theme)> paletteColor;
     std::function<QString(const QString& word)> paletteLabel;
+    CustomDraftTiles draftTiles; // none: the preview draws the plain demo tile
 
     static CustomEditorServices& shared();
 };
