@@ -3,6 +3,7 @@
 #include "custom/designer/CustomAIDesigner.h"
 #include "custom/view/CustomCheckup.h"
 #include "custom/view/CustomLooks.h"
+#include "custom/view/CustomPalette.h"
 #include "custom/view/CustomWidgetView.h"
 #include "host/ViewEnvironment.h"
 
@@ -160,6 +161,10 @@ void CustomEditorCheckupAdapter::install(CustomWidgetRuntime* runtime)
         const std::optional<CustomLook> look = CustomLooks::named(id);
         return look ? CustomLooks::apply(*look, d) : d;
     };
+    s.paletteColor = [](const std::optional<QString>& word, const QColor& accent, const Theme& theme) {
+        return CustomPalette::color(word, accent, theme, false);
+    };
+    s.paletteLabel = [](const QString& word) { return CustomPalette::label(word); };
 }
 
 void CustomEditorCheckupAdapter::uninstall(const CustomEditorCheckupAdapter* adapter)

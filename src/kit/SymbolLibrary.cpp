@@ -132,6 +132,13 @@ constexpr SymbolEntry kSymbols[] = {
     {"newspaper", 0xeb81}, {"newspaper.fill", 0xeb81},              // newspaper
     {"textformat.size", 0xe262}, {"textformat.abc", 0xe262},        // text_fields
     {"text.alignleft", 0xe236},                                     // format_align_left
+    {"text.aligncenter", 0xe234},                                   // format_align_center
+    {"text.alignright", 0xe237},                                    // format_align_right
+    {"move.3d", 0xe89f},                                            // open_with
+    {"function", 0xe24a},                                           // functions
+    {"cursorarrow.click", 0xe913},                                  // touch_app
+    {"line.3.horizontal.decrease", 0xe152},                         // filter_list
+    {"app.dashed", 0xe5c3},                                         // apps
     {"doc.on.clipboard", 0xe14f},                                   // content_paste
     {"doc.on.doc", 0xe14d},                                         // content_copy
     {"text.badge.plus", 0xe89c},                                    // note_add

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # The custom widget editor in a real window: a widget found in the sidebar
-# search opens in the editor with its header and its eight cards in order;
-# its web source, never checked, is checked on opening (the local server is
-# asked) and the check card shows one answering and one 404 source; the note
-# for the assistant is copied without the header's value; plain words pasted
-# give the no-JSON message, a corrected widget pasted becomes the draft and is
-# checked again; a part of a free canvas is dragged on the preview; typing a name keeps the focus and the header follows; 2×1 is
-# switched on; Try it lists the 50 fields of the answer and a click puts
-# exactly that path on the clipboard; Save writes the same id with the edits
-# and the request header intact. A private X server with openbox, a private
-# session bus and a local server on 127.0.0.1; every process started here is
-# stopped by its pid.
+# search opens in the editor with its header and its eight cards in order; its
+# web source, never checked, is checked on opening (the local server is asked)
+# and the check card shows one answering and one 404 source; the note for the
+# assistant is copied without the header's value; plain words pasted give the
+# no-JSON message, a corrected widget pasted becomes the draft and is checked
+# again; a part of a free canvas is dragged on the preview; typing a name
+# keeps the focus and the header follows; 2×1 is switched on; Try it lists the
+# 50 fields of the answer and a click puts exactly that path on the clipboard;
+# Save writes the same id with the edits and the request header intact. In the
+# Content card: the row card's header, a Counter added from the 26 kinds with
+# its starter, text typed as typed, Width and Height in "Size and look", "Only
+# show when…" and "Colour by value"; in "Values and filters" a click copies
+# exactly "{time}". A private X server with openbox, a private session bus and
+# a local server on 127.0.0.1; every process started here is stopped by its
+# pid.
 # Usage: custom-editor.sh QUORVANE
 set -euo pipefail
 app="$1"
@@ -190,7 +194,51 @@ wait_count "custom editor test message: Copied “0.k0”"
 check "a found field is copied" "0.k0" "$(xclip -o -selection clipboard 2>/dev/null || true)"
 check "and named" 1 "$(count 'custom editor test message: Copied “0.k0”')"
 
-# 5b. The free canvas on the preview: a part dragged snaps, shows its place and moves.
+# 6. The Content card: the row card, a new Counter, typed text, the look, a condition and a rule.
+check "the row card's header" 1 "$(count 'custom editor row card: Row 1 | Elements in a row | 3 alignments | delete enabled | 2 elements')"
+check "a row alone cannot be deleted" 1 "$(count 'custom editor row card: 2.1 | Elements in a row | 3 alignments | delete disabled | 1 elements')"
+reach() { # PATTERN [BUTTON]: scrolls the design column (5 down, 4 up) until PATTERN is seen anew
+    local seen; seen="$(count "$1 at")"
+    for _ in $(seq 30); do
+        [[ "$(count "$1 at")" -gt "$seen" ]] && return
+        xdotool mousemove "$nx" "$ny" click "${2:-5}"
+        sleep 0.4
+    done
+}
+reach "custom editor control editorRow_1_rowAddElement"
+press "custom editor control editorRow_1_rowAddElement"
+wait_count "custom editor add-element menu lists"
+check "Add element lists all 26 kinds" 1 "$(count 'custom editor add-element menu lists 26 entries')"
+press "custom editor control editorMenuRow_Counter"
+sleep 0.6
+seen_text="$(count 'custom editor control editorRow_1_el0_elementField_text at')"
+press "custom editor control editorRow_1_el0_elementField_text" "$((seen_text - 1))"
+xdotool key ctrl+a
+xdotool type --delay 40 "CPU {cpu}"
+press "custom editor control editorRow_1_rowLookHeader"
+for _ in $(seq 50); do [[ "$(count 'custom editor control editorRow_1_lookWidth at')" -gt 0 ]] && break; sleep 0.1; done
+press "custom editor control editorRow_1_lookWidth"
+xdotool type --delay 40 "12"
+press "custom editor control editorRow_1_lookHeight"
+xdotool type --delay 40 "150%"
+sleep 0.5
+reach "custom editor control editorRow_1_el1_conditionAdd"
+press "custom editor control editorRow_1_el1_conditionAdd"
+sleep 0.6
+press "custom editor control editorRow_1_el0_ruleAdd" "$(( $(count 'custom editor control editorRow_1_el0_ruleAdd at') - 1 ))"
+sleep 0.6
+shot content
+# 7. The values card: the first value of "This computer" is copied as it stands.
+reach "custom editor control editorValuesToggle"
+press "custom editor control editorValuesToggle"
+sleep 0.5
+reach "custom editor control editorValue_{time}"
+press "custom editor control editorValue_{time}"
+sleep 0.3
+check "a value row copies its token" "{time}" "$(xclip -o -selection clipboard 2>/dev/null || true)"
+shot values
+
+# 8. The free canvas on the preview: a part dragged snaps, shows its place and moves.
 wait_count "custom editor canvas part 1.0 at"
 read -r px py <<<"$(place 'custom editor canvas part 1.0')"
 xdotool mousemove "$px" "$py" mousedown 1
@@ -202,11 +250,25 @@ sleep 0.3
 moved="$(grep -o 'custom editor canvas moved: X [0-9.]*  Y [0-9.]*' "$log" | tail -n1 | sed 's/.*moved: //')"
 check "the drag moved the part in steps of 5" 1 "$([[ "$moved" =~ ^X\ [0-9]*[05]\ \ Y\ 30$ && "$moved" != "X 30  Y 30" ]] && echo 1 || echo 0)"
 
-# 6. Save: the same id, the edits, the header intact.
+
+# 9. Save: the same id, the edits, the header intact.
 press "custom editor control editorSave"
 for _ in $(seq 50); do stored | grep -q Tram && break; sleep 0.1; done
 check "Save stores the edits under the same id with the header" \
     "0D1C7A62-52B6-4E0B-9E0D-9F3C2E1A7B11 Tram small,wide,large s3cret" "$(stored)"
+content() { python3 - "$widgets" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))["widgets"][0]["rows"][0]
+e = r["elements"]
+rules = ",".join("%s %g %s" % (x["when"], x["value"], x["color"]) for x in e[0].get("rules", []))
+cond = e[1].get("showIf") or {}
+print(e[0].get("text"), "|", rules, "|", cond.get("value"), cond.get("when"), cond.get("than"), "|",
+      e[2]["type"], e[2].get("text"), "%g" % e[2].get("max", -1), e[2].get("name"), "|", r.get("width"), r.get("height"))
+PY
+}
+check "the Content card's edits are saved" \
+    'CPU {cpu} | below 20 negative | {weather.rain} notEmpty None | counter Glasses of water 8 water | 12 100%' \
+    "$(content)"
 mx="$(sed 's/^X \([0-9.]*\) .*/\1/' <<<"$moved")"
 check "Save stores the part's new place" "$mx 30" "$(spot | sed 's/\.0\b//g')"
 shot saved

@@ -117,6 +117,9 @@ struct CustomEditorServices {
     const CustomEditorDesigner* designer = nullptr; // none: the basic designer
     std::function<QList<CustomEditorLook>()> looks;
     std::function<CustomWidgetDefinition(const QString& lookId, const CustomWidgetDefinition&)> applyLook;
+    // Colour words as the tiles read them, and their titles (none: no colour, the word itself).
+    std::function<std::optional<QColor>(const std::optional<QString>& word, const QColor& accent, const Theme& theme)> paletteColor;
+    std::function<QString(const QString& word)> paletteLabel;
     CustomDraftTiles draftTiles; // none: the preview draws the plain demo tile
 
     static CustomEditorServices& shared();

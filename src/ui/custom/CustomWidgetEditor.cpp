@@ -1,6 +1,9 @@
 #include "CustomWidgetEditor.h"
 
 #include "CustomPageParts.h"
+#include "CustomRowEditor.h"
+#include "CustomRowEditorParts.h"
+#include "CustomValuesCard.h"
 #include "CustomWidgetPreviewBox.h"
 #include "DialogFileChooser.h"
 #include "EditorField.h"
@@ -277,20 +280,6 @@ QWidget* hbox(QWidget* parent, int spacing, const QList<QWidget*>& items, bool s
     return w;
 }
 
-QByteArray rowShape(const QList<CustomRow>& rows)
-{
-    QByteArray out;
-    for (const CustomRow& r : rows) {
-        out += '(';
-        out += r.layout ? rawValue(*r.layout).toUtf8() : QByteArray("-");
-        out += QByteArray::number(r.elements.size());
-        if (r.rows)
-            out += rowShape(*r.rows);
-        out += ')';
-    }
-    return out;
-}
-
 QString formatText(std::optional<CustomFormat> f)
 {
     return CustomWidgetEditorModel::formatTitle(f.value_or(CustomFormat::json));
@@ -335,6 +324,10 @@ CustomWidgetEditor::CustomWidgetEditor(const CustomWidgetDefinition& draft, cons
         s.looks = shared.looks;
     if (!s.applyLook)
         s.applyLook = shared.applyLook;
+    if (!s.paletteColor)
+        s.paletteColor = shared.paletteColor;
+    if (!s.paletteLabel)
+        s.paletteLabel = shared.paletteLabel;
     if (!s.draftTiles)
         s.draftTiles = shared.draftTiles;
     if (!options.theme && m_host.theme) {
@@ -359,6 +352,11 @@ CustomWidgetEditor::CustomWidgetEditor(const CustomWidgetDefinition& draft, cons
     p.setColor(QPalette::Button, chrome.surfaceElevated.toQColor());
     p.setColor(QPalette::ButtonText, chrome.textPrimary.toQColor());
     setPalette(p);
+    m_context = std::make_unique<CustomEditorContext>();
+    m_context->model = m_model.get();
+    m_context->chrome = chrome;
+    m_context->dialog = this;
+    m_context->chooser = m_host.chooser;
     build();
     connect(m_model.get(), &CustomWidgetEditorModel::changed, this, &CustomWidgetEditor::sync);
     connect(m_model.get(), &CustomWidgetEditorModel::canvasSelectionChanged, this, &CustomWidgetEditor::scrollToSelection);
@@ -369,6 +367,11 @@ CustomWidgetEditor::~CustomWidgetEditor()
 {
     // The sections leave the list of this editor while it still exists.
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+int CustomWidgetEditor::cardsMade() const
+{
+    return m_context ? m_context->cardsMade : 0;
 }
 
 platform::PasteboardSource& CustomWidgetEditor::pasteboard()
@@ -523,6 +526,8 @@ QWidget* CustomWidgetEditor::makeDesignColumn()
     settle->setInterval(200);
     connect(settle, &QTimer::timeout, this, [this] { logPlaces(); });
     connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, settle, qOverload<>(&QTimer::start));
+    // Cards appear and move with the draft's changes: their places are told again.
+    connect(m_model.get(), &CustomWidgetEditorModel::changed, settle, qOverload<>(&QTimer::start));
     return scroll;
 }
 
@@ -1248,81 +1253,6 @@ QWidget* CustomWidgetEditor::moreSourcesCard()
 
 // ---- Content ----
 
-QWidget* CustomWidgetEditor::rowEditor(EditorSection* section, const CustomRowPath& path, QWidget* parent)
-{
-    const CustomRow* row = CustomRowPaths::row(m_model->draft().rows, path);
-    if (!row)
-        return new QWidget(parent);
-    CustomWidgetEditorModel* model = m_model.get();
-    const int depth = int(path.size());
-    auto* frame = new EditorSwatch(QSize(1, 1), [this, depth, path](QPainter& p, const QRectF& r) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(withAlpha(m_chrome.textPrimary.toQColor(), depth == 1 ? 0.04 : 0.05));
-        p.drawRoundedRect(r, 9, 9);
-        if (m_model->canvasSelection() == path) {
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(m_chrome.accent.toQColor(), 1.5));
-            p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 9, 9);
-        }
-    }, parent);
-    frame->setMinimumSize(0, 0);
-    frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    frame->setCursor(Qt::ArrowCursor);
-    frame->setProperty("qvRowId", row->id.toString());
-    section->onSync([frame] { frame->update(); });
-    auto* col = new QVBoxLayout(frame);
-    col->setContentsMargins(9, 9, 9, 9);
-    col->setSpacing(7);
-    // Header: the layout menu and the row's commands.
-    const QString kindTitle = row->layout ? CustomWidgetEditorModel::title(*row->layout)
-                                          : L(QStringLiteral("custom.layout.elements"), QStringLiteral("Elements in a row"));
-    auto* menuLabel = new EditorButton(QStringLiteral("chevron.down"), kindTitle, 11, QFont::DemiBold, frame);
-    menuLabel->setLook(m_chrome.textPrimary.toQColor(), Qt::transparent);
-    menuLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QList<InlineMenuItem> items;
-    InlineMenuItem plain;
-    plain.title = L(QStringLiteral("custom.layout.elements"), QStringLiteral("Elements in a row"));
-    plain.action = [model, path] { model->chooseLayout(path, std::nullopt); };
-    items << plain;
-    for (CustomLayoutKind k : CustomWidgetEditorModel::containerKinds()) {
-        InlineMenuItem item;
-        item.title = CustomWidgetEditorModel::title(k);
-        item.symbol = CustomWidgetEditorModel::symbol(k);
-        item.action = [model, path, k] { model->chooseLayout(path, k); };
-        items << item;
-    }
-    auto* menu = new InlineMenu(items, 190, menuLabel, m_chrome, frame);
-    auto* remove = new EditorButton(QStringLiteral("minus.circle"), QString(), 12, QFont::Normal, frame);
-    remove->setLook(m_chrome.textSecondary.toQColor(), Qt::transparent);
-    remove->setToolTip(L(QStringLiteral("custom.row.remove"), QStringLiteral("Remove this row")));
-    connect(remove, &QAbstractButton::clicked, this, [model, path] { model->removeRow(path); });
-    col->addWidget(hbox(frame, 6, {menu, nullptr, remove}));
-    // Its text elements.
-    for (int e = 0; e < row->elements.size(); ++e) {
-        if (row->elements[e].type != CustomElementType::text && row->elements[e].type != CustomElementType::value)
-            continue;
-        auto* field = new EditorField(
-            {[model, path, e] {
-                 const CustomRow* r = CustomRowPaths::row(model->draft().rows, path);
-                 return r && e < r->elements.size() ? r->elements[e].text.value_or(QString()) : QString();
-             },
-             [model, path, e](const QString& t) {
-                 model->editRow(path, [e, t](CustomRow& r) {
-                     if (e < r.elements.size())
-                         r.elements[e].text = t;
-                 });
-             }},
-            L(QStringLiteral("custom.ph.text"), QStringLiteral("Text, e.g. {data:name}")), false, m_chrome, frame);
-        field->setObjectName(QStringLiteral("editorRowText"));
-        section->onSync([field] { field->sync(); });
-        col->addWidget(field);
-    }
-    if (row->rows)
-        for (int c = 0; c < row->rows->size(); ++c)
-            col->addWidget(rowEditor(section, path + CustomRowPath{c}, frame));
-    return frame;
-}
-
 QWidget* CustomWidgetEditor::contentCard()
 {
     auto* w = new QWidget;
@@ -1330,13 +1260,13 @@ QWidget* CustomWidgetEditor::contentCard()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
     CustomWidgetEditorModel* model = m_model.get();
-    col->addWidget(new EditorSection(
-        this, [model] { return rowShape(model->draft().rows); },
-        [this, model](EditorSection* section, QVBoxLayout* into) {
-            for (int i = 0; i < model->draft().rows.size(); ++i)
-                into->addWidget(rowEditor(section, {i}, section));
-        },
-        10, w));
+    m_rowList = new CustomRowList(*m_context, {}, 10, w);
+    m_rowList->setObjectName(QStringLiteral("editorRows"));
+    col->addWidget(m_rowList);
+    m_syncs << [this, model] {
+        if (model->tab() == CustomWidgetEditorModel::Tab::design)
+            m_rowList->sync();
+    };
     auto* addRow = new EditorButton(QStringLiteral("plus.rectangle"), L(QStringLiteral("custom.addRow"), QStringLiteral("Add row")), 11.5,
                                     QFont::DemiBold, w);
     addRow->setObjectName(QStringLiteral("editorAddRow"));
@@ -1449,37 +1379,13 @@ QWidget* CustomWidgetEditor::alertsCard()
     return w;
 }
 
-// ---- Values (a stand-in until the values card lands) ----
+// ---- Values ----
 
 QWidget* CustomWidgetEditor::valuesCard()
 {
-    auto* w = new QWidget;
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(8);
-    CustomWidgetEditorModel* model = m_model.get();
-    auto* toggle = new EditorButton(QStringLiteral("chevron.down"), L(QStringLiteral("custom.values.show"), QStringLiteral("Values this widget uses")),
-                                    11.5, QFont::DemiBold, w);
-    toggle->setLook(m_chrome.accent.toQColor(), Qt::transparent);
-    connect(toggle, &QAbstractButton::clicked, this, [model] { model->setValuesOpen(!model->valuesOpen()); });
-    col->addWidget(hbox(w, 0, {toggle}));
-    auto* list = editorLabel(QString(), 10.5, QFont::Normal, m_chrome.textSecondary.toQColor(), true, w);
-    list->setFont([] { QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont); f.setPointSizeF(10); return f; }());
-    col->addWidget(list);
-    m_syncs << [list, model] {
-        list->setVisible(model->valuesOpen());
-        if (!model->valuesOpen())
-            return;
-        QStringList tokens;
-        for (const CustomElement& e : model->draft().allElements())
-            for (const QString* t : {e.text ? &*e.text : nullptr, e.path ? &*e.path : nullptr})
-                if (t)
-                    for (const CustomTokens::Found& f : CustomTokens::scan(*t))
-                        if (!tokens.contains(f.token))
-                            tokens << f.token;
-        list->setText(tokens.isEmpty() ? L(QStringLiteral("custom.values.none"), QStringLiteral("No values yet.")) : tokens.join(QLatin1Char('\n')));
-    };
-    return w;
+    auto* card = new CustomValuesCard(m_model.get(), m_chrome, [this](const QString& token) { pasteboard().writeText(token); }, nullptr);
+    m_syncs << [card] { card->sync(); };
+    return card;
 }
 
 // The JSON column, the preview column with the check card, and the footer
@@ -1529,7 +1435,8 @@ void CustomWidgetEditor::logPlaces()
     if (!isVisible())
         return;
     for (QWidget* w : findChildren<QWidget*>()) {
-        const QString name = w->objectName();
+        const QString own = customFormPlace(w);
+        const QString name = own.isEmpty() ? w->objectName() : own;
         if (!name.startsWith(QLatin1String("editor")) || !w->isVisible())
             continue;
         const QPoint local = w->rect().center();
@@ -1544,8 +1451,19 @@ void CustomWidgetEditor::logPlaces()
 void CustomWidgetEditor::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (m_host.sample) // free height: all of the content, beyond the screen when it must
-        resize(sheetWidth, std::max(layout()->sizeHint().height(), layout()->minimumSize().height()));
+    if (m_host.sample) { // free height: all of the content, beyond the screen when it must
+        const auto height = [this] { return std::max(layout()->sizeHint().height(), layout()->minimumSize().height()); };
+        resize(sheetWidth, height());
+        // Again while the posted layout requests of nested cards still change it.
+        auto settle = std::make_shared<std::function<void(int)>>();
+        *settle = [this, height, settle](int left) {
+            if (this->height() != height())
+                resize(sheetWidth, height());
+            if (left > 0)
+                QTimer::singleShot(0, this, [settle, left] { (*settle)(left - 1); });
+        };
+        QTimer::singleShot(0, this, [settle] { (*settle)(4); });
+    }
     if (m_opened)
         return;
     m_opened = true;
@@ -1554,6 +1472,15 @@ void CustomWidgetEditor::showEvent(QShowEvent* event)
            qPrintable(L(QStringLiteral("custom.tab.design"), QStringLiteral("Design")) + QStringLiteral(" / ")
                       + L(QStringLiteral("custom.tab.json"), QStringLiteral("JSON"))));
     qCInfo(lcCustomEditorView, "custom editor cards: %s", qPrintable(cardTitles().join(QStringLiteral(" | "))));
+    if (m_rowList) {
+        QList<const CustomRowList*> lists{m_rowList};
+        while (!lists.isEmpty())
+            for (const CustomRowEditor* card : lists.takeFirst()->cards()) {
+                qCInfo(lcCustomEditorView, "custom editor row card: %s", qPrintable(card->summary()));
+                if (card->nested() && card->nested()->isVisibleTo(card))
+                    lists << card->nested();
+            }
+    }
     m_model->openingCheck();
     QTimer::singleShot(400, this, [this] { logPlaces(); });
 }

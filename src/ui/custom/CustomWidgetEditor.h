@@ -21,7 +21,9 @@ class PasteboardSource;
 }
 class AppSettings;
 class ConfigCard;
+class CustomRowList;
 class CustomWidgetPreviewBox;
+struct CustomEditorContext;
 class EditorSection;
 class FileChooser;
 class ThemeStore;
@@ -66,6 +68,10 @@ public:
     QStringList cardTitles() const;
     // Number of times a part of the design column was built anew.
     int rebuilds() const { return m_rebuilds; }
+    // Row and element cards made so far (the form makes one only for a new row or element).
+    int cardsMade() const;
+    // The Content card's row cards.
+    CustomRowList* rowList() const { return m_rowList; }
     void save();
     void chooseFile(std::optional<int> extra);
     platform::PasteboardSource& pasteboard();
@@ -121,7 +127,6 @@ private:
     QWidget* contentCard();
     QWidget* alertsCard();
     QWidget* valuesCard();
-    QWidget* rowEditor(EditorSection* section, const CustomRowPath& path, QWidget* parent);
     QWidget* tryItRows(EditorSection* section, QWidget* parent);
     QWidget* labeled(const QString& caption, QWidget* content);
     void sync();
@@ -132,6 +137,8 @@ private:
     Host m_host;
     std::unique_ptr<CustomWidgetEditorModel> m_model;
     std::unique_ptr<platform::PasteboardSource> m_ownPasteboard;
+    std::unique_ptr<CustomEditorContext> m_context;
+    CustomRowList* m_rowList = nullptr;
     QList<EditorSection*> m_sections;
     QList<std::function<void()>> m_syncs;
     QList<ConfigCard*> m_cards;

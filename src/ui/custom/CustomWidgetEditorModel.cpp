@@ -1,5 +1,7 @@
 #include "CustomWidgetEditorModel.h"
 
+#include "CustomRowEdits.h"
+
 #include "custom/document/CustomFileSource.h"
 #include "custom/importer/CustomWidgetImporter.h"
 #include "custom/runtime/CustomSourceProbe.h"
@@ -755,18 +757,7 @@ void CustomWidgetEditorModel::removeRow(const CustomRowPath& path)
 {
     if (path.isEmpty() || !CustomRowPaths::row(m_draft.rows, path))
         return;
-    if (path.size() == 1) {
-        m_draft.rows.removeAt(path.first());
-    } else {
-        const int last = path.last();
-        CustomRowPaths::edit(m_draft.rows, path.mid(0, path.size() - 1), [last](CustomRow& parent) {
-            if (parent.rows && last >= 0 && last < parent.rows->size()) {
-                parent.rows->removeAt(last);
-                if (parent.rows->isEmpty())
-                    parent.rows.reset();
-            }
-        });
-    }
+    CustomRowEdits::remove(m_draft.rows, path);
     emitChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QFontDatabase>
+#include <limits>
 
 namespace qv {
 
@@ -14,6 +15,8 @@ EditorField::EditorField(Binding<QString> text, const QString& placeholder, bool
     f.setPointSizeF(11.5);
     setFont(f);
     setPlaceholderText(placeholder);
+    // Long lists (10,000 values) are shown and edited whole, never cut at the default limit.
+    setMaxLength(std::numeric_limits<int>::max());
     setFrame(false);
     QColor fill = chrome.textPrimary.toQColor();
     fill.setAlphaF(0.06f);

@@ -133,6 +133,8 @@ void InlineMenu::open()
 {
     if (isOpen())
         return;
+    if (m_provider)
+        m_items = m_provider();
     auto* list = new InlineMenuList(m_chrome, this);
     list->setPalette(UI::palette(m_chrome));
     auto* column = new QVBoxLayout(list);

@@ -31,6 +31,12 @@ public:
                QWidget* parent = nullptr);
     ~InlineMenu() override;
 
+    // The rows shown the next time the list opens (checkmarks follow the value).
+    void setItems(QList<InlineMenuItem> items) { m_items = std::move(items); }
+    const QList<InlineMenuItem>& items() const { return m_items; }
+    // Rows made afresh each time the list opens.
+    void setProvider(std::function<QList<InlineMenuItem>()> provider) { m_provider = std::move(provider); }
+
     bool isOpen() const;
     void open();
     void close();
@@ -50,6 +56,7 @@ protected:
 
 private:
     QList<InlineMenuItem> m_items;
+    std::function<QList<InlineMenuItem>()> m_provider;
     qreal m_width;
     QWidget* m_label;
     Theme m_chrome;
