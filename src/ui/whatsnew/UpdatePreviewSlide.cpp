@@ -390,6 +390,23 @@ const QList<WhatsNewFixedPage>& allCases()
     return all;
 }
 
+QString name(WhatsNewFixedPage page)
+{
+    static const char* const names[] = {"liquidDark", "layered", "weatherAhead", "roomy", "partner", "sharp",
+                                        "free",       "solid",   "sizes",        "looks", "fixes",   "wallpaper",
+                                        "widgets",    "look",    "tidy",         "glass"};
+    static_assert(std::size(names) == 16);
+    return QString::fromLatin1(names[size_t(page)]);
+}
+
+std::optional<WhatsNewFixedPage> fromName(const QString& name)
+{
+    for (WhatsNewFixedPage page : allCases())
+        if (WhatsNewFixedPages::name(page) == name)
+            return page;
+    return std::nullopt;
+}
+
 bool isPrevious(WhatsNewFixedPage page) { return page == Fixed::sharp || page == Fixed::free; }
 
 QString partnerURL() { return QStringLiteral("https://quorvane.app/partner#join"); }
@@ -412,5 +429,45 @@ FixedPageText text(WhatsNewFixedPage page)
 }
 
 } // namespace WhatsNewFixedPages
+
+std::optional<UpdatePreviewSlide> WhatsNewPage::slide() const
+{
+    if (const auto* s = std::get_if<UpdatePreviewSlide>(&m_value))
+        return *s;
+    return std::nullopt;
+}
+
+std::optional<WhatsNewFixedPage> WhatsNewPage::fixed() const
+{
+    if (const auto* p = std::get_if<WhatsNewFixedPage>(&m_value))
+        return *p;
+    return std::nullopt;
+}
+
+QString WhatsNewPage::name() const
+{
+    if (const auto s = slide())
+        return UpdatePreviewSlides::name(*s);
+    return WhatsNewFixedPages::name(*fixed());
+}
+
+std::optional<WhatsNewPage> WhatsNewPage::fromName(const QString& name)
+{
+    if (const auto s = UpdatePreviewSlides::fromName(name))
+        return WhatsNewPage(*s);
+    if (const auto p = WhatsNewFixedPages::fromName(name))
+        return WhatsNewPage(*p);
+    return std::nullopt;
+}
+
+QList<WhatsNewPage> WhatsNewPage::all()
+{
+    QList<WhatsNewPage> list;
+    for (UpdatePreviewSlide s : UpdatePreviewSlides::allCases())
+        list << WhatsNewPage(s);
+    for (WhatsNewFixedPage p : WhatsNewFixedPages::allCases())
+        list << WhatsNewPage(p);
+    return list;
+}
 
 } // namespace qv

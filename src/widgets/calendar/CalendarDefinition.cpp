@@ -48,6 +48,8 @@ WidgetTraits CalendarWidget::traits()
         {.showcase = Showcase::lockIntro, .order = 0, .tag = QStringLiteral("agenda")},
         {.showcase = Showcase::sidebarFavourites, .order = 2},
         {.showcase = Showcase::stackDemo, .order = 2},
+        // The show-me page replays this kind's film.
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("show226"), .size = WidgetSize::large},
     };
     t.options = CalendarOptions::declared();
     // How the tile is used: its how-to steps and its film.

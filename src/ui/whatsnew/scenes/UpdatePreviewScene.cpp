@@ -1,6 +1,9 @@
 #include "UpdatePreviewScene.h"
 
+#include "ShowMeScene.h"
+#include "host/InteractionDemoLayer.h"
 #include "host/LiquidPreviewBackdrop.h"
+#include "ui/whatsnew/LoopingVideoStage.h"
 #include "host/WidgetHostView.h"
 #include "model/WidgetShowcase.h"
 #include "settings/Localization.h"
@@ -56,10 +59,17 @@ View scenePill(const QString& text, const Font& font, const QColor& ink, qreal p
 
 long long UpdatePreviewScene::builds() { return sceneBuilds(); }
 
-bool UpdatePreviewScene::hasScene(UpdatePreviewSlide slide)
+bool UpdatePreviewScene::hasScene(const WhatsNewPage& page)
 {
     using S = UpdatePreviewSlide;
-    switch (slide) {
+    if (const auto fixed = page.fixed())
+        return *fixed == WhatsNewFixedPage::layered;
+    switch (*page.slide()) {
+    case S::show226:
+    case S::ai225:
+    case S::custom224:
+    case S::build224:
+    case S::customPlus:
     case S::rest226:
     case S::window226:
     case S::textdiff226:
@@ -82,8 +92,8 @@ struct UpdatePreviewScene::Pictures {
     std::unordered_map<const QObject*, std::pair<double, QImage>> made;
 };
 
-UpdatePreviewScene::UpdatePreviewScene(UpdatePreviewSlide slide, const Theme& theme, const ViewEnvironment& environment)
-    : m_slide(slide)
+UpdatePreviewScene::UpdatePreviewScene(const WhatsNewPage& page, const Theme& theme, const ViewEnvironment& environment)
+    : m_page(page)
     , m_theme(theme)
     , m_environment(environment)
     , m_pictures(std::make_shared<Pictures>())
@@ -100,7 +110,32 @@ UpdatePreviewScene::UpdatePreviewScene(UpdatePreviewSlide slide, const Theme& th
     m_holder->applyToHosts();
 }
 
-UpdatePreviewScene::~UpdatePreviewScene() = default;
+UpdatePreviewScene::~UpdatePreviewScene()
+{
+    // The film and the video stop with their page.
+    setShown(false);
+}
+
+void UpdatePreviewScene::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    if (m_showMe)
+        m_showMe->setShown(shown);
+    if (m_video)
+        m_video->setShown(shown);
+}
+
+std::optional<QRectF> UpdatePreviewScene::frameOf(const QString& id) const { return m_layout.frame(id); }
+
+bool UpdatePreviewScene::click(const QPointF& point)
+{
+    if (!m_showMe || !m_showMe->hasFilm() || m_environment.snapshotMode || !m_showMeButton.contains(point))
+        return false;
+    m_showMe->toggle();
+    return true;
+}
 
 QList<WidgetHostView*> UpdatePreviewScene::hosts() const
 {
@@ -140,12 +175,19 @@ View UpdatePreviewScene::tile(const QString& kind, WidgetSize size, qreal scale,
     const TileSpec spec = tileSpec(kind, size, scale, settings);
     ViewEnvironment env = m_environment;
     env.widgetInstance.reset();
-    auto* host = new WidgetHostView(spec.instance, false, env, m_holder.get());
+    return hostedTile(spec.instance, spec.onStage(), env, QStringLiteral("tile.%1").arg(m_hosts.size()));
+}
+
+View UpdatePreviewScene::hostedTile(const WidgetInstance& instance, const QSizeF& onStage, const ViewEnvironment& env,
+                                    const QString& id, WidgetHostView** made)
+{
+    auto* host = new WidgetHostView(instance, false, env, m_holder.get());
     host->setAttribute(Qt::WA_TransparentForMouseEvents);
     const QSizeF tileSize = host->tileSize();
     host->resize(int(std::ceil(tileSize.width())), int(std::ceil(tileSize.height())));
-    const QString id = QStringLiteral("tile.%1").arg(m_hosts.size());
     m_hosts.push_back({host, id});
+    if (made)
+        *made = host;
     QPointer<WidgetHostView> guard(host);
     // Drawn at the resolution it ends up with on the device, then placed.
     return Canvas([guard, pictures = m_pictures](QPainter& painter, const QRectF& rect) {
@@ -168,7 +210,7 @@ View UpdatePreviewScene::tile(const QString& kind, WidgetSize size, qreal scale,
                if (!picture.isNull())
                    painter.drawImage(rect, picture);
            })
-        .frame(spec.onStage().width(), spec.onStage().height())
+        .frame(onStage.width(), onStage.height())
         .id(id);
 }
 
@@ -338,7 +380,19 @@ View UpdatePreviewScene::build()
             items.append({e.kind, e.slot.size});
         return items;
     };
-    switch (m_slide) {
+    if (const auto fixed = m_page.fixed())
+        return buildFixed(*fixed);
+    switch (*m_page.slide()) {
+    case S::show226:
+        return showMeScene();
+    case S::ai225:
+        return ai225();
+    case S::custom224:
+        return custom224();
+    case S::customPlus:
+        return customPlus();
+    case S::build224:
+        return build224();
     case S::rest226: {
         Views rows;
         const auto& figures = restFigures();

@@ -6,12 +6,16 @@
 #include "look/Theme.h"
 #include "model/WidgetInstance.h"
 #include "model/WidgetRegistry.h"
+#include "custom/builder/CustomAIDressing.h"
+#include "custom/document/CustomWidgetDefinition.h"
 #include "ui/whatsnew/UpdatePreviewSlide.h"
 
+#include <QImage>
 #include <QList>
 #include <QPair>
 #include <QPointer>
 #include <QSizeF>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,7 +25,14 @@ class QPainter;
 namespace qv {
 
 class LiquidPreviewBackdrop;
+class LoopingVideoStage;
+class ShowMeScene;
 class WidgetHostView;
+class InteractionDemoLayer;
+struct DemoState;
+struct CustomDesignVariant;
+struct CustomLook;
+enum class CustomDesignDetail;
 
 // The picture of one update highlight on the What's New stage, made of real
 // widget tiles. The tiles run in hidden hosts inside a backdrop of the stage's
@@ -35,14 +46,24 @@ public:
 
     // `environment` is what the tiles get (the host's glass overrides, demo
     // content, theme store, snapshot mode).
-    UpdatePreviewScene(UpdatePreviewSlide slide, const Theme& theme, const ViewEnvironment& environment);
+    UpdatePreviewScene(const WhatsNewPage& page, const Theme& theme, const ViewEnvironment& environment);
     ~UpdatePreviewScene();
     UpdatePreviewScene(const UpdatePreviewScene&) = delete;
     UpdatePreviewScene& operator=(const UpdatePreviewScene&) = delete;
 
-    UpdatePreviewSlide slide() const { return m_slide; }
-    // Whether this build draws the highlight's scene.
-    static bool hasScene(UpdatePreviewSlide slide);
+    const WhatsNewPage& page() const { return m_page; }
+    // Whether this build draws the page's scene.
+    static bool hasScene(const WhatsNewPage& page);
+    // The page is on a shown stage: films and videos run only then.
+    void setShown(bool shown);
+    // Called when the scene's own motion (a film, a video) changed the picture.
+    void setRepaint(std::function<void()> repaint) { m_repaint = std::move(repaint); }
+    // A click on the stage (stage points); true when a control of the scene took it.
+    bool click(const QPointF& point);
+    const ShowMeScene* showMe() const { return m_showMe.get(); }
+    const LoopingVideoStage* video() const { return m_video.get(); }
+    // Where a node of the scene was laid out by the last paint (stage points).
+    std::optional<QRectF> frameOf(const QString& id) const;
     bool isBuilt() const { return !m_body.isEmpty(); }
     const kit::View& body() const { return m_body; }
     // Lays the scene out centred on a stage of `size` and draws it.
@@ -90,15 +111,75 @@ public:
     // The favourites card over a catalogue; ids "favourites.card", "fav.<kind>".
     static kit::View favouritesCard(const QList<WidgetDefinitionPtr>& among);
 
+    // Custom widgets drawn as tiles: the base size (span × the instance scale
+    // a custom widget has at that size), then the picture at `scale`.
+    static QSizeF customTileBase(WidgetSize size);
+    static kit::View customTile(const CustomWidgetDefinition& definition, WidgetSize size, qreal scale);
+    // A capsule label above a scene; symbol and title in white.
+    static kit::View sceneBadge(const QString& symbol, const QString& title, const QColor& color);
+    struct CaptionItem {
+        QString templateID;
+        QString caption;
+    };
+    // Captioned template tiles at 0.92; ids the gallery lacks are skipped.
+    static kit::View customTrio(const QList<CaptionItem>& items, const std::optional<QString>& look = std::nullopt);
+
+    // The designer page's shown widget, worked out through these steps
+    // (the real ones by default; tests hand fakes).
+    struct DesignerSteps {
+        std::function<std::optional<CustomWidgetDefinition>(const QString& templateID)> makeTemplate;
+        std::function<std::optional<CustomLook>(const QString& lookID)> look;
+        std::function<CustomWidgetDefinition(const CustomLook&, const CustomWidgetDefinition&)> applyLook;
+        std::function<std::optional<CustomAIDressing::LookPhrase>(const QString& wish)> lookPhrase;
+        std::function<QList<CustomDesignVariant>(const CustomWidgetDefinition&, const QString&, CustomDesignDetail)> variants;
+        static DesignerSteps real();
+    };
+    struct DesignedWish {
+        QString wish;     // the whole wish, as the card shows it
+        QString stripped; // what the designer read
+        std::optional<CustomWidgetDefinition> widget;
+    };
+    static QString designerWish();
+    static DesignedWish designWish(const QString& wish, const DesignerSteps& steps = DesignerSteps::real());
+    // The wish without its look phrase; a range outside the wish counts as none.
+    static QString stripLookPhrase(const QString& wish, const std::optional<CustomAIDressing::LookPhrase>& phrase);
+    // The build page's tea timer, as built field by field (before sanitizing).
+    static CustomWidgetDefinition teaTimerDefinition();
+
 private:
     kit::View build();
+    kit::View buildFixed(WhatsNewFixedPage page);
+    kit::View custom224();
+    kit::View customPlus();
+    kit::View build224();
+    kit::View ai225();
+    kit::View showMeScene();
+    kit::View showMeCard(const DemoState& state) const;
+    qreal showMeCardHeight() const;
+    kit::View layeredStage();
+    // A host of an instance drawn at `onStage`; `made` gets the host.
+    kit::View hostedTile(const WidgetInstance& instance, const QSizeF& onStage, const ViewEnvironment& env,
+                         const QString& id, WidgetHostView** made = nullptr);
     kit::View tile(const QString& kind, WidgetSize size, qreal scale,
                    const std::optional<WidgetSettings>& settings = std::nullopt);
     // Tiles side by side at 0.8, one per item, equal items included.
     kit::View trio(const QList<QPair<QString, WidgetSize>>& items);
     void placeHosts();
 
-    UpdatePreviewSlide m_slide;
+    void repaint() const
+    {
+        if (m_repaint)
+            m_repaint();
+    }
+
+    WhatsNewPage m_page;
+    bool m_shown = false;
+    std::function<void()> m_repaint;
+    std::unique_ptr<ShowMeScene> m_showMe;
+    QRectF m_showMeButton; // where the card's button was last drawn
+    std::unique_ptr<InteractionDemoLayer> m_showMeLayer;
+    QPointer<WidgetHostView> m_showMeHost;
+    std::unique_ptr<LoopingVideoStage> m_video;
     Theme m_theme;
     ViewEnvironment m_environment;
     std::unique_ptr<LiquidPreviewBackdrop> m_holder;
