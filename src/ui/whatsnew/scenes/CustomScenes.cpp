@@ -137,7 +137,7 @@ View UpdatePreviewScene::custom224()
     for (const CaptionItem& item : items)
         if (const auto definition = madeTemplate(item.templateID))
             cells.push_back(captionedTile(*definition, 0.74, item.caption, 12, QStringLiteral("custom224.") + item.templateID));
-    return VStack({sceneBadge(QStringLiteral("puzzlepiece.extension.fill"),
+    return VStack({sceneBadge(QStringLiteral("puzzlepiece.extension"),
                               L(QStringLiteral("sidebar.custom.title"), QStringLiteral("Custom Widgets")), kCustomViolet),
                    HStack(cells).alignment(VAlign::Top).spacing(14)})
         .spacing(12);
