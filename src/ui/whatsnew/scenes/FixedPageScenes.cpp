@@ -11,13 +11,7 @@ using namespace kit;
 
 View UpdatePreviewScene::buildFixed(WhatsNewFixedPage page)
 {
-    switch (page) {
-    case WhatsNewFixedPage::layered:
-        return layeredStage();
-    default:
-        // Stages not drawn in this build: the stage shows its wallpaper alone.
-        return View();
-    }
+    return fixedScene(page);
 }
 
 View UpdatePreviewScene::layeredStage()

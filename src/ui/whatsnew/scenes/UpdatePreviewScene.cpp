@@ -59,29 +59,10 @@ View scenePill(const QString& text, const Font& font, const QColor& ink, qreal p
 
 long long UpdatePreviewScene::builds() { return sceneBuilds(); }
 
-bool UpdatePreviewScene::hasScene(const WhatsNewPage& page)
+bool UpdatePreviewScene::hasScene(const WhatsNewPage&)
 {
-    using S = UpdatePreviewSlide;
-    if (const auto fixed = page.fixed())
-        return *fixed == WhatsNewFixedPage::layered;
-    switch (*page.slide()) {
-    case S::show226:
-    case S::ai225:
-    case S::custom224:
-    case S::build224:
-    case S::customPlus:
-    case S::rest226:
-    case S::window226:
-    case S::textdiff226:
-    case S::favourites226:
-    case S::revenue226:
-    case S::sun225:
-    case S::newWidgets:
-    case S::smarter:
-        return true;
-    default:
-        return false;
-    }
+    // Every catalogue case and fixed page has its scene in this build.
+    return true;
 }
 
 // The tiles' pictures of one frame (held) or of every frame until retaken
@@ -125,6 +106,15 @@ void UpdatePreviewScene::setShown(bool shown)
         m_showMe->setShown(shown);
     if (m_video)
         m_video->setShown(shown);
+    // A scene's clocks tick only while it is on a shown stage.
+    for (QTimer* timer : {m_stepTimer.get(), m_bobTimer.get()}) {
+        if (!timer)
+            continue;
+        if (shown)
+            timer->start();
+        else
+            timer->stop();
+    }
 }
 
 std::optional<QRectF> UpdatePreviewScene::frameOf(const QString& id) const { return m_layout.frame(id); }
@@ -441,8 +431,7 @@ View UpdatePreviewScene::build()
     case S::smarter:
         return trio(sceneKinds(QStringLiteral("smarter")));
     default:
-        // Scenes not drawn in this build: the stage shows its wallpaper alone.
-        return View();
+        return highlightScene(*m_page.slide());
     }
 }
 

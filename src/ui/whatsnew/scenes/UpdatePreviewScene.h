@@ -6,11 +6,15 @@
 #include "look/Theme.h"
 #include "model/WidgetInstance.h"
 #include "model/WidgetRegistry.h"
+#include "model/WidgetShowcase.h"
 #include "custom/builder/CustomAIDressing.h"
 #include "custom/document/CustomWidgetDefinition.h"
 #include "ui/whatsnew/UpdatePreviewSlide.h"
 
+#include <QHash>
 #include <QImage>
+#include <QPainterPath>
+#include <QTimer>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -146,6 +150,50 @@ public:
     // The build page's tea timer, as built field by field (before sanitizing).
     static CustomWidgetDefinition teaTimerDefinition();
 
+    // A labelled bar with its percentage; the fill is value × track ÷ maximum
+    // (a maximum of 0.01 or less counts as 0.01), never past the track and
+    // never below 8 points (or the track, when shorter).
+    static kit::View measureBar(const QString& label, double value, double maximum, const QColor& color);
+    static qreal measureFill(double value, double maximum, qreal track);
+    static kit::View actionCard(const QString& symbol, const QColor& color, const QString& title, const QString& value);
+    static kit::View gestureTile(const kit::View& content, const QString& symbol, const QString& caption);
+    static kit::View fileTile(const QString& symbol, const std::optional<QString>& format);
+
+    // A scene's step: floor(t ÷ P) mod N with t in seconds since 2001-01-01
+    // UTC, or the fixed step R in pictures and with reduce motion.
+    struct StepClock {
+        double period = 1;
+        int steps = 1;
+        int still = 0;
+    };
+    static int stepAt(const StepClock& clock, double seconds, bool still);
+    // The batch page's photos bob 5 sin(2t) points; none when still.
+    static double bob(double seconds, bool still);
+    // The diagonal of the solid looks: T at 0.6 of the width on top, B at 0.4 at the bottom.
+    struct DiagonalSlab {
+        enum class Side { trailing, seam };
+        static QPointF top(const QRectF& rect);
+        static QPointF bottom(const QRectF& rect);
+        static QPainterPath path(const QRectF& rect, Side side);
+    };
+    // The free grid's lines: every multiple of `step` strictly inside 0 … length.
+    static QList<qreal> gridLines(qreal length, qreal step);
+    // Pictures made once per key for the whole process (main thread); a
+    // failed rendering stores nothing, so the next showing tries again.
+    class PictureCache {
+    public:
+        QImage get(const QString& key, const std::function<QImage()>& render);
+        int size() const { return int(m_pictures.size()); }
+        void clear() { m_pictures.clear(); }
+
+    private:
+        QHash<QString, QImage> m_pictures;
+    };
+    static PictureCache& wrongPictures();   // "204x96"
+    static PictureCache& comparisonShots(); // "262x144@0.8"
+    // The primary screen's pixel ratio; 2 without a screen.
+    static double screenScale();
+
 private:
     kit::View build();
     kit::View buildFixed(WhatsNewFixedPage page);
@@ -157,6 +205,21 @@ private:
     kit::View showMeCard(const DemoState& state) const;
     qreal showMeCardHeight() const;
     kit::View layeredStage();
+    kit::View highlightScene(UpdatePreviewSlide slide);
+    kit::View fixedScene(WhatsNewFixedPage page);
+    kit::View partnerScene();
+    kit::View freeScene();
+    kit::View solidScene();
+    kit::View wallpaperScene();
+    kit::View glassScene();
+    QImage renderComparison(const QSizeF& size, double scale);
+    // Tiles the kinds declare for a page (Showcase::whatsNewScene, tagged with
+    // the page's name): scale in figures[0], group (a column) in figures[1].
+    kit::View castTile(const ShowcaseEntry& entry, const std::optional<ViewEnvironment>& env = std::nullopt);
+    QList<QList<kit::View>> castGroups(const QString& tag, const std::optional<ViewEnvironment>& env = std::nullopt);
+    kit::View castRow(const QString& tag, qreal spacing, qreal columnSpacing = 12, kit::VAlign align = kit::VAlign::Center);
+    QString stepValue(const QString& placeholder) const;
+    void startClock(const StepClock& clock);
     // A host of an instance drawn at `onStage`; `made` gets the host.
     kit::View hostedTile(const WidgetInstance& instance, const QSizeF& onStage, const ViewEnvironment& env,
                          const QString& id, WidgetHostView** made = nullptr);
@@ -180,6 +243,17 @@ private:
     std::unique_ptr<InteractionDemoLayer> m_showMeLayer;
     QPointer<WidgetHostView> m_showMeHost;
     std::unique_ptr<LoopingVideoStage> m_video;
+    // A step clock's tiles, their declared settings and instances.
+    struct Stepped {
+        QPointer<WidgetHostView> host;
+        WidgetSettings templ;
+        WidgetInstance instance;
+    };
+    std::vector<Stepped> m_stepped;
+    std::optional<StepClock> m_clock;
+    int m_step = 0;
+    std::unique_ptr<QTimer> m_stepTimer;
+    std::unique_ptr<QTimer> m_bobTimer;
     Theme m_theme;
     ViewEnvironment m_environment;
     std::unique_ptr<LiquidPreviewBackdrop> m_holder;
