@@ -2,6 +2,7 @@
 #include "custom/looks/CustomLooks.h"
 #include "kit/Layout.h"
 #include "look/Theme.h"
+#include "look/PreviewWallpaper.h"
 #include "look/ThemeStore.h"
 #include "ui/whatsnew/LaptopFrame.h"
 #include "ui/whatsnew/LoopingVideoStage.h"
@@ -575,14 +576,23 @@ TEST(WhatsNewPages, EveryPageDrawsItsWindowAndEveryBuiltSceneItsStage)
         view.stage()->render(&image);
         return image;
     };
-    const QImage empty = stagePicture(UpdatePreviewSlide::metrics, nullptr);
-    ASSERT_FALSE(UpdatePreviewScene::hasScene(UpdatePreviewSlide::metrics));
+    // The stage's wallpaper and shade alone, as the stage lays them down.
+    QImage empty(WhatsNewStage::stageWidth, WhatsNewStage::stageHeight, QImage::Format_ARGB32_Premultiplied);
+    {
+        empty.fill(Qt::black);
+        QPainter p(&empty);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        PreviewWallpaper::paint(p, QSizeF(empty.size()));
+        QLinearGradient shade(QPointF(0, empty.height() - 110), QPointF(0, empty.height()));
+        shade.setColorAt(0, Qt::transparent);
+        shade.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0.4f));
+        p.fillRect(QRectF(0, empty.height() - 110, empty.width(), 110), shade);
+    }
     for (const WhatsNewPage& page : WhatsNewPage::all()) {
         QString title;
         const QImage picture = stagePicture(page, &title);
         EXPECT_FALSE(title.isEmpty()) << qPrintable(page.name());
-        if (!UpdatePreviewScene::hasScene(page))
-            continue;
+        EXPECT_TRUE(UpdatePreviewScene::hasScene(page)) << qPrintable(page.name());
         // A built scene covers a good part of the stage with its own pixels.
         int changed = 0, seen = 0;
         for (int y = 0; y < picture.height(); y += 4)

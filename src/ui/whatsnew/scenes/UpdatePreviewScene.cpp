@@ -117,6 +117,11 @@ void UpdatePreviewScene::setShown(bool shown)
     }
 }
 
+bool UpdatePreviewScene::isTicking() const
+{
+    return (m_stepTimer && m_stepTimer->isActive()) || (m_bobTimer && m_bobTimer->isActive());
+}
+
 std::optional<QRectF> UpdatePreviewScene::frameOf(const QString& id) const { return m_layout.frame(id); }
 
 bool UpdatePreviewScene::click(const QPointF& point)

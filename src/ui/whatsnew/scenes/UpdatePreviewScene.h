@@ -65,6 +65,8 @@ public:
     // A click on the stage (stage points); true when a control of the scene took it.
     bool click(const QPointF& point);
     const ShowMeScene* showMe() const { return m_showMe.get(); }
+    // Whether a step clock or the batch's bob is running.
+    bool isTicking() const;
     const LoopingVideoStage* video() const { return m_video.get(); }
     // Where a node of the scene was laid out by the last paint (stage points).
     std::optional<QRectF> frameOf(const QString& id) const;
