@@ -185,7 +185,7 @@ row 'quorvane --snapshot-settings a.png [THEME] [STRENGTH] [--dark]   # the Look
 row 'quorvane --snapshot-tutorial t.png STEP [THEME]   # one step (0–5) of the first-run guide, 1280 × 1260, always dark' 0 \
     '^tutorial ok=true step=0 theme=default png 1280x1260 tutorial ok=true step=5 theme=ocean $' \
     'QVN_GUIDE_T=2.5 quorvane --snapshot-tutorial t.png 0 2>&1 | tr "\n" " "; png t.png | tr "\n" " "; quorvane --snapshot-tutorial t5.png 99 ocean 2>&1 | tr "\n" " "'
-row "quorvane --snapshot-whatsnew w.png PAGE [--update-preview]   # one page (0–2) of What's New, 1280 px wide, always dark" 0 \
+row "quorvane --snapshot-whatsnew w.png PAGE [--update-preview]   # one page (0–8) of What's New, 1280 px wide, always dark" 0 \
     'png 1280x[0-9]+ png 1280x[0-9]+ 1 $' \
     'quorvane --snapshot-whatsnew w.png 0 --update-preview && png w.png | tr "\n" " "; quorvane --snapshot-whatsnew w7.png 99 && png w7.png | tr "\n" " "; quorvane --snapshot-whatsnew missing/w.png 0; echo "$? "'
 
