@@ -1,56 +1,19 @@
 #include "LoopingVideoStage.h"
 
-#include <QAudioOutput>
+#include "platform/Modules.h"
+
 #include <QFile>
 #include <QImageReader>
-#include <QMediaPlayer>
 #include <QPainter>
-#include <QVideoFrame>
-#include <QVideoSink>
 #include <algorithm>
 
 namespace qv {
 
-namespace {
-
-class MediaPlayback final : public VideoPlayback {
-public:
-    explicit MediaPlayback(const QUrl& source)
-    {
-        m_audio.setMuted(true);
-        m_player.setAudioOutput(&m_audio);
-        m_player.setVideoSink(&m_sink);
-        m_player.setLoops(QMediaPlayer::Infinite);
-        QObject::connect(&m_sink, &QVideoSink::videoFrameChanged, &m_sink, [this](const QVideoFrame& frame) {
-            if (onFrame && frame.isValid())
-                onFrame(frame.toImage());
-        });
-        QObject::connect(&m_player, &QMediaPlayer::mediaStatusChanged, &m_sink, [this](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::EndOfMedia)
-                m_ended = true;
-        });
-        m_player.setSource(source);
-    }
-    ~MediaPlayback() override { m_player.stop(); }
-    void play() override { m_player.play(); }
-    void pause() override { m_player.pause(); }
-    void stop() override { m_player.stop(); }
-    qint64 position() const override { return m_player.position(); }
-    qint64 duration() const override { return m_player.duration(); }
-    bool reachedEnd() const override { return m_ended; }
-
-private:
-    QMediaPlayer m_player;
-    QAudioOutput m_audio;
-    QVideoSink m_sink;
-    bool m_ended = false;
-};
-
-} // namespace
-
 std::unique_ptr<VideoPlayback> LoopingVideoStage::mediaPlayback(const QUrl& source)
 {
-    return std::make_unique<MediaPlayback>(source);
+    static constexpr platform::Modules::Module video{"video", "libqt6multimedia6"};
+    platform::VideoModule* module = platform::Modules::load<platform::VideoModule>(video);
+    return module ? module->open(source) : nullptr;
 }
 
 LoopingVideoStage::LoopingVideoStage(Setup setup, QObject* parent) : QObject(parent), m_setup(std::move(setup))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/VideoModule.h"
+
 #include <QImage>
 #include <QObject>
 #include <QSizeF>
@@ -12,21 +14,7 @@ class QPainter;
 
 namespace qv {
 
-// What the stage needs of a player; tests hand a fake.
-class VideoPlayback {
-public:
-    virtual ~VideoPlayback() = default;
-    virtual void play() = 0;
-    virtual void pause() = 0;
-    virtual void stop() = 0;
-    // Milliseconds; a duration of 0 or below is unknown.
-    virtual qint64 position() const = 0;
-    virtual qint64 duration() const = 0;
-    // Whether the end of the clip was reached at least once.
-    virtual bool reachedEnd() const = 0;
-    // Each decoded frame.
-    std::function<void(const QImage&)> onFrame;
-};
+using VideoPlayback = platform::VideoPlayback;
 
 // A page's looping film: "<name>.mp4" muted, looping without end, drawn to
 // fill the stage; the poster "<name>-poster.jpg" (filling, black when missing
@@ -48,7 +36,7 @@ public:
         bool reduceMotion = false;
         bool still = false;
         std::function<void(double)> onProgress;
-        Factory factory; // none: Qt Multimedia
+        Factory factory; // none: the video module (Qt Multimedia); without it the still
     };
 
     explicit LoopingVideoStage(Setup setup, QObject* parent = nullptr);
@@ -69,7 +57,8 @@ public:
     // The frame, else the poster, filling `rect` (cut to its aspect); black without either.
     void paint(QPainter& painter, const QRectF& rect) const;
 
-    // The player of a clip on Qt Multimedia: muted, looping without end.
+    // The player of a clip through the video module (muted, looping without
+    // end); none when the module or its libraries are missing.
     static std::unique_ptr<VideoPlayback> mediaPlayback(const QUrl& source);
 
 signals:

@@ -608,7 +608,7 @@ View UpdatePreviewScene::highlightScene(UpdatePreviewSlide slide)
                           }).frame(140, 110);
         const QColor result = ThemeColor::mix(kitAccent(), Qt::white, 0.48);
         const View batch = HStack({pile, Symbol(QStringLiteral("arrow.right")).font(Font::system(18, Weight::Bold)).foreground(kitAlpha(Qt::white, 0.85)),
-                                   fileTile(QStringLiteral("photo.fill"), QStringLiteral("JPG"))
+                                   fileTile(QStringLiteral("photo.fill"), std::optional<QString>(QStringLiteral("JPG")))
                                        .background(RoundedRect(10).fill(kitAlpha(result, 0.35)))})
                                .spacing(14);
         return HStack({batch, castRow(QStringLiteral("workflows"), 0)}).spacing(31);
