@@ -191,7 +191,7 @@ row "quorvane --snapshot-whatsnew w.png PAGE [--update-preview]   # one page (0�
 
 row "quorvane --snapshot-whatsnew w.png 0 --slide NAME   # the window holding one page alone: a highlight (custom224, ai225, show226, …) or a fixed page (liquidDark … glass) by its exact name; an unknown name writes nothing and exits 1" 0 \
     "png 1280x[0-9]+ png 1280x[0-9]+ unknown What.s New page Custom224 1 no file $" \
-    'quorvane --snapshot-whatsnew w.png 0 --slide custom224 && png w.png | tr "\n" " "; quorvane --snapshot-whatsnew l.png x --slide layered && png l.png | tr "\n" " "; quorvane --snapshot-whatsnew n.png 0 --slide Custom224 2>&1 | tr "\n" " "; echo -n "$? "; [ -e n.png ] || echo "no file "'
+    'quorvane --snapshot-whatsnew w.png 0 --slide custom224 && png w.png | tr "\n" " "; quorvane --snapshot-whatsnew l.png x --slide layered && png l.png | tr "\n" " "; quorvane --snapshot-whatsnew nopage.png 0 --slide Custom224 2>&1 | tr "\n" " "; echo -n "$? "; [ -e nopage.png ] || echo "no file "'
 
 row 'quorvane --snapshot-lsintro i.png [PAGE]   # one page (0–4) of the lock-screen intro, 1160 × 1152, always dark' 0 \
     '^lsintro ok=true page=2 png 1160x1152 lsintro ok=true page=99 $' \
