@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -600,4 +601,35 @@ TEST(WhatsNewPages, EveryPageDrawsItsWindowAndEveryBuiltSceneItsStage)
                 changed += picture.pixel(x, y) != empty.pixel(x, y);
         EXPECT_GT(changed, seen / 20) << qPrintable(page.name());
     }
+}
+
+TEST(WhatsNewPages, TheShowMePagePlaysInTheWindowAndItsButtonStopsIt)
+{
+    WhatsNewView::Setup setup;
+    setup.pages = QList<WhatsNewPage>{UpdatePreviewSlide::show226, UpdatePreviewSlide::rest226};
+    WhatsNewView view(std::move(setup));
+    view.show();
+    const UpdatePreviewScene* scene = view.stage()->scene();
+    ASSERT_TRUE(scene && scene->showMe());
+    EXPECT_FALSE(scene->showMe()->isPlaying()) << "the film waits 0.9 s";
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 3000 && !scene->showMe()->isPlaying())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(scene->showMe()->isPlaying());
+    // Drawn once more, the card knows where its button is; a click there stops the film.
+    view.stage()->grab();
+    const QRectF button = scene->showMeButton();
+    ASSERT_FALSE(button.isEmpty());
+    QMouseEvent press(QEvent::MouseButtonPress, button.center(), view.stage()->mapToGlobal(button.center()), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.stage(), &press);
+    EXPECT_FALSE(scene->showMe()->isPlaying());
+    EXPECT_FALSE(scene->showMe()->loops());
+    // Another page: the old scene and its film are gone.
+    view.pressPrimary();
+    clock.restart();
+    while (clock.elapsed() < 2000 && view.isTransitioning())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(view.stage()->scene()->showMe(), nullptr);
 }

@@ -160,3 +160,8 @@ TEST(WhatsNewSceneKit, StillScenesStartNoClock)
     live.setShown(false);
     EXPECT_FALSE(live.isTicking());
 }
+
+TEST(WhatsNewSceneKit, EveryDeclaredSceneSlotNamesAPage)
+{
+    EXPECT_EQ(UpdatePreviewScene::strayScenePages(), QStringList{});
+}

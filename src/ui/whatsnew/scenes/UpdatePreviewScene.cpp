@@ -14,10 +14,13 @@
 #include "ui/sidebar/SidebarPrefs.h"
 
 #include <QImage>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QUuid>
 #include <cmath>
 #include <unordered_map>
+
+Q_LOGGING_CATEGORY(lcWhatsNewScene, "quorvane.whatsnew.scene")
 
 namespace qv {
 
@@ -59,6 +62,15 @@ View scenePill(const QString& text, const Font& font, const QColor& ink, qreal p
 
 long long UpdatePreviewScene::builds() { return sceneBuilds(); }
 
+QStringList UpdatePreviewScene::strayScenePages()
+{
+    QStringList stray;
+    for (const ShowcaseEntry& e : WidgetShowcase::cast(Showcase::whatsNewScene))
+        if (!WhatsNewPage::fromName(e.slot.tag) && !stray.contains(e.kind + QLatin1Char(':') + e.slot.tag))
+            stray << e.kind + QLatin1Char(':') + e.slot.tag;
+    return stray;
+}
+
 bool UpdatePreviewScene::hasScene(const WhatsNewPage&)
 {
     // Every catalogue case and fixed page has its scene in this build.
@@ -80,6 +92,14 @@ UpdatePreviewScene::UpdatePreviewScene(const WhatsNewPage& page, const Theme& th
     , m_pictures(std::make_shared<Pictures>())
 {
     ++sceneBuilds();
+    // A kind's slot for a page that does not exist draws nowhere: said once.
+    static const bool checked = [] {
+        const QStringList stray = strayScenePages();
+        if (!stray.isEmpty())
+            qCWarning(lcWhatsNewScene, "What's New scene slots for no page are ignored: %s", qPrintable(stray.join(QStringLiteral(", "))));
+        return true;
+    }();
+    Q_UNUSED(checked);
     m_holder = std::make_unique<LiquidPreviewBackdrop>(QStringLiteral("whatsNewStage"), QSizeF(stageWidth, stageHeight));
     m_holder->setAttribute(Qt::WA_DontShowOnScreen);
     m_holder->resize(int(stageWidth), int(stageHeight));

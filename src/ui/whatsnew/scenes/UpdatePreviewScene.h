@@ -65,6 +65,8 @@ public:
     // A click on the stage (stage points); true when a control of the scene took it.
     bool click(const QPointF& point);
     const ShowMeScene* showMe() const { return m_showMe.get(); }
+    // Where the show-me card's button was last drawn (stage points); empty before.
+    QRectF showMeButton() const { return m_showMeButton; }
     // Whether a step clock or the batch's bob is running.
     bool isTicking() const;
     const LoopingVideoStage* video() const { return m_video.get(); }
@@ -86,6 +88,8 @@ public:
     QList<QRectF> retakePictures();
     // The hosts of the scene's tiles, in the order they were built.
     QList<WidgetHostView*> hosts() const;
+    // "kind:tag" of every scene slot a kind declares for a page that does not exist.
+    static QStringList strayScenePages();
     // Scenes built in this process (a page change builds only the new one).
     static long long builds();
 
