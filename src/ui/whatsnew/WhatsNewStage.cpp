@@ -6,6 +6,7 @@
 #include "ui/guide/GuideMotion.h"
 
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPaintEngine>
 #include <QPainter>
 
@@ -72,6 +73,8 @@ void WhatsNewStage::showPage(int page, const WhatsNewPage& shown, int direction)
         update();
     });
     m_scene->setShown(isVisible() && !m_still);
+    // Only the calendar page's tile follows the pointer.
+    setMouseTracking(m_scene->takesPointer());
     // Moving, every frame draws the tiles afresh; at rest they are kept.
     m_scene->keepPictures(!m_leaving);
     m_composeAll = true;
@@ -230,11 +233,42 @@ void WhatsNewStage::paintEvent(QPaintEvent*)
 
 void WhatsNewStage::mousePressEvent(QMouseEvent* event)
 {
-    if (m_scene && !m_leaving && m_scene->click(event->position())) {
+    if (m_scene && !m_leaving && (m_scene->click(event->position()) || m_scene->pointer(event, event->position()))) {
         event->accept();
         return;
     }
     QWidget::mousePressEvent(event);
+}
+
+void WhatsNewStage::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_scene && !m_leaving && m_scene->pointer(event, event->position()))
+        event->accept();
+    else
+        QWidget::mouseReleaseEvent(event);
+}
+
+void WhatsNewStage::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_scene && !m_leaving && m_scene->pointer(event, event->position()))
+        event->accept();
+    else
+        QWidget::mouseMoveEvent(event);
+}
+
+void WhatsNewStage::wheelEvent(QWheelEvent* event)
+{
+    if (m_scene && !m_leaving && m_scene->pointer(event, event->position()))
+        event->accept();
+    else
+        QWidget::wheelEvent(event);
+}
+
+void WhatsNewStage::leaveEvent(QEvent* event)
+{
+    if (m_scene)
+        m_scene->pointer(event, QPointF(-1, -1));
+    QWidget::leaveEvent(event);
 }
 
 void WhatsNewStage::showEvent(QShowEvent* event)

@@ -4,6 +4,7 @@
 #include "ui/whatsnew/scenes/UpdatePreviewScene.h"
 
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -164,4 +165,36 @@ TEST(WhatsNewSceneKit, StillScenesStartNoClock)
 TEST(WhatsNewSceneKit, EveryDeclaredSceneSlotNamesAPage)
 {
     EXPECT_EQ(UpdatePreviewScene::strayScenePages(), QStringList{});
+}
+
+TEST(WhatsNewSceneKit, OnlyTheCalendarTileTakesThePointerThroughItsScale)
+{
+    ThemeStore store(ThemeStore::Illustration{}, Theme::defaultTheme());
+    ViewEnvironment env;
+    env.themeStore = &store;
+    env.showsDemoContent = true;
+    UpdatePreviewScene calendar(UpdatePreviewSlide::calendar, Theme::defaultTheme(), env);
+    UpdatePreviewScene weather(UpdatePreviewSlide::weather224, Theme::defaultTheme(), env);
+    QImage image(640, 330, QImage::Format_ARGB32_Premultiplied);
+    for (UpdatePreviewScene* s : {&calendar, &weather}) {
+        QPainter p(&image);
+        s->paint(p);
+    }
+    ASSERT_TRUE(calendar.takesPointer());
+    EXPECT_FALSE(weather.takesPointer());
+    const QRectF tile = calendar.frameOf(QStringLiteral("tile.0")).value_or(QRectF());
+    EXPECT_NEAR(tile.width(), 204 * 1.24, 0.01);
+    const auto move = [](const QPointF& at) {
+        return QMouseEvent(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    };
+    QMouseEvent inside = move(tile.center());
+    EXPECT_TRUE(calendar.pointer(&inside, tile.center()));
+    QMouseEvent outside = move(QPointF(2, 2));
+    EXPECT_FALSE(calendar.pointer(&outside, QPointF(2, 2)));
+    QMouseEvent elsewhere = move(QPointF(320, 165));
+    EXPECT_FALSE(weather.pointer(&elsewhere, QPointF(320, 165)));
+    // A picture's calendar takes nothing.
+    env.snapshotMode = true;
+    UpdatePreviewScene still(UpdatePreviewSlide::calendar, Theme::defaultTheme(), env);
+    EXPECT_FALSE(still.takesPointer());
 }

@@ -13,7 +13,11 @@
 #include "ui/kit/PictureOnlyHolder.h"
 #include "ui/sidebar/SidebarPrefs.h"
 
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QImage>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QUuid>
@@ -135,6 +139,65 @@ void UpdatePreviewScene::setShown(bool shown)
         else
             timer->stop();
     }
+}
+
+bool UpdatePreviewScene::takesPointer() const
+{
+    return m_page.slide() == UpdatePreviewSlide::calendar && !m_hosts.empty() && !m_environment.snapshotMode;
+}
+
+bool UpdatePreviewScene::pointer(QEvent* event, const QPointF& point)
+{
+    if (!takesPointer())
+        return false;
+    const Host& h = m_hosts.front();
+    const auto frame = m_layout.frame(h.id);
+    if (!h.view || !frame || h.view->width() <= 0)
+        return false;
+    const double f = frame->width() / h.view->width();
+    const QPointF inHost = (point - frame->topLeft()) / std::max(f, 1e-3);
+    const bool inside = frame->contains(point) && event->type() != QEvent::Leave;
+    QWidget* target = inside ? h.view->childAt(inHost.toPoint()) : nullptr;
+    if (inside && !target)
+        target = h.view.data();
+    // Hovering follows the pointer from widget to widget.
+    if (target != m_hovered) {
+        if (m_hovered) {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(m_hovered, &leave);
+        }
+        m_hovered = target;
+        if (target) {
+            const QPointF local = target->mapFrom(h.view.data(), inHost.toPoint());
+            QEnterEvent enter(local, local, local);
+            QCoreApplication::sendEvent(target, &enter);
+        }
+    }
+    if (!target)
+        return event->type() != QEvent::Leave && frame->contains(point);
+    const QPointF local = QPointF(target->mapFrom(h.view.data(), QPoint(0, 0))) + inHost;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        QMouseEvent mapped(e->type(), local, e->globalPosition(), e->button(), e->buttons(), e->modifiers());
+        QCoreApplication::sendEvent(target, &mapped);
+        break;
+    }
+    case QEvent::Wheel: {
+        const auto* e = static_cast<QWheelEvent*>(event);
+        QWheelEvent mapped(local, e->globalPosition(), e->pixelDelta(), e->angleDelta(), e->buttons(), e->modifiers(), e->phase(),
+                           e->inverted());
+        QCoreApplication::sendEvent(target, &mapped);
+        break;
+    }
+    default:
+        break;
+    }
+    repaint();
+    return true;
 }
 
 bool UpdatePreviewScene::isTicking() const

@@ -64,6 +64,11 @@ public:
     void setRepaint(std::function<void()> repaint) { m_repaint = std::move(repaint); }
     // A click on the stage (stage points); true when a control of the scene took it.
     bool click(const QPointF& point);
+    // Whether a tile of the scene takes the pointer (the calendar page's only).
+    bool takesPointer() const;
+    // A pointer event on the stage (stage points), handed through the tile's
+    // scale to the widget under it; false when no tile took it.
+    bool pointer(QEvent* event, const QPointF& point);
     const ShowMeScene* showMe() const { return m_showMe.get(); }
     // Where the show-me card's button was last drawn (stage points); empty before.
     QRectF showMeButton() const { return m_showMeButton; }
@@ -246,6 +251,7 @@ private:
     std::function<void()> m_repaint;
     std::unique_ptr<ShowMeScene> m_showMe;
     QRectF m_showMeButton; // where the card's button was last drawn
+    QPointer<QWidget> m_hovered; // the widget of the interactive tile under the pointer
     std::unique_ptr<InteractionDemoLayer> m_showMeLayer;
     QPointer<WidgetHostView> m_showMeHost;
     std::unique_ptr<LoopingVideoStage> m_video;
