@@ -971,7 +971,8 @@ View UpdatePreviewScene::wallpaperScene()
     });
     const View picture = wrong.isNull() ? View(RoundedRect(22).fill(kitAlpha(Qt::black, 0.3)))
                                         : View(Canvas([wrong](QPainter& p, const QRectF& r) { p.drawImage(r, wrong); }));
-    const View before = VStack({ZStack({picture.frame(size.width(), size.height()).clipShape(Shape::roundedRect(22)), castTile(cast.first())}),
+    // The wrong picture shows around and through the tile, as the glass filled with it.
+    const View before = VStack({ZStack({picture.frame(size.width() + 36, size.height() + 36).clipShape(Shape::roundedRect(26)), castTile(cast.first())}),
                                 kitCaption(Lk("whatsnew212.wall.before", "Before: the wrong picture"))})
                             .spacing(9);
     const View now = VStack({castTile(cast.first()), kitCaption(Lk("whatsnew212.wall.now", "Now: your wallpaper"))}).spacing(9);
