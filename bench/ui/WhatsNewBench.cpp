@@ -27,18 +27,20 @@ qv::ViewEnvironment stageEnvironment(qv::ThemeStore& store)
     return env;
 }
 
-// A page's highlight (the benchmark's argument) on a stage picture at scale 2.
+// A page (the benchmark's argument: of the window's list, or of every page
+// by name when `everyPage`) on a stage picture at scale 2.
 struct PageStage {
     qv::ThemeStore store{qv::ThemeStore::Illustration{}, qv::Theme::defaultTheme()};
-    qv::UpdatePreviewSlide slide;
+    qv::WhatsNewPage slide;
     QImage image{1280, 660, QImage::Format_ARGB32_Premultiplied};
 
-    explicit PageStage(benchmark::State& state)
-        : slide(qv::WhatsNewPager::pageList(false).at(int(state.range(0))))
+    explicit PageStage(benchmark::State& state, bool everyPage = false)
+        : slide(everyPage ? qv::WhatsNewPage::all().at(int(state.range(0)))
+                          : qv::WhatsNewPage(qv::WhatsNewPager::pageList(false).at(int(state.range(0)))))
     {
         qv::registerBuiltInWidgetViews();
         image.setDevicePixelRatio(2);
-        state.SetLabel(qv::UpdatePreviewSlides::name(slide).toStdString());
+        state.SetLabel(slide.name().toStdString());
     }
     std::unique_ptr<qv::UpdatePreviewScene> scene()
     {
@@ -60,7 +62,16 @@ void BM_WhatsNewPageBuildAndPaint(benchmark::State& state)
     for (auto _ : state)
         stage.paint(*stage.scene());
 }
-BENCHMARK(BM_WhatsNewPageBuildAndPaint)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WhatsNewPageBuildAndPaint)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+
+// Every catalogue case and fixed page by name, built and painted once.
+void BM_WhatsNewEveryPageBuildAndPaint(benchmark::State& state)
+{
+    PageStage stage(state, true);
+    for (auto _ : state)
+        stage.paint(*stage.scene());
+}
+BENCHMARK(BM_WhatsNewEveryPageBuildAndPaint)->DenseRange(0, 58)->Unit(benchmark::kMillisecond);
 
 // One frame of a page's scene once built: what the live stage repaints.
 void BM_WhatsNewPageFrame(benchmark::State& state)
@@ -70,7 +81,7 @@ void BM_WhatsNewPageFrame(benchmark::State& state)
     for (auto _ : state)
         stage.paint(*scene);
 }
-BENCHMARK(BM_WhatsNewPageFrame)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WhatsNewPageFrame)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 
 // The whole window drawn at scale 2 on a page (the picture mode's work
 // without the file), and the scenes a walk through every page builds.

@@ -412,8 +412,15 @@ const QHash<QString, Runner>& runners()
         {QStringLiteral("--snapshot-whatsnew"),
          {Application::widgets,
           [](const ModeRequest& r) {
-              return captured(WhatsNewPicture::render(r.options.value(QStringLiteral("path")).toString(),
-                                                      r.options.value(QStringLiteral("page")).toLongLong()));
+              const QString path = r.options.value(QStringLiteral("path")).toString();
+              if (r.options.contains(QStringLiteral("slide"))) {
+                  const CaptureResult result = WhatsNewPicture::renderPage(path, r.options.value(QStringLiteral("slide")).toString());
+                  // The mode prints no result line: an unknown page says so itself.
+                  if (!result.ok)
+                      writeOut(stderr, result.reason + QLatin1Char('\n'));
+                  return captured(result);
+              }
+              return captured(WhatsNewPicture::render(path, r.options.value(QStringLiteral("page")).toLongLong()));
           }}},
         {QStringLiteral("--snapshot-lsintro"),
          {Application::widgets,

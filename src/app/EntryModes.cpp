@@ -267,6 +267,9 @@ const std::vector<ModeRow>& rows()
          [](const CommandLine& cl, ModeRequest& r) {
              r.options[QStringLiteral("path")] = arg(cl, "--snapshot-whatsnew", 1);
              r.options[QStringLiteral("page")] = wholeOr(cl.val(QStringLiteral("--snapshot-whatsnew"), 2), 0);
+             // One page by name; present but empty is a name too (an unknown one).
+             if (cl.has(QStringLiteral("--slide")))
+                 r.options[QStringLiteral("slide")] = cl.value(QStringLiteral("--slide")).value_or(QString());
          }},
         {"--snapshot-brimlet", 1, "", ModeOutput::StatusOnly,
          [](const CommandLine& cl, ModeRequest& r) {

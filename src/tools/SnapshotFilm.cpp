@@ -3,6 +3,7 @@
 #include "host/WidgetWallpaper.h"
 #include "tools/CaptureStores.h"
 #include "tools/PictureWriter.h"
+#include "tools/WhatsNewFilm.h"
 #include "time/SceneClock.h"
 #include "time/SnapshotClock.h"
 #include "ui/stacks/StackDemoView.h"
@@ -61,7 +62,13 @@ Scene sceneOf(const QString& name)
 {
     if (name == QLatin1String("stacks"))
         return Scene::stacks;
-    static const QStringList known{"desk",     "lock",          "lockmac",  "gallery", "lockweb", "picker",
+    if (name == QLatin1String("lock"))
+        return Scene::lock;
+    if (name == QLatin1String("lockmac"))
+        return Scene::lockmac;
+    if (name == QLatin1String("lockweb"))
+        return Scene::lockweb;
+    static const QStringList known{"desk",     "gallery", "picker",
                                    "desk2",    "desk3",         "deskempty", "deskmain", "deskmainempty", "lockfilm"};
     if (known.contains(name))
         return Scene::notBuilt;
@@ -120,6 +127,9 @@ bool renderFilm(const Request& request, QString* why)
         bool ok = false;
         switch (sceneOf(request.scene)) {
         case Scene::stacks: ok = writeStacks(path, request.themeID, request.scale, why); break;
+        case Scene::lock: ok = writeLock(path, request.themeID, request.scale, why); break;
+        case Scene::lockmac: ok = writeLockMac(path, request.themeID, request.scale, request.fps, false, why); break;
+        case Scene::lockweb: ok = writeLockMac(path, request.themeID, request.scale, request.fps, true, why); break;
         case Scene::notBuilt:
         case Scene::unrecognised:
             if (why)

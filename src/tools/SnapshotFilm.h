@@ -9,6 +9,9 @@ namespace qv::SnapshotFilm {
 // What a scene name asks for.
 enum class Scene {
     stacks,      // drawn by this build
+    lock,
+    lockmac,
+    lockweb,
     notBuilt,    // a scene name this build knows but does not draw
     unrecognised // no scene: the film fails at its first frame
 };

@@ -9,7 +9,9 @@
 
 namespace qv::WhatsNewPicture {
 
-CaptureResult render(const QString& path, qint64 page)
+namespace {
+
+CaptureResult renderWith(const QString& path, qint64 page, std::optional<QList<WhatsNewPage>> pages)
 {
     QString why;
     auto stores = CaptureStores::make({}, &why);
@@ -20,6 +22,7 @@ CaptureResult render(const QString& path, qint64 page)
     setup.previewsUpdate = WhatsNew::previewsUpdate();
     setup.sawPrevious = WhatsNew::sawPrevious();
     setup.still = true;
+    setup.pages = std::move(pages);
     setup.environment.tickerReference = stores->clock.get();
     setup.environment.services = ApplicationTileServices::forPreviews();
     setup.environment.pinnedTime = SnapshotClock::pinned();
@@ -28,6 +31,18 @@ CaptureResult render(const QString& path, qint64 page)
     if (!PictureWriter::writePNG(&view, path, 2, true, &why))
         return CaptureResult::failed(why);
     return CaptureResult::written();
+}
+
+} // namespace
+
+CaptureResult render(const QString& path, qint64 page) { return renderWith(path, page, std::nullopt); }
+
+CaptureResult renderPage(const QString& path, const QString& name)
+{
+    const std::optional<WhatsNewPage> page = WhatsNewPage::fromName(name);
+    if (!page)
+        return CaptureResult::failed(QStringLiteral("unknown What's New page ") + name);
+    return renderWith(path, 0, QList<WhatsNewPage>{*page});
 }
 
 } // namespace qv::WhatsNewPicture

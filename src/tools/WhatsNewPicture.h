@@ -11,4 +11,9 @@ namespace qv::WhatsNewPicture {
 // state ("--update-preview"); nothing is stored and no button acts.
 CaptureResult render(const QString& path, qint64 page);
 
+// The window holding one page alone, a catalogue case or a fixed page by its
+// exact name; an unknown name writes nothing and fails with
+// "unknown What's New page NAME".
+CaptureResult renderPage(const QString& path, const QString& name);
+
 } // namespace qv::WhatsNewPicture

@@ -185,9 +185,13 @@ row 'quorvane --snapshot-settings a.png [THEME] [STRENGTH] [--dark]   # the Look
 row 'quorvane --snapshot-tutorial t.png STEP [THEME]   # one step (0–5) of the first-run guide, 1280 × 1260, always dark' 0 \
     '^tutorial ok=true step=0 theme=default png 1280x1260 tutorial ok=true step=5 theme=ocean $' \
     'QVN_GUIDE_T=2.5 quorvane --snapshot-tutorial t.png 0 2>&1 | tr "\n" " "; png t.png | tr "\n" " "; quorvane --snapshot-tutorial t5.png 99 ocean 2>&1 | tr "\n" " "'
-row "quorvane --snapshot-whatsnew w.png PAGE [--update-preview]   # one page (0–2) of What's New, 1280 px wide, always dark" 0 \
+row "quorvane --snapshot-whatsnew w.png PAGE [--update-preview]   # one page (0–8) of What's New, 1280 px wide, always dark" 0 \
     'png 1280x[0-9]+ png 1280x[0-9]+ 1 $' \
     'quorvane --snapshot-whatsnew w.png 0 --update-preview && png w.png | tr "\n" " "; quorvane --snapshot-whatsnew w7.png 99 && png w7.png | tr "\n" " "; quorvane --snapshot-whatsnew missing/w.png 0; echo "$? "'
+
+row "quorvane --snapshot-whatsnew w.png 0 --slide NAME   # the window holding one page alone: a highlight (custom224, ai225, show226, …) or a fixed page (liquidDark … glass) by its exact name; an unknown name writes nothing and exits 1" 0 \
+    "png 1280x[0-9]+ png 1280x[0-9]+ unknown What.s New page Custom224 1 no file $" \
+    'quorvane --snapshot-whatsnew w.png 0 --slide custom224 && png w.png | tr "\n" " "; quorvane --snapshot-whatsnew l.png x --slide layered && png l.png | tr "\n" " "; quorvane --snapshot-whatsnew nopage.png 0 --slide Custom224 2>&1 | tr "\n" " "; echo -n "$? "; [ -e nopage.png ] || echo "no file "'
 
 row 'quorvane --snapshot-lsintro i.png [PAGE]   # one page (0–4) of the lock-screen intro, 1160 × 1152, always dark' 0 \
     '^lsintro ok=true page=2 png 1160x1152 lsintro ok=true page=99 $' \
@@ -195,6 +199,10 @@ row 'quorvane --snapshot-lsintro i.png [PAGE]   # one page (0–4) of the lock-s
 row 'quorvane --film DIR stacks FRAMES [--start S] [--fps N] [--scale X]   # the stacking demonstration as DIR/frame-00000.png …, 920 × 640' 0 \
     '^film ok=true scene=stacks frames=3 dir=f png 920x640 3$' \
     'quorvane --film f stacks 3 --start 2.7 --fps 30 --scale 2 2>&1 | tr "\n" " "; png f/frame-00002.png | tr "\n" " "; ls f | grep -c "^frame-0000[0-2]\.png$"'
+
+row 'quorvane --film DIR lock|lockmac|lockweb FRAMES [--scale X]   # the lock screen with its demo widgets, 1440 × 900; or on a 1512 × 982 screen inside a drawn laptop, transparent around (lockweb: four widgets in clear glass)' 0 \
+    '^film ok=true scene=lockmac frames=1 dir=m png 1698x1254 film ok=true scene=lock frames=1 dir=k png 1440x900 $' \
+    'quorvane --film m lockmac 1 --scale 1 2>&1 | tr "\n" " "; png m/frame-00000.png | tr "\n" " "; quorvane --film k lock 1 --scale 1 2>&1 | tr "\n" " "; png k/frame-00000.png | tr "\n" " "'
 
 row 'quorvane --snapshot-notice n.png [FEED] [--dark]   # a feed file'"'"'s first notice (else the built-in sample) as banner, About card and sheet, 1560 px wide' 0 \
     '^notice ok=true png 1560x[0-9]+ notice ok=false reason=no notice in the feed none$' \

@@ -53,9 +53,11 @@ shown() { grep -o "settings pane [^ ]* titled .*" "$log" | tail -n1 | sed 's/^se
 start --whats-new
 check "the settings window opens" yes "$(eventually yes has_window)"
 check "What's New shows" yes "$(eventually yes has_sheet)"
-check "on page 0" 1 "$(eventually 1 count "What's New shows page 0: Less work while nothing changes")"
+check "on page 0" 1 "$(eventually 1 count "What's New shows page 0: The lock screen needs far less power")"
 press "$(sheet)" Return Return
-check "twice Return reaches page 2" 1 "$(eventually 1 count "What's New shows page 2: Sunrise & Sunset")"
+check "twice Return reaches page 2" 1 "$(eventually 1 count "What's New shows page 2: The settings window in any size")"
+press "$(sheet)" Return Return Return Return Return Return
+check "Return reaches the last page" 1 "$(eventually 1 count "What's New shows page 8: Sunrise & Sunset")"
 press "$(sheet)" Return
 check "Done closes it" no "$(eventually no has_sheet)"
 check "the settings window stays" yes "$(has_window)"
@@ -87,17 +89,18 @@ check "the close button records it as seen" '"2.26.0"' "$(eventually '"2.26.0"' 
 check "the closing step ran once" 1 "$(count "What's New 2.26.0 closed and recorded as seen")"
 stop "$last_pid"
 
-# The highlight's button: the sheet closes and the Clock section opens.
+# The highlight's button: the sheet closes and the Lock Screen section opens.
 printf '%s' "$seen_home" >"$prefs"
 start --whats-new --open-pane general
 check "What's New over Settings & Design" yes "$(eventually yes has_sheet)"
 check "on page 0 again" 1 "$(eventually 1 count "What's New shows page 0")"
 w="$(sheet)"
 xdotool windowactivate --sync "$w" >/dev/null 2>&1
-# "Open Clock" stands after the dots and Skip, in the footer.
-xdotool mousemove --window "$w" 169 500 click 1
-check "Open Clock closes the sheet" no "$(eventually no has_sheet)"
-check "the clock section shows" Clock "$(eventually Clock shown)"
+# "Open Lock Screen" stands after the nine dots and Skip, in the footer, 36 points above the bottom.
+height="$(xdotool getwindowgeometry --shell "$w" | sed -n 's/^HEIGHT=//p')"
+xdotool mousemove --window "$w" 250 $((height - 36)) click 1
+check "Open Lock Screen closes the sheet" no "$(eventually no has_sheet)"
+check "the lock screen section shows" "Lock Screen" "$(eventually "Lock Screen" shown)"
 check "it is recorded as seen" '"2.26.0"' "$(eventually '"2.26.0"' pref quorvane.whatsNewSeen)"
 stop "$last_pid"
 

@@ -162,8 +162,10 @@ const std::array<CatalogueRow, 43>& catalogueRows()
         {Slide::colors224, "colors224", "updatepreview.colors224", "Your colours, exactly", "updatepreview.colors224.body",
          "Pick any colour for your widgets and it is shown exactly as chosen.", "updatepreview.openLooks223",
          "Open Appearance", placeDestination(DestKind::appearance)},
-        {Slide::languages224, "languages224", "updatepreview.languages224", "Three new languages",
-         "updatepreview.languages224.body", "The app now speaks Turkish, Polish and Korean.", "whatsnew216.liquid.open",
+        {Slide::languages224, "languages224", "updatepreview.languages224", "Every script on your widgets",
+         "updatepreview.languages224.body",
+         "The window speaks English, German and French. Widgets show Turkish, Polish, Korean and every other script your "
+         "computer has fonts for, as on these cards.", "whatsnew216.liquid.open",
          "Open Settings & Design", placeDestination(DestKind::general)},
         {Slide::wishes224, "wishes224", "updatepreview.wishes224", "Wishes from users", "updatepreview.wishes224.body",
          "Many small wishes from users came true, among them more units in the Unit Converter.",
@@ -250,13 +252,14 @@ const QList<UpdatePreviewSlide>& allCases()
 // widgets and buttons it does not have.
 const QList<UpdatePreviewSlide>& current()
 {
-    static const QList<UpdatePreviewSlide> list = {Slide::rest226, Slide::window226};
+    static const QList<UpdatePreviewSlide> list = {Slide::lock226,     Slide::rest226,       Slide::window226, Slide::show226,
+                                                   Slide::textdiff226, Slide::favourites226, Slide::revenue226};
     return list;
 }
 
 const QList<UpdatePreviewSlide>& previous()
 {
-    static const QList<UpdatePreviewSlide> list = {Slide::sun225};
+    static const QList<UpdatePreviewSlide> list = {Slide::ai225, Slide::sun225};
     return list;
 }
 
@@ -390,6 +393,23 @@ const QList<WhatsNewFixedPage>& allCases()
     return all;
 }
 
+QString name(WhatsNewFixedPage page)
+{
+    static const char* const names[] = {"liquidDark", "layered", "weatherAhead", "roomy", "partner", "sharp",
+                                        "free",       "solid",   "sizes",        "looks", "fixes",   "wallpaper",
+                                        "widgets",    "look",    "tidy",         "glass"};
+    static_assert(std::size(names) == 16);
+    return QString::fromLatin1(names[size_t(page)]);
+}
+
+std::optional<WhatsNewFixedPage> fromName(const QString& name)
+{
+    for (WhatsNewFixedPage page : allCases())
+        if (WhatsNewFixedPages::name(page) == name)
+            return page;
+    return std::nullopt;
+}
+
 bool isPrevious(WhatsNewFixedPage page) { return page == Fixed::sharp || page == Fixed::free; }
 
 QString partnerURL() { return QStringLiteral("https://quorvane.app/partner#join"); }
@@ -412,5 +432,45 @@ FixedPageText text(WhatsNewFixedPage page)
 }
 
 } // namespace WhatsNewFixedPages
+
+std::optional<UpdatePreviewSlide> WhatsNewPage::slide() const
+{
+    if (const auto* s = std::get_if<UpdatePreviewSlide>(&m_value))
+        return *s;
+    return std::nullopt;
+}
+
+std::optional<WhatsNewFixedPage> WhatsNewPage::fixed() const
+{
+    if (const auto* p = std::get_if<WhatsNewFixedPage>(&m_value))
+        return *p;
+    return std::nullopt;
+}
+
+QString WhatsNewPage::name() const
+{
+    if (const auto s = slide())
+        return UpdatePreviewSlides::name(*s);
+    return WhatsNewFixedPages::name(*fixed());
+}
+
+std::optional<WhatsNewPage> WhatsNewPage::fromName(const QString& name)
+{
+    if (const auto s = UpdatePreviewSlides::fromName(name))
+        return WhatsNewPage(*s);
+    if (const auto p = WhatsNewFixedPages::fromName(name))
+        return WhatsNewPage(*p);
+    return std::nullopt;
+}
+
+QList<WhatsNewPage> WhatsNewPage::all()
+{
+    QList<WhatsNewPage> list;
+    for (UpdatePreviewSlide s : UpdatePreviewSlides::allCases())
+        list << WhatsNewPage(s);
+    for (WhatsNewFixedPage p : WhatsNewFixedPages::allCases())
+        list << WhatsNewPage(p);
+    return list;
+}
 
 } // namespace qv

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <variant>
 
 namespace qv {
 
@@ -71,11 +72,34 @@ struct FixedPageText {
 
 namespace WhatsNewFixedPages {
 const QList<WhatsNewFixedPage>& allCases();
+// The case's name as written in code ("liquidDark"); exact names only.
+QString name(WhatsNewFixedPage page);
+std::optional<WhatsNewFixedPage> fromName(const QString& name);
 FixedPageText text(WhatsNewFixedPage page);
 // Counted with the release before (their badge names it).
 bool isPrevious(WhatsNewFixedPage page);
 // The maker's partnership page the partner button opens; the window stays open.
 QString partnerURL();
 } // namespace WhatsNewFixedPages
+
+// One page of the What's New window: a highlight of the catalogue or a fixed
+// page of an earlier release.
+class WhatsNewPage {
+public:
+    WhatsNewPage(UpdatePreviewSlide slide) : m_value(slide) {}
+    WhatsNewPage(WhatsNewFixedPage page) : m_value(page) {}
+
+    std::optional<UpdatePreviewSlide> slide() const;
+    std::optional<WhatsNewFixedPage> fixed() const;
+    QString name() const;
+    // A catalogue case or a fixed page by its exact name.
+    static std::optional<WhatsNewPage> fromName(const QString& name);
+    // Every page by name: the catalogue in order, then the fixed pages.
+    static QList<WhatsNewPage> all();
+    bool operator==(const WhatsNewPage&) const = default;
+
+private:
+    std::variant<UpdatePreviewSlide, WhatsNewFixedPage> m_value;
+};
 
 } // namespace qv

@@ -22,14 +22,29 @@ int WhatsNewPager::clampPage(qint64 page, int count)
     return int(std::clamp<qint64>(page, 0, count - 1));
 }
 
+namespace {
+QList<WhatsNewPage> pagesOf(const QList<UpdatePreviewSlide>& slides)
+{
+    QList<WhatsNewPage> pages;
+    for (UpdatePreviewSlide s : slides)
+        pages << WhatsNewPage(s);
+    return pages;
+}
+} // namespace
+
 WhatsNewPager::WhatsNewPager(QList<UpdatePreviewSlide> slides, qint64 initialPage, bool previewsUpdate, Hooks hooks)
-    : m_slides(std::move(slides))
+    : WhatsNewPager(pagesOf(slides), initialPage, previewsUpdate, std::move(hooks))
+{
+}
+
+WhatsNewPager::WhatsNewPager(QList<WhatsNewPage> pages, qint64 initialPage, bool previewsUpdate, Hooks hooks)
+    : m_pages(std::move(pages))
     , m_initial(initialPage)
     , m_previews(previewsUpdate)
     , m_hooks(std::move(hooks))
 {
-    if (m_slides.isEmpty())
-        m_slides = UpdatePreviewSlides::current();
+    if (m_pages.isEmpty())
+        m_pages = pagesOf(UpdatePreviewSlides::current());
 }
 
 int WhatsNewPager::currentPage() const { return m_page >= 0 ? m_page : clampPage(m_initial, count()); }
@@ -40,7 +55,7 @@ void WhatsNewPager::place()
         m_page = clampPage(m_initial, count());
 }
 
-UpdatePreviewSlide WhatsNewPager::slide() const { return m_slides.at(clampPage(currentPage(), count())); }
+WhatsNewPage WhatsNewPager::page() const { return m_pages.at(clampPage(currentPage(), count())); }
 
 bool WhatsNewPager::go(int delta)
 {
@@ -83,19 +98,54 @@ QString WhatsNewPager::primaryTitle() const
                     : L(QStringLiteral("common.continue"), QStringLiteral("Continue"));
 }
 
-bool WhatsNewPager::isPreviousPage() const { return UpdatePreviewSlides::previous().contains(slide()); }
+bool WhatsNewPager::isPreviousPage() const
+{
+    const WhatsNewPage p = page();
+    if (const auto fixed = p.fixed())
+        return WhatsNewFixedPages::isPrevious(*fixed);
+    return UpdatePreviewSlides::previous().contains(*p.slide());
+}
 
 QString WhatsNewPager::badge() const
 {
     if (m_previews)
         return L(QStringLiteral("updatepreview.title"), QStringLiteral("Update Preview"));
+    if (const auto fixed = page().fixed())
+        return WhatsNewFixedPages::text(*fixed).badge;
     return L(QStringLiteral("whatsnew.badge"), QStringLiteral("New in %@"),
              isPreviousPage() ? WhatsNewState::previousVersion : WhatsNewState::currentVersion);
 }
 
-QString WhatsNewPager::title() const { return UpdatePreviewSlides::title(slide()); }
-QString WhatsNewPager::body() const { return UpdatePreviewSlides::detail(slide()); }
-HighlightAction WhatsNewPager::pageAction() const { return UpdatePreviewSlides::action(slide()); }
+QString WhatsNewPager::title() const
+{
+    const WhatsNewPage p = page();
+    return p.fixed() ? WhatsNewFixedPages::text(*p.fixed()).title : UpdatePreviewSlides::title(*p.slide());
+}
+
+QString WhatsNewPager::body() const
+{
+    const WhatsNewPage p = page();
+    return p.fixed() ? WhatsNewFixedPages::text(*p.fixed()).body : UpdatePreviewSlides::detail(*p.slide());
+}
+
+HighlightAction WhatsNewPager::pageAction() const
+{
+    const WhatsNewPage p = page();
+    if (const auto fixed = p.fixed()) {
+        const FixedPageText text = WhatsNewFixedPages::text(*fixed);
+        return {text.button.value_or(QString()), text.destination};
+    }
+    return UpdatePreviewSlides::action(*p.slide());
+}
+
+bool WhatsNewPager::opensPartnerPage() const
+{
+    const WhatsNewPage p = page();
+    if (!p.fixed())
+        return false;
+    const FixedPageText text = WhatsNewFixedPages::text(*p.fixed());
+    return text.button && !text.destination;
+}
 
 bool WhatsNewPager::close()
 {
@@ -111,6 +161,14 @@ bool WhatsNewPager::close()
 
 void WhatsNewPager::runHighlight()
 {
+    if (m_closed)
+        return;
+    // The partner page's button: its address only, nothing closed or stored.
+    if (opensPartnerPage()) {
+        if (m_hooks.openURL)
+            m_hooks.openURL(WhatsNewFixedPages::partnerURL());
+        return;
+    }
     const HighlightAction action = pageAction();
     if (!close())
         return;

@@ -17,6 +17,7 @@ public:
         std::function<void()> markClosed;                      // the seen state's closing step
         std::function<void()> onClose;                         // the host dismisses the window
         std::function<void(const ConfigDestination&)> onOpen;  // after onClose, for a highlight's place
+        std::function<void(const QString&)> openURL;           // the partner page; the window stays open
     };
 
     // The pages: this release's highlights, then the release before's unless seen.
@@ -25,9 +26,11 @@ public:
     static int clampPage(qint64 page, int count);
 
     WhatsNewPager(QList<UpdatePreviewSlide> slides, qint64 initialPage, bool previewsUpdate, Hooks hooks = {});
+    // Pages of both kinds: highlights and fixed pages.
+    WhatsNewPager(QList<WhatsNewPage> pages, qint64 initialPage, bool previewsUpdate, Hooks hooks = {});
 
-    const QList<UpdatePreviewSlide>& slides() const { return m_slides; }
-    int count() const { return int(m_slides.size()); }
+    const QList<WhatsNewPage>& pages() const { return m_pages; }
+    int count() const { return int(m_pages.size()); }
     // The placed page, or the clamped initial page before the window showed.
     int currentPage() const;
     // The window showed: the initial page becomes the page.
@@ -35,7 +38,7 @@ public:
     bool isPlaced() const { return m_page >= 0; }
     // The last move: positive forwards, the number of pages for a dot.
     int direction() const { return m_direction; }
-    UpdatePreviewSlide slide() const;
+    WhatsNewPage page() const;
 
     // Moves by `delta` pages, clamped; false when the page stays.
     bool go(int delta);
@@ -54,16 +57,19 @@ public:
     QString title() const;
     QString body() const;
     HighlightAction pageAction() const;
+    // The page's button opens the partner address instead of closing.
+    bool opensPartnerPage() const;
 
     // Done, Skip, Escape, the window's close button, the session ending:
     // the closing step, then onClose; false when the window already closed.
     bool close();
-    // The highlight button: closes, then opens the highlight's place.
+    // The highlight button: closes, then opens the highlight's place; the
+    // partner page's opens its address and leaves the window open.
     void runHighlight();
     bool isClosed() const { return m_closed; }
 
 private:
-    QList<UpdatePreviewSlide> m_slides;
+    QList<WhatsNewPage> m_pages;
     qint64 m_initial = 0;
     bool m_previews = false;
     Hooks m_hooks;

@@ -5,6 +5,8 @@
 #include "scenes/UpdatePreviewScene.h"
 #include "ui/guide/GuideMotion.h"
 
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPaintEngine>
 #include <QPainter>
 
@@ -47,21 +49,32 @@ WhatsNewStage::WhatsNewStage(const Theme& theme, const ViewEnvironment& environm
 
 WhatsNewStage::~WhatsNewStage() = default;
 
-void WhatsNewStage::showPage(int page, UpdatePreviewSlide slide, int direction)
+void WhatsNewStage::showPage(int page, const WhatsNewPage& shown, int direction)
 {
     if (page == m_page && m_scene)
         return;
     const bool animate = m_scene && !m_still;
     m_page = page;
     m_direction = direction > 0 ? 1 : -1;
+    if (m_scene)
+        m_scene->setShown(false);
     if (animate) {
         m_leaving = std::move(m_scene);
+        m_leaving->setRepaint({});
         m_leaving->keepPictures(false);
         m_move.start();
     } else {
         m_leaving.reset();
     }
-    m_scene = std::make_unique<UpdatePreviewScene>(slide, m_theme, m_environment);
+    m_scene = std::make_unique<UpdatePreviewScene>(shown, m_theme, m_environment);
+    // A film or a video redraws the whole stage at its own pace.
+    m_scene->setRepaint([this] {
+        m_composeAll = true;
+        update();
+    });
+    m_scene->setShown(isVisible() && !m_still);
+    // Only the calendar page's tile follows the pointer.
+    setMouseTracking(m_scene->takesPointer());
     // Moving, every frame draws the tiles afresh; at rest they are kept.
     m_scene->keepPictures(!m_leaving);
     m_composeAll = true;
@@ -218,9 +231,51 @@ void WhatsNewStage::paintEvent(QPaintEvent*)
                       [&] { painter.drawImage(QPoint(0, 0), pixelsOnly); });
 }
 
+void WhatsNewStage::mousePressEvent(QMouseEvent* event)
+{
+    if (m_scene && !m_leaving && (m_scene->click(event->position()) || m_scene->pointer(event, event->position()))) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void WhatsNewStage::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_scene && !m_leaving && m_scene->pointer(event, event->position()))
+        event->accept();
+    else
+        QWidget::mouseReleaseEvent(event);
+}
+
+void WhatsNewStage::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_scene && !m_leaving && m_scene->pointer(event, event->position()))
+        event->accept();
+    else
+        QWidget::mouseMoveEvent(event);
+}
+
+void WhatsNewStage::wheelEvent(QWheelEvent* event)
+{
+    if (m_scene && !m_leaving && m_scene->pointer(event, event->position()))
+        event->accept();
+    else
+        QWidget::wheelEvent(event);
+}
+
+void WhatsNewStage::leaveEvent(QEvent* event)
+{
+    if (m_scene)
+        m_scene->pointer(event, QPointF(-1, -1));
+    QWidget::leaveEvent(event);
+}
+
 void WhatsNewStage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (m_scene)
+        m_scene->setShown(!m_still);
     // Tiles moved on while the stage was hidden.
     m_composeAll = true;
     updateTimer();
@@ -229,6 +284,8 @@ void WhatsNewStage::showEvent(QShowEvent* event)
 void WhatsNewStage::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    if (m_scene)
+        m_scene->setShown(false);
     updateTimer();
 }
 

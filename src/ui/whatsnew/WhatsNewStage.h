@@ -37,7 +37,7 @@ public:
     ~WhatsNewStage() override;
 
     // Shows a page's highlight; `direction` > 0 enters from the trailing edge.
-    void showPage(int page, UpdatePreviewSlide slide, int direction);
+    void showPage(int page, const WhatsNewPage& shown, int direction);
     const UpdatePreviewScene* scene() const { return m_scene.get(); }
     bool isTransitioning() const { return m_leaving != nullptr; }
     bool isTicking() const { return m_frames.isActive(); }
@@ -46,6 +46,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void updateTimer();

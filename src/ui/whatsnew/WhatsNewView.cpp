@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -81,6 +82,25 @@ private:
     QColor m_accent;
     QString m_text;
 };
+
+QList<WhatsNewPage> pagesOf(const WhatsNewView::Setup& setup)
+{
+    if (setup.pages && !setup.pages->isEmpty())
+        return *setup.pages;
+    QList<WhatsNewPage> pages;
+    for (UpdatePreviewSlide s : WhatsNewPager::pageList(setup.sawPrevious))
+        pages << WhatsNewPage(s);
+    return pages;
+}
+
+// A picture's buttons do nothing; a live window opens the partner page in the browser.
+WhatsNewPager::Hooks hooksOf(const WhatsNewView::Setup& setup)
+{
+    WhatsNewPager::Hooks hooks = setup.hooks;
+    if (!hooks.openURL && !setup.still)
+        hooks.openURL = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    return hooks;
+}
 
 } // namespace
 
@@ -202,7 +222,7 @@ WhatsNewView::WhatsNewView(Setup setup, QWidget* parent)
     , m_setup(std::move(setup))
     , m_theme(windowThemeOf())
     , m_store(std::make_unique<ThemeStore>(ThemeStore::Illustration{}, Theme::defaultTheme()))
-    , m_pager(WhatsNewPager::pageList(m_setup.sawPrevious), m_setup.initialPage, m_setup.previewsUpdate, m_setup.hooks)
+    , m_pager(pagesOf(m_setup), m_setup.initialPage, m_setup.previewsUpdate, hooksOf(m_setup))
 {
     setObjectName(QStringLiteral("WhatsNewView"));
     setWindowTitle(L(QStringLiteral("whatsnew.windowTitle"), QStringLiteral("What's New")));
@@ -318,7 +338,7 @@ QStringList WhatsNewView::visibleButtons() const
 void WhatsNewView::refresh()
 {
     const int page = m_pager.currentPage();
-    m_stage->showPage(page, m_pager.slide(), m_pager.direction());
+    m_stage->showPage(page, m_pager.page(), m_pager.direction());
     m_badgeText = m_pager.badge();
     static_cast<WhatsNewBadge*>(m_badge)->setText(m_badgeText);
     m_title->setText(m_pager.title());
@@ -404,7 +424,7 @@ void WhatsNewView::pressHighlight()
         return;
     QPointer<WhatsNewView> self(this);
     m_pager.runHighlight();
-    if (self && isVisible())
+    if (self && m_pager.isClosed() && isVisible())
         hide();
 }
 

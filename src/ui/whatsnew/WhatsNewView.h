@@ -36,7 +36,9 @@ public:
         bool reduceMotion = false;
         bool still = false;                    // a picture: snapshot mode, no timers
         ViewEnvironment environment;           // the host's stores for the tiles
-        WhatsNewPager::Hooks hooks;            // markClosed, onClose, onOpen
+        WhatsNewPager::Hooks hooks;            // markClosed, onClose, onOpen, openURL
+        // The window's pages instead of its lists (a capture of one page).
+        std::optional<QList<WhatsNewPage>> pages;
     };
 
     // The process's What's New state decides the badge and the pages.

@@ -36,6 +36,9 @@ WidgetTraits ActivityWidget::traits()
     t.catalogPlace = 210;
     t.badge = activityBadge();
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("moreRoom"), .size = WidgetSize::large, .figures = {0.86, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("roomy"), .size = WidgetSize::tall, .figures = {1, 1}},
         {.showcase = Showcase::glassHeroBest, .order = 26, .size = WidgetSize::wide, .at = {8, 4}},
         {.showcase = Showcase::calmDesk, .order = 4, .size = WidgetSize::wide, .at = {432, 108}},
         {.showcase = Showcase::sidebarFavourites, .order = 4},

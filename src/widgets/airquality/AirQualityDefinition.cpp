@@ -38,6 +38,8 @@ WidgetTraits AirQualityWidget::traits()
     t.badge = airqualityBadge();
     // Where the kind appears in the program's own pictures, tours and demo scenes.
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("scrollAndHover"), .size = WidgetSize::large, .settings = {{QStringLiteral("_hoverBar"), QStringLiteral("6")}}, .figures = {0.78, 2}},
         {.showcase = Showcase::glassHeroBest, .order = 10, .size = WidgetSize::large, .at = {0, 2}},
         {.showcase = Showcase::calmDesk, .order = 3, .size = WidgetSize::small, .at = {432, 0}},
     };

@@ -40,6 +40,11 @@ WidgetTraits BatteryWidget::traits()
     t.applications = {QStringLiteral("org.gnome.Settings"), QStringLiteral("gnome-control-center"),
                       QStringLiteral("systemsettings"), QStringLiteral("xfce-settings-manager")};
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 3, .tag = QStringLiteral("roomy"), .size = WidgetSize::wide, .figures = {1, 3}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("widgets"), .size = WidgetSize::large, .settings = {{QStringLiteral("style"), QStringLiteral("combo")}}, .figures = {1, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 3, .tag = QStringLiteral("solid"), .size = WidgetSize::small, .figures = {1, 2}},
+        {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("free"), .size = WidgetSize::small, .figures = {0.46, 2}},
         {.showcase = Showcase::glassLooksStage, .order = 2, .tag = QStringLiteral("small"), .size = WidgetSize::small},
         {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("widgets212")},
         {.showcase = Showcase::guideSidebar, .order = 3, .tag = QStringLiteral("battery.75percent"), .figures = {0.24, 0.78, 0.4}},

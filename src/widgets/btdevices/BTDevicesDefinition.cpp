@@ -39,6 +39,8 @@ WidgetTraits BTDevicesWidget::traits()
                       QStringLiteral("xfce-settings-manager")};
     t.badge = btdevicesBadge();
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("wishes"), .size = WidgetSize::wide, .figures = {0.9, 1}},
         {.showcase = Showcase::glassHeroBig, .order = 7, .size = WidgetSize::small, .at = {4, 3}},
         {.showcase = Showcase::glassHeroBest, .order = 8, .size = WidgetSize::small, .at = {12, 1}},
         {.showcase = Showcase::glassHero, .order = 8, .size = WidgetSize::small, .at = {12, 1}},

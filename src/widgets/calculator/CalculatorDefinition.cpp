@@ -35,7 +35,10 @@ WidgetTraits CalculatorWidget::traits()
     t.catalogPlace = 490;
     t.offLockGallery = true;
     t.badge = calculatorBadge();
-    t.showcases = {{.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("wishes")}};
+    t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("wishes"), .size = WidgetSize::huge, .figures = {0.72, 0}},
+        {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("wishes")}};
     t.options = CalculatorOptions::declared();
     // How the tile is used: its how-to steps and its film.
     using G = WidgetInteractionGuide::Gesture;

@@ -39,6 +39,12 @@ WidgetTraits CalendarWidget::traits()
                       QStringLiteral("org.kde.korganizer")};
     t.badge = calendarBadge();
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("clearGlass"), .size = WidgetSize::wide, .figures = {0.86, 1}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("privacy"), .size = WidgetSize::large, .figures = {0.9, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("calendar"), .size = WidgetSize::large, .figures = {1.24, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("widgets"), .size = WidgetSize::tall, .settings = {{QStringLiteral("view"), QStringLiteral("agenda")}}, .figures = {1, 1}},
+        {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("solid"), .size = WidgetSize::large, .figures = {1, 1}},
         {.showcase = Showcase::glassLooksStage, .order = 1, .tag = QStringLiteral("small"), .size = WidgetSize::small},
         {.showcase = Showcase::guideSidebar, .order = 2, .tag = QStringLiteral("calendar"), .figures = {0.95, 0.33, 0.33}},
         {.showcase = Showcase::glassBoard, .order = 2, .size = WidgetSize::small, .at = {70, 300}},
@@ -48,6 +54,8 @@ WidgetTraits CalendarWidget::traits()
         {.showcase = Showcase::lockIntro, .order = 0, .tag = QStringLiteral("agenda")},
         {.showcase = Showcase::sidebarFavourites, .order = 2},
         {.showcase = Showcase::stackDemo, .order = 2},
+        // The show-me page replays this kind's film.
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("show226"), .size = WidgetSize::large},
     };
     t.options = CalendarOptions::declared();
     // How the tile is used: its how-to steps and its film.

@@ -41,6 +41,13 @@ WidgetTraits ClockWidget::traits()
     t.badge = clockBadge();
     // Where the kind appears in the program's own pictures, tours and demo scenes.
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("colors225"), .size = WidgetSize::large, .figures = {1.2, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("liquidDark"), .size = WidgetSize::wide, .figures = {1, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("liquidDark"), .size = WidgetSize::wide, .figures = {1, 1}},
+        {.showcase = Showcase::whatsNewScene, .order = 4, .tag = QStringLiteral("solid"), .size = WidgetSize::small, .figures = {1, 2}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("wallpaper"), .size = WidgetSize::wide, .figures = {1, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("free"), .size = WidgetSize::small, .figures = {0.46, 0}},
         {.showcase = Showcase::glassBoard, .order = 0, .size = WidgetSize::wide, .at = {70, 70}},
         {.showcase = Showcase::glassHeroBig, .order = 3, .size = WidgetSize::large, .at = {7, 0}},
         {.showcase = Showcase::glassHeroBest, .order = 5, .size = WidgetSize::large, .at = {9, 0}},

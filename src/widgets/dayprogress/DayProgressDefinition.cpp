@@ -40,6 +40,10 @@ WidgetTraits DayProgressWidget::traits()
     t.badge = dayprogressBadge();
     // Where the kind appears in the program's own pictures, tours and demo scenes.
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("sky224"), .size = WidgetSize::large, .figures = {0.8, 2}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("widgets224"), .size = WidgetSize::huge, .figures = {0.66, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("solid"), .size = WidgetSize::wide, .figures = {1, 0}},
         {.showcase = Showcase::glassHeroBest, .order = 14, .size = WidgetSize::wide, .at = {8, 3}},
         {.showcase = Showcase::glassHero, .order = 19, .size = WidgetSize::wide, .at = {4, 4}},
         {.showcase = Showcase::appearancePreview, .order = 2, .tag = QStringLiteral("day"), .size = WidgetSize::wide},

@@ -36,6 +36,8 @@ WidgetTraits DiskWidget::traits()
     t.catalogPlace = 190;
     t.badge = diskBadge();
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("roomy"), .size = WidgetSize::tall, .figures = {1, 2}},
         {.showcase = Showcase::glassHeroBest, .order = 23, .size = WidgetSize::wide, .at = {6, 4}},
     };
     t.options = DiskOptions::declared();

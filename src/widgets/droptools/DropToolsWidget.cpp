@@ -67,6 +67,10 @@ WidgetTraits DropToolsWidget::traits()
         B{.at = {1.05, 1.12}, .gesture = G::drag, .step = 0, .frames = D::Frames{W{{QStringLiteral("_over"), QStringLiteral("1")}}, W{{QStringLiteral("_over"), QStringLiteral("")}, {QStringLiteral("_working"), QStringLiteral("1")}}}, .dragTo = QPointF(0.56, 0.74), .carries = QStringLiteral("photo.fill"), .hold = 0.3},
         B{.at = {0.56, 0.74}, .gesture = G::drag, .step = 0, .frames = D::Frames{W{{QStringLiteral("_working"), QStringLiteral("")}, {QStringLiteral("_saved"), QStringLiteral("1")}}}, .hold = 1.4},
     }};
+    t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("workflows"), .size = WidgetSize::large, .figures = {1, 0}},
+    };
     return t;
 }
 

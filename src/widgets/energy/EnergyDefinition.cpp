@@ -40,7 +40,10 @@ WidgetTraits EnergyWidget::traits()
                                                          .label = QStringLiteral("Electricity price per kWh (%@)"),
                                                          .type = WidgetOptionType::number}});
     t.options = schema;
-    t.showcases = {{.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("metrics")}};
+    t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("metrics"), .size = WidgetSize::wide, .figures = {1, 0}},
+        {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("metrics")}};
     return t;
 }
 

@@ -45,6 +45,11 @@ WidgetTraits FansWidget::traits()
     t.catalogPlace = 130;
     static const WidgetSchema schema(kind, {});
     t.options = schema;
+    t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 3, .tag = QStringLiteral("widgets224"), .size = WidgetSize::large, .figures = {0.5, 2}},
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("metrics"), .size = WidgetSize::wide, .figures = {1, 0}},
+    };
     return t;
 }
 

@@ -37,6 +37,8 @@ WidgetTraits FlipClockWidget::traits()
     t.badge = flipclockBadge();
     // Where the kind appears in the program's own pictures, tours and demo scenes.
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("readable"), .size = WidgetSize::wide, .figures = {0.8, 1}},
         {.showcase = Showcase::glassHeroBest, .order = 17, .size = WidgetSize::wide, .at = {0, 4}},
         {.showcase = Showcase::glassHero, .order = 26, .size = WidgetSize::wide, .at = {2, 5}},
     };

@@ -42,6 +42,8 @@ WidgetTraits FolderWidget::traits()
     t.catalogPlace = 470;
     t.badge = folderBadge();
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 3, .tag = QStringLiteral("widgets"), .size = WidgetSize::large, .settings = {{QStringLiteral("mode"), QStringLiteral("folders")}}, .figures = {1, 3}},
         {.showcase = Showcase::sidebarFavourites, .order = 7},
     };
     t.options = FolderOptions::declared();

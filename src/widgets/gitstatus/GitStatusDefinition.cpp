@@ -39,7 +39,10 @@ WidgetTraits GitStatusWidget::traits()
     t.catalogPlace = 320;
     t.badge = gitstatusBadge();
     // The new widgets' page of What's New draws this one with the backup status and the reading list.
-    t.showcases = {{.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("newWidgets"), .size = WidgetSize::large}};
+    t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("widgets224"), .size = WidgetSize::wideTall, .figures = {0.62, 1}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("newWidgets"), .size = WidgetSize::large}};
     t.options = GitStatusOptions::declared();
     return t;
 }

@@ -37,6 +37,9 @@ WidgetTraits MoonWidget::traits()
     t.badge = moonBadge();
     // Where the kind appears in the program's own pictures, tours and demo scenes.
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("lock226"), .size = WidgetSize::small, .figures = {0.92, 2}},
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("sky224"), .size = WidgetSize::large, .figures = {0.8, 1}},
         {.showcase = Showcase::glassHeroBest, .order = 30, .size = WidgetSize::wide, .at = {10, 5}},
         {.showcase = Showcase::calmDesk, .order = 2, .size = WidgetSize::large, .at = {216, 0}},
     };

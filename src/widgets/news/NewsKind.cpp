@@ -41,6 +41,10 @@ WidgetTraits NewsKind::traits()
     t.badge = newsBadge();
     t.lockScreenNote = WidgetTraits::Text{QStringLiteral("lock.why.news"), QStringLiteral("Shows headlines of the news sites you chose.")};
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("radar224"), .size = WidgetSize::wideTall, .figures = {0.78, 1}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("news"), .size = WidgetSize::wideTall, .figures = {0.8, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("news"), .size = WidgetSize::banner, .settings = {{QStringLiteral("_offset"), QStringLiteral("{step}")}}, .figures = {0.8, 1}},
         {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("newWidgets"), .size = WidgetSize::wideTall},
     };
     t.fetchedAddressKeys = {NewsOptions::feeds().key};

@@ -53,6 +53,8 @@ WidgetTraits NowPlayingWidget::traits()
     t.catalogPlace = 80;
     t.badge = nowplayingBadge();
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("scrollAndHover"), .size = WidgetSize::large, .figures = {0.78, 1}},
         {.showcase = Showcase::glassHeroBig, .order = 2, .size = WidgetSize::wide, .at = {4, 2}},
         {.showcase = Showcase::glassHeroBest, .order = 6, .size = WidgetSize::banner, .at = {11, 0}},
         {.showcase = Showcase::glassHero, .order = 6, .size = WidgetSize::banner, .at = {11, 0}},

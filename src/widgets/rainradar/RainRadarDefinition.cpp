@@ -40,6 +40,11 @@ WidgetTraits RainRadarWidget::traits()
     t.badge = rainradarBadge();
     // Where the kind appears in the program's own pictures, tours and demo scenes.
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("easier225"), .size = WidgetSize::large, .figures = {0.95, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("radar224"), .size = WidgetSize::large, .figures = {0.84, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("rainRadar"), .size = WidgetSize::wideTall, .settings = {{QStringLiteral("_step"), QStringLiteral("{shown}")}}, .figures = {0.82, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("rainRadar"), .size = WidgetSize::large, .settings = {{QStringLiteral("_step"), QStringLiteral("{shown}")}, {QStringLiteral("zoom"), QStringLiteral("city")}}, .figures = {0.82, 1}},
         {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("radar224")},
         {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("rainRadar")},
     };

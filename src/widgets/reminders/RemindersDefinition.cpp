@@ -37,6 +37,8 @@ WidgetTraits RemindersWidget::traits()
     t.catalogPlace = 70;
     t.badge = remindersBadge();
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("roomy"), .size = WidgetSize::large, .figures = {1, 0}},
         {.showcase = Showcase::glassHeroBest, .order = 15, .size = WidgetSize::large, .at = {10, 2}},
         {.showcase = Showcase::glassHero, .order = 15, .size = WidgetSize::large, .at = {10, 2}},
         {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("smarter"), .size = WidgetSize::large},

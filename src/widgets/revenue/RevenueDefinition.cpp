@@ -41,6 +41,10 @@ WidgetTraits RevenueWidget::traits()
     t.catalogPlace = 570;
     t.badge = revenueBadge();
     t.options = RevenueOptions::declared();
+    t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("metrics"), .size = WidgetSize::large, .figures = {1, 1}},
+    };
     return t;
 }
 

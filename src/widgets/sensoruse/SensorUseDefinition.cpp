@@ -36,7 +36,11 @@ WidgetTraits SensorUseWidget::traits()
     t.catalogPlace = 170;
     t.badge = sensoruseBadge();
     // The What's New page about it opens its page.
-    t.showcases = {{.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("sensors224")}};
+    t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("sensors224"), .size = WidgetSize::large, .figures = {0.9, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("sensors224"), .size = WidgetSize::wide, .figures = {0.9, 1}},
+        {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("sensors224")}};
     t.options = SensorUseOptions::declared();
     return t;
 }

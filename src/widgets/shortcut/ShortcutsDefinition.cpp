@@ -42,6 +42,10 @@ WidgetTraits ShortcutsWidget::traits()
     t.catalogPlace = 290;
     t.badge = shortcutBadge();
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("widgets"), .size = WidgetSize::large, .settings = {{QStringLiteral("name"), QStringLiteral("Focus")}, {QStringLiteral("label"), QStringLiteral("Focus")}, {QStringLiteral("icon"), QStringLiteral("moon.fill")}, {QStringLiteral("more"), ShortcutsWidget::serialize({{QStringLiteral("Lights"), QStringLiteral("Lights"), QStringLiteral("lightbulb.fill")},
+                                                                                                                                  {QStringLiteral("Music"), QStringLiteral("Music"), QStringLiteral("music.note")},
+                                                                                                                                  {QStringLiteral("Camera"), QStringLiteral("Camera"), QStringLiteral("camera.fill")}})}}, .figures = {1, 2}},
         {.showcase = Showcase::glassHeroBest, .order = 29, .size = WidgetSize::small, .at = {11, 4}},
         {.showcase = Showcase::glassHero, .order = 28, .size = WidgetSize::small, .at = {6, 5}},
     };

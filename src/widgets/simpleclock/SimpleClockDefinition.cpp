@@ -37,6 +37,11 @@ WidgetTraits SimpleClockWidget::traits()
     t.previewSize = WidgetSize::wide;
     t.badge = simpleclockBadge();
     t.options = SimpleClockOptions::declared();
+    t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("clearGlass"), .size = WidgetSize::wide, .figures = {0.86, 1}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("solid"), .size = WidgetSize::wide, .figures = {1, 0}},
+    };
     return t;
 }
 

@@ -49,6 +49,11 @@ WidgetTraits SportsWidget::traits()
     t.film = D{.size = WidgetSize::large, .beats = {
         B{.at = {0.5, 0.5}, .gesture = G::scroll, .step = 0, .frames = D::seq(QStringLiteral("_page"), QList<int>{1, 2}), .hold = 1.4},
     }};
+    t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("football225"), .size = WidgetSize::wideTall, .figures = {1.15, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("football225"), .size = WidgetSize::small, .figures = {1.3, 1}},
+    };
     return t;
 }
 

@@ -37,7 +37,11 @@ WidgetTraits StarfieldWidget::traits()
     t.catalogPlace = 650;
     t.badge = starfieldBadge();
     // The What's New page of the new night sky opens it.
-    t.showcases = {{.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("sky224")}};
+    t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("lock226"), .size = WidgetSize::wide, .figures = {0.92, 1}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("sky224"), .size = WidgetSize::large, .figures = {0.8, 0}},
+        {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("sky224")}};
     t.options = StarfieldOptions::declared();
     return t;
 }

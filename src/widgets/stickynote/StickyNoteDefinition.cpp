@@ -44,6 +44,11 @@ WidgetTraits StickyNoteWidget::traits()
     t.catalogPlace = 250;
     t.badge = stickynoteBadge();
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("wishes224"), .size = WidgetSize::large, .figures = {0.8, 2}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("looks"), .size = WidgetSize::large, .settings = {{QStringLiteral("look"), QStringLiteral("paper")}}, .figures = {1, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("looks"), .size = WidgetSize::large, .settings = {{QStringLiteral("look"), QStringLiteral("frosted")}, {QStringLiteral("color"), QStringLiteral("blue")}}, .figures = {1, 1}},
+        {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("looks"), .size = WidgetSize::large, .settings = {{QStringLiteral("look"), QStringLiteral("clear")}}, .figures = {1, 2}},
         {.showcase = Showcase::glassHero, .order = 10, .size = WidgetSize::large, .at = {0, 2}},
         {.showcase = Showcase::lockSamples, .order = 4, .size = WidgetSize::large},
         {.showcase = Showcase::lockIntro, .order = 0, .tag = QStringLiteral("private")},

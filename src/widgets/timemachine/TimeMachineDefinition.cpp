@@ -38,6 +38,8 @@ WidgetTraits TimeMachineWidget::traits()
     t.badge = badge;
     t.options = WidgetSchema(kind, {});
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("widgets224"), .size = WidgetSize::large, .figures = {0.5, 2}},
         {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("newWidgets"), .size = WidgetSize::large}};
     return t;
 }

@@ -46,6 +46,8 @@ WidgetTraits TimerWidget::traits()
     t.badge = timerBadge();
     // Where the kind appears in the program's own pictures, tours and demo scenes.
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("readable"), .size = WidgetSize::wide, .figures = {0.8, 1}},
         {.showcase = Showcase::glassHeroBig, .order = 8, .size = WidgetSize::large, .at = {9, 0}},
         {.showcase = Showcase::glassHeroBest, .order = 16, .size = WidgetSize::large, .at = {12, 2}},
         {.showcase = Showcase::glassHero, .order = 16, .size = WidgetSize::large, .at = {12, 2}},

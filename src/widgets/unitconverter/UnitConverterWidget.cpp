@@ -51,6 +51,9 @@ WidgetTraits UnitConverterWidget::traits()
     t.showsOnLockScreen = true;
     t.badge = unitConverterBadge();
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("wishes224"), .size = WidgetSize::large, .figures = {0.8, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("wishes"), .size = WidgetSize::wide, .figures = {0.9, 1}},
         {.showcase = Showcase::glassHero, .order = 13, .size = WidgetSize::wide, .at = {8, 2}},
     };
     t.options = UnitConverterOptions::declared();

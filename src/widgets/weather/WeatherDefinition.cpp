@@ -57,6 +57,23 @@ WidgetTraits WeatherWidget::traits()
     t.givesWeatherPlace = true;
     // Where the kind appears in the program's own pictures, tours and demo scenes.
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("lock226"), .size = WidgetSize::wide, .settings = {{QStringLiteral("mode"), QStringLiteral("manual")}, {QStringLiteral("condition"), QStringLiteral("rain")}, {QStringLiteral("sceneLevel"), QStringLiteral("full")}, {QStringLiteral("_intensity"), QStringLiteral("heavy")}}, .figures = {0.92, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("weather224"), .size = WidgetSize::large, .settings = {{QStringLiteral("mode"), QStringLiteral("manual")}, {QStringLiteral("condition"), QStringLiteral("rain")}, {QStringLiteral("sceneLevel"), QStringLiteral("full")}, {QStringLiteral("_intensity"), QStringLiteral("heavy")}}, .figures = {0.8, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("weather224"), .size = WidgetSize::large, .settings = {{QStringLiteral("mode"), QStringLiteral("manual")}, {QStringLiteral("condition"), QStringLiteral("snow")}, {QStringLiteral("sceneLevel"), QStringLiteral("full")}, {QStringLiteral("_intensity"), QStringLiteral("heavy")}}, .figures = {0.8, 1}},
+        {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("weather224"), .size = WidgetSize::large, .settings = {{QStringLiteral("mode"), QStringLiteral("manual")}, {QStringLiteral("condition"), QStringLiteral("clouds")}, {QStringLiteral("sceneLevel"), QStringLiteral("full")}}, .figures = {0.8, 2}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("clearGlass"), .size = WidgetSize::large, .figures = {0.86, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("weather"), .size = WidgetSize::small, .figures = {0.82, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("weather"), .size = WidgetSize::wide, .figures = {0.82, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("weather"), .size = WidgetSize::extraLarge, .figures = {0.66, 1}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("weatherAhead"), .size = WidgetSize::large, .settings = {{QStringLiteral("condition"), QStringLiteral("clouds")}, {QStringLiteral("mode"), QStringLiteral("manual")}, {QStringLiteral("animate"), QStringLiteral("always")}}, .figures = {1, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("weatherAhead"), .size = WidgetSize::wide, .settings = {{QStringLiteral("condition"), QStringLiteral("rain")}, {QStringLiteral("mode"), QStringLiteral("manual")}, {QStringLiteral("animate"), QStringLiteral("always")}}, .figures = {1, 1}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("sizes"), .size = WidgetSize::tall, .figures = {1, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("sizes"), .size = WidgetSize::panorama, .figures = {1, 1}},
+        {.showcase = Showcase::whatsNewScene, .order = 2, .tag = QStringLiteral("sizes"), .size = WidgetSize::banner, .figures = {1, 1}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("look"), .size = WidgetSize::large, .settings = {{QStringLiteral("sky"), QStringLiteral("fill")}}, .figures = {1, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("sharp"), .size = WidgetSize::wide, .settings = {{QStringLiteral("mode"), QStringLiteral("manual")}, {QStringLiteral("condition"), QStringLiteral("rain")}}, .figures = {1, 0}},
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("free"), .size = WidgetSize::wide, .figures = {0.46, 1}},
         {.showcase = Showcase::guideSidebar, .order = 0, .tag = QStringLiteral("cloud.sun.fill"), .figures = {0.25, 0.6, 1.0}},
         {.showcase = Showcase::glassBoard, .order = 1, .size = WidgetSize::small, .at = {500, 70}},
         {.showcase = Showcase::glassHeroBig, .order = 0, .size = WidgetSize::grand, .at = {0, 0}},

@@ -40,6 +40,9 @@ WidgetTraits WorldClockWidget::traits()
     t.badge = worldclockBadge();
     // Where the kind appears in the program's own pictures, tours and demo scenes.
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 1, .tag = QStringLiteral("wishes224"), .size = WidgetSize::large, .settings = {{QStringLiteral("seconds"), QStringLiteral("hide")}}, .figures = {0.8, 1}},
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("scrollAndHover"), .size = WidgetSize::large, .settings = {{QStringLiteral("_shift"), QStringLiteral("{step}")}}, .figures = {0.78, 0}},
         {.showcase = Showcase::configPicture, .order = 0},
         {.showcase = Showcase::glassHeroBig, .order = 9, .size = WidgetSize::wide, .at = {5, 3}},
         {.showcase = Showcase::glassHeroBest, .order = 18, .size = WidgetSize::wide, .at = {2, 4}},

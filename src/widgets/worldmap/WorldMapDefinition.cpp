@@ -38,6 +38,8 @@ WidgetTraits WorldMapWidget::traits()
     t.badge = worldmapBadge();
     // Where the kind appears in the program's own pictures, tours and demo scenes.
     t.showcases = {
+        // What's New pages this kind plays a part in.
+        {.showcase = Showcase::whatsNewScene, .order = 0, .tag = QStringLiteral("readable"), .size = WidgetSize::wideTall, .figures = {0.78, 0}},
         {.showcase = Showcase::glassHeroBest, .order = 12, .size = WidgetSize::panorama, .at = {4, 2}},
         {.showcase = Showcase::glassHero, .order = 12, .size = WidgetSize::panorama, .at = {4, 2}},
         {.showcase = Showcase::whatsNewOpens, .order = 0, .tag = QStringLiteral("readable")},

@@ -154,10 +154,6 @@ TEST(UpdatePreviewScene, ScenesOnTheStage)
     EXPECT_EQ(smarter.hosts().size(), 3);
     expectSceneSize(trio[QStringLiteral("tile.2")], QSizeF(163.2, 163.2), "trio tile");
 
-    // A scene not built leaves the stage to its wallpaper.
-    UpdatePreviewScene show(UpdatePreviewSlide::show226, Theme::defaultTheme(), env);
-    EXPECT_FALSE(show.isBuilt());
-    EXPECT_EQ(paintScene(show).pixelColor(320, 165), QColor(Qt::black));
 }
 
 TEST(UpdatePreviewScene, KeptPicturesAreRetakenAndOnlyAChangedTileIsLaidDownAgain)

@@ -56,8 +56,8 @@ TEST(UpdatePreviewSlides, TheCatalogueAndItsTwoLists)
     EXPECT_EQ(all.first(), S::lock226);
     EXPECT_EQ(all.last(), S::metrics);
     EXPECT_EQ(UpdatePreviewSlides::current(),
-              (QList<S>{S::rest226, S::window226}));
-    EXPECT_EQ(UpdatePreviewSlides::previous(), (QList<S>{S::sun225}));
+              (QList<S>{S::lock226, S::rest226, S::window226, S::show226, S::textdiff226, S::favourites226, S::revenue226}));
+    EXPECT_EQ(UpdatePreviewSlides::previous(), (QList<S>{S::ai225, S::sun225}));
     for (S s : UpdatePreviewSlides::previous())
         EXPECT_FALSE(UpdatePreviewSlides::current().contains(s));
     QSet<QString> names;
@@ -151,18 +151,18 @@ TEST(WhatsNewFixedPages, KeptAsDataWithTheirButtonsAndBadges)
 TEST(WhatsNewPager, PagesButtonsAndBadges)
 {
     const auto three = WhatsNewPager::pageList(false);
-    ASSERT_EQ(three.size(), 3);
-    EXPECT_EQ(WhatsNewPager::pageList(true).size(), 2);
+    ASSERT_EQ(three.size(), 9);
+    EXPECT_EQ(WhatsNewPager::pageList(true).size(), 7);
     WhatsNewPager pager(three, 0, false);
-    EXPECT_EQ(pager.title(), QStringLiteral("Less work while nothing changes"));
+    EXPECT_EQ(pager.title(), QStringLiteral("The lock screen needs far less power"));
     EXPECT_FALSE(pager.showsBack());
     EXPECT_TRUE(pager.showsSkip());
     EXPECT_EQ(pager.primaryTitle(), QStringLiteral("Continue"));
-    for (int page = 0; page < 3; ++page) {
+    for (int page = 0; page < 9; ++page) {
         WhatsNewPager p(three, page, false);
-        EXPECT_EQ(p.badge(), page >= 2 ? QStringLiteral("New in 2.25.0") : QStringLiteral("New in 2.26.0")) << page;
+        EXPECT_EQ(p.badge(), page >= 7 ? QStringLiteral("New in 2.25.0") : QStringLiteral("New in 2.26.0")) << page;
     }
-    WhatsNewPager last(three, 2, false);
+    WhatsNewPager last(three, 8, false);
     EXPECT_EQ(last.title(), QStringLiteral("Sunrise & Sunset"));
     EXPECT_TRUE(last.showsBack());
     EXPECT_FALSE(last.showsSkip());
@@ -176,7 +176,7 @@ TEST(WhatsNewPager, RequestedPagesAreClamped)
     const struct {
         qint64 asked;
         int shown;
-    } cases[] = {{-5, 0}, {0, 0}, {2, 2}, {12, 2}, {99, 2}, {std::numeric_limits<qint64>::max(), 2},
+    } cases[] = {{-5, 0}, {0, 0}, {2, 2}, {12, 8}, {99, 8}, {std::numeric_limits<qint64>::max(), 8},
                  {std::numeric_limits<qint64>::min(), 0}};
     for (const auto& c : cases)
         EXPECT_EQ(WhatsNewPager(three, c.asked, false).currentPage(), c.shown) << c.asked;
@@ -198,7 +198,7 @@ TEST(WhatsNewPager, DotsAndButtonsMove)
     EXPECT_EQ(pager.direction(), 1);
     EXPECT_EQ(pager.currentPage(), 2);
     pager.go(100);
-    EXPECT_EQ(pager.currentPage(), 2);
+    EXPECT_EQ(pager.currentPage(), 8);
 }
 
 TEST(WhatsNewPager, EveryCloseRunsTheClosingStepOnceThenOnClose)
@@ -219,10 +219,10 @@ TEST(WhatsNewPager, EveryCloseRunsTheClosingStepOnceThenOnClose)
     WhatsNewPager highlight(WhatsNewPager::pageList(false), 0, false, hooks);
     highlight.runHighlight();
     highlight.close();
-    EXPECT_EQ(calls, (QStringList{"markClosed", "onClose", "onOpen clock"}));
+    EXPECT_EQ(calls, (QStringList{"markClosed", "onClose", "onOpen "}));
 
     calls.clear();
-    WhatsNewPager done(WhatsNewPager::pageList(false), 2, false, hooks);
+    WhatsNewPager done(WhatsNewPager::pageList(false), 8, false, hooks);
     done.primary();
     EXPECT_TRUE(done.isClosed());
     EXPECT_EQ(calls, (QStringList{"markClosed", "onClose"}));

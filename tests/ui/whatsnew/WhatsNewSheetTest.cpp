@@ -48,7 +48,7 @@ TEST(WhatsNewSheet, TheHighlightButtonClosesTheSheetThenSelectsItsSection)
     view->show();
     view->pressHighlight();
     EXPECT_FALSE(state.isShown(Sheet::whatsNew));
-    EXPECT_EQ(state.selection(), ConfigSection::widget(QStringLiteral("clock")));
+    EXPECT_EQ(state.selection(), ConfigSection::of(ConfigSection::Kind::lockScreen));
     EXPECT_EQ(order, (QList<QString>{QStringLiteral("closed"), QStringLiteral("selected")}));
     EXPECT_EQ(Preferences::standard().object(WhatsNewState::seenKey), QVariant(QStringLiteral("2.26.0")));
     sheet.reset();

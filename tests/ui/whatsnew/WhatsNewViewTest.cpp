@@ -66,7 +66,7 @@ TEST(WhatsNewView, EveryWayOfClosingRunsTheClosingStepOnce)
         EXPECT_EQ(calls.closed, 1) << c.name;
         EXPECT_EQ(calls.opened.size(), c.opens ? 1 : 0) << c.name;
         if (c.opens) {
-            EXPECT_EQ(calls.opened.first().section(), ConfigSection::widget(QStringLiteral("clock")));
+            EXPECT_EQ(calls.opened.first().section(), ConfigSection::of(ConfigSection::Kind::lockScreen));
         }
         EXPECT_FALSE(view.isVisible()) << c.name;
     }
@@ -77,7 +77,7 @@ TEST(WhatsNewView, ReturnPagesOnAndAPageChangeBuildsOnlyTheNewScene)
     WhatsNewCalls calls;
     WhatsNewView view(calls.setup());
     view.show();
-    EXPECT_EQ(view.visibleButtons(), (QStringList{"Skip", "Open Clock", "Continue"}));
+    EXPECT_EQ(view.visibleButtons(), (QStringList{"Skip", "Open Lock Screen", "Continue"}));
     EXPECT_EQ(view.badgeText(), QStringLiteral("New in 2.26.0"));
     const long long before = UpdatePreviewScene::builds();
     QTest::keyClick(&view, Qt::Key_Return);
@@ -85,7 +85,7 @@ TEST(WhatsNewView, ReturnPagesOnAndAPageChangeBuildsOnlyTheNewScene)
     EXPECT_EQ(UpdatePreviewScene::builds(), before + 1);
     view.pressDot(1); // the current dot
     EXPECT_EQ(UpdatePreviewScene::builds(), before + 1);
-    view.pressDot(2);
+    view.pressDot(8);
     EXPECT_EQ(view.titleText(), QStringLiteral("Sunrise & Sunset"));
     EXPECT_EQ(view.visibleButtons(), (QStringList{"Open Sunrise & Sunset", "Back", "Done"}));
     EXPECT_EQ(view.badgeText(), QStringLiteral("New in 2.25.0"));
@@ -106,14 +106,14 @@ TEST(WhatsNewView, ALongTextScrollsInsideTheScreen)
     Localization::setResourceRootForTesting(dir.path());
     {
         WhatsNewCalls calls;
-        WhatsNewView view(calls.setup());
+        WhatsNewView view(calls.setup(1));
         view.show();
         const int room = QGuiApplication::primaryScreen()->availableGeometry().height();
         EXPECT_LE(view.height(), room);
         EXPECT_GT(view.bodyArea()->verticalScrollBar()->maximum(), 0);
         EXPECT_GE(view.bodyArea()->height(), 52);
         // A picture shows the whole text instead.
-        WhatsNewView::Setup still = calls.setup();
+        WhatsNewView::Setup still = calls.setup(1);
         still.still = true;
         WhatsNewView picture(still);
         EXPECT_GT(picture.height(), room);
@@ -132,8 +132,8 @@ TEST(WhatsNewView, UpdatePreviewBadgeAndTwoPagesWhenThePreviousWasSeen)
     setup.previewsUpdate = true;
     setup.sawPrevious = true;
     WhatsNewView view(setup);
-    EXPECT_EQ(view.pager().count(), 2);
-    EXPECT_EQ(view.pager().currentPage(), 1);
+    EXPECT_EQ(view.pager().count(), 7);
+    EXPECT_EQ(view.pager().currentPage(), 6);
     EXPECT_EQ(view.badgeText(), QStringLiteral("Update Preview"));
     EXPECT_EQ(view.width(), 640);
     // A screen reader reads the page's own title.
@@ -148,7 +148,7 @@ TEST(WhatsNewView, TheStageTicksOnlyWhileItsTilesRun)
     const struct {
         qint64 page;
         bool ticks;
-    } cases[] = {{0, true}, {1, false}};
+    } cases[] = {{0, true}, {2, false}};
     for (const auto& c : cases) {
         WhatsNewCalls calls;
         WhatsNewView view(calls.setup(c.page));

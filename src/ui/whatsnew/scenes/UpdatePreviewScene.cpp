@@ -1,6 +1,9 @@
 #include "UpdatePreviewScene.h"
 
+#include "ShowMeScene.h"
+#include "host/InteractionDemoLayer.h"
 #include "host/LiquidPreviewBackdrop.h"
+#include "ui/whatsnew/LoopingVideoStage.h"
 #include "host/WidgetHostView.h"
 #include "model/WidgetShowcase.h"
 #include "settings/Localization.h"
@@ -10,11 +13,18 @@
 #include "ui/kit/PictureOnlyHolder.h"
 #include "ui/sidebar/SidebarPrefs.h"
 
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QImage>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QUuid>
 #include <cmath>
 #include <unordered_map>
+
+Q_LOGGING_CATEGORY(lcWhatsNewScene, "quorvane.whatsnew.scene")
 
 namespace qv {
 
@@ -56,22 +66,19 @@ View scenePill(const QString& text, const Font& font, const QColor& ink, qreal p
 
 long long UpdatePreviewScene::builds() { return sceneBuilds(); }
 
-bool UpdatePreviewScene::hasScene(UpdatePreviewSlide slide)
+QStringList UpdatePreviewScene::strayScenePages()
 {
-    using S = UpdatePreviewSlide;
-    switch (slide) {
-    case S::rest226:
-    case S::window226:
-    case S::textdiff226:
-    case S::favourites226:
-    case S::revenue226:
-    case S::sun225:
-    case S::newWidgets:
-    case S::smarter:
-        return true;
-    default:
-        return false;
-    }
+    QStringList stray;
+    for (const ShowcaseEntry& e : WidgetShowcase::cast(Showcase::whatsNewScene))
+        if (!WhatsNewPage::fromName(e.slot.tag) && !stray.contains(e.kind + QLatin1Char(':') + e.slot.tag))
+            stray << e.kind + QLatin1Char(':') + e.slot.tag;
+    return stray;
+}
+
+bool UpdatePreviewScene::hasScene(const WhatsNewPage&)
+{
+    // Every catalogue case and fixed page has its scene in this build.
+    return true;
 }
 
 // The tiles' pictures of one frame (held) or of every frame until retaken
@@ -82,13 +89,21 @@ struct UpdatePreviewScene::Pictures {
     std::unordered_map<const QObject*, std::pair<double, QImage>> made;
 };
 
-UpdatePreviewScene::UpdatePreviewScene(UpdatePreviewSlide slide, const Theme& theme, const ViewEnvironment& environment)
-    : m_slide(slide)
+UpdatePreviewScene::UpdatePreviewScene(const WhatsNewPage& page, const Theme& theme, const ViewEnvironment& environment)
+    : m_page(page)
     , m_theme(theme)
     , m_environment(environment)
     , m_pictures(std::make_shared<Pictures>())
 {
     ++sceneBuilds();
+    // A kind's slot for a page that does not exist draws nowhere: said once.
+    static const bool checked = [] {
+        const QStringList stray = strayScenePages();
+        if (!stray.isEmpty())
+            qCWarning(lcWhatsNewScene, "What's New scene slots for no page are ignored: %s", qPrintable(stray.join(QStringLiteral(", "))));
+        return true;
+    }();
+    Q_UNUSED(checked);
     m_holder = std::make_unique<LiquidPreviewBackdrop>(QStringLiteral("whatsNewStage"), QSizeF(stageWidth, stageHeight));
     m_holder->setAttribute(Qt::WA_DontShowOnScreen);
     m_holder->resize(int(stageWidth), int(stageHeight));
@@ -100,7 +115,105 @@ UpdatePreviewScene::UpdatePreviewScene(UpdatePreviewSlide slide, const Theme& th
     m_holder->applyToHosts();
 }
 
-UpdatePreviewScene::~UpdatePreviewScene() = default;
+UpdatePreviewScene::~UpdatePreviewScene()
+{
+    // The film and the video stop with their page.
+    setShown(false);
+}
+
+void UpdatePreviewScene::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    if (m_showMe)
+        m_showMe->setShown(shown);
+    if (m_video)
+        m_video->setShown(shown);
+    // A scene's clocks tick only while it is on a shown stage.
+    for (QTimer* timer : {m_stepTimer.get(), m_bobTimer.get()}) {
+        if (!timer)
+            continue;
+        if (shown)
+            timer->start();
+        else
+            timer->stop();
+    }
+}
+
+bool UpdatePreviewScene::takesPointer() const
+{
+    return m_page.slide() == UpdatePreviewSlide::calendar && !m_hosts.empty() && !m_environment.snapshotMode;
+}
+
+bool UpdatePreviewScene::pointer(QEvent* event, const QPointF& point)
+{
+    if (!takesPointer())
+        return false;
+    const Host& h = m_hosts.front();
+    const auto frame = m_layout.frame(h.id);
+    if (!h.view || !frame || h.view->width() <= 0)
+        return false;
+    const double f = frame->width() / h.view->width();
+    const QPointF inHost = (point - frame->topLeft()) / std::max(f, 1e-3);
+    const bool inside = frame->contains(point) && event->type() != QEvent::Leave;
+    QWidget* target = inside ? h.view->childAt(inHost.toPoint()) : nullptr;
+    if (inside && !target)
+        target = h.view.data();
+    // Hovering follows the pointer from widget to widget.
+    if (target != m_hovered) {
+        if (m_hovered) {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(m_hovered, &leave);
+        }
+        m_hovered = target;
+        if (target) {
+            const QPointF local = target->mapFrom(h.view.data(), inHost.toPoint());
+            QEnterEvent enter(local, local, local);
+            QCoreApplication::sendEvent(target, &enter);
+        }
+    }
+    if (!target)
+        return event->type() != QEvent::Leave && frame->contains(point);
+    const QPointF local = QPointF(target->mapFrom(h.view.data(), QPoint(0, 0))) + inHost;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        QMouseEvent mapped(e->type(), local, e->globalPosition(), e->button(), e->buttons(), e->modifiers());
+        QCoreApplication::sendEvent(target, &mapped);
+        break;
+    }
+    case QEvent::Wheel: {
+        const auto* e = static_cast<QWheelEvent*>(event);
+        QWheelEvent mapped(local, e->globalPosition(), e->pixelDelta(), e->angleDelta(), e->buttons(), e->modifiers(), e->phase(),
+                           e->inverted());
+        QCoreApplication::sendEvent(target, &mapped);
+        break;
+    }
+    default:
+        break;
+    }
+    repaint();
+    return true;
+}
+
+bool UpdatePreviewScene::isTicking() const
+{
+    return (m_stepTimer && m_stepTimer->isActive()) || (m_bobTimer && m_bobTimer->isActive());
+}
+
+std::optional<QRectF> UpdatePreviewScene::frameOf(const QString& id) const { return m_layout.frame(id); }
+
+bool UpdatePreviewScene::click(const QPointF& point)
+{
+    if (!m_showMe || !m_showMe->hasFilm() || m_environment.snapshotMode || !m_showMeButton.contains(point))
+        return false;
+    m_showMe->toggle();
+    return true;
+}
 
 QList<WidgetHostView*> UpdatePreviewScene::hosts() const
 {
@@ -140,12 +253,19 @@ View UpdatePreviewScene::tile(const QString& kind, WidgetSize size, qreal scale,
     const TileSpec spec = tileSpec(kind, size, scale, settings);
     ViewEnvironment env = m_environment;
     env.widgetInstance.reset();
-    auto* host = new WidgetHostView(spec.instance, false, env, m_holder.get());
+    return hostedTile(spec.instance, spec.onStage(), env, QStringLiteral("tile.%1").arg(m_hosts.size()));
+}
+
+View UpdatePreviewScene::hostedTile(const WidgetInstance& instance, const QSizeF& onStage, const ViewEnvironment& env,
+                                    const QString& id, WidgetHostView** made)
+{
+    auto* host = new WidgetHostView(instance, false, env, m_holder.get());
     host->setAttribute(Qt::WA_TransparentForMouseEvents);
     const QSizeF tileSize = host->tileSize();
     host->resize(int(std::ceil(tileSize.width())), int(std::ceil(tileSize.height())));
-    const QString id = QStringLiteral("tile.%1").arg(m_hosts.size());
     m_hosts.push_back({host, id});
+    if (made)
+        *made = host;
     QPointer<WidgetHostView> guard(host);
     // Drawn at the resolution it ends up with on the device, then placed.
     return Canvas([guard, pictures = m_pictures](QPainter& painter, const QRectF& rect) {
@@ -168,7 +288,7 @@ View UpdatePreviewScene::tile(const QString& kind, WidgetSize size, qreal scale,
                if (!picture.isNull())
                    painter.drawImage(rect, picture);
            })
-        .frame(spec.onStage().width(), spec.onStage().height())
+        .frame(onStage.width(), onStage.height())
         .id(id);
 }
 
@@ -338,7 +458,19 @@ View UpdatePreviewScene::build()
             items.append({e.kind, e.slot.size});
         return items;
     };
-    switch (m_slide) {
+    if (const auto fixed = m_page.fixed())
+        return buildFixed(*fixed);
+    switch (*m_page.slide()) {
+    case S::show226:
+        return showMeScene();
+    case S::ai225:
+        return ai225();
+    case S::custom224:
+        return custom224();
+    case S::customPlus:
+        return customPlus();
+    case S::build224:
+        return build224();
     case S::rest226: {
         Views rows;
         const auto& figures = restFigures();
@@ -387,8 +519,7 @@ View UpdatePreviewScene::build()
     case S::smarter:
         return trio(sceneKinds(QStringLiteral("smarter")));
     default:
-        // Scenes not drawn in this build: the stage shows its wallpaper alone.
-        return View();
+        return highlightScene(*m_page.slide());
     }
 }
 
