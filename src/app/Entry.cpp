@@ -28,6 +28,7 @@
 #include "tools/DesktopPanelCapture.h"
 #include "tools/AppearancePicture.h"
 #include "tools/GeneralPicture.h"
+#include "tools/GalleryPictures.h"
 #include "tools/GlassIntroPicture.h"
 #include "tools/GlassCapture.h"
 #include "tools/GuidePicture.h"
@@ -89,6 +90,16 @@ const QString kNotBuilt = QStringLiteral("not available in this build");
 Outcome report(const QString& text) { return {true, text, {}}; }
 
 Outcome captured(const CaptureResult& result) { return {result.ok, {}, result.reason}; }
+
+// The "--set" pairs as a tile's settings.
+WidgetSettings filmSettings(const QVariant& pairs)
+{
+    WidgetSettings settings;
+    const QVariantMap map = pairs.toMap();
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        settings.insert(it.key(), it.value().toString());
+    return settings;
+}
 
 // The glass board and the hero pictures, from their parsed options.
 Outcome glassCapture(const ModeRequest& r, bool hero)
@@ -396,6 +407,19 @@ const QHash<QString, Runner>& runners()
               return captured(LockIntroPicture::render(r.options.value(QStringLiteral("path")).toString(),
                                                        int(std::clamp<qint64>(r.options.value(QStringLiteral("page")).toLongLong(), -1, 99))));
           }}},
+        {QStringLiteral("--snapshot-browse"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(GalleryPictures::renderBrowse(r.options.value(QStringLiteral("path")).toString(),
+                                                            r.options.value(QStringLiteral("dark")).toBool()));
+          }}},
+        {QStringLiteral("--snapshot-gallery"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              const QVariant theme = r.options.value(QStringLiteral("theme"));
+              return captured(GalleryPictures::renderGallery(r.options.value(QStringLiteral("path")).toString(),
+                                                             theme.isValid() ? std::optional<QString>(theme.toString()) : std::nullopt));
+          }}},
         // A kind's film as a strip of stills; a size that names no size is absent.
         {QStringLiteral("--snapshot-demo"),
          {Application::widgets,
@@ -420,6 +444,11 @@ const QHash<QString, Runner>& runners()
               const QVariant theme = r.options.value(QStringLiteral("theme"));
               if (theme.isValid())
                   film.themeID = theme.toString();
+              film.clear = r.options.value(QStringLiteral("clear"), true).toBool();
+              if (const QVariant strength = r.options.value(QStringLiteral("strength")); strength.isValid())
+                  film.strength = strength.toDouble();
+              if (const QVariant pairs = r.options.value(QStringLiteral("settings")); pairs.isValid())
+                  film.settings = filmSettings(pairs);
               QString why;
               const bool ok = SnapshotFilm::renderFilm(film, &why);
               return Outcome{ok, {}, ok ? QString() : why};

@@ -2,6 +2,8 @@
 
 #include "host/WidgetWallpaper.h"
 #include "tools/CaptureStores.h"
+#include "tools/FilmScenes.h"
+#include "tools/GalleryPictures.h"
 #include "tools/PictureWriter.h"
 #include "time/SceneClock.h"
 #include "time/SnapshotClock.h"
@@ -61,7 +63,11 @@ Scene sceneOf(const QString& name)
 {
     if (name == QLatin1String("stacks"))
         return Scene::stacks;
-    static const QStringList known{"desk",     "lock",          "lockmac",  "gallery", "lockweb", "picker",
+    if (name == QLatin1String("gallery"))
+        return Scene::gallery;
+    if (name == QLatin1String("picker"))
+        return Scene::picker;
+    static const QStringList known{"desk",     "lock",          "lockmac",  "lockweb",
                                    "desk2",    "desk3",         "deskempty", "deskmain", "deskmainempty", "lockfilm"};
     if (known.contains(name))
         return Scene::notBuilt;
@@ -76,12 +82,8 @@ Scene sceneOf(const QString& name)
     }
     if (name.startsWith(QLatin1String("shot:")))
         return Scene::notBuilt;
-    if (name.startsWith(QLatin1String("w:"))) {
-        QString rest = name.mid(2);
-        while (rest.startsWith(QLatin1Char(':')))
-            rest.remove(0, 1);
-        return rest.isEmpty() ? Scene::unrecognised : Scene::notBuilt;
-    }
+    if (name.startsWith(QLatin1String("w:")))
+        return FilmScenes::widgetScene(name) ? Scene::widget : Scene::unrecognised;
     return Scene::unrecognised;
 }
 
@@ -112,6 +114,12 @@ bool renderFilm(const Request& request, QString* why)
         return false;
     }
     SnapshotClock::setPinned(filmAnchor());
+    if (request.frames < 0) {
+        if (why)
+            *why = QStringLiteral("negative frame count");
+        resetClocks();
+        return false;
+    }
     for (int n = 0; n < request.frames; ++n) {
         const double offset = n / request.fps;
         SceneClock::setSnapshotTime(request.start + offset);
@@ -120,6 +128,24 @@ bool renderFilm(const Request& request, QString* why)
         bool ok = false;
         switch (sceneOf(request.scene)) {
         case Scene::stacks: ok = writeStacks(path, request.themeID, request.scale, why); break;
+        case Scene::gallery: {
+            const CaptureResult r = GalleryPictures::renderGallery(path, request.themeID, request.scale, true);
+            ok = r.ok;
+            if (!ok && why)
+                *why = r.reason;
+            break;
+        }
+        case Scene::picker: {
+            const CaptureResult r = GalleryPictures::renderPicker(path, request.themeID, request.scale);
+            ok = r.ok;
+            if (!ok && why)
+                *why = r.reason;
+            break;
+        }
+        case Scene::widget:
+            ok = FilmScenes::writeWidget(path, *FilmScenes::widgetScene(request.scene), request.themeID, request.scale,
+                                         {request.clear, request.strength}, request.settings, why);
+            break;
         case Scene::notBuilt:
         case Scene::unrecognised:
             if (why)
