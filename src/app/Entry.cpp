@@ -24,6 +24,7 @@
 #include "tools/PresetPictures.h"
 #include "tools/CatalogCounts.h"
 #include "tools/CustomLabViews.h"
+#include "tools/CustomEditorPicture.h"
 #include "tools/ConfigPicture.h"
 #include "tools/DesktopPanelCapture.h"
 #include "tools/AppearancePicture.h"
@@ -38,6 +39,7 @@
 #include "tools/LiveWidgetCapture.h"
 #include "tools/NoticePicture.h"
 #include "tools/PromoPicture.h"
+#include "tools/PromoCaptures.h"
 #include "tools/LockPanePicture.h"
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
@@ -90,6 +92,12 @@ const QString kNotBuilt = QStringLiteral("not available in this build");
 Outcome report(const QString& text) { return {true, text, {}}; }
 
 Outcome captured(const CaptureResult& result) { return {result.ok, {}, result.reason}; }
+
+std::optional<QString> optionalText(const ModeRequest& r, const char* key)
+{
+    const QVariant v = r.options.value(QString::fromLatin1(key));
+    return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
+}
 
 // The "--set" pairs as a tile's settings.
 WidgetSettings filmSettings(const QVariant& pairs)
@@ -419,6 +427,44 @@ const QHash<QString, Runner>& runners()
               const QVariant theme = r.options.value(QStringLiteral("theme"));
               return captured(GalleryPictures::renderGallery(r.options.value(QStringLiteral("path")).toString(),
                                                              theme.isValid() ? std::optional<QString>(theme.toString()) : std::nullopt));
+          }}},
+        // The store and advertising pictures; each answers not available until its scene is in.
+        {QStringLiteral("--snapshot-ad"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(PromoCaptures::renderAd(r.options.value(QStringLiteral("path")).toString(),
+                                                      r.options.value(QStringLiteral("variant")).toLongLong(), optionalText(r, "theme")));
+          }}},
+        {QStringLiteral("--snapshot-shot"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(PromoCaptures::renderShot(r.options.value(QStringLiteral("path")).toString(),
+                                                        r.options.value(QStringLiteral("variant")).toLongLong(), optionalText(r, "theme"),
+                                                        r.options.value(QStringLiteral("rich")).toBool(),
+                                                        r.options.value(QStringLiteral("boxfair")).toBool()));
+          }}},
+        {QStringLiteral("--snapshot-store"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(PromoCaptures::renderStoreShot(r.options.value(QStringLiteral("path")).toString(),
+                                                             r.options.value(QStringLiteral("kind")).toString(),
+                                                             r.options.value(QStringLiteral("lang")).toString(),
+                                                             r.options.value(QStringLiteral("scale")).toDouble()));
+          }}},
+        {QStringLiteral("--snapshot-lockshot"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(PromoCaptures::renderLockShot(r.options.value(QStringLiteral("path")).toString(),
+                                                            r.options.value(QStringLiteral("lang")).toString(),
+                                                            r.options.value(QStringLiteral("scale")).toDouble()));
+          }}},
+        {QStringLiteral("--snapshot-customeditor"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(CustomEditorPicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                          r.options.value(QStringLiteral("template")).toString(),
+                                                          r.options.value(QStringLiteral("json")).toBool(),
+                                                          r.options.value(QStringLiteral("dark")).toBool()));
           }}},
         // A kind's film as a strip of stills; a size that names no size is absent.
         {QStringLiteral("--snapshot-demo"),

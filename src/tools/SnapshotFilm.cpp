@@ -4,6 +4,8 @@
 #include "tools/CaptureStores.h"
 #include "tools/FilmScenes.h"
 #include "tools/GalleryPictures.h"
+#include "tools/PromoCaptures.h"
+#include "tools/PromoScenes.h"
 #include "tools/PictureWriter.h"
 #include "time/SceneClock.h"
 #include "time/SnapshotClock.h"
@@ -71,17 +73,10 @@ Scene sceneOf(const QString& name)
                                    "desk2",    "desk3",         "deskempty", "deskmain", "deskmainempty", "lockfilm"};
     if (known.contains(name))
         return Scene::notBuilt;
-    const auto integer = [](const QString& text) {
-        bool ok = false;
-        text.toLongLong(&ok);
-        return ok;
-    };
-    if (name.startsWith(QLatin1String("custom:"))) {
-        const QStringList pieces = name.mid(7).split(QLatin1Char(':'), Qt::SkipEmptyParts);
-        return !pieces.isEmpty() && integer(pieces.first()) ? Scene::notBuilt : Scene::unrecognised;
-    }
+    if (name.startsWith(QLatin1String("custom:")))
+        return FilmScenes::customScene(name) ? Scene::notBuilt : Scene::unrecognised;
     if (name.startsWith(QLatin1String("shot:")))
-        return Scene::notBuilt;
+        return PromoScenes::available(PromoScenes::Scene::shot) ? Scene::shot : Scene::notBuilt;
     if (name.startsWith(QLatin1String("w:")))
         return FilmScenes::widgetScene(name) ? Scene::widget : Scene::unrecognised;
     return Scene::unrecognised;
@@ -137,6 +132,14 @@ bool renderFilm(const Request& request, QString* why)
         }
         case Scene::picker: {
             const CaptureResult r = GalleryPictures::renderPicker(path, request.themeID, request.scale);
+            ok = r.ok;
+            if (!ok && why)
+                *why = r.reason;
+            break;
+        }
+        case Scene::shot: {
+            const CaptureResult r = PromoCaptures::renderShot(path, FilmScenes::shotNumber(request.scene), request.themeID,
+                                                              true, false, request.scale);
             ok = r.ok;
             if (!ok && why)
                 *why = r.reason;

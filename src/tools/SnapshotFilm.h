@@ -14,6 +14,7 @@ enum class Scene {
     gallery,     // the add-widgets gallery in the dark window look
     picker,      // the appearance page in the dark window look
     widget,      // "w:kind[:size]": one tile on the painted wallpaper
+    shot,        // "shot:N": a promotional split screen, once its scene is in
     notBuilt,    // a scene name this build knows but does not draw
     unrecognised // no scene: the film fails at its first frame
 };

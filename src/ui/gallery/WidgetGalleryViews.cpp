@@ -244,6 +244,8 @@ GalleryCardPreview::GalleryCardPreview(const WidgetInstance& instance, double sc
 
 GalleryCardPreview::~GalleryCardPreview() = default;
 
+WidgetHostView* GalleryCardPreview::host() const { return m_host; }
+
 void GalleryCardPreview::ensureHost()
 {
     if (m_host || m_instance.kind.isEmpty() || m_scale <= 0 || width() <= 0)

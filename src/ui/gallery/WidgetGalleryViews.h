@@ -42,7 +42,7 @@ public:
                        QWidget* parent = nullptr);
     ~GalleryCardPreview() override;
     // The tile, once made.
-    WidgetHostView* host() const { return m_host; }
+    WidgetHostView* host() const;
     void setTopCornersOnly(bool topOnly) { m_topOnly = topOnly; }
 
 protected:
