@@ -561,6 +561,16 @@ private:
     AddButton* m_add;
 };
 
+// The cards among a grid's children (the card has no meta-object of its own).
+QList<GalleryCard*> cards(const QWidget* grid)
+{
+    QList<GalleryCard*> out;
+    for (QWidget* child : grid->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* card = dynamic_cast<GalleryCard*>(child))
+            out << card;
+    return out;
+}
+
 // Draws the cards' shadows under them.
 class ShadowedGrid : public GridBox {
 public:
@@ -571,7 +581,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        for (QWidget* child : findChildren<GalleryCard*>(Qt::FindDirectChildrenOnly)) {
+        for (GalleryCard* child : cards(this)) {
             QPainterPath path;
             path.addRoundedRect(QRectF(child->geometry()), kCardRadius, kCardRadius);
             UI::shadow(p, path, QColor::fromRgbF(0, 0, 0, 0.1f), 6, QPointF(0, 2));
@@ -611,13 +621,15 @@ WidgetGalleryView::WidgetGalleryView(const GalleryEnvironment& environment, QWid
 
 QAbstractButton* WidgetGalleryView::addButton(const QString& kind) const
 {
-    auto* card = m_grid->findChild<GalleryCard*>(QStringLiteral("galleryCard_") + kind);
-    return card ? card->add() : nullptr;
+    for (GalleryCard* card : cards(m_grid))
+        if (card->objectName() == QStringLiteral("galleryCard_") + kind)
+            return card->add();
+    return nullptr;
 }
 
 void WidgetGalleryView::rebuild()
 {
-    for (GalleryCard* card : m_grid->findChildren<GalleryCard*>())
+    for (GalleryCard* card : cards(m_grid))
         card->refresh();
 }
 
