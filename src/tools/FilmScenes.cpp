@@ -1,6 +1,9 @@
 #include "tools/FilmScenes.h"
 
+#include "custom/document/CustomWidgetDefinition.h"
+#include "custom/view/CustomWidgetView.h"
 #include "host/WidgetHostView.h"
+#include <QPainterPath>
 #include "look/ThemeStore.h"
 #include "model/WidgetDefinition.h"
 #include "model/WidgetRegistry.h"
@@ -11,6 +14,9 @@
 #include "tools/CaptureWallpaper.h"
 #include "tools/PictureWriter.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -30,6 +36,31 @@ std::optional<qint64> decimal(const QString& text)
     const qint64 n = text.toLongLong(&ok);
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
+
+bool failWith(QString* why, const QString& reason)
+{
+    if (why)
+        *why = reason;
+    return false;
+}
+
+// The custom tile's frame and background under its rows: the dark glass of
+// the demo tile (sample, not liquid), without the demo tile's own texts.
+class CustomFilmTile : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
+        p.fillPath(shape, QColor::fromRgbF(0.08f, 0.08f, 0.12f, float(0.35 + 0.4 * 0.42)));
+        p.strokePath(shape, QPen(QColor(255, 255, 255, 46), 1));
+    }
+};
 
 QSizeF spanPoints(WidgetSize size)
 {
@@ -117,6 +148,66 @@ bool writeWidget(const QString& path, const WidgetScene& scene, const std::optio
     stage.setAttribute(Qt::WA_DontShowOnScreen);
     auto* tile = new WidgetHostView(instance, false, environment);
     stage.place(tile, QRect(kFilmTileMargin, kFilmTileMargin, int(frame.width()), int(frame.height())));
+    return PictureWriter::writePNG(&stage, path, scale, true, why);
+}
+
+bool writeCustom(const QString& path, const CustomScene& scene, const std::optional<QString>& themeID, double scale,
+                 const GlassOptions& glass, QString* why)
+{
+    const QString file = qEnvironmentVariable("QVN_CUSTOM_JSON");
+    if (file.isEmpty())
+        return failWith(why, QStringLiteral("QVN_CUSTOM_JSON is not set"));
+    // A regular file only (after links): no device, pipe or folder is opened.
+    const QFileInfo info(file);
+    const QFileInfo target(info.isSymLink() ? info.symLinkTarget() : file);
+    if (!target.exists() || !target.isFile())
+        return failWith(why, QStringLiteral("QVN_CUSTOM_JSON names no regular file"));
+    if (target.size() > maxCustomFileBytes)
+        return failWith(why, QStringLiteral("QVN_CUSTOM_JSON is larger than 1 MiB"));
+    QFile in(target.absoluteFilePath());
+    if (!in.open(QIODevice::ReadOnly))
+        return failWith(why, QStringLiteral("QVN_CUSTOM_JSON cannot be read"));
+    const QByteArray bytes = in.read(maxCustomFileBytes + 1);
+    if (bytes.size() > maxCustomFileBytes)
+        return failWith(why, QStringLiteral("QVN_CUSTOM_JSON is larger than 1 MiB"));
+    auto decoded = CustomWidgetDefinition::decode(QString::fromUtf8(bytes));
+    if (!std::holds_alternative<CustomWidgetDefinition>(decoded))
+        return failWith(why, QStringLiteral("QVN_CUSTOM_JSON holds no custom widget"));
+    CustomWidgetDefinition definition = std::get<CustomWidgetDefinition>(std::move(decoded));
+
+    CaptureStores::Spec spec;
+    spec.themeID = themeID;
+    auto stores = CaptureStores::make(spec, why);
+    if (!stores)
+        return false;
+    stores->theme->setGlassClear(glass.clear);
+    if (glass.strength)
+        stores->theme->setGlassStrength(std::clamp(*glass.strength, 0.0, 1.0));
+
+    const QSizeF frame = spanPoints(scene.size);
+    const QRect tileRect(kFilmTileMargin, kFilmTileMargin, int(frame.width()), int(frame.height()));
+    CaptureWallpaper stage(QSizeF(frame.width() + 2 * kFilmTileMargin, frame.height() + 2 * kFilmTileMargin));
+    stage.setAttribute(Qt::WA_DontShowOnScreen);
+    auto* tile = new CustomFilmTile(&stage);
+    tile->setGeometry(tileRect);
+    if (scene.number == 0)
+        return PictureWriter::writePNG(&stage, path, scale, true, why);
+
+    ViewEnvironment environment;
+    environment.snapshotMode = true;
+    environment.showsDemoContent = true;
+    environment.fetchesLiveData = false;
+    environment.themeStore = stores->theme.get();
+    environment.tickerReference = stores->clock.get();
+    environment.pinnedTime = SnapshotClock::pinned();
+    CustomWidgetView::Sources sources;
+    sources.definition = [definition](const QString&) { return std::optional<CustomWidgetDefinition>(definition); };
+    CustomRenderContext context;
+    context.customWidgetDraft = definition;
+    context.customFilmRows = int(std::clamp<qint64>(scene.number, 0, 1 << 20));
+    auto* rows = new CustomWidgetView(definition.kind(), scene.size, environment, sources, context, tile);
+    rows->setAttribute(Qt::WA_TransparentForMouseEvents);
+    rows->setGeometry(QRect(QPoint(0, 0), tileRect.size()));
     return PictureWriter::writePNG(&stage, path, scale, true, why);
 }
 

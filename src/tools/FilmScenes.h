@@ -38,4 +38,14 @@ struct GlassOptions {
 bool writeWidget(const QString& path, const WidgetScene& scene, const std::optional<QString>& themeID, double scale,
                  const GlassOptions& glass, const std::optional<WidgetSettings>& settings, QString* why = nullptr);
 
+// The custom widget of the file QVN_CUSTOM_JSON names (a regular file of at
+// most 1 MiB, read anew for every frame) as a tile on the painted wallpaper:
+// rows numbered below the scene's number shown, later rows left transparent
+// in their places; number 0 draws the frame and background alone. Nothing is
+// fetched and no action runs. False when the file is unset, unreadable, not
+// a widget, or the picture cannot be written.
+bool writeCustom(const QString& path, const CustomScene& scene, const std::optional<QString>& themeID, double scale,
+                 const GlassOptions& glass, QString* why = nullptr);
+inline constexpr qint64 maxCustomFileBytes = 1024 * 1024;
+
 } // namespace qv::FilmScenes

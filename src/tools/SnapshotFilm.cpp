@@ -74,7 +74,7 @@ Scene sceneOf(const QString& name)
     if (known.contains(name))
         return Scene::notBuilt;
     if (name.startsWith(QLatin1String("custom:")))
-        return FilmScenes::customScene(name) ? Scene::notBuilt : Scene::unrecognised;
+        return FilmScenes::customScene(name) ? Scene::custom : Scene::unrecognised;
     if (name.startsWith(QLatin1String("shot:")))
         return PromoScenes::available(PromoScenes::Scene::shot) ? Scene::shot : Scene::notBuilt;
     if (name.startsWith(QLatin1String("w:")))
@@ -145,6 +145,10 @@ bool renderFilm(const Request& request, QString* why)
                 *why = r.reason;
             break;
         }
+        case Scene::custom:
+            ok = FilmScenes::writeCustom(path, *FilmScenes::customScene(request.scene), request.themeID, request.scale,
+                                         {request.clear, request.strength}, why);
+            break;
         case Scene::widget:
             ok = FilmScenes::writeWidget(path, *FilmScenes::widgetScene(request.scene), request.themeID, request.scale,
                                          {request.clear, request.strength}, request.settings, why);

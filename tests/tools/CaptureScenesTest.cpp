@@ -1,3 +1,4 @@
+#include "custom/templates/CustomWidgetTemplates.h"
 #include "look/GlassStyle.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
@@ -149,6 +150,47 @@ TEST(FilmScenes, FrameCounts)
     EXPECT_FALSE(film(dir.filePath("neg"), "w:clock", -3, &why));
     EXPECT_EQ(why, QStringLiteral("negative frame count"));
     EXPECT_TRUE(QDir(dir.filePath("neg")).isEmpty());
+}
+
+TEST(FilmScenes, CustomWidgetFromItsFileOnly)
+{
+    test::ScopedDataHome home;
+    registerBuiltInWidgetViews();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("widget.json");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(CustomWidgetTemplates::system().fileJSON(false).toUtf8());
+    }
+    qputenv("QVN_CUSTOM_JSON", file.toUtf8());
+    ASSERT_TRUE(film(dir.filePath("c2"), "custom:2", 1));
+    EXPECT_EQ(pictureSize(dir.filePath("c2/frame-00000.png")), QSize(752, 536)); // 376 × 268 points
+    ASSERT_TRUE(film(dir.filePath("c0"), "custom:0", 1));
+    ASSERT_TRUE(film(dir.filePath("c9"), "custom:9:large", 1));
+    EXPECT_EQ(pictureSize(dir.filePath("c9/frame-00000.png")), QSize(536, 536));
+    // Rows make a difference; none leave the frame and background.
+    EXPECT_NE(QImage(dir.filePath("c0/frame-00000.png")), QImage(dir.filePath("c2/frame-00000.png")));
+
+    // Not a regular file, not a widget, too large or unset: the first frame fails.
+    QFile junk(dir.filePath("junk.json"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("{\"rows\": 7}");
+    junk.close();
+    QFile big(dir.filePath("big.json"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(FilmScenes::maxCustomFileBytes + 1, ' '));
+    big.close();
+    for (const QString& bad : {QStringLiteral("/dev/zero"), dir.path(), dir.filePath("missing.json"),
+                               dir.filePath("junk.json"), dir.filePath("big.json")}) {
+        qputenv("QVN_CUSTOM_JSON", bad.toUtf8());
+        EXPECT_FALSE(film(dir.filePath("bad"), "custom:1", 1)) << bad.toStdString();
+    }
+    qunsetenv("QVN_CUSTOM_JSON");
+    QString why;
+    EXPECT_FALSE(film(dir.filePath("bad"), "custom:1", 1, &why));
+    EXPECT_EQ(why, QStringLiteral("QVN_CUSTOM_JSON is not set"));
+    EXPECT_TRUE(QDir(dir.filePath("bad")).isEmpty());
 }
 
 TEST(GalleryPictures, BrowseAndGalleryPages)

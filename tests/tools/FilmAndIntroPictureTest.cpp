@@ -22,7 +22,7 @@ TEST(SnapshotFilm, SceneNames)
     } cases[] = {{"stacks", S::stacks},           {"gallery", S::gallery},          {"picker", S::picker},
                  {"desk", S::notBuilt},           {"lockfilm", S::notBuilt},        {"w:clock:wide", S::widget},
                  {"w::clock", S::widget},         {"w:", S::unrecognised},          {"w:::", S::unrecognised},
-                 {"custom:3", S::notBuilt},       {"custom:2::huge", S::notBuilt},  {"custom:x", S::unrecognised},
+                 {"custom:3", S::custom},         {"custom:2::huge", S::custom},  {"custom:x", S::unrecognised},
                  {"custom:", S::unrecognised},    {"custom:99999999999999999999", S::unrecognised},
                  {"shot:", S::notBuilt},          {"Stacks", S::unrecognised},      {"Desk", S::unrecognised},
                  {"desk ", S::unrecognised},      {"desk2x", S::unrecognised},      {"", S::unrecognised}};
