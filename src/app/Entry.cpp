@@ -37,6 +37,7 @@
 #include "tools/LockIntroPicture.h"
 #include "tools/SnapshotFilm.h"
 #include "tools/LiveWidgetCapture.h"
+#include "tools/MatrixBatch.h"
 #include "tools/NoticePicture.h"
 #include "tools/PromoPicture.h"
 #include "tools/PromoCaptures.h"
@@ -465,6 +466,14 @@ const QHash<QString, Runner>& runners()
                                                           r.options.value(QStringLiteral("template")).toString(),
                                                           r.options.value(QStringLiteral("json")).toBool(),
                                                           r.options.value(QStringLiteral("dark")).toBool()));
+          }}},
+        // One result line per item on standard error; exit 1 when any failed.
+        {QStringLiteral("--matrix-batch"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              const bool ok = MatrixBatch::run(r.options.value(QStringLiteral("batch")).toString(),
+                                               [](const QString& line) { writeOut(stderr, line); });
+              return Outcome{ok, {}, {}};
           }}},
         // A kind's film as a strip of stills; a size that names no size is absent.
         {QStringLiteral("--snapshot-demo"),

@@ -199,6 +199,9 @@ row 'quorvane --film DIR stacks FRAMES [--start S] [--fps N] [--scale X]   # the
 row 'quorvane --film DIR SCENE FRAMES [--theme T] [--set k=v]… [--fps N] [--scale X] [--strength S] [--start S] [--frosted]   # SCENE: stacks, gallery, picker, w:KIND[:SIZE], custom:N[:SIZE]; 0 frames makes DIR alone' 0 \
     '^film ok=true scene=w:clock:huge frames=1 dir=w png 752x752 film ok=true scene=gallery frames=1 dir=g png 1520x[0-9]+ film ok=true scene=w:clock frames=0 dir=z 0 $' \
     'quorvane --film w w:clock:huge 1 --set face=classic --frosted 2>&1 | tr "\n" " "; png w/frame-00000.png | tr "\n" " "; quorvane --film g gallery 1 2>&1 | tr "\n" " "; png g/frame-00000.png | tr "\n" " "; quorvane --film z w:clock 0 2>&1 | tr "\n" " "; ls z | wc -l | tr "\n" " "'
+row 'quorvane --matrix-batch FILE   # a JSON list of widget pictures drawn in one run: one {"ok":…,"path":…} line each; run only batch files you wrote' 1 \
+    '^\{"ok":true,"path":"a\\/c.png"\} \{"ok":false,"path":"\?"\} png 504x504 $' \
+    'mkdir -p a; printf "[{\"kind\":\"clock\",\"size\":\"large\",\"path\":\"a/c.png\"},{\"kind\":\"clock\"}]" >m.json; quorvane --matrix-batch m.json 2>&1 | tr "\n" " "; s=$?; png a/c.png | tr "\n" " "; exit $s'
 row 'quorvane --snapshot-browse b.png [--dark]   # the widget browse page: title, search, chips, favourites and every category, 1240 px wide' 0 \
     '^browse ok=true path=b.png png 1240x[0-9]+$' 'quorvane --snapshot-browse b.png --dark 2>&1 | tr "\n" " "; png b.png'
 row "quorvane --snapshot-gallery g.png [THEME]   # the add-widgets gallery, a card per kind in the theme's widget look, 1520 px wide" 0 \
