@@ -2,6 +2,7 @@
 
 #include "host/WidgetWallpaper.h"
 #include "tools/CaptureStores.h"
+#include "tools/FilmBoards.h"
 #include "tools/FilmScenes.h"
 #include "tools/GalleryPictures.h"
 #include "tools/PromoCaptures.h"
@@ -69,8 +70,9 @@ Scene sceneOf(const QString& name)
         return Scene::gallery;
     if (name == QLatin1String("picker"))
         return Scene::picker;
-    static const QStringList known{"desk",     "lock",          "lockmac",  "lockweb",
-                                   "desk2",    "desk3",         "deskempty", "deskmain", "deskmainempty", "lockfilm"};
+    if (FilmBoards::isBoardScene(name))
+        return Scene::board;
+    static const QStringList known{"lock", "lockmac", "lockweb", "lockfilm"};
     if (known.contains(name))
         return Scene::notBuilt;
     if (name.startsWith(QLatin1String("custom:")))
@@ -145,6 +147,10 @@ bool renderFilm(const Request& request, QString* why)
                 *why = r.reason;
             break;
         }
+        case Scene::board:
+            ok = FilmBoards::writeBoard(path, request.dir, n, request.scene,
+                                        {request.themeID, request.scale, request.clear, request.strength}, why);
+            break;
         case Scene::custom:
             ok = FilmScenes::writeCustom(path, *FilmScenes::customScene(request.scene), request.themeID, request.scale,
                                          {request.clear, request.strength}, why);

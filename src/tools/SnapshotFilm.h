@@ -16,6 +16,7 @@ enum class Scene {
     widget,      // "w:kind[:size]": one tile on the painted wallpaper
     shot,        // "shot:N": a promotional split screen, once its scene is in
     custom,      // "custom:N[:size]": the custom widget of QVN_CUSTOM_JSON, rows below N
+    board,       // the desk scenes: a scripted arrangement on the capture board
     notBuilt,    // a scene name this build knows but does not draw
     unrecognised // no scene: the film fails at its first frame
 };
