@@ -210,7 +210,7 @@ row 'quorvane --snapshot-customeditor e.png [TEMPLATE] [--json] [--dark]   # the
     '^customeditor ok=true path=e.png png 1720x[0-9]+$' 'quorvane --snapshot-customeditor e.png system --json 2>&1 | tr "\n" " "; png e.png'
 row 'quorvane --snapshot-ad a.png [VARIANT] [THEME]   # store and advertising pictures (also --snapshot-shot s.png [VARIANT] [THEME] [--plain] [--boxfair], --snapshot-store s.png live|grid|themes|stacks [--lang L] [--scale X], --snapshot-lockshot k.png [en] [--scale 1…4]): not available in this build' 1 \
     '^store ok=false kind=nope reason=no store screenshot of that kind ad ok=false variant=9 reason=not available in this build no-file$' \
-    'quorvane --snapshot-store s.png nope 2>&1 | tr "\n" " "; quorvane --snapshot-ad a.png 9 2>&1 | tr "\n" " "; s=$?; test -e a.png -o -e s.png || echo no-file; exit $s'
+    'quorvane --snapshot-store store.png nope 2>&1 | tr "\n" " "; quorvane --snapshot-ad ad.png 9 2>&1 | tr "\n" " "; s=$?; test -e ad.png -o -e store.png || echo no-file; exit $s'
 row 'quorvane --snapshot-notice n.png [FEED] [--dark]   # a feed file'"'"'s first notice (else the built-in sample) as banner, About card and sheet, 1560 px wide' 0 \
     '^notice ok=true png 1560x[0-9]+ notice ok=false reason=no notice in the feed none$' \
     'quorvane --snapshot-notice n.png --dark 2>&1 | tr "\n" " "; png n.png | tr "\n" " "; echo "{\"noticesDisabled\":true}" >off.json; quorvane --snapshot-notice o.png off.json 2>&1 | tr "\n" " "; [[ -e o.png ]] && echo some || echo none'

@@ -151,7 +151,8 @@ QString addTooltip(const QString& displayName, bool atLimit)
 
 QString titleText()
 {
-    return LocalizedStringCache::string(QStringLiteral("gallery.title"), QStringLiteral("Widget Gallery"));
+    // A key of its own: the browse page's "gallery.title" reads "Widgets".
+    return LocalizedStringCache::string(QStringLiteral("gallery.view.title"), QStringLiteral("Widget Gallery"));
 }
 
 QString subtitleText()

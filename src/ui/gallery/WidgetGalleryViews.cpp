@@ -68,9 +68,14 @@ protected:
         p.setBrush(m_active ? UI::color(m_chrome.accent) : UI::color(m_chrome.textSecondary, 0.16));
         p.drawRoundedRect(r, radius, radius);
         const QColor ink = m_active ? QColor(Qt::white) : UI::color(m_chrome.textPrimary);
-        const QFont font = UI::font(11.5, m_active ? QFont::DemiBold : QFont::Medium);
-        const double textWidth = std::min(QFontMetricsF(font).horizontalAdvance(text()), width() - 30.0);
         const double symbolSide = 10 * SymbolLibrary::kBoxPerPoint;
+        const double room = std::max(0.0, width() - 12.0 - symbolSide - 4);
+        // One line, shrinking to 0.85 of its size before it is cut.
+        QFont font = UI::font(11.5, m_active ? QFont::DemiBold : QFont::Medium);
+        const double natural = QFontMetricsF(font).horizontalAdvance(text());
+        if (natural > room && natural > 0)
+            font.setPointSizeF(font.pointSizeF() * std::max(0.85, room / natural));
+        const double textWidth = std::min(QFontMetricsF(font).horizontalAdvance(text()), room);
         const double total = symbolSide + 4 + textWidth;
         const double x = (width() - total) / 2;
         drawSymbol(p, m_symbol, QPointF(x + symbolSide / 2, height() / 2.0), 10, ink);
