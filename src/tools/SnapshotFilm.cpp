@@ -3,6 +3,7 @@
 #include "host/WidgetWallpaper.h"
 #include "tools/CaptureStores.h"
 #include "tools/FilmBoards.h"
+#include "tools/FilmLock.h"
 #include "tools/FilmScenes.h"
 #include "tools/GalleryPictures.h"
 #include "tools/PromoCaptures.h"
@@ -72,7 +73,9 @@ Scene sceneOf(const QString& name)
         return Scene::picker;
     if (FilmBoards::isBoardScene(name))
         return Scene::board;
-    static const QStringList known{"lock", "lockmac", "lockweb", "lockfilm"};
+    if (name == QLatin1String("lockfilm"))
+        return Scene::lockfilm;
+    static const QStringList known{"lock", "lockmac", "lockweb"};
     if (known.contains(name))
         return Scene::notBuilt;
     if (name.startsWith(QLatin1String("custom:")))
@@ -150,6 +153,9 @@ bool renderFilm(const Request& request, QString* why)
         case Scene::board:
             ok = FilmBoards::writeBoard(path, request.dir, n, request.scene,
                                         {request.themeID, request.scale, request.clear, request.strength}, why);
+            break;
+        case Scene::lockfilm:
+            ok = FilmLock::writeLockFilm(path, request.themeID, request.scale, request.fps, request.clear, request.strength, why);
             break;
         case Scene::custom:
             ok = FilmScenes::writeCustom(path, *FilmScenes::customScene(request.scene), request.themeID, request.scale,

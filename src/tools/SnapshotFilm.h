@@ -17,6 +17,7 @@ enum class Scene {
     shot,        // "shot:N": a promotional split screen, once its scene is in
     custom,      // "custom:N[:size]": the custom widget of QVN_CUSTOM_JSON, rows below N
     board,       // the desk scenes: a scripted arrangement on the capture board
+    lockfilm,    // the lock surface over the drifting backdrop
     notBuilt,    // a scene name this build knows but does not draw
     unrecognised // no scene: the film fails at its first frame
 };

@@ -20,7 +20,7 @@ TEST(SnapshotFilm, SceneNames)
         const char* name;
         S scene;
     } cases[] = {{"stacks", S::stacks},           {"gallery", S::gallery},          {"picker", S::picker},
-                 {"desk", S::board},              {"lockfilm", S::notBuilt},        {"w:clock:wide", S::widget},
+                 {"desk", S::board},              {"lockfilm", S::lockfilm},        {"w:clock:wide", S::widget},
                  {"w::clock", S::widget},         {"w:", S::unrecognised},          {"w:::", S::unrecognised},
                  {"custom:3", S::custom},         {"custom:2::huge", S::custom},  {"custom:x", S::unrecognised},
                  {"custom:", S::unrecognised},    {"custom:99999999999999999999", S::unrecognised},

@@ -196,7 +196,7 @@ row 'quorvane --film DIR stacks FRAMES [--start S] [--fps N] [--scale X]   # the
     '^film ok=true scene=stacks frames=3 dir=f png 920x640 3$' \
     'quorvane --film f stacks 3 --start 2.7 --fps 30 --scale 2 2>&1 | tr "\n" " "; png f/frame-00002.png | tr "\n" " "; ls f | grep -c "^frame-0000[0-2]\.png$"'
 
-row 'quorvane --film DIR SCENE FRAMES [--theme T] [--set k=v]… [--fps N] [--scale X] [--strength S] [--start S] [--frosted]   # SCENE: desk, desk2, desk3, deskempty, deskmain, deskmainempty, stacks, gallery, picker, w:KIND[:SIZE], custom:N[:SIZE]; 0 frames makes DIR alone' 0 \
+row 'quorvane --film DIR SCENE FRAMES [--theme T] [--set k=v]… [--fps N] [--scale X] [--strength S] [--start S] [--frosted]   # SCENE: desk, desk2, desk3, deskempty, deskmain, deskmainempty, lockfilm, stacks, gallery, picker, w:KIND[:SIZE], custom:N[:SIZE]; 0 frames makes DIR alone' 0 \
     '^film ok=true scene=w:clock:huge frames=1 dir=w png 752x752 film ok=true scene=gallery frames=1 dir=g png 1520x[0-9]+ film ok=true scene=w:clock frames=0 dir=z 0 $' \
     'quorvane --film w w:clock:huge 1 --set face=classic --frosted 2>&1 | tr "\n" " "; png w/frame-00000.png | tr "\n" " "; quorvane --film g gallery 1 2>&1 | tr "\n" " "; png g/frame-00000.png | tr "\n" " "; quorvane --film z w:clock 0 2>&1 | tr "\n" " "; ls z | wc -l | tr "\n" " "'
 row 'quorvane --matrix-batch FILE   # a JSON list of widget pictures drawn in one run: one {"ok":…,"path":…} line each; run only batch files you wrote' 1 \
