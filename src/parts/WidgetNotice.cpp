@@ -71,7 +71,8 @@ kit::View WidgetNotice::body() const
             .multilineTextAlignment(align)
             .lineLimit(lines)
             .minimumScaleFactor(0.7)
-            .fixedSize(Axes::Vertical);
+            .fixedSize(Axes::Vertical)
+            .id(QStringLiteral("notice.message"));
     };
     View button;
     if (hasButton()) {
@@ -93,7 +94,9 @@ kit::View WidgetNotice::body() const
     case Layout::symbol:
         return mark.frame(fill);
     case Layout::row:
-        return HStack({mark, VStack({title, message(3, TextAlign::Leading)}).alignment(HAlign::Leading).spacing(2),
+        // Beside the mark the message gets two lines, shrinking a little
+        // before it wraps a third: a third line mostly strands a word.
+        return HStack({mark, VStack({title, message(2, TextAlign::Leading)}).alignment(HAlign::Leading).spacing(2),
                        Spacer(0), button})
             .spacing(rowSpacing(s))
             .padding({6, 10, 6, 10})

@@ -257,11 +257,47 @@ TEST_F(ImporterTest, WidgetKeysBecomeTheStoredForm)
         return QStringLiteral("The source is a file on this computer (%1). The widget reads it only after you choose it in the editor.").arg(path);
     };
     const auto inHome = lenient(QStringLiteral(R"({"name": "f", "source": {"file": "~/notes.csv"}, "rows": []})"));
-    EXPECT_EQ(inHome.widget->source->file, home + QStringLiteral("/notes.csv"));
+    EXPECT_EQ(inHome.widget->source->file, QStringLiteral("~/notes.csv"));
     EXPECT_EQ(inHome.repairs, QStringList{fileNote(QStringLiteral("~/notes.csv"))});
     const QString beside = home + QStringLiteral("x/notes.csv");
     const auto besideHome = lenient(QStringLiteral(R"({"name": "f", "source": {"file": "%1"}, "rows": []})").arg(beside));
     EXPECT_EQ(besideHome.repairs, QStringList{fileNote(beside)});
+
+    // A file's format: as written, else its extension; never a feed. Paths
+    // that are relative, in the device folder or not file addresses make no
+    // file source.
+    struct FileCase {
+        QString source;
+        std::optional<QString> file;
+        std::optional<CustomFormat> format;
+    };
+    const FileCase files[] = {
+        {QStringLiteral(R"("~/data/prices.tsv")"), QStringLiteral("~/data/prices.tsv"), CustomFormat::csv},
+        {QStringLiteral(R"({"path": "/srv/a.json"})"), QStringLiteral("/srv/a.json"), std::nullopt},
+        {QStringLiteral(R"({"file": "/srv/a.log"})"), QStringLiteral("/srv/a.log"), CustomFormat::text},
+        {QStringLiteral(R"({"file": "/srv/a.xml", "format": "rss"})"), QStringLiteral("/srv/a.xml"), CustomFormat::text},
+        {QStringLiteral(R"({"file": "/srv/a.csv", "type": "json"})"), QStringLiteral("/srv/a.csv"), std::nullopt},
+        {QStringLiteral(R"({"url": "file:///srv/my%20notes.txt", "refresh": "5 min"})"), QStringLiteral("/srv/my notes.txt"),
+         CustomFormat::text},
+        {QStringLiteral(R"({"url": "file://%1/n.json"})").arg(home), QStringLiteral("~/n.json"), std::nullopt},
+        {QStringLiteral(R"({"file": "notes.csv"})"), std::nullopt, std::nullopt},
+        {QStringLiteral(R"({"file": "/dev/zero"})"), std::nullopt, std::nullopt},
+        {QStringLiteral(R"({"url": "file:relative.json"})"), std::nullopt, std::nullopt},
+    };
+    for (const FileCase& c : files) {
+        SCOPED_TRACE(c.source.toStdString());
+        const auto out = lenient(QStringLiteral(R"({"name": "f", "source": %1, "rows": []})").arg(c.source));
+        ASSERT_TRUE(out.widget.has_value());
+        const auto& source = out.widget->source;
+        if (!c.file) {
+            EXPECT_FALSE(source && source->file);
+            continue;
+        }
+        ASSERT_TRUE(source && source->file);
+        EXPECT_EQ(*source->file, *c.file);
+        EXPECT_EQ(source->format, c.format);
+        EXPECT_FALSE(source->headers.has_value());
+    }
 
     // Without clamping a newer schema stays and the model says so.
     const auto newer = lenient(QStringLiteral(R"({"schema": 9, "name": "x", "rows": []})"), false);

@@ -72,6 +72,28 @@ TEST(WidgetNotice, TitleButtonAndMark)
     EXPECT_EQ(WidgetNotice(content).markColor(), QColor(255, 0, 0, 200));
 }
 
+// Beside its mark on a wide tile, a sentence takes at most two lines (it
+// shrinks a little first) rather than stranding its last word on a third.
+TEST(WidgetNotice, ARowKeepsItsMessageToTwoLines)
+{
+    WidgetNotice::Content content;
+    content.symbol = "location.slash.fill";
+    content.title = "Location Off";
+    content.theme = Theme::defaultTheme();
+    content.size = 18;
+    content.layout = WidgetNotice::Layout::row;
+    const auto messageHeight = [&](const QString& message) {
+        content.message = message;
+        kit::Layout layout;
+        layout.run(WidgetNotice(content).body(), QSizeF(184, 110));
+        const auto frame = layout.frame("notice.message");
+        return frame ? frame->height() : 0.0;
+    };
+    const double one = messageHeight("Location is off.");
+    ASSERT_GT(one, 0);
+    EXPECT_LT(messageHeight("Location is off. Allow it in the widget settings or choose a city."), 2.5 * one);
+}
+
 // Drawn again (a scene moving beneath), the notice is copied from kept
 // pixels; a new size lays it out and draws it anew.
 TEST(WidgetNotice, RepaintsLookTheSameAndFollowTheSize)

@@ -110,6 +110,8 @@ TEST(RemindersWidget, RowsThatFitAndTheSpareSpaceTheyShare)
     const Case cases[] = {
         {S::large, 4, false, 184, 30, 4},
         {S::large, 5, false, 184, 30, 3}, // beside "+2 more"
+        {S::large, 4, false, 184, 36.34, 4}, // the gaps close up rather than "+1 more"
+        {S::large, 4, false, 184, 38, 3},    // even closed up, the fourth would not fit
         {S::large, 5, false, 0, 0, 3},    // unmeasured: the size's own heights
         {S::large, 1, false, 10, 30, 1},  // nothing fits, but one shows
         {S::large, 3, false, 10, 30, 1},
@@ -125,6 +127,8 @@ TEST(RemindersWidget, RowsThatFitAndTheSpareSpaceTheyShare)
     EXPECT_DOUBLE_EQ(RW::spread(S::large, 3, 0, false, 184, 30), 14);
     EXPECT_DOUBLE_EQ(RW::spread(S::large, 3, 0, false, 150, 30), 19.0 / 3);
     EXPECT_EQ(RW::spread(S::large, 3, 1, false, 184, 30), 0);
+    // 184 − (3 × 4 + 22 + 6 + 5 + 4 × 36.34) = −6.36 over three gaps.
+    EXPECT_NEAR(RW::spread(S::large, 4, 0, false, 184, 36.34), -6.36 / 3, 1e-9);
     EXPECT_EQ(RW::spread(S::large, 1, 0, false, 184, 30), 0);
     EXPECT_EQ(RW::spread(S::large, 3, 0, false, 0, 30), 0);
     EXPECT_EQ(RW::spread(S::wide, 3, 0, false, 184, 30), 0);

@@ -106,6 +106,18 @@ QString expanded(const QString& path)
     return QDir::cleanPath(p);
 }
 
+QString abbreviated(const QString& path)
+{
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (home.isEmpty() || home == QLatin1String("/"))
+        return path;
+    if (path == home)
+        return QStringLiteral("~");
+    if (path.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
+}
+
 bool isPlausible(const std::optional<QString>& path)
 {
     if (!path)

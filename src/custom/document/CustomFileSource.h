@@ -40,6 +40,8 @@ struct Document {
 };
 
 QString expanded(const QString& path);
+// The path with the home folder written as "~" (only at a path boundary).
+QString abbreviated(const QString& path);
 bool isPlausible(const std::optional<QString>& path);
 CustomFormat format(const QString& fileName);
 

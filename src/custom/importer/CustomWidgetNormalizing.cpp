@@ -4,6 +4,7 @@
 #include "CustomImporterRepairs.h"
 #include "CustomWidgetImporter.h"
 #include "custom/document/CustomElement.h"
+#include "custom/document/CustomFileSource.h"
 #include "custom/document/CustomSource.h"
 #include "custom/values/CustomTokens.h"
 #include "settings/Localization.h"
@@ -23,15 +24,6 @@ namespace {
 std::optional<QString> textOf(const Json& c, std::initializer_list<const char*> keys) { return string(first(c, keys)); }
 
 QString https() { return L(QStringLiteral("custom.repair.https"), QStringLiteral("Changed the address to https.")); }
-
-QString homeShown(const QString& path)
-{
-    const QString home = QDir::homePath();
-    if (!home.isEmpty() && home != QLatin1String("/")
-        && (path == home || path.startsWith(home + QLatin1Char('/'))))
-        return QLatin1Char('~') + path.mid(home.size());
-    return path;
-}
 
 // Seconds between fetches as written ("hourly", "5 min", "1.5h", "250ms"),
 // kept within what a source may use.
@@ -77,8 +69,95 @@ std::optional<qint64> refreshSeconds(const Json* v)
     return qint64(std::clamp(std::trunc(seconds), double(CustomSource::minimumRefresh), double(CustomSource::maximumRefresh)));
 }
 
+std::optional<QString> sourceFormat(const Json& c)
+{
+    const auto f = textOf(c, {"format", "type", "kind", "responsetype", "contenttype"});
+    if (!f)
+        return std::nullopt;
+    const QString k = canonKey(*f);
+    struct FormatWords {
+        const char* format;
+        std::initializer_list<const char*> words;
+    };
+    static const FormatWords formats[] = {
+        {"json", {"json", "applicationjson"}},
+        {"rss", {"rss", "atom", "xml", "feed", "rssfeed", "newsfeed", "applicationrssxml", "applicationxml", "textxml"}},
+        {"text", {"text", "txt", "plain", "plaintext", "textplain", "string", "html"}},
+        {"csv", {"csv", "textcsv", "tsv"}},
+    };
+    for (const auto& [format, words] : formats)
+        for (const char* w : words)
+            if (k == QLatin1String(w))
+                return QString::fromLatin1(format);
+    return std::nullopt;
+}
+
+std::optional<QString> filePath(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.toLower().startsWith(QLatin1String("file:"))) {
+        const QUrl url(QString(t).replace(QLatin1Char(' '), QStringLiteral("%20")));
+        if (!url.isValid() || !url.isLocalFile())
+            return std::nullopt;
+        t = url.toLocalFile();
+    }
+    if (!CustomFileSource::isPlausible(t))
+        return std::nullopt;
+    return CustomFileSource::abbreviated(CustomFileSource::expanded(t));
+}
+
+std::optional<Json> fileSource(const Json& value, bool named, QStringList& notes)
+{
+    Json c = Json::object();
+    std::optional<QString> candidate;
+    if (value.is_string()) {
+        candidate = QString::fromStdString(value.get<std::string>());
+    } else if (value.is_object()) {
+        c = canon(value);
+        const auto file = textOf(c, {"file", "localfile", "filepath"});
+        const auto url = textOf(c, {"url", "endpoint", "uri", "href", "address", "api", "link"});
+        if (file)
+            candidate = file;
+        else if (url) {
+            if (!url->trimmed().toLower().startsWith(QLatin1String("file:")))
+                return std::nullopt;
+            candidate = url;
+        } else
+            candidate = textOf(c, {"path"});
+    }
+    if (!candidate)
+        return std::nullopt;
+    const auto path = filePath(*candidate);
+    if (!path)
+        return std::nullopt;
+    Json out = Json{{"file", path->toStdString()}};
+    QString format = sourceFormat(c).value_or(QString());
+    if (format.isEmpty())
+        format = rawValue(CustomFileSource::format(*path));
+    // A file is never read as a feed.
+    if (format == QLatin1String("rss"))
+        format = QStringLiteral("text");
+    if (format != QLatin1String("json"))
+        out["format"] = format.toStdString();
+    if (const Json* r = first(c, {"refreshseconds", "refresh", "interval"}))
+        if (const auto seconds = refreshSeconds(r))
+            out["refreshSeconds"] = *seconds;
+    if (named)
+        if (const auto n = textOf(c, {"name", "id", "key", "alias"})) {
+            const QString name = sourceName(*n);
+            if (CustomSource::isValidName(name))
+                out["name"] = name.toStdString();
+        }
+    notes.append(L(QStringLiteral("custom.repair.file"),
+                   QStringLiteral("The source is a file on this computer (%@). The widget reads it only after you choose it in the editor."),
+                   *path));
+    return out;
+}
+
 std::optional<Json> normalizeSource(const Json& value, bool named, QStringList& notes)
 {
+    if (auto file = fileSource(value, named, notes))
+        return file;
     Json c;
     if (value.is_string())
         c = Json{{"url", value}};
@@ -87,23 +166,8 @@ std::optional<Json> normalizeSource(const Json& value, bool named, QStringList& 
     else
         return std::nullopt;
     Json out = Json::object();
-    const auto file = textOf(c, {"file", "localfile", "filepath", "path"});
-    const auto url = textOf(c, {"url", "address", "endpoint", "href", "uri", "link", "api"});
-    const bool fileURL = url && url->trimmed().toLower().startsWith(QLatin1String("file:"));
-    std::optional<QString> local;
-    if (fileURL)
-        local = QUrl(QString(url->trimmed()).replace(QLatin1Char(' '), QStringLiteral("%20"))).toLocalFile();
-    else if (!url && file)
-        local = file->trimmed();
-    if (local && (local->startsWith(QLatin1Char('/')) || local->startsWith(QStringLiteral("~/")))) {
-        QString path = *local;
-        if (path.startsWith(QLatin1Char('~')))
-            path = QDir::homePath() + path.mid(1);
-        out["file"] = path.toStdString();
-        notes.append(L(QStringLiteral("custom.repair.file"),
-                       QStringLiteral("The source is a file on this computer (%@). The widget reads it only after you choose it in the editor."),
-                       homeShown(path)));
-    } else if (url && !url->trimmed().isEmpty() && !fileURL) {
+    const auto url = textOf(c, {"url", "endpoint", "uri", "href", "address", "api", "link"});
+    if (url && !url->trimmed().isEmpty()) {
         QString address = *url;
         // Query parameters given beside the address join its query, keys sorted.
         if (const Json* params = first(c, {"params", "query", "parameters", "queryparams"});
@@ -141,26 +205,9 @@ std::optional<Json> normalizeSource(const Json& value, bool named, QStringList& 
     else if (const auto ms = number(first(c, {"refreshms", "intervalms", "refreshmilliseconds"})))
         out["refreshSeconds"] = qint64(std::clamp(std::trunc(*ms / 1000), double(CustomSource::minimumRefresh),
                                                   double(CustomSource::maximumRefresh)));
-    if (const auto f = textOf(c, {"format", "type", "kind", "responsetype", "contenttype"})) {
-        const QString k = canonKey(*f);
-        struct FormatWords {
-            const char* format;
-            std::initializer_list<const char*> words;
-        };
-        static const FormatWords formats[] = {
-            {"rss", {"rss", "atom", "xml", "feed", "rssfeed", "newsfeed", "applicationrssxml", "applicationxml", "textxml"}},
-            {"text", {"text", "txt", "plain", "plaintext", "textplain", "string", "html"}},
-            {"csv", {"csv", "textcsv", "tsv"}},
-        };
-        for (const auto& [format, words] : formats)
-            for (const char* w : words)
-                if (k == QLatin1String(w))
-                    out["format"] = format;
-        // A file is never read as a feed.
-        if (out.contains("file") && out.value("format", "") == "rss")
-            out["format"] = "text";
-    }
-    if (const Json* h = first(c, {"headers", "header", "httpheaders"}); h && h->is_object() && !out.contains("file")) {
+    if (const auto f = sourceFormat(c); f && *f != QLatin1String("json"))
+        out["format"] = f->toStdString();
+    if (const Json* h = first(c, {"headers", "header", "httpheaders"}); h && h->is_object()) {
         Json headers = Json::object();
         for (auto it = h->begin(); it != h->end(); ++it) {
             const QString name = QString::fromStdString(it.key()).trimmed();
@@ -320,7 +367,7 @@ Json normalizeWidget(const Json& object, const Options& options, QStringList& no
         if (const Json* r = first(c, {"refreshseconds", "refresh", "interval"}))
             s["refreshSeconds"] = *r;
         main = normalizeSource(s, false, notes);
-    } else if (const auto file = textOf(c, {"file", "localfile", "filepath"})) {
+    } else if (const auto file = textOf(c, {"file", "localfile", "filepath"}); file && filePath(*file)) {
         Json s = Json{{"file", file->toStdString()}};
         if (const Json* f = first(c, {"format"}))
             s["format"] = *f;

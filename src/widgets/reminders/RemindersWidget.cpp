@@ -151,6 +151,18 @@ RemindersWidget::ListMetrics RemindersWidget::metrics(WidgetSize size, bool comp
     return m;
 }
 
+namespace {
+constexpr double kTightestGap = 1;
+
+// The change of each gap between `rows` rows that makes them fill `height`
+// exactly: below zero when they overflow it.
+double closingGap(const RemindersWidget::ListMetrics& m, int rows, double height, double row)
+{
+    const double slack = height - (m.rowSpacing * (rows - 1) + m.header + m.padding + m.further + row * rows);
+    return slack / (rows - 1);
+}
+} // namespace
+
 int RemindersWidget::fittingRows(WidgetSize size, int total, bool compact, double contentHeight, double rowHeight)
 {
     const ListMetrics m = metrics(size, compact);
@@ -160,6 +172,11 @@ int RemindersWidget::fittingRows(WidgetSize size, int total, bool compact, doubl
     const int fit = int(std::trunc((m.rowSpacing + height - m.padding - m.header - m.further) / step));
     if ((fit >= 1 && total <= fit) || (fit < 1 && total <= 1))
         return std::max(total, 0);
+    // Every row fits when the gaps close up (to a point each): better than a
+    // "+1 more" line standing in the room the last row would take.
+    if (total >= 2 && contentHeight > 0 && rowHeight > 0
+        && closingGap(m, total, height, row) >= kTightestGap - m.rowSpacing)
+        return total;
     const int beside = int(std::trunc((m.rowSpacing + height - m.more - m.padding - m.header - m.further) / step));
     return std::max(beside, 1);
 }
@@ -170,6 +187,8 @@ double RemindersWidget::spread(WidgetSize size, int shown, int overflow, bool co
         return 0;
     const ListMetrics m = metrics(size, compact);
     const double slack = contentHeight - (m.rowSpacing * (shown - 1) + m.header + m.padding + m.further + rowHeight * shown);
+    if (slack < 0)
+        return std::max(closingGap(m, shown, contentHeight, rowHeight), kTightestGap - m.rowSpacing);
     const double each = slack / shown;
     if (each <= 0)
         return 0;
