@@ -75,6 +75,32 @@ void BM_MatrixBatchItem(benchmark::State& state)
 }
 BENCHMARK(BM_MatrixBatchItem)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// 200 batch items: the peak after 20 of them and after all.
+void BM_MatrixBatchMemory(benchmark::State& state)
+{
+    registerBuiltInWidgetViews();
+    QTemporaryDir dir;
+    const auto write = [&](int count) {
+        QString items;
+        const QStringList kinds{"clock", "weather", "calendar", "battery", "system"};
+        for (int i = 0; i < count; ++i)
+            items += QStringLiteral(R"(%1{"kind":"%2","size":"large","path":"%3"})")
+                         .arg(i ? "," : "", kinds[i % kinds.size()], dir.filePath(QStringLiteral("p%1.png").arg(i)));
+        QFile f(dir.filePath("b.json"));
+        f.open(QIODevice::WriteOnly);
+        f.write(("[" + items + "]").toUtf8());
+    };
+    for (auto _ : state) {
+        write(20);
+        MatrixBatch::run(dir.filePath("b.json"), [](const QString&) {});
+        state.counters["peakMiB20"] = peakMiB();
+        write(200);
+        MatrixBatch::run(dir.filePath("b.json"), [](const QString&) {});
+        state.counters["peakMiB200"] = peakMiB();
+    }
+}
+BENCHMARK(BM_MatrixBatchMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
 void BM_BrowsePage(benchmark::State& state)
 {
     registerBuiltInWidgetViews();

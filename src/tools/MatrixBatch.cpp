@@ -15,6 +15,7 @@
 #include "time/TickCoordinator.h"
 #include "tools/BoardComposition.h"
 #include "tools/CaptureStores.h"
+#include "tools/JsonText.h"
 #include "tools/PictureWriter.h"
 
 #include <QFile>
@@ -301,14 +302,11 @@ bool drawItem(const Json& item, WallpaperCache& wallpapers)
 
 QString resultLine(bool ok, const QByteArray& pathJson)
 {
-    Json line = Json::object();
+    nlohmann::ordered_json line = nlohmann::ordered_json::object();
     line["ok"] = ok;
-    line["path"] = pathJson.isEmpty() ? Json("?") : Json::parse(pathJson.toStdString(), nullptr, false);
-    std::string out = line.dump(-1, ' ', false, Json::error_handler_t::replace);
-    // The slash escaped as the platform writer does; it only occurs inside strings.
-    QString text = QString::fromStdString(out);
-    text.replace(QLatin1Char('/'), QStringLiteral("\\/"));
-    return text;
+    line["path"] = pathJson.isEmpty() ? nlohmann::ordered_json("?")
+                                      : nlohmann::ordered_json::parse(pathJson.toStdString(), nullptr, false);
+    return JsonText::compactSorted(line);
 }
 
 bool run(const QString& path, const std::function<void(const QString&)>& line)
