@@ -130,10 +130,9 @@ bool writeWidget(const QString& path, const WidgetScene& scene, const std::optio
 
     const WidgetSize size = scene.size.value_or(definition->metadata.defaultSize);
     const QSizeF frame = spanPoints(size);
-    // The weather dashboard is the extra-large weather tile, in the frame asked for.
-    WidgetInstance instance = scene.kind == QLatin1String("weatherdashboard")
-                                  ? WidgetInstance(QUuid::createUuid(), QStringLiteral("weather"), WidgetSize::extraLarge)
-                                  : WidgetInstance(QUuid::createUuid(), scene.kind, size);
+    // The instance applies the retired-kind rule: the weather dashboard is the
+    // extra-large weather tile, in the frame asked for.
+    WidgetInstance instance(QUuid::createUuid(), scene.kind, size);
     if (settings)
         instance.settings = *settings;
 

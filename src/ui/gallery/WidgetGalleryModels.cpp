@@ -1,6 +1,7 @@
 #include "ui/gallery/WidgetGalleryModels.h"
 
 #include "model/WidgetDefinition.h"
+#include "model/WidgetTraits.h"
 #include "settings/Localization.h"
 #include "settings/LocalizedStringCache.h"
 
@@ -133,7 +134,8 @@ namespace WidgetGalleryViewModel {
 
 WidgetSize previewSize(const WidgetMetadata& metadata)
 {
-    if (metadata.kind == QLatin1String("timer") || metadata.kind == QLatin1String("stopwatch"))
+    // A kind whose own preview is small (the timer, the stopwatch) stays small.
+    if (WidgetRegistry::traits(metadata.kind).previewSize == WidgetSize::small)
         return WidgetSize::small;
     if (metadata.allowedSizes.contains(WidgetSize::wide))
         return WidgetSize::wide;
@@ -165,8 +167,8 @@ QString subtitleText()
 
 WidgetInstance galleryPreviewInstance(const QString& kind, WidgetSize size)
 {
-    if (kind == QLatin1String("weatherdashboard"))
-        return WidgetInstance(QUuid::createUuid(), QStringLiteral("weather"), WidgetSize::extraLarge);
+    // The instance applies the retired-kind rule (the weather dashboard is
+    // the extra-large weather tile).
     return WidgetInstance(QUuid::createUuid(), kind, size);
 }
 

@@ -82,7 +82,8 @@ inline constexpr double previewHeight = 96;
 inline constexpr double minimumColumn = 172;
 inline constexpr double columnSpacing = 14;
 
-// "timer" and "stopwatch" small; else wide, else large when allowed, else the default.
+// Small for a kind whose own preview is small (timer, stopwatch); else wide,
+// else large when allowed, else the default.
 WidgetSize previewSize(const WidgetMetadata& metadata);
 struct CardState {
     int count = 0;
