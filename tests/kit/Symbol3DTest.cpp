@@ -79,7 +79,12 @@ TEST(Symbol3D, TheTilesReliefsShip)
                              "square.grid.2x2.fill", "key.fill", "checkmark.seal.fill", "house.fill", "lightbulb.fill",
                              "lamp.floor.fill", "power", "fan.fill", "lock.fill", "door.garage.closed",
                              "blinds.horizontal.closed", "thermometer.medium", "tv.fill", "play.circle.fill",
-                             "moon.stars.fill", "sun.max.fill", "bolt.fill", "wand.and.rays", "music.note"}) {
+                             "moon.stars.fill", "sun.max.fill", "bolt.fill", "wand.and.rays", "music.note",
+                             "wave.3.right.circle", "wave.3.right.circle.fill", "speaker.slash", "airpodspro",
+                             "headphones", "keyboard.fill", "rectangle.and.hand.point.up.left.fill",
+                             "computermouse.fill", "iphone", "applewatch", "hifispeaker.fill", "gamecontroller.fill",
+                             "cup.and.saucer.fill", "circle.lefthalf.filled", "eye.slash.fill", "doc.badge.ellipsis",
+                             "speaker.slash.fill", "eject.fill", "display", "sparkles.tv", "camera.viewfinder"}) {
         const QImage picture = Symbol3DPictures::image(QString::fromLatin1(name));
         EXPECT_EQ(picture.size(), QSize(192, 192)) << name;
         EXPECT_FALSE(Symbol3DPictures::shade(QString::fromLatin1(name)).isNull()) << name;
