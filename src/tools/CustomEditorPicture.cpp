@@ -12,7 +12,6 @@
 #include "ui/kit/UIStyle.h"
 
 #include <QLayout>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace qv::CustomEditorPicture {
@@ -52,17 +51,6 @@ QString templateFor(const QString& id)
         return id;
     const auto all = CustomWidgetTemplates::all();
     return all.isEmpty() ? QString() : all.first().id;
-}
-
-std::optional<int> canvasSelection(const QString& text, int pathCount)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]{1,9}$"));
-    if (!pattern.match(text).hasMatch())
-        return std::nullopt;
-    const int index = text.toInt();
-    if (index < 0 || index >= pathCount)
-        return std::nullopt;
-    return index;
 }
 
 CaptureResult render(const QString& path, const QString& templateID, bool json, bool dark)

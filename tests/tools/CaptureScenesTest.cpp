@@ -306,16 +306,8 @@ TEST(PromoCaptures, AMakerIsHandedStoresSettingsScaleAndTheLiquidSide)
     EXPECT_TRUE(big.reason.contains(QStringLiteral("16384")));
 }
 
-TEST(CustomEditorPicture, SelectionTemplatesAndThePicture)
+TEST(CustomEditorPicture, TemplatesAndThePicture)
 {
-    const struct {
-        const char* text;
-        std::optional<int> selected;
-    } cases[] = {{"0", 0},       {"+1", 1},          {"2", 2},           {"3", std::nullopt}, {"-1", std::nullopt},
-                 {"1.5", std::nullopt}, {" 1", std::nullopt}, {"0x1", std::nullopt}, {"", std::nullopt},
-                 {"99999999999999999999", std::nullopt}};
-    for (const auto& c : cases)
-        EXPECT_EQ(CustomEditorPicture::canvasSelection(QString::fromLatin1(c.text), 3), c.selected) << c.text;
     EXPECT_EQ(CustomEditorPicture::templateFor(QStringLiteral("system")), QStringLiteral("system"));
     EXPECT_EQ(CustomEditorPicture::templateFor(QStringLiteral("../system\n")), QStringLiteral("blank"));
 
