@@ -13,6 +13,16 @@ using namespace qv;
 
 namespace {
 
+// The resident memory now (VmRSS), in MiB.
+double residentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024.0 * 1024.0) : 0;
+}
+
 double peakMiB()
 {
     rusage usage{};
@@ -38,7 +48,7 @@ void BM_FilmBoardFrame(benchmark::State& state, const char* scene)
 BENCHMARK_CAPTURE(BM_FilmBoardFrame, desk, "desk")->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_FilmBoardFrame, deskmain, "deskmain")->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A desk film of 300 frames: the peak after 20 frames and after all of them.
+// A desk film of 300 frames: the resident memory after 20 frames and after all of them.
 void BM_FilmDeskMemory(benchmark::State& state)
 {
     registerBuiltInWidgetViews();
@@ -50,10 +60,10 @@ void BM_FilmDeskMemory(benchmark::State& state)
     for (auto _ : state) {
         r.frames = 20;
         SnapshotFilm::renderFilm(r);
-        state.counters["peakMiB20"] = peakMiB();
+        state.counters["rssMiB20"] = residentMiB();
         r.frames = 300;
         SnapshotFilm::renderFilm(r);
-        state.counters["peakMiB300"] = peakMiB();
+        state.counters["rssMiB300"] = residentMiB();
     }
 }
 BENCHMARK(BM_FilmDeskMemory)->Unit(benchmark::kSecond)->Iterations(1);
@@ -75,7 +85,7 @@ void BM_MatrixBatchItem(benchmark::State& state)
 }
 BENCHMARK(BM_MatrixBatchItem)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// 200 batch items: the peak after 20 of them and after all.
+// 200 batch items: the resident memory after 20 of them and after all.
 void BM_MatrixBatchMemory(benchmark::State& state)
 {
     registerBuiltInWidgetViews();
@@ -93,10 +103,10 @@ void BM_MatrixBatchMemory(benchmark::State& state)
     for (auto _ : state) {
         write(20);
         MatrixBatch::run(dir.filePath("b.json"), [](const QString&) {});
-        state.counters["peakMiB20"] = peakMiB();
+        state.counters["rssMiB20"] = residentMiB();
         write(200);
         MatrixBatch::run(dir.filePath("b.json"), [](const QString&) {});
-        state.counters["peakMiB200"] = peakMiB();
+        state.counters["rssMiB200"] = residentMiB();
     }
 }
 BENCHMARK(BM_MatrixBatchMemory)->Unit(benchmark::kSecond)->Iterations(1);
