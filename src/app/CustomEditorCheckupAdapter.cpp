@@ -1,11 +1,86 @@
 #include "CustomEditorCheckupAdapter.h"
 
+#include "custom/designer/CustomAIDesigner.h"
 #include "custom/view/CustomCheckup.h"
 #include "custom/view/CustomLooks.h"
+#include "custom/view/CustomWidgetView.h"
+#include "host/ViewEnvironment.h"
 
 #include <QCoro/QCoroTask>
 
 namespace qv {
+
+namespace {
+
+CustomDesignDetail designDetail(CustomEditorDesign::Detail d)
+{
+    switch (d) {
+    case CustomEditorDesign::Detail::simple: return CustomDesignDetail::simple;
+    case CustomEditorDesign::Detail::rich: return CustomDesignDetail::rich;
+    case CustomEditorDesign::Detail::detailed: break;
+    }
+    return CustomDesignDetail::detailed;
+}
+
+CustomRefinement designRefinement(CustomEditorDesign::Refinement r)
+{
+    using R = CustomEditorDesign::Refinement;
+    switch (r) {
+    case R::nicer: return CustomRefinement::nicer;
+    case R::moreDetail: return CustomRefinement::moreDetail;
+    case R::lessDetail: return CustomRefinement::lessDetail;
+    case R::biggerNumbers: return CustomRefinement::biggerNumbers;
+    case R::addChart: return CustomRefinement::addChart;
+    case R::addIcons: return CustomRefinement::addIcons;
+    case R::compact: return CustomRefinement::compact;
+    case R::colorful: return CustomRefinement::colorful;
+    case R::calm: return CustomRefinement::calm;
+    }
+    return CustomRefinement::nicer;
+}
+
+// The improve card's designer: the rule-based custom widget designer.
+class RuleDesigner : public CustomEditorDesigner {
+public:
+    QList<CustomEditorDesign::Variant> variants(const CustomWidgetDefinition& widget, const QString& wish,
+                                                CustomEditorDesign::Detail detail) const override
+    {
+        QList<CustomEditorDesign::Variant> out;
+        for (const CustomDesignVariant& v : CustomAIDesigner::variants(widget, wish, designDetail(detail)))
+            out << CustomEditorDesign::Variant{v.id, v.title, v.widget};
+        return out;
+    }
+    CustomWidgetDefinition refine(const CustomWidgetDefinition& widget, CustomEditorDesign::Refinement by,
+                                  const QString& wish) const override
+    {
+        return CustomAIDesigner::refine(widget, designRefinement(by), wish);
+    }
+    CustomEditorDesign::Report inspect(const CustomWidgetDefinition& widget) const override
+    {
+        const CustomDesignReport r = CustomAIDesigner::inspect(widget);
+        return CustomEditorDesign::Report{r.score, r.findings, r.fixable};
+    }
+    CustomWidgetDefinition fixed(const CustomWidgetDefinition& widget) const override { return CustomAIDesigner::fixed(widget); }
+};
+
+CustomRenderContext renderContext(const CustomDraftTileSpec& spec)
+{
+    CustomRenderContext c;
+    c.customWidgetDraft = spec.draft;
+    c.customEditorCanvas = spec.canvas;
+    c.canvasReport = spec.rowReport;
+    c.canvasAreaReport = spec.areaReport;
+    c.customHeldSourcesOnly = true;
+    return c;
+}
+
+} // namespace
+
+const CustomEditorDesigner& CustomEditorCheckupAdapter::designer()
+{
+    static const RuleDesigner designer;
+    return designer;
+}
 
 CustomEditorCheckupAdapter::CustomEditorCheckupAdapter(CustomWidgetRuntime* runtime)
 {
@@ -35,8 +110,7 @@ std::optional<CustomCheckSummary> CustomEditorCheckupAdapter::result(const QUuid
     s.note = r->note;
     s.repairs = r->repairs;
     for (const CustomWidgetCheckup::SourceLine& line : r->sources)
-        if (!line.ok)
-            s.problems << line.message;
+        s.sources << CustomCheckSource{line.url, line.ok, line.message};
     for (const CustomWidgetDoctor::Problem& p : r->problems)
         s.problems << p.line();
     return s;
@@ -63,6 +137,19 @@ void CustomEditorCheckupAdapter::install(CustomWidgetRuntime* runtime)
     CustomEditorServices& s = CustomEditorServices::shared();
     s.runtime = runtime;
     s.checkup = this;
+    s.designer = &designer();
+    s.draftTiles.make = [runtime](const CustomDraftTileSpec& spec, const ViewEnvironment& environment, QWidget* parent) -> QWidget* {
+        CustomWidgetView::Sources sources;
+        sources.runtime = runtime;
+        sources.stores = environment.services.custom;
+        const CustomWidgetDefinition draft = spec.draft;
+        sources.definition = [draft](const QString&) -> std::optional<CustomWidgetDefinition> { return draft; };
+        return new CustomWidgetView(spec.draft.kind(), spec.size, environment, std::move(sources), renderContext(spec), parent);
+    };
+    s.draftTiles.update = [](QWidget* tile, const CustomDraftTileSpec& spec) {
+        if (auto* view = qobject_cast<CustomWidgetView*>(tile))
+            view->setRenderContext(renderContext(spec));
+    };
     s.looks = [] {
         QList<CustomEditorLook> out;
         for (const CustomLook& look : CustomLooks::all())
@@ -81,6 +168,8 @@ void CustomEditorCheckupAdapter::uninstall(const CustomEditorCheckupAdapter* ada
     if (s.checkup == adapter) {
         s.checkup = nullptr;
         s.runtime = nullptr;
+        s.designer = nullptr;
+        s.draftTiles = {};
     }
 }
 

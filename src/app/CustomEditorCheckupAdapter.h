@@ -25,6 +25,8 @@ public:
     // Puts this adapter, the runtime and the looks into the editor's shared services.
     void install(CustomWidgetRuntime* runtime);
     static void uninstall(const CustomEditorCheckupAdapter* adapter);
+    // The rule-based designer of custom widgets, as the improve card calls it.
+    static const CustomEditorDesigner& designer();
 
 private:
     std::unique_ptr<CustomWidgetCheckup> m_checkup;

@@ -49,9 +49,10 @@
 #include "widgets/WidgetViews.h"
 #include "widgets/web/engine/WebEngine.h"
 #include "desktop/DesktopPorts.h"
+#include "custom/builder/CustomAIPrompt.h"
 #include "custom/designer/CustomDesignRun.h"
+#include "custom/lab/CustomBuildRun.h"
 #include "custom/lab/CustomWidgetLab.h"
-#include "custom/planner/CustomAIPlanReading.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -215,6 +216,27 @@ const QHash<QString, Runner>& runners()
                   only.isValid() ? std::optional<QString>(only.toString()) : std::nullopt, folder));
               return Outcome{checked.broken == 0, checked.text, {}, true, {}};
           }}},
+        // The copy-paste prompt for any assistant, German after "de".
+        {QStringLiteral("--custom-prompt"),
+         {Application::core,
+          [](const ModeRequest& r) {
+              return report(CustomAIPrompt::promptText(r.options.value(QStringLiteral("german")).toBool()));
+          }}},
+        // One wish through the model server's builder: steps, rounds, the widget and its verdict.
+        {QStringLiteral("--custom-build"),
+         {Application::core,
+          [](const ModeRequest& r) {
+              if (!r.options.contains(QStringLiteral("wish")))
+                  return Outcome{false, {}, QStringLiteral("usage: quorvane --custom-build WISH [--png P]"), true, 2};
+              std::optional<QString> png;
+              if (const QVariant p = r.options.value(QStringLiteral("png")); p.isValid())
+                  png = p.toString();
+              const auto run = QCoro::waitFor(
+                  CustomWidgetLab::build(r.options.value(QStringLiteral("wish")).toString(), png));
+              writeOut(stdout, run.text + QLatin1Char('\n'));
+              return Outcome{run.status == 0, {}, {}, true, run.status};
+          },
+          "png"}},
         // The correction request for an answer; nothing printed and status 2 without a widget.
         {QStringLiteral("--custom-fix-request"),
          {Application::core,
@@ -228,22 +250,25 @@ const QHash<QString, Runner>& runners()
                   return Outcome{false, {}, {}, true, 2};
               return report(*request);
           }}},
-        // The planner's answer read as a plan. Composing it into a widget (and
-        // with it the picture) is not built; that form says so.
+        // The plan run: the planner's answer composed into a widget against
+        // the real answers of its sources, its report, then the widget's file.
         {QStringLiteral("--custom-plan"),
          {Application::core,
           [](const ModeRequest& r) {
-              if (r.options.contains(QStringLiteral("png")))
-                  return Outcome{false, {}, kNotBuilt, false, {}};
+              if (!r.options.value(QStringLiteral("complete")).toBool())
+                  return Outcome{false, {}, QStringLiteral("usage: quorvane --custom-plan FILE WISH [--png P]"), true, 2};
               const QString path = r.options.value(QStringLiteral("answer")).toString();
               const auto text = CustomWidgetLab::readAnswer(path);
               if (!text)
                   return Outcome{false, {}, QStringLiteral("cannot read ") + path, true, 2};
-              const auto plan = CustomAIPlan::read(*text);
-              if (!plan)
-                  return Outcome{false, QStringLiteral("no plan in that"), {}};
-              return Outcome{true, QString::fromUtf8(CustomAIPlan::describe(*plan)), {}};
-          }}},
+              std::optional<QString> png;
+              if (const QVariant p = r.options.value(QStringLiteral("png")); p.isValid())
+                  png = p.toString();
+              const auto run = QCoro::waitFor(
+                  CustomWidgetLab::plan(*text, r.options.value(QStringLiteral("wish")).toString(), png));
+              return Outcome{run.composed, run.text, {}};
+          },
+          "png"}},
         // What the Mirror depends on; no camera is opened.
         {QStringLiteral("--camera"), {Application::core, [](const ModeRequest&) { return report(MirrorProbe::report()); }}},
         // Progress on standard error, the result on standard output; a failed test exits 1.

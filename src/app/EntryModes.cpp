@@ -196,6 +196,16 @@ const std::vector<ModeRow>& rows()
          [](const CommandLine& cl, ModeRequest& r) {
              r.options[QStringLiteral("german")] = cl.val(QStringLiteral("--custom-prompt"), 1) == QStringLiteral("de");
          }},
+        // Needs nothing after the flag, so a missing wish reaches the runner,
+        // which prints the usage line, instead of starting the desktop.
+        {"--custom-build", 0, "", ModeOutput::Report,
+         [](const CommandLine& cl, ModeRequest& r) {
+             const auto wish = cl.val(QStringLiteral("--custom-build"), 1);
+             if (wish && *wish != QLatin1String("--png"))
+                 r.options[QStringLiteral("wish")] = *wish;
+             if (const auto png = cl.val(QStringLiteral("--png"), 1))
+                 r.options[QStringLiteral("png")] = *png;
+         }},
         {"--custom-check", 1, "", ModeOutput::Report,
          [](const CommandLine& cl, ModeRequest& r) {
              r.options[QStringLiteral("answer")] = arg(cl, "--custom-check", 1);
@@ -230,10 +240,15 @@ const std::vector<ModeRow>& rows()
              if (const auto png = cl.val(QStringLiteral("--png"), 1))
                  r.options[QStringLiteral("png")] = *png;
          }},
-        {"--custom-plan", 2, "", ModeOutput::Report,
+        {"--custom-plan", 0, "", ModeOutput::Report,
          [](const CommandLine& cl, ModeRequest& r) {
-             r.options[QStringLiteral("answer")] = arg(cl, "--custom-plan", 1);
-             r.options[QStringLiteral("wish")] = arg(cl, "--custom-plan", 2);
+             const QString f = QStringLiteral("--custom-plan");
+             const auto answer = cl.positional(f, 1);
+             // The wish may be empty, but it must be there.
+             const auto wish = cl.positional(f, 2);
+             r.options[QStringLiteral("complete")] = answer.has_value() && wish.has_value();
+             r.options[QStringLiteral("answer")] = answer.value_or(QString());
+             r.options[QStringLiteral("wish")] = wish.value_or(QString());
              if (const auto png = cl.val(QStringLiteral("--png"), 1))
                  r.options[QStringLiteral("png")] = *png;
          }},

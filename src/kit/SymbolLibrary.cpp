@@ -348,6 +348,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"questionmark.circle.fill", 0xe887},                           // help
     {"hand.raised.fill", 0xe925},                                   // pan_tool
     {"quote.bubble.fill", 0xe244},                                  // format_quote
+    {"text.bubble.fill", 0xe0b7},                                   // chat
     {"lifepreserver.fill", 0xe0c6},                                 // live_help
     {"link", 0xe157},                                               // link
     // Calculator, Clipboard and App Time

@@ -1,4 +1,5 @@
 #include "support/LocalHttpServer.h"
+#include "services/custom/ServiceHosts.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -978,14 +979,30 @@ TEST_F(CustomBenchModes, TemplatesAgainstRecordedAnswers)
     EXPECT_FALSE(QFileInfo::exists(home.root.filePath(QStringLiteral("absent"))));
 }
 
-// The plan run: a planner answer read as a plan, or one line that there is none.
-TEST(CommandLineModes, CustomPlanReadsAPlannerAnswer)
+// The plan run: a planner answer composed into a widget against a local
+// server standing in for every service host, or one line that there is none.
+TEST(CommandLineModes, CustomPlanComposesAPlannerAnswer)
 {
     const Home home;
+    auto server = std::make_unique<qv::test::LocalHttpServer>();
+    ASSERT_TRUE(server->startOnOwnThread());
+    server->serve(QStringLiteral("/v1/search?name=Lisbon&count=1&format=json"),
+                  QByteArray(R"({"results":[{"name":"Lisbon","latitude":38.72509,"longitude":-9.1498,"timezone":"Europe/Lisbon"}]})"));
+    server->serve(QStringLiteral("/v1/forecast"),
+                  QByteArray(R"({"current":{"temperature_2m":12.4},"daily":{"temperature_2m_max":[15.1]}})"));
+    server->serve(QStringLiteral("/api/v3/simple/price"), QByteArray("{}"), 503);
+    QJsonObject hosts;
+    for (const qv::ServiceHosts::Host h : qv::ServiceHosts::all())
+        hosts.insert(qv::ServiceHosts::preferenceKey(h), server->origin().toString());
+    QFile defaults(home.config() + QStringLiteral("/quorvane/defaults.json"));
+    ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
+    defaults.write(QJsonDocument(hosts).toJson());
+    defaults.close();
     const auto env = [&](QProcessEnvironment& e) {
         home.apply(e);
         e.insert(QStringLiteral("HOME"), home.root.filePath(QStringLiteral("home")));
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        e.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
     };
     int n = 0;
     const auto put = [&](const QByteArray& bytes) {
@@ -994,26 +1011,48 @@ TEST(CommandLineModes, CustomPlanReadsAPlannerAnswer)
         f.write(bytes);
         return f.fileName();
     };
-    const QString wish = QStringLiteral("a clock");
+    const QString wish = QStringLiteral("weather and time in Lisbon, bitcoin");
     for (const QByteArray& none : {QByteArray("I would show a clock."), QByteArray(), QByteArray(R"({"pieces":["clock","weather"]})"),
-                                   QByteArray(R"({"name":"x"})"), QByteArray(R"({"pieces":[{"kind":7}]})"),
-                                   QByteArray(R"(["clock","weather"])")}) {
+                                   QByteArray(R"({"name":"x"})"), QByteArray(R"({"pieces":[{"kind":7}]})")}) {
         const ProgramRun r = quorvane({QStringLiteral("--custom-plan"), put(none), wish}, env);
         EXPECT_EQ(r.status, 1) << none.constData();
         EXPECT_EQ(r.out, QStringLiteral("no plan in that\n")) << none.constData();
     }
+    const ProgramRun nothing = quorvane({QStringLiteral("--custom-plan"), put(R"({"pieces":[{"kind":"hologram"}]})"), wish}, env);
+    EXPECT_EQ(nothing.status, 1);
+    EXPECT_EQ(nothing.out, QStringLiteral("nothing of the plan could be built\n"));
+
+    const QString picture = home.root.filePath(QStringLiteral("plan.png"));
     const ProgramRun plan = quorvane(
         {QStringLiteral("--custom-plan"),
-         put("Plan:\n```json\n{\"pieces\":[{\"kind\":\"clock\",\"label\":\"Cities\",\"place\":[\"Europe/Berlin\",\"Asia/Tokyo\"]}]}\n```"),
-         wish},
+         put("Plan:\n```json\n{\"name\":\"Lisbon\",\"pieces\":[{\"kind\":\"weatherat\",\"place\":\"Lisbon\"},"
+             "{\"kind\":\"clock\",\"place\":\"Lisbon\"},{\"kind\":\"crypto\",\"coin\":\"bitcoin\",\"label\":\"BTC\"},"
+             "{\"kind\":\"hologram\",\"label\":\"Holo deck\"}]}\n```"),
+         wish, QStringLiteral("--png"), picture},
         env);
     EXPECT_EQ(plan.status, 0) << plan.err.toStdString();
-    const QJsonArray pieces = QJsonDocument::fromJson(plan.out.toUtf8()).object().value(QStringLiteral("pieces")).toArray();
-    ASSERT_EQ(pieces.size(), 2) << plan.out.toStdString();
-    EXPECT_EQ(pieces[1].toObject().value(QStringLiteral("fields")).toObject(),
-              (QJsonObject{{QStringLiteral("place"), QStringLiteral("Asia/Tokyo")}}));
+    const QStringList lines = plan.out.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 4) << plan.out.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^widget: Lisbon · sizes [a-z,]+ · \\d+ rows · 2 sources$")).match(lines[0]).hasMatch())
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("LEFT OUT: Holo deck"))) << plan.out.toStdString();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) {
+        return l.startsWith(QStringLiteral("MISSING: ") + server->origin().toString() + QStringLiteral("/api/v3/simple/price?"));
+    })) << plan.out.toStdString();
+    EXPECT_TRUE(plan.out.contains(QStringLiteral("{time@Europe/Lisbon}")));
+    const qsizetype json = plan.out.indexOf(QStringLiteral("\n{"));
+    ASSERT_GE(json, 0);
+    EXPECT_FALSE(QJsonDocument::fromJson(plan.out.mid(json + 1).toUtf8()).object().isEmpty());
+    EXPECT_EQ(server->targets().count(QStringLiteral("/v1/search?name=Lisbon&count=1&format=json")), 1);
+    EXPECT_TRUE(QImage(picture).width() > 0);
+
+    const ProgramRun usage = quorvane({QStringLiteral("--custom-plan"), put("{}")}, env);
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_TRUE(usage.err.startsWith(QStringLiteral("usage: quorvane --custom-plan FILE WISH"))) << usage.err.toStdString();
     const ProgramRun missing = quorvane({QStringLiteral("--custom-plan"), home.root.filePath(QStringLiteral("no.txt")), wish}, env);
     EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, QStringLiteral("cannot read ") + home.root.filePath(QStringLiteral("no.txt")) + QLatin1Char('\n'));
+    EXPECT_TRUE(missing.out.isEmpty());
 }
 
 } // namespace

@@ -139,6 +139,11 @@ TEST(EntryModes, OptionRulesAndClamps)
     EXPECT_EQ(opt(argv({"--custom-prompt", "DE"}), "german").toBool(), false);
     EXPECT_EQ(opt(argv({"--custom-prompt", "de"}), "german").toBool(), true);
     EXPECT_FALSE(opt(argv({"--custom-check-templates", "-v"}), "only").isValid());
+    // The build run: the wish right after the switch; without one the run prints its usage line.
+    EXPECT_EQ(opt(argv({"--custom-build", "Bitcoin in euro", "--png", "p.png"}), "wish").toString(), QStringLiteral("Bitcoin in euro"));
+    EXPECT_EQ(opt(argv({"--custom-build", "Bitcoin in euro", "--png", "p.png"}), "png").toString(), QStringLiteral("p.png"));
+    EXPECT_FALSE(opt(argv({"--custom-build"}), "wish").isValid());
+    EXPECT_FALSE(opt(argv({"--custom-build", "--png", "p.png"}), "wish").isValid());
 }
 
 // The designer run: every "--refine" in order, an empty wish kept, and a

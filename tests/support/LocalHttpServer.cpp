@@ -101,6 +101,12 @@ void LocalHttpServer::servePrefix(const QString& prefix, const Answer& answer)
     m_prefixes.append({prefix, answer});
 }
 
+void LocalHttpServer::setResponder(Responder responder)
+{
+    QMutexLocker locker(&m_lock);
+    m_responder = std::move(responder);
+}
+
 void LocalHttpServer::serveAll(const Answer& answer)
 {
     QMutexLocker locker(&m_lock);
@@ -174,7 +180,10 @@ void LocalHttpServer::onConnection()
                 m_lines << QString::fromLatin1(line);
                 m_headers << head;
                 m_bodies << body;
-                if (m_answers.contains(target)) // an answer for this query alone
+                const std::optional<Answer> made = m_responder ? m_responder(line, body) : std::nullopt;
+                if (made)
+                    answer = *made;
+                else if (m_answers.contains(target)) // an answer for this query alone
                     answer = m_answers.value(target);
                 else if (m_answers.contains(path))
                     answer = m_answers.value(path);

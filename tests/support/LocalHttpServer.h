@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QUrl>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <memory>
 
@@ -62,6 +63,11 @@ public:
     void servePrefix(const QString& prefix, const Answer& answer);
     // Answers every path that has no answer of its own.
     void serveAll(const Answer& answer);
+    // Asked first for every request (on the server's thread, under its lock):
+    // an answer made from the request line and body, or none to go on with
+    // the recorded answers.
+    using Responder = std::function<std::optional<Answer>(const QByteArray& requestLine, const QByteArray& body)>;
+    void setResponder(Responder responder);
 
     QStringList requestLines() const;
     // The request targets ("/path?query") in arrival order.
@@ -88,6 +94,7 @@ private:
     QHash<QString, Answer> m_answers;
     QList<QPair<QString, Answer>> m_prefixes;
     std::optional<Answer> m_fallback;
+    Responder m_responder;
     QStringList m_lines;
     QList<QByteArray> m_headers;
     QList<QByteArray> m_bodies;

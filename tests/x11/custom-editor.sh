@@ -2,7 +2,10 @@
 # The custom widget editor in a real window: a widget found in the sidebar
 # search opens in the editor with its header and its eight cards in order;
 # its web source, never checked, is checked on opening (the local server is
-# asked); typing a name keeps the focus and the header follows; 2×1 is
+# asked) and the check card shows one answering and one 404 source; the note
+# for the assistant is copied without the header's value; plain words pasted
+# give the no-JSON message, a corrected widget pasted becomes the draft and is
+# checked again; a part of a free canvas is dragged on the preview; typing a name keeps the focus and the header follows; 2×1 is
 # switched on; Try it lists the 50 fields of the answer and a click puts
 # exactly that path on the clipboard; Save writes the same id with the edits
 # and the request header intact. A private X server with openbox, a private
@@ -52,12 +55,19 @@ port="$(sed -n 's/^port //p' "$work/server.log")"
 [[ -n "$port" ]] || { echo "FAIL the local server did not start"; exit 1; }
 
 widgets="$desk/custom-widgets.json"
-python3 - "$widgets" "$port" <<'PY'
+python3 - "$widgets" "$port" "$work/corrected.txt" <<'PY'
 import json, sys
 w = {"id": "0D1C7A62-52B6-4E0B-9E0D-9F3C2E1A7B11", "name": "Zyx load", "symbol": "cpu", "sizes": ["small", "large"],
-     "rows": [{"elements": [{"type": "text", "text": "Processor"}, {"type": "text", "text": "{data:0.k0}"}]}],
-     "source": {"url": "http://127.0.0.1:%s/list" % sys.argv[2], "headers": {"X-Key": "s3cret"}}}
+     "rows": [{"elements": [{"type": "text", "text": "Processor"}, {"type": "text", "text": "{data:0.k0}"}]},
+              {"layout": "free", "rows": [{"elements": [{"type": "text", "text": "Spot"}], "x": 30, "y": 30}]}],
+     "source": {"url": "http://127.0.0.1:%s/list" % sys.argv[2], "headers": {"X-Key": "s3cret"}},
+     "sources": [{"name": "b", "url": "http://127.0.0.1:%s/missing" % sys.argv[2]}]}
 json.dump({"schema": 6, "widgets": [w]}, open(sys.argv[1], "w"))
+# The assistant's correction: the same address without its header, the missing source gone.
+del w["sources"]
+del w["source"]["headers"]
+w["id"] = "11111111-2222-4333-8444-555555555555"
+open(sys.argv[3], "w").write("Here is the fixed widget:\n```json\n" + json.dumps(w) + "\n```\n")
 PY
 
 log="$desk/app.log"
@@ -75,6 +85,22 @@ press() { # PATTERN [SEEN]
 }
 shot() { import -window root "${QV_REVIEW_DIR:-$work}/custom-editor-$1.png" 2>/dev/null || true; }
 stored() { python3 -c 'import json,sys; w=json.load(open(sys.argv[1]))["widgets"][0]; print(w["id"], w["name"], ",".join(w["sizes"]), w["source"].get("headers",{}).get("X-Key",""))' "$widgets"; }
+spot() { python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["widgets"][0]["rows"][1]["rows"][0]; print(r.get("x"), r.get("y"))' "$widgets"; }
+# Scrolls the check area until CONTROL is shown.
+check_scroll() {
+    local seen; seen="$(count "custom editor control $1 at")"
+    read -r cx cy <<<"$checkspot"
+    for _ in $(seq 10); do
+        [[ "$(count "custom editor control $1 at")" -gt "$seen" ]] && return
+        xdotool mousemove "$cx" "$cy" click 5
+        sleep 0.4
+    done
+}
+clip() { # FILE: the clipboard holds its text, served by an xclip of this test
+    xclip -quiet -selection clipboard -i "$1" >/dev/null 2>&1 &
+    pids+=("$!")
+    sleep 0.3
+}
 
 # 1. The search opens the editor.
 sleep 1
@@ -90,7 +116,41 @@ check "the cards in order" 1 "$(count 'custom editor cards: Improve with AI | Ba
 # 2. The opening check asks the source.
 for _ in $(seq 100); do grep -q "request /list" "$work/server.log" && break; sleep 0.1; done
 check "the opening check asks the widget's source" 1 "$([[ "$(grep -c 'request /list' "$work/server.log")" -ge 1 ]] && echo 1 || echo 0)"
+# 2b. The check card: running, then one good and one bad line, the help and the copy button.
+wait_count "custom editor check: trouble"
+check "the card ran" 1 "$([[ "$(count 'custom editor check header: CHECK Asking the sources…')" -ge 1 ]] && echo 1 || echo 0)"
+check "the answering source" 1 "$(count 'custom editor check line: good 127.0.0.1: ')"
+check "the 404 source" 1 "$(count 'custom editor check line: bad 127.0.0.1: There is nothing at this address (404)')"
+check "the help text" 1 "$([[ "$(count 'custom editor check help: Send the assistant what the app found.')" -ge 1 ]] && echo 1 || echo 0)"
+check "the copy button" 1 "$([[ "$(count 'custom editor copy button: Copy note for the assistant')" -ge 1 ]] && echo 1 || echo 0)"
 shot opened
+# 2c. The note on the clipboard, without the header's value; the button then reads Copied.
+wait_count "custom editor control editorCheckTitle at"
+checkspot="$(place 'custom editor control editorCheckTitle')"
+check_scroll editorCopyFix
+press "custom editor control editorCopyFix"
+wait_count "custom editor copy button: Copied"
+note="$(xclip -o -selection clipboard 2>/dev/null || true)"
+check "the note is on the clipboard" 1 "$([[ "$note" == *127.0.0.1* ]] && echo 1 || echo 0)"
+check "without the header value" 0 "$([[ "$note" == *s3cret* ]] && echo 1 || echo 0)"
+check "the button reads Copied" 1 "$([[ "$(count 'custom editor copy button: Copied')" -ge 1 ]] && echo 1 || echo 0)"
+# 2d. Plain words pasted.
+printf 'Sorry, I cannot help with that.' >"$work/words.txt"
+clip "$work/words.txt"
+check_scroll editorPasteFix
+press "custom editor control editorPasteFix"
+wait_count "custom editor check line: paste There is no JSON in the answer. Copy the code block the assistant wrote, from { to }."
+check "plain words give the no-JSON message" 1 "$([[ "$(count 'custom editor check line: paste There is no JSON in the answer.')" -ge 1 ]] && echo 1 || echo 0)"
+# 2e. The corrected widget pasted: it becomes the draft, and the check runs again.
+asked="$(grep -c 'request /list' "$work/server.log")"
+runs="$(count 'custom editor check: running')"
+clip "$work/corrected.txt"
+press "custom editor control editorPasteFix" "$(($(count 'custom editor control editorPasteFix at') - 1))"
+wait_count "custom editor check: running" "$runs"
+wait_count "custom editor check: all found"
+check "the check runs again after the paste" 1 "$([[ "$(count 'custom editor check: running')" -gt "$runs" ]] && echo 1 || echo 0)"
+check "and asks the source again" 1 "$([[ "$(grep -c 'request /list' "$work/server.log")" -gt "$asked" ]] && echo 1 || echo 0)"
+shot pasted
 
 # 3. The name: typed, the header follows.
 press "custom editor control editorName"
@@ -119,16 +179,36 @@ wait_count "custom editor test message: 50 fields found"
 check "Try it lists the fields" 1 "$([[ "$(count 'custom editor test message: 50 fields found')" -ge 1 ]] && echo 1 || echo 0)"
 check "after Asking…" 1 "$([[ "$(count 'custom editor test message: Asking…')" -ge 1 ]] && echo 1 || echo 0)"
 shot fields
+seen="$(count 'custom editor control editorField_0 at')"
+for _ in $(seq 12); do
+    [[ "$(count 'custom editor control editorField_0 at')" -gt "$seen" ]] && break
+    xdotool mousemove "$nx" "$ny" click 5
+    sleep 0.4
+done
 press "custom editor control editorField_0"
 wait_count "custom editor test message: Copied “0.k0”"
 check "a found field is copied" "0.k0" "$(xclip -o -selection clipboard 2>/dev/null || true)"
 check "and named" 1 "$(count 'custom editor test message: Copied “0.k0”')"
+
+# 5b. The free canvas on the preview: a part dragged snaps, shows its place and moves.
+wait_count "custom editor canvas part 1.0 at"
+read -r px py <<<"$(place 'custom editor canvas part 1.0')"
+xdotool mousemove "$px" "$py" mousedown 1
+for step in 4 10 20 30 40 50; do xdotool mousemove "$((px + step))" "$py"; sleep 0.1; done
+sleep 0.3
+shot dragging
+xdotool mouseup 1
+sleep 0.3
+moved="$(grep -o 'custom editor canvas moved: X [0-9.]*  Y [0-9.]*' "$log" | tail -n1 | sed 's/.*moved: //')"
+check "the drag moved the part in steps of 5" 1 "$([[ "$moved" =~ ^X\ [0-9]*[05]\ \ Y\ 30$ && "$moved" != "X 30  Y 30" ]] && echo 1 || echo 0)"
 
 # 6. Save: the same id, the edits, the header intact.
 press "custom editor control editorSave"
 for _ in $(seq 50); do stored | grep -q Tram && break; sleep 0.1; done
 check "Save stores the edits under the same id with the header" \
     "0D1C7A62-52B6-4E0B-9E0D-9F3C2E1A7B11 Tram small,wide,large s3cret" "$(stored)"
+mx="$(sed 's/^X \([0-9.]*\) .*/\1/' <<<"$moved")"
+check "Save stores the part's new place" "$mx 30" "$(spot | sed 's/\.0\b//g')"
 shot saved
 [[ -z "${QV_REVIEW_DIR:-}" ]] || cp "$log" "$QV_REVIEW_DIR/custom-editor.log"
 kill "$app_pid" 2>/dev/null || true

@@ -276,10 +276,19 @@ row 'quorvane --custom-fix-request samples/custom-answer.txt [--de]   # the corr
     '^Das Widget, das du geschrieben hast.*DAS WIDGET, WIE ES JETZT IST' \
     'quorvane --custom-fix-request samples/custom-answer.txt --de | tr "\n" " "'
 
-# The sample planner answer is read as a plan of two clock pieces.
-row 'quorvane --custom-plan samples/custom-plan.txt "Berlin and Tokyo time"   # the AI planner'"'"'s answer read as a plan of pieces, or "no plan in that" (exit 1)' 0 \
-    '"kind": *"clock".*"Asia/Tokyo"' \
-    'quorvane --custom-plan samples/custom-plan.txt "Berlin and Tokyo time" | tr "\n" " "'
+# The sample planner answer composes into a widget of two clocks, which ask no source.
+row 'quorvane --custom-plan samples/custom-plan.txt "Berlin and Tokyo time" [--png P]   # the AI planner'"'"'s answer composed into a checked widget: its report, then the widget'"'"'s file' 0 \
+    '^widget: Cities · sizes [a-z,]+ · [0-9]+ rows · 0 sources .*\{time@Asia/Tokyo\}.* png [0-9]+x[0-9]+ $' \
+    '{ quorvane --custom-plan samples/custom-plan.txt "Berlin and Tokyo time" --png plan.png && png plan.png; } 2>/dev/null | tr "\n" " "'
+
+# The prompt for any assistant, with its wish placeholder and the checked services.
+row 'quorvane --custom-prompt [de]   # the copy-paste prompt that lets any assistant write a custom widget (German after "de")' 0 \
+    '^You are an expert designer of desktop widgets\..*===== MY WISH ===== \[PUT YOUR WISH HERE\].*VERIFIED SOURCES.*"schema": 6.*Du bist ein erfahrener Gestalter.*===== MEIN WUNSCH =====' \
+    '{ quorvane --custom-prompt && quorvane --custom-prompt de; } | tr "\n" " "'
+# No model server is asked in a switched-off builder: the one explaining line.
+row 'quorvane --custom-build WISH [--png P]   # one wish built by your own model server: steps, rounds, the widget and "verdict: WORKS|PARTLY|BROKEN" or "no model: …" (exit 1)' 1 \
+    '^no model: switchedOff\. Building with a model server is switched off\.' \
+    'QVX_AI_AVAILABILITY=off quorvane --custom-build "Bitcoin in euro please"'
 
 # One section, pictures only: its open time, its census and its picture.
 row 'quorvane --perf-scroll p.tsv [SECTION…] [--energy high|balanced|saver] [--liquid]   # the settings window measured off screen, one TSV (see "The settings window'"'"'s performance harness")' 0 \

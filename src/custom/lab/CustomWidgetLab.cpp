@@ -1,5 +1,6 @@
 #include "CustomWidgetLab.h"
 
+#include "custom/builder/CustomAIPrompt.h"
 #include "custom/importer/CustomWidgetImporter.h"
 #include "custom/runtime/CustomDoctor.h"
 #include "custom/runtime/CustomSourceProbe.h"
@@ -193,7 +194,8 @@ QCoro::Task<std::optional<QString>> fixRequest(QString reply, bool german, Custo
     }
     widget = CustomWidgetDoctor::repaired(widget, values).definition;
     const auto diagnosis = CustomWidgetDoctor::examine(widget, values);
-    co_return CustomWidgetDoctor::fixRequest(widget, values, diagnosis.problems, errors, german);
+    const QStringList cookbook = CustomAIPrompt::cookbookEntries();
+    co_return CustomWidgetDoctor::fixRequest(widget, values, diagnosis.problems, errors, german, cookbook);
 }
 
 void setViews(Views views) { installedViews() = std::move(views); }

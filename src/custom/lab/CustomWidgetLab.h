@@ -118,6 +118,17 @@ QCoro::Task<std::optional<QString>> fixRequest(QString reply, bool german, Custo
 // and a password in the address, as "…".
 QString shownAddress(const QString& address);
 
+// The plan run: a planner answer composed into a widget (every source asked
+// once through `probe`, a default one when none is given), reported line by
+// line and followed by the widget's file form; `composed` is false for no
+// plan or nothing composed. `png` draws the sheet. Main thread.
+struct PlanRun {
+    QString text;
+    bool composed = false;
+};
+QCoro::Task<PlanRun> plan(QString answer, QString wish, std::optional<QString> png = std::nullopt,
+                          CustomSourceProbe* probe = nullptr);
+
 // The largest answer file the bench reads.
 inline constexpr qint64 largestAnswer = 1024 * 1024;
 // A regular file of at most 1 MiB of UTF-8, read without blocking; none

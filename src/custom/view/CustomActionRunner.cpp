@@ -3,6 +3,7 @@
 #include "custom/document/CustomFileSource.h"
 #include "custom/document/CustomSource.h"
 #include "custom/document/CustomWidgetDefinition.h"
+#include "custom/runtime/CustomApps.h"
 #include "custom/runtime/CustomWidgetRuntime.h"
 #include "custom/stores/CustomChoices.h"
 #include "custom/stores/CustomCounters.h"
@@ -69,40 +70,6 @@ std::pair<QString, std::optional<QString>> splitAtEquals(const QString& t)
     return {trimBlanks(t.left(at)), trimBlanks(t.mid(at + 1))};
 }
 
-// Name, Name[xx] and the file's base name of each shown entry, lower-cased.
-QHash<QString, QString> shownNames()
-{
-    QHash<QString, QString> names;
-    const platform::DesktopEntries entries;
-    const auto listed = entries.applications();
-    const auto installed = entries.installed();
-    for (const auto& l : listed) {
-        const auto it = installed.constFind(l.id);
-        if (it == installed.constEnd())
-            continue;
-        auto add = [&](const QString& n) {
-            const QString key = n.trimmed().toLower();
-            if (!key.isEmpty() && !names.contains(key))
-                names.insert(key, l.id);
-        };
-        add(l.name);
-        add(l.id);
-        add(QFileInfo(it->path).completeBaseName());
-        QFile f(it->path);
-        if (f.size() > 64 * 1024 || !f.open(QIODevice::ReadOnly))
-            continue;
-        bool inEntry = false;
-        for (const QByteArray& raw : f.readAll().split('\n')) {
-            const QString line = QString::fromUtf8(raw).trimmed();
-            if (line.startsWith(QLatin1Char('[')))
-                inEntry = line == QLatin1String("[Desktop Entry]");
-            else if (inEntry && (line.startsWith(QLatin1String("Name=")) || line.startsWith(QLatin1String("Name["))))
-                add(line.mid(line.indexOf(QLatin1Char('=')) + 1));
-        }
-    }
-    return names;
-}
-
 } // namespace
 
 std::optional<CustomCounterChange> CustomCounterChange::parse(const QString& text)
@@ -131,31 +98,9 @@ std::optional<CustomCounterChange> CustomCounterChange::parse(const QString& tex
     return c;
 }
 
-std::optional<QString> CustomActionRunner::appId(const QString& rawName)
+std::optional<QString> CustomActionRunner::appId(const QString& name)
 {
-    const QString name = rawName.trimmed();
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.size() > 200)
-        return std::nullopt;
-    for (const QChar c : name)
-        if (c.category() == QChar::Other_Control)
-            return std::nullopt;
-    const platform::DesktopEntries entries;
-    if (name.contains(QLatin1Char('.'))) {
-        QString id = name;
-        if (id.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))
-            id.chop(8);
-        if (!id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..") && entries.entry(id)) {
-            for (const auto& l : entries.applications())
-                if (l.id == id)
-                    return id;
-        }
-    }
-    // Read afresh: entries come and go while the program runs, and a click is rare.
-    const QHash<QString, QString> names = shownNames();
-    const auto it = names.constFind(name.toLower());
-    if (it == names.constEnd())
-        return std::nullopt;
-    return *it;
+    return CustomApps::appId(name);
 }
 
 void CustomActionRunner::run(const CustomAction& action, const CustomValueBag& values,

@@ -1,5 +1,6 @@
 #include "CustomCheckup.h"
 
+#include "custom/builder/CustomAIPrompt.h"
 #include "CustomWidgetMeasure.h"
 #include "custom/runtime/CustomSourceProbe.h"
 #include "custom/runtime/CustomWidgetRuntime.h"
@@ -191,7 +192,7 @@ QString CustomWidgetCheckup::fixRequest(const CustomWidgetDefinition& definition
         if (!l.ok)
             errors.append({l.url, l.message});
     const CustomValueBag values = r.values.value_or(CustomValueBag::empty(now()));
-    return CustomWidgetDoctor::fixRequest(definition, values, r.problems, errors, german);
+    return CustomWidgetDoctor::fixRequest(definition, values, r.problems, errors, german, CustomAIPrompt::cookbookEntries());
 }
 
 } // namespace qv

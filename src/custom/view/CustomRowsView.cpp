@@ -414,7 +414,11 @@ View CustomRowsView::Shared::arrangement(const CustomRow& row, double fit, int d
             children.push_back(child);
             spots.push_back(CustomFreeSpot{M::sane(k.x, 1000).value_or(50), M::sane(k.y, 1000).value_or(50), w, hh});
         }
-        return CustomFreeCanvas::make(std::move(children), std::move(spots)).frame(fill());
+        View canvas = CustomFreeCanvas::make(std::move(children), std::move(spots)).frame(fill());
+        // The area the children's percent positions refer to, for the editor's canvas.
+        if (c.editorCanvas && indexOf(row) >= 0)
+            canvas = canvas.id(QStringLiteral("custom.canvas.%1").arg(indexOf(row)));
+        return canvas;
     }
     }
     return View();

@@ -229,6 +229,12 @@ QDateTime CustomWidgetView::now() const
     return QDateTime::currentDateTime();
 }
 
+void CustomWidgetView::setRenderContext(CustomRenderContext context)
+{
+    m_context = std::move(context);
+    relayout();
+}
+
 std::optional<CustomWidgetDefinition> CustomWidgetView::definition() const
 {
     if (m_context.customWidgetDraft
@@ -343,8 +349,17 @@ void CustomWidgetView::relayout()
         body = WidgetNotice(notice).body();
     } else {
         const QDateTime at = now();
-        if (!picture() && m_sources.runtime)
-            m_sources.runtime->refresh(*def, at);
+        if (!picture() && m_sources.runtime) {
+            if (m_context.customHeldSourcesOnly) {
+                // Local readings stay live; the sources are asked by the editor's check and test only.
+                CustomWidgetDefinition local = *def;
+                local.source.reset();
+                local.extraSources.reset();
+                m_sources.runtime->refresh(local, at);
+            } else {
+                m_sources.runtime->refresh(*def, at);
+            }
+        }
         if (!picture())
             advanceElements(*def, at);
         if (picture()) {
@@ -459,9 +474,13 @@ void CustomWidgetView::relayout()
     m_layout.run(body.frame(w, h), size());
     if (m_context.customEditorCanvas && m_context.canvasReport && m_state == State::rows) {
         const QString prefix = QStringLiteral("custom.row.");
-        for (const kit::Layout::Frame& f : m_layout.frames())
+        const QString areas = QStringLiteral("custom.canvas.");
+        for (const kit::Layout::Frame& f : m_layout.frames()) {
             if (f.id.startsWith(prefix))
                 m_context.canvasReport(f.id.mid(prefix.size()).toInt(), f.rect);
+            else if (f.id.startsWith(areas) && m_context.canvasAreaReport)
+                m_context.canvasAreaReport(f.id.mid(areas.size()).toInt(), f.rect);
+        }
     }
     placeClickAreas();
     // A tick that moves nothing shown paints nothing.

@@ -31,6 +31,11 @@ struct CustomRenderContext {
     std::optional<int> customFilmRows;
     bool customEditorCanvas = false;
     std::function<void(int row, const QRectF& bounds)> canvasReport;
+    // The canvas area of each free row, by the row's drawn index.
+    std::function<void(int row, const QRectF& bounds)> canvasAreaReport;
+    // Draws what the runtime holds for the widget's sources and asks none of
+    // them itself (the editor's preview: an address being typed is never asked).
+    bool customHeldSourcesOnly = false;
 };
 
 // The tile of one custom widget kind at one size: its rows fitted to the
@@ -55,6 +60,8 @@ public:
     ~CustomWidgetView() override;
 
     void setEnvironment(const ViewEnvironment& environment) override;
+    // A new draft or report hook (the editor's preview), laid out at once.
+    void setRenderContext(CustomRenderContext context);
 
     std::optional<CustomWidgetDefinition> definition() const;
     State state() const { return m_state; }

@@ -7,72 +7,106 @@
 
 namespace qv::ServiceHosts {
 
-QList<Host> all()
+namespace {
+
+struct CustomHost {
+    Host host;
+    const char* name;
+    const char* origin;
+};
+
+// The hosts kept under "quorvane.custom.host.<name>", with their defaults.
+constexpr CustomHost customHosts[] = {
+    {Host::hackerNews, "hackerNews", "https://hn.algolia.com"},
+    {Host::iss, "iss", "https://api.wheretheiss.at"},
+    {Host::holidays, "holidays", "https://date.nager.at"},
+    {Host::launches, "launches", "https://ll.thespacedevs.com"},
+    {Host::wikimedia, "wikimedia", "https://api.wikimedia.org"},
+    {Host::quakes, "quakes", "https://earthquake.usgs.gov"},
+    {Host::metals, "metals", "https://api.gold-api.com"},
+    {Host::newsroom, "newsroom", "https://www.apple.com"},
+    {Host::steam, "steam", "https://api.steampowered.com"},
+    {Host::cryptoWeb, "cryptoWeb", "https://www.coingecko.com"},
+    {Host::hackerNewsWeb, "hackerNewsWeb", "https://news.ycombinator.com"},
+    {Host::issWeb, "issWeb", "https://spotthestation.nasa.gov"},
+    {Host::launchesWeb, "launchesWeb", "https://spacelaunchnow.me"},
+    {Host::steamWeb, "steamWeb", "https://store.steampowered.com"},
+    {Host::stocksWeb, "stocksWeb", "https://finance.yahoo.com"},
+    {Host::githubWeb, "githubWeb", "https://github.com"},
+    {Host::npm, "npm", "https://api.npmjs.org"},
+    {Host::npmWeb, "npmWeb", "https://www.npmjs.com"},
+    {Host::bbc, "bbc", "https://feeds.bbci.co.uk"},
+    {Host::bbcWeb, "bbcWeb", "https://www.bbc.com"},
+    {Host::verge, "verge", "https://www.theverge.com"},
+    {Host::vergeWeb, "vergeWeb", "https://www.theverge.com"},
+    {Host::tagesschau, "tagesschau", "https://www.tagesschau.de"},
+    {Host::tagesschauWeb, "tagesschauWeb", "https://www.tagesschau.de"},
+    {Host::astronauts, "astronauts", "https://corquaid.github.io"},
+    {Host::f1, "f1", "https://api.jolpi.ca"},
+    {Host::dogs, "dogs", "https://dog.ceo"},
+    {Host::quotes, "quotes", "https://dummyjson.com"},
+    {Host::stoic, "stoic", "https://stoic-quotes.com"},
+    {Host::advice, "advice", "https://api.adviceslip.com"},
+    {Host::facts, "facts", "https://uselessfacts.jsph.pl"},
+    {Host::catFacts, "catFacts", "https://catfact.ninja"},
+    {Host::jokes, "jokes", "https://v2.jokeapi.dev"},
+    {Host::moreJokes, "moreJokes", "https://official-joke-api.appspot.com"},
+    {Host::bored, "bored", "https://bored-api.appbrewery.com"},
+    {Host::meals, "meals", "https://www.themealdb.com"},
+    {Host::trivia, "trivia", "https://opentdb.com"},
+    {Host::wikipedia, "wikipedia", "https://en.wikipedia.org"},
+    {Host::mempool, "mempool", "https://mempool.space"},
+};
+
+const CustomHost* customHost(Host host)
 {
-    return {Host::forecast, Host::github,    Host::crypto,   Host::currency,      Host::hackerNews, Host::iss,
-            Host::holidays, Host::launches,  Host::wikimedia, Host::quakes,       Host::metals,     Host::newsroom,
-            Host::steam,    Host::cryptoWeb, Host::hackerNewsWeb, Host::issWeb,   Host::launchesWeb, Host::steamWeb};
+    for (const CustomHost& h : customHosts)
+        if (h.host == host)
+            return &h;
+    return nullptr;
 }
 
-static QString customName(Host host)
+} // namespace
+
+QList<Host> all()
 {
-    switch (host) {
-    case Host::hackerNews: return QStringLiteral("hackerNews");
-    case Host::iss: return QStringLiteral("iss");
-    case Host::holidays: return QStringLiteral("holidays");
-    case Host::launches: return QStringLiteral("launches");
-    case Host::wikimedia: return QStringLiteral("wikimedia");
-    case Host::quakes: return QStringLiteral("quakes");
-    case Host::metals: return QStringLiteral("metals");
-    case Host::newsroom: return QStringLiteral("newsroom");
-    case Host::steam: return QStringLiteral("steam");
-    case Host::cryptoWeb: return QStringLiteral("cryptoWeb");
-    case Host::hackerNewsWeb: return QStringLiteral("hackerNewsWeb");
-    case Host::issWeb: return QStringLiteral("issWeb");
-    case Host::launchesWeb: return QStringLiteral("launchesWeb");
-    case Host::steamWeb: return QStringLiteral("steamWeb");
-    case Host::forecast:
-    case Host::github:
-    case Host::crypto:
-    case Host::currency: break;
-    }
-    return {};
+    QList<Host> hosts{Host::forecast, Host::geocoding, Host::airQuality, Host::github,
+                      Host::crypto,   Host::currency,  Host::stocks};
+    for (const CustomHost& h : customHosts)
+        hosts.append(h.host);
+    return hosts;
 }
 
 QString preferenceKey(Host host)
 {
     switch (host) {
     case Host::forecast: return WeatherHosts::preferenceKey(WeatherHosts::Host::forecast);
+    case Host::geocoding: return WeatherHosts::preferenceKey(WeatherHosts::Host::geocoding);
+    case Host::airQuality: return WeatherHosts::preferenceKey(WeatherHosts::Host::airQuality);
     case Host::github: return GitHubService::hostKey;
     case Host::crypto: return MarketHosts::preferenceKey(MarketHosts::Host::crypto);
     case Host::currency: return MarketHosts::preferenceKey(MarketHosts::Host::currency);
-    default: return QStringLiteral("quorvane.custom.host.") + customName(host);
+    case Host::stocks: return MarketHosts::preferenceKey(MarketHosts::Host::stocks);
+    default: break;
     }
+    const CustomHost* h = customHost(host);
+    return h ? QStringLiteral("quorvane.custom.host.") + QLatin1String(h->name) : QString();
 }
 
 QString defaultOrigin(Host host)
 {
     switch (host) {
     case Host::forecast: return WeatherHosts::defaultOrigin(WeatherHosts::Host::forecast);
+    case Host::geocoding: return WeatherHosts::defaultOrigin(WeatherHosts::Host::geocoding);
+    case Host::airQuality: return WeatherHosts::defaultOrigin(WeatherHosts::Host::airQuality);
     case Host::github: return GitHubService::defaultApiOrigin();
     case Host::crypto: return MarketHosts::defaultOrigin(MarketHosts::Host::crypto);
     case Host::currency: return MarketHosts::defaultOrigin(MarketHosts::Host::currency);
-    case Host::hackerNews: return QStringLiteral("https://hn.algolia.com");
-    case Host::iss: return QStringLiteral("https://api.wheretheiss.at");
-    case Host::holidays: return QStringLiteral("https://date.nager.at");
-    case Host::launches: return QStringLiteral("https://ll.thespacedevs.com");
-    case Host::wikimedia: return QStringLiteral("https://api.wikimedia.org");
-    case Host::quakes: return QStringLiteral("https://earthquake.usgs.gov");
-    case Host::metals: return QStringLiteral("https://api.gold-api.com");
-    case Host::newsroom: return QStringLiteral("https://www.apple.com");
-    case Host::steam: return QStringLiteral("https://api.steampowered.com");
-    case Host::cryptoWeb: return QStringLiteral("https://www.coingecko.com");
-    case Host::hackerNewsWeb: return QStringLiteral("https://news.ycombinator.com");
-    case Host::issWeb: return QStringLiteral("https://spotthestation.nasa.gov");
-    case Host::launchesWeb: return QStringLiteral("https://spacelaunchnow.me");
-    case Host::steamWeb: return QStringLiteral("https://store.steampowered.com");
+    case Host::stocks: return MarketHosts::defaultOrigin(MarketHosts::Host::stocks);
+    default: break;
     }
-    return {};
+    const CustomHost* h = customHost(host);
+    return h ? QLatin1String(h->origin) : QString();
 }
 
 QUrl origin(Host host, const Preferences& preferences)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CustomDraftTile.h"
 #include "custom/document/CustomWidgetDefinition.h"
 #include "look/Theme.h"
 
@@ -21,6 +22,14 @@ namespace qv {
 class CustomSourceProbe;
 class CustomWidgetRuntime;
 
+// One data source as the last check found it.
+struct CustomCheckSource {
+    QString url; // the file path of a file source, else its address
+    bool ok = false;
+    QString message;
+    bool operator==(const CustomCheckSource&) const = default;
+};
+
 // What the editor reads of a widget's last check.
 struct CustomCheckSummary {
     bool running = false;
@@ -28,7 +37,16 @@ struct CustomCheckSummary {
     bool checked = false;
     std::optional<QString> note;
     QStringList repairs;
-    QStringList problems;
+    QList<CustomCheckSource> sources;
+    QStringList problems; // the data problems left, one line each
+    // A source that failed or a problem left.
+    bool hasTrouble() const
+    {
+        for (const CustomCheckSource& s : sources)
+            if (!s.ok)
+                return true;
+        return !problems.isEmpty();
+    }
     bool operator==(const CustomCheckSummary&) const = default;
 };
 
@@ -99,6 +117,7 @@ struct CustomEditorServices {
     const CustomEditorDesigner* designer = nullptr; // none: the basic designer
     std::function<QList<CustomEditorLook>()> looks;
     std::function<CustomWidgetDefinition(const QString& lookId, const CustomWidgetDefinition&)> applyLook;
+    CustomDraftTiles draftTiles; // none: the preview draws the plain demo tile
 
     static CustomEditorServices& shared();
 };

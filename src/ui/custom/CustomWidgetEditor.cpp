@@ -335,6 +335,8 @@ CustomWidgetEditor::CustomWidgetEditor(const CustomWidgetDefinition& draft, cons
         s.looks = shared.looks;
     if (!s.applyLook)
         s.applyLook = shared.applyLook;
+    if (!s.draftTiles)
+        s.draftTiles = shared.draftTiles;
     if (!options.theme && m_host.theme) {
         QPointer<ThemeStore> store(m_host.theme);
         options.theme = [store] { return store ? store->themed() : Theme{}; };
@@ -1480,181 +1482,8 @@ QWidget* CustomWidgetEditor::valuesCard()
     return w;
 }
 
-// ---- JSON column (a stand-in until the JSON column lands) ----
-
-QWidget* CustomWidgetEditor::makeJsonColumn()
-{
-    auto* w = new QWidget;
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(16, 16, 16, 16);
-    col->setSpacing(8);
-    m_json = new QPlainTextEdit(w);
-    m_json->setObjectName(QStringLiteral("editorJSON"));
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(10.5);
-    m_json->setFont(mono);
-    m_json->setLineWrapMode(QPlainTextEdit::NoWrap);
-    connect(m_json, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_syncing)
-            m_model->setJsonText(m_json->toPlainText());
-    });
-    col->addWidget(m_json, 1);
-    auto* error = editorLabel(QString(), 10.5, QFont::Normal, warningColor(), true, w);
-    error->setObjectName(QStringLiteral("editorJSONError"));
-    col->addWidget(error);
-    auto* apply = new QPushButton(L(QStringLiteral("custom.json.apply"), QStringLiteral("Apply")), w);
-    apply->setObjectName(QStringLiteral("editorJSONApply"));
-    connect(apply, &QPushButton::clicked, this, [this] { m_model->applyJSON(); });
-    auto* copy = new QPushButton(L(QStringLiteral("custom.json.copy"), QStringLiteral("Copy")), w);
-    // The text shown: request headers stay masked on the clipboard.
-    connect(copy, &QPushButton::clicked, this, [this] { pasteboard().writeText(m_model->jsonText()); });
-    col->addWidget(hbox(w, 8, {apply, copy}));
-    m_syncs << [this, error] {
-        if (m_model->tab() == CustomWidgetEditorModel::Tab::json && m_json->toPlainText() != m_model->jsonText() && !m_json->hasFocus()) {
-            m_syncing = true;
-            m_json->setPlainText(m_model->jsonText());
-            m_syncing = false;
-        }
-        error->setText(m_model->jsonError().value_or(QString()));
-        error->setVisible(m_model->jsonError().has_value());
-        if (m_model->jsonError())
-            qCInfo(lcCustomEditorView, "custom editor JSON error: %s", qPrintable(*m_model->jsonError()));
-    };
-    return w;
-}
-
-// ---- Preview column and check card (stand-ins until they land) ----
-
-QWidget* CustomWidgetEditor::makePreviewColumn()
-{
-    auto* w = new QWidget(this);
-    auto* col = new QVBoxLayout(w);
-    col->setContentsMargins(14, 14, 14, 14);
-    col->setSpacing(11);
-    CustomWidgetEditorModel* model = m_model.get();
-    col->addWidget(new EditorSection(
-        this,
-        [model] {
-            QByteArray s;
-            for (WidgetSize size : model->draft().sizes)
-                s += rawValue(size).toUtf8() + ',';
-            return s;
-        },
-        [this, model](EditorSection* section, QVBoxLayout* into) {
-            QStringList options;
-            for (WidgetSize size : model->draft().sizes)
-                if (!options.contains(rawValue(size)))
-                    options << rawValue(size);
-            if (options.isEmpty())
-                return;
-            auto* sizes = new SegmentedSelector(
-                options, [](const QString& v) { return spanHint(widgetSizeFromRaw(v).value_or(WidgetSize::large)); },
-                Binding<QString>{[model] { return rawValue(model->previewSize()); },
-                                 [model](const QString& v) { model->setPreviewSize(widgetSizeFromRaw(v).value_or(WidgetSize::large)); }},
-                m_chrome, SegmentedStyle{false, false, true}, {}, section);
-            sizes->setObjectName(QStringLiteral("editorPreviewSizes"));
-            section->onSync([sizes] { sizes->refresh(); });
-            into->addWidget(sizes, 0, Qt::AlignHCenter);
-        },
-        0, w));
-    CustomWidgetPreviewBox::Spec spec;
-    spec.widget = model->draft();
-    spec.draft = model->draft();
-    spec.size = model->previewSize();
-    spec.height = 230;
-    spec.sample = m_host.sample;
-    m_preview = new CustomWidgetPreviewBox(spec, {m_host.settings, m_host.theme, m_host.ticker, m_host.dark}, w);
-    m_preview->setObjectName(QStringLiteral("editorPreview"));
-    col->addWidget(m_preview);
-    m_syncs << [this, model] {
-        const CustomWidgetPreviewBox::Spec& now = m_preview->spec();
-        if (now.draft == model->draft() && now.size == model->previewSize())
-            return;
-        CustomWidgetPreviewBox::Spec next = now;
-        next.widget = model->draft();
-        next.draft = model->draft();
-        next.size = model->previewSize();
-        m_preview->setSpec(next);
-    };
-    // Check card.
-    auto* check = new QFrame(w);
-    check->setObjectName(QStringLiteral("editorCheck"));
-    auto* ccol = new QVBoxLayout(check);
-    ccol->setContentsMargins(10, 10, 10, 10);
-    ccol->setSpacing(6);
-    auto* status = editorLabel(QString(), 11.5, QFont::DemiBold, m_chrome.textPrimary.toQColor(), true, check);
-    status->setObjectName(QStringLiteral("editorCheckStatus"));
-    auto* details = editorLabel(QString(), 10, QFont::Normal, m_chrome.textSecondary.toQColor(), true, check);
-    ccol->addWidget(status);
-    ccol->addWidget(details);
-    auto* again = new QPushButton(L(QStringLiteral("custom.check.again"), QStringLiteral("Check again")), check);
-    connect(again, &QPushButton::clicked, this, [model] { model->startCheck(); });
-    auto* copyFix = new QPushButton(L(QStringLiteral("custom.check.copy"), QStringLiteral("Copy note for the assistant")), check);
-    connect(copyFix, &QPushButton::clicked, this, [this] { m_model->copyFix(pasteboard()); });
-    auto* paste = new QPushButton(L(QStringLiteral("custom.check.paste"), QStringLiteral("Paste correction")), check);
-    paste->setObjectName(QStringLiteral("editorPasteCorrection"));
-    connect(paste, &QPushButton::clicked, this, [this] { m_model->pasteCorrection(pasteboard()); });
-    ccol->addWidget(hbox(check, 6, {again, copyFix, paste}));
-    auto* problem = editorLabel(QString(), 10, QFont::Normal, warningColor(), true, check);
-    problem->setObjectName(QStringLiteral("editorPasteProblem"));
-    ccol->addWidget(problem);
-    col->addWidget(check);
-    auto* issues = editorLabel(QString(), 10, QFont::Normal, warningColor(), true, w);
-    issues->setObjectName(QStringLiteral("editorIssues"));
-    col->addWidget(issues);
-    col->addStretch(1);
-    m_syncs << [this, status, details, problem, issues, copyFix, model] {
-        const std::optional<CustomCheckSummary> r = model->checkResult();
-        QString s;
-        if (!r || (!r->checked && !r->running))
-            s = L(QStringLiteral("custom.check.none"), QStringLiteral("Not checked yet"));
-        else if (r->running)
-            s = L(QStringLiteral("custom.check.running"), QStringLiteral("Checking…"));
-        else if (r->problems.isEmpty())
-            s = L(QStringLiteral("custom.check.ok"), QStringLiteral("The check found no problems."));
-        else
-            s = L(QStringLiteral("custom.check.problems"), QStringLiteral("%d problems found"), int(r->problems.size()));
-        status->setText(s);
-        QStringList lines;
-        if (r) {
-            lines << r->repairs.mid(0, 4) << r->problems.mid(0, 4);
-            if (r->note)
-                lines << *r->note;
-        }
-        details->setText(lines.join(QLatin1Char('\n')));
-        details->setVisible(!lines.isEmpty());
-        copyFix->setText(model->copiedFix() ? L(QStringLiteral("custom.check.copied"), QStringLiteral("Copied"))
-                                            : L(QStringLiteral("custom.check.copy"), QStringLiteral("Copy note for the assistant")));
-        problem->setText(model->pasteProblem().value_or(QString()));
-        problem->setVisible(model->pasteProblem().has_value());
-        QStringList found;
-        for (const CustomWidgetIssue& issue : model->draft().issues().mid(0, 3))
-            found << QStringLiteral("⚠ ") + issue.message();
-        issues->setText(found.join(QLatin1Char('\n')));
-        issues->setVisible(!found.isEmpty());
-    };
-    return w;
-}
-
-QWidget* CustomWidgetEditor::makeFooter()
-{
-    auto* footer = new QWidget(this);
-    auto* row = new QHBoxLayout(footer);
-    row->setContentsMargins(16, 11, 16, 11);
-    row->setSpacing(10);
-    row->addStretch(1);
-    auto* cancel = new QPushButton(L(QStringLiteral("custom.cancel"), QStringLiteral("Cancel")), footer);
-    cancel->setObjectName(QStringLiteral("editorCancel"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &CustomWidgetEditor::reject);
-    row->addWidget(cancel);
-    auto* save = new QPushButton(L(QStringLiteral("custom.save"), QStringLiteral("Save")), footer);
-    save->setObjectName(QStringLiteral("editorSave"));
-    save->setAutoDefault(false);
-    connect(save, &QPushButton::clicked, this, &CustomWidgetEditor::save);
-    row->addWidget(save);
-    return footer;
-}
+// The JSON column, the preview column with the check card, and the footer
+// live in CustomEditorJSONColumn.cpp and CustomEditorPreviewColumn.cpp.
 
 void CustomWidgetEditor::sync()
 {
@@ -1709,6 +1538,7 @@ void CustomWidgetEditor::logPlaces()
         const QPoint c = w->mapToGlobal(local);
         qCInfo(lcCustomEditorView, "custom editor control %s at %d %d", qPrintable(name), c.x(), c.y());
     }
+    logColumnPlaces();
 }
 
 void CustomWidgetEditor::showEvent(QShowEvent* event)
@@ -1733,6 +1563,9 @@ void CustomWidgetEditor::save()
     if (m_done)
         return;
     if (m_model->tab() == CustomWidgetEditorModel::Tab::json && !m_model->applyJSON())
+        return;
+    // The applied text may not render: nothing is saved, the issues show why.
+    if (!m_model->draft().isRenderable())
         return;
     m_done = true;
     if (onSave)

@@ -72,6 +72,28 @@ public:
 
     static QColor aiViolet();
     static QColor warningColor();
+    // The status colours of the check card and the issues list.
+    static QColor good();
+    static QColor warn();
+    static QColor bad();
+    // The error colour of the JSON editor.
+    static QColor errorColor();
+    // The preview's canvas: the draft's rows, the selection and the move.
+    CustomCanvasBinding canvasBinding();
+    // The issue lines shown: blocking ones first, at most four, then "+N more".
+    struct IssueLine {
+        QString text;
+        QString symbol;
+        QColor color;
+        bool operator==(const IssueLine&) const = default;
+    };
+    static QList<IssueLine> issueLines(const CustomWidgetDefinition& draft);
+    // The check card's state for the draft and a result.
+    enum class CheckState { absent, waiting, running, noted, allFound, trouble };
+    static CheckState checkState(const CustomWidgetDefinition& draft, const std::optional<CustomCheckSummary>& result);
+    // A source line's name: the host of a full address, else the address as written.
+    static QString sourceName(const QString& url);
+    QWidget* checkCardWidget() const { return m_checkCard; }
 
 protected:
     void reject() override;
@@ -86,6 +108,11 @@ private:
     QWidget* makeJsonColumn();
     QWidget* makePreviewColumn();
     QWidget* makeFooter();
+    QWidget* issuesList(QWidget* parent);
+    QWidget* checkCard(QWidget* parent);
+    QWidget* checkLine(const QString& text, const QString& symbol, const QColor& color, QWidget* parent);
+    void fillCheckCard(QWidget* card);
+    void logColumnPlaces();
     QWidget* improveCard();
     QWidget* basicsCard();
     QWidget* sizesCard();
@@ -113,6 +140,8 @@ private:
     QStackedWidget* m_columns = nullptr;
     QScrollArea* m_designScroll = nullptr;
     CustomWidgetPreviewBox* m_preview = nullptr;
+    QWidget* m_checkCard = nullptr;
+    QByteArray m_checkShape;
     bool m_done = false;
     bool m_opened = false;
     bool m_syncing = false;

@@ -389,7 +389,10 @@ void CustomWidgetEditorModel::copyFix(platform::PasteboardSource& pasteboard)
 {
     if (!m_options.services.checkup)
         return;
-    pasteboard.writeText(m_options.services.checkup->fixRequest(m_draft));
+    // The note is written for the widget as it is drawn: the clean copy, with the draft's id.
+    CustomWidgetDefinition clean = m_draft.sanitized();
+    clean.id = m_draft.id;
+    pasteboard.writeText(m_options.services.checkup->fixRequest(clean));
     m_copiedFix = true;
     emit changed();
 }
@@ -401,6 +404,34 @@ void CustomWidgetEditorModel::setCanvasSelection(const std::optional<CustomRowPa
     m_canvasSelection = path;
     emit canvasSelectionChanged();
     emit changed();
+}
+
+void CustomWidgetEditorModel::moveOnCanvas(const CustomRowPath& path, double x, double y)
+{
+    QList<CustomRow> rows = m_draft.rows;
+    CustomCanvasMath::move(rows, path, x, y);
+    if (rows == m_draft.rows)
+        return;
+    CustomWidgetDefinition next = m_draft;
+    next.rows = std::move(rows);
+    setDraft(std::move(next));
+}
+
+CustomCanvasBinding CustomWidgetEditorModel::canvasBinding()
+{
+    CustomCanvasBinding b;
+    b.rows = m_draft.rows;
+    QPointer<CustomWidgetEditorModel> self(this);
+    b.selection = [self]() -> std::optional<QList<int>> { return self ? self->canvasSelection() : std::nullopt; };
+    b.select = [self](const std::optional<QList<int>>& path) {
+        if (self)
+            self->setCanvasSelection(path);
+    };
+    b.move = [self](const QList<int>& path, double x, double y) {
+        if (self)
+            self->moveOnCanvas(path, x, y);
+    };
+    return b;
 }
 
 void CustomWidgetEditorModel::setValuesOpen(bool open)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CustomCanvasMath.h"
 #include "CustomEditorServices.h"
 #include "custom/document/CustomWidgetDefinition.h"
 #include "look/Theme.h"
@@ -102,6 +103,10 @@ public:
     void pasteCorrection(const platform::PasteboardSource& pasteboard);
     void copyFix(platform::PasteboardSource& pasteboard);
     void setCanvasSelection(const std::optional<CustomRowPath>& path);
+    // A row's percent position on a free canvas, clamped, unrounded; a path naming no row changes nothing.
+    void moveOnCanvas(const CustomRowPath& path, double x, double y);
+    // What the preview's canvas works on: the rows now, the selection, the move.
+    CustomCanvasBinding canvasBinding();
     void setValuesOpen(bool open);
     void toggleLookOpen(const CustomRowPath& path);
     // The JSON text as shown: every header value masked.

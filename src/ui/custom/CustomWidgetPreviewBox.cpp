@@ -1,10 +1,13 @@
 #include "CustomWidgetPreviewBox.h"
 
+#include "CustomCanvasOverlay.h"
 #include "CustomDemoTile.h"
 #include "CustomWidgetsPaneModel.h"
 #include "look/PreviewWallpaper.h"
 #include "host/ViewEnvironment.h"
+#include "host/GlassTileModifier.h"
 #include "host/WidgetHostView.h"
+#include "look/ThemeStore.h"
 #include "model/WidgetInstance.h"
 #include "model/WidgetRegistry.h"
 #include "services/ApplicationTileServices.h"
@@ -18,6 +21,36 @@
 #include <QPainterPath>
 
 namespace qv {
+
+namespace {
+
+// The draft's tile asks for a repaint (new values, a tick): the box draws its
+// picture again. Installed after the holder's own filter, so it sees the
+// request before that filter drops it.
+class DraftTileRepaints : public QObject {
+public:
+    DraftTileRepaints(CustomWidgetPreviewBox* box, QObject* parent) : QObject(parent), m_box(box) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && m_box && m_box->draftTile() && !m_queued) {
+            m_queued = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_queued = false;
+                if (m_box)
+                    m_box->refreshTile();
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<CustomWidgetPreviewBox> m_box;
+    bool m_queued = false;
+};
+
+} // namespace
 
 CustomWidgetPreviewBox::CustomWidgetPreviewBox(Spec spec, Host host, QWidget* parent)
     : QWidget(parent)
@@ -43,8 +76,84 @@ void CustomWidgetPreviewBox::setSpec(Spec spec)
 {
     m_spec = std::move(spec);
     setFixedHeight(qRound(m_spec.height));
-    makeTile();
+    if (m_draftTile && m_spec.draft && m_spec.size == m_draftSize) {
+        // The same tile takes the new draft: nothing is rebuilt while the draft is edited.
+        m_picture = QImage();
+        m_geometry = {};
+        m_host.draftTiles.update(m_draftTile, draftSpec());
+        placeOverlay();
+    } else {
+        makeTile();
+    }
     update();
+}
+
+ViewEnvironment CustomWidgetPreviewBox::environment() const
+{
+    ViewEnvironment env;
+    env.themeStore = m_host.theme;
+    env.tickerReference = m_host.ticker;
+    env.services = ApplicationTileServices::forPreviews();
+    env.colorScheme = m_host.dark ? ColorScheme::dark : ColorScheme::light;
+    env.snapshotMode = m_spec.sample;
+    env.isLiveSurface = true;
+    env.animationPace = pace();
+    return env;
+}
+
+CustomDraftTileSpec CustomWidgetPreviewBox::draftSpec()
+{
+    CustomDraftTileSpec spec;
+    spec.draft = *m_spec.draft;
+    spec.size = m_spec.size;
+    spec.canvas = m_spec.canvas.has_value();
+    if (spec.canvas) {
+        // Reported in the tile view's points; the view sits inset in the tile by the glass padding.
+        QPointer<CustomWidgetPreviewBox> self(this);
+        const double pad = GlassTileModifier().padding().padding;
+        const auto note = [self, pad](bool area, int index, const QRectF& frame) {
+            if (!self)
+                return;
+            const QRectF r = frame.translated(pad, pad);
+            QRectF& slot = area ? self->m_geometry.canvases[index] : self->m_geometry.rows[index];
+            // A canvas area of no size still counts as 1 point.
+            slot = QRectF(r.topLeft(), QSizeF(std::max(r.width(), 1.0), std::max(r.height(), 1.0)));
+            if (!std::exchange(self->m_placeQueued, true))
+                QMetaObject::invokeMethod(self, [self] {
+                    if (!self)
+                        return;
+                    self->m_placeQueued = false;
+                    self->placeOverlay();
+                    self->refreshTile();
+                }, Qt::QueuedConnection);
+        };
+        spec.rowReport = [note](int index, const QRectF& frame) { note(false, index, frame); };
+        spec.areaReport = [note](int index, const QRectF& frame) { note(true, index, frame); };
+    }
+    return spec;
+}
+
+CustomCanvasOverlay* CustomWidgetPreviewBox::canvasOverlay() const { return m_overlay.data(); }
+
+QRectF CustomWidgetPreviewBox::tileRect() const
+{
+    const qreal f = fitFactor();
+    const QSizeF target = CustomWidgetsPaneModel::naturalTileSize(m_spec.size) * f;
+    return QRectF(QRectF(rect()).center() - QPointF(target.width() / 2, target.height() / 2), target);
+}
+
+void CustomWidgetPreviewBox::placeOverlay()
+{
+    const qreal f = fitFactor();
+    const bool on = m_spec.canvas && m_draftTile && f > 0;
+    CustomCanvasEditingModifier modifier(on ? m_spec.canvas : std::nullopt, f);
+    modifier.apply(this, m_overlay, tileRect(), m_geometry, m_host.chrome);
+}
+
+void CustomWidgetPreviewBox::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeOverlay();
 }
 
 void CustomWidgetPreviewBox::refreshTile()
@@ -64,7 +173,34 @@ void CustomWidgetPreviewBox::makeTile()
     m_picture = QImage();
     delete m_tile;
     m_tile = nullptr;
-    // A draft is not the stored widget of its kind: it keeps the plain tile.
+    delete m_draftTile;
+    m_draftTile = nullptr;
+    m_geometry = {};
+    const auto holder = [this] {
+        if (m_holder)
+            return;
+        m_holder = std::make_unique<QWidget>();
+        m_holder->setAttribute(Qt::WA_DontShowOnScreen);
+        m_holder->show();
+        UI::paintOnlyThroughPictures(m_holder.get());
+        m_holder->installEventFilter(new DraftTileRepaints(this, m_holder.get()));
+    };
+    if (m_spec.draft && m_host.draftTiles) {
+        // The draft as the desktop's own tile, with what its sources answered.
+        holder();
+        m_draftSize = m_spec.size;
+        const double pad = GlassTileModifier().padding().padding;
+        const QSizeF natural = CustomWidgetsPaneModel::naturalTileSize(m_spec.size);
+        m_draftTile = m_host.draftTiles.make(draftSpec(), environment(), m_holder.get());
+        if (m_draftTile) {
+            m_draftTile->setGeometry(QRectF(QPointF(pad, pad), natural - QSizeF(2 * pad, 2 * pad)).toAlignedRect());
+            m_draftTile->show();
+        }
+        placeOverlay();
+        return;
+    }
+    placeOverlay();
+    // A draft is not the stored widget of its kind: without the desktop's tiles it keeps the plain tile.
     const QString kind = shown().kind();
     if (m_spec.draft || !WidgetRegistry::definition(kind))
         return;
@@ -75,14 +211,7 @@ void CustomWidgetPreviewBox::makeTile()
         // Seen only through this box, drawn at the box's own pace.
         UI::paintOnlyThroughPictures(m_holder.get());
     }
-    ViewEnvironment env;
-    env.themeStore = m_host.theme;
-    env.tickerReference = m_host.ticker;
-    env.services = ApplicationTileServices::forPreviews();
-    env.colorScheme = m_host.dark ? ColorScheme::dark : ColorScheme::light;
-    env.snapshotMode = m_spec.sample;
-    env.isLiveSurface = true;
-    env.animationPace = pace();
+    const ViewEnvironment env = environment();
     const WidgetInstance instance(QUuid::createUuid(), kind, m_spec.size);
     m_tile = new WidgetHostView(instance, false, env, m_holder.get());
     const QSizeF natural = CustomWidgetsPaneModel::naturalTileSize(m_spec.size);
@@ -108,7 +237,7 @@ void CustomWidgetPreviewBox::updateTimer()
     case AnimationPace::Kind::capped: m_frames.start(1000); break;
     case AnimationPace::Kind::paused: m_frames.stop(); break;
     }
-    if (!m_tile)
+    if (!m_tile && !m_draftTile)
         m_frames.stop();
 }
 
@@ -172,6 +301,29 @@ void CustomWidgetPreviewBox::paintEvent(QPaintEvent*)
                 m_pictureRatio = ratio;
             }
             p.drawImage(QRectF(box.center() - QPointF(target.width() / 2, target.height() / 2), target), m_picture);
+        } else if (m_draftTile) {
+            const qreal ratio = devicePixelRatioF() * f;
+            if (m_picture.isNull() || m_pictureRatio != ratio) {
+                // The desktop's glass under and over the tile, as the capture sheets draw it.
+                m_picture = QImage((natural * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+                m_picture.setDevicePixelRatio(ratio);
+                m_picture.fill(Qt::transparent);
+                QPainter t(&m_picture);
+                t.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+                GlassTileModifier glass;
+                glass.clear = false; // the theme store's own default
+                if (m_host.theme) {
+                    glass.strength = m_host.theme->glassStrength();
+                    glass.clear = m_host.theme->glassClear();
+                }
+                glass.dark = m_host.dark;
+                const QRectF frame(QPointF(0, 0), natural);
+                glass.paintUnderlay(t, frame, 1);
+                m_draftTile->render(&t, m_draftTile->pos(), QRegion(), QWidget::DrawChildren);
+                glass.paintOverlay(t, frame, 1);
+                m_pictureRatio = ratio;
+            }
+            p.drawImage(tileRect(), m_picture);
         } else {
             p.save();
             p.translate(box.center());

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "CustomCanvasMath.h"
+#include "CustomDraftTile.h"
 #include "custom/document/CustomWidgetDefinition.h"
+#include "look/Theme.h"
 #include "settings/AnimationPace.h"
 
 #include <QPointer>
@@ -16,6 +19,8 @@ class AppSettings;
 class ThemeStore;
 class TickCoordinator;
 class WidgetHostView;
+struct ViewEnvironment;
+class CustomCanvasOverlay;
 
 // A custom widget's tile at its natural size, scaled down to fit a framed box
 // of a fixed height on the preview wallpaper. Off screen, its tile is paused.
@@ -29,6 +34,8 @@ public:
         std::optional<CustomWidgetDefinition> draft;
         bool sample = false;
         bool animated = true;
+        // The editor's canvas: the overlay over the tile, and the tile's frames reported.
+        std::optional<CustomCanvasBinding> canvas;
     };
     // What the tile is drawn with; all may be null.
     struct Host {
@@ -36,6 +43,9 @@ public:
         ThemeStore* theme = nullptr;
         TickCoordinator* ticker = nullptr;
         bool dark = true;
+        // A draft is drawn as the desktop's own tile through these; none: the demo tile.
+        CustomDraftTiles draftTiles;
+        Theme chrome = Theme::defaultTheme(); // the canvas outline's accent
     };
     CustomWidgetPreviewBox(Spec spec, Host host, QWidget* parent = nullptr);
     ~CustomWidgetPreviewBox() override;
@@ -51,7 +61,13 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     // Whether the desktop's own tile draws the preview (the kind is known).
-    bool drawsLiveTile() const { return m_tile != nullptr; }
+    bool drawsLiveTile() const { return m_tile != nullptr || m_draftTile != nullptr; }
+    // The draft's tile view (the desktop's own), when it draws one.
+    QWidget* draftTile() const { return m_draftTile; }
+    CustomCanvasOverlay* canvasOverlay() const;
+    const CustomCanvasGeometry& canvasGeometry() const { return m_geometry; }
+    // Where the tile sits in the box, and its scale.
+    QRectF tileRect() const;
     // The tile is drawn again at the next paint (a frame of its pace).
     void refreshTile();
     // The box was scrolled: off screen its tile pauses, back on it resumes.
@@ -64,17 +80,26 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void makeTile();
     void updateTimer();
+    ViewEnvironment environment() const;
+    CustomDraftTileSpec draftSpec();
+    void placeOverlay();
 
     Spec m_spec;
     Host m_host;
     QPointer<AppSettings> m_settings;
     std::unique_ptr<QWidget> m_holder;
     WidgetHostView* m_tile = nullptr;
+    QWidget* m_draftTile = nullptr;
+    WidgetSize m_draftSize = WidgetSize::large;
+    CustomCanvasGeometry m_geometry;
+    QPointer<CustomCanvasOverlay> m_overlay;
+    bool m_placeQueued = false;
     QTimer m_frames;
     // The tile's last picture: a repaint of the box (hover, scrolling) between
     // two frames draws it again without drawing the tile.

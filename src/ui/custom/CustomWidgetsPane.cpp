@@ -1,5 +1,7 @@
 #include "CustomWidgetsPane.h"
 
+#include "CustomAIPromptSheet.h"
+#include "CustomAIWishBar.h"
 #include "CustomPageParts.h"
 #include "CustomWidgetCard.h"
 #include "CustomWidgetPreviewBox.h"
@@ -246,7 +248,7 @@ void CustomWidgetsPane::logPlaces()
             const QPoint c = w->mapToGlobal(w->rect().center());
             qCInfo(lcCustomPage, "custom control %s at %d %d", qPrintable(name), c.x(), c.y());
         };
-        for (const char* name : {"customNew", "customImport", "customPartsButton", "customDeletedHeader"})
+        for (const char* name : {"customNew", "customImport", "customPartsButton", "customAssistantButton", "customDeletedHeader"})
             place(QString::fromLatin1(name), self->findChild<QWidget*>(QString::fromLatin1(name)));
         const auto cards = self->findChildren<CustomWidgetCard*>();
         for (int i = 0; i < cards.size(); ++i) {
@@ -324,6 +326,16 @@ QWidget* CustomWidgetsPane::makeHero()
     fit->addWidget(buttons);
     block->setSizePolicy(wrapping());
     padded->addWidget(block);
+
+    // The wish bar hands what it makes to the one road for new widgets; a
+    // picture draws it still, without a field.
+    CustomAIWishBarModel::Options wish;
+    wish.onImport = [this](const CustomWidgetDefinition& definition) { m_model.addAndEdit(definition); };
+    wish.snapshot = !m_setup.embedInScroll;
+    auto* bar = new CustomAIWishBar(std::move(wish), chrome,
+                                    {m_setup.settings, m_setup.theme, m_setup.ticker, m_setup.dark}, hero);
+    padded->addSpacing(2);
+    padded->addWidget(bar);
     hero->setSizePolicy(wrapping());
     return hero;
 }
@@ -461,31 +473,44 @@ void CustomWidgetsPane::rebuildMore()
     auto* layout = static_cast<QVBoxLayout*>(m_moreArea->layout());
     clearLayout(layout);
     const Theme& chrome = m_setup.chrome;
-    const bool open = m_model.openSection() == CustomWidgetsPaneModel::Page::parts;
+    const std::optional<CustomWidgetsPaneModel::Page> section = m_model.openSection();
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    // The assistant's panel comes with the AI builder; until then this row
-    // offers the building blocks alone.
-    QAbstractButton* parts = capsule(QStringLiteral("puzzlepiece.extension"),
-                                     L(QStringLiteral("custom.page.parts"), QStringLiteral("Building blocks")), 12.5,
-                                     open ? QFont::DemiBold : QFont::Medium,
-                                     open ? chrome.textPrimary.toQColor() : chrome.textSecondary.toQColor(),
-                                     faded(chrome.textPrimary, open ? 0.1 : 0.05), m_moreArea);
-    parts->setObjectName(QStringLiteral("customPartsButton"));
-    parts->setCheckable(true);
-    parts->setChecked(open);
-    parts->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(parts, &QAbstractButton::clicked, this, [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { m_model.toggleSection(CustomWidgetsPaneModel::Page::parts); }, Qt::QueuedConnection);
-    });
-    row->addWidget(parts);
-    row->addWidget(SymbolMark::atPoints(open ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
-                                        open ? chrome.textPrimary.toQColor() : chrome.textSecondary.toQColor(), 8, m_moreArea));
+    auto sectionButton = [&](CustomWidgetsPaneModel::Page page, const QString& symbol, const QString& text, const QString& name) {
+        const bool open = section == page;
+        QAbstractButton* button = capsule(symbol, text, 12.5, open ? QFont::DemiBold : QFont::Medium,
+                                          open ? chrome.textPrimary.toQColor() : chrome.textSecondary.toQColor(),
+                                          faded(chrome.textPrimary, open ? 0.1 : 0.05), m_moreArea);
+        button->setObjectName(name);
+        button->setCheckable(true);
+        button->setChecked(open);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        connect(button, &QAbstractButton::clicked, this, [this, page] {
+            QMetaObject::invokeMethod(this, [this, page] { m_model.toggleSection(page); }, Qt::QueuedConnection);
+        });
+        row->addWidget(button);
+        row->addWidget(SymbolMark::atPoints(open ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
+                                            open ? chrome.textPrimary.toQColor() : chrome.textSecondary.toQColor(), 8, m_moreArea));
+    };
+    sectionButton(CustomWidgetsPaneModel::Page::assistant, QStringLiteral("sparkles"),
+                  L(QStringLiteral("custom.more.prompt"), QStringLiteral("Prompt for ChatGPT, Claude or Gemini")),
+                  QStringLiteral("customAssistantButton"));
+    sectionButton(CustomWidgetsPaneModel::Page::parts, QStringLiteral("puzzlepiece.extension"),
+                  L(QStringLiteral("custom.page.parts"), QStringLiteral("Building blocks")), QStringLiteral("customPartsButton"));
     row->addStretch(1);
     layout->addLayout(row);
-    if (open)
+    if (section == CustomWidgetsPaneModel::Page::parts) {
         layout->addWidget(makeParts());
+    } else if (section == CustomWidgetsPaneModel::Page::assistant) {
+        CustomAIPromptSheetModel::Options sheet;
+        sheet.onImport = [this](const CustomWidgetDefinition& definition) { m_model.addAndEdit(definition); };
+        sheet.onClose = [] {};
+        sheet.embedded = true;
+        sheet.flat = !m_setup.embedInScroll;
+        auto* panel = new CustomAIPromptSheet(std::move(sheet), chrome, m_moreArea);
+        panel->setObjectName(QStringLiteral("customAssistant"));
+        layout->addWidget(panel);
+    }
     logPlaces();
 }
 

@@ -7,6 +7,7 @@
 #include "settings/Formatters.h"
 #include "settings/Localization.h"
 
+#include <QFile>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <algorithm>

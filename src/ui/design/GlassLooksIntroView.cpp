@@ -10,6 +10,7 @@
 #include "ui/kit/KitButton.h"
 #include "ui/kit/UIStyle.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
