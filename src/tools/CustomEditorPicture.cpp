@@ -8,10 +8,12 @@
 #include "time/TickCoordinator.h"
 #include "tools/CaptureStores.h"
 #include "tools/PictureWriter.h"
+#include "ui/custom/CustomCanvasMath.h"
 #include "ui/custom/CustomWidgetEditor.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QLayout>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace qv::CustomEditorPicture {
@@ -53,6 +55,17 @@ QString templateFor(const QString& id)
     return all.isEmpty() ? QString() : all.first().id;
 }
 
+std::optional<int> canvasSelection(const QString& text, int pathCount)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]{1,9}$"));
+    if (!pattern.match(text).hasMatch())
+        return std::nullopt;
+    const int index = text.toInt();
+    if (index < 0 || index >= pathCount)
+        return std::nullopt;
+    return index;
+}
+
 CaptureResult render(const QString& path, const QString& templateID, bool json, bool dark)
 {
     const auto chosen = CustomWidgetTemplates::find(templateFor(templateID));
@@ -71,7 +84,11 @@ CaptureResult render(const QString& path, const QString& templateID, bool json, 
     host.dark = dark;
     host.sample = true;
     const Theme& chrome = dark ? Theme::appChromeDark() : Theme::appChrome();
-    auto* editor = new CustomWidgetEditor(chosen->make(), chrome, host);
+    const CustomWidgetDefinition draft = chosen->make();
+    auto* editor = new CustomWidgetEditor(draft, chrome, host);
+    const QList<QList<int>> paths = CustomCanvasMath::paths(draft.rows);
+    if (const auto index = canvasSelection(qEnvironmentVariable("QVX_CANVAS_SELECT"), int(paths.size())))
+        editor->model().setCanvasSelection(paths.at(*index));
     if (json)
         editor->model().switchTo(CustomWidgetEditorModel::Tab::json);
     EditorFrame frame(editor, chrome);

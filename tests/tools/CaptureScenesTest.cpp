@@ -306,8 +306,16 @@ TEST(PromoCaptures, AMakerIsHandedStoresSettingsScaleAndTheLiquidSide)
     EXPECT_TRUE(big.reason.contains(QStringLiteral("16384")));
 }
 
-TEST(CustomEditorPicture, TemplatesAndThePicture)
+TEST(CustomEditorPicture, SelectionTemplatesAndThePicture)
 {
+    const struct {
+        const char* text;
+        std::optional<int> selected;
+    } cases[] = {{"0", 0},       {"+1", 1},          {"2", 2},           {"3", std::nullopt}, {"-1", std::nullopt},
+                 {"1.5", std::nullopt}, {" 1", std::nullopt}, {"0x1", std::nullopt}, {"", std::nullopt},
+                 {"99999999999999999999", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CustomEditorPicture::canvasSelection(QString::fromLatin1(c.text), 3), c.selected) << c.text;
     EXPECT_EQ(CustomEditorPicture::templateFor(QStringLiteral("system")), QStringLiteral("system"));
     EXPECT_EQ(CustomEditorPicture::templateFor(QStringLiteral("../system\n")), QStringLiteral("blank"));
 
@@ -319,4 +327,12 @@ TEST(CustomEditorPicture, TemplatesAndThePicture)
     EXPECT_EQ(editor.width(), 1720);
     EXPECT_GT(editor.height(), 1192); // as tall as its content, beyond the sheet's 596 points
     EXPECT_GT(qGray(editor.pixel(editor.width() / 4, editor.height() - 4)), 200);
+    // The first path selected: its handles change the preview, nothing else.
+    qputenv("QVX_CANVAS_SELECT", "0");
+    ASSERT_TRUE(CustomEditorPicture::render(dir.filePath("s.png"), "system", false, false).ok);
+    qputenv("QVX_CANVAS_SELECT", "1.5");
+    ASSERT_TRUE(CustomEditorPicture::render(dir.filePath("n.png"), "system", false, false).ok);
+    qunsetenv("QVX_CANVAS_SELECT");
+    EXPECT_NE(QImage(dir.filePath("s.png")), editor);
+    EXPECT_EQ(QImage(dir.filePath("n.png")).size(), editor.size());
 }
