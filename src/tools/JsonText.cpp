@@ -74,7 +74,50 @@ void write(const json& v, int depth, std::string& out)
     }
 }
 
+void writeCompact(const json& v, std::string& out)
+{
+    switch (v.type()) {
+    case json::value_t::object: {
+        std::vector<std::string> keys;
+        for (auto it = v.begin(); it != v.end(); ++it)
+            keys.push_back(it.key());
+        std::sort(keys.begin(), keys.end());
+        out += "{";
+        for (size_t i = 0; i < keys.size(); ++i) {
+            out += (i ? "," : "") + json(keys[i]).dump(-1, ' ', false, json::error_handler_t::replace) + ":";
+            writeCompact(v.at(keys[i]), out);
+        }
+        out += "}";
+        return;
+    }
+    case json::value_t::array:
+        out += "[";
+        for (size_t i = 0; i < v.size(); ++i) {
+            out += i ? "," : "";
+            writeCompact(v[i], out);
+        }
+        out += "]";
+        return;
+    case json::value_t::number_float:
+        out += numberText(v.get<double>());
+        return;
+    default:
+        out += v.dump(-1, ' ', false, json::error_handler_t::replace);
+        return;
+    }
+}
+
 } // namespace
+
+QString compactSorted(const json& value)
+{
+    std::string out;
+    writeCompact(value, out);
+    // A slash occurs only inside strings, where "\/" is the same text.
+    QString text = QString::fromStdString(out);
+    text.replace(QLatin1Char('/'), QStringLiteral("\\/"));
+    return text;
+}
 
 QString prettySorted(const json& value)
 {

@@ -14,6 +14,10 @@ namespace JsonText {
 // values without a fraction (588, 436.8).
 QString prettySorted(const nlohmann::ordered_json& value);
 
+// Compact JSON on one line with the keys of every object sorted and each "/"
+// written "\/" (the batch's result lines); numbers as `number` writes them.
+QString compactSorted(const nlohmann::ordered_json& value);
+
 // A number as the reports print it: fifteen significant digits, whole values
 // without a fraction.
 QString number(double value);

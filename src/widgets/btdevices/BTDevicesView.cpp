@@ -1,4 +1,5 @@
 #include "widgets/btdevices/BTDevicesView.h"
+#include "kit/Symbol3D.h"
 
 #include "kit/Font.h"
 #include "kit/IsolatedText.h"
@@ -338,7 +339,7 @@ struct BTLayout {
         return VStack({ZStack({Canvas([f, tintColour, track](QPainter& p, const QRectF& r) {
                                    RingGauge::paint(p, r, f, f, 5, tintColour, track);
                                }),
-                               Symbol(d.symbol).font(Font::system(15)).foreground(primary())})
+                               Symbol3D(d.symbol, 15).foreground(primary())})
                            .frame(40, 40)
                            .id(QStringLiteral("ring")),
                        Text(kit::isolatedName(d.name))
@@ -361,8 +362,8 @@ struct BTLayout {
     View empty() const
     {
         const bool smallSize = size == WidgetSize::small;
-        Views parts{Symbol(noneKnown ? QStringLiteral("wave.3.right.circle") : QStringLiteral("wave.3.right.circle.fill"))
-                        .font(Font::system(smallSize ? 20 : 26))
+        Views parts{Symbol3D(noneKnown ? QStringLiteral("wave.3.right.circle") : QStringLiteral("wave.3.right.circle.fill"),
+                             smallSize ? 20 : 26)
                         .foreground(secondary()),
                     Text(noneKnown ? L(QStringLiteral("bt.noneKnown"), QStringLiteral("No Bluetooth devices"))
                                    : L(QStringLiteral("bt.noneConnected"), QStringLiteral("Nothing connected")))

@@ -1,4 +1,5 @@
 #include "widgets/soundmixer/SoundMixerView.h"
+#include "kit/Symbol3D.h"
 
 #include "kit/Font.h"
 #include "kit/IsolatedText.h"
@@ -98,7 +99,7 @@ struct MixerLayout {
 
     View empty() const
     {
-        return VStack({Symbol(QStringLiteral("speaker.slash")).font(Font::system(18)).foreground(secondary()),
+        return VStack({Symbol3D(QStringLiteral("speaker.slash"), 18).foreground(secondary()),
                        Text(L(QStringLiteral("mixer.silent"), QStringLiteral("Nothing is playing")))
                            .font(Font::system(10.5, Weight::Medium))
                            .foreground(secondary())

@@ -1,4 +1,5 @@
 #include "widgets/toolbox/ToolboxView.h"
+#include "kit/Symbol3D.h"
 
 #include "kit/Font.h"
 #include "kit/SymbolLibrary.h"
@@ -221,7 +222,7 @@ struct ToolboxLayout {
         const bool horizontal = titles && size == WidgetSize::large;
         const QColor fill = lit ? onFill() : primary(0.08);
         const QColor iconColour = lit ? onLabel() : primary(0.9);
-        View icon = Symbol(ToolboxWidget::symbol(tool)).font(Font::system(horizontal ? 12 : 14)).foreground(iconColour);
+        View icon = Symbol3D(ToolboxWidget::symbol(tool), horizontal ? 12 : 14).foreground(iconColour);
         // The plate is the flexible part: it makes the box fill its column.
         View box = horizontal ? icon.frame(13, 16)
                               : ZStack({Canvas([fill](QPainter& p, const QRectF& r) { plate(p, r, InsettableShape::rounded(11), fill, 2); }),
