@@ -41,6 +41,7 @@
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
 #include "tools/WhatsNewPicture.h"
+#include "tools/promo/PromoRender.h"
 #include "tools/perf/PerfScroll.h"
 #include "widgets/WidgetViews.h"
 #include "widgets/web/engine/WebEngine.h"
@@ -389,6 +390,21 @@ const QHash<QString, Runner>& runners()
           [](const ModeRequest& r) {
               return captured(WhatsNewPicture::render(r.options.value(QStringLiteral("path")).toString(),
                                                       r.options.value(QStringLiteral("page")).toLongLong()));
+          }}},
+        // The promotional board; its partner-store scenes are not drawn here.
+        {QStringLiteral("--snapshot-promo"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              if (r.options.contains(QStringLiteral("boxfairScene")))
+                  return Outcome{false, {}, kNotBuilt};
+              PromoRender::Request promo;
+              promo.path = r.options.value(QStringLiteral("path")).toString();
+              promo.scale = r.options.value(QStringLiteral("scale")).toDouble();
+              promo.badgePath = r.options.value(QStringLiteral("badge")).toString();
+              promo.triple = r.options.value(QStringLiteral("triple")).toBool();
+              if (r.options.contains(QStringLiteral("storeCount")))
+                  promo.storeCount = r.options.value(QStringLiteral("storeCount")).toLongLong();
+              return captured(PromoRender::render(promo));
           }}},
         {QStringLiteral("--snapshot-lsintro"),
          {Application::widgets,

@@ -1,0 +1,128 @@
+#include "platform/BatteryReader.h"
+#include "support/TestEnv.h"
+#include "time/SnapshotClock.h"
+#include "tools/promo/PromoBoard.h"
+#include "tools/promo/PromoRender.h"
+#include "widgets/WidgetViews.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qv;
+namespace PB = PromoBoard;
+
+namespace {
+
+QStringList kinds(const QList<PB::Tile>& tiles)
+{
+    QStringList out;
+    for (const PB::Tile& t : tiles)
+        out << t.kind;
+    return out;
+}
+
+} // namespace
+
+TEST(PromoBoard, EveryTableFillsItsGridWithoutOverlap)
+{
+    const QRectF board(0, 0, PB::boardWidth, PB::boardHeight);
+    for (const bool triple : {false, true}) {
+        const QList<PB::Tile> table = PB::table(triple, false);
+        EXPECT_EQ(table.size(), triple ? 31 : 32);
+        for (int i = 0; i < table.size(); ++i) {
+            const QRectF a = PB::frame(table[i]);
+            EXPECT_TRUE(board.contains(a)) << table[i].kind.toStdString();
+            for (int j = i + 1; j < table.size(); ++j)
+                EXPECT_FALSE(a.intersects(PB::frame(table[j])))
+                    << table[i].kind.toStdString() << " and " << table[j].kind.toStdString();
+        }
+    }
+    // A grand tile spans four cells by three; an extra-large one takes its own scale.
+    EXPECT_EQ(PB::frame({"weather", WidgetSize::grand, 8, 0}), QRectF(864, 0, 420, 312));
+    EXPECT_EQ(PB::frame({"weather", WidgetSize::extraLarge, 0, 0}).size(), QSizeF(420 * 1.4, 312 * 1.4));
+}
+
+TEST(PromoBoard, TheStoreEditionReplacesKindsInPlace)
+{
+    const QList<PB::Tile> store = PB::table(false, true);
+    const QList<PB::Tile> plain = PB::table(false, false);
+    ASSERT_EQ(store.size(), plain.size());
+    EXPECT_EQ(store[2].kind, "clock");
+    EXPECT_EQ(store[6].kind, "unitconverter");
+    EXPECT_EQ(store[16].kind, "dayprogress");
+    EXPECT_EQ(store[25].kind, "flipclock");
+    for (int i = 0; i < store.size(); ++i)
+        EXPECT_EQ(PB::frame(store[i]), PB::frame(plain[i]));
+    EXPECT_EQ(PB::storeTile({"activity", WidgetSize::wideTall, 4, 3}).kind, "worldclock");
+    EXPECT_EQ(PB::storeTile({"activity", WidgetSize::small, 4, 3}).kind, "network");
+    EXPECT_EQ(kinds({PB::storeTile({"weather", WidgetSize::large, 0, 0})}), QStringList{"weather"});
+}
+
+TEST(PromoBoard, SeamsBandsAndBase)
+{
+    const QSizeF board(PB::boardWidth, PB::boardHeight);
+    // The seams lie on the band edges.
+    const QPainterPath middle = PB::bandPath(PB::bands()[1], board);
+    EXPECT_NEAR(middle.elementAt(0).x, 312.012, 1e-9);
+    EXPECT_NEAR(middle.elementAt(2).x, 971.988, 1e-9);
+    EXPECT_TRUE(middle.contains(QPointF(642, 318)));
+    EXPECT_FALSE(middle.contains(QPointF(300, 10)));
+    // Two looks: a point is on exactly one side of the seam 513.6 → 744.72.
+    for (const QPointF p : {QPointF(513, 1), QPointF(515, 1), QPointF(744, 635), QPointF(746, 635)})
+        EXPECT_NE(PB::leftOfSeam(false, board).contains(p), PB::leftOfSeam(true, board).contains(p)) << p.x();
+    EXPECT_TRUE(PB::leftOfSeam(false, board).contains(QPointF(740, 635)));
+    const QPainterPath base = PB::basePath({1440, 22});
+    EXPECT_TRUE(base.contains(QPointF(720, 11)));
+    EXPECT_FALSE(base.contains(QPointF(2, 21)));
+}
+
+TEST(PromoBoard, ClockAndLanguage)
+{
+    EXPECT_EQ(PB::menuBarClock(QDateTime(QDate(2026, 12, 15), QTime(10, 9))), "Tue 15 Dec  10:09");
+    const struct {
+        QStringList languages;
+        bool german;
+    } cases[] = {{{"de"}, true}, {{"de-CH", "en"}, true}, {{"en-US", "de"}, false}, {{}, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PB::germanFirst(c.languages), c.german) << c.languages.join(',').toStdString();
+}
+
+// The picture as the mode writes it; the clock and battery pins hold what
+// they held before, whatever the outcome.
+TEST(PromoRender, DrawsTheBoardAndPutsThePinsBack)
+{
+    test::ScopedDataHome home;
+    registerBuiltInWidgetViews();
+    QTemporaryDir dir;
+    const QDateTime before(QDate(2026, 3, 4), QTime(7, 30));
+    SnapshotClock::setPinned(before);
+    BatteryReader::pinned.reset();
+
+    PromoRender::Request request;
+    request.path = dir.filePath("p.png");
+    request.scale = 1;
+    request.badgePath = dir.path(); // a folder: no badge, no failure
+    const CaptureResult result = PromoRender::render(request);
+    ASSERT_TRUE(result.ok) << result.reason.toStdString();
+    const QImage picture(request.path);
+    EXPECT_EQ(picture.size(), QSize(1600, 1000));
+    EXPECT_FALSE(picture.hasAlphaChannel());
+    EXPECT_EQ(SnapshotClock::pinned(), before);
+    EXPECT_FALSE(BatteryReader::pinned.has_value());
+
+    // The store edition draws no "AI-assisted" pill in the lower right corner.
+    request.path = dir.filePath("store.png");
+    request.storeCount = 60;
+    ASSERT_TRUE(PromoRender::render(request).ok);
+    const QImage store(request.path);
+    const QRect pill(1500, 965, 60, 20);
+    EXPECT_NE(picture.copy(pill), store.copy(pill));
+    EXPECT_EQ(picture.copy(0, 0, 1600, 60), store.copy(0, 0, 1600, 60));
+
+    request.path = dir.filePath("missing/p.png");
+    EXPECT_FALSE(PromoRender::render(request).ok);
+    EXPECT_FALSE(QFileInfo::exists(request.path));
+    EXPECT_EQ(SnapshotClock::pinned(), before);
+    SnapshotClock::setPinned(std::nullopt);
+}
