@@ -391,13 +391,12 @@ const QHash<QString, Runner>& runners()
               return captured(WhatsNewPicture::render(r.options.value(QStringLiteral("path")).toString(),
                                                       r.options.value(QStringLiteral("page")).toLongLong()));
           }}},
-        // The promotional board; its partner-store scenes are not drawn here.
         {QStringLiteral("--snapshot-promo"),
          {Application::widgets,
           [](const ModeRequest& r) {
-              if (r.options.contains(QStringLiteral("boxfairScene")))
-                  return Outcome{false, {}, kNotBuilt};
               PromoRender::Request promo;
+              if (r.options.contains(QStringLiteral("boxfairScene")))
+                  promo.scene = r.options.value(QStringLiteral("boxfairScene")).toLongLong();
               promo.path = r.options.value(QStringLiteral("path")).toString();
               promo.scale = r.options.value(QStringLiteral("scale")).toDouble();
               promo.badgePath = r.options.value(QStringLiteral("badge")).toString();

@@ -88,6 +88,35 @@ TEST(PromoBoard, ClockAndLanguage)
         EXPECT_EQ(PB::germanFirst(c.languages), c.german) << c.languages.join(',').toStdString();
 }
 
+TEST(PromoBoard, PartnerScenesWordsAndFrames)
+{
+    const auto english = PB::sceneCopy(1, false, 64, false);
+    EXPECT_EQ(english.kicker, "FOR YOUR DESKTOP");
+    EXPECT_EQ(english.line, "64 widgets with live data and 3D details, in Clear, Liquid Glass or Solid Dark.");
+    EXPECT_TRUE(PB::sceneCopy(1, true, 0, true).line.startsWith("0 Widgets mit"));
+    EXPECT_EQ(PB::sceneCopy(3, false, 60, true).line, "Weather that rains, readings that move, charts that keep up.");
+    EXPECT_EQ(PB::sceneCopy(3, false, 60, false).line, "Weather that rains, music you control, charts that move.");
+    EXPECT_EQ(PB::sceneCopy(3, true, 60, true).line, PB::sceneCopy(3, true, 60, false).line);
+    EXPECT_EQ(PB::sceneCopy(5, false, 1, false).line, QString::fromUtf8("From a single tile to a full dashboard, 1×1 up to 4×3."));
+
+    // Scene 1: the board 1412.4 wide from x 93.8, top 258 (with a badge 0.98 from 352); scene 2: 1.2 from 345.2.
+    const struct {
+        int scene;
+        bool badge;
+        double scale, height, top, left;
+    } frames[] = {{1, false, 1.1, 636, 258, 93.8}, {1, true, 0.98, 636, 352, 170.84}, {2, false, 1.2, 468, 345.2, 29.6},
+                  {3, false, 1.1, 636, 258, 93.8},  {0, false, 1.1, 636, 258, 93.8},  {-1, true, 1.1, 636, 258, 93.8}};
+    for (const auto& c : frames) {
+        const PB::SceneFrame f = PB::sceneFrame(c.scene, c.badge);
+        EXPECT_DOUBLE_EQ(f.scale, c.scale) << c.scene;
+        EXPECT_DOUBLE_EQ(f.height, c.height) << c.scene;
+        EXPECT_DOUBLE_EQ(f.top, c.top) << c.scene;
+        EXPECT_NEAR((PB::canvasWidth - f.scale * PB::boardWidth) / 2, c.left, 1e-9) << c.scene;
+    }
+    EXPECT_EQ(PB::table(true, true, 3)[12].kind, "worldclock"); // activity, three by two
+    EXPECT_EQ(PB::table(true, false, 2).size(), 6);
+}
+
 // The picture as the mode writes it; the clock and battery pins hold what
 // they held before, whatever the outcome.
 TEST(PromoRender, DrawsTheBoardAndPutsThePinsBack)

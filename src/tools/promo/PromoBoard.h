@@ -38,10 +38,13 @@ struct Tile {
 
 const QList<Tile>& tiles();
 const QList<Tile>& tripleTiles();
+const QList<Tile>& liveTiles(); // partner scene 3
+const QList<Tile>& rowTiles();  // partner scene 2
 // The kinds the store edition shows in place of those it leaves out.
 Tile storeTile(Tile tile);
-// The table a board shows: three looks or two, store edition or not.
-QList<Tile> table(bool triple, bool storeEdition);
+// The table a board shows: by partner scene, else three looks or two; the
+// store edition's kinds when asked.
+QList<Tile> table(bool triple, bool storeEdition, std::optional<int> scene = std::nullopt);
 // Where a tile lies on the board: its span times its own scale, from its cell.
 QRectF frame(const Tile& tile);
 
@@ -63,8 +66,22 @@ QString menuBarClock(const QDateTime& at);
 // Whether the first preferred language is German.
 bool germanFirst(const QStringList& languages);
 
+// The partner-store scenes' words: kicker, headline and line, German or
+// English; `count` is the widget count the first scene names.
+struct SceneCopy {
+    QString kicker, head, line;
+};
+SceneCopy sceneCopy(int scene, bool german, qint64 count, bool storeEdition);
+
+// Where a partner scene puts its board: scale, unscaled height, top edge.
+struct SceneFrame {
+    double scale = 1.1, height = boardHeight, top = 258;
+};
+SceneFrame sceneFrame(int scene, bool badge);
+
 struct Options {
     bool triple = false;
+    std::optional<int> scene; // a partner-store scene (1…5; others draw as 1 without chips)
     std::optional<qint64> storeCount;
     QImage badge; // null: none
     ThemeStore* theme = nullptr;     // the board's own look (clear and liquid bands)
@@ -91,14 +108,24 @@ protected:
 private:
     struct Host {
         QPointer<WidgetHostView> view;
-        QRectF frame; // on the board
-        int look = 0; // band index
+        QRectF frame; // on the board (in the sizes scene: an id's place)
+        int look = 0; // 0 clear, 1 liquid, 2 dark frosted
+        QString id;
     };
-    void paintDesktop(QPainter& painter, const QPointF& origin) const;
+    void addHosts(const QList<PromoBoard::Tile>& tiles, int look, QWidget* holder, const QTransform& toHolder,
+                  double yShift = 0);
+    void paintBoard(QPainter& painter, const QRectF& rect, int looks, double scale) const;
+    void paintTiles(QPainter& painter, int look) const;
 
     PromoBoard::Options m_options;
-    std::unique_ptr<LiquidPreviewBackdrop> m_screen;
+    std::unique_ptr<LiquidPreviewBackdrop> m_holder;
     std::vector<Host> m_hosts;
+    struct CustomTile {
+        QPointer<QWidget> view;
+        QRectF frame; // on the board
+    };
+    std::vector<CustomTile> m_custom; // partner scene 4
+    QPointer<QWidget> m_tea;          // the AI hero's built tile
 };
 
 } // namespace qv

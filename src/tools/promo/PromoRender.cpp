@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLocale>
+#include <algorithm>
 
 namespace qv::PromoRender {
 
@@ -84,13 +85,15 @@ CaptureResult render(const Request& request)
     if (!main || !dark)
         return CaptureResult::failed(why);
     dark->theme->setGlassStyle(GlassStyle::frosted);
-    dark->theme->setGlassStrength(0.95);
+    dark->theme->setGlassStrength(request.scene ? 1.0 : 0.95);
     dark->theme->setGlassTint(GlassTint::dark);
     main->theme->setUniformColors(false);
     dark->theme->setUniformColors(false);
 
     PromoBoard::Options options;
-    options.triple = request.triple;
+    options.triple = request.triple || request.scene.has_value();
+    if (request.scene)
+        options.scene = int(std::clamp<qint64>(*request.scene, -1000, 1000));
     options.storeCount = request.storeCount;
     options.badge = badge(request.badgePath);
     options.theme = main->theme.get();

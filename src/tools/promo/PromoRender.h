@@ -15,6 +15,7 @@ struct Request {
     QString badgePath; // empty: no badge
     bool triple = false;
     std::optional<qint64> storeCount;
+    std::optional<qint64> scene; // a partner-store scene: three looks whatever `triple` says
 };
 
 // The user's preferred languages, first first; tests put their own in.
