@@ -41,6 +41,7 @@
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
 #include "tools/WhatsNewPicture.h"
+#include "tools/promo/CustomBuildHero.h"
 #include "tools/promo/PromoRender.h"
 #include "tools/perf/PerfScroll.h"
 #include "widgets/WidgetViews.h"
@@ -404,6 +405,15 @@ const QHash<QString, Runner>& runners()
               if (r.options.contains(QStringLiteral("storeCount")))
                   promo.storeCount = r.options.value(QStringLiteral("storeCount")).toLongLong();
               return captured(PromoRender::render(promo));
+          }}},
+        {QStringLiteral("--hero-frames"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              QString report;
+              const CaptureResult result = Snapshot::renderCustomHeroFrames(r.options.value(QStringLiteral("dir")).toString(),
+                                                                            r.options.value(QStringLiteral("fps")).toDouble(),
+                                                                            r.options.value(QStringLiteral("scale")).toDouble(), &report);
+              return Outcome{result.ok, report, result.reason};
           }}},
         {QStringLiteral("--snapshot-lsintro"),
          {Application::widgets,

@@ -1,4 +1,5 @@
 #include "tools/promo/PromoBoard.h"
+#include "tools/promo/PromoTiles.h"
 
 #include "services/ApplicationTileServices.h"
 #include "host/LiquidPreviewBackdrop.h"
@@ -439,71 +440,6 @@ View sceneCopyBlock(const SceneCopy& copy)
         .spacing(10);
 }
 
-// A custom widget as the desktop draws it, on a plate of frosted glass:
-// the custom kind's own tile view with its sample values, off screen.
-class CustomPictureTile : public QWidget {
-public:
-    CustomPictureTile(const CustomWidgetDefinition& widget, WidgetSize size, ThemeStore* theme, QWidget* parent)
-        : QWidget(parent)
-    {
-        setAttribute(Qt::WA_DontShowOnScreen);
-        const QSizeF natural = WidgetInstance(QUuid(), QStringLiteral("custom.preview"), size).pixelSize();
-        resize(natural.toSize());
-        m_glass.strength = 0.7;
-        m_glass.clear = false;
-        m_glass.liquid = false;
-        m_glass.dark = true;
-        ViewEnvironment environment;
-        environment.snapshotMode = true;
-        environment.colorScheme = ColorScheme::dark;
-        environment.themeStore = theme;
-        environment.pinnedTime = SnapshotClock::pinned();
-        const QString kind = widget.kind();
-        environment.widgetInstance = WidgetInstance(QUuid::createUuid(), kind, size);
-        CustomWidgetView::Sources sources;
-        sources.definition = [widget](const QString&) -> std::optional<CustomWidgetDefinition> { return widget; };
-        CustomRenderContext context;
-        context.customWidgetDraft = widget;
-        auto* tile = new CustomWidgetView(kind, size, environment, std::move(sources), std::move(context), this);
-        const double pad = m_glass.padding().padding;
-        tile->setGeometry(rect().adjusted(int(pad), int(pad), -int(pad), -int(pad)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        m_glass.paintUnderlay(p, QRectF(rect()), 1);
-        m_glass.paintOverlay(p, QRectF(rect()), 1);
-    }
-
-private:
-    GlassTileModifier m_glass;
-};
-
-// Any off-screen view drawn at the pixel density it ends up with.
-void drawWidget(QPainter& painter, QWidget* view, const QRectF& rect)
-{
-    if (!view || view->width() <= 0 || rect.isEmpty())
-        return;
-    const QTransform t = painter.deviceTransform();
-    const double device = std::max(1e-3, std::hypot(t.m11(), t.m12()));
-    const double ratio = std::clamp(device * rect.width() / view->width(), 1.0, 8.0);
-    QImage picture(QSize(int(std::ceil(view->width() * ratio)), int(std::ceil(view->height() * ratio))),
-                   QImage::Format_ARGB32_Premultiplied);
-    if (picture.isNull())
-        return;
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    {
-        QPainter p(&picture);
-        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-        view->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
-    }
-    painter.drawImage(rect, picture);
-}
-
 // The tea timer the AI hero shows built.
 CustomWidgetDefinition teaTimer()
 {
@@ -612,7 +548,7 @@ View aiBuildHero(QPointer<QWidget> teaTile)
                            p.translate(r.center());
                            p.scale(1.35, 1.35);
                            p.translate(-r.center());
-                           drawWidget(p, teaTile, tile);
+                           drawOffscreen(p, teaTile, tile);
                            p.restore();
                        })
                            .frame(side, side);
@@ -881,7 +817,7 @@ void PromoBoardView::paintEvent(QPaintEvent*)
                                         p.translate(r.topLeft());
                                         p.scale(s, s);
                                         for (const CustomTile& t : m_custom)
-                                            drawWidget(p, t.view, t.frame);
+                                            drawOffscreen(p, t.view, t.frame);
                                         p.restore();
                                     }).frame(w, h),
                                     800, f.top + h / 2));
