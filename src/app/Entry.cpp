@@ -24,10 +24,12 @@
 #include "tools/PresetPictures.h"
 #include "tools/CatalogCounts.h"
 #include "tools/CustomLabViews.h"
+#include "tools/CustomEditorPicture.h"
 #include "tools/ConfigPicture.h"
 #include "tools/DesktopPanelCapture.h"
 #include "tools/AppearancePicture.h"
 #include "tools/GeneralPicture.h"
+#include "tools/GalleryPictures.h"
 #include "tools/GlassIntroPicture.h"
 #include "tools/GlassCapture.h"
 #include "tools/GuidePicture.h"
@@ -35,8 +37,10 @@
 #include "tools/LockIntroPicture.h"
 #include "tools/SnapshotFilm.h"
 #include "tools/LiveWidgetCapture.h"
+#include "tools/MatrixBatch.h"
 #include "tools/NoticePicture.h"
 #include "tools/PromoPicture.h"
+#include "tools/PromoCaptures.h"
 #include "tools/LockPanePicture.h"
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
@@ -91,6 +95,22 @@ const QString kNotBuilt = QStringLiteral("not available in this build");
 Outcome report(const QString& text) { return {true, text, {}}; }
 
 Outcome captured(const CaptureResult& result) { return {result.ok, {}, result.reason}; }
+
+std::optional<QString> optionalText(const ModeRequest& r, const char* key)
+{
+    const QVariant v = r.options.value(QString::fromLatin1(key));
+    return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
+}
+
+// The "--set" pairs as a tile's settings.
+WidgetSettings filmSettings(const QVariant& pairs)
+{
+    WidgetSettings settings;
+    const QVariantMap map = pairs.toMap();
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        settings.insert(it.key(), it.value().toString());
+    return settings;
+}
 
 // The glass board and the hero pictures, from their parsed options.
 Outcome glassCapture(const ModeRequest& r, bool hero)
@@ -421,6 +441,65 @@ const QHash<QString, Runner>& runners()
               return captured(LockIntroPicture::render(r.options.value(QStringLiteral("path")).toString(),
                                                        int(std::clamp<qint64>(r.options.value(QStringLiteral("page")).toLongLong(), -1, 99))));
           }}},
+        {QStringLiteral("--snapshot-browse"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(GalleryPictures::renderBrowse(r.options.value(QStringLiteral("path")).toString(),
+                                                            r.options.value(QStringLiteral("dark")).toBool()));
+          }}},
+        {QStringLiteral("--snapshot-gallery"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              const QVariant theme = r.options.value(QStringLiteral("theme"));
+              return captured(GalleryPictures::renderGallery(r.options.value(QStringLiteral("path")).toString(),
+                                                             theme.isValid() ? std::optional<QString>(theme.toString()) : std::nullopt));
+          }}},
+        // The store and advertising pictures; each answers not available until its scene is in.
+        {QStringLiteral("--snapshot-ad"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(PromoCaptures::renderAd(r.options.value(QStringLiteral("path")).toString(),
+                                                      r.options.value(QStringLiteral("variant")).toLongLong(), optionalText(r, "theme")));
+          }}},
+        {QStringLiteral("--snapshot-shot"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(PromoCaptures::renderShot(r.options.value(QStringLiteral("path")).toString(),
+                                                        r.options.value(QStringLiteral("variant")).toLongLong(), optionalText(r, "theme"),
+                                                        r.options.value(QStringLiteral("rich")).toBool(),
+                                                        r.options.value(QStringLiteral("boxfair")).toBool()));
+          }}},
+        {QStringLiteral("--snapshot-store"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(PromoCaptures::renderStoreShot(r.options.value(QStringLiteral("path")).toString(),
+                                                             r.options.value(QStringLiteral("kind")).toString(),
+                                                             r.options.value(QStringLiteral("lang")).toString(),
+                                                             r.options.value(QStringLiteral("scale")).toDouble()));
+          }}},
+        {QStringLiteral("--snapshot-lockshot"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(PromoCaptures::renderLockShot(r.options.value(QStringLiteral("path")).toString(),
+                                                            r.options.value(QStringLiteral("lang")).toString(),
+                                                            r.options.value(QStringLiteral("scale")).toDouble()));
+          }}},
+        {QStringLiteral("--snapshot-customeditor"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(CustomEditorPicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                          r.options.value(QStringLiteral("template")).toString(),
+                                                          r.options.value(QStringLiteral("json")).toBool(),
+                                                          r.options.value(QStringLiteral("dark")).toBool()));
+          }}},
+        // One result line per item on standard error; exit 1 when any failed.
+        {QStringLiteral("--matrix-batch"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              const bool ok = MatrixBatch::run(r.options.value(QStringLiteral("batch")).toString(),
+                                               [](const QString& line) { writeOut(stderr, line); });
+              return Outcome{ok, {}, {}};
+          }}},
         // A kind's film as a strip of stills; a size that names no size is absent.
         {QStringLiteral("--snapshot-demo"),
          {Application::widgets,
@@ -445,6 +524,11 @@ const QHash<QString, Runner>& runners()
               const QVariant theme = r.options.value(QStringLiteral("theme"));
               if (theme.isValid())
                   film.themeID = theme.toString();
+              film.clear = r.options.value(QStringLiteral("clear"), true).toBool();
+              if (const QVariant strength = r.options.value(QStringLiteral("strength")); strength.isValid())
+                  film.strength = strength.toDouble();
+              if (const QVariant pairs = r.options.value(QStringLiteral("settings")); pairs.isValid())
+                  film.settings = filmSettings(pairs);
               QString why;
               const bool ok = SnapshotFilm::renderFilm(film, &why);
               return Outcome{ok, {}, ok ? QString() : why};

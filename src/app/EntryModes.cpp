@@ -482,7 +482,8 @@ const std::vector<ModeRow>& rows()
              const QString f = QStringLiteral("--film");
              const QString dir = arg(cl, "--film", 1);
              const QString scene = arg(cl, "--film", 2);
-             const qint64 frames = std::clamp<qint64>(wholeOr(cl.val(f, 3), 1), 1, kMaxFrames);
+             // A negative count is kept so that the film refuses it; 0 makes the folder alone.
+             const qint64 frames = std::min<qint64>(wholeOr(cl.val(f, 3), 1), kMaxFrames);
              r.options = {{QStringLiteral("dir"), dir}, {QStringLiteral("scene"), scene}, {QStringLiteral("frames"), frames},
                           {QStringLiteral("theme"), orDefault(cl.value(QStringLiteral("--theme")))},
                           {QStringLiteral("fps"), bounded(cl.number(QStringLiteral("--fps")), kFps, 30)},

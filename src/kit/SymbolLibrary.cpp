@@ -335,7 +335,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"person.crop.square.fill", 0xe416},                            // portrait
     {"ruler.fill", 0xe41c},                                         // straighten
     {"eurosign.circle.fill", 0xea15},                               // euro
-    {"wrench.and.screwdriver.fill", 0xe869},                        // build
+    {"wrench.and.screwdriver", 0xe869}, {"wrench.and.screwdriver.fill", 0xe869}, // build
     {"paintbrush.fill", 0xe3ae},                                    // brush
     {"paintbrush.pointed.fill", 0xe243},                            // format_paint
     {"plus.rectangle.on.rectangle", 0xe02e},                        // library_add

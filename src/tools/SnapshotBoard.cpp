@@ -3,6 +3,7 @@
 #include "CaptureStores.h"
 #include "CaptureWallpaper.h"
 #include "PictureWriter.h"
+#include "host/LiquidPreviewBackdrop.h"
 #include "host/WidgetHostView.h"
 #include "model/GridStore.h"
 #include "model/PlacementGeometry.h"
@@ -15,7 +16,7 @@ namespace qv {
 
 SnapshotBoard::SnapshotBoard(ThemeStore* theme, TickCoordinator* ticker, GridStore* grid, Margins margins,
                              std::optional<int> rows, std::optional<int> columns,
-                             std::optional<QList<WidgetInstance>> placed, QWidget* parent)
+                             std::optional<QList<WidgetInstance>> placed, bool previewWallpaper, QWidget* parent)
     : QWidget(parent)
     , m_margins(margins)
 {
@@ -31,8 +32,15 @@ SnapshotBoard::SnapshotBoard(ThemeStore* theme, TickCoordinator* ticker, GridSto
     const int gh = std::max(1, rows.value_or(grid ? grid->displayRows(0) : 3));
     m_gridSize = QSizeF(PlacementGeometry::span(gw), PlacementGeometry::span(gh));
 
-    auto* wallpaper = new CaptureWallpaper(QSizeF(sizeHint()), this);
-    wallpaper->setGeometry(QRect(QPoint(), sizeHint()));
+    CaptureWallpaper* wallpaper = nullptr;
+    LiquidPreviewBackdrop* preview = nullptr;
+    if (previewWallpaper) {
+        preview = new LiquidPreviewBackdrop(QStringLiteral("filmBoard"), QSizeF(sizeHint()), this);
+        preview->setGeometry(QRect(QPoint(), sizeHint()));
+    } else {
+        wallpaper = new CaptureWallpaper(QSizeF(sizeHint()), this);
+        wallpaper->setGeometry(QRect(QPoint(), sizeHint()));
+    }
     ViewEnvironment environment;
     environment.snapshotMode = true;
     environment.themeStore = theme;
@@ -45,9 +53,16 @@ SnapshotBoard::SnapshotBoard(ThemeStore* theme, TickCoordinator* ticker, GridSto
     for (const WidgetInstance& instance : instances) {
         const QSizeF span = nominalPoints(instance.size);
         const QPointF at = origin + QPointF(instance.col * PlacementGeometry::pitch, instance.row * PlacementGeometry::pitch);
-        wallpaper->place(new WidgetHostView(instance, false, environment),
-                         QRect(QPoint(int(std::lround(at.x())), int(std::lround(at.y()))),
-                               QSize(int(std::ceil(span.width())), int(std::ceil(span.height())))));
+        const QRect cell(QPoint(int(std::lround(at.x())), int(std::lround(at.y()))),
+                         QSize(int(std::ceil(span.width())), int(std::ceil(span.height()))));
+        if (preview) {
+            ViewEnvironment own = environment;
+            own.liquidBackdrop = preview->source();
+            auto* tile = new WidgetHostView(instance, false, own, preview);
+            tile->setGeometry(cell);
+        } else {
+            wallpaper->place(new WidgetHostView(instance, false, environment), cell);
+        }
     }
 }
 

@@ -15,7 +15,8 @@ class TickCoordinator;
 
 // The desktop preview board: tiles of one grid page on the painted wallpaper,
 // each at its cell (column × 108, row × 108) and framed to its plain span.
-// Liquid tiles refract the wallpaper they lie on.
+// Liquid tiles refract the wallpaper they lie on: the painted wallpaper, or
+// the preview wallpaper in the space "filmBoard".
 class SnapshotBoard : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +28,8 @@ public:
 
     SnapshotBoard(ThemeStore* theme, TickCoordinator* ticker, GridStore* grid, Margins margins,
                   std::optional<int> rows = std::nullopt, std::optional<int> columns = std::nullopt,
-                  std::optional<QList<WidgetInstance>> placed = std::nullopt, QWidget* parent = nullptr);
+                  std::optional<QList<WidgetInstance>> placed = std::nullopt, bool previewWallpaper = false,
+                  QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
     QSizeF gridSize() const { return m_gridSize; }

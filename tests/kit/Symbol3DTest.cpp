@@ -69,3 +69,19 @@ TEST(Symbol3D, ShadeFollowsThePicturesDarkness)
     EXPECT_EQ(qRed(shade.pixel(centre)), 0);
     EXPECT_EQ(qAlpha(shade.pixel(0, 0)), 0);
 }
+
+// The reliefs the tiles ask for at 12 points or more ship with the program:
+// without its picture a tile's empty or error state would fall back to flat.
+TEST(Symbol3D, TheTilesReliefsShip)
+{
+    for (const char* name : {"chart.bar.xaxis", "internaldrive", "arrow.down.doc", "questionmark.square.dashed",
+                             "exclamationmark.triangle", "wind", "mappin.slash", "wifi.slash", "battery.100.bolt",
+                             "square.grid.2x2.fill", "key.fill", "checkmark.seal.fill", "house.fill", "lightbulb.fill",
+                             "lamp.floor.fill", "power", "fan.fill", "lock.fill", "door.garage.closed",
+                             "blinds.horizontal.closed", "thermometer.medium", "tv.fill", "play.circle.fill",
+                             "moon.stars.fill", "sun.max.fill", "bolt.fill", "wand.and.rays", "music.note"}) {
+        const QImage picture = Symbol3DPictures::image(QString::fromLatin1(name));
+        EXPECT_EQ(picture.size(), QSize(192, 192)) << name;
+        EXPECT_FALSE(Symbol3DPictures::shade(QString::fromLatin1(name)).isNull()) << name;
+    }
+}

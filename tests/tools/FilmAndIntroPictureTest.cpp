@@ -19,10 +19,13 @@ TEST(SnapshotFilm, SceneNames)
     const struct {
         const char* name;
         S scene;
-    } cases[] = {{"stacks", S::stacks},       {"desk", S::notBuilt},        {"lockfilm", S::notBuilt},
-                 {"w:clock:wide", S::notBuilt}, {"w:::", S::unrecognised},  {"custom:3", S::notBuilt},
-                 {"custom:x", S::unrecognised}, {"shot:", S::notBuilt},     {"Stacks", S::unrecognised},
-                 {"", S::unrecognised}};
+    } cases[] = {{"stacks", S::stacks},           {"gallery", S::gallery},          {"picker", S::picker},
+                 {"desk", S::board},              {"lockfilm", S::notBuilt},        {"w:clock:wide", S::widget},
+                 {"w::clock", S::widget},         {"w:", S::unrecognised},          {"w:::", S::unrecognised},
+                 {"custom:3", S::custom},         {"custom:2::huge", S::custom},  {"custom:x", S::unrecognised},
+                 {"custom:", S::unrecognised},    {"custom:99999999999999999999", S::unrecognised},
+                 {"shot:", S::notBuilt},          {"Stacks", S::unrecognised},      {"Desk", S::unrecognised},
+                 {"desk ", S::unrecognised},      {"desk2x", S::unrecognised},      {"", S::unrecognised}};
     for (const auto& c : cases)
         EXPECT_EQ(SnapshotFilm::sceneOf(QString::fromLatin1(c.name)), c.scene) << c.name;
 }

@@ -202,6 +202,21 @@ row 'quorvane --film DIR stacks FRAMES [--start S] [--fps N] [--scale X]   # the
     '^film ok=true scene=stacks frames=3 dir=f png 920x640 3$' \
     'quorvane --film f stacks 3 --start 2.7 --fps 30 --scale 2 2>&1 | tr "\n" " "; png f/frame-00002.png | tr "\n" " "; ls f | grep -c "^frame-0000[0-2]\.png$"'
 
+row 'quorvane --film DIR SCENE FRAMES [--theme T] [--set k=v]… [--fps N] [--scale X] [--strength S] [--start S] [--frosted]   # SCENE: desk, desk2, desk3, deskempty, deskmain, deskmainempty, stacks, gallery, picker, w:KIND[:SIZE], custom:N[:SIZE]; 0 frames makes DIR alone' 0 \
+    '^film ok=true scene=w:clock:huge frames=1 dir=w png 752x752 film ok=true scene=gallery frames=1 dir=g png 1520x[0-9]+ film ok=true scene=w:clock frames=0 dir=z 0 $' \
+    'quorvane --film w w:clock:huge 1 --set face=classic --frosted 2>&1 | tr "\n" " "; png w/frame-00000.png | tr "\n" " "; quorvane --film g gallery 1 2>&1 | tr "\n" " "; png g/frame-00000.png | tr "\n" " "; quorvane --film z w:clock 0 2>&1 | tr "\n" " "; ls z | wc -l | tr "\n" " "'
+row 'quorvane --matrix-batch FILE   # a JSON list of widget pictures drawn in one run: one {"ok":…,"path":…} line each; run only batch files you wrote' 1 \
+    '^\{"ok":true,"path":"a\\/c.png"\} \{"ok":false,"path":"\?"\} png 504x504 $' \
+    'mkdir -p a; printf "[{\"kind\":\"clock\",\"size\":\"large\",\"path\":\"a/c.png\"},{\"kind\":\"clock\"}]" >m.json; quorvane --matrix-batch m.json 2>&1 | tr "\n" " "; s=$?; png a/c.png | tr "\n" " "; exit $s'
+row 'quorvane --snapshot-browse b.png [--dark]   # the widget browse page: title, search, chips, favourites and every category, 1240 px wide' 0 \
+    '^browse ok=true path=b.png png 1240x[0-9]+$' 'quorvane --snapshot-browse b.png --dark 2>&1 | tr "\n" " "; png b.png'
+row "quorvane --snapshot-gallery g.png [THEME]   # the add-widgets gallery, a card per kind in the theme's widget look, 1520 px wide" 0 \
+    '^--snapshot-gallery ok=true path=g.png theme=default png 1520x[0-9]+$' 'quorvane --snapshot-gallery g.png 2>&1 | tr "\n" " "; png g.png'
+row 'quorvane --snapshot-customeditor e.png [TEMPLATE] [--json] [--dark]   # the custom widget editor on a ready-made widget (system; an unknown id the first), 1720 px wide' 0 \
+    '^customeditor ok=true path=e.png png 1720x[0-9]+$' 'quorvane --snapshot-customeditor e.png system --json 2>&1 | tr "\n" " "; png e.png'
+row 'quorvane --snapshot-ad a.png [VARIANT] [THEME]   # store and advertising pictures (also --snapshot-shot s.png [VARIANT] [THEME] [--plain] [--boxfair], --snapshot-store s.png live|grid|themes|stacks [--lang L] [--scale X], --snapshot-lockshot k.png [en] [--scale 1…4]): not available in this build' 1 \
+    '^store ok=false kind=nope reason=no store screenshot of that kind ad ok=false variant=9 reason=not available in this build no-file$' \
+    'quorvane --snapshot-store store.png nope 2>&1 | tr "\n" " "; quorvane --snapshot-ad ad.png 9 2>&1 | tr "\n" " "; s=$?; test -e ad.png -o -e store.png || echo no-file; exit $s'
 row 'quorvane --snapshot-notice n.png [FEED] [--dark]   # a feed file'"'"'s first notice (else the built-in sample) as banner, About card and sheet, 1560 px wide' 0 \
     '^notice ok=true png 1560x[0-9]+ notice ok=false reason=no notice in the feed none$' \
     'quorvane --snapshot-notice n.png --dark 2>&1 | tr "\n" " "; png n.png | tr "\n" " "; echo "{\"noticesDisabled\":true}" >off.json; quorvane --snapshot-notice o.png off.json 2>&1 | tr "\n" " "; [[ -e o.png ]] && echo some || echo none'

@@ -1,4 +1,5 @@
 #include "widgets/airquality/AirQualityView.h"
+#include "kit/Symbol3D.h"
 #include "widgets/airquality/AirQualityOptions.h"
 
 #include "kit/Font.h"
@@ -332,7 +333,7 @@ struct AirLayout {
 
 View airMessage(const Theme& t, const QString& symbol, const QString& text, double padding)
 {
-    return VStack({Symbol(symbol).font(Font::system(26)).foreground(TileTheme::withOpacity(t.textSecondary.toQColor(), 0.7)),
+    return VStack({Symbol3D(symbol, 26).foreground(TileTheme::withOpacity(t.textSecondary.toQColor(), 0.7)),
                    Text(text)
                        .font(Font::system(11))
                        .foreground(t.textSecondary.toQColor())

@@ -1,4 +1,5 @@
 #include "widgets/apps/AppsView.h"
+#include "kit/Symbol3D.h"
 
 #include "kit/AnimatedValue.h"
 #include "kit/IsolatedText.h"
@@ -284,7 +285,7 @@ struct AppsLayout {
     View empty() const
     {
         const bool small = size == WidgetSize::small;
-        return VStack({Symbol(QStringLiteral("square.grid.2x2.fill")).font(Font::system(small ? 20 : 26)).foreground(secondary()),
+        return VStack({Symbol3D(QStringLiteral("square.grid.2x2.fill"), small ? 20 : 26).foreground(secondary()),
                        Text(small ? L(QStringLiteral("apps.empty.short"), QStringLiteral("No apps yet"))
                                   : L(QStringLiteral("apps.empty.long"), QStringLiteral("Drop apps here, or add them in Options")))
                            .font(Font::system(small ? 8.5 : 10.5, Weight::Semibold))

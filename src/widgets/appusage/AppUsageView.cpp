@@ -1,4 +1,5 @@
 #include "widgets/appusage/AppUsageView.h"
+#include "kit/Symbol3D.h"
 
 #include "kit/IsolatedText.h"
 #include "kit/SymbolLibrary.h"
@@ -128,7 +129,7 @@ struct AppUsageLayout {
         const bool narrow = size == WidgetSize::small || size == WidgetSize::tall;
         Views parts;
         if (size != WidgetSize::small)
-            parts.push_back(Symbol(QStringLiteral("chart.bar.xaxis")).font(Font::system(26)).foreground(TileTheme::withOpacity(secondary(), 0.7)));
+            parts.push_back(Symbol3D(QStringLiteral("chart.bar.xaxis"), 26).foreground(TileTheme::withOpacity(secondary(), 0.7)));
         parts.push_back(Text(L(QStringLiteral("appusage.empty.title"), QStringLiteral("Collecting\u2026")))
                             .font(Font::system(narrow ? 11 : 12, Weight::Semibold))
                             .foreground(primary())

@@ -1,4 +1,5 @@
 #include "widgets/battery/BatteryView.h"
+#include "kit/Symbol3D.h"
 
 #include "kit/Font.h"
 #include "kit/SymbolLibrary.h"
@@ -255,7 +256,7 @@ struct BatteryLayout {
 
     View noDevices() const
     {
-        return VStack({Symbol(QStringLiteral("battery.100.bolt")).font(Font::system(18)).foreground(secondary()),
+        return VStack({Symbol3D(QStringLiteral("battery.100.bolt"), 18).foreground(secondary()),
                        text(L(QStringLiteral("battery.noDevices"), QStringLiteral("No devices")),
                             Font::system(10, Weight::Medium), secondary(), 1, QStringLiteral("noDevices"))})
             .spacing(5)

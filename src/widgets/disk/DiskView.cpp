@@ -1,4 +1,5 @@
 #include "widgets/disk/DiskView.h"
+#include "kit/Symbol3D.h"
 #include "widgets/disk/DiskOptions.h"
 
 #include "kit/Font.h"
@@ -291,7 +292,7 @@ struct DiskTileLayout {
 
     View empty() const
     {
-        return VStack({Symbol(QStringLiteral("internaldrive")).font(Font::system(26)).foreground(TileTheme::withOpacity(secondary(), 0.7)),
+        return VStack({Symbol3D(QStringLiteral("internaldrive"), 26).foreground(TileTheme::withOpacity(secondary(), 0.7)),
                        Text(L(QStringLiteral("disk.none"), QStringLiteral("No disks found")))
                            .font(Font::system(11))
                            .foreground(secondary())

@@ -1,4 +1,5 @@
 #include "widgets/dropzone/DropZoneView.h"
+#include "kit/Symbol3D.h"
 
 #include "kit/IsolatedText.h"
 
@@ -117,7 +118,7 @@ struct DropZoneLayout {
 
     View emptyState() const
     {
-        Views parts{Symbol(QStringLiteral("arrow.down.doc")).font(Font::system(plan.emptyGlyph)).foreground(TileTheme::withOpacity(secondary(), 0.7)),
+        Views parts{Symbol3D(QStringLiteral("arrow.down.doc"), plan.emptyGlyph).foreground(TileTheme::withOpacity(secondary(), 0.7)),
                     Text(L(QStringLiteral("dropzone.empty"), QStringLiteral("Drag files here")))
                         .font(Font::system(10.5, Weight::Medium))
                         .foreground(TileTheme::withOpacity(secondary(), 0.85))};
@@ -167,8 +168,7 @@ struct DropZoneLayout {
             if (const auto image = fileTypeIcon(item.name, false, int(side)))
                 return Image(*image).resizable().scaledToFit().frame(side, side).opacity(0.55);
         const QColor faded = TileTheme::withOpacity(secondary(), 0.55);
-        return Symbol(QStringLiteral("questionmark.square.dashed"))
-            .font(Font::system(compact ? 13 : 16))
+        return Symbol3D(QStringLiteral("questionmark.square.dashed"), compact ? 13 : 16)
             .foreground(faded)
             .frame(side, side)
             .overlay(Canvas([faded](QPainter& p, const QRectF& r) {

@@ -1,4 +1,5 @@
 #include "widgets/passwordgenerator/PasswordGeneratorView.h"
+#include "kit/Symbol3D.h"
 
 #include "host/FilmState.h"
 #include "host/AccessibleControls.h"
@@ -438,8 +439,7 @@ void PasswordGeneratorView::relayout()
     switch (m_size) {
     case WidgetSize::small: {
         const QColor glyph = isCopied ? green : accentInk;
-        View key = Symbol(isCopied ? QStringLiteral("checkmark.seal.fill") : QStringLiteral("key.fill"))
-                       .font(Font::system(21))
+        View key = Symbol3D(isCopied ? QStringLiteral("checkmark.seal.fill") : QStringLiteral("key.fill"), 21)
                        .foreground(Fill(glyph))
                        .shadow(TileTheme::withOpacity(isCopied ? green : accent, 0.35), 4)
                        .frame({.height = 24});

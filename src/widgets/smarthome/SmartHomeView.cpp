@@ -1,4 +1,5 @@
 #include "widgets/smarthome/SmartHomeView.h"
+#include "kit/Symbol3D.h"
 
 #include "host/FilmState.h"
 #include "kit/AnimatedValue.h"
@@ -65,7 +66,7 @@ View symbol(const QString& name, double size, const QColor& color)
     // An empty or unknown name (typed in the settings) draws nothing.
     if (name.isEmpty() || !SymbolLibrary::instance().contains(name))
         return Color(Qt::transparent).frame(size * SymbolLibrary::kBoxPerPoint, size * SymbolLibrary::kBoxPerPoint);
-    return Symbol(name).font(Font::system(size)).foreground(color);
+    return Symbol3D(name, size).foreground(color);
 }
 
 } // namespace smarthomeview
