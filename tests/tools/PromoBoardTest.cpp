@@ -3,6 +3,8 @@
 #include "time/SnapshotClock.h"
 #include "tools/promo/PromoBoard.h"
 #include "tools/promo/PromoRender.h"
+#include "tools/promo/StoreShots.h"
+#include "tools/PromoCaptures.h"
 #include "widgets/WidgetViews.h"
 
 #include <QImage>
@@ -154,4 +156,27 @@ TEST(PromoRender, DrawsTheBoardAndPutsThePinsBack)
     EXPECT_FALSE(QFileInfo::exists(request.path));
     EXPECT_EQ(SnapshotClock::pinned(), before);
     SnapshotClock::setPinned(std::nullopt);
+}
+
+TEST(StoreShots, LanguageRuleAndTheThreeShotsDrawn)
+{
+    for (const auto& [lang, de] : {std::pair{"de", true}, {"en", false}, {"", false}, {"DE", false}, {"de-CH", false}})
+        EXPECT_EQ(StoreShots::german(QString::fromLatin1(lang)), de) << lang;
+
+    test::ScopedDataHome home;
+    registerBuiltInWidgetViews();
+    StoreShots::install();
+    QTemporaryDir dir;
+    for (const char* kind : {"live", "grid", "stacks"}) {
+        const QString path = dir.filePath(QString::fromLatin1(kind) + ".png");
+        const CaptureResult result = PromoCaptures::renderStoreShot(path, QString::fromLatin1(kind), "de", 0.5);
+        ASSERT_TRUE(result.ok) << kind << " " << result.reason.toStdString();
+        const QImage picture(path);
+        EXPECT_EQ(picture.size(), QSize(800, 500)) << kind;
+        EXPECT_FALSE(picture.hasAlphaChannel());
+    }
+    // The themes shot is not drawn here: nothing is written.
+    const QString themes = dir.filePath("themes.png");
+    EXPECT_FALSE(PromoCaptures::renderStoreShot(themes, "themes", "en", 0.5).ok);
+    EXPECT_FALSE(QFileInfo::exists(themes));
 }

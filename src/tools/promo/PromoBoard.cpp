@@ -355,19 +355,6 @@ View menuBar()
         .background(Fill(black(0.38)));
 }
 
-// A tile drawn at the pixel density it ends up with, never a 1× picture scaled.
-void drawHost(QPainter& painter, WidgetHostView* host, const QRectF& rect)
-{
-    if (!host || host->width() <= 0 || rect.isEmpty())
-        return;
-    const QTransform t = painter.deviceTransform();
-    const double device = std::max(1e-3, std::hypot(t.m11(), t.m12()));
-    const double ratio = std::clamp(device * rect.width() / host->width(), 1.0, 8.0);
-    const QImage picture = host->picture(ratio);
-    if (!picture.isNull())
-        painter.drawImage(rect, picture);
-}
-
 void strokeSeam(QPainter& painter, const QPointF& from, const QPointF& to)
 {
     // A soft white glow under the line stands in for its shadow.
@@ -676,7 +663,7 @@ void PromoBoardView::paintTiles(QPainter& painter, int look) const
 {
     for (const Host& h : m_hosts)
         if (h.look == look && h.id.isEmpty())
-            drawHost(painter, h.view, h.frame);
+            drawTile(painter, h.view, h.frame);
 }
 
 // The board in its own points from `rect`'s corner, scaled: two looks cut at
@@ -789,7 +776,7 @@ void PromoBoardView::paintEvent(QPaintEvent*)
                     const auto host = std::find_if(m_hosts.begin(), m_hosts.end(), [&](const Host& h) { return h.id == id; });
                     const QPointer<WidgetHostView> view = host != m_hosts.end() ? host->view : nullptr;
                     const QSizeF size = host != m_hosts.end() ? host->frame.size() : QSizeF(96, 96);
-                    items.push_back(VStack({Canvas([view](QPainter& p, const QRectF& r) { drawHost(p, view, r); })
+                    items.push_back(VStack({Canvas([view](QPainter& p, const QRectF& r) { drawTile(p, view, r); })
                                                 .frame(size.width(), size.height())
                                                 .id(id),
                                             Text(labels[i])

@@ -2,6 +2,7 @@
 
 #include "custom/view/CustomWidgetView.h"
 #include "host/ViewEnvironment.h"
+#include "host/WidgetHostView.h"
 #include "time/SnapshotClock.h"
 
 #include <QImage>
@@ -67,6 +68,18 @@ void drawOffscreen(QPainter& painter, QWidget* view, const QRectF& rect)
         view->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
     }
     painter.drawImage(rect, picture);
+}
+
+void drawTile(QPainter& painter, WidgetHostView* host, const QRectF& rect)
+{
+    if (!host || host->width() <= 0 || rect.isEmpty())
+        return;
+    const QTransform t = painter.deviceTransform();
+    const double device = std::max(1e-3, std::hypot(t.m11(), t.m12()));
+    const double ratio = std::clamp(device * rect.width() / host->width(), 1.0, 8.0);
+    const QImage picture = host->picture(ratio);
+    if (!picture.isNull())
+        painter.drawImage(rect, picture);
 }
 
 } // namespace qv

@@ -11,6 +11,7 @@ class QPainter;
 namespace qv {
 
 class ThemeStore;
+class WidgetHostView;
 
 // A custom widget as the desktop draws it, on a plate of frosted glass: the
 // custom kind's own tile view with its sample values, off screen. With
@@ -30,5 +31,7 @@ private:
 // Any off-screen view drawn into `rect` at the pixel density it ends up
 // with, never a 1x picture scaled up.
 void drawOffscreen(QPainter& painter, QWidget* view, const QRectF& rect);
+// A widget tile drawn the same way, through its host's own picture.
+void drawTile(QPainter& painter, WidgetHostView* host, const QRectF& rect);
 
 } // namespace qv
