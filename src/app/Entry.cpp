@@ -47,6 +47,7 @@
 #include "tools/WhatsNewPicture.h"
 #include "tools/promo/CustomBuildHero.h"
 #include "tools/promo/PromoRender.h"
+#include "tools/promo/ShotScenes.h"
 #include "tools/promo/StoreShots.h"
 #include "tools/perf/PerfScroll.h"
 #include "widgets/WidgetViews.h"
@@ -602,6 +603,7 @@ int run(const ModeRequest& request)
     BadgePictures::install();
     CustomLabViews::install();
     StoreShots::install();
+    ShotScenes::install();
     std::optional<Outcome> outcome = runCapture(request);
     if (!outcome) {
         if (const auto it = runners().constFind(request.flag); it != runners().constEnd())

@@ -252,7 +252,6 @@ TEST(PromoCaptures, EmptyScenesAnswerNotAvailableAndWriteNothing)
         EXPECT_EQ(r.reason, PromoCaptures::notAvailable) << name;
     };
     check(PromoCaptures::renderAd(dir.filePath("a.png"), 9, std::nullopt), "ad");
-    check(PromoCaptures::renderShot(dir.filePath("s.png"), 0, std::nullopt, true, true), "shot");
     check(PromoCaptures::renderLockShot(dir.filePath("k.png"), "de", 1.6), "lockshot");
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
     // An unknown store kind is refused before any scene.

@@ -3,6 +3,7 @@
 #include "time/SnapshotClock.h"
 #include "tools/promo/PromoBoard.h"
 #include "tools/promo/PromoRender.h"
+#include "tools/promo/ShotScenes.h"
 #include "tools/promo/StoreShots.h"
 #include "tools/PromoCaptures.h"
 #include "widgets/WidgetViews.h"
@@ -179,4 +180,56 @@ TEST(StoreShots, LanguageRuleAndTheThreeShotsDrawn)
     const QString themes = dir.filePath("themes.png");
     EXPECT_FALSE(PromoCaptures::renderStoreShot(themes, "themes", "en", 0.5).ok);
     EXPECT_FALSE(QFileInfo::exists(themes));
+}
+
+TEST(ShotScenes, SetsCoverTheBoardAndTheCutsSplitIt)
+{
+    using V = ShotScenes::Variant;
+    for (const V v : {V::diagonal, V::horizontal, V::reverse}) {
+        int cells[14][5] = {};
+        for (const ShotScenes::Tile& t : ShotScenes::tiles(v))
+            for (int c = 0; c < columns(t.size); ++c)
+                for (int r = 0; r < rows(t.size); ++r) {
+                    ASSERT_LT(t.col + c, 14) << t.kind.toStdString();
+                    ASSERT_LT(t.row + r, 5) << t.kind.toStdString();
+                    ++cells[t.col + c][t.row + r];
+                }
+        for (const auto& column : cells)
+            for (const int n : column)
+                EXPECT_EQ(n, 1) << int(v);
+    }
+    EXPECT_EQ(ShotScenes::tiles(V::vertical).size(), 34);
+    EXPECT_EQ(ShotScenes::tiles(V::pureClear).size(), 39);
+    EXPECT_EQ(ShotScenes::tiles(V::duo).size(), 37);
+
+    // Each cut's halves cover the board once and meet on its line.
+    const QRectF board(0, 0, 1500, 528);
+    for (const V v : {V::diagonal, V::vertical, V::horizontal, V::reverse, V::duo}) {
+        const ShotScenes::Cut c = *ShotScenes::cut(v);
+        const QPainterPath first = ShotScenes::cutHalf(c, true, board), second = ShotScenes::cutHalf(c, false, board);
+        for (const QPointF p : {QPointF(10, 10), QPointF(1490, 518), QPointF(750, 264), QPointF(200, 500), QPointF(1300, 20)})
+            EXPECT_NE(first.contains(p), second.contains(p)) << int(v) << " " << p.x() << "," << p.y();
+    }
+    EXPECT_FALSE(ShotScenes::steep(*ShotScenes::cut(V::horizontal)));
+    EXPECT_TRUE(ShotScenes::cutHalf(*ShotScenes::cut(V::horizontal), true, board).contains(QPointF(750, 100))); // above
+
+    for (const qint64 raw : {6, -1})
+        EXPECT_FALSE(ShotScenes::variantOf(raw));
+    EXPECT_EQ(ShotScenes::pills(V::reverse, false).first().label, "FROSTED 0%");
+    EXPECT_TRUE(ShotScenes::pills(V::reverse, true).last().filled);
+    EXPECT_TRUE(ShotScenes::pills(V::pureClear, true).isEmpty());
+    EXPECT_EQ(ShotScenes::headline(V::horizontal, 64), "64 widgets. One desktop.");
+    EXPECT_FALSE(ShotScenes::tagline(V::horizontal, 64, 20));
+
+    // Drawn through the capture: plain and with the liquid side.
+    test::ScopedDataHome home;
+    registerBuiltInWidgetViews();
+    ShotScenes::install();
+    QTemporaryDir dir;
+    for (const bool boxfair : {false, true}) {
+        const QString path = dir.filePath(boxfair ? "b.png" : "p.png");
+        const CaptureResult r = PromoCaptures::renderShot(path, 2, std::nullopt, false, boxfair, 0.5);
+        ASSERT_TRUE(r.ok) << r.reason.toStdString();
+        EXPECT_EQ(QImage(path).size(), QSize(800, 500));
+    }
 }
