@@ -6,6 +6,7 @@
 #include "tools/promo/ShotScenes.h"
 #include "tools/promo/StoreShots.h"
 #include "tools/PromoCaptures.h"
+#include "tools/PromoScenes.h"
 #include "widgets/WidgetViews.h"
 
 #include <QImage>
@@ -180,6 +181,7 @@ TEST(StoreShots, LanguageRuleAndTheThreeShotsDrawn)
     const QString themes = dir.filePath("themes.png");
     EXPECT_FALSE(PromoCaptures::renderStoreShot(themes, "themes", "en", 0.5).ok);
     EXPECT_FALSE(QFileInfo::exists(themes));
+    PromoScenes::install(PromoScenes::Scene::store, {});
 }
 
 TEST(ShotScenes, SetsCoverTheBoardAndTheCutsSplitIt)
@@ -232,4 +234,5 @@ TEST(ShotScenes, SetsCoverTheBoardAndTheCutsSplitIt)
         ASSERT_TRUE(r.ok) << r.reason.toStdString();
         EXPECT_EQ(QImage(path).size(), QSize(800, 500));
     }
+    PromoScenes::install(PromoScenes::Scene::shot, {}); // as the other tests find the table
 }
