@@ -45,6 +45,10 @@
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
 #include "tools/WhatsNewPicture.h"
+#include "tools/promo/CustomBuildHero.h"
+#include "tools/promo/PromoRender.h"
+#include "tools/promo/ShotScenes.h"
+#include "tools/promo/StoreShots.h"
 #include "tools/perf/PerfScroll.h"
 #include "widgets/WidgetViews.h"
 #include "widgets/web/engine/WebEngine.h"
@@ -442,6 +446,29 @@ const QHash<QString, Runner>& runners()
               }
               return captured(WhatsNewPicture::render(path, r.options.value(QStringLiteral("page")).toLongLong()));
           }}},
+        {QStringLiteral("--snapshot-promo"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              PromoRender::Request promo;
+              if (r.options.contains(QStringLiteral("boxfairScene")))
+                  promo.scene = r.options.value(QStringLiteral("boxfairScene")).toLongLong();
+              promo.path = r.options.value(QStringLiteral("path")).toString();
+              promo.scale = r.options.value(QStringLiteral("scale")).toDouble();
+              promo.badgePath = r.options.value(QStringLiteral("badge")).toString();
+              promo.triple = r.options.value(QStringLiteral("triple")).toBool();
+              if (r.options.contains(QStringLiteral("storeCount")))
+                  promo.storeCount = r.options.value(QStringLiteral("storeCount")).toLongLong();
+              return captured(PromoRender::render(promo));
+          }}},
+        {QStringLiteral("--hero-frames"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              QString report;
+              const CaptureResult result = Snapshot::renderCustomHeroFrames(r.options.value(QStringLiteral("dir")).toString(),
+                                                                            r.options.value(QStringLiteral("fps")).toDouble(),
+                                                                            r.options.value(QStringLiteral("scale")).toDouble(), &report);
+              return Outcome{result.ok, report, result.reason};
+          }}},
         {QStringLiteral("--snapshot-lsintro"),
          {Application::widgets,
           [](const ModeRequest& r) {
@@ -607,6 +634,8 @@ int run(const ModeRequest& request)
     PresetArtRenderer::installForModes();
     BadgePictures::install();
     CustomLabViews::install();
+    StoreShots::install();
+    ShotScenes::install();
     std::optional<Outcome> outcome = runCapture(request);
     if (!outcome) {
         if (const auto it = runners().constFind(request.flag); it != runners().constEnd())

@@ -476,6 +476,17 @@ const std::vector<ModeRow>& rows()
              if (auto n = CommandLine::wholeNumber(cl.value(QStringLiteral("--store"))))
                  r.options[QStringLiteral("storeCount")] = *n;
          }},
+        // The build hero's frames: a rate (30 unless given) and a picture scale.
+        {"--hero-frames", 1, "hero-frames", ModeOutput::Report,
+         [](const CommandLine& cl, ModeRequest& r) {
+             const QString f = QStringLiteral("--hero-frames");
+             const auto fps = cl.positional(f, 2);
+             bool ok = false;
+             const double rate = fps ? fps->toDouble(&ok) : 30;
+             r.options = {{QStringLiteral("dir"), arg(cl, "--hero-frames", 1)},
+                          {QStringLiteral("fps"), fps && !(ok && std::isfinite(rate) && rate >= 0) ? 30.0 : std::min(rate, 240.0)},
+                          {QStringLiteral("scale"), bounded(cl.number(QStringLiteral("--scale")), kScale, 2)}};
+         }},
         {"--snapshot-ad", 1, "ad", ModeOutput::ResultLine,
          [](const CommandLine& cl, ModeRequest& r) {
              const QString f = QStringLiteral("--snapshot-ad");

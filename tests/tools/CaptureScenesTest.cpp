@@ -252,8 +252,6 @@ TEST(PromoCaptures, EmptyScenesAnswerNotAvailableAndWriteNothing)
         EXPECT_EQ(r.reason, PromoCaptures::notAvailable) << name;
     };
     check(PromoCaptures::renderAd(dir.filePath("a.png"), 9, std::nullopt), "ad");
-    check(PromoCaptures::renderShot(dir.filePath("s.png"), 0, std::nullopt, true, true), "shot");
-    check(PromoCaptures::renderStoreShot(dir.filePath("l.png"), "live", "de", 3), "store");
     check(PromoCaptures::renderLockShot(dir.filePath("k.png"), "de", 1.6), "lockshot");
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
     // An unknown store kind is refused before any scene.

@@ -1,0 +1,205 @@
+#include "tools/promo/CustomBuildHero.h"
+
+#include "kit/Layout.h"
+#include "kit/View.h"
+#include "look/PreviewWallpaper.h"
+#include "time/SnapshotClock.h"
+#include "tools/CaptureStores.h"
+#include "tools/PictureWriter.h"
+#include "tools/promo/CustomBuildScript.h"
+#include "tools/promo/PromoTiles.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QUuid>
+#include <cmath>
+
+namespace qv {
+
+using namespace kit;
+
+namespace {
+
+QColor heroRgb(double r, double g, double b, double a = 1) { return QColor::fromRgbF(float(r), float(g), float(b), float(a)); }
+
+} // namespace
+
+std::optional<double> CustomBuildHero::parseTime(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+}
+
+std::optional<double> CustomBuildHero::frozenAt()
+{
+    static const std::optional<double> at = parseTime(qEnvironmentVariable("QVX_HERO_AT"));
+    return at;
+}
+
+CustomBuildHero::Moment CustomBuildHero::moment(std::optional<double> seconds)
+{
+    const CustomBuildScript& script = CustomBuildScript::shared();
+    const Moment finished{int(script.text().size()), int(script.rowEnds().size()), 1, false};
+    if (!seconds || !std::isfinite(*seconds))
+        return finished;
+    const double c = std::fmod(*seconds, loopSeconds);
+    if (c < 7) {
+        Moment m;
+        m.chars = script.characters(c);
+        m.rows = int(std::count_if(script.rowEnds().begin(), script.rowEnds().end(), [&](int end) { return end <= m.chars; }));
+        m.typing = true;
+        return m;
+    }
+    Moment m = finished;
+    if (c >= 10.4)
+        m.opacity = std::clamp(1 - (c - 10.4) / 0.7, 0.0, 1.0);
+    return m;
+}
+
+CustomBuildHero::CustomBuildHero(Setup setup, QWidget* parent)
+    : QWidget(parent)
+    , m_setup(std::move(setup))
+{
+    setAttribute(Qt::WA_DontShowOnScreen);
+    if (!m_setup.fixedTime)
+        m_setup.fixedTime = frozenAt();
+    m_holder = std::make_unique<QWidget>();
+    m_holder->setAttribute(Qt::WA_DontShowOnScreen);
+    // A tile per count of rows shown: the built tile keeps its layout while rows appear.
+    const CustomBuildScript& script = CustomBuildScript::shared();
+    for (int rows = 0; rows <= int(script.rowEnds().size()); ++rows) {
+        CustomWidgetDefinition widget = script.full();
+        widget.id = QUuid::createUuid(); // each tile its own kind
+        if (rows == 0)
+            widget.rows.clear();
+        m_tiles.emplace_back(new CustomPictureTile(widget, WidgetSize::wideTall, m_setup.theme, m_holder.get(),
+                                                   rows == 0 ? std::nullopt : std::optional<int>(rows)));
+    }
+}
+
+void CustomBuildHero::setFixedTime(std::optional<double> seconds)
+{
+    m_setup.fixedTime = seconds;
+    update();
+}
+
+void CustomBuildHero::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    const Setup& s = m_setup;
+    const bool animated = s.fixedTime.has_value();
+    const Moment m = moment(s.fixedTime);
+    const double h = s.height;
+
+    // The tile area: the wallpaper and the built tile, fitted with 11 points around.
+    QWidget* tile = m_tiles[std::clamp(m.rows, 0, int(m_tiles.size()) - 1)];
+    const View tileArea =
+        ZStack({s.showsBackdrop ? Canvas([](QPainter& p, const QRectF& r) {
+                   p.save();
+                   p.translate(r.topLeft());
+                   PreviewWallpaper::paint(p, r.size());
+                   p.restore();
+               })
+                                : View(),
+                Canvas([tile, opacity = m.opacity](QPainter& p, const QRectF& r) {
+                    const QSizeF nominal(312, 204);
+                    const double fit = std::min((r.width() - 22) / nominal.width(), (r.height() - 22) / nominal.height());
+                    if (!(fit > 0))
+                        return;
+                    const QSizeF size = nominal * fit;
+                    p.save();
+                    p.setOpacity(opacity);
+                    drawOffscreen(p, tile, QRectF(r.center() - QPointF(size.width() / 2, size.height() / 2), size));
+                    p.restore();
+                })})
+            .frame(1.5 * h, h)
+            .layoutPriority(1)
+            .clipShape(Shape::roundedRect(13))
+            .overlay(RoundedRect(13).strokeBorder(QColor::fromRgbF(1, 1, 1, s.showsBackdrop ? 0.12f : 0), 1));
+
+    // The editor: a title strip over the code, the newest line at the bottom.
+    const double pitch = 1.5 * s.codeSize;
+    const double codeHeight = h - 24;
+    const int fit = int((codeHeight - 14) / pitch);
+    const double t = s.fixedTime.value_or(0);
+    const bool caret = animated && (!m.typing || int(std::floor(t * 2.4)) % 2 == 0);
+    const auto lines = CustomBuildScript::shared().lines(m.chars, fit > 3 ? fit : 3, caret, s.codeSize);
+    const View code = Canvas([lines, size = s.codeSize, pitch, opacity = m.opacity](QPainter& p, const QRectF& r) {
+                          p.save();
+                          p.setClipRect(r);
+                          p.setOpacity(opacity);
+                          CustomBuildScript::paint(p, lines, QPointF(r.left() + 10, r.bottom() - 8), size, pitch);
+                          p.restore();
+                      });
+    View title;
+    if (s.videoFrame) {
+        title = Rect().fill(heroRgb(0.12, 0.12, 0.17)).frame({.height = 24, .maxWidth = kInfinity});
+    } else {
+        const auto light = [](const QColor& c) { return Circle().fill(c).frame(7, 7); };
+        title = HStack({light(heroRgb(1.0, 0.37, 0.34, 0.85)), light(heroRgb(1.0, 0.74, 0.18, 0.85)), light(heroRgb(0.16, 0.79, 0.25, 0.85)),
+                        Spacer(6),
+                        Text(QStringLiteral("dev-pulse.qvnidget"))
+                            .font(Font::system(9.5, Weight::Medium, Design::Monospaced))
+                            .foreground(QColor::fromRgbF(1, 1, 1, 0.5f))
+                            .lineLimit(1),
+                        Spacer(6), Rect().fill(QColor(Qt::transparent)).frame(31, 1)})
+                    .spacing(5)
+                    .padding(Edge::Horizontal, 10)
+                    .frame({.height = 24, .maxWidth = kInfinity})
+                    .background(Fill(heroRgb(0.12, 0.12, 0.17)));
+    }
+    const double radius = s.videoFrame ? 0 : 13;
+    const View editor = VStack({title, code.frame({.height = codeHeight, .maxWidth = kInfinity})})
+                            .spacing(0)
+                            .background(Fill(heroRgb(0.085, 0.085, 0.125)))
+                            .clipShape(Shape::roundedRect(radius))
+                            .overlay(RoundedRect(radius).strokeBorder(QColor::fromRgbF(1, 1, 1, s.videoFrame ? 0 : 0.1f), 1))
+                            .frame({.height = h, .maxWidth = kInfinity});
+    const View body = HStack({tileArea, editor}).alignment(VAlign::Center).spacing(12).frame({.height = h, .maxWidth = kInfinity});
+    Layout layout;
+    layout.run(body, QSizeF(size()));
+    layout.paint(painter);
+}
+
+namespace Snapshot {
+
+CaptureResult renderCustomHeroFrames(const QString& dir, double fps, double scale, QString* report)
+{
+    if (!std::isfinite(fps) || fps < 0)
+        fps = 30;
+    const std::optional<QDateTime> before = SnapshotClock::pinned();
+    struct Restore {
+        std::optional<QDateTime> clock;
+        ~Restore() { SnapshotClock::setPinned(clock); }
+    } restore{before};
+    SnapshotClock::setPinned(QDateTime(QDate(2026, 11, 16), QTime(9, 41)));
+
+    QString why;
+    auto stores = CaptureStores::make({}, &why);
+    if (!stores)
+        return CaptureResult::failed(why);
+    if (!QDir().mkpath(dir))
+        return CaptureResult::failed(QStringLiteral("cannot make the folder"));
+    CustomBuildHero::Setup setup;
+    setup.theme = stores->theme.get();
+    CustomBuildHero hero(setup);
+    hero.resize(1100, 188);
+    const int frames = int(std::lround(fps * CustomBuildHero::loopSeconds));
+    for (int i = 0; i < frames; ++i) {
+        hero.setFixedTime(i / fps);
+        const QString path = QDir(dir).filePath(QStringLiteral("frame-%1.png").arg(i, 5, 10, QLatin1Char('0')));
+        if (!PictureWriter::writePNG(&hero, path, scale, true, &why))
+            return CaptureResult::failed(why);
+    }
+    hero.setFixedTime(8.5);
+    if (!PictureWriter::writePNG(&hero, QDir(dir).filePath(QStringLiteral("poster.png")), scale, true, &why))
+        return CaptureResult::failed(why);
+    if (report)
+        *report = QStringLiteral("frames %1 fps %2 seconds %3").arg(frames).arg(fps).arg(CustomBuildHero::loopSeconds);
+    return CaptureResult::written();
+}
+
+} // namespace Snapshot
+} // namespace qv

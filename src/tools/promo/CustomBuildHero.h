@@ -1,0 +1,71 @@
+#pragma once
+
+#include "tools/CaptureResult.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace qv {
+
+class ThemeStore;
+
+// A custom widget being written and built: on the left the built tile, on the
+// right an editor in which the sample widget's text is typed with colours and
+// a caret; each row closed in the text appears in the tile. The loop types
+// for 7 s, holds to 10.4 s and fades out by 11.1 s. This view shows one fixed
+// moment of it (a frame of the store video) or, without one, the finished
+// widget.
+class CustomBuildHero : public QWidget {
+public:
+    static constexpr double loopSeconds = 11.1;
+
+    struct Setup {
+        double height = 188;
+        double codeSize = 10;
+        bool showsBackdrop = true;
+        bool liquidTile = false;
+        std::optional<double> fixedTime; // seconds into the loop
+        bool videoFrame = true;          // no window chrome
+        ThemeStore* theme = nullptr;
+    };
+
+    struct Moment {
+        int chars = 0;
+        int rows = 0;
+        double opacity = 1;
+        bool typing = false;
+        bool operator==(const Moment&) const = default;
+    };
+
+    CustomBuildHero(Setup setup, QWidget* parent = nullptr);
+
+    // QVX_HERO_AT, read once: a finite number of seconds, else none.
+    static std::optional<double> frozenAt();
+    static std::optional<double> parseTime(const QString& text);
+    // What the loop shows `seconds` into it; none: the finished widget.
+    static Moment moment(std::optional<double> seconds);
+
+    void setFixedTime(std::optional<double> seconds);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    Setup m_setup;
+    // Holds the tiles off the hero, so that drawing the hero does not draw them too.
+    std::unique_ptr<QWidget> m_holder;
+    std::vector<QPointer<QWidget>> m_tiles; // one per number of rows shown, 0…5
+};
+
+namespace Snapshot {
+// Writes round(fps × 11.1) frames "frame-%05d.png" of the hero at 1100 × 188
+// points and "poster.png" at 8.5 s into `dir`, the clock pinned to
+// 16 November 2026 09:41 for the run; `report` gets "frames N fps F seconds 11.1".
+CaptureResult renderCustomHeroFrames(const QString& dir, double fps, double scale, QString* report = nullptr);
+} // namespace Snapshot
+
+} // namespace qv
