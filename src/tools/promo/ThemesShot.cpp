@@ -3,6 +3,7 @@
 #include "host/ViewEnvironment.h"
 #include "host/WidgetHostView.h"
 #include "look/GlassStyle.h"
+#include "look/Theme.h"
 #include "look/ThemeStore.h"
 #include "services/ApplicationTileServices.h"
 #include "time/SnapshotClock.h"
@@ -58,7 +59,8 @@ struct Cell {
 const Cell kCells[2][4] = {
     {{"weather", WidgetSize::large, nullptr, true, "Kristallklar (Clear)", "Crystal Clear"},
      {"system", WidgetSize::large, "aurora", true, "Clear · Aurora Green", "Clear · Aurora Green"},
-     {"nowplaying", WidgetSize::large, "frosty", true, "Clear · Glacier Blue", "Clear · Glacier Blue"},
+     // The catalogue's glacier palette stands in for a "frosty" one it does not have.
+     {"nowplaying", WidgetSize::large, "glacier", true, "Clear · Glacier Blue", "Clear · Glacier Blue"},
      {"calendar", WidgetSize::large, nullptr, false, "Vergleich: Mattiert", "Comparison: Frosted"}},
     {{"btdevices", WidgetSize::wide, "cyber", true, "Clear · Cyber Neon", "Clear · Cyber Neon"},
      {"network", WidgetSize::wide, "emerald_city", true, "Clear · Emerald City", "Clear · Emerald City"},
@@ -189,7 +191,10 @@ View showcase(const PromoScenes::Inputs& in, bool de, QWidget& owner)
             const View tile = Canvas([view = QPointer<WidgetHostView>(host)](QPainter& p, const QRectF& rect) { drawTile(p, view, rect); })
                                   .frame(span.width(), span.height())
                                   .shadow(themesBlack(0.4), r == 0 ? 16 : 14, 0, r == 0 ? 8 : 6);
-            columns.push_back(VStack({tile, Text(choose(de, c.german, c.english))
+            // A palette tile names the palette it shows, as the catalogue calls it.
+            const Theme* shown = c.palette ? Theme::builtIn(QString::fromLatin1(c.palette)) : nullptr;
+            const QString caption = shown ? QStringLiteral("Clear · ") + shown->name : choose(de, c.german, c.english);
+            columns.push_back(VStack({tile, Text(caption)
                                                 .font(Font::system(r == 0 ? 13 : 12, Weight::Semibold))
                                                 .foreground(themesWhite(0.85))
                                                 .lineLimit(1)
