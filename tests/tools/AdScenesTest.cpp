@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -137,6 +138,31 @@ TEST(AdScenes, DiagonalHalvesCoverTheBoardAndMeetOnTheLine)
         const QPainterPath line = AdScenes::DiagonalLine{top, bottom}.path(r);
         EXPECT_EQ(line.elementAt(0), QPointF(r.left() + g.top * r.width(), r.top()));
         EXPECT_EQ(line.elementAt(1), QPointF(r.left() + g.bottom * r.width(), r.bottom()));
+    }
+}
+
+// A flat stand-in for the tiles: the frosted side red, the clear side blue,
+// each covering the whole board, so only the clipping decides what shows.
+TEST(AdScenes, PixelsEitherSideOfEachSeamShowTheirOwnLook)
+{
+    for (const Variant v : kAdVariants) {
+        const AdScenes::Geometry g = AdScenes::geometry(v);
+        const QSizeF b = g.board();
+        QImage picture(b.toSize(), QImage::Format_ARGB32);
+        picture.fill(Qt::black);
+        QPainter p(&picture);
+        AdScenes::paintHalves(p, QRectF(QPointF(), b), g, [&b](QPainter& painter, int side) {
+            painter.fillRect(QRectF(QPointF(-b.width(), 0), QSizeF(b.width() * 3, b.height())), side == 0 ? Qt::red : Qt::blue);
+        });
+        p.end();
+        for (const double fy : {0.02, 0.5, 0.98}) {
+            const double x = (g.top + (g.bottom - g.top) * fy) * b.width();
+            const int y = int(fy * (b.height() - 1));
+            EXPECT_EQ(picture.pixelColor(int(x) - 3, y), QColor(Qt::blue)) << int(v) << " left at " << fy;
+            EXPECT_EQ(picture.pixelColor(int(x) + 4, y), QColor(Qt::red)) << int(v) << " right at " << fy;
+        }
+        EXPECT_EQ(picture.pixelColor(0, 0), QColor(Qt::blue)) << int(v);
+        EXPECT_EQ(picture.pixelColor(int(b.width()) - 1, int(b.height()) - 1), QColor(Qt::red)) << int(v);
     }
 }
 

@@ -140,6 +140,18 @@ QPainterPath DiagonalLine::path(const QRectF& r) const
     return p;
 }
 
+void paintHalves(QPainter& painter, const QRectF& board, const Geometry& geometry,
+                 const std::function<void(QPainter&, int side)>& paintSide)
+{
+    const QPointF top(geometry.top, 0), bottom(geometry.bottom, 1);
+    for (const int side : {0, 1}) {
+        painter.save();
+        painter.setClipPath(DiagonalHalf{top, bottom, side == 1}.path(board), Qt::IntersectClip);
+        paintSide(painter, side);
+        painter.restore();
+    }
+}
+
 BrandMarkMetrics brandMark(double side)
 {
     const double gap = side * 0.09, cell = (side - gap) * 0.5;
@@ -371,16 +383,13 @@ private:
         const QSizeF b = m_geometry.board();
         const double s = m_geometry.scale;
         const QPointF top(m_geometry.top, 0), bottom(m_geometry.bottom, 1);
-        const auto copy = [this, top, bottom](int side) {
-            return Canvas([this, top, bottom, side](QPainter& p, const QRectF& r) {
-                p.save();
-                p.setClipPath(DiagonalHalf{top, bottom, side == 1}.path(r), Qt::IntersectClip);
+        const View halves = Canvas([this](QPainter& p, const QRectF& r) {
+            paintHalves(p, r, m_geometry, [this, &r](QPainter& painter, int side) {
                 for (const Placed& t : m_tiles)
                     if (t.side == side)
-                        drawTile(p, t.host, t.frame.translated(r.topLeft()));
-                p.restore();
+                        drawTile(painter, t.host, t.frame.translated(r.topLeft()));
             });
-        };
+        });
         const View line = Canvas([top, bottom](QPainter& p, const QRectF& r) {
             QLinearGradient g(r.topLeft(), r.bottomLeft());
             g.setColorAt(0, adWhite(0));
@@ -396,7 +405,7 @@ private:
             p.drawPath(DiagonalLine{top, bottom}.path(r));
             p.restore();
         }).shadow(adWhite(0.45), 7);
-        return ZStack({copy(0), copy(1), line}).frame(b.width(), b.height()).scale(s).frame(b.width() * s, b.height() * s);
+        return ZStack({halves, line}).frame(b.width(), b.height()).scale(s).frame(b.width() * s, b.height() * s);
     }
 
     struct Placed {

@@ -8,7 +8,10 @@
 #include <QSizeF>
 #include <QString>
 #include <QUuid>
+#include <functional>
 #include <optional>
+
+class QPainter;
 
 namespace qv::AdScenes {
 
@@ -54,6 +57,11 @@ struct DiagonalLine {
     QPointF start, end;
     QPainterPath path(const QRectF& rect) const;
 };
+
+// The two copies of a board, each inside its half of `board`: first the
+// frosted side (right of the line, side 0), then the clear one (side 1).
+void paintHalves(QPainter& painter, const QRectF& board, const Geometry& geometry,
+                 const std::function<void(QPainter&, int side)>& paintSide);
 
 // The brand mark's measures for an edge length: the gap between the four
 // squares, a square's edge and corner, the shadow's radius and drop.
