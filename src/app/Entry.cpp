@@ -45,7 +45,9 @@
 #include "tools/SizeReport.h"
 #include "tools/Snapshot.h"
 #include "tools/WhatsNewPicture.h"
+#include "tools/promo/AdScenes.h"
 #include "tools/promo/CustomBuildHero.h"
+#include "tools/promo/LockShot.h"
 #include "tools/promo/PromoRender.h"
 #include "tools/promo/ShotScenes.h"
 #include "tools/promo/StoreShots.h"
@@ -636,6 +638,8 @@ int run(const ModeRequest& request)
     CustomLabViews::install();
     StoreShots::install();
     ShotScenes::install();
+    AdScenes::install();
+    LockShot::install();
     std::optional<Outcome> outcome = runCapture(request);
     if (!outcome) {
         if (const auto it = runners().constFind(request.flag); it != runners().constEnd())

@@ -209,7 +209,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"square.dashed", 0xe3c2},                                      // crop_free
     {"square.and.pencil", 0xe3c9}, {"pencil", 0xe3c9},              // edit
     {"gearshape", 0xe8b8}, {"gearshape.fill", 0xe8b8}, {"gear", 0xe8b8}, // settings
-    {"paintpalette", 0xe40a},                                       // palette
+    {"paintpalette", 0xe40a}, {"paintpalette.fill", 0xe40a},        // palette
     {"menubar.dock.rectangle", 0xe30e},                             // dock
     {"rectangle.3.group", 0xe8f1}, {"rectangle.3.group.fill", 0xe8f1}, // view_quilt
     {"plus.square.on.square", 0xe39d},                              // add_to_photos
@@ -274,6 +274,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"brain.head.profile", 0xea4a}, {"cup.and.saucer", 0xe541},     // psychology, local_cafe
     {"figure.walk", 0xe536},                                        // directions_walk
     {"cursorarrow", 0xe323},                                        // mouse
+    {"cursorarrow.motionlines", 0xe89f},                            // open_with
     {"hand.draw.fill", 0xe155},                                     // gesture
     {"square.stack.3d.up.fill", 0xe53b},                            // layers
     {"chevron.left.chevron.right", 0xe86f},                         // code

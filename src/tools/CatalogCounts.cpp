@@ -4,11 +4,21 @@
 #include "model/WidgetRegistry.h"
 #include "model/WidgetSize.h"
 
+#include <algorithm>
+
 namespace qv::CatalogCounts {
 
 int widgets() { return int(WidgetRegistry::all().size()); }
 int sizes() { return int(WidgetSizes::allCases().size()); }
 int themes() { return int(Theme::builtIns().size()); }
+
+int mostSizesOfOneKind()
+{
+    int most = 0;
+    for (const WidgetDefinitionPtr& definition : WidgetRegistry::all())
+        most = std::max(most, int(definition->metadata.allowedSizes.size()));
+    return most;
+}
 
 QString line()
 {

@@ -9,6 +9,8 @@ namespace CatalogCounts {
 int widgets();
 int sizes();
 int themes();
+// The most sizes one kind of the catalogue offers.
+int mostSizesOfOneKind();
 QString line();
 } // namespace CatalogCounts
 

@@ -20,6 +20,9 @@ class TickCoordinator;
 // makes its capture answer "not available in this build".
 namespace PromoScenes {
 
+// The product's web address as the published pictures print it.
+inline const QString webAddress = QStringLiteral("quorvane.example");
+
 enum class Scene {
     ad,       // an advertising layout: variant 0–7
     shot,     // a promotional split screen: variant 0–5, rich, optional liquid side

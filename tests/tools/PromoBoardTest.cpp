@@ -177,10 +177,10 @@ TEST(StoreShots, LanguageRuleAndTheThreeShotsDrawn)
         EXPECT_EQ(picture.size(), QSize(800, 500)) << kind;
         EXPECT_FALSE(picture.hasAlphaChannel());
     }
-    // The themes shot is not drawn here: nothing is written.
-    const QString themes = dir.filePath("themes.png");
-    EXPECT_FALSE(PromoCaptures::renderStoreShot(themes, "themes", "en", 0.5).ok);
-    EXPECT_FALSE(QFileInfo::exists(themes));
+    // A kind that is no store shot: nothing is written.
+    const QString nope = dir.filePath("nope.png");
+    EXPECT_FALSE(PromoCaptures::renderStoreShot(nope, "nope", "en", 0.5).ok);
+    EXPECT_FALSE(QFileInfo::exists(nope));
     PromoScenes::install(PromoScenes::Scene::store, {});
 }
 

@@ -11,6 +11,7 @@
 #include "time/SnapshotClock.h"
 #include "tools/PromoScenes.h"
 #include "tools/promo/PromoTiles.h"
+#include "tools/promo/ThemesShot.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -352,8 +353,11 @@ std::unique_ptr<QWidget> makeStoreShot(const PromoScenes::Inputs& in)
                          pick(de, "Bis zu 10 Widgets pro Stapel", "Up to 10 Widgets per Stack"),
                          pick(de, "Flüssiges Blättern per Pfeil & Gesten", "Flick with Arrows or Gestures")}},
                        widgetStacks(*view, de), {1.24, 550});
+    } else if (in.kind == QLatin1String("themes")) {
+        const ThemesShot::Copy c = ThemesShot::copy(de);
+        view->setScene({c.kicker, c.head, c.body, c.chips}, ThemesShot::showcase(in, de, *view), {1.34, 620});
     } else {
-        return nullptr; // the themes shot is not drawn in this build
+        return nullptr;
     }
     return view;
 }
