@@ -48,7 +48,7 @@ TEST(WhatsNewFilm, LaptopScenesAreFramedAndTransparentAround)
     EXPECT_EQ(SnapshotFilm::sceneOf(QStringLiteral("lock")), S::lock);
     EXPECT_EQ(SnapshotFilm::sceneOf(QStringLiteral("lockmac")), S::lockmac);
     EXPECT_EQ(SnapshotFilm::sceneOf(QStringLiteral("lockweb")), S::lockweb);
-    EXPECT_EQ(SnapshotFilm::sceneOf(QStringLiteral("lockfilm")), S::notBuilt);
+    EXPECT_EQ(SnapshotFilm::sceneOf(QStringLiteral("lockfilm")), S::lockfilm);
     const LaptopFrame::Measures m = LaptopFrame::measures(QSizeF(1512, 982));
     for (const char* scene : {"lockmac", "lockweb"}) {
         SnapshotFilm::Request film;

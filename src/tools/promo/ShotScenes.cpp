@@ -293,7 +293,7 @@ protected:
             copy.push_back(HStack(claims).alignment(VAlign::Top).spacing(34).frame({.width = 1420}).padding(Edge::Top, 2));
         }
         if (!liquid)
-            copy.push_back(Text(L(QStringLiteral("ad.web"), QStringLiteral("quorvane.example")))
+            copy.push_back(Text(PromoScenes::webAddress)
                                .font(Font::system(14, Weight::Semibold))
                                .foreground(white(0.5))
                                .lineLimit(1)
