@@ -75,6 +75,8 @@ QCoro::Task<Availability> ModelServerProbe::ask()
         const platform::ModelServer::Listing listing = co_await asked->list();
         if (!self)
             co_return Availability::unavailable;
+        if (question == m_question)
+            m_listedModel = listing.models.value(0);
         switch (listing.state) {
         case platform::ModelServer::State::ready: answer = Availability::ready; break;
         case platform::ModelServer::State::preparing: answer = Availability::preparing; break;
@@ -84,6 +86,12 @@ QCoro::Task<Availability> ModelServerProbe::ask()
     if (question == m_question)
         store(answer);
     co_return answer;
+}
+
+QString ModelServerProbe::modelName() const
+{
+    const QString chosen = Preferences::standard().stringValue(modelKey).trimmed();
+    return chosen.isEmpty() ? m_listedModel : chosen;
 }
 
 void ModelServerProbe::startWatching()

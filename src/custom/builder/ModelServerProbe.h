@@ -50,6 +50,9 @@ public:
 
     // The last answer; unavailable before the first.
     CustomAIBuilder::Availability availability() const { return m_availability; }
+    // The model the builds use: "quorvane.ai.model", else the first the
+    // server listed in its last answer; empty before one.
+    QString modelName() const;
 
     // Asks now (at most 3 s) and gives the new answer; answers that arrive
     // after a newer question was asked are dropped.
@@ -74,6 +77,7 @@ private:
     quint64 m_question = 0;
     std::optional<QString> m_key;
     bool m_keyRead = false;
+    QString m_listedModel;
 };
 
 } // namespace qv

@@ -71,10 +71,7 @@ public:
         else
             ModelServerProbe::shared().stopWatching();
     }
-    QString modelName() const override
-    {
-        return Preferences::standard().stringValue(QStringLiteral("quorvane.ai.model"));
-    }
+    QString modelName() const override { return ModelServerProbe::shared().modelName(); }
     QString explanation(Availability availability) const override
     {
         return CustomAIBuilder::explanation(toBuilder(availability)).value_or(QString());

@@ -87,6 +87,13 @@ TEST(ModelServerProbeTest, AnswersFromTheServerAndTellsChanges)
     EXPECT_EQ(QCoro::waitFor(probe.ask()), Availability::ready);
     EXPECT_EQ(probe.availability(), Availability::ready);
     EXPECT_EQ(changed.size(), 1);
+    // The model named in the preferences, else the first the server listed.
+    scripted.setModels(200, R"({"data":[{"id":"tiny-7b"},{"id":"other"}]})");
+    QCoro::waitFor(probe.ask());
+    EXPECT_EQ(probe.modelName(), "tiny-7b");
+    Preferences::standard().setValue(ModelServerProbe::modelKey, QStringLiteral("chosen"));
+    EXPECT_EQ(probe.modelName(), "chosen");
+    Preferences::standard().remove(ModelServerProbe::modelKey);
     scripted.setModels(503, "");
     EXPECT_EQ(QCoro::waitFor(probe.ask()), Availability::preparing);
     EXPECT_EQ(changed.size(), 2);
