@@ -141,7 +141,8 @@ constexpr double kUnderlayMargin = 32;
 // again each minute would cost more than the pixels are worth.
 constexpr int kUnderlayRestMs = 65000;
 // A while after the kept glass is drawn whole, only the part its repaints
-// since then laid is kept: a ticking tile repaints the same few places.
+// since then laid is kept: a ticking tile repaints the same few places (a
+// repaint beyond them widens the part).
 constexpr int kUnderlayTrimMs = 10000;
 } // namespace
 
@@ -637,7 +638,8 @@ void WidgetHostView::keepUnderlay(const QRectF& glass, double dpr, const GlassTi
     // What counts towards the part kept: the places repaints lay, and a whole
     // tile only where it had to be drawn again for it (a tile that repaints
     // whole at rest); not the tile drawn whole as it shows, moves or settles.
-    if (key == m_underlayKey) {
+    const bool same = key == m_underlayKey;
+    if (same) {
         if (wanted.isEmpty())
             return;
         const bool held = m_underlayPart.contains(wanted);
@@ -662,6 +664,12 @@ void WidgetHostView::keepUnderlay(const QRectF& glass, double dpr, const GlassTi
     }
     m.paintUnderlay(p, QRectF(QPointF(margin, margin), glass.size()), dpr, liquid);
     p.end();
+    if (same) {
+        // A repaint beyond the part kept: the part grows by it, at once.
+        m_underlayPart |= wanted;
+        m_underlay = m_underlayPart == whole ? image : image.copy(m_underlayPart);
+        return;
+    }
     m_underlay = image;
     m_underlayPart = whole;
     m_underlayOpaque = opaque;

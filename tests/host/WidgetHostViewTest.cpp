@@ -466,8 +466,9 @@ TEST_F(HostView, GlassLaidStraightOntoItsWindowsStoreFromTheKeptPartIsWhatAPictu
         QCoreApplication::processEvents();
         const QImage fromPart = shown->copy(window.rect());
         EXPECT_LT(host.keptGlassBytes(), whole / 10); // laid from the part, not drawn again
-        host.update(QRect(20, 110, 60, 15)); // beyond it
+        host.update(QRect(20, 110, 60, 15)); // beyond it: the part kept grows
         QCoreApplication::processEvents();
+        EXPECT_LT(host.keptGlassBytes(), whole / 4);
         const QImage laid = shown->copy(window.rect());
         const QImage picture = window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         EXPECT_EQ(fromPart, picture);
