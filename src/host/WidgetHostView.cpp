@@ -22,6 +22,9 @@
 #include <QPainter>
 #include <cmath>
 #include <limits>
+#include <QTimer>
+#include <malloc.h>
+#include <utility>
 
 namespace qv {
 
@@ -137,6 +140,10 @@ constexpr double kUnderlayMargin = 32;
 // it paint. A tile that changes every minute keeps them: drawing the glass
 // again each minute would cost more than the pixels are worth.
 constexpr int kUnderlayRestMs = 65000;
+// A while after the kept glass is drawn whole, only the part its repaints
+// since then laid is kept: a ticking tile repaints the same few places (a
+// repaint beyond them widens the part).
+constexpr int kUnderlayTrimMs = 10000;
 } // namespace
 
 void WidgetHostView::setBehind(Behind behind)
@@ -602,7 +609,7 @@ void WidgetHostView::paintEvent(QPaintEvent* event)
 
 
 void WidgetHostView::keepUnderlay(const QRectF& glass, double dpr, const GlassTileModifier::LiquidPainter& liquid,
-                                  qint64 liquidKey)
+                                  qint64 liquidKey, const QRect& needed)
 {
     // The glass under the content changes only with its look and size, so it
     // is drawn once into a picture (with room for its shadow) and reused.
@@ -625,10 +632,25 @@ void WidgetHostView::keepUnderlay(const QRectF& glass, double dpr, const GlassTi
     if (m_underlayRest)
         killTimer(m_underlayRest);
     m_underlayRest = startTimer(kUnderlayRestMs, Qt::VeryCoarseTimer);
-    if (key == m_underlayKey)
-        return;
     const QSizeF size = glass.size() + QSizeF(2 * margin, 2 * margin);
-    QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    const QRect whole(QPoint(), (size * dpr).toSize());
+    const QRect wanted = needed.isNull() ? whole : needed & whole;
+    // What counts towards the part kept: the places repaints lay, and a whole
+    // tile only where it had to be drawn again for it (a tile that repaints
+    // whole at rest); not the tile drawn whole as it shows, moves or settles.
+    const bool same = key == m_underlayKey;
+    if (same) {
+        if (wanted.isEmpty())
+            return;
+        const bool held = m_underlayPart.contains(wanted);
+        if (!held || !m_paintedWholeTile)
+            m_underlayUsed |= wanted;
+        if (held)
+            return;
+    } else {
+        m_underlayUsed = m_paintedWholeTile ? QRect() : wanted;
+    }
+    QImage image(whole.size(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -642,13 +664,48 @@ void WidgetHostView::keepUnderlay(const QRectF& glass, double dpr, const GlassTi
     }
     m.paintUnderlay(p, QRectF(QPointF(margin, margin), glass.size()), dpr, liquid);
     p.end();
+    if (same) {
+        // A repaint beyond the part kept: the part grows by it, at once.
+        m_underlayPart |= wanted;
+        m_underlay = m_underlayPart == whole ? image : image.copy(m_underlayPart);
+        return;
+    }
     m_underlay = image;
+    m_underlayPart = whole;
     m_underlayOpaque = opaque;
     m_underlayKey = key;
+    if (m_underlayTrim)
+        killTimer(m_underlayTrim);
+    m_underlayTrim = startTimer(kUnderlayTrimMs, Qt::VeryCoarseTimer);
+}
+
+void WidgetHostView::trimKeptGlass()
+{
+    if (m_underlayTrim)
+        killTimer(m_underlayTrim);
+    m_underlayTrim = 0;
+    // The part the repaints laid since the glass was drawn; nothing when none did.
+    const QRect kept = m_underlayUsed & m_underlayPart;
+    if (kept == m_underlayPart)
+        return;
+    m_underlay = kept.isEmpty() ? QImage() : m_underlay.copy(kept.translated(-m_underlayPart.topLeft()));
+    m_underlayPart = kept;
+    // The freed pixels lie amid the heap: their pages go back once for all
+    // the tiles trimmed together.
+    static bool handingBack = false;
+    if (!std::exchange(handingBack, true))
+        QTimer::singleShot(0, [] {
+            handingBack = false;
+            ::malloc_trim(0);
+        });
 }
 
 void WidgetHostView::timerEvent(QTimerEvent* event)
 {
+    if (event->timerId() == m_underlayTrim) {
+        trimKeptGlass();
+        return;
+    }
     if (event->timerId() != m_underlayRest) {
         QWidget::timerEvent(event);
         return;
@@ -656,6 +713,7 @@ void WidgetHostView::timerEvent(QTimerEvent* event)
     killTimer(m_underlayRest);
     m_underlayRest = 0;
     m_underlay = QImage();
+    m_underlayPart = QRect();
     m_resampled = QImage();
     m_resampledFor = {};
     m_underlayKey.reset();
@@ -679,14 +737,18 @@ bool WidgetHostView::layGlassAlone(const QRectF& glass, const GlassTileModifier:
     const QRegion clip = engine->systemClip();
     if (clip.isEmpty())
         return false;
-    keepUnderlay(glass, dpr, liquid, liquidKey);
     // A painter here would move by the opposite of the redirection.
     const QPointF corner = glass.topLeft() - QPointF(kUnderlayMargin, kUnderlayMargin) - QPointF(redirection);
     const QPoint cornerPixel(int(std::floor(corner.x())), int(std::floor(corner.y())));
-    if (m_underlay.devicePixelRatio() != 1 || corner != QPointF(cornerPixel))
+    if (corner != QPointF(cornerPixel))
         return false;
-    return m_underlayOpaque ? GlassPaint::layOpaque(*target, clip, m_underlay, cornerPixel)
-                            : GlassPaint::layOntoClear(*target, clip, m_underlay, cornerPixel);
+    // Only the kept glass's pixels this repaint lays need be at hand.
+    keepUnderlay(glass, dpr, liquid, liquidKey, clip.boundingRect().translated(-cornerPixel));
+    if (m_underlay.isNull())
+        return true; // nothing of it lies in the repaint
+    const QPoint at = cornerPixel + m_underlayPart.topLeft();
+    return m_underlayOpaque ? GlassPaint::layOpaque(*target, clip, m_underlay, at)
+                            : GlassPaint::layOntoClear(*target, clip, m_underlay, at);
 }
 
 void WidgetHostView::paintCachedUnderlay(QPainter& painter, const QRectF& glass, double dpr,

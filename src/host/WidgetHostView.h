@@ -79,6 +79,11 @@ public:
     QSize sizeHint() const override;
     // Where the glass sits, in this view's coordinates.
     QRectF tileRect() const;
+    // Lets go of the kept glass but for the part the repaints since it was
+    // drawn laid (done on its own a while after each drawing); the bytes of
+    // its pixels kept.
+    void trimKeptGlass();
+    qsizetype keptGlassBytes() const { return m_underlay.sizeInBytes(); }
     // The view drawn into a transparent picture at a pixel ratio, for hosts
     // that paint the tile themselves (scaled); null when too large to make.
     QImage picture(double pixelRatio);
@@ -122,8 +127,10 @@ private:
     std::optional<BackdropArea> screenArea(const LiquidBackdropSource& source) const;
     // `dirty`: what is repainted, in this view's coordinates.
     void paintOverlayLayer(QPainter& painter, const QRect& dirty);
-    // The kept glass picture, drawn again where its look or size changed.
-    void keepUnderlay(const QRectF& glass, double dpr, const GlassTileModifier::LiquidPainter& liquid, qint64 liquidKey);
+    // The kept glass picture, drawn again where its look or size changed or
+    // where it no longer holds `needed` (its device pixels; null: all of it).
+    void keepUnderlay(const QRectF& glass, double dpr, const GlassTileModifier::LiquidPainter& liquid, qint64 liquidKey,
+                      const QRect& needed = {});
     void paintCachedUnderlay(QPainter& painter, const QRectF& glass, double dpr,
                              const GlassTileModifier::LiquidPainter& liquid, qint64 liquidKey);
     // The kept glass laid onto the window's store cleared for this repaint,
@@ -162,7 +169,12 @@ private:
         QPoint inWindow;
         friend bool operator==(const UnderlayKey&, const UnderlayKey&) = default;
     };
+    // The kept glass, or the part of it that repaints lay (m_underlayPart, in
+    // the whole picture's device pixels), and what they laid since it was drawn.
     QImage m_underlay;
+    QRect m_underlayPart;
+    QRect m_underlayUsed;
+    int m_underlayTrim = 0;
     // Every pixel of the kept glass is opaque (what lies behind drawn in).
     bool m_underlayOpaque = false;
     Behind m_behind;

@@ -413,6 +413,69 @@ TEST_F(HostView, GlassLaidStraightOntoItsWindowsStoreIsWhatAPictureOfTheWindowSh
     }
 }
 
+// Also run on the X server. A tile keeps of its glass only the part its
+// repaints lay: what is laid from that part, and what is drawn again for a
+// repaint beyond it, is what a picture of the window shows.
+TEST_F(HostView, GlassLaidStraightOntoItsWindowsStoreFromTheKeptPartIsWhatAPictureShows)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "a see-through window's store needs the X server";
+    for (const bool behind : {false, true}) {
+        SCOPED_TRACE(behind ? "what lies behind drawn in" : "see-through");
+        ViewEnvironment env;
+        env.themeStore = store.get();
+        env.glassLiquidOverride = false;
+        QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        window.setAttribute(Qt::WA_TranslucentBackground);
+        WidgetHostView host(make("clock"), false, env, &window);
+        if (behind)
+            host.setBehind({[](QPainter& p, const QRectF& r) {
+                                QLinearGradient g(r.topLeft(), r.bottomRight());
+                                g.setColorAt(0, QColor(30, 90, 160));
+                                g.setColorAt(1, QColor(200, 150, 60));
+                                p.fillRect(r, g);
+                                return true;
+                            },
+                            [] { return qint64(1); }});
+        host.setGeometry(QRect(QPoint(13, 7), host.sizeHint()));
+        window.resize(host.geometry().bottomRight().x() + 9, host.geometry().bottomRight().y() + 12);
+        ASSERT_TRUE(host.contentView());
+        host.contentView()->hide(); // the glass alone
+        window.show();
+        const auto* shown = dynamic_cast<QImage*>(window.backingStore()->paintDevice());
+        const QPoint middle = host.geometry().center();
+        QElapsedTimer waited;
+        waited.start();
+        while ((!shown || shown->isNull() || qAlpha(shown->pixel(middle)) == 0) && waited.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            shown = dynamic_cast<QImage*>(window.backingStore()->paintDevice());
+        }
+        ASSERT_TRUE(shown && !shown->isNull());
+        const qsizetype whole = host.keptGlassBytes();
+        ASSERT_GT(whole, 0);
+        // Shown whole and not repainted since: nothing of it is needed.
+        host.trimKeptGlass();
+        EXPECT_EQ(host.keptGlassBytes(), 0);
+        // A repaint of one place draws it again; then only that place is kept.
+        const QRect place(40, 50, 30, 20);
+        host.update(place);
+        QCoreApplication::processEvents();
+        host.trimKeptGlass();
+        EXPECT_GT(host.keptGlassBytes(), 0);
+        EXPECT_LT(host.keptGlassBytes(), whole / 10);
+        host.update(place);
+        QCoreApplication::processEvents();
+        const QImage fromPart = shown->copy(window.rect());
+        EXPECT_LT(host.keptGlassBytes(), whole / 10); // laid from the part, not drawn again
+        host.update(QRect(20, 110, 60, 15)); // beyond it: the part kept grows
+        QCoreApplication::processEvents();
+        EXPECT_LT(host.keptGlassBytes(), whole / 4);
+        const QImage laid = shown->copy(window.rect());
+        const QImage picture = window.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(fromPart, picture);
+        EXPECT_EQ(laid, picture);
+    }
+}
+
 TEST_F(HostView, APictureForAPreviewLaysItsGlassDownOnThisThread)
 {
     // A preview draws its tile into a picture at the scale it is shown at,
