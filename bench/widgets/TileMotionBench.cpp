@@ -22,11 +22,15 @@ WidgetInstance instance(const QString& kind, WidgetSize size, const WidgetSettin
     return WidgetInstance(QUuid::createUuid(), kind, size, 0, 0, -1, -1, std::nullopt, std::nullopt, settings);
 }
 
-// Paints what one frame of a moving part repaints: the layout clipped to its place, at 2x.
+// Paints what one frame of a moving part repaints: its place cleared, as a
+// translucent window's repaint clears only what it repaints, then the layout
+// clipped to it, at 2x.
 void paintFrame(QImage& image, const kit::Layout& layout, const QRect& place)
 {
-    image.fill(Qt::transparent);
     QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(place, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setClipRect(place);

@@ -1042,6 +1042,8 @@ void SystemView::setEnvironment(const ViewEnvironment& environment)
     relayout();
 }
 
+MotionOverlayView* SystemView::rollingLayer() const { return m_rolls; }
+
 void SystemView::motionFrame()
 {
     // On the live desktop a roll's frames are drawn above the content, over
