@@ -22,11 +22,15 @@ WidgetInstance instance(const QString& kind, WidgetSize size, const WidgetSettin
     return WidgetInstance(QUuid::createUuid(), kind, size, 0, 0, -1, -1, std::nullopt, std::nullopt, settings);
 }
 
-// Paints what one frame of a moving part repaints: the layout clipped to its place, at 2x.
+// Paints what one frame of a moving part repaints: its place cleared, as a
+// translucent window's repaint clears only what it repaints, then the layout
+// clipped to it, at 2x.
 void paintFrame(QImage& image, const kit::Layout& layout, const QRect& place)
 {
-    image.fill(Qt::transparent);
     QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(place, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setClipRect(place);
@@ -61,9 +65,13 @@ void BM_BatteryRollFrame(benchmark::State& state)
 }
 BENCHMARK(BM_BatteryRollFrame)->Unit(benchmark::kMillisecond);
 
-// One frame of a Reminders checkmark springing in on a huge tile (aim under 0.3 ms).
+// One frame of a Reminders checkmark springing in on a huge tile (aim under
+// 0.3 ms). `range(0)` 0: over the whole spring (0.5 s), its row fading to its
+// done look over the first 0.25 s (each of those frames repaints the fading
+// row's plate); 1: the spring's frames after the row's fade.
 void BM_CheckmarkSpringFrame(benchmark::State& state)
 {
+    const double from = state.range(0) == 1 ? 0.25 : 0;
     ViewEnvironment env;
     env.showsDemoContent = true;
     env.widgetInstance = instance(QStringLiteral("reminders"), WidgetSize::huge, {{QStringLiteral("showCompleted"), QStringLiteral("on")}});
@@ -76,11 +84,11 @@ void BM_CheckmarkSpringFrame(benchmark::State& state)
     QImage image(view.width() * 2, view.height() * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
     for (auto _ : state) {
-        t = std::fmod(t + 0.016, 0.5);
+        t = from + std::fmod(t - from + 0.016, 0.5 - from);
         paintFrame(image, view.bodyLayout(), place);
     }
 }
-BENCHMARK(BM_CheckmarkSpringFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckmarkSpringFrame)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // The same place repainted at rest, ticked, for comparison: what any repaint of it costs.
 void BM_CheckmarkAtRest(benchmark::State& state)

@@ -1,7 +1,6 @@
 #include "host/GlassPaint.h"
 
 #include "kit/Drawing.h"
-#include "kit/Lanes.h"
 
 #include <QImage>
 #include <QLinearGradient>
@@ -11,13 +10,6 @@
 #include <cstring>
 
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 namespace qv {
 
@@ -57,96 +49,24 @@ void GlassPaint::strokeBorder(QPainter& painter, const QRectF& rect, double corn
 
 namespace {
 
-#if defined(__x86_64__) || defined(__i386__)
-// Copies the `pixels` 32-bit pixels of `from` over those of `line` where all
-// of `line` is clear, thirty-two at a time where the processor has AVX2, its
-// last few eight at a time; false where one is not, with `line` then clear up
-// to there (it was where it was written). A masked store costs here about six
-// plain ones: a line's last few pixels are copied as its last eight, whose
-// pixels as they were are read before any is written, so that the ones written
-// twice get the same value and are looked at as they were.
-__attribute__((target("avx2"))) bool copyOntoClearEight(uchar* line, const uchar* from, int pixels)
-{
-    auto* to = reinterpret_cast<__m256i*>(line);
-    const auto* source = reinterpret_cast<const __m256i*>(from);
-    const bool overlapped = pixels >= 8 && pixels % 8;
-    const __m256i lastWas = overlapped ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + qsizetype(pixels - 8) * 4))
-                                       : _mm256_setzero_si256();
-    int x = 0;
-    for (; x + 32 <= pixels; x += 32, to += 4, source += 4) {
-        const __m256i any = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(to), _mm256_loadu_si256(to + 1)),
-                                            _mm256_or_si256(_mm256_loadu_si256(to + 2), _mm256_loadu_si256(to + 3)));
-        if (!_mm256_testz_si256(any, any)) {
-            std::memset(line, 0, size_t(x) * 4);
-            return false;
-        }
-        _mm256_storeu_si256(to, _mm256_loadu_si256(source));
-        _mm256_storeu_si256(to + 1, _mm256_loadu_si256(source + 1));
-        _mm256_storeu_si256(to + 2, _mm256_loadu_si256(source + 2));
-        _mm256_storeu_si256(to + 3, _mm256_loadu_si256(source + 3));
-    }
-    for (; x + 8 <= pixels; x += 8, ++to, ++source) {
-        const __m256i was = _mm256_loadu_si256(to);
-        if (!_mm256_testz_si256(was, was)) {
-            std::memset(line, 0, size_t(x) * 4);
-            return false;
-        }
-        _mm256_storeu_si256(to, _mm256_loadu_si256(source));
-    }
-    if (overlapped) {
-        if (!_mm256_testz_si256(lastWas, lastWas)) {
-            std::memset(line, 0, size_t(x) * 4);
-            return false;
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + qsizetype(pixels - 8) * 4),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + qsizetype(pixels - 8) * 4)));
-        return true;
-    }
-    if (x < pixels) {
-        // Fewer than eight in all: through a mask.
-        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(pixels - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        auto* at = reinterpret_cast<int*>(line + qsizetype(x) * 4);
-        const __m256i was = _mm256_maskload_epi32(at, mask);
-        if (!_mm256_testz_si256(was, was))
-            return false;
-        _mm256_maskstore_epi32(at, mask, _mm256_maskload_epi32(reinterpret_cast<const int*>(from + qsizetype(x) * 4), mask));
-    }
-    return true;
-}
-#endif
-
-// Whether the `pixels` 32-bit pixels of `line` are all clear: this check
-// costs more than the copy it allows, so it runs many at a time.
-bool clearLine(const uchar* line, int pixels)
-{
-    int x = 0;
-#if defined(__SSE2__)
-    for (; x + 16 <= pixels; x += 16) {
-        const auto* at = reinterpret_cast<const __m128i*>(line + qsizetype(x) * 4);
-        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
-                                         _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xffff)
-            return false;
-    }
-#endif
-    quint32 any = 0;
-    const auto* p = reinterpret_cast<const quint32*>(line);
-    for (; x < pixels; ++x)
-        any |= p[x];
-    return any == 0;
-}
-
-// `from` over `line` where all of `line` is clear, in one pass while the line
-// is at hand; false, with `line` unchanged, where it is not.
+// `from` over `line` where all of its `pixels` 32-bit pixels are clear; false,
+// with `line` unchanged, where one is not. Plain code: the look costs more
+// than the copy it allows, so it reads eight bytes a step.
 bool copyOntoClear(uchar* line, const uchar* from, int pixels)
 {
-#if defined(__x86_64__) || defined(__i386__)
-    if (kit::hasEightLanes())
-        return copyOntoClearEight(line, from, pixels);
-#endif
-    if (!clearLine(line, pixels))
+    const size_t bytes = size_t(pixels) * 4;
+    quint64 any = 0;
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        quint64 v;
+        std::memcpy(&v, line + i, 8);
+        any |= v;
+    }
+    for (; i < bytes; ++i)
+        any |= line[i];
+    if (any)
         return false;
-    std::memcpy(line, from, size_t(pixels) * 4);
+    std::memcpy(line, from, bytes);
     return true;
 }
 

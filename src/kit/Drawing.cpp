@@ -2105,13 +2105,47 @@ void layOnce(QPainter& p, const QRect& pixels, const QTransform& toPicture, QPai
 
 } // namespace
 
+namespace {
+thread_local bool t_keptAtOpacity = false;
+}
+
+KeptAtOpacity::KeptAtOpacity()
+    : m_was(std::exchange(t_keptAtOpacity, true))
+{
+}
+
+KeptAtOpacity::~KeptAtOpacity()
+{
+    t_keptAtOpacity = m_was;
+}
+
+bool KeptAtOpacity::active()
+{
+    return t_keptAtOpacity;
+}
+
 void drawKept(QPainter& p, const QString& key, const QRectF& bounds, const std::function<void(QPainter&)>& draw,
               bool copiedFirst)
 {
     const QTransform device = p.deviceTransform();
     if (recorded(p) || device.type() > QTransform::TxScale || !device.isInvertible() || !p.worldTransform().isInvertible()
-        || p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver || !finiteRect(bounds)) {
+        || !(p.opacity() > 0) || (p.opacity() != 1 && !t_keptAtOpacity)
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver || !finiteRect(bounds)) {
         draw(p);
+        return;
+    }
+    if (const qreal opacity = p.opacity(); opacity != 1) {
+        // Drawn at a settled opacity (a done row's plate): its fills at that
+        // opacity onto clear pixels, laid over at full, blend as they do in place.
+        p.save();
+        p.setOpacity(1);
+        drawKept(p, key + QStringLiteral("|o") + QString::number(opacity, 'g', 6), bounds,
+                 [&](QPainter& q) {
+                     q.setOpacity(opacity);
+                     draw(q);
+                 },
+                 copiedFirst);
+        p.restore();
         return;
     }
     const QRect pixels = device.mapRect(bounds).toAlignedRect();

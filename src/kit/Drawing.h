@@ -119,10 +119,25 @@ private:
 // but cost many fills (antialiased strokes, gradients, glyph outlines): drawn
 // in place the first time, kept when drawn again under the same key at the
 // same device placement, then copied one to one. Drawn in place where the
-// painter is turned, translucent or not blending over, or the picture would
+// painter is turned, translucent (but see KeptAtOpacity) or not blending over, or the picture would
 // be large. `key` must name everything `draw` depends on. `copiedFirst`: a
 // drawing seen once is laid as a picture too, so that it shows the levels of
 // its later copies (a gradient's antialiased edge rounds apart in place).
+// While one lives on this thread, a drawing under a translucent painter is
+// kept too, at that opacity (a faded part at rest: a done row's plate at
+// 65 %). Elsewhere an opacity may change every frame and is drawn in place.
+class KeptAtOpacity {
+public:
+    KeptAtOpacity();
+    ~KeptAtOpacity();
+    KeptAtOpacity(const KeptAtOpacity&) = delete;
+    KeptAtOpacity& operator=(const KeptAtOpacity&) = delete;
+    static bool active();
+
+private:
+    bool m_was;
+};
+
 void drawKept(QPainter& painter, const QString& key, const QRectF& bounds, const std::function<void(QPainter&)>& draw,
               bool copiedFirst = false);
 // A drawKept key: `tag`, then the exact bits of `values` (plain numbers).

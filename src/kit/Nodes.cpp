@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace qv::kit {
 
@@ -1331,6 +1332,10 @@ void AnimatedNode::paint(PaintCtx& ctx, int rec, const Env& env) const
         ctx.painter.save();
         if (opacity)
             ctx.painter.setOpacity(ctx.painter.opacity() * std::min(*opacity, 1.0));
+        // At rest its opacity stays: what it holds may be kept at it.
+        std::optional<KeptAtOpacity> settled;
+        if (opacity && !part->movingAt(t))
+            settled.emplace();
         if (scale && *scale != 1) {
             const QSizeF size = ctx.data.recs[size_t(rec)].size;
             const QPointF a(size.width() * part->layerAnchor().x(), size.height() * part->layerAnchor().y());

@@ -18,6 +18,64 @@
 
 namespace qv {
 
+kit::View RingGauge::gliding(kit::Motion* motion, const QString& id, double value, double lineWidth, const QColor& tint,
+                             const QColor& track)
+{
+    std::shared_ptr<RingGlide> glide = motion ? motion->part<RingGlide>(id) : std::make_shared<RingGlide>();
+    glide->set(value, {lineWidth, tint, track});
+    return kit::Animated(glide).id(id);
+}
+
+void RingGlide::set(double value, const Style& style)
+{
+    State& s = *m_state;
+    s.style = style;
+    const double f = RingGauge::fraction(value);
+    if (s.set && f == s.to)
+        return;
+    const double t = now();
+    const bool glides = s.set && motionAllowed() && std::abs(f - s.to) >= RingGauge::glideThreshold;
+    s.from = s.set ? shownAt(t) : f;
+    s.to = f;
+    s.start = t;
+    s.set = true;
+    s.moving = glides;
+    if (glides)
+        startMoving();
+}
+
+double RingGlide::target() const { return m_state->to; }
+
+bool RingGlide::movingAt(double t) const
+{
+    return m_state->moving && t >= m_state->start && t < m_state->start + RingGauge::glideMs / 1000.0;
+}
+
+double RingGlide::shownAt(double t) const
+{
+    const State& s = *m_state;
+    if (!movingAt(t))
+        return s.to;
+    const double k = kit::ValueMotion::ease(RingGauge::glideMs / 1000.0, QEasingCurve::OutCubic).progressAt(t - s.start);
+    return s.from + (s.to - s.from) * k;
+}
+
+void RingGlide::settle() { m_state->moving = false; }
+
+kit::View RingGlide::resting() const
+{
+    return kit::Canvas([state = std::shared_ptr<const State>(m_state)](QPainter& p, const QRectF& r) {
+        RingGauge::paint(p, r, state->to, state->to, state->style.lineWidth, state->style.tint, state->style.track);
+    });
+}
+
+void RingGlide::paintAt(QPainter& painter, const QRectF& rect, const kit::Env&, double t) const
+{
+    const State& s = *m_state;
+    painter.setRenderHint(QPainter::Antialiasing);
+    RingGauge::paint(painter, rect, s.to, std::clamp(shownAt(t), 0.0, 1.0), s.style.lineWidth, s.style.tint, s.style.track);
+}
+
 kit::View RingGauge::drawn(kit::Motion* motion, const QString& id, double value, double lineWidth, const QColor& tint,
                            const QColor& track)
 {

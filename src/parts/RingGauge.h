@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/ViewEnvironment.h"
+#include "kit/Motion.h"
 #include "kit/View.h"
 
 #include <QColor>
@@ -41,6 +42,15 @@ public:
     static kit::View drawn(kit::Motion* motion, const QString& id, double value, double lineWidth, const QColor& tint,
                            const QColor& track);
 
+    // The same ring as a moving part of the tile's motion (kept under `id`
+    // and placed under it): its frames are drawn by the part itself, so a
+    // tile that draws its moving parts above its content (`MotionOverlayView`)
+    // repaints only the ring while it glides. A change of less than
+    // glideThreshold, the first value and every value while the motion is
+    // held are shown at once.
+    static kit::View gliding(kit::Motion* motion, const QString& id, double value, double lineWidth, const QColor& tint,
+                             const QColor& track);
+
     void setValue(double value);
     void setTint(const QColor& tint);
     double value() const { return m_value; }
@@ -73,6 +83,40 @@ private:
     double m_shown = 0;
     QVariantAnimation* m_glide = nullptr;
     QVariantAnimation* m_tintFade = nullptr;
+};
+
+// The arc of a `RingGauge::gliding` ring: eases out over glideMs to each new
+// fraction, from where it stands (a change mid-glide retargets).
+class RingGlide final : public kit::AnimatedPart {
+public:
+    struct Style {
+        double lineWidth = 4;
+        QColor tint;
+        QColor track;
+        friend bool operator==(const Style&, const Style&) = default;
+    };
+
+    void set(double value, const Style& style);
+    double target() const;
+    double shownAt(double t) const;
+
+    kit::View resting() const override;
+    bool movingAt(double t) const override;
+    void paintAt(QPainter& painter, const QRectF& rect, const kit::Env& env, double t) const override;
+    void settle() override;
+
+private:
+    // Shared with the resting view, which a reading taken in place paints
+    // again without a new layout: it draws the latest target and style.
+    struct State {
+        Style style;
+        double from = 0;
+        double to = 0;
+        double start = 0;
+        bool moving = false;
+        bool set = false;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 } // namespace qv

@@ -11,6 +11,7 @@
 #include "support/PixelDifference.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <atomic>
 #include <cmath>
@@ -540,6 +541,52 @@ TEST(KitDrawing, KeptDrawingsAreCopiedWhenDrawnAgain)
     EXPECT_EQ(draws, 107);
     EXPECT_EQ(drawAt("ring", {3.5, 4}, 2), third);
     EXPECT_EQ(draws, 107);
+}
+
+TEST(KitDrawing, ADrawingAtAnOpacityIsKeptAtThatOpacityAndLaysWhatItDrawsInPlace)
+{
+    // Overlapping fills at a settled opacity (a done row's plate at 65 %):
+    // kept at that opacity, copied, and blending as the fills do in place;
+    // another opacity is another picture. Outside a settled part an opacity
+    // may change every frame: drawn in place, nothing kept.
+    static int runs = 0;
+    const QString key = QStringLiteral("faded plate %1").arg(++runs);
+    int calls = 0;
+    const auto plate = [&](QPainter& p) {
+        ++calls;
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 90));
+        p.drawRoundedRect(QRectF(10, 10, 100, 40), 12, 12);
+        p.setBrush(QColor(20, 40, 200, 160));
+        p.drawEllipse(QRectF(30, 15, 40, 30));
+    };
+    const auto paint = [&](double opacity, bool kept, bool settled = true) {
+        QImage image = canvas(130, 70);
+        image.setDevicePixelRatio(2);
+        image.fill(QColor(200, 120, 40));
+        QPainter p(&image);
+        p.setOpacity(opacity);
+        std::optional<KeptAtOpacity> scope;
+        if (settled)
+            scope.emplace();
+        kept ? drawKept(p, key, QRectF(5, 5, 110, 50), plate) : plate(p);
+        return image;
+    };
+    calls = 0;
+    for (int i = 0; i < 3; ++i)
+        paint(0.5, true, false);
+    EXPECT_EQ(calls, 3);
+    for (const double opacity : {0.65, 0.3}) {
+        SCOPED_TRACE(opacity);
+        const QImage inPlace = paint(opacity, false);
+        calls = 0;
+        const QImage first = paint(opacity, true), second = paint(opacity, true), third = paint(opacity, true);
+        EXPECT_EQ(calls, 2); // in place, then into the kept picture, then copied
+        EXPECT_EQ(third, second);
+        EXPECT_LE(qv::test::largestDifference(first, inPlace), 1);
+        EXPECT_LE(qv::test::largestDifference(second, inPlace), 1);
+    }
 }
 
 TEST(KitDrawing, AKeptDrawingIsPaintedInThePoolOnTheSamePixelsAsInPlace)

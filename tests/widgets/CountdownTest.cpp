@@ -4,6 +4,8 @@
 #include "widgets/countdown/CountdownWidgetView.h"
 #include "widgets/countdown/PulsingDotView.h"
 #include "widgets/common/MotionOverlayView.h"
+#include "parts/RingGauge.h"
+#include "support/MotionFilm.h"
 #include "scene/Layer.h"
 #include "scene/MediaClock.h"
 #include "support/PinnedMediaClock.h"
@@ -617,6 +619,46 @@ TEST(CountdownWidgetView, RollingNumbersMoveOnTheOverlayNotTheTile)
     EXPECT_LE(content.paints, 3);
     EXPECT_LE(shadow->blurs() - blurs, 3);
     EXPECT_FALSE(countdown->bodyLayout().textLines(QStringLiteral("chip")).isEmpty());
+}
+
+// The large tile's ring glides to a new progress (the target moved nearer),
+// and its frames end; under reduce motion it lands at once.
+TEST(CountdownWidgetView, TheRingGlidesToANewProgressThenPaintsNothingUnlessMotionIsReduced)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto stamp = [](const QDateTime& t) { return t.toString(Qt::ISODate); };
+    const QString created = stamp(now.addSecs(-2 * 86400));
+    for (const bool reduce : {false, true}) {
+        ViewEnvironment env;
+        env.animationPace = AnimationPace::smooth();
+        env.reduceMotion = reduce;
+        env.widgetInstance = countdownWith({{"target", stamp(now.addSecs(8 * 86400))}, {"created", created}});
+        CountdownWidgetView view(WidgetSize::large, env);
+        view.resize(170, 170);
+        view.show();
+        QCoreApplication::processEvents();
+        const auto arc = std::dynamic_pointer_cast<RingGlide>(view.motion().existing(QStringLiteral("arc")));
+        ASSERT_TRUE(arc);
+        EXPECT_NEAR(arc->target(), 0.2, 0.01);
+        bool glided = false;
+        const test::MotionFilm film = test::filmChange(
+            view, view.motion(),
+            [&] {
+                env.widgetInstance = countdownWith({{"target", stamp(now.addSecs(4 * 86400 / 3))}, {"created", created}});
+                view.setEnvironment(env);
+                glided = arc->movingAt(view.motion().now());
+            },
+            [&] { return view.bodyLayout().frame(QStringLiteral("arc")).value_or(QRectF()).toAlignedRect(); });
+        EXPECT_NEAR(arc->target(), 0.6, 0.01);
+        EXPECT_EQ(glided, !reduce) << "reduce motion " << reduce;
+        if (reduce)
+            EXPECT_EQ(film.pictures, 1);
+        else
+            EXPECT_GE(film.pictures, 3);
+        // The ring's frames end (the seconds and the breathing dot go on painting).
+        EXPECT_TRUE(film.rested);
+        EXPECT_FALSE(arc->movingAt(view.motion().now()));
+    }
 }
 
 TEST(CountdownSettingsView, NameAndDateWriteTheirOwnKeys)

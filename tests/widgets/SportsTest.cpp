@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include "support/MotionFilm.h"
 #include <memory>
 #include <numeric>
 
@@ -310,6 +311,48 @@ TEST(SportsTile, SmallStepsThroughTheRoundAndReturnsOnLeaving)
     QCoreApplication::sendEvent(v.get(), &leave);
     EXPECT_EQ(v->pick(), 0);
     EXPECT_EQ(sportsShown(*v, QStringLiteral("home.name")), QStringLiteral("Leverkusen"));
+}
+
+// A scroll step eases in: the stepped-to match (small) or page (large) fades
+// in and the page dots move, over a few frames, then nothing is painted;
+// under reduce motion it lands at once.
+TEST(SportsTile, AStepFadesInTheNewMatchOrPageThenPaintsNothingUnlessMotionIsReduced)
+{
+    const struct {
+        WidgetSize size;
+        const char* place;
+        bool reduceMotion;
+    } cases[] = {
+        {WidgetSize::small, "home.name", false},
+        {WidgetSize::small, "home.name", true},
+        {WidgetSize::large, "dots", false},
+        {WidgetSize::large, "dots", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.size) << " reduce motion " << c.reduceMotion);
+        ViewEnvironment env;
+        env.showsDemoContent = true; // the samples, no service
+        env.animationPace = AnimationPace::smooth();
+        env.reduceMotion = c.reduceMotion;
+        env.pinnedTime = sportsMoment("2026-03-07T16:20:00");
+        env.widgetInstance = test::tileInstance(SportsWidget::kind, c.size, {});
+        auto v = sportsTile(c.size, env, sportsPixels(c.size));
+        const int page = v->shownPage();
+        const test::MotionFilm film = test::filmChange(
+            *v, v->motion(), [&] { v->scrollSteps(1, false); },
+            [&] { return v->partFrame(QString::fromLatin1(c.place)).value_or(QRectF()).toAlignedRect().adjusted(-6, -2, 6, 2); }, 0.4);
+        if (c.size == WidgetSize::large)
+            EXPECT_EQ(v->shownPage(), page + 1);
+        else
+            EXPECT_EQ(v->pick(), 1);
+        if (c.reduceMotion)
+            EXPECT_EQ(film.pictures, 1);
+        else
+            EXPECT_GE(film.pictures, 3);
+        EXPECT_TRUE(film.rested);
+        EXPECT_EQ(film.paintsAtRest, 0);
+        EXPECT_GT(film.paintsWhenAsked, 0);
+    }
 }
 
 namespace {

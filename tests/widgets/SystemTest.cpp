@@ -8,7 +8,13 @@
 
 #include "TileInstance.h"
 #include "kit/Layout.h"
+#include "parts/RingGauge.h"
 #include "parts/RollingNumber.h"
+#include "host/TileContentShadow.h"
+#include "host/WidgetHostView.h"
+#include "support/LiveTile.h"
+#include "support/MotionFilm.h"
+#include "widgets/common/MotionOverlayView.h"
 #include "services/activity/ActivityService.h"
 #include "services/system/SystemDataService.h"
 #include "settings/Formatters.h"
@@ -17,6 +23,7 @@
 #include "time/Cadence.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -828,6 +835,102 @@ TEST(SystemView, NumbersRollOnlyWhereMotionIsAllowed)
     EXPECT_EQ(ring->text(), QStringLiteral("42"));
     EXPECT_FALSE(ring->isRolling());
     EXPECT_TRUE(picture.bodyLayout().frame(QStringLiteral("number.cpu")));
+}
+
+// On the desktop a new reading glides the ring's arc and rolls its number on
+// the layer above the content: the frames repaint the layer, not the tile nor
+// its shadow, and nothing is painted once they rest. Under reduce motion (and
+// for a change under the ring's threshold) the new arc shows at once.
+TEST(SystemView, ARingGlidesOnTheOverlayThenPaintsNothingUnlessMotionIsReduced)
+{
+    double cpu = 0.2;
+    SystemDataService data([&](const QDateTime& at) { return sysReading(at, cpu, 0.5); });
+    ActivityService activity([&](const QDateTime& at) { return sysActivity(at); });
+    const struct {
+        const char* what;
+        bool reduceMotion;
+        double to;
+        bool glides;
+    } cases[] = {
+        {"smooth", false, 0.7, true},
+        {"a change under the threshold", false, 0.21, false},
+        {"reduce motion", true, 0.7, false},
+    };
+    for (const auto& c : cases) {
+        cpu = 0.2;
+        test::LiveTile tile(QStringLiteral("system"), WidgetSize::large);
+        tile.env.reduceMotion = c.reduceMotion;
+        tile.host->setEnvironment(tile.env);
+        WidgetHostView& host = *tile.host;
+        auto* view = qobject_cast<SystemView*>(host.contentView());
+        ASSERT_TRUE(view);
+        QObject::disconnect(&Cadence::shared(), &Cadence::twoSeconds, view, nullptr);
+        view->useServices(&data, &activity);
+        host.show();
+        ASSERT_TRUE(test::waitUntil([&] { return !view->model().snap().isPlaceholder(); })) << c.what;
+        const auto read = [&] {
+            const QDateTime at = view->model().lastPolled().addSecs(2);
+            view->deliver(at);
+            ASSERT_TRUE(test::waitUntil([&] { return view->model().snap().sampledAt == at; })) << c.what;
+        };
+        read();
+        test::waitUntil([] { return false; }, 400); // the first layout's motion settles
+        const auto arc = std::dynamic_pointer_cast<RingGlide>(view->motion().existing(QStringLiteral("arc.cpu")));
+        ASSERT_TRUE(arc) << c.what;
+        EXPECT_DOUBLE_EQ(arc->target(), 0.2) << c.what;
+        const auto place = [&] {
+            const QRect r = view->bodyLayout().frame(QStringLiteral("ring.cpu")).value_or(QRectF()).toAlignedRect();
+            return QRect(view->mapTo(&host, r.topLeft()), r.size());
+        };
+        bool glided = false;
+        const test::MotionFilm film = test::filmChange(
+            host, view->motion(),
+            [&] {
+                cpu = c.to;
+                read();
+                glided = arc->movingAt(view->motion().now());
+            },
+            place, 0.6, 1.0);
+        EXPECT_EQ(glided, c.glides) << c.what;
+        EXPECT_DOUBLE_EQ(arc->target(), c.to) << c.what;
+        EXPECT_DOUBLE_EQ(arc->shownAt(view->motion().now()), c.to) << c.what;
+        if (c.glides) {
+            // Rolling digits and a gliding arc: many pictures.
+            EXPECT_GE(film.pictures, 4) << c.what;
+        } else if (c.reduceMotion) {
+            EXPECT_LE(film.pictures, 2) << c.what;
+        }
+        EXPECT_TRUE(film.rested) << c.what;
+        EXPECT_EQ(film.paintsAtRest, 0) << c.what;
+        if (!c.glides)
+            continue;
+        // Glided back, watched without grabbing (a grab paints the tile): the
+        // frames are the layer's, not the tile's nor its shadow's.
+        auto* shadow = qobject_cast<TileContentShadow*>(view->graphicsEffect());
+        ASSERT_TRUE(shadow);
+        test::PaintCounter content, frames;
+        view->installEventFilter(&content);
+        const int blurs = shadow->blurs();
+        cpu = 0.2;
+        read();
+        ASSERT_TRUE(view->rollingLayer());
+        EXPECT_TRUE(view->rollingLayer()->isAbove());
+        view->rollingLayer()->installEventFilter(&frames);
+        test::waitUntil([] { return false; }, 600);
+        EXPECT_GE(frames.paints, 5);
+        // The reading and the ends of the moves, not one paint and blur per frame.
+        EXPECT_LE(content.paints, 4);
+        EXPECT_LE(shadow->blurs() - blurs, 4);
+        view->removeEventFilter(&content);
+        view->rollingLayer()->removeEventFilter(&frames);
+        // Mid-glide, to look at: the arc partway, drawn once with its shadow.
+        cpu = 0.9;
+        read();
+        test::waitUntil([] { return false; }, 110);
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/test-output/system");
+        QDir().mkpath(dir);
+        EXPECT_TRUE(host.grab().save(dir + QStringLiteral("/ring-mid-glide.png")));
+    }
 }
 
 // A reading that changes only the numbers, details and charts (to others of

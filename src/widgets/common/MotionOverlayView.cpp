@@ -6,7 +6,9 @@
 
 #include <QPainter>
 
-#include <optional>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace qv {
 
@@ -81,33 +83,58 @@ void MotionOverlayView::paintEvent(QPaintEvent*)
     const auto& shadow = layer->shadow();
     const double t = m_motion->now();
     const double scale = devicePixelRatioF();
-    // Begun only for a part to draw: the dot's frames repaint this layer's pixels under it too.
-    std::optional<QPainter> painter;
+    // The moving parts that overlap (a ring's arc and its number) make one
+    // piece with one shadow, the larger drawn first.
+    struct Moving {
+        std::shared_ptr<kit::AnimatedPart> part;
+        QRectF rect;
+    };
+    struct Piece {
+        QRectF rect;
+        std::vector<Moving> parts;
+    };
+    std::vector<Piece> pieces;
     for (const QString& id : std::as_const(m_above)) {
-        const auto part = m_motion->existing(id);
+        auto part = m_motion->existing(id);
         // The styling is what the content noted where it left the gap.
         if (!part || !part->movingAt(t) || !part->inheritedAbove())
             continue;
         const QRectF r = partRect(id);
         if (r.isEmpty())
             continue;
-        if (!painter)
-            painter.emplace(this);
-        QPainter& p = *painter;
-        if (!shadow) {
-            p.save();
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setRenderHint(QPainter::TextAntialiasing);
-            p.setOpacity(part->opacityAbove());
-            part->paintAt(p, r, *part->inheritedAbove(), t);
-            p.restore();
-            continue;
+        Piece joined{r, {{std::move(part), r}}};
+        for (auto it = pieces.begin(); it != pieces.end();) {
+            if (it->rect.intersects(joined.rect)) {
+                joined.rect |= it->rect;
+                joined.parts.insert(joined.parts.end(), it->parts.begin(), it->parts.end());
+                it = pieces.erase(it);
+            } else {
+                ++it;
+            }
         }
-        TileOverlayLayer::paintPiece(p, r, room, scale, *shadow, [&](QPainter& cp) {
-            cp.setRenderHint(QPainter::TextAntialiasing);
-            cp.setOpacity(part->opacityAbove());
-            part->paintAt(cp, r, *part->inheritedAbove(), t);
+        pieces.push_back(std::move(joined));
+    }
+    if (pieces.empty())
+        return; // the dot's frames repaint this layer's pixels under it too: no painter begun for them
+    QPainter p(this);
+    for (Piece& piece : pieces) {
+        std::sort(piece.parts.begin(), piece.parts.end(), [](const Moving& a, const Moving& b) {
+            return a.rect.width() * a.rect.height() > b.rect.width() * b.rect.height();
         });
+        const auto paintParts = [&](QPainter& cp) {
+            for (const Moving& m : piece.parts) {
+                cp.save();
+                cp.setRenderHint(QPainter::Antialiasing);
+                cp.setRenderHint(QPainter::TextAntialiasing);
+                cp.setOpacity(m.part->opacityAbove());
+                m.part->paintAt(cp, m.rect, *m.part->inheritedAbove(), t);
+                cp.restore();
+            }
+        };
+        if (shadow)
+            TileOverlayLayer::paintPiece(p, piece.rect, room, scale, *shadow, paintParts);
+        else
+            paintParts(p);
     }
 }
 

@@ -391,9 +391,7 @@ View CountdownBody::layout(CountdownLayout which, double w, double h) const
         const QColor accent = m_theme.accent.toQColor();
         const QColor track = withOpacity(secondary, 0.23);
         const View ring = ZStack({
-                                     Canvas([p, accent, track](QPainter& painter, const QRectF& r) {
-                                         RingGauge::paint(painter, r, p, p, 7, accent, track);
-                                     }),
+                                     RingGauge::gliding(m_motion, QStringLiteral("arc"), p, 7, accent, track),
                                      VStack({
                                                 rolling(QStringLiteral("big"), big.value, rounded(32))
                                                     .foreground(primary).lineLimit(1).minimumScaleFactor(0.5)

@@ -10,6 +10,7 @@
 #include "widgets/countdown/CountdownModel.h"
 #include "widgets/common/MotionOverlayView.h"
 #include "widgets/countdown/PulsingDotView.h"
+#include "parts/RingGauge.h"
 #include "parts/RollingNumber.h"
 
 #include <QPaintEvent>
@@ -236,6 +237,9 @@ void CountdownWidgetView::layoutBody()
     m_kept.clear();
     m_rolling.emplace();
     for (const QString& id : m_motion.ids()) {
+        // The ring's arc changes only with a new layout: no second's cells of its own.
+        if (std::dynamic_pointer_cast<RingGlide>(m_motion.existing(id)))
+            continue;
         auto part = std::dynamic_pointer_cast<RollingNumber>(m_motion.existing(id));
         if (!part) {
             m_rolling.reset();

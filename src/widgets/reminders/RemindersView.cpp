@@ -125,14 +125,14 @@ struct RemindersLayout {
                    p.setRenderHint(QPainter::Antialiasing);
                    p.translate(c.topLeft());
                    const double scale = p.device()->devicePixelRatioF();
-                   PlateMaterial{InsettableShape::circle(), QBrush(TileTheme::withOpacity(t, 0.16)), true, 1.5, 1, scale}.paint(p, c.size());
+                   PlateMaterial{InsettableShape::circle(), QBrush(TileTheme::withOpacity(t, 0.16)), true, 1.5, 1, scale, true}.paint(p, c.size());
                    p.setPen(QPen(checked ? t : TileTheme::withOpacity(t, 0.9), ring));
                    p.setBrush(Qt::NoBrush);
                    p.drawEllipse(QRectF(ring / 2, ring / 2, diameter - ring, diameter - ring));
                    if (shown > 0.01) {
-                       // The filled plate fades in at its own size (its picture is kept); the mark springs in scale.
+                       // The filled plate fades in at its own size (kept once it shows whole, as the ring's plate is); the mark springs in scale.
                        p.setOpacity(p.opacity() * std::min(shown, 1.0));
-                       PlateMaterial{InsettableShape::circle(), QBrush(t), true, 1, 1, scale}.paint(p, c.size());
+                       PlateMaterial{InsettableShape::circle(), QBrush(t), true, 1, 1, scale, shown >= 1}.paint(p, c.size());
                        const double m = mark * shown;
                        SymbolLibrary::instance().draw(p, QStringLiteral("checkmark"), QRectF((diameter - m) / 2, (diameter - m) / 2, m, m),
                                                       QBrush(Qt::white));

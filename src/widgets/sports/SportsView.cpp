@@ -1,8 +1,10 @@
 #include "widgets/sports/SportsView.h"
 
+#include "kit/AnimatedValue.h"
 #include "kit/Font.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
+#include "parts/GradientRamp.h"
 #include "parts/PlateMaterial.h"
 #include "parts/ScrollStepReceiver.h"
 #include "parts/TileTheme.h"
@@ -17,6 +19,7 @@
 #include "time/Cadence.h"
 #include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
+#include "widgets/common/TileMotion.h"
 #include "widgets/sports/SportsOptions.h"
 #include "widgets/sports/SportsSamples.h"
 #include "widgets/sports/SportsTeamStyle.h"
@@ -220,17 +223,21 @@ View header(const SportsMatchday& md, const Look& k)
     return HStack(row).spacing(4).id(QStringLiteral("header"));
 }
 
-View dots(int current, int matches, int tables, const Look& k)
+// The page indicator; `eased` (0…1) is how far its move from page `from` has come.
+View dots(int current, int matches, int tables, const Look& k, int from = -1, double eased = 1)
 {
+    const auto lit = [&](int i) { return (i == current ? eased : 0.0) + (i == from && from != current ? 1 - eased : 0.0); };
     Views items;
     for (int i = 0; i < matches + tables; ++i) {
+        const double on = std::clamp(lit(i), 0.0, 1.0);
         if (i == matches && tables > 0)
             items.push_back(Symbol(QStringLiteral("list.number"))
                                 .font(Font::system(6.5, Weight::Bold))
-                                .foreground(faded(k.secondary, current == i ? 1.0 : 0.6))
+                                .foreground(faded(k.secondary, 0.6 + 0.4 * on))
                                 .padding(Edge::Horizontal, 1));
-        items.push_back(i == current ? Capsule().fill(k.accent).frame(9, 3.5)
-                                     : Capsule().fill(faded(k.secondary, 0.35)).frame(3.5, 3.5));
+        const QColor rest = faded(k.secondary, 0.35);
+        const QColor fill = on >= 1 ? k.accent : on <= 0 ? rest : GradientRamp::mix(rest, k.accent, on);
+        items.push_back(Capsule().fill(fill).frame(3.5 + 5.5 * on, 3.5));
     }
     return HStack(items).spacing(2.5).id(QStringLiteral("dots"));
 }
@@ -348,6 +355,7 @@ SportsView::SportsView(WidgetSize size, const ViewEnvironment& environment, QWid
         scrollSteps(steps, column && column->contains(mapFromGlobal(QCursor::pos())));
     });
     followService();
+    followEnvironment(m_motion, m_env);
     relayout();
 }
 
@@ -360,6 +368,7 @@ void SportsView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
     followService();
+    followEnvironment(m_motion, m_env);
     if (isVisible())
         leagueTask();
     relayout();
@@ -471,6 +480,7 @@ void SportsView::leaveEvent(QEvent* event)
     LaidOutTileView::leaveEvent(event);
     if (m_pick != 0) {
         m_pick = 0;
+        easeIn(QStringLiteral("pick"), 0.2, 0);
         relayout();
     }
 }
@@ -489,11 +499,26 @@ std::pair<int, int> SportsView::picked(const QList<SportsMatch>& matches, const 
     return {int(index), featured};
 }
 
+void SportsView::easeIn(const QString& id, double seconds, int from)
+{
+    (id == QLatin1String("tablePage") ? m_tableDotsFrom : m_dotsFrom) = from;
+    const auto eased = m_motion.part<kit::AnimatedValue>(id);
+    eased->jumpTo(0);
+    eased->setTarget(1, kit::ValueMotion::ease(seconds, QEasingCurve::OutCubic)); // at once while held
+}
+
+double SportsView::easedIn(const QString& id) const
+{
+    const auto eased = std::dynamic_pointer_cast<kit::AnimatedValue>(m_motion.existing(id));
+    return eased ? std::clamp(eased->value(), 0.0, 1.0) : 1.0;
+}
+
 void SportsView::stepPick(int delta, int count, int featured)
 {
     const int next = std::min(std::max(m_pick + delta, -featured), count - featured - 1);
     if (next != m_pick) {
         m_pick = next;
+        easeIn(QStringLiteral("pick"), 0.12, 0);
         relayout();
     }
 }
@@ -513,6 +538,7 @@ void SportsView::scrollSteps(int steps, bool overTable)
     if (chosen && *chosen == next)
         return;
     chosen = next;
+    easeIn(table ? QStringLiteral("tablePage") : QStringLiteral("page"), 0.15, table ? m_shownTablePage : m_shownPage);
     relayout();
 }
 
@@ -703,6 +729,9 @@ void SportsView::relayout()
                        .padding(Edge::Vertical, 1)
                        .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
         }
+        // A stepped-to match fades in.
+        if (const double eased = easedIn(QStringLiteral("pick")); eased < 1)
+            body = body.opacity(eased);
         m_layout.run(body.frame(w, h), size());
         report(QStringLiteral("%1 matches of %2, match %3").arg(matches.size()).arg(k.league.rawValue()).arg(index + 1));
         updateIfChanged();
@@ -734,10 +763,13 @@ void SportsView::relayout()
     const auto matchPages = SportsWidget::pages(matches, m_per);
     const int M = int(matchPages.size());
     const QList<SportsTableRow> rows = tbl ? tbl->rows : QList<SportsTableRow>{};
-    const auto footer = [&](int current, int matchCount, int tableCount, bool credit) {
+    // A page scrolled to fades in as the dots move to it.
+    const double pageIn = easedIn(QStringLiteral("page")), tableIn = easedIn(QStringLiteral("tablePage"));
+    const auto fadingIn = [](View v, double eased) { return eased < 1 ? v.opacity(eased) : v; };
+    const auto footer = [&](int current, int matchCount, int tableCount, bool credit, int from, double eased) {
         Views items;
         if (matchCount + tableCount >= 2)
-            items.push_back(dots(current, matchCount, tableCount, k));
+            items.push_back(dots(current, matchCount, tableCount, k, from, eased));
         items.push_back(Spacer(2));
         if (credit)
             items.push_back(creditText(k));
@@ -770,18 +802,22 @@ void SportsView::relayout()
                 list.push_back(tableRow(r, k, 16, false));
             page = VStack(list).spacing(0).frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::Top});
         }
-        listArea = VStack({page, footer(current, M, T, true)}).spacing(3).id(kListArea);
+        listArea = VStack({fadingIn(page, pageIn), footer(current, M, T, true, m_dotsFrom, pageIn)}).spacing(3).id(kListArea);
         m_layout.run(frameOf(listArea).frame(w, h), size());
         if (const double shared = sharedNameScale(m_layout); shared < 0.999 && current < M) {
             k.nameScale = shared;
-            listArea = VStack({matchList(matchPages[current]), footer(current, M, T, true)}).spacing(3).id(kListArea);
+            listArea = VStack({fadingIn(matchList(matchPages[current]), pageIn), footer(current, M, T, true, m_dotsFrom, pageIn)})
+                           .spacing(3)
+                           .id(kListArea);
             m_layout.run(frameOf(listArea).frame(w, h), size());
         }
     } else {
         m_pageCount = std::max(M, 1);
         const int current = int(std::clamp<qint64>(wanted(SportsOptions::pageSeed().key, m_page, featured / m_per), 0, std::max(M, 1) - 1));
         m_shownPage = current;
-        listArea = VStack({matchList(matchPages.value(current)), footer(current, M, 0, false)}).spacing(3).id(kListArea);
+        listArea = VStack({fadingIn(matchList(matchPages.value(current)), pageIn), footer(current, M, 0, false, m_dotsFrom, pageIn)})
+                       .spacing(3)
+                       .id(kListArea);
         View right;
         bool waitingRight = false;
         if (!rows.isEmpty()) {
@@ -801,8 +837,9 @@ void SportsView::relayout()
             Views list{tableHeader(k, true).frame({.height = 12.5})};
             for (const SportsTableRow& r : tablePages[currentTable])
                 list.push_back(tableRow(r, k, 12.5, true));
-            right = VStack({VStack(list).spacing(0).frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::Top}),
-                            footer(currentTable, count, 0, true)})
+            right = VStack({fadingIn(VStack(list).spacing(0).frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::Top}),
+                                     tableIn),
+                            footer(currentTable, count, 0, true, m_tableDotsFrom, tableIn)})
                         .spacing(3);
         } else if (k.league == SportsLeague::dfb) {
             right = cupCard(matches[featured], k);
@@ -822,7 +859,9 @@ void SportsView::relayout()
         m_layout.run(body.frame(w, h), size());
         if (const double shared = sharedNameScale(m_layout); shared < 0.999) {
             k.nameScale = shared;
-            listArea = VStack({matchList(matchPages.value(current)), footer(current, M, 0, false)}).spacing(3).id(kListArea);
+            listArea = VStack({fadingIn(matchList(matchPages.value(current)), pageIn), footer(current, M, 0, false, m_dotsFrom, pageIn)})
+                           .spacing(3)
+                           .id(kListArea);
             body = whole();
             m_layout.run(body.frame(w, h), size());
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "services/sports/SportsData.h"
 #include "widgets/common/LaidOutTileView.h"
 
@@ -44,6 +45,8 @@ public:
     std::pair<int, int> picked(const QList<SportsMatch>& matches, const QDateTime& now) const;
     void stepPick(int delta, int count, int featured);
     int pick() const { return m_pick; }
+    // The page and match changes' fades and the page dots' moves ("pick", "page", "tablePage").
+    kit::Motion& motion() { return m_motion; }
     // A scroll step over the tile, as the wheel delivers it (`overTable`: over the wideTall table column).
     void scrollSteps(int steps, bool overTable);
     std::optional<int> page() const { return m_page; }
@@ -80,6 +83,13 @@ private:
     RemoteImageCache* m_images = nullptr;
     QMetaObject::Connection m_imagesArrived;
     QString m_taskLeague;
+    // Each change of the shown match or page eases in: the new one fades in
+    // and the dots move from the page shown before. The body is laid out
+    // anew each frame while one moves, and not at all between changes.
+    void easeIn(const QString& id, double seconds, int from);
+    double easedIn(const QString& id) const;
+    kit::Motion m_motion{[this] { relayout(); }};
+    int m_dotsFrom = 0, m_tableDotsFrom = 0;
     int m_pick = 0;
     std::optional<int> m_page;
     std::optional<int> m_tablePage;

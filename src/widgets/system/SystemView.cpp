@@ -177,28 +177,29 @@ struct SysLayout {
     bool waiting(SysMetric m) const { return model.waiting(m); }
     QString number(SysMetric m) const { return waiting(m) ? systemDash : QString::number(percentCut(model.value(m))); }
 
-    // What a ring shows: its arc and its rolling number, which takes its new
-    // text here. The number's view.
-    View noteRing(SysMetric m, double dim) const
+    // What a ring shows: its arc and its rolling number, which take their new
+    // values here (the arc glides on the tile's motion, like the number).
+    struct RingParts {
+        View arc, digits;
+    };
+    RingParts noteRing(SysMetric m, double dim) const
     {
-        shown->drawn[int(m)].ring = waiting(m) ? 0 : RingGauge::fraction(model.value(m));
+        const double fraction = waiting(m) ? 0 : RingGauge::fraction(model.value(m));
+        shown->drawn[int(m)].ring = fraction;
+        const double line = dim >= 44 ? 6 : dim >= 36 ? 5 : 4;
+        const QColor tint = colour(m), track = TileTheme::withOpacity(secondary(), 0.18);
         const Font font = Font::system(dim * 0.3, Weight::Bold);
         const QString numberId = QStringLiteral("number.") + SystemMetrics::raw(m);
         const QString shows = number(m);
         shown->texts.push_back({shows, font, true, numberId});
-        return RollingNumber::view(motion, numberId, shows, font, {}, 0.5);
+        return {RingGauge::gliding(motion, QStringLiteral("arc.") + SystemMetrics::raw(m), fraction, line, tint, track),
+                RollingNumber::view(motion, numberId, shows, font, {}, 0.5)};
     }
 
     View ring(SysMetric m, double dim) const
     {
-        const double line = dim >= 44 ? 6 : dim >= 36 ? 5 : 4;
-        const QColor tint = colour(m), track = TileTheme::withOpacity(secondary(), 0.18);
-        View digits = noteRing(m, dim);
-        return ZStack({Canvas([s = shown, m, line, tint, track](QPainter& p, const QRectF& r) {
-                           const double v = s->at(m).ring;
-                           RingGauge::paint(p, r, v, v, line, tint, track);
-                       }),
-                       digits.foreground(primary())})
+        RingParts parts = noteRing(m, dim);
+        return ZStack({std::move(parts.arc), parts.digits.foreground(primary())})
             .frame(dim, dim)
             .id(QStringLiteral("ring.") + SystemMetrics::raw(m));
     }
@@ -1040,6 +1041,8 @@ void SystemView::setEnvironment(const ViewEnvironment& environment)
     m_motion.setHeld(!m_env.allowsMotion());
     relayout();
 }
+
+MotionOverlayView* SystemView::rollingLayer() const { return m_rolls; }
 
 void SystemView::motionFrame()
 {

@@ -46,6 +46,8 @@ public:
     QWidget* inspectorButton(const QString& name) const;
     // The rolling numbers ("dial.value", "number.cpu", "value.ram"...), kept by their ids.
     kit::Motion& motion() { return m_motion; }
+    // The layer its moving parts are drawn on while the live tile is lifted (made by the first move).
+    MotionOverlayView* rollingLayer() const;
     // How many times the body was laid out (tests).
     int layouts() const { return m_layouts; }
 
