@@ -413,3 +413,43 @@ TEST(PlanAddresses, AskableAddresses)
 
 } // namespace
 } // namespace qv
+
+namespace qv {
+namespace {
+
+// The planner's hosts under the keys other parts of the program already use,
+// the rest under "quorvane.custom.host."; each an https default.
+TEST(PlanHosts, EveryServiceHasItsPreferenceAndDefault)
+{
+    using H = ServiceHosts::Host;
+    const struct {
+        H host;
+        const char* key;
+        const char* origin;
+    } cases[] = {
+        {H::geocoding, "quorvane.weather.host.geocoding", "https://geocoding-api.open-meteo.com"},
+        {H::airQuality, "quorvane.weather.host.airQuality", "https://air-quality-api.open-meteo.com"},
+        {H::stocks, "quorvane.stocks.host", "https://query1.finance.yahoo.com"},
+        {H::npm, "quorvane.custom.host.npm", "https://api.npmjs.org"},
+        {H::bbc, "quorvane.custom.host.bbc", "https://feeds.bbci.co.uk"},
+        {H::f1, "quorvane.custom.host.f1", "https://api.jolpi.ca"},
+        {H::catFacts, "quorvane.custom.host.catFacts", "https://catfact.ninja"},
+        {H::mempool, "quorvane.custom.host.mempool", "https://mempool.space"},
+        {H::moreJokes, "quorvane.custom.host.moreJokes", "https://official-joke-api.appspot.com"},
+        {H::wikipedia, "quorvane.custom.host.wikipedia", "https://en.wikipedia.org"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ServiceHosts::preferenceKey(c.host), QLatin1String(c.key));
+        EXPECT_EQ(ServiceHosts::defaultOrigin(c.host), QLatin1String(c.origin));
+    }
+    QTemporaryDir dir;
+    Preferences prefs(dir.filePath(QStringLiteral("defaults.json")));
+    // Only bare https origins, or http on loopback, are taken.
+    prefs.setValue(ServiceHosts::preferenceKey(H::npm), QStringLiteral("http://npm.mirror.org"));
+    EXPECT_EQ(ServiceHosts::address(H::npm, QStringLiteral("/x"), prefs), QStringLiteral("https://api.npmjs.org/x"));
+    prefs.setValue(ServiceHosts::preferenceKey(H::npm), QStringLiteral("http://127.0.0.1:8080"));
+    EXPECT_EQ(ServiceHosts::address(H::npm, QStringLiteral("/x"), prefs), QStringLiteral("http://127.0.0.1:8080/x"));
+}
+
+} // namespace
+} // namespace qv
