@@ -154,6 +154,26 @@ TEST_F(PlanCompose, AFifthAddressIsLeftOut)
     EXPECT_EQ(server->count(QStringLiteral("/latest")), 1);
 }
 
+// With three addresses in use a line needing two new ones goes, although
+// one more would fit; a later line needing one fills the fourth place. The
+// plan's accent wins over the layout's.
+TEST_F(PlanCompose, ALineNeedingTwoNewAddressesCanBeTooMany)
+{
+    server->serve(QStringLiteral("/repos/octo/tool"), recorded("github.json"));
+    server->serve(QStringLiteral("/downloads/point/last-week/left-pad"), recorded("npm.json"));
+    server->serve(QStringLiteral("/v8/finance/chart/AAPL"), recorded("chart.json"));
+    server->serve(QStringLiteral("/price/XAU"), QByteArray(R"({"price":2650.5})"));
+    server->serve(QStringLiteral("/latest"), recorded("rates.json"));
+    const auto composed = compose(R"({"accent":"#FF0000","pieces":[{"kind":"github","repo":"octo/tool","what":"stars"},
+        {"kind":"npm","package":"left-pad"},{"kind":"stock","ticker":"AAPL"},{"kind":"metal","what":"gold","currency":"EUR"},
+        {"kind":"rate","from":"EUR","to":"USD"}]})",
+                                  QStringLiteral("octo/tool on github, npm left-pad, AAPL, gold in euro, euro to dollar"));
+    ASSERT_TRUE(composed);
+    EXPECT_EQ(composed->leftOut, QStringList{QStringLiteral("Gold")});
+    EXPECT_TRUE(shows(composed->widget, QStringLiteral("rates.USD")));
+    EXPECT_EQ(composed->widget.accent, QStringLiteral("#FF0000"));
+}
+
 // Nothing left: no widget, not an empty one.
 TEST_F(PlanCompose, EveryLineDroppedGivesNothing)
 {
