@@ -4,6 +4,7 @@
 #include "custom/planner/CustomAIPlanCatalogue.h"
 #include "custom/planner/CustomAIPlanResolution.h"
 
+#include <QUrlQuery>
 #include <nlohmann/json.hpp>
 
 namespace qv {
@@ -349,6 +350,49 @@ TEST_F(Catalogue, NotesButtonsAndTheUsersOwnAddresses)
     EXPECT_EQ(missing("Clock", {}), QStringLiteral("Clock"));
     EXPECT_EQ(missing("hologram", {{"label", "  "}}), QStringLiteral("hologram"));
     EXPECT_EQ(missing("", {}), QString());
+}
+
+// Hostile field values never move an address to another host, path or query.
+TEST_F(Catalogue, FieldValuesStayInsideTheirAddressComponent)
+{
+    const QStringList values{QStringLiteral("../../admin"), QStringLiteral("a/b/../c"), QStringLiteral("x?y=1#z"),
+                             QStringLiteral("a&to=EVIL"), QStringLiteral("two words"), QStringLiteral(".."),
+                             QStringLiteral("@evil.org/x"), QString(10240, QLatin1Char('q'))};
+    const QList<QPair<const char*, QStringList>> pieces{
+        {"stock", {QStringLiteral("ticker")}},          {"stockchange", {QStringLiteral("ticker")}},
+        {"github", {QStringLiteral("owner"), QStringLiteral("repo")}}, {"npm", {QStringLiteral("package")}},
+        {"holiday", {QStringLiteral("country")}},       {"crypto", {QStringLiteral("coin"), QStringLiteral("currency")}},
+        {"rate", {QStringLiteral("from"), QStringLiteral("to")}},      {"metal", {QStringLiteral("currency")}},
+        {"weatherat", {QStringLiteral("place")}},       {"earthquakes", {QStringLiteral("min")}},
+        {"news", {QStringLiteral("from")}},             {"fun", {QStringLiteral("what")}},
+    };
+    for (const auto& [kind, names] : pieces)
+        for (const QString& value : values) {
+            F fields;
+            for (const QString& n : names)
+                fields.insert(n, value);
+            if (QLatin1String(kind) == QLatin1String("github"))
+                fields.insert(QStringLiteral("owner"), QStringLiteral("octo"));
+            const Resolution r = resolved(kind, fields);
+            for (const Line& l : r.lines())
+                for (const auto& a : {l.address, l.second}) {
+                    if (!a)
+                        continue;
+                    const QUrl url(a->url);
+                    EXPECT_EQ(url.host(), QStringLiteral("h.test")) << kind << " " << a->url.toStdString();
+                    EXPECT_FALSE(url.path(QUrl::FullyEncoded).contains(QLatin1String("/../"))) << a->url.toStdString();
+                    EXPECT_FALSE(url.path(QUrl::FullyEncoded).contains(QLatin1Char('?'))) << a->url.toStdString();
+                    EXPECT_FALSE(url.query().contains(QLatin1String("EVIL"))) << a->url.toStdString();
+                    EXPECT_FALSE(url.hasFragment()) << a->url.toStdString();
+                }
+        }
+    // The lookups made on the way went to the geocoder only, each value one query value.
+    for (const QString& asked : *fake.asked) {
+        const QUrl url(asked);
+        EXPECT_EQ(url.host(), QStringLiteral("h.test"));
+        EXPECT_EQ(url.path(), QStringLiteral("/v1/search"));
+        EXPECT_EQ(QUrlQuery(url).queryItems().size(), 3) << asked.toStdString();
+    }
 }
 
 // The host must be one the wish writes, or a dot-bounded sub- or superdomain of it.
