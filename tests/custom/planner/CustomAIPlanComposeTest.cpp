@@ -269,15 +269,24 @@ TEST_F(PlanCompose, HangingRedirectedAndOddAnswersGiveAReport)
     LocalHttpServer::Answer away{302, {}};
     away.headers = {{"Location", "https://elsewhere.org/chart"}};
     server->serve(QStringLiteral("/v8/finance/chart/AAPL"), away);
-    server->serve(QStringLiteral("/latest"), LocalHttpServer::Answer{200, "<html><body>rates</body></html>", "text/html"});
+    server->serve(QStringLiteral("/price/XAU"), LocalHttpServer::Answer{200, "<html><body>gold</body></html>", "text/html"});
+    LocalHttpServer::Answer huge{200, QByteArray(64 * 1024, ' ')};
+    huge.endless = true;
+    huge.paceMs = 0;
+    huge.endlessLimit = 8 * CustomSourceProbe::largestAnswer;
+    server->serve(QStringLiteral("/latest"), huge);
     const auto composed = compose(R"({"pieces":[{"kind":"crypto","coin":"bitcoin","label":"BTC"},
-        {"kind":"stock","ticker":"AAPL"},{"kind":"rate","from":"EUR","to":"USD"},{"kind":"today"}]})",
-                                  QStringLiteral("btc, apple stock AAPL, euro to dollar and today's date"));
+        {"kind":"stock","ticker":"AAPL"},{"kind":"rate","from":"EUR","to":"USD"},{"kind":"gold"},{"kind":"today"}]})",
+                                  QStringLiteral("btc, apple stock AAPL, euro to dollar, gold and today's date"));
     ASSERT_TRUE(composed);
     EXPECT_TRUE(std::any_of(composed->missing.begin(), composed->missing.end(),
                             [](const QString& m) { return m.contains(QLatin1String("/api/v3/simple/price")); }))
         << composed->missing.join(u'|').toStdString();
-    EXPECT_FALSE(server->targets().isEmpty());
+    EXPECT_TRUE(std::any_of(composed->missing.begin(), composed->missing.end(),
+                            [](const QString& m) { return m.contains(QLatin1String("/latest?")); }))
+        << composed->missing.join(u'|').toStdString();
+    // The page is no answer holding a price.
+    EXPECT_TRUE(composed->leftOut.contains(QStringLiteral("Gold"))) << composed->leftOut.join(u'|').toStdString();
 }
 
 } // namespace
