@@ -72,6 +72,28 @@ TEST_F(PlanCompose, PlaceNamesAreOneQueryValueAndUnknownPlacesAreLeftOut)
     EXPECT_EQ(composed->leftOut, (QStringList{QStringLiteral("São Paulo"), QStringLiteral("A&B+C#1")}));
 }
 
+// An answer without longitude is no place; one without a zone is a place
+// for the weather but none for a clock. The user's own feed is read as RSS.
+TEST_F(PlanCompose, RecordedPlacesAndTheUsersFeed)
+{
+    server->serve(QStringLiteral("/v1/search?name=Halfway&count=1&format=json"), recorded("geocoding-no-longitude.json"));
+    server->serve(QStringLiteral("/v1/search?name=Nowhere&count=1&format=json"), recorded("geocoding-no-zone.json"));
+    server->serve(QStringLiteral("/v1/forecast"), recorded("forecast.json"));
+    LocalHttpServer::Answer feed{200, recorded("feed.rss"), "application/rss+xml"};
+    server->serve(QStringLiteral("/news.rss"), feed);
+    const QString wish = QStringLiteral("weather in Halfway and Nowhere, the time in Nowhere and ") + origin()
+                         + QStringLiteral("/news.rss");
+    const auto composed = compose(R"({"pieces":[{"kind":"weatherat","place":"Halfway"},{"kind":"weatherat","place":"Nowhere"},
+        {"kind":"clock","place":"Nowhere"},{"kind":"feed","url":"https://feeds.example.org/rss"}]})",
+                                  wish);
+    ASSERT_TRUE(composed);
+    EXPECT_EQ(composed->leftOut, (QStringList{QStringLiteral("Halfway"), QStringLiteral("Nowhere")}));
+    EXPECT_EQ(server->count(QStringLiteral("/v1/search")), 2);
+    EXPECT_TRUE(shows(composed->widget, QStringLiteral("{item:title}")));
+    EXPECT_TRUE(shows(composed->widget, origin() + QStringLiteral("/news.rss")));
+    ASSERT_TRUE(elementAt(composed->widget, QStringLiteral("current.temperature_2m")));
+}
+
 // Each distinct address is asked once however many lines read it.
 TEST_F(PlanCompose, EachAddressIsAskedOnce)
 {
