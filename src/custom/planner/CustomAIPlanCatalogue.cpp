@@ -328,7 +328,7 @@ std::optional<QString> countdownDate(const QString& text, const QString& wish, c
 
 namespace {
 
-// 37.110: time, calendar, system, weather and personal pieces.
+// Time, calendar, system, weather and personal pieces.
 QCoro::Task<std::optional<Resolution>> timeAndPlaces(const Piece& piece, const std::optional<QString>& label,
                                                      Shared& shared, const Fetch& fetch)
 {
@@ -534,7 +534,7 @@ QCoro::Task<std::optional<Resolution>> timeAndPlaces(const Piece& piece, const s
     co_return std::nullopt;
 }
 
-// 37.111: tool and money pieces.
+// Tool and money pieces.
 std::optional<Resolution> toolsAndMoney(const Piece& piece, const std::optional<QString>& label, const Shared& shared)
 {
     const QString& kind = piece.kind;
@@ -692,7 +692,7 @@ std::optional<Resolution> toolsAndMoney(const Piece& piece, const std::optional<
     return std::nullopt;
 }
 
-// 37.112: developer, news, space, calendar-fact and amusement pieces.
+// Developer, news, space, calendar-fact and amusement pieces.
 std::optional<Resolution> webFacts(const Piece& piece, const std::optional<QString>& label, const Shared& shared)
 {
     const QString& kind = piece.kind;
@@ -879,7 +879,7 @@ std::optional<Resolution> webFacts(const Piece& piece, const std::optional<QStri
     return std::nullopt;
 }
 
-// 37.113: note, sky, network, greeting, action, value and feed pieces ("other" apart).
+// Note, sky, network, greeting, action, value and feed pieces ("other" apart).
 std::optional<Resolution> notesAndActions(const Piece& piece, const std::optional<QString>& label, const Shared& shared)
 {
     const QString& kind = piece.kind;

@@ -4,6 +4,7 @@
 #include "custom/planner/CustomAIPlanCatalogue.h"
 #include "custom/planner/CustomAIPlanResolution.h"
 
+#include <QUrlQuery>
 #include <nlohmann/json.hpp>
 
 namespace qv {
@@ -351,6 +352,49 @@ TEST_F(Catalogue, NotesButtonsAndTheUsersOwnAddresses)
     EXPECT_EQ(missing("", {}), QString());
 }
 
+// Hostile field values never move an address to another host, path or query.
+TEST_F(Catalogue, FieldValuesStayInsideTheirAddressComponent)
+{
+    const QStringList values{QStringLiteral("../../admin"), QStringLiteral("a/b/../c"), QStringLiteral("x?y=1#z"),
+                             QStringLiteral("a&to=EVIL"), QStringLiteral("two words"), QStringLiteral(".."),
+                             QStringLiteral("@evil.org/x"), QString(10240, QLatin1Char('q'))};
+    const QList<QPair<const char*, QStringList>> pieces{
+        {"stock", {QStringLiteral("ticker")}},          {"stockchange", {QStringLiteral("ticker")}},
+        {"github", {QStringLiteral("owner"), QStringLiteral("repo")}}, {"npm", {QStringLiteral("package")}},
+        {"holiday", {QStringLiteral("country")}},       {"crypto", {QStringLiteral("coin"), QStringLiteral("currency")}},
+        {"rate", {QStringLiteral("from"), QStringLiteral("to")}},      {"metal", {QStringLiteral("currency")}},
+        {"weatherat", {QStringLiteral("place")}},       {"earthquakes", {QStringLiteral("min")}},
+        {"news", {QStringLiteral("from")}},             {"fun", {QStringLiteral("what")}},
+    };
+    for (const auto& [kind, names] : pieces)
+        for (const QString& value : values) {
+            F fields;
+            for (const QString& n : names)
+                fields.insert(n, value);
+            if (QLatin1String(kind) == QLatin1String("github"))
+                fields.insert(QStringLiteral("owner"), QStringLiteral("octo"));
+            const Resolution r = resolved(kind, fields);
+            for (const Line& l : r.lines())
+                for (const auto& a : {l.address, l.second}) {
+                    if (!a)
+                        continue;
+                    const QUrl url(a->url);
+                    EXPECT_EQ(url.host(), QStringLiteral("h.test")) << kind << " " << a->url.toStdString();
+                    EXPECT_FALSE(url.path(QUrl::FullyEncoded).contains(QLatin1String("/../"))) << a->url.toStdString();
+                    EXPECT_FALSE(url.path(QUrl::FullyEncoded).contains(QLatin1Char('?'))) << a->url.toStdString();
+                    EXPECT_FALSE(url.query().contains(QLatin1String("EVIL"))) << a->url.toStdString();
+                    EXPECT_FALSE(url.hasFragment()) << a->url.toStdString();
+                }
+        }
+    // The lookups made on the way went to the geocoder only, each value one query value.
+    for (const QString& asked : *fake.asked) {
+        const QUrl url(asked);
+        EXPECT_EQ(url.host(), QStringLiteral("h.test"));
+        EXPECT_EQ(url.path(), QStringLiteral("/v1/search"));
+        EXPECT_EQ(QUrlQuery(url).queryItems().size(), 3) << asked.toStdString();
+    }
+}
+
 // The host must be one the wish writes, or a dot-bounded sub- or superdomain of it.
 TEST(PlanAddresses, WrittenNeedsTheHostOfTheWish)
 {
@@ -409,6 +453,46 @@ TEST(PlanAddresses, AskableAddresses)
                            "https://a.org/.../b", "https://a.org/<id>", "https://a.org/a b", "ftp://a.org/x",
                            "http://localhost/x", ""})
         EXPECT_FALSE(CustomAIBuilder::isAskable(QString::fromUtf8(no))) << no;
+}
+
+} // namespace
+} // namespace qv
+
+namespace qv {
+namespace {
+
+// The planner's hosts under the keys other parts of the program already use,
+// the rest under "quorvane.custom.host."; each an https default.
+TEST(PlanHosts, EveryServiceHasItsPreferenceAndDefault)
+{
+    using H = ServiceHosts::Host;
+    const struct {
+        H host;
+        const char* key;
+        const char* origin;
+    } cases[] = {
+        {H::geocoding, "quorvane.weather.host.geocoding", "https://geocoding-api.open-meteo.com"},
+        {H::airQuality, "quorvane.weather.host.airQuality", "https://air-quality-api.open-meteo.com"},
+        {H::stocks, "quorvane.stocks.host", "https://query1.finance.yahoo.com"},
+        {H::npm, "quorvane.custom.host.npm", "https://api.npmjs.org"},
+        {H::bbc, "quorvane.custom.host.bbc", "https://feeds.bbci.co.uk"},
+        {H::f1, "quorvane.custom.host.f1", "https://api.jolpi.ca"},
+        {H::catFacts, "quorvane.custom.host.catFacts", "https://catfact.ninja"},
+        {H::mempool, "quorvane.custom.host.mempool", "https://mempool.space"},
+        {H::moreJokes, "quorvane.custom.host.moreJokes", "https://official-joke-api.appspot.com"},
+        {H::wikipedia, "quorvane.custom.host.wikipedia", "https://en.wikipedia.org"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ServiceHosts::preferenceKey(c.host), QLatin1String(c.key));
+        EXPECT_EQ(ServiceHosts::defaultOrigin(c.host), QLatin1String(c.origin));
+    }
+    QTemporaryDir dir;
+    Preferences prefs(dir.filePath(QStringLiteral("defaults.json")));
+    // Only bare https origins, or http on loopback, are taken.
+    prefs.setValue(ServiceHosts::preferenceKey(H::npm), QStringLiteral("http://npm.mirror.org"));
+    EXPECT_EQ(ServiceHosts::address(H::npm, QStringLiteral("/x"), prefs), QStringLiteral("https://api.npmjs.org/x"));
+    prefs.setValue(ServiceHosts::preferenceKey(H::npm), QStringLiteral("http://127.0.0.1:8080"));
+    EXPECT_EQ(ServiceHosts::address(H::npm, QStringLiteral("/x"), prefs), QStringLiteral("http://127.0.0.1:8080/x"));
 }
 
 } // namespace

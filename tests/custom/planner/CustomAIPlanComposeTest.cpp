@@ -72,6 +72,28 @@ TEST_F(PlanCompose, PlaceNamesAreOneQueryValueAndUnknownPlacesAreLeftOut)
     EXPECT_EQ(composed->leftOut, (QStringList{QStringLiteral("São Paulo"), QStringLiteral("A&B+C#1")}));
 }
 
+// An answer without longitude is no place; one without a zone is a place
+// for the weather but none for a clock. The user's own feed is read as RSS.
+TEST_F(PlanCompose, RecordedPlacesAndTheUsersFeed)
+{
+    server->serve(QStringLiteral("/v1/search?name=Halfway&count=1&format=json"), recorded("geocoding-no-longitude.json"));
+    server->serve(QStringLiteral("/v1/search?name=Nowhere&count=1&format=json"), recorded("geocoding-no-zone.json"));
+    server->serve(QStringLiteral("/v1/forecast"), recorded("forecast.json"));
+    LocalHttpServer::Answer feed{200, recorded("feed.rss"), "application/rss+xml"};
+    server->serve(QStringLiteral("/news.rss"), feed);
+    const QString wish = QStringLiteral("weather in Halfway and Nowhere, the time in Nowhere and ") + origin()
+                         + QStringLiteral("/news.rss");
+    const auto composed = compose(R"({"pieces":[{"kind":"weatherat","place":"Halfway"},{"kind":"weatherat","place":"Nowhere"},
+        {"kind":"clock","place":"Nowhere"},{"kind":"feed","url":"https://feeds.example.org/rss"}]})",
+                                  wish);
+    ASSERT_TRUE(composed);
+    EXPECT_EQ(composed->leftOut, (QStringList{QStringLiteral("Halfway"), QStringLiteral("Nowhere")}));
+    EXPECT_EQ(server->count(QStringLiteral("/v1/search")), 2);
+    EXPECT_TRUE(shows(composed->widget, QStringLiteral("{item:title}")));
+    EXPECT_TRUE(shows(composed->widget, origin() + QStringLiteral("/news.rss")));
+    ASSERT_TRUE(elementAt(composed->widget, QStringLiteral("current.temperature_2m")));
+}
+
 // Each distinct address is asked once however many lines read it.
 TEST_F(PlanCompose, EachAddressIsAskedOnce)
 {
@@ -152,6 +174,26 @@ TEST_F(PlanCompose, AFifthAddressIsLeftOut)
     EXPECT_EQ(names, (QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
     EXPECT_TRUE(shows(composed->widget, QStringLiteral("rates.GBP")));
     EXPECT_EQ(server->count(QStringLiteral("/latest")), 1);
+}
+
+// With three addresses in use a line needing two new ones goes, although
+// one more would fit; a later line needing one fills the fourth place. The
+// plan's accent wins over the layout's.
+TEST_F(PlanCompose, ALineNeedingTwoNewAddressesCanBeTooMany)
+{
+    server->serve(QStringLiteral("/repos/octo/tool"), recorded("github.json"));
+    server->serve(QStringLiteral("/downloads/point/last-week/left-pad"), recorded("npm.json"));
+    server->serve(QStringLiteral("/v8/finance/chart/AAPL"), recorded("chart.json"));
+    server->serve(QStringLiteral("/price/XAU"), QByteArray(R"({"price":2650.5})"));
+    server->serve(QStringLiteral("/latest"), recorded("rates.json"));
+    const auto composed = compose(R"({"accent":"#FF0000","pieces":[{"kind":"github","repo":"octo/tool","what":"stars"},
+        {"kind":"npm","package":"left-pad"},{"kind":"stock","ticker":"AAPL"},{"kind":"metal","what":"gold","currency":"EUR"},
+        {"kind":"rate","from":"EUR","to":"USD"}]})",
+                                  QStringLiteral("octo/tool on github, npm left-pad, AAPL, gold in euro, euro to dollar"));
+    ASSERT_TRUE(composed);
+    EXPECT_EQ(composed->leftOut, QStringList{QStringLiteral("Gold")});
+    EXPECT_TRUE(shows(composed->widget, QStringLiteral("rates.USD")));
+    EXPECT_EQ(composed->widget.accent, QStringLiteral("#FF0000"));
 }
 
 // Nothing left: no widget, not an empty one.
@@ -249,15 +291,24 @@ TEST_F(PlanCompose, HangingRedirectedAndOddAnswersGiveAReport)
     LocalHttpServer::Answer away{302, {}};
     away.headers = {{"Location", "https://elsewhere.org/chart"}};
     server->serve(QStringLiteral("/v8/finance/chart/AAPL"), away);
-    server->serve(QStringLiteral("/latest"), LocalHttpServer::Answer{200, "<html><body>rates</body></html>", "text/html"});
+    server->serve(QStringLiteral("/price/XAU"), LocalHttpServer::Answer{200, "<html><body>gold</body></html>", "text/html"});
+    LocalHttpServer::Answer huge{200, QByteArray(64 * 1024, ' ')};
+    huge.endless = true;
+    huge.paceMs = 0;
+    huge.endlessLimit = 8 * CustomSourceProbe::largestAnswer;
+    server->serve(QStringLiteral("/latest"), huge);
     const auto composed = compose(R"({"pieces":[{"kind":"crypto","coin":"bitcoin","label":"BTC"},
-        {"kind":"stock","ticker":"AAPL"},{"kind":"rate","from":"EUR","to":"USD"},{"kind":"today"}]})",
-                                  QStringLiteral("btc, apple stock AAPL, euro to dollar and today's date"));
+        {"kind":"stock","ticker":"AAPL"},{"kind":"rate","from":"EUR","to":"USD"},{"kind":"gold"},{"kind":"today"}]})",
+                                  QStringLiteral("btc, apple stock AAPL, euro to dollar, gold and today's date"));
     ASSERT_TRUE(composed);
     EXPECT_TRUE(std::any_of(composed->missing.begin(), composed->missing.end(),
                             [](const QString& m) { return m.contains(QLatin1String("/api/v3/simple/price")); }))
         << composed->missing.join(u'|').toStdString();
-    EXPECT_FALSE(server->targets().isEmpty());
+    EXPECT_TRUE(std::any_of(composed->missing.begin(), composed->missing.end(),
+                            [](const QString& m) { return m.contains(QLatin1String("/latest?")); }))
+        << composed->missing.join(u'|').toStdString();
+    // The page is no answer holding a price.
+    EXPECT_TRUE(composed->leftOut.contains(QStringLiteral("Gold"))) << composed->leftOut.join(u'|').toStdString();
 }
 
 } // namespace
