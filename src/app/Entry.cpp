@@ -46,6 +46,7 @@
 #include "tools/Snapshot.h"
 #include "tools/WhatsNewPicture.h"
 #include "tools/promo/AdScenes.h"
+#include "tools/AIPromptPicture.h"
 #include "tools/promo/CustomBuildHero.h"
 #include "tools/promo/LockShot.h"
 #include "tools/promo/PromoRender.h"
@@ -461,6 +462,12 @@ const QHash<QString, Runner>& runners()
               if (r.options.contains(QStringLiteral("storeCount")))
                   promo.storeCount = r.options.value(QStringLiteral("storeCount")).toLongLong();
               return captured(PromoRender::render(promo));
+          }}},
+        {QStringLiteral("--snapshot-aiprompt"),
+         {Application::widgets,
+          [](const ModeRequest& r) {
+              return captured(AIPromptPicture::render(r.options.value(QStringLiteral("path")).toString(),
+                                                      r.options.value(QStringLiteral("dark")).toBool()));
           }}},
         {QStringLiteral("--hero-frames"),
          {Application::widgets,

@@ -231,6 +231,9 @@ row 'quorvane --snapshot-notice n.png [FEED] [--dark]   # a feed file'"'"'s firs
 row 'quorvane --snapshot-brimlet b.png [--halyard]   # the Brimlet (or Halyard) product sheet, 1280 px wide, no result line' 0 \
     '^png 1280x[0-9]+ png 1280x[0-9]+ $' \
     'quorvane --snapshot-brimlet b.png 2>&1 | tr "\n" " "; png b.png | tr "\n" " "; quorvane --snapshot-brimlet h.png --halyard 2>&1 | tr "\n" " "; png h.png | tr "\n" " "'
+row 'quorvane --snapshot-aiprompt a.png [--light]   # the sheet that builds a custom widget with AI, at its own size, dark unless --light; with no model server answering, the copy-paste prompt; no result line' 0 \
+    '^0 png 1120x[0-9]+ png 1120x[0-9]+ $' \
+    'quorvane --snapshot-aiprompt ai.png 2>&1 | tr "\n" " "; echo -n "$? "; png ai.png | tr "\n" " "; QVX_AI_AVAILABILITY=ready quorvane --snapshot-aiprompt air.png --light 2>&1 | tr "\n" " "; png air.png | tr "\n" " "'
 row 'quorvane --snapshot-glassintro gi.png   # the glass looks introduction, 1440 px wide, always dark' 0 \
     '^--snapshot-glassintro ok=true path=gi.png theme=default png 1440x[0-9]+$' \
     'quorvane --snapshot-glassintro gi.png 2>&1 | tr "\n" " "; png gi.png'
