@@ -159,7 +159,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"trash", 0xe872}, {"trash.fill", 0xe872},                      // delete
     {"plus.forwardslash.minus", 0xea5f},                            // calculate
     {"eurosign.arrow.trianglehead.counterclockwise.rotate.90", 0xea15}, // euro
-    {"bitcoinsign.circle.fill", 0xebc5},                            // currency_bitcoin
+    {"bitcoinsign.circle", 0xebc5}, {"bitcoinsign.circle.fill", 0xebc5}, // currency_bitcoin
     {"key.fill", 0xe73c},                                           // key
     {"wrench.adjustable.fill", 0xe869},                             // build
     {"square.2.layers.3d", 0xe53b},                                 // layers
