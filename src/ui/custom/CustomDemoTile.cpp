@@ -49,12 +49,19 @@ void CustomDemoTile::paint(QPainter& painter, const QRectF& frame, const Spec& s
     const QFontMetricsF fm(f);
     // Texts read the sample values, so a draft shows "12:10", not "{time}".
     const CustomValueBag sample = CustomValueBag::preview(SnapshotClock::now());
-    for (const CustomRow& row : d.rows) {
+    // Rows inside cards and groups count too, in reading order.
+    for (const CustomRow& row : d.allRows()) {
+        if (row.elements.isEmpty())
+            continue;
         if (y + fm.height() > inner.bottom())
             break;
+        // Only what the row writes: a symbol or a spacer shows no word.
         QStringList parts;
         for (const CustomElement& e : row.elements)
-            parts << (e.text ? CustomTokens::render(*e.text, sample) : CustomElementTypes::title(e.type));
+            if (e.text && !e.text->trimmed().isEmpty())
+                parts << CustomTokens::render(*e.text, sample);
+        if (parts.isEmpty())
+            continue;
         painter.drawText(QPointF(inner.left(), y + fm.ascent()), fm.elidedText(parts.join(QStringLiteral("  ")), Qt::ElideRight, inner.width()));
         y += fm.height() + 4;
     }
