@@ -165,23 +165,13 @@ void CustomAIPromptSheetModel::copyPrompt()
 
 void CustomAIPromptSheetModel::pasteAnswer()
 {
-    const std::optional<QString> text = pasteboard().text();
-    if (!text || text->isEmpty()) {
-        m_problem = L(QStringLiteral("custom.ai.empty"), QStringLiteral("The clipboard is empty. Copy the assistant's whole answer first."));
+    auto pasted = CustomAIWishBarModel::pastedAnswer(pasteboard());
+    if (auto* problem = std::get_if<QString>(&pasted)) {
+        m_problem = *problem;
         emit changed();
         return;
     }
-    CustomWidgetImporter::Options options;
-    options.strict = false;
-    options.clampSchema = true;
-    CustomWidgetImporter::Outcome outcome = CustomWidgetImporter::read(*text, options);
-    if (!outcome.widget) {
-        m_problem = outcome.failure.value_or(QString()) + QLatin1Char(' ')
-            + L(QStringLiteral("custom.ai.retry"),
-                QStringLiteral("Ask the assistant for the widget as one JSON code block and copy all of it."));
-        emit changed();
-        return;
-    }
+    CustomWidgetImporter::Outcome outcome = std::move(std::get<CustomWidgetImporter::Outcome>(pasted));
     m_problem.reset();
     emit changed();
     hand(std::move(*outcome.widget), outcome.repairs, outcome.note);

@@ -249,26 +249,32 @@ void CustomAIWishBarModel::copyPrompt()
     emit changed();
 }
 
-void CustomAIWishBarModel::paste()
+std::variant<CustomWidgetImporter::Outcome, QString> CustomAIWishBarModel::pastedAnswer(platform::PasteboardSource& pasteboard)
 {
     // Read once: what is checked is what is imported.
-    const std::optional<QString> text = pasteboard().text();
-    if (!text || text->isEmpty()) {
-        m_problem = L(QStringLiteral("custom.ai.empty"), QStringLiteral("The clipboard is empty. Copy the assistant's whole answer first."));
-        emit changed();
-        return;
-    }
+    const std::optional<QString> text = pasteboard.text();
+    if (!text || text->isEmpty())
+        return L(QStringLiteral("custom.ai.empty"), QStringLiteral("The clipboard is empty. Copy the assistant's whole answer first."));
     CustomWidgetImporter::Options options;
     options.strict = false;
     options.clampSchema = true;
     CustomWidgetImporter::Outcome outcome = CustomWidgetImporter::read(*text, options);
-    if (!outcome.widget) {
-        m_problem = outcome.failure.value_or(QString()) + QLatin1Char(' ')
+    if (!outcome.widget)
+        return outcome.failure.value_or(QString()) + QLatin1Char(' ')
             + L(QStringLiteral("custom.ai.retry"),
                 QStringLiteral("Ask the assistant for the widget as one JSON code block and copy all of it."));
+    return outcome;
+}
+
+void CustomAIWishBarModel::paste()
+{
+    auto pasted = CustomAIWishBarModel::pastedAnswer(pasteboard());
+    if (auto* problem = std::get_if<QString>(&pasted)) {
+        m_problem = *problem;
         emit changed();
         return;
     }
+    CustomWidgetImporter::Outcome outcome = std::move(std::get<CustomWidgetImporter::Outcome>(pasted));
     CustomWidgetDefinition widget = CustomAIDressing::dressed(*outcome.widget, m_wish);
     // Always a new id: no confirmation of the answer's own id carries over.
     widget.id = QUuid::createUuid();

@@ -3,6 +3,7 @@
 #include "CustomAIWishPort.h"
 #include "custom/designer/CustomAIDesigner.h"
 #include "custom/document/CustomWidgetDefinition.h"
+#include "custom/importer/CustomWidgetImporter.h"
 
 #include <QColor>
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <variant>
 
 namespace QCoro {
 template <typename T>
@@ -32,6 +34,10 @@ class PasteboardSource;
 class CustomAIWishBarModel : public QObject {
     Q_OBJECT
 public:
+    // An assistant's answer read from the clipboard, once: the importer's
+    // outcome with a widget, else the line that tells the user what to do.
+    static std::variant<CustomWidgetImporter::Outcome, QString> pastedAnswer(platform::PasteboardSource& pasteboard);
+
     using Availability = CustomAIWishPort::Availability;
     using Step = CustomAIWishPort::Step;
     using Idea = CustomAIWishPort::Idea;
