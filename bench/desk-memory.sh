@@ -37,6 +37,9 @@ else
     "$grid" "$data"
 fi
 version="$("$app" --version | awk '{print $2}')"
+# A binary linked moments ago has its pages dirty in the page cache until they
+# are written back: counted as private and dirty, and not to be reclaimed.
+sync "$app" ${baseline:+"$baseline"}
 breakdown() { # pid label
     awk -v label="$2" '
         /^[0-9a-f]+-[0-9a-f]+ / {
