@@ -65,9 +65,13 @@ run() { # label binary
     printf '{\n  "quorvane.openWindowAtLaunch": false,\n  "quorvane.lastLaunchedVersion": "%s"\n}\n' "$version" \
         >"$folder/quorvane/defaults.json"
     weather_offline "$folder"
+    # Each run starts from the desk as made: the first would otherwise settle
+    # the tiles (re-placing overlaps, saving the arrangement) for the second.
+    local desk_copy="$work/desk-$1"
+    cp -a "$data" "$desk_copy"
     local wrap=()
     [[ $1 == quorvane && -n ${HEAPTRACK:-} ]] && wrap=(heaptrack -o "$HEAPTRACK")
-    XDG_CONFIG_HOME="$folder" XDG_CACHE_HOME="$work/cache-$1" QVX_APP_SUPPORT_DIR="$data" \
+    XDG_CONFIG_HOME="$folder" XDG_CACHE_HOME="$work/cache-$1" QVX_APP_SUPPORT_DIR="$desk_copy" \
         XDG_DATA_HOME="$work/data-$1" "${wrap[@]}" "$2" >"$work/app-$1.log" 2>&1 &
     local pid=$!
     # Under heaptrack the program is its child.
