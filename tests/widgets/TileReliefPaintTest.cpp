@@ -1,13 +1,20 @@
+#include "widgets/ambientsound/AmbientSoundWidget.h"
+#include "widgets/folder/FolderWidget.h"
+#include "widgets/github/GitHubWidget.h"
+#include "widgets/nowplaying/NowPlayingModel.h"
 #include "widgets/nowplaying/NowPlayingView.h"
+#include "widgets/shortcut/ShortcutsSettingsView.h"
 #include "widgets/trash/TrashView.h"
 
 #include "TileInstance.h"
 #include "kit/Layout.h"
+#include "kit/Symbol3D.h"
 #include "look/Theme.h"
 #include "support/TestEnv.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -59,7 +66,7 @@ ViewEnvironment reliefPicture(const QString& kind, WidgetSize size)
 // A symbol the tile draws at 12 points or more shows its shipped relief, one
 // below stays a flat glyph: both through the kit's 3D glyph, in a view tree
 // (the Trash gauge) and in a control the tile paints itself (the skip buttons).
-TEST(TileReliefs, SymbolsFromTwelvePointsShowTheirReliefAndSmallerOnesStayFlat)
+TEST(TileReliefPaint, SymbolsFromTwelvePointsShowTheirReliefAndSmallerOnesStayFlat)
 {
     struct Case {
         const char* what;
@@ -93,5 +100,36 @@ TEST(TileReliefs, SymbolsFromTwelvePointsShowTheirReliefAndSmallerOnesStayFlat)
             EXPECT_GT(spread, 30) << c.what;
         else
             EXPECT_LT(spread, 10) << c.what;
+    }
+}
+
+// What the tiles' data can name where they draw it at 12 points or more: a
+// name without its picture would quietly stay flat.
+TEST(TileReliefPaint, EveryNameTheWorkspaceMediaAndDeveloperTilesDrawLargeHasAPicture)
+{
+    QSet<QString> names;
+    // Folder: the entries' kinds (from 17-point rows) and the small summary's filter.
+    for (const FolderKind k : FolderKinds::all())
+        names << FolderWidget::kindSymbol(k) << FolderWidget::kindSymbol(k, true);
+    names << FolderWidget::kindSymbol(std::nullopt, true) << QStringLiteral("folder.fill");
+    // Shortcuts: every icon a button can be given, and the ran and failed marks.
+    for (const QString& icon : ShortcutsSettingsView::iconChoices())
+        names << icon;
+    names << QStringLiteral("checkmark") << QStringLiteral("exclamationmark.triangle");
+    // GitHub: the repository card's build state.
+    using CI = GitHubRepoStatus::CI;
+    for (const CI ci : {CI::success, CI::failure, CI::running, CI::cancelled, CI::none})
+        names << GitHubWidget::ciSymbol(ci);
+    // Now Playing: the player glyph on the cover, the skip buttons.
+    for (const NPSource s : {NPSource::spotify, NPSource::appleMusic, NPSource::ytMusic, NPSource::amazon, NPSource::system})
+        names << NPSources::glyph(s);
+    names << QStringLiteral("backward.fill") << QStringLiteral("forward.fill");
+    // Ambient Sound: the chips of the large grid.
+    for (const AmbientSound& sound : AmbientSound::allCases())
+        names << AmbientSoundWidget::symbol(sound);
+    ASSERT_FALSE(names.contains(QString()));
+    for (const QString& name : names) {
+        EXPECT_EQ(kit::Symbol3DPictures::image(name).size(), QSize(192, 192)) << name.toStdString();
+        EXPECT_FALSE(kit::Symbol3DPictures::shade(name).isNull()) << name.toStdString();
     }
 }
