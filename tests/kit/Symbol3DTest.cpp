@@ -87,7 +87,13 @@ TEST(Symbol3D, TheTilesReliefsShip)
                              "computermouse.fill", "iphone", "applewatch", "hifispeaker.fill", "gamecontroller.fill",
                              "cup.and.saucer.fill", "circle.lefthalf.filled", "eye.slash.fill", "doc.badge.ellipsis",
                              "speaker.slash.fill", "eject.fill", "display", "sparkles.tv", "camera.viewfinder",
-                             "play.fill", "pause.fill", "arrow.counterclockwise", "forward.fill", "bell.slash.fill"}) {
+                             "play.fill", "pause.fill", "arrow.counterclockwise", "forward.fill", "bell.slash.fill",
+                             "checkmark", "folder.fill", "folder", "photo", "doc.text", "film", "shippingbox", "doc",
+                             "gearshape.fill", "moon.fill", "camera.fill", "message.fill", "trash", "trash.fill",
+                             "checkmark.circle.fill", "xmark.octagon.fill", "arrow.triangle.2.circlepath.circle.fill",
+                             "slash.circle.fill", "questionmark.circle", "waveform", "play.rectangle.fill", "cart.fill",
+                             "backward.fill", "cloud.rain.fill", "water.waves", "flame.fill",
+                             "waveform.path", "speaker.wave.2.fill", "link"}) {
         const QImage picture = Symbol3DPictures::image(QString::fromLatin1(name));
         EXPECT_EQ(picture.size(), QSize(192, 192)) << name;
         EXPECT_FALSE(Symbol3DPictures::shade(QString::fromLatin1(name)).isNull()) << name;
