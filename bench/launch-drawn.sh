@@ -11,7 +11,9 @@
 # two programs start in turn, start for start. Prints every start, then the
 # median per program:
 #   launch-drawn busy quorvane median_s=0.61 runs=5 panels=41
-# Usage: [RUNS=5] launch-drawn.sh BUILD_DIR [starter|busy] [BASELINE]
+# With PERF=FILE the build's program's counted starts run under `perf record
+# -g` (FILE.N per start), to read with `perf report -i FILE.N`.
+# Usage: [RUNS=5] [PERF=FILE] launch-drawn.sh BUILD_DIR [starter|busy] [BASELINE]
 set -euo pipefail
 build="${1:-build}"
 desk="${2:-busy}"
@@ -46,12 +48,24 @@ start_once() { # label binary round
         >"$folder/quorvane/defaults.json"
     weather_offline "$folder"
     cp -r "$desk_dir" "$data"
-    local launched pid line=""
+    local launched pid line="" wrap=() perf_pid=""
+    [[ $label == quorvane && -n ${PERF:-} ]] && ((round > 0)) &&
+        wrap=(perf record -q --call-graph dwarf,32768 -F 1999 -o "$PERF.$round" --)
     launched=$(date +%s%N)
     QV_LAUNCH_MARK=1 XDG_CONFIG_HOME="$folder" XDG_CACHE_HOME="$work/cache-$label" QVX_APP_SUPPORT_DIR="$data" \
-        XDG_DATA_HOME="$work/xdg-$label-$round" "$binary" >"$log" 2>&1 &
+        XDG_DATA_HOME="$work/xdg-$label-$round" "${wrap[@]}" "$binary" >"$log" 2>&1 &
     pid=$!
     pids+=("$pid")
+    # Under perf the program is its child.
+    if ((${#wrap[@]})); then
+        perf_pid=$pid
+        for _ in $(seq 200); do
+            pid=$(pgrep -P "$perf_pid" -x quorvane || true)
+            [[ -n $pid ]] && break
+            sleep 0.01
+        done
+        pids+=("$pid")
+    fi
     for _ in $(seq 1500); do
         line="$(grep -m1 'every panel drawn' "$log" || true)"
         [[ -n $line ]] && break
@@ -59,7 +73,7 @@ start_once() { # label binary round
         sleep 0.02
     done
     kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    wait "${perf_pid:-$pid}" 2>/dev/null || true
     if [[ -z $line ]]; then
         echo "launch-drawn: $label start $round drew no mark; its log:" >&2
         tail -n 20 "$log" >&2
