@@ -5,13 +5,21 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace qv::LaunchDrawnMark {
 
 namespace {
 
+long long nowMicroseconds()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 struct Mark {
     bool on = qEnvironmentVariableIsSet("QV_LAUNCH_MARK");
+    bool steps = qEnvironmentVariable("QV_LAUNCH_MARK") == QLatin1String("steps");
     bool done = false;
     QSet<const void*> seen;    // every panel shown before the mark
     QSet<const void*> waiting; // those not drawn yet
@@ -29,14 +37,28 @@ void settle()
     if (m.done || m.seen.isEmpty() || !m.waiting.isEmpty())
         return;
     m.done = true;
-    std::fprintf(stderr, "quorvane: every panel drawn: %lld panels, at %lld\n", static_cast<long long>(m.seen.size()),
-                 static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                                                .count()));
+    // The CPU time spent so far, of the main thread (where the mark is made)
+    // and of the whole process: a figure a loaded machine disturbs less.
+    const auto cpuMs = [](clockid_t clock) {
+        timespec t{};
+        clock_gettime(clock, &t);
+        return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    };
+    std::fprintf(stderr, "quorvane: every panel drawn: %lld panels, at %lld, main_cpu_ms %lld, process_cpu_ms %lld\n",
+                 static_cast<long long>(m.seen.size()), nowMicroseconds(), cpuMs(CLOCK_THREAD_CPUTIME_ID),
+                 cpuMs(CLOCK_PROCESS_CPUTIME_ID));
     std::fflush(stderr);
 }
 
 } // namespace
+
+void step(const char* name)
+{
+    Mark& m = mark();
+    if (!m.steps || m.done)
+        return;
+    std::fprintf(stderr, "quorvane: launch step %s at %lld\n", name, nowMicroseconds());
+}
 
 void shown(const void* panel)
 {
