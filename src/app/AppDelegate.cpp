@@ -21,6 +21,7 @@
 #include "desktop/LockScreenPreviewWindow.h"
 #include "layouts/ScreenTopologyWatcher.h"
 #include "desktop/DesktopPlacementPort.h"
+#include "desktop/LaunchDrawnMark.h"
 #include "desktop/ShowDesktopWatcher.h"
 #include "desktop/WidgetVisibility.h"
 #include "desktop/SurfaceViewModel.h"
@@ -404,6 +405,16 @@ void AppDelegate::createDesktop()
 }
 
 void AppDelegate::createStatusBar()
+{
+    // The tray's item asks the session bus and the X server before it shows
+    // (some 13 ms): it waits until the desktop's panels have drawn.
+    LaunchDrawnMark::whenDrawn([self = QPointer<AppDelegate>(this)] {
+        if (self && !self->m_statusBar)
+            self->makeStatusBar();
+    });
+}
+
+void AppDelegate::makeStatusBar()
 {
     QPointer<AppDelegate> self(this);
     TrayHooks hooks;

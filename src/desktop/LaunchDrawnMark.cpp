@@ -1,7 +1,9 @@
 #include "desktop/LaunchDrawnMark.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QSet>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -18,11 +20,12 @@ long long nowMicroseconds()
 }
 
 struct Mark {
-    bool on = qEnvironmentVariableIsSet("QV_LAUNCH_MARK");
+    bool told = qEnvironmentVariableIsSet("QV_LAUNCH_MARK");
     bool steps = qEnvironmentVariable("QV_LAUNCH_MARK") == QLatin1String("steps");
     bool done = false;
     QSet<const void*> seen;    // every panel shown before the mark
     QSet<const void*> waiting; // those not drawn yet
+    QList<std::function<void()>> then;
 };
 
 Mark& mark()
@@ -31,12 +34,15 @@ Mark& mark()
     return m;
 }
 
-void settle()
+void runWaiting()
 {
-    Mark& m = mark();
-    if (m.done || m.seen.isEmpty() || !m.waiting.isEmpty())
-        return;
-    m.done = true;
+    const QList<std::function<void()>> then = std::exchange(mark().then, {});
+    for (const auto& job : then)
+        job();
+}
+
+void tell(const Mark& m)
+{
     // The CPU time spent so far, of the main thread (where the mark is made)
     // and of the whole process: a figure a loaded machine disturbs less.
     const auto cpuMs = [](clockid_t clock) {
@@ -48,6 +54,17 @@ void settle()
                  static_cast<long long>(m.seen.size()), nowMicroseconds(), cpuMs(CLOCK_THREAD_CPUTIME_ID),
                  cpuMs(CLOCK_PROCESS_CPUTIME_ID));
     std::fflush(stderr);
+}
+
+void settle()
+{
+    Mark& m = mark();
+    if (m.done || m.seen.isEmpty() || !m.waiting.isEmpty())
+        return;
+    m.done = true;
+    if (m.told)
+        tell(m);
+    runWaiting();
 }
 
 } // namespace
@@ -63,7 +80,7 @@ void step(const char* name)
 void shown(const void* panel)
 {
     Mark& m = mark();
-    if (!m.on || m.done || m.seen.contains(panel))
+    if (m.done || m.seen.contains(panel))
         return;
     m.seen.insert(panel);
     m.waiting.insert(panel);
@@ -72,7 +89,7 @@ void shown(const void* panel)
 void painted(const void* panel)
 {
     Mark& m = mark();
-    if (!m.on || m.done || !m.waiting.contains(panel))
+    if (m.done || !m.waiting.contains(panel))
         return;
     // The paint is still under way (the window's store flushes after its
     // last view painted): counted on the next turn of the event loop.
@@ -88,11 +105,34 @@ void painted(const void* panel)
 void gone(const void* panel)
 {
     Mark& m = mark();
-    if (!m.on || m.done)
+    if (m.done)
         return;
     m.waiting.remove(panel);
     m.seen.remove(panel);
     settle();
+}
+
+void whenDrawn(std::function<void()> then, int latestMs)
+{
+    QObject* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    Mark& m = mark();
+    if (m.done) {
+        QMetaObject::invokeMethod(app, std::move(then), Qt::QueuedConnection);
+        return;
+    }
+    m.then.append(std::move(then));
+    // The launch shows its panels before the event loop turns: none shown by
+    // then, none to wait for.
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+            if (mark().seen.isEmpty())
+                runWaiting();
+        },
+        Qt::QueuedConnection);
+    QTimer::singleShot(latestMs, app, [] { runWaiting(); });
 }
 
 } // namespace qv::LaunchDrawnMark
