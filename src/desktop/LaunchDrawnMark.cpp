@@ -135,4 +135,13 @@ void whenDrawn(std::function<void()> then, int latestMs)
     QTimer::singleShot(latestMs, app, [] { runWaiting(); });
 }
 
+void restart()
+{
+    Mark& m = mark();
+    m.done = false;
+    m.seen.clear();
+    m.waiting.clear();
+    m.then.clear();
+}
+
 } // namespace qv::LaunchDrawnMark

@@ -31,6 +31,9 @@ void gone(const void* panel);
 // or tiles kept hidden); after `latestMs` at the latest.
 void whenDrawn(std::function<void()> then, int latestMs = 2000);
 
+// Forgets every panel and the mark, as at launch (tests: one process, many launches).
+void restart();
+
 } // namespace LaunchDrawnMark
 
 } // namespace qv
