@@ -34,6 +34,8 @@ bench: build
 	@bash bench/snapshot-whatsnew.sh $(BUILD_DIR)/src/app/quorvane
 	@bash bench/capture-live.sh $(BUILD_DIR)/src/app/quorvane
 	@bash bench/desktop-idle.sh $(BUILD_DIR)
+	@bash bench/launch-drawn.sh $(BUILD_DIR) starter
+	@bash bench/launch-drawn.sh $(BUILD_DIR) busy
 	@bash bench/shell-tray.sh $(BUILD_DIR)/src/app/quorvane
 	@bash bench/settings-window-cycles.sh $(BUILD_DIR)/src/app/quorvane
 	@bash bench/render-badges.sh $(BUILD_DIR)/src/app/quorvane

@@ -21,6 +21,7 @@
 #include "desktop/LockScreenPreviewWindow.h"
 #include "layouts/ScreenTopologyWatcher.h"
 #include "desktop/DesktopPlacementPort.h"
+#include "desktop/LaunchDrawnMark.h"
 #include "desktop/ShowDesktopWatcher.h"
 #include "desktop/WidgetVisibility.h"
 #include "desktop/SurfaceViewModel.h"
@@ -54,6 +55,7 @@
 #include "services/custom/SourceReloader.h"
 #include "services/shortcuts/URLCommandHandler.h"
 #include "services/shortcuts/URLCommands.h"
+#include "services/weather/WeatherFetch.h"
 #include "services/weather/WeatherService.h"
 #include "services/personal/FocusCompanionProgress.h"
 #include "services/sound/Alarm.h"
@@ -239,6 +241,8 @@ void AppDelegate::applicationDidFinishLaunching()
     if (m_started)
         return;
     m_started = true;
+    // Tiles shown at launch fetch over HTTPS: its set-up runs beside the start.
+    WeatherFetch::warmUp();
     exportBusInterfaces();
     // The session bus ends with the session: a process left without it would
     // serve nobody, and the pair would keep starting each other.
@@ -402,6 +406,16 @@ void AppDelegate::createDesktop()
 }
 
 void AppDelegate::createStatusBar()
+{
+    // The tray's item asks the session bus and the X server before it shows
+    // (some 13 ms): it waits until the desktop's panels have drawn.
+    LaunchDrawnMark::whenDrawn([self = QPointer<AppDelegate>(this)] {
+        if (self && !self->m_statusBar)
+            self->makeStatusBar();
+    });
+}
+
+void AppDelegate::makeStatusBar()
 {
     QPointer<AppDelegate> self(this);
     TrayHooks hooks;

@@ -110,6 +110,7 @@ private:
     void startSmartLayouts() override;
     void createDesktop() override;
     void createStatusBar() override;
+    void makeStatusBar();
     void handShortcutActions() override;
     void showDesktop() override;
     void startHotKey() override;

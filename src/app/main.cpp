@@ -22,6 +22,7 @@
 #include "widgets/WidgetViews.h"
 #include "widgets/web/engine/WebEngine.h"
 #include "desktop/DesktopPorts.h"
+#include "desktop/LaunchDrawnMark.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
             return 0;
         }
     }
+    qv::LaunchDrawnMark::step("main");
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -118,6 +120,7 @@ int main(int argc, char** argv)
     else
         app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(g_previousHandler);
+    qv::LaunchDrawnMark::step("application");
     g_mode = nullptr;
     for (const HeldMessage& held : std::as_const(g_held))
         qt_message_output(held.type, QMessageLogContext(nullptr, 0, nullptr, held.category.constData()), held.text);
@@ -157,6 +160,7 @@ int main(int argc, char** argv)
     if (!qv::AppPaths::checkWritable(&problem))
         std::fprintf(stderr, "quorvane: %s\n", qPrintable(problem));
 
+    qv::LaunchDrawnMark::step("modes");
     qv::Preferences& preferences = qv::Preferences::standard();
     const QStringList launchArguments = QApplication::arguments();
     qv::AppRoles::setCurrent(qv::AppRoles::fromArguments(launchArguments, qv::AgentMode::isEnabled(preferences)));
@@ -176,13 +180,16 @@ int main(int argc, char** argv)
     case qv::LaunchHandoff::Outcome::proceed:
         break;
     }
+    qv::LaunchDrawnMark::step("handoff");
     qv::registerBuiltInWidgetViews();
     qv::installDesktopPorts();
     qv::PresetArtRenderer::installForApplication();
     qv::WebEngine::installPanes();
     qv::BadgePictures::install();
     qv::TerminationSignals::install();
+    qv::LaunchDrawnMark::step("installed");
     qv::AppDelegate delegate(launchArguments);
+    qv::LaunchDrawnMark::step("delegate");
     qv::ShortcutActions::shared().weather = &qv::WeatherServiceSource::shared(); // fetches only when asked
     delegate.applicationDidFinishLaunching();
     QObject::connect(app.get(), &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });
@@ -192,5 +199,6 @@ int main(int argc, char** argv)
     if (!preferences.lastError().isEmpty())
         std::fprintf(stderr, "quorvane: %s\n", qPrintable(preferences.lastError()));
 
+    qv::LaunchDrawnMark::step("loop");
     return app->exec();
 }

@@ -1,6 +1,7 @@
 #include "desktop/DesktopPanel.h"
 
 #include "desktop/DesktopLog.h"
+#include "desktop/LaunchDrawnMark.h"
 #include "desktop/PanelBackdrop.h"
 #include "kit/Drawing.h"
 #include "liquid/LiquidWallpaper.h"
@@ -100,10 +101,11 @@ DesktopPanel::DesktopPanel(QWidget* parent)
             &PanelBackdrop::fallbackChanged);
 }
 
-DesktopPanel::~DesktopPanel() = default;
+DesktopPanel::~DesktopPanel() { LaunchDrawnMark::gone(this); }
 
 void DesktopPanel::dispose()
 {
+    LaunchDrawnMark::gone(this);
     hide();
     deleteLater();
 }
@@ -262,6 +264,7 @@ void DesktopPanel::orderFront()
     winId();
     platform::DesktopWindowSystem::current().prepareDesktopWindow(windowHandle());
     compositorChanged();
+    LaunchDrawnMark::shown(this);
     show();
 }
 
@@ -424,6 +427,9 @@ bool DesktopPanel::event(QEvent* event)
     case QEvent::ScreenChangeInternal:
         placeBackdrop();
         break;
+    case QEvent::Paint:
+        LaunchDrawnMark::painted(this);
+        break;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
         if (callbacks.onKeyChange)
@@ -452,6 +458,9 @@ bool DesktopPanel::eventFilter(QObject* watched, QEvent* event)
         if (m_forwarding || !watched->isWidgetType())
             return false;
         return handleMouse(static_cast<QWidget*>(watched), event);
+    case QEvent::Paint:
+        LaunchDrawnMark::painted(this);
+        return false;
     default:
         return false;
     }

@@ -73,9 +73,10 @@ void DesktopPanels::sync(const DesktopStacks::Members& stacks)
         if (!wantedIDs.contains(id))
             remove(id);
     }
+    QList<std::pair<QUuid, QPointF>> placed;
     for (const WidgetInstance& i : wanted) {
         if (!m_panels.contains(i.id))
-            spawn(i, stacks);
+            spawn(i, stacks, placed);
         else if (PanelState* state = panelState(i.id))
             state->present(i, DesktopStacks::placeIn(stacks, i));
     }
@@ -101,6 +102,10 @@ void DesktopPanels::sync(const DesktopStacks::Members& stacks)
             p->setFrameOrigin(at);
         }
     }
+    // One change and one save for every tile placed in the pass (a desk of
+    // many tiles would otherwise write its files and sweep once per tile).
+    if (!placed.isEmpty())
+        m_desktop.grid().updatePositions(placed);
 }
 
 void DesktopPanels::remove(const QUuid& id)
@@ -117,7 +122,8 @@ void DesktopPanels::remove(const QUuid& id)
     m_desktop.drag().forget(id);
 }
 
-void DesktopPanels::spawn(const WidgetInstance& instance, const DesktopStacks::Members& stacks)
+void DesktopPanels::spawn(const WidgetInstance& instance, const DesktopStacks::Members& stacks,
+                          QList<std::pair<QUuid, QPointF>>& placed)
 {
     DesktopController* const desktop = &m_desktop;
     const QUuid id = instance.id;
@@ -173,10 +179,8 @@ void DesktopPanels::spawn(const WidgetInstance& instance, const DesktopStacks::M
     QMetaObject::invokeMethod(desktop, [this, id] { updatePlacement(id); }, Qt::QueuedConnection);
     m_panels.insert(id, p);
 
-    if (!instance.hasFreePosition() && !topology.isSettling()) {
-        const QPointF stored = PanelGeometry::storedPosition(p->frame());
-        m_desktop.grid().updatePosition(id, stored.x(), stored.y());
-    }
+    if (!instance.hasFreePosition() && !topology.isSettling())
+        placed.append({id, PanelGeometry::storedPosition(p->frame())});
     p->setAlpha(m_desktop.veil().veiled() ? 0 : 1);
     if (m_desktop.isVisible())
         p->orderFront();

@@ -44,7 +44,10 @@ public:
     bool isEmpty() const { return m_panels.isEmpty(); }
 
 private:
-    void spawn(const WidgetInstance& instance, const DesktopStacks::Members& stacks);
+    // A new panel of an instance without a free position adds the place it
+    // got to `placed`, stored for all of the pass at once.
+    void spawn(const WidgetInstance& instance, const DesktopStacks::Members& stacks,
+               QList<std::pair<QUuid, QPointF>>& placed);
     void remove(const QUuid& id);
     void updatePlacement(const QUuid& id);
 

@@ -5,6 +5,7 @@
 #include "desktop/DesktopPanel.h"
 #include "desktop/PanelGeometry.h"
 #include "model/GridStore.h"
+#include "settings/Preferences.h" // before AppSettings.h, which needs the whole type
 #include "settings/AppSettings.h"
 
 #include <QCursor>

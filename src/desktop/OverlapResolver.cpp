@@ -141,11 +141,27 @@ std::optional<QRectF> OverlapResolver::scan(const QRectF& rect, const QList<QRec
         return std::nullopt;
     std::optional<QRectF> best;
     double bestDistance = 0;
+    // Only the tiles that share a candidate's rows can overlap it: they are
+    // picked once a row, not tested again at every step along it (a full
+    // desk offers thousands of candidates, none of them free).
+    QList<QRectF> band;
+    band.reserve(avoiding.size());
+    double bandTop = std::numeric_limits<double>::quiet_NaN();
     // Bottom-up, left to right; the nearest free candidate is kept, the first of equals.
     const PlacementGeometry::CandidateWalk search{within, rect.size(), step, false, true, 0};
     PlacementGeometry::walk(search, [&](const QRectF& c) {
         const double d = centreDistance2(c, rect);
-        if ((!best || d < bestDistance) && !overlapsAny(c, avoiding)) {
+        if (best && d >= bestDistance)
+            return false;
+        if (!(c.top() == bandTop)) {
+            bandTop = c.top();
+            band.clear();
+            for (const QRectF& o : avoiding) {
+                if (std::min(c.bottom(), o.bottom()) - std::max(c.top(), o.top()) > tolerance)
+                    band.append(o);
+            }
+        }
+        if (!overlapsAny(c, band)) {
             best = c;
             bestDistance = d;
         }

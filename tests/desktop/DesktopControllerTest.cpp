@@ -202,6 +202,25 @@ TEST(DesktopSpawn, FirstPositionIsWrittenOnceUnlessSettling)
     }
 }
 
+// A desk of many tiles without places gets them all in one change: one
+// save, one pass after it, not one per tile.
+TEST(DesktopSpawn, TilesPlacedInOnePassAreStoredInOneChange)
+{
+    DesktopFixture f;
+    QList<WidgetInstance> cells;
+    for (int col = 0; col < 3; ++col)
+        cells.append(WidgetInstance(QUuid::createUuid(), QStringLiteral("clock"), WidgetSize::small, col, 0, col * 2, 0));
+    int changes = 0;
+    QObject::connect(&f.grid, &GridStore::layoutChanged, [&] { ++changes; });
+    f.arrange(cells);
+    EXPECT_EQ(changes, 2); // the arrangement itself, then the places
+    for (const WidgetInstance& cell : cells) {
+        const auto stored = f.stored(cell.id);
+        ASSERT_TRUE(stored && stored->hasFreePosition());
+        EXPECT_EQ(QPointF(*stored->posX, *stored->posY), PanelGeometry::storedPosition(f.panel(cell.id)->rect));
+    }
+}
+
 TEST(DesktopSpawn, VeiledPanelsStartTransparent)
 {
     DesktopFixture f;

@@ -1,5 +1,6 @@
 #include "services/weather/WeatherFetch.h"
 
+#include "platform/OffMainThread.h"
 #include "services/network/BoundedReader.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -7,6 +8,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <cmath>
 #include <memory>
 
@@ -20,6 +23,19 @@ QNetworkAccessManager& manager()
         return m;
     }();
     return *nam;
+}
+
+void warmUp()
+{
+    static bool asked = false;
+    if (asked)
+        return;
+    asked = true;
+    platform::runBlocking([] {
+        // What the first HTTPS request reads (Qt guards both with its own locks).
+        if (QSslSocket::supportsSsl())
+            QSslConfiguration::defaultConfiguration();
+    });
 }
 
 static WxFetchError transportError(QNetworkReply::NetworkError error, BoundedReader::Stop stop)

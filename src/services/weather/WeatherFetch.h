@@ -43,6 +43,10 @@ inline constexpr qint64 WarningsCap = 2 * 1024 * 1024 - 1;
 inline constexpr qint64 SmallCap = 256 * 1024;
 
 QNetworkAccessManager& manager();
+// Loads the TLS backend and the system's certificates on a blocking-work
+// thread: the first fetch of a start (a tile shown at launch) then does not
+// pay for them on the main thread. Once per process; any later call is free.
+void warmUp();
 // A plain request; build it into a named value before awaiting get(), since
 // GCC 12 mishandles temporaries in co_await operands.
 WeatherRequest request(const QUrl& url, int timeoutMs, qint64 capBytes);
