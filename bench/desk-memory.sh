@@ -37,6 +37,9 @@ else
     "$grid" "$data"
 fi
 version="$("$app" --version | awk '{print $2}')"
+# A binary linked moments ago has its pages dirty in the page cache until they
+# are written back: counted as private and dirty, and not to be reclaimed.
+sync "$app" ${baseline:+"$baseline"}
 breakdown() { # pid label
     awk -v label="$2" '
         /^[0-9a-f]+-[0-9a-f]+ / {
@@ -62,9 +65,13 @@ run() { # label binary
     printf '{\n  "quorvane.openWindowAtLaunch": false,\n  "quorvane.lastLaunchedVersion": "%s"\n}\n' "$version" \
         >"$folder/quorvane/defaults.json"
     weather_offline "$folder"
+    # Each run starts from the desk as made: the first would otherwise settle
+    # the tiles (re-placing overlaps, saving the arrangement) for the second.
+    local desk_copy="$work/desk-$1"
+    cp -a "$data" "$desk_copy"
     local wrap=()
     [[ $1 == quorvane && -n ${HEAPTRACK:-} ]] && wrap=(heaptrack -o "$HEAPTRACK")
-    XDG_CONFIG_HOME="$folder" XDG_CACHE_HOME="$work/cache-$1" QVX_APP_SUPPORT_DIR="$data" \
+    XDG_CONFIG_HOME="$folder" XDG_CACHE_HOME="$work/cache-$1" QVX_APP_SUPPORT_DIR="$desk_copy" \
         XDG_DATA_HOME="$work/data-$1" "${wrap[@]}" "$2" >"$work/app-$1.log" 2>&1 &
     local pid=$!
     # Under heaptrack the program is its child.

@@ -38,6 +38,7 @@
 #include "platform/DesktopWindowSystem.h"
 #include "platform/InstanceBus.h"
 #include "platform/NoticeBus.h"
+#include "platform/ResidentCode.h"
 #include "platform/LoginItem.h"
 #include "platform/TaskbarPresence.h"
 #include "services/agentlink/AgentCommand.h"
@@ -783,6 +784,7 @@ void AppDelegate::configWindowClosed()
         LiquidCache::shared().clear();
         WidgetWallpaper::clearCaches();
         ::malloc_trim(0); // hands the freed pages back to the system
+        platform::ResidentCode::release(); // and the pages of the window's code
         qCInfo(lcLaunch, "settings content released");
     });
 }

@@ -4,6 +4,7 @@
 #include "layouts/ScreenTopologyWatcher.h"
 #include "model/GridStore.h"
 #include "platform/DesktopWindowSystem.h"
+#include "platform/ResidentCode.h"
 #include "platform/SleepWatcher.h"
 #include "platform/WindowPixels.h"
 #include "scene/StraightFrames.h"
@@ -11,6 +12,9 @@
 
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QTimer>
+
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcDesktop, "quorvane.desktop")
 
@@ -100,6 +104,14 @@ void DesktopController::show()
     if (m_veil.veiled() && !m_topology.isTransitioning())
         m_veil.unveil();
     m_veil.scheduleVisibilityCheck();
+    // Once the first desktop has settled (its occlusion checks end 11 s after
+    // the panels show), the pages of code the start-up ran go back.
+    constexpr int kStartupCodeReleaseMs = 12000;
+    if (!std::exchange(m_startupCodeReleasing, true))
+        QTimer::singleShot(kStartupCodeReleaseMs, this, [] {
+            const qint64 bytes = platform::ResidentCode::release();
+            qCInfo(lcDesktop, "start-up code released: %lld KB advised", static_cast<long long>(bytes >> 10));
+        });
 }
 
 void DesktopController::hide()

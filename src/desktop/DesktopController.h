@@ -100,6 +100,7 @@ private:
     AppSettings& m_settings;
 
     bool m_isVisible = false;
+    bool m_startupCodeReleasing = false;
     DesktopTasks m_tasks;
     TileServices m_tileServices;
 
