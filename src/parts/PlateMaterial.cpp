@@ -1,17 +1,14 @@
 #include "parts/PlateMaterial.h"
 
 #include "parts/KeptLayers.h"
-#include "parts/LearnedPixels.h"
 #include "parts/Material3D.h"
 
 #include "kit/Drawing.h"
 
-#include <QMutex>
 #include <QPainter>
 #include <QPainterPathStroker>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -274,38 +271,6 @@ void ChartWell::paint(QPainter& p, const QRectF& well) const
         t_wells.pop_back();
 }
 
-namespace {
-
-// A groove painted onto clear pixels leaves there pixels that depend only
-// on the groove, its device transform and the painter's hints: a tile that
-// paints it again at the same place each reading writes them again where
-// the pixels under it are still clear (a groove is the first thing a ring
-// paints where it lies).
-struct LearnedGroove {
-    double lineWidth = 0, trim = 0, rotation = 0;
-    QRgba64 track;
-    QRectF rect;
-    QTransform device;
-    QPainter::RenderHints hints;
-    QRect pixels;
-    QImage image; // `pixels` as painted
-    QRect held; // the part of them that was clear and open to the painter then
-    bool same(const LearnedGroove& o) const
-    {
-        return lineWidth == o.lineWidth && trim == o.trim && rotation == o.rotation && track == o.track && rect.x() == o.rect.x()
-            && rect.y() == o.rect.y() && rect.width() == o.rect.width() && rect.height() == o.rect.height() && device == o.device
-            && hints == o.hints;
-    }
-};
-
-RecentLearned<LearnedGroove>& learnedGrooves()
-{
-    static RecentLearned<LearnedGroove> grooves(8);
-    return grooves;
-}
-
-} // namespace
-
 void RingGroove::paint(QPainter& p, const QRectF& rect) const
 {
     const double t = std::clamp(std::isfinite(trim) ? trim : 0.0, 0.0, 1.0);
@@ -314,69 +279,21 @@ void RingGroove::paint(QPainter& p, const QRectF& rect) const
         return;
     const QPointF c = rect.center();
     const double turn = std::isfinite(rotation) ? rotation : 0;
-    const auto draw = [&] {
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(c);
-        p.rotate(turn);
-        QPainterPath arc;
-        const QRectF circle(-d / 2, -d / 2, d, d);
-        arc.arcMoveTo(circle, 0);
-        // Qt's arcs turn counter-clockwise for positive spans: a negative span runs clockwise on screen.
-        arc.arcTo(circle, 0, -360 * t);
-        QPen pen(track, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
-        pen.setMiterLimit(10);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(arc);
-        p.restore();
-    };
-    QImage* const image = kit::writableTarget(p);
-    if (!image || !std::isfinite(c.x()) || !std::isfinite(c.y()) || !std::isfinite(d) || !std::isfinite(lineWidth)) {
-        draw();
-        return;
-    }
-    // All the groove reaches: its circle, half its line and a pixel of edge.
-    const double reach = d / 2 + lineWidth / 2 + 1;
-    const QRect pixels = p.deviceTransform().mapRect(QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach)).toAlignedRect().adjusted(-1, -1, 1, 1);
-    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > 1'000'000) {
-        draw();
-        return;
-    }
-    const std::optional<QRect> open = kit::openPixels(p, *image);
-    if (!open) {
-        draw();
-        return;
-    }
-    const QRect written = pixels & *open;
-    if (written.isEmpty())
-        return; // none of it would show
-    LearnedGroove wanted{lineWidth, t, turn, track.rgba64(), rect, p.deviceTransform(), p.renderHints(), pixels, {}, {}};
-    const bool clear = kit::clearWithin(*image, written);
-    if (clear) {
-        RecentLearned<LearnedGroove>& grooves = learnedGrooves();
-        QMutexLocker lock(&grooves.lock);
-        const LearnedGroove* found = grooves.find(wanted);
-        if (found && found->held.contains(written)) {
-            found = grooves.bringForward(wanted);
-            kit::writePixels(*image, written, found->image, pixels.topLeft());
-            grooves.wrote();
-            return;
-        }
-    }
-    draw();
-    if (!clear)
-        return;
-    wanted.image = image->copy(pixels);
-    wanted.held = written;
-    RecentLearned<LearnedGroove>& grooves = learnedGrooves();
-    QMutexLocker lock(&grooves.lock);
-    grooves.put(std::move(wanted));
-}
-
-int RingGroove::writes()
-{
-    return learnedGrooves().writes();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(c);
+    p.rotate(turn);
+    QPainterPath arc;
+    const QRectF circle(-d / 2, -d / 2, d, d);
+    arc.arcMoveTo(circle, 0);
+    // Qt's arcs turn counter-clockwise for positive spans: a negative span runs clockwise on screen.
+    arc.arcTo(circle, 0, -360 * t);
+    QPen pen(track, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(arc);
+    p.restore();
 }
 
 } // namespace qv

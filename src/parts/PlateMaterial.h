@@ -56,11 +56,7 @@ struct RingGroove {
     double trim = 1; // drawn fraction from 3 o'clock, clockwise
     double rotation = 0; // degrees
 
-    // Painted again at the same place onto clear pixels, it writes the pixels
-    // it painted there before.
     void paint(QPainter& painter, const QRectF& rect) const;
-    // How many grooves were written from learned pixels (tests, benchmarks).
-    static int writes();
 };
 
 } // namespace qv
