@@ -116,77 +116,6 @@ void PlateMaterial::paint(QPainter& p, QSizeF size) const
     kit::drawKept(p, key, area, draw);
 }
 
-namespace {
-
-// A well's kept layers copied onto clear pixels leave there the very pixels
-// of those copies made once onto clear pixels: they are kept as they are and
-// written in place of the three blends, where the pixels under the well are
-// still clear (a chart's well is the first thing painted where it lies).
-struct KeptWell {
-    QString key;
-    QRectF bounds;
-    QTransform toPicture; // as the layers' own placement: the device transform less the pixels' place
-    QSize size;
-    QPainter::RenderHints hints;
-    QImage pixels;
-    QRect held; // the part of `pixels` taken (the well may reach past its picture)
-    bool same(const KeptWell& o) const
-    {
-        return size == o.size && bounds.x() == o.bounds.x() && bounds.y() == o.bounds.y() && bounds.width() == o.bounds.width()
-            && bounds.height() == o.bounds.height() && toPicture == o.toPicture && hints == o.hints && key == o.key;
-    }
-};
-
-constexpr size_t kKeptWells = 8;
-thread_local std::vector<KeptWell> t_wells; // newest first
-thread_local int t_wellCopies = 0;
-
-// Where the kept layers of a well would be copied one to one: the image the
-// painter lays onto, the well's device pixels, and the part of the image the
-// painter may touch (its clip, a rectangle at whole pixels). None wherever
-// the layers would be painted in place, or the pixels could not be written
-// as they are (another device, a shared image, a system clip).
-struct WellTarget {
-    QImage* image = nullptr;
-    QRect pixels;
-    QRect open;
-    KeptWell wanted;
-};
-
-std::optional<WellTarget> wellTarget(QPainter& p, const QString& key, const QRectF& bounds)
-{
-    QImage* const image = kit::writableTarget(p);
-    if (!image || !p.worldTransform().isInvertible() || !std::isfinite(bounds.x()) || !std::isfinite(bounds.y())
-        || !std::isfinite(bounds.width()) || !std::isfinite(bounds.height()))
-        return std::nullopt;
-    const QTransform device = p.deviceTransform();
-    const QRect pixels = device.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
-    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > 1'000'000)
-        return std::nullopt;
-    // Copied one to one only where the layers' copy lands so.
-    const QTransform base = p.worldTransform().inverted() * device;
-    p.save();
-    p.setWorldTransform(QTransform::fromTranslate(pixels.x(), pixels.y()) * base.inverted());
-    const QTransform laid = p.deviceTransform();
-    p.restore();
-    if (laid.m11() != 1 || laid.m22() != 1 || laid.m12() != 0 || laid.m21() != 0 || laid.m13() != 0 || laid.m23() != 0
-        || laid.dx() != pixels.x() || laid.dy() != pixels.y())
-        return std::nullopt;
-    // One rectangle at whole device pixels, as the layers' copies take it.
-    const std::optional<QRect> open = kit::openPixels(p, *image);
-    if (!open)
-        return std::nullopt;
-    return WellTarget{image, pixels, *open,
-                      {key, bounds, device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), p.renderHints(), {}, {}}};
-}
-
-} // namespace
-
-int ChartWell::keptCopies()
-{
-    return t_wellCopies;
-}
-
 std::vector<double> ChartWell::gridLines(double height, double scale)
 {
     const double px = 1 / std::max(std::isfinite(scale) ? scale : 1.0, 1.0);
@@ -242,33 +171,7 @@ void ChartWell::paint(QPainter& p, const QRectF& well) const
         });
     };
     const QString key = kit::keptKey(QLatin1StringView("well|"), corner, scale, whitePlate, well.width(), well.height());
-    const std::vector<KeptLayer> layers{{face}, {rim}, {grid}};
-    std::optional<WellTarget> t = writesOntoClear ? wellTarget(p, key, well) : std::nullopt;
-    if (!t) {
-        paintKeptLayers(p, key, well, layers);
-        return;
-    }
-    const auto found = std::find_if(t_wells.begin(), t_wells.end(), [&](const KeptWell& k) { return k.same(t->wanted); });
-    const QRect written = t->pixels & t->open;
-    if (found != t_wells.end() && found->held.contains(written.translated(-t->pixels.topLeft()))
-        && kit::clearWithin(*t->image, written)) {
-        std::rotate(t_wells.begin(), found, found + 1);
-        kit::writePixels(*t->image, written, t_wells.front().pixels, t->pixels.topLeft());
-        ++t_wellCopies;
-        return;
-    }
-    // The layers' copies onto clear pixels are what the well keeps: taken
-    // from the image after a paint that copied them there.
-    const bool keeps = found == t_wells.end() && !written.isEmpty() && kit::clearWithin(*t->image, written);
-    const int copies = keptLayerCopies();
-    paintKeptLayers(p, key, well, layers);
-    if (!keeps || keptLayerCopies() == copies)
-        return;
-    t->wanted.pixels = t->image->copy(t->pixels);
-    t->wanted.held = written.translated(-t->pixels.topLeft());
-    t_wells.insert(t_wells.begin(), std::move(t->wanted));
-    if (t_wells.size() > kKeptWells)
-        t_wells.pop_back();
+    paintKeptLayers(p, key, well, {{face}, {rim}, {grid}});
 }
 
 void RingGroove::paint(QPainter& p, const QRectF& rect) const

@@ -70,8 +70,7 @@ void paintSparkline(QPainter& p, const QRectF& r, const QList<double>& values, c
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    // Usually the first thing painted where it lies: written from the pixels it left there.
-    ChartWell{8, p.device() ? p.device()->devicePixelRatioF() : 2, false, true}.paint(p, r);
+    ChartWell{8, p.device() ? p.device()->devicePixelRatioF() : 2}.paint(p, r);
     p.setClipRect(r);
     // The line once; the area is the same line closed along the bottom.
     const QPainterPath line = sparklinePath(values, r, false);
