@@ -355,8 +355,11 @@ void LockScreenSurface::paintTiles(QPainter& painter, const QSizeF& size)
         // gigabytes: the tile's picture stays within kMaxTileSide a side.
         const double wanted = painter.device()->devicePixelRatioF()
             * std::hypot(painter.transform().m11(), painter.transform().m12());
+        // Below one pixel per point the tile's kept pictures (shadow, glass)
+        // would be laid at full size and cut off: such a tile is drawn at one
+        // and scaled down.
         const double largest = std::max({1, tile->width(), tile->height()});
-        const double density = std::clamp(wanted, 0.05, kMaxTileSide / largest);
+        const double density = std::clamp(wanted, 1.0, std::max(1.0, kMaxTileSide / largest));
         QImage image(QSize(int(std::ceil(tile->width() * density)), int(std::ceil(tile->height() * density))),
                      QImage::Format_ARGB32_Premultiplied);
         if (!image.isNull()) {

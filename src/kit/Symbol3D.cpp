@@ -87,8 +87,10 @@ void Symbol3DPictures::paint(QPainter& painter, const QString& name, qreal size,
     }
     const qreal side = size / kEmShare;
     const QRectF square(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
-    // The picture's coverage filled with the foreground, its shade above.
-    const QRect device = painter.worldTransform().mapRect(square).toAlignedRect();
+    // The picture's coverage filled with the foreground, its shade above, made
+    // at the device's pixels (a display's several pixels a point included).
+    const QTransform toDevice = painter.deviceTransform();
+    const QRect device = toDevice.mapRect(square).toAlignedRect();
     if (device.isEmpty() || device.width() > 2048 || device.height() > 2048)
         return;
     QImage layer(device.size(), QImage::Format_ARGB32_Premultiplied);
@@ -97,7 +99,7 @@ void Symbol3DPictures::paint(QPainter& painter, const QString& name, qreal size,
         QPainter lp(&layer);
         lp.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF local(QPointF(0, 0), QSizeF(device.size()));
-        lp.setTransform(QTransform::fromTranslate(-device.x(), -device.y()) * painter.worldTransform());
+        lp.setTransform(toDevice * QTransform::fromTranslate(-device.x(), -device.y()));
         lp.fillRect(square, foreground);
         lp.resetTransform();
         lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
@@ -107,7 +109,10 @@ void Symbol3DPictures::paint(QPainter& painter, const QString& name, qreal size,
     }
     painter.save();
     painter.resetTransform();
-    painter.drawImage(device.topLeft(), layer);
+    // What is left maps to the device by its pixel ratio, a viewport or a
+    // redirection: the layer is laid back over the device pixels it was made for.
+    const QTransform base = painter.deviceTransform();
+    painter.drawImage(base.inverted().mapRect(QRectF(device)), layer);
     painter.restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/Drawing.h"
 #include "kit/Kit.h"
+#include "kit/Symbol3D.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +11,7 @@ namespace qv {
 
 namespace {
 const QString kButtonId = QStringLiteral("notice.action");
+const QString kMarkId = QStringLiteral("notice.mark");
 
 QString nextKeptKey()
 {
@@ -55,7 +57,7 @@ kit::View WidgetNotice::body() const
 {
     using namespace kit;
     const double s = m_content.size;
-    const View mark = Symbol(m_content.symbol).font(Font::system(s)).foreground(markColor());
+    const View mark = Symbol3D(m_content.symbol, s).foreground(markColor()).id(kMarkId);
     const QColor primary = m_content.ink ? *m_content.ink : m_content.theme.textPrimary.toQColor();
     const QColor secondary = m_content.ink ? withOpacity(*m_content.ink, 0.82) : m_content.theme.textSecondary.toQColor();
     const View title = hasTitle() ? Text(*m_content.title)
@@ -133,8 +135,9 @@ void WidgetNotice::paintEvent(QPaintEvent*)
         m_laidOutFor = size();
     }
     // The content never changes: while a scene moves beneath, the notice is
-    // copied, not laid out and shaped again on every frame.
-    kit::drawKept(painter, m_keptKey, QRectF(rect()), [this](QPainter& p) { m_layout.paint(p); });
+    // copied, not laid out and shaped again on every frame; the first drawing
+    // is laid as a picture too, so the button's antialiased edges keep their levels.
+    kit::drawKept(painter, m_keptKey, QRectF(rect()), [this](QPainter& p) { m_layout.paint(p); }, true);
 }
 
 void WidgetNotice::mouseReleaseEvent(QMouseEvent* event)

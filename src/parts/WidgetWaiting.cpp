@@ -1,6 +1,7 @@
 #include "parts/WidgetWaiting.h"
 
 #include "kit/Kit.h"
+#include "kit/Symbol3D.h"
 #include "settings/Localization.h"
 #include "time/TickCoordinator.h"
 
@@ -118,8 +119,7 @@ void WidgetWaiting::paintEvent(QPaintEvent*)
     const QColor base = baseColor();
     QColor mark = base;
     mark.setAlphaF(mark.alphaF() * 0.75f);
-    const View symbol =
-        Symbol(m_content.symbol).font(Font::system(s)).foreground(mark).opacity(m_opacity).id(QStringLiteral("symbol"));
+    const View symbol = Symbol3D(m_content.symbol, s).foreground(mark).opacity(m_opacity).id(QStringLiteral("symbol"));
     const View caption = m_content.text && !m_content.text->isEmpty()
         ? Text(*m_content.text)
               .font(Font::system(captionSize(s), Weight::Medium))

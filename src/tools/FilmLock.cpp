@@ -12,6 +12,7 @@
 #include "time/TickCoordinator.h"
 #include "tools/CaptureStores.h"
 #include "tools/PictureWriter.h"
+#include "tools/WhatsNewFilm.h"
 
 #include <QPainter>
 #include <QPolygonF>
@@ -223,7 +224,10 @@ bool writeLockFilm(const QString& path, const std::optional<QString>& themeID, d
     const LockScreenContext context =
         LockScreenContext::fromPreferences({QRectF(QPointF(), laptopScreen)}, &LockScreenContext::registryAllowedSizes);
     LockFilmScreen frame(SceneClock::snapshotTime().value_or(0), scale, filmLockPlaced(), config, environment, context);
-    return PictureWriter::writePNG(&frame, path, scale, false, why);
+    const QImage screen = PictureWriter::render(&frame, scale, true, why);
+    if (screen.isNull())
+        return false;
+    return PictureWriter::writeImage(SnapshotFilm::inLaptop(screen, scale), path, false, why);
 }
 
 } // namespace FilmLock

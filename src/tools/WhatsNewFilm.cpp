@@ -158,6 +158,14 @@ bool writeLockMac(const QString& path, const std::optional<QString>& themeID, do
     if (screen.isNull())
         return false;
 
+    const QImage picture = inLaptop(screen, scale);
+    return PictureWriter::writeImage(picture, path, false, why);
+}
+
+QImage inLaptop(const QImage& screen, double scale)
+{
+    if (screen.isNull())
+        return {};
     const LaptopFrame::Measures m = LaptopFrame::measures(kLaptopScreen);
     const QSizeF canvas(m.size.width() + 2 * kLaptopSide, m.size.height() + kLaptopTop + kLaptopBottom);
     QImage picture(QSize(int(std::ceil(canvas.width() * scale)), int(std::ceil(canvas.height() * scale))),
@@ -169,7 +177,7 @@ bool writeLockMac(const QString& path, const std::optional<QString>& themeID, do
         LaptopFrame::paint(p, QPointF(kLaptopSide, kLaptopTop), kLaptopScreen,
                            [&screen](QPainter& painter, const QRectF& rect) { painter.drawImage(rect, screen); });
     }
-    return PictureWriter::writeImage(picture, path, false, why);
+    return picture;
 }
 
 } // namespace qv::SnapshotFilm

@@ -2,6 +2,8 @@
 
 #include "model/WidgetInstance.h"
 
+#include <QImage>
+
 #include <QHash>
 #include <QList>
 #include <QPointF>
@@ -25,5 +27,10 @@ bool writeLock(const QString& path, const std::optional<QString>& themeID, doubl
 // 1512 × 982 screen inside the drawn laptop, transparent around it.
 bool writeLockMac(const QString& path, const std::optional<QString>& themeID, double scale, double fps, bool forWeb,
                   QString* why = nullptr);
+
+// A 1512 × 982 screen's picture, rendered at `scale`, inside the drawn
+// laptop with 60 points at the sides, 50 above and 90 below, transparent
+// around it; a null picture stays null.
+QImage inLaptop(const QImage& screen, double scale);
 
 } // namespace qv::SnapshotFilm

@@ -1,9 +1,11 @@
 #include "kit/Kit.h"
 #include "kit/Layout.h"
 #include "kit/Symbol3D.h"
+#include "support/PixelDifference.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace qv::kit;
@@ -84,9 +86,61 @@ TEST(Symbol3D, TheTilesReliefsShip)
                              "headphones", "keyboard.fill", "rectangle.and.hand.point.up.left.fill",
                              "computermouse.fill", "iphone", "applewatch", "hifispeaker.fill", "gamecontroller.fill",
                              "cup.and.saucer.fill", "circle.lefthalf.filled", "eye.slash.fill", "doc.badge.ellipsis",
-                             "speaker.slash.fill", "eject.fill", "display", "sparkles.tv", "camera.viewfinder"}) {
+                             "speaker.slash.fill", "eject.fill", "display", "sparkles.tv", "camera.viewfinder",
+                             "play.fill", "pause.fill", "arrow.counterclockwise", "forward.fill", "bell.slash.fill",
+                             "checkmark", "folder.fill", "folder", "photo", "doc.text", "film", "shippingbox", "doc",
+                             "gearshape.fill", "moon.fill", "camera.fill", "message.fill", "trash", "trash.fill",
+                             "checkmark.circle.fill", "xmark.octagon.fill", "arrow.triangle.2.circlepath.circle.fill",
+                             "slash.circle.fill", "questionmark.circle", "waveform", "play.rectangle.fill", "cart.fill",
+                             "backward.fill", "cloud.rain.fill", "water.waves", "flame.fill",
+                             "waveform.path", "speaker.wave.2.fill", "link"}) {
         const QImage picture = Symbol3DPictures::image(QString::fromLatin1(name));
         EXPECT_EQ(picture.size(), QSize(192, 192)) << name;
         EXPECT_FALSE(Symbol3DPictures::shade(QString::fromLatin1(name)).isNull()) << name;
     }
+}
+
+// On a display of several pixels a point, or in a scaled painter, the relief
+// is drawn from the picture at the device's pixels, where it would be at that
+// many points: not a low-resolution drawing enlarged, nor its fill misplaced.
+TEST(Symbol3D, PaintsItsReliefAtTheDevicesPixels)
+{
+    const auto drawn = [](qreal dpr, qreal scale, qreal points) {
+        QImage image(160, 160, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.scale(scale, scale);
+        const qreal centre = 80 / dpr / scale;
+        Symbol3DPictures::paint(p, QStringLiteral("star.fill"), points,
+                                QRectF(centre - points / 2, centre - points / 2, points, points), QBrush(QColor(40, 160, 255)));
+        p.end();
+        image.setDevicePixelRatio(1);
+        return image;
+    };
+    const QImage reference = drawn(1, 1, 80);
+    EXPECT_LE(qv::test::largestDifference(drawn(4, 1, 20), reference), 2);
+    EXPECT_LE(qv::test::largestDifference(drawn(1, 4, 20), reference), 2);
+    EXPECT_LE(qv::test::largestDifference(drawn(2, 2, 20), reference), 2);
+
+    // A child widget painted through its parent's render is offset once.
+    struct Star : QWidget {
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter p(this);
+            Symbol3DPictures::paint(p, QStringLiteral("star.fill"), 80, QRectF(10, 10, 80, 80), QBrush(QColor(40, 160, 255)));
+        }
+    };
+    QWidget parent;
+    parent.setAttribute(Qt::WA_DontShowOnScreen);
+    parent.resize(160, 160);
+    auto* star = new Star;
+    star->setParent(&parent);
+    star->setGeometry(30, 30, 100, 100);
+    QImage rendered(160, 160, QImage::Format_ARGB32_Premultiplied);
+    rendered.fill(Qt::transparent);
+    parent.setAttribute(Qt::WA_NoSystemBackground);
+    parent.setAutoFillBackground(false);
+    parent.render(&rendered, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_LE(qv::test::largestDifference(rendered, reference), 2);
 }

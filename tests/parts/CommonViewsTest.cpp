@@ -3,6 +3,7 @@
 #include "parts/WidgetWaiting.h"
 #include "kit/Layout.h"
 #include "support/PixelDifference.h"
+#include "support/ReliefPixels.h"
 #include "time/Cadence.h"
 #include "time/TickCoordinator.h"
 
@@ -135,6 +136,50 @@ TEST(WidgetNotice, RepaintsLookTheSameAndFollowTheSize)
         QCoreApplication::sendEvent(&notice, &release);
     }
     EXPECT_EQ(runs, 2);
+}
+
+// The notice's mark and the waiting symbol are 3D from 12 points, flat below,
+// laid out in 1.15 s × 1.05 s; drawn at the display's pixels.
+TEST(WidgetNotice, MarksAreReliefsFromTwelvePoints)
+{
+    const QColor ink(70, 150, 255);
+    const QSize area(160, 120);
+    const auto drawn = [&](QWidget& view) {
+        view.resize(area);
+        return test::paintFourfold(area, [&](QPainter& p) { view.render(&p); });
+    };
+    for (const double s : {20.0, 12.0, 11.9}) {
+        SCOPED_TRACE(s);
+        const bool relief = s >= 12;
+        WidgetNotice::Content content;
+        content.symbol = "exclamationmark.triangle";
+        content.title = "Offline";
+        content.message = "Weather returns when the network does";
+        content.theme = Theme::defaultTheme();
+        content.size = s;
+        content.tint = ink;
+        for (const auto layout : {WidgetNotice::Layout::column, WidgetNotice::Layout::row, WidgetNotice::Layout::symbol}) {
+            content.layout = layout;
+            WidgetNotice notice(content);
+            kit::Layout laid;
+            laid.run(notice.body(), QSizeF(area));
+            const auto mark = laid.frame("notice.mark");
+            ASSERT_TRUE(mark);
+            EXPECT_NEAR(mark->width(), 1.15 * s, 1e-9);
+            EXPECT_NEAR(mark->height(), 1.05 * s, 1e-9);
+            const int lit = test::reliefPixels(drawn(notice), *mark, ink);
+            if (relief)
+                EXPECT_GT(lit, 10);
+            else
+                EXPECT_EQ(lit, 0);
+        }
+        WidgetWaiting waiting({"wifi.slash", {}, Theme::defaultTheme(), s, false, ink});
+        const int lit = test::reliefPixels(drawn(waiting), QRectF(QPointF(), QSizeF(area)), ink);
+        if (relief)
+            EXPECT_GT(lit, 10);
+        else
+            EXPECT_EQ(lit, 0);
+    }
 }
 
 TEST(WidgetWaiting, PulsesTwentyTicksThenRests)

@@ -3,10 +3,12 @@
 #include "support/TestEnv.h"
 #include "time/SceneClock.h"
 #include "tools/FilmLock.h"
+#include "ui/whatsnew/LaptopFrame.h"
 #include "tools/SnapshotFilm.h"
 #include "widgets/WidgetViews.h"
 
 #include <QImageReader>
+#include <cmath>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -91,6 +93,10 @@ TEST(FilmLock, GlassAndFrames)
     r.scale = 1;
     ASSERT_TRUE(SnapshotFilm::renderFilm(r));
     const QImage first(dir.filePath("frame-00000.png")), second(dir.filePath("frame-00001.png"));
-    EXPECT_EQ(first.size(), QSize(1512, 982));
+    // The laptop around the 1512 × 982 screen, 60 points at the sides, 50 above, 90 below.
+    const LaptopFrame::Measures m = LaptopFrame::measures(QSizeF(1512, 982));
+    EXPECT_EQ(first.size(), QSize(int(std::ceil(m.size.width() + 120)), int(std::ceil(m.size.height() + 140))));
+    EXPECT_EQ(qAlpha(first.pixel(2, 2)), 0); // transparent around the laptop
+    EXPECT_EQ(qAlpha(first.pixel(first.width() / 2, first.height() / 3)), 255);
     EXPECT_NE(first, second); // the backdrop drifts between frames
 }

@@ -17,6 +17,7 @@
 #include "../support/ScopedZone.h"
 #include "support/LiveTile.h"
 #include "support/PaintCounter.h"
+#include "support/ReliefPixels.h"
 #include "support/TestEnv.h"
 #include "host/TileContentShadow.h"
 #include "host/TileOverlayLayer.h"
@@ -263,6 +264,32 @@ TEST(CountdownBody, LayoutsShowTheCountOrTheReachedSeal)
                   size == WidgetSize::wide || size == WidgetSize::large)
             << int(size);
         EXPECT_FALSE(l->frame(QStringLiteral("bigValue"))) << int(size);
+    }
+}
+
+// The seal is the 3D symbol at each layout's icon size: its frame 1.15 by 1.05
+// of the size, its relief lit in the accent.
+TEST(CountdownBody, TheReachedSealIsTheLit3DSymbolAtItsLayoutsSize)
+{
+    test::ScopedZone zone("UTC");
+    const WidgetInstance past = countdownWith({{"target", "2000-01-01T00:00:00Z"}});
+    const Theme theme = Theme::defaultTheme();
+    const struct {
+        WidgetSize size;
+        double icon;
+    } cases[] = {{WidgetSize::small, 20}, {WidgetSize::tall, 20}, {WidgetSize::wide, 22}, {WidgetSize::large, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.size));
+        CountdownBody body(c.size, utc(2026, 6, 1, 9, 41), &past, theme);
+        kit::Layout layout;
+        const QSizeF s = nominalPoints(c.size);
+        layout.run(body.view(s), s);
+        const auto seal = layout.frame(QStringLiteral("seal"));
+        ASSERT_TRUE(seal);
+        EXPECT_NEAR(seal->width(), 1.15 * c.icon, 1e-9);
+        EXPECT_NEAR(seal->height(), 1.05 * c.icon, 1e-9);
+        const QImage image = test::paintInto(s.toSize(), [&](QPainter& p, QSizeF) { layout.paint(p); });
+        EXPECT_GT(test::reliefPixels(image, *seal, theme.accent.toQColor()), 10);
     }
 }
 

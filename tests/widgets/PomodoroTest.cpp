@@ -1,11 +1,13 @@
 #include "model/GridStore.h"
 #include "model/NoticeHub.h"
 #include "model/WidgetCommand.h"
+#include "parts/TileTheme.h"
 #include "services/personal/FocusCompanionProgress.h"
 #include "time/Cadence.h"
 #include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
 #include "support/FakeSound.h"
+#include "support/ReliefPixels.h"
 #include "support/TestEnv.h"
 #include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
@@ -293,6 +295,29 @@ TEST(PomodoroView, TheRingSweepsToActionsButTakesClockTicksAndHeldMotionAtOnce)
     still.engine().reset();
     still.grab();
     EXPECT_DOUBLE_EQ(still.shownFraction(), 0);
+}
+
+// The large tile's reset and skip faces (0.44 of 27.36 points) are lit 3D
+// symbols; the wide tile's smaller ones stay flat.
+TEST(PomodoroView, TheLargeTilesOutlinedButtonsAreLit3DSymbols)
+{
+    for (const WidgetSize size : {WidgetSize::large, WidgetSize::wide}) {
+        SCOPED_TRACE(int(size));
+        ViewEnvironment env;
+        env.widgetInstance = WidgetInstance(QUuid::createUuid(), QStringLiteral("pomodoro"), size);
+        PomodoroView view(size, env);
+        const QImage image = test::paintFourfold(view.size(), [&](QPainter& p) { view.render(&p); });
+        const QColor secondary = TileTheme::resolve(env).textSecondary.toQColor();
+        for (const char* name : {"reset", "skip"}) {
+            const QWidget* area = view.findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_TRUE(area) << name;
+            const int lit = test::reliefPixels(image, area->geometry(), secondary);
+            if (size == WidgetSize::large)
+                EXPECT_GT(lit, 10) << name;
+            else
+                EXPECT_EQ(lit, 0) << name;
+        }
+    }
 }
 
 TEST(PomodoroView, ADemoFollowsItsSeedsAndOnlyLiveTilesCountFocus)

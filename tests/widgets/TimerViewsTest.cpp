@@ -6,12 +6,16 @@
 #include "parts/ReceivesOwnClicks.h"
 #include "parts/RollingNumber.h"
 #include "support/FakeSound.h"
+#include "support/ReliefPixels.h"
+#include "support/TestEnv.h"
 #include "widgets/common/OptionSelector.h"
 #include "time/PacedClock.h"
 #include "time/SnapshotClock.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -236,6 +240,39 @@ TEST_F(TimerStoreFixture, WhileTheAlarmRingsAClickAnywhereStopsIt)
     EXPECT_FALSE(view.engine().alarmRinging());
     EXPECT_FALSE(fake.timer->waiting());
     SnapshotClock::setSystemSource({});
+}
+
+// The play face is the lit 3D symbol from 12 points up (0.4 of a 38-point
+// button), the ringing bell's too; a wide tile's smaller button keeps it flat.
+TEST_F(TimerStoreFixture, ThePlayFaceIsLitFromTwelvePointsUp)
+{
+    QDateTime t = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    SnapshotClock::setSystemSource([&t] { return t; });
+    const auto guard = qScopeGuard([] { SnapshotClock::setSystemSource({}); });
+    test::ScopedUnsilenced unsilenced;
+    test::FakeAlarm fake;
+    ViewEnvironment env;
+    env.isLiveSurface = true;
+    env.widgetInstance = *store->layout().find(id);
+    env.gridStore = store.get();
+    env.services.alarm = fake.alarm;
+    const auto litPixels = [](TimerWidgetView& view) {
+        const QImage image = test::paintFourfold(view.size(), [&](QPainter& p) { view.render(&p); });
+        for (const auto& c : view.controls())
+            if (c.name == QLatin1String("play"))
+                return test::reliefPixels(image, c.rect, Qt::white);
+        ADD_FAILURE() << "no play button";
+        return 0;
+    };
+    TimerWidgetView large(WidgetSize::large, env);
+    EXPECT_GT(litPixels(large), 10) << "play.fill";
+    large.click(QStringLiteral("preset.1"));
+    t = t.addSecs(61);
+    large.engine().tick(t);
+    ASSERT_TRUE(large.engine().alarmRinging());
+    EXPECT_GT(litPixels(large), 10) << "bell.slash.fill";
+    TimerWidgetView wide(WidgetSize::wide, env);
+    EXPECT_EQ(litPixels(wide), 0);
 }
 
 TEST_F(TimerStoreFixture, RunningDigitsRollUnlessMotionIsHeld)

@@ -86,8 +86,7 @@ public:
         config.fps = 0;
         m_surface = std::make_unique<LockScreenSurface>(arranged(), config, env, context());
         m_surface->setAttribute(Qt::WA_DontShowOnScreen);
-        // At its design size, drawn scaled into the laptop's screen: the surface
-        // crops its tiles when it is itself drawn smaller than its design.
+        // At its design size, drawn scaled into the laptop's screen.
         m_surface->resize(kDesign.toSize());
     }
 

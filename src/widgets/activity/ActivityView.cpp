@@ -4,6 +4,7 @@
 
 #include "kit/Drawing.h"
 #include "kit/Font.h"
+#include "kit/Symbol3D.h"
 #include "kit/View.h"
 #include "host/TileContentShadow.h"
 #include "look/ThemeStore.h"
@@ -329,8 +330,7 @@ struct ActivityTileLayout {
                            .fixedSize()
                            .id(QStringLiteral("header.value")),
                        Spacer(0),
-                       Symbol(QStringLiteral("arrow.up.forward.app"))
-                           .font(Font::system(10))
+                       Symbol3D(QStringLiteral("arrow.up.forward.app"), 10)
                            .foreground(TileTheme::withOpacity(secondary(), 0.7))})
             .spacing(6)
             .frame({.maxWidth = kInfinity})

@@ -227,7 +227,7 @@ struct AirLayout {
     {
         Views lines;
         if (reading.uv)
-            lines.push_back(HStack({Symbol(QStringLiteral("sun.max.fill")).font(Font::system(10)).foreground(tint(QColor::fromRgbF(1, 0.58f, 0))),
+            lines.push_back(HStack({Symbol3D(QStringLiteral("sun.max.fill"), 10).foreground(tint(QColor::fromRgbF(1, 0.58f, 0))),
                                     Text(L(QStringLiteral("air.uv"), QStringLiteral("UV"))).font(Font::system(10.5, Weight::Medium)).foreground(secondary()),
                                     Text(QString::asprintf("%.1f \u00B7 ", *reading.uv) + AirReading::uvTitle(*reading.uv))
                                         .font(Font::system(11, Weight::Semibold))

@@ -2,6 +2,7 @@
 
 #include "host/SurfaceCover.h"
 #include "kit/Drawing.h"
+#include "kit/Symbol3D.h"
 #include "kit/View.h"
 #include "look/ThemeColor.h"
 #include "look/ThemeStore.h"
@@ -46,9 +47,9 @@ View plate(const InsettableShape& shape, const QColor& color, bool raised, doubl
     });
 }
 
-View symbol(const QString& name, double points, const QColor& color, Weight weight = Weight::Regular)
+View symbol(const QString& name, double points, const QColor& color)
 {
-    return Symbol(name).font(Font::system(points, weight)).foreground(color);
+    return Symbol3D(name, points).foreground(color);
 }
 
 // The tile's controls, laid out for one size; no state of their own.
@@ -135,7 +136,7 @@ struct Controls {
     View timerPill() const
     {
         const bool off = v.minutes < 1;
-        Views row{symbol(QStringLiteral("moon.zzz.fill"), 10, ink(off ? 0.8 : 1), Weight::Semibold)};
+        Views row{symbol(QStringLiteral("moon.zzz.fill"), 10, ink(off ? 0.8 : 1))};
         if (!pill.isEmpty()) {
             Font font = Font::system(11, Weight::Semibold);
             if (countdown || v.minutes >= 1)
@@ -194,7 +195,7 @@ struct Controls {
         case S::small:
         case S::tall:
             return VStack({playButton(44),
-                           HStack({symbol(AmbientSoundWidget::symbol(v.sound), 10, ink(0.85), Weight::Medium),
+                           HStack({symbol(AmbientSoundWidget::symbol(v.sound), 10, ink(0.85)),
                                    Text(v.sound.title()).font(Font::system(12, Weight::Semibold)).foreground(ink())
                                        .lineLimit(1).minimumScaleFactor(0.75).id(QStringLiteral("title"))})
                                .spacing(4)})

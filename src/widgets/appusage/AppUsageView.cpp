@@ -2,7 +2,6 @@
 #include "kit/Symbol3D.h"
 
 #include "kit/IsolatedText.h"
-#include "kit/SymbolLibrary.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
 #include "parts/PlateMaterial.h"
@@ -83,8 +82,8 @@ struct AppUsageLayout {
                    const QRectF square(r.center().x() - s / 2, r.center().y() - s / 2, s, s);
                    paintPlate(p, square, InsettableShape::rounded(0.23 * s), QBrush(colour), true);
                    const double g = s * 0.5;
-                   SymbolLibrary::instance().draw(p, symbol, QRectF(square.center().x() - g / 2, square.center().y() - g / 2, g, g),
-                                                  QBrush(Qt::white));
+                   Symbol3DPictures::paint(p, symbol, g, QRectF(square.center().x() - g / 2, square.center().y() - g / 2, g, g),
+                                           QBrush(Qt::white));
                }),
             side, flexible);
     }
@@ -215,7 +214,7 @@ struct AppUsageLayout {
         const QColor colour = store ? store->tint(gc.color, gc.shade, &theme) : gc.color;
         const bool focus = p.goal == AppUsageGoal::focus;
         const double fraction = p.target > 0 ? std::min(p.seconds / p.target, 1.0) : 0.0;
-        return VStack({HStack({Symbol(focus ? QStringLiteral("target") : QStringLiteral("hourglass")).font(Font::system(9)).foreground(colour),
+        return VStack({HStack({Symbol3D(focus ? QStringLiteral("target") : QStringLiteral("hourglass"), 9).foreground(colour),
                                Text(focus ? L(QStringLiteral("appusage.goal.focus"), QStringLiteral("Focus: Work"))
                                           : L(QStringLiteral("appusage.goal.limit"), QStringLiteral("Limit: Entertainment")))
                                    .font(Font::system(10, Weight::Semibold))

@@ -3,6 +3,7 @@
 #include "kit/AnimatedValue.h"
 #include "kit/Font.h"
 #include "kit/IsolatedText.h"
+#include "kit/Symbol3D.h"
 #include "kit/View.h"
 #include "parts/LevelSlider.h"
 #include "parts/PlateMaterial.h"
@@ -69,7 +70,7 @@ struct AudioLayout {
 
     View heading(const QString& title, const QString& symbol, bool input) const
     {
-        return HStack({Symbol(symbol).font(Font::system(10)).foreground(ink()),
+        return HStack({Symbol3D(symbol, 10).foreground(ink()),
                        Text(title).font(Font::system(11, Weight::Bold)).foreground(primary()).lineLimit(1), Spacer(0)})
             .spacing(6)
             .id(input ? QStringLiteral("heading.in") : QStringLiteral("heading.out"));
@@ -79,7 +80,7 @@ struct AudioLayout {
     {
         const bool tall = size == WidgetSize::wideTall;
         View icon = selected && tall ? Symbol(QStringLiteral("checkmark.circle.fill")).font(Font::system(11, Weight::Semibold)).foreground(ink())
-                                     : Symbol(d.symbol()).font(Font::system(11)).foreground(selected ? ink() : secondary());
+                                     : Symbol3D(d.symbol(), 11).foreground(selected ? ink() : secondary());
         Views parts{icon.frame({.width = 14.0}),
                     Text(kit::isolatedName(d.name))
                         .font(Font::system(11, selected ? Weight::Semibold : Weight::Medium))
@@ -105,8 +106,7 @@ struct AudioLayout {
     View volumeBar() const
     {
         const AudioWidget::MuteLook look = AudioWidget::muteLook(muted, volume);
-        Views parts{Symbol(look.symbol)
-                        .font(Font::system(11))
+        Views parts{Symbol3D(look.symbol, 11)
                         .foreground(look.secondary ? secondary() : ink())
                         .frame(22, 22)
                         .opacity(canMute ? 1 : 0.45)
@@ -137,7 +137,7 @@ struct AudioLayout {
         const double ring = muted || !volume ? 0.0 : RingGauge::fraction(*volume);
         const QColor tint = accent(), track = TileTheme::withOpacity(secondary(), 0.2);
         return VStack({ZStack({Canvas([ring, tint, track](QPainter& p, const QRectF& r) { RingGauge::paint(p, r, ring, ring, 5, tint, track); }),
-                               Symbol(currentSymbol()).font(Font::system(15)).foreground(primary())})
+                               Symbol3D(currentSymbol(), 15).foreground(primary())})
                            .frame(44, 44)
                            .opacity(canCycle ? 1 : 0.6)
                            .id(kSwitch),
@@ -159,7 +159,7 @@ struct AudioLayout {
     View wide() const
     {
         return HStack({ZStack({plate(InsettableShape::circle(), TileTheme::withOpacity(accent(), 0.16)),
-                               Symbol(currentSymbol()).font(Font::system(18)).foreground(ink())})
+                               Symbol3D(currentSymbol(), 18).foreground(ink())})
                            .frame(40, 40)
                            .opacity(canCycle ? 1 : 0.6)
                            .id(kSwitch),

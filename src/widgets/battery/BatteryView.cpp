@@ -112,7 +112,7 @@ struct BatteryLayout {
     // The glyph beside the number while charging, with a tinted glow; with the live animation on it pulses as charging starts.
     View bolt(double size) const
     {
-        const View glyph = Symbol(QStringLiteral("bolt.fill")).font(Font::system(size)).foreground(accent());
+        const View glyph = Symbol3D(QStringLiteral("bolt.fill"), size).foreground(accent());
         if (!animated || !motion)
             return glyph.scale(1.06).shadow(TileTheme::withOpacity(accent(), 0.7), 4).id(QStringLiteral("bolt"));
         const auto pulse = motion->part<ChargingBoltPulse>(QStringLiteral("bolt"));
@@ -231,13 +231,12 @@ struct BatteryLayout {
         const QColor trackColor = track();
         const double lw = m.lineWidth;
         Views stack{RingGauge::drawn(motion, id + QStringLiteral(".arc"), fraction, lw, color, trackColor),
-                    Symbol(SymbolLibrary::instance().contains(item.symbol) ? item.symbol
-                                                                           : QStringLiteral("wave.3.right.circle.fill"))
-                        .font(Font::system(m.inner))
+                    Symbol3D(SymbolLibrary::instance().contains(item.symbol) ? item.symbol
+                                                                             : QStringLiteral("wave.3.right.circle.fill"),
+                             m.inner)
                         .foreground(primary())};
         if (item.isCharging)
-            stack.push_back(Symbol(QStringLiteral("bolt.fill"))
-                                .font(Font::system(m.inner * 0.5))
+            stack.push_back(Symbol3D(QStringLiteral("bolt.fill"), m.inner * 0.5)
                                 .foreground(accent())
                                 .offset(0, m.dim * 0.28));
         const QString level = item.percent < 0 ? QStringLiteral("\u2014") : QStringLiteral("%1%").arg(item.percent);

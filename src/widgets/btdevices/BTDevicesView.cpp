@@ -247,7 +247,7 @@ struct BTLayout {
 
     View compactRow(const BTDevice& d) const
     {
-        return VStack({HStack({Symbol(d.symbol).font(Font::system(10)).foreground(theme.labelInk(theme.accent, false).toQColor()),
+        return VStack({HStack({Symbol3D(d.symbol, 10).foreground(theme.labelInk(theme.accent, false).toQColor()),
                                Text(levelText(d))
                                    .font(Font::system(11, Weight::Semibold).monospacedDigit())
                                    .foreground(primary())
@@ -272,7 +272,7 @@ struct BTLayout {
 
     View header(int count) const
     {
-        return HStack({Symbol(QStringLiteral("wave.3.right.circle.fill")).font(Font::system(11)).foreground(accent()),
+        return HStack({Symbol3D(QStringLiteral("wave.3.right.circle.fill"), 11).foreground(accent()),
                        Text(L(QStringLiteral("bt.title"), QStringLiteral("Devices")))
                            .font(Font::system(12, Weight::Bold))
                            .foreground(primary())

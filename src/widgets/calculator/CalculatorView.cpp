@@ -1,6 +1,6 @@
 #include "widgets/calculator/CalculatorView.h"
 
-#include "kit/SymbolLibrary.h"
+#include "kit/Symbol3D.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
 #include "parts/PlateMaterial.h"
@@ -135,10 +135,9 @@ struct CalculatorLayout {
                        p.fillPath(shape.path(r), QColor::fromRgbF(1, 1, 1, 0.25f));
                    p.restore();
                    if (backspace) {
-                       const double s = std::min(h * 0.34, 15.0) * 1.2;
-                       SymbolLibrary::instance().draw(p, QStringLiteral("delete.left"),
-                                                      QRectF(r.center().x() - s / 2, r.center().y() - s / 2, s, s),
-                                                      QBrush(ink));
+                       const double points = std::min(h * 0.34, 15.0), s = points * 1.2;
+                       Symbol3DPictures::paint(p, QStringLiteral("delete.left"), points,
+                                               QRectF(r.center().x() - s / 2, r.center().y() - s / 2, s, s), QBrush(ink));
                    } else {
                        const auto kw = weight == QFont::DemiBold ? Weight::Semibold : Weight::Medium;
                        badgeart::drawText(p, label, Font::system(std::min(h * 0.44, 20.0), kw, Design::Rounded), ink, r, 0.5);
@@ -200,7 +199,7 @@ struct CalculatorLayout {
                          .lineLimit(1),
                      Spacer(2)};
         if (!lines.isEmpty())
-            header.push_back(Symbol(QStringLiteral("trash")).font(Font::system(9)).foreground(secondary()).frame(22, 20).id(kClearTape));
+            header.push_back(Symbol3D(QStringLiteral("trash"), 9).foreground(secondary()).frame(22, 20).id(kClearTape));
         View body;
         if (lines.isEmpty()) {
             const QColor ink = theme.labelInk(theme.accent, keepPicked).toQColor();

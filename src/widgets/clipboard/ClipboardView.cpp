@@ -2,6 +2,7 @@
 
 #include "kit/AnimatedValue.h"
 #include "kit/Drawing.h"
+#include "kit/Symbol3D.h"
 #include "kit/View.h"
 #include "parts/PlateMaterial.h"
 #include "parts/TileTheme.h"
@@ -41,7 +42,7 @@ struct ClipboardLayout {
 
     View header(const ClipboardWidget::Rows& r) const
     {
-        Views parts{Symbol(QStringLiteral("doc.on.clipboard")).font(Font::system(11.5)).foreground(theme.accent.toQColor())};
+        Views parts{Symbol3D(QStringLiteral("doc.on.clipboard"), 11.5).foreground(theme.accent.toQColor())};
         if (r.title)
             parts.push_back(Text(L(QStringLiteral("clipboard.title"), QStringLiteral("Clipboard")))
                                 .font(Font::system(11.5, Weight::Semibold))

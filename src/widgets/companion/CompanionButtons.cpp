@@ -1,5 +1,6 @@
 #include "widgets/companion/CompanionButtons.h"
 
+#include "kit/Symbol3D.h"
 #include "kit/SymbolLibrary.h"
 #include "parts/ReceivesOwnClicks.h"
 #include "settings/Localization.h"
@@ -39,9 +40,9 @@ void CompanionRoundButton::paintEvent(QPaintEvent*)
     p.setPen(QPen(QColor(255, 255, 255, 46), 0.8));
     p.setBrush(Qt::NoBrush);
     p.drawArc(disc.adjusted(0.6, 0.6, -0.6, -0.6), 30 * 16, 120 * 16);
-    const double side = 10.5 * 1.2;
-    SymbolLibrary::instance().draw(p, m_symbol, QRectF(disc.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
-                                   Qt::white);
+    const double side = 10.5 * SymbolLibrary::kBoxPerPoint;
+    kit::Symbol3DPictures::paint(p, m_symbol, 10.5, QRectF(disc.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
+                                 QBrush(Qt::white));
 }
 
 bool CompanionRoundButton::hitButton(const QPoint& pos) const

@@ -3,6 +3,7 @@
 #include "kit/Drawing.h"
 #include "kit/Fill.h"
 #include "kit/Font.h"
+#include "kit/Symbol3D.h"
 #include "parts/PlateMaterial.h"
 #include "parts/RingGauge.h"
 #include "parts/RollingNumber.h"
@@ -158,7 +159,7 @@ View CountdownBody::reached(double iconSize, bool showsText, bool centered) cons
 {
     const QColor accent = m_theme.accent.toQColor();
     const View row = HStack({
-                                Symbol(QStringLiteral("checkmark.seal.fill")).font(Font::system(iconSize))
+                                Symbol3D(QStringLiteral("checkmark.seal.fill"), iconSize)
                                     .foreground(accent).shadow(withOpacity(accent, 0.5), 5).id(QStringLiteral("seal")),
                                 showsText ? Text(L(QStringLiteral("countdown.reached"), QStringLiteral("Reached")))
                                                 .font(Font::system(17, Weight::Bold))
@@ -405,7 +406,7 @@ View CountdownBody::layout(CountdownLayout which, double w, double h) const
                               .frame(96, 96)
                               .id(QStringLiteral("ring"));
         const View chip = HStack({
-                                     Symbol(QStringLiteral("clock")).font(Font::system(9)).foreground(ink),
+                                     Symbol3D(QStringLiteral("clock"), 9).foreground(ink),
                                      rolling(QStringLiteral("chipClock"), CountdownModel::clockText(m_remaining),
                                              Font::system(13, Weight::Bold).monospacedDigit())
                                          .foreground(primary),

@@ -1,6 +1,7 @@
 #include "widgets/crypto/CryptoView.h"
 
 #include "kit/Font.h"
+#include "kit/Symbol3D.h"
 #include "kit/View.h"
 #include "parts/Sparkline.h"
 #include "parts/TileTheme.h"
@@ -194,7 +195,7 @@ void CryptoView::relayout()
         const QColor color = changeColor(c);
         const QColor label = TileTheme::inkOn(theme, ink(color), TileTheme::withOpacity(color, 0.15), keepPicked);
         const QString arrow = c > 0 ? QStringLiteral("arrow.up.right") : c < 0 ? QStringLiteral("arrow.down.right") : QStringLiteral("minus");
-        return HStack({Symbol(arrow).font(Font::system(compact ? 8 : 9, Weight::Bold)).foreground(label).id(QStringLiteral("arrow")),
+        return HStack({Symbol3D(arrow, compact ? 8 : 9).foreground(label).id(QStringLiteral("arrow")),
                        Text(Formatters::decimal(std::fabs(c), 2, true) + u'%')
                            .font(Font::system(textSize, Weight::Bold))
                            .foreground(label)

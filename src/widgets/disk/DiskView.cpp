@@ -88,7 +88,7 @@ struct DiskTileLayout {
 
     View symbol(const DiskVolume& v, double size) const
     {
-        return Symbol(DiskWidget::symbol(v)).font(Font::system(size)).foreground(tint(v));
+        return Symbol3D(DiskWidget::symbol(v), size).foreground(tint(v));
     }
 
     // `side` is the square the layout gives the ring.
@@ -198,8 +198,7 @@ struct DiskTileLayout {
     View ejectButton(const DiskVolume& v) const
     {
         const QColor ink = primary();
-        return Symbol(QStringLiteral("eject.fill"))
-            .font(Font::system(9))
+        return Symbol3D(QStringLiteral("eject.fill"), 9)
             .foreground(ink)
             .padding(3)
             .background(Fill(TileTheme::withOpacity(ink, 0.14)), Shape::circle())

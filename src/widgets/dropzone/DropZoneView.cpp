@@ -110,7 +110,7 @@ struct DropZoneLayout {
 
     View headerView() const
     {
-        return HStack({Symbol(QStringLiteral("tray.full")).font(Font::system(10)).foreground(accent()),
+        return HStack({Symbol3D(QStringLiteral("tray.full"), 10).foreground(accent()),
                        Text(header).font(Font::system(10, Weight::Semibold)).foreground(secondary()).lineLimit(1), Spacer(0)})
             .spacing(6)
             .id(QStringLiteral("header"));

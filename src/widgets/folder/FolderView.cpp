@@ -1,5 +1,6 @@
 #include "widgets/folder/FolderView.h"
 
+#include "kit/Symbol3D.h"
 #include "kit/View.h"
 #include "model/NoticeHub.h"
 #include "model/WidgetInstance.h"
@@ -106,14 +107,13 @@ struct FolderLayout {
         if (!demo)
             if (const auto image = fileTypeIcon(e.url.toLocalFile(), e.isDirectory, int(side)))
                 return Image(*image).resizable().scaledToFit().frame(side, side);
-        return Symbol(FolderWidget::kindSymbol(FolderKinds::of(e))).font(Font::system(0.76 * side)).foreground(ink()).frame(side, side);
+        return Symbol3D(FolderWidget::kindSymbol(FolderKinds::of(e)), 0.76 * side).foreground(ink()).frame(side, side);
     }
 
     View pinIcon(const QString& path, double side) const
     {
         if (pinsDemo)
-            return Symbol(QStringLiteral("folder.fill"))
-                .font(Font::system(0.7 * side))
+            return Symbol3D(QStringLiteral("folder.fill"), 0.7 * side)
                 .foreground(TileTheme::withOpacity(accent(), 0.85))
                 .frame(side, side);
         const QString real = FolderWidget::expandedHome(path);
@@ -157,7 +157,7 @@ struct FolderLayout {
 
     View headerView() const
     {
-        Views parts{Symbol(FolderWidget::kindSymbol(filter)).font(Font::system(11)).foreground(ink()),
+        Views parts{Symbol3D(FolderWidget::kindSymbol(filter), 11).foreground(ink()),
                     Text(title).font(Font::system(12, Weight::Bold, Design::Rounded)).foreground(primary()).lineLimit(1).truncationMode(cut()).id(QStringLiteral("title"))};
         if (plan.counts && !count.isEmpty()) {
             parts.push_back(Spacer(4));
@@ -176,7 +176,7 @@ struct FolderLayout {
 
     View summary() const
     {
-        return VStack({Symbol(FolderWidget::kindSymbol(filter, true)).font(Font::system(22)).foreground(accent()),
+        return VStack({Symbol3D(FolderWidget::kindSymbol(filter, true), 22).foreground(accent()),
                        Text(compactCount)
                            .font(Font::system(30, Weight::Semibold, Design::Rounded).monospacedDigit())
                            .foreground(primary())

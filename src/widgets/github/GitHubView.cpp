@@ -2,6 +2,7 @@
 
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
+#include "kit/Symbol3D.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
 #include "model/WidgetAction.h"
@@ -329,7 +330,7 @@ void GitHubView::relayout()
         g.setColorAt(0, TileTheme::withOpacity(c.tint, faint ? 0.14 : 0.30));
         g.setColorAt(1, TileTheme::withOpacity(c.tint, faint ? 0.05 : 0.10));
         paths.insert(QStringLiteral("card.") + c.id, c.path);
-        return VStack({ZStack({plate(0, QBrush(TileTheme::withOpacity(c.tint, 0.22)), 1), symbol(c.symbol, 9.5, ink(c.tint))}).frame(18, 18),
+        return VStack({ZStack({plate(0, QBrush(TileTheme::withOpacity(c.tint, 0.22)), 1), Symbol3D(c.symbol, 9.5).foreground(ink(c.tint))}).frame(18, 18),
                        Text(number(c.value)).font(Font::system(20, Weight::Bold, Design::Rounded).monospacedDigit()).foreground(faint ? secondary : primary)
                            .lineLimit(1).id(QStringLiteral("value.") + c.id),
                        Text(shortTitle ? c.shortTitle : c.title).font(Font::system(9.5, Weight::Semibold)).foreground(secondary).lineLimit(1)
@@ -345,7 +346,7 @@ void GitHubView::relayout()
     const auto lineItem = [&](const Count& c) {
         paths.insert(QStringLiteral("card.") + c.id, c.path);
         tips.insert(QStringLiteral("card.") + c.id, c.title);
-        return HStack({ZStack({plate(0, QBrush(TileTheme::withOpacity(c.tint, 0.20)), 1), symbol(c.symbol, 9.5, ink(c.tint))}).frame(17, 17), Spacer(2),
+        return HStack({ZStack({plate(0, QBrush(TileTheme::withOpacity(c.tint, 0.20)), 1), Symbol3D(c.symbol, 9.5).foreground(ink(c.tint))}).frame(17, 17), Spacer(2),
                        Text(number(c.value)).font(Font::system(14, Weight::Bold, Design::Rounded).monospacedDigit())
                            .foreground(c.value < 1 ? secondary : primary).lineLimit(1).id(QStringLiteral("value.") + c.id)})
             .spacing(7)
@@ -389,7 +390,7 @@ void GitHubView::relayout()
     };
     const auto repoCard = [&](const GitHubRepoStatus& s) {
         paths.insert(QStringLiteral("repoCard"), QStringLiteral("/") + s.name + QStringLiteral("/actions"));
-        return HStack({Symbol(GitHubWidget::ciSymbol(s.ci)).font(Font::system(16)).foreground(ciTint(s)),
+        return HStack({Symbol3D(GitHubWidget::ciSymbol(s.ci), 16).foreground(ciTint(s)),
                        VStack({Text(s.name).font(Font::system(11, Weight::Semibold)).foreground(primary).lineLimit(1).minimumScaleFactor(0.6),
                                Text(GitHubWidget::label(s.ci)).font(Font::system(9.5)).foreground(secondary).lineLimit(1).minimumScaleFactor(0.7)})
                            .spacing(1)

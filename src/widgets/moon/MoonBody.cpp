@@ -2,6 +2,7 @@
 
 #include "kit/Drawing.h"
 #include "kit/Font.h"
+#include "kit/Symbol3D.h"
 #include "parts/NightSky.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
@@ -72,7 +73,7 @@ View MoonBody::disc() const
 View MoonBody::row(const QString& symbol, const QString& title, const QString& value, const QString& id) const
 {
     const Theme& t = m_in.theme;
-    return HStack({Symbol(symbol).font(Font::system(12)).foreground(t.accent.toQColor()).frame({.width = 18}),
+    return HStack({Symbol3D(symbol, 12).foreground(t.accent.toQColor()).frame({.width = 18}),
                    Text(title).font(Font::system(12, Weight::Medium)).foreground(t.textSecondary.toQColor())
                        .lineLimit(1).minimumScaleFactor(0.75),
                    Spacer(6),

@@ -3,6 +3,7 @@
 #include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "kit/Lanes.h"
+#include "kit/Symbol3D.h"
 #include "kit/SymbolLibrary.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
@@ -319,7 +320,7 @@ struct NetLayout {
                         const auto draw = [&](QPainter& q) {
                             PlateMaterial{InsettableShape::circle(), QBrush(TileTheme::withOpacity(tint, 0.18)), true, 1, 1, dpr, true}
                                 .paint(q, r.size());
-                            SymbolLibrary::instance().draw(q, symbol, box, QBrush(glyphInk));
+                            Symbol3DPictures::paint(q, symbol, glyph, box, QBrush(glyphInk));
                         };
                         const QString key = kit::keptKey(QLatin1StringView("netrate|"), down, dpr, tint.rgba(), glyphInk.rgba(), g,
                                                          r.x(), r.y(), r.width(), r.height());

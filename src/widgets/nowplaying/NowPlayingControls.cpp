@@ -1,5 +1,6 @@
 #include "widgets/nowplaying/NowPlayingControls.h"
 
+#include "kit/Symbol3D.h"
 #include "kit/SymbolLibrary.h"
 #include "parts/PlateMaterial.h"
 #include "parts/ReceivesOwnClicks.h"
@@ -110,8 +111,8 @@ void paintSkip(QPainter& p, const QRectF& r, const QString& symbol, const QColor
 {
     if (r.isEmpty())
         return;
-    const double g = r.width() * 0.55 * SymbolLibrary::kBoxPerPoint;
-    SymbolLibrary::instance().draw(p, symbol, QRectF(r.center().x() - g / 2, r.center().y() - g / 2, g, g), QBrush(color));
+    const double points = r.width() * 0.55, g = points * SymbolLibrary::kBoxPerPoint;
+    kit::Symbol3DPictures::paint(p, symbol, points, QRectF(r.center().x() - g / 2, r.center().y() - g / 2, g, g), QBrush(color));
 }
 
 void paintVolumeTrack(QPainter& p, const QRectF& r, double level, const QColor& brand, const QColor& base)

@@ -3,6 +3,7 @@
 #include "kit/AnimatedValue.h"
 #include "kit/Drawing.h"
 #include "kit/Font.h"
+#include "kit/Symbol3D.h"
 #include "kit/SymbolLibrary.h"
 #include "parts/Material3D.h"
 #include "parts/PlateMaterial.h"
@@ -114,7 +115,7 @@ View NPLayout::playerIcon(double side, const QColor& color) const
 {
     if (exampleShown && !exampleIcon.isNull())
         return Image(exampleIcon).resizable().frame(side, side);
-    return Symbol(model.playerGlyph()).font(Font::system(side)).foreground(color).frame(side * 1.15, side * 1.05);
+    return Symbol3D(model.playerGlyph(), side).foreground(color);
 }
 
 View NPLayout::art(double corner, double iconSize) const
@@ -195,8 +196,8 @@ View NPLayout::art(double corner, double iconSize) const
                        } else {
                            const double box = iconSize * SymbolLibrary::kBoxPerPoint;
                            const QRectF glyphRect((r.width() - box) / 2, (r.height() - box) / 2, box, box);
-                           SymbolLibrary::instance().draw(a, glyph, glyphRect.translated(0, 1), QBrush(black(0.3)));
-                           SymbolLibrary::instance().draw(a, glyph, glyphRect, QBrush(white(0.9)));
+                           Symbol3DPictures::paint(a, glyph, iconSize, glyphRect.translated(0, 1), QBrush(black(0.3)));
+                           Symbol3DPictures::paint(a, glyph, iconSize, glyphRect, QBrush(white(0.9)));
                        }
                    }
                    // The gloss: a sheen with a sharp edge over the upper left.
@@ -364,8 +365,8 @@ View NPLayout::upNextRow() const
                                    1, 1, p.device()->devicePixelRatioF(), false}
                          .paint(p, r.size());
                      const double box = 9 * SymbolLibrary::kBoxPerPoint;
-                     SymbolLibrary::instance().draw(p, QStringLiteral("music.note"),
-                                                    QRectF((r.width() - box) / 2, (r.height() - box) / 2, box, box), QBrush(white(0.8)));
+                     Symbol3DPictures::paint(p, QStringLiteral("music.note"), 9,
+                                             QRectF((r.width() - box) / 2, (r.height() - box) / 2, box, box), QBrush(white(0.8)));
                      p.setPen(QPen(white(0.14), 1));
                      p.setBrush(Qt::NoBrush);
                      p.drawPath(InsettableShape::continuousRoundedRect(local.adjusted(0.5, 0.5, -0.5, -0.5), 5.5));
@@ -375,7 +376,7 @@ View NPLayout::upNextRow() const
                            Text(value).font(Font::system(10.5, Weight::Semibold)).foreground(primary).lineLimit(1).minimumScaleFactor(0.7).id(QStringLiteral("upNextValue"))})
                        .alignment(HAlign::Leading)
                        .spacing(1),
-                   Spacer(0), Symbol(QStringLiteral("list.bullet")).font(Font::system(9)).foreground(withOpacity(secondary, 0.7))})
+                   Spacer(0), Symbol3D(QStringLiteral("list.bullet"), 9).foreground(withOpacity(secondary, 0.7))})
         .spacing(8)
         .id(QStringLiteral("upNext"));
 }
@@ -535,8 +536,8 @@ View NPLayout::emptyWell(double side, double corner, double icon) const
                                      p.device()->devicePixelRatioF(), false}
                            .paint(p, r.size());
                        const double box = icon * SymbolLibrary::kBoxPerPoint;
-                       SymbolLibrary::instance().draw(p, QStringLiteral("music.note"),
-                                                      QRectF((r.width() - box) / 2, (r.height() - box) / 2, box, box), QBrush(white(0.55)));
+                       Symbol3DPictures::paint(p, QStringLiteral("music.note"), icon,
+                                               QRectF((r.width() - box) / 2, (r.height() - box) / 2, box, box), QBrush(white(0.55)));
                        p.setPen(QPen(white(0.14), 1));
                        p.setBrush(Qt::NoBrush);
                        p.drawPath(InsettableShape::continuousRoundedRect(local.adjusted(0.5, 0.5, -0.5, -0.5), std::max(corner - 0.5, 0.0)));
@@ -548,7 +549,7 @@ View NPLayout::emptyState() const
 {
     const QString title = L(QStringLiteral("np.nothingPlaying"), QStringLiteral("Nothing playing"));
     if (size == WidgetSize::small)
-        return VStack({Symbol(QStringLiteral("music.note")).font(Font::system(17)).foreground(secondary),
+        return VStack({Symbol3D(QStringLiteral("music.note"), 17).foreground(secondary),
                        Text(title).font(Font::system(8, Weight::Medium)).foreground(secondary).lineLimit(1).minimumScaleFactor(0.7)})
             .spacing(4)
             .padding(4)

@@ -401,7 +401,7 @@ void PasswordGeneratorView::relayout()
                                   .background(plate(InsettableShape::capsule(), t.prominentFill(false, false).toQColor(), true)
                                                   .shadow(TileTheme::withOpacity(accent, 0.35), 4, 0, 1))
                                   .id(QStringLiteral("generate"));
-        const View copyButton = HStack({Symbol(isCopied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc")).font(Font::system(10)),
+        const View copyButton = HStack({Symbol3D(isCopied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"), 10),
                                         Text(isCopied ? L(QStringLiteral("common.copied"), QStringLiteral("Copied"))
                                                       : L(QStringLiteral("common.copy"), QStringLiteral("Copy")))
                                             .font(Font::system(11, Weight::Bold))

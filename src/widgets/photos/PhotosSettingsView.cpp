@@ -8,10 +8,10 @@
 #include "ui/kit/OptionStack.h"
 #include "ui/kit/SegmentedSelector.h"
 #include "ui/kit/SettingsToggle.h"
-#include "ui/kit/SymbolMark.h"
 #include "ui/kit/UIStyle.h"
 #include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
+#include "widgets/common/SettingsSymbol.h"
 #include "widgets/photos/PhotosOptions.h"
 
 #include <QCoreApplication>
@@ -124,8 +124,12 @@ PhotosSettingsView::PhotosSettingsView(const WidgetInstanceBinding& instance, co
     auto* line = new QHBoxLayout(m_folderLine);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    line->addWidget(SymbolMark::atPoints(QStringLiteral("folder.fill"), QBrush(chrome.accent.toQColor()), 13, m_folderLine),
-                    0, Qt::AlignVCenter);
+    auto* folderMark = new QLabel(m_folderLine);
+    folderMark->setObjectName(QStringLiteral("folderMark"));
+    const int markSide = settingsSymbol3DSide(13);
+    folderMark->setFixedSize(markSide, markSide);
+    folderMark->setPixmap(settingsSymbol3DPixmap(QStringLiteral("folder.fill"), chrome.accent.toQColor(), 13, markSide));
+    line->addWidget(folderMark, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(1);
     QFont nameFont = UI::font(11);

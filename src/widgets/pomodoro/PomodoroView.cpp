@@ -1,6 +1,6 @@
 #include "widgets/pomodoro/PomodoroView.h"
 
-#include "kit/SymbolLibrary.h"
+#include "kit/Symbol3D.h"
 #include "look/ThemeStore.h"
 #include "parts/PlateMaterial.h"
 #include "parts/SweepingRing.h"
@@ -215,8 +215,9 @@ kit::View PomodoroView::body()
                           PlateMaterial{InsettableShape::capsule(), QBrush(TileTheme::withOpacity(phaseColor, 0.16)), true,
                                         1, 1, dpr}
                               .paint(p, r.size());
-                          SymbolLibrary::instance().draw(
-                              p, symbol, QRectF(padX, r.center().y() - chipType / 2, chipType, chipType), QBrush(chipInk));
+                          kit::Symbol3DPictures::paint(p, symbol, chipType,
+                                                       QRectF(padX, r.center().y() - chipType / 2, chipType, chipType),
+                                                       QBrush(chipInk));
                           p.setFont(chipFont);
                           p.setPen(chipInk);
                           p.drawText(r.adjusted(padX + chipType + 4, 0, -padX, 0), Qt::AlignVCenter | Qt::AlignLeft,

@@ -1,6 +1,6 @@
 #include "widgets/reminders/RemindersSettingsView.h"
 
-#include "kit/SymbolLibrary.h"
+#include "kit/Symbol3D.h"
 #include "parts/PlateMaterial.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
@@ -75,8 +75,8 @@ void ReminderListRow::paintEvent(QPaintEvent*)
     p.drawText(QRectF(26, 0, std::max(room, 0.0), height()), Qt::AlignVCenter | Qt::AlignLeft,
                m.elidedText(m_title, Qt::ElideRight, std::max(room, 0.0)));
     if (m_selected)
-        SymbolLibrary::instance().draw(p, QStringLiteral("checkmark.circle.fill"), QRectF(width() - 8 - 11, mid - 5.5, 11, 11),
-                                       QBrush(accent));
+        kit::Symbol3DPictures::paint(p, QStringLiteral("checkmark.circle.fill"), 11, QRectF(width() - 8 - 11, mid - 5.5, 11, 11),
+                                     QBrush(accent));
 }
 
 RemindersSettingsView::RemindersSettingsView(const WidgetInstanceBinding& instance, RemindersService* service,

@@ -2,6 +2,7 @@
 
 #include "kit/AnimatedValue.h"
 #include "kit/Font.h"
+#include "kit/Symbol3D.h"
 #include "kit/SymbolLibrary.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
@@ -259,7 +260,7 @@ struct RemindersLayout {
     View header(int count) const
     {
         const bool c = compact();
-        View lead = c ? Symbol(QStringLiteral("checklist")).font(Font::system(11)).foreground(accent())
+        View lead = c ? Symbol3D(QStringLiteral("checklist"), 11).foreground(accent())
                       : Text(L(QStringLiteral("reminders.title"), QStringLiteral("Reminders")))
                             .font(Font::system(16, Weight::Bold, Design::Rounded))
                             .foreground(primary())
@@ -342,16 +343,16 @@ struct RemindersLayout {
         const bool tall = size == WidgetSize::tall;
         const double d = tall ? 32 : 42;
         const QColor a = accent();
-        View badge = Canvas([a, d](QPainter& p, const QRectF& r) {
-                         p.save();
-                         p.translate(r.topLeft());
-                         PlateMaterial{InsettableShape::circle(), QBrush(TileTheme::withOpacity(a, 0.16)), true, 1, 1,
-                                       p.device()->devicePixelRatioF()}
-                             .paint(p, r.size());
-                         const double m = 0.45 * d;
-                         SymbolLibrary::instance().draw(p, QStringLiteral("checkmark"), QRectF((d - m) / 2, (d - m) / 2, m, m), QBrush(a));
-                         p.restore();
-                     }).frame(d, d);
+        View badge = ZStack({Canvas([a](QPainter& p, const QRectF& r) {
+                                 p.save();
+                                 p.translate(r.topLeft());
+                                 PlateMaterial{InsettableShape::circle(), QBrush(TileTheme::withOpacity(a, 0.16)), true, 1, 1,
+                                               p.device()->devicePixelRatioF()}
+                                     .paint(p, r.size());
+                                 p.restore();
+                             }),
+                             Symbol3D(QStringLiteral("checkmark"), 0.45 * d).foreground(a)})
+                         .frame(d, d);
         return VStack({badge,
                        Text(L(QStringLiteral("reminders.allDone"), QStringLiteral("All done")))
                            .font(Font::system(tall ? 12 : 13, Weight::Semibold))

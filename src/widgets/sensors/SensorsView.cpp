@@ -1,6 +1,7 @@
 #include "widgets/sensors/SensorsView.h"
 
 #include "kit/Font.h"
+#include "kit/Symbol3D.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
 #include "parts/TileTheme.h"
@@ -69,7 +70,7 @@ struct SensorsLayout {
     {
         const auto s = SensorsWidget::style(r.kind);
         const double small = compact ? 8.5 : 10;
-        View label = HStack({Symbol(s.symbol).font(Font::system(small)),
+        View label = HStack({Symbol3D(s.symbol, small),
                              Text(L(s.labelKey, s.label).toUpper()).font(Font::system(small, Weight::Semibold))})
                          .spacing(3)
                          .foreground(secondary());
@@ -95,7 +96,7 @@ struct SensorsLayout {
         for (int i = 0; i < snapshot.temperatures.size() && i < limit; ++i) {
             const SensorReading& r = snapshot.temperatures[i];
             const auto s = SensorsWidget::style(r.kind);
-            Views line{Symbol(s.symbol).font(Font::system(9)).foreground(secondary()).frame({.width = 12})};
+            Views line{Symbol3D(s.symbol, 9).foreground(secondary()).frame({.width = 12})};
             if (labels)
                 line.push_back(Text(L(s.labelKey, s.label)).font(Font::system(10, Weight::Medium)).foreground(secondary()).lineLimit(1));
             line.push_back(Spacer(4));
@@ -111,7 +112,7 @@ struct SensorsLayout {
 
     View fanLine() const
     {
-        Views line{Symbol(QStringLiteral("fan")).font(Font::system(9)).foreground(secondary()).frame({.width = 12})};
+        Views line{Symbol3D(QStringLiteral("fan"), 9).foreground(secondary()).frame({.width = 12})};
         if (snapshot.hasFans) {
             QStringList speeds;
             for (double rpm : snapshot.fans)

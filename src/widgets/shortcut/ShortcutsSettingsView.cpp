@@ -23,6 +23,9 @@ namespace qv {
 
 namespace shortcutsettings {
 
+// Room in the 30-point button for a 14-point symbol's relief, which is larger than its glyph.
+constexpr int kPickerIconSide = 24;
+
 QString rgba(const QColor& c)
 {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
@@ -79,7 +82,7 @@ ShortcutsSettingsView::ShortcutsSettingsView(const WidgetInstanceBinding& instan
         auto* b = new QToolButton(picker);
         b->setObjectName(QStringLiteral("icon.") + iconChoices().at(i));
         b->setFixedSize(30, 30);
-        b->setIconSize(QSize(14, 14));
+        b->setIconSize(QSize(kPickerIconSide, kPickerIconSide));
         b->setToolTip(iconChoices().at(i));
         connect(b, &QToolButton::clicked, this, [this, symbol = iconChoices().at(i)] { setIcon(symbol); });
         grid->addWidget(b, i / 6, i % 6);
@@ -181,7 +184,8 @@ void ShortcutsSettingsView::refreshPicker()
     for (int i = 0; i < m_icons.size(); ++i) {
         const bool selected = iconChoices().at(i) == current;
         QToolButton* b = m_icons.at(i);
-        b->setIcon(settingsSymbolIcon(iconChoices().at(i), selected ? QColor(Qt::white) : UI::color(m_chrome.textPrimary), 14));
+        b->setIcon(settingsSymbol3DIcon(iconChoices().at(i), selected ? QColor(Qt::white) : UI::color(m_chrome.textPrimary), 14,
+                                         kPickerIconSide));
         b->setProperty("selected", selected);
         b->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 7px; }")
                              .arg(rgba(selected ? UI::color(m_chrome.accent) : UI::color(m_chrome.textPrimary, 0.06))));

@@ -2,6 +2,7 @@
 
 #include "host/FilmState.h"
 #include "kit/Spring.h"
+#include "kit/Symbol3D.h"
 #include "kit/SymbolLibrary.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
@@ -65,7 +66,7 @@ struct Looks {
         })};
         // An empty or unknown symbol name draws the plate alone.
         if (!glyph.isEmpty() && SymbolLibrary::instance().contains(glyph))
-            layers.push_back(Symbol(glyph).font(Font::system(0.45 * s)).foreground(glyphColor));
+            layers.push_back(Symbol3D(glyph, 0.45 * s).foreground(glyphColor));
         // A run lights the plate over the spring's (0.3 s, damping 0.7) settling time; it dims again over 0.25 s.
         const TransitionStyle change{.duration = mark == Mark::none ? 0.25 : Spring{0.3, 0.7}.settleTime(),
                                      .curve = QEasingCurve::OutCubic};

@@ -46,7 +46,7 @@ struct MixerLayout {
     View appIcon(const MixerApp& app, double side) const
     {
         const QImage image = icon(app);
-        View face = image.isNull() ? View(Symbol(QStringLiteral("speaker.wave.2.fill")).font(Font::system(side * 0.55)).foreground(accent()))
+        View face = image.isNull() ? View(Symbol3D(QStringLiteral("speaker.wave.2.fill"), side * 0.55).foreground(accent()))
                                    : View(Image(image).resizable());
         return face.frame(side, side).opacity(app.isPlaying ? 1 : 0.55);
     }
@@ -134,7 +134,7 @@ struct MixerLayout {
     {
         Views stack;
         if (header)
-            stack.push_back(HStack({Symbol(QStringLiteral("slider.horizontal.3")).font(Font::system(10)).foreground(accent()),
+            stack.push_back(HStack({Symbol3D(QStringLiteral("slider.horizontal.3"), 10).foreground(accent()),
                                     Text(L(QStringLiteral("widget.soundmixer.name"), QStringLiteral("Sound Mixer")))
                                         .font(Font::system(11, Weight::Bold))
                                         .foreground(primary())

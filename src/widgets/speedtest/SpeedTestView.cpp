@@ -2,6 +2,7 @@
 
 #include "kit/AnimatedValue.h"
 #include "kit/Font.h"
+#include "kit/Symbol3D.h"
 #include "kit/SymbolLibrary.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
@@ -182,14 +183,18 @@ struct SpeedLayout {
     }
     static QString idOf(int which) { return which == 0 ? QStringLiteral("down") : which == 1 ? QStringLiteral("up") : QStringLiteral("ping"); }
 
-    View symbol(const QString& wanted, double points, const QColor& color, double box) const
+    // `relief`: drawn as the 3D symbol (flat below 12 points), else as the plain glyph.
+    View symbol(const QString& wanted, double points, const QColor& color, double box, bool relief = true) const
     {
         const double g = points * SymbolLibrary::kBoxPerPoint;
         // The ping's radio waves, where the library lacks them: the nearest waves it has.
         const QString name = SymbolLibrary::instance().contains(wanted) ? wanted : QStringLiteral("wifi");
         return Canvas([=](QPainter& p, const QRectF& r) {
-                   SymbolLibrary::instance().draw(p, name, QRectF(r.center().x() - g / 2, r.center().y() - g / 2, g, g),
-                                                  QBrush(color));
+                   const QRectF square(r.center().x() - g / 2, r.center().y() - g / 2, g, g);
+                   if (relief)
+                       Symbol3DPictures::paint(p, name, points, square, QBrush(color));
+                   else
+                       SymbolLibrary::instance().draw(p, name, square, QBrush(color));
                })
             .frame(box, std::max(points, 10.0));
     }
@@ -250,7 +255,7 @@ struct SpeedLayout {
 
     View header() const
     {
-        Views row{HStack({symbol(QStringLiteral("speedometer"), 12, secondary(), 15),
+        Views row{HStack({symbol(QStringLiteral("speedometer"), 12, secondary(), 15, false),
                           Text(L(QStringLiteral("widget.speedtest.name"), QStringLiteral("Speed Test")))
                               .font(Font::system(12, Weight::Semibold))
                               .foreground(secondary())

@@ -1,6 +1,7 @@
 #include "widgets/stocks/StocksView.h"
 
 #include "kit/Font.h"
+#include "kit/Symbol3D.h"
 #include "kit/View.h"
 #include "parts/Sparkline.h"
 #include "parts/TileTheme.h"
@@ -192,8 +193,7 @@ void StocksView::relayout()
         const QString arrow = !quote->hasChange() ? QStringLiteral("minus")
                               : up               ? QStringLiteral("arrow.up.right")
                                                  : QStringLiteral("arrow.down.right");
-        return HStack({Symbol(arrow)
-                           .font(Font::system(compact ? 7.5 : 9, Weight::Bold))
+        return HStack({Symbol3D(arrow, compact ? 7.5 : 9)
                            .foreground(chipInk)
                            .id(QStringLiteral("arrow")),
                        Text(compact ? StocksWidget::percentText(*quote) : StocksWidget::changeText(*quote))

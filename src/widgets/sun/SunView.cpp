@@ -2,6 +2,7 @@
 #include "widgets/sun/SunOptions.h"
 
 #include "kit/Font.h"
+#include "kit/Symbol3D.h"
 #include "kit/View.h"
 #include "parts/ScrollStepReceiver.h"
 #include "parts/TileTheme.h"
@@ -75,7 +76,7 @@ struct SunLayout {
 
     View symbol(const QString& name, double size) const
     {
-        return Symbol(name).font(Font::system(size)).foreground(kSunGold);
+        return Symbol3D(name, size).foreground(kSunGold);
     }
 
     View text(const QString& s, const Font& font, const QColor& color, double minScale, const QString& id = {}) const

@@ -1,6 +1,6 @@
 #include "widgets/system/SystemSettingsView.h"
 
-#include "kit/SymbolLibrary.h"
+#include "kit/Symbol3D.h"
 #include "parts/InsettableShape.h"
 #include "parts/PlateMaterial.h"
 #include "parts/TileTheme.h"
@@ -63,16 +63,15 @@ protected:
         p.drawPath(InsettableShape::continuousRoundedRect(r, 8));
         const QColor fg = on ? primary : secondary;
         const double cy = height() / 2.0;
-        SymbolLibrary::instance().draw(p, symbolOf(m_metric), QRectF(10, cy - 7, 14, 14), QBrush(fg));
+        kit::Symbol3DPictures::paint(p, symbolOf(m_metric), 11, QRectF(10, cy - 7, 14, 14), QBrush(fg));
         QFont f = font();
         f.setPixelSize(11);
         f.setWeight(QFont::DemiBold);
         p.setFont(f);
         p.setPen(fg);
         p.drawText(QRectF(30, 0, width() - 60, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-        SymbolLibrary::instance().draw(p, on ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
-                                       QRectF(width() - 26, cy - 8, 16, 16),
-                                       QBrush(on ? tint : TileTheme::withOpacity(secondary, 0.5)));
+        kit::Symbol3DPictures::paint(p, on ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), 12,
+                                     QRectF(width() - 26, cy - 8, 16, 16), QBrush(on ? tint : TileTheme::withOpacity(secondary, 0.5)));
     }
 
 private:

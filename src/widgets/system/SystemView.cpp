@@ -3,6 +3,7 @@
 #include "host/SurfaceCover.h"
 #include "host/TileContentShadow.h"
 #include "kit/Font.h"
+#include "kit/Symbol3D.h"
 #include "kit/SymbolLibrary.h"
 #include "kit/Drawing.h"
 #include "kit/View.h"
@@ -368,7 +369,7 @@ struct SysLayout {
 
     View header() const
     {
-        return HStack({Symbol(QStringLiteral("cpu")).font(Font::system(11)).foreground(theme.accent.toQColor()),
+        return HStack({Symbol3D(QStringLiteral("cpu"), 11).foreground(theme.accent.toQColor()),
                        text(title(), titleFont()).foreground(primary()).lineLimit(1).fixedSize(),
                        Spacer(0)})
             .spacing(7);

@@ -1,5 +1,6 @@
 #include "widgets/terminal/TerminalScreen.h"
 
+#include "kit/Symbol3D.h"
 #include "kit/SymbolLibrary.h"
 #include "parts/PlateMaterial.h"
 #include "parts/ReceivesOwnClicks.h"
@@ -579,8 +580,9 @@ void TerminalScreen::paintEvent(QPaintEvent*)
         SymbolLibrary::instance().draw(p, QStringLiteral("stop.fill"),
                                        QRectF(m_control.center().x() - 5, m_control.center().y() - 5, 10, 10), QBrush(secondary));
     } else if (c == Control::clear) {
-        SymbolLibrary::instance().draw(p, QStringLiteral("trash"),
-                                       QRectF(m_control.center().x() - 6, m_control.center().y() - 6, 12, 12), QBrush(secondary));
+        const double box = 9 * SymbolLibrary::kBoxPerPoint;
+        kit::Symbol3DPictures::paint(p, QStringLiteral("trash"), 9,
+                                     QRectF(m_control.center().x() - box / 2, m_control.center().y() - box / 2, box, box), QBrush(secondary));
     }
     const QFont titleFont = monospaced(10, QFont::DemiBold);
     p.setFont(titleFont);

@@ -3,6 +3,7 @@
 #include "host/FilmState.h"
 #include "kit/Drawing.h"
 #include "kit/Font.h"
+#include "kit/Symbol3D.h"
 #include "kit/View.h"
 #include "model/GridStore.h"
 #include "model/WidgetRegistry.h"
@@ -128,7 +129,7 @@ struct DiffBoard {
 
     View titleRow(bool withButton) const
     {
-        Views items{Symbol(QStringLiteral("plus.forwardslash.minus")).font(Font::system(11.5)).foreground(accent()),
+        Views items{Symbol3D(QStringLiteral("plus.forwardslash.minus"), 11.5).foreground(accent()),
                     Text(L(QStringLiteral("widget.textdiff.name"), QStringLiteral("Text Compare")))
                         .font(Font::system(11.5, Weight::Semibold))
                         .foreground(secondary())

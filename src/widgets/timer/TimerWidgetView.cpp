@@ -2,6 +2,7 @@
 #include "widgets/timer/TimerWidget.h"
 
 #include "kit/Font.h"
+#include "kit/Symbol3D.h"
 #include "kit/SymbolLibrary.h"
 #include "parts/DialRing.h"
 #include "parts/ReceivesOwnClicks.h"
@@ -73,10 +74,16 @@ void drawLine(QPainter& p, const QRectF& box, const QString& text, QFont font, d
     p.drawText(box, int(align) | Qt::TextSingleLine, shown);
 }
 
-void drawSymbol(QPainter& p, const QString& name, const QPointF& centre, double points, const QColor& color)
+// `relief`: the lit 3D glyph where it applies (12 points and up), else flat.
+void drawSymbol(QPainter& p, const QString& name, const QPointF& centre, double points, const QColor& color,
+                bool relief = false)
 {
     const double box = points * SymbolLibrary::kBoxPerPoint;
-    SymbolLibrary::instance().draw(p, name, QRectF(centre.x() - box / 2, centre.y() - box / 2, box, box), color);
+    const QRectF square(centre.x() - box / 2, centre.y() - box / 2, box, box);
+    if (relief)
+        kit::Symbol3DPictures::paint(p, name, points, square, color);
+    else
+        SymbolLibrary::instance().draw(p, name, square, color);
 }
 
 } // namespace
@@ -242,17 +249,19 @@ kit::View TimerWidgetView::body(const TimerEngine::LiveFrame& f, kit::Motion* mo
                    p.setPen(QPen(QColor(255, 255, 255, 46), 1));
                    p.setBrush(g);
                    p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
-                   drawSymbol(p, symbol, r.center(), 0.4 * r.width(), Qt::white);
+                   drawSymbol(p, symbol, r.center(), 0.4 * r.width(), Qt::white, true);
                })
             .frame(d, d)
             .id(QStringLiteral("play"));
     };
+    // Reset shows the flat system glyph; the step buttons the 3D one.
     auto roundButton = [&](const QString& id, const QString& symbol, double d, int ring, int plate, double share, bool on) {
+        const bool relief = id != QLatin1String("reset");
         return Canvas([=](QPainter& p, const QRectF& r) {
                    p.setPen(QPen(QColor(255, 255, 255, ring), 1));
                    p.setBrush(QColor(255, 255, 255, plate));
                    p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
-                   drawSymbol(p, symbol, r.center(), share * r.width(), secondary);
+                   drawSymbol(p, symbol, r.center(), share * r.width(), secondary, relief);
                })
             .frame(d, d)
             .opacity(on ? 1 : 0.3)

@@ -122,9 +122,9 @@ struct ToolboxLayout {
         const bool steaming = awake;
         const std::shared_ptr<double> t = time;
         return Canvas([s, colour, steam, steaming, t](QPainter& p, const QRectF& r) {
-                   const double side = 0.72 * s;
+                   const double points = 0.72 * s, side = points * SymbolLibrary::kBoxPerPoint;
                    const QRectF cupRect(r.center().x() - side / 2, r.center().y() - side / 2 + 0.12 * s, side, side);
-                   SymbolLibrary::instance().draw(p, kCupSymbol, cupRect, QBrush(colour));
+                   Symbol3DPictures::paint(p, kCupSymbol, points, cupRect, QBrush(colour));
                    if (steaming)
                        paintSteam(p, QRectF(r.center().x() - s / 2, r.center().y() - s / 2 - 0.35 * s, s, s), *t, steam);
                })

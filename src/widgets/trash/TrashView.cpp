@@ -1,6 +1,7 @@
 #include "widgets/trash/TrashView.h"
 
 #include "host/FilmState.h"
+#include "kit/Symbol3D.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
 #include "parts/PlateMaterial.h"
@@ -70,8 +71,7 @@ struct Looks {
             p.drawPath(arc);
             p.restore();
         });
-        const View symbol = Symbol(items >= 1 ? QStringLiteral("trash.fill") : QStringLiteral("trash"))
-                                .font(Font::system(0.34 * side))
+        const View symbol = Symbol3D(items >= 1 ? QStringLiteral("trash.fill") : QStringLiteral("trash"), 0.34 * side)
                                 .foreground(items >= 1 ? primary() : TileTheme::withOpacity(secondary(), 0.8))
                                 .offset(0, -0.02 * side);
         return ZStack({ring, symbol}).frame(side, side).id(QStringLiteral("gauge"));
@@ -115,7 +115,7 @@ struct Looks {
 
     View message(const QString& symbol, const QString& text) const
     {
-        Views parts{Symbol(symbol).font(Font::system(26)).foreground(TileTheme::withOpacity(secondary(), 0.7))};
+        Views parts{Symbol3D(symbol, 26).foreground(TileTheme::withOpacity(secondary(), 0.7))};
         if (!text.isEmpty())
             parts.push_back(Text(text).font(Font::system(11)).foreground(secondary()).multilineTextAlignment(TextAlign::Center)
                                 .id(QStringLiteral("message")));
@@ -125,7 +125,7 @@ struct Looks {
     // Kept for pictures: the Trash is read directly here, so no access is ever asked for.
     View access() const
     {
-        Views parts{Symbol(QStringLiteral("trash")).font(Font::system(26)).foreground(TileTheme::withOpacity(secondary(), 0.8)),
+        Views parts{Symbol3D(QStringLiteral("trash"), 26).foreground(TileTheme::withOpacity(secondary(), 0.8)),
                     Text(L(QStringLiteral("trash.allow.title"), QStringLiteral("Allow access to the Trash")))
                         .font(Font::system(11.5, Weight::Semibold))
                         .foreground(primary())

@@ -5,6 +5,7 @@
 #include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "kit/SymbolLibrary.h"
+#include "kit/Symbol3D.h"
 #include "kit/View.h"
 #include "model/GridStore.h"
 #include "parts/InsettableShape.h"
@@ -253,7 +254,7 @@ struct ConverterLayout {
     {
         // A new category's symbol springs in (response 0.3 s, damping 0.8), growing as it fades in.
         const ValueMotion spring = ValueMotion::springing(0.3, 0.8);
-        const View symbol = Symbol(UC::symbol(m.category)).font(Font::system(10)).foreground(secondary()).frame(20, 20);
+        const View symbol = Symbol3D(UC::symbol(m.category), 10).foreground(secondary()).frame(20, 20);
         return plated(motion ? Faded(motion, QStringLiteral("cycle.fade"), 1, spring, Scaled(motion, QStringLiteral("cycle.pop"), 1, spring, symbol))
                              : symbol,
                       InsettableShape::circle(), white(0.08), 1)

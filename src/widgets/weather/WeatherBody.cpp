@@ -3,6 +3,7 @@
 #include "kit/Drawing.h"
 #include "kit/Fill.h"
 #include "kit/Font.h"
+#include "kit/Symbol3D.h"
 #include "kit/SymbolLibrary.h"
 #include "parts/GradientRamp.h"
 #include "parts/PlateMaterial.h"
@@ -174,7 +175,7 @@ View WeatherBody::sky() const
 
 View WeatherBody::conditionIcon(const QString& symbol, double size) const
 {
-    return Symbol(symbol).font(Font::system(size)).foreground(glyphColor(symbol, m_white));
+    return Symbol3D(symbol, size).foreground(glyphColor(symbol, m_white));
 }
 
 View WeatherBody::cityRow(double fontSize) const
@@ -186,8 +187,7 @@ View WeatherBody::cityRow(double fontSize) const
     // Place names are shown as plain text, one line.
     const QString text = approx ? QStringLiteral("\u2248 ") + city : city;
     Views row{
-        Symbol(approx ? QStringLiteral("location") : QStringLiteral("location.fill"))
-            .font(Font::system(std::max(fontSize - 3, 1.0)))
+        Symbol3D(approx ? QStringLiteral("location") : QStringLiteral("location.fill"), std::max(fontSize - 3, 1.0))
             .foreground(m_theme.accent.toQColor()),
         Text(text).font(Font::system(fontSize, Weight::Semibold)).foreground(m_theme.textPrimary.toQColor())
             .lineLimit(1).minimumScaleFactor(0.7).id(QStringLiteral("city")),
@@ -303,7 +303,7 @@ View WeatherBody::preciseChip() const
     if (!m_model.showsPreciseChip())
         return View();
     const QColor accent = m_theme.accent.toQColor();
-    return Symbol(QStringLiteral("location.fill")).font(Font::system(9)).foreground(Qt::white)
+    return Symbol3D(QStringLiteral("location.fill"), 9).foreground(Qt::white)
         .frame(20, 20)
         .background(Canvas([accent](QPainter& p, const QRectF& r) { Sphere3D::paint(p, r, QBrush(accent)); }))
         .shadow(withOpacity(Qt::black, 0.25), 2, 0, 1)
@@ -544,7 +544,7 @@ View WeatherBody::airRow(bool compact) const
 View WeatherBody::rainRow(const WeatherTileModel::RainInfo& info, bool showsBars) const
 {
     const QColor tint = rgb(0.45, 0.78, 1.0);
-    const View label = HStack({Symbol(info.symbol).font(Font::system(9)).foreground(tint),
+    const View label = HStack({Symbol3D(info.symbol, 9).foreground(tint),
                                Text(info.text).font(Font::system(9.5, Weight::Semibold)).foreground(m_ink).lineLimit(1)
                                    .minimumScaleFactor(0.7)})
                            .spacing(3);

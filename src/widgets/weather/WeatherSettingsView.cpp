@@ -1,6 +1,7 @@
 #include "widgets/weather/WeatherSettingsView.h"
 #include "widgets/weather/WeatherOptions.h"
 
+#include "kit/Symbol3D.h"
 #include "services/weather/LocationConsent.h"
 #include "services/weather/WeatherHub.h"
 #include "services/weather/WeatherService.h"
@@ -15,7 +16,6 @@
 #include "ui/kit/UIStyle.h"
 #include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
-#include "widgets/common/SettingsSymbol.h"
 #include "widgets/weather/WeatherScene.h"
 
 #include <QDesktopServices>
@@ -122,7 +122,7 @@ void WeatherSceneChip::paintEvent(QPaintEvent*)
     p.setPen(QPen(edge, 1));
     p.drawPath(plate);
     const QColor glyph = m_id == QLatin1String("auto") ? accent : primary;
-    settingsSymbolIcon(m_symbol, glyph, 15).paint(&p, QRect(width() / 2 - 8, 7, 16, 18));
+    kit::Symbol3DPictures::paint(p, m_symbol, 15, QRectF(width() / 2.0 - 8, 7, 16, 18), QBrush(glyph));
     QColor ink = m_selected ? primary : m_chrome.textSecondary.toQColor();
     p.setPen(ink);
     p.setFont(UI::font(9, m_selected ? QFont::Bold : QFont::Medium));

@@ -1,6 +1,7 @@
 #include "widgets/web/WebView.h"
 
 #include "kit/Drawing.h"
+#include "kit/Symbol3D.h"
 #include "kit/SymbolLibrary.h"
 #include "parts/ReceivesOwnClicks.h"
 #include "parts/TileTheme.h"
@@ -302,7 +303,7 @@ void WebView::paintDemoPage(QPainter& p, const QRectF& rect, const QString& host
         for (int i = 0; i < 3; ++i) {
             const QRectF card(rect.left() + pad + i * (cardWidth + 7), top, cardWidth, cardHeight);
             roundedFill(p, card, 8, faded(primary, 0.07));
-            SymbolLibrary::instance().draw(p, symbols[i], QRectF(card.left() + 8, card.top() + 8, side, side), inks[i]);
+            kit::Symbol3DPictures::paint(p, symbols[i], 11, QRectF(card.left() + 8, card.top() + 8, side, side), QBrush(inks[i]));
             const double inner = std::max(0.0, card.width() - 16);
             roundedFill(p, QRectF(card.left() + 8, card.top() + 8 + side + 5, inner, 4), 2, faded(primary, 0.35));
             roundedFill(p, QRectF(card.left() + 8, card.top() + 8 + side + 5 + 4 + 5, std::min(34.0, inner), 4), 2, faded(primary, 0.18));

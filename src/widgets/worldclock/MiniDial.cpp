@@ -2,6 +2,8 @@
 
 #include "kit/Drawing.h"
 #include "kit/Kit.h"
+#include "kit/Symbol3D.h"
+#include "kit/SymbolLibrary.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
 
@@ -155,34 +157,26 @@ void MiniDial::paintHand(QPainter& p, const QRectF& square, Hand hand, double an
 
 namespace {
 
+// The day/night symbol at 2r points, filled top to bottom: the 3D glyph where
+// it applies (12 points and up), else the flat one.
+void paintGlyph(QPainter& p, const QString& name, const QPointF& c, double r, const QColor& top, const QColor& bottom)
+{
+    const double box = 2 * r * SymbolLibrary::kBoxPerPoint;
+    QLinearGradient g(c - QPointF(0, box / 2), c + QPointF(0, box / 2));
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    kit::Symbol3DPictures::paint(p, name, 2 * r, QRectF(c - QPointF(box / 2, box / 2), QSizeF(box, box)), QBrush(g));
+}
+
 void paintSun(QPainter& p, const QPointF& c, double r)
 {
-    QLinearGradient g(c - QPointF(0, r), c + QPointF(0, r));
-    g.setColorAt(0, QColor::fromRgbF(1, 0.86f, 0.4f));
-    g.setColorAt(1, QColor::fromRgbF(1, 0.62f, 0.16f));
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawEllipse(c, 0.5 * r, 0.5 * r);
-    p.setPen(QPen(QBrush(g), std::max(0.8, 0.16 * r), Qt::SolidLine, Qt::RoundCap));
-    for (int i = 0; i < 8; ++i) {
-        const double a = i * M_PI / 4;
-        const QPointF dir(std::cos(a), std::sin(a));
-        p.drawLine(c + 0.72 * r * dir, c + r * dir);
-    }
+    paintGlyph(p, QStringLiteral("sun.max.fill"), c, r, QColor::fromRgbF(1, 0.86f, 0.4f), QColor::fromRgbF(1, 0.62f, 0.16f));
 }
 
 void paintMoon(QPainter& p, const QPointF& c, double r)
 {
-    QLinearGradient g(c - QPointF(0, r), c + QPointF(0, r));
-    g.setColorAt(0, QColor::fromRgbF(0.78f, 0.84f, 1));
-    g.setColorAt(1, QColor::fromRgbF(0.48f, 0.58f, 0.96f));
-    QPainterPath moon;
-    moon.addEllipse(c, r * 0.9, r * 0.9);
-    QPainterPath bite;
-    bite.addEllipse(c + QPointF(0.45 * r, -0.35 * r), r * 0.75, r * 0.75);
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawPath(moon.subtracted(bite));
+    paintGlyph(p, QStringLiteral("moon.fill"), c, r, QColor::fromRgbF(0.78f, 0.84f, 1),
+               QColor::fromRgbF(0.48f, 0.58f, 0.96f));
 }
 
 } // namespace

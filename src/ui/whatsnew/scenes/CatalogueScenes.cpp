@@ -4,6 +4,7 @@
 #include "custom/templates/CustomWidgetTemplates.h"
 #include "host/LiquidPreviewBackdrop.h"
 #include "host/WidgetHostView.h"
+#include "kit/Symbol3D.h"
 #include "look/PreviewWallpaper.h"
 #include "look/ThemeColor.h"
 #include "model/WidgetInteractionGuide.h"
@@ -756,7 +757,7 @@ View UpdatePreviewScene::partnerScene()
         return text.isEmpty() ? QString::fromLatin1(amount) + QStringLiteral(" €") : text;
     };
     const QString host = QUrl(WhatsNewFixedPages::partnerURL()).host();
-    const View header = HStack({Symbol(QStringLiteral("link")).font(Font::system(17, Weight::Bold)).foreground(green),
+    const View header = HStack({Symbol3D(QStringLiteral("link"), 17).foreground(green),
                                 Text(Lk("whatsnew215.partner.widget", "Partner")).font(Font::system(16, Weight::Bold)).foreground(Qt::white),
                                 Text(Lk("whatsnew215.partner.example", "Example"))
                                     .font(Font::system(10, Weight::Bold))
