@@ -16,9 +16,9 @@ namespace {
 // chart) painted every reading over a translucent ground at scale 2: range 0
 // paints it in place each time (a new key every paint), range 1 as the tiles
 // do (its face and grid lines copied from the second paint on), range 2 as
-// in a tile's picture, onto clear pixels (written from the pixels it left
-// there). The ground is laid again before each paint of range 2: count the
-// well alone (callgrind --toggle-collect='*ChartWell::paint*').
+// in a tile's picture, onto clear pixels. The ground is laid again before
+// each paint of range 2: count the well alone (callgrind
+// --toggle-collect='*ChartWell::paint*').
 void BM_ChartWellEveryReading(benchmark::State& state)
 {
     QImage image(700, 420, QImage::Format_ARGB32_Premultiplied);
@@ -33,12 +33,12 @@ void BM_ChartWellEveryReading(benchmark::State& state)
         QPainter p(&image);
         // A new size every paint is painted in place, as before the wells were kept.
         const double nudge = kept ? 0 : 1e-9 * (++step % 1000);
-        ChartWell{8, 2, false, clear}.paint(p, QRectF(10.5, 8, 290 + nudge, 170));
+        ChartWell{8, 2, false}.paint(p, QRectF(10.5, 8, 290 + nudge, 170));
         benchmark::DoNotOptimize(image.constBits());
     }
 }
 BENCHMARK(BM_ChartWellEveryReading)->Arg(0)->Arg(1);
-// Counted runs: a fixed number of paints, the first two of them learning.
+// Counted runs: a fixed number of paints.
 BENCHMARK(BM_ChartWellEveryReading)->Arg(2)->Iterations(200);
 
 // A row of 16 separate gradient-shaded wells (the Activity tile's core bars at

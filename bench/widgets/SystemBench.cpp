@@ -1,5 +1,3 @@
-#include "widgets/system/SystemCharts.h"
-#include "widgets/system/SystemPlate.h"
 #include "widgets/system/SystemTileModel.h"
 #include "widgets/system/SystemView.h"
 #include "widgets/system/SystemWidget.h"
@@ -179,13 +177,7 @@ void BM_SystemHostedReading(benchmark::State& state, WidgetSize size, bool swing
     // A full history first, as a tile shown for a while has.
     for (int i = 0; i < 45; ++i)
         next();
-    const int plates = SystemPlate::writes();
-    const int beds = SystemCharts::overlayBedWrites();
     bench::countHostedReadings(state, *view, *shadow, [view] { return view->layouts(); }, next);
-    // The cells' plates written from learned pixels, a reading.
-    state.counters["plate_writes"] = benchmark::Counter(SystemPlate::writes() - plates, benchmark::Counter::kAvgIterations);
-    // The history chart's bed written from learned pixels, a reading.
-    state.counters["bed_writes"] = benchmark::Counter(SystemCharts::overlayBedWrites() - beds, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK_CAPTURE(BM_SystemHostedReading, large, WidgetSize::large)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SystemHostedReading, wideTall, WidgetSize::wideTall)->Iterations(20)->Unit(benchmark::kMillisecond);

@@ -1,10 +1,16 @@
+#include "../BenchDesk.h"
 #include "host/ViewEnvironment.h"
+#include "host/WidgetHostView.h"
+#include "settings/AnimationPace.h"
+#include "time/SnapshotClock.h"
 #include "time/TickCoordinator.h"
+#include "widgets/WidgetViews.h"
 #include "widgets/timer/TimerWidgetView.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QImage>
+#include <QThreadPool>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -61,5 +67,48 @@ void BM_TimerFramesOverTenTicks(benchmark::State& state)
     state.counters["frames_over_10_ticks"] = double(view.framesDrawn() - before) / double(state.iterations());
 }
 BENCHMARK(BM_TimerFramesOverTenTicks)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A running large Timer hosted as on the desktop (its content shadow on), a
+// second at a time: the program's clock a second later each iteration, a
+// second of the event loop run. CPU time over every thread.
+void BM_TimerRunningSecondOnDesk(benchmark::State& state)
+{
+    registerBuiltInWidgetViews();
+    QDateTime now(QDate(2026, 3, 16), QTime(10, 0, 30), Qt::UTC);
+    SnapshotClock::setSystemSource([&now] { return now; });
+    TickCoordinator ticker;
+    ViewEnvironment env;
+    env.tickerReference = &ticker;
+    // Range 0: the balanced mode's desktop, the pointer away (a frame a
+    // second); 1: the smooth pace, the pointer on the tile.
+    env.animationPace = state.range(0) ? AnimationPace::smooth() : AnimationPace::paused();
+    const auto host = bench::deskHost(WidgetInstance(QUuid::createUuid(), QStringLiteral("timer"), WidgetSize::large), env);
+    auto* view = qobject_cast<TimerWidgetView*>(host->contentView());
+    if (!view) {
+        state.SkipWithError("no timer view");
+        SnapshotClock::setSystemSource({});
+        return;
+    }
+    view->engine().setPreset(5);
+    if (!view->engine().running())
+        view->engine().toggle();
+    // Its frames come at its own pace (once a second at rest): a second of the event loop.
+    const auto second = [&] {
+        now = now.addSecs(1);
+        ticker.fire();
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QThreadPool::globalInstance()->waitForDone(2000);
+    };
+    for (int i = 0; i < 3; ++i)
+        second();
+    const int frames = view->framesDrawn();
+    for (auto _ : state)
+        second();
+    state.counters["frames"] = double(view->framesDrawn() - frames) / double(state.iterations());
+    SnapshotClock::setSystemSource({});
+}
+BENCHMARK(BM_TimerRunningSecondOnDesk)->Arg(0)->Arg(1)->Iterations(10)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

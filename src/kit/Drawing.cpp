@@ -481,53 +481,6 @@ bool anyAlpha(const uchar* line, int n)
     return any != 0;
 }
 
-} // namespace
-
-QImage* writableTarget(const QPainter& p)
-{
-    QPaintDevice* d = p.device();
-    const QPaintEngine* e = p.paintEngine();
-    if (!d || !e || e->type() != QPaintEngine::Raster || d->devType() != QInternal::Image || !e->systemClip().isEmpty())
-        return nullptr;
-    auto* image = static_cast<QImage*>(d);
-    const QTransform device = p.deviceTransform();
-    if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached() || device.type() > QTransform::TxScale
-        || !device.isInvertible() || p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return nullptr;
-    return image;
-}
-
-std::optional<QRect> openPixels(const QPainter& p, const QImage& image)
-{
-    if (!p.hasClipping())
-        return image.rect();
-    const std::optional<QRect> clip = exactPixelClip(p);
-    if (!clip)
-        return std::nullopt;
-    return image.rect() & *clip;
-}
-
-void writePixels(QImage& image, const QRect& area, const QImage& from, QPoint origin)
-{
-    const size_t bytes = size_t(area.width()) * 4;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        std::memcpy(const_cast<uchar*>(image.constScanLine(y)) + qsizetype(area.left()) * 4,
-                    from.constScanLine(y - origin.y()) + qsizetype(area.left() - origin.x()) * 4, bytes);
-}
-
-bool clearWithin(const QImage& image, const QRect& area)
-{
-    if (image.depth() != 32)
-        return false;
-    const QRect r = area & image.rect();
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        if (anyAlpha(image.constScanLine(y) + qsizetype(r.left()) * 4, r.width() * 4))
-            return false;
-    return true;
-}
-
-namespace {
-
 // blurAlpha over `w` x `h` pixels at `bits`, lines `bpl` apart, as if
 // nothing lay outside them. `clearAround`: each line has kNarrowRadius clear
 // bytes before and after it, which stay clear.

@@ -196,21 +196,6 @@ void drawOntoClearMask(QPainter& painter, const QRectF& bounds, const std::funct
 // whose edges lie exactly on whole device pixels, where Qt clips to those
 // very pixels however it rounds; none for any other clip (or none at all).
 std::optional<QRect> exactPixelClip(const QPainter& painter);
-// Whether every pixel of `area` in `image` (32 bits a pixel) is clear.
-bool clearWithin(const QImage& image, const QRect& area);
-// The image a painter lays straight onto, where pixels may be written into
-// it as they are: a raster painter's unshared premultiplied ARGB32 image
-// under no system clip, the painter opaque, composing over, and only
-// scaling and moving. None anywhere else.
-QImage* writableTarget(const QPainter& painter);
-// The part of `image` (the painter's target) the painter may write as it is:
-// all of it, or the painter's clip where that is one rectangle at whole
-// device pixels; none under any other clip.
-std::optional<QRect> openPixels(const QPainter& painter, const QImage& image);
-// `from`'s pixels over `area` of `image`, `from`'s top left lying at
-// `origin` on it, written into the very bytes a painter paints on (through
-// scanLine() a shared image would be detached from them).
-void writePixels(QImage& image, const QRect& area, const QImage& from, QPoint origin);
 // How many drawings drawOntoClearMask took through 32-bit pixels on this
 // thread (tests, benchmarks).
 int clearMaskDrawings();

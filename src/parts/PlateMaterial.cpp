@@ -1,17 +1,14 @@
 #include "parts/PlateMaterial.h"
 
 #include "parts/KeptLayers.h"
-#include "parts/LearnedPixels.h"
 #include "parts/Material3D.h"
 
 #include "kit/Drawing.h"
 
-#include <QMutex>
 #include <QPainter>
 #include <QPainterPathStroker>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -119,77 +116,6 @@ void PlateMaterial::paint(QPainter& p, QSizeF size) const
     kit::drawKept(p, key, area, draw);
 }
 
-namespace {
-
-// A well's kept layers copied onto clear pixels leave there the very pixels
-// of those copies made once onto clear pixels: they are kept as they are and
-// written in place of the three blends, where the pixels under the well are
-// still clear (a chart's well is the first thing painted where it lies).
-struct KeptWell {
-    QString key;
-    QRectF bounds;
-    QTransform toPicture; // as the layers' own placement: the device transform less the pixels' place
-    QSize size;
-    QPainter::RenderHints hints;
-    QImage pixels;
-    QRect held; // the part of `pixels` taken (the well may reach past its picture)
-    bool same(const KeptWell& o) const
-    {
-        return size == o.size && bounds.x() == o.bounds.x() && bounds.y() == o.bounds.y() && bounds.width() == o.bounds.width()
-            && bounds.height() == o.bounds.height() && toPicture == o.toPicture && hints == o.hints && key == o.key;
-    }
-};
-
-constexpr size_t kKeptWells = 8;
-thread_local std::vector<KeptWell> t_wells; // newest first
-thread_local int t_wellCopies = 0;
-
-// Where the kept layers of a well would be copied one to one: the image the
-// painter lays onto, the well's device pixels, and the part of the image the
-// painter may touch (its clip, a rectangle at whole pixels). None wherever
-// the layers would be painted in place, or the pixels could not be written
-// as they are (another device, a shared image, a system clip).
-struct WellTarget {
-    QImage* image = nullptr;
-    QRect pixels;
-    QRect open;
-    KeptWell wanted;
-};
-
-std::optional<WellTarget> wellTarget(QPainter& p, const QString& key, const QRectF& bounds)
-{
-    QImage* const image = kit::writableTarget(p);
-    if (!image || !p.worldTransform().isInvertible() || !std::isfinite(bounds.x()) || !std::isfinite(bounds.y())
-        || !std::isfinite(bounds.width()) || !std::isfinite(bounds.height()))
-        return std::nullopt;
-    const QTransform device = p.deviceTransform();
-    const QRect pixels = device.mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
-    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > 1'000'000)
-        return std::nullopt;
-    // Copied one to one only where the layers' copy lands so.
-    const QTransform base = p.worldTransform().inverted() * device;
-    p.save();
-    p.setWorldTransform(QTransform::fromTranslate(pixels.x(), pixels.y()) * base.inverted());
-    const QTransform laid = p.deviceTransform();
-    p.restore();
-    if (laid.m11() != 1 || laid.m22() != 1 || laid.m12() != 0 || laid.m21() != 0 || laid.m13() != 0 || laid.m23() != 0
-        || laid.dx() != pixels.x() || laid.dy() != pixels.y())
-        return std::nullopt;
-    // One rectangle at whole device pixels, as the layers' copies take it.
-    const std::optional<QRect> open = kit::openPixels(p, *image);
-    if (!open)
-        return std::nullopt;
-    return WellTarget{image, pixels, *open,
-                      {key, bounds, device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), p.renderHints(), {}, {}}};
-}
-
-} // namespace
-
-int ChartWell::keptCopies()
-{
-    return t_wellCopies;
-}
-
 std::vector<double> ChartWell::gridLines(double height, double scale)
 {
     const double px = 1 / std::max(std::isfinite(scale) ? scale : 1.0, 1.0);
@@ -245,66 +171,8 @@ void ChartWell::paint(QPainter& p, const QRectF& well) const
         });
     };
     const QString key = kit::keptKey(QLatin1StringView("well|"), corner, scale, whitePlate, well.width(), well.height());
-    const std::vector<KeptLayer> layers{{face}, {rim}, {grid}};
-    std::optional<WellTarget> t = writesOntoClear ? wellTarget(p, key, well) : std::nullopt;
-    if (!t) {
-        paintKeptLayers(p, key, well, layers);
-        return;
-    }
-    const auto found = std::find_if(t_wells.begin(), t_wells.end(), [&](const KeptWell& k) { return k.same(t->wanted); });
-    const QRect written = t->pixels & t->open;
-    if (found != t_wells.end() && found->held.contains(written.translated(-t->pixels.topLeft()))
-        && kit::clearWithin(*t->image, written)) {
-        std::rotate(t_wells.begin(), found, found + 1);
-        kit::writePixels(*t->image, written, t_wells.front().pixels, t->pixels.topLeft());
-        ++t_wellCopies;
-        return;
-    }
-    // The layers' copies onto clear pixels are what the well keeps: taken
-    // from the image after a paint that copied them there.
-    const bool keeps = found == t_wells.end() && !written.isEmpty() && kit::clearWithin(*t->image, written);
-    const int copies = keptLayerCopies();
-    paintKeptLayers(p, key, well, layers);
-    if (!keeps || keptLayerCopies() == copies)
-        return;
-    t->wanted.pixels = t->image->copy(t->pixels);
-    t->wanted.held = written.translated(-t->pixels.topLeft());
-    t_wells.insert(t_wells.begin(), std::move(t->wanted));
-    if (t_wells.size() > kKeptWells)
-        t_wells.pop_back();
+    paintKeptLayers(p, key, well, {{face}, {rim}, {grid}});
 }
-
-namespace {
-
-// A groove painted onto clear pixels leaves there pixels that depend only
-// on the groove, its device transform and the painter's hints: a tile that
-// paints it again at the same place each reading writes them again where
-// the pixels under it are still clear (a groove is the first thing a ring
-// paints where it lies).
-struct LearnedGroove {
-    double lineWidth = 0, trim = 0, rotation = 0;
-    QRgba64 track;
-    QRectF rect;
-    QTransform device;
-    QPainter::RenderHints hints;
-    QRect pixels;
-    QImage image; // `pixels` as painted
-    QRect held; // the part of them that was clear and open to the painter then
-    bool same(const LearnedGroove& o) const
-    {
-        return lineWidth == o.lineWidth && trim == o.trim && rotation == o.rotation && track == o.track && rect.x() == o.rect.x()
-            && rect.y() == o.rect.y() && rect.width() == o.rect.width() && rect.height() == o.rect.height() && device == o.device
-            && hints == o.hints;
-    }
-};
-
-RecentLearned<LearnedGroove>& learnedGrooves()
-{
-    static RecentLearned<LearnedGroove> grooves(8);
-    return grooves;
-}
-
-} // namespace
 
 void RingGroove::paint(QPainter& p, const QRectF& rect) const
 {
@@ -314,69 +182,21 @@ void RingGroove::paint(QPainter& p, const QRectF& rect) const
         return;
     const QPointF c = rect.center();
     const double turn = std::isfinite(rotation) ? rotation : 0;
-    const auto draw = [&] {
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(c);
-        p.rotate(turn);
-        QPainterPath arc;
-        const QRectF circle(-d / 2, -d / 2, d, d);
-        arc.arcMoveTo(circle, 0);
-        // Qt's arcs turn counter-clockwise for positive spans: a negative span runs clockwise on screen.
-        arc.arcTo(circle, 0, -360 * t);
-        QPen pen(track, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
-        pen.setMiterLimit(10);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(arc);
-        p.restore();
-    };
-    QImage* const image = kit::writableTarget(p);
-    if (!image || !std::isfinite(c.x()) || !std::isfinite(c.y()) || !std::isfinite(d) || !std::isfinite(lineWidth)) {
-        draw();
-        return;
-    }
-    // All the groove reaches: its circle, half its line and a pixel of edge.
-    const double reach = d / 2 + lineWidth / 2 + 1;
-    const QRect pixels = p.deviceTransform().mapRect(QRectF(c.x() - reach, c.y() - reach, 2 * reach, 2 * reach)).toAlignedRect().adjusted(-1, -1, 1, 1);
-    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > 1'000'000) {
-        draw();
-        return;
-    }
-    const std::optional<QRect> open = kit::openPixels(p, *image);
-    if (!open) {
-        draw();
-        return;
-    }
-    const QRect written = pixels & *open;
-    if (written.isEmpty())
-        return; // none of it would show
-    LearnedGroove wanted{lineWidth, t, turn, track.rgba64(), rect, p.deviceTransform(), p.renderHints(), pixels, {}, {}};
-    const bool clear = kit::clearWithin(*image, written);
-    if (clear) {
-        RecentLearned<LearnedGroove>& grooves = learnedGrooves();
-        QMutexLocker lock(&grooves.lock);
-        const LearnedGroove* found = grooves.find(wanted);
-        if (found && found->held.contains(written)) {
-            found = grooves.bringForward(wanted);
-            kit::writePixels(*image, written, found->image, pixels.topLeft());
-            grooves.wrote();
-            return;
-        }
-    }
-    draw();
-    if (!clear)
-        return;
-    wanted.image = image->copy(pixels);
-    wanted.held = written;
-    RecentLearned<LearnedGroove>& grooves = learnedGrooves();
-    QMutexLocker lock(&grooves.lock);
-    grooves.put(std::move(wanted));
-}
-
-int RingGroove::writes()
-{
-    return learnedGrooves().writes();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(c);
+    p.rotate(turn);
+    QPainterPath arc;
+    const QRectF circle(-d / 2, -d / 2, d, d);
+    arc.arcMoveTo(circle, 0);
+    // Qt's arcs turn counter-clockwise for positive spans: a negative span runs clockwise on screen.
+    arc.arcTo(circle, 0, -360 * t);
+    QPen pen(track, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(arc);
+    p.restore();
 }
 
 } // namespace qv

@@ -32,10 +32,6 @@ struct ChartWell {
     double corner = 10;
     double scale = 2;
     bool whitePlate = false; // the tile is a solid white plate
-    // Painted again onto clear pixels, it writes the pixels its layers'
-    // copies left there before; off for a caller that keeps such a copy of
-    // the well and more itself (it learns from the layers' copies).
-    bool writesOntoClear = false;
 
     static constexpr double outset = 3;
     // The rectangle the well covers around a chart's rectangle.
@@ -45,8 +41,6 @@ struct ChartWell {
 
     // Paints the well into `well` (already grown by the outset).
     void paint(QPainter& painter, const QRectF& well) const;
-    // How many wells this thread wrote from their kept pixels (tests, benchmarks).
-    static int keptCopies();
 };
 
 // A trimmed circular track behind a ring gauge.
@@ -56,11 +50,7 @@ struct RingGroove {
     double trim = 1; // drawn fraction from 3 o'clock, clockwise
     double rotation = 0; // degrees
 
-    // Painted again at the same place onto clear pixels, it writes the pixels
-    // it painted there before.
     void paint(QPainter& painter, const QRectF& rect) const;
-    // How many grooves were written from learned pixels (tests, benchmarks).
-    static int writes();
 };
 
 } // namespace qv

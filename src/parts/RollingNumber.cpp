@@ -20,8 +20,6 @@ kit::View RollingNumber::view(kit::Motion* motion, const QString& id, const QStr
 void RollingNumber::setText(const QString& text, const kit::Font& font, const Animation& animation,
                             double minimumScale)
 {
-    if (!(font == m_font) || minimumScale != m_minimumScale)
-        m_rest = {};
     m_font = font;
     m_minimumScale = minimumScale;
     if (text == m_text)
@@ -74,43 +72,13 @@ void draw(QPainter& painter, const kit::View& view, const QRectF& bounds, const 
     painter.translate(-bounds.topLeft());
 }
 
-bool sameEnv(const kit::Env& a, const kit::Env& b)
-{
-    const auto sameSpan = [](const kit::Env::Span& x, const kit::Env::Span& y) {
-        return x.toDevice == y.toDevice && x.size.width() == y.size.width() && x.size.height() == y.size.height();
-    };
-    return a.font == b.font && a.foreground == b.foreground && a.lineLimit == b.lineLimit
-        && a.minimumScaleFactor == b.minimumScaleFactor && a.textAlign == b.textAlign && a.stackAxis == b.stackAxis
-        && a.foregroundSpan.has_value() == b.foregroundSpan.has_value()
-        && (!a.foregroundSpan || sameSpan(*a.foregroundSpan, *b.foregroundSpan));
-}
-
 } // namespace
-
-void RollingNumber::paintResting(QPainter& painter, const QRectF& rect, const kit::Env& env) const
-{
-    // A new text of the same width (a second's new digits) takes the kept
-    // layout's place; anything else is laid out anew.
-    Rest& r = m_rest;
-    const bool same = r.layout && r.size.width() == rect.width() && r.size.height() == rect.height() && sameEnv(r.env, env);
-    if (!same || !r.layout->retext(r.text, m_text, m_font.monospacedDigit())) {
-        if (!r.layout)
-            r.layout = std::make_shared<kit::Layout>();
-        r.layout->run(textView(m_text), rect.size(), env);
-        r.size = rect.size();
-        r.env = env;
-    }
-    r.text = m_text;
-    painter.translate(rect.topLeft());
-    r.layout->paint(painter);
-    painter.translate(-rect.topLeft());
-}
 
 void RollingNumber::paintAt(QPainter& painter, const QRectF& rect, const kit::Env& env, double t) const
 {
     if (!movingAt(t)) {
         // At rest with a text its layout did not lay out: drawn as that layout draws it.
-        paintResting(painter, rect, env);
+        draw(painter, textView(m_text), rect, env);
         return;
     }
     const double p = progressAt(t);

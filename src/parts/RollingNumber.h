@@ -61,7 +61,6 @@ public:
 
 private:
     kit::View textView(const QString& text) const;
-    void paintResting(QPainter& painter, const QRectF& rect, const kit::Env& env) const;
     bool paintKept(QPainter& painter, const QRectF& rect, const kit::Env& env, double p,
                    const QList<QRectF>& cells) const;
 
@@ -81,14 +80,6 @@ private:
         double scale = 0;
     };
     mutable Kept m_kept;
-    // The layout of the resting text last painted, and what it was laid for.
-    struct Rest {
-        std::shared_ptr<kit::Layout> layout;
-        QString text;
-        QSizeF size;
-        kit::Env env;
-    };
-    mutable Rest m_rest;
 };
 
 } // namespace qv

@@ -768,8 +768,6 @@ TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLa
                 fresh.read(quiet(step));
             for (const ActivitySnapshot& s : more)
                 fresh.read(s);
-            // Its bars painted by Qt, not laid from what the live tile left.
-            ActivityView::forgetLearnedBars();
             fresh.show(size);
             fresh.settle();
             EXPECT_EQ(fresh.view->shownHistory(), live.view->shownHistory());
@@ -805,22 +803,17 @@ TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLa
             sameAsFresh(lone);
         }
 
-        // The bar back at heights it had, over the same well: from its third
-        // time at one (a bar is learned when it comes back) laid from the
-        // pixels it left there, level for level what a fresh tile paints;
-        // then a fraction of a pixel above it, on the same rows.
+        // The bar back at heights it had, over the same well, level for level
+        // what a fresh tile paints; then a fraction of a pixel above it, on
+        // the same rows.
         {
             const QList<double> loads{0.95, 0.05, 0.95, 0.05, 0.95, 0.951};
             for (int i = 0; i < loads.size(); ++i) {
                 SCOPED_TRACE(i);
                 ActivitySnapshot s = quiet(quietSteps);
                 s.cores[0] = loads[i];
-                const int copies = ActivityView::learnedBarCopies();
                 live.read(s);
                 live.settle();
-                if (i == 4) {
-                    EXPECT_GT(ActivityView::learnedBarCopies(), copies) << "the bar laid from learned pixels";
-                }
                 lone << s;
             }
             sameAsFresh(lone);

@@ -1,6 +1,5 @@
 #include "widgets/system/SystemCharts.h"
 #include "widgets/system/SystemHistory.h"
-#include "widgets/system/SystemPlate.h"
 #include "widgets/system/SystemSettingsView.h"
 #include "widgets/system/SystemTileModel.h"
 #include "widgets/system/SystemView.h"
@@ -326,123 +325,6 @@ TEST(SystemHistorySelection, PeakIsTheEarliestOfEqualMaxima)
     ASSERT_TRUE(s);
     EXPECT_EQ(s->index, 1);
     EXPECT_EQ(s->points, points);
-}
-
-// A cell's plate painted again where it was, onto clear pixels (in a tile's
-// picture), writes the pixels its kept copy lays there: the very pixels, at
-// 1x and 2x, at a fraction of a pixel (where the plate drawn in place rounds
-// apart from its copies), under no clip or a rectangle at whole device pixels,
-// whatever clip it was first painted under. Over pixels that hold something,
-// or under a clip between device pixels, it is painted. The reference: the
-// plate painted into a pixmap, which is never written so.
-TEST(SystemPlate, APlatePaintedAgainOntoClearPixelsWritesWhatItsCopyLaysThere)
-{
-    struct Case {
-        double scale;
-        QPointF at;
-        QRectF learnClip, clip; // none when empty
-        bool clear;
-        bool writes;
-    };
-    const Case cases[] = {{1, {10, 8}, {}, {}, true, true},
-                          {2, {10.5, 8.25}, {}, {}, true, true},
-                          {2, {10, 8}, {}, {20, 10, 30, 20}, true, true},
-                          {1, {10, 8}, {20, 10, 30, 20}, {}, true, true},
-                          {2, {10, 8}, {}, {20, 10, 30.25, 20}, true, false},
-                          {2, {10, 8}, {}, {20.25, 10, 30, 20}, true, false},
-                          {1, {10, 8}, {}, {}, false, false},
-                          {2, {10.5, 8.25}, {}, {}, false, false}};
-    const SystemPlate plate{11, QColor(90, 200, 120, 20), 2};
-    for (const Case& c : cases) {
-        SystemPlate::forget();
-        const QColor under = c.clear ? QColor(Qt::transparent) : QColor(30, 50, 80, 200);
-        const auto paintOnto = [&](QPaintDevice& device, const QRectF& clip) {
-            QPainter p(&device);
-            p.setRenderHint(QPainter::Antialiasing);
-            if (!clip.isEmpty())
-                p.setClipRect(clip);
-            plate.paint(p, QRectF(c.at, QSizeF(80, 44)));
-        };
-        const auto fresh = [&] {
-            QImage image(int(110 * c.scale), int(64 * c.scale), QImage::Format_ARGB32_Premultiplied);
-            image.fill(under);
-            image.setDevicePixelRatio(c.scale);
-            return image;
-        };
-        // Seen once, then kept, as a plate painted every reading is.
-        for (int i = 0; i < 3; ++i) {
-            QImage image = fresh();
-            paintOnto(image, c.learnClip);
-        }
-        QPixmap painted(fresh().size());
-        painted.fill(under);
-        painted.setDevicePixelRatio(c.scale);
-        paintOnto(painted, c.clip);
-        QImage written = fresh();
-        const int before = SystemPlate::writes();
-        paintOnto(written, c.clip);
-        EXPECT_EQ(SystemPlate::writes() - before, c.writes ? 1 : 0) << c.scale << " " << c.clip.width() << " " << c.clear;
-        EXPECT_EQ(written, painted.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied))
-            << c.scale << " " << c.clip.width() << " " << c.clear;
-        EXPECT_NE(written, fresh()) << "the plate draws";
-    }
-    SystemPlate::forget();
-}
-
-// The history chart's plate, grid and label, painted again onto clear pixels,
-// are written from what they left there when found alike; the series then
-// draw over them under the plate's clip. Each case against the chart painted
-// anew (nothing learned), at 1x and 2x, at a whole place and a fraction of a
-// pixel, under no clip or one at whole device pixels. First seen under a
-// smaller clip, over pixels that hold something, or under a clip between
-// device pixels, it is painted.
-TEST(SystemCharts, AHistoryChartsBedPaintedAgainOntoClearPixelsWritesWhatItLeftThere)
-{
-    struct Case {
-        double scale;
-        QPointF at;
-        QRectF learnClip, clip; // none when empty
-        bool clear;
-        bool writes;
-    };
-    // The chart lies over (10, 8, 120, 60); the grid and label are drawn under
-    // the plate's clip alone, past a clip that cuts the plate.
-    const Case cases[] = {{1, {10, 8}, {}, {}, true, true},
-                          {2, {10.5, 8.25}, {}, {}, true, true},
-                          {2, {10, 8}, {}, {9, 7, 122, 62}, true, true},
-                          {1, {10, 8}, {9, 7, 122, 62}, {}, true, false},
-                          {2, {10, 8}, {}, {0, 0, 90, 50}, true, false},
-                          {2, {10, 8}, {}, {9, 7, 122.25, 62}, true, false},
-                          {1, {10, 8}, {}, {}, false, false},
-                          {2, {10.5, 8.25}, {}, {}, false, false}};
-    // From the top-left corner to the bottom-right one, where the plate's clip rounds them off.
-    const QList<SystemCharts::Series> series{{QColor(90, 200, 120), {1, 0.6, 0.8, 0.3, 0}}, {QColor(240, 120, 60), {0.2, 0.5, 0.4}}};
-    const Theme theme = Theme::windowChrome(true, false);
-    for (const Case& c : cases) {
-        const QColor under = c.clear ? QColor(Qt::transparent) : QColor(30, 50, 80, 200);
-        const auto paint = [&](const QRectF& clip) {
-            QImage image(int(150 * c.scale), int(80 * c.scale), QImage::Format_ARGB32_Premultiplied);
-            image.fill(under);
-            image.setDevicePixelRatio(c.scale);
-            QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing);
-            if (!clip.isEmpty())
-                p.setClipRect(clip);
-            SystemCharts::paintOverlay(p, QRectF(c.at, QSizeF(120, 60)), series, theme);
-            p.end();
-            return image;
-        };
-        SystemCharts::forgetOverlayBeds();
-        // Seen, then kept and copied, as a chart painted every reading is.
-        for (int i = 0; i < 3; ++i)
-            paint(c.learnClip);
-        const int before = SystemCharts::overlayBedWrites();
-        const QImage written = paint(c.clip);
-        EXPECT_EQ(SystemCharts::overlayBedWrites() - before, c.writes ? 1 : 0) << c.scale << " " << c.clip.width() << " " << c.clear;
-        SystemCharts::forgetOverlayBeds();
-        EXPECT_EQ(written, paint(c.clip)) << c.scale << " " << c.at.x() << " " << c.clip.width() << " " << c.clear;
-    }
-    SystemCharts::forgetOverlayBeds();
 }
 
 TEST(SystemCharts, PointerPositionsAndPill)
@@ -1090,8 +972,6 @@ TEST(SystemView, AReadingRepaintsOnlyItsChangedPartsAsAWholePaintShowsThem)
         RepaintedRegion repainted;
         view.installEventFilter(&repainted);
         QImage shown = view.grab().toImage();
-        const int plates = SystemPlate::writes();
-        const int beds = SystemCharts::overlayBedWrites();
         // A quiet desktop's few per cent, of one digit: drawn by the laid-out body.
         for (const double value : {0.05, 0.04, 0.02}) {
             const int layouts = view.layouts();
@@ -1118,17 +998,7 @@ TEST(SystemView, AReadingRepaintsOnlyItsChangedPartsAsAWholePaintShowsThem)
             view.render(&shown, part.boundingRect().topLeft(), part, QWidget::DrawChildren);
         }
         view.removeEventFilter(&repainted);
-        // The cells' plates under the parts are written from what they learned.
-        if (size == WidgetSize::large || size == WidgetSize::wideTall) {
-            EXPECT_GT(SystemPlate::writes(), plates) << int(size) << " " << w;
-        }
-        // So is the dashboard's history chart's bed.
-        if (size == WidgetSize::grand) {
-            EXPECT_GT(SystemCharts::overlayBedWrites(), beds);
-        }
         view.setEnvironment(env); // laid out anew and painted whole
-        SystemPlate::forget(); // its plates and bed painted, not written from what they learned
-        SystemCharts::forgetOverlayBeds();
         const QImage fresh = view.grab().toImage();
         // A drawing the kit keeps (a plate, a ring, a chart's well) is copied
         // or drawn in place, whichever the painting thread holds, and the two

@@ -9,7 +9,6 @@
 #include "host/TileContentShadow.h"
 #include "look/ThemeStore.h"
 #include "parts/KeptLayers.h"
-#include "parts/LearnedPixels.h"
 #include "parts/PlateMaterial.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
@@ -125,13 +124,6 @@ QList<QRectF> segmentEdgesMoved(const ActivitySnapshot& before, const ActivitySn
         xb += b[i] + 1;
     }
     return columns;
-}
-
-// The core bars of the tiles on the desktop, each at a few heights.
-LearnedPixels& learnedBars()
-{
-    static LearnedPixels bars(96, LearnedPixels::Learns::atSecondPaint);
-    return bars;
 }
 
 // Where the core bars lie in their frame: one home for the drawing and for
@@ -387,20 +379,12 @@ struct ActivityTileLayout {
                            if (paintsNothingIn(q, bar))
                                continue;
                            const QColor& c = colours[i];
-                           const auto draw = [&] {
-                               QLinearGradient shade(0, bar.top(), 0, bar.bottom());
-                               shade.setColorAt(0, TileTheme::mix(c, Qt::white, 0.25));
-                               shade.setColorAt(0.3, c);
-                               shade.setColorAt(1, TileTheme::mix(c, Qt::black, 0.12));
-                               q.setBrush(shade);
-                               q.drawRoundedRect(bar, CoreBarGeometry::radius, CoreBarGeometry::radius);
-                           };
-                           // A core's load comes back to a height it had (whole ticks of
-                           // whole ticks): the bar at it is laid from the pixels it left.
-                           const QByteArray key
-                               = learnedKey(bar.x(), bar.y(), bar.width(), bar.height(), c.rgba64(), q.brushOrigin());
-                           if (c.spec() != QColor::Rgb || !learnedBars().paint(q, key, bar, draw))
-                               draw();
+                           QLinearGradient shade(0, bar.top(), 0, bar.bottom());
+                           shade.setColorAt(0, TileTheme::mix(c, Qt::white, 0.25));
+                           shade.setColorAt(0.3, c);
+                           shade.setColorAt(1, TileTheme::mix(c, Qt::black, 0.12));
+                           q.setBrush(shade);
+                           q.drawRoundedRect(bar, CoreBarGeometry::radius, CoreBarGeometry::radius);
                        }
                    };
                    const QString key = kit::keptKey(QLatin1StringView("cores|"), n, track.rgba(), r.width(), r.height());
@@ -638,16 +622,6 @@ struct ActivityTileLayout {
 };
 
 } // namespace
-
-int ActivityView::learnedBarCopies()
-{
-    return learnedBars().copies();
-}
-
-void ActivityView::forgetLearnedBars()
-{
-    learnedBars().clear();
-}
 
 ActivityView::ActivityView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)

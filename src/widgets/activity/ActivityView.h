@@ -50,10 +50,6 @@ public:
     bool isEasing() const;
     // How many times a tree was built and laid out (tests).
     int layouts() const { return m_layouts; }
-    // How many core bars were laid from the pixels they left before (tests, benchmarks).
-    static int learnedBarCopies();
-    // Forgets the bars' learned pixels, as at the start (tests).
-    static void forgetLearnedBars();
     static constexpr double easeSeconds = 0.6;
     WidgetWaiting* waiting() const;
 

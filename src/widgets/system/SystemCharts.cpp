@@ -3,18 +3,12 @@
 #include "kit/Drawing.h"
 #include "look/ThemeColor.h"
 #include "parts/InsettableShape.h"
-#include "parts/LearnedPixels.h"
 #include "parts/PlateMaterial.h"
 #include "parts/TileTheme.h"
 
-#include <QImage>
-#include <QMutex>
 #include <QPainter>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstring>
-#include <vector>
 
 namespace qv::SystemCharts {
 
@@ -76,8 +70,7 @@ void paintSparkline(QPainter& p, const QRectF& r, const QList<double>& values, c
         return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    // Usually the first thing painted where it lies: written from the pixels it left there.
-    ChartWell{8, p.device() ? p.device()->devicePixelRatioF() : 2, false, true}.paint(p, r);
+    ChartWell{8, p.device() ? p.device()->devicePixelRatioF() : 2}.paint(p, r);
     p.setClipRect(r);
     // The line once; the area is the same line closed along the bottom.
     const QPainterPath line = sparklinePath(values, r, false);
@@ -97,49 +90,6 @@ void paintSparkline(QPainter& p, const QRectF& r, const QList<double>& values, c
 
 namespace {
 
-// The history chart's bed (its plate, dashed grid and "100%" label) is the
-// same every reading while its series move. It is the first thing painted
-// where it lies: painted onto clear pixels and found there alike once more,
-// its pixels are written as they are wherever the pixels under it are still
-// clear, in place of the plate's copy, Qt's dashes and the label's glyphs.
-// Alike twice, not once: the plate is laid in place the first time and from
-// its kept copy after that, a level apart.
-struct LearnedBed {
-    double x = 0, y = 0, width = 0, height = 0, scale = 0;
-    QRgba64 label;
-    QFont font;
-    QTransform toPicture; // the device transform less the pixels' whole-pixel place
-    QSize size;
-    QPainter::RenderHints hints;
-    Qt::LayoutDirection direction = Qt::LeftToRight; // the label's
-    QImage pixels;
-    QRect held; // the part of `pixels` clear and open to the painter each time it was found
-    bool learned = false;
-
-    bool same(const LearnedBed& o) const
-    {
-        return x == o.x && y == o.y && width == o.width && height == o.height && scale == o.scale && label == o.label
-            && toPicture == o.toPicture && size == o.size && hints == o.hints && direction == o.direction && font == o.font;
-    }
-};
-
-// The dashboards on screen and in the previews.
-RecentLearned<LearnedBed>& learnedBeds()
-{
-    static RecentLearned<LearnedBed> beds(8);
-    return beds;
-}
-
-bool alikeWithin(const QImage& a, const QImage& b, const QRect& area)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        if (std::memcmp(a.constScanLine(y) + qsizetype(area.left()) * 4, b.constScanLine(y) + qsizetype(area.left()) * 4,
-                        size_t(area.width()) * 4)
-            != 0)
-            return false;
-    return true;
-}
-
 // Paints the bed and leaves the painter clipped to the plate, for the series.
 void paintBed(QPainter& p, const QRectF& rect, const QPainterPath& plate, const QRectF& r, const QColor& label)
 {
@@ -147,77 +97,20 @@ void paintBed(QPainter& p, const QRectF& rect, const QPainterPath& plate, const 
     QFont font = p.font();
     font.setPixelSize(7);
     font.setWeight(QFont::Medium);
-    const auto draw = [&] {
-        p.translate(rect.topLeft());
-        PlateMaterial{InsettableShape::rounded(10), QBrush(QColor::fromRgbF(1, 1, 1, 0.04f)), true, 2, 1, scale, true}.paint(p, rect.size());
-        p.translate(-rect.topLeft());
-        p.setClipPath(plate);
-        QPen dash(QColor::fromRgbF(1, 1, 1, 0.08f), 1);
-        dash.setDashPattern({3, 4});
-        p.setPen(dash);
-        for (double f : {0.25, 0.5, 0.75}) {
-            const double y = r.top() + r.height() * (1 - f);
-            p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
-        }
-        p.setFont(font);
-        p.setPen(label);
-        p.drawText(QRectF(r.left() + 15 - 20, r.top() + 6 - 6, 40, 12), Qt::AlignCenter, QStringLiteral("100%"));
-    };
-    QImage* const image = kit::writableTarget(p);
-    if (!image || !std::isfinite(rect.x()) || !std::isfinite(rect.y()) || !std::isfinite(rect.width())
-        || !std::isfinite(rect.height())) {
-        draw();
-        return;
+    p.translate(rect.topLeft());
+    PlateMaterial{InsettableShape::rounded(10), QBrush(QColor::fromRgbF(1, 1, 1, 0.04f)), true, 2, 1, scale, true}.paint(p, rect.size());
+    p.translate(-rect.topLeft());
+    p.setClipPath(plate);
+    QPen dash(QColor::fromRgbF(1, 1, 1, 0.08f), 1);
+    dash.setDashPattern({3, 4});
+    p.setPen(dash);
+    for (double f : {0.25, 0.5, 0.75}) {
+        const double y = r.top() + r.height() * (1 - f);
+        p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
     }
-    // All the bed reaches: the plate, its rim's pixel round it and its depth below.
-    const QTransform device = p.deviceTransform();
-    const QRect pixels = device.mapRect(rect.adjusted(-2, -2, 2, 4)).toAlignedRect().adjusted(-1, -1, 1, 1);
-    const std::optional<QRect> open = kit::openPixels(p, *image);
-    if (!open || pixels.isEmpty() || qint64(pixels.width()) * pixels.height() > 1'000'000) {
-        draw();
-        return;
-    }
-    // The grid and label are drawn under the plate's clip alone, which takes
-    // the painter's place: written only where the painter's clip holds all of
-    // the plate they may reach.
-    const QRect inner = device.mapRect(rect).toAlignedRect().adjusted(-1, -1, 1, 1) & image->rect();
-    const QRect written = pixels & *open;
-    if (!open->contains(inner) || written.isEmpty()) {
-        draw();
-        return;
-    }
-    const QRect part = written.translated(-pixels.topLeft());
-    LearnedBed wanted{rect.x(), rect.y(), rect.width(), rect.height(), scale, label.rgba64(), font,
-                      device * QTransform::fromTranslate(-pixels.x(), -pixels.y()), pixels.size(), p.renderHints(), p.layoutDirection(), {}, part};
-    const bool clear = kit::clearWithin(*image, written);
-    if (clear) {
-        RecentLearned<LearnedBed>& beds = learnedBeds();
-        QMutexLocker lock(&beds.lock);
-        const LearnedBed* found = beds.find(wanted);
-        if (found && found->learned && found->held.contains(part)) {
-            found = beds.bringForward(wanted);
-            kit::writePixels(*image, written, found->pixels, pixels.topLeft());
-            beds.wrote();
-            lock.unlock();
-            p.setClipPath(plate);
-            return;
-        }
-    }
-    draw();
-    if (!clear)
-        return;
-    wanted.pixels = image->copy(pixels);
-    RecentLearned<LearnedBed>& beds = learnedBeds();
-    QMutexLocker lock(&beds.lock);
-    if (const LearnedBed* found = beds.find(wanted)) {
-        // Found alike where both saw it: learned over that part alone.
-        const QRect both = found->held & part;
-        if (!found->learned && !both.isEmpty() && alikeWithin(found->pixels, wanted.pixels, both)) {
-            wanted.held = both;
-            wanted.learned = true;
-        }
-    }
-    beds.put(std::move(wanted));
+    p.setFont(font);
+    p.setPen(label);
+    p.drawText(QRectF(r.left() + 15 - 20, r.top() + 6 - 6, 40, 12), Qt::AlignCenter, QStringLiteral("100%"));
 }
 
 } // namespace
@@ -234,17 +127,6 @@ void paintOverlay(QPainter& p, const QRectF& rect, const QList<Series>& series, 
     for (const Series& s : series)
         strokeLine(p, r, sparklinePath(s.points, r, false), s.tint, 1.7, 0.45);
     p.restore();
-}
-
-int overlayBedWrites()
-{
-    return learnedBeds().writes();
-}
-
-void forgetOverlayBeds()
-{
-    QMutexLocker lock(&learnedBeds().lock);
-    learnedBeds().clear();
 }
 
 void paintBreakdownTrack(QPainter& p, const QRectF& r, double fraction, const QColor& tint, const Theme& theme)

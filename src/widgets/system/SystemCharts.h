@@ -28,13 +28,7 @@ struct Series {
     QList<double> points;
 };
 // Several metrics over one dashed grid, later series on top.
-// Its plate, grid and label, the same every reading, are written from
-// learned pixels where they lie on clear ones.
 void paintOverlay(QPainter& painter, const QRectF& rect, const QList<Series>& series, const Theme& theme);
-// How many history charts' beds were written from learned pixels, on any thread (tests, benchmarks).
-int overlayBedWrites();
-// Drops what was learned (tests).
-void forgetOverlayBeds();
 
 // The used share of a breakdown bar, a capsule on its track.
 void paintBreakdownTrack(QPainter& painter, const QRectF& rect, double fraction, const QColor& tint, const Theme& theme);

@@ -7,13 +7,7 @@ class QRectF;
 
 namespace qv {
 
-// The raised plate behind a System cell or row, painted as a kept plate. It
-// is the first thing painted where it lies, onto clear pixels, and stays the
-// same from one reading to the next: once painted again, the pixels its kept
-// copy lays onto clear pixels are learned and written as they are wherever
-// the pixels under it are still clear, in place of the copy's blend. Painted
-// anywhere else (another device, content beneath, a clip that is not a
-// rectangle at whole device pixels).
+// The raised plate behind a System cell or row, painted as a kept plate.
 struct SystemPlate {
     double radius = 11;
     QColor colour;
@@ -21,11 +15,6 @@ struct SystemPlate {
     double strength = 1;
 
     void paint(QPainter& painter, const QRectF& rect) const;
-
-    // How many plates were written from learned pixels, on any thread (tests, benchmarks).
-    static int writes();
-    // Drops what was learned (tests).
-    static void forget();
 };
 
 } // namespace qv

@@ -4,7 +4,6 @@
 #include "kit/Kit.h"
 #include "kit/Symbol3D.h"
 #include "kit/SymbolLibrary.h"
-#include "parts/LearnedPixels.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
 
@@ -80,42 +79,11 @@ void paintFaceInPlace(QPainter& p, const QRectF& square, double day, const MiniD
     p.restore();
 }
 
-// The hands step every ten seconds over a face and a glyph that stand all
-// day: painted again at the same device placement over the same pixels,
-// they are laid from the pixels they left there.
-enum class Learned { face, glyph };
-// A tile's four dials and glyphs, with room to spare.
-LearnedPixels& learnedFaces()
-{
-    static LearnedPixels faces(16);
-    return faces;
-}
-
-// Whether the drawing within `disc` (painter coordinates) was laid from
-// learned pixels or painted by `draw` and learned; false where its pixels
-// cannot be read and written as they are.
-bool paintLearned(QPainter& p, Learned what, const QRectF& square, const QRectF& disc, double day, QRgb secondary,
-                  const std::function<void()>& draw)
-{
-    const QByteArray key
-        = learnedKey(what, square.x(), square.y(), square.width(), square.height(), day, secondary);
-    return learnedFaces().paint(p, key, disc, draw);
-}
-
 } // namespace
 
 void MiniDial::paintFace(QPainter& p, const QRectF& square, double day, const Colors& colors)
 {
-    const double d = std::min(square.width(), square.height());
-    const QRectF disc(square.center() - QPointF(d / 2, d / 2), QSizeF(d, d));
-    const auto draw = [&] { paintFaceInPlace(p, square, day, colors); };
-    if (!paintLearned(p, Learned::face, square, disc, day, colors.secondary.rgba(), draw))
-        draw();
-}
-
-int MiniDial::learnedFaceCopies()
-{
-    return learnedFaces().copies();
+    paintFaceInPlace(p, square, day, colors);
 }
 
 namespace {
@@ -247,12 +215,7 @@ void paintGlyphInPlace(QPainter& p, const QRectF& square, double day)
 
 void DayNightGlyph::paint(QPainter& p, const QRectF& square, double day)
 {
-    // The sun's rays and the moon keep within the square's inner circle.
-    const double d = std::min(square.width(), square.height());
-    const QRectF disc(square.center() - QPointF(d / 2, d / 2), QSizeF(d, d));
-    const auto draw = [&] { paintGlyphInPlace(p, square, day); };
-    if (!paintLearned(p, Learned::glyph, square, disc, day, 0, draw))
-        draw();
+    paintGlyphInPlace(p, square, day);
 }
 
 void DayNightFade::setDay(bool day, Paint paint)

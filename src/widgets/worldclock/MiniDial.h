@@ -28,12 +28,7 @@ struct MiniDial {
     static Angles angles(const QDateTime& now, int offsetSeconds);
 
     // The face, ring, highlight and ticks; `day` runs from 0 (night) to 1 (day).
-    // Painted again at the same device pixels over the same pixels, it is
-    // copied from the pixels it left there the last time.
     static void paintFace(QPainter& painter, const QRectF& square, double day, const Colors& colors);
-    // How many faces and day-night glyphs this thread copied from the pixels
-    // they left (tests, benchmarks).
-    static int learnedFaceCopies();
     // The hands at `now` in a zone `offsetSeconds` from UTC, and the cap.
     static void paintHands(QPainter& painter, const QRectF& square, const QDateTime& now, int offsetSeconds,
                            bool withSeconds, const Colors& colors);
