@@ -39,13 +39,7 @@ struct AlphaPlane {
     std::vector<uchar> alpha;
     int width = 0;
     int height = 0;
-    void make(int across, int down)
-    {
-        width = across;
-        height = down;
-        alpha.assign(size_t(qsizetype(across) * down), 0);
-    }
-    // The same size, its bytes left as they are (each to be written).
+    // Each byte is written before it is read.
     void resize(int across, int down)
     {
         width = across;
@@ -56,16 +50,32 @@ struct AlphaPlane {
     const uchar* line(int y) const { return alpha.data() + qsizetype(y) * width; }
 };
 
+// What a blur needs for a moment only, held once for every tile (all on this
+// thread): no frame allocates it, and a very large one is let go.
+struct Scratch {
+    AlphaPlane band, turn, strip;
+    std::vector<uchar> lines;
+    std::vector<int> state;
+    std::vector<char> crossed, columns;
+    std::vector<std::pair<int, int>> differs;
+    void trim()
+    {
+        for (AlphaPlane* plane : {&band, &turn, &strip})
+            if (plane->alpha.capacity() > (4u << 20))
+                *plane = AlphaPlane();
+    }
+};
+
+Scratch& scratch()
+{
+    thread_local Scratch held;
+    return held;
+}
+
 // Qt's blur's weight of a step: a pixel one radius away keeps 2/255.
 int blurWeight(qreal radius)
 {
     return radius <= qreal(1e-5) ? (1 << 12) - 1 : qRound((1 << 12) * (1 - std::pow(2 / qreal(255), 1 / radius)));
-}
-
-inline void blurStep(uchar& pixel, int& z, int weight)
-{
-    z += weight * ((int(pixel) << 10) - (z >> 12));
-    pixel = uchar(z >> 22);
 }
 
 // The alphas of `count` pixels as bytes.
@@ -117,13 +127,15 @@ QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
         return;
     // Held apart from the plane: a byte stored could alias its size, and the loop stays scalar.
     const int width = plane.width;
-    thread_local std::vector<int> state;
+    std::vector<int>& state = scratch().state;
     state.assign(size_t(width), 0);
     int* __restrict const z = state.data();
     const auto step = [&](int y) {
         uchar* __restrict const p = plane.line(y);
-        for (int x = 0; x < width; ++x)
-            blurStep(p[x], z[x], weight);
+        for (int x = 0; x < width; ++x) {
+            z[x] += weight * ((int(p[x]) << 10) - (z[x] >> 12));
+            p[x] = uchar(z[x] >> 22);
+        }
     };
     const int first = fromBottom ? plane.height - 1 : 0, last = plane.height - 1 - first, by = fromBottom ? -1 : 1;
     for (int y = first; y != last + by; y += by)
@@ -146,42 +158,69 @@ void turnInto(const AlphaPlane& plane, AlphaPlane& out)
                 to[x * down + y] = from[y * across + x];
 }
 
-// Qt's blur there and back along every row of `plane`, turned through `turn`.
-void blurRows(AlphaPlane& plane, int weight, AlphaPlane& turn)
+// Qt's blur there and back along every row of `plane`, down the columns of its turned copy.
+void blurRows(AlphaPlane& plane, int weight)
 {
+    AlphaPlane& turn = scratch().turn;
     turnInto(plane, turn);
     blurColumns(turn, weight, false);
     turnInto(turn, plane);
 }
 
-// The alphas of a premultiplied image inside `crop`, halved as Qt's blur
-// halves them (each 2 × 2 averaged in pairs, every average rounded down) or whole.
-QV_EIGHT_LANES void alphasOf(const QImage& shape, const QRect& crop, bool halved, AlphaPlane& plane)
+// The shape a shadow is blurred from: the alphas of a premultiplied (or
+// alpha only) picture moved by `shift` whole pixels, clear beyond it; read
+// in place, never copied whole.
+struct Shape {
+    const QImage& image;
+    QPoint shift;
+    // Its line `y` from `left`, `count` alphas.
+    void line(int y, int left, int count, uchar* out) const
+    {
+        std::memset(out, 0, size_t(count));
+        const int from = std::max(left, shift.x()), to = std::min(left + count, image.width() + shift.x());
+        const int sy = y - shift.y();
+        if (from >= to || sy < 0 || sy >= image.height())
+            return;
+        const uchar* bits = image.constScanLine(sy);
+        if (image.depth() == 8)
+            std::memcpy(out + from - left, bits + from - shift.x(), size_t(to - from));
+        else
+            alphasOfLine(reinterpret_cast<const QRgb*>(bits) + from - shift.x(), out + from - left, to - from);
+    }
+};
+
+// The shape's alphas inside `crop`, halved as Qt's blur halves them (each
+// 2 × 2 averaged in pairs, every average rounded down) or whole.
+QV_EIGHT_LANES void alphasOf(const Shape& shape, const QRect& crop, bool halved, AlphaPlane& plane)
 {
     plane.resize(halved ? crop.width() / 2 : crop.width(), halved ? crop.height() / 2 : crop.height());
-    const auto lineOf = [&](int y) { return reinterpret_cast<const QRgb*>(shape.constScanLine(crop.top() + y)) + crop.left(); };
-    const int width = plane.width;
+    if (!halved) {
+        for (int y = 0; y < plane.height; ++y)
+            shape.line(crop.top() + y, crop.left(), plane.width, plane.line(y));
+        return;
+    }
+    const int width = plane.width, span = crop.width();
+    std::vector<uchar>& lines = scratch().lines;
+    lines.resize(size_t(span) * 2);
+    uchar* __restrict const top = lines.data();
+    uchar* __restrict const bottom = top + span;
     for (int y = 0; y < plane.height; ++y) {
+        shape.line(crop.top() + 2 * y, crop.left(), span, top);
+        shape.line(crop.top() + 2 * y + 1, crop.left(), span, bottom);
         uchar* __restrict const out = plane.line(y);
-        if (!halved) {
-            alphasOfLine(lineOf(y), out, width);
-            continue;
-        }
-        const QRgb *__restrict const top = lineOf(2 * y), *__restrict const bottom = lineOf(2 * y + 1);
-        for (int x = 0; x < width; ++x) {
-            const int upper = (int(top[2 * x] >> 24) + int(top[2 * x + 1] >> 24)) >> 1;
-            const int lower = (int(bottom[2 * x] >> 24) + int(bottom[2 * x + 1] >> 24)) >> 1;
-            out[x] = uchar((upper + lower) >> 1);
-        }
+        for (int x = 0; x < width; ++x)
+            out[x] = uchar((((top[2 * x] + top[2 * x + 1]) >> 1) + ((bottom[2 * x] + bottom[2 * x + 1]) >> 1)) >> 1);
     }
 }
 
 // What `color` at each alpha becomes through Qt's fill in the source-in
 // mode, and the colour's alpha where it holds alpha alone (a black shadow's:
-// each a * alpha / 255 in Qt's rounding, worked out; -1 if not).
+// each a * alpha / 255 in Qt's rounding, worked out; -1 if not). An alpha
+// alone is kept as one byte a pixel, drawn by Qt as black at that alpha.
 struct Tint {
     std::array<QRgb, 256> colours;
     int alphaOnly = -1;
+    QImage::Format format() const { return alphaOnly >= 0 ? QImage::Format_Alpha8 : QImage::Format_ARGB32_Premultiplied; }
 };
 
 // Lays `plane` into `out` inside `laid`, tinted: whole, or twice its size as
@@ -198,10 +237,10 @@ QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out,
     const int from = doubled ? std::max(area.left() / 2 - 1, 0) : area.left();
     const int to = doubled ? std::min(area.right() / 2 + 1, plane.width - 1) : area.right();
     const int width = plane.width, left = area.left(), right = area.right();
-    thread_local std::vector<uchar> mix, across;
-    mix.resize(size_t(width) + 2);
-    across.resize(size_t(width) * 2);
-    uchar* __restrict const mixed = mix.data() + 1;
+    std::vector<uchar>& lines = scratch().lines;
+    lines.resize(size_t(width) * 3 + 2);
+    uchar* __restrict const mixed = lines.data() + 1;
+    uchar* __restrict const across = mixed + width + 1;
     const unsigned factor = unsigned(tint.alphaOnly);
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* alphas = plane.line(y / scale);
@@ -214,20 +253,25 @@ QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out,
                 mixed[m] = uchar((near[m] * nearWeight + far[m] * farWeight) >> 8);
             mixed[-1] = mixed[0]; // read only where `from` is the first
             mixed[width] = mixed[width - 1];
-            uchar* __restrict const line = across.data();
             for (int c = left / 2; c <= right / 2; ++c) {
-                line[2 * c] = uchar((mixed[c] * 191 + mixed[c - 1] * 65) >> 8);
-                line[2 * c + 1] = uchar((mixed[c] * 193 + mixed[c + 1] * 63) >> 8);
+                across[2 * c] = uchar((mixed[c] * 191 + mixed[c - 1] * 65) >> 8);
+                across[2 * c + 1] = uchar((mixed[c] * 193 + mixed[c + 1] * 63) >> 8);
             }
-            alphas = line;
+            alphas = across;
         }
-        QRgb* __restrict const line = reinterpret_cast<QRgb*>(out.scanLine(y));
         const uchar* __restrict const a = alphas;
-        if (tint.alphaOnly >= 0) {
-            for (int x = left; x <= right; ++x) {
-                const unsigned t = unsigned(a[x]) * factor;
-                line[x] = ((t + (t >> 8) + 128) >> 8) << 24;
-            }
+        uchar* __restrict const bytes = out.depth() == 8 ? out.scanLine(y) : nullptr;
+        QRgb* __restrict const line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const auto tinted = [&](int x) {
+            const unsigned t = unsigned(a[x]) * factor;
+            return (t + (t >> 8) + 128) >> 8;
+        };
+        if (bytes) {
+            for (int x = left; x <= right; ++x)
+                bytes[x] = uchar(tinted(x));
+        } else if (tint.alphaOnly >= 0) {
+            for (int x = left; x <= right; ++x)
+                line[x] = tinted(x) << 24;
         } else {
             for (int x = left; x <= right; ++x)
                 line[x] = tint.colours[a[x]];
@@ -278,7 +322,7 @@ bool landsOnPixels(const QImage& shape, qreal blurRadius)
     const int ratio = int(dpr);
     const QSize blurredSize = halvedFor(shape, blurRadius) ? QSize(shape.width() / 2, shape.height() / 2) : shape.size();
     return ratio == dpr && ratio >= 1 && blurredSize.width() % ratio == 0 && blurredSize.height() % ratio == 0
-        && shape.format() == QImage::Format_ARGB32_Premultiplied;
+        && (shape.format() == QImage::Format_ARGB32_Premultiplied || shape.format() == QImage::Format_Alpha8);
 }
 
 // Qt's own way, where the blur does not land on whole pixels: a larger blur
@@ -286,7 +330,7 @@ bool landsOnPixels(const QImage& shape, qreal blurRadius)
 // picture would go to Qt's thread pool).
 QImage qtBlurred(const QImage& shape, qreal blurRadius)
 {
-    QImage source = shape;
+    QImage source = shape.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const bool halved = halvedFor(shape, blurRadius);
     qt_blurImage(nullptr, source, blurRadius, false, true, 0);
     QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
@@ -305,20 +349,16 @@ QImage qtBlurred(const QImage& shape, qreal blurRadius)
 }
 
 // The rectangle around the pixels inside `within` of `now` that differ from
-// `was`, a copy of that rectangle made before.
+// `was`, a copy of that rectangle made before in the same format.
 QRect differingPixels(const QImage& was, const QImage& now, const QRect& within)
 {
+    const int bytes = now.depth() / 8;
     QRect out;
     for (int y = 0; y < within.height(); ++y) {
-        const auto* p = reinterpret_cast<const QRgb*>(was.constScanLine(y));
-        const auto* q = reinterpret_cast<const QRgb*>(now.constScanLine(within.top() + y)) + within.left();
-        int first = 0, last = within.width() - 1;
-        while (first <= last && p[first] == q[first])
-            ++first;
-        while (last > first && p[last] == q[last])
-            --last;
-        if (first <= last)
-            out |= QRect(within.left() + first, within.top() + y, last - first + 1, 1);
+        const auto [first, last] = differingSpan(was.constScanLine(y), now.constScanLine(within.top() + y) + qsizetype(within.left()) * bytes,
+                                                 within.width() * bytes);
+        if (first >= 0)
+            out |= QRect(within.left() + first / bytes, within.top() + y, last / bytes - first / bytes + 1, 1);
     }
     return out;
 }
@@ -344,14 +384,64 @@ void addToGroups(QList<QRect>& groups, QRect part, int reach, const QRect& all)
     groups.append(part);
 }
 
+// Qt's blend of premultiplied `s` over `d`: each channel of `d` times
+// (255 - the alpha of `s`) / 255 in Qt's rounding, plus `s`.
+inline QRgb over(QRgb s, QRgb d)
+{
+    const unsigned a = 255 - (s >> 24);
+    unsigned rb = (d & 0xff00ff) * a, ag = ((d >> 8) & 0xff00ff) * a;
+    rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return s + (rb | ag);
+}
+
+// `count` pixels of a shadow's alphas (black at each) and then of the content
+// laid over `line` in one pass, as Qt lays each picture in turn, 32 a
+// step: where the content's are clear, the shadow's alone; where both are, none.
+QV_EIGHT_LANES void layLine(QRgb* __restrict line, const uchar* __restrict alphas, const QRgb* __restrict content, int count)
+{
+    const auto inked = [](const auto* pixels) {
+        unsigned any = 0;
+        for (int i = 0; i < 32; ++i)
+            any |= pixels[i];
+        return any != 0;
+    };
+    int x = 0;
+    for (; x + 32 <= count; x += 32) {
+        if (inked(content + x)) {
+            for (int i = x; i < x + 32; ++i)
+                line[i] = over(content[i], over(QRgb(alphas[i]) << 24, line[i]));
+        } else if (inked(alphas + x)) {
+            for (int i = x; i < x + 32; ++i)
+                line[i] = over(QRgb(alphas[i]) << 24, line[i]);
+        }
+    }
+    for (; x < count; ++x)
+        line[x] = over(content[x], over(QRgb(alphas[x]) << 24, line[x]));
+}
+
+// `shadow` (alphas alone) and then `content` (premultiplied, of one size,
+// their top left at `corner` of a premultiplied or opaque `target`) laid
+// inside `within`, to the bit as Qt's raster engine draws each in turn.
+void layBoth(QImage& target, const QImage& shadow, const QImage& content, QPoint corner, const QRegion& within)
+{
+    const QRect bounds = QRect(corner, content.size()) & target.rect();
+    uchar* const bits = target.bits();
+    for (const QRect& r : within) {
+        const QRect area = r & bounds;
+        const int from = area.left() - corner.x();
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            layLine(reinterpret_cast<QRgb*>(bits + y * target.bytesPerLine()) + area.left(),
+                    shadow.constScanLine(y - corner.y()) + from,
+                    reinterpret_cast<const QRgb*>(content.constScanLine(y - corner.y())) + from, area.width());
+    }
+}
+
 } // namespace
 
 struct KeptShadow::Planes {
     AlphaPlane rows; // the shape's alphas (halved where the blur is) after the pass along the rows
     AlphaPlane blurred; // after the pass down the columns too
-    AlphaPlane band, turn, strip; // held for the next update: no frame allocates them
-    std::vector<char> crossed;
-    std::vector<std::pair<int, int>> differs;
     QSize size;
     qreal scale = 0;
     quint64 color = 0;
@@ -361,7 +451,7 @@ struct KeptShadow::Planes {
 KeptShadow::KeptShadow() = default;
 KeptShadow::~KeptShadow() = default;
 
-bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out)
+bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out, QPoint shift)
 {
     if (!landsOnPixels(shape, blurRadius)) {
         m_planes.reset();
@@ -372,82 +462,93 @@ bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius
     Planes& kept = *m_planes;
     const bool halved = halvedFor(shape, blurRadius);
     const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
-    alphasOf(shape, shape.rect(), halved, kept.rows);
-    blurRows(kept.rows, weight, kept.turn);
+    alphasOf(Shape{shape, shift}, shape.rect(), halved, kept.rows);
+    blurRows(kept.rows, weight);
     kept.blurred = kept.rows;
     blurColumns(kept.blurred, weight, true);
     kept.size = shape.size();
     kept.scale = shape.devicePixelRatio();
     kept.color = quint64(color.rgba64());
     kept.radius = blurRadius;
-    if (out.size() != shape.size() || out.format() != QImage::Format_ARGB32_Premultiplied)
-        out = QImage(shape.size(), QImage::Format_ARGB32_Premultiplied);
+    // Premultiplied where `out` is already, else alpha alone where that holds the colour.
+    const Tint& tint = tintOf(color);
+    if (out.size() != shape.size() || (out.format() != tint.format() && out.format() != QImage::Format_ARGB32_Premultiplied))
+        out = QImage(shape.size(), tint.format());
     out.setDevicePixelRatio(shape.devicePixelRatio());
     out.fill(0);
-    layPlane(kept.blurred, halved, out, shape.rect(), tintOf(color));
+    layPlane(kept.blurred, halved, out, shape.rect(), tint);
+    scratch().trim();
     return true;
 }
 
 std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>& changed, const QColor& color,
-                                        qreal blurRadius, QImage& out)
+                                        qreal blurRadius, QImage& out, QPoint shift)
 {
     if (!m_planes || m_planes->size != shape.size() || m_planes->scale != shape.devicePixelRatio()
         || m_planes->color != quint64(color.rgba64()) || m_planes->radius != blurRadius || out.size() != shape.size()
-        || out.format() != QImage::Format_ARGB32_Premultiplied || !landsOnPixels(shape, blurRadius))
+        || (out.format() != tintOf(color).format() && out.format() != QImage::Format_ARGB32_Premultiplied)
+        || !landsOnPixels(shape, blurRadius))
         return std::nullopt;
     Planes& kept = *m_planes;
+    Scratch& s = scratch();
     const bool halved = halvedFor(shape, blurRadius);
     const int unit = halved ? 2 : 1;
     const int width = kept.rows.width, height = kept.rows.height;
     const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
     // The plane's lines the change crosses (a halved plane leaves out an odd last line).
-    std::vector<char>& crossed = kept.crossed;
-    crossed.assign(size_t(height), 0);
+    s.crossed.assign(size_t(height), 0);
     for (const QRect& part : changed) {
         const QRect r = part & shape.rect();
         for (int y = r.top() / unit; !r.isEmpty() && y <= std::min(r.bottom() / unit, height - 1); ++y)
-            crossed[size_t(y)] = 1;
+            s.crossed[size_t(y)] = 1;
     }
     // 1. Each run of lines crossed blurred again along its rows from the
     // shape; the columns where that pass comes out otherwise.
-    int left = width, right = -1;
+    s.columns.assign(size_t(width) + 1, 0);
+    bool any = false;
     for (int top = 0; top < height; ++top) {
-        if (!crossed[size_t(top)])
+        if (!s.crossed[size_t(top)])
             continue;
         int bottom = top;
-        while (bottom + 1 < height && crossed[size_t(bottom + 1)])
+        while (bottom + 1 < height && s.crossed[size_t(bottom + 1)])
             ++bottom;
-        AlphaPlane& band = kept.band;
-        alphasOf(shape, QRect(0, top * unit, width * unit, (bottom - top + 1) * unit), halved, band);
-        blurRows(band, weight, kept.turn);
-        for (int y = 0; y < band.height; ++y) {
-            const auto [first, last] = differingSpan(band.line(y), kept.rows.line(top + y), width);
+        alphasOf(Shape{shape, shift}, QRect(0, top * unit, width * unit, (bottom - top + 1) * unit), halved, s.band);
+        blurRows(s.band, weight);
+        for (int y = 0; y < s.band.height; ++y) {
+            const auto [first, last] = differingSpan(s.band.line(y), kept.rows.line(top + y), width);
             if (first < 0)
                 continue;
-            left = std::min(left, first);
-            right = std::max(right, last);
-            std::memcpy(kept.rows.line(top + y) + first, band.line(y) + first, size_t(last - first + 1));
+            any = true;
+            std::memset(s.columns.data() + first, 1, size_t(last - first + 1));
+            std::memcpy(kept.rows.line(top + y) + first, s.band.line(y) + first, size_t(last - first + 1));
         }
         top = bottom;
     }
-    if (right < 0)
+    if (!any)
         return QRect();
-    // 2. Those columns blurred again down their whole height; where each line changed.
-    AlphaPlane& strip = kept.strip;
-    strip.resize(right - left + 1, height);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(strip.line(y), kept.rows.line(y) + left, size_t(strip.width));
-    blurColumns(strip, weight, true);
-    std::vector<std::pair<int, int>>& differs = kept.differs;
-    differs.resize(size_t(height));
-    for (int y = 0; y < height; ++y) {
-        auto& [first, last] = differs[size_t(y)];
-        std::tie(first, last) = differingSpan(strip.line(y), kept.blurred.line(y) + left, strip.width);
-        if (first < 0)
+    // 2. Each run of those columns (runs a few apart taken together) blurred
+    // again down its whole height; where each line changed.
+    s.differs.assign(size_t(height), {width, -1});
+    for (int left = 0; left < width; ++left) {
+        if (!s.columns[size_t(left)])
             continue;
-        std::memcpy(kept.blurred.line(y) + left + first, strip.line(y) + first, size_t(last - first + 1));
-        first += left;
-        last += left;
+        int right = left;
+        for (int x = left + 1; x < width && x <= right + 16; ++x)
+            right = s.columns[size_t(x)] ? x : right;
+        s.strip.resize(right - left + 1, height);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(s.strip.line(y), kept.rows.line(y) + left, size_t(s.strip.width));
+        blurColumns(s.strip, weight, true);
+        for (int y = 0; y < height; ++y) {
+            const auto [first, last] = differingSpan(s.strip.line(y), kept.blurred.line(y) + left, s.strip.width);
+            if (first < 0)
+                continue;
+            std::memcpy(kept.blurred.line(y) + left + first, s.strip.line(y) + first, size_t(last - first + 1));
+            auto& [from, to] = s.differs[size_t(y)];
+            from = std::min(from, left + first);
+            to = std::max(to, left + last);
+        }
+        left = right;
     }
     // 3. Laid again in bands of lines wherever a pixel reads a changed one.
     const int near = halved ? 1 : 0, lines = 4;
@@ -455,10 +556,8 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     for (int from = 0; from < height; from += lines) {
         int first = width, last = -1;
         for (int y = std::max(from - near, 0); y <= std::min(from + lines - 1 + near, height - 1); ++y) {
-            if (differs[size_t(y)].second >= 0) {
-                first = std::min(first, differs[size_t(y)].first);
-                last = std::max(last, differs[size_t(y)].second);
-            }
+            first = std::min(first, s.differs[size_t(y)].first);
+            last = std::max(last, s.differs[size_t(y)].second);
         }
         if (last < 0)
             continue;
@@ -467,6 +566,7 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
         layPlane(kept.blurred, halved, out, part, tintOf(color));
         laid |= part;
     }
+    s.trim();
     return laid;
 }
 
@@ -540,7 +640,7 @@ QRectF TileContentShadow::boundingRectFor(const QRectF& rect) const
 
 QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qreal blurRadius)
 {
-    QImage blurred;
+    QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
     if (KeptShadow().make(shape, color, blurRadius, blurred))
         return blurred;
     blurred = qtBlurred(shape, blurRadius);
@@ -567,12 +667,14 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     const int width = argb.width();
     const QRect all = argb.rect();
     // Takes the coverage inside `changed` (outside it is the same) and its mass.
-    const auto keep = [&](const QRect& changed) {
+    const auto keep = [&](const QRect& changed, const QList<QRect>& parts) {
         auto* coverage = reinterpret_cast<uchar*>(m_coverage.data());
-        for (int y = changed.top(); y <= changed.bottom(); ++y)
-            m_coverageMass += keepAlphas(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + changed.left(),
-                                         coverage + qsizetype(y) * width + changed.left(), changed.width());
+        for (const QRect& r : parts)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                m_coverageMass += keepAlphas(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + r.left(),
+                                             coverage + qsizetype(y) * width + r.left(), r.width());
         m_coverageAge.start();
+        m_changedParts = parts;
         return changed;
     };
     m_changedParts.clear();
@@ -581,8 +683,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         m_coverageSize = argb.size();
         m_coverageMass = 0;
         m_moving = m_deferred = false;
-        m_changedParts = {all};
-        return keep(all);
+        return keep(all, {all});
     }
     // Changes put off earlier lie where the content was looked at then.
     const QRect looked = (within ? (m_deferred ? *within | m_deferredBounds : *within) : all) & all;
@@ -651,8 +752,7 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         return hold();
     }
     m_heldBounds = QRect();
-    m_changedParts = bands;
-    return keep(where);
+    return keep(where, bands);
 }
 
 QList<QRect> TileContentShadow::groupsOf(const QImage& argb, const QRect& where) const
@@ -863,27 +963,26 @@ QPixmap TileContentShadow::contentFor(QPainter* painter, QPoint& at, std::option
 
 bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint at, const std::optional<QRect>& changed)
 {
-    // The shape: the content moved by the offset, copied in short bands (in
-    // one piece Qt hands the copy to its painting threads).
+    // The shape: the content moved by the offset, read in place where that
+    // is whole pixels, else drawn moved in short bands (in one piece Qt hands
+    // the copy to its painting threads).
     const QPointF shiftBy = offset() * content.devicePixelRatio();
-    const QPoint shift = shiftBy.toPoint();
-    const QImage pixels = content.toImage();
-    if (m_shape.size() != content.size() || m_shape.format() != QImage::Format_ARGB32_Premultiplied)
-        m_shape = QImage(content.size(), QImage::Format_ARGB32_Premultiplied);
-    QImage& shape = m_shape;
-    shape.setDevicePixelRatio(content.devicePixelRatio());
-    shape.fill(0);
-    if (shiftBy == QPointF(shift) && pixels.format() == QImage::Format_ARGB32_Premultiplied) {
-        // Moved by whole pixels: the content's lines copied as they are.
-        const QRect into = QRect(shift, pixels.size()) & shape.rect();
-        for (int y = into.top(); y <= into.bottom(); ++y)
-            std::memcpy(shape.scanLine(y) + qsizetype(into.left()) * 4,
-                        pixels.constScanLine(y - shift.y()) + qsizetype(into.left() - shift.x()) * 4, size_t(into.width()) * 4);
-    } else {
-        QPainter p(&shape);
+    QPoint shift = shiftBy.toPoint();
+    QImage shape = content.toImage();
+    if (shape.devicePixelRatio() != content.devicePixelRatio())
+        shape.setDevicePixelRatio(content.devicePixelRatio());
+    if (shiftBy != QPointF(shift) || shape.format() != QImage::Format_ARGB32_Premultiplied
+        || (shift != QPoint() && !landsOnPixels(shape, blurRadius()))) {
+        QImage moved(content.size(), QImage::Format_ARGB32_Premultiplied);
+        moved.setDevicePixelRatio(content.devicePixelRatio());
+        moved.fill(0);
+        QPainter p(&moved);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        kit::paintAreaInBands(p, QRectF(QPointF(0, 0), shape.deviceIndependentSize()), [&] { p.drawPixmap(offset(), content); },
+        kit::paintAreaInBands(p, QRectF(QPointF(0, 0), moved.deviceIndependentSize()), [&] { p.drawPixmap(offset(), content); },
                               24);
+        p.end();
+        shape = moved;
+        shift = QPoint();
     }
     // Where the coverage changed, moved as the shape is (a pixel more for an
     // offset that is not whole), and where the shadow may change with it.
@@ -894,7 +993,7 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
         parts = m_changedParts.isEmpty() ? QList<QRect>{*changed} : m_changedParts;
         reached = QRegion();
         for (QRect& r : parts) {
-            r = r.translated(shift).adjusted(-1, -1, 1, 1);
+            r = r.translated(shiftBy.toPoint()).adjusted(-1, -1, 1, 1);
             reached += r.adjusted(-reach, -reach, reach, reach);
         }
     }
@@ -906,24 +1005,24 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1;
     const QRect device((QPointF(at) * dpr).toPoint(), content.size());
     const QRegion stale = !clip.isEmpty() && parent ? (reached.translated(device.topLeft()) & device) - clip : QRegion();
-    const bool sameSize = m_shadow.size() == shape.size() && m_shadow.format() == QImage::Format_ARGB32_Premultiplied;
     QList<std::pair<QRect, QImage>> was;
     for (const QRect& r : stale) {
         const QRect inShadow = r.translated(-device.topLeft()) & shape.rect();
-        was.append({inShadow, sameSize ? m_shadow.copy(inShadow) : QImage()});
+        was.append({inShadow, m_shadow.size() == shape.size() ? m_shadow.copy(inShadow) : QImage()});
     }
 
     // Blurred again where the coverage changed where the planes are kept, else whole.
-    if (!(changed && m_kept.update(shape, parts, color(), blurRadius(), m_shadow))
-        && !m_kept.make(shape, color(), blurRadius(), m_shadow))
-        m_shadow = shadowOf(shape, color(), blurRadius());
+    if (!(changed && m_kept.update(shape, parts, color(), blurRadius(), m_shadow, shift))) {
+        QImage made;
+        m_shadow = m_kept.make(shape, color(), blurRadius(), made, shift) ? made : shadowOf(shape, color(), blurRadius());
+    }
     ++m_blurs;
     m_shadowMinute = minute();
 
     QRegion ring;
     const QPoint origin = parent ? parent->mapTo(parent->window(), QPoint()) : QPoint();
     for (const auto& [inShadow, before] : std::as_const(was)) {
-        const QRect differs = before.isNull() ? inShadow : differingPixels(before, m_shadow, inShadow);
+        const QRect differs = before.format() != m_shadow.format() ? inShadow : differingPixels(before, m_shadow, inShadow);
         if (differs.isEmpty())
             continue;
         const QRect onDevice = differs.translated(device.topLeft());
@@ -986,9 +1085,11 @@ void TileContentShadow::draw(QPainter* painter)
         }
     }
 
-    // 4. Laid down: the shadow, then the content, at device pixels, band by
-    // band so both stay on this thread. One to one on device pixels,
-    // smoothing changes nothing but has Qt fill instead of blit.
+    // 4. Laid down: the shadow, then the content, at device pixels. One to
+    // one onto a picture with only the region repainted to cut it, both in
+    // one pass over the device's pixels; else band by band so both stay on
+    // this thread, unsmoothed one to one (smoothing changes nothing there
+    // but has Qt fill instead of blit).
     const QTransform restore = painter->worldTransform();
     painter->setWorldTransform(QTransform());
     const QTransform device = painter->deviceTransform();
@@ -996,19 +1097,31 @@ void TileContentShadow::draw(QPainter* painter)
     const qreal ratio = content.devicePixelRatio();
     const bool oneToOne = device.type() <= QTransform::TxScale && device.m11() == ratio && device.m22() == ratio
         && corner == QPointF(corner.toPoint());
-    const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
-    if (oneToOne)
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const auto lay = [&] {
-        painter->drawImage(at, m_shadow);
-        painter->drawPixmap(at, content);
-    };
-    if (painter->paintEngine() && !painter->paintEngine()->systemClip().isEmpty())
-        kit::paintInBands(*painter, lay, oneToOne ? 0 : 24);
-    else // a picture of the tile: cut over the pictures themselves
-        kit::paintAreaInBands(*painter, QRectF(at, content.deviceIndependentSize()) | QRectF(at, m_shadow.deviceIndependentSize()),
-                              lay, 24);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    const QRegion clip = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
+    QPaintDevice* target = painter->device();
+    auto* image = oneToOne && target && target->devType() == QInternal::Image ? static_cast<QImage*>(target) : nullptr;
+    const QImage laid = image ? content.toImage() : QImage();
+    if (image && !clip.isEmpty() && !painter->hasClipping() && painter->opacity() == 1
+        && painter->compositionMode() == QPainter::CompositionMode_SourceOver
+        && (image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32)
+        && laid.format() == QImage::Format_ARGB32_Premultiplied && m_shadow.size() == laid.size()
+        && m_shadow.format() == QImage::Format_Alpha8) {
+        layBoth(*image, m_shadow, laid, corner.toPoint(), clip);
+    } else {
+        const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
+        if (oneToOne)
+            painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        const auto lay = [&] {
+            painter->drawImage(at, m_shadow);
+            painter->drawPixmap(at, content);
+        };
+        if (!clip.isEmpty())
+            kit::paintInBands(*painter, lay, oneToOne ? 0 : 24);
+        else // a picture of the tile: cut over the pictures themselves
+            kit::paintAreaInBands(*painter, QRectF(at, content.deviceIndependentSize()) | QRectF(at, m_shadow.deviceIndependentSize()),
+                                  lay, 24);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    }
     painter->setWorldTransform(restore);
     m_sourceAt = at;
     m_sourceTransform = restore;

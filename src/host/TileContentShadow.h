@@ -26,15 +26,17 @@ class KeptShadow {
 public:
     KeptShadow();
     ~KeptShadow();
-    // The shadow of `shape` made whole into `out`, its planes kept; false
-    // (nothing kept, `out` as it was) where its blur is not laid on whole pixels.
-    bool make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out);
+    // The shadow of `shape` (premultiplied or alpha alone, moved by `shift`
+    // whole pixels) made whole into `out`, its planes kept; false (nothing
+    // kept, `out` as it was) where its blur is not laid on whole pixels. A
+    // shadow of a colour that holds alpha alone (black) is kept as alpha alone.
+    bool make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out, QPoint shift = {});
     // `out`, made by make, brought up to `shape`, whose alpha differs from the
     // last one's only inside `changed`: the rectangle of `out` laid again
     // (empty where the blur came out as it was), or nothing where it must be
     // made whole (another size, scale, colour or blur, or none kept).
     std::optional<QRect> update(const QImage& shape, const QList<QRect>& changed, const QColor& color, qreal blurRadius,
-                                QImage& out);
+                                QImage& out, QPoint shift = {});
 
 private:
     struct Planes;
@@ -138,8 +140,7 @@ private:
     void watchForChange();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    QImage m_shadow;
-    QImage m_shape; // the content moved by the offset, kept for the next blur
+    QImage m_shadow; // alpha alone where its colour is black
     KeptShadow m_kept; // the planes m_shadow was blurred through, where kept
     QByteArray m_coverage; // the content's alpha the shadow was last made from
     QSize m_coverageSize;
