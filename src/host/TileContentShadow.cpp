@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,14 +31,11 @@ namespace {
 #define QV_EIGHT_LANES
 #endif
 
-// The shadow's alphas on a plane of bytes, blurred with the arithmetic of
-// Qt's blur (exponential, there and back along each line, rows first, in
-// fixed point) without its 32-bit pixels.
+// Alphas on a plane of bytes, each written before it is read.
 struct AlphaPlane {
     std::vector<uchar> alpha;
     int width = 0;
     int height = 0;
-    // Each byte is written before it is read.
     void resize(int across, int down)
     {
         width = across;
@@ -50,7 +46,7 @@ struct AlphaPlane {
     const uchar* line(int y) const { return alpha.data() + qsizetype(y) * width; }
 };
 
-// What a blur needs for a moment only, held once for every tile (all on this
+// What a blur needs for a moment, held once for every tile (all on this
 // thread): no frame allocates it, and a very large one is let go.
 struct Scratch {
     AlphaPlane band, turn, strip;
@@ -78,7 +74,6 @@ int blurWeight(qreal radius)
     return radius <= qreal(1e-5) ? (1 << 12) - 1 : qRound((1 << 12) * (1 - std::pow(2 / qreal(255), 1 / radius)));
 }
 
-// The alphas of `count` pixels as bytes.
 QV_EIGHT_LANES void alphasOfLine(const QRgb* __restrict line, uchar* __restrict out, int count)
 {
     for (int x = 0; x < count; ++x)
@@ -90,9 +85,8 @@ QV_EIGHT_LANES qint64 keepAlphas(const QRgb* __restrict line, uchar* __restrict 
 {
     int grew = 0;
     for (int x = 0; x < count; ++x) {
-        const int alpha = int(line[x] >> 24);
-        grew += alpha - kept[x];
-        kept[x] = uchar(alpha);
+        grew += int(line[x] >> 24) - kept[x];
+        kept[x] = uchar(line[x] >> 24);
     }
     return grew;
 }
@@ -118,15 +112,14 @@ std::pair<int, int> differingSpan(const uchar* now, const uchar* was, int count)
     return {first, last};
 }
 
-// Qt's blur there and back down every column of `plane`, side by side: from
-// the last line up and back down when `fromBottom` (as Qt runs it on its
-// picture turned a quarter), else down and back up.
+// Qt's blur (exponential, in fixed point) there and back down every column
+// of `plane` side by side: up from the last line and back when `fromBottom`
+// (as Qt runs it on its picture turned a quarter), else down and back.
 QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
 {
     if (plane.width == 0 || plane.height == 0)
         return;
-    // Held apart from the plane: a byte stored could alias its size, and the loop stays scalar.
-    const int width = plane.width;
+    const int width = plane.width; // held apart: a byte stored could alias it, and the loop stay scalar
     std::vector<int>& state = scratch().state;
     state.assign(size_t(width), 0);
     int* __restrict const z = state.data();
@@ -144,21 +137,20 @@ QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
         step(y);
 }
 
-// `plane` turned a quarter into `out`: its columns the lines of `out`.
+// `plane` turned a quarter into `out`, in blocks of lines that stay in the cache.
 void turnInto(const AlphaPlane& plane, AlphaPlane& out)
 {
     out.resize(plane.height, plane.width);
     const qsizetype across = plane.width, down = plane.height;
     const uchar* __restrict const from = plane.alpha.data();
     uchar* __restrict const to = out.alpha.data();
-    // In blocks of lines, so that the lines written stay in the cache.
     for (qsizetype top = 0; top < down; top += 16)
         for (qsizetype x = 0; x < across; ++x)
             for (qsizetype y = top; y < std::min(top + 16, down); ++y)
                 to[x * down + y] = from[y * across + x];
 }
 
-// Qt's blur there and back along every row of `plane`, down the columns of its turned copy.
+// Qt's blur there and back along every row of `plane`: down the columns of its turned copy.
 void blurRows(AlphaPlane& plane, int weight)
 {
     AlphaPlane& turn = scratch().turn;
@@ -167,74 +159,62 @@ void blurRows(AlphaPlane& plane, int weight)
     turnInto(turn, plane);
 }
 
-// The shape a shadow is blurred from: the alphas of a premultiplied (or
-// alpha only) picture moved by `shift` whole pixels, clear beyond it; read
-// in place, never copied whole.
-struct Shape {
-    const QImage& image;
-    QPoint shift;
-    // Its line `y` from `left`, `count` alphas.
-    void line(int y, int left, int count, uchar* out) const
-    {
-        std::memset(out, 0, size_t(count));
-        const int from = std::max(left, shift.x()), to = std::min(left + count, image.width() + shift.x());
-        const int sy = y - shift.y();
-        if (from >= to || sy < 0 || sy >= image.height())
-            return;
-        const uchar* bits = image.constScanLine(sy);
-        if (image.depth() == 8)
-            std::memcpy(out + from - left, bits + from - shift.x(), size_t(to - from));
-        else
-            alphasOfLine(reinterpret_cast<const QRgb*>(bits) + from - shift.x(), out + from - left, to - from);
-    }
-};
-
-// The shape's alphas inside `crop`, halved as Qt's blur halves them (each
-// 2 × 2 averaged in pairs, every average rounded down) or whole.
-QV_EIGHT_LANES void alphasOf(const Shape& shape, const QRect& crop, bool halved, AlphaPlane& plane)
+// The alphas inside `crop` of the shape a shadow is blurred from (`image`,
+// premultiplied or alpha alone, moved by `shift` whole pixels, clear beyond
+// it; read in place), halved as Qt's blur halves them (2 × 2 averaged in
+// pairs, each average rounded down) or whole.
+QV_EIGHT_LANES void alphasOf(const QImage& image, QPoint shift, const QRect& crop, bool halved, AlphaPlane& plane)
 {
+    const auto lineOf = [&](int y, uchar* out) {
+        std::memset(out, 0, size_t(crop.width()));
+        const int from = std::max(crop.left(), shift.x()), to = std::min(crop.right() + 1, image.width() + shift.x());
+        if (from >= to || y - shift.y() < 0 || y - shift.y() >= image.height())
+            return;
+        const uchar* bits = image.constScanLine(y - shift.y());
+        if (image.depth() == 8)
+            std::memcpy(out + from - crop.left(), bits + from - shift.x(), size_t(to - from));
+        else
+            alphasOfLine(reinterpret_cast<const QRgb*>(bits) + from - shift.x(), out + from - crop.left(), to - from);
+    };
     plane.resize(halved ? crop.width() / 2 : crop.width(), halved ? crop.height() / 2 : crop.height());
-    if (!halved) {
-        for (int y = 0; y < plane.height; ++y)
-            shape.line(crop.top() + y, crop.left(), plane.width, plane.line(y));
-        return;
-    }
-    const int width = plane.width, span = crop.width();
     std::vector<uchar>& lines = scratch().lines;
-    lines.resize(size_t(span) * 2);
+    lines.resize(size_t(crop.width()) * 2);
     uchar* __restrict const top = lines.data();
-    uchar* __restrict const bottom = top + span;
+    uchar* __restrict const bottom = top + crop.width();
     for (int y = 0; y < plane.height; ++y) {
-        shape.line(crop.top() + 2 * y, crop.left(), span, top);
-        shape.line(crop.top() + 2 * y + 1, crop.left(), span, bottom);
+        if (!halved) {
+            lineOf(crop.top() + y, plane.line(y));
+            continue;
+        }
+        lineOf(crop.top() + 2 * y, top);
+        lineOf(crop.top() + 2 * y + 1, bottom);
         uchar* __restrict const out = plane.line(y);
-        for (int x = 0; x < width; ++x)
+        for (int x = 0; x < plane.width; ++x)
             out[x] = uchar((((top[2 * x] + top[2 * x + 1]) >> 1) + ((bottom[2 * x] + bottom[2 * x + 1]) >> 1)) >> 1);
     }
 }
 
-// What `color` at each alpha becomes through Qt's fill in the source-in
-// mode, and the colour's alpha where it holds alpha alone (a black shadow's:
-// each a * alpha / 255 in Qt's rounding, worked out; -1 if not). An alpha
-// alone is kept as one byte a pixel, drawn by Qt as black at that alpha.
+// What `color` at each alpha becomes through Qt's fill in the source-in mode,
+// and the colour's alpha where it holds alpha alone (black: each a * alpha /
+// 255 in Qt's rounding; -1 if not). Alpha alone is kept as a byte a pixel,
+// which Qt draws as black at that alpha.
 struct Tint {
     std::array<QRgb, 256> colours;
     int alphaOnly = -1;
     QImage::Format format() const { return alphaOnly >= 0 ? QImage::Format_Alpha8 : QImage::Format_ARGB32_Premultiplied; }
 };
 
-// Lays `plane` into `out` inside `laid`, tinted: whole, or twice its size as
-// Qt's smooth scaling draws it: each new pixel about a quarter of the way to
-// its neighbour (65 and 63 of 256 to the one before and after), down then
-// across, each rounded down in 8 bits, the edges held.
+// `plane` laid into `out` (alpha alone or premultiplied) inside `laid`,
+// tinted: whole, or twice its size as Qt's smooth scaling draws it (each new
+// pixel 65 and 63 of 256 of the way to the one before and after, down then
+// across, each rounded down, the edges held).
 QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& laid, const Tint& tint)
 {
     const int scale = doubled ? 2 : 1;
     const QRect area = laid & QRect(0, 0, plane.width * scale, plane.height * scale);
     if (area.isEmpty())
         return;
-    // Doubled, a pixel reads its plane pixel's neighbours too.
-    const int from = doubled ? std::max(area.left() / 2 - 1, 0) : area.left();
+    const int from = doubled ? std::max(area.left() / 2 - 1, 0) : area.left(); // doubled, neighbours are read too
     const int to = doubled ? std::min(area.right() / 2 + 1, plane.width - 1) : area.right();
     const int width = plane.width, left = area.left(), right = area.right();
     std::vector<uchar>& lines = scratch().lines;
@@ -242,12 +222,12 @@ QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out,
     uchar* __restrict const mixed = lines.data() + 1;
     uchar* __restrict const across = mixed + width + 1;
     const unsigned factor = unsigned(tint.alphaOnly);
+    const bool alone = out.depth() == 8, black = tint.alphaOnly >= 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uchar* alphas = plane.line(y / scale);
+        const uchar* __restrict a = plane.line(y / scale);
         if (doubled) {
-            const int k = y >> 1;
-            const uchar* __restrict const near = plane.line(k);
-            const uchar* __restrict const far = plane.line(y & 1 ? std::min(k + 1, plane.height - 1) : std::max(k - 1, 0));
+            const uchar* __restrict const near = plane.line(y >> 1);
+            const uchar* __restrict const far = plane.line(y & 1 ? std::min((y >> 1) + 1, plane.height - 1) : std::max((y >> 1) - 1, 0));
             const int farWeight = y & 1 ? 63 : 65, nearWeight = 256 - farWeight;
             for (int m = from; m <= to; ++m)
                 mixed[m] = uchar((near[m] * nearWeight + far[m] * farWeight) >> 8);
@@ -257,29 +237,24 @@ QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out,
                 across[2 * c] = uchar((mixed[c] * 191 + mixed[c - 1] * 65) >> 8);
                 across[2 * c + 1] = uchar((mixed[c] * 193 + mixed[c + 1] * 63) >> 8);
             }
-            alphas = across;
+            a = across;
         }
-        const uchar* __restrict const a = alphas;
-        uchar* __restrict const bytes = out.depth() == 8 ? out.scanLine(y) : nullptr;
-        QRgb* __restrict const line = reinterpret_cast<QRgb*>(out.scanLine(y));
         const auto tinted = [&](int x) {
             const unsigned t = unsigned(a[x]) * factor;
             return (t + (t >> 8) + 128) >> 8;
         };
-        if (bytes) {
-            for (int x = left; x <= right; ++x)
+        uchar* __restrict const bytes = out.scanLine(y);
+        QRgb* __restrict const line = reinterpret_cast<QRgb*>(bytes);
+        for (int x = left; x <= right; ++x) {
+            if (alone)
                 bytes[x] = uchar(tinted(x));
-        } else if (tint.alphaOnly >= 0) {
-            for (int x = left; x <= right; ++x)
-                line[x] = tinted(x) << 24;
-        } else {
-            for (int x = left; x <= right; ++x)
-                line[x] = tint.colours[a[x]];
+            else
+                line[x] = black ? tinted(x) << 24 : tint.colours[a[x]];
         }
     }
 }
 
-// The tint of `color`, made by Qt's fill itself; a tile's shadow keeps its colour.
+// The tint of `color`, made by Qt's fill itself (and told alpha alone by its results); a shadow keeps its colour.
 const Tint& tintOf(const QColor& color)
 {
     thread_local quint64 lastColor = 0;
@@ -287,24 +262,19 @@ const Tint& tintOf(const QColor& color)
     if (last && lastColor == quint64(color.rgba64()))
         return *last;
     QImage alphas(256, 1, QImage::Format_ARGB32_Premultiplied);
-    auto* lookup = reinterpret_cast<QRgb*>(alphas.scanLine(0));
     for (int a = 0; a < 256; ++a)
-        lookup[a] = qRgba(0, 0, 0, a);
-    {
-        QPainter p(&alphas);
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(alphas.rect(), color);
-    }
+        alphas.setPixel(a, 0, qRgba(0, 0, 0, a));
+    QPainter p(&alphas);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(alphas.rect(), color);
+    p.end();
     last.emplace();
-    std::memcpy(last->colours.data(), alphas.constScanLine(0), sizeof(last->colours));
     lastColor = quint64(color.rgba64());
-    // Told by Qt's own results, not by the colour.
+    std::memcpy(last->colours.data(), alphas.constScanLine(0), sizeof(last->colours));
     const int factor = int(last->colours[255] >> 24);
     bool alphaOnly = true;
-    for (int a = 0; a < 256 && alphaOnly; ++a) {
-        const int t = a * factor;
-        alphaOnly = last->colours[size_t(a)] == QRgb((t + (t >> 8) + 128) >> 8) << 24;
-    }
+    for (int a = 0; a < 256 && alphaOnly; ++a)
+        alphaOnly = last->colours[size_t(a)] == QRgb((a * factor + ((a * factor) >> 8) + 128) >> 8) << 24;
     last->alphaOnly = alphaOnly ? factor : -1;
     return *last;
 }
@@ -320,18 +290,17 @@ bool landsOnPixels(const QImage& shape, qreal blurRadius)
 {
     const qreal dpr = shape.devicePixelRatio();
     const int ratio = int(dpr);
-    const QSize blurredSize = halvedFor(shape, blurRadius) ? QSize(shape.width() / 2, shape.height() / 2) : shape.size();
-    return ratio == dpr && ratio >= 1 && blurredSize.width() % ratio == 0 && blurredSize.height() % ratio == 0
+    const QSize blurred = halvedFor(shape, blurRadius) ? shape.size() / 2 : shape.size();
+    return ratio == dpr && ratio >= 1 && blurred.width() % ratio == 0 && blurred.height() % ratio == 0
         && (shape.format() == QImage::Format_ARGB32_Premultiplied || shape.format() == QImage::Format_Alpha8);
 }
 
-// Qt's own way, where the blur does not land on whole pixels: a larger blur
-// made at half size is drawn back scaled, in bands (in one piece the scaled
-// picture would go to Qt's thread pool).
+// Qt's own way where the blur does not land on whole pixels: a blur made at
+// half size drawn back scaled, in bands (whole, the scaling goes to Qt's pool).
 QImage qtBlurred(const QImage& shape, qreal blurRadius)
 {
     QImage source = shape.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const bool halved = halvedFor(shape, blurRadius);
+    const qreal scale = halvedFor(shape, blurRadius) ? 2 : 1;
     qt_blurImage(nullptr, source, blurRadius, false, true, 0);
     QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
     blurred.setDevicePixelRatio(shape.devicePixelRatio());
@@ -339,7 +308,6 @@ QImage qtBlurred(const QImage& shape, qreal blurRadius)
     QPainter p(&blurred);
     kit::paintInBands(p, QRegion(blurred.rect()), [&] {
         p.save();
-        const qreal scale = halved ? 2 : 1;
         p.scale(scale, scale);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(QRect(QPoint(0, 0), source.size() / source.devicePixelRatio()), source);
@@ -349,14 +317,14 @@ QImage qtBlurred(const QImage& shape, qreal blurRadius)
 }
 
 // The rectangle around the pixels inside `within` of `now` that differ from
-// `was`, a copy of that rectangle made before in the same format.
+// `was`, a copy of that rectangle in the same format.
 QRect differingPixels(const QImage& was, const QImage& now, const QRect& within)
 {
     const int bytes = now.depth() / 8;
     QRect out;
     for (int y = 0; y < within.height(); ++y) {
-        const auto [first, last] = differingSpan(was.constScanLine(y), now.constScanLine(within.top() + y) + qsizetype(within.left()) * bytes,
-                                                 within.width() * bytes);
+        const uchar* line = now.constScanLine(within.top() + y) + qsizetype(within.left()) * bytes;
+        const auto [first, last] = differingSpan(was.constScanLine(y), line, within.width() * bytes);
         if (first >= 0)
             out |= QRect(within.left() + first / bytes, within.top() + y, last / bytes - first / bytes + 1, 1);
     }
@@ -371,14 +339,10 @@ void addToGroups(QList<QRect>& groups, QRect part, int reach, const QRect& all)
         const QRect crop = r.adjusted(-2 * reach, -2 * reach, 2 * reach, 2 * reach) & all;
         return qint64(crop.width()) * crop.height();
     };
-    for (qsizetype i = 0; i < groups.size();) {
-        const QRect both = groups[i] | part;
-        if (cost(both) <= cost(groups[i]) + cost(part)) {
-            part = both;
-            groups.removeAt(i);
-            i = 0;
-        } else {
-            ++i;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        if (cost(groups[i] | part) <= cost(groups[i]) + cost(part)) {
+            part |= groups.takeAt(i);
+            i = -1;
         }
     }
     groups.append(part);
@@ -395,9 +359,10 @@ inline QRgb over(QRgb s, QRgb d)
     return s + (rb | ag);
 }
 
-// `count` pixels of a shadow's alphas (black at each) and then of the content
-// laid over `line` in one pass, as Qt lays each picture in turn, 32 a
-// step: where the content's are clear, the shadow's alone; where both are, none.
+// A line of a shadow's alphas (black at each) and then of the content laid
+// over `line` in one pass, as Qt lays each picture in turn; 32 a step (the
+// compiler's widest lanes), the shadow's alone where the content's are
+// clear, none where both are.
 QV_EIGHT_LANES void layLine(QRgb* __restrict line, const uchar* __restrict alphas, const QRgb* __restrict content, int count)
 {
     const auto inked = [](const auto* pixels) {
@@ -418,23 +383,6 @@ QV_EIGHT_LANES void layLine(QRgb* __restrict line, const uchar* __restrict alpha
     }
     for (; x < count; ++x)
         line[x] = over(content[x], over(QRgb(alphas[x]) << 24, line[x]));
-}
-
-// `shadow` (alphas alone) and then `content` (premultiplied, of one size,
-// their top left at `corner` of a premultiplied or opaque `target`) laid
-// inside `within`, to the bit as Qt's raster engine draws each in turn.
-void layBoth(QImage& target, const QImage& shadow, const QImage& content, QPoint corner, const QRegion& within)
-{
-    const QRect bounds = QRect(corner, content.size()) & target.rect();
-    uchar* const bits = target.bits();
-    for (const QRect& r : within) {
-        const QRect area = r & bounds;
-        const int from = area.left() - corner.x();
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            layLine(reinterpret_cast<QRgb*>(bits + y * target.bytesPerLine()) + area.left(),
-                    shadow.constScanLine(y - corner.y()) + from,
-                    reinterpret_cast<const QRgb*>(content.constScanLine(y - corner.y())) + from, area.width());
-    }
 }
 
 } // namespace
@@ -462,7 +410,7 @@ bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius
     Planes& kept = *m_planes;
     const bool halved = halvedFor(shape, blurRadius);
     const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
-    alphasOf(Shape{shape, shift}, shape.rect(), halved, kept.rows);
+    alphasOf(shape, shift, shape.rect(), halved, kept.rows);
     blurRows(kept.rows, weight);
     kept.blurred = kept.rows;
     blurColumns(kept.blurred, weight, true);
@@ -492,8 +440,7 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     Planes& kept = *m_planes;
     Scratch& s = scratch();
     const bool halved = halvedFor(shape, blurRadius);
-    const int unit = halved ? 2 : 1;
-    const int width = kept.rows.width, height = kept.rows.height;
+    const int unit = halved ? 2 : 1, width = kept.rows.width, height = kept.rows.height;
     const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
     // The plane's lines the change crosses (a halved plane leaves out an odd last line).
     s.crossed.assign(size_t(height), 0);
@@ -502,9 +449,8 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
         for (int y = r.top() / unit; !r.isEmpty() && y <= std::min(r.bottom() / unit, height - 1); ++y)
             s.crossed[size_t(y)] = 1;
     }
-    // 1. Each run of lines crossed blurred again along its rows from the
-    // shape; the columns where that pass comes out otherwise.
-    s.columns.assign(size_t(width) + 1, 0);
+    // 1. Each run of lines crossed blurred again along its rows; the columns that come out otherwise.
+    s.columns.assign(size_t(width), 0);
     bool any = false;
     for (int top = 0; top < height; ++top) {
         if (!s.crossed[size_t(top)])
@@ -512,7 +458,7 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
         int bottom = top;
         while (bottom + 1 < height && s.crossed[size_t(bottom + 1)])
             ++bottom;
-        alphasOf(Shape{shape, shift}, QRect(0, top * unit, width * unit, (bottom - top + 1) * unit), halved, s.band);
+        alphasOf(shape, shift, QRect(0, top * unit, width * unit, (bottom - top + 1) * unit), halved, s.band);
         blurRows(s.band, weight);
         for (int y = 0; y < s.band.height; ++y) {
             const auto [first, last] = differingSpan(s.band.line(y), kept.rows.line(top + y), width);
@@ -526,8 +472,7 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     }
     if (!any)
         return QRect();
-    // 2. Each run of those columns (runs a few apart taken together) blurred
-    // again down its whole height; where each line changed.
+    // 2. Each run of those columns (runs a few apart together) blurred again down its height; where each line changed.
     s.differs.assign(size_t(height), {width, -1});
     for (int left = 0; left < width; ++left) {
         if (!s.columns[size_t(left)])
@@ -544,9 +489,7 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
             if (first < 0)
                 continue;
             std::memcpy(kept.blurred.line(y) + left + first, s.strip.line(y) + first, size_t(last - first + 1));
-            auto& [from, to] = s.differs[size_t(y)];
-            from = std::min(from, left + first);
-            to = std::max(to, left + last);
+            s.differs[size_t(y)] = {std::min(s.differs[size_t(y)].first, left + first), std::max(s.differs[size_t(y)].second, left + last)};
         }
         left = right;
     }
@@ -666,9 +609,9 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         : pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int width = argb.width();
     const QRect all = argb.rect();
-    // Takes the coverage inside `changed` (outside it is the same) and its mass.
+    auto* coverage = reinterpret_cast<uchar*>(m_coverage.data());
+    // Takes the coverage inside `parts` (outside them it is the same) and its mass.
     const auto keep = [&](const QRect& changed, const QList<QRect>& parts) {
-        auto* coverage = reinterpret_cast<uchar*>(m_coverage.data());
         for (const QRect& r : parts)
             for (int y = r.top(); y <= r.bottom(); ++y)
                 m_coverageMass += keepAlphas(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + r.left(),
@@ -680,9 +623,10 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     m_changedParts.clear();
     if (argb.size() != m_coverageSize || m_coverage.size() != qsizetype(width) * argb.height()) {
         m_coverage = QByteArray(qsizetype(width) * argb.height(), 0);
+        coverage = reinterpret_cast<uchar*>(m_coverage.data());
         m_coverageSize = argb.size();
         m_coverageMass = 0;
-        m_moving = m_deferred = false;
+        m_deferred = false;
         return keep(all, {all});
     }
     // Changes put off earlier lie where the content was looked at then.
@@ -691,16 +635,15 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         return std::nullopt;
     // Measured against the coverage the shadow was made from, so that small
     // changes do not add up unseen: their sum, where they lie, their bands of lines.
-    const auto* coverage = reinterpret_cast<const uchar*>(m_coverage.constData());
-    const int span = looked.width();
-    std::vector<uchar> alphas(static_cast<size_t>(span));
+    std::vector<uchar>& alphas = scratch().lines;
+    alphas.resize(size_t(looked.width()));
     qint64 changed = 0;
     QRect where;
     QList<QRect> bands;
     for (int y = looked.top(); y <= looked.bottom(); ++y) {
-        alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left(), alphas.data(), span);
+        alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left(), alphas.data(), looked.width());
         const uchar* was = coverage + qsizetype(y) * width + looked.left();
-        const auto [first, last] = differingSpan(alphas.data(), was, span);
+        const auto [first, last] = differingSpan(alphas.data(), was, looked.width());
         if (first < 0)
             continue;
         changed += sumOfChanges(alphas.data() + first, was + first, last - first + 1);
@@ -712,11 +655,11 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
             bands.append(line);
     }
     if (changed == 0) {
-        m_moving = m_deferred = false;
+        m_deferred = false;
         return std::nullopt;
     }
-    // On screen, the first change in a new minute is shadowed as it is. A
-    // change left unshadowed is shadowed with the next one that may be.
+    // On screen, the first change in a new minute is shadowed as it is; one
+    // left unshadowed is shadowed with the next one that may be.
     const bool sameMinute = minute() == m_shadowMinute;
     const bool settled = (!m_holding || sameMinute) && m_coverageAge.isValid() && m_coverageAge.elapsed() < 500;
     const auto hold = [&] {
@@ -725,45 +668,38 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         ++m_held;
         return std::nullopt;
     };
-    // Held in this minute already: kept while the change stays where it was
-    // held and well within its share of the mass.
+    // Held in this minute already: kept while the change stays where it was held, well within its share.
     if (m_holding && sameMinute && m_deferred && m_coverageMass > 0 && !m_heldBounds.isEmpty()
         && changed * 2 * heldShare <= m_coverageMass && m_heldBounds.contains(where))
         return hold();
     m_deferred = false;
-    // A content moving inside its own shape (drifting flakes) changes its
-    // coverage a little every frame: within a twentieth of it, its shadow is
-    // made again at most twice a second. Changes a second apart are shadowed at once.
-    m_moving = changed * 20 <= m_coverageMass;
-    if (m_moving && settled)
+    // A content moving inside its own shape (drifting flakes), within a
+    // twentieth of its coverage, is shadowed again at most twice a second.
+    if (changed * 20 <= m_coverageMass && settled)
         return hold();
     // On screen, a small change in place (new digits, a hand) keeps the
-    // shadow made in this minute until the first change in a later one (no
-    // timer wakes a still tile for it). Content that moves, scrolls, appears
-    // or goes away is shadowed at once.
+    // minute's shadow until the first change in a later one (no timer wakes a
+    // still tile for it); content that moves, scrolls, comes or goes is shadowed at once.
     const QList<QRect> groups = m_holding && sameMinute && m_coverageMass > 0 && changed * heldShare <= m_coverageMass
         ? groupsOf(argb, where)
         : QList<QRect>();
-    if (smallInPlace(argb, changed, groups)) {
-        m_heldBounds = QRect();
-        for (const QRect& part : groups)
-            m_heldBounds |= part;
-        m_heldBounds.adjust(-2, -2, 2, 2);
-        return hold();
-    }
     m_heldBounds = QRect();
-    return keep(where, bands);
+    if (!smallInPlace(argb, changed, groups))
+        return keep(where, bands);
+    for (const QRect& part : groups)
+        m_heldBounds |= part;
+    m_heldBounds.adjust(-2, -2, 2, 2);
+    return hold();
 }
 
 QList<QRect> TileContentShadow::groupsOf(const QImage& argb, const QRect& where) const
 {
     // Runs of changes parted by more than two reaches of the blur lie apart.
     const int reach = int(std::ceil(3 * blurRadius())) + 4;
-    const auto* coverage = reinterpret_cast<const uchar*>(m_coverage.constData());
     QList<QRect> groups;
     for (int y = where.top(); y <= where.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        const uchar* was = coverage + qsizetype(y) * argb.width();
+        const uchar* was = reinterpret_cast<const uchar*>(m_coverage.constData()) + qsizetype(y) * argb.width();
         int run = -1, last = 0;
         for (int x = where.left(); x <= where.right(); ++x) {
             if (int(line[x] >> 24) == was[x])
@@ -794,8 +730,7 @@ bool TileContentShadow::smallInPlace(const QImage& argb, qint64 changed, const Q
         if (part.width() * 3 > size.width() || part.height() * 3 > size.height())
             return false;
         area += qint64(part.width()) * part.height();
-        // Two pixels around: a digit's strokes that stayed.
-        const QRect near = part.adjusted(-2, -2, 2, 2) & argb.rect();
+        const QRect near = part.adjusted(-2, -2, 2, 2) & argb.rect(); // a digit's strokes that stayed
         bool before = false, after = false;
         for (int y = near.top(); y <= near.bottom() && !(before && after); ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
@@ -963,9 +898,8 @@ QPixmap TileContentShadow::contentFor(QPainter* painter, QPoint& at, std::option
 
 bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint at, const std::optional<QRect>& changed)
 {
-    // The shape: the content moved by the offset, read in place where that
-    // is whole pixels, else drawn moved in short bands (in one piece Qt hands
-    // the copy to its painting threads).
+    // The shape, the content moved by the offset: read in place by whole
+    // pixels, else drawn moved in short bands (whole, Qt hands it to its pool).
     const QPointF shiftBy = offset() * content.devicePixelRatio();
     QPoint shift = shiftBy.toPoint();
     QImage shape = content.toImage();
@@ -1085,11 +1019,10 @@ void TileContentShadow::draw(QPainter* painter)
         }
     }
 
-    // 4. Laid down: the shadow, then the content, at device pixels. One to
-    // one onto a picture with only the region repainted to cut it, both in
-    // one pass over the device's pixels; else band by band so both stay on
-    // this thread, unsmoothed one to one (smoothing changes nothing there
-    // but has Qt fill instead of blit).
+    // 4. Laid down: the shadow, then the content, at device pixels: one to one
+    // onto a picture cut by the region repainted alone, in one pass; else band
+    // by band, so both stay on this thread, unsmoothed one to one (there
+    // smoothing changes nothing but has Qt fill instead of blit).
     const QTransform restore = painter->worldTransform();
     painter->setWorldTransform(QTransform());
     const QTransform device = painter->deviceTransform();
@@ -1106,7 +1039,13 @@ void TileContentShadow::draw(QPainter* painter)
         && (image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32)
         && laid.format() == QImage::Format_ARGB32_Premultiplied && m_shadow.size() == laid.size()
         && m_shadow.format() == QImage::Format_Alpha8) {
-        layBoth(*image, m_shadow, laid, corner.toPoint(), clip);
+        const QPoint origin = corner.toPoint();
+        for (const QRect& r : clip) {
+            const QRect area = r & QRect(origin, laid.size()) & image->rect();
+            for (int y = area.top(), from = area.left() - origin.x(); y <= area.bottom(); ++y)
+                layLine(reinterpret_cast<QRgb*>(image->scanLine(y)) + area.left(), m_shadow.constScanLine(y - origin.y()) + from,
+                        reinterpret_cast<const QRgb*>(laid.constScanLine(y - origin.y())) + from, area.width());
+        }
     } else {
         const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
         if (oneToOne)

@@ -147,7 +147,6 @@ private:
     qint64 m_coverageMass = 0; // its sum
     QElapsedTimer m_coverageAge; // since the kept coverage was taken
     bool m_deferred = false; // a change of coverage was left unshadowed
-    bool m_moving = false; // the last change was small: the content moves inside its shape
     Key m_key;
     qint64 m_sourceKey = 0;
     int m_blurs = 0;
