@@ -18,10 +18,10 @@
 namespace qv {
 
 // A shadow made as TileContentShadow::shadowOf makes it, kept with the planes
-// its blur went through (after the pass along the rows, after the pass down
-// the columns): a change of the shape is blurred again only along its lines
-// and then down the columns those came out otherwise in, the same to the
-// byte as a shadow made whole. Only where the blur lands on whole device pixels.
+// its blur went through (along the rows, then down the columns): a change of
+// the shape is blurred again only along its lines and down the columns those
+// came out otherwise in, the same to the byte as a shadow made whole. Only
+// where the blur lands on whole device pixels.
 class KeptShadow {
 public:
     KeptShadow();
@@ -29,7 +29,7 @@ public:
     // The shadow of `shape` (premultiplied or alpha alone, moved by `shift`
     // whole pixels) made whole into `out`, its planes kept; false (nothing
     // kept, `out` as it was) where its blur is not laid on whole pixels. A
-    // shadow of a colour that holds alpha alone (black) is kept as alpha alone.
+    // black shadow is made as alpha alone unless `out` is premultiplied already.
     bool make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out, QPoint shift = {});
     // `out`, made by make, brought up to `shape`, whose alpha differs from the
     // last one's only inside `changed`: the rectangle of `out` laid again
@@ -45,7 +45,7 @@ private:
 
 // The drop shadow under a tile's content, drawn as Qt's drop shadow draws it
 // but blurred again only where the content's coverage changed (or whole for a
-// new size, scale or look): a repaint of unchanged content blits the kept
+// new size, scale or look): a repaint of unchanged content lays the kept
 // shadow and pixels. On screen, a small change in place (digits, a hand)
 // keeps the shadow made in that minute until the first change in a later
 // one, and a content moving inside its shape is shadowed at most twice a
@@ -73,8 +73,7 @@ public:
     // The clock that tells the minute a shadow on screen is kept through
     // (milliseconds since the epoch; tests). The wall clock by default.
     void setClock(std::function<qint64()> now) { m_now = std::move(now); }
-    // In a later minute than the kept shadow's, has it made again of the
-    // content as it is now (benchmarks, tests).
+    // In a later minute than the kept shadow's, has it made again of the content as it is now.
     void refreshHeld();
 
     // Marks a content widget changed only inside its own rectangle, not over
@@ -89,7 +88,7 @@ public:
     // around it (digits changing in their cells each second).
     static void updateContentInside(QWidget* content, const QRect& part);
 
-    // The blurred, tinted shadow of a premultiplied shape at device pixels.
+    // The blurred, tinted shadow of a premultiplied shape at device pixels (premultiplied).
     static QImage shadowOf(const QImage& shape, const QColor& color, qreal blurRadius);
     // Has each pixel of a premultiplied `image` inside `within` take `color`
     // at its own alpha, to the bit as Qt's fill in the source-in mode does.
@@ -159,8 +158,7 @@ private:
     QTransform m_sourceTransform;
     QPointer<QWidget> m_widget;
     bool m_contentOnly = false; // while updateContent marks the content
-    // Kept by Qt in place of the content's pixels while those are brought up to date in parts.
-    QPixmap m_watch;
+    QPixmap m_watch; // kept by Qt in place of the content's pixels while those are brought up to date in parts
     bool m_passingPaints = false; // while the watch is made
     int m_watches = 0;
     int m_droppedWatches = 0; // watches in a row the content's next change dropped
