@@ -33,7 +33,7 @@ count() { # which bin benchmark function
     callgrind_annotate --tree=caller --inclusive=yes "$out" 2>/dev/null | awk -v f="$4" '
         /^ *[0-9,]+ .*PROGRAM TOTALS/ {gsub(",", "", $1); total = $1}
         /^ *$/ {block = 0}
-        /< / {if (match($0, /\(([0-9]+)x\)/)) block += substr($0, RSTART + 1, RLENGTH - 3)}
+        /< / {if (match($0, /\(([0-9,]+)x\)/)) {n = substr($0, RSTART + 1, RLENGTH - 3); gsub(",", "", n); block += n}}
         /\* / && index($0, "???:" f) && !index($0, "{lambda") {calls += block}
         END {printf "%d %d\n", total, calls}'
 }
