@@ -166,9 +166,12 @@ void blurRows(AlphaPlane& plane, int weight)
 QV_EIGHT_LANES void alphasOf(const QImage& image, QPoint shift, const QRect& crop, bool halved, AlphaPlane& plane)
 {
     const auto lineOf = [&](int y, uchar* out) {
-        std::memset(out, 0, size_t(crop.width()));
-        const int from = std::max(crop.left(), shift.x()), to = std::min(crop.right() + 1, image.width() + shift.x());
+        int from = std::max(crop.left(), shift.x()), to = std::min(crop.right() + 1, image.width() + shift.x());
         if (from >= to || y - shift.y() < 0 || y - shift.y() >= image.height())
+            from = to = crop.right() + 1;
+        std::memset(out, 0, size_t(from - crop.left()));
+        std::memset(out + to - crop.left(), 0, size_t(crop.right() + 1 - to));
+        if (from == to)
             return;
         const uchar* bits = image.constScanLine(y - shift.y());
         if (image.depth() == 8)
@@ -186,9 +189,18 @@ QV_EIGHT_LANES void alphasOf(const QImage& image, QPoint shift, const QRect& cro
             lineOf(crop.top() + y, plane.line(y));
             continue;
         }
+        uchar* __restrict const out = plane.line(y);
+        const int upper = crop.top() + 2 * y - shift.y();
+        if (image.depth() == 32 && shift.x() <= crop.left() && crop.right() - shift.x() < image.width() && upper >= 0
+            && upper + 1 < image.height()) { // inside the picture: its pixels read as they are
+            const auto* t = reinterpret_cast<const QRgb*>(image.constScanLine(upper)) + crop.left() - shift.x();
+            const auto* b = reinterpret_cast<const QRgb*>(image.constScanLine(upper + 1)) + crop.left() - shift.x();
+            for (int x = 0; x < plane.width; ++x)
+                out[x] = uchar(((((t[2 * x] >> 24) + (t[2 * x + 1] >> 24)) >> 1) + (((b[2 * x] >> 24) + (b[2 * x + 1] >> 24)) >> 1)) >> 1);
+            continue;
+        }
         lineOf(crop.top() + 2 * y, top);
         lineOf(crop.top() + 2 * y + 1, bottom);
-        uchar* __restrict const out = plane.line(y);
         for (int x = 0; x < plane.width; ++x)
             out[x] = uchar((((top[2 * x] + top[2 * x + 1]) >> 1) + ((bottom[2 * x] + bottom[2 * x + 1]) >> 1)) >> 1);
     }
@@ -245,11 +257,15 @@ QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out,
         };
         uchar* __restrict const bytes = out.scanLine(y);
         QRgb* __restrict const line = reinterpret_cast<QRgb*>(bytes);
-        for (int x = left; x <= right; ++x) {
-            if (alone)
+        if (alone) {
+            for (int x = left; x <= right; ++x)
                 bytes[x] = uchar(tinted(x));
-            else
-                line[x] = black ? tinted(x) << 24 : tint.colours[a[x]];
+        } else if (black) {
+            for (int x = left; x <= right; ++x)
+                line[x] = tinted(x) << 24;
+        } else {
+            for (int x = left; x <= right; ++x)
+                line[x] = tint.colours[a[x]];
         }
     }
 }
