@@ -4,9 +4,10 @@
 # digits, a whole shadow and a large tile's new second (bench/host/HostBench.cpp),
 # run in turn by each build's bench_host ROUNDS times (5 unless given), on one
 # core where taskset is there, so that a shared machine's load falls on both
-# alike. Prints each benchmark's median CPU time over the rounds for both and
-# their ratio (after / before).
-# Usage: shadow-frames.sh BEFORE_BENCH_HOST AFTER_BENCH_HOST [ROUNDS] [FILTER]
+# alike (CORE picks the core, the last unless set: another bench may hold it).
+# Prints each benchmark's median CPU time over the rounds for both and their
+# ratio (after / before).
+# Usage: [CORE=N] shadow-frames.sh BEFORE_BENCH_HOST AFTER_BENCH_HOST [ROUNDS] [FILTER]
 set -euo pipefail
 before="${1:?the bench_host of the build before}"
 after="${2:?the bench_host of the build after}"
@@ -18,7 +19,7 @@ filter="${4:-ShadowedContentRepaint|KeptShadowNewDigits|ContentShadowWhole/1|Lar
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 pin=()
-command -v taskset >/dev/null && pin=(taskset -c "$(($(nproc) - 1))")
+command -v taskset >/dev/null && pin=(taskset -c "${CORE:-$(($(nproc) - 1))}")
 export QT_QPA_PLATFORM=offscreen
 for round in $(seq "$rounds"); do
     for which in before after; do

@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,20 +31,11 @@ namespace {
 #define QV_EIGHT_LANES
 #endif
 
-// The shadow's alphas on a plane of bytes, blurred with the arithmetic of
-// Qt's blur (exponential, there and back along each line, rows first, in
-// fixed point) without its 32-bit pixels.
+// Alphas on a plane of bytes, each written before it is read.
 struct AlphaPlane {
     std::vector<uchar> alpha;
     int width = 0;
     int height = 0;
-    void make(int across, int down)
-    {
-        width = across;
-        height = down;
-        alpha.assign(size_t(qsizetype(across) * down), 0);
-    }
-    // The same size, its bytes left as they are (each to be written).
     void resize(int across, int down)
     {
         width = across;
@@ -56,19 +46,34 @@ struct AlphaPlane {
     const uchar* line(int y) const { return alpha.data() + qsizetype(y) * width; }
 };
 
+// What a blur needs for a moment, held once for every tile (all on this
+// thread): no frame allocates it, and a very large one is let go.
+struct Scratch {
+    AlphaPlane band, turn, strip;
+    std::vector<uchar> lines;
+    std::vector<int> state;
+    std::vector<char> crossed, columns;
+    std::vector<std::pair<int, int>> differs;
+    void trim()
+    {
+        for (AlphaPlane* plane : {&band, &turn, &strip})
+            if (plane->alpha.capacity() > (4u << 20))
+                *plane = AlphaPlane();
+    }
+};
+
+Scratch& scratch()
+{
+    thread_local Scratch held;
+    return held;
+}
+
 // Qt's blur's weight of a step: a pixel one radius away keeps 2/255.
 int blurWeight(qreal radius)
 {
     return radius <= qreal(1e-5) ? (1 << 12) - 1 : qRound((1 << 12) * (1 - std::pow(2 / qreal(255), 1 / radius)));
 }
 
-inline void blurStep(uchar& pixel, int& z, int weight)
-{
-    z += weight * ((int(pixel) << 10) - (z >> 12));
-    pixel = uchar(z >> 22);
-}
-
-// The alphas of `count` pixels as bytes.
 QV_EIGHT_LANES void alphasOfLine(const QRgb* __restrict line, uchar* __restrict out, int count)
 {
     for (int x = 0; x < count; ++x)
@@ -80,9 +85,8 @@ QV_EIGHT_LANES qint64 keepAlphas(const QRgb* __restrict line, uchar* __restrict 
 {
     int grew = 0;
     for (int x = 0; x < count; ++x) {
-        const int alpha = int(line[x] >> 24);
-        grew += alpha - kept[x];
-        kept[x] = uchar(alpha);
+        grew += int(line[x] >> 24) - kept[x];
+        kept[x] = uchar(line[x] >> 24);
     }
     return grew;
 }
@@ -108,22 +112,23 @@ std::pair<int, int> differingSpan(const uchar* now, const uchar* was, int count)
     return {first, last};
 }
 
-// Qt's blur there and back down every column of `plane`, side by side: from
-// the last line up and back down when `fromBottom` (as Qt runs it on its
-// picture turned a quarter), else down and back up.
+// Qt's blur (exponential, in fixed point) there and back down every column
+// of `plane` side by side: up from the last line and back when `fromBottom`
+// (as Qt runs it on its picture turned a quarter), else down and back.
 QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
 {
     if (plane.width == 0 || plane.height == 0)
         return;
-    // Held apart from the plane: a byte stored could alias its size, and the loop stays scalar.
-    const int width = plane.width;
-    thread_local std::vector<int> state;
+    const int width = plane.width; // held apart: a byte stored could alias it, and the loop stay scalar
+    std::vector<int>& state = scratch().state;
     state.assign(size_t(width), 0);
     int* __restrict const z = state.data();
     const auto step = [&](int y) {
         uchar* __restrict const p = plane.line(y);
-        for (int x = 0; x < width; ++x)
-            blurStep(p[x], z[x], weight);
+        for (int x = 0; x < width; ++x) {
+            z[x] += weight * ((int(p[x]) << 10) - (z[x] >> 12));
+            p[x] = uchar(z[x] >> 22);
+        }
     };
     const int first = fromBottom ? plane.height - 1 : 0, last = plane.height - 1 - first, by = fromBottom ? -1 : 1;
     for (int y = first; y != last + by; y += by)
@@ -132,102 +137,132 @@ QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
         step(y);
 }
 
-// `plane` turned a quarter into `out`: its columns the lines of `out`.
+// `plane` turned a quarter into `out`, in blocks of lines that stay in the cache.
 void turnInto(const AlphaPlane& plane, AlphaPlane& out)
 {
     out.resize(plane.height, plane.width);
     const qsizetype across = plane.width, down = plane.height;
     const uchar* __restrict const from = plane.alpha.data();
     uchar* __restrict const to = out.alpha.data();
-    // In blocks of lines, so that the lines written stay in the cache.
     for (qsizetype top = 0; top < down; top += 16)
         for (qsizetype x = 0; x < across; ++x)
             for (qsizetype y = top; y < std::min(top + 16, down); ++y)
                 to[x * down + y] = from[y * across + x];
 }
 
-// Qt's blur there and back along every row of `plane`, turned through `turn`.
-void blurRows(AlphaPlane& plane, int weight, AlphaPlane& turn)
+// Qt's blur there and back along every row of `plane`: down the columns of its turned copy.
+void blurRows(AlphaPlane& plane, int weight)
 {
+    AlphaPlane& turn = scratch().turn;
     turnInto(plane, turn);
     blurColumns(turn, weight, false);
     turnInto(turn, plane);
 }
 
-// The alphas of a premultiplied image inside `crop`, halved as Qt's blur
-// halves them (each 2 × 2 averaged in pairs, every average rounded down) or whole.
-QV_EIGHT_LANES void alphasOf(const QImage& shape, const QRect& crop, bool halved, AlphaPlane& plane)
+// The alphas inside `crop` of the shape a shadow is blurred from (`image`,
+// premultiplied or alpha alone, moved by `shift` whole pixels, clear beyond
+// it; read in place), halved as Qt's blur halves them (2 × 2 averaged in
+// pairs, each average rounded down) or whole.
+QV_EIGHT_LANES void alphasOf(const QImage& image, QPoint shift, const QRect& crop, bool halved, AlphaPlane& plane)
 {
+    const auto lineOf = [&](int y, uchar* out) {
+        int from = std::max(crop.left(), shift.x()), to = std::min(crop.right() + 1, image.width() + shift.x());
+        if (from >= to || y - shift.y() < 0 || y - shift.y() >= image.height())
+            from = to = crop.right() + 1;
+        std::memset(out, 0, size_t(from - crop.left()));
+        std::memset(out + to - crop.left(), 0, size_t(crop.right() + 1 - to));
+        if (from == to)
+            return;
+        const uchar* bits = image.constScanLine(y - shift.y());
+        if (image.depth() == 8)
+            std::memcpy(out + from - crop.left(), bits + from - shift.x(), size_t(to - from));
+        else
+            alphasOfLine(reinterpret_cast<const QRgb*>(bits) + from - shift.x(), out + from - crop.left(), to - from);
+    };
     plane.resize(halved ? crop.width() / 2 : crop.width(), halved ? crop.height() / 2 : crop.height());
-    const auto lineOf = [&](int y) { return reinterpret_cast<const QRgb*>(shape.constScanLine(crop.top() + y)) + crop.left(); };
-    const int width = plane.width;
+    std::vector<uchar>& lines = scratch().lines;
+    lines.resize(size_t(crop.width()) * 2);
+    uchar* __restrict const top = lines.data();
+    uchar* __restrict const bottom = top + crop.width();
     for (int y = 0; y < plane.height; ++y) {
-        uchar* __restrict const out = plane.line(y);
         if (!halved) {
-            alphasOfLine(lineOf(y), out, width);
+            lineOf(crop.top() + y, plane.line(y));
             continue;
         }
-        const QRgb *__restrict const top = lineOf(2 * y), *__restrict const bottom = lineOf(2 * y + 1);
-        for (int x = 0; x < width; ++x) {
-            const int upper = (int(top[2 * x] >> 24) + int(top[2 * x + 1] >> 24)) >> 1;
-            const int lower = (int(bottom[2 * x] >> 24) + int(bottom[2 * x + 1] >> 24)) >> 1;
-            out[x] = uchar((upper + lower) >> 1);
+        uchar* __restrict const out = plane.line(y);
+        const int upper = crop.top() + 2 * y - shift.y();
+        if (image.depth() == 32 && shift.x() <= crop.left() && crop.right() - shift.x() < image.width() && upper >= 0
+            && upper + 1 < image.height()) { // inside the picture: its pixels read as they are
+            const auto* t = reinterpret_cast<const QRgb*>(image.constScanLine(upper)) + crop.left() - shift.x();
+            const auto* b = reinterpret_cast<const QRgb*>(image.constScanLine(upper + 1)) + crop.left() - shift.x();
+            for (int x = 0; x < plane.width; ++x)
+                out[x] = uchar(((((t[2 * x] >> 24) + (t[2 * x + 1] >> 24)) >> 1) + (((b[2 * x] >> 24) + (b[2 * x + 1] >> 24)) >> 1)) >> 1);
+            continue;
         }
+        lineOf(crop.top() + 2 * y, top);
+        lineOf(crop.top() + 2 * y + 1, bottom);
+        for (int x = 0; x < plane.width; ++x)
+            out[x] = uchar((((top[2 * x] + top[2 * x + 1]) >> 1) + ((bottom[2 * x] + bottom[2 * x + 1]) >> 1)) >> 1);
     }
 }
 
-// What `color` at each alpha becomes through Qt's fill in the source-in
-// mode, and the colour's alpha where it holds alpha alone (a black shadow's:
-// each a * alpha / 255 in Qt's rounding, worked out; -1 if not).
+// What `color` at each alpha becomes through Qt's fill in the source-in mode,
+// and the colour's alpha where it holds alpha alone (black: each a * alpha /
+// 255 in Qt's rounding; -1 if not). Alpha alone is kept as a byte a pixel,
+// which Qt draws as black at that alpha.
 struct Tint {
     std::array<QRgb, 256> colours;
     int alphaOnly = -1;
+    QImage::Format format() const { return alphaOnly >= 0 ? QImage::Format_Alpha8 : QImage::Format_ARGB32_Premultiplied; }
 };
 
-// Lays `plane` into `out` inside `laid`, tinted: whole, or twice its size as
-// Qt's smooth scaling draws it: each new pixel about a quarter of the way to
-// its neighbour (65 and 63 of 256 to the one before and after), down then
-// across, each rounded down in 8 bits, the edges held.
+// `plane` laid into `out` (alpha alone or premultiplied) inside `laid`,
+// tinted: whole, or twice its size as Qt's smooth scaling draws it (each new
+// pixel 65 and 63 of 256 of the way to the one before and after, down then
+// across, each rounded down, the edges held).
 QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& laid, const Tint& tint)
 {
     const int scale = doubled ? 2 : 1;
     const QRect area = laid & QRect(0, 0, plane.width * scale, plane.height * scale);
     if (area.isEmpty())
         return;
-    // Doubled, a pixel reads its plane pixel's neighbours too.
-    const int from = doubled ? std::max(area.left() / 2 - 1, 0) : area.left();
+    const int from = doubled ? std::max(area.left() / 2 - 1, 0) : area.left(); // doubled, neighbours are read too
     const int to = doubled ? std::min(area.right() / 2 + 1, plane.width - 1) : area.right();
     const int width = plane.width, left = area.left(), right = area.right();
-    thread_local std::vector<uchar> mix, across;
-    mix.resize(size_t(width) + 2);
-    across.resize(size_t(width) * 2);
-    uchar* __restrict const mixed = mix.data() + 1;
+    std::vector<uchar>& lines = scratch().lines;
+    lines.resize(size_t(width) * 3 + 2);
+    uchar* __restrict const mixed = lines.data() + 1;
+    uchar* __restrict const across = mixed + width + 1;
     const unsigned factor = unsigned(tint.alphaOnly);
+    const bool alone = out.depth() == 8, black = tint.alphaOnly >= 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uchar* alphas = plane.line(y / scale);
+        const uchar* __restrict a = plane.line(y / scale);
         if (doubled) {
-            const int k = y >> 1;
-            const uchar* __restrict const near = plane.line(k);
-            const uchar* __restrict const far = plane.line(y & 1 ? std::min(k + 1, plane.height - 1) : std::max(k - 1, 0));
+            const uchar* __restrict const near = plane.line(y >> 1);
+            const uchar* __restrict const far = plane.line(y & 1 ? std::min((y >> 1) + 1, plane.height - 1) : std::max((y >> 1) - 1, 0));
             const int farWeight = y & 1 ? 63 : 65, nearWeight = 256 - farWeight;
             for (int m = from; m <= to; ++m)
                 mixed[m] = uchar((near[m] * nearWeight + far[m] * farWeight) >> 8);
             mixed[-1] = mixed[0]; // read only where `from` is the first
             mixed[width] = mixed[width - 1];
-            uchar* __restrict const line = across.data();
             for (int c = left / 2; c <= right / 2; ++c) {
-                line[2 * c] = uchar((mixed[c] * 191 + mixed[c - 1] * 65) >> 8);
-                line[2 * c + 1] = uchar((mixed[c] * 193 + mixed[c + 1] * 63) >> 8);
+                across[2 * c] = uchar((mixed[c] * 191 + mixed[c - 1] * 65) >> 8);
+                across[2 * c + 1] = uchar((mixed[c] * 193 + mixed[c + 1] * 63) >> 8);
             }
-            alphas = line;
+            a = across;
         }
-        QRgb* __restrict const line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        const uchar* __restrict const a = alphas;
-        if (tint.alphaOnly >= 0) {
-            for (int x = left; x <= right; ++x) {
-                const unsigned t = unsigned(a[x]) * factor;
-                line[x] = ((t + (t >> 8) + 128) >> 8) << 24;
-            }
+        const auto tinted = [&](int x) {
+            const unsigned t = unsigned(a[x]) * factor;
+            return (t + (t >> 8) + 128) >> 8;
+        };
+        uchar* __restrict const bytes = out.scanLine(y);
+        QRgb* __restrict const line = reinterpret_cast<QRgb*>(bytes);
+        if (alone) {
+            for (int x = left; x <= right; ++x)
+                bytes[x] = uchar(tinted(x));
+        } else if (black) {
+            for (int x = left; x <= right; ++x)
+                line[x] = tinted(x) << 24;
         } else {
             for (int x = left; x <= right; ++x)
                 line[x] = tint.colours[a[x]];
@@ -235,7 +270,7 @@ QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out,
     }
 }
 
-// The tint of `color`, made by Qt's fill itself; a tile's shadow keeps its colour.
+// The tint of `color`, made by Qt's fill itself (and told alpha alone by its results); a shadow keeps its colour.
 const Tint& tintOf(const QColor& color)
 {
     thread_local quint64 lastColor = 0;
@@ -243,24 +278,19 @@ const Tint& tintOf(const QColor& color)
     if (last && lastColor == quint64(color.rgba64()))
         return *last;
     QImage alphas(256, 1, QImage::Format_ARGB32_Premultiplied);
-    auto* lookup = reinterpret_cast<QRgb*>(alphas.scanLine(0));
     for (int a = 0; a < 256; ++a)
-        lookup[a] = qRgba(0, 0, 0, a);
-    {
-        QPainter p(&alphas);
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(alphas.rect(), color);
-    }
+        alphas.setPixel(a, 0, qRgba(0, 0, 0, a));
+    QPainter p(&alphas);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(alphas.rect(), color);
+    p.end();
     last.emplace();
-    std::memcpy(last->colours.data(), alphas.constScanLine(0), sizeof(last->colours));
     lastColor = quint64(color.rgba64());
-    // Told by Qt's own results, not by the colour.
+    std::memcpy(last->colours.data(), alphas.constScanLine(0), sizeof(last->colours));
     const int factor = int(last->colours[255] >> 24);
     bool alphaOnly = true;
-    for (int a = 0; a < 256 && alphaOnly; ++a) {
-        const int t = a * factor;
-        alphaOnly = last->colours[size_t(a)] == QRgb((t + (t >> 8) + 128) >> 8) << 24;
-    }
+    for (int a = 0; a < 256 && alphaOnly; ++a)
+        alphaOnly = last->colours[size_t(a)] == QRgb((a * factor + ((a * factor) >> 8) + 128) >> 8) << 24;
     last->alphaOnly = alphaOnly ? factor : -1;
     return *last;
 }
@@ -276,18 +306,17 @@ bool landsOnPixels(const QImage& shape, qreal blurRadius)
 {
     const qreal dpr = shape.devicePixelRatio();
     const int ratio = int(dpr);
-    const QSize blurredSize = halvedFor(shape, blurRadius) ? QSize(shape.width() / 2, shape.height() / 2) : shape.size();
-    return ratio == dpr && ratio >= 1 && blurredSize.width() % ratio == 0 && blurredSize.height() % ratio == 0
-        && shape.format() == QImage::Format_ARGB32_Premultiplied;
+    const QSize blurred = halvedFor(shape, blurRadius) ? shape.size() / 2 : shape.size();
+    return ratio == dpr && ratio >= 1 && blurred.width() % ratio == 0 && blurred.height() % ratio == 0
+        && (shape.format() == QImage::Format_ARGB32_Premultiplied || shape.format() == QImage::Format_Alpha8);
 }
 
-// Qt's own way, where the blur does not land on whole pixels: a larger blur
-// made at half size is drawn back scaled, in bands (in one piece the scaled
-// picture would go to Qt's thread pool).
+// Qt's own way where the blur does not land on whole pixels: a blur made at
+// half size drawn back scaled, in bands (whole, the scaling goes to Qt's pool).
 QImage qtBlurred(const QImage& shape, qreal blurRadius)
 {
-    QImage source = shape;
-    const bool halved = halvedFor(shape, blurRadius);
+    QImage source = shape.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const qreal scale = halvedFor(shape, blurRadius) ? 2 : 1;
     qt_blurImage(nullptr, source, blurRadius, false, true, 0);
     QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
     blurred.setDevicePixelRatio(shape.devicePixelRatio());
@@ -295,7 +324,6 @@ QImage qtBlurred(const QImage& shape, qreal blurRadius)
     QPainter p(&blurred);
     kit::paintInBands(p, QRegion(blurred.rect()), [&] {
         p.save();
-        const qreal scale = halved ? 2 : 1;
         p.scale(scale, scale);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(QRect(QPoint(0, 0), source.size() / source.devicePixelRatio()), source);
@@ -305,20 +333,16 @@ QImage qtBlurred(const QImage& shape, qreal blurRadius)
 }
 
 // The rectangle around the pixels inside `within` of `now` that differ from
-// `was`, a copy of that rectangle made before.
+// `was`, a copy of that rectangle in the same format.
 QRect differingPixels(const QImage& was, const QImage& now, const QRect& within)
 {
+    const int bytes = now.depth() / 8;
     QRect out;
     for (int y = 0; y < within.height(); ++y) {
-        const auto* p = reinterpret_cast<const QRgb*>(was.constScanLine(y));
-        const auto* q = reinterpret_cast<const QRgb*>(now.constScanLine(within.top() + y)) + within.left();
-        int first = 0, last = within.width() - 1;
-        while (first <= last && p[first] == q[first])
-            ++first;
-        while (last > first && p[last] == q[last])
-            --last;
-        if (first <= last)
-            out |= QRect(within.left() + first, within.top() + y, last - first + 1, 1);
+        const uchar* line = now.constScanLine(within.top() + y) + qsizetype(within.left()) * bytes;
+        const auto [first, last] = differingSpan(was.constScanLine(y), line, within.width() * bytes);
+        if (first >= 0)
+            out |= QRect(within.left() + first / bytes, within.top() + y, last / bytes - first / bytes + 1, 1);
     }
     return out;
 }
@@ -331,17 +355,50 @@ void addToGroups(QList<QRect>& groups, QRect part, int reach, const QRect& all)
         const QRect crop = r.adjusted(-2 * reach, -2 * reach, 2 * reach, 2 * reach) & all;
         return qint64(crop.width()) * crop.height();
     };
-    for (qsizetype i = 0; i < groups.size();) {
-        const QRect both = groups[i] | part;
-        if (cost(both) <= cost(groups[i]) + cost(part)) {
-            part = both;
-            groups.removeAt(i);
-            i = 0;
-        } else {
-            ++i;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        if (cost(groups[i] | part) <= cost(groups[i]) + cost(part)) {
+            part |= groups.takeAt(i);
+            i = -1;
         }
     }
     groups.append(part);
+}
+
+// Qt's blend of premultiplied `s` over `d`: each channel of `d` times
+// (255 - the alpha of `s`) / 255 in Qt's rounding, plus `s`.
+inline QRgb over(QRgb s, QRgb d)
+{
+    const unsigned a = 255 - (s >> 24);
+    unsigned rb = (d & 0xff00ff) * a, ag = ((d >> 8) & 0xff00ff) * a;
+    rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return s + (rb | ag);
+}
+
+// A line of a shadow's alphas (black at each) and then of the content laid
+// over `line` in one pass, as Qt lays each picture in turn; 32 a step (the
+// compiler's widest lanes), the shadow's alone where the content's are
+// clear, none where both are.
+QV_EIGHT_LANES void layLine(QRgb* __restrict line, const uchar* __restrict alphas, const QRgb* __restrict content, int count)
+{
+    const auto inked = [](const auto* pixels) {
+        unsigned any = 0;
+        for (int i = 0; i < 32; ++i)
+            any |= pixels[i];
+        return any != 0;
+    };
+    int x = 0;
+    for (; x + 32 <= count; x += 32) {
+        if (inked(content + x)) {
+            for (int i = x; i < x + 32; ++i)
+                line[i] = over(content[i], over(QRgb(alphas[i]) << 24, line[i]));
+        } else if (inked(alphas + x)) {
+            for (int i = x; i < x + 32; ++i)
+                line[i] = over(QRgb(alphas[i]) << 24, line[i]);
+        }
+    }
+    for (; x < count; ++x)
+        line[x] = over(content[x], over(QRgb(alphas[x]) << 24, line[x]));
 }
 
 } // namespace
@@ -349,9 +406,6 @@ void addToGroups(QList<QRect>& groups, QRect part, int reach, const QRect& all)
 struct KeptShadow::Planes {
     AlphaPlane rows; // the shape's alphas (halved where the blur is) after the pass along the rows
     AlphaPlane blurred; // after the pass down the columns too
-    AlphaPlane band, turn, strip; // held for the next update: no frame allocates them
-    std::vector<char> crossed;
-    std::vector<std::pair<int, int>> differs;
     QSize size;
     qreal scale = 0;
     quint64 color = 0;
@@ -361,7 +415,7 @@ struct KeptShadow::Planes {
 KeptShadow::KeptShadow() = default;
 KeptShadow::~KeptShadow() = default;
 
-bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out)
+bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out, QPoint shift)
 {
     if (!landsOnPixels(shape, blurRadius)) {
         m_planes.reset();
@@ -372,82 +426,88 @@ bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius
     Planes& kept = *m_planes;
     const bool halved = halvedFor(shape, blurRadius);
     const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
-    alphasOf(shape, shape.rect(), halved, kept.rows);
-    blurRows(kept.rows, weight, kept.turn);
+    alphasOf(shape, shift, shape.rect(), halved, kept.rows);
+    blurRows(kept.rows, weight);
     kept.blurred = kept.rows;
     blurColumns(kept.blurred, weight, true);
     kept.size = shape.size();
     kept.scale = shape.devicePixelRatio();
     kept.color = quint64(color.rgba64());
     kept.radius = blurRadius;
-    if (out.size() != shape.size() || out.format() != QImage::Format_ARGB32_Premultiplied)
-        out = QImage(shape.size(), QImage::Format_ARGB32_Premultiplied);
+    // Premultiplied where `out` is already, else alpha alone where that holds the colour.
+    const Tint& tint = tintOf(color);
+    if (out.size() != shape.size() || (out.format() != tint.format() && out.format() != QImage::Format_ARGB32_Premultiplied))
+        out = QImage(shape.size(), tint.format());
     out.setDevicePixelRatio(shape.devicePixelRatio());
     out.fill(0);
-    layPlane(kept.blurred, halved, out, shape.rect(), tintOf(color));
+    layPlane(kept.blurred, halved, out, shape.rect(), tint);
+    scratch().trim();
     return true;
 }
 
 std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>& changed, const QColor& color,
-                                        qreal blurRadius, QImage& out)
+                                        qreal blurRadius, QImage& out, QPoint shift)
 {
     if (!m_planes || m_planes->size != shape.size() || m_planes->scale != shape.devicePixelRatio()
         || m_planes->color != quint64(color.rgba64()) || m_planes->radius != blurRadius || out.size() != shape.size()
-        || out.format() != QImage::Format_ARGB32_Premultiplied || !landsOnPixels(shape, blurRadius))
+        || (out.format() != tintOf(color).format() && out.format() != QImage::Format_ARGB32_Premultiplied)
+        || !landsOnPixels(shape, blurRadius))
         return std::nullopt;
     Planes& kept = *m_planes;
+    Scratch& s = scratch();
     const bool halved = halvedFor(shape, blurRadius);
-    const int unit = halved ? 2 : 1;
-    const int width = kept.rows.width, height = kept.rows.height;
+    const int unit = halved ? 2 : 1, width = kept.rows.width, height = kept.rows.height;
     const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
     // The plane's lines the change crosses (a halved plane leaves out an odd last line).
-    std::vector<char>& crossed = kept.crossed;
-    crossed.assign(size_t(height), 0);
+    s.crossed.assign(size_t(height), 0);
     for (const QRect& part : changed) {
         const QRect r = part & shape.rect();
         for (int y = r.top() / unit; !r.isEmpty() && y <= std::min(r.bottom() / unit, height - 1); ++y)
-            crossed[size_t(y)] = 1;
+            s.crossed[size_t(y)] = 1;
     }
-    // 1. Each run of lines crossed blurred again along its rows from the
-    // shape; the columns where that pass comes out otherwise.
-    int left = width, right = -1;
+    // 1. Each run of lines crossed blurred again along its rows; the columns that come out otherwise.
+    s.columns.assign(size_t(width), 0);
+    bool any = false;
     for (int top = 0; top < height; ++top) {
-        if (!crossed[size_t(top)])
+        if (!s.crossed[size_t(top)])
             continue;
         int bottom = top;
-        while (bottom + 1 < height && crossed[size_t(bottom + 1)])
+        while (bottom + 1 < height && s.crossed[size_t(bottom + 1)])
             ++bottom;
-        AlphaPlane& band = kept.band;
-        alphasOf(shape, QRect(0, top * unit, width * unit, (bottom - top + 1) * unit), halved, band);
-        blurRows(band, weight, kept.turn);
-        for (int y = 0; y < band.height; ++y) {
-            const auto [first, last] = differingSpan(band.line(y), kept.rows.line(top + y), width);
+        alphasOf(shape, shift, QRect(0, top * unit, width * unit, (bottom - top + 1) * unit), halved, s.band);
+        blurRows(s.band, weight);
+        for (int y = 0; y < s.band.height; ++y) {
+            const auto [first, last] = differingSpan(s.band.line(y), kept.rows.line(top + y), width);
             if (first < 0)
                 continue;
-            left = std::min(left, first);
-            right = std::max(right, last);
-            std::memcpy(kept.rows.line(top + y) + first, band.line(y) + first, size_t(last - first + 1));
+            any = true;
+            std::memset(s.columns.data() + first, 1, size_t(last - first + 1));
+            std::memcpy(kept.rows.line(top + y) + first, s.band.line(y) + first, size_t(last - first + 1));
         }
         top = bottom;
     }
-    if (right < 0)
+    if (!any)
         return QRect();
-    // 2. Those columns blurred again down their whole height; where each line changed.
-    AlphaPlane& strip = kept.strip;
-    strip.resize(right - left + 1, height);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(strip.line(y), kept.rows.line(y) + left, size_t(strip.width));
-    blurColumns(strip, weight, true);
-    std::vector<std::pair<int, int>>& differs = kept.differs;
-    differs.resize(size_t(height));
-    for (int y = 0; y < height; ++y) {
-        auto& [first, last] = differs[size_t(y)];
-        std::tie(first, last) = differingSpan(strip.line(y), kept.blurred.line(y) + left, strip.width);
-        if (first < 0)
+    // 2. Each run of those columns (runs a few apart together) blurred again down its height; where each line changed.
+    s.differs.assign(size_t(height), {width, -1});
+    for (int left = 0; left < width; ++left) {
+        if (!s.columns[size_t(left)])
             continue;
-        std::memcpy(kept.blurred.line(y) + left + first, strip.line(y) + first, size_t(last - first + 1));
-        first += left;
-        last += left;
+        int right = left;
+        for (int x = left + 1; x < width && x <= right + 16; ++x)
+            right = s.columns[size_t(x)] ? x : right;
+        s.strip.resize(right - left + 1, height);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(s.strip.line(y), kept.rows.line(y) + left, size_t(s.strip.width));
+        blurColumns(s.strip, weight, true);
+        for (int y = 0; y < height; ++y) {
+            const auto [first, last] = differingSpan(s.strip.line(y), kept.blurred.line(y) + left, s.strip.width);
+            if (first < 0)
+                continue;
+            std::memcpy(kept.blurred.line(y) + left + first, s.strip.line(y) + first, size_t(last - first + 1));
+            s.differs[size_t(y)] = {std::min(s.differs[size_t(y)].first, left + first), std::max(s.differs[size_t(y)].second, left + last)};
+        }
+        left = right;
     }
     // 3. Laid again in bands of lines wherever a pixel reads a changed one.
     const int near = halved ? 1 : 0, lines = 4;
@@ -455,10 +515,8 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     for (int from = 0; from < height; from += lines) {
         int first = width, last = -1;
         for (int y = std::max(from - near, 0); y <= std::min(from + lines - 1 + near, height - 1); ++y) {
-            if (differs[size_t(y)].second >= 0) {
-                first = std::min(first, differs[size_t(y)].first);
-                last = std::max(last, differs[size_t(y)].second);
-            }
+            first = std::min(first, s.differs[size_t(y)].first);
+            last = std::max(last, s.differs[size_t(y)].second);
         }
         if (last < 0)
             continue;
@@ -467,6 +525,7 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
         layPlane(kept.blurred, halved, out, part, tintOf(color));
         laid |= part;
     }
+    s.trim();
     return laid;
 }
 
@@ -540,7 +599,7 @@ QRectF TileContentShadow::boundingRectFor(const QRectF& rect) const
 
 QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qreal blurRadius)
 {
-    QImage blurred;
+    QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
     if (KeptShadow().make(shape, color, blurRadius, blurred))
         return blurred;
     blurred = qtBlurred(shape, blurRadius);
@@ -566,23 +625,25 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         : pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int width = argb.width();
     const QRect all = argb.rect();
-    // Takes the coverage inside `changed` (outside it is the same) and its mass.
-    const auto keep = [&](const QRect& changed) {
-        auto* coverage = reinterpret_cast<uchar*>(m_coverage.data());
-        for (int y = changed.top(); y <= changed.bottom(); ++y)
-            m_coverageMass += keepAlphas(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + changed.left(),
-                                         coverage + qsizetype(y) * width + changed.left(), changed.width());
+    auto* coverage = reinterpret_cast<uchar*>(m_coverage.data());
+    // Takes the coverage inside `parts` (outside them it is the same) and its mass.
+    const auto keep = [&](const QRect& changed, const QList<QRect>& parts) {
+        for (const QRect& r : parts)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                m_coverageMass += keepAlphas(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + r.left(),
+                                             coverage + qsizetype(y) * width + r.left(), r.width());
         m_coverageAge.start();
+        m_changedParts = parts;
         return changed;
     };
     m_changedParts.clear();
     if (argb.size() != m_coverageSize || m_coverage.size() != qsizetype(width) * argb.height()) {
         m_coverage = QByteArray(qsizetype(width) * argb.height(), 0);
+        coverage = reinterpret_cast<uchar*>(m_coverage.data());
         m_coverageSize = argb.size();
         m_coverageMass = 0;
-        m_moving = m_deferred = false;
-        m_changedParts = {all};
-        return keep(all);
+        m_deferred = false;
+        return keep(all, {all});
     }
     // Changes put off earlier lie where the content was looked at then.
     const QRect looked = (within ? (m_deferred ? *within | m_deferredBounds : *within) : all) & all;
@@ -590,16 +651,15 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         return std::nullopt;
     // Measured against the coverage the shadow was made from, so that small
     // changes do not add up unseen: their sum, where they lie, their bands of lines.
-    const auto* coverage = reinterpret_cast<const uchar*>(m_coverage.constData());
-    const int span = looked.width();
-    std::vector<uchar> alphas(static_cast<size_t>(span));
+    std::vector<uchar>& alphas = scratch().lines;
+    alphas.resize(size_t(looked.width()));
     qint64 changed = 0;
     QRect where;
     QList<QRect> bands;
     for (int y = looked.top(); y <= looked.bottom(); ++y) {
-        alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left(), alphas.data(), span);
+        alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left(), alphas.data(), looked.width());
         const uchar* was = coverage + qsizetype(y) * width + looked.left();
-        const auto [first, last] = differingSpan(alphas.data(), was, span);
+        const auto [first, last] = differingSpan(alphas.data(), was, looked.width());
         if (first < 0)
             continue;
         changed += sumOfChanges(alphas.data() + first, was + first, last - first + 1);
@@ -611,11 +671,11 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
             bands.append(line);
     }
     if (changed == 0) {
-        m_moving = m_deferred = false;
+        m_deferred = false;
         return std::nullopt;
     }
-    // On screen, the first change in a new minute is shadowed as it is. A
-    // change left unshadowed is shadowed with the next one that may be.
+    // On screen, the first change in a new minute is shadowed as it is; one
+    // left unshadowed is shadowed with the next one that may be.
     const bool sameMinute = minute() == m_shadowMinute;
     const bool settled = (!m_holding || sameMinute) && m_coverageAge.isValid() && m_coverageAge.elapsed() < 500;
     const auto hold = [&] {
@@ -624,46 +684,38 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         ++m_held;
         return std::nullopt;
     };
-    // Held in this minute already: kept while the change stays where it was
-    // held and well within its share of the mass.
+    // Held in this minute already: kept while the change stays where it was held, well within its share.
     if (m_holding && sameMinute && m_deferred && m_coverageMass > 0 && !m_heldBounds.isEmpty()
         && changed * 2 * heldShare <= m_coverageMass && m_heldBounds.contains(where))
         return hold();
     m_deferred = false;
-    // A content moving inside its own shape (drifting flakes) changes its
-    // coverage a little every frame: within a twentieth of it, its shadow is
-    // made again at most twice a second. Changes a second apart are shadowed at once.
-    m_moving = changed * 20 <= m_coverageMass;
-    if (m_moving && settled)
+    // A content moving inside its own shape (drifting flakes), within a
+    // twentieth of its coverage, is shadowed again at most twice a second.
+    if (changed * 20 <= m_coverageMass && settled)
         return hold();
     // On screen, a small change in place (new digits, a hand) keeps the
-    // shadow made in this minute until the first change in a later one (no
-    // timer wakes a still tile for it). Content that moves, scrolls, appears
-    // or goes away is shadowed at once.
+    // minute's shadow until the first change in a later one (no timer wakes a
+    // still tile for it); content that moves, scrolls, comes or goes is shadowed at once.
     const QList<QRect> groups = m_holding && sameMinute && m_coverageMass > 0 && changed * heldShare <= m_coverageMass
         ? groupsOf(argb, where)
         : QList<QRect>();
-    if (smallInPlace(argb, changed, groups)) {
-        m_heldBounds = QRect();
-        for (const QRect& part : groups)
-            m_heldBounds |= part;
-        m_heldBounds.adjust(-2, -2, 2, 2);
-        return hold();
-    }
     m_heldBounds = QRect();
-    m_changedParts = bands;
-    return keep(where);
+    if (!smallInPlace(argb, changed, groups))
+        return keep(where, bands);
+    for (const QRect& part : groups)
+        m_heldBounds |= part;
+    m_heldBounds.adjust(-2, -2, 2, 2);
+    return hold();
 }
 
 QList<QRect> TileContentShadow::groupsOf(const QImage& argb, const QRect& where) const
 {
     // Runs of changes parted by more than two reaches of the blur lie apart.
     const int reach = int(std::ceil(3 * blurRadius())) + 4;
-    const auto* coverage = reinterpret_cast<const uchar*>(m_coverage.constData());
     QList<QRect> groups;
     for (int y = where.top(); y <= where.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        const uchar* was = coverage + qsizetype(y) * argb.width();
+        const uchar* was = reinterpret_cast<const uchar*>(m_coverage.constData()) + qsizetype(y) * argb.width();
         int run = -1, last = 0;
         for (int x = where.left(); x <= where.right(); ++x) {
             if (int(line[x] >> 24) == was[x])
@@ -694,8 +746,7 @@ bool TileContentShadow::smallInPlace(const QImage& argb, qint64 changed, const Q
         if (part.width() * 3 > size.width() || part.height() * 3 > size.height())
             return false;
         area += qint64(part.width()) * part.height();
-        // Two pixels around: a digit's strokes that stayed.
-        const QRect near = part.adjusted(-2, -2, 2, 2) & argb.rect();
+        const QRect near = part.adjusted(-2, -2, 2, 2) & argb.rect(); // a digit's strokes that stayed
         bool before = false, after = false;
         for (int y = near.top(); y <= near.bottom() && !(before && after); ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
@@ -863,27 +914,25 @@ QPixmap TileContentShadow::contentFor(QPainter* painter, QPoint& at, std::option
 
 bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint at, const std::optional<QRect>& changed)
 {
-    // The shape: the content moved by the offset, copied in short bands (in
-    // one piece Qt hands the copy to its painting threads).
+    // The shape, the content moved by the offset: read in place by whole
+    // pixels, else drawn moved in short bands (whole, Qt hands it to its pool).
     const QPointF shiftBy = offset() * content.devicePixelRatio();
-    const QPoint shift = shiftBy.toPoint();
-    const QImage pixels = content.toImage();
-    if (m_shape.size() != content.size() || m_shape.format() != QImage::Format_ARGB32_Premultiplied)
-        m_shape = QImage(content.size(), QImage::Format_ARGB32_Premultiplied);
-    QImage& shape = m_shape;
-    shape.setDevicePixelRatio(content.devicePixelRatio());
-    shape.fill(0);
-    if (shiftBy == QPointF(shift) && pixels.format() == QImage::Format_ARGB32_Premultiplied) {
-        // Moved by whole pixels: the content's lines copied as they are.
-        const QRect into = QRect(shift, pixels.size()) & shape.rect();
-        for (int y = into.top(); y <= into.bottom(); ++y)
-            std::memcpy(shape.scanLine(y) + qsizetype(into.left()) * 4,
-                        pixels.constScanLine(y - shift.y()) + qsizetype(into.left() - shift.x()) * 4, size_t(into.width()) * 4);
-    } else {
-        QPainter p(&shape);
+    QPoint shift = shiftBy.toPoint();
+    QImage shape = content.toImage();
+    if (shape.devicePixelRatio() != content.devicePixelRatio())
+        shape.setDevicePixelRatio(content.devicePixelRatio());
+    if (shiftBy != QPointF(shift) || shape.format() != QImage::Format_ARGB32_Premultiplied
+        || (shift != QPoint() && !landsOnPixels(shape, blurRadius()))) {
+        QImage moved(content.size(), QImage::Format_ARGB32_Premultiplied);
+        moved.setDevicePixelRatio(content.devicePixelRatio());
+        moved.fill(0);
+        QPainter p(&moved);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        kit::paintAreaInBands(p, QRectF(QPointF(0, 0), shape.deviceIndependentSize()), [&] { p.drawPixmap(offset(), content); },
+        kit::paintAreaInBands(p, QRectF(QPointF(0, 0), moved.deviceIndependentSize()), [&] { p.drawPixmap(offset(), content); },
                               24);
+        p.end();
+        shape = moved;
+        shift = QPoint();
     }
     // Where the coverage changed, moved as the shape is (a pixel more for an
     // offset that is not whole), and where the shadow may change with it.
@@ -894,7 +943,7 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
         parts = m_changedParts.isEmpty() ? QList<QRect>{*changed} : m_changedParts;
         reached = QRegion();
         for (QRect& r : parts) {
-            r = r.translated(shift).adjusted(-1, -1, 1, 1);
+            r = r.translated(shiftBy.toPoint()).adjusted(-1, -1, 1, 1);
             reached += r.adjusted(-reach, -reach, reach, reach);
         }
     }
@@ -906,24 +955,24 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1;
     const QRect device((QPointF(at) * dpr).toPoint(), content.size());
     const QRegion stale = !clip.isEmpty() && parent ? (reached.translated(device.topLeft()) & device) - clip : QRegion();
-    const bool sameSize = m_shadow.size() == shape.size() && m_shadow.format() == QImage::Format_ARGB32_Premultiplied;
     QList<std::pair<QRect, QImage>> was;
     for (const QRect& r : stale) {
         const QRect inShadow = r.translated(-device.topLeft()) & shape.rect();
-        was.append({inShadow, sameSize ? m_shadow.copy(inShadow) : QImage()});
+        was.append({inShadow, m_shadow.size() == shape.size() ? m_shadow.copy(inShadow) : QImage()});
     }
 
     // Blurred again where the coverage changed where the planes are kept, else whole.
-    if (!(changed && m_kept.update(shape, parts, color(), blurRadius(), m_shadow))
-        && !m_kept.make(shape, color(), blurRadius(), m_shadow))
-        m_shadow = shadowOf(shape, color(), blurRadius());
+    if (!(changed && m_kept.update(shape, parts, color(), blurRadius(), m_shadow, shift))) {
+        QImage made;
+        m_shadow = m_kept.make(shape, color(), blurRadius(), made, shift) ? made : shadowOf(shape, color(), blurRadius());
+    }
     ++m_blurs;
     m_shadowMinute = minute();
 
     QRegion ring;
     const QPoint origin = parent ? parent->mapTo(parent->window(), QPoint()) : QPoint();
     for (const auto& [inShadow, before] : std::as_const(was)) {
-        const QRect differs = before.isNull() ? inShadow : differingPixels(before, m_shadow, inShadow);
+        const QRect differs = before.format() != m_shadow.format() ? inShadow : differingPixels(before, m_shadow, inShadow);
         if (differs.isEmpty())
             continue;
         const QRect onDevice = differs.translated(device.topLeft());
@@ -986,9 +1035,10 @@ void TileContentShadow::draw(QPainter* painter)
         }
     }
 
-    // 4. Laid down: the shadow, then the content, at device pixels, band by
-    // band so both stay on this thread. One to one on device pixels,
-    // smoothing changes nothing but has Qt fill instead of blit.
+    // 4. Laid down: the shadow, then the content, at device pixels: one to one
+    // onto a picture cut by the region repainted alone, in one pass; else band
+    // by band, so both stay on this thread, unsmoothed one to one (there
+    // smoothing changes nothing but has Qt fill instead of blit).
     const QTransform restore = painter->worldTransform();
     painter->setWorldTransform(QTransform());
     const QTransform device = painter->deviceTransform();
@@ -996,19 +1046,37 @@ void TileContentShadow::draw(QPainter* painter)
     const qreal ratio = content.devicePixelRatio();
     const bool oneToOne = device.type() <= QTransform::TxScale && device.m11() == ratio && device.m22() == ratio
         && corner == QPointF(corner.toPoint());
-    const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
-    if (oneToOne)
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const auto lay = [&] {
-        painter->drawImage(at, m_shadow);
-        painter->drawPixmap(at, content);
-    };
-    if (painter->paintEngine() && !painter->paintEngine()->systemClip().isEmpty())
-        kit::paintInBands(*painter, lay, oneToOne ? 0 : 24);
-    else // a picture of the tile: cut over the pictures themselves
-        kit::paintAreaInBands(*painter, QRectF(at, content.deviceIndependentSize()) | QRectF(at, m_shadow.deviceIndependentSize()),
-                              lay, 24);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    const QRegion clip = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
+    QPaintDevice* target = painter->device();
+    auto* image = oneToOne && target && target->devType() == QInternal::Image ? static_cast<QImage*>(target) : nullptr;
+    const QImage laid = image ? content.toImage() : QImage();
+    if (image && !clip.isEmpty() && !painter->hasClipping() && painter->opacity() == 1
+        && painter->compositionMode() == QPainter::CompositionMode_SourceOver
+        && (image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32)
+        && laid.format() == QImage::Format_ARGB32_Premultiplied && m_shadow.size() == laid.size()
+        && m_shadow.format() == QImage::Format_Alpha8) {
+        const QPoint origin = corner.toPoint();
+        for (const QRect& r : clip) {
+            const QRect area = r & QRect(origin, laid.size()) & image->rect();
+            for (int y = area.top(), from = area.left() - origin.x(); y <= area.bottom(); ++y)
+                layLine(reinterpret_cast<QRgb*>(image->scanLine(y)) + area.left(), m_shadow.constScanLine(y - origin.y()) + from,
+                        reinterpret_cast<const QRgb*>(laid.constScanLine(y - origin.y())) + from, area.width());
+        }
+    } else {
+        const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
+        if (oneToOne)
+            painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        const auto lay = [&] {
+            painter->drawImage(at, m_shadow);
+            painter->drawPixmap(at, content);
+        };
+        if (!clip.isEmpty())
+            kit::paintInBands(*painter, lay, oneToOne ? 0 : 24);
+        else // a picture of the tile: cut over the pictures themselves
+            kit::paintAreaInBands(*painter, QRectF(at, content.deviceIndependentSize()) | QRectF(at, m_shadow.deviceIndependentSize()),
+                                  lay, 24);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    }
     painter->setWorldTransform(restore);
     m_sourceAt = at;
     m_sourceTransform = restore;

@@ -18,23 +18,25 @@
 namespace qv {
 
 // A shadow made as TileContentShadow::shadowOf makes it, kept with the planes
-// its blur went through (after the pass along the rows, after the pass down
-// the columns): a change of the shape is blurred again only along its lines
-// and then down the columns those came out otherwise in, the same to the
-// byte as a shadow made whole. Only where the blur lands on whole device pixels.
+// its blur went through (along the rows, then down the columns): a change of
+// the shape is blurred again only along its lines and down the columns those
+// came out otherwise in, the same to the byte as a shadow made whole. Only
+// where the blur lands on whole device pixels.
 class KeptShadow {
 public:
     KeptShadow();
     ~KeptShadow();
-    // The shadow of `shape` made whole into `out`, its planes kept; false
-    // (nothing kept, `out` as it was) where its blur is not laid on whole pixels.
-    bool make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out);
+    // The shadow of `shape` (premultiplied or alpha alone, moved by `shift`
+    // whole pixels) made whole into `out`, its planes kept; false (nothing
+    // kept, `out` as it was) where its blur is not laid on whole pixels. A
+    // black shadow is made as alpha alone unless `out` is premultiplied already.
+    bool make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out, QPoint shift = {});
     // `out`, made by make, brought up to `shape`, whose alpha differs from the
     // last one's only inside `changed`: the rectangle of `out` laid again
     // (empty where the blur came out as it was), or nothing where it must be
     // made whole (another size, scale, colour or blur, or none kept).
     std::optional<QRect> update(const QImage& shape, const QList<QRect>& changed, const QColor& color, qreal blurRadius,
-                                QImage& out);
+                                QImage& out, QPoint shift = {});
 
 private:
     struct Planes;
@@ -43,7 +45,7 @@ private:
 
 // The drop shadow under a tile's content, drawn as Qt's drop shadow draws it
 // but blurred again only where the content's coverage changed (or whole for a
-// new size, scale or look): a repaint of unchanged content blits the kept
+// new size, scale or look): a repaint of unchanged content lays the kept
 // shadow and pixels. On screen, a small change in place (digits, a hand)
 // keeps the shadow made in that minute until the first change in a later
 // one, and a content moving inside its shape is shadowed at most twice a
@@ -71,8 +73,7 @@ public:
     // The clock that tells the minute a shadow on screen is kept through
     // (milliseconds since the epoch; tests). The wall clock by default.
     void setClock(std::function<qint64()> now) { m_now = std::move(now); }
-    // In a later minute than the kept shadow's, has it made again of the
-    // content as it is now (benchmarks, tests).
+    // In a later minute than the kept shadow's, has it made again of the content as it is now.
     void refreshHeld();
 
     // Marks a content widget changed only inside its own rectangle, not over
@@ -87,7 +88,7 @@ public:
     // around it (digits changing in their cells each second).
     static void updateContentInside(QWidget* content, const QRect& part);
 
-    // The blurred, tinted shadow of a premultiplied shape at device pixels.
+    // The blurred, tinted shadow of a premultiplied shape at device pixels (premultiplied).
     static QImage shadowOf(const QImage& shape, const QColor& color, qreal blurRadius);
     // Has each pixel of a premultiplied `image` inside `within` take `color`
     // at its own alpha, to the bit as Qt's fill in the source-in mode does.
@@ -138,15 +139,13 @@ private:
     void watchForChange();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    QImage m_shadow;
-    QImage m_shape; // the content moved by the offset, kept for the next blur
+    QImage m_shadow; // alpha alone where its colour is black
     KeptShadow m_kept; // the planes m_shadow was blurred through, where kept
     QByteArray m_coverage; // the content's alpha the shadow was last made from
     QSize m_coverageSize;
     qint64 m_coverageMass = 0; // its sum
     QElapsedTimer m_coverageAge; // since the kept coverage was taken
     bool m_deferred = false; // a change of coverage was left unshadowed
-    bool m_moving = false; // the last change was small: the content moves inside its shape
     Key m_key;
     qint64 m_sourceKey = 0;
     int m_blurs = 0;
@@ -159,8 +158,7 @@ private:
     QTransform m_sourceTransform;
     QPointer<QWidget> m_widget;
     bool m_contentOnly = false; // while updateContent marks the content
-    // Kept by Qt in place of the content's pixels while those are brought up to date in parts.
-    QPixmap m_watch;
+    QPixmap m_watch; // kept by Qt in place of the content's pixels while those are brought up to date in parts
     bool m_passingPaints = false; // while the watch is made
     int m_watches = 0;
     int m_droppedWatches = 0; // watches in a row the content's next change dropped

@@ -944,6 +944,53 @@ TEST(KeptShadow, AChangeBlurredAgainWhereItReachesGivesTheWholeShadowToTheByte)
     EXPECT_FALSE(kept.update(odd, {QRect(0, 0, 9, 9)}, color, 9, shadow));
 }
 
+TEST(KeptShadow, ABlackShadowIsKeptAsItsAlphasOfTheShapeMovedByWholePixels)
+{
+    // A black shadow is kept as alpha alone, read from the shape in place
+    // with its offset: drawn, it must be the premultiplied shadow of the shape
+    // moved, made whole and brought up to date, also with two kept shadows of
+    // other sizes updated in turn (they share their scratch).
+    const QColor black(0, 0, 0, 89);
+    const auto moved = [](const QImage& shape, QPoint by) {
+        QImage out(shape.size(), QImage::Format_ARGB32_Premultiplied);
+        out.setDevicePixelRatio(shape.devicePixelRatio());
+        out.fill(0);
+        QPainter p(&out);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPointF(by) / shape.devicePixelRatio(), shape);
+        return out;
+    };
+    struct Case {
+        QSize size;
+        qreal scale;
+        qreal radius;
+        QPoint shift;
+    };
+    const std::vector<Case> cases{{{196, 196}, 1, 6, {0, 1}}, {{151, 121}, 1, 2.7, {0, 1}}, {{392, 392}, 2, 12, {0, 2}},
+                                  {{150, 120}, 1, 0, {-3, 2}}, {{1, 1}, 1, 6, {0, 1}}};
+    std::vector<KeptShadow> kept(cases.size());
+    std::vector<QImage> shadows(cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const QImage shape = plate(c.size, c.scale, "12");
+        ASSERT_TRUE(kept[i].make(shape, black, c.radius, shadows[i], c.shift));
+        EXPECT_EQ(shadows[i].format(), QImage::Format_Alpha8);
+        EXPECT_EQ(shadows[i].convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  TileContentShadow::shadowOf(moved(shape, c.shift), black, c.radius))
+            << i;
+    }
+    for (const char* number : {"13", "47", "12"}) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            const QImage after = plate(c.size, c.scale, number, 60);
+            ASSERT_TRUE(kept[i].update(after, {after.rect()}, black, c.radius, shadows[i], c.shift)) << i;
+            EXPECT_EQ(shadows[i].convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                      TileContentShadow::shadowOf(moved(after, c.shift), black, c.radius))
+                << i << " " << number;
+        }
+    }
+}
+
 TEST(TileContentShadow, ChangesFarApartAreShadowedAgainEachOnItsOwn)
 {
     // Blurred again in two places far apart, on lines and columns apart: the

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The content shadow's frame benchmarks of two builds counted in instructions
+# instead of time (a loaded machine moves times, not counts): each build's
+# bench_host runs each benchmark under callgrind, counting only inside the
+# shadow's own work (its draw for the repaint and new-second frames, the kept
+# shadow's update, a whole shadow), and prints the instructions a call for
+# both and their ratio (after / before). Slow: about half a minute a benchmark.
+# Usage: shadow-frame-instructions.sh BEFORE_BENCH_HOST AFTER_BENCH_HOST [FILTER]
+set -euo pipefail
+before="${1:?the bench_host of the build before}"
+after="${2:?the bench_host of the build after}"
+filter="${3:-.}"
+for bin in "$before" "$after"; do
+    [[ -x $bin ]] || { echo "shadow-frame-instructions: no $bin (build its bench_host target)" >&2; exit 2; }
+done
+command -v valgrind >/dev/null || { echo "shadow-frame-instructions: valgrind is missing" >&2; exit 2; }
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen
+# Each benchmark and the function its frames are counted in.
+cases=(
+    "BM_ShadowedContentRepaint/[0-7]$ qv::TileContentShadow::draw(QPainter*)"
+    "BM_LargeTileNewSecond/[01]$ qv::TileContentShadow::draw(QPainter*)"
+    "BM_KeptShadowNewDigits$ qv::KeptShadow::update(QImage const&, QList<QRect> const&, QColor const&, double, QImage&"
+    "BM_ContentShadowWhole/1$ qv::TileContentShadow::shadowOf(QImage const&, QColor const&, double)"
+)
+count() { # which bin benchmark function
+    local out="$work/$1-${3//[^A-Za-z0-9]/_}.out"
+    valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect="$4*" "$2" \
+        --benchmark_filter="^$3" --benchmark_min_time=0.5 >/dev/null 2>&1 || true
+    # The calls into the function (callgrind_annotate's count of them) and the instructions inside.
+    # Each function's block lists its callers ("<", with their counts) and then itself ("*").
+    callgrind_annotate --tree=caller --inclusive=yes "$out" 2>/dev/null | awk -v f="$4" '
+        /^ *[0-9,]+ .*PROGRAM TOTALS/ {gsub(",", "", $1); total = $1}
+        /^ *$/ {block = 0}
+        /< / {if (match($0, /\(([0-9,]+)x\)/)) {n = substr($0, RSTART + 1, RLENGTH - 3); gsub(",", "", n); block += n}}
+        /\* / && index($0, "???:" f) && !index($0, "{lambda") {calls += block}
+        END {printf "%d %d\n", total, calls}'
+}
+printf "%-36s %12s %12s %7s\n" "benchmark (instructions a call)" "before" "after" "ratio"
+for c in "${cases[@]}"; do
+    pattern="${c%% *}" function="${c#* }"
+    for name in $(QT_QPA_PLATFORM=offscreen "$after" --benchmark_list_tests --benchmark_filter="^$pattern" 2>/dev/null); do
+        [[ $name =~ $filter ]] || continue
+        read -r bt bc < <(count before "$before" "$name" "$function")
+        read -r at ac < <(count after "$after" "$name" "$function")
+        awk -v n="$name" -v bt="$bt" -v bc="$bc" -v at="$at" -v ac="$ac" 'BEGIN {
+            b = bc ? bt / bc : 0; a = ac ? at / ac : 0
+            printf "%-36s %12.0f %12.0f %7.2f\n", n, b, a, b ? a / b : 0}'
+    done
+done
