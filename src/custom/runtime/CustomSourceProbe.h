@@ -10,7 +10,6 @@
 #include <optional>
 #include <variant>
 
-class QNetworkAccessManager;
 
 namespace QCoro {
 template <typename T>
@@ -75,7 +74,6 @@ public:
 
 private:
     int m_timeoutMs;
-    std::unique_ptr<QNetworkAccessManager> m_network;
 };
 
 } // namespace qv
