@@ -10,7 +10,6 @@
 #include <optional>
 #include <variant>
 
-
 namespace QCoro {
 template <typename T>
 class Task;
