@@ -9,7 +9,6 @@
 #include <optional>
 #include <variant>
 
-class QNetworkAccessManager;
 
 namespace qv::platform {
 
@@ -80,7 +79,6 @@ private:
 
     Settings m_settings;
     std::optional<QString> m_resolvedModel;
-    std::unique_ptr<QNetworkAccessManager> m_network;
 };
 
 // One dialogue with the server: the instructions as the "system" message,

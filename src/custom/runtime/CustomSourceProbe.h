@@ -10,8 +10,6 @@
 #include <optional>
 #include <variant>
 
-class QNetworkAccessManager;
-
 namespace QCoro {
 template <typename T>
 class Task;
@@ -75,7 +73,6 @@ public:
 
 private:
     int m_timeoutMs;
-    std::unique_ptr<QNetworkAccessManager> m_network;
 };
 
 } // namespace qv

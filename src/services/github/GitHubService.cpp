@@ -1,5 +1,6 @@
 #include "services/github/GitHubService.h"
 
+#include "platform/Network.h"
 #include "platform/SecretStore.h"
 #include "services/network/BoundedReader.h"
 #include "services/weather/WeatherFetch.h"
@@ -104,9 +105,9 @@ private:
         QNetworkReply* reply = nullptr;
         if (body) {
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-            reply = WeatherFetch::manager().post(request, *body);
+            reply = Network::manager().post(request, *body);
         } else {
-            reply = WeatherFetch::manager().get(request);
+            reply = Network::manager().get(request);
         }
         BoundedReader* reader = BoundedReader::attach(reply, {GitHubService::capBytes, GitHubService::timeoutMs, GitHubService::timeoutMs});
         m_replies << reply;

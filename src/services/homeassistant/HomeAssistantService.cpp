@@ -1,5 +1,6 @@
 #include "services/homeassistant/HomeAssistantService.h"
 
+#include "platform/Network.h"
 #include "platform/SecretStore.h"
 #include "services/network/BoundedReader.h"
 #include "settings/Blanks.h"
@@ -439,11 +440,7 @@ HomeAssistantService::Transport HomeAssistantService::networkTransport()
 {
     return [](const QByteArray& method, const QUrl& url, const QString& token, const std::optional<QByteArray>& body,
               QObject* context, std::function<void(Answer)> done) {
-        static QNetworkAccessManager* manager = [] {
-            auto* m = new QNetworkAccessManager; // lives as long as the process
-            m->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-            return m;
-        }();
+        QNetworkAccessManager* manager = &Network::manager();
         QNetworkRequest request(url);
         // The token goes to this address alone: a redirect is an answer, never followed.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);

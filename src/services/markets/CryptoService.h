@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
 
 namespace qv {
 
@@ -87,7 +86,6 @@ private:
     void markUnreachable(const QStringList& ids, const QString& currency);
 
     QUrl m_origin;
-    QNetworkAccessManager* m_manager = nullptr;
     std::function<QDateTime()> m_clock;
     Quotes m_quotes;
     QSet<QString> m_unreachable;

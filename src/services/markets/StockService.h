@@ -9,7 +9,6 @@
 #include <QVector>
 #include <optional>
 
-class QNetworkAccessManager;
 
 namespace qv {
 
@@ -74,7 +73,6 @@ private:
     QCoro::Task<> run(QString symbol);
 
     QUrl m_origin;
-    QNetworkAccessManager* m_manager = nullptr;
     std::function<QDateTime()> m_clock;
     QHash<QString, StockQuote> m_quotes;
     QSet<QString> m_unknown;

@@ -1,5 +1,6 @@
 #include "services/sports/SportsService.h"
 
+#include "platform/Network.h"
 #include "services/network/BoundedReader.h"
 #include "services/sports/OpenLigaDb.h"
 #include "services/sports/SportsRules.h"
@@ -22,10 +23,6 @@ SportsService::SportsService(BaseSource base, Clock clock, QObject* parent)
     , m_base(std::move(base))
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
 {
-    m_network = new QNetworkAccessManager(this);
-    m_network->setTransferTimeout(transferTimeoutMs);
-    // Only the endpoint's own origin: a redirect elsewhere fails the request.
-    m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 SportsService::~SportsService() = default;
@@ -280,8 +277,10 @@ void SportsService::fetch(const QUrl& address, const QString& what, Answer done)
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    // Only the endpoint's own origin: a redirect elsewhere fails the request.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    QNetworkReply* reply = m_network->get(request);
+    request.setTransferTimeout(transferTimeoutMs);
+    QNetworkReply* reply = Network::manager().get(request);
     // The cap is held while the body arrives: a longer declared length ends the reply at its headers.
     BoundedReader* reader = BoundedReader::attach(reply, {capBytes - 1, transferTimeoutMs, 0});
     connect(reply, &QNetworkReply::finished, this, [reply, reader, what, done = std::move(done)] {

@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
 
 namespace qv {
 
@@ -95,7 +94,6 @@ private:
     BaseSource m_base;
     DatabaseSource m_database;
     Clock m_clock;
-    QNetworkAccessManager* m_network = nullptr;
     QHash<QString, SportsMatchday> m_matchdays;
     QHash<QString, SportsTable> m_tables;
     QSet<QString> m_failed;

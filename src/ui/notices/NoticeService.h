@@ -13,7 +13,6 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
 #include <QNetworkReply>
 class QTimer;
 
@@ -130,7 +129,6 @@ private:
     bool m_started = false;
     QSet<QString> m_testDismissed;
 
-    QNetworkAccessManager* m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     QPointer<BoundedReader> m_reader;
 };

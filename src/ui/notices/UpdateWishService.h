@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
 
 namespace qv {
 
@@ -46,7 +45,6 @@ public:
 
 private:
     Setup m_setup;
-    QNetworkAccessManager* m_network = nullptr;
 };
 
 } // namespace qv
