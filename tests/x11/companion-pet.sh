@@ -42,7 +42,14 @@ for wid in $(wait_app_windows "$app_pid"); do
 done
 for _ in $(seq 100); do (($(app_windows "$app_pid" | wc -l) <= 1)) && break; sleep 0.05; done
 check "the companion's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
-area="$(window_crop "$window")"
+# A loaded machine may place the tile after it maps: click where it settled.
+area=""
+for _ in $(seq 50); do
+    now="$(window_crop "$window")"
+    [[ "$now" == "$area" ]] && break
+    area="$now"
+    sleep 0.2
+done
 read -r w h x y <<<"$(echo "$area" | sed 's/[x+]/ /g')"
 # The upper half, where the hearts rise, before and after the click.
 top="${w}x$((h / 2))+${x}+${y}"
