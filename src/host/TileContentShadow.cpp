@@ -682,10 +682,6 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
         ++m_held;
         return std::nullopt;
     };
-    // Held in this minute already: kept while the change stays where it was held, well within its share.
-    if (m_holding && sameMinute && m_deferred && m_coverageMass > 0 && !m_heldBounds.isEmpty()
-        && changed * 2 * heldShare <= m_coverageMass && m_heldBounds.contains(where))
-        return hold();
     m_deferred = false;
     // On screen, a small change in place (new digits, a hand) keeps the
     // minute's shadow until the first change in a later one (no timer wakes a
@@ -693,12 +689,8 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     const QList<QRect> groups = m_holding && sameMinute && m_coverageMass > 0 && changed * heldShare <= m_coverageMass
         ? groupsOf(argb, where)
         : QList<QRect>();
-    m_heldBounds = QRect();
     if (!smallInPlace(argb, changed, groups))
         return keep(where, bands);
-    for (const QRect& part : groups)
-        m_heldBounds |= part;
-    m_heldBounds.adjust(-2, -2, 2, 2);
     return hold();
 }
 

@@ -166,7 +166,6 @@ private:
     bool m_holding = false; // while the content is drawn again on screen
     qint64 m_shadowMinute = -1;
     int m_held = 0;
-    QRect m_heldBounds; // where the change a kept shadow left out lay
     std::function<qint64()> m_now;
 };
 
