@@ -76,8 +76,7 @@ void tickOnDesk(NetworkView& view, const NetSample& sample)
 // receiving with nothing sent), the body
 // laid out again, and the window's repaint through the content's shadow.
 // The chart is full (60 pairs) before the measure starts. The seconds are
-// half a second apart or more, as the shadow paces a content that changes
-// faster than that.
+// half a second apart or more, as readings come.
 void BM_NetworkSecondOnDesk(benchmark::State& state, WidgetSize size)
 {
     registerBuiltInWidgetViews();

@@ -632,7 +632,6 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
             for (int y = r.top(); y <= r.bottom(); ++y)
                 m_coverageMass += keepAlphas(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + r.left(),
                                              coverage + qsizetype(y) * width + r.left(), r.width());
-        m_coverageAge.start();
         m_changedParts = parts;
         return changed;
     };
@@ -677,34 +676,21 @@ std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const
     // On screen, the first change in a new minute is shadowed as it is; one
     // left unshadowed is shadowed with the next one that may be.
     const bool sameMinute = minute() == m_shadowMinute;
-    const bool settled = (!m_holding || sameMinute) && m_coverageAge.isValid() && m_coverageAge.elapsed() < 500;
     const auto hold = [&] {
         m_deferred = true;
         m_deferredBounds = looked;
         ++m_held;
         return std::nullopt;
     };
-    // Held in this minute already: kept while the change stays where it was held, well within its share.
-    if (m_holding && sameMinute && m_deferred && m_coverageMass > 0 && !m_heldBounds.isEmpty()
-        && changed * 2 * heldShare <= m_coverageMass && m_heldBounds.contains(where))
-        return hold();
     m_deferred = false;
-    // A content moving inside its own shape (drifting flakes), within a
-    // twentieth of its coverage, is shadowed again at most twice a second.
-    if (changed * 20 <= m_coverageMass && settled)
-        return hold();
     // On screen, a small change in place (new digits, a hand) keeps the
     // minute's shadow until the first change in a later one (no timer wakes a
     // still tile for it); content that moves, scrolls, comes or goes is shadowed at once.
     const QList<QRect> groups = m_holding && sameMinute && m_coverageMass > 0 && changed * heldShare <= m_coverageMass
         ? groupsOf(argb, where)
         : QList<QRect>();
-    m_heldBounds = QRect();
     if (!smallInPlace(argb, changed, groups))
         return keep(where, bands);
-    for (const QRect& part : groups)
-        m_heldBounds |= part;
-    m_heldBounds.adjust(-2, -2, 2, 2);
     return hold();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
 #include <QPixmap>
@@ -48,9 +47,8 @@ private:
 // new size, scale or look): a repaint of unchanged content lays the kept
 // shadow and pixels. On screen, a small change in place (digits, a hand)
 // keeps the shadow made in that minute until the first change in a later
-// one, and a content moving inside its shape is shadowed at most twice a
-// second; content that moves or scrolls is shadowed at once, and pictures
-// follow each change.
+// one; content that moves, scrolls or changes more is shadowed at once, and
+// pictures follow each change.
 class TileContentShadow : public QGraphicsDropShadowEffect {
     Q_OBJECT
 public:
@@ -144,7 +142,6 @@ private:
     QByteArray m_coverage; // the content's alpha the shadow was last made from
     QSize m_coverageSize;
     qint64 m_coverageMass = 0; // its sum
-    QElapsedTimer m_coverageAge; // since the kept coverage was taken
     bool m_deferred = false; // a change of coverage was left unshadowed
     Key m_key;
     qint64 m_sourceKey = 0;
@@ -169,7 +166,6 @@ private:
     bool m_holding = false; // while the content is drawn again on screen
     qint64 m_shadowMinute = -1;
     int m_held = 0;
-    QRect m_heldBounds; // where the change a kept shadow left out lay
     std::function<qint64()> m_now;
 };
 

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
@@ -195,23 +194,22 @@ TEST(TileContentShadow, BlursOnlyWhenTheContentsCoverageChanges)
     EXPECT_EQ(shadow->blurs(), 3);
     EXPECT_EQ(shadow->held(), held);
 
-    // A see-through card with a dot drifting over it, frame after frame, keeps
-    // its shadow; a new shape is shadowed at once.
+    // A see-through card with a dot drifting over it: each frame's shadow
+    // is the one a card drawn afresh with the dot there casts.
     card->color = QColor(255, 255, 0, 160);
-    card->dot = QPoint(20, 20);
-    card->update();
-    draw(host);
-    const int made = shadow->blurs();
-    for (int x = 21; x < 40; ++x) {
+    for (int x = 20; x < 26; ++x) {
         card->dot = QPoint(x, 20 + x % 7);
         card->update();
-        draw(host);
+        const QImage drifted = draw(host);
+        QWidget twin;
+        twin.resize(host.size());
+        auto* same = new Card;
+        same->color = card->color;
+        same->width = card->width;
+        same->dot = card->dot;
+        shadowOn(twin, same, card->geometry(), shadow->blurRadius(), shadow->offset().y());
+        EXPECT_EQ(worstLevel(drifted, draw(twin)), 0) << x;
     }
-    EXPECT_EQ(shadow->blurs(), made);
-    card->width = 30;
-    card->update();
-    draw(host);
-    EXPECT_EQ(shadow->blurs(), made + 1);
 }
 
 namespace {
@@ -1097,10 +1095,6 @@ TEST(TileContentShadow, OnScreenASmallChangeInPlaceKeepsItsMinutesShadowButScrol
     show(tile, nullptr);
     ASSERT_EQ(tile.shadow->blurs(), 1);
     const QRect digit = QRect(30, 160, 6, 10).translated(tile.reading->pos());
-    // Readings come a second apart: past the half second a content moving
-    // inside its shape waits before it is shadowed again.
-    const auto aSecondLater = [] { QThread::msleep(510); };
-    aSecondLater();
 
     // A new digit: shown at once, the shadow kept; the window differs from
     // one drawn afresh only in the shadow around the digit. So does the next
@@ -1133,7 +1127,6 @@ TEST(TileContentShadow, OnScreenASmallChangeInPlaceKeepsItsMinutesShadowButScrol
     settle();
     EXPECT_EQ(tile.shadow->blurs(), 3);
     EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.reading)), 1);
-    aSecondLater();
     tile.reading->digitLeft = 200;
     tile.reading->update();
     settle();
@@ -1211,7 +1204,6 @@ TEST(TileContentShadow, DigitsMarkedInsideTheirCellsRepaintThemAloneWhileTheMinu
     show(host, digits, nullptr);
     auto* shadow = static_cast<TileContentShadow*>(digits->graphicsEffect());
     host.installEventFilter(&painted);
-    QThread::msleep(510); // a second apart, as readings come
     const QRect first(30, 160, 6, 10), second(180, 160, 6, 10);
 
     digits->digitWidth = 3;
@@ -1265,7 +1257,6 @@ TEST(TileContentShadow, AChangeHeldInTheMinuteIsShadowedWithALaterChangeInPartsE
     TwoDigits* digits = nullptr;
     show(host, digits, nullptr);
     auto* shadow = static_cast<TileContentShadow*>(digits->graphicsEffect());
-    QThread::msleep(510);
     digits->digitWidth = 3;
     TileContentShadow::updateContentInside(digits, QRect(30, 160, 6, 10));
     settle();
@@ -1387,9 +1378,7 @@ TEST(TileContentShadow, ACoverageChangeInALinesLastFewPixelsAloneIsShadowed)
         settle();
         ASSERT_NE(host.backingStore(), nullptr);
         ASSERT_NE(fresh.backingStore(), nullptr);
-        // A second apart and in a later minute: neither paced nor held.
-        QThread::msleep(510);
-        now += 60000;
+        now += 60000; // in a later minute: not held
         const int blurs = shadow->blurs();
         bars->right = c.after;
         bars->update();
