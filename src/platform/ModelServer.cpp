@@ -1,7 +1,5 @@
 #include "ModelServer.h"
 
-#include "platform/Network.h"
-
 #include <QCoro/QCoroNetworkReply>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -174,7 +172,9 @@ QCoro::Task<ModelServer::Listing> ModelServer::list()
 {
     if (!acceptedBase(m_settings.base.toString()))
         co_return Listing{};
-    const Exchange answer = co_await exchange(Network::manager(), serverRequest(m_settings, QString::fromLatin1("/models")), "GET", {},
+    if (!m_network)
+        m_network = std::make_unique<QNetworkAccessManager>();
+    const Exchange answer = co_await exchange(*m_network, serverRequest(m_settings, QString::fromLatin1("/models")), "GET", {},
                                               largestList, m_settings.listTimeoutMs);
     if (answer.failed || answer.timedOut || answer.tooLarge)
         co_return Listing{};
@@ -278,6 +278,8 @@ QCoro::Task<ModelServer::Answer> ModelServer::complete(QList<Message> messages)
     if (!acceptedBase(m_settings.base.toString()))
         co_return Error{QString::fromLatin1("The model server address is not used: only https, or http on this computer."),
                         std::nullopt, false};
+    if (!m_network)
+        m_network = std::make_unique<QNetworkAccessManager>();
     const QString model = co_await modelName();
     if (model.isEmpty())
         co_return Error{QString::fromLatin1("The model server at %1 names no model.").arg(host), std::nullopt, false};
@@ -286,7 +288,7 @@ QCoro::Task<ModelServer::Answer> ModelServer::complete(QList<Message> messages)
     QNetworkRequest request = serverRequest(m_settings, QString::fromLatin1("/chat/completions"));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     const std::string text = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    const Exchange answer = co_await exchange(Network::manager(), request, "POST", QByteArray::fromStdString(text), largestAnswer,
+    const Exchange answer = co_await exchange(*m_network, request, "POST", QByteArray::fromStdString(text), largestAnswer,
                                               m_settings.turnTimeoutMs);
     if (answer.timedOut)
         co_return Error{QString::fromLatin1("The model server at %1 did not answer in time.").arg(host), std::nullopt, false};

@@ -9,6 +9,7 @@
 #include <optional>
 #include <variant>
 
+class QNetworkAccessManager;
 
 namespace qv::platform {
 
@@ -79,6 +80,7 @@ private:
 
     Settings m_settings;
     std::optional<QString> m_resolvedModel;
+    std::unique_ptr<QNetworkAccessManager> m_network;
 };
 
 // One dialogue with the server: the instructions as the "system" message,

@@ -1,7 +1,6 @@
 #include "CustomSourceProbe.h"
 
 #include "custom/document/CustomFileSource.h"
-#include "platform/Network.h"
 #include "services/network/BoundedReader.h"
 #include "settings/Localization.h"
 
@@ -9,6 +8,8 @@
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTask>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -19,6 +20,14 @@
 namespace qv {
 
 namespace {
+
+// Custom sources never send or keep cookies.
+class ProbeNoCookies : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
 
 bool sameOrigin(const QUrl& a, const QUrl& b)
 {
@@ -226,6 +235,10 @@ QCoro::Task<CustomSourceProbe::Result> CustomSourceProbe::answer(CustomSource so
     if (!std::holds_alternative<QUrl>(resolved) || hasUnsafeHeader(source))
         co_return Failure{addressMessage(), std::nullopt};
     const QUrl origin = std::get<QUrl>(resolved);
+    if (!m_network) {
+        m_network = std::make_unique<QNetworkAccessManager>();
+        m_network->setCookieJar(new ProbeNoCookies(m_network.get()));
+    }
     const qint64 limit = limitFor(source.format);
     const auto headers = source.renderedHeaders(QDateTime::currentDateTimeUtc());
     QUrl url = origin;
@@ -239,7 +252,7 @@ QCoro::Task<CustomSourceProbe::Result> CustomSourceProbe::answer(CustomSource so
         request.setRawHeader("User-Agent", userAgent().toUtf8());
         for (auto it = headers.cbegin(); it != headers.cend(); ++it)
             request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
-        QNetworkReply* reply = Network::manager().get(request);
+        QNetworkReply* reply = m_network->get(request);
         BoundedReader* bounded = BoundedReader::attach(reply, {limit, m_timeoutMs, m_timeoutMs});
         QPointer<QNetworkReply> guard(reply);
         co_await reply;

@@ -10,6 +10,8 @@
 #include <optional>
 #include <variant>
 
+class QNetworkAccessManager;
+
 namespace QCoro {
 template <typename T>
 class Task;
@@ -73,6 +75,7 @@ public:
 
 private:
     int m_timeoutMs;
+    std::unique_ptr<QNetworkAccessManager> m_network;
 };
 
 } // namespace qv

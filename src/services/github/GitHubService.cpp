@@ -1,6 +1,5 @@
 #include "services/github/GitHubService.h"
 
-#include "platform/Network.h"
 #include "platform/SecretStore.h"
 #include "services/network/BoundedReader.h"
 #include "services/weather/WeatherFetch.h"
@@ -105,9 +104,9 @@ private:
         QNetworkReply* reply = nullptr;
         if (body) {
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-            reply = Network::manager().post(request, *body);
+            reply = WeatherFetch::manager().post(request, *body);
         } else {
-            reply = Network::manager().get(request);
+            reply = WeatherFetch::manager().get(request);
         }
         BoundedReader* reader = BoundedReader::attach(reply, {GitHubService::capBytes, GitHubService::timeoutMs, GitHubService::timeoutMs});
         m_replies << reply;

@@ -1,6 +1,5 @@
 #include "services/homeassistant/HomeAssistantService.h"
 
-#include "platform/Network.h"
 #include "platform/SecretStore.h"
 #include "services/network/BoundedReader.h"
 #include "settings/Blanks.h"
@@ -440,7 +439,11 @@ HomeAssistantService::Transport HomeAssistantService::networkTransport()
 {
     return [](const QByteArray& method, const QUrl& url, const QString& token, const std::optional<QByteArray>& body,
               QObject* context, std::function<void(Answer)> done) {
-        QNetworkAccessManager* manager = &Network::manager();
+        static QNetworkAccessManager* manager = [] {
+            auto* m = new QNetworkAccessManager; // lives as long as the process
+            m->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+            return m;
+        }();
         QNetworkRequest request(url);
         // The token goes to this address alone: a redirect is an answer, never followed.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);

@@ -286,10 +286,12 @@ QUrl CryptoService::historyAddress(const QUrl& origin, const QString& id, const 
 
 QCoro::Task<std::optional<CryptoService::Quotes>> CryptoService::fetch(QString idsParam, QString currency)
 {
+    if (!m_manager)
+        m_manager = makeMarketManager(this);
     const QUrl url = priceAddress(origin(), idsParam, currency);
     if (!url.isValid() || url.isEmpty())
         co_return std::nullopt;
-    const WeatherReply reply = co_await marketGet(url, 15000, WeatherFetch::SmallCap);
+    const WeatherReply reply = co_await marketGet(m_manager, url, 15000, WeatherFetch::SmallCap);
     if (reply.error) {
         if (*reply.error != WxFetchError::badStatus)
             qCWarning(lcCrypto) << "crypto fetch failed:" << reply.detail;
@@ -300,10 +302,12 @@ QCoro::Task<std::optional<CryptoService::Quotes>> CryptoService::fetch(QString i
 
 QCoro::Task<std::optional<QVector<double>>> CryptoService::fetchHistory(QString id, QString currency)
 {
+    if (!m_manager)
+        m_manager = makeMarketManager(this);
     const QUrl url = historyAddress(origin(), id, currency);
     if (!url.isValid() || url.isEmpty())
         co_return std::nullopt;
-    const WeatherReply reply = co_await marketGet(url, 15000, 999999);
+    const WeatherReply reply = co_await marketGet(m_manager, url, 15000, 999999);
     if (reply.error) {
         if (*reply.error != WxFetchError::badStatus && *reply.error != WxFetchError::tooLarge)
             qCWarning(lcCrypto) << "crypto history failed:" << reply.detail;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class QNetworkAccessManager;
 
 namespace qv {
 
@@ -86,6 +87,7 @@ private:
     void markUnreachable(const QStringList& ids, const QString& currency);
 
     QUrl m_origin;
+    QNetworkAccessManager* m_manager = nullptr;
     std::function<QDateTime()> m_clock;
     Quotes m_quotes;
     QSet<QString> m_unreachable;

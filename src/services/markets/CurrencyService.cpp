@@ -189,11 +189,13 @@ QCoro::Task<> CurrencyService::run(QString key, QString base, QStringList symbol
 
 QCoro::Task<std::optional<ReferenceRates>> CurrencyService::fetch(QString base, QStringList symbols)
 {
+    if (!m_manager)
+        m_manager = makeMarketManager(this);
     const QUrl origin = m_origin.isEmpty() ? MarketHosts::origin(MarketHosts::Host::currency) : m_origin;
     const QUrl url = address(origin, base, symbols);
     if (!url.isValid() || url.isEmpty())
         co_return std::nullopt;
-    const WeatherReply reply = co_await marketGet(url, 12000, WeatherFetch::SmallCap);
+    const WeatherReply reply = co_await marketGet(m_manager, url, 12000, WeatherFetch::SmallCap);
     if (reply.error) {
         if (*reply.error == WxFetchError::badStatus)
             qCInfo(lcCurrency) << "currency: HTTP" << reply.status;

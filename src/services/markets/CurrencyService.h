@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class QNetworkAccessManager;
 
 namespace qv {
 
@@ -75,6 +76,7 @@ private:
     QCoro::Task<> run(QString key, QString base, QStringList symbols, QDateTime now);
 
     QUrl m_origin;
+    QNetworkAccessManager* m_manager = nullptr;
     Fetch m_fetch;
     std::function<QDateTime()> m_clock;
     QHash<QString, ReferenceRates> m_latest;

@@ -1,10 +1,10 @@
 #include "services/markets/MarketHosts.h"
 
-#include "platform/Network.h"
 #include "services/weather/WeatherHosts.h"
 #include "settings/Preferences.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 
 Q_LOGGING_CATEGORY(lcCrypto, "quorvane.crypto")
 Q_LOGGING_CATEGORY(lcCurrency, "quorvane.currency")
@@ -54,12 +54,20 @@ bool isHostKey(const QString& key)
 
 } // namespace MarketHosts
 
-QCoro::Task<WeatherReply> marketGet(QUrl url, int timeoutMs, qint64 cap,
+QNetworkAccessManager* makeMarketManager(QObject* parent)
+{
+    auto* m = new QNetworkAccessManager(parent);
+    m->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    return m;
+}
+
+QCoro::Task<WeatherReply> marketGet(QNetworkAccessManager* manager, QUrl url, int timeoutMs, qint64 cap,
                                     QList<QPair<QByteArray, QByteArray>> headers)
 {
     WeatherRequest request = WeatherFetch::request(url, timeoutMs, cap);
     request.exactly200 = true;
     request.headers = std::move(headers);
+    request.manager = manager;
     co_return co_await WeatherFetch::get(std::move(request));
 }
 

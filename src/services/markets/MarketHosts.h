@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QUrl>
 
+class QNetworkAccessManager;
 
 Q_DECLARE_LOGGING_CATEGORY(lcCrypto)
 Q_DECLARE_LOGGING_CATEGORY(lcCurrency)
@@ -31,10 +32,13 @@ bool isHostKey(const QString& key);
 
 } // namespace MarketHosts
 
-// One GET on the process's shared access manager, no cookies, same-origin
-// redirects only, with the bounded reader (`cap` checked against the
+// A network access manager of a market service's own: no cookies kept,
+// same-origin redirects only.
+QNetworkAccessManager* makeMarketManager(QObject* parent);
+
+// One GET on `manager` with the bounded reader (`cap` checked against the
 // announced length first, then while it arrives); only status 200 counts.
-QCoro::Task<WeatherReply> marketGet(QUrl url, int timeoutMs, qint64 cap,
+QCoro::Task<WeatherReply> marketGet(QNetworkAccessManager* manager, QUrl url, int timeoutMs, qint64 cap,
                                     QList<QPair<QByteArray, QByteArray>> headers = {});
 
 // A text as one path segment: everything outside the unreserved characters

@@ -247,6 +247,8 @@ StockService::Answer StockService::judge(int status, bool transportError, const 
 
 QCoro::Task<StockService::Answer> StockService::fetch(QString symbol)
 {
+    if (!m_manager)
+        m_manager = makeMarketManager(this);
     const QUrl url = address(m_origin.isEmpty() ? MarketHosts::origin(MarketHosts::Host::stocks) : m_origin, symbol);
     // "." and ".." name no symbol: nothing is sent.
     if (!url.isValid() || url.isEmpty())
@@ -254,7 +256,7 @@ QCoro::Task<StockService::Answer> StockService::fetch(QString symbol)
     // Named before the await: GCC 12 mishandles temporaries in co_await operands.
     QList<QPair<QByteArray, QByteArray>> headers;
     headers.append({QByteArrayLiteral("User-Agent"), QByteArrayLiteral("Mozilla/5.0 (X11; Linux x86_64)")});
-    const WeatherReply reply = co_await marketGet(url, 15000, 1024 * 1024, headers);
+    const WeatherReply reply = co_await marketGet(m_manager, url, 15000, 1024 * 1024, headers);
     if (reply.error && *reply.error != WxFetchError::badStatus) {
         qCWarning(lcStocks) << "stock fetch failed:" << reply.detail;
         co_return Answer{Outcome::failed, std::nullopt};

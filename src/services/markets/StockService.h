@@ -9,6 +9,7 @@
 #include <QVector>
 #include <optional>
 
+class QNetworkAccessManager;
 
 namespace qv {
 
@@ -73,6 +74,7 @@ private:
     QCoro::Task<> run(QString symbol);
 
     QUrl m_origin;
+    QNetworkAccessManager* m_manager = nullptr;
     std::function<QDateTime()> m_clock;
     QHash<QString, StockQuote> m_quotes;
     QSet<QString> m_unknown;

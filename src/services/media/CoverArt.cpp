@@ -1,6 +1,5 @@
 #include "services/media/CoverArt.h"
 
-#include "platform/Network.h"
 #include "platform/OffMainThread.h"
 #include "services/media/MediaLog.h"
 #include "services/weather/WeatherHosts.h"
@@ -14,6 +13,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
@@ -29,6 +30,14 @@ namespace {
 
 const QString kDefaultOembed = QStringLiteral("https://open.spotify.com");
 const QString kDefaultStore = QStringLiteral("https://itunes.apple.com");
+
+// Keeps nothing: lookups carry no cookies in or out.
+class NoCookies : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
 
 bool loopback(const QString& host)
 {
@@ -57,6 +66,16 @@ CoverArt::CoverArt(Preferences* preferences, QObject* parent)
 CoverArt::~CoverArt() = default;
 
 Preferences& CoverArt::prefs() const { return m_prefs ? *m_prefs : Preferences::standard(); }
+
+QNetworkAccessManager* CoverArt::net()
+{
+    if (!m_net) {
+        m_net = new QNetworkAccessManager(this);
+        m_net->setCookieJar(new NoCookies(m_net));
+        m_net->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+    return m_net;
+}
 
 QUrl CoverArt::oembedBase() const
 {
@@ -333,11 +352,7 @@ void CoverArt::get(const QUrl& url, qint64 cap, Got done)
     request.setTransferTimeout(requestTimeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    // Lookups carry no cookies in or out.
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = Network::manager().get(request);
+    QNetworkReply* reply = net()->get(request);
     auto* whole = new QTimer(reply);
     whole->setSingleShot(true);
     connect(whole, &QTimer::timeout, reply, &QNetworkReply::abort);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class QNetworkAccessManager;
 
 namespace qv {
 
@@ -100,8 +101,10 @@ private:
     void failedLookup(const Request& request, const char* why);
     static bool remember(QSet<QString>& set, const QString& key);
     Preferences& prefs() const;
+    QNetworkAccessManager* net();
 
     Preferences* m_prefs;
+    QNetworkAccessManager* m_net = nullptr;
     QHash<QString, Cover> m_cache;
     QStringList m_order;
     QSet<QString> m_attempted;   // cover keys looked up on the web

@@ -1,10 +1,11 @@
 #include "services/revenue/RevenueTransport.h"
 
-#include "platform/Network.h"
 #include "services/network/BoundedReader.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -13,6 +14,14 @@
 namespace qv {
 
 namespace revenuetransport {
+
+// A jar that takes nothing and gives nothing.
+class NoCookies : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
 
 bool offlineError(QNetworkReply::NetworkError error)
 {
@@ -37,6 +46,18 @@ RevenueTransport& RevenueTransport::live()
 {
     static RevenueTransport* transport = new RevenueTransport; // lives as long as the process
     return *transport;
+}
+
+QNetworkAccessManager& RevenueTransport::manager()
+{
+    if (!m_manager) {
+        m_manager = new QNetworkAccessManager;
+        m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        m_manager->setCookieJar(new revenuetransport::NoCookies(m_manager));
+        m_manager->setCache(nullptr);
+        m_manager->setTransferTimeout(timeoutMs);
+    }
+    return *m_manager;
 }
 
 QUrl RevenueTransport::requestAddress(RevenueProvider provider, RevenueEndpoint endpoint, const RevenueQuery& query)
@@ -79,7 +100,7 @@ QCoro::Task<RevenueOutcome<QByteArray>> RevenueTransport::data(RevenueProvider p
     request.setRawHeader("Authorization", QByteArray("Bearer ") + token.toUtf8());
     request.setRawHeader("Accept", provider == RevenueProvider::lemon ? "application/vnd.api+json" : "application/json");
 
-    QNetworkReply* reply = Network::manager().get(request);
+    QNetworkReply* reply = manager().get(request);
     BoundedReader* reader = BoundedReader::attach(reply, {capBytes, timeoutMs, 0});
     QPointer<QNetworkReply> guard(reply);
     QMetaObject::Connection abort;

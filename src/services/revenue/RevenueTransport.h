@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QNetworkAccessManager;
 
 namespace qv {
 
@@ -69,6 +70,9 @@ public:
     // The request a call sends (address with the sorted, encoded query; headers).
     static QUrl requestAddress(RevenueProvider provider, RevenueEndpoint endpoint, const RevenueQuery& query);
 
+private:
+    QNetworkAccessManager& manager();
+    QNetworkAccessManager* m_manager = nullptr;
 };
 
 } // namespace qv

@@ -39,10 +39,8 @@ constexpr qint64 kMaxStoredBytes = 256 * 1024;
 
 } // namespace
 
-// One test: its own access manager (no cache, no cookies, HTTP/1.1), not the
-// shared one, so it measures fresh connections that no other service's
-// requests queue on or reuse; then the ping series, then the timed download
-// and upload with four requests open.
+// One test: its own access manager (no cache, no cookies, HTTP/1.1), the
+// ping series, then the timed download and upload with four requests open.
 // Once stopped it sends nothing more to the service.
 class SpeedTestService::Run : public QObject {
 public:

@@ -1,6 +1,5 @@
 #include "services/sports/SportsService.h"
 
-#include "platform/Network.h"
 #include "services/network/BoundedReader.h"
 #include "services/sports/OpenLigaDb.h"
 #include "services/sports/SportsRules.h"
@@ -23,6 +22,10 @@ SportsService::SportsService(BaseSource base, Clock clock, QObject* parent)
     , m_base(std::move(base))
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
 {
+    m_network = new QNetworkAccessManager(this);
+    m_network->setTransferTimeout(transferTimeoutMs);
+    // Only the endpoint's own origin: a redirect elsewhere fails the request.
+    m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 SportsService::~SportsService() = default;
@@ -277,10 +280,8 @@ void SportsService::fetch(const QUrl& address, const QString& what, Answer done)
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    // Only the endpoint's own origin: a redirect elsewhere fails the request.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setTransferTimeout(transferTimeoutMs);
-    QNetworkReply* reply = Network::manager().get(request);
+    QNetworkReply* reply = m_network->get(request);
     // The cap is held while the body arrives: a longer declared length ends the reply at its headers.
     BoundedReader* reader = BoundedReader::attach(reply, {capBytes - 1, transferTimeoutMs, 0});
     connect(reply, &QNetworkReply::finished, this, [reply, reader, what, done = std::move(done)] {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class QNetworkAccessManager;
 
 namespace qv {
 
@@ -94,6 +95,7 @@ private:
     BaseSource m_base;
     DatabaseSource m_database;
     Clock m_clock;
+    QNetworkAccessManager* m_network = nullptr;
     QHash<QString, SportsMatchday> m_matchdays;
     QHash<QString, SportsTable> m_tables;
     QSet<QString> m_failed;

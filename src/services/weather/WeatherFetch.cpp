@@ -1,6 +1,5 @@
 #include "services/weather/WeatherFetch.h"
 
-#include "platform/Network.h"
 #include "platform/OffMainThread.h"
 #include "services/network/BoundedReader.h"
 
@@ -15,6 +14,16 @@
 #include <memory>
 
 namespace qv::WeatherFetch {
+
+QNetworkAccessManager& manager()
+{
+    static QNetworkAccessManager* nam = [] {
+        auto* m = new QNetworkAccessManager; // lives as long as the process
+        m->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+        return m;
+    }();
+    return *nam;
+}
 
 void warmUp()
 {
@@ -63,7 +72,7 @@ QCoro::Task<WeatherReply> get(WeatherRequest request)
     for (const auto& [name, value] : request.headers)
         nr.setRawHeader(name, value);
 
-    QNetworkReply* reply = (request.manager ? request.manager : &Network::manager())->get(nr);
+    QNetworkReply* reply = (request.manager ? request.manager : &manager())->get(nr);
     BoundedReader* reader = BoundedReader::attach(reply, {request.capBytes, request.timeoutMs, 0});
 
     QPointer<QNetworkReply> guard(reply);

@@ -21,7 +21,7 @@ struct WeatherRequest {
     qint64 capBytes = 256 * 1024;
     bool exactly200 = false; // else any 2xx
     QList<QPair<QByteArray, QByteArray>> headers;
-    QNetworkAccessManager* manager = nullptr; // a service's own; else the process's shared one
+    QNetworkAccessManager* manager = nullptr; // a service's own; else the weather services' one
 };
 
 struct WeatherReply {
@@ -33,8 +33,8 @@ struct WeatherReply {
     QString detail; // the transport's description, for the log
 };
 
-// The one fetch helper of the web services of the sky widgets: the process's
-// shared access manager, no cookies, same-origin redirects only; the body is
+// The one fetch helper of the web services of the sky widgets: a main-thread
+// network access manager, no cookies, same-origin redirects only; the body is
 // read through the program's bounded reader (cap, idle time, deadline).
 namespace WeatherFetch {
 
@@ -42,6 +42,7 @@ inline constexpr qint64 ForecastCap = 4 * 1024 * 1024;
 inline constexpr qint64 WarningsCap = 2 * 1024 * 1024 - 1;
 inline constexpr qint64 SmallCap = 256 * 1024;
 
+QNetworkAccessManager& manager();
 // Loads the TLS backend and the system's certificates on a blocking-work
 // thread: the first fetch of a start (a tile shown at launch) then does not
 // pay for them on the main thread. Once per process; any later call is free.

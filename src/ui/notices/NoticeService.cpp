@@ -3,7 +3,6 @@
 #include "model/GridLayout.h"
 #include "model/NoticeHub.h"
 #include "model/WidgetRegistry.h"
-#include "platform/Network.h"
 #include "settings/AppPaths.h"
 #include "settings/AppSettings.h"
 #include "settings/Distribution.h"
@@ -173,11 +172,13 @@ void NoticeService::refresh()
 
 void NoticeService::fetch(const QUrl& url)
 {
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
     QNetworkRequest request(url);
     request.setRawHeader("User-Agent", "Quorvane");
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = Network::manager().get(request);
+    QNetworkReply* reply = m_network->get(request);
     m_reply = reply;
     // The whole answer, its waits included, gets the feed's time; the size cap
     // holds while reading: a larger answer is never kept whole.

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class QNetworkAccessManager;
 #include <QNetworkReply>
 class QTimer;
 
@@ -129,6 +130,7 @@ private:
     bool m_started = false;
     QSet<QString> m_testDismissed;
 
+    QNetworkAccessManager* m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     QPointer<BoundedReader> m_reader;
 };

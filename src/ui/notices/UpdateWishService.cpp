@@ -1,6 +1,5 @@
 #include "ui/notices/UpdateWishService.h"
 
-#include "platform/Network.h"
 #include "services/network/BoundedReader.h"
 #include "settings/Distribution.h"
 #include "settings/Localization.h"
@@ -71,6 +70,8 @@ void UpdateWishService::send(const QString& message, const std::optional<QString
         QTimer::singleShot(0, this, [done] { done(Failure::offline); });
         return;
     }
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     const auto fields = payload(message, email);
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
@@ -78,7 +79,7 @@ void UpdateWishService::send(const QString& message, const std::optional<QString
     QNetworkRequest request(m_setup.endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = Network::manager().post(request, QByteArray::fromStdString(json.dump()));
+    QNetworkReply* reply = m_network->post(request, QByteArray::fromStdString(json.dump()));
     // The status is all that counts: once the headers are in, the body is
     // dropped unread, however long; the reader ends a silent answer in time.
     const BoundedReader* reader = BoundedReader::attach(reply, {0, m_setup.timeoutMs, m_setup.timeoutMs});

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QNetworkAccessManager;
 
 namespace qv {
 
@@ -45,6 +46,7 @@ public:
 
 private:
     Setup m_setup;
+    QNetworkAccessManager* m_network = nullptr;
 };
 
 } // namespace qv
