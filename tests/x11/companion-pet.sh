@@ -32,10 +32,17 @@ app_pid=$!
 pids+=("$app_pid")
 wait_app_windows "$app_pid" >/dev/null
 # The tile's own window; any other is set aside, so nothing covers the tile.
+# Of the program's windows named "quorvane" the tile's is the smallest (a
+# loaded machine may list a desktop-wide one first).
 window=""
+smallest=""
 for wid in $(wait_app_windows "$app_pid"); do
     if [[ "$(xdotool getwindowname "$wid" 2>/dev/null)" == quorvane ]]; then
-        [[ -z "$window" ]] && window="$wid"
+        size="$(xwininfo -id "$wid" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w * h}')"
+        if [[ -n "$size" && (-z "$smallest" || "$size" -lt "$smallest") ]]; then
+            smallest="$size"
+            window="$wid"
+        fi
     else
         xdotool windowminimize --sync "$wid" 2>/dev/null || true
     fi
@@ -53,19 +60,28 @@ done
 read -r w h x y <<<"$(echo "$area" | sed 's/[x+]/ /g')"
 # The upper half, where the hearts rise, before and after the click.
 top="${w}x$((h / 2))+${x}+${y}"
+hide_other_windows "$app_pid"
 shot before "$top"
-xdotool mousemove "$((x + w / 2))" "$((y + h / 2))"
-xdotool click 1
-xdotool mousemove 0 0
-sleep 0.6
-shot after "$top"
-check "hearts rise over the petted companion" yes "$(more_than "$(differ before after)" 40)"
+stored_pets() {
+    python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get("companion."+sys.argv[2]+".pets", ""))' "$prefs" "$id" 2>/dev/null || true
+}
+# A window that mapped over the tile between the put-away and the click took
+# the click: put away again and click once more, up to three times.
 pets=""
-for _ in $(seq 100); do
-    pets="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get("companion."+sys.argv[2]+".pets", ""))' "$prefs" "$id" 2>/dev/null || true)"
-    [[ "$pets" == 1 ]] && break
-    sleep 0.1
+for attempt in 1 2 3; do
+    ((attempt == 1)) || hide_other_windows "$app_pid"
+    xdotool mousemove "$((x + w / 2))" "$((y + h / 2))"
+    xdotool click 1
+    xdotool mousemove 0 0
+    ((attempt > 1)) || { sleep 0.6; shot after "$top"; }
+    for _ in $(seq 30); do
+        pets="$(stored_pets)"
+        [[ -n "$pets" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$pets" ]] && break
 done
+check "hearts rise over the petted companion" yes "$(more_than "$(differ before after)" 40)"
 [[ "$pets" == 1 ]] || grep -i companion "$prefs" || cat "$prefs" | head -20
 check "one pet is stored under companion.<ID>.pets" 1 "$pets"
 

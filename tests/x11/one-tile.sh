@@ -26,3 +26,13 @@ start_on_desk() {
     pids+=($!)
     window="$(wait_app_windows "${pids[-1]}" | head -n1)"
 }
+
+# A window of the program's own that maps late (the settings window, opened
+# when no tray host answers in time) would cover the tile: every window of
+# pid $1 but the tile's ("quorvane") is put away; call it before a shot or a click.
+hide_other_windows() {
+    local id
+    for id in $(app_windows "$1"); do
+        [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == quorvane ]] || xdotool windowminimize --sync "$id" 2>/dev/null || true
+    done
+}

@@ -45,24 +45,16 @@ launch() {
     for _ in $(seq 100); do (($(app_windows "$app_pid" | wc -l) <= 1)) && break; sleep 0.05; done
     area="$(window_crop "$window")"
 }
-# A window of the program's own that maps late (the settings window) would
-# cover the tile: put every window but the tile's away before a shot.
-hide_others() {
-    local id
-    for id in $(app_windows "$app_pid"); do
-        [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == quorvane ]] || xdotool windowminimize --sync "$id" 2>/dev/null || true
-    done
-}
 quit() { kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; }
 
 xdotool mousemove 0 0
 launch
 check "the starfield's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
 sleep 1
-hide_others
+hide_other_windows "$app_pid"
 shot moving-a "$area"
 sleep 2
-hide_others
+hide_other_windows "$app_pid"
 shot moving-b "$area"
 check "high mode: the sky moves in 2 s" yes "$(more_than "$(differ moving-a moving-b)" 20)"
 quit
@@ -75,10 +67,10 @@ json.dump(grid, open(sys.argv[1], "w"))
 PY
 launch
 check "the still starfield's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
-hide_others
+hide_other_windows "$app_pid"
 settled still-a "$area"
 sleep 2
-hide_others
+hide_other_windows "$app_pid"
 shot still-b "$area"
 check "animation off: the sky stands still for 2 s" 0 "$(differ still-a still-b)"
 quit
