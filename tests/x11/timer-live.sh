@@ -121,8 +121,16 @@ done
 # The end is seen on the first clock tick after it: wait for it, then picture at once.
 deadline=$((SECONDS + lead + 15))
 while ((SECONDS < deadline)); do [[ "$(finished)" == 2 ]] && break; sleep 0.1; done
-# A desktop tile nobody hovers draws once a second: span more than one frame.
-for n in 1 2 3; do import -window root "$work/flash$n.png"; sleep 0.45; done
+# A desktop tile nobody hovers draws once a second, and the flash holds for
+# about three: pictures across the whole of it see more than one of its frames,
+# even where a loaded machine draws one late.
+shots=0
+flash_from=$SECONDS
+while ((shots < 4 || (shots < 10 && SECONDS - flash_from < 3))); do
+    shots=$((shots + 1))
+    import -window root "$work/flash$shots.png"
+    sleep 0.25
+done
 check "at the end both hold paused 0.0" 2 "$(finished)"
 sleep 3.5
 import -window root "$work/quiet1.png"
@@ -133,8 +141,8 @@ index=0
 for window in $(windows); do
     index=$((index + 1))
     flashing=no
-    for pair in "flash1 flash2" "flash2 flash3"; do
-        [[ "$(moving "$(in_window "$window" $pair)")" == yes ]] && flashing=yes
+    for n in $(seq 2 "$shots"); do
+        [[ "$(moving "$(in_window "$window" "flash$((n - 1))" "flash$n")")" == yes ]] && { flashing=yes; break; }
     done
     check "timer $index counts down" yes "$(moving "$(in_window "$window" run1 run2)")"
     check "timer $index flashes" yes "$flashing"
