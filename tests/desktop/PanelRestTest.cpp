@@ -150,7 +150,8 @@ TEST(PanelRest, ATileThatRestedDrawsAsOneThatNeverRested)
 }
 
 // A window rests only after a whole period without drawing: drawing within
-// it (Qt's paints, or pixels written into its store) keeps what it has.
+// it (Qt's paints, or pixels written into its store) keeps what it has. One
+// that draws again soon after resting waits the longer period from then on.
 TEST(PanelRest, OnlyAWindowThatDrewNothingForAPeriodRests)
 {
     RestingTile t("battery");
@@ -168,4 +169,8 @@ TEST(PanelRest, OnlyAWindowThatDrewNothingForAPeriodRests)
     EXPECT_TRUE(test::waitUntil([&] { return rest.resting(); }, 2000));
     EXPECT_EQ(rest.rests(), 1);
     EXPECT_EQ(t.panel->backingStore()->size(), QSize(0, 0));
+    t.after([&] { t.root->update(); });
+    EXPECT_EQ(rest.periodMs(), PanelRest::eachMinuteMs);
+    test::waitUntil([] { return false; }, 600);
+    EXPECT_FALSE(rest.resting());
 }
