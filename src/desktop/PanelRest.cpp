@@ -8,13 +8,11 @@
 #include <QEvent>
 #include <QImage>
 #include <QList>
-#include <QTimer>
 #include <QTimerEvent>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
-#include <malloc.h>
 #include <utility>
 
 namespace qv {
@@ -168,16 +166,8 @@ void PanelRest::rest()
     replaceStore(m_window, store);
     store->resize(QSize(0, 0));
     qCDebug(lcDesktop) << "A tile's window at rest gave back its pixels.";
-    // The freed pixels lie amid the heap: their pages go back once for all
-    // the windows that rested together.
-    static bool handingBack = false;
-    if (!std::exchange(handingBack, true))
-        QTimer::singleShot(0, [] {
-            handingBack = false;
-            ::malloc_trim(0);
-        });
-    if (!m_watchingExposes) {
-        m_watchingExposes = true;
+    if (m_exposes != handle) {
+        m_exposes = handle;
         handle->installEventFilter(this);
     }
 }

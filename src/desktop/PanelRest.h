@@ -6,6 +6,7 @@
 #include <functional>
 
 class QWidget;
+class QWindow;
 
 namespace qv {
 
@@ -53,7 +54,7 @@ private:
     bool m_paintedSince = false;
     bool m_looked = false; // on the clock
     bool m_resting = false;
-    bool m_watchingExposes = false;
+    QPointer<QWindow> m_exposes; // the window whose exposes are watched
     int m_rests = 0;
     QElapsedTimer m_rested; // since the last rest
     int m_periodMs = 15000;

@@ -592,12 +592,6 @@ QImage TileContentShadow::keptContent() const
     return m_source.toImage().copy(QRect((QPointF(inPixmap) * dpr).toPoint(), (QSizeF(m_widget->size()) * dpr).toSize()));
 }
 
-void TileContentShadow::letGoOfContent()
-{
-    m_source = QPixmap();
-    m_watch = QPixmap();
-}
-
 QRectF TileContentShadow::boundingRectFor(const QRectF& rect) const
 {
     return m_contentOnly ? rect : QGraphicsDropShadowEffect::boundingRectFor(rect);

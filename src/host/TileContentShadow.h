@@ -73,8 +73,6 @@ public:
     void setClock(std::function<qint64()> now) { m_now = std::move(now); }
     // In a later minute than the kept shadow's, has it made again of the content as it is now.
     void refreshHeld();
-    // Lets go of the content's kept pixels (its window at rest): the next draw renders it whole.
-    void letGoOfContent();
 
     // Marks a content widget changed only inside its own rectangle, not over
     // the shadow around it (a scene drawn again often inside its shape); a

@@ -713,21 +713,6 @@ void WidgetHostView::timerEvent(QTimerEvent* event)
     letGoOfKeptGlass();
 }
 
-void WidgetHostView::letGoAtRest()
-{
-    letGoOfKeptGlass();
-    if (!m_content || !m_content->graphicsEffect())
-        return;
-    if (auto* shadow = qobject_cast<TileContentShadow*>(m_content->graphicsEffect()))
-        shadow->letGoOfContent();
-    // Qt keeps its own copy of the content's last pixels for its effect until
-    // the content is marked changed; a change of its opaque flag drops that
-    // copy without a repaint.
-    const bool opaque = m_content->testAttribute(Qt::WA_OpaquePaintEvent);
-    m_content->setAttribute(Qt::WA_OpaquePaintEvent, !opaque);
-    m_content->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
-}
-
 void WidgetHostView::letGoOfKeptGlass()
 {
     if (m_underlayRest)

@@ -5,7 +5,6 @@
 #include "desktop/PanelRest.h"
 #include "desktop/PanelState.h"
 #include "desktop/WidgetDesktopRoot.h"
-#include "host/TileContentShadow.h"
 #include "host/WidgetHostView.h"
 #include "platform/DesktopWindowSystem.h"
 #include "platform/RootPicture.h"
@@ -124,9 +123,6 @@ TEST(PanelRest, ATileThatRestedDrawsAsOneThatNeverRested)
     ASSERT_FALSE(shown.isNull());
     ASSERT_EQ(shown.size(), t.panel->size() * t.panel->devicePixelRatio());
     WidgetHostView* host = t.root->host();
-    auto* shadow = qobject_cast<TileContentShadow*>(host->contentView()->graphicsEffect());
-    ASSERT_TRUE(shadow);
-    ASSERT_FALSE(shadow->keptContent().isNull());
     const auto cases = std::vector<std::pair<const char*, std::function<void()>>>{
         {"a part of the content repainted", [&] { host->contentView()->update(QRect(4, 4, 10, 10)); }},
         {"the window exposed",
@@ -142,7 +138,6 @@ TEST(PanelRest, ATileThatRestedDrawsAsOneThatNeverRested)
         EXPECT_EQ(t.panel->backingStore()->size(), QSize(0, 0));
         EXPECT_TRUE(t.grab().isNull()) << "the store's pixels are given back";
         EXPECT_EQ(host->keptGlassBytes(), 0);
-        EXPECT_TRUE(shadow->keptContent().isNull());
         const QImage drawn = t.after(repaint);
         EXPECT_FALSE(t.panel->rest().resting());
         EXPECT_EQ(t.panel->backingStore()->size(), t.panel->size());

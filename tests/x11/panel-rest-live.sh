@@ -28,6 +28,12 @@ for _ in $(seq 20); do
 done
 hide_other_windows "${pids[-1]}"
 crop="$(window_crop "$window")"
+# The tile without its rounded corners: outside its glass the window draws
+# what lies behind it itself, and a tile drawn in parts may keep there what
+# lay behind the place it was first shown at (a whole repaint draws the
+# desktop as it is).
+read -r cw ch cx cy < <(tr 'x+' '  ' <<<"$crop")
+inner="$((cw - 80))x$((ch - 80))+$((cx + 40))+$((cy + 40))"
 rested() { grep -c "at rest gave back its pixels" "$desk/app.log" || true; }
 # The window rests 15 to 30 s after it last drew.
 for _ in $(seq 450); do
@@ -35,7 +41,7 @@ for _ in $(seq 450); do
     sleep 0.1
 done
 check "the tile's window rested" yes "$( (($(rested) > 0)) && echo yes || echo no)"
-shot rested "$crop"
+shot rested "$inner"
 # A window of another program over half the tile (a tile covered whole is
 # drawn again when it shows), then gone: the tile is exposed with nothing
 # kept to copy.
@@ -55,14 +61,14 @@ for _ in $(seq 50); do
 done
 [[ -n "$cover_window" ]] && xdotool windowsize "$cover_window" "${size%x*}" "${size#*x}" windowmove "$cover_window" "$x" "$y" windowraise "$cover_window"
 sleep 0.5
-shot covered "$crop"
+shot covered "$inner"
 check "the other window covered half the tile" yes "$(more_than "$(differ rested covered)" 1000)"
 kill "$cover"
 wait "$cover" 2>/dev/null || true
 exposed=no
 for _ in $(seq 30); do
     sleep 0.2
-    shot exposed "$crop"
+    shot exposed "$inner"
     [[ "$(differ rested exposed)" == 0 ]] && exposed=yes && break
 done
 check "the exposed tile is drawn as before it rested" yes "$exposed"
