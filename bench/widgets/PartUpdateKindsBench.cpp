@@ -1,0 +1,87 @@
+#include "../BenchDesk.h"
+#include "host/TileContentShadow.h"
+#include "host/ViewEnvironment.h"
+#include "host/WidgetHostView.h"
+#include "services/ApplicationTileServices.h"
+#include "settings/AnimationPace.h"
+#include "time/Cadence.h"
+#include "time/MinuteCoordinator.h"
+#include "time/SnapshotClock.h"
+#include "time/TickCoordinator.h"
+#include "widgets/WidgetViews.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThreadPool>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+using namespace qv;
+
+namespace {
+
+// The kinds that mark only parts of their content changed, in the order of
+// the first argument; the World Clock's parts change once a minute.
+const char* const partKinds[] = {"activity", "countdown", "clock", "worldclock", "system"};
+
+// A large tile of such a kind hosted as on the desktop with the program's
+// live services (its content shadow on), its clock a second further each
+// iteration (a minute further for the World Clock) and a second of the event
+// loop run. Seconds shown, the analogue face for the Clock. CPU time over
+// every thread. Range 1: 0 the balanced mode's desktop with the pointer away
+// (paused pace), 1 the smooth pace (the pointer on the tile).
+void BM_PartUpdateKindSecondOnDesk(benchmark::State& state)
+{
+    registerBuiltInWidgetViews();
+    const QString kind = QString::fromLatin1(partKinds[state.range(0)]);
+    const int step = kind == QStringLiteral("worldclock") ? 60 : 1;
+    WidgetSettings settings{{QStringLiteral("seconds"), QStringLiteral("show")}};
+    if (kind == QStringLiteral("clock"))
+        settings.insert(QStringLiteral("style"), QStringLiteral("analog"));
+    WidgetInstance instance(QUuid::createUuid(), kind, WidgetSize::large, 0, 0, 0, 0, std::nullopt, std::nullopt,
+                            settings);
+    QDateTime now(QDate(2026, 3, 16), QTime(10, 0, 30), Qt::UTC);
+    SnapshotClock::setSystemSource([&now] { return now; });
+    MinuteCoordinator::shared(); // made before the minute, so that it takes it
+    TickCoordinator ticker;
+    ViewEnvironment env;
+    env.fetchesLiveData = true;
+    env.tickerReference = &ticker;
+    env.animationPace = state.range(1) ? AnimationPace::smooth() : AnimationPace::paused();
+    env.services = ApplicationTileServices::forLiveTiles(nullptr, nullptr);
+    const auto host = bench::deskHost(instance, env);
+    auto* shadow = host->contentView() ? qobject_cast<TileContentShadow*>(host->contentView()->graphicsEffect())
+                                       : nullptr;
+    if (!shadow) {
+        state.SkipWithError("no shadowed content");
+        SnapshotClock::setSystemSource({});
+        return;
+    }
+    const auto second = [&] {
+        now = now.addSecs(step);
+        ticker.fire();
+        emit Cadence::shared().minutes(now.addSecs(-now.time().second()));
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QThreadPool::globalInstance()->waitForDone(2000);
+    };
+    for (int w = 0; w < 3; ++w)
+        second(); // layers made, pictures kept
+    const int renders = shadow->renders(), parts = shadow->partRenders(), blurs = shadow->blurs();
+    for (auto _ : state)
+        second();
+    const auto each = [&](int v) { return double(v) / double(state.iterations()); };
+    state.counters["whole_renders"] = each(shadow->renders() - renders);
+    state.counters["part_renders"] = each(shadow->partRenders() - parts);
+    state.counters["blurs"] = each(shadow->blurs() - blurs);
+    state.SetLabel(kind.toStdString() + (state.range(1) ? " smooth" : " paused"));
+    SnapshotClock::setSystemSource({});
+}
+BENCHMARK(BM_PartUpdateKindSecondOnDesk)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 4, 1), {0, 1}})
+    ->Iterations(10)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
