@@ -2,7 +2,6 @@
 #include "host/TileContentShadow.h"
 #include "host/ViewEnvironment.h"
 #include "host/WidgetHostView.h"
-#include "services/ApplicationTileServices.h"
 #include "settings/AnimationPace.h"
 #include "time/Cadence.h"
 #include "time/MinuteCoordinator.h"
@@ -20,12 +19,13 @@ using namespace qv;
 
 namespace {
 
-// The kinds that mark only parts of their content changed, in the order of
-// the first argument; the World Clock's parts change once a minute.
-const char* const partKinds[] = {"activity", "countdown", "clock", "worldclock", "system"};
+// The time kinds that mark only parts of their content changed, in the order
+// of the first argument; the World Clock's parts change once a minute. (The
+// System and Activity tiles' readings: BM_SystemHostedReading,
+// BM_ActivityHostedReading.)
+const char* const partKinds[] = {"countdown", "clock", "worldclock"};
 
-// A large tile of such a kind hosted as on the desktop with the program's
-// live services (its content shadow on), its clock a second further each
+// A large tile of such a kind hosted as on the desktop (its content shadow on), its clock a second further each
 // iteration (a minute further for the World Clock) and a second of the event
 // loop run. Seconds shown, the analogue face for the Clock. CPU time over
 // every thread. Range 1: 0 the balanced mode's desktop with the pointer away
@@ -48,7 +48,6 @@ void BM_PartUpdateKindSecondOnDesk(benchmark::State& state)
     env.fetchesLiveData = true;
     env.tickerReference = &ticker;
     env.animationPace = state.range(1) ? AnimationPace::smooth() : AnimationPace::paused();
-    env.services = ApplicationTileServices::forLiveTiles(nullptr, nullptr);
     const auto host = bench::deskHost(instance, env);
     auto* shadow = host->contentView() ? qobject_cast<TileContentShadow*>(host->contentView()->graphicsEffect())
                                        : nullptr;
@@ -60,7 +59,7 @@ void BM_PartUpdateKindSecondOnDesk(benchmark::State& state)
     const auto second = [&] {
         now = now.addSecs(step);
         ticker.fire();
-        emit Cadence::shared().minutes(now.addSecs(-now.time().second()));
+        Cadence::shared().advance(now); // the two seconds' readings, the minutes
         QEventLoop loop;
         QTimer::singleShot(1000, &loop, &QEventLoop::quit);
         loop.exec();
@@ -79,7 +78,7 @@ void BM_PartUpdateKindSecondOnDesk(benchmark::State& state)
     SnapshotClock::setSystemSource({});
 }
 BENCHMARK(BM_PartUpdateKindSecondOnDesk)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 4, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 2, 1), {0, 1}})
     ->Iterations(10)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
