@@ -23,7 +23,9 @@ namespace {
 // of the first argument; the World Clock's parts change once a minute. (The
 // System and Activity tiles' readings: BM_SystemHostedReading,
 // BM_ActivityHostedReading.)
-const char* const partKinds[] = {"countdown", "clock", "worldclock"};
+// The last is the Clock again on a tile that is not a live surface (a
+// window's preview), where its dial's hands step at the smooth pace.
+const char* const partKinds[] = {"countdown", "clock", "worldclock", "clock"};
 
 // A large tile of such a kind hosted as on the desktop (its content shadow on), its clock a second further each
 // iteration (a minute further for the World Clock) and a second of the event
@@ -48,7 +50,14 @@ void BM_PartUpdateKindSecondOnDesk(benchmark::State& state)
     env.fetchesLiveData = true;
     env.tickerReference = &ticker;
     env.animationPace = state.range(1) ? AnimationPace::smooth() : AnimationPace::paused();
-    const auto host = bench::deskHost(instance, env);
+    auto host = bench::deskHost(instance, env);
+    if (state.range(0) == 3) { // as on the desk, but not a live surface
+        ViewEnvironment shown = host->environment();
+        shown.isLiveSurface = false;
+        host = std::make_unique<WidgetHostView>(instance, false, shown);
+        host->resize(host->sizeHint());
+        host->show();
+    }
     auto* shadow = host->contentView() ? qobject_cast<TileContentShadow*>(host->contentView()->graphicsEffect())
                                        : nullptr;
     if (!shadow) {
@@ -74,11 +83,11 @@ void BM_PartUpdateKindSecondOnDesk(benchmark::State& state)
     state.counters["whole_renders"] = each(shadow->renders() - renders);
     state.counters["part_renders"] = each(shadow->partRenders() - parts);
     state.counters["blurs"] = each(shadow->blurs() - blurs);
-    state.SetLabel(kind.toStdString() + (state.range(1) ? " smooth" : " paused"));
+    state.SetLabel(kind.toStdString() + (state.range(0) == 3 ? " not live" : "") + (state.range(1) ? " smooth" : " paused"));
     SnapshotClock::setSystemSource({});
 }
 BENCHMARK(BM_PartUpdateKindSecondOnDesk)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 2, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 3, 1), {0, 1}})
     ->Iterations(10)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
