@@ -665,7 +665,7 @@ TEST(ActivityView, AReadingOfNewNumbersKeepsTheTreeAndDrawsAsAFreshOne)
 
 // A tile hosted as on the desktop, under its content's shadow, drawn through
 // several readings (its tree kept, the history read at paint time; quiet
-// readings repainted) holds the very content
+// readings repainted only in the parts they change) holds the very content
 // of a tile hosted fresh at the last reading with the same history; a
 // reading that shows nothing new (the same numbers, no history line)
 // repaints nothing.
@@ -751,13 +751,13 @@ TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLa
             live.read(reading(step));
             live.settle();
         }
-        const int rendered = live.shadow->renders() + live.shadow->partRenders();
+        const int parts = live.shadow->partRenders();
         for (int step = 1; step <= quietSteps; ++step) {
             live.read(quiet(step));
             live.settle();
         }
         EXPECT_EQ(live.view->layouts(), layouts) << "the tree is kept";
-        EXPECT_GE(live.shadow->renders() + live.shadow->partRenders() - rendered, quietSteps) << "quiet readings repaint";
+        EXPECT_GE(live.shadow->partRenders() - parts, quietSteps) << "quiet readings repaint their parts";
 
         // A tile hosted fresh after the same readings, and `more` after them.
         const auto sameAsFresh = [&](const QList<ActivitySnapshot>& more) {
@@ -787,16 +787,18 @@ TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLa
         else
             EXPECT_GT(live.shadow->renders() + live.shadow->partRenders(), renders);
 
-        // One bar alone rising far, then falling far: repainted.
+        // One bar alone rising far, then falling far: repainted in a part
+        // reaching both of its tops (at huge, a part whose edge passes a
+        // pixel above the pressure dot, which its antialiasing reaches).
         QList<ActivitySnapshot> lone{quiet(quietSteps)};
         for (const double load : {0.95, 0.05}) {
             SCOPED_TRACE(load);
             ActivitySnapshot s = quiet(quietSteps);
             s.cores[0] = load;
-            const int before = live.shadow->renders() + live.shadow->partRenders();
+            const int whole = live.shadow->renders();
             live.read(s);
             live.settle();
-            EXPECT_GT(live.shadow->renders() + live.shadow->partRenders(), before) << "repainted";
+            EXPECT_EQ(live.shadow->renders(), whole) << "a part repainted";
             lone << s;
             sameAsFresh(lone);
         }

@@ -96,8 +96,38 @@ double memorySegmentValue(const ActivitySnapshot& s, int i)
     return i == 0 ? s.memApp : i == 1 ? s.memWired : s.memCompressed;
 }
 
+// Where the memory bar at `bar` paints otherwise for `now` than for `before`:
+// the segments are plain fills, so only around the ends that moved (and the
+// whole of a segment that came or went), each a column across the bar.
+QList<QRectF> segmentEdgesMoved(const ActivitySnapshot& before, const ActivitySnapshot& now, const QRectF& bar)
+{
+    const auto a = ActivityWidget::segmentWidths(before, bar.width()), b = ActivityWidget::segmentWidths(now, bar.width());
+    QList<QRectF> columns;
+    const auto column = [&](double from, double to) {
+        columns << QRectF(bar.left() + std::min(from, to) - 1, bar.top(), std::abs(to - from) + 2, bar.height());
+    };
+    double xa = 0, xb = 0; // each segment's start, as the bar lays them: one point apart
+    for (size_t i = 0; i < 3; ++i) {
+        const bool shownA = a[i] > 0, shownB = b[i] > 0;
+        if (shownA != shownB) {
+            if (shownA)
+                column(xa, xa + a[i]);
+            if (shownB)
+                column(xb, xb + b[i]);
+        } else if (shownA) {
+            if (xa != xb)
+                column(xa, xb);
+            if (xa + a[i] != xb + b[i])
+                column(xa + a[i], xb + b[i]);
+        }
+        xa += a[i] + 1;
+        xb += b[i] + 1;
+    }
+    return columns;
+}
+
 // Where the core bars lie in their frame: one home for the drawing and for
-// what a reading changes.
+// the parts a reading repaints.
 
 struct CoreBarGeometry {
     static constexpr double gap = 3, radius = 2;
@@ -114,6 +144,11 @@ struct CoreBarGeometry {
     }
     QRectF well(qsizetype i) const { return QRectF(left(i), frame.top(), width(), frame.height()); }
     QRectF bar(qsizetype i, double high) const { return QRectF(left(i), frame.bottom() - high, width(), high); }
+    // A bar of `high` less what lies below `low` and its rounded corner.
+    QRectF band(qsizetype i, double high, double low) const
+    {
+        return QRectF(left(i), frame.bottom() - high, width(), high - low + radius);
+    }
 };
 
 struct ActivityTileLayout {
@@ -890,30 +925,72 @@ void ActivityView::relayout()
         } else {
             // The drawings read their reading at paint time: a repaint only
             // where one of them or a text shows another.
-            const auto laid = [this](const QString& id) { return m_layout.frame(id).has_value(); };
-            bool shows = !changed->isEmpty()
-                || ((*m_arc != arcBefore || m_paints->ring != paintsBefore.ring) && laid(QStringLiteral("ring")))
-                || (m_paints->pressure != paintsBefore.pressure && laid(QStringLiteral("pressure")))
-                || (*m_history != historyBefore && laid(QStringLiteral("history")));
+            QList<QRect> inside; // changes in place: the minute's shadow may keep them
+            QList<QRect> around; // coverage moving across a band: the shadow around follows at once
+            for (const QRect& r : *changed)
+                inside << r;
+            const auto mark = [this](const QString& id, QList<QRect>& into) {
+                if (const auto f = m_layout.frame(id))
+                    into << f->toAlignedRect().adjusted(-2, -2, 2, 2);
+            };
+            if (*m_arc != arcBefore || m_paints->ring != paintsBefore.ring)
+                mark(QStringLiteral("ring"), inside);
+            if (m_paints->pressure != paintsBefore.pressure)
+                for (const kit::Layout::Frame& f : m_layout.frames())
+                    if (f.id == QLatin1String("pressure"))
+                        inside << f.rect.toAlignedRect().adjusted(-2, -2, 2, 2);
             if (const auto memoryBar = m_layout.frame(QStringLiteral("memory.bar")))
-                shows |= ActivityWidget::segmentWidths(drawnBefore, memoryBar->width())
-                    != ActivityWidget::segmentWidths(*m_drawn, memoryBar->width());
+                for (const QRectF& column : segmentEdgesMoved(drawnBefore, *m_drawn, *memoryBar))
+                    inside << column.toAlignedRect().adjusted(-2, -2, 2, 2);
+            if (*m_history != historyBefore)
+                mark(QStringLiteral("history"), around);
             if (const auto bars = m_layout.frame(QStringLiteral("cores")); bars && !bars->isEmpty()) {
+                // Each core's bar on its own, as the bars lay them out, only
+                // as high as the taller of its two readings (the wells above
+                // stand still). An opaque bar keeps its coverage below both
+                // of its tops and their rounded corners: only the band
+                // between the tops takes the shadow around, the rest
+                // repaints inside.
                 const qsizetype n = std::min(m_cores->size(), m_paints->cores.size());
                 const bool same = coresBefore.size() == n && paintsBefore.cores.size() == n;
                 const CoreBarGeometry geometry{*bars, n};
-                // A bar is drawn from its height and colour alone: a load
-                // that moves within the least height (an idle core's tick
-                // or two) leaves it as it was.
-                for (qsizetype i = 0; i < n && !shows; ++i) {
-                    const double hBefore = geometry.height(coresBefore.value(i)), hNow = geometry.height((*m_cores)[i]);
-                    shows = !same
-                        || ((hBefore != hNow || m_paints->cores[i] != paintsBefore.cores[i]) && std::max(hBefore, hNow) > 0);
+                // A fill's ink stays within the pixels its rectangle touches
+                // and their antialiased neighbours: a pixel round them, so
+                // that the part ends before the memory row's pressure dot.
+                const auto part = [](const QRectF& r) { return r.toAlignedRect().adjusted(-1, -1, 1, 1); };
+                QRect columns, bands;
+                for (qsizetype i = 0; i < n; ++i) {
+                    if (!same) {
+                        bands |= part(geometry.well(i));
+                        continue;
+                    }
+                    // A bar is drawn from its height and colour alone: a load
+                    // that moves within the least height (an idle core's tick
+                    // or two) leaves it as it was.
+                    const double hBefore = geometry.height(coresBefore[i]), hNow = geometry.height((*m_cores)[i]);
+                    if (hBefore == hNow && m_paints->cores[i] == paintsBefore.cores[i])
+                        continue;
+                    const double high = std::max(hBefore, hNow), low = std::min(hBefore, hNow);
+                    if (!(high > 0))
+                        continue;
+                    const QRect drawn = part(geometry.bar(i, high));
+                    // A bar under twice its radius rounds its bottom by its height too.
+                    if (paintsBefore.cores[i].alpha() != 255 || m_paints->cores[i].alpha() != 255 || low < 2 * CoreBarGeometry::radius) {
+                        bands |= drawn;
+                        continue;
+                    }
+                    columns |= drawn;
+                    if (high != low)
+                        bands |= part(geometry.band(i, high, low));
                 }
+                if (!bands.isEmpty())
+                    around << bands;
+                if (!columns.isEmpty())
+                    inside << columns;
             }
             placeButtons();
-            if (shows)
-                update();
+            if (!inside.isEmpty() || !around.isEmpty())
+                repaintParts(inside, around);
             return;
         }
     }
@@ -936,6 +1013,29 @@ void ActivityView::placeButtons()
     m_header->place(header.value_or(QRectF()));
     const auto list = m_layout.frame(QStringLiteral("processes"));
     m_list->place(list.value_or(QRectF()));
+}
+
+void ActivityView::repaintParts(const QList<QRect>& inside, const QList<QRect>& around)
+{
+    // Parts over much of the tile cost more apart (the shadow's ring around
+    // each) than the few drawings between them: the whole then.
+    QRegion covered;
+    for (const QList<QRect>* parts : {&inside, &around})
+        for (const QRect& r : *parts)
+            covered |= r & rect();
+    qint64 area = 0;
+    for (const QRect& r : covered)
+        area += qint64(r.width()) * r.height();
+    if (area * 2 > qint64(width()) * height()) {
+        update();
+        return;
+    }
+    // Each part on its own: one mark of a region would be taken as its
+    // bounding rectangle.
+    for (const QRect& r : around)
+        TileContentShadow::updateContent(this, r);
+    for (const QRect& r : inside)
+        TileContentShadow::updateContentInside(this, r);
 }
 
 } // namespace qv

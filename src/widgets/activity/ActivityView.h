@@ -68,6 +68,9 @@ private:
     void updateSampling();
     void relayout();
     void placeButtons();
+    // Repaints the parts a reading changed: `around` with the content's
+    // shadow around them, `inside` within the content alone.
+    void repaintParts(const QList<QRect>& inside, const QList<QRect>& around);
     void takeReading();
     void easeArcTo(double target, const QList<double>& cores);
     void arcFrame(const QDateTime& now);
