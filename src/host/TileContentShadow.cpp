@@ -475,30 +475,20 @@ KeptShadow::~KeptShadow() = default;
 
 bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out, QPoint shift)
 {
-    if (!landsOnPixels(shape, blurRadius)) {
-        m_planes.reset();
+    // Made as a change of everything from clear planes.
+    m_planes.reset();
+    if (!landsOnPixels(shape, blurRadius))
         return false;
-    }
-    if (!m_planes)
-        m_planes = std::make_unique<Planes>();
-    Planes& kept = *m_planes;
-    const bool halved = halvedFor(shape, blurRadius);
-    const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
-    alphasOf(shape, shift, shape.rect(), halved, kept.rows);
-    blurRows(kept.rows, weight);
-    kept.blurred = kept.rows;
-    blurColumns(kept.blurred, weight, true);
-    kept.size = shape.size();
-    kept.scale = shape.devicePixelRatio();
-    kept.color = quint64(color.rgba64());
-    kept.radius = blurRadius;
     const Tint& tint = tintOf(color);
     if (out.size() != shape.size() || (out.format() != tint.format() && out.format() != QImage::Format_ARGB32_Premultiplied))
         out = QImage(shape.size(), tint.format());
     out.setDevicePixelRatio(shape.devicePixelRatio());
     out.fill(0);
-    layPlane(kept.blurred, halved, out, shape.rect(), tint);
-    scratch().trim();
+    const int unit = halvedFor(shape, blurRadius) ? 2 : 1;
+    m_planes.reset(new Planes{{}, {}, shape.size(), shape.devicePixelRatio(), quint64(color.rgba64()), blurRadius});
+    m_planes->rows.resize(shape.width() / unit, shape.height() / unit);
+    m_planes->blurred.resize(shape.width() / unit, shape.height() / unit);
+    update(shape, {shape.rect()}, color, blurRadius, out, shift);
     return true;
 }
 
