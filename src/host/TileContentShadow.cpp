@@ -266,15 +266,11 @@ QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out,
         };
         uchar* __restrict const bytes = out.scanLine(y);
         QRgb* __restrict const line = reinterpret_cast<QRgb*>(bytes);
-        if (alone) {
-            for (int x = left; x <= right; ++x)
+        for (int x = left; x <= right; ++x) { // one loop for each kind of picture, split by the compiler
+            if (alone)
                 bytes[x] = uchar(tinted(x));
-        } else if (black) {
-            for (int x = left; x <= right; ++x)
-                line[x] = tinted(x) << 24;
-        } else {
-            for (int x = left; x <= right; ++x)
-                line[x] = tint.colours[a[x]];
+            else
+                line[x] = black ? tinted(x) << 24 : tint.colours[a[x]];
         }
     }
 }
@@ -362,7 +358,7 @@ QRect differingPixels(const QImage& was, const QImage& now, const QRect& within)
 
 // The groups in which `argb`'s alpha differs from `kept` inside `where`: runs more than two reaches of the blur
 // apart lie apart, joined where blurring them together (their crops, two reaches around) costs no more.
-QList<QRect> groupsOf(const QImage& argb, const uchar* kept, const QRect& where, int reach)
+QList<QRect> groupsOf(const QImage& argb, const QImage& kept, const QRect& where, int reach)
 {
     const auto cost = [&](const QRect& r) {
         const QRect crop = r.adjusted(-2 * reach, -2 * reach, 2 * reach, 2 * reach) & argb.rect();
@@ -380,7 +376,7 @@ QList<QRect> groupsOf(const QImage& argb, const uchar* kept, const QRect& where,
     };
     for (int y = where.top(); y <= where.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        const uchar* was = kept + qsizetype(y) * argb.width();
+        const uchar* was = kept.constScanLine(y);
         int run = -1, last = 0;
         for (int x = where.left(); x <= where.right(); ++x) {
             if (int(line[x] >> 24) == was[x])
@@ -400,7 +396,7 @@ QList<QRect> groupsOf(const QImage& argb, const uchar* kept, const QRect& where,
 
 // Whether changed `groups` are each a small part of the tile across and down, together a small part of its area,
 // each with coverage before and after (a digit's strokes that stayed; not a mark gone here and come up there).
-bool smallInPlace(const QImage& argb, const uchar* kept, const QList<QRect>& groups)
+bool smallInPlace(const QImage& argb, const QImage& kept, const QList<QRect>& groups)
 {
     const QSize size = argb.size();
     qint64 area = 0;
@@ -412,7 +408,7 @@ bool smallInPlace(const QImage& argb, const uchar* kept, const QList<QRect>& gro
         bool before = false, after = false;
         for (int y = near.top(); y <= near.bottom() && !(before && after); ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-            const uchar* was = kept + qsizetype(y) * size.width();
+            const uchar* was = kept.constScanLine(y);
             for (int x = near.left(); x <= near.right(); ++x) {
                 before |= was[x] != 0;
                 after |= (line[x] >> 24) != 0;
@@ -512,23 +508,25 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
         for (int y = r.top() / unit; !r.isEmpty() && y <= std::min(r.bottom() / unit, height - 1); ++y)
             s.crossed[size_t(y)] = 1;
     }
+    // Stores where `band`, lying at `left`, `top` of `plane`, differs from it, telling `stored(y, first, last)`.
+    const auto settle = [](const AlphaPlane& band, AlphaPlane& plane, int left, int top, const auto& stored) {
+        for (int y = 0; y < band.height; ++y) {
+            const auto [first, last] = differingSpan(band.line(y), plane.line(top + y) + left, band.width);
+            if (first >= 0) {
+                std::memcpy(plane.line(top + y) + left + first, band.line(y) + first, size_t(last - first + 1));
+                stored(top + y, left + first, left + last);
+            }
+        }
+    };
     // 1. Each run of lines crossed blurred again along its rows; the columns that come out otherwise.
     s.columns.assign(size_t(width), 0);
-    bool any = false;
     forRuns(s.crossed, 1, [&](int top, int bottom) {
         alphasOf(shape, shift, QRect(0, top * unit, width * unit, (bottom - top + 1) * unit), halved, s.band);
         blurRows(s.band, weight);
-        for (int y = 0; y < s.band.height; ++y) {
-            const auto [first, last] = differingSpan(s.band.line(y), kept.rows.line(top + y), width);
-            if (first < 0)
-                continue;
-            any = true;
+        settle(s.band, kept.rows, 0, top, [&](int, int first, int last) {
             std::memset(s.columns.data() + first, 1, size_t(last - first + 1));
-            std::memcpy(kept.rows.line(top + y) + first, s.band.line(y) + first, size_t(last - first + 1));
-        }
+        });
     });
-    if (!any)
-        return QRect();
     // 2. Each run of those columns (runs up to 16 apart together) blurred again down its height; where each line changed.
     s.differs.assign(size_t(height), {width, -1});
     forRuns(s.columns, 16, [&](int left, int right) {
@@ -536,15 +534,11 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
         for (int y = 0; y < height; ++y)
             std::memcpy(s.strip.line(y), kept.rows.line(y) + left, size_t(s.strip.width));
         blurColumns(s.strip, weight, true);
-        for (int y = 0; y < height; ++y) {
-            const auto [first, last] = differingSpan(s.strip.line(y), kept.blurred.line(y) + left, s.strip.width);
-            if (first < 0)
-                continue;
-            std::memcpy(kept.blurred.line(y) + left + first, s.strip.line(y) + first, size_t(last - first + 1));
+        settle(s.strip, kept.blurred, left, 0, [&](int y, int first, int last) {
             auto& [from, to] = s.differs[size_t(y)];
-            from = std::min(from, left + first);
-            to = std::max(to, left + last);
-        }
+            from = std::min(from, first);
+            to = std::max(to, last);
+        });
     });
     // 3. Laid again in bands of lines wherever a pixel reads a changed one.
     const int near = halved ? 1 : 0, lines = 4;
@@ -659,11 +653,10 @@ QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::op
     const QImage argb = pixels.format() == QImage::Format_ARGB32_Premultiplied || pixels.format() == QImage::Format_ARGB32
         ? pixels
         : pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int width = argb.width();
     QList<QRect> bands;
-    if (argb.size() != m_coverageSize) {
-        m_coverage = QByteArray(qsizetype(width) * argb.height(), 0);
-        m_coverageSize = argb.size();
+    if (argb.size() != m_coverage.size()) {
+        m_coverage = QImage(argb.size(), QImage::Format_Alpha8);
+        m_coverage.fill(0);
         m_coverageMass = 0;
         m_deferred = false;
         bands = {argb.rect()};
@@ -679,7 +672,7 @@ QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::op
         QRect where;
         for (int y = looked.top(); y <= looked.bottom(); ++y) {
             alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left(), alphas.data(), looked.width());
-            const uchar* was = reinterpret_cast<const uchar*>(m_coverage.constData()) + qsizetype(y) * width + looked.left();
+            const uchar* was = m_coverage.constScanLine(y) + looked.left();
             const auto [first, last] = differingSpan(alphas.data(), was, looked.width());
             if (first < 0)
                 continue;
@@ -693,20 +686,19 @@ QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::op
         }
         // On screen, a small change in place (new digits, a hand) keeps its minute's shadow until the first change
         // in a later one (no timer wakes a still tile for it), which is shadowed with the changes left unshadowed.
-        const auto* kept = reinterpret_cast<const uchar*>(m_coverage.constData());
         m_deferred = changed > 0 && holding && minute() == m_shadowMinute && m_coverageMass > 0
-            && changed * 16 <= m_coverageMass && smallInPlace(argb, kept, groupsOf(argb, kept, where, reachOf(blurRadius())));
+            && changed * 16 <= m_coverageMass
+            && smallInPlace(argb, m_coverage, groupsOf(argb, m_coverage, where, reachOf(blurRadius())));
         if (m_deferred) {
             m_deferredBounds = looked;
             ++m_held;
             return {};
         }
     }
-    auto* coverage = reinterpret_cast<uchar*>(m_coverage.data());
     for (const QRect& r : std::as_const(bands))
         for (int y = r.top(); y <= r.bottom(); ++y)
             m_coverageMass += keepAlphas(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + r.left(),
-                                         coverage + qsizetype(y) * width + r.left(), r.width());
+                                         m_coverage.scanLine(y) + r.left(), r.width());
     return bands;
 }
 

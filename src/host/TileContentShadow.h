@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
 #include <QPixmap>
@@ -104,8 +103,7 @@ private:
     QImage m_shadow; // alpha alone where its colour is black
     KeptShadow m_kept; // the planes m_shadow was blurred through, where kept
     Look m_look;
-    QByteArray m_coverage; // the content's alpha the shadow was last made from
-    QSize m_coverageSize;
+    QImage m_coverage; // the content's alpha the shadow was last made from
     qint64 m_coverageMass = 0; // its sum
     bool m_deferred = false; // a change of coverage was left unshadowed
     QRect m_deferredBounds; // where the kept coverage may differ while it is
