@@ -321,8 +321,7 @@ bool landsOnPixels(const QImage& shape, qreal blurRadius)
         && (shape.format() == QImage::Format_ARGB32_Premultiplied || shape.format() == QImage::Format_Alpha8);
 }
 
-// Qt's own way where the blur does not land on whole pixels: blurred at half size, drawn back scaled in bands
-// (whole, the scaling goes to Qt's pool).
+// Qt's own way where the blur does not land on whole pixels: blurred at half size, drawn back scaled in bands.
 QImage qtBlurred(const QImage& shape, qreal blurRadius)
 {
     QImage source = shape.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -332,13 +331,10 @@ QImage qtBlurred(const QImage& shape, qreal blurRadius)
     blurred.setDevicePixelRatio(shape.devicePixelRatio());
     blurred.fill(0);
     QPainter p(&blurred);
-    kit::paintInBands(p, QRegion(blurred.rect()), [&] {
-        p.save();
-        p.scale(scale, scale);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRect(QPoint(0, 0), source.size() / source.devicePixelRatio()), source);
-        p.restore();
-    });
+    p.scale(scale, scale);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    kit::paintInBands(p, QRegion(blurred.rect()),
+                      [&] { p.drawImage(QRect(QPoint(0, 0), source.size() / source.devicePixelRatio()), source); });
     return blurred;
 }
 
@@ -356,9 +352,10 @@ QRect differingPixels(const QImage& was, const QImage& now, const QRect& within)
     return out;
 }
 
-// The groups in which `argb`'s alpha differs from `kept` inside `where`: runs more than two reaches of the blur
-// apart lie apart, joined where blurring them together (their crops, two reaches around) costs no more.
-QList<QRect> groupsOf(const QImage& argb, const QImage& kept, const QRect& where, int reach)
+// Whether `argb`'s alpha, changed from `kept` inside `bands`, changed a little in place: in groups (runs more than
+// two reaches of the blur apart lie apart, joined where blurring them together costs no more) each a small part of
+// the tile across and down, together a small part of its area, each inked before and after (a digit's strokes).
+bool smallInPlace(const QImage& argb, const QImage& kept, const QList<QRect>& bands, int reach)
 {
     const auto cost = [&](const QRect& r) {
         const QRect crop = r.adjusted(-2 * reach, -2 * reach, 2 * reach, 2 * reach) & argb.rect();
@@ -374,33 +371,28 @@ QList<QRect> groupsOf(const QImage& argb, const QImage& kept, const QRect& where
         }
         groups.append(part);
     };
-    for (int y = where.top(); y <= where.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        const uchar* was = kept.constScanLine(y);
-        int run = -1, last = 0;
-        for (int x = where.left(); x <= where.right(); ++x) {
-            if (int(line[x] >> 24) == was[x])
-                continue;
-            if (run >= 0 && x - last > 2 * reach) {
-                add(QRect(run, y, last - run + 1, 1));
-                run = -1;
+    for (const QRect& band : bands) {
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            const uchar* was = kept.constScanLine(y);
+            int run = -1, last = 0;
+            for (int x = band.left(); x <= band.right(); ++x) {
+                if (int(line[x] >> 24) == was[x])
+                    continue;
+                if (run >= 0 && x - last > 2 * reach) {
+                    add(QRect(run, y, last - run + 1, 1));
+                    run = -1;
+                }
+                run = run < 0 ? x : run;
+                last = x;
             }
-            run = run < 0 ? x : run;
-            last = x;
+            if (run >= 0)
+                add(QRect(run, y, last - run + 1, 1));
         }
-        if (run >= 0)
-            add(QRect(run, y, last - run + 1, 1));
     }
-    return groups;
-}
-
-// Whether changed `groups` are each a small part of the tile across and down, together a small part of its area,
-// each with coverage before and after (a digit's strokes that stayed; not a mark gone here and come up there).
-bool smallInPlace(const QImage& argb, const QImage& kept, const QList<QRect>& groups)
-{
     const QSize size = argb.size();
     qint64 area = 0;
-    for (const QRect& part : groups) {
+    for (const QRect& part : std::as_const(groups)) {
         if (part.width() * 3 > size.width() || part.height() * 3 > size.height())
             return false;
         area += qint64(part.width()) * part.height();
@@ -669,7 +661,6 @@ QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::op
         std::vector<uchar>& alphas = scratch().lines;
         alphas.resize(size_t(looked.width()));
         qint64 changed = 0;
-        QRect where;
         for (int y = looked.top(); y <= looked.bottom(); ++y) {
             alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left(), alphas.data(), looked.width());
             const uchar* was = m_coverage.constScanLine(y) + looked.left();
@@ -678,7 +669,6 @@ QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::op
                 continue;
             changed += sumOfChanges(alphas.data() + first, was + first, last - first + 1);
             const QRect line(looked.left() + first, y, last - first + 1, 1);
-            where |= line;
             if (!bands.isEmpty() && bands.last().bottom() == y - 1)
                 bands.last() |= line;
             else
@@ -688,7 +678,7 @@ QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::op
         // in a later one (no timer wakes a still tile for it), which is shadowed with the changes left unshadowed.
         m_deferred = changed > 0 && holding && minute() == m_shadowMinute && m_coverageMass > 0
             && changed * 16 <= m_coverageMass
-            && smallInPlace(argb, m_coverage, groupsOf(argb, m_coverage, where, reachOf(blurRadius())));
+            && smallInPlace(argb, m_coverage, bands, reachOf(blurRadius()));
         if (m_deferred) {
             m_deferredBounds = looked;
             ++m_held;
@@ -917,7 +907,7 @@ void TileContentShadow::draw(QPainter* painter)
     // 2. Its coverage measured: the shadow follows the coverage alone (new digits on a plate keep it). Rendered in
     // part, only that part changed; rendered whole over a change Qt bounds, only the lines repainted.
     const Look look{content.size(), content.devicePixelRatio(), color().rgba(), blurRadius(), offset()};
-    const bool whole = m_shadow.isNull() || !(look == m_look);
+    const bool whole = m_shadow.isNull() || look != m_look;
     QList<QRect> changed;
     if (part || content.cacheKey() != m_sourceKey || m_shadow.isNull()) {
         changed = keepCoverage(content.toImage(), part ? part : repainted, !whole && onScreen);

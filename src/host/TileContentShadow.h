@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace qv {
@@ -80,14 +81,7 @@ protected:
     QRectF boundingRectFor(const QRectF& rect) const override;
 
 private:
-    struct Look {
-        QSize size;
-        qreal scale = 0;
-        QRgb color = 0;
-        qreal radius = 0;
-        QPointF offset;
-        friend bool operator==(const Look&, const Look&) = default;
-    };
+    using Look = std::tuple<QSize, qreal, QRgb, qreal, QPointF>; // the size, scale, colour, radius and offset
 
     QPixmap contentFor(QPainter* painter, bool onScreen, QPoint& at, std::optional<QRect>& part,
                        std::optional<QRect>& repainted, bool& watchAfter);
@@ -110,8 +104,7 @@ private:
     qint64 m_shadowMinute = -1;
     qint64 m_sourceKey = 0;
     int m_blurs = 0, m_renders = 0, m_partRenders = 0, m_watches = 0, m_held = 0;
-    // The content as last rendered, where and through which transform; Qt's pixmap cache shares it until the
-    // content is marked changed.
+    // The content as last rendered, where and through which transform; shared by Qt's cache until marked changed.
     QPixmap m_source;
     QPoint m_sourceAt;
     QTransform m_sourceTransform;
