@@ -233,8 +233,6 @@ QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out,
 {
     const int scale = doubled ? 2 : 1;
     const QRect area = laid & QRect(0, 0, plane.width * scale, plane.height * scale);
-    if (area.isEmpty())
-        return;
     const int from = doubled ? std::max(area.left() / 2 - 1, 0) : area.left(); // doubled, neighbours are read too
     const int to = doubled ? std::min(area.right() / 2 + 1, plane.width - 1) : area.right();
     const int width = plane.width, left = area.left(), right = area.right();
@@ -835,8 +833,7 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
     const QPointF shiftBy = offset() * content.devicePixelRatio();
     QPoint shift = shiftBy.toPoint();
     QImage shape = content.toImage();
-    if (shape.devicePixelRatio() != content.devicePixelRatio())
-        shape.setDevicePixelRatio(content.devicePixelRatio());
+    shape.setDevicePixelRatio(content.devicePixelRatio());
     if (shiftBy != QPointF(shift) || shape.format() != QImage::Format_ARGB32_Premultiplied
         || (shift != QPoint() && !landsOnPixels(shape, blurRadius()))) {
         QImage moved(content.size(), QImage::Format_ARGB32_Premultiplied);
@@ -865,12 +862,10 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
     QWidget* parent = m_widget ? m_widget->parentWidget() : nullptr;
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1;
     const QRect device((QPointF(at) * dpr).toPoint(), content.size());
-    const QRegion stale = !clip.isEmpty() && parent ? (reached.translated(device.topLeft()) & device) - clip : QRegion();
+    const QRegion stale = !clip.isEmpty() && parent ? (reached & shape.rect()) - clip.translated(-device.topLeft()) : QRegion();
     QList<std::pair<QRect, QImage>> was;
-    for (const QRect& r : stale) {
-        const QRect inShadow = r.translated(-device.topLeft()) & shape.rect();
-        was.append({inShadow, m_shadow.size() == shape.size() ? m_shadow.copy(inShadow) : QImage()});
-    }
+    for (const QRect& r : stale)
+        was.append({r, m_shadow.size() == shape.size() ? m_shadow.copy(r) : QImage()});
     if (changed.isEmpty() || !m_kept.update(shape, parts, color(), blurRadius(), m_shadow, shift)) {
         QImage made;
         m_shadow = m_kept.make(shape, color(), blurRadius(), made, shift) ? made : shadowOf(shape, color(), blurRadius());
