@@ -643,45 +643,43 @@ QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::op
     const QImage argb = pixels.format() == QImage::Format_ARGB32_Premultiplied || pixels.format() == QImage::Format_ARGB32
         ? pixels
         : pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QList<QRect> bands;
     if (argb.size() != m_coverage.size()) {
         m_coverage = QImage(argb.size(), QImage::Format_Alpha8);
         m_coverage.fill(0);
         m_coverageMass = 0;
         m_deferred = false;
-        bands = {argb.rect()};
-    } else {
-        // Changes put off earlier lie where the content was looked at then.
-        const QRect looked = (within ? (m_deferred ? *within | m_deferredBounds : *within) : argb.rect()) & argb.rect();
-        if (looked.isEmpty())
-            return {};
-        // Measured against the coverage the shadow was made from, so that small changes do not add up unseen.
-        std::vector<uchar>& alphas = scratch().lines;
-        alphas.resize(size_t(looked.width()));
-        qint64 changed = 0;
-        for (int y = looked.top(); y <= looked.bottom(); ++y) {
-            alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left(), alphas.data(), looked.width());
-            const uchar* was = m_coverage.constScanLine(y) + looked.left();
-            const auto [first, last] = differingSpan(alphas.data(), was, looked.width());
-            if (first < 0)
-                continue;
-            changed += sumOfChanges(alphas.data() + first, was + first, last - first + 1);
-            const QRect line(looked.left() + first, y, last - first + 1, 1);
-            if (!bands.isEmpty() && bands.last().bottom() == y - 1)
-                bands.last() |= line;
-            else
-                bands.append(line);
-        }
-        // On screen, a small change in place (new digits, a hand) keeps its minute's shadow until the first change
-        // in a later one (no timer wakes a still tile for it), which is shadowed with the changes left unshadowed.
-        m_deferred = changed > 0 && holding && minute() == m_shadowMinute && m_coverageMass > 0
-            && changed * 16 <= m_coverageMass
-            && smallInPlace(argb, m_coverage, bands, reachOf(blurRadius()));
-        if (m_deferred) {
-            m_deferredBounds = looked;
-            ++m_held;
-            return {};
-        }
+    }
+    // Changes put off earlier lie where the content was looked at then.
+    const QRect looked = (within ? (m_deferred ? *within | m_deferredBounds : *within) : argb.rect()) & argb.rect();
+    if (looked.isEmpty())
+        return {};
+    // Measured against the coverage the shadow was made from, so that small changes do not add up unseen: their sum
+    // and the bands of lines they lie in.
+    std::vector<uchar>& alphas = scratch().lines;
+    alphas.resize(size_t(looked.width()));
+    qint64 changed = 0;
+    QList<QRect> bands;
+    for (int y = looked.top(); y <= looked.bottom(); ++y) {
+        alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left(), alphas.data(), looked.width());
+        const uchar* was = m_coverage.constScanLine(y) + looked.left();
+        const auto [first, last] = differingSpan(alphas.data(), was, looked.width());
+        if (first < 0)
+            continue;
+        changed += sumOfChanges(alphas.data() + first, was + first, last - first + 1);
+        const QRect line(looked.left() + first, y, last - first + 1, 1);
+        if (!bands.isEmpty() && bands.last().bottom() == y - 1)
+            bands.last() |= line;
+        else
+            bands.append(line);
+    }
+    // On screen, a small change in place (new digits, a hand) keeps its minute's shadow until the first change in a
+    // later one (no timer wakes a still tile for it), which is shadowed with the changes left unshadowed.
+    m_deferred = changed > 0 && holding && minute() == m_shadowMinute && m_coverageMass > 0
+        && changed * 16 <= m_coverageMass && smallInPlace(argb, m_coverage, bands, reachOf(blurRadius()));
+    if (m_deferred) {
+        m_deferredBounds = looked;
+        ++m_held;
+        return {};
     }
     for (const QRect& r : std::as_const(bands))
         for (int y = r.top(); y <= r.bottom(); ++y)
