@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -46,7 +47,7 @@ struct AlphaPlane {
     const uchar* line(int y) const { return alpha.data() + qsizetype(y) * width; }
 };
 
-// A blur's scratch, held once for every tile on this thread so that no frame allocates it; a very large one is let go.
+// A blur's scratch, held once for every tile on this thread: no frame allocates it; a very large one is let go.
 struct Scratch {
     AlphaPlane band, turn, strip;
     std::vector<uchar> lines;
@@ -127,8 +128,7 @@ void forRuns(const std::vector<char>& flags, int within, const Each& each)
     }
 }
 
-// Qt's blur (exponential, in fixed point) there and back down every column of `plane` side by side: up from the
-// last line first when `fromBottom` (as Qt runs it on its picture turned a quarter), else down first.
+// Qt's blur (exponential, fixed point) there and back down every column of `plane`: up first when `fromBottom`.
 QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
 {
     if (plane.width == 0 || plane.height == 0)
@@ -218,8 +218,7 @@ QV_EIGHT_LANES void alphasOf(const QImage& image, QPoint shift, const QRect& cro
     }
 }
 
-// What `color` at each alpha becomes through Qt's fill in the source-in mode; where that is black at some alpha,
-// that alpha (each a * alpha / 255 in Qt's rounding; else -1), kept as a byte a pixel that Qt draws as black.
+// `color` at each alpha through Qt's fill in the source-in mode; where that is black, its alpha (else -1).
 struct Tint {
     std::array<QRgb, 256> colours;
     int alphaOnly = -1;
@@ -227,8 +226,7 @@ struct Tint {
 };
 
 // `plane` laid, tinted, into `out` (alpha alone or premultiplied) inside `laid`: whole, or twice its size as Qt's
-// smooth scaling draws it (each new pixel 65 and 63 of 256 of the way to the one before and after, down then
-// across, each rounded down, the edges held).
+// smooth scaling draws it (each new pixel 65 and 63 of 256 of the way to its neighbours, the edges held).
 QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& laid, const Tint& tint)
 {
     const int scale = doubled ? 2 : 1;
@@ -307,6 +305,12 @@ int reachOf(qreal blurRadius)
 bool halvedFor(const QImage& shape, qreal blurRadius)
 {
     return blurRadius >= 4 && shape.width() >= 2 && shape.height() >= 2;
+}
+
+// What a kept blur is made for: the shape's size and scale, the colour and radius.
+std::tuple<QSize, qreal, quint64, qreal> lookOf(const QImage& shape, const QColor& color, qreal blurRadius)
+{
+    return {shape.size(), shape.devicePixelRatio(), quint64(color.rgba64()), blurRadius};
 }
 
 // Whether the blur of `shape` lands on whole device pixels: Qt draws the blurred picture at its size in points.
@@ -410,8 +414,7 @@ bool smallInPlace(const QImage& argb, const QImage& kept, const QList<QRect>& ba
     return area * 12 <= qint64(size.width()) * size.height();
 }
 
-// Qt's blend of premultiplied `s` over `d`: each channel of `d` times (255 - the alpha of `s`) / 255 in Qt's
-// rounding, plus `s`.
+// Qt's blend of premultiplied `s` over `d`, in its rounding.
 inline QRgb over(QRgb s, QRgb d)
 {
     const unsigned a = 255 - (s >> 24);
@@ -421,8 +424,8 @@ inline QRgb over(QRgb s, QRgb d)
     return s + (rb | ag);
 }
 
-// A line of a shadow's alphas (black) and then of the content laid over `line` in one pass, as Qt lays each in
-// turn; 32 pixels a step, the shadow's alone where the content's are clear, none where both are.
+// A line of a black shadow's alphas and the content's pixels laid over `line` in one pass as Qt lays each in turn;
+// 32 a step, the shadow's alone where the content's are clear, none where both are.
 QV_EIGHT_LANES void layLine(QRgb* __restrict line, const uchar* __restrict alphas, const QRgb* __restrict content, int count)
 {
     const auto inked = [](const auto* pixels) {
@@ -450,11 +453,9 @@ QV_EIGHT_LANES void layLine(QRgb* __restrict line, const uchar* __restrict alpha
 struct KeptShadow::Planes {
     AlphaPlane rows; // the shape's alphas (halved where the blur is) after the pass along the rows
     AlphaPlane blurred; // after the pass down the columns too
-    QSize size;
-    qreal scale = 0;
-    quint64 color = 0;
-    qreal radius = 0;
+    std::tuple<QSize, qreal, quint64, qreal> look;
 };
+
 
 KeptShadow::KeptShadow() = default;
 KeptShadow::~KeptShadow() = default;
@@ -471,7 +472,7 @@ bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius
     out.setDevicePixelRatio(shape.devicePixelRatio());
     out.fill(0);
     const int unit = halvedFor(shape, blurRadius) ? 2 : 1;
-    m_planes.reset(new Planes{{}, {}, shape.size(), shape.devicePixelRatio(), quint64(color.rgba64()), blurRadius});
+    m_planes.reset(new Planes{{}, {}, lookOf(shape, color, blurRadius)});
     m_planes->rows.resize(shape.width() / unit, shape.height() / unit);
     m_planes->blurred.resize(shape.width() / unit, shape.height() / unit);
     update(shape, {shape.rect()}, color, blurRadius, out, shift);
@@ -481,8 +482,7 @@ bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius
 std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>& changed, const QColor& color,
                                         qreal blurRadius, QImage& out, QPoint shift)
 {
-    if (!m_planes || m_planes->size != shape.size() || m_planes->scale != shape.devicePixelRatio()
-        || m_planes->color != quint64(color.rgba64()) || m_planes->radius != blurRadius || out.size() != shape.size()
+    if (!m_planes || m_planes->look != lookOf(shape, color, blurRadius) || out.size() != shape.size()
         || (out.format() != tintOf(color).format() && out.format() != QImage::Format_ARGB32_Premultiplied)
         || !landsOnPixels(shape, blurRadius))
         return std::nullopt;
@@ -845,8 +845,7 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
         shape = moved;
         shift = QPoint();
     }
-    // Where the coverage changed, moved as the shape is (a pixel more for an offset that is not whole), and where
-    // the shadow may change with it.
+    // Where the coverage changed, moved as the shape is (a pixel more for an offset not whole), and what that reaches.
     const int reach = reachOf(blurRadius());
     QList<QRect> parts = changed;
     QRegion reached = changed.isEmpty() ? QRegion(shape.rect()) : QRegion();
@@ -914,9 +913,8 @@ void TileContentShadow::draw(QPainter* painter)
         m_look = look;
     }
     if (watchAfter) {
-        // Where the last watches were each dropped by the content's next change, Qt's repaints bring the kept
-        // pixels up to date without one; one in eight still watches, to learn when repaints pass over the content
-        // again, and so does a draw that asked for its ring.
+        // Where the last watches were each dropped by the next change, the repaints tell of changes without one;
+        // one in eight still watches (repaints may pass over the content again), and so does one that asked a ring.
         const bool skip = !ringAsked && m_droppedWatches >= 2 && m_skippedWatches < 7;
         m_skippedWatches = skip ? m_skippedWatches + 1 : 0;
         if (skip)
