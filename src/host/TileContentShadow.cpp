@@ -688,22 +688,50 @@ QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::op
     return bands;
 }
 
-std::optional<QRect> TileContentShadow::placedIn(QPainter* painter, const QPixmap& content, QPoint at) const
+std::optional<QRect> TileContentShadow::renderPart(QPainter* painter, QPixmap& content, QPoint at, QRegion changed,
+                                                   std::optional<QRect>& repainted)
 {
+    // Where the kept pixels lie through the transform they were drawn with, at whole device pixels.
     const QTransform transform = painter->worldTransform();
     const qreal dpr = painter->device()->devicePixelRatio();
     const int scale = int(dpr);
-    if (transform != m_sourceTransform || transform.type() > QTransform::TxTranslate || dpr != content.devicePixelRatio()
-        || scale < 1 || dpr != scale)
+    if (!m_widget->isVisible() || content.isNull() || transform != m_sourceTransform
+        || transform.type() > QTransform::TxTranslate || dpr != content.devicePixelRatio() || scale < 1 || dpr != scale)
         return std::nullopt;
     const QRect placed = transform.mapRect(QRectF(m_widget->rect())).toAlignedRect();
     if (QGraphicsDropShadowEffect::boundingRectFor(QRectF(placed)).toAlignedRect() != QRect(at, content.size() / scale))
         return std::nullopt;
-    return placed;
-}
-
-QRect TileContentShadow::renderPart(QPixmap& content, QPoint at, const QRect& placed, const QRegion& changed)
-{
+    const QRect widgetRect = m_widget->rect();
+    if (changed.isEmpty()) { // what the painter repaints of the content
+        const QRegion clip = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
+        for (const QRect& r : clip)
+            changed += QRectF(QPointF(r.topLeft()) / scale, QSizeF(r.size()) / scale).toAlignedRect();
+        changed = changed.translated(-placed.topLeft()) & widgetRect;
+        if (changed.isEmpty())
+            return std::nullopt;
+        // Qt leaves out what an opaque widget above the content covers: changes under it would stay unseen.
+        if (QWidget* parent = m_widget->parentWidget()) {
+            const QObjectList& stack = parent->children();
+            for (qsizetype i = stack.indexOf(m_widget) + 1; i > 0 && i < stack.size(); ++i) {
+                auto* above = qobject_cast<QWidget*>(stack[i]);
+                if (above && above->isVisible() && above->geometry().intersects(m_widget->geometry())
+                    && (above->testAttribute(Qt::WA_OpaquePaintEvent) || above->autoFillBackground()))
+                    return std::nullopt;
+            }
+        }
+        // A change over most of the content is rendered whole (Qt then tells of its next change without a watch).
+        qint64 area = 0;
+        for (const QRect& r : changed)
+            area += qint64(r.width()) * r.height();
+        if (area * 4 > qint64(widgetRect.width()) * widgetRect.height() * 3) {
+            const QRect bounds = changed.boundingRect().translated(placed.topLeft() - at);
+            repainted = QRect(0, bounds.top() * scale, content.width(), bounds.height() * scale);
+            return std::nullopt;
+        }
+    }
+    changed &= widgetRect;
+    if (changed.isEmpty())
+        return std::nullopt;
     const QPoint inPixmap = placed.topLeft() - at;
     QPainter p(&content); // one painter to clear and render: a second set-up a part
     p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -714,48 +742,8 @@ QRect TileContentShadow::renderPart(QPixmap& content, QPoint at, const QRect& pl
     m_widget->render(&p, inPixmap + changed.boundingRect().topLeft(), changed, QWidget::DrawChildren);
     p.end();
     ++m_partRenders;
-    const int scale = int(content.devicePixelRatio());
     const QRect bounds = changed.boundingRect().translated(inPixmap);
     return QRect(bounds.topLeft() * scale, bounds.size() * scale);
-}
-
-std::optional<QRect> TileContentShadow::renderChangedPart(QPainter* painter, QPixmap& content, QPoint at,
-                                                          std::optional<QRect>& repainted)
-{
-    if (!m_widget->isVisible() || content.isNull() || !painter->paintEngine())
-        return std::nullopt;
-    const std::optional<QRect> placed = placedIn(painter, content, at);
-    const QRegion clip = painter->paintEngine()->systemClip();
-    if (!placed || clip.isEmpty())
-        return std::nullopt;
-    const int scale = int(content.devicePixelRatio());
-    const QRect widgetRect = m_widget->rect();
-    QRegion changed;
-    for (const QRect& r : clip)
-        changed += QRectF(QPointF(r.topLeft()) / scale, QSizeF(r.size()) / scale).toAlignedRect();
-    changed = changed.translated(-placed->topLeft()) & widgetRect;
-    if (changed.isEmpty())
-        return std::nullopt;
-    // Qt leaves out what an opaque widget above the content covers: changes under it would stay unseen.
-    if (QWidget* parent = m_widget->parentWidget()) {
-        const QObjectList& stack = parent->children();
-        for (qsizetype i = stack.indexOf(m_widget) + 1; i > 0 && i < stack.size(); ++i) {
-            auto* above = qobject_cast<QWidget*>(stack[i]);
-            if (above && above->isVisible() && above->geometry().intersects(m_widget->geometry())
-                && (above->testAttribute(Qt::WA_OpaquePaintEvent) || above->autoFillBackground()))
-                return std::nullopt;
-        }
-    }
-    // A change over most of the content is rendered whole (Qt then tells of its next change without a watch).
-    qint64 area = 0;
-    for (const QRect& r : changed)
-        area += qint64(r.width()) * r.height();
-    if (area * 4 > qint64(widgetRect.width()) * widgetRect.height() * 3) {
-        const QRect bounds = changed.boundingRect().translated(placed->topLeft() - at);
-        repainted = QRect(0, bounds.top() * scale, content.width(), bounds.height() * scale);
-        return std::nullopt;
-    }
-    return renderPart(content, at, *placed, changed);
 }
 
 void TileContentShadow::watchForChange()
@@ -798,10 +786,7 @@ QPixmap TileContentShadow::contentFor(QPainter* painter, bool onScreen, QPoint& 
     QPixmap content = std::exchange(m_source, QPixmap());
     const QRegion marked = std::exchange(m_markedParts, QRegion());
     if (kept && !marked.isEmpty()) {
-        const std::optional<QRect> placed = placedIn(painter, content, at);
-        const QRegion changed = marked & m_widget->rect();
-        if (placed && !changed.isEmpty())
-            part = renderPart(content, at, *placed, changed);
+        part = renderPart(painter, content, at, marked, repainted);
         kept = part.has_value();
         if (kept)
             watchForChange();
@@ -809,7 +794,7 @@ QPixmap TileContentShadow::contentFor(QPainter* painter, bool onScreen, QPoint& 
     if (kept)
         return content;
     // On the window's own backing store Qt repaints every change made since the last paint: that part alone.
-    part = onScreen ? renderChangedPart(painter, content, at, repainted) : std::nullopt;
+    part = onScreen ? renderPart(painter, content, at, QRegion(), repainted) : std::nullopt;
     if (part) {
         watchAfter = true;
         return content;

@@ -88,9 +88,10 @@ private:
     QList<QRect> keepCoverage(const QImage& pixels, const std::optional<QRect>& within, bool holding);
     bool blur(QPainter* painter, const QPixmap& content, QPoint at, const QList<QRect>& changed);
     qint64 minute() const;
-    std::optional<QRect> renderChangedPart(QPainter* painter, QPixmap& content, QPoint at, std::optional<QRect>& repainted);
-    std::optional<QRect> placedIn(QPainter* painter, const QPixmap& content, QPoint at) const;
-    QRect renderPart(QPixmap& content, QPoint at, const QRect& placed, const QRegion& changed);
+    // Renders `changed` (empty: what the painter repaints) alone into the kept pixels: the device pixels rendered, or
+    // nothing where it must be rendered whole (`repainted` gets where, when only because that is most of it).
+    std::optional<QRect> renderPart(QPainter* painter, QPixmap& content, QPoint at, QRegion changed,
+                                    std::optional<QRect>& repainted);
     void watchForChange();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
