@@ -80,23 +80,15 @@ QV_EIGHT_LANES void alphasOfLine(const QRgb* __restrict line, uchar* __restrict 
         out[x] = uchar(line[x] >> 24);
 }
 
-// Copies the alphas of `count` pixels over `kept`; what their sum grew by.
-QV_EIGHT_LANES qint64 keepAlphas(const QRgb* __restrict line, uchar* __restrict kept, int count)
+// The sum of the changes of `count` bytes from `was` to `now`, and what their own sum grew by.
+QV_EIGHT_LANES std::pair<int, int> changesOf(const uchar* __restrict now, const uchar* __restrict was, int count)
 {
-    int grew = 0;
+    int sum = 0, grew = 0;
     for (int x = 0; x < count; ++x) {
-        grew += int(line[x] >> 24) - kept[x];
-        kept[x] = uchar(line[x] >> 24);
-    }
-    return grew;
-}
-
-QV_EIGHT_LANES int sumOfChanges(const uchar* __restrict now, const uchar* __restrict was, int count)
-{
-    int sum = 0;
-    for (int x = 0; x < count; ++x)
         sum += std::abs(int(now[x]) - int(was[x]));
-    return sum;
+        grew += int(now[x]) - int(was[x]);
+    }
+    return {sum, grew};
 }
 
 // The first and last of `count` bytes in which `now` differs from `was` (-1, -1: none).
@@ -657,7 +649,7 @@ QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::op
     // and the bands of lines they lie in.
     std::vector<uchar>& alphas = scratch().lines;
     alphas.resize(size_t(looked.width()));
-    qint64 changed = 0;
+    qint64 changed = 0, grew = 0;
     QList<QRect> bands;
     for (int y = looked.top(); y <= looked.bottom(); ++y) {
         alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left(), alphas.data(), looked.width());
@@ -665,7 +657,9 @@ QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::op
         const auto [first, last] = differingSpan(alphas.data(), was, looked.width());
         if (first < 0)
             continue;
-        changed += sumOfChanges(alphas.data() + first, was + first, last - first + 1);
+        const auto [sum, grown] = changesOf(alphas.data() + first, was + first, last - first + 1);
+        changed += sum;
+        grew += grown;
         const QRect line(looked.left() + first, y, last - first + 1, 1);
         if (!bands.isEmpty() && bands.last().bottom() == y - 1)
             bands.last() |= line;
@@ -681,10 +675,11 @@ QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::op
         ++m_held;
         return {};
     }
+    m_coverageMass += grew;
     for (const QRect& r : std::as_const(bands))
         for (int y = r.top(); y <= r.bottom(); ++y)
-            m_coverageMass += keepAlphas(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + r.left(),
-                                         m_coverage.scanLine(y) + r.left(), r.width());
+            alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + r.left(), m_coverage.scanLine(y) + r.left(),
+                         r.width());
     return bands;
 }
 
