@@ -123,9 +123,7 @@ void forRuns(const std::vector<char>& flags, int within, const Each& each)
 // Qt's blur (exponential, fixed point) there and back down every column of `plane`: up first when `fromBottom`.
 QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
 {
-    if (plane.width == 0 || plane.height == 0)
-        return;
-    const int width = plane.width; // held apart: a byte stored could alias it, and the loop stay scalar
+    const int width = plane.width, height = plane.height; // held apart: a byte stored could alias them
     std::vector<int>& state = scratch().state;
     state.assign(size_t(width), 0);
     int* __restrict const z = state.data();
@@ -136,11 +134,10 @@ QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
             p[x] = uchar(z[x] >> 22);
         }
     };
-    const int first = fromBottom ? plane.height - 1 : 0, last = plane.height - 1 - first, by = fromBottom ? -1 : 1;
-    for (int y = first; y != last + by; y += by)
-        step(y);
-    for (int y = last - by; y != first - by; y -= by)
-        step(y);
+    for (int i = 0; i < 2 * height - 1; ++i) { // there and back, the far line once
+        const int y = i < height ? i : 2 * height - 2 - i;
+        step(fromBottom ? height - 1 - y : y);
+    }
 }
 
 // `plane` turned a quarter into `out`, in blocks of lines that stay in the cache.
