@@ -445,7 +445,6 @@ struct KeptShadow::Planes {
     std::tuple<QSize, qreal, quint64, qreal> look;
 };
 
-
 KeptShadow::KeptShadow() = default;
 KeptShadow::~KeptShadow() = default;
 
@@ -506,7 +505,7 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
             std::memset(s.columns.data() + first, 1, size_t(last - first + 1));
         });
     });
-    // 2. Each run of those columns (runs up to 16 apart together) blurred again down its height; where each line changed.
+    // 2. Each run of those columns (up to 16 apart together) blurred again down its height; where each line changed.
     s.differs.assign(size_t(height), {width, -1});
     forRuns(s.columns, 16, [&](int left, int right) {
         s.strip.resize(right - left + 1, height);
@@ -835,8 +834,8 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
     const QRegion clip = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
     QWidget* parent = m_widget ? m_widget->parentWidget() : nullptr;
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1;
-    const QRect device((QPointF(at) * dpr).toPoint(), content.size());
-    const QRegion stale = !clip.isEmpty() && parent ? (reached & shape.rect()) - clip.translated(-device.topLeft()) : QRegion();
+    const QPoint corner = (QPointF(at) * dpr).toPoint(); // on the device
+    const QRegion stale = clip.isEmpty() || !parent ? QRegion() : (reached & shape.rect()) - clip.translated(-corner);
     QList<std::pair<QRect, QImage>> was;
     for (const QRect& r : stale)
         was.append({r, m_shadow.size() == shape.size() ? m_shadow.copy(r) : QImage()});
@@ -850,7 +849,7 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
     const QPoint origin = parent ? parent->mapTo(parent->window(), QPoint()) : QPoint();
     for (const auto& [inShadow, before] : std::as_const(was)) {
         const QRect differs = before.format() != m_shadow.format() ? inShadow : differingPixels(before, m_shadow, inShadow);
-        const QRect onDevice = differs.translated(device.topLeft());
+        const QRect onDevice = differs.translated(corner);
         if (!differs.isEmpty())
             ring += QRectF(QPointF(onDevice.topLeft()) / dpr, QSizeF(onDevice.size()) / dpr).toAlignedRect().translated(-origin);
     }
@@ -916,8 +915,7 @@ void TileContentShadow::draw(QPainter* painter)
     if (image && !clip.isEmpty() && !painter->hasClipping() && painter->opacity() == 1
         && painter->compositionMode() == QPainter::CompositionMode_SourceOver
         && (image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32)
-        && laid.format() == QImage::Format_ARGB32_Premultiplied && m_shadow.size() == laid.size()
-        && m_shadow.format() == QImage::Format_Alpha8) {
+        && laid.format() == QImage::Format_ARGB32_Premultiplied && m_shadow.format() == QImage::Format_Alpha8) {
         const QPoint origin = corner.toPoint();
         for (const QRect& r : clip) {
             const QRect area = r & QRect(origin, laid.size()) & image->rect();
@@ -936,8 +934,7 @@ void TileContentShadow::draw(QPainter* painter)
         if (!clip.isEmpty())
             kit::paintInBands(*painter, lay, oneToOne ? 0 : 24);
         else // a picture of the tile: cut over the pictures themselves
-            kit::paintAreaInBands(*painter, QRectF(at, content.deviceIndependentSize()) | QRectF(at, m_shadow.deviceIndependentSize()),
-                                  lay, 24);
+            kit::paintAreaInBands(*painter, QRectF(at, content.deviceIndependentSize()), lay, 24);
         painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     }
     painter->setWorldTransform(restore);

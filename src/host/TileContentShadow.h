@@ -16,15 +16,13 @@
 namespace qv {
 
 // A shadow made as TileContentShadow::shadowOf makes it, kept with the planes its blur went through (along the rows,
-// then down the columns): a change of the shape is blurred again only along its lines and down the columns those
-// came out otherwise in, the same to the byte as a shadow made whole. Only where the blur lands on whole pixels.
+// then down the columns), so that a change is blurred again only where it reaches, the same to the byte.
 class KeptShadow {
 public:
     KeptShadow();
     ~KeptShadow();
-    // The shadow of `shape` (premultiplied or alpha alone, moved by `shift` whole pixels) made whole into `out`, its
-    // planes kept; false (`out` as it was) where its blur is not laid on whole pixels. Black is made as alpha alone
-    // unless `out` is premultiplied already.
+    // The shadow of `shape` (premultiplied or alpha alone, moved by `shift` whole pixels) made into `out` (alpha alone
+    // for black unless premultiplied already); false, `out` as it was, where the blur does not land on whole pixels.
     bool make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out, QPoint shift = {});
     // `out`, made by make, brought up to `shape`, whose alpha changed only inside `changed`: the rectangle of `out`
     // laid again (empty where the blur came out as it was), or nothing where it must be made whole.
@@ -37,8 +35,7 @@ private:
 };
 
 // The drop shadow under a tile's content, drawn as Qt's drop shadow draws it but blurred again only where the
-// content's coverage changed (or whole for a new size, scale or look). On screen, a small change in place (digits,
-// a hand) keeps the shadow made in that minute until the first change in a later one; pictures follow each change.
+// content's coverage changed. On screen, a small change in place (digits, a hand) keeps its minute's shadow.
 class TileContentShadow : public QGraphicsDropShadowEffect {
     Q_OBJECT
 public:
@@ -61,19 +58,16 @@ public:
     // In a later minute than the kept shadow's, has it made again of the content as it is now.
     void refreshHeld();
 
-    // Marks a content widget changed only inside its own rectangle, not over the shadow around it; a shadow changed
-    // beyond it has that ring repainted from the kept pixels.
+    // Marks a content widget changed inside its own rectangle alone; a shadow changed beyond it has that ring repainted.
     static void updateContent(QWidget* content);
-    // Marks `part` of a content widget changed (a dial's hands); seen only through pictures (a hidden holder's), the
-    // next picture renders that part alone.
+    // Marks `part` of a content widget changed (a dial's hands); a hidden holder's next picture renders it alone.
     static void updateContent(QWidget* content, const QRect& part);
     // Marks `part` of a content widget changed on screen, not the shadow around it (digits in their cells).
     static void updateContentInside(QWidget* content, const QRect& part);
 
     // The blurred, tinted shadow of a premultiplied shape at device pixels (premultiplied).
     static QImage shadowOf(const QImage& shape, const QColor& color, qreal blurRadius);
-    // Has each pixel of a premultiplied `image` inside `within` take `color` at its own alpha, to the bit as Qt's
-    // fill in the source-in mode does.
+    // Has each pixel of a premultiplied `image` inside `within` take `color` at its alpha, as Qt's source-in fill.
     static void tint(QImage& image, const QColor& color, const QRect& within);
 
 protected:
