@@ -312,8 +312,8 @@ bool landsOnPixels(const QImage& shape, qreal blurRadius)
         && (shape.format() == QImage::Format_ARGB32_Premultiplied || shape.format() == QImage::Format_Alpha8);
 }
 
-// Qt's own way where the blur does not land on whole pixels: blurred at half size, drawn back scaled in bands.
-QImage qtBlurred(const QImage& shape, qreal blurRadius)
+// Qt's own way where the blur does not land on whole pixels: blurred at half size, drawn back scaled in bands, tinted.
+QImage qtShadow(const QImage& shape, const QColor& color, qreal blurRadius)
 {
     QImage source = shape.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const qreal scale = halvedFor(shape, blurRadius) ? 2 : 1;
@@ -326,6 +326,8 @@ QImage qtBlurred(const QImage& shape, qreal blurRadius)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     kit::paintInBands(p, QRegion(blurred.rect()),
                       [&] { p.drawImage(QRect(QPoint(0, 0), source.size() / source.devicePixelRatio()), source); });
+    p.end();
+    TileContentShadow::tint(blurred, color, blurred.rect());
     return blurred;
 }
 
@@ -608,11 +610,7 @@ QRectF TileContentShadow::boundingRectFor(const QRectF& rect) const
 QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qreal blurRadius)
 {
     QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
-    if (KeptShadow().make(shape, color, blurRadius, blurred))
-        return blurred;
-    blurred = qtBlurred(shape, blurRadius);
-    tint(blurred, color, blurred.rect());
-    return blurred;
+    return KeptShadow().make(shape, color, blurRadius, blurred) ? blurred : qtShadow(shape, color, blurRadius);
 }
 
 void TileContentShadow::tint(QImage& image, const QColor& color, const QRect& within)
@@ -841,7 +839,7 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
         was.append({r, m_shadow.size() == shape.size() ? m_shadow.copy(r) : QImage()});
     if (changed.isEmpty() || !m_kept.update(shape, parts, color(), blurRadius(), m_shadow, shift)) {
         QImage made;
-        m_shadow = m_kept.make(shape, color(), blurRadius(), made, shift) ? made : shadowOf(shape, color(), blurRadius());
+        m_shadow = m_kept.make(shape, color(), blurRadius(), made, shift) ? made : qtShadow(shape, color(), blurRadius());
     }
     ++m_blurs;
     m_shadowMinute = minute();
