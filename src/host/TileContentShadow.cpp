@@ -540,11 +540,6 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     return laid;
 }
 
-TileContentShadow::TileContentShadow(QObject* parent)
-    : QGraphicsDropShadowEffect(parent)
-{
-}
-
 qint64 TileContentShadow::minute() const
 {
     const qint64 now = m_now ? m_now() : QDateTime::currentMSecsSinceEpoch();

@@ -39,7 +39,7 @@ private:
 class TileContentShadow : public QGraphicsDropShadowEffect {
     Q_OBJECT
 public:
-    explicit TileContentShadow(QObject* parent = nullptr);
+    using QGraphicsDropShadowEffect::QGraphicsDropShadowEffect;
 
     // The widget the effect is set on: its last pixels are reused only while it is shown (Qt tracks those alone).
     void setContentWidget(QWidget* content) { m_widget = content; }
