@@ -77,9 +77,14 @@ protected:
 private:
     using Look = std::tuple<QSize, qreal, QRgb, qreal, QPointF>; // the size, scale, colour, radius and offset
 
+    // The content's pixels: kept, brought up to date in `part` (device pixels), or rendered whole (`repainted` gets
+    // where they can differ from the kept ones).
     QPixmap contentFor(QPainter* painter, bool onScreen, QPoint& at, std::optional<QRect>& part,
                        std::optional<QRect>& repainted, bool& watchAfter);
+    // Takes the coverage of `pixels` (looked at inside `within` alone), giving the bands of lines it changed in; none
+    // where it did not or where, `holding` a shadow on screen, the change is left unshadowed for now.
     QList<QRect> keepCoverage(const QImage& pixels, const std::optional<QRect>& within, bool holding);
+    // Blurs the shadow again (only where `changed`, where it can); true where a ring around was marked for a repaint.
     bool blur(QPainter* painter, const QPixmap& content, QPoint at, const QList<QRect>& changed);
     qint64 minute() const;
     // Renders `changed` (empty: what the painter repaints) alone into the kept pixels: the device pixels rendered, or
