@@ -50,7 +50,7 @@
 # hold a new minute (the minute's tiles change, a Flip Clock card turns) in
 # two runs of three. Windows under a minute wait to start where they hold no
 # minute mark (at most a few seconds more).
-# Usage: [SETTLE=S] idle-side-by-side.sh BUILD_DIR [SECONDS_PER_CASE] [ROUNDS] [BASELINE] [CASE...]
+# Usage: [SETTLE=S] [BUSY_KINDS="KIND:SIZE ..."] idle-side-by-side.sh BUILD_DIR [SECONDS_PER_CASE] [ROUNDS] [BASELINE] [CASE...]
 set -euo pipefail
 build="${1:-build}"
 span="${2:-20}"
@@ -74,7 +74,8 @@ export QV_XVFB_SCREEN="${QV_XVFB_SCREEN:-2560x1440x24}"
 source "$here/../tests/x11/session.sh"
 source "$here/process-cost.sh"
 source "$here/built-kinds.sh"
-mapfile -t built < <(built_kinds "$app")
+# BUSY_KINDS ("KIND:SIZE ...") narrows the busy desktops to those tiles.
+if [[ -n ${BUSY_KINDS:-} ]]; then read -ra built <<<"$BUSY_KINDS"; else mapfile -t built < <(built_kinds "$app"); fi
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 
 rss() { awk '/VmRSS/ {print $2 / 1024}' "/proc/$1/status"; }

@@ -5,7 +5,11 @@
 # shadow's own work (its draw for the repaint and new-second frames, the kept
 # shadow's update, a whole shadow), and prints the instructions a call for
 # both and their ratio (after / before). Slow: about half a minute a benchmark.
-# Usage: shadow-frame-instructions.sh BEFORE_BENCH_HOST AFTER_BENCH_HOST [FILTER]
+# With STEADY=1 each is counted over a short and a longer run and the
+# difference divided by the calls between them: a frame's own cost, without
+# the first frames' whole render and blur spread over however many calls a
+# run happened to make (twice as slow).
+# Usage: [STEADY=1] shadow-frame-instructions.sh BEFORE_BENCH_HOST AFTER_BENCH_HOST [FILTER]
 set -euo pipefail
 before="${1:?the bench_host of the build before}"
 after="${2:?the bench_host of the build after}"
@@ -24,10 +28,10 @@ cases=(
     "BM_KeptShadowNewDigits$ qv::KeptShadow::update(QImage const&, QList<QRect> const&, QColor const&, double, QImage&"
     "BM_ContentShadowWhole/1$ qv::TileContentShadow::shadowOf(QImage const&, QColor const&, double)"
 )
-count() { # which bin benchmark function
+count() { # which bin benchmark function [min_time]
     local out="$work/$1-${3//[^A-Za-z0-9]/_}.out"
     valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect="$4*" "$2" \
-        --benchmark_filter="^$3" --benchmark_min_time=0.5 >/dev/null 2>&1 || true
+        --benchmark_filter="^$3" --benchmark_min_time="${5:-0.5}" >/dev/null 2>&1 || true
     # The calls into the function (callgrind_annotate's count of them) and the instructions inside.
     # Each function's block lists its callers ("<", with their counts) and then itself ("*").
     callgrind_annotate --tree=caller --inclusive=yes "$out" 2>/dev/null | awk -v f="$4" '
@@ -44,6 +48,11 @@ for c in "${cases[@]}"; do
         [[ $name =~ $filter ]] || continue
         read -r bt bc < <(count before "$before" "$name" "$function")
         read -r at ac < <(count after "$after" "$name" "$function")
+        if [[ -n ${STEADY:-} ]]; then # the calls a longer run added, and their instructions
+            read -r bt2 bc2 < <(count before "$before" "$name" "$function" 1.5)
+            read -r at2 ac2 < <(count after "$after" "$name" "$function" 1.5)
+            bt=$((bt2 - bt)) bc=$((bc2 - bc)) at=$((at2 - at)) ac=$((ac2 - ac))
+        fi
         awk -v n="$name" -v bt="$bt" -v bc="$bc" -v at="$at" -v ac="$ac" 'BEGIN {
             b = bc ? bt / bc : 0; a = ac ? at / ac : 0
             printf "%-36s %12.0f %12.0f %7.2f\n", n, b, a, b ? a / b : 0}'

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -46,8 +47,7 @@ struct AlphaPlane {
     const uchar* line(int y) const { return alpha.data() + qsizetype(y) * width; }
 };
 
-// What a blur needs for a moment, held once for every tile (all on this
-// thread): no frame allocates it, and a very large one is let go.
+// A blur's scratch, held once for every tile on this thread: no frame allocates it; a very large one is let go.
 struct Scratch {
     AlphaPlane band, turn, strip;
     std::vector<uchar> lines;
@@ -80,23 +80,15 @@ QV_EIGHT_LANES void alphasOfLine(const QRgb* __restrict line, uchar* __restrict 
         out[x] = uchar(line[x] >> 24);
 }
 
-// Copies the alphas of `count` pixels over `kept`; what their sum grew by.
-QV_EIGHT_LANES qint64 keepAlphas(const QRgb* __restrict line, uchar* __restrict kept, int count)
+// The sum of the changes of `count` bytes from `was` to `now`, and what their own sum grew by.
+QV_EIGHT_LANES std::pair<int, int> changesOf(const uchar* __restrict now, const uchar* __restrict was, int count)
 {
-    int grew = 0;
+    int sum = 0, grew = 0;
     for (int x = 0; x < count; ++x) {
-        grew += int(line[x] >> 24) - kept[x];
-        kept[x] = uchar(line[x] >> 24);
-    }
-    return grew;
-}
-
-QV_EIGHT_LANES int sumOfChanges(const uchar* __restrict now, const uchar* __restrict was, int count)
-{
-    int sum = 0;
-    for (int x = 0; x < count; ++x)
         sum += std::abs(int(now[x]) - int(was[x]));
-    return sum;
+        grew += int(now[x]) - int(was[x]);
+    }
+    return {sum, grew};
 }
 
 // The first and last of `count` bytes in which `now` differs from `was` (-1, -1: none).
@@ -112,14 +104,26 @@ std::pair<int, int> differingSpan(const uchar* now, const uchar* was, int count)
     return {first, last};
 }
 
-// Qt's blur (exponential, in fixed point) there and back down every column
-// of `plane` side by side: up from the last line and back when `fromBottom`
-// (as Qt runs it on its picture turned a quarter), else down and back.
+// Calls `each(first, last)` for every run of set `flags`, a run going on over gaps shorter than `within`.
+template <typename Each>
+void forRuns(const std::vector<char>& flags, int within, const Each& each)
+{
+    const int count = int(flags.size());
+    for (int first = 0; first < count; ++first) {
+        if (!flags[size_t(first)])
+            continue;
+        int last = first;
+        for (int x = first + 1; x < count && x <= last + within; ++x)
+            last = flags[size_t(x)] ? x : last;
+        each(first, last);
+        first = last;
+    }
+}
+
+// Qt's blur (exponential, fixed point) there and back down every column of `plane`: up first when `fromBottom`.
 QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
 {
-    if (plane.width == 0 || plane.height == 0)
-        return;
-    const int width = plane.width; // held apart: a byte stored could alias it, and the loop stay scalar
+    const int width = plane.width, height = plane.height; // held apart: a byte stored could alias them
     std::vector<int>& state = scratch().state;
     state.assign(size_t(width), 0);
     int* __restrict const z = state.data();
@@ -130,11 +134,10 @@ QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
             p[x] = uchar(z[x] >> 22);
         }
     };
-    const int first = fromBottom ? plane.height - 1 : 0, last = plane.height - 1 - first, by = fromBottom ? -1 : 1;
-    for (int y = first; y != last + by; y += by)
-        step(y);
-    for (int y = last - by; y != first - by; y -= by)
-        step(y);
+    for (int i = 0; i < 2 * height - 1; ++i) { // there and back, the far line once
+        const int y = i < height ? i : 2 * height - 2 - i;
+        step(fromBottom ? height - 1 - y : y);
+    }
 }
 
 // `plane` turned a quarter into `out`, in blocks of lines that stay in the cache.
@@ -159,10 +162,8 @@ void blurRows(AlphaPlane& plane, int weight)
     turnInto(turn, plane);
 }
 
-// The alphas inside `crop` of the shape a shadow is blurred from (`image`,
-// premultiplied or alpha alone, moved by `shift` whole pixels, clear beyond
-// it; read in place), halved as Qt's blur halves them (2 × 2 averaged in
-// pairs, each average rounded down) or whole.
+// The alphas inside `crop` of a shape (`image`, premultiplied or alpha alone, moved by `shift` whole pixels, clear
+// beyond it), whole or halved as Qt's blur halves them (2 × 2 averaged in pairs, each average rounded down).
 QV_EIGHT_LANES void alphasOf(const QImage& image, QPoint shift, const QRect& crop, bool halved, AlphaPlane& plane)
 {
     const auto lineOf = [&](int y, uchar* out) {
@@ -192,7 +193,7 @@ QV_EIGHT_LANES void alphasOf(const QImage& image, QPoint shift, const QRect& cro
         uchar* __restrict const out = plane.line(y);
         const int upper = crop.top() + 2 * y - shift.y();
         if (image.depth() == 32 && shift.x() <= crop.left() && crop.right() - shift.x() < image.width() && upper >= 0
-            && upper + 1 < image.height()) { // inside the picture: its pixels read as they are
+            && upper + 1 < image.height()) { // inside the picture: its pixels read in place
             const auto* t = reinterpret_cast<const QRgb*>(image.constScanLine(upper)) + crop.left() - shift.x();
             const auto* b = reinterpret_cast<const QRgb*>(image.constScanLine(upper + 1)) + crop.left() - shift.x();
             for (int x = 0; x < plane.width; ++x)
@@ -206,26 +207,19 @@ QV_EIGHT_LANES void alphasOf(const QImage& image, QPoint shift, const QRect& cro
     }
 }
 
-// What `color` at each alpha becomes through Qt's fill in the source-in mode,
-// and the colour's alpha where it holds alpha alone (black: each a * alpha /
-// 255 in Qt's rounding; -1 if not). Alpha alone is kept as a byte a pixel,
-// which Qt draws as black at that alpha.
+// `color` at each alpha through Qt's fill in the source-in mode; where that is black, its alpha (else -1).
 struct Tint {
     std::array<QRgb, 256> colours;
     int alphaOnly = -1;
     QImage::Format format() const { return alphaOnly >= 0 ? QImage::Format_Alpha8 : QImage::Format_ARGB32_Premultiplied; }
 };
 
-// `plane` laid into `out` (alpha alone or premultiplied) inside `laid`,
-// tinted: whole, or twice its size as Qt's smooth scaling draws it (each new
-// pixel 65 and 63 of 256 of the way to the one before and after, down then
-// across, each rounded down, the edges held).
+// `plane` laid, tinted, into `out` (alpha alone or premultiplied) inside `laid`: whole, or twice its size as Qt's
+// smooth scaling draws it (each new pixel 65 and 63 of 256 of the way to its neighbours, the edges held).
 QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out, const QRect& laid, const Tint& tint)
 {
     const int scale = doubled ? 2 : 1;
     const QRect area = laid & QRect(0, 0, plane.width * scale, plane.height * scale);
-    if (area.isEmpty())
-        return;
     const int from = doubled ? std::max(area.left() / 2 - 1, 0) : area.left(); // doubled, neighbours are read too
     const int to = doubled ? std::min(area.right() / 2 + 1, plane.width - 1) : area.right();
     const int width = plane.width, left = area.left(), right = area.right();
@@ -257,20 +251,16 @@ QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out,
         };
         uchar* __restrict const bytes = out.scanLine(y);
         QRgb* __restrict const line = reinterpret_cast<QRgb*>(bytes);
-        if (alone) {
-            for (int x = left; x <= right; ++x)
+        for (int x = left; x <= right; ++x) { // one loop for each kind of picture, split by the compiler
+            if (alone)
                 bytes[x] = uchar(tinted(x));
-        } else if (black) {
-            for (int x = left; x <= right; ++x)
-                line[x] = tinted(x) << 24;
-        } else {
-            for (int x = left; x <= right; ++x)
-                line[x] = tint.colours[a[x]];
+            else
+                line[x] = black ? tinted(x) << 24 : tint.colours[a[x]];
         }
     }
 }
 
-// The tint of `color`, made by Qt's fill itself (and told alpha alone by its results); a shadow keeps its colour.
+// The tint of `color`, made by Qt's fill itself; a shadow keeps its colour, so the last one is kept.
 const Tint& tintOf(const QColor& color)
 {
     thread_local quint64 lastColor = 0;
@@ -295,13 +285,24 @@ const Tint& tintOf(const QColor& color)
     return *last;
 }
 
+// How far a change's shadow reaches.
+int reachOf(qreal blurRadius)
+{
+    return int(std::ceil(3 * blurRadius)) + 4;
+}
+
 bool halvedFor(const QImage& shape, qreal blurRadius)
 {
     return blurRadius >= 4 && shape.width() >= 2 && shape.height() >= 2;
 }
 
-// Whether the blur of `shape` lands on whole device pixels: Qt draws the
-// blurred picture at its size in points, exact only where that size is whole.
+// What a kept blur is made for: the shape's size and scale, the colour and radius.
+std::tuple<QSize, qreal, quint64, qreal> lookOf(const QImage& shape, const QColor& color, qreal blurRadius)
+{
+    return {shape.size(), shape.devicePixelRatio(), quint64(color.rgba64()), blurRadius};
+}
+
+// Whether the blur of `shape` lands on whole device pixels: Qt draws the blurred picture at its size in points.
 bool landsOnPixels(const QImage& shape, qreal blurRadius)
 {
     const qreal dpr = shape.devicePixelRatio();
@@ -311,9 +312,8 @@ bool landsOnPixels(const QImage& shape, qreal blurRadius)
         && (shape.format() == QImage::Format_ARGB32_Premultiplied || shape.format() == QImage::Format_Alpha8);
 }
 
-// Qt's own way where the blur does not land on whole pixels: a blur made at
-// half size drawn back scaled, in bands (whole, the scaling goes to Qt's pool).
-QImage qtBlurred(const QImage& shape, qreal blurRadius)
+// Qt's own way where the blur does not land on whole pixels: blurred at half size, drawn back scaled in bands, tinted.
+QImage qtShadow(const QImage& shape, const QColor& color, qreal blurRadius)
 {
     QImage source = shape.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const qreal scale = halvedFor(shape, blurRadius) ? 2 : 1;
@@ -322,18 +322,16 @@ QImage qtBlurred(const QImage& shape, qreal blurRadius)
     blurred.setDevicePixelRatio(shape.devicePixelRatio());
     blurred.fill(0);
     QPainter p(&blurred);
-    kit::paintInBands(p, QRegion(blurred.rect()), [&] {
-        p.save();
-        p.scale(scale, scale);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRect(QPoint(0, 0), source.size() / source.devicePixelRatio()), source);
-        p.restore();
-    });
+    p.scale(scale, scale);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    kit::paintInBands(p, QRegion(blurred.rect()),
+                      [&] { p.drawImage(QRect(QPoint(0, 0), source.size() / source.devicePixelRatio()), source); });
+    p.end();
+    TileContentShadow::tint(blurred, color, blurred.rect());
     return blurred;
 }
 
-// The rectangle around the pixels inside `within` of `now` that differ from
-// `was`, a copy of that rectangle in the same format.
+// The rectangle around the pixels of `now` inside `within` that differ from `was`, a copy of that rectangle.
 QRect differingPixels(const QImage& was, const QImage& now, const QRect& within)
 {
     const int bytes = now.depth() / 8;
@@ -347,25 +345,67 @@ QRect differingPixels(const QImage& was, const QImage& now, const QRect& within)
     return out;
 }
 
-// Adds `part` to `groups`, joined with one where blurring both together
-// (their crops, two reaches around) costs no more than apart.
-void addToGroups(QList<QRect>& groups, QRect part, int reach, const QRect& all)
+// Whether `argb`'s alpha, changed from `kept` inside `bands`, changed a little in place: in groups (runs more than
+// two reaches of the blur apart lie apart, joined where blurring them together costs no more) each a small part of
+// the tile across and down, together a small part of its area, each inked before and after (a digit's strokes).
+bool smallInPlace(const QImage& argb, const QImage& kept, const QList<QRect>& bands, int reach)
 {
     const auto cost = [&](const QRect& r) {
-        const QRect crop = r.adjusted(-2 * reach, -2 * reach, 2 * reach, 2 * reach) & all;
+        const QRect crop = r.adjusted(-2 * reach, -2 * reach, 2 * reach, 2 * reach) & argb.rect();
         return qint64(crop.width()) * crop.height();
     };
-    for (qsizetype i = 0; i < groups.size(); ++i) {
-        if (cost(groups[i] | part) <= cost(groups[i]) + cost(part)) {
-            part |= groups.takeAt(i);
-            i = -1;
+    QList<QRect> groups;
+    const auto add = [&](QRect part) {
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            if (cost(groups[i] | part) <= cost(groups[i]) + cost(part)) {
+                part |= groups.takeAt(i);
+                i = -1;
+            }
+        }
+        groups.append(part);
+    };
+    for (const QRect& band : bands) {
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            const uchar* was = kept.constScanLine(y);
+            int run = -1, last = 0;
+            for (int x = band.left(); x <= band.right(); ++x) {
+                if (int(line[x] >> 24) == was[x])
+                    continue;
+                if (run >= 0 && x - last > 2 * reach) {
+                    add(QRect(run, y, last - run + 1, 1));
+                    run = -1;
+                }
+                run = run < 0 ? x : run;
+                last = x;
+            }
+            if (run >= 0)
+                add(QRect(run, y, last - run + 1, 1));
         }
     }
-    groups.append(part);
+    const QSize size = argb.size();
+    qint64 area = 0;
+    for (const QRect& part : std::as_const(groups)) {
+        if (part.width() * 3 > size.width() || part.height() * 3 > size.height())
+            return false;
+        area += qint64(part.width()) * part.height();
+        const QRect near = part.adjusted(-2, -2, 2, 2) & argb.rect();
+        bool before = false, after = false;
+        for (int y = near.top(); y <= near.bottom() && !(before && after); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            const uchar* was = kept.constScanLine(y);
+            for (int x = near.left(); x <= near.right(); ++x) {
+                before |= was[x] != 0;
+                after |= (line[x] >> 24) != 0;
+            }
+        }
+        if (!before || !after)
+            return false;
+    }
+    return area * 12 <= qint64(size.width()) * size.height();
 }
 
-// Qt's blend of premultiplied `s` over `d`: each channel of `d` times
-// (255 - the alpha of `s`) / 255 in Qt's rounding, plus `s`.
+// Qt's blend of premultiplied `s` over `d`, in its rounding.
 inline QRgb over(QRgb s, QRgb d)
 {
     const unsigned a = 255 - (s >> 24);
@@ -375,10 +415,8 @@ inline QRgb over(QRgb s, QRgb d)
     return s + (rb | ag);
 }
 
-// A line of a shadow's alphas (black at each) and then of the content laid
-// over `line` in one pass, as Qt lays each picture in turn; 32 a step (the
-// compiler's widest lanes), the shadow's alone where the content's are
-// clear, none where both are.
+// A line of a black shadow's alphas and the content's pixels laid over `line` in one pass as Qt lays each in turn;
+// 32 a step, the shadow's alone where the content's are clear, none where both are.
 QV_EIGHT_LANES void layLine(QRgb* __restrict line, const uchar* __restrict alphas, const QRgb* __restrict content, int count)
 {
     const auto inked = [](const auto* pixels) {
@@ -406,10 +444,7 @@ QV_EIGHT_LANES void layLine(QRgb* __restrict line, const uchar* __restrict alpha
 struct KeptShadow::Planes {
     AlphaPlane rows; // the shape's alphas (halved where the blur is) after the pass along the rows
     AlphaPlane blurred; // after the pass down the columns too
-    QSize size;
-    qreal scale = 0;
-    quint64 color = 0;
-    qreal radius = 0;
+    std::tuple<QSize, qreal, quint64, qreal> look;
 };
 
 KeptShadow::KeptShadow() = default;
@@ -417,39 +452,27 @@ KeptShadow::~KeptShadow() = default;
 
 bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out, QPoint shift)
 {
-    if (!landsOnPixels(shape, blurRadius)) {
-        m_planes.reset();
+    // Made as a change of everything from clear planes.
+    m_planes.reset();
+    if (!landsOnPixels(shape, blurRadius))
         return false;
-    }
-    if (!m_planes)
-        m_planes = std::make_unique<Planes>();
-    Planes& kept = *m_planes;
-    const bool halved = halvedFor(shape, blurRadius);
-    const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
-    alphasOf(shape, shift, shape.rect(), halved, kept.rows);
-    blurRows(kept.rows, weight);
-    kept.blurred = kept.rows;
-    blurColumns(kept.blurred, weight, true);
-    kept.size = shape.size();
-    kept.scale = shape.devicePixelRatio();
-    kept.color = quint64(color.rgba64());
-    kept.radius = blurRadius;
-    // Premultiplied where `out` is already, else alpha alone where that holds the colour.
     const Tint& tint = tintOf(color);
     if (out.size() != shape.size() || (out.format() != tint.format() && out.format() != QImage::Format_ARGB32_Premultiplied))
         out = QImage(shape.size(), tint.format());
     out.setDevicePixelRatio(shape.devicePixelRatio());
     out.fill(0);
-    layPlane(kept.blurred, halved, out, shape.rect(), tint);
-    scratch().trim();
+    const int unit = halvedFor(shape, blurRadius) ? 2 : 1;
+    m_planes.reset(new Planes{{}, {}, lookOf(shape, color, blurRadius)});
+    m_planes->rows.resize(shape.width() / unit, shape.height() / unit);
+    m_planes->blurred.resize(shape.width() / unit, shape.height() / unit);
+    update(shape, {shape.rect()}, color, blurRadius, out, shift);
     return true;
 }
 
 std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>& changed, const QColor& color,
                                         qreal blurRadius, QImage& out, QPoint shift)
 {
-    if (!m_planes || m_planes->size != shape.size() || m_planes->scale != shape.devicePixelRatio()
-        || m_planes->color != quint64(color.rgba64()) || m_planes->radius != blurRadius || out.size() != shape.size()
+    if (!m_planes || m_planes->look != lookOf(shape, color, blurRadius) || out.size() != shape.size()
         || (out.format() != tintOf(color).format() && out.format() != QImage::Format_ARGB32_Premultiplied)
         || !landsOnPixels(shape, blurRadius))
         return std::nullopt;
@@ -465,50 +488,38 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
         for (int y = r.top() / unit; !r.isEmpty() && y <= std::min(r.bottom() / unit, height - 1); ++y)
             s.crossed[size_t(y)] = 1;
     }
+    // Stores where `band`, lying at `left`, `top` of `plane`, differs from it, telling `stored(y, first, last)`.
+    const auto settle = [](const AlphaPlane& band, AlphaPlane& plane, int left, int top, const auto& stored) {
+        for (int y = 0; y < band.height; ++y) {
+            const auto [first, last] = differingSpan(band.line(y), plane.line(top + y) + left, band.width);
+            if (first >= 0) {
+                std::memcpy(plane.line(top + y) + left + first, band.line(y) + first, size_t(last - first + 1));
+                stored(top + y, left + first, left + last);
+            }
+        }
+    };
     // 1. Each run of lines crossed blurred again along its rows; the columns that come out otherwise.
     s.columns.assign(size_t(width), 0);
-    bool any = false;
-    for (int top = 0; top < height; ++top) {
-        if (!s.crossed[size_t(top)])
-            continue;
-        int bottom = top;
-        while (bottom + 1 < height && s.crossed[size_t(bottom + 1)])
-            ++bottom;
+    forRuns(s.crossed, 1, [&](int top, int bottom) {
         alphasOf(shape, shift, QRect(0, top * unit, width * unit, (bottom - top + 1) * unit), halved, s.band);
         blurRows(s.band, weight);
-        for (int y = 0; y < s.band.height; ++y) {
-            const auto [first, last] = differingSpan(s.band.line(y), kept.rows.line(top + y), width);
-            if (first < 0)
-                continue;
-            any = true;
+        settle(s.band, kept.rows, 0, top, [&](int, int first, int last) {
             std::memset(s.columns.data() + first, 1, size_t(last - first + 1));
-            std::memcpy(kept.rows.line(top + y) + first, s.band.line(y) + first, size_t(last - first + 1));
-        }
-        top = bottom;
-    }
-    if (!any)
-        return QRect();
-    // 2. Each run of those columns (runs a few apart together) blurred again down its height; where each line changed.
+        });
+    });
+    // 2. Each run of those columns (up to 16 apart together) blurred again down its height; where each line changed.
     s.differs.assign(size_t(height), {width, -1});
-    for (int left = 0; left < width; ++left) {
-        if (!s.columns[size_t(left)])
-            continue;
-        int right = left;
-        for (int x = left + 1; x < width && x <= right + 16; ++x)
-            right = s.columns[size_t(x)] ? x : right;
+    forRuns(s.columns, 16, [&](int left, int right) {
         s.strip.resize(right - left + 1, height);
         for (int y = 0; y < height; ++y)
             std::memcpy(s.strip.line(y), kept.rows.line(y) + left, size_t(s.strip.width));
         blurColumns(s.strip, weight, true);
-        for (int y = 0; y < height; ++y) {
-            const auto [first, last] = differingSpan(s.strip.line(y), kept.blurred.line(y) + left, s.strip.width);
-            if (first < 0)
-                continue;
-            std::memcpy(kept.blurred.line(y) + left + first, s.strip.line(y) + first, size_t(last - first + 1));
-            s.differs[size_t(y)] = {std::min(s.differs[size_t(y)].first, left + first), std::max(s.differs[size_t(y)].second, left + last)};
-        }
-        left = right;
-    }
+        settle(s.strip, kept.blurred, left, 0, [&](int y, int first, int last) {
+            auto& [from, to] = s.differs[size_t(y)];
+            from = std::min(from, first);
+            to = std::max(to, last);
+        });
+    });
     // 3. Laid again in bands of lines wherever a pixel reads a changed one.
     const int near = halved ? 1 : 0, lines = 4;
     QRect laid;
@@ -527,11 +538,6 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     }
     s.trim();
     return laid;
-}
-
-TileContentShadow::TileContentShadow(QObject* parent)
-    : QGraphicsDropShadowEffect(parent)
-{
 }
 
 qint64 TileContentShadow::minute() const
@@ -557,8 +563,7 @@ void TileContentShadow::updateContent(QWidget* content, const QRect& part)
         return;
     auto* effect = qobject_cast<TileContentShadow*>(content->graphicsEffect());
     const QRect inside = part & content->rect();
-    // Seen only through pictures (a preview's hidden holder), the next picture
-    // renders that part alone; Qt still tells of any other change by dropping the watch.
+    // Seen only through pictures (a preview's hidden holder): Qt still tells of any other change by dropping the watch.
     bool unseen = effect && effect->isEnabled() && content->isVisible() && !inside.isEmpty()
         && content->window()->testAttribute(Qt::WA_DontShowOnScreen) && !effect->m_source.isNull()
         && !(effect->m_watch.isNull() ? effect->m_source : effect->m_watch).isDetached();
@@ -600,11 +605,7 @@ QRectF TileContentShadow::boundingRectFor(const QRectF& rect) const
 QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qreal blurRadius)
 {
     QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
-    if (KeptShadow().make(shape, color, blurRadius, blurred))
-        return blurred;
-    blurred = qtBlurred(shape, blurRadius);
-    tint(blurred, color, blurred.rect());
-    return blurred;
+    return KeptShadow().make(shape, color, blurRadius, blurred) ? blurred : qtShadow(shape, color, blurRadius);
 }
 
 void TileContentShadow::tint(QImage& image, const QColor& color, const QRect& within)
@@ -618,156 +619,103 @@ void TileContentShadow::tint(QImage& image, const QColor& color, const QRect& wi
     }
 }
 
-std::optional<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::optional<QRect>& within)
+QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::optional<QRect>& within, bool holding)
 {
     const QImage argb = pixels.format() == QImage::Format_ARGB32_Premultiplied || pixels.format() == QImage::Format_ARGB32
         ? pixels
         : pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int width = argb.width();
-    const QRect all = argb.rect();
-    auto* coverage = reinterpret_cast<uchar*>(m_coverage.data());
-    // Takes the coverage inside `parts` (outside them it is the same) and its mass.
-    const auto keep = [&](const QRect& changed, const QList<QRect>& parts) {
-        for (const QRect& r : parts)
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                m_coverageMass += keepAlphas(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + r.left(),
-                                             coverage + qsizetype(y) * width + r.left(), r.width());
-        m_changedParts = parts;
-        return changed;
-    };
-    m_changedParts.clear();
-    if (argb.size() != m_coverageSize || m_coverage.size() != qsizetype(width) * argb.height()) {
-        m_coverage = QByteArray(qsizetype(width) * argb.height(), 0);
-        coverage = reinterpret_cast<uchar*>(m_coverage.data());
-        m_coverageSize = argb.size();
+    if (argb.size() != m_coverage.size()) {
+        m_coverage = QImage(argb.size(), QImage::Format_Alpha8);
+        m_coverage.fill(0);
         m_coverageMass = 0;
         m_deferred = false;
-        return keep(all, {all});
     }
     // Changes put off earlier lie where the content was looked at then.
-    const QRect looked = (within ? (m_deferred ? *within | m_deferredBounds : *within) : all) & all;
+    const QRect looked = (within ? (m_deferred ? *within | m_deferredBounds : *within) : argb.rect()) & argb.rect();
     if (looked.isEmpty())
-        return std::nullopt;
-    // Measured against the coverage the shadow was made from, so that small
-    // changes do not add up unseen: their sum, where they lie, their bands of lines.
+        return {};
+    // Measured against the coverage the shadow was made from, so that small changes do not add up unseen: their sum
+    // and the bands of lines they lie in.
     std::vector<uchar>& alphas = scratch().lines;
     alphas.resize(size_t(looked.width()));
-    qint64 changed = 0;
-    QRect where;
+    qint64 changed = 0, grew = 0;
     QList<QRect> bands;
     for (int y = looked.top(); y <= looked.bottom(); ++y) {
         alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left(), alphas.data(), looked.width());
-        const uchar* was = coverage + qsizetype(y) * width + looked.left();
+        const uchar* was = m_coverage.constScanLine(y) + looked.left();
         const auto [first, last] = differingSpan(alphas.data(), was, looked.width());
         if (first < 0)
             continue;
-        changed += sumOfChanges(alphas.data() + first, was + first, last - first + 1);
+        const auto [sum, grown] = changesOf(alphas.data() + first, was + first, last - first + 1);
+        changed += sum;
+        grew += grown;
         const QRect line(looked.left() + first, y, last - first + 1, 1);
-        where |= line;
         if (!bands.isEmpty() && bands.last().bottom() == y - 1)
             bands.last() |= line;
         else
             bands.append(line);
     }
-    if (changed == 0) {
-        m_deferred = false;
-        return std::nullopt;
-    }
-    // On screen, the first change in a new minute is shadowed as it is; one
-    // left unshadowed is shadowed with the next one that may be.
-    const bool sameMinute = minute() == m_shadowMinute;
-    const auto hold = [&] {
-        m_deferred = true;
+    // On screen, a small change in place (new digits, a hand) keeps its minute's shadow until the first change in a
+    // later one (no timer wakes a still tile for it), which is shadowed with the changes left unshadowed.
+    m_deferred = changed > 0 && holding && minute() == m_shadowMinute && m_coverageMass > 0
+        && changed * 16 <= m_coverageMass && smallInPlace(argb, m_coverage, bands, reachOf(blurRadius()));
+    if (m_deferred) {
         m_deferredBounds = looked;
         ++m_held;
-        return std::nullopt;
-    };
-    m_deferred = false;
-    // On screen, a small change in place (new digits, a hand) keeps the
-    // minute's shadow until the first change in a later one (no timer wakes a
-    // still tile for it); content that moves, scrolls, comes or goes is shadowed at once.
-    const QList<QRect> groups = m_holding && sameMinute && m_coverageMass > 0 && changed * heldShare <= m_coverageMass
-        ? groupsOf(argb, where)
-        : QList<QRect>();
-    if (!smallInPlace(argb, changed, groups))
-        return keep(where, bands);
-    return hold();
-}
-
-QList<QRect> TileContentShadow::groupsOf(const QImage& argb, const QRect& where) const
-{
-    // Runs of changes parted by more than two reaches of the blur lie apart.
-    const int reach = int(std::ceil(3 * blurRadius())) + 4;
-    QList<QRect> groups;
-    for (int y = where.top(); y <= where.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        const uchar* was = reinterpret_cast<const uchar*>(m_coverage.constData()) + qsizetype(y) * argb.width();
-        int run = -1, last = 0;
-        for (int x = where.left(); x <= where.right(); ++x) {
-            if (int(line[x] >> 24) == was[x])
-                continue;
-            if (run >= 0 && x - last > 2 * reach) {
-                addToGroups(groups, QRect(run, y, last - run + 1, 1), reach, argb.rect());
-                run = -1;
-            }
-            run = run < 0 ? x : run;
-            last = x;
-        }
-        if (run >= 0)
-            addToGroups(groups, QRect(run, y, last - run + 1, 1), reach, argb.rect());
+        return {};
     }
-    return groups;
+    m_coverageMass += grew;
+    for (const QRect& r : std::as_const(bands))
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + r.left(), m_coverage.scanLine(y) + r.left(),
+                         r.width());
+    return bands;
 }
 
-bool TileContentShadow::smallInPlace(const QImage& argb, qint64 changed, const QList<QRect>& clusters) const
+std::optional<QRect> TileContentShadow::renderPart(QPainter* painter, QPixmap& content, QPoint at, QRegion changed,
+                                                   std::optional<QRect>& repainted)
 {
-    // A small share of the mass, in places each a small part of the tile
-    // across and down, together a small part of its area, each with coverage
-    // before and after (not a mark that went away here and came up there).
-    const QSize size = argb.size();
-    if (clusters.isEmpty() || changed * heldShare > m_coverageMass)
-        return false;
-    qint64 area = 0;
-    for (const QRect& part : clusters) {
-        if (part.width() * 3 > size.width() || part.height() * 3 > size.height())
-            return false;
-        area += qint64(part.width()) * part.height();
-        const QRect near = part.adjusted(-2, -2, 2, 2) & argb.rect(); // a digit's strokes that stayed
-        bool before = false, after = false;
-        for (int y = near.top(); y <= near.bottom() && !(before && after); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-            const auto* kept = reinterpret_cast<const uchar*>(m_coverage.constData()) + qsizetype(y) * size.width();
-            for (int x = near.left(); x <= near.right(); ++x) {
-                before |= kept[x] != 0;
-                after |= (line[x] >> 24) != 0;
-            }
-        }
-        if (!before || !after)
-            return false;
-    }
-    return area * 12 <= qint64(size.width()) * size.height();
-}
-
-std::optional<QRect> TileContentShadow::placedIn(QPainter* painter, const QPixmap& content, QPoint at) const
-{
-    // Through the transform the kept pixels were drawn with, at whole device pixels.
-    if (!m_widget || content.isNull() || !painter->device())
-        return std::nullopt;
+    // Where the kept pixels lie through the transform they were drawn with, at whole device pixels.
     const QTransform transform = painter->worldTransform();
-    if (transform != m_sourceTransform || transform.type() > QTransform::TxTranslate)
-        return std::nullopt;
     const qreal dpr = painter->device()->devicePixelRatio();
     const int scale = int(dpr);
-    if (dpr != content.devicePixelRatio() || scale < 1 || dpr != scale)
+    if (!m_widget->isVisible() || content.isNull() || transform != m_sourceTransform
+        || transform.type() > QTransform::TxTranslate || dpr != content.devicePixelRatio() || scale < 1 || dpr != scale)
         return std::nullopt;
     const QRect placed = transform.mapRect(QRectF(m_widget->rect())).toAlignedRect();
     if (QGraphicsDropShadowEffect::boundingRectFor(QRectF(placed)).toAlignedRect() != QRect(at, content.size() / scale))
         return std::nullopt;
-    return placed;
-}
-
-QRect TileContentShadow::renderPart(QPixmap& content, QPoint at, const QRect& placed, const QRegion& changed)
-{
+    const QRect widgetRect = m_widget->rect();
+    if (changed.isEmpty()) { // what the painter repaints of the content
+        const QRegion clip = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
+        for (const QRect& r : clip)
+            changed += QRectF(QPointF(r.topLeft()) / scale, QSizeF(r.size()) / scale).toAlignedRect();
+        changed = changed.translated(-placed.topLeft()) & widgetRect;
+        if (changed.isEmpty())
+            return std::nullopt;
+        // Qt leaves out what an opaque widget above the content covers: changes under it would stay unseen.
+        if (QWidget* parent = m_widget->parentWidget()) {
+            const QObjectList& stack = parent->children();
+            for (qsizetype i = stack.indexOf(m_widget) + 1; i > 0 && i < stack.size(); ++i) {
+                auto* above = qobject_cast<QWidget*>(stack[i]);
+                if (above && above->isVisible() && above->geometry().intersects(m_widget->geometry())
+                    && (above->testAttribute(Qt::WA_OpaquePaintEvent) || above->autoFillBackground()))
+                    return std::nullopt;
+            }
+        }
+        // A change over most of the content is rendered whole (Qt then tells of its next change without a watch).
+        qint64 area = 0;
+        for (const QRect& r : changed)
+            area += qint64(r.width()) * r.height();
+        if (area * 4 > qint64(widgetRect.width()) * widgetRect.height() * 3) {
+            const QRect bounds = changed.boundingRect().translated(placed.topLeft() - at);
+            repainted = QRect(0, bounds.top() * scale, content.width(), bounds.height() * scale);
+            return std::nullopt;
+        }
+    }
+    changed &= widgetRect;
+    if (changed.isEmpty())
+        return std::nullopt;
     const QPoint inPixmap = placed.topLeft() - at;
     QPainter p(&content); // one painter to clear and render: a second set-up a part
     p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -778,61 +726,13 @@ QRect TileContentShadow::renderPart(QPixmap& content, QPoint at, const QRect& pl
     m_widget->render(&p, inPixmap + changed.boundingRect().topLeft(), changed, QWidget::DrawChildren);
     p.end();
     ++m_partRenders;
-    const int scale = int(content.devicePixelRatio());
     const QRect bounds = changed.boundingRect().translated(inPixmap);
     return QRect(bounds.topLeft() * scale, bounds.size() * scale);
 }
 
-std::optional<QRect> TileContentShadow::renderChangedPart(QPainter* painter, QPixmap& content, QPoint at,
-                                                          std::optional<QRect>* repainted)
-{
-    // Only on the window's own backing store: there Qt repaints every change
-    // made since the last paint; a render elsewhere may leave changes out.
-    if (!m_widget || !m_widget->isVisible() || content.isNull() || !painter->device() || !painter->paintEngine())
-        return std::nullopt;
-    QBackingStore* store = m_widget->window()->backingStore();
-    if (!store || painter->device() != store->paintDevice())
-        return std::nullopt;
-    const std::optional<QRect> placed = placedIn(painter, content, at);
-    const QRegion clip = painter->paintEngine()->systemClip();
-    if (!placed || clip.isEmpty())
-        return std::nullopt;
-    const int scale = int(content.devicePixelRatio());
-    const QRect widgetRect = m_widget->rect();
-    QRegion changed;
-    for (const QRect& r : clip)
-        changed += QRectF(QPointF(r.topLeft()) / scale, QSizeF(r.size()) / scale).toAlignedRect();
-    changed = changed.translated(-placed->topLeft()) & widgetRect;
-    if (changed.isEmpty())
-        return std::nullopt;
-    // Qt leaves out what an opaque widget above the content covers: changes
-    // under it would stay unseen in the kept pixels.
-    if (QWidget* parent = m_widget->parentWidget()) {
-        const QObjectList& stack = parent->children();
-        for (qsizetype i = stack.indexOf(m_widget) + 1; i > 0 && i < stack.size(); ++i) {
-            auto* above = qobject_cast<QWidget*>(stack[i]);
-            if (above && above->isVisible() && above->geometry().intersects(m_widget->geometry())
-                && (above->testAttribute(Qt::WA_OpaquePaintEvent) || above->autoFillBackground()))
-                return std::nullopt;
-        }
-    }
-    // A change over most of the content is rendered whole (Qt then tells of
-    // its next change without a watch); only its lines are compared.
-    qint64 area = 0;
-    for (const QRect& r : changed)
-        area += qint64(r.width()) * r.height();
-    if (area * 4 > qint64(widgetRect.width()) * widgetRect.height() * 3) {
-        const QRect bounds = changed.boundingRect().translated(placed->topLeft() - at);
-        *repainted = QRect(0, bounds.top() * scale, content.width(), bounds.height() * scale);
-        return std::nullopt;
-    }
-    return renderPart(content, at, *placed, changed);
-}
-
 void TileContentShadow::watchForChange()
 {
-    // Made in another mode than the content's pixels, so that a whole render
-    // never finds this blank one in Qt's cache.
+    // Made in another mode than the content's pixels, so that a whole render never finds this blank one in Qt's cache.
     m_watch = QPixmap();
     auto* app = QCoreApplication::instance();
     if (!app || !m_widget)
@@ -855,12 +755,11 @@ bool TileContentShadow::eventFilter(QObject* watched, QEvent* event)
     return QGraphicsDropShadowEffect::eventFilter(watched, event);
 }
 
-QPixmap TileContentShadow::contentFor(QPainter* painter, QPoint& at, std::optional<QRect>& part,
+QPixmap TileContentShadow::contentFor(QPainter* painter, bool onScreen, QPoint& at, std::optional<QRect>& part,
                                       std::optional<QRect>& repainted, bool& watchAfter)
 {
-    // Qt's pixmap cache shares the last rendered content until it is marked
-    // changed. Brought up to date in parts, a blank watch Qt keeps in its place
-    // tells of the next change; one dropped before this draw was for nothing.
+    // Qt's pixmap cache shares the last rendered content until it is marked changed. Brought up to date in parts, a
+    // blank watch Qt keeps in its place tells of the next change; one dropped before this draw was for nothing.
     if (!m_watch.isNull())
         m_droppedWatches = m_watch.isDetached() ? m_droppedWatches + 1 : 0;
     const QPixmap& watch = m_watch.isNull() ? m_source : m_watch;
@@ -871,18 +770,15 @@ QPixmap TileContentShadow::contentFor(QPainter* painter, QPoint& at, std::option
     QPixmap content = std::exchange(m_source, QPixmap());
     const QRegion marked = std::exchange(m_markedParts, QRegion());
     if (kept && !marked.isEmpty()) {
-        const std::optional<QRect> placed = placedIn(painter, content, at);
-        const QRegion changed = marked & m_widget->rect();
-        if (placed && !changed.isEmpty())
-            part = renderPart(content, at, *placed, changed);
-        if (part)
+        part = renderPart(painter, content, at, marked, repainted);
+        kept = part.has_value();
+        if (kept)
             watchForChange();
-        else
-            kept = false;
     }
     if (kept)
         return content;
-    part = renderChangedPart(painter, content, at, &repainted);
+    // On the window's own backing store Qt repaints every change made since the last paint: that part alone.
+    part = onScreen ? renderPart(painter, content, at, QRegion(), repainted) : std::nullopt;
     if (part) {
         watchAfter = true;
         return content;
@@ -898,15 +794,13 @@ QPixmap TileContentShadow::contentFor(QPainter* painter, QPoint& at, std::option
     return content;
 }
 
-bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint at, const std::optional<QRect>& changed)
+bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint at, const QList<QRect>& changed)
 {
-    // The shape, the content moved by the offset: read in place by whole
-    // pixels, else drawn moved in short bands (whole, Qt hands it to its pool).
+    // The shape, the content moved by the offset: read in place by whole pixels, else drawn moved in short bands.
     const QPointF shiftBy = offset() * content.devicePixelRatio();
     QPoint shift = shiftBy.toPoint();
     QImage shape = content.toImage();
-    if (shape.devicePixelRatio() != content.devicePixelRatio())
-        shape.setDevicePixelRatio(content.devicePixelRatio());
+    shape.setDevicePixelRatio(content.devicePixelRatio());
     if (shiftBy != QPointF(shift) || shape.format() != QImage::Format_ARGB32_Premultiplied
         || (shift != QPoint() && !landsOnPixels(shape, blurRadius()))) {
         QImage moved(content.size(), QImage::Format_ARGB32_Premultiplied);
@@ -920,49 +814,37 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
         shape = moved;
         shift = QPoint();
     }
-    // Where the coverage changed, moved as the shape is (a pixel more for an
-    // offset that is not whole), and where the shadow may change with it.
-    const int reach = int(std::ceil(3 * blurRadius())) + 4;
-    QList<QRect> parts;
-    QRegion reached(shape.rect());
-    if (changed) {
-        parts = m_changedParts.isEmpty() ? QList<QRect>{*changed} : m_changedParts;
-        reached = QRegion();
-        for (QRect& r : parts) {
-            r = r.translated(shiftBy.toPoint()).adjusted(-1, -1, 1, 1);
-            reached += r.adjusted(-reach, -reach, reach, reach);
-        }
+    // Where the coverage changed, moved as the shape is (a pixel more for an offset not whole), and what that reaches.
+    const int reach = reachOf(blurRadius());
+    QList<QRect> parts = changed;
+    QRegion reached = changed.isEmpty() ? QRegion(shape.rect()) : QRegion();
+    for (QRect& r : parts) {
+        r = r.translated(shiftBy.toPoint()).adjusted(-1, -1, 1, 1);
+        reached += r.adjusted(-reach, -reach, reach, reach);
     }
-    // Painted only inside the content (updateContentInside), or where Qt
-    // widens a change by less than the blur reaches, the old shadow still
-    // shows around it: where its pixels change, that ring is repainted.
+    // Painted only inside the content (updateContentInside), or where Qt widens a change by less than the blur
+    // reaches, the old shadow still shows around it: where its pixels change, that ring is repainted.
     const QRegion clip = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
     QWidget* parent = m_widget ? m_widget->parentWidget() : nullptr;
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1;
-    const QRect device((QPointF(at) * dpr).toPoint(), content.size());
-    const QRegion stale = !clip.isEmpty() && parent ? (reached.translated(device.topLeft()) & device) - clip : QRegion();
+    const QPoint corner = (QPointF(at) * dpr).toPoint(); // on the device
+    const QRegion stale = clip.isEmpty() || !parent ? QRegion() : (reached & shape.rect()) - clip.translated(-corner);
     QList<std::pair<QRect, QImage>> was;
-    for (const QRect& r : stale) {
-        const QRect inShadow = r.translated(-device.topLeft()) & shape.rect();
-        was.append({inShadow, m_shadow.size() == shape.size() ? m_shadow.copy(inShadow) : QImage()});
-    }
-
-    // Blurred again where the coverage changed where the planes are kept, else whole.
-    if (!(changed && m_kept.update(shape, parts, color(), blurRadius(), m_shadow, shift))) {
+    for (const QRect& r : stale)
+        was.append({r, m_shadow.size() == shape.size() ? m_shadow.copy(r) : QImage()});
+    if (changed.isEmpty() || !m_kept.update(shape, parts, color(), blurRadius(), m_shadow, shift)) {
         QImage made;
-        m_shadow = m_kept.make(shape, color(), blurRadius(), made, shift) ? made : shadowOf(shape, color(), blurRadius());
+        m_shadow = m_kept.make(shape, color(), blurRadius(), made, shift) ? made : qtShadow(shape, color(), blurRadius());
     }
     ++m_blurs;
     m_shadowMinute = minute();
-
     QRegion ring;
     const QPoint origin = parent ? parent->mapTo(parent->window(), QPoint()) : QPoint();
     for (const auto& [inShadow, before] : std::as_const(was)) {
         const QRect differs = before.format() != m_shadow.format() ? inShadow : differingPixels(before, m_shadow, inShadow);
-        if (differs.isEmpty())
-            continue;
-        const QRect onDevice = differs.translated(device.topLeft());
-        ring += QRectF(QPointF(onDevice.topLeft()) / dpr, QSizeF(onDevice.size()) / dpr).toAlignedRect().translated(-origin);
+        const QRect onDevice = differs.translated(corner);
+        if (!differs.isEmpty())
+            ring += QRectF(QPointF(onDevice.topLeft()) / dpr, QSizeF(onDevice.size()) / dpr).toAlignedRect().translated(-origin);
     }
     if (!ring.isEmpty())
         parent->update(ring);
@@ -972,59 +854,46 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
 void TileContentShadow::draw(QPainter* painter)
 {
     // 1. The content's pixels: kept, brought up to date in part, or rendered whole.
+    QBackingStore* store = m_widget ? m_widget->window()->backingStore() : nullptr;
+    const bool onScreen = store && painter->device() && painter->device() == store->paintDevice();
     QPoint at;
     std::optional<QRect> part, repainted;
     bool watchAfter = false;
-    QPixmap content = contentFor(painter, at, part, repainted, watchAfter);
+    QPixmap content = contentFor(painter, onScreen, at, part, repainted, watchAfter);
     if (content.isNull()) {
         m_watch = QPixmap();
         return;
     }
 
-    // 2. Its coverage measured: the shadow follows the coverage alone (new
-    // digits on a plate keep it). Rendered in part, only that part changed;
-    // rendered whole over a change Qt bounds, only the lines repainted.
-    Key key{m_key.revision, content.size(), content.devicePixelRatio(), color().rgba(), blurRadius(), offset()};
-    std::optional<QRect> changed;
+    // 2. Its coverage measured: the shadow follows the coverage alone (new digits on a plate keep it). Rendered in
+    // part, only that part changed; rendered whole over a change Qt bounds, only the lines repainted.
+    const Look look{content.size(), content.devicePixelRatio(), color().rgba(), blurRadius(), offset()};
+    const bool whole = m_shadow.isNull() || look != m_look;
+    QList<QRect> changed;
     if (part || content.cacheKey() != m_sourceKey || m_shadow.isNull()) {
-        // Pictures of it (not the window on screen) follow every change.
-        Key look = m_key;
-        look.revision = key.revision;
-        QBackingStore* store = m_widget ? m_widget->window()->backingStore() : nullptr;
-        m_holding = !m_shadow.isNull() && look == key && store && painter->device() == store->paintDevice();
-        changed = keepCoverage(content.toImage(), part ? part : repainted);
-        m_holding = false;
-        if (changed)
-            ++key.revision;
+        changed = keepCoverage(content.toImage(), part ? part : repainted, !whole && onScreen);
         m_sourceKey = content.cacheKey();
     }
 
     // 3. Blurred again where the coverage changed, or whole for a new size, scale or look.
     bool ringAsked = false;
-    if (!(key == m_key) || m_shadow.isNull()) {
-        Key before = m_key;
-        before.revision = key.revision;
-        ringAsked = blur(painter, content, at, before == key && !m_shadow.isNull() ? changed : std::nullopt);
-        m_key = key;
+    if (whole || !changed.isEmpty()) {
+        ringAsked = blur(painter, content, at, whole ? QList<QRect>() : changed);
+        m_look = look;
     }
     if (watchAfter) {
-        // Where the last watches were each dropped by the content's next change,
-        // Qt's repaints bring the kept pixels up to date without one; one in
-        // eight still watches, to learn when repaints pass over the content
-        // again, and so does a draw that asked for its ring.
-        if (!ringAsked && m_droppedWatches >= 2 && m_skippedWatches < 7) {
-            ++m_skippedWatches;
+        // Where the last watches were each dropped by the next change, the repaints tell of changes without one;
+        // one in eight still watches (repaints may pass over the content again), and so does one that asked a ring.
+        const bool skip = !ringAsked && m_droppedWatches >= 2 && m_skippedWatches < 7;
+        m_skippedWatches = skip ? m_skippedWatches + 1 : 0;
+        if (skip)
             m_watch = QPixmap();
-        } else {
-            m_skippedWatches = 0;
+        else
             watchForChange();
-        }
     }
 
-    // 4. Laid down: the shadow, then the content, at device pixels: one to one
-    // onto a picture cut by the region repainted alone, in one pass; else band
-    // by band, so both stay on this thread, unsmoothed one to one (there
-    // smoothing changes nothing but has Qt fill instead of blit).
+    // 4. Laid down, the shadow and then the content, at device pixels: one to one onto a picture cut by the region
+    // repainted alone, in one pass; else band by band, unsmoothed one to one (there Qt would fill instead of blit).
     const QTransform restore = painter->worldTransform();
     painter->setWorldTransform(QTransform());
     const QTransform device = painter->deviceTransform();
@@ -1039,8 +908,7 @@ void TileContentShadow::draw(QPainter* painter)
     if (image && !clip.isEmpty() && !painter->hasClipping() && painter->opacity() == 1
         && painter->compositionMode() == QPainter::CompositionMode_SourceOver
         && (image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32)
-        && laid.format() == QImage::Format_ARGB32_Premultiplied && m_shadow.size() == laid.size()
-        && m_shadow.format() == QImage::Format_Alpha8) {
+        && laid.format() == QImage::Format_ARGB32_Premultiplied && m_shadow.format() == QImage::Format_Alpha8) {
         const QPoint origin = corner.toPoint();
         for (const QRect& r : clip) {
             const QRect area = r & QRect(origin, laid.size()) & image->rect();
@@ -1059,8 +927,7 @@ void TileContentShadow::draw(QPainter* painter)
         if (!clip.isEmpty())
             kit::paintInBands(*painter, lay, oneToOne ? 0 : 24);
         else // a picture of the tile: cut over the pictures themselves
-            kit::paintAreaInBands(*painter, QRectF(at, content.deviceIndependentSize()) | QRectF(at, m_shadow.deviceIndependentSize()),
-                                  lay, 24);
+            kit::paintAreaInBands(*painter, QRectF(at, content.deviceIndependentSize()), lay, 24);
         painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     }
     painter->setWorldTransform(restore);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QGraphicsDropShadowEffect>
 #include <QImage>
 #include <QPixmap>
@@ -11,29 +10,22 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
-#include <vector>
 
 namespace qv {
 
-// A shadow made as TileContentShadow::shadowOf makes it, kept with the planes
-// its blur went through (along the rows, then down the columns): a change of
-// the shape is blurred again only along its lines and down the columns those
-// came out otherwise in, the same to the byte as a shadow made whole. Only
-// where the blur lands on whole device pixels.
+// A shadow made as TileContentShadow::shadowOf makes it, kept with the planes its blur went through (along the rows,
+// then down the columns), so that a change is blurred again only where it reaches, the same to the byte.
 class KeptShadow {
 public:
     KeptShadow();
     ~KeptShadow();
-    // The shadow of `shape` (premultiplied or alpha alone, moved by `shift`
-    // whole pixels) made whole into `out`, its planes kept; false (nothing
-    // kept, `out` as it was) where its blur is not laid on whole pixels. A
-    // black shadow is made as alpha alone unless `out` is premultiplied already.
+    // The shadow of `shape` (premultiplied or alpha alone, moved by `shift` whole pixels) made into `out` (alpha alone
+    // for black unless premultiplied already); false, `out` as it was, where the blur does not land on whole pixels.
     bool make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out, QPoint shift = {});
-    // `out`, made by make, brought up to `shape`, whose alpha differs from the
-    // last one's only inside `changed`: the rectangle of `out` laid again
-    // (empty where the blur came out as it was), or nothing where it must be
-    // made whole (another size, scale, colour or blur, or none kept).
+    // `out`, made by make, brought up to `shape`, whose alpha changed only inside `changed`: the rectangle of `out`
+    // laid again (empty where the blur came out as it was), or nothing where it must be made whole.
     std::optional<QRect> update(const QImage& shape, const QList<QRect>& changed, const QColor& color, qreal blurRadius,
                                 QImage& out, QPoint shift = {});
 
@@ -42,54 +34,40 @@ private:
     std::unique_ptr<Planes> m_planes;
 };
 
-// The drop shadow under a tile's content, drawn as Qt's drop shadow draws it
-// but blurred again only where the content's coverage changed (or whole for a
-// new size, scale or look): a repaint of unchanged content lays the kept
-// shadow and pixels. On screen, a small change in place (digits, a hand)
-// keeps the shadow made in that minute until the first change in a later
-// one; content that moves, scrolls or changes more is shadowed at once, and
-// pictures follow each change.
+// The drop shadow under a tile's content, drawn as Qt's drop shadow draws it but blurred again only where the
+// content's coverage changed. On screen, a small change in place (digits, a hand) keeps its minute's shadow.
 class TileContentShadow : public QGraphicsDropShadowEffect {
     Q_OBJECT
 public:
-    explicit TileContentShadow(QObject* parent = nullptr);
+    using QGraphicsDropShadowEffect::QGraphicsDropShadowEffect;
 
-    // The widget the effect is set on. Its last rendered pixels are reused
-    // only while it is shown: Qt tracks changes of shown widgets alone.
+    // The widget the effect is set on: its last pixels are reused only while it is shown (Qt tracks those alone).
     void setContentWidget(QWidget* content) { m_widget = content; }
 
-    // How often a shadow was blurred, the content rendered whole, in part,
-    // and a blank watch made after a part render (benchmarks, tests).
+    // How often a shadow was blurred, the content rendered whole, in part, and a blank watch made after a part
+    // render, and how many changes of coverage kept the shadow made before them (benchmarks, tests).
     int blurs() const { return m_blurs; }
     int renders() const { return m_renders; }
     int partRenders() const { return m_partRenders; }
     int watches() const { return m_watches; }
+    int held() const { return m_held; }
     // The content's own pixels as last drawn, without the room around (tests).
     QImage keptContent() const;
-    // How many changes of coverage kept the shadow made before them.
-    int held() const { return m_held; }
-    // The clock that tells the minute a shadow on screen is kept through
-    // (milliseconds since the epoch; tests). The wall clock by default.
+    // The clock that tells the minute a shadow on screen is kept through (milliseconds since the epoch; tests).
     void setClock(std::function<qint64()> now) { m_now = std::move(now); }
     // In a later minute than the kept shadow's, has it made again of the content as it is now.
     void refreshHeld();
 
-    // Marks a content widget changed only inside its own rectangle, not over
-    // the shadow around it (a scene drawn again often inside its shape); a
-    // shadow changed beyond it has that ring repainted from the kept pixels.
+    // Marks a content widget changed inside its own rectangle alone; a shadow changed beyond it has that ring repainted.
     static void updateContent(QWidget* content);
-    // Marks `part` of a content widget changed (a dial's hands). Where the
-    // content is seen only through pictures (a hidden holder's), the next
-    // picture renders that part alone.
+    // Marks `part` of a content widget changed (a dial's hands); a hidden holder's next picture renders it alone.
     static void updateContent(QWidget* content, const QRect& part);
-    // Marks `part` of a content widget changed on screen, not the shadow
-    // around it (digits changing in their cells each second).
+    // Marks `part` of a content widget changed on screen, not the shadow around it (digits in their cells).
     static void updateContentInside(QWidget* content, const QRect& part);
 
     // The blurred, tinted shadow of a premultiplied shape at device pixels (premultiplied).
     static QImage shadowOf(const QImage& shape, const QColor& color, qreal blurRadius);
-    // Has each pixel of a premultiplied `image` inside `within` take `color`
-    // at its own alpha, to the bit as Qt's fill in the source-in mode does.
+    // Has each pixel of a premultiplied `image` inside `within` take `color` at its alpha, as Qt's source-in fill.
     static void tint(QImage& image, const QColor& color, const QRect& within);
 
 protected:
@@ -97,59 +75,36 @@ protected:
     QRectF boundingRectFor(const QRectF& rect) const override;
 
 private:
-    struct Key {
-        quint64 revision = 0;
-        QSize size;
-        qreal scale = 0;
-        QRgb color = 0;
-        qreal radius = 0;
-        QPointF offset;
-        friend bool operator==(const Key&, const Key&) = default;
-    };
+    using Look = std::tuple<QSize, qreal, QRgb, qreal, QPointF>; // the size, scale, colour, radius and offset
 
-    // The content's pixels: kept, brought up to date in the part Qt repaints
-    // (`part` gets its device pixels), or rendered whole (`repainted` gets
-    // where that can differ from the kept pixels).
-    QPixmap contentFor(QPainter* painter, QPoint& at, std::optional<QRect>& part, std::optional<QRect>& repainted,
-                       bool& watchAfter);
-    // Nothing when the coverage of `pixels` (looked at inside `within` alone,
-    // where given) can keep the shadow; else keeps it and gives where it changed.
-    std::optional<QRect> keepCoverage(const QImage& pixels, const std::optional<QRect>& within);
-    // Makes the shadow of `content` again (only where `changed` where it can);
-    // true where the ring outside the painter's region was marked for a repaint.
-    bool blur(QPainter* painter, const QPixmap& content, QPoint at, const std::optional<QRect>& changed);
+    // The content's pixels: kept, brought up to date in `part` (device pixels), or rendered whole (`repainted` gets
+    // where they can differ from the kept ones).
+    QPixmap contentFor(QPainter* painter, bool onScreen, QPoint& at, std::optional<QRect>& part,
+                       std::optional<QRect>& repainted, bool& watchAfter);
+    // Takes the coverage of `pixels` (looked at inside `within` alone), giving the bands of lines it changed in; none
+    // where it did not or where, `holding` a shadow on screen, the change is left unshadowed for now.
+    QList<QRect> keepCoverage(const QImage& pixels, const std::optional<QRect>& within, bool holding);
+    // Blurs the shadow again (only where `changed`, where it can); true where a ring around was marked for a repaint.
+    bool blur(QPainter* painter, const QPixmap& content, QPoint at, const QList<QRect>& changed);
     qint64 minute() const;
-    // The groups far apart in which `argb`'s coverage differs from the kept one inside `where`.
-    QList<QRect> groupsOf(const QImage& argb, const QRect& where) const;
-    // Whether the change is small and in place (digits, a hand): its minute's shadow may be kept on screen.
-    bool smallInPlace(const QImage& argb, qint64 changed, const QList<QRect>& clusters) const;
-    static constexpr int heldShare = 16; // the share of the coverage's mass a kept shadow's change stays within
-    // Renders only the part the painter repaints into the kept pixels: the
-    // pixels changed, or nothing where it must be rendered whole (`repainted`
-    // gets where, when only because the change covers most of the content).
-    std::optional<QRect> renderChangedPart(QPainter* painter, QPixmap& content, QPoint at,
-                                           std::optional<QRect>* repainted);
-    // Where the content lies in the painter's device when its kept pixels can be brought up to date in place.
-    std::optional<QRect> placedIn(QPainter* painter, const QPixmap& content, QPoint at) const;
-    QRect renderPart(QPixmap& content, QPoint at, const QRect& placed, const QRegion& changed);
-    // Has Qt keep a blank pixmap of the content, made with its paint events
-    // passed over: Qt drops it when the content is next marked changed.
+    // Renders `changed` (empty: what the painter repaints) alone into the kept pixels: the device pixels rendered, or
+    // nothing where it must be rendered whole (`repainted` gets where, when only because that is most of it).
+    std::optional<QRect> renderPart(QPainter* painter, QPixmap& content, QPoint at, QRegion changed,
+                                    std::optional<QRect>& repainted);
     void watchForChange();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QImage m_shadow; // alpha alone where its colour is black
     KeptShadow m_kept; // the planes m_shadow was blurred through, where kept
-    QByteArray m_coverage; // the content's alpha the shadow was last made from
-    QSize m_coverageSize;
+    Look m_look;
+    QImage m_coverage; // the content's alpha the shadow was last made from
     qint64 m_coverageMass = 0; // its sum
     bool m_deferred = false; // a change of coverage was left unshadowed
-    Key m_key;
+    QRect m_deferredBounds; // where the kept coverage may differ while it is
+    qint64 m_shadowMinute = -1;
     qint64 m_sourceKey = 0;
-    int m_blurs = 0;
-    int m_renders = 0;
-    int m_partRenders = 0;
-    // The content as last rendered, where and through which transform; Qt's
-    // pixmap cache shares it until the content is marked changed.
+    int m_blurs = 0, m_renders = 0, m_partRenders = 0, m_watches = 0, m_held = 0;
+    // The content as last rendered, where and through which transform; shared by Qt's cache until marked changed.
     QPixmap m_source;
     QPoint m_sourceAt;
     QTransform m_sourceTransform;
@@ -157,15 +112,9 @@ private:
     bool m_contentOnly = false; // while updateContent marks the content
     QPixmap m_watch; // kept by Qt in place of the content's pixels while those are brought up to date in parts
     bool m_passingPaints = false; // while the watch is made
-    int m_watches = 0;
     int m_droppedWatches = 0; // watches in a row the content's next change dropped
     int m_skippedWatches = 0; // part renders in a row left without one since
     QRegion m_markedParts; // marked through updateContent(content, part) since the last draw
-    QRect m_deferredBounds; // where the kept coverage may differ while a change is left unshadowed
-    QList<QRect> m_changedParts; // where keepCoverage found the coverage changed, in bands of lines
-    bool m_holding = false; // while the content is drawn again on screen
-    qint64 m_shadowMinute = -1;
-    int m_held = 0;
     std::function<qint64()> m_now;
 };
 

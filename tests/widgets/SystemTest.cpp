@@ -919,12 +919,11 @@ protected:
 
 } // namespace
 
-// On the desktop a reading that changes a small share of the tile repaints
-// only the parts it changed, each drawn on its own: the pixels kept from
-// before plus those parts, over several readings, are the tile painted whole
-// from the same reading; a ring or a text the reading left alone is not
-// painted again.
-TEST(SystemView, AReadingRepaintsOnlyItsChangedPartsAsAWholePaintShowsThem)
+// On the desktop a reading that changes only numbers is taken in the laid-out
+// body and repainted: the pixels kept from before brought up to date where it
+// repainted, over several readings, are the tile laid out anew and painted
+// whole from the same reading.
+TEST(SystemView, AReadingTakenInPlaceShowsWhatAFreshLayoutShows)
 {
     // One thread of the pool: the kept drawings it copies are those the
     // whole paint copies (another thread's may still draw one in place).
@@ -941,12 +940,9 @@ TEST(SystemView, AReadingRepaintsOnlyItsChangedPartsAsAWholePaintShowsThem)
         a.cores = {cpu, cpu};
         return a;
     });
-    // A reading over most of the tile (the CPU's chart of a tall large one)
-    // is painted whole, as parts apart would cost more there; the desktop's
-    // large tile repaints its CPU cell and chart in parts.
-    for (const auto& [size, w, h, inParts] :
-         {std::tuple{WidgetSize::large, 184, 184, true}, {WidgetSize::large, 329, 345, false}, {WidgetSize::wideTall, 360, 252, true},
-          {WidgetSize::huge, 698, 698, true}, {WidgetSize::grand, 698, 330, true}}) {
+    for (const auto& [size, w, h] :
+         {std::tuple{WidgetSize::large, 184, 184}, {WidgetSize::large, 329, 345}, {WidgetSize::wideTall, 360, 252},
+          {WidgetSize::huge, 698, 698}, {WidgetSize::grand, 698, 330}}) {
         cpu = 0.03;
         ViewEnvironment env = systemLiveEnv(size);
         env.reduceMotion = true; // the new numbers show at once
@@ -980,13 +976,6 @@ TEST(SystemView, AReadingRepaintsOnlyItsChangedPartsAsAWholePaintShowsThem)
             ASSERT_EQ(view.layouts(), layouts) << int(size) << " " << value;
             const QRegion part = repainted.region;
             ASSERT_FALSE(part.isEmpty()) << int(size);
-            if (inParts) {
-                EXPECT_NE(part, QRegion(view.rect())) << int(size);
-            }
-            for (const char* id : {"ring.gpu", "ring.ram", "chart.gpu", "chart.ram", "detail.disk"})
-                if (const auto frame = view.bodyLayout().frame(QString::fromLatin1(id)); frame && inParts) {
-                    EXPECT_FALSE(part.intersects(frame->toAlignedRect())) << int(size) << " " << id;
-                }
             // The kept pixels brought up to date in that part, as the tile's
             // shadow renders it: cleared there, then the part rendered alone.
             {

@@ -198,32 +198,3 @@ TEST(WordClock, RepaintsOnlyWhenItsSentenceChanges)
     EXPECT_EQ(test::paintsAfterMinute(clock, change.addSecs(60)), 0);
     EXPECT_EQ(shown.shadow->renders(), renders);
 }
-
-// A new sentence draws again only the letters it changes: the frame it
-// leaves is the one the whole tile draws at that minute, pixel for pixel,
-// after each of several changes in a row (faded or not).
-TEST(WordClock, LettersDrawnAgainGiveTheWholeFrame)
-{
-    SnapshotClock::setPinned(std::nullopt);
-    test::ShownTile shown(WordClockWidget::kind, WidgetSize::large);
-    auto* clock = qobject_cast<WordClockView*>(shown.content);
-    ASSERT_TRUE(clock);
-    const Lang lang = WordClockWidget::language(nullptr);
-    const auto lit = [&](const QDateTime& t) { return WordClockWidget::litCells(t.toLocalTime().time(), lang); };
-    QDateTime change = test::wholeMinute(QDateTime::currentDateTime());
-    for (int i = 0; i < 3; ++i) {
-        change = change.addSecs(60);
-        while (lit(change) == clock->litCells())
-            change = change.addSecs(60);
-        test::paintsAfterMinute(clock, change);
-        ASSERT_EQ(clock->litCells(), lit(change));
-        const QImage parts = clock->grab().toImage();
-        // A resize lays out and draws the whole tile again.
-        const QSize size = clock->size();
-        clock->resize(size + QSize(1, 0));
-        clock->resize(size);
-        const QImage whole = clock->grab().toImage();
-        ASSERT_EQ(parts.size(), whole.size());
-        EXPECT_TRUE(parts == whole) << "change " << i << " at " << change.toString().toStdString();
-    }
-}

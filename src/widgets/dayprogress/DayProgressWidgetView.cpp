@@ -259,41 +259,11 @@ void DayProgressWidgetView::relayout()
                                             const double seconds = c.date.isValid() ? c.date.toMSecsSinceEpoch() / 1000.0
                                                                                     : 0.0;
                                             *m_sceneTime = m_clock.time(seconds, paused);
-                                            // Without a kept frame only the scene is repainted.
-                                            const auto scene = m_layout.frame(QStringLiteral("scene"));
-                                            showFrame(scene ? scene->toAlignedRect() : rect());
+                                            if (const auto scene = m_layout.frame(QStringLiteral("scene")))
+                                                update(scene->toAlignedRect());
                                         });
     }
-    showFrame(rect());
-}
-
-void DayProgressWidgetView::showFrame(const QRect& changed)
-{
-    // A part that starts to move as the body is laid out asks for the frame
-    // being drawn.
-    if (m_inFrame)
-        return;
-    m_inFrame = true;
-    const bool kept = m_kept.show(*this, [this](QPainter& p) {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        m_layout.paint(p);
-    });
-    m_inFrame = false;
-    if (!kept)
-        update(changed);
-}
-
-void DayProgressWidgetView::paintEvent(QPaintEvent* event)
-{
-    {
-        QPainter p(this);
-        if (m_kept.paint(p, *this))
-            return;
-    }
-    m_inFrame = true;
-    LaidOutTileView::paintEvent(event);
-    m_inFrame = false;
+    update();
 }
 
 } // namespace qv

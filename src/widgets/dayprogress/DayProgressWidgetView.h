@@ -1,7 +1,6 @@
 #pragma once
 
 #include "kit/Motion.h"
-#include "parts/KeptFrame.h"
 #include "time/SceneClock.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/dayprogress/DayProgressModel.h"
@@ -45,23 +44,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void relayout();
     QDateTime shownNow() const;
     // The sun hours the tile shows at `now`, from the last weather reading.
     std::optional<DayProgressModel::SunHours> sunAt(const QDateTime& now) const;
-    // A new frame (a minute, a step of the scene or of a motion): drawn once
-    // and repainted only where it differs from the one before; without a
-    // kept frame, `changed` is repainted.
-    void showFrame(const QRect& changed);
 
     QDateTime m_now;
     QPointer<TimeSource> m_source;
-    kit::Motion m_motion{[this] { showFrame(rect()); }};
-    KeptFrame m_kept;
-    bool m_inFrame = false;
+    kit::Motion m_motion{[this] { update(); }};
     SceneClock m_clock{137};
     std::shared_ptr<double> m_sceneTime = std::make_shared<double>(137);
     Pacing m_pacing;

@@ -1,7 +1,6 @@
 #include "widgets/system/SystemView.h"
 
 #include "host/SurfaceCover.h"
-#include "host/TileContentShadow.h"
 #include "kit/Font.h"
 #include "kit/Symbol3D.h"
 #include "kit/SymbolLibrary.h"
@@ -1340,51 +1339,9 @@ bool SystemView::takeReadingInPlace()
     placeControls(std::nullopt);
     if (m_rolls && m_motion.isMoving())
         motionFrame();
-    // The charts' parts first, then the rings' and texts'.
-    const auto isChart = [](const QString& id) { return id.startsWith(QStringLiteral("chart.")); };
-    std::stable_partition(changed.begin(), changed.end(), isChart);
-    const qsizetype charts = std::count_if(changed.begin(), changed.end(), isChart);
-    QList<QRect> parts;
-    for (const QString& id : std::as_const(changed)) {
-        const auto frame = m_layout.frame(id);
-        if (!frame) {
-            whole = true;
-            break;
-        }
-        parts << frame->toAlignedRect().adjusted(-2, -2, 2, 2);
-    }
-    if (relaid) {
-        whole |= (QRegion(rect()) - *relaid).isEmpty();
-        for (const QRect& r : *relaid)
-            parts << r.adjusted(-2, -2, 2, 2);
-    }
-    // Parts over most of the tile cost more apart (the shadow's ring around
-    // each, a second pass) than the few drawings between them: the whole then.
-    // A usual reading of the large tile (its CPU cell, a detail and the chart,
-    // about two fifths of it) is cheaper in parts: the other cells' plates,
-    // rings and texts and the header are not drawn again.
-    QRegion covered;
-    for (const QRect& r : std::as_const(parts))
-        covered |= r & rect();
-    qint64 area = 0;
-    for (const QRect& r : covered)
-        area += qint64(r.width()) * r.height();
-    if (whole || area * 2 > qint64(width()) * height()) {
+    // Repainted whole where anything it draws changed.
+    if (whole || !changed.isEmpty() || (relaid && !relaid->isEmpty()))
         update();
-        return true;
-    }
-    // A chart's new line changes the coverage across the tile: its shadow is
-    // made again at once, so the chart is marked with the shadow around it,
-    // repainted in the same pass. A ring's or a text's change is small and in
-    // place, which the shadow of its minute keeps: only the part inside. Each
-    // part on its own: one mark of a region would be taken as its bounding
-    // rectangle.
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (i < charts)
-            TileContentShadow::updateContent(this, parts[i]);
-        else
-            TileContentShadow::updateContentInside(this, parts[i]);
-    }
     return true;
 }
 

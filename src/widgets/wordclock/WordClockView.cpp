@@ -6,7 +6,6 @@
 #include "time/TimeSource.h"
 #include "widgets/wordclock/WordClockWidget.h"
 
-#include <QPainter>
 #include <QVariantAnimation>
 #include <algorithm>
 
@@ -47,16 +46,6 @@ void WordClockView::readOptions()
     m_restOpacity = WordClockWidget::restOpacity(instance());
 }
 
-void WordClockView::paintEvent(QPaintEvent* event)
-{
-    {
-        QPainter p(this);
-        if (m_kept.paint(p, *this))
-            return;
-    }
-    LaidOutTileView::paintEvent(event);
-}
-
 void WordClockView::showTime(const QDateTime& now)
 {
     if (now.isValid())
@@ -67,10 +56,6 @@ void WordClockView::showTime(const QDateTime& now)
     const QSet<int> lit = WordClockWidget::litCells(shown.toLocalTime().time(), m_language);
     if (lit != m_lit) {
         const bool first = m_lit.isEmpty();
-        // The letters an unfinished fade left half way stay to be drawn again.
-        if (m_fade < 1)
-            m_stale |= m_moving;
-        m_moving = (m_lit - lit) | (lit - m_lit);
         m_wasLit = m_lit;
         m_lit = lit;
         m_fade = 1;
@@ -83,14 +68,14 @@ void WordClockView::showTime(const QDateTime& now)
                 m_animation->setEndValue(1.0);
                 connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
                     m_fade = v.toDouble();
-                    relayout(true);
+                    relayout();
                 });
             }
             m_fade = 0;
             m_animation->stop();
             m_animation->start();
         }
-        relayout(!first);
+        relayout();
     }
 }
 
@@ -100,21 +85,7 @@ void WordClockView::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
-QRectF WordClockView::cellRect(int index) const
-{
-    // The rows are centred, one under another, in the tile.
-    const QStringList& rows = WordClockWidget::rows(m_language);
-    const QSizeF cell = cellSize(size());
-    qsizetype widest = 0;
-    for (const QString& row : rows)
-        widest = std::max(widest, row.size());
-    const int r = index / WordClockWidget::columns, c = index % WordClockWidget::columns;
-    const double top = (height() - rows.size() * cell.height()) / 2;
-    const double left = (width() - widest * cell.width()) / 2 + (widest - rows.value(r).size()) * cell.width() / 2;
-    return QRectF(left + c * cell.width(), top + r * cell.height(), cell.width(), cell.height());
-}
-
-void WordClockView::relayout(bool lettersOnly)
+void WordClockView::relayout()
 {
     const Theme theme = TileTheme::resolve(m_env);
     const QStringList& rows = WordClockWidget::rows(m_language);
@@ -146,28 +117,7 @@ void WordClockView::relayout(bool lettersOnly)
         lines.push_back(HStack(std::move(letters)).spacing(0));
     }
     m_layout.run(VStack(std::move(lines)).spacing(0).frame(tile.width(), tile.height()), tile);
-    // A letter draws inside its cell; its glow reaches as far as its blur.
-    const double glowReach = 2 * 0.22 * cell.height() + 4;
-    m_layout.setCullMargin(2);
-    const auto paint = [this](QPainter& p) {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        m_layout.paint(p);
-    };
-    // A fade's frame or a new minute draws again only the letters it changes
-    // and marks for repaint only the pixels that changed.
-    bool kept = false;
-    if (lettersOnly) {
-        QRectF area;
-        for (int index : m_moving | m_stale)
-            area |= cellRect(index);
-        kept = m_kept.show(*this, paint, area.adjusted(-glowReach, -glowReach, glowReach, glowReach).toAlignedRect());
-    } else {
-        kept = m_kept.show(*this, paint);
-    }
-    m_stale.clear();
-    if (!kept)
-        QWidget::update();
+    QWidget::update();
 }
 
 } // namespace qv

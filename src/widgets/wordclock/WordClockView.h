@@ -1,6 +1,5 @@
 #pragma once
 
-#include "parts/KeptFrame.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/wordclock/WordClockWidget.h"
 
@@ -14,10 +13,9 @@ namespace qv {
 
 class TimeSource;
 
-// The word clock tile: its wall of letters, laid out again each minute; the
-// letters whose state changes fade over 0.45 s unless motion is held, each
-// frame repainting only the letters it changes. Options are read as the
-// settings change.
+// The word clock tile: its wall of letters, laid out again when its sentence
+// changes; the letters whose state changes fade over 0.45 s unless motion is
+// held. Options are read as the settings change.
 class WordClockView : public LaidOutTileView {
     Q_OBJECT
 public:
@@ -31,28 +29,20 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void showTime(const QDateTime& now);
-    // Only the letters of the running change (and of one it cut short) are
-    // drawn again where a frame is kept: `lettersOnly`.
-    void relayout(bool lettersOnly = false);
+    void relayout();
     void readOptions();
-    // The cell of the letter at `index` (row * columns + column), in points.
-    QRectF cellRect(int index) const;
 
     QDateTime m_now;
     QSet<int> m_lit;
     QSet<int> m_wasLit;
     double m_fade = 1; // 0 shows m_wasLit, 1 shows m_lit
-    QSet<int> m_moving; // the cells m_wasLit and m_lit differ in
-    QSet<int> m_stale;  // cells a cut-short fade left to draw again
     QPointer<TimeSource> m_source;
     QPointer<QVariantAnimation> m_animation;
     WordClockWidget::Language m_language{};
     double m_restOpacity = 0;
-    KeptFrame m_kept;
 };
 
 } // namespace qv
