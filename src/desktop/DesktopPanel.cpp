@@ -3,6 +3,7 @@
 #include "desktop/DesktopLog.h"
 #include "desktop/LaunchDrawnMark.h"
 #include "desktop/PanelBackdrop.h"
+#include "desktop/PanelRest.h"
 #include "kit/Drawing.h"
 #include "liquid/LiquidWallpaper.h"
 #include "model/DesktopSnap.h"
@@ -99,6 +100,10 @@ DesktopPanel::DesktopPanel(QWidget* parent)
             &PanelBackdrop::rootPictureChanged);
     connect(&LiquidWallpaper::shared(), &LiquidWallpaper::revisionChanged, m_backdrop,
             &PanelBackdrop::fallbackChanged);
+    m_rest = new PanelRest(this, [this] {
+        for (WidgetHostView* view : findChildren<WidgetHostView*>())
+            view->letGoOfKeptGlass();
+    });
 }
 
 DesktopPanel::~DesktopPanel() { LaunchDrawnMark::gone(this); }
@@ -429,6 +434,7 @@ bool DesktopPanel::event(QEvent* event)
         break;
     case QEvent::Paint:
         LaunchDrawnMark::painted(this);
+        m_rest->painted();
         break;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
@@ -460,6 +466,7 @@ bool DesktopPanel::eventFilter(QObject* watched, QEvent* event)
         return handleMouse(static_cast<QWidget*>(watched), event);
     case QEvent::Paint:
         LaunchDrawnMark::painted(this);
+        m_rest->painted();
         return false;
     default:
         return false;

@@ -13,6 +13,7 @@ class QVariantAnimation;
 namespace qv {
 
 class PanelBackdrop;
+class PanelRest;
 
 // The window of one desktop tile: frameless, translucent, below other windows
 // on every workspace, shown without taking focus but able to take it for
@@ -40,6 +41,8 @@ public:
     WidgetHostView::Behind behindFor(WidgetHostView* view);
     // Follows the window system: a compositor came or went.
     void compositorChanged();
+    // What gives back the window's pixels while it draws nothing.
+    PanelRest& rest() { return *m_rest; }
 
     QRectF frame() const override;
     void setFrame(const QRectF& frame) override;
@@ -98,6 +101,7 @@ private:
     QVariantAnimation* m_glide = nullptr;
     QVariantAnimation* m_fade = nullptr;
     PanelBackdrop* m_backdrop = nullptr;
+    PanelRest* m_rest = nullptr;
     QPointer<QWidget> m_opaqueContent;
     QPointer<WidgetHostView> m_behindView;
 };

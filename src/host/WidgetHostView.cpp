@@ -710,10 +710,20 @@ void WidgetHostView::timerEvent(QTimerEvent* event)
         QWidget::timerEvent(event);
         return;
     }
-    killTimer(m_underlayRest);
+    letGoOfKeptGlass();
+}
+
+void WidgetHostView::letGoOfKeptGlass()
+{
+    if (m_underlayRest)
+        killTimer(m_underlayRest);
     m_underlayRest = 0;
+    if (m_underlayTrim)
+        killTimer(m_underlayTrim);
+    m_underlayTrim = 0;
     m_underlay = QImage();
     m_underlayPart = QRect();
+    m_underlayUsed = QRect();
     m_resampled = QImage();
     m_resampledFor = {};
     m_underlayKey.reset();

@@ -84,6 +84,8 @@ public:
     // its pixels kept.
     void trimKeptGlass();
     qsizetype keptGlassBytes() const { return m_underlay.sizeInBytes(); }
+    // Lets go of all of the kept glass (its window at rest): drawn again at the next paint.
+    void letGoOfKeptGlass();
     // The view drawn into a transparent picture at a pixel ratio, for hosts
     // that paint the tile themselves (scaled); null when too large to make.
     QImage picture(double pixelRatio);

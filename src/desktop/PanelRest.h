@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+class QWindow;
+
+namespace qv {
+
+// A desktop tile's window at rest: one that drew nothing for a whole period
+// gives back what its next paint rebuilds. Its backing store goes (the
+// pixels, Qt's flush buffer and the server's copy) for an empty one, so the
+// next update or expose repaints the whole window as when it was first
+// shown; `letGo` drops what the window's content keeps for its repaints.
+// A window that draws within every period keeps everything, and one that
+// draws again within a minute of resting (a reading each minute) waits a
+// longer period from then on: a whole repaint each minute would cost more
+// than the pixels are worth. One clock looks at every window that drew, a few
+// times a period: no wake-ups of their own.
+class PanelRest : public QObject {
+public:
+    explicit PanelRest(QWidget* window, std::function<void()> letGo = {});
+    ~PanelRest() override;
+
+    // The window painted (Qt's paint events; frames put straight into its
+    // store are seen by the store's pixels changing).
+    void painted();
+    bool resting() const { return m_resting; }
+    int rests() const { return m_rests; }
+    int periodMs() const { return m_periodMs; }
+    // The period a window must go without drawing (tests).
+    void setPeriod(int ms);
+    // The period of a window that drew again within it after resting.
+    static constexpr int eachMinuteMs = 75000;
+    // Rests the window now, as a period without drawing does.
+    void rest();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class RestClock;
+    // The clock's look: rests the window once its store stayed unchanged for the period.
+    void look();
+    qint64 storeKey() const;
+
+    QPointer<QWidget> m_window;
+    std::function<void()> m_letGo;
+    QElapsedTimer m_quiet; // since the store was last seen to change
+    qint64 m_seenKey = 0;
+    bool m_paintedSince = false;
+    bool m_looked = false; // on the clock
+    bool m_resting = false;
+    QPointer<QWindow> m_exposes; // the window whose exposes are watched
+    int m_rests = 0;
+    QElapsedTimer m_rested; // since the last rest
+    int m_periodMs = 15000;
+};
+
+} // namespace qv

@@ -1,0 +1,176 @@
+#include "DesktopFixture.h"
+
+#include "desktop/DesktopPanel.h"
+#include "desktop/PanelBackdrop.h"
+#include "desktop/PanelRest.h"
+#include "desktop/PanelState.h"
+#include "desktop/WidgetDesktopRoot.h"
+#include "host/WidgetHostView.h"
+#include "platform/DesktopWindowSystem.h"
+#include "platform/RootPicture.h"
+#include "support/PaintCounter.h"
+
+#include <QBackingStore>
+#include <QExposeEvent>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using qv::test::DesktopFixture;
+
+namespace {
+
+// No compositor: the window draws the root picture behind its tile, opaque
+// everywhere (the offscreen store has no alpha and is not cleared).
+class RestRootSystem : public platform::DesktopWindowSystem {
+public:
+    bool hasCompositor() const override { return false; }
+    bool windowsHideDesktop() const override { return true; }
+};
+
+// A root picture whose every pixel tells where it lies.
+class RestRootPicture : public platform::RootPicture {
+public:
+    Read read(const QRect& rect) override
+    {
+        Read out;
+        out.rect = rect;
+        out.image = QImage(rect.size(), QImage::Format_RGB32);
+        for (int y = 0; y < rect.height(); ++y)
+            for (int x = 0; x < rect.width(); ++x)
+                out.image.setPixel(x, y, qRgb((rect.x() + x) % 256, (rect.y() + y) % 256, 128));
+        return out;
+    }
+};
+
+// One real tile in its desktop window (offscreen: grabbing the window reads its backing store).
+struct RestingTile {
+    RestRootSystem system;
+    RestRootPicture picture;
+    DesktopFixture f;
+    PanelState state;
+    PanelWindowPtr window;
+    DesktopPanel* panel = nullptr;
+    WidgetDesktopRoot* root = nullptr;
+    test::PaintCounter rootPaints;
+
+    explicit RestingTile(const QString& kind)
+    {
+        const WidgetInstance a = DesktopFixture::at(kind, WidgetSize::small, 40, 860);
+        f.arrange({a});
+        f.flush();
+        state.present(*f.stored(a.id), {});
+        platform::DesktopWindowSystem::setCurrent(&system);
+        platform::RootPicture::setShared(&picture);
+        window = WidgetDesktopRoot::makePanel(*f.controller, state);
+        panel = dynamic_cast<DesktopPanel*>(window.get());
+        panel->resize(184, 184);
+        panel->orderFront();
+        test::waitUntil([&] { return panel->windowHandle() && panel->windowHandle()->isExposed(); });
+        test::waitUntil([&] { return panel->backdrop().source() == PanelBackdrop::Source::root; }, 3000);
+        root = panel->findChild<WidgetDesktopRoot*>();
+        root->installEventFilter(&rootPaints);
+        test::waitUntil([] { return false; }, 300);
+    }
+
+    ~RestingTile()
+    {
+        window.reset();
+        platform::RootPicture::setShared(nullptr);
+        platform::DesktopWindowSystem::setCurrent(nullptr);
+    }
+
+    // What the window shows inside its shape (Qt paints nothing outside it).
+    QImage grab() const
+    {
+        QImage shown = panel->screen()->grabWindow(panel->winId()).toImage();
+        if (shown.isNull() || panel->mask().isEmpty())
+            return shown;
+        QPainter p(&shown);
+        p.setClipRegion(QRegion(shown.rect()) - panel->mask());
+        p.fillRect(shown.rect(), Qt::black);
+        return shown;
+    }
+
+    // What the window shows after `repaint`, once Qt has painted for it.
+    QImage after(const std::function<void()>& repaint)
+    {
+        const int before = rootPaints.paints;
+        repaint();
+        EXPECT_TRUE(test::waitUntil([&] { return rootPaints.paints > before; }, 2000));
+        test::waitUntil([] { return false; }, 150);
+        return grab();
+    }
+};
+
+} // namespace
+
+// At rest a window keeps no pixels and its tile no glass; whatever brings it
+// back (a repaint of a part, an expose of the window) draws all of it again,
+// the same picture as before it rested.
+TEST(PanelRest, ATileThatRestedDrawsAsOneThatNeverRested)
+{
+    RestingTile t("battery");
+    ASSERT_TRUE(t.panel && t.root);
+    ASSERT_EQ(t.panel->backdrop().source(), PanelBackdrop::Source::root);
+    const QImage shown = t.grab();
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_EQ(shown.size(), t.panel->size() * t.panel->devicePixelRatio());
+    WidgetHostView* host = t.root->host();
+    const auto cases = std::vector<std::pair<const char*, std::function<void()>>>{
+        {"a part of the content repainted", [&] { host->contentView()->update(QRect(4, 4, 10, 10)); }},
+        {"the window exposed",
+         [&] {
+             QExposeEvent expose{QRegion(t.panel->rect())};
+             QCoreApplication::sendEvent(t.panel->windowHandle(), &expose);
+         }},
+    };
+    for (const auto& [what, repaint] : cases) {
+        SCOPED_TRACE(what);
+        t.panel->rest().rest();
+        EXPECT_TRUE(t.panel->rest().resting());
+        EXPECT_EQ(t.panel->backingStore()->size(), QSize(0, 0));
+        EXPECT_TRUE(t.grab().isNull()) << "the store's pixels are given back";
+        EXPECT_EQ(host->keptGlassBytes(), 0);
+        const QImage drawn = t.after(repaint);
+        EXPECT_FALSE(t.panel->rest().resting());
+        EXPECT_EQ(t.panel->backingStore()->size(), t.panel->size());
+        EXPECT_EQ(drawn, shown);
+        if (const QString dir = qEnvironmentVariable("QVX_TEST_PICTURES"); !dir.isEmpty()) {
+            shown.save(dir + "/panel-rest-shown.png");
+            drawn.save(dir + QStringLiteral("/panel-rest-%1.png").arg(QString::fromLatin1(what).section(' ', 1, 1)));
+        }
+    }
+}
+
+// A window rests only after a whole period without drawing: drawing within
+// it (Qt's paints, or pixels written into its store) keeps what it has. One
+// that draws again soon after resting waits the longer period from then on.
+TEST(PanelRest, OnlyAWindowThatDrewNothingForAPeriodRests)
+{
+    RestingTile t("battery");
+    ASSERT_TRUE(t.panel && t.root);
+    PanelRest& rest = t.panel->rest();
+    rest.setPeriod(200);
+    t.after([&] { t.root->update(); });
+    // Pixels written straight into the store, as a second hand's frames are.
+    for (int i = 0; i < 4; ++i) {
+        test::waitUntil([] { return false; }, 120);
+        QPainter p(t.panel->backingStore()->paintDevice());
+        p.fillRect(QRect(0, 0, 1, 1), Qt::transparent);
+    }
+    EXPECT_EQ(rest.rests(), 0);
+    EXPECT_TRUE(test::waitUntil([&] { return rest.resting(); }, 2000));
+    EXPECT_EQ(rest.rests(), 1);
+    EXPECT_EQ(t.panel->backingStore()->size(), QSize(0, 0));
+    t.after([&] { t.root->update(); });
+    EXPECT_EQ(rest.periodMs(), PanelRest::eachMinuteMs);
+    test::waitUntil([] { return false; }, 600);
+    EXPECT_FALSE(rest.resting());
+}

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# A desktop tile whose window drew nothing for a while gives back its pixels
+# (it says so in the desktop's debug log); a window moved over half of it and
+# away then leaves it drawn as before, to the pixel, on a server that keeps no
+# copy of the window. Every process started here is stopped by its pid.
+# Usage: panel-rest-live.sh QUORVANE STARTER_GRID_TOOL
+set -euo pipefail
+app="$1"
+starter="$2"
+
+# With Composite the server keeps a translucent window's pixels and copies
+# them back itself: the program would never see the expose.
+export QV_XVFB_NO_COMPOSITE=1
+source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/shots.sh"
+source "$(dirname "$0")/one-tile.sh"
+place_one_tile "$starter" stickynote large '{"text": "At rest"}'
+
+QT_LOGGING_RULES="quorvane.desktop.debug=true" start_on_desk
+
+check "the tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
+place() { xwininfo -id "$window" 2>/dev/null | awk '/-geometry/ {print $2}'; }
+for _ in $(seq 20); do
+    before="$(place)"
+    sleep 0.5
+    [[ -n "$before" && "$(place)" == "$before" ]] && break
+done
+hide_other_windows "${pids[-1]}"
+crop="$(window_crop "$window")"
+# The tile without its rounded corners: outside its glass the window draws
+# what lies behind it itself, and a tile drawn in parts may keep there what
+# lay behind the place it was first shown at (a whole repaint draws the
+# desktop as it is).
+read -r cw ch cx cy < <(tr 'x+' '  ' <<<"$crop")
+inner="$((cw - 80))x$((ch - 80))+$((cx + 40))+$((cy + 40))"
+rested() { grep -c "at rest gave back its pixels" "$desk/app.log" || true; }
+# The window rests 15 to 30 s after it last drew.
+for _ in $(seq 450); do
+    (($(rested) > 0)) && break
+    sleep 0.1
+done
+check "the tile's window rested" yes "$( (($(rested) > 0)) && echo yes || echo no)"
+shot rested "$inner"
+# A window of another program over half the tile (a tile covered whole is
+# drawn again when it shows), then gone: the tile is exposed with nothing
+# kept to copy.
+x="${crop#*+}"
+y="${x#*+}"
+x="${x%%+*}"
+size="${crop%%+*}"
+size="$((${size%x*} / 2))x${size#*x}"
+xmessage -title restcover -geometry "${size}+${x}+${y}" "$(printf 'covering %.0s' $(seq 200))" &
+cover=$!
+pids+=("$cover")
+cover_window=""
+for _ in $(seq 50); do
+    cover_window="$(xdotool search --name '^restcover$' 2>/dev/null | head -n1 || true)"
+    [[ -n "$cover_window" ]] && break
+    sleep 0.1
+done
+[[ -n "$cover_window" ]] && xdotool windowsize "$cover_window" "${size%x*}" "${size#*x}" windowmove "$cover_window" "$x" "$y" windowraise "$cover_window"
+sleep 0.5
+shot covered "$inner"
+check "the other window covered half the tile" yes "$(more_than "$(differ rested covered)" 1000)"
+kill "$cover"
+wait "$cover" 2>/dev/null || true
+exposed=no
+for _ in $(seq 30); do
+    sleep 0.2
+    shot exposed "$inner"
+    [[ "$(differ rested exposed)" == 0 ]] && exposed=yes && break
+done
+check "the exposed tile is drawn as before it rested" yes "$exposed"
+check "pixels that differ after the expose" 0 "$(differ rested exposed)"
+
+echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
+[[ $failures -eq 0 ]]
