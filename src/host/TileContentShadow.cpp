@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -540,16 +541,38 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     return laid;
 }
 
+qint64 TileContentShadow::now() const
+{
+    return m_now ? m_now() : QDateTime::currentMSecsSinceEpoch();
+}
+
 qint64 TileContentShadow::minute() const
 {
-    const qint64 now = m_now ? m_now() : QDateTime::currentMSecsSinceEpoch();
-    return now >= 0 ? now / 60000 : (now - 59999) / 60000;
+    const qint64 ms = now();
+    return ms >= 0 ? ms / 60000 : (ms - 59999) / 60000;
 }
 
 void TileContentShadow::refreshHeld()
 {
     if (minute() != m_shadowMinute && m_deferred && m_widget && m_widget->isVisible())
         m_widget->update();
+}
+
+void TileContentShadow::holdToTheMinuteTurn()
+{
+    if (!m_minuteTurn) {
+        m_minuteTurn = new QTimer(this);
+        m_minuteTurn->setSingleShot(true);
+        m_minuteTurn->setTimerType(Qt::PreciseTimer);
+        connect(m_minuteTurn, &QTimer::timeout, this, [this] {
+            if (minute() == m_shadowMinute) // woken a little early
+                holdToTheMinuteTurn();
+            else
+                refreshHeld();
+        });
+        m_widget->installEventFilter(this); // hidden, it is not woken
+    }
+    m_minuteTurn->start(int((minute() + 1) * 60000 - now()) + 1);
 }
 
 void TileContentShadow::updateContent(QWidget* content)
@@ -656,14 +679,17 @@ QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::op
             bands.append(line);
     }
     // On screen, a small change in place (new digits, a hand) keeps its minute's shadow until the first change in a
-    // later one (no timer wakes a still tile for it), which is shadowed with the changes left unshadowed.
+    // later one or the minute's turn, which is shadowed with the changes left unshadowed.
     m_deferred = changed > 0 && holding && minute() == m_shadowMinute && m_coverageMass > 0
         && changed * 16 <= m_coverageMass && smallInPlace(argb, m_coverage, bands, reachOf(blurRadius()));
     if (m_deferred) {
         m_deferredBounds = looked;
         ++m_held;
+        holdToTheMinuteTurn();
         return {};
     }
+    if (m_minuteTurn)
+        m_minuteTurn->stop();
     m_coverageMass += grew;
     for (const QRect& r : std::as_const(bands))
         for (int y = r.top(); y <= r.bottom(); ++y)
@@ -747,6 +773,8 @@ void TileContentShadow::watchForChange()
 
 bool TileContentShadow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_widget && event->type() == QEvent::Hide && m_minuteTurn)
+        m_minuteTurn->stop();
     if (m_passingPaints && event->type() == QEvent::Paint && m_widget) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && (widget == m_widget || m_widget->isAncestorOf(widget)))
