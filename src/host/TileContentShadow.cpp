@@ -365,23 +365,15 @@ bool smallInPlace(const QImage& argb, const QImage& kept, const QList<QRect>& ba
         }
         groups.append(part);
     };
+    std::vector<char>& differs = scratch().columns;
     for (const QRect& band : bands) {
+        differs.resize(size_t(band.width()));
         for (int y = band.top(); y <= band.bottom(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-            const uchar* was = kept.constScanLine(y);
-            int run = -1, last = 0;
-            for (int x = band.left(); x <= band.right(); ++x) {
-                if (int(line[x] >> 24) == was[x])
-                    continue;
-                if (run >= 0 && x - last > 2 * reach) {
-                    add(QRect(run, y, last - run + 1, 1));
-                    run = -1;
-                }
-                run = run < 0 ? x : run;
-                last = x;
-            }
-            if (run >= 0)
-                add(QRect(run, y, last - run + 1, 1));
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + band.left();
+            const uchar* was = kept.constScanLine(y) + band.left();
+            for (int x = 0; x < band.width(); ++x)
+                differs[size_t(x)] = int(line[x] >> 24) != was[x];
+            forRuns(differs, 2 * reach, [&](int first, int last) { add(QRect(band.left() + first, y, last - first + 1, 1)); });
         }
     }
     const QSize size = argb.size();
