@@ -564,7 +564,8 @@ void TileContentShadow::holdToTheMinuteTurn()
         });
         m_widget->installEventFilter(this); // hidden, it is not woken
     }
-    m_minuteTurn->start(int((minute() + 1) * 60000 - now()) + 1);
+    // A little after the turn: a content that goes on changing is shadowed by its own next change first.
+    m_minuteTurn->start(int((minute() + 1) * 60000 - now()) + 1500);
 }
 
 void TileContentShadow::updateContent(QWidget* content)

@@ -1180,11 +1180,11 @@ TEST(TileContentShadow, AHeldShadowOfAContentGoneStillIsMadeAgainAtTheMinutesTur
         reading->update(QRect(30, 160, 6, 10));
         settle();
     };
-    const auto waitPastTheTurn = [&] {
-        now += 300; // as real time runs on
+    const auto waitPastTheTurn = [&] { // up to two seconds past it, as real time runs on
+        now += 300;
         QElapsedTimer waited;
         waited.start();
-        while (waited.elapsed() < 600)
+        for (const int blurs = shadow->blurs(); waited.elapsed() < 2200 && shadow->blurs() == blurs;)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     };
     held(3);
@@ -1195,7 +1195,7 @@ TEST(TileContentShadow, AHeldShadowOfAContentGoneStillIsMadeAgainAtTheMinutesTur
     ASSERT_NE(turn, nullptr);
     EXPECT_TRUE(turn->isActive());
 
-    // The content rests: at the turn its shadow is made again, as a tile shown afresh has it, and nothing stays armed.
+    // The content rests: after the turn its shadow is made again, as a tile shown afresh has it, and nothing stays armed.
     waitPastTheTurn();
     EXPECT_EQ(shadow->blurs(), 2);
     EXPECT_FALSE(turn->isActive());
