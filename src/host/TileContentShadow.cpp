@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -364,23 +365,15 @@ bool smallInPlace(const QImage& argb, const QImage& kept, const QList<QRect>& ba
         }
         groups.append(part);
     };
+    std::vector<char>& differs = scratch().columns;
     for (const QRect& band : bands) {
+        differs.resize(size_t(band.width()));
         for (int y = band.top(); y <= band.bottom(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-            const uchar* was = kept.constScanLine(y);
-            int run = -1, last = 0;
-            for (int x = band.left(); x <= band.right(); ++x) {
-                if (int(line[x] >> 24) == was[x])
-                    continue;
-                if (run >= 0 && x - last > 2 * reach) {
-                    add(QRect(run, y, last - run + 1, 1));
-                    run = -1;
-                }
-                run = run < 0 ? x : run;
-                last = x;
-            }
-            if (run >= 0)
-                add(QRect(run, y, last - run + 1, 1));
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + band.left();
+            const uchar* was = kept.constScanLine(y) + band.left();
+            for (int x = 0; x < band.width(); ++x)
+                differs[size_t(x)] = int(line[x] >> 24) != was[x];
+            forRuns(differs, 2 * reach, [&](int first, int last) { add(QRect(band.left() + first, y, last - first + 1, 1)); });
         }
     }
     const QSize size = argb.size();
@@ -540,16 +533,39 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     return laid;
 }
 
+qint64 TileContentShadow::now() const
+{
+    return m_now ? m_now() : QDateTime::currentMSecsSinceEpoch();
+}
+
 qint64 TileContentShadow::minute() const
 {
-    const qint64 now = m_now ? m_now() : QDateTime::currentMSecsSinceEpoch();
-    return now >= 0 ? now / 60000 : (now - 59999) / 60000;
+    const qint64 ms = now();
+    return ms >= 0 ? ms / 60000 : (ms - 59999) / 60000;
 }
 
 void TileContentShadow::refreshHeld()
 {
     if (minute() != m_shadowMinute && m_deferred && m_widget && m_widget->isVisible())
         m_widget->update();
+}
+
+void TileContentShadow::holdToTheMinuteTurn()
+{
+    if (!m_minuteTurn) {
+        m_minuteTurn = new QTimer(this);
+        m_minuteTurn->setSingleShot(true);
+        m_minuteTurn->setTimerType(Qt::PreciseTimer);
+        connect(m_minuteTurn, &QTimer::timeout, this, [this] {
+            if (minute() == m_shadowMinute) // woken a little early
+                holdToTheMinuteTurn();
+            else
+                refreshHeld();
+        });
+        m_widget->installEventFilter(this); // hidden, it is not woken
+    }
+    // A little after the turn: a content that goes on changing is shadowed by its own next change first.
+    m_minuteTurn->start(int((minute() + 1) * 60000 - now()) + 1500);
 }
 
 void TileContentShadow::updateContent(QWidget* content)
@@ -656,14 +672,17 @@ QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::op
             bands.append(line);
     }
     // On screen, a small change in place (new digits, a hand) keeps its minute's shadow until the first change in a
-    // later one (no timer wakes a still tile for it), which is shadowed with the changes left unshadowed.
+    // later one or the minute's turn, which is shadowed with the changes left unshadowed.
     m_deferred = changed > 0 && holding && minute() == m_shadowMinute && m_coverageMass > 0
         && changed * 16 <= m_coverageMass && smallInPlace(argb, m_coverage, bands, reachOf(blurRadius()));
     if (m_deferred) {
         m_deferredBounds = looked;
         ++m_held;
+        holdToTheMinuteTurn();
         return {};
     }
+    if (m_minuteTurn)
+        m_minuteTurn->stop();
     m_coverageMass += grew;
     for (const QRect& r : std::as_const(bands))
         for (int y = r.top(); y <= r.bottom(); ++y)
@@ -747,6 +766,8 @@ void TileContentShadow::watchForChange()
 
 bool TileContentShadow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_widget && event->type() == QEvent::Hide && m_minuteTurn)
+        m_minuteTurn->stop();
     if (m_passingPaints && event->type() == QEvent::Paint && m_widget) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && (widget == m_widget || m_widget->isAncestorOf(widget)))

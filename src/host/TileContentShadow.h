@@ -7,6 +7,8 @@
 #include <QRegion>
 #include <QTransform>
 
+class QTimer;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,7 +57,8 @@ public:
     QImage keptContent() const;
     // The clock that tells the minute a shadow on screen is kept through (milliseconds since the epoch; tests).
     void setClock(std::function<qint64()> now) { m_now = std::move(now); }
-    // In a later minute than the kept shadow's, has it made again of the content as it is now.
+    // In a later minute than the kept shadow's, has it made again of the content as it is now (at the minute's turn,
+    // while a shadow is held and the content shown).
     void refreshHeld();
 
     // Marks a content widget changed inside its own rectangle alone; a shadow changed beyond it has that ring repainted.
@@ -86,7 +89,9 @@ private:
     QList<QRect> keepCoverage(const QImage& pixels, const std::optional<QRect>& within, bool holding);
     // Blurs the shadow again (only where `changed`, where it can); true where a ring around was marked for a repaint.
     bool blur(QPainter* painter, const QPixmap& content, QPoint at, const QList<QRect>& changed);
+    qint64 now() const;
     qint64 minute() const;
+    void holdToTheMinuteTurn();
     // Renders `changed` (empty: what the painter repaints) alone into the kept pixels: the device pixels rendered, or
     // nothing where it must be rendered whole (`repainted` gets where, when only because that is most of it).
     std::optional<QRect> renderPart(QPainter* painter, QPixmap& content, QPoint at, QRegion changed,
@@ -116,6 +121,7 @@ private:
     int m_skippedWatches = 0; // part renders in a row left without one since
     QRegion m_markedParts; // marked through updateContent(content, part) since the last draw
     std::function<qint64()> m_now;
+    QTimer* m_minuteTurn = nullptr; // running only while a shadow is held
 };
 
 } // namespace qv

@@ -4,9 +4,11 @@
 
 #include <QBackingStore>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -1154,6 +1156,67 @@ TEST(TileContentShadow, OnScreenASmallChangeInPlaceKeepsItsMinutesShadowButScrol
     settle();
     EXPECT_EQ(tile.shadow->blurs(), 6);
     EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.reading)), 1);
+}
+
+TEST(TileContentShadow, AHeldShadowOfAContentGoneStillIsMadeAgainAtTheMinutesTurnWhileShown)
+{
+    // The tile's clock starts 150 ms before a minute's turn: real time reaches it while the test waits.
+    qint64 now = 600000 - 150;
+    const auto tileOf = [&](QWidget& host, const Reading* like) {
+        host.resize(300, 260);
+        auto* reading = new Reading;
+        TileContentShadow* shadow = shadowOn(host, reading, QRect(10, 10, 240, 200), 8, 3);
+        if (like)
+            reading->digitWidth = like->digitWidth;
+        shadow->setClock([&] { return now; });
+        host.show();
+        settle();
+        return std::pair{reading, shadow};
+    };
+    QWidget host;
+    const auto [reading, shadow] = tileOf(host, nullptr);
+    const auto held = [&, reading = reading](int width) {
+        reading->digitWidth = width;
+        reading->update(QRect(30, 160, 6, 10));
+        settle();
+    };
+    const auto waitPastTheTurn = [&] { // up to two seconds past it, as real time runs on
+        now += 300;
+        QElapsedTimer waited;
+        waited.start();
+        for (const int blurs = shadow->blurs(); waited.elapsed() < 2200 && shadow->blurs() == blurs;)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    held(3);
+    held(4);
+    ASSERT_EQ(shadow->blurs(), 1);
+    ASSERT_EQ(shadow->held(), 2);
+    auto* turn = shadow->findChild<QTimer*>();
+    ASSERT_NE(turn, nullptr);
+    EXPECT_TRUE(turn->isActive());
+
+    // The content rests: after the turn its shadow is made again, as a tile shown afresh has it, and nothing stays armed.
+    waitPastTheTurn();
+    EXPECT_EQ(shadow->blurs(), 2);
+    EXPECT_FALSE(turn->isActive());
+    {
+        QWidget twin;
+        tileOf(twin, reading);
+        EXPECT_LE(worstLevel(shown(host), shown(twin)), 1);
+    }
+
+    // Held again, then hidden: not woken at the next turn; shown again, shadowed as it is.
+    now = 660000 - 150;
+    held(5);
+    EXPECT_EQ(shadow->blurs(), 2);
+    EXPECT_TRUE(turn->isActive());
+    host.hide();
+    EXPECT_FALSE(turn->isActive());
+    waitPastTheTurn();
+    EXPECT_EQ(shadow->blurs(), 2);
+    host.show();
+    settle();
+    EXPECT_EQ(shadow->blurs(), 3);
 }
 
 namespace {
