@@ -6,8 +6,11 @@
 #include "host/WidgetHostView.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QPaintEvent>
 #include <QThread>
+#include <QThreadPool>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
 
@@ -90,6 +93,37 @@ inline void countHostedReadings(benchmark::State& state, QWidget& view, const Ti
     state.counters["paints"] = each(painted.paints);
     state.counters["painted_share"] = each(double(painted.area) / (double(view.width()) * view.height()));
     view.removeEventFilter(&painted);
+}
+
+// The content shadow of a hosted tile, or null when its content has none.
+inline TileContentShadow* contentShadow(const WidgetHostView& host)
+{
+    return host.contentView() ? qobject_cast<TileContentShadow*>(host.contentView()->graphicsEffect()) : nullptr;
+}
+
+// Each iteration takes `step` and runs a second of the event loop, so that a
+// fade and the frames of that second are counted; three such seconds first
+// make the layers and kept pictures. The counters are an iteration's renders,
+// part renders and blurs of the content's shadow.
+inline void countShadowedSeconds(benchmark::State& state, const TileContentShadow& shadow,
+                                 const std::function<void()>& step)
+{
+    const auto second = [&] {
+        step();
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QThreadPool::globalInstance()->waitForDone(2000);
+    };
+    for (int w = 0; w < 3; ++w)
+        second();
+    const int renders0 = shadow.renders(), parts0 = shadow.partRenders(), blurs0 = shadow.blurs();
+    for (auto _ : state)
+        second();
+    const auto each = [](double v) { return benchmark::Counter(v, benchmark::Counter::kAvgIterations); };
+    state.counters["whole_renders"] = each(shadow.renders() - renders0);
+    state.counters["part_renders"] = each(shadow.partRenders() - parts0);
+    state.counters["blurs"] = each(shadow.blurs() - blurs0);
 }
 
 } // namespace qv::bench

@@ -10,9 +10,6 @@
 #include "widgets/WidgetViews.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QThreadPool>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 using namespace qv;
@@ -47,30 +44,14 @@ void BM_MinuteKindChangingMinuteOnDesk(benchmark::State& state)
     env.tickerReference = &ticker;
     env.animationPace = state.range(1) ? AnimationPace::smooth() : AnimationPace::paused();
     const auto host = bench::deskHost(WidgetInstance(QUuid::createUuid(), kind, WidgetSize::large), env);
-    auto* shadow = host->contentView() ? qobject_cast<TileContentShadow*>(host->contentView()->graphicsEffect())
-                                       : nullptr;
+    TileContentShadow* shadow = bench::contentShadow(*host);
     if (!shadow) {
         state.SkipWithError("no shadowed content");
         SnapshotClock::setSystemSource({});
         return;
     }
     int i = 0;
-    const auto minute = [&] {
-        emit Cadence::shared().minutes(QDateTime(day, minutes[i++ % 2]));
-        QEventLoop loop;
-        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-        loop.exec();
-        QThreadPool::globalInstance()->waitForDone(2000);
-    };
-    for (int w = 0; w < 3; ++w)
-        minute(); // layers made, pictures kept
-    const int renders = shadow->renders(), parts = shadow->partRenders(), blurs = shadow->blurs();
-    for (auto _ : state)
-        minute();
-    const auto each = [&](int v) { return double(v) / double(state.iterations()); };
-    state.counters["whole_renders"] = each(shadow->renders() - renders);
-    state.counters["part_renders"] = each(shadow->partRenders() - parts);
-    state.counters["blurs"] = each(shadow->blurs() - blurs);
+    bench::countShadowedSeconds(state, *shadow, [&] { emit Cadence::shared().minutes(QDateTime(day, minutes[i++ % 2])); });
     state.SetLabel(kind.toStdString() + (segment ? " segment" : "") + (state.range(1) ? " smooth" : " paused"));
     SnapshotClock::setSystemSource({});
 }

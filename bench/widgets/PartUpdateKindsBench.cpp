@@ -10,9 +10,6 @@
 #include "widgets/WidgetViews.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QThreadPool>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 using namespace qv;
@@ -58,31 +55,17 @@ void BM_PartUpdateKindSecondOnDesk(benchmark::State& state)
         host->resize(host->sizeHint());
         host->show();
     }
-    auto* shadow = host->contentView() ? qobject_cast<TileContentShadow*>(host->contentView()->graphicsEffect())
-                                       : nullptr;
+    TileContentShadow* shadow = bench::contentShadow(*host);
     if (!shadow) {
         state.SkipWithError("no shadowed content");
         SnapshotClock::setSystemSource({});
         return;
     }
-    const auto second = [&] {
+    bench::countShadowedSeconds(state, *shadow, [&] {
         now = now.addSecs(step);
         ticker.fire();
         Cadence::shared().advance(now); // the two seconds' readings, the minutes
-        QEventLoop loop;
-        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-        loop.exec();
-        QThreadPool::globalInstance()->waitForDone(2000);
-    };
-    for (int w = 0; w < 3; ++w)
-        second(); // layers made, pictures kept
-    const int renders = shadow->renders(), parts = shadow->partRenders(), blurs = shadow->blurs();
-    for (auto _ : state)
-        second();
-    const auto each = [&](int v) { return double(v) / double(state.iterations()); };
-    state.counters["whole_renders"] = each(shadow->renders() - renders);
-    state.counters["part_renders"] = each(shadow->partRenders() - parts);
-    state.counters["blurs"] = each(shadow->blurs() - blurs);
+    });
     state.SetLabel(kind.toStdString() + (state.range(0) == 3 ? " not live" : "") + (state.range(1) ? " smooth" : " paused"));
     SnapshotClock::setSystemSource({});
 }
