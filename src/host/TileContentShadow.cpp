@@ -36,8 +36,7 @@ namespace {
 // Alphas on a plane of bytes, each written before it is read.
 struct AlphaPlane {
     std::vector<uchar> alpha;
-    int width = 0;
-    int height = 0;
+    int width = 0, height = 0;
     void resize(int across, int down)
     {
         width = across;
@@ -671,12 +670,9 @@ std::optional<QRect> TileContentShadow::renderPart(QPainter* painter, QPixmap& c
         return std::nullopt;
     const QRect widgetRect = m_widget->rect();
     if (changed.isEmpty()) { // what the painter repaints of the content
-        const QRegion clip = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
-        for (const QRect& r : clip)
+        for (const QRect& r : painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion())
             changed += QRectF(QPointF(r.topLeft()) / scale, QSizeF(r.size()) / scale).toAlignedRect();
         changed = changed.translated(-placed.topLeft()) & widgetRect;
-        if (changed.isEmpty())
-            return std::nullopt;
         // Qt leaves out what an opaque widget above the content covers: changes under it would stay unseen.
         if (QWidget* parent = m_widget->parentWidget()) {
             const QObjectList& stack = parent->children();
@@ -880,9 +876,8 @@ void TileContentShadow::draw(QPainter* painter)
         // one in eight still watches (repaints may pass over the content again), and so does one that asked a ring.
         const bool skip = !ringAsked && m_droppedWatches >= 2 && m_skippedWatches < 7;
         m_skippedWatches = skip ? m_skippedWatches + 1 : 0;
-        if (skip)
-            m_watch = QPixmap();
-        else
+        m_watch = QPixmap();
+        if (!skip)
             watchForChange();
     }
 
