@@ -36,8 +36,7 @@ namespace {
 // Alphas on a plane of bytes, each written before it is read.
 struct AlphaPlane {
     std::vector<uchar> alpha;
-    int width = 0;
-    int height = 0;
+    int width = 0, height = 0;
     void resize(int across, int down)
     {
         width = across;
@@ -67,12 +66,6 @@ Scratch& scratch()
 {
     thread_local Scratch held;
     return held;
-}
-
-// Qt's blur's weight of a step: a pixel one radius away keeps 2/255.
-int blurWeight(qreal radius)
-{
-    return radius <= qreal(1e-5) ? (1 << 12) - 1 : qRound((1 << 12) * (1 - std::pow(2 / qreal(255), 1 / radius)));
 }
 
 QV_EIGHT_LANES void alphasOfLine(const QRgb* __restrict line, uchar* __restrict out, int count)
@@ -154,15 +147,6 @@ void turnInto(const AlphaPlane& plane, AlphaPlane& out)
                 to[x * down + y] = from[y * across + x];
 }
 
-// Qt's blur there and back along every row of `plane`: down the columns of its turned copy.
-void blurRows(AlphaPlane& plane, int weight)
-{
-    AlphaPlane& turn = scratch().turn;
-    turnInto(plane, turn);
-    blurColumns(turn, weight, false);
-    turnInto(turn, plane);
-}
-
 // The alphas inside `crop` of a shape (`image`, premultiplied or alpha alone, moved by `shift` whole pixels, clear
 // beyond it), whole or halved as Qt's blur halves them (2 × 2 averaged in pairs, each average rounded down).
 QV_EIGHT_LANES void alphasOf(const QImage& image, QPoint shift, const QRect& crop, bool halved, AlphaPlane& plane)
@@ -191,18 +175,9 @@ QV_EIGHT_LANES void alphasOf(const QImage& image, QPoint shift, const QRect& cro
             lineOf(crop.top() + y, plane.line(y));
             continue;
         }
-        uchar* __restrict const out = plane.line(y);
-        const int upper = crop.top() + 2 * y - shift.y();
-        if (image.depth() == 32 && shift.x() <= crop.left() && crop.right() - shift.x() < image.width() && upper >= 0
-            && upper + 1 < image.height()) { // inside the picture: its pixels read in place
-            const auto* t = reinterpret_cast<const QRgb*>(image.constScanLine(upper)) + crop.left() - shift.x();
-            const auto* b = reinterpret_cast<const QRgb*>(image.constScanLine(upper + 1)) + crop.left() - shift.x();
-            for (int x = 0; x < plane.width; ++x)
-                out[x] = uchar(((((t[2 * x] >> 24) + (t[2 * x + 1] >> 24)) >> 1) + (((b[2 * x] >> 24) + (b[2 * x + 1] >> 24)) >> 1)) >> 1);
-            continue;
-        }
         lineOf(crop.top() + 2 * y, top);
         lineOf(crop.top() + 2 * y + 1, bottom);
+        uchar* __restrict const out = plane.line(y);
         for (int x = 0; x < plane.width; ++x)
             out[x] = uchar((((top[2 * x] + top[2 * x + 1]) >> 1) + ((bottom[2 * x] + bottom[2 * x + 1]) >> 1)) >> 1);
     }
@@ -286,7 +261,6 @@ const Tint& tintOf(const QColor& color)
     return *last;
 }
 
-// How far a change's shadow reaches.
 int reachOf(qreal blurRadius)
 {
     return int(std::ceil(3 * blurRadius)) + 4;
@@ -297,7 +271,6 @@ bool halvedFor(const QImage& shape, qreal blurRadius)
     return blurRadius >= 4 && shape.width() >= 2 && shape.height() >= 2;
 }
 
-// What a kept blur is made for: the shape's size and scale, the colour and radius.
 std::tuple<QSize, qreal, quint64, qreal> lookOf(const QImage& shape, const QColor& color, qreal blurRadius)
 {
     return {shape.size(), shape.devicePixelRatio(), quint64(color.rgba64()), blurRadius};
@@ -330,20 +303,6 @@ QImage qtShadow(const QImage& shape, const QColor& color, qreal blurRadius)
     p.end();
     TileContentShadow::tint(blurred, color, blurred.rect());
     return blurred;
-}
-
-// The rectangle around the pixels of `now` inside `within` that differ from `was`, a copy of that rectangle.
-QRect differingPixels(const QImage& was, const QImage& now, const QRect& within)
-{
-    const int bytes = now.depth() / 8;
-    QRect out;
-    for (int y = 0; y < within.height(); ++y) {
-        const uchar* line = now.constScanLine(within.top() + y) + qsizetype(within.left()) * bytes;
-        const auto [first, last] = differingSpan(was.constScanLine(y), line, within.width() * bytes);
-        if (first >= 0)
-            out |= QRect(within.left() + first / bytes, within.top() + y, last / bytes - first / bytes + 1, 1);
-    }
-    return out;
 }
 
 // Whether `argb`'s alpha, changed from `kept` inside `bands`, changed a little in place: in groups (runs more than
@@ -473,7 +432,9 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     Scratch& s = scratch();
     const bool halved = halvedFor(shape, blurRadius);
     const int unit = halved ? 2 : 1, width = kept.rows.width, height = kept.rows.height;
-    const int weight = blurWeight(halved ? blurRadius / 2 : blurRadius);
+    // Qt's blur's weight of a step: a pixel one radius away keeps 2/255.
+    const qreal radius = halved ? blurRadius / 2 : blurRadius;
+    const int weight = radius <= qreal(1e-5) ? (1 << 12) - 1 : qRound((1 << 12) * (1 - std::pow(2 / qreal(255), 1 / radius)));
     // The plane's lines the change crosses (a halved plane leaves out an odd last line).
     s.crossed.assign(size_t(height), 0);
     for (const QRect& part : changed) {
@@ -491,11 +452,14 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
             }
         }
     };
-    // 1. Each run of lines crossed blurred again along its rows; the columns that come out otherwise.
+    // 1. Each run of lines crossed blurred again along its rows (down the columns of its turned copy); the columns
+    // that come out otherwise.
     s.columns.assign(size_t(width), 0);
     forRuns(s.crossed, 1, [&](int top, int bottom) {
         alphasOf(shape, shift, QRect(0, top * unit, width * unit, (bottom - top + 1) * unit), halved, s.band);
-        blurRows(s.band, weight);
+        turnInto(s.band, s.turn);
+        blurColumns(s.turn, weight, false);
+        turnInto(s.turn, s.band);
         settle(s.band, kept.rows, 0, top, [&](int, int first, int last) {
             std::memset(s.columns.data() + first, 1, size_t(last - first + 1));
         });
@@ -706,12 +670,9 @@ std::optional<QRect> TileContentShadow::renderPart(QPainter* painter, QPixmap& c
         return std::nullopt;
     const QRect widgetRect = m_widget->rect();
     if (changed.isEmpty()) { // what the painter repaints of the content
-        const QRegion clip = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
-        for (const QRect& r : clip)
+        for (const QRect& r : painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion())
             changed += QRectF(QPointF(r.topLeft()) / scale, QSizeF(r.size()) / scale).toAlignedRect();
         changed = changed.translated(-placed.topLeft()) & widgetRect;
-        if (changed.isEmpty())
-            return std::nullopt;
         // Qt leaves out what an opaque widget above the content covers: changes under it would stay unseen.
         if (QWidget* parent = m_widget->parentWidget()) {
             const QObjectList& stack = parent->children();
@@ -861,8 +822,16 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
     m_shadowMinute = minute();
     QRegion ring;
     const QPoint origin = parent ? parent->mapTo(parent->window(), QPoint()) : QPoint();
+    const int bytes = m_shadow.depth() / 8;
     for (const auto& [inShadow, before] : std::as_const(was)) {
-        const QRect differs = before.format() != m_shadow.format() ? inShadow : differingPixels(before, m_shadow, inShadow);
+        const bool same = before.format() == m_shadow.format(); // else all of it differs
+        QRect differs = same ? QRect() : inShadow;
+        for (int y = 0; same && y < inShadow.height(); ++y) {
+            const uchar* line = m_shadow.constScanLine(inShadow.top() + y) + qsizetype(inShadow.left()) * bytes;
+            const auto [first, last] = differingSpan(before.constScanLine(y), line, inShadow.width() * bytes);
+            if (first >= 0)
+                differs |= QRect(inShadow.left() + first / bytes, inShadow.top() + y, last / bytes - first / bytes + 1, 1);
+        }
         const QRect onDevice = differs.translated(corner);
         if (!differs.isEmpty())
             ring += QRectF(QPointF(onDevice.topLeft()) / dpr, QSizeF(onDevice.size()) / dpr).toAlignedRect().translated(-origin);
@@ -907,9 +876,8 @@ void TileContentShadow::draw(QPainter* painter)
         // one in eight still watches (repaints may pass over the content again), and so does one that asked a ring.
         const bool skip = !ringAsked && m_droppedWatches >= 2 && m_skippedWatches < 7;
         m_skippedWatches = skip ? m_skippedWatches + 1 : 0;
-        if (skip)
-            m_watch = QPixmap();
-        else
+        m_watch = QPixmap();
+        if (!skip)
             watchForChange();
     }
 
