@@ -95,6 +95,16 @@ inline void countHostedReadings(benchmark::State& state, QWidget& view, const Ti
     view.removeEventFilter(&painted);
 }
 
+// A second of the event loop as a tile on the desktop lives it, and the
+// pool's pictures it started.
+inline void runSecond()
+{
+    QEventLoop loop;
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QThreadPool::globalInstance()->waitForDone(2000);
+}
+
 // The content shadow of a hosted tile, or null when its content has none.
 inline TileContentShadow* contentShadow(const WidgetHostView& host)
 {
@@ -110,10 +120,7 @@ inline void countShadowedSeconds(benchmark::State& state, const TileContentShado
 {
     const auto second = [&] {
         step();
-        QEventLoop loop;
-        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-        loop.exec();
-        QThreadPool::globalInstance()->waitForDone(2000);
+        runSecond();
     };
     for (int w = 0; w < 3; ++w)
         second();

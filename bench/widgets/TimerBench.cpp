@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QImage>
-#include <QThreadPool>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -96,10 +95,7 @@ void BM_TimerRunningSecondOnDesk(benchmark::State& state)
     const auto second = [&] {
         now = now.addSecs(1);
         ticker.fire();
-        QEventLoop loop;
-        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-        loop.exec();
-        QThreadPool::globalInstance()->waitForDone(2000);
+        bench::runSecond();
     };
     for (int i = 0; i < 3; ++i)
         second();
