@@ -7,8 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-// A 20-point 3D symbol painted again: its picture and shade come from the
-// process's caches, so only the tinted lay is paid per paint.
+// A 20-point 3D symbol painted again: its relief is kept, so only its lay
+// is paid per paint.
 static void BM_Symbol3DPaint20(benchmark::State& state)
 {
     using namespace qv::kit;
