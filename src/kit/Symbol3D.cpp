@@ -96,14 +96,19 @@ KeptReliefs& keptReliefs()
 SymbolSources sourcesOf(const QString& name)
 {
     KeptReliefs& kept = keptReliefs();
-    {
-        std::lock_guard locked(kept.lock);
+    // Brought to the front when found; the caller holds the lock.
+    const auto recent = [&]() -> const SymbolSources* {
         const auto found = std::find_if(kept.recent.begin(), kept.recent.end(),
                                         [&](const SymbolSources& s) { return s.name == name; });
-        if (found != kept.recent.end()) {
-            std::rotate(kept.recent.begin(), found, found + 1);
-            return kept.recent.front();
-        }
+        if (found == kept.recent.end())
+            return nullptr;
+        std::rotate(kept.recent.begin(), found, found + 1);
+        return &kept.recent.front();
+    };
+    {
+        std::lock_guard locked(kept.lock);
+        if (const SymbolSources* found = recent())
+            return *found;
     }
     const QImage picture = Symbol3DPictures::image(name);
     if (picture.isNull())
@@ -111,6 +116,9 @@ SymbolSources sourcesOf(const QString& name)
     SymbolSources made{name, picture.convertToFormat(QImage::Format_Alpha8),
                        symbolDarkness(picture).convertToFormat(QImage::Format_Alpha8)};
     std::lock_guard locked(kept.lock);
+    // Another thread may have decoded it meanwhile.
+    if (const SymbolSources* found = recent())
+        return *found;
     kept.recent.insert(kept.recent.begin(), made);
     if (kept.recent.size() > kRecentPictures)
         kept.recent.pop_back();
@@ -154,10 +162,11 @@ QImage relief(const QString& name, QSize size, const QTransform& toLayer, const 
                    toLayer.m31(), toLayer.m32(), toLayer.m33()},
                   {square.x(), square.y(), square.width(), square.height()},
                   foreground};
-    // A key with NaN would never be found again.
+    // A key with NaN would never be found again; one with a texture would hold it.
     const auto finite = [](qreal v) { return std::isfinite(v); };
     const bool keepable = std::all_of(key.toLayer.begin(), key.toLayer.end(), finite)
-                          && std::all_of(key.square.begin(), key.square.end(), finite);
+                          && std::all_of(key.square.begin(), key.square.end(), finite)
+                          && foreground.style() != Qt::TexturePattern;
     KeptReliefs& kept = keptReliefs();
     if (keepable) {
         std::lock_guard locked(kept.lock);
