@@ -7,8 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-// A 20-point 3D symbol painted again: its picture and shade come from the
-// process's caches, so only the tinted lay is paid per paint.
+// A 20-point 3D symbol painted again: its relief is kept, so only its lay
+// is paid per paint.
 static void BM_Symbol3DPaint20(benchmark::State& state)
 {
     using namespace qv::kit;
@@ -23,3 +23,21 @@ static void BM_Symbol3DPaint20(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Symbol3DPaint20)->Unit(benchmark::kMicrosecond);
+
+// A 20-point 3D symbol made anew for each paint: a size never drawn before,
+// so the relief is made from the symbol's picture (what a tile's first paint,
+// or an animated size, pays).
+static void BM_Symbol3DPaintNewSize(benchmark::State& state)
+{
+    using qv::kit::Symbol3DPictures::paint;
+    QImage image(80, 80, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    int step = 0;
+    for (auto _ : state) {
+        const qreal points = 20 + (step++ % 4096) / 4096.0;
+        QPainter p(&image);
+        paint(p, QStringLiteral("star.fill"), points, QRectF(10, 10, 20, 20), QBrush(Qt::white));
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_Symbol3DPaintNewSize)->Unit(benchmark::kMicrosecond);

@@ -18,9 +18,12 @@ View Symbol3D(const QString& name, qreal size);
 namespace Symbol3DPictures {
 constexpr qreal kSmallest = 12;
 constexpr qreal kEmShare = 0.62;
-// The picture ":/Symbols3D/<name>.png", or null; loaded once per name.
+// Whether `name` has a picture, without decoding it.
+bool has(const QString& name);
+// The picture ":/Symbols3D/<name>.png", or null; decoded on each call (paint
+// keeps the reliefs it makes, not their pictures).
 QImage image(const QString& name);
-// Black with the picture's darkness as its opacity; made once per name.
+// Black with the picture's darkness as its opacity; made on each call.
 QImage shade(const QString& name);
 // Draws `name` at `size` points centred on `box`: the relief when it applies,
 // else the flat glyph in `box` (for views that paint their own controls).

@@ -3,7 +3,9 @@
 #include "kit/Symbol3D.h"
 #include "support/PixelDifference.h"
 
+#include <QDir>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -30,6 +32,41 @@ int shadedPixels(qreal size)
             shaded += qAlpha(c) > 200 && qRed(c) < qAlpha(c) - 40;
         }
     return shaded;
+}
+
+// `name` as its decoded picture makes it over `below`: the foreground over the
+// symbol's square at the device's pixels, masked by the picture scaled to
+// them, the shade above.
+QImage reliefFromItsPicture(QImage below, QPointF shift, const QString& name, qreal points, const QRectF& box,
+                            const QBrush& foreground)
+{
+    const QImage picture = Symbol3DPictures::image(name);
+    const QImage shade = Symbol3DPictures::shade(name);
+    const qreal side = points / Symbol3DPictures::kEmShare;
+    const QRectF square(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+    const QTransform toDevice = QTransform::fromTranslate(shift.x(), shift.y())
+                                * QTransform::fromScale(below.devicePixelRatio(), below.devicePixelRatio());
+    const QRect device = toDevice.mapRect(square).toAlignedRect();
+    QImage layer(device.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::SmoothPixmapTransform);
+        lp.setTransform(toDevice * QTransform::fromTranslate(-device.x(), -device.y()));
+        lp.fillRect(square, foreground);
+        lp.resetTransform();
+        lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        lp.drawImage(QRectF(layer.rect()), picture);
+        lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        lp.drawImage(QRectF(layer.rect()), shade);
+    }
+    const qreal dpr = below.devicePixelRatio();
+    below.setDevicePixelRatio(1);
+    QPainter p(&below);
+    p.drawImage(device.topLeft(), layer);
+    p.end();
+    below.setDevicePixelRatio(dpr);
+    return below;
 }
 
 } // namespace
@@ -143,4 +180,76 @@ TEST(Symbol3D, PaintsItsReliefAtTheDevicesPixels)
     parent.setAutoFillBackground(false);
     parent.render(&rendered, QPoint(), QRegion(), QWidget::DrawChildren);
     EXPECT_LE(qv::test::largestDifference(rendered, reference), 2);
+}
+
+// Reliefs are kept by what makes their pixels and their pictures let go: in
+// any order, kept, made from a picture held a moment or decoded again, each
+// paint draws what its picture makes. Neighbours share a relief's pixels and
+// differ in one thing (a size within the same pixels, a fraction of a pixel
+// in the box or in the painter, the colour, a gradient's place); other symbols in between push the first
+// one's picture out.
+TEST(Symbol3D, KeptOrMadeAgainAReliefIsWhatItsPictureMakes)
+{
+    QLinearGradient gradient(0, 0, 40, 40);
+    gradient.setColorAt(0, QColor(255, 80, 40));
+    gradient.setColorAt(1, QColor(40, 160, 255, 120));
+    QBrush moved(gradient);
+    moved.setTransform(QTransform::fromTranslate(7, 3));
+    QLinearGradient stripes(0, 0, 3, 0);
+    stripes.setSpread(QGradient::ReflectSpread);
+    stripes.setColorAt(0, Qt::black);
+    stripes.setColorAt(1, Qt::white);
+    const QString star = QStringLiteral("star.fill");
+    struct Paint {
+        QString name;
+        qreal points, dpr;
+        QPointF at;
+        QBrush foreground;
+        QPointF shift;
+    };
+    std::vector<Paint> paints = {
+        {star, 20, 2, {10, 10}, QBrush(Qt::white)},
+        {star, 20.2, 2, {10, 10}, QBrush(Qt::white)},
+        {star, 20, 2, {10.3, 10}, QBrush(Qt::white)},
+        {star, 20, 2, {10, 10}, QBrush(stripes)},
+        {star, 20, 2, {10, 10}, QBrush(stripes), {0.1, 0}},
+        {star, 20, 2, {10, 10}, QBrush(QColor(10, 132, 255, 140))},
+        {star, 20, 2, {10, 10}, QBrush(gradient)},
+        {star, 20, 2, {10, 10}, moved},
+        {star, 20, 1, {10, 10}, QBrush(Qt::white)},
+    };
+    for (const char* other : {"house.fill", "trash", "globe", "music.note", "checklist", "wifi.slash"})
+        paints.push_back({QString::fromLatin1(other), 20, 2, {10, 10}, QBrush(Qt::white)});
+    paints.push_back({star, 20.4, 2, {10, 10}, QBrush(Qt::white)});
+    paints.push_back(paints.front());
+    for (const Paint& paint : paints) {
+        QImage below = qv::test::translucentNoise(QSize(100, 100));
+        below.setDevicePixelRatio(paint.dpr);
+        const QRectF box(paint.at, QSizeF(paint.points, paint.points));
+        const QImage wanted = reliefFromItsPicture(below, paint.shift, paint.name, paint.points, box, paint.foreground);
+        QImage drawn = below;
+        {
+            QPainter p(&drawn);
+            p.translate(paint.shift);
+            Symbol3DPictures::paint(p, paint.name, paint.points, box, paint.foreground);
+        }
+        EXPECT_EQ(qv::test::largestDifference(drawn, wanted), 0)
+            << paint.name.toStdString() << " at " << paint.points << " points, x " << paint.at.x() << ", scale "
+            << paint.dpr << ", brush " << paint.foreground.style() << ", shifted " << paint.shift.x();
+    }
+}
+
+// A symbol with a picture is laid out as a relief before its picture is
+// decoded: each one shipped must decode.
+TEST(Symbol3D, EveryShippedPictureDecodes)
+{
+    const QStringList files = QDir(QStringLiteral(":/Symbols3D")).entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        const QString name = file.chopped(4);
+        EXPECT_TRUE(Symbol3DPictures::has(name)) << file.toStdString();
+        EXPECT_FALSE(Symbol3DPictures::image(name).isNull()) << file.toStdString();
+    }
+    EXPECT_FALSE(Symbol3DPictures::has(QStringLiteral("no.such")));
+    EXPECT_FALSE(Symbol3DPictures::has(QStringLiteral("../Symbols3D/star.fill")));
 }
