@@ -51,9 +51,9 @@ endif()
 # own, and the program is linked with the functions listed in
 # src/app/hot-code.txt (written by bench/hot-code.sh from a minute of the busy
 # desktop) side by side at the front of its text. Spread over the whole text,
-# the 2 MB those functions take kept some 12 MB of pages resident, about a
-# page for each; packed, 4 MB. Only lld takes an order of functions (mold 1.10
-# does not); names the program no longer has are passed over.
+# the 1.6 MB those functions take kept 12 MB of its pages resident; packed,
+# under 5. Only lld takes an order of functions (mold 1.10 does not); names
+# the program no longer has are passed over.
 add_compile_options(-ffunction-sections)
 set(QV_HOT_CODE_FILE ${CMAKE_SOURCE_DIR}/src/app/hot-code.txt)
 set(QV_HOT_CODE_LINK_OPTIONS -fuse-ld=lld LINKER:--symbol-ordering-file=${QV_HOT_CODE_FILE}
