@@ -4,8 +4,8 @@
 # Xvfb with openbox and a session bus, and after SETTLE seconds (60 unless
 # set) prints its resident, proportional and private memory
 # (/proc/PID/smaps_rollup) and the private memory by kind of mapping: the
-# main heap, other anonymous memory (thread arenas, large allocations,
-# pixel buffers), memory shared with the X server (MIT-SHM frames), thread
+# main heap, malloc's thread arenas, thread stacks, other anonymous memory
+# (large allocations, pixel buffers), memory shared with the X server (MIT-SHM frames), thread
 # stacks, and each library's own pages (Private_Clean counts a file's pages
 # that no other process maps); then the resident memory by the same kinds
 # (the shared libraries' pages this process touched among them) and the
@@ -41,9 +41,13 @@ version="$("$app" --version | awk '{print $2}')"
 # are written back: counted as private and dirty, and not to be reclaimed.
 sync "$app" ${baseline:+"$baseline"}
 breakdown() { # pid label
+    # Anonymous mappings by their shape: malloc's per-thread arenas sit at
+    # 64 MiB-aligned starts, thread stacks are 8 MiB each; the rest are large
+    # allocations of their own (pictures above the mmap threshold) and other
+    # anonymous maps.
     awk -v label="$2" '
         /^[0-9a-f]+-[0-9a-f]+ / {
-            name = $6
+            name = $6; perms = $2; split($1, span, "-")
             if (name == "") kind = "anonymous"
             else if (name == "[heap]") kind = "heap"
             else if (name ~ /^\[stack/) kind = "stacks"
@@ -51,6 +55,10 @@ breakdown() { # pid label
             else if (name ~ /^\[/) kind = "other"
             else { kind = name; sub(/.*\//, "", kind) }
             next
+        }
+        /^Size:/ && kind == "anonymous" {
+            if (span[1] ~ /[048c]000000$/) kind = "thread-arenas"
+            else if (perms == "rw-p" && $2 == 8192) kind = "thread-stacks"
         }
         /^Private_(Clean|Dirty):/ { private[kind] += $2 }
         /^Rss:/ { rss[kind] += $2 }

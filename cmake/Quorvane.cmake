@@ -47,6 +47,30 @@ else()
   endif()
 endif()
 
+# The code the idle desktop runs, packed: every function is a section of its
+# own, and the program is linked with the functions listed in
+# src/app/hot-code.txt (written by bench/hot-code.sh from a minute of the busy
+# desktop) side by side at the front of its text. Spread over the whole text,
+# the 1.6 MB those functions take kept 12 MB of its pages resident; packed,
+# under 5. Only lld takes an order of functions (mold 1.10 does not); names
+# the program no longer has are passed over.
+add_compile_options(-ffunction-sections)
+set(QV_HOT_CODE_FILE ${CMAKE_SOURCE_DIR}/src/app/hot-code.txt)
+set(QV_HOT_CODE_LINK_OPTIONS -fuse-ld=lld LINKER:--symbol-ordering-file=${QV_HOT_CODE_FILE}
+                             LINKER:--no-warn-symbol-ordering)
+include(CheckCXXSourceCompiles)
+set(CMAKE_REQUIRED_LINK_OPTIONS ${QV_HOT_CODE_LINK_OPTIONS})
+check_cxx_source_compiles("int main() { return 0; }" QV_LINKER_HOT_CODE)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+
+# qv_hot_code(<target>): links the program with its idle code packed, where lld is installed.
+function(qv_hot_code target)
+  if(QV_LINKER_HOT_CODE)
+    target_link_options(${target} PRIVATE ${QV_HOT_CODE_LINK_OPTIONS})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${QV_HOT_CODE_FILE})
+  endif()
+endfunction()
+
 function(qv_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()

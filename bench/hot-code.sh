@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The functions the idle desktop runs, for the program's link: the busy
+# desktop (bench/busy-instructions.sh: one tile of every built kind) under
+# callgrind, counted over SECONDS (60 unless given, so a minute's turn falls
+# in it) after WARM seconds (30 unless set); every function of the program's
+# own that ran in that window, by its linker name, sorted, goes to
+# src/app/hot-code.txt, which the link packs at the front of the program's
+# text (cmake/Quorvane.cmake). Run it again when the desktop's code has moved
+# on: with CHECK=1 it writes nothing and says how many of the functions that
+# ran the file lists (a stale file packs less, and costs nothing else).
+# Usage: [WARM=S] [CHECK=1] hot-code.sh BUILD_DIR [SECONDS]
+set -euo pipefail
+build="$1"
+span="${2:-60}"
+here="$(cd "$(dirname "$0")" && pwd)"
+file="$here/../src/app/hot-code.txt"
+app="$(realpath "$build/src/app/quorvane")"
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+WARM="${WARM:-30}" bash "$here/busy-instructions.sh" "$build" "$span" "$out" | tee "$out/run.log"
+counts="$(awk '{print $NF}' "$out/run.log" | tail -n 1)"
+nm --defined-only "$app" | awk 'NF == 3 && $2 ~ /^[tTwW]$/ {print $3}' >"$out/names"
+c++filt <"$out/names" >"$out/demangled"
+python3 - "$counts" "$app" "$out/names" "$out/demangled" "$file" "${CHECK:-}" <<'EOF'
+import re, sys
+counts, app, names, demangled, target, check = sys.argv[1:]
+# Callgrind names each object and function once by number, then by number alone.
+objects, functions, ran, current = {}, {}, set(), None
+for line in open(counts, errors="replace"):
+    m = re.match(r"(c?ob|c?fn)=\((\d+)\)(?: (.*))?$", line.rstrip("\n"))
+    if not m:
+        continue
+    key, number, name = m.groups()
+    table = objects if key.endswith("ob") else functions
+    if name:
+        table[number] = name
+    if key == "ob":
+        current = objects.get(number)
+    elif key == "fn" and current == app:
+        ran.add(re.sub(r"'\d+$", "", functions[number]))  # a recursion's depth
+by_name = {}
+for linker, shown in zip(open(names).read().split("\n"), open(demangled).read().split("\n")):
+    by_name.setdefault(shown, []).append(linker)
+hot = sorted({linker for shown in ran for linker in by_name.get(shown, [])})
+if not hot:
+    sys.exit("hot-code: no function of %s ran in the window" % app)
+if check:
+    listed = set(open(target).read().split())
+    print("hot-code: %d of the %d functions that ran are listed" % (len(set(hot) & listed), len(hot)))
+else:
+    open(target, "w").write("\n".join(hot) + "\n")
+    print("hot-code: %d functions written to %s" % (len(hot), target))
+EOF
