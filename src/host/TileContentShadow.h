@@ -122,6 +122,11 @@ private:
     QRegion m_markedParts; // marked through updateContent(content, part) since the last draw
     std::function<qint64()> m_now;
     QTimer* m_minuteTurn = nullptr; // running only while a shadow is held
+
+public:
+    // Lets go of the content's kept pixels, Qt's copy of them and the shadow's own (its window at rest): the next draw
+    // renders the content and blurs its shadow whole.
+    void letGoOfKeptPixels();
 };
 
 } // namespace qv
