@@ -637,8 +637,7 @@ QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::op
     return bands;
 }
 
-std::optional<QRect> TileContentShadow::renderPart(QPainter* painter, QPixmap& content, QPoint at,
-                                                   std::optional<QRect>& repainted)
+std::optional<QRect> TileContentShadow::renderPart(QPainter* painter, QPixmap& content, QPoint at)
 {
     // Where the kept pixels lie through the transform they were drawn with, at whole device pixels.
     const QTransform transform = painter->worldTransform();
@@ -669,12 +668,7 @@ std::optional<QRect> TileContentShadow::renderPart(QPainter* painter, QPixmap& c
     qint64 area = 0;
     for (const QRect& r : changed)
         area += qint64(r.width()) * r.height();
-    if (area * 4 > qint64(widgetRect.width()) * widgetRect.height() * 3) {
-        const QRect bounds = changed.boundingRect().translated(placed.topLeft() - at);
-        repainted = QRect(0, bounds.top() * scale, content.width(), bounds.height() * scale);
-        return std::nullopt;
-    }
-    if (changed.isEmpty())
+    if (changed.isEmpty() || area * 4 > qint64(widgetRect.width()) * widgetRect.height() * 3)
         return std::nullopt;
     const QPoint inPixmap = placed.topLeft() - at;
     QPainter p(&content); // one painter to clear and render: a second set-up a part
@@ -718,7 +712,7 @@ bool TileContentShadow::eventFilter(QObject* watched, QEvent* event)
 }
 
 QPixmap TileContentShadow::contentFor(QPainter* painter, bool onScreen, QPoint& at, std::optional<QRect>& part,
-                                      std::optional<QRect>& repainted, bool& watchAfter)
+                                      bool& watchAfter)
 {
     // Qt's pixmap cache shares the last rendered content until it is marked changed. Brought up to date in parts, a
     // blank watch Qt keeps in its place tells of the next change; one dropped before this draw was for nothing.
@@ -733,19 +727,15 @@ QPixmap TileContentShadow::contentFor(QPainter* painter, bool onScreen, QPoint& 
     if (kept)
         return content;
     // On the window's own backing store Qt repaints every change made since the last paint: that part alone.
-    part = onScreen ? renderPart(painter, content, at, repainted) : std::nullopt;
+    part = onScreen ? renderPart(painter, content, at) : std::nullopt;
     if (part) {
         watchAfter = true;
         return content;
     }
     // Device pixels: neither the content nor its shadow is scaled when drawn.
     m_watch = QPixmap();
-    const QPoint was = at;
-    const QSize size = content.size();
     content = sourcePixmap(Qt::DeviceCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
     ++m_renders;
-    if (at != was || content.size() != size)
-        repainted.reset();
     return content;
 }
 
@@ -820,21 +810,21 @@ void TileContentShadow::draw(QPainter* painter)
     QBackingStore* store = m_widget ? m_widget->window()->backingStore() : nullptr;
     const bool onScreen = store && painter->device() && painter->device() == store->paintDevice();
     QPoint at;
-    std::optional<QRect> part, repainted;
+    std::optional<QRect> part;
     bool watchAfter = false;
-    QPixmap content = contentFor(painter, onScreen, at, part, repainted, watchAfter);
+    QPixmap content = contentFor(painter, onScreen, at, part, watchAfter);
     if (content.isNull()) {
         m_watch = QPixmap();
         return;
     }
 
     // 2. Its coverage measured: the shadow follows the coverage alone (new digits on a plate keep it). Rendered in
-    // part, only that part changed; rendered whole over a change Qt bounds, only the lines repainted.
+    // part, only that part changed.
     const Look look{content.size(), content.devicePixelRatio(), color().rgba(), blurRadius(), offset()};
     const bool whole = m_shadow.isNull() || look != m_look;
     QList<QRect> changed;
     if (part || content.cacheKey() != m_sourceKey || m_shadow.isNull()) {
-        changed = keepCoverage(content.toImage(), part ? part : repainted, !whole && onScreen);
+        changed = keepCoverage(content.toImage(), part, !whole && onScreen);
         m_sourceKey = content.cacheKey();
     }
 
