@@ -473,7 +473,9 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
             std::memcpy(s.strip.line(y), kept.rows.line(y) + left, size_t(s.strip.width));
         blurColumns(s.strip, weight, true);
         QRect stored;
-        settle(s.strip, kept.blurred, left, 0, [&](int y, int first, int last) { stored |= QRect(first, y, last - first + 1, 1); });
+        settle(s.strip, kept.blurred, left, 0, [&](int y, int first, int last) {
+            stored |= QRect(first, y, last - first + 1, 1);
+        });
         if (stored.isEmpty())
             return;
         const QRect part = QRect(QPoint(stored.left() - near, stored.top() - near) * unit,
