@@ -702,7 +702,8 @@ bool TileContentShadow::eventFilter(QObject* watched, QEvent* event)
     return QGraphicsDropShadowEffect::eventFilter(watched, event);
 }
 
-QPixmap TileContentShadow::contentFor(QPainter* painter, bool onScreen, QPoint& at, std::optional<QRect>& part)
+QPixmap TileContentShadow::contentFor(QPainter* painter, bool onScreen, QPoint& at, std::optional<QRect>& part,
+                                      bool& watchAfter)
 {
     // Qt's pixmap cache shares the last rendered content until it is marked changed. Brought up to date in parts, a
     // blank watch Qt keeps in its place tells of the next change; one dropped before this draw was for nothing.
@@ -718,8 +719,10 @@ QPixmap TileContentShadow::contentFor(QPainter* painter, bool onScreen, QPoint& 
         return content;
     // On the window's own backing store Qt repaints every change made since the last paint: that part alone.
     part = onScreen ? renderPart(painter, content, at) : std::nullopt;
-    if (part)
+    if (part) {
+        watchAfter = true;
         return content;
+    }
     // Device pixels: neither the content nor its shadow is scaled when drawn.
     m_watch = QPixmap();
     content = sourcePixmap(Qt::DeviceCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
@@ -799,7 +802,8 @@ void TileContentShadow::draw(QPainter* painter)
     const bool onScreen = store && painter->device() && painter->device() == store->paintDevice();
     QPoint at;
     std::optional<QRect> part;
-    QPixmap content = contentFor(painter, onScreen, at, part);
+    bool watchAfter = false;
+    QPixmap content = contentFor(painter, onScreen, at, part, watchAfter);
     if (content.isNull()) {
         m_watch = QPixmap();
         return;
@@ -821,7 +825,7 @@ void TileContentShadow::draw(QPainter* painter)
         ringAsked = blur(painter, content, at, whole ? QList<QRect>() : changed);
         m_look = look;
     }
-    if (part) {
+    if (watchAfter) {
         // Where the last watches were each dropped by the next change, the repaints tell of changes without one;
         // one in eight still watches (repaints may pass over the content again), and so does one that asked a ring.
         const bool skip = !ringAsked && m_droppedWatches >= 2 && m_skippedWatches < 7;

@@ -79,7 +79,7 @@ private:
     using Look = std::tuple<QSize, qreal, QRgb, qreal, QPointF>; // the size, scale, colour, radius and offset
 
     // The content's pixels: kept, brought up to date in `part` (device pixels), or rendered whole.
-    QPixmap contentFor(QPainter* painter, bool onScreen, QPoint& at, std::optional<QRect>& part);
+    QPixmap contentFor(QPainter* painter, bool onScreen, QPoint& at, std::optional<QRect>& part, bool& watchAfter);
     // Takes the coverage of `pixels` (looked at inside `within` alone), giving the bands of lines it changed in; none
     // where it did not or where, `holding` a shadow on screen, the change is left unshadowed for now.
     QList<QRect> keepCoverage(const QImage& pixels, const std::optional<QRect>& within, bool holding);
