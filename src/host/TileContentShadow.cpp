@@ -528,6 +528,24 @@ void TileContentShadow::updateContent(QWidget* content)
     updateContentInside(content, content ? content->rect() : QRect());
 }
 
+void TileContentShadow::updateContent(QWidget* content, const QRect& part)
+{
+    if (!content)
+        return;
+    auto* effect = qobject_cast<TileContentShadow*>(content->graphicsEffect());
+    const QRect inside = part & content->rect();
+    // Seen only through pictures (a preview's hidden holder): Qt still tells of any other change by dropping the watch.
+    bool unseen = effect && effect->isEnabled() && content->isVisible() && !inside.isEmpty()
+        && content->window()->testAttribute(Qt::WA_DontShowOnScreen) && !effect->m_source.isNull()
+        && !(effect->m_watch.isNull() ? effect->m_source : effect->m_watch).isDetached();
+    for (QWidget* above = content->parentWidget(); unseen && above; above = above->parentWidget())
+        unseen = !above->graphicsEffect(); // an effect there keeps a copy of its own
+    if (unseen)
+        effect->m_markedParts += inside;
+    else
+        content->update(part);
+}
+
 void TileContentShadow::updateContentInside(QWidget* content, const QRect& part)
 {
     if (!content)
@@ -628,7 +646,7 @@ QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::op
     return bands;
 }
 
-std::optional<QRect> TileContentShadow::renderPart(QPainter* painter, QPixmap& content, QPoint at)
+std::optional<QRect> TileContentShadow::renderPart(QPainter* painter, QPixmap& content, QPoint at, QRegion changed)
 {
     // Where the kept pixels lie through the transform they were drawn with, at whole device pixels.
     const QTransform transform = painter->worldTransform();
@@ -641,25 +659,29 @@ std::optional<QRect> TileContentShadow::renderPart(QPainter* painter, QPixmap& c
     if (QGraphicsDropShadowEffect::boundingRectFor(QRectF(placed)).toAlignedRect() != QRect(at, content.size() / scale))
         return std::nullopt;
     const QRect widgetRect = m_widget->rect();
-    QRegion changed; // what the painter repaints of the content
-    for (const QRect& r : painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion())
-        changed += QRectF(QPointF(r.topLeft()) / scale, QSizeF(r.size()) / scale).toAlignedRect();
-    changed = changed.translated(-placed.topLeft()) & widgetRect;
-    // Qt leaves out what an opaque widget above the content covers: changes under it would stay unseen.
-    if (QWidget* parent = m_widget->parentWidget()) {
-        const QObjectList& stack = parent->children();
-        for (qsizetype i = stack.indexOf(m_widget) + 1; i > 0 && i < stack.size(); ++i) {
-            auto* above = qobject_cast<QWidget*>(stack[i]);
-            if (above && above->isVisible() && above->geometry().intersects(m_widget->geometry())
-                && (above->testAttribute(Qt::WA_OpaquePaintEvent) || above->autoFillBackground()))
-                return std::nullopt;
+    if (changed.isEmpty()) { // what the painter repaints of the content
+        for (const QRect& r : painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion())
+            changed += QRectF(QPointF(r.topLeft()) / scale, QSizeF(r.size()) / scale).toAlignedRect();
+        changed = changed.translated(-placed.topLeft()) & widgetRect;
+        // Qt leaves out what an opaque widget above the content covers: changes under it would stay unseen.
+        if (QWidget* parent = m_widget->parentWidget()) {
+            const QObjectList& stack = parent->children();
+            for (qsizetype i = stack.indexOf(m_widget) + 1; i > 0 && i < stack.size(); ++i) {
+                auto* above = qobject_cast<QWidget*>(stack[i]);
+                if (above && above->isVisible() && above->geometry().intersects(m_widget->geometry())
+                    && (above->testAttribute(Qt::WA_OpaquePaintEvent) || above->autoFillBackground()))
+                    return std::nullopt;
+            }
         }
+        // A change over most of the content is rendered whole (Qt then tells of its next change without a watch).
+        qint64 area = 0;
+        for (const QRect& r : changed)
+            area += qint64(r.width()) * r.height();
+        if (area * 4 > qint64(widgetRect.width()) * widgetRect.height() * 3)
+            return std::nullopt;
     }
-    // A change over most of the content is rendered whole (Qt then tells of its next change without a watch).
-    qint64 area = 0;
-    for (const QRect& r : changed)
-        area += qint64(r.width()) * r.height();
-    if (changed.isEmpty() || area * 4 > qint64(widgetRect.width()) * widgetRect.height() * 3)
+    changed &= widgetRect;
+    if (changed.isEmpty())
         return std::nullopt;
     const QPoint inPixmap = placed.topLeft() - at;
     QPainter p(&content); // one painter to clear and render: a second set-up a part
@@ -710,15 +732,22 @@ QPixmap TileContentShadow::contentFor(QPainter* painter, bool onScreen, QPoint& 
     if (!m_watch.isNull())
         m_droppedWatches = m_watch.isDetached() ? m_droppedWatches + 1 : 0;
     const QPixmap& watch = m_watch.isNull() ? m_source : m_watch;
-    const bool kept = m_widget && m_widget->isVisible() && !m_source.isNull() && !watch.isDetached()
+    bool kept = m_widget && m_widget->isVisible() && !m_source.isNull() && !watch.isDetached()
         && painter->worldTransform() == m_sourceTransform && painter->device()
         && painter->device()->devicePixelRatio() == m_source.devicePixelRatio();
     at = m_sourceAt;
     QPixmap content = std::exchange(m_source, QPixmap());
+    const QRegion marked = std::exchange(m_markedParts, QRegion());
+    if (kept && !marked.isEmpty()) {
+        part = renderPart(painter, content, at, marked);
+        kept = part.has_value();
+        if (kept)
+            watchForChange();
+    }
     if (kept)
         return content;
     // On the window's own backing store Qt repaints every change made since the last paint: that part alone.
-    part = onScreen ? renderPart(painter, content, at) : std::nullopt;
+    part = onScreen ? renderPart(painter, content, at, QRegion()) : std::nullopt;
     if (part) {
         watchAfter = true;
         return content;

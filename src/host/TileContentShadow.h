@@ -63,6 +63,8 @@ public:
 
     // Marks a content widget changed inside its own rectangle alone; a shadow changed beyond it has that ring repainted.
     static void updateContent(QWidget* content);
+    // Marks `part` of a content widget changed (a dial's hands); a hidden holder's next picture renders it alone.
+    static void updateContent(QWidget* content, const QRect& part);
     // Marks `part` of a content widget changed on screen, not the shadow around it (digits in their cells).
     static void updateContentInside(QWidget* content, const QRect& part);
 
@@ -88,9 +90,9 @@ private:
     qint64 now() const;
     qint64 minute() const;
     void holdToTheMinuteTurn();
-    // Renders what the painter repaints alone into the kept pixels: the device pixels rendered, or nothing where it
-    // must be rendered whole.
-    std::optional<QRect> renderPart(QPainter* painter, QPixmap& content, QPoint at);
+    // Renders `changed` (empty: what the painter repaints) alone into the kept pixels: the device pixels rendered, or
+    // nothing where it must be rendered whole.
+    std::optional<QRect> renderPart(QPainter* painter, QPixmap& content, QPoint at, QRegion changed);
     void watchForChange();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -114,6 +116,7 @@ private:
     bool m_passingPaints = false; // while the watch is made
     int m_droppedWatches = 0; // watches in a row the content's next change dropped
     int m_skippedWatches = 0; // part renders in a row left without one since
+    QRegion m_markedParts; // marked through updateContent(content, part) since the last draw
     std::function<qint64()> m_now;
     QTimer* m_minuteTurn = nullptr; // running only while a shadow is held
 };

@@ -749,14 +749,29 @@ TEST(TileContentShadow, AContentThatChangesBeforeEveryRepaintIsNotWatchedAndStay
     EXPECT_EQ(partly, shown(host));
 }
 
-TEST(TileContentShadow, APictureOfAHiddenHolderShowsEachChangeAsDrawnWhole)
+TEST(TileContentShadow, APictureOfAHiddenHolderRendersOnlyTheMarkedParts)
 {
     // A preview's hidden holder is seen only through pictures of it, which
-    // have no changed region of their own: after one change or several, the
-    // next picture renders the content whole, as drawn by a twin without the
-    // shadow, and a picture with no change between renders nothing.
-    const std::vector<std::vector<QPoint>> cases = {{QPoint(20, 20)}, {QPoint(20, 20), QPoint(150, 120)}, {}};
-    for (const std::vector<QPoint>& dots : cases) {
+    // have no changed region of their own: parts the content marks are
+    // rendered alone, twice in a row included, and a change marked any other
+    // way in between has the content rendered whole. The kept pixels always
+    // show the card as drawn whole.
+    struct Step {
+        QPoint dot;
+        bool marked; // through updateContent(card, part), else a plain update
+        int renders, parts;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"one part", {{QPoint(20, 20), true, 0, 1}}},
+        {"two parts before a picture", {{QPoint(20, 20), true, 0, 0}, {QPoint(150, 120), true, 0, 1}}},
+        {"a plain change after a part", {{QPoint(20, 20), true, 0, 0}, {QPoint(150, 120), false, 1, 0}}},
+        {"a part after a plain change", {{QPoint(20, 20), false, 0, 0}, {QPoint(150, 120), true, 1, 0}}},
+    };
+    for (const Case& c : cases) {
         QWidget holder;
         holder.setAttribute(Qt::WA_DontShowOnScreen);
         Card* card = nullptr;
@@ -766,23 +781,33 @@ TEST(TileContentShadow, APictureOfAHiddenHolderShowsEachChangeAsDrawnWhole)
         card->color = QColor(255, 255, 0, 200);
         holder.show();
         draw(holder);
-        const int renders = shadow->renders(), parts = shadow->partRenders();
-        for (const QPoint& dot : dots) {
-            card->update((card->dot ? QRect(*card->dot, QSize(3, 3)) : QRect()) | QRect(dot, QSize(3, 3)));
-            card->dot = dot;
+        std::optional<QPoint> was;
+        int renders = shadow->renders(), parts = shadow->partRenders();
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            card->dot = step.dot;
+            const QRect part = QRect(step.dot, QSize(3, 3)) | (was ? QRect(*was, QSize(3, 3)) : QRect());
+            if (step.marked)
+                TileContentShadow::updateContent(card, part);
+            else
+                card->update(part);
+            was = step.dot;
+            if (i + 1 < c.steps.size())
+                continue; // several changes before one picture
+            const QImage picture = draw(holder);
+            EXPECT_EQ(shadow->renders(), renders + step.renders) << c.name;
+            EXPECT_EQ(shadow->partRenders(), parts + step.parts) << c.name;
+            // The kept pixels are the card as drawn whole, by a twin without the shadow.
+            Card twin;
+            twin.resize(card->size());
+            twin.color = card->color;
+            twin.dot = card->dot;
+            QImage whole = draw(twin);
+            whole.setDevicePixelRatio(1);
+            QImage kept = shadow->keptContent();
+            kept.setDevicePixelRatio(1);
+            EXPECT_EQ(kept, whole) << c.name;
         }
-        draw(holder);
-        EXPECT_EQ(shadow->renders(), renders + (dots.empty() ? 0 : 1)) << dots.size();
-        EXPECT_EQ(shadow->partRenders(), parts) << dots.size();
-        Card twin;
-        twin.resize(card->size());
-        twin.color = card->color;
-        twin.dot = card->dot;
-        QImage whole = draw(twin);
-        whole.setDevicePixelRatio(1);
-        QImage kept = shadow->keptContent();
-        kept.setDevicePixelRatio(1);
-        EXPECT_EQ(kept, whole) << dots.size();
     }
 }
 

@@ -1033,7 +1033,7 @@ void ActivityView::repaintParts(const QList<QRect>& inside, const QList<QRect>& 
     // Each part on its own: one mark of a region would be taken as its
     // bounding rectangle.
     for (const QRect& r : around)
-        update(r);
+        TileContentShadow::updateContent(this, r);
     for (const QRect& r : inside)
         TileContentShadow::updateContentInside(this, r);
 }

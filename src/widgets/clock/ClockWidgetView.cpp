@@ -1,5 +1,6 @@
 #include "widgets/clock/ClockWidgetView.h"
 
+#include "host/TileContentShadow.h"
 #include "host/TileOverlayLayer.h"
 #include "kit/Drawing.h"
 #include "parts/SecondHandView.h"
@@ -150,8 +151,9 @@ void ClockWidgetView::configure()
         if (!m_paced) {
             m_paced = new PacedTimelineView(0.05, false, {}, this, [this](const PacedContext& c) {
                 m_pacedNow = c.date;
+                // Only the dial: a picture of the tile renders it alone.
                 if (!m_dialRect.isEmpty())
-                    update(m_dialRect.toAlignedRect().adjusted(-2, -2, 2, 2));
+                    TileContentShadow::updateContent(this, m_dialRect.toAlignedRect().adjusted(-2, -2, 2, 2));
             });
         }
     } else if (m_paced) {
