@@ -646,7 +646,8 @@ QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::op
     return bands;
 }
 
-std::optional<QRect> TileContentShadow::renderPart(QPainter* painter, QPixmap& content, QPoint at, QRegion changed)
+std::optional<QRect> TileContentShadow::renderPart(QPainter* painter, QPixmap& content, QPoint at, QRegion changed,
+                                                   std::optional<QRect>& repainted)
 {
     // Where the kept pixels lie through the transform they were drawn with, at whole device pixels.
     const QTransform transform = painter->worldTransform();
@@ -677,8 +678,11 @@ std::optional<QRect> TileContentShadow::renderPart(QPainter* painter, QPixmap& c
         qint64 area = 0;
         for (const QRect& r : changed)
             area += qint64(r.width()) * r.height();
-        if (area * 4 > qint64(widgetRect.width()) * widgetRect.height() * 3)
+        if (area * 4 > qint64(widgetRect.width()) * widgetRect.height() * 3) {
+            const QRect bounds = changed.boundingRect().translated(placed.topLeft() - at);
+            repainted = QRect(0, bounds.top() * scale, content.width(), bounds.height() * scale);
             return std::nullopt;
+        }
     }
     changed &= widgetRect;
     if (changed.isEmpty())
@@ -725,7 +729,7 @@ bool TileContentShadow::eventFilter(QObject* watched, QEvent* event)
 }
 
 QPixmap TileContentShadow::contentFor(QPainter* painter, bool onScreen, QPoint& at, std::optional<QRect>& part,
-                                      bool& watchAfter)
+                                      std::optional<QRect>& repainted, bool& watchAfter)
 {
     // Qt's pixmap cache shares the last rendered content until it is marked changed. Brought up to date in parts, a
     // blank watch Qt keeps in its place tells of the next change; one dropped before this draw was for nothing.
@@ -739,7 +743,7 @@ QPixmap TileContentShadow::contentFor(QPainter* painter, bool onScreen, QPoint& 
     QPixmap content = std::exchange(m_source, QPixmap());
     const QRegion marked = std::exchange(m_markedParts, QRegion());
     if (kept && !marked.isEmpty()) {
-        part = renderPart(painter, content, at, marked);
+        part = renderPart(painter, content, at, marked, repainted);
         kept = part.has_value();
         if (kept)
             watchForChange();
@@ -747,15 +751,19 @@ QPixmap TileContentShadow::contentFor(QPainter* painter, bool onScreen, QPoint& 
     if (kept)
         return content;
     // On the window's own backing store Qt repaints every change made since the last paint: that part alone.
-    part = onScreen ? renderPart(painter, content, at, QRegion()) : std::nullopt;
+    part = onScreen ? renderPart(painter, content, at, QRegion(), repainted) : std::nullopt;
     if (part) {
         watchAfter = true;
         return content;
     }
     // Device pixels: neither the content nor its shadow is scaled when drawn.
     m_watch = QPixmap();
+    const QPoint was = at;
+    const QSize size = content.size();
     content = sourcePixmap(Qt::DeviceCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
     ++m_renders;
+    if (at != was || content.size() != size)
+        repainted.reset();
     return content;
 }
 
@@ -830,21 +838,21 @@ void TileContentShadow::draw(QPainter* painter)
     QBackingStore* store = m_widget ? m_widget->window()->backingStore() : nullptr;
     const bool onScreen = store && painter->device() && painter->device() == store->paintDevice();
     QPoint at;
-    std::optional<QRect> part;
+    std::optional<QRect> part, repainted;
     bool watchAfter = false;
-    QPixmap content = contentFor(painter, onScreen, at, part, watchAfter);
+    QPixmap content = contentFor(painter, onScreen, at, part, repainted, watchAfter);
     if (content.isNull()) {
         m_watch = QPixmap();
         return;
     }
 
     // 2. Its coverage measured: the shadow follows the coverage alone (new digits on a plate keep it). Rendered in
-    // part, only that part changed.
+    // part, only that part changed; rendered whole over a change Qt bounds, only the lines repainted.
     const Look look{content.size(), content.devicePixelRatio(), color().rgba(), blurRadius(), offset()};
     const bool whole = m_shadow.isNull() || look != m_look;
     QList<QRect> changed;
     if (part || content.cacheKey() != m_sourceKey || m_shadow.isNull()) {
-        changed = keepCoverage(content.toImage(), part, !whole && onScreen);
+        changed = keepCoverage(content.toImage(), part ? part : repainted, !whole && onScreen);
         m_sourceKey = content.cacheKey();
     }
 

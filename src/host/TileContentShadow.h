@@ -80,8 +80,10 @@ protected:
 private:
     using Look = std::tuple<QSize, qreal, QRgb, qreal, QPointF>; // the size, scale, colour, radius and offset
 
-    // The content's pixels: kept, brought up to date in `part` (device pixels), or rendered whole.
-    QPixmap contentFor(QPainter* painter, bool onScreen, QPoint& at, std::optional<QRect>& part, bool& watchAfter);
+    // The content's pixels: kept, brought up to date in `part` (device pixels), or rendered whole (`repainted` gets
+    // where they can differ from the kept ones).
+    QPixmap contentFor(QPainter* painter, bool onScreen, QPoint& at, std::optional<QRect>& part,
+                       std::optional<QRect>& repainted, bool& watchAfter);
     // Takes the coverage of `pixels` (looked at inside `within` alone), giving the bands of lines it changed in; none
     // where it did not or where, `holding` a shadow on screen, the change is left unshadowed for now.
     QList<QRect> keepCoverage(const QImage& pixels, const std::optional<QRect>& within, bool holding);
@@ -91,8 +93,9 @@ private:
     qint64 minute() const;
     void holdToTheMinuteTurn();
     // Renders `changed` (empty: what the painter repaints) alone into the kept pixels: the device pixels rendered, or
-    // nothing where it must be rendered whole.
-    std::optional<QRect> renderPart(QPainter* painter, QPixmap& content, QPoint at, QRegion changed);
+    // nothing where it must be rendered whole (`repainted` gets where, when only because that is most of it).
+    std::optional<QRect> renderPart(QPainter* painter, QPixmap& content, QPoint at, QRegion changed,
+                                    std::optional<QRect>& repainted);
     void watchForChange();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
