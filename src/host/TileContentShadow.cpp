@@ -53,6 +53,7 @@ struct Scratch {
     std::vector<uchar> lines;
     std::vector<int> state;
     std::vector<char> crossed, columns;
+    std::vector<std::pair<int, int>> differs;
     void trim()
     {
         for (AlphaPlane* plane : {&band, &turn, &strip})
@@ -463,27 +464,35 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
             std::memset(s.columns.data() + first, 1, size_t(last - first + 1));
         });
     });
-    // 2. Each run of those columns (up to 16 apart together) blurred again down its height, and laid again wherever a
-    // pixel reads one that changed (a run laid before its neighbour settles is laid again by it where that changed).
-    const int near = halved ? 1 : 0;
-    QRect laid;
+    // 2. Each run of those columns (up to 16 apart together) blurred again down its height; where each line changed.
+    s.differs.assign(size_t(height), {width, -1});
     forRuns(s.columns, 16, [&](int left, int right) {
         s.strip.resize(right - left + 1, height);
         for (int y = 0; y < height; ++y)
             std::memcpy(s.strip.line(y), kept.rows.line(y) + left, size_t(s.strip.width));
         blurColumns(s.strip, weight, true);
-        QRect stored;
         settle(s.strip, kept.blurred, left, 0, [&](int y, int first, int last) {
-            stored |= QRect(first, y, last - first + 1, 1);
+            auto& [from, to] = s.differs[size_t(y)];
+            from = std::min(from, first);
+            to = std::max(to, last);
         });
-        if (stored.isEmpty())
-            return;
-        const QRect part = QRect(QPoint(stored.left() - near, stored.top() - near) * unit,
-                                 QPoint(stored.right() + near + 1, stored.bottom() + near + 1) * unit - QPoint(1, 1))
+    });
+    // 3. Laid again in bands of lines wherever a pixel reads a changed one.
+    const int near = halved ? 1 : 0, lines = 4;
+    QRect laid;
+    for (int from = 0; from < height; from += lines) {
+        int first = width, last = -1;
+        for (int y = std::max(from - near, 0); y <= std::min(from + lines - 1 + near, height - 1); ++y) {
+            first = std::min(first, s.differs[size_t(y)].first);
+            last = std::max(last, s.differs[size_t(y)].second);
+        }
+        if (last < 0)
+            continue;
+        const QRect part = QRect(QPoint(first - near, from) * unit, QPoint(last + near + 1, from + lines) * unit - QPoint(1, 1))
             & QRect(0, 0, width * unit, height * unit);
         layPlane(kept.blurred, halved, out, part, tintOf(color));
         laid |= part;
-    });
+    }
     s.trim();
     return laid;
 }
