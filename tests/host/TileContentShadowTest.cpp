@@ -377,7 +377,7 @@ TEST(TileContentShadow, APictureOfChangedContentStaysOffThePool)
     TileContentShadow* shadow = shadowedCard(host, card);
     host.resize(260, 240);
     card->setGeometry(10, 10, 220, 200);
-    for (const qreal ratio : {2.0, 1.46}) {
+    for (const qreal ratio : {1.0, 2.0, 1.46}) {
         SCOPED_TRACE(ratio);
         card->width += 20;
         card->update();
