@@ -60,6 +60,9 @@ public:
     // In a later minute than the kept shadow's, has it made again of the content as it is now (at the minute's turn,
     // while a shadow is held and the content shown).
     void refreshHeld();
+    // Lets go of the content's kept pixels, Qt's copy of them and the shadow's own (its window at rest): the next draw
+    // renders the content and blurs its shadow whole.
+    void letGoOfKeptPixels();
 
     // Marks a content widget changed inside its own rectangle alone; a shadow changed beyond it has that ring repainted.
     static void updateContent(QWidget* content);
@@ -122,11 +125,6 @@ private:
     QRegion m_markedParts; // marked through updateContent(content, part) since the last draw
     std::function<qint64()> m_now;
     QTimer* m_minuteTurn = nullptr; // running only while a shadow is held
-
-public:
-    // Lets go of the content's kept pixels, Qt's copy of them and the shadow's own (its window at rest): the next draw
-    // renders the content and blurs its shadow whole.
-    void letGoOfKeptPixels();
 };
 
 } // namespace qv
