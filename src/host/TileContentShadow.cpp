@@ -925,22 +925,4 @@ void TileContentShadow::draw(QPainter* painter)
     m_source = std::move(content); // the last copy outside the cache
 }
 
-void TileContentShadow::letGoOfKeptPixels()
-{
-    m_source = QPixmap();
-    m_watch = QPixmap();
-    m_shadow = QImage();
-    m_coverage = QImage();
-    m_deferred = false; // nothing is left to shadow at the minute's turn
-    QImage none; // made of nothing, the kept shadow holds no planes
-    m_kept.make(QImage(), color(), blurRadius(), none);
-    // Qt's cache drops its copy when the widget's look is marked changed: a change of its opaque flag does, without
-    // a repaint.
-    if (m_widget) {
-        const bool opaque = m_widget->testAttribute(Qt::WA_OpaquePaintEvent);
-        m_widget->setAttribute(Qt::WA_OpaquePaintEvent, !opaque);
-        m_widget->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
-    }
-}
-
 } // namespace qv

@@ -60,9 +60,6 @@ public:
     // In a later minute than the kept shadow's, has it made again of the content as it is now (at the minute's turn,
     // while a shadow is held and the content shown).
     void refreshHeld();
-    // Lets go of the content's kept pixels, Qt's copy of them and the shadow's own (its window at rest): the next draw
-    // renders the content and blurs its shadow whole.
-    void letGoOfKeptPixels();
 
     // Marks a content widget changed inside its own rectangle alone; a shadow changed beyond it has that ring repainted.
     static void updateContent(QWidget* content);

@@ -713,13 +713,6 @@ void WidgetHostView::timerEvent(QTimerEvent* event)
     letGoOfKeptGlass();
 }
 
-void WidgetHostView::letGoAtRest()
-{
-    letGoOfKeptGlass();
-    if (auto* shadow = m_content ? qobject_cast<TileContentShadow*>(m_content->graphicsEffect()) : nullptr)
-        shadow->letGoOfKeptPixels();
-}
-
 void WidgetHostView::letGoOfKeptGlass()
 {
     if (m_underlayRest)

@@ -86,9 +86,6 @@ public:
     qsizetype keptGlassBytes() const { return m_underlay.sizeInBytes(); }
     // Lets go of all of the kept glass (its window at rest): drawn again at the next paint.
     void letGoOfKeptGlass();
-    // Its window at rest: lets go of what the next paint, of the whole tile, draws again (the kept glass, the
-    // content's kept pixels and its shadow's).
-    void letGoAtRest();
     // The view drawn into a transparent picture at a pixel ratio, for hosts
     // that paint the tile themselves (scaled); null when too large to make.
     QImage picture(double pixelRatio);
