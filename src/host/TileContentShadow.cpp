@@ -368,24 +368,25 @@ inline QRgb over(QRgb s, QRgb d)
 }
 
 // A line of a black shadow's alphas and the content's pixels laid over `line` in one pass as Qt lays each in turn;
-// 32 a step, the shadow's alone where the content's are clear, none where both are.
+// eight a step, each only where it is not clear.
 QV_EIGHT_LANES void layLine(QRgb* __restrict line, const uchar* __restrict alphas, const QRgb* __restrict content, int count)
 {
-    const auto inked = [](const auto* pixels) {
-        unsigned any = 0;
-        for (int i = 0; i < 32; ++i)
-            any |= pixels[i];
-        return any != 0;
-    };
     int x = 0;
-    for (; x + 32 <= count; x += 32) {
-        if (inked(content + x)) {
-            for (int i = x; i < x + 32; ++i)
-                line[i] = over(content[i], over(QRgb(alphas[i]) << 24, line[i]));
-        } else if (inked(alphas + x)) {
-            for (int i = x; i < x + 32; ++i)
-                line[i] = over(QRgb(alphas[i]) << 24, line[i]);
-        }
+    for (; x + 8 <= count; x += 8) { // eight in a loop of their own each time, so that the compiler lays them at once
+        QRgb* __restrict const to = line + x;
+        const uchar* __restrict const shade = alphas + x;
+        const QRgb* __restrict const ink = content + x;
+        quint64 shaded;
+        std::memcpy(&shaded, shade, sizeof shaded);
+        QRgb inked = 0;
+        for (int i = 0; i < 8; ++i)
+            inked |= ink[i];
+        if (shaded)
+            for (int i = 0; i < 8; ++i)
+                to[i] = over(QRgb(shade[i]) << 24, to[i]);
+        if (inked)
+            for (int i = 0; i < 8; ++i)
+                to[i] = over(ink[i], to[i]);
     }
     for (; x < count; ++x)
         line[x] = over(content[x], over(QRgb(alphas[x]) << 24, line[x]));
@@ -899,11 +900,18 @@ void TileContentShadow::draw(QPainter* painter)
         && (image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32)
         && laid.format() == QImage::Format_ARGB32_Premultiplied && m_shadow.format() == QImage::Format_Alpha8) {
         const QPoint origin = corner.toPoint();
+        // Read and written through their first lines: a line asked for alone costs a check of sharing each time.
+        uchar* const bits = image->bits();
+        const uchar* const shadow = m_shadow.constBits();
+        const uchar* const pixels = laid.constBits();
+        const qsizetype stride = image->bytesPerLine(), shadowStride = m_shadow.bytesPerLine(), pixelStride = laid.bytesPerLine();
         for (const QRect& r : clip) {
             const QRect area = r & QRect(origin, laid.size()) & image->rect();
-            for (int y = area.top(), from = area.left() - origin.x(); y <= area.bottom(); ++y)
-                layLine(reinterpret_cast<QRgb*>(image->scanLine(y)) + area.left(), m_shadow.constScanLine(y - origin.y()) + from,
-                        reinterpret_cast<const QRgb*>(laid.constScanLine(y - origin.y())) + from, area.width());
+            for (int y = area.top(), from = area.left() - origin.x(); y <= area.bottom(); ++y) {
+                const qsizetype at = y - origin.y();
+                layLine(reinterpret_cast<QRgb*>(bits + y * stride) + area.left(), shadow + at * shadowStride + from,
+                        reinterpret_cast<const QRgb*>(pixels + at * pixelStride) + from, area.width());
+            }
         }
     } else {
         const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
