@@ -147,38 +147,53 @@ void turnInto(const AlphaPlane& plane, AlphaPlane& out)
                 to[x * down + y] = from[y * across + x];
 }
 
-// The alphas inside `crop` of a shape (`image`, premultiplied or alpha alone, moved by `shift` whole pixels, clear
-// beyond it), whole or halved as Qt's blur halves them (2 × 2 averaged in pairs, each average rounded down).
-QV_EIGHT_LANES void alphasOf(const QImage& image, QPoint shift, const QRect& crop, bool halved, AlphaPlane& plane)
+// Two lines' alphas halved as Qt's blur halves them: 2 × 2 averaged in pairs, each average rounded down.
+QV_EIGHT_LANES void halvedLine(const QRgb* __restrict top, const QRgb* __restrict bottom, uchar* __restrict out, int count)
 {
+    for (int x = 0; x < count; ++x)
+        out[x] = uchar(((((top[2 * x] >> 24) + (top[2 * x + 1] >> 24)) >> 1) + (((bottom[2 * x] >> 24) + (bottom[2 * x + 1] >> 24)) >> 1)) >> 1);
+}
+
+// The alphas inside `crop` of a shape (`image`, premultiplied or alpha alone, moved by `shift` whole pixels, clear
+// beyond it), whole or halved.
+void alphasOf(const QImage& image, QPoint shift, const QRect& crop, bool halved, AlphaPlane& plane)
+{
+    const int from = std::max(crop.left(), shift.x()), to = std::min(crop.right() + 1, image.width() + shift.x());
+    // The alphas of line `y` of the crop, as pixels of their own.
     const auto lineOf = [&](int y, uchar* out) {
-        int from = std::max(crop.left(), shift.x()), to = std::min(crop.right() + 1, image.width() + shift.x());
-        if (from >= to || y - shift.y() < 0 || y - shift.y() >= image.height())
-            from = to = crop.right() + 1;
-        std::memset(out, 0, size_t(from - crop.left()));
-        std::memset(out + to - crop.left(), 0, size_t(crop.right() + 1 - to));
-        if (from == to)
+        const bool inside = from < to && y - shift.y() >= 0 && y - shift.y() < image.height();
+        const int first = inside ? from : crop.right() + 1, last = inside ? to : crop.right() + 1;
+        std::memset(out, 0, size_t(first - crop.left()));
+        std::memset(out + last - crop.left(), 0, size_t(crop.right() + 1 - last));
+        if (first == last)
             return;
         const uchar* bits = image.constScanLine(y - shift.y());
         if (image.depth() == 8)
-            std::memcpy(out + from - crop.left(), bits + from - shift.x(), size_t(to - from));
+            std::memcpy(out + first - crop.left(), bits + first - shift.x(), size_t(last - first));
         else
-            alphasOfLine(reinterpret_cast<const QRgb*>(bits) + from - shift.x(), out + from - crop.left(), to - from);
+            alphasOfLine(reinterpret_cast<const QRgb*>(bits) + first - shift.x(), out + first - crop.left(), last - first);
     };
-    plane.resize(halved ? crop.width() / 2 : crop.width(), halved ? crop.height() / 2 : crop.height());
+    const int width = halved ? crop.width() / 2 : crop.width(), height = halved ? crop.height() / 2 : crop.height();
+    plane.resize(width, height);
     std::vector<uchar>& lines = scratch().lines;
     lines.resize(size_t(crop.width()) * 2);
-    uchar* __restrict const top = lines.data();
-    uchar* __restrict const bottom = top + crop.width();
-    for (int y = 0; y < plane.height; ++y) {
+    uchar* const top = lines.data();
+    uchar* const bottom = top + crop.width();
+    for (int y = 0; y < height; ++y) {
+        uchar* const out = plane.line(y);
         if (!halved) {
-            lineOf(crop.top() + y, plane.line(y));
+            lineOf(crop.top() + y, out);
+            continue;
+        }
+        const int above = crop.top() + 2 * y - shift.y();
+        if (image.depth() == 32 && from == crop.left() && to == crop.right() + 1 && above >= 0 && above + 1 < image.height()) {
+            halvedLine(reinterpret_cast<const QRgb*>(image.constScanLine(above)) + from - shift.x(),
+                       reinterpret_cast<const QRgb*>(image.constScanLine(above + 1)) + from - shift.x(), out, width);
             continue;
         }
         lineOf(crop.top() + 2 * y, top);
         lineOf(crop.top() + 2 * y + 1, bottom);
-        uchar* __restrict const out = plane.line(y);
-        for (int x = 0; x < plane.width; ++x)
+        for (int x = 0; x < width; ++x)
             out[x] = uchar((((top[2 * x] + top[2 * x + 1]) >> 1) + ((bottom[2 * x] + bottom[2 * x + 1]) >> 1)) >> 1);
     }
 }
