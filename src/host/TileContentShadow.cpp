@@ -33,18 +33,20 @@ namespace {
 #define QV_EIGHT_LANES
 #endif
 
-// Alphas on a plane of bytes, each written before it is read.
+// Alphas on a plane of bytes, each written before it is read; a plane blurred has its lines padded to 32 bytes, so
+// that the blur's vectorised loop takes all of a line.
 struct AlphaPlane {
     std::vector<uchar> alpha;
-    int width = 0, height = 0;
-    void resize(int across, int down)
+    int width = 0, height = 0, stride = 0;
+    void resize(int across, int down, bool padded = false)
     {
         width = across;
         height = down;
-        alpha.resize(size_t(qsizetype(across) * down));
+        stride = padded ? (across + 31) & ~31 : across;
+        alpha.resize(size_t(qsizetype(stride) * down));
     }
-    uchar* line(int y) { return alpha.data() + qsizetype(y) * width; }
-    const uchar* line(int y) const { return alpha.data() + qsizetype(y) * width; }
+    uchar* line(int y) { return alpha.data() + qsizetype(y) * stride; }
+    const uchar* line(int y) const { return alpha.data() + qsizetype(y) * stride; }
 };
 
 // A blur's scratch, held once for every tile on this thread: no frame allocates it; a very large one is let go.
@@ -114,10 +116,11 @@ void forRuns(const std::vector<char>& flags, int within, const Each& each)
     }
 }
 
-// Qt's blur (exponential, fixed point) there and back down every column of `plane`: up first when `fromBottom`.
+// Qt's blur (exponential, fixed point) there and back down every column of `plane` (and its padding): up first when
+// `fromBottom`.
 QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
 {
-    const int width = plane.width, height = plane.height; // held apart: a byte stored could alias them
+    const int width = plane.stride, height = plane.height; // held apart: a byte stored could alias them
     std::vector<int>& state = scratch().state;
     state.assign(size_t(width), 0);
     int* __restrict const z = state.data();
@@ -134,17 +137,17 @@ QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
     }
 }
 
-// `plane` turned a quarter into `out`, in blocks of lines that stay in the cache.
-void turnInto(const AlphaPlane& plane, AlphaPlane& out)
+// `plane` turned a quarter into `out` (padded for a blur where `padded`), in blocks of lines that stay in the cache.
+void turnInto(const AlphaPlane& plane, AlphaPlane& out, bool padded)
 {
-    out.resize(plane.height, plane.width);
-    const qsizetype across = plane.width, down = plane.height;
+    out.resize(plane.height, plane.width, padded);
+    const qsizetype across = plane.width, down = plane.height, fromStride = plane.stride, toStride = out.stride;
     const uchar* __restrict const from = plane.alpha.data();
     uchar* __restrict const to = out.alpha.data();
     for (qsizetype top = 0; top < down; top += 16)
         for (qsizetype x = 0; x < across; ++x)
             for (qsizetype y = top; y < std::min(top + 16, down); ++y)
-                to[x * down + y] = from[y * across + x];
+                to[x * toStride + y] = from[y * fromStride + x];
 }
 
 // Two lines' alphas halved as Qt's blur halves them: 2 × 2 averaged in pairs, each average rounded down.
@@ -473,9 +476,9 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     s.columns.assign(size_t(width), 0);
     forRuns(s.crossed, 1, [&](int top, int bottom) {
         alphasOf(shape, shift, QRect(0, top * unit, width * unit, (bottom - top + 1) * unit), halved, s.band);
-        turnInto(s.band, s.turn);
+        turnInto(s.band, s.turn, true);
         blurColumns(s.turn, weight, false);
-        turnInto(s.turn, s.band);
+        turnInto(s.turn, s.band, false);
         settle(s.band, kept.rows, 0, top, [&](int, int first, int last) {
             std::memset(s.columns.data() + first, 1, size_t(last - first + 1));
         });
@@ -483,7 +486,7 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     // 2. Each run of those columns (up to 16 apart together) blurred again down its height; where each line changed.
     s.differs.assign(size_t(height), {width, -1});
     forRuns(s.columns, 16, [&](int left, int right) {
-        s.strip.resize(right - left + 1, height);
+        s.strip.resize(right - left + 1, height, true);
         for (int y = 0; y < height; ++y)
             std::memcpy(s.strip.line(y), kept.rows.line(y) + left, size_t(s.strip.width));
         blurColumns(s.strip, weight, true);
