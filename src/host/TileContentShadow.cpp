@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -137,17 +138,25 @@ QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
     }
 }
 
-// `plane` turned a quarter into `out` (padded for a blur where `padded`), in blocks of lines that stay in the cache.
+// `plane` turned a quarter into `out` (padded for a blur where `padded`): a column's bytes of eight lines gathered
+// into one word and stored at once.
 void turnInto(const AlphaPlane& plane, AlphaPlane& out, bool padded)
 {
     out.resize(plane.height, plane.width, padded);
     const qsizetype across = plane.width, down = plane.height, fromStride = plane.stride, toStride = out.stride;
     const uchar* __restrict const from = plane.alpha.data();
     uchar* __restrict const to = out.alpha.data();
-    for (qsizetype top = 0; top < down; top += 16)
+    qsizetype y = 0;
+    for (; y + 8 <= down; y += 8)
+        for (qsizetype x = 0; x < across; ++x) {
+            quint64 word = 0;
+            for (int i = 0; i < 8; ++i)
+                word |= quint64(from[(y + i) * fromStride + x]) << (std::endian::native == std::endian::little ? 8 * i : 56 - 8 * i);
+            std::memcpy(to + x * toStride + y, &word, sizeof word);
+        }
+    for (; y < down; ++y)
         for (qsizetype x = 0; x < across; ++x)
-            for (qsizetype y = top; y < std::min(top + 16, down); ++y)
-                to[x * toStride + y] = from[y * fromStride + x];
+            to[x * toStride + y] = from[y * fromStride + x];
 }
 
 // Two lines' alphas halved as Qt's blur halves them: 2 × 2 averaged in pairs, each average rounded down.
