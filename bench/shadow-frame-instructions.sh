@@ -46,7 +46,7 @@ count() { # which bin benchmark step [min_time]
         /^ *[0-9,]+ .*PROGRAM TOTALS/ {gsub(",", "", $1); total = $1}
         /^ *$/ {block = 0}
         /< / {if (match($0, /\(([0-9,]+)x\)/)) {n = substr($0, RSTART + 1, RLENGTH - 3); gsub(",", "", n); block += n}}
-        /\* / && $0 ~ ("\\?\\?\\?:" ENVIRON["STEP"]) && !index($0, "{lambda") {calls += block}
+        /\* / && $0 ~ (":" ENVIRON["STEP"]) && !index($0, "{lambda") {calls += block}
         END {printf "%d %d\n", total, calls}'
 }
 printf "%-36s %12s %12s %7s\n" "benchmark (instructions a call)" "before" "after" "ratio"
