@@ -230,7 +230,7 @@ QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out,
     lines.resize(size_t(width) * 3 + 2);
     uchar* __restrict const mixed = lines.data() + 1;
     uchar* __restrict const across = mixed + width + 1;
-    const unsigned factor = unsigned(tint.alphaOnly);
+    const quint16 factor = quint16(std::max(tint.alphaOnly, 0));
     const bool alone = out.depth() == 8, black = tint.alphaOnly >= 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* __restrict a = plane.line(y / scale);
@@ -239,18 +239,18 @@ QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out,
             const uchar* __restrict const far = plane.line(y & 1 ? std::min((y >> 1) + 1, plane.height - 1) : std::max((y >> 1) - 1, 0));
             const int farWeight = y & 1 ? 63 : 65, nearWeight = 256 - farWeight;
             for (int m = from; m <= to; ++m)
-                mixed[m] = uchar((near[m] * nearWeight + far[m] * farWeight) >> 8);
+                mixed[m] = uchar(quint16(near[m] * nearWeight + far[m] * farWeight) >> 8);
             mixed[-1] = mixed[0]; // read only where `from` is the first
             mixed[width] = mixed[width - 1];
             for (int c = left / 2; c <= right / 2; ++c) {
-                across[2 * c] = uchar((mixed[c] * 191 + mixed[c - 1] * 65) >> 8);
-                across[2 * c + 1] = uchar((mixed[c] * 193 + mixed[c + 1] * 63) >> 8);
+                across[2 * c] = uchar(quint16(mixed[c] * 191 + mixed[c - 1] * 65) >> 8);
+                across[2 * c + 1] = uchar(quint16(mixed[c] * 193 + mixed[c + 1] * 63) >> 8);
             }
             a = across;
         }
-        const auto tinted = [&](int x) {
-            const unsigned t = unsigned(a[x]) * factor;
-            return (t + (t >> 8) + 128) >> 8;
+        const auto tinted = [&](int x) { // each sum stays inside 16 bits: the compiler's lanes are twice as many
+            const quint16 t = quint16(a[x] * factor);
+            return unsigned(quint16(t + (t >> 8) + 128) >> 8);
         };
         uchar* __restrict const bytes = out.scanLine(y);
         QRgb* __restrict const line = reinterpret_cast<QRgb*>(bytes);
