@@ -93,9 +93,15 @@ std::pair<int, int> differingSpan(const uchar* now, const uchar* was, int count)
 {
     if (std::memcmp(now, was, size_t(count)) == 0)
         return {-1, -1};
+    // Eight bytes a step from either end, then byte by byte.
+    const auto sameEight = [&](int at) { return std::memcmp(now + at, was + at, 8) == 0; };
     int first = 0, last = count - 1;
+    while (first + 8 <= count && sameEight(first))
+        first += 8;
     while (now[first] == was[first])
         ++first;
+    while (last - 7 > first && sameEight(last - 7))
+        last -= 8;
     while (now[last] == was[last])
         --last;
     return {first, last};
