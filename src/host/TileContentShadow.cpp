@@ -409,15 +409,11 @@ QV_EIGHT_LANES void layLine(QRgb* __restrict line, const uchar* __restrict alpha
         QRgb* __restrict const to = line + x;
         const uchar* __restrict const shade = alphas + x;
         const QRgb* __restrict const ink = content + x;
-        quint64 shaded;
-        std::memcpy(&shaded, shade, sizeof shaded);
-        QRgb inked = 0;
-        for (int i = 0; i < 8; ++i)
-            inked |= ink[i];
-        if (shaded)
+        static constexpr QRgb none[8] = {};
+        if (std::memcmp(shade, none, 8) != 0)
             for (int i = 0; i < 8; ++i)
                 to[i] = over(QRgb(shade[i]) << 24, to[i]);
-        if (inked)
+        if (std::memcmp(ink, none, sizeof none) != 0)
             for (int i = 0; i < 8; ++i)
                 to[i] = over(ink[i], to[i]);
     }
