@@ -52,14 +52,14 @@ struct AlphaPlane {
 
 // A blur's scratch, held once for every tile on this thread: no frame allocates it; a very large one is let go.
 struct Scratch {
-    AlphaPlane band, turn, strip;
+    AlphaPlane band, turn, strip, seen;
     std::vector<uchar> lines;
     std::vector<int> state;
     std::vector<char> crossed, columns;
     std::vector<std::pair<int, int>> differs;
     void trim()
     {
-        for (AlphaPlane* plane : {&band, &turn, &strip})
+        for (AlphaPlane* plane : {&band, &turn, &strip, &seen})
             if (plane->alpha.capacity() > (4u << 20))
                 *plane = AlphaPlane();
     }
@@ -646,17 +646,18 @@ QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::op
         return {};
     // Measured against the coverage the shadow was made from, so that small changes do not add up unseen: their sum
     // and the bands of lines they lie in.
-    std::vector<uchar>& alphas = scratch().lines;
-    alphas.resize(size_t(looked.width()));
+    AlphaPlane& seen = scratch().seen; // the alphas looked at, kept where the shadow is made of them
+    seen.resize(looked.width(), looked.height());
     qint64 changed = 0, grew = 0;
     QList<QRect> bands;
     for (int y = looked.top(); y <= looked.bottom(); ++y) {
-        alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left(), alphas.data(), looked.width());
+        uchar* const alphas = seen.line(y - looked.top());
+        alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left(), alphas, looked.width());
         const uchar* was = m_coverage.constScanLine(y) + looked.left();
-        const auto [first, last] = differingSpan(alphas.data(), was, looked.width());
+        const auto [first, last] = differingSpan(alphas, was, looked.width());
         if (first < 0)
             continue;
-        const auto [sum, grown] = changesOf(alphas.data() + first, was + first, last - first + 1);
+        const auto [sum, grown] = changesOf(alphas + first, was + first, last - first + 1);
         changed += sum;
         grew += grown;
         const QRect line(looked.left() + first, y, last - first + 1, 1);
@@ -680,8 +681,7 @@ QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::op
     m_coverageMass += grew;
     for (const QRect& r : std::as_const(bands))
         for (int y = r.top(); y <= r.bottom(); ++y)
-            alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + r.left(), m_coverage.scanLine(y) + r.left(),
-                         r.width());
+            std::memcpy(m_coverage.scanLine(y) + r.left(), seen.line(y - looked.top()) + r.left() - looked.left(), size_t(r.width()));
     return bands;
 }
 
