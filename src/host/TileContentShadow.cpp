@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -33,30 +34,32 @@ namespace {
 #define QV_EIGHT_LANES
 #endif
 
-// Alphas on a plane of bytes, each written before it is read.
+// Alphas on a plane of bytes, each written before it is read; a plane blurred has its lines padded to 32 bytes, so
+// that the blur's vectorised loop takes all of a line.
 struct AlphaPlane {
     std::vector<uchar> alpha;
-    int width = 0, height = 0;
-    void resize(int across, int down)
+    int width = 0, height = 0, stride = 0;
+    void resize(int across, int down, bool padded = false)
     {
         width = across;
         height = down;
-        alpha.resize(size_t(qsizetype(across) * down));
+        stride = padded ? (across + 31) & ~31 : across;
+        alpha.resize(size_t(qsizetype(stride) * down));
     }
-    uchar* line(int y) { return alpha.data() + qsizetype(y) * width; }
-    const uchar* line(int y) const { return alpha.data() + qsizetype(y) * width; }
+    uchar* line(int y) { return alpha.data() + qsizetype(y) * stride; }
+    const uchar* line(int y) const { return alpha.data() + qsizetype(y) * stride; }
 };
 
 // A blur's scratch, held once for every tile on this thread: no frame allocates it; a very large one is let go.
 struct Scratch {
-    AlphaPlane band, turn, strip;
+    AlphaPlane band, turn, strip, seen;
     std::vector<uchar> lines;
     std::vector<int> state;
     std::vector<char> crossed, columns;
     std::vector<std::pair<int, int>> differs;
     void trim()
     {
-        for (AlphaPlane* plane : {&band, &turn, &strip})
+        for (AlphaPlane* plane : {&band, &turn, &strip, &seen})
             if (plane->alpha.capacity() > (4u << 20))
                 *plane = AlphaPlane();
     }
@@ -90,9 +93,15 @@ std::pair<int, int> differingSpan(const uchar* now, const uchar* was, int count)
 {
     if (std::memcmp(now, was, size_t(count)) == 0)
         return {-1, -1};
+    // Eight bytes a step from either end, then byte by byte.
+    const auto sameEight = [&](int at) { return std::memcmp(now + at, was + at, 8) == 0; };
     int first = 0, last = count - 1;
+    while (first + 8 <= count && sameEight(first))
+        first += 8;
     while (now[first] == was[first])
         ++first;
+    while (last - 7 > first && sameEight(last - 7))
+        last -= 8;
     while (now[last] == was[last])
         --last;
     return {first, last};
@@ -114,10 +123,11 @@ void forRuns(const std::vector<char>& flags, int within, const Each& each)
     }
 }
 
-// Qt's blur (exponential, fixed point) there and back down every column of `plane`: up first when `fromBottom`.
+// Qt's blur (exponential, fixed point) there and back down every column of `plane` (and its padding): up first when
+// `fromBottom`.
 QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
 {
-    const int width = plane.width, height = plane.height; // held apart: a byte stored could alias them
+    const int width = plane.stride, height = plane.height; // held apart: a byte stored could alias them
     std::vector<int>& state = scratch().state;
     state.assign(size_t(width), 0);
     int* __restrict const z = state.data();
@@ -134,51 +144,74 @@ QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
     }
 }
 
-// `plane` turned a quarter into `out`, in blocks of lines that stay in the cache.
-void turnInto(const AlphaPlane& plane, AlphaPlane& out)
+// `plane` turned a quarter into `out` (padded for a blur where `padded`): a column's bytes of eight lines gathered
+// into one word and stored at once.
+void turnInto(const AlphaPlane& plane, AlphaPlane& out, bool padded)
 {
-    out.resize(plane.height, plane.width);
-    const qsizetype across = plane.width, down = plane.height;
+    out.resize(plane.height, plane.width, padded);
+    const qsizetype across = plane.width, down = plane.height, fromStride = plane.stride, toStride = out.stride;
     const uchar* __restrict const from = plane.alpha.data();
     uchar* __restrict const to = out.alpha.data();
-    for (qsizetype top = 0; top < down; top += 16)
+    qsizetype y = 0;
+    for (; y + 8 <= down; y += 8)
+        for (qsizetype x = 0; x < across; ++x) {
+            quint64 word = 0;
+            for (int i = 0; i < 8; ++i)
+                word |= quint64(from[(y + i) * fromStride + x]) << (std::endian::native == std::endian::little ? 8 * i : 56 - 8 * i);
+            std::memcpy(to + x * toStride + y, &word, sizeof word);
+        }
+    for (; y < down; ++y)
         for (qsizetype x = 0; x < across; ++x)
-            for (qsizetype y = top; y < std::min(top + 16, down); ++y)
-                to[x * down + y] = from[y * across + x];
+            to[x * toStride + y] = from[y * fromStride + x];
+}
+
+// Two lines' alphas halved as Qt's blur halves them: 2 × 2 averaged in pairs, each average rounded down.
+QV_EIGHT_LANES void halvedLine(const QRgb* __restrict top, const QRgb* __restrict bottom, uchar* __restrict out, int count)
+{
+    for (int x = 0; x < count; ++x)
+        out[x] = uchar(((((top[2 * x] >> 24) + (top[2 * x + 1] >> 24)) >> 1) + (((bottom[2 * x] >> 24) + (bottom[2 * x + 1] >> 24)) >> 1)) >> 1);
 }
 
 // The alphas inside `crop` of a shape (`image`, premultiplied or alpha alone, moved by `shift` whole pixels, clear
-// beyond it), whole or halved as Qt's blur halves them (2 × 2 averaged in pairs, each average rounded down).
-QV_EIGHT_LANES void alphasOf(const QImage& image, QPoint shift, const QRect& crop, bool halved, AlphaPlane& plane)
+// beyond it), whole or halved.
+void alphasOf(const QImage& image, QPoint shift, const QRect& crop, bool halved, AlphaPlane& plane)
 {
+    const int from = std::max(crop.left(), shift.x()), to = std::min(crop.right() + 1, image.width() + shift.x());
+    // The alphas of line `y` of the crop, as pixels of their own.
     const auto lineOf = [&](int y, uchar* out) {
-        int from = std::max(crop.left(), shift.x()), to = std::min(crop.right() + 1, image.width() + shift.x());
-        if (from >= to || y - shift.y() < 0 || y - shift.y() >= image.height())
-            from = to = crop.right() + 1;
-        std::memset(out, 0, size_t(from - crop.left()));
-        std::memset(out + to - crop.left(), 0, size_t(crop.right() + 1 - to));
-        if (from == to)
+        const bool inside = from < to && y - shift.y() >= 0 && y - shift.y() < image.height();
+        const int first = inside ? from : crop.right() + 1, last = inside ? to : crop.right() + 1;
+        std::memset(out, 0, size_t(first - crop.left()));
+        std::memset(out + last - crop.left(), 0, size_t(crop.right() + 1 - last));
+        if (first == last)
             return;
         const uchar* bits = image.constScanLine(y - shift.y());
         if (image.depth() == 8)
-            std::memcpy(out + from - crop.left(), bits + from - shift.x(), size_t(to - from));
+            std::memcpy(out + first - crop.left(), bits + first - shift.x(), size_t(last - first));
         else
-            alphasOfLine(reinterpret_cast<const QRgb*>(bits) + from - shift.x(), out + from - crop.left(), to - from);
+            alphasOfLine(reinterpret_cast<const QRgb*>(bits) + first - shift.x(), out + first - crop.left(), last - first);
     };
-    plane.resize(halved ? crop.width() / 2 : crop.width(), halved ? crop.height() / 2 : crop.height());
+    const int width = halved ? crop.width() / 2 : crop.width(), height = halved ? crop.height() / 2 : crop.height();
+    plane.resize(width, height);
     std::vector<uchar>& lines = scratch().lines;
     lines.resize(size_t(crop.width()) * 2);
-    uchar* __restrict const top = lines.data();
-    uchar* __restrict const bottom = top + crop.width();
-    for (int y = 0; y < plane.height; ++y) {
+    uchar* const top = lines.data();
+    uchar* const bottom = top + crop.width();
+    for (int y = 0; y < height; ++y) {
+        uchar* const out = plane.line(y);
         if (!halved) {
-            lineOf(crop.top() + y, plane.line(y));
+            lineOf(crop.top() + y, out);
+            continue;
+        }
+        const int above = crop.top() + 2 * y - shift.y();
+        if (image.depth() == 32 && from == crop.left() && to == crop.right() + 1 && above >= 0 && above + 1 < image.height()) {
+            halvedLine(reinterpret_cast<const QRgb*>(image.constScanLine(above)) + from - shift.x(),
+                       reinterpret_cast<const QRgb*>(image.constScanLine(above + 1)) + from - shift.x(), out, width);
             continue;
         }
         lineOf(crop.top() + 2 * y, top);
         lineOf(crop.top() + 2 * y + 1, bottom);
-        uchar* __restrict const out = plane.line(y);
-        for (int x = 0; x < plane.width; ++x)
+        for (int x = 0; x < width; ++x)
             out[x] = uchar((((top[2 * x] + top[2 * x + 1]) >> 1) + ((bottom[2 * x] + bottom[2 * x + 1]) >> 1)) >> 1);
     }
 }
@@ -203,7 +236,7 @@ QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out,
     lines.resize(size_t(width) * 3 + 2);
     uchar* __restrict const mixed = lines.data() + 1;
     uchar* __restrict const across = mixed + width + 1;
-    const unsigned factor = unsigned(tint.alphaOnly);
+    const quint16 factor = quint16(std::max(tint.alphaOnly, 0));
     const bool alone = out.depth() == 8, black = tint.alphaOnly >= 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* __restrict a = plane.line(y / scale);
@@ -212,18 +245,18 @@ QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out,
             const uchar* __restrict const far = plane.line(y & 1 ? std::min((y >> 1) + 1, plane.height - 1) : std::max((y >> 1) - 1, 0));
             const int farWeight = y & 1 ? 63 : 65, nearWeight = 256 - farWeight;
             for (int m = from; m <= to; ++m)
-                mixed[m] = uchar((near[m] * nearWeight + far[m] * farWeight) >> 8);
+                mixed[m] = uchar(quint16(near[m] * nearWeight + far[m] * farWeight) >> 8);
             mixed[-1] = mixed[0]; // read only where `from` is the first
             mixed[width] = mixed[width - 1];
             for (int c = left / 2; c <= right / 2; ++c) {
-                across[2 * c] = uchar((mixed[c] * 191 + mixed[c - 1] * 65) >> 8);
-                across[2 * c + 1] = uchar((mixed[c] * 193 + mixed[c + 1] * 63) >> 8);
+                across[2 * c] = uchar(quint16(mixed[c] * 191 + mixed[c - 1] * 65) >> 8);
+                across[2 * c + 1] = uchar(quint16(mixed[c] * 193 + mixed[c + 1] * 63) >> 8);
             }
             a = across;
         }
-        const auto tinted = [&](int x) {
-            const unsigned t = unsigned(a[x]) * factor;
-            return (t + (t >> 8) + 128) >> 8;
+        const auto tinted = [&](int x) { // each sum stays inside 16 bits: the compiler's lanes are twice as many
+            const quint16 t = quint16(a[x] * factor);
+            return unsigned(quint16(t + (t >> 8) + 128) >> 8);
         };
         uchar* __restrict const bytes = out.scanLine(y);
         QRgb* __restrict const line = reinterpret_cast<QRgb*>(bytes);
@@ -368,24 +401,21 @@ inline QRgb over(QRgb s, QRgb d)
 }
 
 // A line of a black shadow's alphas and the content's pixels laid over `line` in one pass as Qt lays each in turn;
-// 32 a step, the shadow's alone where the content's are clear, none where both are.
+// eight a step, each only where it is not clear.
 QV_EIGHT_LANES void layLine(QRgb* __restrict line, const uchar* __restrict alphas, const QRgb* __restrict content, int count)
 {
-    const auto inked = [](const auto* pixels) {
-        unsigned any = 0;
-        for (int i = 0; i < 32; ++i)
-            any |= pixels[i];
-        return any != 0;
-    };
     int x = 0;
-    for (; x + 32 <= count; x += 32) {
-        if (inked(content + x)) {
-            for (int i = x; i < x + 32; ++i)
-                line[i] = over(content[i], over(QRgb(alphas[i]) << 24, line[i]));
-        } else if (inked(alphas + x)) {
-            for (int i = x; i < x + 32; ++i)
-                line[i] = over(QRgb(alphas[i]) << 24, line[i]);
-        }
+    for (; x + 8 <= count; x += 8) { // eight in a loop of their own each time, so that the compiler lays them at once
+        QRgb* __restrict const to = line + x;
+        const uchar* __restrict const shade = alphas + x;
+        const QRgb* __restrict const ink = content + x;
+        static constexpr QRgb none[8] = {};
+        if (std::memcmp(shade, none, 8) != 0)
+            for (int i = 0; i < 8; ++i)
+                to[i] = over(QRgb(shade[i]) << 24, to[i]);
+        if (std::memcmp(ink, none, sizeof none) != 0)
+            for (int i = 0; i < 8; ++i)
+                to[i] = over(ink[i], to[i]);
     }
     for (; x < count; ++x)
         line[x] = over(content[x], over(QRgb(alphas[x]) << 24, line[x]));
@@ -457,9 +487,9 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     s.columns.assign(size_t(width), 0);
     forRuns(s.crossed, 1, [&](int top, int bottom) {
         alphasOf(shape, shift, QRect(0, top * unit, width * unit, (bottom - top + 1) * unit), halved, s.band);
-        turnInto(s.band, s.turn);
+        turnInto(s.band, s.turn, true);
         blurColumns(s.turn, weight, false);
-        turnInto(s.turn, s.band);
+        turnInto(s.turn, s.band, false);
         settle(s.band, kept.rows, 0, top, [&](int, int first, int last) {
             std::memset(s.columns.data() + first, 1, size_t(last - first + 1));
         });
@@ -467,7 +497,7 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     // 2. Each run of those columns (up to 16 apart together) blurred again down its height; where each line changed.
     s.differs.assign(size_t(height), {width, -1});
     forRuns(s.columns, 16, [&](int left, int right) {
-        s.strip.resize(right - left + 1, height);
+        s.strip.resize(right - left + 1, height, true);
         for (int y = 0; y < height; ++y)
             std::memcpy(s.strip.line(y), kept.rows.line(y) + left, size_t(s.strip.width));
         blurColumns(s.strip, weight, true);
@@ -616,17 +646,18 @@ QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::op
         return {};
     // Measured against the coverage the shadow was made from, so that small changes do not add up unseen: their sum
     // and the bands of lines they lie in.
-    std::vector<uchar>& alphas = scratch().lines;
-    alphas.resize(size_t(looked.width()));
+    AlphaPlane& seen = scratch().seen; // the alphas looked at, kept where the shadow is made of them
+    seen.resize(looked.width(), looked.height());
     qint64 changed = 0, grew = 0;
     QList<QRect> bands;
     for (int y = looked.top(); y <= looked.bottom(); ++y) {
-        alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left(), alphas.data(), looked.width());
+        uchar* const alphas = seen.line(y - looked.top());
+        alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left(), alphas, looked.width());
         const uchar* was = m_coverage.constScanLine(y) + looked.left();
-        const auto [first, last] = differingSpan(alphas.data(), was, looked.width());
+        const auto [first, last] = differingSpan(alphas, was, looked.width());
         if (first < 0)
             continue;
-        const auto [sum, grown] = changesOf(alphas.data() + first, was + first, last - first + 1);
+        const auto [sum, grown] = changesOf(alphas + first, was + first, last - first + 1);
         changed += sum;
         grew += grown;
         const QRect line(looked.left() + first, y, last - first + 1, 1);
@@ -650,8 +681,7 @@ QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::op
     m_coverageMass += grew;
     for (const QRect& r : std::as_const(bands))
         for (int y = r.top(); y <= r.bottom(); ++y)
-            alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + r.left(), m_coverage.scanLine(y) + r.left(),
-                         r.width());
+            std::memcpy(m_coverage.scanLine(y) + r.left(), seen.line(y - looked.top()) + r.left() - looked.left(), size_t(r.width()));
     return bands;
 }
 
@@ -899,11 +929,18 @@ void TileContentShadow::draw(QPainter* painter)
         && (image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32)
         && laid.format() == QImage::Format_ARGB32_Premultiplied && m_shadow.format() == QImage::Format_Alpha8) {
         const QPoint origin = corner.toPoint();
+        // Read and written through their first lines: a line asked for alone costs a check of sharing each time.
+        uchar* const bits = image->bits();
+        const uchar* const shadow = m_shadow.constBits();
+        const uchar* const pixels = laid.constBits();
+        const qsizetype stride = image->bytesPerLine(), shadowStride = m_shadow.bytesPerLine(), pixelStride = laid.bytesPerLine();
         for (const QRect& r : clip) {
             const QRect area = r & QRect(origin, laid.size()) & image->rect();
-            for (int y = area.top(), from = area.left() - origin.x(); y <= area.bottom(); ++y)
-                layLine(reinterpret_cast<QRgb*>(image->scanLine(y)) + area.left(), m_shadow.constScanLine(y - origin.y()) + from,
-                        reinterpret_cast<const QRgb*>(laid.constScanLine(y - origin.y())) + from, area.width());
+            for (int y = area.top(), from = area.left() - origin.x(); y <= area.bottom(); ++y) {
+                const qsizetype at = y - origin.y();
+                layLine(reinterpret_cast<QRgb*>(bits + y * stride) + area.left(), shadow + at * shadowStride + from,
+                        reinterpret_cast<const QRgb*>(pixels + at * pixelStride) + from, area.width());
+            }
         }
     } else {
         const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);

@@ -1450,3 +1450,61 @@ TEST(TileContentShadow, ACoverageChangeInALinesLastFewPixelsAloneIsShadowed)
         EXPECT_EQ(shown(host), shown(fresh)) << c.name;
     }
 }
+
+TEST(KeptShadow, ACountdownsDigitsChangingInTurnKeepTheShadowMadeWhole)
+{
+    // Minutes and seconds far apart on one line and a line of cells below,
+    // each changing in its own frames, told only where they changed: after
+    // every frame the kept shadow must be the one made whole of that frame,
+    // to the byte, black on whole pixels and tinted.
+    const auto countdown = [](QSize size, qreal scale, int frame) {
+        QImage shape(size, QImage::Format_ARGB32_Premultiplied);
+        shape.setDevicePixelRatio(scale);
+        shape.fill(0);
+        QPainter p(&shape);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::white);
+        QFont font;
+        font.setPixelSize(22);
+        p.setFont(font);
+        const QSizeF logical = QSizeF(size) / scale;
+        p.drawText(QRectF(10, 20, 40, 30), QString::number(10 + frame / 3)); // minutes, every third frame
+        p.drawText(QRectF(logical.width() - 50, 20, 40, 30), QString::number(59 - frame)); // seconds
+        p.fillRect(QRectF(10 + 7 * (frame % 4), logical.height() - 30, 6, 6), Qt::white); // a cell below
+        return shape;
+    };
+    struct Case {
+        QSize size;
+        qreal scale;
+        qreal radius;
+        QColor color;
+        QPoint shift;
+    };
+    const std::vector<Case> cases{{{200, 140}, 1, 6, QColor(0, 0, 0, 89), {0, 1}},
+                                  {{400, 280}, 2, 12, QColor(0, 0, 0, 89), {0, 2}},
+                                  {{201, 141}, 1, 6, QColor(20, 30, 60, 150), {}},
+                                  {{200, 140}, 1, 3, QColor(0, 0, 0, 89), {0, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size.width());
+        KeptShadow kept;
+        QImage shadow;
+        QImage shape = countdown(c.size, c.scale, 0);
+        ASSERT_TRUE(kept.make(shape, c.color, c.radius, shadow, c.shift));
+        for (int frame = 1; frame < 8; ++frame) {
+            const QImage next = countdown(c.size, c.scale, frame);
+            // Each pixel whose alpha changed, where the shadow lies (moved by the shift).
+            QList<QRect> told;
+            const QRect all = differs(shape, next, true);
+            for (int y = all.top(); y <= all.bottom(); ++y)
+                for (int x = all.left(); x <= all.right(); ++x)
+                    if (qAlpha(shape.pixel(x, y)) != qAlpha(next.pixel(x, y)))
+                        told.append(QRect(QPoint(x, y) + c.shift, QSize(1, 1)));
+            shape = next;
+            ASSERT_TRUE(kept.update(shape, told, c.color, c.radius, shadow, c.shift)) << frame;
+            KeptShadow whole;
+            QImage made;
+            ASSERT_TRUE(whole.make(shape, c.color, c.radius, made, c.shift));
+            EXPECT_EQ(shadow, made) << frame;
+        }
+    }
+}
