@@ -393,8 +393,9 @@ TEST(TileGlassChoice, LightFrostThickensOverADarkBackdropOnlyAsFarAsDarkInkNeeds
 
         TileGlassChoice dark = light;
         dark.tint = GlassTint::dark;
-        if (c.strength < 0.85)
+        if (c.strength < 0.85) {
             EXPECT_DOUBLE_EQ(dark.frostOpacity(c.backdrop), c.strength * 0.25 + 0.06) << name;
+        }
     }
     // Over a backdrop from black to white, the frost chosen for its darkest
     // place lies over its brightest too.
