@@ -614,7 +614,7 @@ struct ShadowKeyHash {
 };
 
 struct ShadowEntry {
-    QImage image; // the blurred mask (a byte a pixel): coloured as it is laid
+    QImage image;
     QPointF origin; // of the image relative to the shape's bounds
     std::list<ShadowKey>::iterator lru;
 };
@@ -846,9 +846,9 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
     const int margin = blurMargin(radius);
     const QSize size(int(std::ceil(b.width())) + 2 * margin, int(std::ceil(b.height())) + 2 * margin);
     const QPointF origin = b.topLeft() + QPointF(-margin, -margin) + offset;
-    // The mask of `part` of the shadow, in its pixels: painted and blurred as
-    // far as the blur carries into it.
-    auto blurred = [&](const QRect& part) {
+    // `part` of the shadow, in its pixels: the mask is painted and blurred as
+    // far as the blur carries into it, and only `part` is coloured.
+    auto build = [&](const QRect& part) {
         const QRect whole(QPoint(0, 0), size);
         const int reach = 3 * boxRadius(radius);
         const QRect source = part == whole ? whole : part.adjusted(-reach, -reach, reach, reach) & whole;
@@ -865,7 +865,7 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
         }
         if (const int rr = boxRadius(radius); rr > 0)
             blurAlphaIn(mask, rr, source);
-        return mask;
+        return part == whole ? tint(mask, color) : tint(mask, color, part);
     };
     // Laid down in bands of the device's clip: at a fraction of a pixel the
     // copy is a soft-edged fill of up to three spans a line, and Qt hands one
@@ -875,7 +875,7 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
         // Content that changes: only the part a partial repaint can touch.
         const QRect part = touchedPart(painter, origin, size);
         if (!part.isEmpty())
-            lay(part == QRect(QPoint(0, 0), size) ? tint(blurred(part), color) : tint(blurred(part), color, part));
+            lay(build(part));
         return;
     }
     ShadowCache& cache = shadowCache();
@@ -883,9 +883,7 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
                         boxRadius(radius), color.rgba()};
     auto it = cache.map.find(key);
     if (it == cache.map.end()) {
-        // Kept as the blurred mask, a quarter of the coloured picture's bytes:
-        // colouring it again at a lay costs little beside the blur it saves.
-        QImage image = blurred(QRect(QPoint(0, 0), size));
+        QImage image = build(QRect(QPoint(0, 0), size));
         // Bounded by count and by memory, least recently drawn out first.
         while (!cache.order.empty() &&
                (cache.map.size() >= ShadowCache::kLimit || cache.bytes + image.sizeInBytes() > ShadowCache::kByteLimit)) {
@@ -895,7 +893,7 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
             cache.order.pop_back();
         }
         if (image.sizeInBytes() > ShadowCache::kByteLimit) {
-            lay(tint(image, color));
+            lay(image);
             return;
         }
         cache.bytes += image.sizeInBytes();
@@ -904,7 +902,7 @@ void drawContentShadow(QPainter& painter, const QRectF& b, const std::function<v
     } else if (it->second.lru != cache.order.begin()) {
         cache.order.splice(cache.order.begin(), cache.order, it->second.lru);
     }
-    lay(tint(it->second.image, color));
+    lay(it->second.image);
 }
 
 namespace {
