@@ -2183,8 +2183,12 @@ struct KeptStroke {
     PictureInk ink;
 };
 
-constexpr size_t kKeptStrokes = 24; // the lines and areas of a tile's charts, on its shadow's mask and on the tile
-constexpr qint64 kKeptStrokeBytesMax = 8 << 20;
+// The lines and areas of a tile's charts, on its shadow's mask and on the
+// tile: a stroke is found again within its frame, and a chart moved on a
+// second later draws new ones. More kept only held pictures never laid again
+// (24 held 1.2 MB of a busy desktop's heap, none of them found again).
+constexpr size_t kKeptStrokes = 8;
+constexpr qint64 kKeptStrokeBytesMax = 4 << 20;
 thread_local int keptStrokeHitCount = 0;
 
 

@@ -24,8 +24,12 @@ LayerAnimation trackAnimation(const QString& keyPath, const SceneTrack& track, d
     double sign = 1)
 {
     const size_t n = std::max<size_t>(usableKeys(track), track.values.empty() ? 0 : 1);
+    // Sized once: a scene's layers hold their tracks for as long as it shows,
+    // and a grown vector holds up to twice the keys.
     std::vector<LayerValue> values;
     std::vector<double> times;
+    values.reserve(std::max<size_t>(n, 1));
+    times.reserve(std::min(n, track.times.size()));
     for (size_t i = 0; i < n; ++i) {
         values.emplace_back(sign * track.values[i]);
         if (i < track.times.size())

@@ -1438,6 +1438,54 @@ TEST(KitDrawing, AStrokeOnAPictureGivenUpByAnOldOneIsTheStrokeOnANewPicture)
     }
 }
 
+TEST(KitDrawing, AFramesChartStrokesAreFoundKeptForTheTileAndLaidAlikeOnceLetGo)
+{
+    // A busy frame: three charts, each an area and a line, stroked first on
+    // their shadow's mask and then on the tile. The tile finds every one kept;
+    // a chart drawn again after later seconds pushed it out is laid as it was.
+    const auto line = [](int chart, int second) {
+        QPainterPath path(QPointF(0, 30));
+        for (int j = 1; j < 24; ++j)
+            path.lineTo(j * 7.3, 30 - 25 * std::abs(std::sin((j + second) * 0.6 + chart)));
+        return path;
+    };
+    const QPen pen(QColor(74, 144, 226), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const QBrush fade(QColor(74, 144, 226, 80));
+    const auto frame = [&](QImage& image, int second) {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (int chart = 0; chart < 3; ++chart) {
+            p.save();
+            p.translate(3.5, 2.25 + chart * 40);
+            QPainterPath area = line(chart, second);
+            area.lineTo(23 * 7.3, 34);
+            area.lineTo(0, 34);
+            area.closeSubpath();
+            fillKept(p, area, fade);
+            strokeKept(p, line(chart, second), pen);
+            p.restore();
+        }
+    };
+    const auto tile = [&](int second) {
+        QImage mask(180, 124, QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::transparent);
+        frame(mask, second);
+        QImage image(180, 124, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(20, 30, 50));
+        const int before = keptStrokeHits();
+        frame(image, second);
+        EXPECT_EQ(keptStrokeHits(), before + 6) << "second " << second;
+        return image;
+    };
+    const QImage first = tile(0);
+    for (int second = 1; second < 12; ++second)
+        tile(second);
+    QImage alone;
+    std::thread([&] { alone = tile(0); }).join();
+    EXPECT_TRUE(tile(0) == first);
+    EXPECT_TRUE(alone == first);
+}
+
 TEST(KitDrawing, AClearMaskTakesTheAlphaItsFillsWouldHaveBlended)
 {
     // What a chart draws: a gradient area, translucent and opaque fills, a thin

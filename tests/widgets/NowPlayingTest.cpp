@@ -364,6 +364,21 @@ TEST(NowPlayingView, DemoPicturesInEverySize)
     EXPECT_DOUBLE_EQ(wideTall.partFrame(QStringLiteral("art"))->height(), 76);
 }
 
+TEST(NowPlayingView, TheDemoCoverIsReadAgainForANewSizeAndDrawsAsBefore)
+{
+    // The demo cover's pixels are read when the tile fits them, not kept:
+    // a tile shown at another size and back draws the cover it drew before.
+    ASSERT_TRUE(NowPlayingWidget::hasDemoCover());
+    NowPlayingView view(WidgetSize::large, npPicture(WidgetSize::large));
+    npShow(view, npContent(WidgetSize::large));
+    view.grab(); // the play control settles at its first paint
+    const QImage before = view.grab().toImage();
+    npShow(view, QSize(220, 220));
+    EXPECT_EQ(view.grab().toImage().size(), QSize(220, 220) * before.devicePixelRatio());
+    npShow(view, npContent(WidgetSize::large));
+    EXPECT_TRUE(view.grab().toImage() == before);
+}
+
 TEST(NowPlayingView, TheDemoPlaysOnlyWhenAskedAndItsTimelinesFollowThePace)
 {
     ViewEnvironment env = npEnv(WidgetSize::large, {{"mode", "manual"}});

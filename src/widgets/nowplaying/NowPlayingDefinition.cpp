@@ -79,10 +79,15 @@ WidgetTraits NowPlayingWidget::traits()
     return t;
 }
 
-const QImage& NowPlayingWidget::demoCover()
+QImage NowPlayingWidget::demoCover()
 {
-    static const QImage cover = QImageReader(QStringLiteral(":/qv/Samples/cover-starry-night.jpg")).read();
-    return cover;
+    return QImageReader(QStringLiteral(":/qv/Samples/cover-starry-night.jpg")).read();
+}
+
+bool NowPlayingWidget::hasDemoCover()
+{
+    static const bool readable = !demoCover().isNull();
+    return readable;
 }
 
 const std::optional<QColor>& NowPlayingWidget::demoCoverColor()

@@ -12,6 +12,7 @@
 #include "widgets/nowplaying/NowPlayingControls.h"
 #include "widgets/nowplaying/NowPlayingPieces.h"
 #include "widgets/nowplaying/NowPlayingView.h"
+#include "widgets/nowplaying/NowPlayingWidget.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -122,12 +123,13 @@ View NPLayout::art(double corner, double iconSize) const
 {
     const NowPlayingView* v = view;
     const QImage pic = picture;
+    const bool demo = demoPicture;
     const QColor b = brand;
     const QString glyph = model.playerGlyph();
     const QImage icon = exampleShown ? exampleIcon : QImage();
     // What the still layers depend on: the picture, the brand, the glyph.
     const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
-                            .arg(pic.cacheKey())
+                            .arg(demo ? NowPlayingView::demoCoverKey : pic.cacheKey())
                             .arg(b.rgba())
                             .arg(corner)
                             .arg(iconSize)
@@ -158,7 +160,7 @@ View NPLayout::art(double corner, double iconSize) const
         kit::paintInBands(p, [&] { p.drawImage(r.topLeft() - QPointF(NowPlayingView::glowRoom, NowPlayingView::glowRoom), picture); });
     };
     moving.insert(QStringLiteral("glow"), glow);
-    return Canvas([v, pic, b, corner, iconSize, glyph, icon, key, glow](QPainter& p, const QRectF& r) {
+    return Canvas([v, pic, demo, b, corner, iconSize, glyph, icon, key, glow](QPainter& p, const QRectF& r) {
                if (r.width() <= 1 || r.height() <= 1)
                    return;
                p.setRenderHint(QPainter::Antialiasing);
@@ -180,10 +182,11 @@ View NPLayout::art(double corner, double iconSize) const
                    a.drawPath(shape.translated(0, 3));
                    a.drawPath(shape.translated(0, 1.5));
                    a.setPen(Qt::NoPen);
-                   if (!pic.isNull()) {
+                   if (demo || !pic.isNull()) {
                        a.save();
                        a.setClipPath(shape);
-                       a.drawImage(local, v->fittedCover(pic, r.size(), scale));
+                       const auto source = [&] { return demo ? NowPlayingWidget::demoCover() : pic; };
+                       a.drawImage(local, v->fittedCover(demo ? NowPlayingView::demoCoverKey : pic.cacheKey(), source, r.size(), scale));
                        a.restore();
                    } else {
                        PlateMaterial{InsettableShape::rounded(corner),

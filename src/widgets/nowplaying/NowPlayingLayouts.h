@@ -30,6 +30,7 @@ struct NPLayout {
     bool exampleShown = false;
     QImage exampleIcon;
     QImage picture;        // the cover shown, null for none
+    bool demoPicture = false; // the demo cover shown instead, read when it is fitted
     double tileCorner = 18;
 
     NPLayout(const NowPlayingView* view, NowPlayingModel model);

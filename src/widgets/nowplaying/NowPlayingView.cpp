@@ -449,16 +449,16 @@ double NowPlayingView::liveVolume() const
     return double(store->outputVolume().value_or(0));
 }
 
-const QImage& NowPlayingView::fittedCover(const QImage& picture, QSizeF size, double scale) const
+const QImage& NowPlayingView::fittedCover(qint64 key, const std::function<QImage()>& source, QSizeF size, double scale) const
 {
     const QSize pixels(std::max(1, int(std::ceil(size.width() * scale))), std::max(1, int(std::ceil(size.height() * scale))));
-    if (m_fittedKey != picture.cacheKey() || m_fittedPixels != pixels) {
+    if (m_fittedKey != key || m_fittedPixels != pixels) {
         // Scaled to fill once per picture and size, not per frame.
-        const QImage filled = picture.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const QImage filled = source().scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         m_fitted = filled.copy((filled.width() - pixels.width()) / 2, (filled.height() - pixels.height()) / 2, pixels.width(),
                                pixels.height());
         m_fitted.setDevicePixelRatio(scale);
-        m_fittedKey = picture.cacheKey();
+        m_fittedKey = key;
         m_fittedPixels = pixels;
     }
     return m_fitted;
@@ -527,7 +527,7 @@ void NowPlayingView::relayout(bool repaint)
     l.playerName = m.playerName(example.name);
     switch (m.picture()) {
     case NowPlayingModel::Picture::live: l.picture = m_artwork; break;
-    case NowPlayingModel::Picture::demo: l.picture = NowPlayingWidget::demoCover(); break;
+    case NowPlayingModel::Picture::demo: l.demoPicture = NowPlayingWidget::hasDemoCover(); break;
     case NowPlayingModel::Picture::none: break;
     }
     l.tileCorner = m_env.themeStore ? m_env.themeStore->tileCorner() : 18;

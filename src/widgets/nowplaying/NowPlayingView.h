@@ -74,7 +74,10 @@ public:
     bool liveVolumeMissing() const;
     double liveVolume() const;
     // The cover scaled to fill `size` points at `scale`, kept while they stay the same.
-    const QImage& fittedCover(const QImage& picture, QSizeF size, double scale) const;
+    // The cover of `key` (a picture's cache key, demoCoverKey for the demo)
+    // scaled to fill `size`; `source` is read only when that changes.
+    static constexpr qint64 demoCoverKey = -1;
+    const QImage& fittedCover(qint64 key, const std::function<QImage()>& source, QSizeF size, double scale) const;
     // Whether a moving piece is drawn by the layer above the content now.
     bool drawnAbove(const QString& id) const { return m_paintingAbove ? false : m_above.contains(id); }
     // The glow around a cover of `size` at one of 17 levels, drawn by `paint`

@@ -22,9 +22,12 @@ struct NowPlayingWidget {
     static const WidgetDefinition& definition();
     static WidgetTraits traits();
 
-    // The demo cover (the program's own picture) and its accent, read once;
-    // none when the resource is missing or unreadable.
-    static const QImage& demoCover();
+    // The demo cover (the program's own picture), read anew at each call: a
+    // tile needs its pixels only while it fits them to its size. None when
+    // the resource is missing or unreadable. Whether there is one and its
+    // accent are read once.
+    static QImage demoCover();
+    static bool hasDemoCover();
     static const std::optional<QColor>& demoCoverColor();
     // The demo's example player "Sound": entry 3 of the launcher examples
     // (its icon: LauncherExamples::icon of its path).
