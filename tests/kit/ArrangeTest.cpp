@@ -56,10 +56,10 @@ TEST(FreeCanvas, PlacesCentresInPercentAndNeverPastTheEdges)
         QRectF rect;
     } cases[] = {
         {{}, QRectF(80, 40, 40, 20)},              // the centre
-        {{0, 0}, QRectF(0, 0, 40, 20)},            // moved in to the top-leading corner
-        {{100, 100}, QRectF(160, 80, 40, 20)},     // the trailing edges meet
-        {{15, 15}, QRectF(10, 5, 40, 20)},         // near the top-leading corner
-        {{85, 85}, QRectF(150, 75, 40, 20)},       // near the bottom-trailing corner
+        {{0, 0, {}, {}}, QRectF(0, 0, 40, 20)},            // moved in to the top-leading corner
+        {{100, 100, {}, {}}, QRectF(160, 80, 40, 20)},     // the trailing edges meet
+        {{15, 15, {}, {}}, QRectF(10, 5, 40, 20)},         // near the top-leading corner
+        {{85, 85, {}, {}}, QRectF(150, 75, 40, 20)},       // near the bottom-trailing corner
         {{10, 50, 150, {}}, QRectF(0, 0, 200, 100)}, // 150 % wide is cut to the area and centred
         {{50, 50, 50, 50}, QRectF(50, 25, 100, 50)}, // sized in percent
     };
