@@ -34,8 +34,8 @@ namespace {
 #define QV_EIGHT_LANES
 #endif
 
-// Alphas on a plane of bytes, each written before it is read; a plane blurred has its lines padded to 32 bytes, so
-// that the blur's vectorised loop takes all of a line.
+// Alphas on a plane of bytes, each written before it is read; a plane blurred has its lines padded to 16 bytes, so
+// that the blur takes all of a line sixteen at a time.
 struct AlphaPlane {
     std::vector<uchar> alpha;
     int width = 0, height = 0, stride = 0;
@@ -43,7 +43,7 @@ struct AlphaPlane {
     {
         width = across;
         height = down;
-        stride = padded ? (across + 31) & ~31 : across;
+        stride = padded ? (across + 15) & ~15 : across;
         alpha.resize(size_t(qsizetype(stride) * down));
     }
     uchar* line(int y) { return alpha.data() + qsizetype(y) * stride; }
@@ -123,43 +123,71 @@ void forRuns(const std::vector<char>& flags, int within, const Each& each)
     }
 }
 
-// Qt's blur (exponential, fixed point) there and back down every column of `plane` (and its padding): up first when
-// `fromBottom`.
-QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
+// Qt's blur (exponential, fixed point) there and back down `lanes` columns from `top`, lines `step` apart.
+template <int lanes>
+inline __attribute__((always_inline)) void blurDown(uchar* const top, qsizetype step, int height, int weight)
 {
-    const int width = plane.stride, height = plane.height; // held apart: a byte stored could alias them
-    std::vector<int>& state = scratch().state;
-    state.assign(size_t(width), 0);
-    int* __restrict const z = state.data();
-    const auto step = [&](int y) {
-        uchar* __restrict const p = plane.line(y);
-        for (int x = 0; x < width; ++x) {
+    int z[lanes] = {};
+    const auto blurred = [&](uchar* __restrict p) {
+#pragma GCC unroll 1 // else taken apart into single lanes
+        for (int x = 0; x < lanes; ++x) {
             z[x] += weight * ((int(p[x]) << 10) - (z[x] >> 12));
             p[x] = uchar(z[x] >> 22);
         }
     };
-    for (int i = 0; i < 2 * height - 1; ++i) { // there and back, the far line once
-        const int y = i < height ? i : 2 * height - 2 - i;
-        step(fromBottom ? height - 1 - y : y);
-    }
+    for (int y = 0; y < height - 1; ++y) // there, and back from the far line
+        blurred(top + y * step);
+    for (int y = height - 1; y >= 0; --y)
+        blurred(top + y * step);
 }
 
-// `plane` turned a quarter into `out` (padded for a blur where `padded`): a column's bytes of eight lines gathered
-// into one word and stored at once.
+// The same down every column of `plane` (and its padding), up first when `fromBottom`: thirty-two at a time down
+// the whole plane and back, sixteen for the last where that is all.
+QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
+{
+    const qsizetype stride = plane.stride, step = fromBottom ? -stride : stride;
+    uchar* const first = plane.alpha.data() + (fromBottom ? (plane.height - 1) * stride : 0);
+    qsizetype left = 0;
+    for (; left + 32 <= stride; left += 32)
+        blurDown<32>(first + left, step, plane.height, weight);
+    if (left < stride)
+        blurDown<16>(first + left, step, plane.height, weight);
+}
+
+// `plane` turned a quarter into `out` (padded for a blur where `padded`): eight by eight bytes at a time, read as
+// eight words and turned inside them (their 4 × 4, 2 × 2 and 1 × 1 corners swapped in turn).
 void turnInto(const AlphaPlane& plane, AlphaPlane& out, bool padded)
 {
+    static_assert(std::endian::native == std::endian::little);
     out.resize(plane.height, plane.width, padded);
     const qsizetype across = plane.width, down = plane.height, fromStride = plane.stride, toStride = out.stride;
     const uchar* __restrict const from = plane.alpha.data();
     uchar* __restrict const to = out.alpha.data();
+    const auto swap = [](quint64& a, quint64& b, int shift, quint64 mask) {
+        const quint64 t = ((a >> shift) ^ b) & mask;
+        a ^= t << shift;
+        b ^= t;
+    };
     qsizetype y = 0;
-    for (; y + 8 <= down; y += 8)
-        for (qsizetype x = 0; x < across; ++x) {
-            quint64 word = 0;
+    for (; y + 8 <= down; y += 8) {
+        qsizetype x = 0;
+        for (; x + 8 <= across; x += 8) {
+            quint64 w[8];
             for (int i = 0; i < 8; ++i)
-                word |= quint64(from[(y + i) * fromStride + x]) << (std::endian::native == std::endian::little ? 8 * i : 56 - 8 * i);
-            std::memcpy(to + x * toStride + y, &word, sizeof word);
+                std::memcpy(&w[i], from + (y + i) * fromStride + x, 8);
+            for (int i = 0; i < 4; ++i)
+                swap(w[i], w[i + 4], 32, 0xffffffffu);
+            for (int i : {0, 1, 4, 5})
+                swap(w[i], w[i + 2], 16, 0x0000ffff0000ffffu);
+            for (int i : {0, 2, 4, 6})
+                swap(w[i], w[i + 1], 8, 0x00ff00ff00ff00ffu);
+            for (int i = 0; i < 8; ++i)
+                std::memcpy(to + (x + i) * toStride + y, &w[i], 8);
         }
+        for (; x < across; ++x)
+            for (int i = 0; i < 8; ++i)
+                to[x * toStride + y + i] = from[(y + i) * fromStride + x];
+    }
     for (; y < down; ++y)
         for (qsizetype x = 0; x < across; ++x)
             to[x * toStride + y] = from[y * fromStride + x];
