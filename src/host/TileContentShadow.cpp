@@ -34,20 +34,22 @@ namespace {
 #define QV_EIGHT_LANES
 #endif
 
-// Alphas on a plane of bytes, each written before it is read; a plane blurred has its lines padded to 16 bytes, so
-// that the blur takes all of a line sixteen at a time.
+// Alphas on a plane of bytes, each written before it is read (a new size leaves them unset); a plane blurred has
+// its lines padded to 16 bytes, so that the blur takes all of a line sixteen at a time.
 struct AlphaPlane {
-    std::vector<uchar> alpha;
+    std::unique_ptr<uchar[]> alpha;
+    size_t room = 0;
     int width = 0, height = 0, stride = 0;
     void resize(int across, int down, bool padded = false)
     {
         width = across;
         height = down;
         stride = padded ? (across + 15) & ~15 : across;
-        alpha.resize(size_t(qsizetype(stride) * down));
+        if (size_t(qsizetype(stride) * down) > room)
+            alpha = std::make_unique_for_overwrite<uchar[]>(room = size_t(qsizetype(stride) * down));
     }
-    uchar* line(int y) { return alpha.data() + qsizetype(y) * stride; }
-    const uchar* line(int y) const { return alpha.data() + qsizetype(y) * stride; }
+    uchar* line(int y) { return alpha.get() + qsizetype(y) * stride; }
+    const uchar* line(int y) const { return alpha.get() + qsizetype(y) * stride; }
 };
 
 // A blur's scratch, held once for every tile on this thread: no frame allocates it; a very large one is let go.
@@ -60,7 +62,7 @@ struct Scratch {
     void trim()
     {
         for (AlphaPlane* plane : {&band, &turn, &strip, &seen})
-            if (plane->alpha.capacity() > (4u << 20))
+            if (plane->room > (4u << 20))
                 *plane = AlphaPlane();
     }
 };
@@ -146,7 +148,7 @@ inline __attribute__((always_inline)) void blurDown(uchar* const top, qsizetype 
 QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
 {
     const qsizetype stride = plane.stride, step = fromBottom ? -stride : stride;
-    uchar* const first = plane.alpha.data() + (fromBottom ? (plane.height - 1) * stride : 0);
+    uchar* const first = plane.alpha.get() + (fromBottom ? (plane.height - 1) * stride : 0);
     qsizetype left = 0;
     for (; left + 32 <= stride; left += 32)
         blurDown<32>(first + left, step, plane.height, weight);
@@ -161,8 +163,8 @@ void turnInto(const AlphaPlane& plane, AlphaPlane& out, bool padded)
     static_assert(std::endian::native == std::endian::little);
     out.resize(plane.height, plane.width, padded);
     const qsizetype across = plane.width, down = plane.height, fromStride = plane.stride, toStride = out.stride;
-    const uchar* __restrict const from = plane.alpha.data();
-    uchar* __restrict const to = out.alpha.data();
+    const uchar* __restrict const from = plane.alpha.get();
+    uchar* __restrict const to = out.alpha.get();
     const auto swap = [](quint64& a, quint64& b, int shift, quint64 mask) {
         const quint64 t = ((a >> shift) ^ b) & mask;
         a ^= t << shift;
@@ -327,6 +329,12 @@ int reachOf(qreal blurRadius)
     return int(std::ceil(3 * blurRadius)) + 4;
 }
 
+// Qt's blur's weight of a step: a pixel one radius away keeps 2/255.
+int weightOf(qreal radius)
+{
+    return radius <= qreal(1e-5) ? (1 << 12) - 1 : qRound((1 << 12) * (1 - std::pow(2 / qreal(255), 1 / radius)));
+}
+
 bool halvedFor(const QImage& shape, qreal blurRadius)
 {
     return blurRadius >= 4 && shape.width() >= 2 && shape.height() >= 2;
@@ -452,6 +460,7 @@ QV_EIGHT_LANES void layLine(QRgb* __restrict line, const uchar* __restrict alpha
 } // namespace
 
 struct KeptShadow::Planes {
+    AlphaPlane alphas; // the shape's alphas, halved where the blur is
     AlphaPlane rows; // the shape's alphas (halved where the blur is) after the pass along the rows
     AlphaPlane blurred; // after the pass down the columns too
     std::tuple<QSize, qreal, quint64, qreal> look;
@@ -462,7 +471,6 @@ KeptShadow::~KeptShadow() = default;
 
 bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out, QPoint shift)
 {
-    // Made as a change of everything from clear planes.
     m_planes.reset();
     if (!landsOnPixels(shape, blurRadius))
         return false;
@@ -470,12 +478,23 @@ bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius
     if (out.size() != shape.size() || (out.format() != tint.format() && out.format() != QImage::Format_ARGB32_Premultiplied))
         out = QImage(shape.size(), tint.format());
     out.setDevicePixelRatio(shape.devicePixelRatio());
-    out.fill(0);
-    const int unit = halvedFor(shape, blurRadius) ? 2 : 1;
-    m_planes.reset(new Planes{{}, {}, lookOf(shape, color, blurRadius)});
-    m_planes->rows.resize(shape.width() / unit, shape.height() / unit);
-    m_planes->blurred.resize(shape.width() / unit, shape.height() / unit);
-    update(shape, {shape.rect()}, color, blurRadius, out, shift);
+    const bool halved = halvedFor(shape, blurRadius);
+    const int unit = halved ? 2 : 1, weight = weightOf(halved ? blurRadius / 2 : blurRadius);
+    m_planes.reset(new Planes{{}, {}, {}, lookOf(shape, color, blurRadius)});
+    Planes& kept = *m_planes;
+    AlphaPlane& turn = scratch().turn;
+    const QRect whole(0, 0, shape.width() / unit * unit, shape.height() / unit * unit);
+    alphasOf(shape, shift, whole, halved, kept.alphas);
+    turnInto(kept.alphas, turn, true);
+    blurColumns(turn, weight, false);
+    turnInto(turn, kept.rows, true);
+    kept.blurred.resize(kept.rows.width, kept.rows.height, true);
+    std::memcpy(kept.blurred.line(0), kept.rows.line(0), size_t(kept.rows.stride) * kept.rows.height);
+    blurColumns(kept.blurred, weight, true);
+    if (whole != out.rect()) // a halved plane leaves out an odd last line or column
+        out.fill(0);
+    layPlane(kept.blurred, halved, out, whole, tint);
+    scratch().trim();
     return true;
 }
 
@@ -490,16 +509,7 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     Scratch& s = scratch();
     const bool halved = halvedFor(shape, blurRadius);
     const int unit = halved ? 2 : 1, width = kept.rows.width, height = kept.rows.height;
-    // Qt's blur's weight of a step: a pixel one radius away keeps 2/255.
-    const qreal radius = halved ? blurRadius / 2 : blurRadius;
-    const int weight = radius <= qreal(1e-5) ? (1 << 12) - 1 : qRound((1 << 12) * (1 - std::pow(2 / qreal(255), 1 / radius)));
-    // The plane's lines the change crosses (a halved plane leaves out an odd last line).
-    s.crossed.assign(size_t(height), 0);
-    for (const QRect& part : changed) {
-        const QRect r = part & shape.rect();
-        for (int y = r.top() / unit; !r.isEmpty() && y <= std::min(r.bottom() / unit, height - 1); ++y)
-            s.crossed[size_t(y)] = 1;
-    }
+    const int weight = weightOf(halved ? blurRadius / 2 : blurRadius);
     // Stores where `band`, lying at `left`, `top` of `plane`, differs from it, telling `stored(y, first, last)`.
     const auto settle = [](const AlphaPlane& band, AlphaPlane& plane, int left, int top, const auto& stored) {
         for (int y = 0; y < band.height; ++y) {
@@ -510,11 +520,23 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
             }
         }
     };
-    // 1. Each run of lines crossed blurred again along its rows (down the columns of its turned copy); the columns
-    // that come out otherwise.
+    // 1. The alphas inside the change taken again (a halved plane leaves out an odd last line and column); the lines
+    // they changed on.
+    s.crossed.assign(size_t(height), 0);
+    for (const QRect& part : changed) {
+        const QRect r = part & shape.rect();
+        const QRect inPlane(QPoint(r.left() / unit, r.top() / unit), QPoint(std::min(r.right() / unit, width - 1), std::min(r.bottom() / unit, height - 1)));
+        if (r.isEmpty() || inPlane.isEmpty())
+            continue;
+        alphasOf(shape, shift, QRect(inPlane.topLeft() * unit, inPlane.size() * unit), halved, s.band);
+        settle(s.band, kept.alphas, inPlane.left(), inPlane.top(), [&](int y, int, int) { s.crossed[size_t(y)] = 1; });
+    }
+    // 2. Each run of those lines blurred again along its rows (down the columns of its turned copy); the columns that
+    // come out otherwise.
     s.columns.assign(size_t(width), 0);
     forRuns(s.crossed, 1, [&](int top, int bottom) {
-        alphasOf(shape, shift, QRect(0, top * unit, width * unit, (bottom - top + 1) * unit), halved, s.band);
+        s.band.resize(width, bottom - top + 1);
+        std::memcpy(s.band.line(0), kept.alphas.line(top), size_t(width) * s.band.height);
         turnInto(s.band, s.turn, true);
         blurColumns(s.turn, weight, false);
         turnInto(s.turn, s.band, false);
@@ -522,7 +544,7 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
             std::memset(s.columns.data() + first, 1, size_t(last - first + 1));
         });
     });
-    // 2. Each run of those columns (up to 16 apart together) blurred again down its height; where each line changed.
+    // 3. Each run of those columns (up to 16 apart together) blurred again down its height; where each line changed.
     s.differs.assign(size_t(height), {width, -1});
     forRuns(s.columns, 16, [&](int left, int right) {
         s.strip.resize(right - left + 1, height, true);
@@ -535,7 +557,7 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
             to = std::max(to, last);
         });
     });
-    // 3. Laid again in bands of lines wherever a pixel reads a changed one.
+    // 4. Laid again in bands of lines wherever a pixel reads a changed one.
     const int near = halved ? 1 : 0, lines = 4;
     QRect laid;
     for (int from = 0; from < height; from += lines) {
