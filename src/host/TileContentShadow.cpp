@@ -35,7 +35,7 @@ namespace {
 #endif
 
 // Alphas on a plane of bytes, each written before it is read (a new size leaves them unset); a plane blurred has
-// its lines padded to 16 bytes, so that the blur takes all of a line sixteen at a time.
+// its lines padded to 16 bytes, so that the blur takes all of a line sixteen at a time, and 32 more after the last.
 struct AlphaPlane {
     std::unique_ptr<uchar[]> alpha;
     size_t room = 0;
@@ -46,7 +46,7 @@ struct AlphaPlane {
         height = down;
         stride = padded ? (across + 15) & ~15 : across;
         if (size_t(qsizetype(stride) * down) > room)
-            alpha = std::make_unique_for_overwrite<uchar[]>(room = size_t(qsizetype(stride) * down));
+            alpha = std::make_unique_for_overwrite<uchar[]>((room = size_t(qsizetype(stride) * down)) + 32);
     }
     uchar* line(int y) { return alpha.get() + qsizetype(y) * stride; }
     const uchar* line(int y) const { return alpha.get() + qsizetype(y) * stride; }
@@ -263,39 +263,52 @@ QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out,
     const int to = doubled ? std::min(area.right() / 2 + 1, plane.width - 1) : area.right();
     const int width = plane.width, left = area.left(), right = area.right();
     std::vector<uchar>& lines = scratch().lines;
-    lines.resize(size_t(width) * 3 + 2);
+    lines.resize(size_t(width) * 3 + 160);
     uchar* __restrict const mixed = lines.data() + 1;
-    uchar* __restrict const across = mixed + width + 1;
+    uchar* __restrict const across = mixed + width + 64;
     const quint16 factor = quint16(std::max(tint.alphaOnly, 0));
     const bool alone = out.depth() == 8, black = tint.alphaOnly >= 0;
+    uchar* const bits = out.bits();
+    // The scratch lines are worked out thirty-two at a time, past their last where that ends a step (the plane has
+    // room after its last line): the compiler's loops then run whole, with no pixels left to take one by one.
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* __restrict a = plane.line(y / scale);
         if (doubled) {
             const uchar* __restrict const near = plane.line(y >> 1);
             const uchar* __restrict const far = plane.line(y & 1 ? std::min((y >> 1) + 1, plane.height - 1) : std::max((y >> 1) - 1, 0));
             const int farWeight = y & 1 ? 63 : 65, nearWeight = 256 - farWeight;
-            for (int m = from; m <= to; ++m)
-                mixed[m] = uchar(quint16(near[m] * nearWeight + far[m] * farWeight) >> 8);
+            for (int step = from; step <= to; step += 32)
+                for (int m = step; m < step + 32; ++m)
+                    mixed[m] = uchar(quint16(near[m] * nearWeight + far[m] * farWeight) >> 8);
             mixed[-1] = mixed[0]; // read only where `from` is the first
             mixed[width] = mixed[width - 1];
-            for (int c = left / 2; c <= right / 2; ++c) {
-                across[2 * c] = uchar(quint16(mixed[c] * 191 + mixed[c - 1] * 65) >> 8);
-                across[2 * c + 1] = uchar(quint16(mixed[c] * 193 + mixed[c + 1] * 63) >> 8);
-            }
+            for (int step = left / 2; step <= right / 2; step += 32)
+                for (int c = step; c < step + 32; ++c) {
+                    across[2 * c] = uchar(quint16(mixed[c] * 191 + mixed[c - 1] * 65) >> 8);
+                    across[2 * c + 1] = uchar(quint16(mixed[c] * 193 + mixed[c + 1] * 63) >> 8);
+                }
             a = across;
         }
         const auto tinted = [&](int x) { // each sum stays inside 16 bits: the compiler's lanes are twice as many
             const quint16 t = quint16(a[x] * factor);
             return unsigned(quint16(t + (t >> 8) + 128) >> 8);
         };
-        uchar* __restrict const bytes = out.scanLine(y);
+        uchar* __restrict const bytes = bits + qsizetype(y) * out.bytesPerLine();
         QRgb* __restrict const line = reinterpret_cast<QRgb*>(bytes);
-        for (int x = left; x <= right; ++x) { // one loop for each kind of picture, split by the compiler
-            if (alone)
-                bytes[x] = uchar(tinted(x));
-            else
-                line[x] = black ? tinted(x) << 24 : tint.colours[a[x]];
-        }
+        const auto lay = [&](const auto& pixel) { // a loop for each kind of picture
+            int x = left;
+            for (; x + 32 <= right + 1; x += 32)
+                for (int i = x; i < x + 32; ++i)
+                    pixel(i);
+            for (; x <= right; ++x)
+                pixel(x);
+        };
+        if (alone)
+            lay([&](int x) { bytes[x] = uchar(tinted(x)); });
+        else if (black)
+            lay([&](int x) { line[x] = tinted(x) << 24; });
+        else
+            lay([&](int x) { line[x] = tint.colours[a[x]]; });
     }
 }
 
