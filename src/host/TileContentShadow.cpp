@@ -56,7 +56,6 @@ struct AlphaPlane {
 struct Scratch {
     AlphaPlane band, turn, strip, seen;
     std::vector<uchar> lines;
-    std::vector<int> state;
     std::vector<char> crossed, columns;
     std::vector<std::pair<int, int>> differs;
     void trim()
@@ -474,7 +473,7 @@ QV_EIGHT_LANES void layLine(QRgb* __restrict line, const uchar* __restrict alpha
 
 struct KeptShadow::Planes {
     AlphaPlane alphas; // the shape's alphas, halved where the blur is
-    AlphaPlane rows; // the shape's alphas (halved where the blur is) after the pass along the rows
+    AlphaPlane rows; // those after the pass along the rows
     AlphaPlane blurred; // after the pass down the columns too
     std::tuple<QSize, qreal, quint64, qreal> look;
 };
