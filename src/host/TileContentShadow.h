@@ -122,6 +122,11 @@ private:
     QRegion m_markedParts; // marked through updateContent(content, part) since the last draw
     std::function<qint64()> m_now;
     QTimer* m_minuteTurn = nullptr; // running only while a shadow is held
+
+public:
+    // Lets go of the content's kept pixels and Qt's copy of them (its window at rest), keeping the shadow, its
+    // coverage and planes: the next draw renders the content whole and blurs again only where its coverage changed.
+    void letGoOfContentPixels();
 };
 
 } // namespace qv
