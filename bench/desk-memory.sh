@@ -12,7 +12,8 @@
 # program's own segments. With BASELINE (another
 # build's quorvane binary) the same desk runs it first. With HEAPTRACK=FILE
 # the build's program runs under heaptrack, which writes its record to FILE
-# (read it with heaptrack_print: the peak's largest consumers by call site).
+# (read it with heaptrack_print: the peak's largest consumers by call site,
+# and as leaked what it held at the reading, for it is killed then).
 # Usage: [SETTLE=S] desk-memory.sh BUILD_DIR [starter|busy] [BASELINE]
 set -euo pipefail
 build="${1:-build}"
@@ -103,7 +104,8 @@ run() { # label binary
     awk -v exe="$(readlink -f "$2")" -v label="$1" '/^[0-9a-f]+-[0-9a-f]+ / {on = ($6 == exe); seg = $2}
         on && /^Rss:/ {printf "%s program_segment %s rss_kb=%d\n", label, seg, $2}' "/proc/$pid/smaps"
     echo "$1 threads=$(ls "/proc/$pid/task" | wc -l) mapped_modules=$(grep -c 'libqv_' "/proc/$pid/maps" || true)"
-    kill "$pid" 2>/dev/null || true
+    # Under heaptrack it is killed outright: what its record lists as leaked is what it held at the reading.
+    kill $( ((${#wrap[@]})) && echo -KILL) "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
 }
 [[ -n $baseline ]] && run baseline "$baseline"

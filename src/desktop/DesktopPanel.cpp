@@ -102,7 +102,7 @@ DesktopPanel::DesktopPanel(QWidget* parent)
             &PanelBackdrop::fallbackChanged);
     m_rest = new PanelRest(this, [this] {
         for (WidgetHostView* view : findChildren<WidgetHostView*>())
-            view->letGoOfKeptGlass();
+            view->letGoAtRest();
     });
 }
 

@@ -1024,4 +1024,17 @@ void TileContentShadow::draw(QPainter* painter)
     m_source = std::move(content); // the last copy outside the cache
 }
 
+void TileContentShadow::letGoOfContentPixels()
+{
+    m_source = QPixmap();
+    m_watch = QPixmap();
+    // Qt's cache drops its copy when the widget's look is marked changed: a change of its opaque flag does, without
+    // a repaint.
+    if (m_widget) {
+        const bool opaque = m_widget->testAttribute(Qt::WA_OpaquePaintEvent);
+        m_widget->setAttribute(Qt::WA_OpaquePaintEvent, !opaque);
+        m_widget->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    }
+}
+
 } // namespace qv

@@ -45,6 +45,9 @@ public:
 
     // The widget the effect is set on: its last pixels are reused only while it is shown (Qt tracks those alone).
     void setContentWidget(QWidget* content) { m_widget = content; }
+    // Lets go of the content's kept pixels and Qt's copy (its window at rest), keeping the shadow, its coverage and
+    // planes: the next draw renders the content whole and blurs again only where its coverage changed.
+    void letGoOfContentPixels();
 
     // How often a shadow was blurred, the content rendered whole, in part, and a blank watch made after a part
     // render, and how many changes of coverage kept the shadow made before them (benchmarks, tests).

@@ -713,6 +713,13 @@ void WidgetHostView::timerEvent(QTimerEvent* event)
     letGoOfKeptGlass();
 }
 
+void WidgetHostView::letGoAtRest()
+{
+    letGoOfKeptGlass();
+    if (auto* shadow = m_content ? qobject_cast<TileContentShadow*>(m_content->graphicsEffect()) : nullptr)
+        shadow->letGoOfContentPixels();
+}
+
 void WidgetHostView::letGoOfKeptGlass()
 {
     if (m_underlayRest)

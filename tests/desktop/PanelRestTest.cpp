@@ -5,6 +5,7 @@
 #include "desktop/PanelRest.h"
 #include "desktop/PanelState.h"
 #include "desktop/WidgetDesktopRoot.h"
+#include "host/TileContentShadow.h"
 #include "host/WidgetHostView.h"
 #include "platform/DesktopWindowSystem.h"
 #include "platform/RootPicture.h"
@@ -14,10 +15,13 @@
 #include <QExposeEvent>
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 #include <QScreen>
 #include <QWindow>
 
 #include <functional>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +150,58 @@ TEST(PanelRest, ATileThatRestedDrawsAsOneThatNeverRested)
             shown.save(dir + "/panel-rest-shown.png");
             drawn.save(dir + QStringLiteral("/panel-rest-%1.png").arg(QString::fromLatin1(what).section(' ', 1, 1)));
         }
+    }
+}
+
+// At rest the tile's content lets go of its kept pixels too, its shadow kept:
+// a content that changed while the window rested, or shows again as it was,
+// is drawn with its shadow as the same change draws it on a window that never
+// rested, and a content whose shape did not change is not blurred again.
+TEST(PanelRest, ATileChangedAtRestDrawsAsOneChangedWithoutResting)
+{
+    RestingTile t("battery");
+    ASSERT_TRUE(t.panel && t.root);
+    WidgetHostView* host = t.root->host();
+    QWidget* content = host->contentView();
+    auto* shadow = qobject_cast<TileContentShadow*>(content->graphicsEffect());
+    ASSERT_TRUE(shadow);
+    // Each draw in a later minute: no change is left unshadowed until the minute's turn.
+    shadow->setClock([n = qint64(0)]() mutable { return n += 60000; });
+    // A mark over the content's corner changes its shape, and so its shadow.
+    auto* mark = new QWidget(content);
+    mark->setAutoFillBackground(true);
+    QPalette red = mark->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    mark->setPalette(red);
+    mark->setGeometry(QRect(QPoint(0, 0), content->size() / 3));
+    mark->hide();
+    const QImage plain = t.after([&] { content->update(); });
+    const QImage marked = t.after([&] { mark->show(); });
+    ASSERT_NE(marked, plain);
+    ASSERT_EQ(t.after([&] { mark->hide(); }), plain);
+    const auto expose = [&] {
+        QExposeEvent event{QRegion(t.panel->rect())};
+        QCoreApplication::sendEvent(t.panel->windowHandle(), &event);
+    };
+    // What brings the window back, the picture expected, and whether the shape changed.
+    const auto cases = std::vector<std::tuple<const char*, std::function<void()>, const QImage*, bool>>{
+        {"changed", [&] { mark->show(); }, &marked, true},
+        {"exposed as changed", expose, &marked, false},
+        {"changed back", [&] { mark->hide(); }, &plain, true},
+        {"exposed", expose, &plain, false},
+        {"repainted in part", [&] { content->update(QRect(4, 4, 10, 10)); }, &plain, false},
+    };
+    for (const auto& [what, repaint, expected, reshaped] : cases) {
+        SCOPED_TRACE(what);
+        t.panel->rest().rest();
+        test::waitUntil([] { return false; }, 100);
+        ASSERT_TRUE(t.panel->rest().resting()) << "letting go repaints nothing";
+        EXPECT_TRUE(shadow->keptContent().isNull());
+        const int blurs = shadow->blurs();
+        const QImage drawn = t.after(repaint);
+        EXPECT_FALSE(shadow->keptContent().isNull());
+        EXPECT_EQ(drawn, *expected);
+        EXPECT_EQ(shadow->blurs() > blurs, reshaped);
     }
 }
 

@@ -205,7 +205,7 @@ TEST(Symbol3D, KeptOrMadeAgainAReliefIsWhatItsPictureMakes)
         qreal points, dpr;
         QPointF at;
         QBrush foreground;
-        QPointF shift;
+        QPointF shift = {};
     };
     std::vector<Paint> paints = {
         {star, 20, 2, {10, 10}, QBrush(Qt::white)},

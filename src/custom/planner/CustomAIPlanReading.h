@@ -25,9 +25,9 @@ struct Piece {
 struct Plan {
     std::optional<QString> name;
     QList<Piece> pieces; // never empty in a plan `read` gives
-    std::optional<QString> accent; // "#RRGGBB"
-    std::optional<QString> symbol; // only a symbol the library draws
-    std::optional<QString> english;
+    std::optional<QString> accent = {}; // "#RRGGBB"
+    std::optional<QString> symbol = {}; // only a symbol the library draws
+    std::optional<QString> english = {};
     bool operator==(const Plan&) const = default;
 };
 

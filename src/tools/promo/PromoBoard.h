@@ -33,7 +33,7 @@ struct Tile {
     QString kind;
     WidgetSize size = WidgetSize::small;
     int col = 0, row = 0;
-    std::optional<WidgetSettings> settings;
+    std::optional<WidgetSettings> settings = {};
 };
 
 const QList<Tile>& tiles();

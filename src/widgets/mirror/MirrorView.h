@@ -26,10 +26,10 @@ public:
     struct Message {
         QString symbol;
         QString text;
-        std::optional<QString> shortText;
+        std::optional<QString> shortText = {};
         // Why there is no picture, under a text that names no reason.
-        std::optional<QString> reason;
-        std::optional<QString> shortReason;
+        std::optional<QString> reason = {};
+        std::optional<QString> shortReason = {};
         friend bool operator==(const Message&, const Message&) = default;
     };
     std::optional<Message> message() const;

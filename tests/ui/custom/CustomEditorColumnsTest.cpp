@@ -296,12 +296,14 @@ TEST(CustomEditorColumns, CheckCardStatesAndPictures)
         EXPECT_EQ(card->isVisibleTo(rig.editor.get()), c.state != State::absent) << c.name;
         auto* again = rig.named<QAbstractButton>(QStringLiteral("editorCheckAgain"));
         EXPECT_EQ(again != nullptr, c.sources && c.state != State::absent) << c.name;
-        if (again)
+        if (again) {
             EXPECT_EQ(again->isEnabled(), c.state != State::running) << c.name;
+        }
         const QStringList lines = rig.lineTexts(QStringLiteral("editorCheck"));
-        if (c.state == State::allFound)
+        if (c.state == State::allFound) {
             EXPECT_EQ(lines, (QStringList{QStringLiteral("api.example.org: answered"),
                                           QStringLiteral("Every value the widget shows is in the answers.")}));
+        }
         if (c.state == State::running)
             EXPECT_TRUE(rig.named(QStringLiteral("editorCheckRunning")));
         if (c.state == State::noted)
