@@ -34,33 +34,34 @@ namespace {
 #define QV_EIGHT_LANES
 #endif
 
-// Alphas on a plane of bytes, each written before it is read; a plane blurred has its lines padded to 32 bytes, so
-// that the blur's vectorised loop takes all of a line.
+// Alphas on a plane of bytes, each written before it is read (a new size leaves them unset); a plane blurred has
+// its lines padded to 16 bytes, so that the blur takes all of a line sixteen at a time, and 32 more after the last.
 struct AlphaPlane {
-    std::vector<uchar> alpha;
+    std::unique_ptr<uchar[]> alpha;
+    size_t room = 0;
     int width = 0, height = 0, stride = 0;
     void resize(int across, int down, bool padded = false)
     {
         width = across;
         height = down;
-        stride = padded ? (across + 31) & ~31 : across;
-        alpha.resize(size_t(qsizetype(stride) * down));
+        stride = padded ? (across + 15) & ~15 : across;
+        if (size_t(qsizetype(stride) * down) > room)
+            alpha = std::make_unique_for_overwrite<uchar[]>((room = size_t(qsizetype(stride) * down)) + 32);
     }
-    uchar* line(int y) { return alpha.data() + qsizetype(y) * stride; }
-    const uchar* line(int y) const { return alpha.data() + qsizetype(y) * stride; }
+    uchar* line(int y) { return alpha.get() + qsizetype(y) * stride; }
+    const uchar* line(int y) const { return alpha.get() + qsizetype(y) * stride; }
 };
 
 // A blur's scratch, held once for every tile on this thread: no frame allocates it; a very large one is let go.
 struct Scratch {
     AlphaPlane band, turn, strip, seen;
     std::vector<uchar> lines;
-    std::vector<int> state;
     std::vector<char> crossed, columns;
     std::vector<std::pair<int, int>> differs;
     void trim()
     {
         for (AlphaPlane* plane : {&band, &turn, &strip, &seen})
-            if (plane->alpha.capacity() > (4u << 20))
+            if (plane->room > (4u << 20))
                 *plane = AlphaPlane();
     }
 };
@@ -123,43 +124,71 @@ void forRuns(const std::vector<char>& flags, int within, const Each& each)
     }
 }
 
-// Qt's blur (exponential, fixed point) there and back down every column of `plane` (and its padding): up first when
-// `fromBottom`.
-QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
+// Qt's blur (exponential, fixed point) there and back down `lanes` columns from `top`, lines `step` apart.
+template <int lanes>
+inline __attribute__((always_inline)) void blurDown(uchar* const top, qsizetype step, int height, int weight)
 {
-    const int width = plane.stride, height = plane.height; // held apart: a byte stored could alias them
-    std::vector<int>& state = scratch().state;
-    state.assign(size_t(width), 0);
-    int* __restrict const z = state.data();
-    const auto step = [&](int y) {
-        uchar* __restrict const p = plane.line(y);
-        for (int x = 0; x < width; ++x) {
+    int z[lanes] = {};
+    const auto blurred = [&](uchar* __restrict p) {
+#pragma GCC unroll 1 // else taken apart into single lanes
+        for (int x = 0; x < lanes; ++x) {
             z[x] += weight * ((int(p[x]) << 10) - (z[x] >> 12));
             p[x] = uchar(z[x] >> 22);
         }
     };
-    for (int i = 0; i < 2 * height - 1; ++i) { // there and back, the far line once
-        const int y = i < height ? i : 2 * height - 2 - i;
-        step(fromBottom ? height - 1 - y : y);
-    }
+    for (int y = 0; y < height - 1; ++y) // there, and back from the far line
+        blurred(top + y * step);
+    for (int y = height - 1; y >= 0; --y)
+        blurred(top + y * step);
 }
 
-// `plane` turned a quarter into `out` (padded for a blur where `padded`): a column's bytes of eight lines gathered
-// into one word and stored at once.
+// The same down every column of `plane` (and its padding), up first when `fromBottom`: thirty-two at a time down
+// the whole plane and back, sixteen for the last where that is all.
+QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
+{
+    const qsizetype stride = plane.stride, step = fromBottom ? -stride : stride;
+    uchar* const first = plane.alpha.get() + (fromBottom ? (plane.height - 1) * stride : 0);
+    qsizetype left = 0;
+    for (; left + 32 <= stride; left += 32)
+        blurDown<32>(first + left, step, plane.height, weight);
+    if (left < stride)
+        blurDown<16>(first + left, step, plane.height, weight);
+}
+
+// `plane` turned a quarter into `out` (padded for a blur where `padded`): eight by eight bytes at a time, read as
+// eight words and turned inside them (their 4 × 4, 2 × 2 and 1 × 1 corners swapped in turn).
 void turnInto(const AlphaPlane& plane, AlphaPlane& out, bool padded)
 {
+    static_assert(std::endian::native == std::endian::little);
     out.resize(plane.height, plane.width, padded);
     const qsizetype across = plane.width, down = plane.height, fromStride = plane.stride, toStride = out.stride;
-    const uchar* __restrict const from = plane.alpha.data();
-    uchar* __restrict const to = out.alpha.data();
+    const uchar* __restrict const from = plane.alpha.get();
+    uchar* __restrict const to = out.alpha.get();
+    const auto swap = [](quint64& a, quint64& b, int shift, quint64 mask) {
+        const quint64 t = ((a >> shift) ^ b) & mask;
+        a ^= t << shift;
+        b ^= t;
+    };
     qsizetype y = 0;
-    for (; y + 8 <= down; y += 8)
-        for (qsizetype x = 0; x < across; ++x) {
-            quint64 word = 0;
+    for (; y + 8 <= down; y += 8) {
+        qsizetype x = 0;
+        for (; x + 8 <= across; x += 8) {
+            quint64 w[8];
             for (int i = 0; i < 8; ++i)
-                word |= quint64(from[(y + i) * fromStride + x]) << (std::endian::native == std::endian::little ? 8 * i : 56 - 8 * i);
-            std::memcpy(to + x * toStride + y, &word, sizeof word);
+                std::memcpy(&w[i], from + (y + i) * fromStride + x, 8);
+            for (int i = 0; i < 4; ++i)
+                swap(w[i], w[i + 4], 32, 0xffffffffu);
+            for (int i : {0, 1, 4, 5})
+                swap(w[i], w[i + 2], 16, 0x0000ffff0000ffffu);
+            for (int i : {0, 2, 4, 6})
+                swap(w[i], w[i + 1], 8, 0x00ff00ff00ff00ffu);
+            for (int i = 0; i < 8; ++i)
+                std::memcpy(to + (x + i) * toStride + y, &w[i], 8);
         }
+        for (; x < across; ++x)
+            for (int i = 0; i < 8; ++i)
+                to[x * toStride + y + i] = from[(y + i) * fromStride + x];
+    }
     for (; y < down; ++y)
         for (qsizetype x = 0; x < across; ++x)
             to[x * toStride + y] = from[y * fromStride + x];
@@ -233,39 +262,52 @@ QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out,
     const int to = doubled ? std::min(area.right() / 2 + 1, plane.width - 1) : area.right();
     const int width = plane.width, left = area.left(), right = area.right();
     std::vector<uchar>& lines = scratch().lines;
-    lines.resize(size_t(width) * 3 + 2);
+    lines.resize(size_t(width) * 3 + 160);
     uchar* __restrict const mixed = lines.data() + 1;
-    uchar* __restrict const across = mixed + width + 1;
+    uchar* __restrict const across = mixed + width + 64;
     const quint16 factor = quint16(std::max(tint.alphaOnly, 0));
     const bool alone = out.depth() == 8, black = tint.alphaOnly >= 0;
+    uchar* const bits = out.bits();
+    // The scratch lines are worked out thirty-two at a time, past their last where that ends a step (the plane has
+    // room after its last line): the compiler's loops then run whole, with no pixels left to take one by one.
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* __restrict a = plane.line(y / scale);
         if (doubled) {
             const uchar* __restrict const near = plane.line(y >> 1);
             const uchar* __restrict const far = plane.line(y & 1 ? std::min((y >> 1) + 1, plane.height - 1) : std::max((y >> 1) - 1, 0));
             const int farWeight = y & 1 ? 63 : 65, nearWeight = 256 - farWeight;
-            for (int m = from; m <= to; ++m)
-                mixed[m] = uchar(quint16(near[m] * nearWeight + far[m] * farWeight) >> 8);
+            for (int step = from; step <= to; step += 32)
+                for (int m = step; m < step + 32; ++m)
+                    mixed[m] = uchar(quint16(near[m] * nearWeight + far[m] * farWeight) >> 8);
             mixed[-1] = mixed[0]; // read only where `from` is the first
             mixed[width] = mixed[width - 1];
-            for (int c = left / 2; c <= right / 2; ++c) {
-                across[2 * c] = uchar(quint16(mixed[c] * 191 + mixed[c - 1] * 65) >> 8);
-                across[2 * c + 1] = uchar(quint16(mixed[c] * 193 + mixed[c + 1] * 63) >> 8);
-            }
+            for (int step = left / 2; step <= right / 2; step += 32)
+                for (int c = step; c < step + 32; ++c) {
+                    across[2 * c] = uchar(quint16(mixed[c] * 191 + mixed[c - 1] * 65) >> 8);
+                    across[2 * c + 1] = uchar(quint16(mixed[c] * 193 + mixed[c + 1] * 63) >> 8);
+                }
             a = across;
         }
         const auto tinted = [&](int x) { // each sum stays inside 16 bits: the compiler's lanes are twice as many
             const quint16 t = quint16(a[x] * factor);
             return unsigned(quint16(t + (t >> 8) + 128) >> 8);
         };
-        uchar* __restrict const bytes = out.scanLine(y);
+        uchar* __restrict const bytes = bits + qsizetype(y) * out.bytesPerLine();
         QRgb* __restrict const line = reinterpret_cast<QRgb*>(bytes);
-        for (int x = left; x <= right; ++x) { // one loop for each kind of picture, split by the compiler
-            if (alone)
-                bytes[x] = uchar(tinted(x));
-            else
-                line[x] = black ? tinted(x) << 24 : tint.colours[a[x]];
-        }
+        const auto lay = [&](const auto& pixel) { // a loop for each kind of picture
+            int x = left;
+            for (; x + 32 <= right + 1; x += 32)
+                for (int i = x; i < x + 32; ++i)
+                    pixel(i);
+            for (; x <= right; ++x)
+                pixel(x);
+        };
+        if (alone)
+            lay([&](int x) { bytes[x] = uchar(tinted(x)); });
+        else if (black)
+            lay([&](int x) { line[x] = tinted(x) << 24; });
+        else
+            lay([&](int x) { line[x] = tint.colours[a[x]]; });
     }
 }
 
@@ -297,6 +339,12 @@ const Tint& tintOf(const QColor& color)
 int reachOf(qreal blurRadius)
 {
     return int(std::ceil(3 * blurRadius)) + 4;
+}
+
+// Qt's blur's weight of a step: a pixel one radius away keeps 2/255.
+int weightOf(qreal radius)
+{
+    return radius <= qreal(1e-5) ? (1 << 12) - 1 : qRound((1 << 12) * (1 - std::pow(2 / qreal(255), 1 / radius)));
 }
 
 bool halvedFor(const QImage& shape, qreal blurRadius)
@@ -424,7 +472,8 @@ QV_EIGHT_LANES void layLine(QRgb* __restrict line, const uchar* __restrict alpha
 } // namespace
 
 struct KeptShadow::Planes {
-    AlphaPlane rows; // the shape's alphas (halved where the blur is) after the pass along the rows
+    AlphaPlane alphas; // the shape's alphas, halved where the blur is
+    AlphaPlane rows; // those after the pass along the rows
     AlphaPlane blurred; // after the pass down the columns too
     std::tuple<QSize, qreal, quint64, qreal> look;
 };
@@ -434,7 +483,6 @@ KeptShadow::~KeptShadow() = default;
 
 bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out, QPoint shift)
 {
-    // Made as a change of everything from clear planes.
     m_planes.reset();
     if (!landsOnPixels(shape, blurRadius))
         return false;
@@ -442,12 +490,23 @@ bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius
     if (out.size() != shape.size() || (out.format() != tint.format() && out.format() != QImage::Format_ARGB32_Premultiplied))
         out = QImage(shape.size(), tint.format());
     out.setDevicePixelRatio(shape.devicePixelRatio());
-    out.fill(0);
-    const int unit = halvedFor(shape, blurRadius) ? 2 : 1;
-    m_planes.reset(new Planes{{}, {}, lookOf(shape, color, blurRadius)});
-    m_planes->rows.resize(shape.width() / unit, shape.height() / unit);
-    m_planes->blurred.resize(shape.width() / unit, shape.height() / unit);
-    update(shape, {shape.rect()}, color, blurRadius, out, shift);
+    const bool halved = halvedFor(shape, blurRadius);
+    const int unit = halved ? 2 : 1, weight = weightOf(halved ? blurRadius / 2 : blurRadius);
+    m_planes.reset(new Planes{{}, {}, {}, lookOf(shape, color, blurRadius)});
+    Planes& kept = *m_planes;
+    AlphaPlane& turn = scratch().turn;
+    const QRect whole(0, 0, shape.width() / unit * unit, shape.height() / unit * unit);
+    alphasOf(shape, shift, whole, halved, kept.alphas);
+    turnInto(kept.alphas, turn, true);
+    blurColumns(turn, weight, false);
+    turnInto(turn, kept.rows, true);
+    kept.blurred.resize(kept.rows.width, kept.rows.height, true);
+    std::memcpy(kept.blurred.line(0), kept.rows.line(0), size_t(kept.rows.stride) * kept.rows.height);
+    blurColumns(kept.blurred, weight, true);
+    if (whole != out.rect()) // a halved plane leaves out an odd last line or column
+        out.fill(0);
+    layPlane(kept.blurred, halved, out, whole, tint);
+    scratch().trim();
     return true;
 }
 
@@ -462,16 +521,7 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     Scratch& s = scratch();
     const bool halved = halvedFor(shape, blurRadius);
     const int unit = halved ? 2 : 1, width = kept.rows.width, height = kept.rows.height;
-    // Qt's blur's weight of a step: a pixel one radius away keeps 2/255.
-    const qreal radius = halved ? blurRadius / 2 : blurRadius;
-    const int weight = radius <= qreal(1e-5) ? (1 << 12) - 1 : qRound((1 << 12) * (1 - std::pow(2 / qreal(255), 1 / radius)));
-    // The plane's lines the change crosses (a halved plane leaves out an odd last line).
-    s.crossed.assign(size_t(height), 0);
-    for (const QRect& part : changed) {
-        const QRect r = part & shape.rect();
-        for (int y = r.top() / unit; !r.isEmpty() && y <= std::min(r.bottom() / unit, height - 1); ++y)
-            s.crossed[size_t(y)] = 1;
-    }
+    const int weight = weightOf(halved ? blurRadius / 2 : blurRadius);
     // Stores where `band`, lying at `left`, `top` of `plane`, differs from it, telling `stored(y, first, last)`.
     const auto settle = [](const AlphaPlane& band, AlphaPlane& plane, int left, int top, const auto& stored) {
         for (int y = 0; y < band.height; ++y) {
@@ -482,11 +532,23 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
             }
         }
     };
-    // 1. Each run of lines crossed blurred again along its rows (down the columns of its turned copy); the columns
-    // that come out otherwise.
+    // 1. The alphas inside the change taken again (a halved plane leaves out an odd last line and column); the lines
+    // they changed on.
+    s.crossed.assign(size_t(height), 0);
+    for (const QRect& part : changed) {
+        const QRect r = part & shape.rect();
+        const QRect inPlane(QPoint(r.left() / unit, r.top() / unit), QPoint(std::min(r.right() / unit, width - 1), std::min(r.bottom() / unit, height - 1)));
+        if (r.isEmpty() || inPlane.isEmpty())
+            continue;
+        alphasOf(shape, shift, QRect(inPlane.topLeft() * unit, inPlane.size() * unit), halved, s.band);
+        settle(s.band, kept.alphas, inPlane.left(), inPlane.top(), [&](int y, int, int) { s.crossed[size_t(y)] = 1; });
+    }
+    // 2. Each run of those lines blurred again along its rows (down the columns of its turned copy); the columns that
+    // come out otherwise.
     s.columns.assign(size_t(width), 0);
     forRuns(s.crossed, 1, [&](int top, int bottom) {
-        alphasOf(shape, shift, QRect(0, top * unit, width * unit, (bottom - top + 1) * unit), halved, s.band);
+        s.band.resize(width, bottom - top + 1);
+        std::memcpy(s.band.line(0), kept.alphas.line(top), size_t(width) * s.band.height);
         turnInto(s.band, s.turn, true);
         blurColumns(s.turn, weight, false);
         turnInto(s.turn, s.band, false);
@@ -494,7 +556,7 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
             std::memset(s.columns.data() + first, 1, size_t(last - first + 1));
         });
     });
-    // 2. Each run of those columns (up to 16 apart together) blurred again down its height; where each line changed.
+    // 3. Each run of those columns (up to 16 apart together) blurred again down its height; where each line changed.
     s.differs.assign(size_t(height), {width, -1});
     forRuns(s.columns, 16, [&](int left, int right) {
         s.strip.resize(right - left + 1, height, true);
@@ -507,7 +569,7 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
             to = std::max(to, last);
         });
     });
-    // 3. Laid again in bands of lines wherever a pixel reads a changed one.
+    // 4. Laid again in bands of lines wherever a pixel reads a changed one.
     const int near = halved ? 1 : 0, lines = 4;
     QRect laid;
     for (int from = 0; from < height; from += lines) {
