@@ -184,8 +184,9 @@ TEST(FolderView, TheListShowsWholeRowsOnly)
             if (!f.id.startsWith(QLatin1String("row.")) && !f.id.startsWith(QLatin1String("cell.")))
                 continue;
             // A row the box reaches it shows whole.
-            if (f.rect.top() < box->bottom())
+            if (f.rect.top() < box->bottom()) {
                 EXPECT_LE(f.rect.bottom(), box->bottom() + 0.01) << c.style << ' ' << c.h << ' ' << f.id.toStdString();
+            }
             whole += f.rect.bottom() <= box->bottom() + 0.01;
         }
         EXPECT_GE(whole, 3) << c.style << ' ' << c.h;

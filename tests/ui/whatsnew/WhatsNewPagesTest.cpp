@@ -178,8 +178,9 @@ TEST(WhatsNewPages, DesignerPipelineWithFakes)
         const auto designed = UpdatePreviewScene::designWish(wish, steps(c.withTemplate, c.withLook, c.withVariant, c.phrase, seen));
         EXPECT_EQ(designed.wish, wish) << c.what; // the card keeps the whole wish
         ASSERT_EQ(designed.widget.has_value(), c.shown.has_value()) << c.what;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(designed.widget->name, *c.shown) << c.what;
+        }
         EXPECT_EQ(seen->calls, c.shown ? 1 : 0) << c.what;
         EXPECT_EQ(seen->name, c.designerName) << c.what;
         EXPECT_EQ(seen->wish, c.designerWish) << c.what;
