@@ -3,7 +3,6 @@
 #include "kit/Layout.h"
 #include "look/Theme.h"
 #include "look/PreviewWallpaper.h"
-#include "look/ThemeStore.h"
 #include "ui/whatsnew/LaptopFrame.h"
 #include "ui/whatsnew/LoopingVideoStage.h"
 #include "ui/whatsnew/WhatsNewPager.h"
@@ -32,15 +31,6 @@ std::optional<QRectF> frameIn(const kit::View& view, const QString& id)
     kit::Layout layout;
     layout.run(view, QSizeF(2000, 2000));
     return layout.frame(id);
-}
-
-ViewEnvironment stillEnvironment(ThemeStore& store)
-{
-    ViewEnvironment env;
-    env.themeStore = &store;
-    env.snapshotMode = true;
-    env.showsDemoContent = true;
-    return env;
 }
 
 // A clock the test moves by hand: one pending call at a time.
