@@ -367,12 +367,12 @@ TEST(FolderView, TheCountIsTheFoldersNotTheRowsDrawn)
 TEST(FolderView, LongRightToLeftAndPosingNamesStayOnTheirOwnLine)
 {
     QTemporaryDir dir;
-    const QString rlo = QString::fromUtf16(u"invoice‮fdp.exe");
+    const QString rlo = QString::fromUtf16(u"invoice\u202Efdp.exe");
     const QString hebrew = QString::fromUtf16(u"דוח שנתי 2026.pdf");
     const QString emoji = QString::fromUtf16(u"🎉🎉 party 👩‍👩‍👧.png");
     // A file name holds at most 255 bytes here; longer names come in through pins (below).
     const QString longName = QString(255 - 4, QLatin1Char('w')) + ".txt";
-    const QStringList names{rlo, hebrew, emoji, longName, QString::fromUtf16(u"א‮.txt")};
+    const QStringList names{rlo, hebrew, emoji, longName, QString::fromUtf16(u"א\u202E.txt")};
     for (const QString& n : names) {
         QFile f(dir.filePath(n));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << n.toStdString();
