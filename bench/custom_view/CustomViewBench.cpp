@@ -76,7 +76,7 @@ void BM_ComfortableSizes(benchmark::State& state)
 {
     CustomWidgetDefinition d = tenRows();
     CustomElement choice(CustomElementType::choice);
-    choice.name = QStringLiteral("mode");
+    choice.name.emplace(QStringLiteral("mode")); // `=` draws a false GCC 12 warning
     choice.items = QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
     d.rows.first().elements.append(choice);
     const CustomValueBag values = CustomValueBag::preview(QDateTime(QDate(2026, 3, 14), QTime(9, 41)));

@@ -20,10 +20,10 @@ struct WidgetInstanceBinding {
     std::function<WidgetInstance()> get;
     std::function<void(const WidgetInstance&)> set;
     // Reads what the other process saved meanwhile; empty where nothing else writes.
-    std::function<void()> reload;
+    std::function<void()> reload = {};
 
     // The application's services a settings view may use, handed in as a tile's are.
-    TileServices services;
+    TileServices services = {};
 };
 
 // Factories run on the main thread and hand over a parentless widget. A tile

@@ -17,8 +17,8 @@ struct WidgetMetadata {
     QString symbol;
     QList<WidgetSize> allowedSizes;
     WidgetSize defaultSize = WidgetSize::small;
-    RefreshCadence refresh;
-    QList<WidgetPermission> permissions;
+    RefreshCadence refresh = {};
+    QList<WidgetPermission> permissions = {};
     bool hasSettings = false;
     bool fullBleed = false;
     bool chromeless = false;

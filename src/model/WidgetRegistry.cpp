@@ -178,16 +178,7 @@ int WidgetRegistry::maxInstances(const QString& kind)
         return 5;
     if (const WidgetTraits* own = installedTraits(kind); own && own->maxInstances)
         return *own->maxInstances;
-    // Kinds whose widgets are not built yet.
-    static const QHash<QString, int> limits = [] {
-        QHash<QString, int> m;
-        auto put = [&m](int limit, std::initializer_list<const char*> kinds) {
-            for (const char* k : kinds)
-                m.insert(QString::fromLatin1(k), limit);
-        };
-        return m;
-    }();
-    return limits.value(kind, 1);
+    return 1;
 }
 
 const WidgetTraits* WidgetRegistry::installedTraits(const QString& kind)

@@ -26,7 +26,6 @@ QString pathTail(const QString& path)
 QHash<QString, WidgetTraits> buildTable()
 {
     QHash<QString, WidgetTraits> t;
-    auto at = [&t](const char* kind) -> WidgetTraits& { return t[QString::fromLatin1(kind)]; };
 
     // Content keys.
 

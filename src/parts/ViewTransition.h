@@ -19,8 +19,8 @@ namespace qv {
 struct TransitionStyle {
     double duration = 0.4; // seconds
     QEasingCurve curve = QEasingCurve::InOutCubic;
-    QPointF enter;
-    QPointF leave;
+    QPointF enter = {};
+    QPointF leave = {};
     bool relative = false;
     bool fade = true;
 };

@@ -749,7 +749,7 @@ TEST(CommandLineModes, CustomWidgetCapturesStillAndLive)
     EXPECT_EQ(server->targets(), QStringList());
 
     QList<QImage> live;
-    for (const QByteArray level : {QByteArray("1.42"), QByteArray("7.5")}) {
+    for (const QByteArray& level : {QByteArray("1.42"), QByteArray("7.5")}) {
         tide.body = R"({"level": )" + level + R"(, "place": "Harbour"})";
         server->serve(QStringLiteral("/tide.json"), tide);
         server->clearLog();

@@ -76,8 +76,9 @@ TEST_F(RepairsTest, WordTablesHaveTheirWordsOnceAndLeadToWhatTheAppKnows)
         styles.insert(CustomTextStyles::rawValue(s));
     for (const I::KindEntry& e : I::typeAliasEntries()) {
         EXPECT_TRUE(kinds.contains(QString::fromLatin1(e.kind))) << e.word;
-        if (e.style)
+        if (e.style) {
             EXPECT_TRUE(styles.contains(QString::fromLatin1(e.style))) << e.word;
+        }
     }
     for (const QString& k : std::as_const(kinds))
         EXPECT_TRUE(I::typeAliases().contains(k)) << k.toStdString(); // every kind name is a word too
@@ -246,8 +247,9 @@ TEST_F(RepairsTest, ConditionsFromTextsAndMaps)
         QStringList notes;
         const auto got = I::normalizeCondition(&c.value, context(), notes);
         ASSERT_EQ(got.has_value(), c.want.has_value());
-        if (got)
+        if (got) {
             EXPECT_EQ(sorted(*got), sorted(*c.want));
+        }
     }
     // A megabyte of a condition is one linear scan.
     const Json huge = std::string(1 << 20, ' ') + "x" + std::string(1 << 20, ' ') + "<" + "5";

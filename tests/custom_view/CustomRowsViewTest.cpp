@@ -55,8 +55,9 @@ TEST(CustomPalette, WordsGiveTheirColours)
             continue;
         }
         ASSERT_EQ(got.has_value(), c.color.has_value()) << c.word;
-        if (got)
+        if (got) {
             EXPECT_TRUE(near(*got, *c.color)) << c.word << " " << got->name().toStdString();
+        }
     }
     EXPECT_FALSE(CustomPalette::color(QString(200, QLatin1Char('a')), accent, theme, false));
     EXPECT_EQ(CustomPalette::label(QStringLiteral("secondary")), QStringLiteral("Muted"));

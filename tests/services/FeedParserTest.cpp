@@ -127,8 +127,9 @@ TEST(FeedParser, DocumentsDeclaringTheirOwnEntitiesAreNoFeed)
     for (const Case& c : cases) {
         const auto feed = FeedParser::parse(withProlog(c.prolog));
         EXPECT_EQ(feed.has_value(), c.feed) << c.name;
-        if (feed && c.feed)
+        if (feed && c.feed) {
             EXPECT_EQ(titles(*feed), QStringList{QStringLiteral("ok & fine")}) << c.name;
+        }
     }
 
     // The same refusal in UTF-16, and "<!ENTITY" as text of an entry is no declaration.

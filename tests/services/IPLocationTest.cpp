@@ -64,8 +64,9 @@ TEST(ParseIPLocation, HostileAnswersGiveNoPlaceOrAPlainCity)
         SCOPED_TRACE(c.name);
         const auto answer = IPLocator::parseIPLocation(c.body);
         ASSERT_EQ(answer.has_value(), c.place);
-        if (answer)
+        if (answer) {
             EXPECT_EQ(answer->location.city, c.city);
+        }
     }
 }
 

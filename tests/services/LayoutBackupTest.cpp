@@ -203,8 +203,9 @@ TEST_F(BackupTest, ASharedFileCannotRedirectWhereTheStripeKeyIsSent)
     EXPECT_EQ(after.stringValue("quorvane.speedtest.host"), "https://speed.mine.example");
     EXPECT_EQ(after.stringList("quorvane.terminal.approvedCommands"), QStringList{"mine"});
     for (const auto& [key, travels] : travellingKeys())
-        if (!travels && QString(key) != "quorvane.speedtest.host" && QString(key) != "quorvane.terminal.approvedCommands")
+        if (!travels && QString(key) != "quorvane.speedtest.host" && QString(key) != "quorvane.terminal.approvedCommands") {
             EXPECT_FALSE(after.contains(key)) << key;
+        }
     EXPECT_EQ(after.stringValue("quorvane.energyMode"), "saver");
     EXPECT_DOUBLE_EQ(after.doubleValue("quorvane.glassStrength"), 0.3);
 }

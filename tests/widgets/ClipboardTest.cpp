@@ -301,8 +301,9 @@ TEST(ClipboardView, TheCopiedMarkFadesInAndThePlateEasesUnlessMotionIsReduced)
         t = 0.05;
         EXPECT_EQ(*fade->layerOpacityAt(t) == 1, reduce);
         EXPECT_EQ(plate->value() == 1, reduce);
-        if (!reduce)
+        if (!reduce) {
             EXPECT_GT(plate->value(), 0);
+        }
         t = 1;
         EXPECT_EQ(*fade->layerOpacityAt(t), 1);
         EXPECT_FALSE(film.motion().isMoving());

@@ -184,8 +184,9 @@ TEST(FolderView, TheListShowsWholeRowsOnly)
             if (!f.id.startsWith(QLatin1String("row.")) && !f.id.startsWith(QLatin1String("cell.")))
                 continue;
             // A row the box reaches it shows whole.
-            if (f.rect.top() < box->bottom())
+            if (f.rect.top() < box->bottom()) {
                 EXPECT_LE(f.rect.bottom(), box->bottom() + 0.01) << c.style << ' ' << c.h << ' ' << f.id.toStdString();
+            }
             whole += f.rect.bottom() <= box->bottom() + 0.01;
         }
         EXPECT_GE(whole, 3) << c.style << ' ' << c.h;
@@ -366,12 +367,12 @@ TEST(FolderView, TheCountIsTheFoldersNotTheRowsDrawn)
 TEST(FolderView, LongRightToLeftAndPosingNamesStayOnTheirOwnLine)
 {
     QTemporaryDir dir;
-    const QString rlo = QString::fromUtf16(u"invoice‮fdp.exe");
+    const QString rlo = QString::fromUtf16(u"invoice\u202Efdp.exe");
     const QString hebrew = QString::fromUtf16(u"דוח שנתי 2026.pdf");
     const QString emoji = QString::fromUtf16(u"🎉🎉 party 👩‍👩‍👧.png");
     // A file name holds at most 255 bytes here; longer names come in through pins (below).
     const QString longName = QString(255 - 4, QLatin1Char('w')) + ".txt";
-    const QStringList names{rlo, hebrew, emoji, longName, QString::fromUtf16(u"א‮.txt")};
+    const QStringList names{rlo, hebrew, emoji, longName, QString::fromUtf16(u"א\u202E.txt")};
     for (const QString& n : names) {
         QFile f(dir.filePath(n));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << n.toStdString();

@@ -298,8 +298,9 @@ TEST(SoundMixerWidget, LongEmojiAndRightToLeftNamesStayOnOneLineBesideTheirLevel
             EXPECT_LE(name->right(), view.width() + 0.01) << int(size);
             // Never over its level.
             if (const auto level = view.bodyLayout().frame("level." + app.id); level && level->top() < name->bottom()
-                                                                                 && name->top() < level->bottom())
+                                                                                 && name->top() < level->bottom()) {
                 EXPECT_FALSE(name->intersects(*level)) << int(size) << ' ' << app.id.toStdString();
+            }
         }
         EXPECT_GE(named, 1) << int(size);
         const QString longShown = test::seen(view.bodyLayout().textLines("name.org.example.Long").join(QString()));

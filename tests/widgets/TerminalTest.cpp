@@ -454,8 +454,9 @@ TEST(TerminalTranscript, ShowsWholeLinesOnlyAndKeepsACommandOnOneLine)
         const int shown = transcript.viewport()->height();
         ASSERT_GT(bottom, 0) << height;
         // The view reaches past its last whole line: it shows up to that line alone.
-        if (bottom < shown)
+        if (bottom < shown) {
             EXPECT_EQ(transcript.viewport()->mask().boundingRect().bottom() + 1, bottom) << height;
+        }
         // The command wraps whole onto a line of its own; copied, it has plain spaces.
         const QTextBlock first = transcript.document()->firstBlock();
         const QTextLayout* layout = first.layout();

@@ -45,8 +45,8 @@ struct Text {
 struct Number {
     QString path;
     Digits digits;
-    std::optional<QString> prefix;
-    std::optional<QString> suffix;
+    std::optional<QString> prefix = {};
+    std::optional<QString> suffix = {};
     bool isSigned = false;
     bool operator==(const Number&) const = default;
 };
@@ -66,8 +66,8 @@ struct Curve {
 };
 struct List {
     QString path;
-    std::optional<QString> line;
-    std::optional<QString> link;
+    std::optional<QString> line = {};
+    std::optional<QString> link = {};
     bool operator==(const List&) const = default;
 };
 struct Counter {

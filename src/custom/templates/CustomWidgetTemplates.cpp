@@ -319,7 +319,9 @@ CustomWidgetDefinition system()
 CustomWidgetDefinition chart()
 {
     CustomElement line(Type::sparkline, QStringLiteral("{cpu}"));
-    line.color = QStringLiteral("accent");
+    // emplace, not `=`: GCC 12 reads assigning a string to a fresh empty
+    // optional as a use of its unset text (a false -Wmaybe-uninitialized).
+    line.color.emplace(QStringLiteral("accent"));
     return definition(tl("custom.tpl.chart.name", "CPU over time"), QStringLiteral("waveform.path.ecg"),
                       QStringLiteral("#3FB984"),
                       {WidgetSize::wide, WidgetSize::large, WidgetSize::banner, WidgetSize::wideTall},
@@ -494,13 +496,13 @@ CustomWidgetDefinition umbrella()
 CustomWidgetDefinition water()
 {
     CustomElement counter(Type::counter, tl("custom.tpl.water.label", "glasses"));
-    counter.name = QStringLiteral("water");
-    counter.reset = QStringLiteral("day");
+    counter.name.emplace(QStringLiteral("water"));
+    counter.reset.emplace(QStringLiteral("day"));
     counter.max = 8;
-    counter.color = QStringLiteral("accent");
+    counter.color.emplace(QStringLiteral("accent"));
     CustomElement steps(Type::steps, QStringLiteral("{count:water}"));
     steps.max = 8;
-    steps.color = QStringLiteral("accent");
+    steps.color.emplace(QStringLiteral("accent"));
     return definition(tl("custom.tpl.water.name", "Water"), QStringLiteral("drop.fill"), QStringLiteral("#19B0C4"),
                       {WidgetSize::small, WidgetSize::wide},
                       {row({iconElement(QStringLiteral("drop.fill"), QStringLiteral("accent")),
@@ -587,7 +589,7 @@ CustomWidgetDefinition launcher()
 CustomWidgetDefinition curve()
 {
     CustomElement line(Type::curve, std::nullopt, QStringLiteral("hourly.temperature_2m"));
-    line.color = QStringLiteral("accent");
+    line.color.emplace(QStringLiteral("accent"));
     CustomWidgetDefinition d = definition(
         tl("custom.tpl.curve.name", "Today"), QStringLiteral("chart.xyaxis.line"), QStringLiteral("#FF8A4C"),
         {WidgetSize::wide, WidgetSize::large, WidgetSize::banner, WidgetSize::wideTall},

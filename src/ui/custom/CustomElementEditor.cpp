@@ -396,7 +396,7 @@ QWidget* CustomElementEditor::makeField(const CustomElementEdits::FieldSpec& spe
         menu->setObjectName(QStringLiteral("elementReset"));
         menu->setProvider([this] {
             QList<InlineMenuItem> items;
-            for (const QString raw : {QStringLiteral("day"), QStringLiteral("week"), QStringLiteral("never")}) {
+            for (const QString& raw : {QStringLiteral("day"), QStringLiteral("week"), QStringLiteral("never")}) {
                 InlineMenuItem item;
                 item.title = resetTitle(raw);
                 item.action = [this, raw] { write([raw](CustomElement& e) { e.reset = raw; }); };

@@ -119,11 +119,6 @@ QColor withAlpha(QColor c, qreal a)
     return c;
 }
 
-QColor ink(const ThemeColor& c, qreal a = 1)
-{
-    return withAlpha(c.toQColor(), c.toQColor().alphaF() * a);
-}
-
 // A plain button drawn by the caller's colours: text with an optional symbol.
 class EditorButton : public QAbstractButton {
 public:

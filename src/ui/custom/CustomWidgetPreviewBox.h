@@ -35,7 +35,7 @@ public:
         bool sample = false;
         bool animated = true;
         // The editor's canvas: the overlay over the tile, and the tile's frames reported.
-        std::optional<CustomCanvasBinding> canvas;
+        std::optional<CustomCanvasBinding> canvas = {};
     };
     // What the tile is drawn with; all may be null.
     struct Host {
@@ -44,7 +44,7 @@ public:
         TickCoordinator* ticker = nullptr;
         bool dark = true;
         // A draft is drawn as the desktop's own tile through these; none: the demo tile.
-        CustomDraftTiles draftTiles;
+        CustomDraftTiles draftTiles = {};
         Theme chrome = Theme::defaultTheme(); // the canvas outline's accent
     };
     CustomWidgetPreviewBox(Spec spec, Host host, QWidget* parent = nullptr);

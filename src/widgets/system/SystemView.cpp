@@ -167,7 +167,7 @@ struct SysLayout {
             detailInkFound = TileTheme::inkOn(theme, secondary(), systemCardFill, keepPicked);
         return *detailInkFound;
     }
-    mutable std::optional<QColor> detailInkFound;
+    mutable std::optional<QColor> detailInkFound = {};
     QColor colour(SysMetric m) const
     {
         const QColor base = SystemMetrics::baseTint(m);

@@ -149,7 +149,7 @@ struct ConverterLayout {
     double swapRotation = 0;
     kit::Motion* motion = nullptr;
     // Where the category pill slides from and to, filled in once the tabs are laid out.
-    std::shared_ptr<UnitConverterView::Pill> pill;
+    std::shared_ptr<UnitConverterView::Pill> pill = {};
 
     QColor primary(double a = 1) const { return TileTheme::withOpacity(theme.textPrimary.toQColor(), a); }
     QColor secondary(double a = 1) const { return TileTheme::withOpacity(theme.textSecondary.toQColor(), a); }

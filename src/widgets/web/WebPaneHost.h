@@ -11,7 +11,7 @@ namespace qv {
 struct WebPaneInputs {
     QUrl url;
     double zoom = 1.0;
-    std::optional<int> reloadMs; // none: no automatic reload
+    std::optional<int> reloadMs = {}; // none: no automatic reload
     bool interactive = false;
     friend bool operator==(const WebPaneInputs&, const WebPaneInputs&) = default;
 };

@@ -115,8 +115,9 @@ TEST_F(BuildLoop, StepsTurnsAndFetchesFollowTheRoute)
         EXPECT_EQ(writer->asked.size(), c.writerTurns) << c.what;
         EXPECT_EQ(sources.asked.size(), c.fetches) << c.what;
         EXPECT_EQ(verdict(r.result), c.verdict) << c.what;
-        if (const auto* o = std::get_if<Outcome>(&r.result))
+        if (const auto* o = std::get_if<Outcome>(&r.result)) {
             EXPECT_EQ(o->rounds, c.rounds) << c.what;
+        }
     }
 }
 

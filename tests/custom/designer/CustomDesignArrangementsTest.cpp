@@ -113,8 +113,9 @@ TEST(DesignArrangementsTest, HeroWideAndHigh)
         ASSERT_EQ(rows.size(), 3);
         EXPECT_TRUE(isDesignHeader(rows[0]));
         EXPECT_EQ(rows[2].layout, grid ? CustomLayoutKind::grid : CustomLayoutKind::column);
-        if (grid)
+        if (grid) {
             EXPECT_EQ(rows[2].columns, n - 1);
+        }
         EXPECT_EQ(rows[2].rows->size(), n - 1);
     }
 }
@@ -253,8 +254,9 @@ TEST(DesignArrangementsTest, DispatcherHeaderFlagAndRules)
     Options hero;
     hero.arrangement = Arrangement::hero;
     Kit k1 = kitFor(one, hero);
-    if (zone(k1.anatomy.metrics().value(0)).has_value())
+    if (zone(k1.anatomy.metrics().value(0)).has_value()) {
         EXPECT_EQ(arrangement(k1, WS::large), clockArrangement(k1, WS::large, true));
+    }
 
     // Rule 4: compact on a high size is the list layout without header.
     Options compact;

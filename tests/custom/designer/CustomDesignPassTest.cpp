@@ -82,8 +82,9 @@ TEST(DesignPassTest, PropertyOverTemplatesAndFixtures)
                     EXPECT_TRUE(keepsEverything(w, r, false) || fallback);
                     EXPECT_LE(depth(r), 6);
                     EXPECT_LE(r.allRows().size(), 80);
-                    if (!blocking(w))
+                    if (!blocking(w)) {
                         EXPECT_FALSE(blocking(r));
+                    }
                     EXPECT_EQ(r, build(w, wish, o, look));
                 }
     }

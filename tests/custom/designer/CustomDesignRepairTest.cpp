@@ -119,8 +119,9 @@ TEST(DesignRepairTest, InspectScores)
     int penalty = 0;
     for (const auto& [f, sizes] : found) {
         penalty += weight(f) + 4 * std::max(0, int(sizes.size()) - 1);
-        if (f == Finding::clipped)
+        if (f == Finding::clipped) {
             EXPECT_EQ(sizes, (QList<WS>{WS::small, WS::wide}));
+        }
     }
     EXPECT_EQ(inspect(many).score, std::max(0, 100 - penalty));
     EXPECT_GE(inspect(many).score, 0);
@@ -205,8 +206,9 @@ TEST(DesignRepairTest, AllRefinementsOnBothKinds)
         EXPECT_TRUE(keepsEverything(open, a, dropping));
         const CustomWidgetDefinition b = refine(shut, r, QString());
         EXPECT_EQ(b.rows.size(), shut.rows.size());
-        if (r == R::moreDetail || r == R::lessDetail || r == R::addChart || r == R::addIcons || r == R::compact)
+        if (r == R::moreDetail || r == R::lessDetail || r == R::addChart || r == R::addIcons || r == R::compact) {
             EXPECT_EQ(b, shut);
+        }
     }
     // Rebuilt with changed options, read back from the result.
     EXPECT_TRUE(options(refine(open, R::compact, QString())).compact);

@@ -351,9 +351,10 @@ TEST_F(CustomTemplates, StringTablesKeepTheTokensOfEveryTemplateWord)
             ASSERT_TRUE(table.contains(it.key())) << code.toStdString() << " " << it.key().toStdString();
             const QString text = table.value(it.key()).toString();
             EXPECT_EQ(tokensOf(text), tokensOf(it.value().toString())) << code.toStdString() << " " << it.key().toStdString();
-            if (spliced.contains(it.key()))
+            if (spliced.contains(it.key())) {
                 for (const char* mark : {"|", "{", "}"})
                     EXPECT_FALSE(text.contains(QLatin1String(mark))) << code.toStdString() << " " << it.key().toStdString();
+            }
         }
     }
     EXPECT_GT(keys, 0);
@@ -501,8 +502,9 @@ TEST(CustomTemplatesHosts, MakersUseTheHostPreferencesOfTheMoment)
         const CustomWidgetDefinition d = t.make();
         for (const CustomSource& s : d.allSources())
             EXPECT_TRUE(s.url.startsWith(QStringLiteral("http://127.0.0.1:5999/"))) << t.id.toStdString() << " " << s.url.toStdString();
-        if (d.link && d.link->startsWith(QStringLiteral("http")))
+        if (d.link && d.link->startsWith(QStringLiteral("http"))) {
             EXPECT_TRUE(d.link->startsWith(QStringLiteral("http://127.0.0.1:5999/"))) << t.id.toStdString();
+        }
     }
     for (ServiceHosts::Host h : ServiceHosts::all())
         prefs.remove(ServiceHosts::preferenceKey(h));

@@ -403,7 +403,7 @@ TEST(AppearanceSettingsView, ThePageIsAsTallAsItsContentAtEveryWidth)
     env.theme = &store;
     env.dark = true;
     // A window far taller than the page leaves no bands between its cards.
-    for (const auto [width, height] : {std::pair{560, 700}, {760, 700}, {1072, 700}, {1072, 3000}}) {
+    for (auto [width, height] : {std::pair{560, 700}, {760, 700}, {1072, 700}, {1072, 3000}}) {
         SCOPED_TRACE(width);
         SCOPED_TRACE(height);
         AppearanceSettingsView view(env, Theme::windowChrome(true, false), true, false);

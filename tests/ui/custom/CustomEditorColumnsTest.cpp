@@ -304,10 +304,12 @@ TEST(CustomEditorColumns, CheckCardStatesAndPictures)
             EXPECT_EQ(lines, (QStringList{QStringLiteral("api.example.org: answered"),
                                           QStringLiteral("Every value the widget shows is in the answers.")}));
         }
-        if (c.state == State::running)
+        if (c.state == State::running) {
             EXPECT_TRUE(rig.named(QStringLiteral("editorCheckRunning")));
-        if (c.state == State::noted)
+        }
+        if (c.state == State::noted) {
             EXPECT_EQ(lines, QStringList{QStringLiteral("Made from your words.")});
+        }
         if (c.state == State::trouble) {
             // Two sources, six of eight problems, the paste problem last; no all-found line.
             ASSERT_EQ(lines.size(), 2 + 6 + 1);

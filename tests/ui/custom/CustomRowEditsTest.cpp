@@ -66,8 +66,9 @@ TEST(CustomRowEditsTest, TitlesAndLayoutChoices)
     const CustomRowPath deep{0, 0, 0, 0, 0, 0};
     EXPECT_TRUE(CustomRowEdits::layoutChoiceActs(deep, std::nullopt));
     for (const auto& k : CustomRowEdits::layoutChoices())
-        if (k)
+        if (k) {
             EXPECT_FALSE(CustomRowEdits::layoutChoiceActs(deep, k));
+        }
     EXPECT_TRUE(CustomRowEdits::layoutChoiceActs({0, 0, 0, 0, 0}, CustomLayoutKind::grid));
     // The header shows the effective layout.
     EXPECT_EQ(CustomRowEdits::effectiveLayout(textRow("a")), std::nullopt);

@@ -3,7 +3,6 @@
 #include "kit/Layout.h"
 #include "look/Theme.h"
 #include "look/PreviewWallpaper.h"
-#include "look/ThemeStore.h"
 #include "ui/whatsnew/LaptopFrame.h"
 #include "ui/whatsnew/LoopingVideoStage.h"
 #include "ui/whatsnew/WhatsNewPager.h"
@@ -32,15 +31,6 @@ std::optional<QRectF> frameIn(const kit::View& view, const QString& id)
     kit::Layout layout;
     layout.run(view, QSizeF(2000, 2000));
     return layout.frame(id);
-}
-
-ViewEnvironment stillEnvironment(ThemeStore& store)
-{
-    ViewEnvironment env;
-    env.themeStore = &store;
-    env.snapshotMode = true;
-    env.showsDemoContent = true;
-    return env;
 }
 
 // A clock the test moves by hand: one pending call at a time.
@@ -178,8 +168,9 @@ TEST(WhatsNewPages, DesignerPipelineWithFakes)
         const auto designed = UpdatePreviewScene::designWish(wish, steps(c.withTemplate, c.withLook, c.withVariant, c.phrase, seen));
         EXPECT_EQ(designed.wish, wish) << c.what; // the card keeps the whole wish
         ASSERT_EQ(designed.widget.has_value(), c.shown.has_value()) << c.what;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(designed.widget->name, *c.shown) << c.what;
+        }
         EXPECT_EQ(seen->calls, c.shown ? 1 : 0) << c.what;
         EXPECT_EQ(seen->name, c.designerName) << c.what;
         EXPECT_EQ(seen->wish, c.designerWish) << c.what;
