@@ -1180,11 +1180,12 @@ TEST(TileContentShadow, AHeldShadowOfAContentGoneStillIsMadeAgainAtTheMinutesTur
         reading->update(QRect(30, 160, 6, 10));
         settle();
     };
-    const auto waitPastTheTurn = [&] { // up to two seconds past it, as real time runs on
+    // Up to `ms` as real time runs on: the turn's timer fires 1.5 s past it, later on a loaded machine.
+    const auto waitPastTheTurn = [&](int ms) {
         now += 300;
         QElapsedTimer waited;
         waited.start();
-        for (const int blurs = shadow->blurs(); waited.elapsed() < 2200 && shadow->blurs() == blurs;)
+        for (const int blurs = shadow->blurs(); waited.elapsed() < ms && shadow->blurs() == blurs;)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     };
     held(3);
@@ -1196,7 +1197,7 @@ TEST(TileContentShadow, AHeldShadowOfAContentGoneStillIsMadeAgainAtTheMinutesTur
     EXPECT_TRUE(turn->isActive());
 
     // The content rests: after the turn its shadow is made again, as a tile shown afresh has it, and nothing stays armed.
-    waitPastTheTurn();
+    waitPastTheTurn(10000);
     EXPECT_EQ(shadow->blurs(), 2);
     EXPECT_FALSE(turn->isActive());
     {
@@ -1212,7 +1213,7 @@ TEST(TileContentShadow, AHeldShadowOfAContentGoneStillIsMadeAgainAtTheMinutesTur
     EXPECT_TRUE(turn->isActive());
     host.hide();
     EXPECT_FALSE(turn->isActive());
-    waitPastTheTurn();
+    waitPastTheTurn(2200);
     EXPECT_EQ(shadow->blurs(), 2);
     host.show();
     settle();
