@@ -64,6 +64,9 @@ run_case() { # name reduce from to
     wait_shown "$from"
     read -r _ _ tw th < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')
     sleep 2 # the first paints and checks pass
+    # A small change in place keeps its minute's shadow and is shadowed again 1.5 s past the minute's turn: the
+    # change lands early in a minute, so that the turn's repaint falls after the 5 s looked at.
+    while (( 10#$(date +%S) > 45 || 10#$(date +%S) < 2 )); do sleep 0.5; done
     level "$to"
     wait_shown "$to"
     local t0
