@@ -89,23 +89,40 @@ QV_EIGHT_LANES std::pair<int, int> changesOf(const uchar* __restrict now, const 
     return {sum, grew};
 }
 
-// The first and last of `count` bytes in which `now` differs from `was` (-1, -1: none).
+// The first and last of `count` bytes in which `now` differs from `was` (-1, -1: none): compared as words, four a
+// step from either end, each end found inside its word.
 std::pair<int, int> differingSpan(const uchar* now, const uchar* was, int count)
 {
-    if (std::memcmp(now, was, size_t(count)) == 0)
-        return {-1, -1};
-    // Eight bytes a step from either end, then byte by byte.
-    const auto sameEight = [&](int at) { return std::memcmp(now + at, was + at, 8) == 0; };
-    int first = 0, last = count - 1;
-    while (first + 8 <= count && sameEight(first))
+    static_assert(std::endian::native == std::endian::little);
+    const auto word = [&](int at) {
+        quint64 a, b;
+        std::memcpy(&a, now + at, 8);
+        std::memcpy(&b, was + at, 8);
+        return a ^ b;
+    };
+    const auto four = [&](int at) { return word(at) | word(at + 8) | word(at + 16) | word(at + 24); };
+    int first = 0;
+    while (first + 32 <= count && four(first) == 0)
+        first += 32;
+    while (first + 8 <= count && word(first) == 0)
         first += 8;
-    while (now[first] == was[first])
-        ++first;
-    while (last - 7 > first && sameEight(last - 7))
-        last -= 8;
-    while (now[last] == was[last])
-        --last;
-    return {first, last};
+    if (first + 8 <= count)
+        first += std::countr_zero(word(first)) / 8;
+    else
+        while (first < count && now[first] == was[first])
+            ++first;
+    if (first == count)
+        return {-1, -1};
+    int end = count; // past the last
+    while (end - 32 > first && four(end - 32) == 0)
+        end -= 32;
+    while (end - 8 > first && word(end - 8) == 0)
+        end -= 8;
+    if (end - 8 > first)
+        return {first, end - 1 - std::countl_zero(word(end - 8)) / 8};
+    while (now[end - 1] == was[end - 1])
+        --end;
+    return {first, end - 1};
 }
 
 // Calls `each(first, last)` for every run of set `flags`, a run going on over gaps shorter than `within`.
