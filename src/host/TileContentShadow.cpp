@@ -489,8 +489,7 @@ QV_EIGHT_LANES void layLine(QRgb* __restrict line, const uchar* __restrict alpha
 } // namespace
 
 struct KeptShadow::Planes {
-    AlphaPlane alphas; // the shape's alphas, halved where the blur is
-    AlphaPlane rows; // those after the pass along the rows
+    AlphaPlane rows; // the shape's alphas (halved where the blur is) after the pass along the rows
     AlphaPlane blurred; // after the pass down the columns too
     std::tuple<QSize, qreal, quint64, qreal> look;
 };
@@ -509,12 +508,12 @@ bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius
     out.setDevicePixelRatio(shape.devicePixelRatio());
     const bool halved = halvedFor(shape, blurRadius);
     const int unit = halved ? 2 : 1, weight = weightOf(halved ? blurRadius / 2 : blurRadius);
-    m_planes.reset(new Planes{{}, {}, {}, lookOf(shape, color, blurRadius)});
+    m_planes.reset(new Planes{{}, {}, lookOf(shape, color, blurRadius)});
     Planes& kept = *m_planes;
-    AlphaPlane& turn = scratch().turn;
+    AlphaPlane &alphas = scratch().band, &turn = scratch().turn;
     const QRect whole(0, 0, shape.width() / unit * unit, shape.height() / unit * unit);
-    alphasOf(shape, shift, whole, halved, kept.alphas);
-    turnInto(kept.alphas, turn, true);
+    alphasOf(shape, shift, whole, halved, alphas);
+    turnInto(alphas, turn, true);
     blurColumns(turn, weight, false);
     turnInto(turn, kept.rows, true);
     kept.blurred.resize(kept.rows.width, kept.rows.height, true);
@@ -549,23 +548,18 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
             }
         }
     };
-    // 1. The alphas inside the change taken again (a halved plane leaves out an odd last line and column); the lines
-    // they changed on.
+    // 1. The lines of the plane the change lies on (a halved plane leaves out an odd last line).
     s.crossed.assign(size_t(height), 0);
     for (const QRect& part : changed) {
         const QRect r = part & shape.rect();
-        const QRect inPlane(QPoint(r.left() / unit, r.top() / unit), QPoint(std::min(r.right() / unit, width - 1), std::min(r.bottom() / unit, height - 1)));
-        if (r.isEmpty() || inPlane.isEmpty())
-            continue;
-        alphasOf(shape, shift, QRect(inPlane.topLeft() * unit, inPlane.size() * unit), halved, s.band);
-        settle(s.band, kept.alphas, inPlane.left(), inPlane.top(), [&](int y, int, int) { s.crossed[size_t(y)] = 1; });
+        if (!r.isEmpty() && r.top() / unit < height)
+            std::fill(s.crossed.begin() + r.top() / unit, s.crossed.begin() + std::min(r.bottom() / unit, height - 1) + 1, 1);
     }
-    // 2. Each run of those lines blurred again along its rows (down the columns of its turned copy); the columns that
-    // come out otherwise.
+    // 2. Each run of those lines taken again and blurred along its rows (down the columns of its turned copy); the
+    // columns that come out otherwise.
     s.columns.assign(size_t(width), 0);
     forRuns(s.crossed, 1, [&](int top, int bottom) {
-        s.band.resize(width, bottom - top + 1);
-        std::memcpy(s.band.line(0), kept.alphas.line(top), size_t(width) * s.band.height);
+        alphasOf(shape, shift, QRect(0, top * unit, width * unit, (bottom - top + 1) * unit), halved, s.band);
         turnInto(s.band, s.turn, true);
         blurColumns(s.turn, weight, false);
         turnInto(s.turn, s.band, false);
