@@ -194,10 +194,7 @@ const WidgetTraits& WidgetRegistry::traits(const QString& kind)
     const QString current = RetiredKind::current(kind);
     const State& s = state();
     const auto it = s.traits.constFind(current);
-    if (it != s.traits.constEnd())
-        return *it;
-    const WidgetTraits* fallback = WidgetTraits::fallback(current);
-    return fallback ? *fallback : none;
+    return it != s.traits.constEnd() ? *it : none;
 }
 
 const WidgetBadge* WidgetRegistry::badge(const QString& kind)

@@ -149,9 +149,6 @@ struct WidgetTraits {
     // declares it (an empty list when it has none), kinds not built have none.
     std::optional<WidgetSchema> options;
 
-    // The model's traits of kinds whose widgets are not built yet; none for others.
-    static const WidgetTraits* fallback(const QString& kind);
-
     // Copy-label rules several kinds share: the stored value of `key` as it
     // stands; its last path component ("/home/me/Trips/" gives "Trips"; none
     // for an empty value); a time zone's city ("America/New_York" gives

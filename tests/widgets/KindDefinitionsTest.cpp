@@ -167,7 +167,6 @@ TEST(KindDefinitions, EveryInstalledKindIsDefinedByItsFolderAndNotByTheModelsTab
         EXPECT_EQ(def->metadata, row.metadata);
         EXPECT_TRUE(def->makeView);
         EXPECT_FALSE(WidgetRegistry::tableKinds().contains(row.kind));
-        EXPECT_EQ(WidgetTraits::fallback(row.kind), nullptr);
 
         const WidgetTraits& answered = WidgetRegistry::traits(row.kind);
         EXPECT_EQ(answered.contentKeys, row.traits.contentKeys);

@@ -1,13 +1,4 @@
-// The traits of the kinds whose widgets are not built yet. When a kind's
-// widget family is built, its traits move beside its views and its row here
-// goes.
-
 #include "model/WidgetTraits.h"
-
-#include "settings/Localization.h"
-
-#include <QHash>
-#include <QUrl>
 
 namespace qv {
 
@@ -23,31 +14,7 @@ QString pathTail(const QString& path)
     return p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-QHash<QString, WidgetTraits> buildTable()
-{
-    QHash<QString, WidgetTraits> t;
-
-    // Content keys.
-
-    // Over the locked screen: shown by default, or off for a reason.
-    // This build's own words: the fallback names no other system.
-
-    // Stack cues.
-
-    // The tile.
-
-    // Places in the program's own pictures, tours and demo scenes.
-    return t;
-}
-
 } // namespace
-
-const WidgetTraits* WidgetTraits::fallback(const QString& kind)
-{
-    static const QHash<QString, WidgetTraits> table = buildTable();
-    const auto it = table.constFind(kind);
-    return it == table.constEnd() ? nullptr : &*it;
-}
 
 WidgetTraits::Label WidgetTraits::storedText(const QString& key)
 {
