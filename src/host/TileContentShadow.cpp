@@ -146,12 +146,26 @@ template <int lanes>
 inline __attribute__((always_inline)) void blurDown(uchar* const top, qsizetype step, int height, int weight)
 {
     int z[lanes] = {};
+    // Under 4096 a state neither moves nor inks over a clear step: such steps are passed over (most of a tile
+    // around its text and lines is clear).
+    bool spent = true;
     const auto blurred = [&](uchar* __restrict p) {
+        quint64 ink = 0;
+        for (int x = 0; x < lanes; x += 8) {
+            quint64 eight;
+            std::memcpy(&eight, p + x, 8);
+            ink |= eight;
+        }
+        if (spent && ink == 0)
+            return;
+        int high = 0;
 #pragma GCC unroll 1 // else taken apart into single lanes
         for (int x = 0; x < lanes; ++x) {
             z[x] += weight * ((int(p[x]) << 10) - (z[x] >> 12));
             p[x] = uchar(z[x] >> 22);
+            high |= z[x];
         }
+        spent = high < 4096;
     };
     for (int y = 0; y < height - 1; ++y) // there, and back from the far line
         blurred(top + y * step);
