@@ -35,7 +35,8 @@ namespace {
 #endif
 
 // Alphas on a plane of bytes, each written before it is read (a new size leaves them unset); a plane blurred has
-// its lines padded to 16 bytes, so that the blur takes all of a line sixteen at a time, and 32 more after the last.
+// its lines padded to 16 bytes, so that the blur takes all of a line sixteen at a time (the padding cleared, so that
+// it never keeps the blur from passing over a clear step), and 32 more after the last.
 struct AlphaPlane {
     std::unique_ptr<uchar[]> alpha;
     size_t room = 0;
@@ -50,6 +51,11 @@ struct AlphaPlane {
     }
     uchar* line(int y) { return alpha.get() + qsizetype(y) * stride; }
     const uchar* line(int y) const { return alpha.get() + qsizetype(y) * stride; }
+    void clearPadding()
+    {
+        for (int y = 0; y < height && stride > width; ++y)
+            std::memset(line(y) + width, 0, size_t(stride - width));
+    }
 };
 
 // A blur's scratch, held once for every tile on this thread: no frame allocates it; a very large one is let go.
@@ -223,6 +229,8 @@ void turnInto(const AlphaPlane& plane, AlphaPlane& out, bool padded)
     for (; y < down; ++y)
         for (qsizetype x = 0; x < across; ++x)
             to[x * toStride + y] = from[y * fromStride + x];
+    if (padded)
+        out.clearPadding();
 }
 
 // Two lines' alphas halved as Qt's blur halves them: 2 × 2 averaged in pairs, each average rounded down.
@@ -585,8 +593,10 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     s.differs.assign(size_t(height), {width, -1});
     forRuns(s.columns, 16, [&](int left, int right) {
         s.strip.resize(right - left + 1, height, true);
-        for (int y = 0; y < height; ++y)
+        for (int y = 0; y < height; ++y) { // its padding cleared: the next line's copy writes over what runs on
             std::memcpy(s.strip.line(y), kept.rows.line(y) + left, size_t(s.strip.width));
+            std::memset(s.strip.line(y) + s.strip.width, 0, 16);
+        }
         blurColumns(s.strip, weight, true);
         settle(s.strip, kept.blurred, left, 0, [&](int y, int first, int last) {
             auto& [from, to] = s.differs[size_t(y)];
