@@ -29,9 +29,8 @@ struct Theme;
 
 // What only one widget kind knows, beside its metadata. A built kind defines
 // its traits in its own folder and installs them with its metadata at
-// start-up (WidgetRegistry::install); kinds whose widgets are not built yet
-// are answered from the model's table (WidgetTraitsTable.cpp). A kind with no
-// traits reads the defaults.
+// start-up (WidgetRegistry::install). A kind with no traits reads the
+// defaults.
 struct WidgetTraits {
     struct Text {
         QString key;     // the string key
