@@ -15,10 +15,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QThread>
-#include <QBackingStore>
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
-#include <algorithm>
 #include <cmath>
 
 using namespace qv;
@@ -125,13 +123,8 @@ void BM_NetworkSecondOnDesk(benchmark::State& state, WidgetSize size)
     for (int i = 0; i < warmSeconds; ++i)
         second();
     warm = false;
-    // The shadow is kept through one minute of the bench's clock.
-    qint64 clock = 0;
-    shadow->setClock([&] { return clock; });
-    shadow->refreshHeld();
     QCoreApplication::processEvents();
     const int renders = shadow->renders(), parts = shadow->partRenders(), blurs = shadow->blurs();
-    const int held = shadow->held();
     // Under callgrind (--instr-atstart=no) only the measured seconds count, every thread.
     CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
@@ -146,43 +139,6 @@ void BM_NetworkSecondOnDesk(benchmark::State& state, WidgetSize size)
         host->grab().toImage().save(QString::fromLocal8Bit(out) + rawValue(size) + QString::number(state.range(0))
                                     + QStringLiteral(".png"));
     const double n = double(state.iterations());
-    state.counters["held"] = (shadow->held() - held) / n;
-    // How far the window with the kept shadow is from one whose shadow is
-    // made afresh (at the minute): the largest channel difference.
-    // The window painted whole over a white wallpaper, where a dark shadow
-    // shows most (this platform's store keeps what was painted below).
-    const auto shown = [&] {
-        // Through a scaled screen (QT_SCALE_FACTOR) the offscreen store is not kept between paints.
-        QPaintDevice* device = host->backingStore()->paintDevice();
-        if (host->devicePixelRatioF() != 1 || !device || device->devType() != QInternal::Image)
-            return QImage();
-        auto* store = static_cast<QImage*>(device);
-        store->fill(Qt::white);
-        host->repaint();
-        return store->copy();
-    };
-    const QImage kept = shown();
-    clock += 60000;
-    shadow->refreshHeld();
-    QCoreApplication::processEvents();
-    const QImage fresh = shown();
-    // -1: not compared (a scaled screen keeps no store), rather than a 0 that reads as no difference.
-    int worst = kept.isNull() || fresh.isNull() ? -1 : kept.size() == fresh.size() ? 0 : 255, differ = worst < 0 ? -1 : 0;
-    for (int y = 0; worst >= 0 && worst < 255 && y < kept.height(); ++y)
-        for (int x = 0; x < kept.width(); ++x) {
-            const QRgb a = kept.pixel(x, y), b = fresh.pixel(x, y);
-            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-            worst = std::max(worst, d);
-            differ += d > 0;
-        }
-    state.counters["kept_shadow_worst_level"] = worst;
-    state.counters["kept_shadow_pixels"] = differ;
-    if (const QByteArray out = qgetenv("QV_BENCH_PICTURES"); !out.isEmpty()) {
-        const QString name = rawValue(size) + QString::number(state.range(0));
-        kept.save(QString::fromLocal8Bit(out) + QStringLiteral("/network-kept-%1.png").arg(name));
-        fresh.save(QString::fromLocal8Bit(out) + QStringLiteral("/network-fresh-%1.png").arg(name));
-    }
     state.counters["whole_renders"] = (shadow->renders() - renders) / n;
     state.counters["part_renders"] = (shadow->partRenders() - parts) / n;
     state.counters["blurs"] = (shadow->blurs() - blurs) / n;

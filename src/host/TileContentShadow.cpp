@@ -4,10 +4,8 @@
 
 #include <QBackingStore>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -60,13 +58,13 @@ struct AlphaPlane {
 
 // A blur's scratch, held once for every tile on this thread: no frame allocates it; a very large one is let go.
 struct Scratch {
-    AlphaPlane band, turn, strip, seen;
+    AlphaPlane band, turn, strip;
     std::vector<uchar> lines;
     std::vector<char> crossed, columns;
     std::vector<std::pair<int, int>> differs;
     void trim()
     {
-        for (AlphaPlane* plane : {&band, &turn, &strip, &seen})
+        for (AlphaPlane* plane : {&band, &turn, &strip})
             if (plane->room > (4u << 20))
                 *plane = AlphaPlane();
     }
@@ -82,17 +80,6 @@ QV_EIGHT_LANES void alphasOfLine(const QRgb* __restrict line, uchar* __restrict 
 {
     for (int x = 0; x < count; ++x)
         out[x] = uchar(line[x] >> 24);
-}
-
-// The sum of the changes of `count` bytes from `was` to `now`, and what their own sum grew by.
-QV_EIGHT_LANES std::pair<int, int> changesOf(const uchar* __restrict now, const uchar* __restrict was, int count)
-{
-    int sum = 0, grew = 0;
-    for (int x = 0; x < count; ++x) {
-        sum += std::abs(int(now[x]) - int(was[x]));
-        grew += int(now[x]) - int(was[x]);
-    }
-    return {sum, grew};
 }
 
 // The first and last of `count` bytes in which `now` differs from `was` (-1, -1: none): compared as words, four a
@@ -375,11 +362,6 @@ const Tint& tintOf(const QColor& color)
     return *last;
 }
 
-int reachOf(qreal blurRadius)
-{
-    return int(std::ceil(3 * blurRadius)) + 4;
-}
-
 // Qt's blur's weight of a step: a pixel one radius away keeps 2/255.
 int weightOf(qreal radius)
 {
@@ -425,58 +407,6 @@ QImage qtShadow(const QImage& shape, const QColor& color, qreal blurRadius)
     return blurred;
 }
 
-// Whether `argb`'s alpha, changed from `kept` inside `bands`, changed a little in place: in groups (runs more than
-// two reaches of the blur apart lie apart, joined where blurring them together costs no more) each a small part of
-// the tile across and down, together a small part of its area, each inked before and after (a digit's strokes).
-bool smallInPlace(const QImage& argb, const QImage& kept, const QList<QRect>& bands, int reach)
-{
-    const auto cost = [&](const QRect& r) {
-        const QRect crop = r.adjusted(-2 * reach, -2 * reach, 2 * reach, 2 * reach) & argb.rect();
-        return qint64(crop.width()) * crop.height();
-    };
-    QList<QRect> groups;
-    const auto add = [&](QRect part) {
-        for (qsizetype i = 0; i < groups.size(); ++i) {
-            if (cost(groups[i] | part) <= cost(groups[i]) + cost(part)) {
-                part |= groups.takeAt(i);
-                i = -1;
-            }
-        }
-        groups.append(part);
-    };
-    std::vector<char>& differs = scratch().columns;
-    for (const QRect& band : bands) {
-        differs.resize(size_t(band.width()));
-        for (int y = band.top(); y <= band.bottom(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + band.left();
-            const uchar* was = kept.constScanLine(y) + band.left();
-            for (int x = 0; x < band.width(); ++x)
-                differs[size_t(x)] = int(line[x] >> 24) != was[x];
-            forRuns(differs, 2 * reach, [&](int first, int last) { add(QRect(band.left() + first, y, last - first + 1, 1)); });
-        }
-    }
-    const QSize size = argb.size();
-    qint64 area = 0;
-    for (const QRect& part : std::as_const(groups)) {
-        if (part.width() * 3 > size.width() || part.height() * 3 > size.height())
-            return false;
-        area += qint64(part.width()) * part.height();
-        const QRect near = part.adjusted(-2, -2, 2, 2) & argb.rect();
-        bool before = false, after = false;
-        for (int y = near.top(); y <= near.bottom() && !(before && after); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-            const uchar* was = kept.constScanLine(y);
-            for (int x = near.left(); x <= near.right(); ++x) {
-                before |= was[x] != 0;
-                after |= (line[x] >> 24) != 0;
-            }
-        }
-        if (!before || !after)
-            return false;
-    }
-    return area * 12 <= qint64(size.width()) * size.height();
-}
-
 // Qt's blend of premultiplied `s` over `d`, in its rounding.
 inline QRgb over(QRgb s, QRgb d)
 {
@@ -511,7 +441,8 @@ QV_EIGHT_LANES void layLine(QRgb* __restrict line, const uchar* __restrict alpha
 } // namespace
 
 struct KeptShadow::Planes {
-    AlphaPlane rows; // the shape's alphas (halved where the blur is) after the pass along the rows
+    AlphaPlane alphas; // the shape's alphas, halved where the blur is: a change of them alone changes the shadow
+    AlphaPlane rows; // those after the pass along the rows (none where the blur is Qt's own)
     AlphaPlane blurred; // after the pass down the columns too
     std::tuple<QSize, qreal, quint64, qreal> look;
 };
@@ -521,21 +452,20 @@ KeptShadow::~KeptShadow() = default;
 
 bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out, QPoint shift)
 {
-    m_planes.reset();
+    const bool halved = halvedFor(shape, blurRadius);
+    const int unit = halved ? 2 : 1, weight = weightOf(halved ? blurRadius / 2 : blurRadius);
+    m_planes.reset(new Planes{{}, {}, {}, lookOf(shape, color, blurRadius)});
+    Planes& kept = *m_planes;
+    const QRect whole(0, 0, shape.width() / unit * unit, shape.height() / unit * unit);
+    alphasOf(shape, shift, whole, halved, kept.alphas); // where the blur is Qt's own, they still tell of a change
     if (!landsOnPixels(shape, blurRadius))
         return false;
     const Tint& tint = tintOf(color);
     if (out.size() != shape.size() || (out.format() != tint.format() && out.format() != QImage::Format_ARGB32_Premultiplied))
         out = QImage(shape.size(), tint.format());
     out.setDevicePixelRatio(shape.devicePixelRatio());
-    const bool halved = halvedFor(shape, blurRadius);
-    const int unit = halved ? 2 : 1, weight = weightOf(halved ? blurRadius / 2 : blurRadius);
-    m_planes.reset(new Planes{{}, {}, lookOf(shape, color, blurRadius)});
-    Planes& kept = *m_planes;
-    AlphaPlane &alphas = scratch().band, &turn = scratch().turn;
-    const QRect whole(0, 0, shape.width() / unit * unit, shape.height() / unit * unit);
-    alphasOf(shape, shift, whole, halved, alphas);
-    turnInto(alphas, turn, true);
+    AlphaPlane& turn = scratch().turn;
+    turnInto(kept.alphas, turn, true);
     blurColumns(turn, weight, false);
     turnInto(turn, kept.rows, true);
     kept.blurred.resize(kept.rows.width, kept.rows.height, true);
@@ -549,16 +479,16 @@ bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius
 }
 
 std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>& changed, const QColor& color,
-                                        qreal blurRadius, QImage& out, QPoint shift)
+                                        qreal blurRadius, QImage& out, QPoint shift,
+                                        const std::function<void(const QRect&)>& laying)
 {
     if (!m_planes || m_planes->look != lookOf(shape, color, blurRadius) || out.size() != shape.size()
-        || (out.format() != tintOf(color).format() && out.format() != QImage::Format_ARGB32_Premultiplied)
-        || !landsOnPixels(shape, blurRadius))
+        || (out.format() != tintOf(color).format() && out.format() != QImage::Format_ARGB32_Premultiplied))
         return std::nullopt;
     Planes& kept = *m_planes;
     Scratch& s = scratch();
     const bool halved = halvedFor(shape, blurRadius);
-    const int unit = halved ? 2 : 1, width = kept.rows.width, height = kept.rows.height;
+    const int unit = halved ? 2 : 1, width = kept.alphas.width, height = kept.alphas.height;
     const int weight = weightOf(halved ? blurRadius / 2 : blurRadius);
     // Stores where `band`, lying at `left`, `top` of `plane`, differs from it, telling `stored(y, first, last)`.
     const auto settle = [](const AlphaPlane& band, AlphaPlane& plane, int left, int top, const auto& stored) {
@@ -570,18 +500,31 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
             }
         }
     };
-    // 1. The lines of the plane the change lies on (a halved plane leaves out an odd last line).
+    // 1. The alphas inside the change taken again (a halved plane leaves out an odd last line and column); the lines
+    // they changed on. None: the shadow stays as it is; where the blur is Qt's own, any: it is made whole.
     s.crossed.assign(size_t(height), 0);
+    bool differs = false;
     for (const QRect& part : changed) {
         const QRect r = part & shape.rect();
-        if (!r.isEmpty() && r.top() / unit < height)
-            std::fill(s.crossed.begin() + r.top() / unit, s.crossed.begin() + std::min(r.bottom() / unit, height - 1) + 1, 1);
+        const QRect inPlane(QPoint(r.left() / unit, r.top() / unit), QPoint(std::min(r.right() / unit, width - 1), std::min(r.bottom() / unit, height - 1)));
+        if (r.isEmpty() || inPlane.isEmpty())
+            continue;
+        alphasOf(shape, shift, QRect(inPlane.topLeft() * unit, inPlane.size() * unit), halved, s.band);
+        settle(s.band, kept.alphas, inPlane.left(), inPlane.top(), [&](int y, int, int) {
+            s.crossed[size_t(y)] = 1;
+            differs = true;
+        });
     }
-    // 2. Each run of those lines taken again and blurred along its rows (down the columns of its turned copy); the
-    // columns that come out otherwise.
+    if (!differs)
+        return QRect();
+    if (kept.rows.width == 0)
+        return std::nullopt;
+    // 2. Each run of those lines blurred again along its rows (down the columns of its turned copy); the columns that
+    // come out otherwise.
     s.columns.assign(size_t(width), 0);
     forRuns(s.crossed, 1, [&](int top, int bottom) {
-        alphasOf(shape, shift, QRect(0, top * unit, width * unit, (bottom - top + 1) * unit), halved, s.band);
+        s.band.resize(width, bottom - top + 1);
+        std::memcpy(s.band.line(0), kept.alphas.line(top), size_t(width) * s.band.height);
         turnInto(s.band, s.turn, true);
         blurColumns(s.turn, weight, false);
         turnInto(s.turn, s.band, false);
@@ -617,46 +560,13 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
             continue;
         const QRect part = QRect(QPoint(first - near, from) * unit, QPoint(last + near + 1, from + lines) * unit - QPoint(1, 1))
             & QRect(0, 0, width * unit, height * unit);
+        if (laying)
+            laying(part);
         layPlane(kept.blurred, halved, out, part, tintOf(color));
         laid |= part;
     }
     s.trim();
     return laid;
-}
-
-qint64 TileContentShadow::now() const
-{
-    return m_now ? m_now() : QDateTime::currentMSecsSinceEpoch();
-}
-
-qint64 TileContentShadow::minute() const
-{
-    const qint64 ms = now();
-    return ms >= 0 ? ms / 60000 : (ms - 59999) / 60000;
-}
-
-void TileContentShadow::refreshHeld()
-{
-    if (minute() != m_shadowMinute && m_deferred && m_widget && m_widget->isVisible())
-        m_widget->update();
-}
-
-void TileContentShadow::holdToTheMinuteTurn()
-{
-    if (!m_minuteTurn) {
-        m_minuteTurn = new QTimer(this);
-        m_minuteTurn->setSingleShot(true);
-        m_minuteTurn->setTimerType(Qt::PreciseTimer);
-        connect(m_minuteTurn, &QTimer::timeout, this, [this] {
-            if (minute() == m_shadowMinute) // woken a little early
-                holdToTheMinuteTurn();
-            else
-                refreshHeld();
-        });
-        m_widget->installEventFilter(this); // hidden, it is not woken
-    }
-    // A little after the turn: a content that goes on changing is shadowed by its own next change first.
-    m_minuteTurn->start(int((minute() + 1) * 60000 - now()) + 1500);
 }
 
 void TileContentShadow::updateContent(QWidget* content)
@@ -726,63 +636,7 @@ void TileContentShadow::tint(QImage& image, const QColor& color, const QRect& wi
     }
 }
 
-QList<QRect> TileContentShadow::keepCoverage(const QImage& pixels, const std::optional<QRect>& within, bool holding)
-{
-    const QImage argb = pixels.format() == QImage::Format_ARGB32_Premultiplied || pixels.format() == QImage::Format_ARGB32
-        ? pixels
-        : pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (argb.size() != m_coverage.size()) {
-        m_coverage = QImage(argb.size(), QImage::Format_Alpha8);
-        m_coverage.fill(0);
-        m_coverageMass = 0;
-        m_deferred = false;
-    }
-    // Changes put off earlier lie where the content was looked at then.
-    const QRect looked = (within ? (m_deferred ? *within | m_deferredBounds : *within) : argb.rect()) & argb.rect();
-    if (looked.isEmpty())
-        return {};
-    // Measured against the coverage the shadow was made from, so that small changes do not add up unseen: their sum
-    // and the bands of lines they lie in.
-    AlphaPlane& seen = scratch().seen; // the alphas looked at, kept where the shadow is made of them
-    seen.resize(looked.width(), looked.height());
-    qint64 changed = 0, grew = 0;
-    QList<QRect> bands;
-    for (int y = looked.top(); y <= looked.bottom(); ++y) {
-        uchar* const alphas = seen.line(y - looked.top());
-        alphasOfLine(reinterpret_cast<const QRgb*>(argb.constScanLine(y)) + looked.left(), alphas, looked.width());
-        const uchar* was = m_coverage.constScanLine(y) + looked.left();
-        const auto [first, last] = differingSpan(alphas, was, looked.width());
-        if (first < 0)
-            continue;
-        const auto [sum, grown] = changesOf(alphas + first, was + first, last - first + 1);
-        changed += sum;
-        grew += grown;
-        const QRect line(looked.left() + first, y, last - first + 1, 1);
-        if (!bands.isEmpty() && bands.last().bottom() == y - 1)
-            bands.last() |= line;
-        else
-            bands.append(line);
-    }
-    // On screen, a small change in place (new digits, a hand) keeps its minute's shadow until the first change in a
-    // later one or the minute's turn, which is shadowed with the changes left unshadowed.
-    m_deferred = changed > 0 && holding && minute() == m_shadowMinute && m_coverageMass > 0
-        && changed * 16 <= m_coverageMass && smallInPlace(argb, m_coverage, bands, reachOf(blurRadius()));
-    if (m_deferred) {
-        m_deferredBounds = looked;
-        ++m_held;
-        holdToTheMinuteTurn();
-        return {};
-    }
-    if (m_minuteTurn)
-        m_minuteTurn->stop();
-    m_coverageMass += grew;
-    for (const QRect& r : std::as_const(bands))
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memcpy(m_coverage.scanLine(y) + r.left(), seen.line(y - looked.top()) + r.left() - looked.left(), size_t(r.width()));
-    return bands;
-}
-
-std::optional<QRect> TileContentShadow::renderPart(QPainter* painter, QPixmap& content, QPoint at, QRegion changed,
+std::optional<QRegion> TileContentShadow::renderPart(QPainter* painter, QPixmap& content, QPoint at, QRegion changed,
                                                    std::optional<QRect>& repainted)
 {
     // Where the kept pixels lie through the transform they were drawn with, at whole device pixels.
@@ -833,8 +687,10 @@ std::optional<QRect> TileContentShadow::renderPart(QPainter* painter, QPixmap& c
     m_widget->render(&p, inPixmap + changed.boundingRect().topLeft(), changed, QWidget::DrawChildren);
     p.end();
     ++m_partRenders;
-    const QRect bounds = changed.boundingRect().translated(inPixmap);
-    return QRect(bounds.topLeft() * scale, bounds.size() * scale);
+    QRegion rendered;
+    for (const QRect& r : changed)
+        rendered += QRect((r.topLeft() + inPixmap) * scale, r.size() * scale);
+    return rendered;
 }
 
 void TileContentShadow::watchForChange()
@@ -854,8 +710,6 @@ void TileContentShadow::watchForChange()
 
 bool TileContentShadow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_widget && event->type() == QEvent::Hide && m_minuteTurn)
-        m_minuteTurn->stop();
     if (m_passingPaints && event->type() == QEvent::Paint && m_widget) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && (widget == m_widget || m_widget->isAncestorOf(widget)))
@@ -864,7 +718,7 @@ bool TileContentShadow::eventFilter(QObject* watched, QEvent* event)
     return QGraphicsDropShadowEffect::eventFilter(watched, event);
 }
 
-QPixmap TileContentShadow::contentFor(QPainter* painter, bool onScreen, QPoint& at, std::optional<QRect>& part,
+QPixmap TileContentShadow::contentFor(QPainter* painter, bool onScreen, QPoint& at, std::optional<QRegion>& part,
                                       std::optional<QRect>& repainted, bool& watchAfter)
 {
     // Qt's pixmap cache shares the last rendered content until it is marked changed. Brought up to date in parts, a
@@ -903,50 +757,64 @@ QPixmap TileContentShadow::contentFor(QPainter* painter, bool onScreen, QPoint& 
     return content;
 }
 
-bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint at, const QList<QRect>& changed)
+bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint at, const std::optional<QRegion>& changed)
 {
-    // The shape, the content moved by the offset: read in place by whole pixels, else drawn moved in short bands.
+    // The shape, the content moved by the offset: read in place by whole pixels, else drawn moved in short bands
+    // (where it changed alone, and a pixel around, where the shadow can be brought up to date).
     const QPointF shiftBy = offset() * content.devicePixelRatio();
     QPoint shift = shiftBy.toPoint();
     QImage shape = content.toImage();
     shape.setDevicePixelRatio(content.devicePixelRatio());
-    if (shiftBy != QPointF(shift) || shape.format() != QImage::Format_ARGB32_Premultiplied
-        || (shift != QPoint() && !landsOnPixels(shape, blurRadius()))) {
+    const bool inPlace = shiftBy == QPointF(shift) && shape.format() == QImage::Format_ARGB32_Premultiplied
+        && (shift == QPoint() || landsOnPixels(shape, blurRadius()));
+    const auto drawMoved = [&](const QRegion& within) {
         QImage moved(content.size(), QImage::Format_ARGB32_Premultiplied);
         moved.setDevicePixelRatio(content.devicePixelRatio());
         moved.fill(0);
         QPainter p(&moved);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        kit::paintAreaInBands(p, QRectF(QPointF(0, 0), moved.deviceIndependentSize()), [&] { p.drawPixmap(offset(), content); },
-                              24);
+        p.setWorldTransform(QTransform::fromScale(1 / moved.devicePixelRatio(), 1 / moved.devicePixelRatio()));
+        p.setClipRegion(within); // device pixels
+        p.resetTransform();
+        kit::paintInBands(p, within, [&] { p.drawPixmap(offset(), content); }, 24);
         p.end();
         shape = moved;
-        shift = QPoint();
+    };
+    // Where the content changed, moved as the shape is (a pixel more for an offset not whole).
+    QList<QRect> parts;
+    QRegion around;
+    for (const QRect& r : changed ? *changed : QRegion()) {
+        parts.append(r.translated(shiftBy.toPoint()).adjusted(-1, -1, 1, 1));
+        around += parts.last().adjusted(-1, -1, 1, 1);
     }
-    // Where the coverage changed, moved as the shape is (a pixel more for an offset not whole), and what that reaches.
-    const int reach = reachOf(blurRadius());
-    QList<QRect> parts = changed;
-    QRegion reached = changed.isEmpty() ? QRegion(shape.rect()) : QRegion();
-    for (QRect& r : parts) {
-        r = r.translated(shiftBy.toPoint()).adjusted(-1, -1, 1, 1);
-        reached += r.adjusted(-reach, -reach, reach, reach);
+    if (!inPlace) {
+        shift = QPoint();
+        drawMoved(changed ? around : QRegion(shape.rect()));
     }
     // Painted only inside the content (updateContentInside), or where Qt widens a change by less than the blur
-    // reaches, the old shadow still shows around it: where its pixels change, that ring is repainted.
+    // reaches, the old shadow still shows around it: where its pixels change, that ring is repainted. So the old
+    // pixels outside the region painted are kept where the shadow is laid again.
     const QRegion clip = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
     QWidget* parent = m_widget ? m_widget->parentWidget() : nullptr;
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1;
     const QPoint corner = (QPointF(at) * dpr).toPoint(); // on the device
-    const QRegion stale = clip.isEmpty() || !parent ? QRegion() : (reached & shape.rect()) - clip.translated(-corner);
+    const QRegion stale = clip.isEmpty() || !parent ? QRegion() : QRegion(shape.rect()) - clip.translated(-corner);
     QList<std::pair<QRect, QImage>> was;
-    for (const QRect& r : stale)
-        was.append({r, m_shadow.size() == shape.size() ? m_shadow.copy(r) : QImage()});
-    if (changed.isEmpty() || !m_kept.update(shape, parts, color(), blurRadius(), m_shadow, shift)) {
+    const auto keep = [&](const QRect& laying) {
+        for (const QRect& r : stale & laying)
+            was.append({r, m_shadow.size() == shape.size() ? m_shadow.copy(r) : QImage()});
+    };
+    const std::optional<QRect> laid = changed ? m_kept.update(shape, parts, color(), blurRadius(), m_shadow, shift, keep) : std::nullopt;
+    if (laid && laid->isEmpty())
+        return false; // its coverage is as it was (new digits on a plate)
+    if (!laid) {
+        if (!inPlace && changed)
+            drawMoved(shape.rect());
+        keep(shape.rect());
         QImage made;
         m_shadow = m_kept.make(shape, color(), blurRadius(), made, shift) ? made : qtShadow(shape, color(), blurRadius());
     }
     ++m_blurs;
-    m_shadowMinute = minute();
     QRegion ring;
     const QPoint origin = parent ? parent->mapTo(parent->window(), QPoint()) : QPoint();
     const int bytes = m_shadow.depth() / 8;
@@ -974,7 +842,8 @@ void TileContentShadow::draw(QPainter* painter)
     QBackingStore* store = m_widget ? m_widget->window()->backingStore() : nullptr;
     const bool onScreen = store && painter->device() && painter->device() == store->paintDevice();
     QPoint at;
-    std::optional<QRect> part, repainted;
+    std::optional<QRegion> part;
+    std::optional<QRect> repainted;
     bool watchAfter = false;
     QPixmap content = contentFor(painter, onScreen, at, part, repainted, watchAfter);
     if (content.isNull()) {
@@ -982,20 +851,17 @@ void TileContentShadow::draw(QPainter* painter)
         return;
     }
 
-    // 2. Its coverage measured: the shadow follows the coverage alone (new digits on a plate keep it). Rendered in
-    // part, only that part changed; rendered whole over a change Qt bounds, only the lines repainted.
+    // 2. Blurred again where the content changed (the shadow follows its coverage alone), or whole for a new size,
+    // scale or look. Rendered in part, only that part changed; rendered whole over a change Qt bounds, only the lines
+    // repainted.
     const Look look{content.size(), content.devicePixelRatio(), color().rgba(), blurRadius(), offset()};
     const bool whole = m_shadow.isNull() || look != m_look;
-    QList<QRect> changed;
-    if (part || content.cacheKey() != m_sourceKey || m_shadow.isNull()) {
-        changed = keepCoverage(content.toImage(), part ? part : repainted, !whole && onScreen);
-        m_sourceKey = content.cacheKey();
-    }
-
-    // 3. Blurred again where the coverage changed, or whole for a new size, scale or look.
     bool ringAsked = false;
-    if (whole || !changed.isEmpty()) {
-        ringAsked = blur(painter, content, at, whole ? QList<QRect>() : changed);
+    if (whole || part || content.cacheKey() != m_sourceKey) {
+        const QRegion changed = (part ? *part : QRegion(repainted.value_or(content.rect()))) & content.rect();
+        if (whole || !changed.isEmpty())
+            ringAsked = blur(painter, content, at, whole ? std::nullopt : std::optional(changed));
+        m_sourceKey = content.cacheKey();
         m_look = look;
     }
     if (watchAfter) {
@@ -1008,7 +874,7 @@ void TileContentShadow::draw(QPainter* painter)
             watchForChange();
     }
 
-    // 4. Laid down, the shadow and then the content, at device pixels: one to one onto a picture cut by the region
+    // 3. Laid down, the shadow and then the content, at device pixels: one to one onto a picture cut by the region
     // repainted alone, in one pass; else band by band, unsmoothed one to one (there Qt would fill instead of blit).
     const QTransform restore = painter->worldTransform();
     painter->setWorldTransform(QTransform());

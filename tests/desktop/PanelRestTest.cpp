@@ -165,8 +165,6 @@ TEST(PanelRest, ATileChangedAtRestDrawsAsOneChangedWithoutResting)
     QWidget* content = host->contentView();
     auto* shadow = qobject_cast<TileContentShadow*>(content->graphicsEffect());
     ASSERT_TRUE(shadow);
-    // Each draw in a later minute: no change is left unshadowed until the minute's turn.
-    shadow->setClock([n = qint64(0)]() mutable { return n += 60000; });
     // A mark over the content's corner changes its shape, and so its shadow.
     auto* mark = new QWidget(content);
     mark->setAutoFillBackground(true);

@@ -4,11 +4,9 @@
 
 #include <QBackingStore>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -60,10 +58,10 @@ QImage drawnWhole(const Card& card)
     return whole;
 }
 
-QImage draw(QWidget& host)
+QImage draw(QWidget& host, qreal scale = 2)
 {
-    QImage image(host.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
+    QImage image(host.size() * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     host.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
@@ -190,11 +188,9 @@ TEST(TileContentShadow, BlursOnlyWhenTheContentsCoverageChanges)
     EXPECT_GT(qAlpha(wider.pixel(2 * 70, 2 * 64)), qAlpha(first.pixel(2 * 70, 2 * 64)));
     // Drawn again as it is, nothing of it counts as changed: the coverage
     // kept is the whole of the new one.
-    const int held = shadow->held();
     card->update();
     EXPECT_EQ(draw(host), wider);
     EXPECT_EQ(shadow->blurs(), 3);
-    EXPECT_EQ(shadow->held(), held);
 
     // A see-through card with a dot drifting over it: each frame's shadow
     // is the one a card drawn afresh with the dot there casts.
@@ -212,6 +208,23 @@ TEST(TileContentShadow, BlursOnlyWhenTheContentsCoverageChanges)
         shadowOn(twin, same, card->geometry(), shadow->blurRadius(), shadow->offset().y());
         EXPECT_EQ(worstLevel(drifted, draw(twin)), 0) << x;
     }
+
+    // Where the blur does not land on whole pixels (Qt's own), a new colour is not blurred again either, and a new
+    // shape is made whole as a card drawn afresh casts it.
+    QWidget other, fresh;
+    Card *scaled = nullptr, *twin = nullptr;
+    TileContentShadow* qts = shadowedCard(other, scaled);
+    shadowedCard(fresh, twin);
+    const QImage white = draw(other, 1.5);
+    scaled->color = Qt::yellow;
+    scaled->update();
+    EXPECT_NE(draw(other, 1.5), white);
+    EXPECT_EQ(qts->blurs(), 1);
+    scaled->width = twin->width = 50;
+    twin->color = Qt::yellow;
+    scaled->update();
+    EXPECT_EQ(worstLevel(draw(other, 1.5), draw(fresh, 1.5)), 0);
+    EXPECT_EQ(qts->blurs(), 2);
 }
 
 namespace {
@@ -257,7 +270,8 @@ TEST(TileContentShadow, DrawsWhatQtsDropShadowDrawsAtEachScaleAndOffset)
     // laid onto them as Qt blends each. Contents whose lines end a few pixels
     // past a group of eight have those laid too, and so does a repaint of a
     // band narrower than eight (`band` wide, the second time), for a black
-    // shadow and one of another colour.
+    // shadow and one of another colour, and at a scale where the blur does not
+    // land on whole pixels.
     struct Case {
         qreal scale;
         QPointF offset;
@@ -277,7 +291,8 @@ TEST(TileContentShadow, DrawsWhatQtsDropShadowDrawsAtEachScaleAndOffset)
                          Case{2, {0, 3}, true, QImage::Format_RGB32, {}, 61},
                          Case{1, {0, 1}, true, QImage::Format_ARGB32_Premultiplied, {}, 5},
                          Case{1, {0, 1}, true, QImage::Format_ARGB32_Premultiplied, {}, 80, 5},
-                         Case{1, {0, 1}, true, QImage::Format_ARGB32_Premultiplied, {}, 83, 5, QColor(40, 0, 90, 160)}}) {
+                         Case{1, {0, 1}, true, QImage::Format_ARGB32_Premultiplied, {}, 83, 5, QColor(40, 0, 90, 160)},
+                         Case{1.5, {0, 1}, false, clear}, Case{1.5, {0, 1}, true, QImage::Format_RGB32, {}, 80, 0, QColor(40, 0, 90, 160)}}) {
         const auto picture = [&](QGraphicsDropShadowEffect* effect) {
             QWidget host;
             host.resize(120, 100);
@@ -578,21 +593,23 @@ TEST(TileContentShadow, AShadowBroughtUpToDateInPlaceIsLaidAsAFreshTilesShadow)
     // The marks appear on a shown tile, whose shadow is then brought up to
     // date where they lie, and the tile is repainted from what it keeps: it
     // must show what a tile shown with the marks from the start shows, for a
-    // black shadow and for one of another colour, and with the marks marked
+    // black shadow and for one of another colour, with the marks marked
     // with room around or exactly (their edges on the edges of the part
-    // rendered, which alone is compared).
+    // rendered, which alone is compared), and for a narrow shadow half a
+    // pixel down (a patterned backdrop's), whose shape is drawn moved.
     struct Case {
         QColor color;
         int room;
+        qreal radius = 8, dy = 3; // half a pixel down: the shape drawn moved where it changed
     };
-    for (const auto& [color, room] : {Case{QColor(0, 0, 0, 160), 30}, Case{QColor(40, 0, 90, 160), 30},
-                                      Case{QColor(0, 0, 0, 160), 0}}) {
+    for (const auto& [color, room, radius, dy] : {Case{QColor(0, 0, 0, 160), 30}, Case{QColor(40, 0, 90, 160), 30},
+                                                  Case{QColor(0, 0, 0, 160), 0}, Case{QColor(0, 0, 0, 245), 30, 2.4, 0.5}}) {
         const auto tile = [&](bool marksLater) {
             QWidget host;
             host.resize(300, 260);
             auto* content = new FarMarks;
             content->marks = !marksLater;
-            TileContentShadow* shadow = shadowOn(host, content, QRect(10, 10, 240, 200), 8, 3);
+            TileContentShadow* shadow = shadowOn(host, content, QRect(10, 10, 240, 200), radius, dy);
             shadow->setColor(color);
             host.show();
             settle();
@@ -606,7 +623,7 @@ TEST(TileContentShadow, AShadowBroughtUpToDateInPlaceIsLaidAsAFreshTilesShadow)
             }
             return shown(host);
         };
-        EXPECT_EQ(tile(true), tile(false)) << color.name(QColor::HexArgb).toStdString() << " room " << room;
+        EXPECT_EQ(tile(true), tile(false)) << color.name(QColor::HexArgb).toStdString() << " room " << room << " dy " << dy;
     }
 }
 
@@ -1065,161 +1082,6 @@ protected:
 
 } // namespace
 
-TEST(TileContentShadow, OnScreenASmallChangeInPlaceKeepsItsMinutesShadowButScrolledContentIsShadowedAtOnce)
-{
-    // Shown windows: the tile that changes, and a twin shown afresh in the same state.
-    qint64 now = 600000 + 5000; // five seconds into a minute
-    struct Tile {
-        QWidget host;
-        Reading* reading = nullptr;
-        TileContentShadow* shadow = nullptr;
-    };
-    const auto show = [&](Tile& t, const Reading* like) {
-        t.host.resize(300, 260);
-        t.reading = new Reading;
-        t.shadow = shadowOn(t.host, t.reading, QRect(10, 10, 240, 200), 8, 3);
-        if (like) {
-            t.reading->digitWidth = like->digitWidth;
-            t.reading->digitLeft = like->digitLeft;
-            t.reading->scroll = like->scroll;
-            t.reading->barWidth = like->barWidth;
-        }
-        t.shadow->setClock([&] { return now; });
-        t.host.show();
-        settle();
-    };
-    const auto afresh = [&](const Reading* like) {
-        Tile twin;
-        show(twin, like);
-        return shown(twin.host);
-    };
-    Tile tile;
-    show(tile, nullptr);
-    ASSERT_EQ(tile.shadow->blurs(), 1);
-    const QRect digit = QRect(30, 160, 6, 10).translated(tile.reading->pos());
-
-    // A new digit: shown at once, the shadow kept; the window differs from
-    // one drawn afresh only in the shadow around the digit. So does the next
-    // digit in its place (a quarter of the lines looked at).
-    for (const int width : {3, 5}) {
-        tile.reading->digitWidth = width;
-        tile.reading->update(QRect(30, 160, 6, 10));
-        settle();
-        EXPECT_EQ(tile.shadow->blurs(), 1);
-        const QRect where = differs(shown(tile.host), afresh(tile.reading));
-        EXPECT_FALSE(where.isEmpty());
-        EXPECT_TRUE(digit.adjusted(-30, -30, 30, 33).contains(where))
-            << where.x() << "," << where.y() << " " << where.width() << "x" << where.height();
-    }
-    EXPECT_EQ(tile.shadow->held(), 2);
-
-    // The chart scrolls: shadowed at once, the held digit with it, and no
-    // shadow of the old chart stays anywhere.
-    tile.reading->scroll = 1;
-    tile.reading->update();
-    settle();
-    EXPECT_EQ(tile.shadow->blurs(), 2);
-    EXPECT_EQ(tile.shadow->held(), 2);
-    EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.reading)), 1);
-
-    // Nor is a quarter of the bar going away, nor a digit moved far along a
-    // change in place: both are shadowed at once.
-    tile.reading->barWidth = 150;
-    tile.reading->update();
-    settle();
-    EXPECT_EQ(tile.shadow->blurs(), 3);
-    EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.reading)), 1);
-    tile.reading->digitLeft = 200;
-    tile.reading->update();
-    settle();
-    EXPECT_EQ(tile.shadow->blurs(), 4);
-    EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.reading)), 1);
-
-    // The first small change in a later minute has the shadow made again;
-    // refreshHeld does so for a content that went still.
-    tile.reading->digitWidth = 4;
-    tile.reading->update(QRect(200, 160, 6, 10));
-    settle();
-    EXPECT_EQ(tile.shadow->blurs(), 4);
-    now += 60000;
-    tile.reading->digitWidth = 3;
-    tile.reading->update(QRect(200, 160, 6, 10));
-    settle();
-    EXPECT_EQ(tile.shadow->blurs(), 5);
-    EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.reading)), 1);
-    tile.reading->digitWidth = 2;
-    tile.reading->update(QRect(200, 160, 6, 10));
-    settle();
-    EXPECT_EQ(tile.shadow->blurs(), 5);
-    now += 60000;
-    tile.shadow->refreshHeld();
-    settle();
-    EXPECT_EQ(tile.shadow->blurs(), 6);
-    EXPECT_LE(worstLevel(shown(tile.host), afresh(tile.reading)), 1);
-}
-
-TEST(TileContentShadow, AHeldShadowOfAContentGoneStillIsMadeAgainAtTheMinutesTurnWhileShown)
-{
-    // The tile's clock starts 150 ms before a minute's turn: real time reaches it while the test waits.
-    qint64 now = 600000 - 150;
-    const auto tileOf = [&](QWidget& host, const Reading* like) {
-        host.resize(300, 260);
-        auto* reading = new Reading;
-        TileContentShadow* shadow = shadowOn(host, reading, QRect(10, 10, 240, 200), 8, 3);
-        if (like)
-            reading->digitWidth = like->digitWidth;
-        shadow->setClock([&] { return now; });
-        host.show();
-        settle();
-        return std::pair{reading, shadow};
-    };
-    QWidget host;
-    const auto [reading, shadow] = tileOf(host, nullptr);
-    const auto held = [&, reading = reading](int width) {
-        reading->digitWidth = width;
-        reading->update(QRect(30, 160, 6, 10));
-        settle();
-    };
-    // Up to `ms` as real time runs on: the turn's timer fires 1.5 s past it, later on a loaded machine.
-    const auto waitPastTheTurn = [&](int ms) {
-        now += 300;
-        QElapsedTimer waited;
-        waited.start();
-        for (const int blurs = shadow->blurs(); waited.elapsed() < ms && shadow->blurs() == blurs;)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    };
-    held(3);
-    held(4);
-    ASSERT_EQ(shadow->blurs(), 1);
-    ASSERT_EQ(shadow->held(), 2);
-    auto* turn = shadow->findChild<QTimer*>();
-    ASSERT_NE(turn, nullptr);
-    EXPECT_TRUE(turn->isActive());
-
-    // The content rests: after the turn its shadow is made again, as a tile shown afresh has it, and nothing stays armed.
-    waitPastTheTurn(10000);
-    EXPECT_EQ(shadow->blurs(), 2);
-    EXPECT_FALSE(turn->isActive());
-    {
-        QWidget twin;
-        tileOf(twin, reading);
-        EXPECT_LE(worstLevel(shown(host), shown(twin)), 1);
-    }
-
-    // Held again, then hidden: not woken at the next turn; shown again, shadowed as it is.
-    now = 660000 - 150;
-    held(5);
-    EXPECT_EQ(shadow->blurs(), 2);
-    EXPECT_TRUE(turn->isActive());
-    host.hide();
-    EXPECT_FALSE(turn->isActive());
-    waitPastTheTurn(2200);
-    EXPECT_EQ(shadow->blurs(), 2);
-    host.show();
-    settle();
-    EXPECT_EQ(shadow->blurs(), 3);
-}
-
 namespace {
 
 // A reading with a second digit far from the first (a countdown's minutes and seconds).
@@ -1238,14 +1100,11 @@ protected:
 
 } // namespace
 
-TEST(TileContentShadow, DigitsMarkedInsideTheirCellsRepaintThemAloneWhileTheMinutesShadowHolds)
+TEST(TileContentShadow, DigitsMarkedInsideTheirCellsAreShadowedAtOnceWithTheRingAroundRepainted)
 {
-    // Each digit changes in its cell: only the cell is repainted while the
-    // minute keeps its shadow. In a later minute a change of one digit has
-    // the shadow made again for both (the other's change was left out), its
-    // ring repainted, and the window shows what a tile drawn afresh shows.
-    qint64 now = 600000 + 5000;
-    RepaintedRegion painted;
+    // Each digit changes in its cell, marked inside it alone: the shadow is
+    // made again at once, the ring around the cell where it changed is
+    // repainted, and the window shows what a tile drawn afresh shows.
     const auto show = [&](QWidget& host, TwoDigits*& digits, const TwoDigits* like) {
         host.resize(300, 260);
         digits = new TwoDigits;
@@ -1253,7 +1112,7 @@ TEST(TileContentShadow, DigitsMarkedInsideTheirCellsRepaintThemAloneWhileTheMinu
             digits->digitWidth = like->digitWidth;
             digits->otherWidth = like->otherWidth;
         }
-        shadowOn(host, digits, QRect(10, 10, 240, 200), 8, 3)->setClock([&] { return now; });
+        shadowOn(host, digits, QRect(10, 10, 240, 200), 8, 3);
         host.show();
         settle();
     };
@@ -1267,77 +1126,30 @@ TEST(TileContentShadow, DigitsMarkedInsideTheirCellsRepaintThemAloneWhileTheMinu
     TwoDigits* digits = nullptr;
     show(host, digits, nullptr);
     auto* shadow = static_cast<TileContentShadow*>(digits->graphicsEffect());
+    RepaintedRegion painted;
     host.installEventFilter(&painted);
     const QRect first(30, 160, 6, 10), second(180, 160, 6, 10);
-
-    digits->digitWidth = 3;
-    painted.region = QRegion();
-    TileContentShadow::updateContentInside(digits, first);
-    settle();
-    EXPECT_EQ(painted.region, QRegion(first.translated(digits->pos())));
-    digits->otherWidth = 3;
-    painted.region = QRegion();
-    TileContentShadow::updateContentInside(digits, second);
-    settle();
-    EXPECT_EQ(painted.region, QRegion(second.translated(digits->pos())));
-    EXPECT_EQ(shadow->blurs(), 1);
-    EXPECT_EQ(shadow->held(), 2);
-    EXPECT_GT(worstLevel(shown(host), afresh(digits)), 1); // the kept shadow shows
-
-    now += 60000;
-    digits->otherWidth = 4;
-    painted.region = QRegion();
-    TileContentShadow::updateContentInside(digits, second);
-    settle();
-    EXPECT_EQ(shadow->blurs(), 2);
-    EXPECT_GT(painted.region.boundingRect().width(), second.width());
-    const QImage partly = shown(host);
-    EXPECT_LE(worstLevel(partly, afresh(digits)), 1);
-    host.repaint();
-    settle();
-    EXPECT_EQ(partly, shown(host));
-}
-
-TEST(TileContentShadow, AChangeHeldInTheMinuteIsShadowedWithALaterChangeInPartsElsewhere)
-{
-    // A digit's change is held in its minute. In the same minute the other
-    // digit and the bar's end change in one repaint: too much to hold, so the
-    // shadow is made again, and with it the held digit's change, which lies
-    // outside both parts rendered.
-    qint64 now = 600000 + 5000;
-    const auto show = [&](QWidget& host, TwoDigits*& digits, const TwoDigits* like) {
-        host.resize(300, 260);
-        digits = new TwoDigits;
-        if (like) {
-            digits->digitWidth = like->digitWidth;
-            digits->otherWidth = like->otherWidth;
-            digits->barWidth = like->barWidth;
-        }
-        shadowOn(host, digits, QRect(10, 10, 240, 200), 8, 3)->setClock([&] { return now; });
-        host.show();
-        settle();
+    struct Step {
+        QRect cell;
+        int TwoDigits::*width;
+        int to;
     };
-    QWidget host;
-    TwoDigits* digits = nullptr;
-    show(host, digits, nullptr);
-    auto* shadow = static_cast<TileContentShadow*>(digits->graphicsEffect());
-    digits->digitWidth = 3;
-    TileContentShadow::updateContentInside(digits, QRect(30, 160, 6, 10));
-    settle();
-    ASSERT_EQ(shadow->held(), 1);
-
-    digits->otherWidth = 3;
-    digits->barWidth = 150;
-    TileContentShadow::updateContentInside(digits, QRect(180, 160, 6, 10));
-    TileContentShadow::updateContentInside(digits, QRect(160, 10, 50, 40));
-    settle();
-    EXPECT_EQ(shadow->blurs(), 2);
-    host.repaint();
-    settle();
-    QWidget twin;
-    TwoDigits* fresh = nullptr;
-    show(twin, fresh, digits);
-    EXPECT_LE(worstLevel(shown(host), shown(twin)), 1);
+    int blurs = shadow->blurs();
+    for (const Step& step : {Step{first, &TwoDigits::digitWidth, 3}, Step{second, &TwoDigits::otherWidth, 3},
+                             Step{second, &TwoDigits::otherWidth, 4}}) {
+        digits->*step.width = step.to;
+        painted.region = QRegion();
+        TileContentShadow::updateContentInside(digits, step.cell);
+        settle();
+        EXPECT_EQ(shadow->blurs(), ++blurs);
+        EXPECT_TRUE(painted.region.contains(step.cell.translated(digits->pos())));
+        EXPECT_GT(painted.region.boundingRect().width(), step.cell.width());
+        const QImage partly = shown(host);
+        EXPECT_LE(worstLevel(partly, afresh(digits)), 1);
+        host.repaint();
+        settle();
+        EXPECT_EQ(partly, shown(host));
+    }
 }
 
 namespace {
@@ -1427,11 +1239,10 @@ TEST(TileContentShadow, ACoverageChangeInALinesLastFewPixelsAloneIsShadowed)
         {"inside the last sixteen, compared before", 3, 4},
     };
     for (const Case& c : cases) {
-        qint64 now = 0;
         QWidget host, fresh;
         for (QWidget* h : {&host, &fresh})
             h->resize(340, 300);
-        shadowOn(host, new EdgeBars, QRect(20, 20, 300, 260), 6, 2)->setClock([&] { return now; });
+        shadowOn(host, new EdgeBars, QRect(20, 20, 300, 260), 6, 2);
         shadowOn(fresh, new EdgeBars, QRect(20, 20, 300, 260), 6, 2);
         auto* bars = static_cast<EdgeBars*>(host.children().first());
         auto* shadow = static_cast<TileContentShadow*>(bars->graphicsEffect());
@@ -1442,7 +1253,6 @@ TEST(TileContentShadow, ACoverageChangeInALinesLastFewPixelsAloneIsShadowed)
         settle();
         ASSERT_NE(host.backingStore(), nullptr);
         ASSERT_NE(fresh.backingStore(), nullptr);
-        now += 60000; // in a later minute: not held
         const int blurs = shadow->blurs();
         bars->right = c.after;
         bars->update();
