@@ -798,10 +798,10 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
     QWidget* parent = m_widget ? m_widget->parentWidget() : nullptr;
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1;
     const QPoint corner = (QPointF(at) * dpr).toPoint(); // on the device
-    const QRegion stale = clip.isEmpty() || !parent ? QRegion() : QRegion(shape.rect()) - clip.translated(-corner);
+    const QRegion painted = clip.translated(-corner);
     QList<std::pair<QRect, QImage>> was;
     const auto keep = [&](const QRect& laying) {
-        for (const QRect& r : stale & laying)
+        for (const QRect& r : clip.isEmpty() || !parent ? QRegion() : QRegion(laying & shape.rect()) - painted)
             was.append({r, m_shadow.size() == shape.size() ? m_shadow.copy(r) : QImage()});
     };
     const std::optional<QRect> laid = changed ? m_kept.update(shape, parts, color(), blurRadius(), m_shadow, shift, keep) : std::nullopt;
