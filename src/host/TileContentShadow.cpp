@@ -82,8 +82,8 @@ QV_EIGHT_LANES void alphasOfLine(const QRgb* __restrict line, uchar* __restrict 
         out[x] = uchar(line[x] >> 24);
 }
 
-// The first and last of `count` bytes in which `now` differs from `was` (-1, -1: none): compared as words, four a
-// step from either end, each end found inside its word.
+// The first and last of `count` bytes in which `now` differs from `was` (-1, -1: none): compared as words from
+// either end, each end found inside its word.
 std::pair<int, int> differingSpan(const uchar* now, const uchar* was, int count)
 {
     static_assert(std::endian::native == std::endian::little);
@@ -93,10 +93,7 @@ std::pair<int, int> differingSpan(const uchar* now, const uchar* was, int count)
         std::memcpy(&b, was + at, 8);
         return a ^ b;
     };
-    const auto four = [&](int at) { return word(at) | word(at + 8) | word(at + 16) | word(at + 24); };
     int first = 0;
-    while (first + 32 <= count && four(first) == 0)
-        first += 32;
     while (first + 8 <= count && word(first) == 0)
         first += 8;
     if (first + 8 <= count)
@@ -107,8 +104,6 @@ std::pair<int, int> differingSpan(const uchar* now, const uchar* was, int count)
     if (first == count)
         return {-1, -1};
     int end = count; // past the last
-    while (end - 32 > first && four(end - 32) == 0)
-        end -= 32;
     while (end - 8 > first && word(end - 8) == 0)
         end -= 8;
     if (end - 8 > first)

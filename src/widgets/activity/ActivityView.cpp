@@ -925,7 +925,7 @@ void ActivityView::relayout()
         } else {
             // The drawings read their reading at paint time: a repaint only
             // where one of them or a text shows another.
-            QList<QRect> inside; // changes in place: the minute's shadow may keep them
+            QList<QRect> inside; // changes in place: marked alone, the ring around repainted where the shadow changes
             QList<QRect> around; // coverage moving across a band: the shadow around follows at once
             for (const QRect& r : *changed)
                 inside << r;
