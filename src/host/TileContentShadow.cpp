@@ -12,7 +12,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <tuple>
 #include <utility>
@@ -510,10 +509,10 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
             differs = true;
         });
     }
-    if (!differs)
-        return QRect();
-    if (kept.rows.width == 0)
-        return std::nullopt;
+    if (!differs || kept.rows.width == 0) {
+        s.trim();
+        return differs ? std::nullopt : std::optional(QRect());
+    }
     // 2. Each run of those lines blurred again along its rows (down the columns of its turned copy); the columns that
     // come out otherwise.
     s.columns.assign(size_t(width), 0);
