@@ -600,7 +600,7 @@ TEST(TileContentShadow, AShadowBroughtUpToDateInPlaceIsLaidAsAFreshTilesShadow)
     struct Case {
         QColor color;
         int room;
-        qreal radius = 8, dy = 3; // half a pixel down: the shape drawn moved where it changed
+        qreal radius = 8, dy = 3; // a dy of half a pixel: the shape drawn moved where it changed
     };
     for (const auto& [color, room, radius, dy] : {Case{QColor(0, 0, 0, 160), 30}, Case{QColor(40, 0, 90, 160), 30},
                                                   Case{QColor(0, 0, 0, 160), 0}, Case{QColor(0, 0, 0, 245), 30, 2.4, 0.5}}) {
@@ -1177,10 +1177,9 @@ TEST(TileContentShadow, AChangeOverMostOfTheContentRenderedWholeIsShadowedAsAFre
     // its coverage compared where Qt repainted alone. Both bars, in opposite
     // corners, change in one repaint; the window then shows what a tile drawn
     // afresh in the new state shows.
-    // A line of the content is compared thirty-two pixels a step: a bar's
-    // end moving only within the last few pixels of its lines (past the last
-    // whole step of the content's 312 pixels with the room around) is found
-    // too, and so is a bar's ink going away there.
+    // A line's alphas are compared a word at a time: a bar's end moving only
+    // within the last few pixels of its lines (past the last whole word) is
+    // found too, and so is a bar's ink going away there.
     struct Case {
         const char* name;
         QRegion changed; // in the content's coordinates
@@ -1222,11 +1221,10 @@ TEST(TileContentShadow, AChangeOverMostOfTheContentRenderedWholeIsShadowedAsAFre
 
 TEST(TileContentShadow, ACoverageChangeInALinesLastFewPixelsAloneIsShadowed)
 {
-    // A line of the content with the room around (312 pixels) is compared in
-    // steps of thirty-two and then sixteen; its last eight go as the line's
-    // last sixteen, with those already compared left out. Two of them are the
-    // content's own. One pixel of a bar at the content's right edge changes,
-    // in each of those two or just before them: the window then shows what a
+    // A line's alphas are compared a word at a time, the last few pixels of a
+    // line (the content's 312 with the room around, halved) past the last
+    // whole word. One pixel of a bar at the content's right edge changes,
+    // among those last few or just before them: the window then shows what a
     // tile drawn afresh shows.
     struct Case {
         const char* name;
