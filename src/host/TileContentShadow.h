@@ -15,8 +15,9 @@
 
 namespace qv {
 
-// A shadow made as TileContentShadow::shadowOf makes it, kept with the planes its blur went through (along the rows,
-// then down the columns), so that a change is blurred again only where it reaches, the same to the byte.
+// A shadow made as TileContentShadow::shadowOf makes it, kept with the shape's alphas and the planes its blur went
+// through (along the rows, then down the columns), so that a change is blurred again only where its alphas changed
+// and what that reaches, the same to the byte.
 class KeptShadow {
 public:
     KeptShadow();
