@@ -13,8 +13,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <tuple>
-#include <utility>
 #include <vector>
 
 // Qt's own blur, the one its drop shadow uses, so the picture stays the same.
@@ -31,9 +29,8 @@ namespace {
 #define QV_EIGHT_LANES
 #endif
 
-// Alphas on a plane of bytes, each written before it is read (a new size leaves them unset); a plane blurred has
-// its lines padded to 16 bytes, so that the blur takes all of a line sixteen at a time (the padding cleared, so that
-// it never keeps the blur from passing over a clear step), and 32 more after the last.
+// Alphas on a plane of bytes, each written before it is read; a plane blurred has its lines padded to 16 bytes (the
+// padding cleared, so that it never keeps the blur from passing over a clear step), and 32 more after the last.
 struct AlphaPlane {
     std::unique_ptr<uchar[]> alpha;
     size_t room = 0;
@@ -81,8 +78,7 @@ QV_EIGHT_LANES void alphasOfLine(const QRgb* __restrict line, uchar* __restrict 
         out[x] = uchar(line[x] >> 24);
 }
 
-// The first and last of `count` bytes in which `now` differs from `was` (-1, -1: none): compared as words from
-// either end, each end found inside its word.
+// The first and last of `count` bytes in which `now` differs from `was` (-1, -1: none), by words from either end.
 std::pair<int, int> differingSpan(const uchar* now, const uchar* was, int count)
 {
     static_assert(std::endian::native == std::endian::little);
@@ -133,8 +129,7 @@ template <int lanes>
 inline __attribute__((always_inline)) void blurDown(uchar* const top, qsizetype step, int height, int weight)
 {
     int z[lanes] = {};
-    // Under 4096 a state neither moves nor inks over a clear step: such steps are passed over (most of a tile
-    // around its text and lines is clear).
+    // Under 4096 a state neither moves nor inks over a clear step, so such steps (most of a tile) are passed over.
     bool spent = true;
     const auto blurred = [&](uchar* __restrict p) {
         quint64 ink = 0;
@@ -160,8 +155,7 @@ inline __attribute__((always_inline)) void blurDown(uchar* const top, qsizetype 
         blurred(top + y * step);
 }
 
-// The same down every column of `plane` (and its padding), up first when `fromBottom`: thirty-two at a time down
-// the whole plane and back, sixteen for the last where that is all.
+// The same down every column of `plane` and its padding, up first when `fromBottom`: 32 at a time, the last 16 alone.
 QV_EIGHT_LANES void blurColumns(AlphaPlane& plane, int weight, bool fromBottom)
 {
     const qsizetype stride = plane.stride, step = fromBottom ? -stride : stride;
@@ -221,8 +215,7 @@ QV_EIGHT_LANES void halvedLine(const QRgb* __restrict top, const QRgb* __restric
         out[x] = uchar(((((top[2 * x] >> 24) + (top[2 * x + 1] >> 24)) >> 1) + (((bottom[2 * x] >> 24) + (bottom[2 * x + 1] >> 24)) >> 1)) >> 1);
 }
 
-// The alphas inside `crop` of a shape (`image`, premultiplied or alpha alone, moved by `shift` whole pixels, clear
-// beyond it), whole or halved.
+// The alphas, whole or halved, inside `crop` of a shape (premultiplied or alpha alone, moved by `shift`, clear beyond).
 void alphasOf(const QImage& image, QPoint shift, const QRect& crop, bool halved, AlphaPlane& plane)
 {
     const int from = std::max(crop.left(), shift.x()), to = std::min(crop.right() + 1, image.width() + shift.x());
@@ -288,8 +281,7 @@ QV_EIGHT_LANES void layPlane(const AlphaPlane& plane, bool doubled, QImage& out,
     const quint16 factor = quint16(std::max(tint.alphaOnly, 0));
     const bool alone = out.depth() == 8, black = tint.alphaOnly >= 0;
     uchar* const bits = out.bits();
-    // The scratch lines are worked out thirty-two at a time, past their last where that ends a step (the plane has
-    // room after its last line): the compiler's loops then run whole, with no pixels left to take one by one.
+    // The scratch lines are worked out 32 at a time, past their last (the plane has room): the loops then run whole.
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* __restrict a = plane.line(y / scale);
         if (doubled) {
@@ -411,8 +403,7 @@ inline QRgb over(QRgb s, QRgb d)
     return s + (rb | ag);
 }
 
-// A line of a black shadow's alphas and the content's pixels laid over `line` in one pass as Qt lays each in turn;
-// eight a step, each only where it is not clear.
+// A black shadow's alphas and the content's pixels laid over `line` in one pass as Qt lays each, where not clear.
 QV_EIGHT_LANES void layLine(QRgb* __restrict line, const uchar* __restrict alphas, const QRgb* __restrict content, int count)
 {
     int x = 0;
@@ -513,8 +504,7 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
         s.trim();
         return differs ? std::nullopt : std::optional(QRect());
     }
-    // 2. Each run of those lines blurred again along its rows (down the columns of its turned copy); the columns that
-    // come out otherwise.
+    // 2. Each run of those lines blurred again along its rows (down its turned copy); the columns that come out otherwise.
     s.columns.assign(size_t(width), 0);
     forRuns(s.crossed, 1, [&](int top, int bottom) {
         s.band.resize(width, bottom - top + 1);
@@ -563,10 +553,7 @@ std::optional<QRect> KeptShadow::update(const QImage& shape, const QList<QRect>&
     return laid;
 }
 
-void TileContentShadow::updateContent(QWidget* content)
-{
-    updateContentInside(content, content ? content->rect() : QRect());
-}
+void TileContentShadow::updateContent(QWidget* content) { updateContentInside(content, content ? content->rect() : QRect()); }
 
 void TileContentShadow::updateContent(QWidget* content, const QRect& part)
 {
@@ -608,11 +595,6 @@ QImage TileContentShadow::keptContent() const
     return m_source.toImage().copy(QRect((QPointF(inPixmap) * dpr).toPoint(), (QSizeF(m_widget->size()) * dpr).toSize()));
 }
 
-QRectF TileContentShadow::boundingRectFor(const QRectF& rect) const
-{
-    return m_contentOnly ? rect : QGraphicsDropShadowEffect::boundingRectFor(rect);
-}
-
 QImage TileContentShadow::shadowOf(const QImage& shape, const QColor& color, qreal blurRadius)
 {
     QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
@@ -630,8 +612,7 @@ void TileContentShadow::tint(QImage& image, const QColor& color, const QRect& wi
     }
 }
 
-std::optional<QRegion> TileContentShadow::renderPart(QPainter* painter, QPixmap& content, QPoint at, QRegion changed,
-                                                   std::optional<QRect>& repainted)
+std::optional<QRegion> TileContentShadow::renderPart(QPainter* painter, QPixmap& content, QPoint at, QRegion changed)
 {
     // Where the kept pixels lie through the transform they were drawn with, at whole device pixels.
     const QTransform transform = painter->worldTransform();
@@ -662,11 +643,8 @@ std::optional<QRegion> TileContentShadow::renderPart(QPainter* painter, QPixmap&
         qint64 area = 0;
         for (const QRect& r : changed)
             area += qint64(r.width()) * r.height();
-        if (area * 4 > qint64(widgetRect.width()) * widgetRect.height() * 3) {
-            const QRect bounds = changed.boundingRect().translated(placed.topLeft() - at);
-            repainted = QRect(0, bounds.top() * scale, content.width(), bounds.height() * scale);
+        if (area * 4 > qint64(widgetRect.width()) * widgetRect.height() * 3)
             return std::nullopt;
-        }
     }
     changed &= widgetRect;
     if (changed.isEmpty())
@@ -695,25 +673,19 @@ void TileContentShadow::watchForChange()
     if (!app || !m_widget)
         return;
     ++m_watches;
-    m_passingPaints = true;
     app->installEventFilter(this);
     m_watch = sourcePixmap(Qt::LogicalCoordinates, nullptr, QGraphicsEffect::NoPad);
     app->removeEventFilter(this);
-    m_passingPaints = false;
 }
 
 bool TileContentShadow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_passingPaints && event->type() == QEvent::Paint && m_widget) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && (widget == m_widget || m_widget->isAncestorOf(widget)))
-            return true;
-    }
-    return QGraphicsDropShadowEffect::eventFilter(watched, event);
+    // Set on the application only while a watch is made: the content paints nothing into it.
+    auto* widget = event->type() == QEvent::Paint && m_widget ? qobject_cast<QWidget*>(watched) : nullptr;
+    return (widget && (widget == m_widget || m_widget->isAncestorOf(widget))) || QGraphicsDropShadowEffect::eventFilter(watched, event);
 }
 
-QPixmap TileContentShadow::contentFor(QPainter* painter, bool onScreen, QPoint& at, std::optional<QRegion>& part,
-                                      std::optional<QRect>& repainted, bool& watchAfter)
+QPixmap TileContentShadow::contentFor(QPainter* painter, bool onScreen, QPoint& at, std::optional<QRegion>& part, bool& watchAfter)
 {
     // Qt's pixmap cache shares the last rendered content until it is marked changed. Brought up to date in parts, a
     // blank watch Qt keeps in its place tells of the next change; one dropped before this draw was for nothing.
@@ -726,29 +698,20 @@ QPixmap TileContentShadow::contentFor(QPainter* painter, bool onScreen, QPoint& 
     at = m_sourceAt;
     QPixmap content = std::exchange(m_source, QPixmap());
     const QRegion marked = std::exchange(m_markedParts, QRegion());
-    if (kept && !marked.isEmpty()) {
-        part = renderPart(painter, content, at, marked, repainted);
-        kept = part.has_value();
-        if (kept)
-            watchForChange();
-    }
-    if (kept)
+    if (kept && !marked.isEmpty() && (part = renderPart(painter, content, at, marked)))
+        watchForChange();
+    if (kept && (marked.isEmpty() || part)) // unchanged, or brought up to date where marked
         return content;
     // On the window's own backing store Qt repaints every change made since the last paint: that part alone.
-    part = onScreen ? renderPart(painter, content, at, QRegion(), repainted) : std::nullopt;
+    part = onScreen ? renderPart(painter, content, at, QRegion()) : std::nullopt;
     if (part) {
         watchAfter = true;
         return content;
     }
     // Device pixels: neither the content nor its shadow is scaled when drawn.
     m_watch = QPixmap();
-    const QPoint was = at;
-    const QSize size = content.size();
-    content = sourcePixmap(Qt::DeviceCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
     ++m_renders;
-    if (at != was || content.size() != size)
-        repainted.reset();
-    return content;
+    return sourcePixmap(Qt::DeviceCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
 }
 
 bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint at, const std::optional<QRegion>& changed)
@@ -757,8 +720,7 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
     // (where it changed alone, and a pixel around, where the shadow can be brought up to date).
     const QPointF shiftBy = offset() * content.devicePixelRatio();
     QPoint shift = shiftBy.toPoint();
-    QImage shape = content.toImage();
-    shape.setDevicePixelRatio(content.devicePixelRatio());
+    QImage shape = content.toImage(); // at the content's scale
     const bool inPlace = shiftBy == QPointF(shift) && shape.format() == QImage::Format_ARGB32_Premultiplied
         && (shift == QPoint() || landsOnPixels(shape, blurRadius()));
     const auto drawMoved = [&](const QRegion& within) {
@@ -785,9 +747,8 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
         shift = QPoint();
         drawMoved(changed ? around : QRegion(shape.rect()));
     }
-    // Painted only inside the content (updateContentInside), or where Qt widens a change by less than the blur
-    // reaches, the old shadow still shows around it: where its pixels change, that ring is repainted. So the old
-    // pixels outside the region painted are kept where the shadow is laid again.
+    // Painted only inside the content (updateContentInside), or widened by less than the blur reaches, the old shadow
+    // still shows around: where it changes, that ring is repainted, so its pixels outside the painted region are kept.
     const QRegion clip = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
     QWidget* parent = m_widget ? m_widget->parentWidget() : nullptr;
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1;
@@ -837,22 +798,17 @@ void TileContentShadow::draw(QPainter* painter)
     const bool onScreen = store && painter->device() && painter->device() == store->paintDevice();
     QPoint at;
     std::optional<QRegion> part;
-    std::optional<QRect> repainted;
     bool watchAfter = false;
-    QPixmap content = contentFor(painter, onScreen, at, part, repainted, watchAfter);
-    if (content.isNull()) {
-        m_watch = QPixmap();
+    QPixmap content = contentFor(painter, onScreen, at, part, watchAfter);
+    if (content.isNull())
         return;
-    }
 
-    // 2. Blurred again where the content changed (the shadow follows its coverage alone), or whole for a new size,
-    // scale or look. Rendered in part, only that part changed; rendered whole over a change Qt bounds, only the lines
-    // repainted.
+    // 2. Blurred again where the content changed (rendered in part, only there), or whole for a new size or look.
     const Look look{content.size(), content.devicePixelRatio(), color().rgba(), blurRadius(), offset()};
     const bool whole = m_shadow.isNull() || look != m_look;
     bool ringAsked = false;
     if (whole || part || content.cacheKey() != m_sourceKey) {
-        const QRegion changed = (part ? *part : QRegion(repainted.value_or(content.rect()))) & content.rect();
+        const QRegion changed = (part ? *part : QRegion(content.rect())) & content.rect();
         if (whole || !changed.isEmpty())
             ringAsked = blur(painter, content, at, whole ? std::nullopt : std::optional(changed));
         m_sourceKey = content.cacheKey();
@@ -923,8 +879,7 @@ void TileContentShadow::letGoOfContentPixels()
 {
     m_source = QPixmap();
     m_watch = QPixmap();
-    // Qt's cache drops its copy when the widget's look is marked changed: a change of its opaque flag does, without
-    // a repaint.
+    // Qt's cache drops its copy when the widget's look is marked changed, as by its opaque flag, without a repaint.
     if (m_widget) {
         const bool opaque = m_widget->testAttribute(Qt::WA_OpaquePaintEvent);
         m_widget->setAttribute(Qt::WA_OpaquePaintEvent, !opaque);

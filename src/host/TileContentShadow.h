@@ -36,8 +36,7 @@ private:
     std::unique_ptr<Planes> m_planes;
 };
 
-// The drop shadow under a tile's content, drawn as Qt's drop shadow draws it but blurred again only where the
-// content's coverage changed.
+// Qt's drop shadow under a tile's content, blurred again only where the content's coverage changed.
 class TileContentShadow : public QGraphicsDropShadowEffect {
     Q_OBJECT
 public:
@@ -49,8 +48,7 @@ public:
     // next draw renders the content whole and blurs again only where its coverage changed.
     void letGoOfContentPixels();
 
-    // How often a shadow was blurred, the content rendered whole, in part, and a blank watch made after a part
-    // render (benchmarks, tests).
+    // How often it blurred, rendered the content whole or in part, and made a blank watch (benchmarks, tests).
     int blurs() const { return m_blurs; }
     int renders() const { return m_renders; }
     int partRenders() const { return m_partRenders; }
@@ -58,7 +56,7 @@ public:
     // The content's own pixels as last drawn, without the room around (tests).
     QImage keptContent() const;
 
-    // Marks a content widget changed inside its own rectangle alone; a shadow changed beyond it has that ring repainted.
+    // Marks a content widget changed inside its own rectangle alone; where its shadow changes beyond, that is repainted.
     static void updateContent(QWidget* content);
     // Marks `part` of a content widget changed (a dial's hands); a hidden holder's next picture renders it alone.
     static void updateContent(QWidget* content, const QRect& part);
@@ -72,21 +70,17 @@ public:
 
 protected:
     void draw(QPainter* painter) override;
-    QRectF boundingRectFor(const QRectF& rect) const override;
+    QRectF boundingRectFor(const QRectF& r) const override { return m_contentOnly ? r : QGraphicsDropShadowEffect::boundingRectFor(r); }
 
 private:
     using Look = std::tuple<QSize, qreal, QRgb, qreal, QPointF>; // the size, scale, colour, radius and offset
 
-    // The content's pixels: kept, brought up to date in `part` (device pixels), or rendered whole (`repainted` gets
-    // where they can differ from the kept ones).
-    QPixmap contentFor(QPainter* painter, bool onScreen, QPoint& at, std::optional<QRegion>& part,
-                       std::optional<QRect>& repainted, bool& watchAfter);
+    // The content's pixels: kept, brought up to date in `part` (device pixels), or rendered whole.
+    QPixmap contentFor(QPainter* painter, bool onScreen, QPoint& at, std::optional<QRegion>& part, bool& watchAfter);
     // Blurs the shadow again (only where `changed`, where it can); true where a ring around was marked for a repaint.
     bool blur(QPainter* painter, const QPixmap& content, QPoint at, const std::optional<QRegion>& changed);
-    // Renders `changed` (empty: what the painter repaints) alone into the kept pixels: the device pixels rendered, or
-    // nothing where it must be rendered whole (`repainted` gets where, when only because that is most of it).
-    std::optional<QRegion> renderPart(QPainter* painter, QPixmap& content, QPoint at, QRegion changed,
-                                      std::optional<QRect>& repainted);
+    // Renders `changed` (empty: what the painter repaints) alone into the kept pixels: where, or nothing if not so.
+    std::optional<QRegion> renderPart(QPainter* painter, QPixmap& content, QPoint at, QRegion changed);
     void watchForChange();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -102,9 +96,7 @@ private:
     QPointer<QWidget> m_widget;
     bool m_contentOnly = false; // while updateContent marks the content
     QPixmap m_watch; // kept by Qt in place of the content's pixels while those are brought up to date in parts
-    bool m_passingPaints = false; // while the watch is made
-    int m_droppedWatches = 0; // watches in a row the content's next change dropped
-    int m_skippedWatches = 0; // part renders in a row left without one since
+    int m_droppedWatches = 0, m_skippedWatches = 0; // watches in a row dropped by the next change; then left out
     QRegion m_markedParts; // marked through updateContent(content, part) since the last draw
 };
 
