@@ -419,8 +419,9 @@ QV_EIGHT_LANES void layLine(QRgb* __restrict line, const uchar* __restrict alpha
             for (int i = 0; i < 8; ++i)
                 to[i] = over(ink[i], to[i]);
     }
-    for (; x < count; ++x)
-        line[x] = over(content[x], over(QRgb(alphas[x]) << 24, line[x]));
+    for (; x < count; ++x) // the last few, each where it is not clear
+        if (alphas[x] | content[x])
+            line[x] = over(content[x], over(QRgb(alphas[x]) << 24, line[x]));
 }
 
 } // namespace
