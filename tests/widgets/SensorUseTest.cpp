@@ -256,7 +256,8 @@ TEST(SensorUseView, LiveTilesShowTheMonitor)
 TEST(SensorUseView, AMinuteLaysOutOnlyWhatTheClockChanged)
 {
     LiveMonitor live;
-    QDateTime clock = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    // Yesterday's noon: the minutes below stay inside one local day whenever the test runs.
+    QDateTime clock = QDateTime(QDate::currentDate().addDays(-1), QTime(12, 0)).toUTC();
     live.monitor.setClock([&clock] { return clock; });
     const SensorUseMonitor::Hold hold = live.monitor.hold();
     SensorUseView view(WidgetSize::large, suEnvironment(WidgetSize::large, &live.monitor));
