@@ -2,10 +2,13 @@
 # The functions the idle desktop runs, for the program's link: the busy
 # desktop (bench/busy-instructions.sh: one tile of every built kind) under
 # callgrind, counted over SECONDS (60 unless given, so a minute's turn falls
-# in it) after WARM seconds (30 unless set); every function of the program's
-# own that ran in that window, by its linker name, sorted, goes to
-# src/app/hot-code.txt, which the link packs at the front of the program's
-# text (cmake/Quorvane.cmake). Run it again when the desktop's code has moved
+# in it) after WARM seconds (30 unless set: when the desktop lets the
+# start-up's code go, src/desktop/DesktopController.cpp); every function of
+# the program's own that ran in that window, by its linker name, sorted, goes
+# to src/app/hot-code.txt together with those it lists already that the
+# program still has; the link packs them at the front of the program's text
+# (cmake/Quorvane.cmake). A cold function run after the release maps a whole
+# window of pages around it. Run it again when the desktop's code has moved
 # on: with CHECK=1 it writes nothing and says how many of the functions that
 # ran the file lists (a stale file packs less, and costs nothing else).
 # Usage: [WARM=S] [CHECK=1] hot-code.sh BUILD_DIR [SECONDS]
@@ -22,7 +25,7 @@ counts="$(awk '{print $NF}' "$out/run.log" | tail -n 1)"
 nm --defined-only "$app" | awk 'NF == 3 && $2 ~ /^[tTwW]$/ {print $3}' >"$out/names"
 c++filt <"$out/names" >"$out/demangled"
 python3 - "$counts" "$app" "$out/names" "$out/demangled" "$file" "${CHECK:-}" <<'EOF'
-import re, sys
+import os, re, sys
 counts, app, names, demangled, target, check = sys.argv[1:]
 # Callgrind names each object and function once by number, then by number alone.
 objects, functions, ran, current = {}, {}, set(), None
@@ -48,6 +51,9 @@ if check:
     listed = set(open(target).read().split())
     print("hot-code: %d of the %d functions that ran are listed" % (len(set(hot) & listed), len(hot)))
 else:
-    open(target, "w").write("\n".join(hot) + "\n")
-    print("hot-code: %d functions written to %s" % (len(hot), target))
+    # What the file lists and the program still has stays: one window does not see every slower cycle.
+    kept = set(open(target).read().split()) & set(open(names).read().split()) if os.path.exists(target) else set()
+    merged = sorted(set(hot) | kept)
+    open(target, "w").write("\n".join(merged) + "\n")
+    print("hot-code: %d functions written to %s (%d that ran, %d kept)" % (len(merged), target, len(hot), len(merged) - len(hot)))
 EOF

@@ -105,8 +105,10 @@ void DesktopController::show()
         m_veil.unveil();
     m_veil.scheduleVisibilityCheck();
     // Once the first desktop has settled (its occlusion checks end 11 s after
-    // the panels show), the pages of code the start-up ran go back.
-    constexpr int kStartupCodeReleaseMs = 12000;
+    // the panels show) and the launch's last step has run (its backup, 25 s
+    // in), the pages of code the start-up ran go back: code first run after
+    // that maps the pages around it for good.
+    constexpr int kStartupCodeReleaseMs = 30000;
     if (!std::exchange(m_startupCodeReleasing, true))
         QTimer::singleShot(kStartupCodeReleaseMs, this, [] {
             const qint64 bytes = platform::ResidentCode::release();
