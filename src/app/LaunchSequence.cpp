@@ -1,5 +1,6 @@
 #include "LaunchSequence.h"
 
+#include "desktop/DesktopController.h"
 #include "desktop/LaunchDrawnMark.h"
 
 namespace qv {
@@ -27,7 +28,8 @@ void LaunchSequence::run(LaunchSteps& steps, bool configOnly, const Scheduler& s
     steps.startPowerWatcher();
     LaunchDrawnMark::step("startPowerWatcher");
     // The backup waits so that it never slows the start; it holds nothing of
-    // the steps' owner.
+    // the steps' owner. Its code goes with the start-up's.
+    static_assert(backupDelayMs + 5000 <= DesktopController::startupCodeReleaseMs);
     schedule(backupDelayMs, [&steps] { steps.runBackupIfDue(); });
     steps.copyPowerState();
     LaunchDrawnMark::step("copyPowerState");

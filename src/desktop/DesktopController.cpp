@@ -104,13 +104,9 @@ void DesktopController::show()
     if (m_veil.veiled() && !m_topology.isTransitioning())
         m_veil.unveil();
     m_veil.scheduleVisibilityCheck();
-    // Once the first desktop has settled (its occlusion checks end 11 s after
-    // the panels show) and the launch's last step has run (its backup, 25 s
-    // in), the pages of code the start-up ran go back: code first run after
-    // that maps the pages around it for good.
-    constexpr int kStartupCodeReleaseMs = 30000;
+    // Code first run after the release maps the pages around it for good.
     if (!std::exchange(m_startupCodeReleasing, true))
-        QTimer::singleShot(kStartupCodeReleaseMs, this, [] {
+        QTimer::singleShot(startupCodeReleaseMs, this, [] {
             const qint64 bytes = platform::ResidentCode::release();
             qCInfo(lcDesktop, "start-up code released: %lld KB advised", static_cast<long long>(bytes >> 10));
         });

@@ -42,6 +42,11 @@ public:
                       AppSettings& settings, QObject* parent = nullptr);
     ~DesktopController() override;
 
+    // When the pages of code the start-up ran go back, from the first show:
+    // once the first desktop has settled (its occlusion checks end 11 s after
+    // the panels show) and the launch's last step has run (its backup).
+    static constexpr int startupCodeReleaseMs = 30000;
+
     // The display watcher whose transitions veil the panels and whose settled
     // changes put them back; without one nothing is ever settling.
     void setTopology(ScreenTopologyWatcher* topology);
