@@ -3,7 +3,7 @@
 # desktop (bench/busy-instructions.sh: one tile of every built kind) under
 # callgrind, counted over SECONDS (60 unless given, so a minute's turn falls
 # in it) after WARM seconds (30 unless set: when the desktop lets the
-# start-up's code go, src/desktop/DesktopController.cpp); every function of
+# start-up's code go, src/desktop/DesktopController.h); every function of
 # the program's own that ran in that window, by its linker name, sorted, goes
 # to src/app/hot-code.txt together with those it lists already that the
 # program still has; the link packs them at the front of the program's text
