@@ -787,8 +787,9 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
         if (!differs.isEmpty())
             ring += QRectF(QPointF(onDevice.topLeft()) / dpr, QSizeF(onDevice.size()) / dpr).toAlignedRect().translated(-origin);
     }
+    // In one rectangle: each rectangle repainted is a put of its own to the X server (a second's ring was nine).
     if (!ring.isEmpty())
-        parent->update(ring);
+        parent->update(ring.boundingRect());
     return !ring.isEmpty();
 }
 

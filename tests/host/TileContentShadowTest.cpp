@@ -84,10 +84,13 @@ TileContentShadow* shadowOn(QWidget& host, QWidget* content, const QRect& at, qr
 // What Qt repaints of the widgets it watches.
 struct RepaintedRegion : QObject {
     QRegion region;
+    int rects = 0; // over every paint: each rectangle a window repaints is a put of its own to the X server
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             region += static_cast<QPaintEvent*>(event)->region();
+            rects += static_cast<QPaintEvent*>(event)->region().rectCount();
+        }
         return false;
     }
 };
@@ -1139,11 +1142,13 @@ TEST(TileContentShadow, DigitsMarkedInsideTheirCellsAreShadowedAtOnceWithTheRing
                              Step{second, &TwoDigits::otherWidth, 4}}) {
         digits->*step.width = step.to;
         painted.region = QRegion();
+        painted.rects = 0;
         TileContentShadow::updateContentInside(digits, step.cell);
         settle();
         EXPECT_EQ(shadow->blurs(), ++blurs);
         EXPECT_TRUE(painted.region.contains(step.cell.translated(digits->pos())));
         EXPECT_GT(painted.region.boundingRect().width(), step.cell.width());
+        EXPECT_EQ(painted.rects, 2); // the cell, then the ring in one rectangle
         const QImage partly = shown(host);
         EXPECT_LE(worstLevel(partly, afresh(digits)), 1);
         host.repaint();
