@@ -42,7 +42,9 @@
 # conky is a benchmark tool only: install it with `apt-get install conky-std`;
 # without it this prints so and measures nothing.
 # With BASELINE (another build's quorvane binary) every case runs it too, just
-# before the build's own, beside the same conky: "before" and "after" from one run.
+# before the build's own in odd rounds and just after it in even ones, beside
+# the same conky: "before" and "after" from one run (run an even number of
+# rounds, or at least three, for the order to even out).
 # The load average is printed with each reading: the machine may be shared.
 # With CASE names only those cases run. SETTLE (seconds, 15 unless set) is the
 # warm-up before each reading: the issue's own measure is 40-s windows after
@@ -165,8 +167,14 @@ wanted() { # case
 # Runs the desktop of one case beside conky and prints its result lines.
 measure_case() { # round name data tiles hidden(0/1) pointer(away/tile) members...
     wanted "$2" || return 0
-    [[ -n $baseline ]] && run_case baseline "$baseline" "$@"
-    run_case quorvane "$app" "$@"
+    # The two take turns first: whichever runs second reads some 6 % more CPU (the same pair measured both ways).
+    if [[ -n $baseline ]] && (($1 % 2)); then
+        run_case baseline "$baseline" "$@"
+        run_case quorvane "$app" "$@"
+    else
+        run_case quorvane "$app" "$@"
+        [[ -z $baseline ]] || run_case baseline "$baseline" "$@"
+    fi
 }
 # A window case: `tiles` is window:TITLE (the window that shows when it is
 # ready) and the program is started with `window_args`.

@@ -435,6 +435,7 @@ struct KeptShadow::Planes {
 
 KeptShadow::KeptShadow() = default;
 KeptShadow::~KeptShadow() = default;
+void KeptShadow::letGo() { m_planes.reset(); }
 
 bool KeptShadow::make(const QImage& shape, const QColor& color, qreal blurRadius, QImage& out, QPoint shift)
 {
@@ -877,10 +878,12 @@ void TileContentShadow::draw(QPainter* painter)
     m_source = std::move(content); // the last copy outside the cache
 }
 
-void TileContentShadow::letGoOfContentPixels()
+void TileContentShadow::letGoAtRest()
 {
     m_source = QPixmap();
     m_watch = QPixmap();
+    m_shadow = QImage();
+    m_kept.letGo();
     // Qt's cache drops its copy when the widget's look is marked changed, as by its opaque flag, without a repaint.
     if (m_widget) {
         const bool opaque = m_widget->testAttribute(Qt::WA_OpaquePaintEvent);

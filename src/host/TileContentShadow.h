@@ -30,6 +30,8 @@ public:
     // where it must be made whole. `laying` is told of each part of `out` before it is laid again.
     std::optional<QRect> update(const QImage& shape, const QList<QRect>& changed, const QColor& color, qreal blurRadius,
                                 QImage& out, QPoint shift = {}, const std::function<void(const QRect&)>& laying = {});
+    // Lets go of the planes: the next update makes it whole.
+    void letGo();
 
 private:
     struct Planes;
@@ -44,9 +46,9 @@ public:
 
     // The widget the effect is set on: its last pixels are reused only while it is shown (Qt tracks those alone).
     void setContentWidget(QWidget* content) { m_widget = content; }
-    // Lets go of the content's kept pixels and Qt's copy (its window at rest), keeping the shadow and its planes: the
-    // next draw renders the content whole and blurs again only where its coverage changed.
-    void letGoOfContentPixels();
+    // Lets go of all it keeps while its window rests (the content's pixels, Qt's copy, the shadow and its planes): the
+    // next draw renders and blurs them whole.
+    void letGoAtRest();
 
     // How often it blurred, rendered the content whole or in part, and made a blank watch (benchmarks, tests).
     int blurs() const { return m_blurs; }

@@ -717,7 +717,7 @@ void WidgetHostView::letGoAtRest()
 {
     letGoOfKeptGlass();
     if (auto* shadow = m_content ? qobject_cast<TileContentShadow*>(m_content->graphicsEffect()) : nullptr)
-        shadow->letGoOfContentPixels();
+        shadow->letGoAtRest();
 }
 
 void WidgetHostView::letGoOfKeptGlass()

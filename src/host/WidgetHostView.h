@@ -86,8 +86,8 @@ public:
     qsizetype keptGlassBytes() const { return m_underlay.sizeInBytes(); }
     // Lets go of all of the kept glass (its window at rest): drawn again at the next paint.
     void letGoOfKeptGlass();
-    // Its window at rest: lets go of the kept glass and the content's kept pixels (the next paint, of the whole
-    // tile, draws them again); the content's shadow is kept.
+    // Its window at rest: lets go of the kept glass and all the content's shadow keeps (the next paint, of the whole
+    // tile, draws them again).
     void letGoAtRest();
     // The view drawn into a transparent picture at a pixel ratio, for hosts
     // that paint the tile themselves (scaled); null when too large to make.

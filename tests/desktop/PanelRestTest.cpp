@@ -153,10 +153,10 @@ TEST(PanelRest, ATileThatRestedDrawsAsOneThatNeverRested)
     }
 }
 
-// At rest the tile's content lets go of its kept pixels too, its shadow kept:
-// a content that changed while the window rested, or shows again as it was,
-// is drawn with its shadow as the same change draws it on a window that never
-// rested, and a content whose shape did not change is not blurred again.
+// At rest the tile's content lets go of its kept pixels and its shadow too: a
+// content that changed while the window rested, or shows again as it was, is
+// drawn with its shadow as the same change draws it on a window that never
+// rested, the shadow made again once.
 TEST(PanelRest, ATileChangedAtRestDrawsAsOneChangedWithoutResting)
 {
     RestingTile t("battery");
@@ -181,15 +181,15 @@ TEST(PanelRest, ATileChangedAtRestDrawsAsOneChangedWithoutResting)
         QExposeEvent event{QRegion(t.panel->rect())};
         QCoreApplication::sendEvent(t.panel->windowHandle(), &event);
     };
-    // What brings the window back, the picture expected, and whether the shape changed.
-    const auto cases = std::vector<std::tuple<const char*, std::function<void()>, const QImage*, bool>>{
-        {"changed", [&] { mark->show(); }, &marked, true},
-        {"exposed as changed", expose, &marked, false},
-        {"changed back", [&] { mark->hide(); }, &plain, true},
-        {"exposed", expose, &plain, false},
-        {"repainted in part", [&] { content->update(QRect(4, 4, 10, 10)); }, &plain, false},
+    // What brings the window back and the picture expected.
+    const auto cases = std::vector<std::tuple<const char*, std::function<void()>, const QImage*>>{
+        {"changed", [&] { mark->show(); }, &marked},
+        {"exposed as changed", expose, &marked},
+        {"changed back", [&] { mark->hide(); }, &plain},
+        {"exposed", expose, &plain},
+        {"repainted in part", [&] { content->update(QRect(4, 4, 10, 10)); }, &plain},
     };
-    for (const auto& [what, repaint, expected, reshaped] : cases) {
+    for (const auto& [what, repaint, expected] : cases) {
         SCOPED_TRACE(what);
         t.panel->rest().rest();
         test::waitUntil([] { return false; }, 100);
@@ -199,7 +199,7 @@ TEST(PanelRest, ATileChangedAtRestDrawsAsOneChangedWithoutResting)
         const QImage drawn = t.after(repaint);
         EXPECT_FALSE(shadow->keptContent().isNull());
         EXPECT_EQ(drawn, *expected);
-        EXPECT_EQ(shadow->blurs() > blurs, reshaped);
+        EXPECT_EQ(shadow->blurs(), blurs + 1) << "its shadow let go at rest is made again, once";
     }
 }
 
