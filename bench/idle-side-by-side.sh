@@ -43,8 +43,8 @@
 # without it this prints so and measures nothing.
 # With BASELINE (another build's quorvane binary) every case runs it too, just
 # before the build's own in odd rounds and just after it in even ones, beside
-# the same conky: "before" and "after" from one run (run an even number of
-# rounds, or at least three, for the order to even out).
+# the same conky: "before" and "after" from one run (an even number of
+# rounds evens the order out).
 # The load average is printed with each reading: the machine may be shared.
 # With CASE names only those cases run. SETTLE (seconds, 15 unless set) is the
 # warm-up before each reading: the issue's own measure is 40-s windows after

@@ -788,9 +788,19 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
         if (!differs.isEmpty())
             ring += QRectF(QPointF(onDevice.topLeft()) / dpr, QSizeF(onDevice.size()) / dpr).toAlignedRect().translated(-origin);
     }
-    // In one rectangle: each rectangle repainted is a put of its own to the X server (a second's ring was nine).
-    if (!ring.isEmpty())
-        parent->update(ring.boundingRect());
+    // One rectangle around each change: each rectangle repainted is a put of its own to the X server (a second's ring
+    // came in nine), but one around changes far apart would repaint all between.
+    const int reach = int(std::ceil(3 * blurRadius())) + 2;
+    QList<QRect> boxes;
+    for (const QRect& r : ring) {
+        const auto near = std::find_if(boxes.begin(), boxes.end(), [&](const QRect& box) { return box.adjusted(-reach, -reach, reach, reach).intersects(r); });
+        if (near == boxes.end())
+            boxes.append(r);
+        else
+            *near |= r;
+    }
+    for (const QRect& box : std::as_const(boxes))
+        parent->update(box);
     return !ring.isEmpty();
 }
 
