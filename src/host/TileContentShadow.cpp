@@ -354,10 +354,7 @@ int weightOf(qreal radius)
     return radius <= qreal(1e-5) ? (1 << 12) - 1 : qRound((1 << 12) * (1 - std::pow(2 / qreal(255), 1 / radius)));
 }
 
-bool halvedFor(const QImage& shape, qreal blurRadius)
-{
-    return blurRadius >= 4 && shape.width() >= 2 && shape.height() >= 2;
-}
+bool halvedFor(const QImage& shape, qreal blurRadius) { return blurRadius >= 4 && shape.width() >= 2 && shape.height() >= 2; }
 
 std::tuple<QSize, qreal, quint64, qreal> lookOf(const QImage& shape, const QColor& color, qreal blurRadius)
 {
@@ -772,7 +769,8 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
         m_shadow = m_kept.make(shape, color(), blurRadius(), made, shift) ? made : qtShadow(shape, color(), blurRadius());
     }
     ++m_blurs;
-    QRegion ring;
+    QList<QRect> ring;
+    const int reach = int(std::ceil(3 * blurRadius())) + 2; // of a change's ring, for one rectangle around it
     const QPoint origin = parent ? parent->mapTo(parent->window(), QPoint()) : QPoint();
     const int bytes = m_shadow.depth() / 8;
     for (const auto& [inShadow, before] : std::as_const(was)) {
@@ -784,22 +782,15 @@ bool TileContentShadow::blur(QPainter* painter, const QPixmap& content, QPoint a
             if (first >= 0)
                 differs |= QRect(inShadow.left() + first / bytes, inShadow.top() + y, last / bytes - first / bytes + 1, 1);
         }
+        if (differs.isEmpty())
+            continue;
         const QRect onDevice = differs.translated(corner);
-        if (!differs.isEmpty())
-            ring += QRectF(QPointF(onDevice.topLeft()) / dpr, QSizeF(onDevice.size()) / dpr).toAlignedRect().translated(-origin);
+        const QRect r = QRectF(QPointF(onDevice.topLeft()) / dpr, QSizeF(onDevice.size()) / dpr).toAlignedRect().translated(-origin);
+        // A rectangle around each change (changes apart kept apart): each one repainted is a put of its own to X.
+        const auto near = std::find_if(ring.begin(), ring.end(), [&](const QRect& box) { return box.adjusted(-reach, -reach, reach, reach).intersects(r); });
+        near == ring.end() ? ring.append(r) : void(*near |= r);
     }
-    // One rectangle around each change: each rectangle repainted is a put of its own to the X server (a second's ring
-    // came in nine), but one around changes far apart would repaint all between.
-    const int reach = int(std::ceil(3 * blurRadius())) + 2;
-    QList<QRect> boxes;
-    for (const QRect& r : ring) {
-        const auto near = std::find_if(boxes.begin(), boxes.end(), [&](const QRect& box) { return box.adjusted(-reach, -reach, reach, reach).intersects(r); });
-        if (near == boxes.end())
-            boxes.append(r);
-        else
-            *near |= r;
-    }
-    for (const QRect& box : std::as_const(boxes))
+    for (const QRect& box : std::as_const(ring))
         parent->update(box);
     return !ring.isEmpty();
 }

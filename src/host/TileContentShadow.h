@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <tuple>
-#include <utility>
 
 namespace qv {
 
@@ -30,8 +29,7 @@ public:
     // where it must be made whole. `laying` is told of each part of `out` before it is laid again.
     std::optional<QRect> update(const QImage& shape, const QList<QRect>& changed, const QColor& color, qreal blurRadius,
                                 QImage& out, QPoint shift = {}, const std::function<void(const QRect&)>& laying = {});
-    // Lets go of the planes: the next update makes it whole.
-    void letGo();
+    void letGo(); // of the planes: the next update makes it whole
 
 private:
     struct Planes;
