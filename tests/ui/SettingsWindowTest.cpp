@@ -5,6 +5,7 @@
 #include "ui/window/ConfigWindowFrame.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
+#include "platform/ScreenProvider.h"
 #include "ui/window/ConfigWindowRoot.h"
 #include "ui/detail/WidgetDetailModel.h"
 #include "ui/window/SettingsWindow.h"
@@ -275,6 +276,60 @@ TEST(ConfigWindowRoot, AGuideNoticeShowsTheGuideAndItsEndSelectsAPane)
     EXPECT_TRUE(Preferences::standard().boolValue(QStringLiteral("quorvane.glassIntro.seen")));
     EXPECT_FALSE(QFileInfo::exists(f.home.configDir() + QStringLiteral("/autostart/io.quorvane.Quorvane.desktop")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The guide ends at widgets: a finishing button pressed on an empty desktop
+// places the starter desktop and shows it; closing places nothing, and a
+// desktop with widgets keeps them as they are. Start at login is written by
+// the finishing button only.
+TEST(ConfigWindowRoot, TheGuidesFinishingButtonsPlaceTheStarterDesktopOnAnEmptyOne)
+{
+    Fixture f;
+    FakeScreenProvider screens;
+    screens.list = {ScreenInfo{QStringLiteral("main"), QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)}};
+    ScreenProvider::setCurrent(&screens);
+    GridStore grid(f.home.dataDir() + QStringLiteral("/grid.json"));
+    ThemeStore theme;
+    ConfigWindowRoot::Environment environment;
+    environment.grid = &grid;
+    environment.theme = &theme;
+    ConfigWindowRoot::setEnvironment(environment);
+    int shown = 0;
+    ConfigWindowRoot root([&] { ++shown; }, ConfigSection::widget(QStringLiteral("weather")));
+    using Sheet = ConfigWindowState::Sheet;
+    const QString entry = f.home.configDir() + QStringLiteral("/autostart/io.quorvane.Quorvane.desktop");
+    const auto openGuide = [&] {
+        NoticeHub::shared().post(Notices::openGuide);
+        return qobject_cast<GuideSheet*>(root.sheet(Sheet::firstRunGuide));
+    };
+
+    GuideSheet* guide = openGuide();
+    ASSERT_TRUE(guide);
+    guide->reject(); // Escape
+    EXPECT_TRUE(grid.layout().instances.isEmpty());
+    EXPECT_EQ(shown, 0);
+    EXPECT_FALSE(QFileInfo::exists(entry));
+
+    guide = openGuide();
+    ASSERT_TRUE(guide);
+    guide->flow().go(5);
+    EXPECT_TRUE(guide->flow().startAtLogin()) << "ticked at first";
+    guide->press(GuideFlow::Button::startFrosted);
+    const int placed = int(grid.layout().instances.size());
+    EXPECT_GT(placed, 0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(QFileInfo::exists(entry));
+    EXPECT_FALSE(root.sheet(Sheet::firstRunGuide));
+
+    guide = openGuide();
+    ASSERT_TRUE(guide);
+    guide->pressTryLooks();
+    EXPECT_EQ(int(grid.layout().instances.size()), placed) << "widgets already placed: nothing more";
+    EXPECT_EQ(shown, 1);
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ConfigWindowRoot::setEnvironment({});
+    ScreenProvider::setCurrent(nullptr);
 }
 
 // A sheet mapped before its window is stacked on its own: the window comes up
