@@ -489,6 +489,12 @@ void CustomWidgetView::relayout()
         }
     }
     placeClickAreas();
+    // A linked tile says what a click does, even when its link is empty.
+    const QString help = m_state == State::rows && m_shown && m_shown->link
+        ? L(QStringLiteral("custom.link.help"), QStringLiteral("Click to open the linked page"))
+        : QString();
+    if (toolTip() != help)
+        setToolTip(help);
     // A tick that moves nothing shown paints nothing.
     updateIfChanged();
 }
