@@ -125,7 +125,32 @@ std::optional<QUrl> ModelServer::acceptedBase(const QString& text)
     return url;
 }
 
+std::optional<QString> ModelServer::refusal(const QString& text)
+{
+    if (acceptedBase(text))
+        return std::nullopt;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("Type the server's address, such as %1.").arg(defaultBase());
+    if (trimmed.size() > 2048)
+        return QStringLiteral("That address is longer than 2048 characters.");
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return QStringLiteral("That is no web address: it needs http:// or https:// and a host.");
+    if (!url.userInfo().isEmpty())
+        return QStringLiteral("An address with a user name or password is not used; a key goes in the key field.");
+    if (url.hasQuery() || url.hasFragment())
+        return QStringLiteral("An address with a query (?) or a fragment (#) is not used.");
+    return QStringLiteral("Only https addresses, or http on this computer, are used.");
+}
+
 QString ModelServer::defaultBase() { return QStringLiteral("http://127.0.0.1:11434/v1"); }
+
+void ModelServer::knowListedModel(const QString& model)
+{
+    if (!model.trimmed().isEmpty() && !m_resolvedModel)
+        m_resolvedModel = model.trimmed();
+}
 
 ModelServer::ModelServer(Settings settings) : m_settings(std::move(settings)) {}
 ModelServer::~ModelServer() = default;
@@ -181,19 +206,20 @@ QCoro::Task<ModelServer::Listing> ModelServer::list()
     co_return readListing(answer.status, answer.body);
 }
 
-QCoro::Task<QString> ModelServer::modelName()
+QCoro::Task<ModelServer::Named> ModelServer::modelName()
 {
-    QString name = m_settings.model.trimmed();
-    if (name.isEmpty())
-        name = m_resolvedModel.value_or(QString());
-    if (name.isEmpty()) {
+    Named named{m_settings.model.trimmed()};
+    if (named.name.isEmpty())
+        named.name = m_resolvedModel.value_or(QString());
+    if (named.name.isEmpty()) {
         const Listing listing = co_await list();
+        named.listed = listing.state;
         if (listing.state == State::ready && !listing.models.isEmpty())
-            name = listing.models.first();
-        if (!name.isEmpty())
-            m_resolvedModel = name;
+            named.name = listing.models.first();
+        if (!named.name.isEmpty())
+            m_resolvedModel = named.name;
     }
-    co_return name;
+    co_return named;
 }
 
 bool ModelServer::saysOverflow(int status, const QByteArray& body)
@@ -280,7 +306,11 @@ QCoro::Task<ModelServer::Answer> ModelServer::complete(QList<Message> messages)
                         std::nullopt, false};
     if (!m_network)
         m_network = std::make_unique<QNetworkAccessManager>();
-    const QString model = co_await modelName();
+    const Named named = co_await modelName();
+    const QString model = named.name;
+    // A listing that failed is a server that does not answer, not one without models.
+    if (model.isEmpty() && named.listed == State::unavailable)
+        co_return Error{QString::fromLatin1("The model server at %1 does not answer.").arg(host), std::nullopt, false};
     if (model.isEmpty())
         co_return Error{QString::fromLatin1("The model server at %1 names no model.").arg(host), std::nullopt, false};
     // Built outside the coroutine: GCC 12 mishandles braced lists inside one.

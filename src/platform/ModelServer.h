@@ -52,6 +52,9 @@ public:
     // The base address when it may be asked: https anywhere, http only to a
     // loopback host; no user info, no query, no fragment.
     static std::optional<QUrl> acceptedBase(const QString& text);
+    // Why acceptedBase refuses the text, in a sentence for the user; none
+    // when it is accepted.
+    static std::optional<QString> refusal(const QString& text);
     static QString defaultBase();
 
     explicit ModelServer(Settings settings);
@@ -60,6 +63,9 @@ public:
     ModelServer& operator=(const ModelServer&) = delete;
 
     const Settings& settings() const { return m_settings; }
+    // The model a listing asked earlier named (the probe's), used while the
+    // settings name none: a build then asks no listing of its own.
+    void knowListedModel(const QString& model);
 
     // What the server answers to GET /models: a `data` list is ready; 503 or
     // an answer that says it is loading is preparing; anything else
@@ -76,7 +82,11 @@ public:
     static bool saysOverflow(int status, const QByteArray& body);
 
 private:
-    QCoro::Task<QString> modelName(); // empty: the server names none
+    struct Named {
+        QString name;                   // empty: none
+        State listed = State::ready;    // what a listing asked for it found
+    };
+    QCoro::Task<Named> modelName();
 
     Settings m_settings;
     std::optional<QString> m_resolvedModel;

@@ -41,8 +41,24 @@ TEST(ModelServerAddress, OnlyHttpsOrLoopbackHttpWithoutUserInfo)
         {"", false},                             {"https://host.org/v1?x=1", false},
         {"not an address", false},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(ModelServer::acceptedBase(QString::fromLatin1(c.text)).has_value(), c.accepted) << c.text;
+        EXPECT_EQ(ModelServer::refusal(QString::fromLatin1(c.text)).has_value(), !c.accepted) << c.text;
+    }
+    // A refused address says why, in the user's terms.
+    const struct {
+        QString text;
+        const char* why;
+    } reasons[] = {
+        {QStringLiteral("http://example.org/v1"), "Only https addresses, or http on this computer, are used."},
+        {QStringLiteral("https://user:pw@host.org/v1"), "An address with a user name or password is not used; a key goes in the key field."},
+        {QStringLiteral("https://host.org/v1?x=1"), "An address with a query (?) or a fragment (#) is not used."},
+        {QStringLiteral("https://") + QString(10000, u'a') + QStringLiteral(".org/v1"), "That address is longer than 2048 characters."},
+        {QStringLiteral("  "), "Type the server's address, such as http://127.0.0.1:11434/v1."},
+        {QStringLiteral("not an address"), "That is no web address: it needs http:// or https:// and a host."},
+    };
+    for (const auto& r : reasons)
+        EXPECT_EQ(ModelServer::refusal(r.text).value_or(QString()), QString::fromUtf8(r.why)) << r.text.left(40).toStdString();
     EXPECT_EQ(ModelServer::acceptedBase(QStringLiteral("http://localhost:8080/v1/"))->path(), QStringLiteral("/v1"));
 }
 

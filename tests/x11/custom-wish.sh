@@ -169,5 +169,40 @@ check "no wish or answer in the log" 0 "$(grep -c 'Days until\|days.json' "$log"
 [[ -z "${QV_REVIEW_DIR:-}" ]] || cp "$log" "$QV_REVIEW_DIR/custom-wish-server.log"
 kill "$app_pid" 2>/dev/null || true
 wait "$app_pid" 2>/dev/null || true
+
+# The Model server row under the wish bar sets the server without a restart:
+# a refused address keeps the old one and says why; the server's own makes
+# the bar build with its model within 3 s.
+python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" "$closed" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1])); d["quorvane.ai.server"] = "http://127.0.0.1:%s/v1" % sys.argv[2]; d.pop("quorvane.ai.model", None)
+json.dump(d, open(sys.argv[1], "w"))
+PY
+launch 3
+wait_state "3 names first ChatGPT, main Copy prompt"
+wait_count "custom page control modelServerAddress at"
+read -r x y <<<"$(grep -o 'custom page control modelServerAddress at [0-9]* [0-9]*' "$log" | tail -n1 | awk '{print $(NF-1), $NF}')"
+address() { # types an address into the row's field and presses Return
+    xdotool mousemove "$x" "$y" click 1
+    xdotool key ctrl+a BackSpace
+    xdotool type --delay 5 "$1"
+    xdotool key Return
+}
+stored() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get("quorvane.ai.server"))' "$XDG_CONFIG_HOME/quorvane/defaults.json" 2>/dev/null; }
+address "http://example.org/v1"
+wait_count "model server row refuses"
+check "a refused address says why" 1 "$(count 'model server row refuses: Only https addresses, or http on this computer, are used.')"
+check "and changes nothing" "http://127.0.0.1:$closed/v1" "$(stored)"
+started=$SECONDS
+address "$model_base"
+wait_state "4 names first wish-test-model, main Build"
+check "the bar builds with the server's model, without a restart" 1 \
+    "$([[ "$(state)" == *"4 names first wish-test-model, main Build"* ]] && echo 1 || echo 0)"
+check "within 3 s" 1 "$((SECONDS - started <= 4 ? 1 : 0))"
+for _ in $(seq 100); do [[ "$(stored)" == "$model_base" ]] && break; sleep 0.1; done
+check "the address is stored" "$model_base" "$(stored)"
+import -window root "${QV_REVIEW_DIR:-$work}/custom-wish-server-row.png" 2>/dev/null || true
+kill "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
 [[ $failures -eq 0 ]]

@@ -26,7 +26,7 @@ QString noAddressMessage()
 }
 QString noWidgetText()
 {
-    return L(QStringLiteral("custom.build.noWidget"), QStringLiteral("The answer had no widget in it."));
+    return L(QStringLiteral("custom.build.noWidget"), QStringLiteral("Your model server answered without a widget."));
 }
 QString nothingWorks()
 {
@@ -226,8 +226,9 @@ QCoro::Task<Result> build(Request job)
         read = readAnswer(std::get<QString>(reply));
         rounds = 2;
     }
+    // In the build's own words: the importer's speak of copying a pasted answer.
     if (!read.widget)
-        co_return Result(Failure::noWidget(read.failure.value_or(noWidgetText())));
+        co_return Result(Failure::noWidget(noWidgetText()));
 
     Tidied prepared = tidied(read.widget->sanitized(), wish);
     CustomWidgetDefinition widget = std::move(prepared.widget);

@@ -45,7 +45,30 @@ std::shared_ptr<platform::ModelServer> ModelServerProbe::fromPreferences(const s
     return std::make_shared<platform::ModelServer>(settings);
 }
 
-std::shared_ptr<platform::ModelServer> ModelServerProbe::server() const { return m_maker(m_key); }
+std::shared_ptr<platform::ModelServer> ModelServerProbe::server() const
+{
+    std::shared_ptr<platform::ModelServer> made = m_maker(m_key);
+    // The model the last answer listed is the one a build uses: a server
+    // that has gone since then says so, instead of naming no model.
+    if (made && !m_listedModels.isEmpty())
+        made->knowListedModel(m_listedModels.first());
+    return made;
+}
+
+void ModelServerProbe::settingsChanged()
+{
+    if (!m_listedModels.isEmpty()) {
+        m_listedModels.clear();
+        emit listingChanged();
+    }
+    ask();
+}
+
+void ModelServerProbe::setKey(const std::optional<QString>& key)
+{
+    m_key = key;
+    m_keyRead = true;
+}
 
 QCoro::Task<Availability> ModelServerProbe::ask()
 {
@@ -75,8 +98,10 @@ QCoro::Task<Availability> ModelServerProbe::ask()
         const platform::ModelServer::Listing listing = co_await asked->list();
         if (!self)
             co_return Availability::unavailable;
-        if (question == m_question)
-            m_listedModel = listing.models.value(0);
+        if (question == m_question && listing.models != m_listedModels) {
+            m_listedModels = listing.models;
+            emit listingChanged();
+        }
         switch (listing.state) {
         case platform::ModelServer::State::ready: answer = Availability::ready; break;
         case platform::ModelServer::State::preparing: answer = Availability::preparing; break;
@@ -91,7 +116,7 @@ QCoro::Task<Availability> ModelServerProbe::ask()
 QString ModelServerProbe::modelName() const
 {
     const QString chosen = Preferences::standard().stringValue(modelKey).trimmed();
-    return chosen.isEmpty() ? m_listedModel : chosen;
+    return chosen.isEmpty() ? m_listedModels.value(0) : chosen;
 }
 
 void ModelServerProbe::startWatching()

@@ -54,6 +54,15 @@ public:
     // server listed in its last answer; empty before one.
     QString modelName() const;
 
+    // The models the server listed in its last answer, in its order.
+    QStringList listedModels() const { return m_listedModels; }
+
+    // The preferences name another server or model: what the last answer
+    // listed is forgotten and the new server is asked at once.
+    void settingsChanged();
+    // The key the window stored (none: removed), used from the next question on.
+    void setKey(const std::optional<QString>& key);
+
     // Asks now (at most 3 s) and gives the new answer; answers that arrive
     // after a newer question was asked are dropped.
     QCoro::Task<CustomAIBuilder::Availability> ask();
@@ -66,6 +75,8 @@ public:
 
 signals:
     void availabilityChanged(qv::CustomAIBuilder::Availability availability);
+    // The models of the last answer changed (another server, another list).
+    void listingChanged();
 
 private:
     void store(CustomAIBuilder::Availability availability);
@@ -77,7 +88,7 @@ private:
     quint64 m_question = 0;
     std::optional<QString> m_key;
     bool m_keyRead = false;
-    QString m_listedModel;
+    QStringList m_listedModels;
 };
 
 } // namespace qv

@@ -638,6 +638,9 @@ void CustomAIWishBar::syncNames()
         chip->setFocusPolicy(Qt::NoFocus);
         chip->setAttribute(Qt::WA_TransparentForMouseEvents);
         chip->setCursor(Qt::ArrowCursor);
+        // Not hidden from the start: a layout leaves hidden widgets out, and a
+        // child made in a shown row would only be shown a turn later.
+        chip->show();
         row->addWidget(chip);
     }
     m_names->setFixedSize(m_names->sizeHint());
@@ -732,7 +735,11 @@ void CustomAIWishBar::logPlaces()
         problem = m.problem()->endsWith(retry) ? (m.problem()->size() > retry.size() + 1 ? "importer and retry" : "retry")
                                                 : "other";
     }
-    const QStringList names = m.assistantNames();
+    // The chips as drawn, not as meant.
+    QStringList names;
+    for (const QWidget* chip : m_names->findChildren<QWidget*>(QStringLiteral("wishName")))
+        if (chip->isVisible() && !chip->size().isEmpty())
+            names << static_cast<const WishChip*>(chip)->text();
     qCInfo(lcWishBar, "wish bar shows %s%s, field %s, step %d, %s, %lld names first %s, main %s, change %s, problem %s",
            m.result() ? "a result" : "the ideas",
            m.result() ? (m_panel->preview()->drawsLiveTile() ? " as a live tile" : " as a picture") : "",

@@ -77,7 +77,11 @@ CustomAIWishBarModel::CustomAIWishBarModel(Options options, QObject* parent)
     // The availability changes in place, so the field keeps its text and focus.
     QPointer<CustomAIWishPort> port(m_port);
     connect(m_port, &CustomAIWishPort::availabilityChanged, this, [this, port] {
-        if (port)
+        if (!port)
+            return;
+        if (port->availability() == m_availability)
+            emit changed(); // the same, with another model or server to name
+        else
             setAvailability(port->availability());
     });
 }
@@ -107,6 +111,10 @@ void CustomAIWishBarModel::setAvailability(Availability availability)
 {
     if (availability == m_availability)
         return;
+    // A build's problem was the server's: once it no longer answers, the
+    // note that says so (and names it) takes the line.
+    if (m_availability == Availability::ready && !m_building)
+        m_problem.reset();
     m_availability = availability;
     emit changed();
 }
@@ -674,6 +682,13 @@ QString CustomAIWishBarModel::note() const
         return L(QStringLiteral("custom.wish.noteCopied"),
                  QStringLiteral("The prompt with your wish is copied. Paste it into ChatGPT, Claude or Gemini, copy the "
                                 "whole answer and press Paste answer."));
+    if (m_availability == Availability::unavailable) {
+        if (const QString address = m_port->serverAddress(); !address.isEmpty())
+            return L(QStringLiteral("custom.wish.noteNoServer"),
+                     QStringLiteral("No model server answers at %1. Press the button and paste the copied prompt into "
+                                    "ChatGPT, Claude or Gemini. Bring the answer back with Paste answer."))
+                .arg(address);
+    }
     return L(QStringLiteral("custom.wish.noteOther"),
              QStringLiteral("Press the button and paste the copied prompt into ChatGPT, Claude or Gemini. Bring the "
                             "answer back with Paste answer."));

@@ -4,6 +4,7 @@
 #include "custom/builder/CustomAIDressing.h"
 #include "custom/builder/CustomAIPrompt.h"
 #include "custom/builder/ModelServerProbe.h"
+#include "platform/ModelServer.h"
 #include "settings/Preferences.h"
 
 #include <QCoro/QCoroTask>
@@ -61,6 +62,9 @@ public:
     {
         QObject::connect(&ModelServerProbe::shared(), &ModelServerProbe::availabilityChanged, this,
                          [this] { emit availabilityChanged(); });
+        // Another model listed: the header names it.
+        QObject::connect(&ModelServerProbe::shared(), &ModelServerProbe::listingChanged, this,
+                         [this] { emit availabilityChanged(); });
     }
 
     Availability availability() const override { return toPort(CustomAIBuilder::availability()); }
@@ -72,6 +76,14 @@ public:
             ModelServerProbe::shared().stopWatching();
     }
     QString modelName() const override { return ModelServerProbe::shared().modelName(); }
+    QString serverAddress() const override
+    {
+        const std::shared_ptr<platform::ModelServer> server = ModelServerProbe::shared().server();
+        if (!server)
+            return {};
+        const QUrl& base = server->settings().base;
+        return base.port() > 0 ? base.host() + QLatin1Char(':') + QString::number(base.port()) : base.host();
+    }
     QString explanation(Availability availability) const override
     {
         return CustomAIBuilder::explanation(toBuilder(availability)).value_or(QString());

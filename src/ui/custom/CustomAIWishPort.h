@@ -53,6 +53,8 @@ public:
     virtual Availability availability() const = 0;
     // The model the server reports, as plain text (empty when unknown).
     virtual QString modelName() const { return {}; }
+    // Where the model server is asked, as its host and port (empty when unknown).
+    virtual QString serverAddress() const { return {}; }
     // Why an availability cannot build (empty for ready), with the region note where it applies.
     virtual QString explanation(Availability availability) const = 0;
     // Whether a writer conversation can be made now.

@@ -2,6 +2,7 @@
 
 #include "CustomAIPromptSheet.h"
 #include "CustomAIWishBar.h"
+#include "CustomModelServerRow.h"
 #include "CustomPageParts.h"
 #include "CustomWidgetCard.h"
 #include "CustomWidgetPreviewBox.h"
@@ -336,6 +337,9 @@ QWidget* CustomWidgetsPane::makeHero()
                                     {m_setup.settings, m_setup.theme, m_setup.ticker, m_setup.dark}, hero);
     padded->addSpacing(2);
     padded->addWidget(bar);
+    // Where the wish bar's server is set, seen without scrolling.
+    padded->addSpacing(6);
+    padded->addWidget(new CustomModelServerRow(chrome, nullptr, hero));
     hero->setSizePolicy(wrapping());
     return hero;
 }

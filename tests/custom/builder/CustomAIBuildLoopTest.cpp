@@ -142,11 +142,12 @@ TEST_F(BuildLoop, FailuresCarryTheirMessages)
     Built r = runBuild(QStringLiteral("Bitcoin"), silent, nullptr, sources);
     ASSERT_TRUE(std::holds_alternative<Failure>(r.result));
     EXPECT_EQ(std::get<Failure>(r.result), Failure::model(QStringLiteral("scripted error")));
-    // Two answers without a widget: the importer's reason.
+    // Two answers without a widget: in the build's own words, not the
+    // importer's about a copied answer.
     auto prose = says({QStringLiteral("Sorry."), QStringLiteral("Still no.")});
     r = runBuild(QStringLiteral("Bitcoin"), prose, nullptr, sources);
     ASSERT_TRUE(std::holds_alternative<Failure>(r.result));
-    EXPECT_EQ(std::get<Failure>(r.result).kind, Failure::Kind::noWidget);
+    EXPECT_EQ(std::get<Failure>(r.result), Failure::noWidget(QStringLiteral("Your model server answered without a widget.")));
     EXPECT_EQ(prose->asked.value(1),
               QStringLiteral("Answer with the complete widget as ONE JSON object in a ```json block, and nothing else."));
     EXPECT_EQ(prose->asked.value(1).toUtf8().size(), 88);

@@ -115,6 +115,45 @@ TEST(ModelServerProbeTest, AnswersFromTheServerAndTellsChanges)
     EXPECT_FALSE(probe.isWatching());
 }
 
+// A server that listed its model once and is gone: a build asks no listing
+// of its own and says that the server does not answer; one whose listing
+// itself fails says so too, not that it names no model.
+TEST(ModelServerProbeTest, ABuildUsesTheListedModelAndAServerGoneSaysSo)
+{
+    test::ScopedDataHome home;
+    auto scripted = std::make_unique<test::ScriptedModelServer>();
+    ASSERT_TRUE(scripted->start());
+    const QUrl base = scripted->base();
+    ModelServerProbe probe([base](const std::optional<QString>&) {
+        platform::ModelServer::Settings s;
+        s.base = base;
+        return std::make_shared<platform::ModelServer>(s);
+    });
+    int listings = 0;
+    QObject::connect(&probe, &ModelServerProbe::listingChanged, [&] { ++listings; });
+    scripted->setModels(200, R"({"data":[{"id":"tiny-7b"},{"id":"other"}]})");
+    ASSERT_EQ(QCoro::waitFor(probe.ask()), Availability::ready);
+    EXPECT_EQ(probe.listedModels(), QStringList({"tiny-7b", "other"}));
+    EXPECT_EQ(listings, 1);
+    scripted->script(QStringLiteral("You write"), {test::ScriptedModelServer::says(QStringLiteral("done"))});
+    const int asked = scripted->modelLists();
+    const auto answer = QCoro::waitFor(probe.server()->complete({{QStringLiteral("system"), QStringLiteral("You write")},
+                                                                  {QStringLiteral("user"), QStringLiteral("hi")}}));
+    EXPECT_EQ(std::get<QString>(answer), QStringLiteral("done"));
+    EXPECT_EQ(scripted->modelLists(), asked) << "no listing of its own";
+    EXPECT_EQ(scripted->completions().last().value(QStringLiteral("model")).toString(), QStringLiteral("tiny-7b"));
+
+    scripted.reset(); // gone
+    const auto gone = QCoro::waitFor(probe.server()->complete({{QStringLiteral("user"), QStringLiteral("hi")}}));
+    ASSERT_TRUE(std::holds_alternative<platform::ModelServer::Error>(gone));
+    EXPECT_EQ(std::get<platform::ModelServer::Error>(gone).message,
+              QStringLiteral("The model server at %1:%2 does not answer.").arg(base.host()).arg(base.port()));
+    platform::ModelServer::Settings fresh;
+    fresh.base = base;
+    const auto unlisted = QCoro::waitFor(platform::ModelServer(fresh).complete({{QStringLiteral("user"), QStringLiteral("hi")}}));
+    EXPECT_EQ(std::get<platform::ModelServer::Error>(unlisted).message, std::get<platform::ModelServer::Error>(gone).message);
+}
+
 TEST(ModelServerProbeTest, TheSwitchAndTheEnvironmentDecideWithoutAsking)
 {
     test::ScopedDataHome home;

@@ -222,6 +222,49 @@ TEST(CustomAIWishBarView, TheIdeaRowShowsTheFirstSetThatFits)
     EXPECT_TRUE(rig.port.calls.isEmpty());
 }
 
+// The header names the server's model (24 characters at most) before the
+// three assistants while a server answers, and the three alone once it has
+// gone; a build's problem then gives way to the note that names the server.
+TEST(CustomAIWishBarView, TheHeaderNamesTheModelAndAProblemGivesWayWhenTheServerGoes)
+{
+    BarRig rig(BarPort::Availability::ready);
+    rig.port.address = QStringLiteral("127.0.0.1:11434");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.bar.get()));
+    const auto chips = [&] {
+        QStringList shown;
+        for (QWidget* c : rig.bar->findChildren<QWidget*>(QStringLiteral("wishName")))
+            if (c->isVisible() && c->width() > 0 && c->height() > 0)
+                shown << static_cast<QAbstractButton*>(c)->text();
+        return shown;
+    };
+    const auto following = [&](BarPort::Availability a, const QString& model) {
+        rig.port.state = a;
+        rig.port.model = model;
+        emit rig.port.availabilityChanged();
+        QCoreApplication::processEvents();
+    };
+    following(BarPort::Availability::unavailable, {});
+    EXPECT_EQ(chips(), QStringList({"ChatGPT", "Claude", "Gemini"}));
+    following(BarPort::Availability::ready, QStringLiteral("qwen2.5-coder:32b-instruct-q4_K_M"));
+    EXPECT_EQ(chips(), QStringList({"qwen2.5-coder:32b-instru", "ChatGPT", "Claude", "Gemini"}))
+        << "made while the bar shows, and laid out at once";
+    following(BarPort::Availability::ready, QStringLiteral("tiny\u0007model"));
+    EXPECT_EQ(chips().value(0), QStringLiteral("tiny model")) << "control characters shown as spaces";
+
+    QTest::keyClicks(rig.bar->wishField(), QStringLiteral("A tea timer"));
+    QTest::keyClick(rig.bar->wishField(), Qt::Key_Return);
+    ASSERT_EQ(rig.port.calls.size(), 1);
+    rig.port.answer(0, BarPort::Failure{BarPort::Failure::Kind::model, QStringLiteral("The server failed.")});
+    ASSERT_TRUE(rig.model().problem().has_value());
+    EXPECT_EQ(rig.bar->messageLabel()->text(), QStringLiteral("The server failed."));
+    following(BarPort::Availability::unavailable, {});
+    EXPECT_FALSE(rig.model().problem().has_value());
+    EXPECT_EQ(rig.bar->messageLabel()->text(),
+              QStringLiteral("No model server answers at 127.0.0.1:11434. Press the button and paste the copied prompt "
+                             "into ChatGPT, Claude or Gemini. Bring the answer back with Paste answer."));
+    EXPECT_EQ(chips(), QStringList({"ChatGPT", "Claude", "Gemini"}));
+}
+
 TEST(CustomAIPromptSheetView, EmbeddedAndStandaloneForms)
 {
     ScriptedWishPort port;

@@ -24,6 +24,7 @@ public:
     Availability state = Availability::ready;
     bool converse = true;
     QString model;
+    QString address;
     QString templateEn = QStringLiteral("EN prompt: [PUT YOUR WISH HERE] and again [PUT YOUR WISH HERE]");
     QString templateDe = QStringLiteral("DE Prompt: [HIER DEINEN WUNSCH EINFÜGEN]");
     QList<std::shared_ptr<Call>> calls;
@@ -33,6 +34,7 @@ public:
 
     Availability availability() const override { return state; }
     QString modelName() const override { return model; }
+    QString serverAddress() const override { return address; }
     QString explanation(Availability a) const override
     {
         return a == Availability::ready ? QString() : QStringLiteral("explained %1").arg(int(a));
