@@ -50,6 +50,8 @@ public:
     std::optional<QRectF> actionFrame() const;
 
     QSize sizeHint() const override;
+    // The layout last painted (pictures read its texts); null before.
+    const kit::Layout* laidOut() const { return m_laidOutFor.isEmpty() ? nullptr : &m_layout; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,3 +1,4 @@
+#include "parts/WidgetNotice.h"
 #include "WidgetPicture.h"
 
 #include "CaptureStores.h"
@@ -117,6 +118,14 @@ std::optional<WidgetPictureDrawing> Snapshot::drawWidget(const WidgetPictureRequ
             continue;
         for (const kit::Layout::TextFrame& t : layout->texts())
             drawing.texts.append({t.id, t.lines, toPicture(body, t.rect), t.pointSize, t.bold, t.opacity});
+    }
+    // A tile that says why it shows nothing says it in a notice of its own.
+    for (const WidgetNotice* notice : tile->findChildren<WidgetNotice*>()) {
+        const kit::Layout* layout = notice->laidOut();
+        if (!layout || !notice->isVisibleTo(root.get()))
+            continue;
+        for (const kit::Layout::TextFrame& t : layout->texts())
+            drawing.texts.append({t.id, t.lines, toPicture(notice, t.rect), t.pointSize, t.bold, t.opacity});
     }
     return drawing;
 }

@@ -55,6 +55,30 @@ TEST(SnapshotFilm, StacksFramesAreNumberedAndTheClocksReset)
     EXPECT_FALSE(SceneClock::snapshotTime());
 }
 
+// A weather tile with nothing to show has no weather falling behind its
+// status: its film stands still, while the same tile with a reading moves.
+TEST(SnapshotFilm, AWeatherStatusStandsOnAStillSky)
+{
+    test::ScopedDataHome home;
+    registerBuiltInWidgetViews();
+    QTemporaryDir dir;
+    const auto framesDiffer = [&](const char* name, WidgetSettings settings) {
+        SnapshotFilm::Request film;
+        film.dir = dir.filePath(QString::fromLatin1(name));
+        film.scene = "w:weather:large";
+        film.frames = 2;
+        film.fps = 1;
+        film.scale = 1;
+        film.settings = std::move(settings);
+        EXPECT_TRUE(SnapshotFilm::renderFilm(film)) << name;
+        const QImage a(film.dir + "/frame-00000.png"), b(film.dir + "/frame-00001.png");
+        EXPECT_FALSE(a.isNull()) << name;
+        return a != b;
+    };
+    EXPECT_FALSE(framesDiffer("denied", WidgetSettings{{"_state", "denied"}})) << "a scene moves behind the status";
+    EXPECT_TRUE(framesDiffer("snow", WidgetSettings{{"condition", "snow"}})) << "the weather itself still moves";
+}
+
 TEST(LockIntroPicture, PagesAreClampedAndAMissingFolderFails)
 {
     test::ScopedDataHome home;

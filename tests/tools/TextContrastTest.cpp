@@ -68,7 +68,8 @@ struct Reading {
 };
 
 // Every text a picture of `kind` shows inside its tile, with its contrast.
-QList<Reading> readings(const QString& kind, WidgetSize size, const Look& look, const QString& wallpaper = {})
+QList<Reading> readings(const QString& kind, WidgetSize size, const Look& look, const QString& wallpaper = {},
+                        const QMap<QString, QString>& settings = {})
 {
     WidgetPictureRequest request;
     request.kind = kind;
@@ -83,6 +84,8 @@ QList<Reading> readings(const QString& kind, WidgetSize size, const Look& look, 
     // a sample one keeps the measure the same from run to run.
     if (kind == QLatin1String("passwordgenerator"))
         request.settings = QMap<QString, QString>{{QStringLiteral("_pw"), QStringLiteral("Kq7#vR2m!Lp9xW4z")}};
+    if (!settings.isEmpty())
+        request.settings = settings;
     QString why;
     const auto drawing = Snapshot::drawWidget(request, &why);
     EXPECT_TRUE(drawing) << kind.toStdString() << ": " << why.toStdString();
@@ -233,6 +236,23 @@ TEST(TextContrast, PlainWhiteAndBlackWallpapersKeepTheInkReadable)
     for (const QString& key : knownFailing())
         if (key.contains(QLatin1String(" on #")) && !failing.contains(key))
             ADD_FAILURE() << "now reads, take it off the known list: " << key.toStdString();
+    Preferences::resetStandard();
+}
+
+// A weather tile with nothing to show says so in ink the backdrop chose:
+// dark on a near-white wallpaper, under every look.
+TEST(TextContrast, AWeatherStatusReadsOnANearWhiteWallpaper)
+{
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    registerBuiltInWidgetViews();
+    for (const Look& look : kLooks) {
+        const QList<Reading> all = readings(QStringLiteral("weather"), WidgetSize::large, look, QStringLiteral("#EEEEEE"),
+                                            {{QStringLiteral("_state"), QStringLiteral("denied")}});
+        ASSERT_GE(all.size(), 2) << look.name << ": the title and the message";
+        for (const Reading& r : all)
+            EXPECT_GE(r.ratio + 1e-9, r.needed) << r.key.toStdString() << " reads " << r.ratio << ":1";
+    }
     Preferences::resetStandard();
 }
 

@@ -86,7 +86,7 @@ any_covers() { # x y
     for w in $(others); do [[ "$(covers "$w" "$1" "$2")" == yes ]] && { echo yes; return; }; done
     echo no
 }
-keep_picture() { import -window root "$work/$1.png" 2>/dev/null || true; }
+keep_picture() { import -window root "${QV_REVIEW_DIR:-$work}/newcomer-$1.png" 2>/dev/null || true; }
 tile_at() { # x y: the program's window there that is neither the settings window nor a sheet
     for w in $(others); do [[ "$(covers "$w" "$1" "$2")" == yes ]] && { echo "$w"; return; }; done
 }
@@ -137,6 +137,39 @@ xdotool key Return
 check "the last Return finishes the guide" no "$(eventually no has guide)"
 check "the guide is stored as seen" true \
     "$(eventually true python3 -c 'import json,sys; print(str(json.load(open(sys.argv[1])).get("quorvane.hasSeenGuide.v225")).lower())' "$prefs")"
+# The guide ends at widgets: its last button places the starter desktop on
+# the empty one and shows it (the window goes down), and the entry that
+# starts the program at login is written by that button.
+some_placed() { [[ "$(placed_count)" -gt 0 ]] && echo yes || echo no; }
+check "the guide's end places the starter desktop" yes "$(eventually yes some_placed)"
+starter="$(placed_count)"
+check "and shows it: the window is minimised" Iconic "$(eventually Iconic wm_state "$win")"
+entry="$XDG_CONFIG_HOME/autostart/io.quorvane.Quorvane.desktop"
+check "start at login is written" yes "$(eventually yes bash -c "[[ -s '$entry' ]] && echo yes")"
+sleep 1
+keep_picture starter
+drawn_tiles() { # the tile windows that show a face
+    local n=0 colours
+    for w in $(others); do
+        colours="$(import -window "$w" png:- 2>/dev/null | identify -format '%k' - 2>/dev/null)"
+        [[ "${colours:-0}" -gt 64 ]] && n=$((n + 1))
+    done
+    echo "$n"
+}
+enough_drawn() { [[ "$(drawn_tiles)" -ge "$starter" ]] && echo yes || echo no; }
+check "the starter tiles are drawn on the desktop" yes "$(eventually yes enough_drawn)"
+# The rest starts from an empty desktop again, the guide seen.
+stop "$last_pid"
+python3 -c '
+import json, sys
+g = json.load(open(sys.argv[1])); g["instances"] = []
+json.dump(g, open(sys.argv[1], "w"))' "$grid"
+start
+check "the window opens without the guide" yes "$(eventually yes has window)"
+win="$(window)"
+xdotool windowmove --sync "$win" 300 60 >/dev/null 2>&1
+xdotool windowsize --sync "$win" 1100 800 >/dev/null 2>&1
+check "and the desktop is empty" 0 "$(eventually 0 placed_count)"
 sleep 1
 if [[ "$(has whats_new)" == yes ]]; then
     xdotool windowactivate --sync "$(whats_new)" >/dev/null 2>&1
@@ -146,9 +179,9 @@ fi
 
 # The Clock page and its "Place on Desktop": a quick move out of the window,
 # the ghost follows, a click on the desktop puts the tile there.
-before="$(logged 'titled Clock')"
 at_window 100 391
-check "the Clock page shows" $((before + 1)) "$(eventually $((before + 1)) logged 'titled Clock')"
+shown_pane() { grep -o 'settings pane [^ ]* titled .*' "$log" | tail -n1 | sed 's/.* titled //'; }
+check "the Clock page shows" Clock "$(eventually Clock shown_pane)"
 place() { at_window 980 429; sleep 0.3; }
 place
 xdotool mousemove 160 500

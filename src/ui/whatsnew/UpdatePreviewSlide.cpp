@@ -186,7 +186,7 @@ const std::array<CatalogueRow, 43>& catalogueRows()
          "The News widget shows the headlines of the feeds you choose.", "updatepreview.openNews222", "Open News",
          kindDestination("news")},
         {Slide::customPlus, "customPlus", "updatepreview.custom222b", "More for your own widgets", "updatepreview.custom222b.body",
-         "Custom widgets gained templates, looks and new kinds of elements.", "updatepreview.openCustom222",
+         "Custom widgets gained looks and new kinds of elements.", "updatepreview.openCustom222",
          "Open Custom Widgets", placeDestination(DestKind::custom)},
         {Slide::moreShortcuts, "moreShortcuts", "updatepreview.shortcuts221", "Nine actions in Shortcuts",
          "updatepreview.shortcuts221.body", "Nine actions can be run from scripts over the session bus.",

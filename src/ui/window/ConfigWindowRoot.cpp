@@ -379,13 +379,18 @@ void ConfigWindowRoot::syncSheets()
 // they are.
 std::function<void()> ConfigWindowRoot::guideSetUpDesktop(GridStore* grid)
 {
-    return [grid = QPointer<GridStore>(grid), show = m_onShowDesktop] {
+    return [grid = QPointer<GridStore>(grid), show = m_onShowDesktop, self = QPointer<ConfigWindowRoot>(this)] {
         if (!grid || !grid->layout().instances.isEmpty())
             return;
         const int placed = grid->setUpMainDesktop();
         qCInfo(lcConfigRoot, "guide placed %d widgets", placed);
-        if (placed > 0 && show)
+        if (placed <= 0)
+            return;
+        if (show)
             show();
+        // The widgets are what the guide ends on: the window steps aside.
+        if (self && self->isWindow() == false && self->window()->isVisible())
+            self->window()->showMinimized();
     };
 }
 

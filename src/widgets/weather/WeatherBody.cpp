@@ -147,8 +147,15 @@ View WeatherBody::sky() const
                                   })
                                       .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
                                 : View();
+    const View fill = stillSky();
+    return animated.isEmpty() ? fill : fill.isEmpty() ? animated : ZStack({fill, animated});
+}
+
+View WeatherBody::stillSky() const
+{
     if (!m_model.skyFill())
-        return animated;
+        return View();
+    const double corner = m_corner;
     static const double day[4][6] = {{0.20, 0.50, 0.92, 0.50, 0.74, 0.98},
                                      {0.36, 0.49, 0.66, 0.62, 0.72, 0.84},
                                      {0.22, 0.28, 0.40, 0.40, 0.47, 0.57},
@@ -160,7 +167,7 @@ View WeatherBody::sky() const
     const double* c = (m_model.isNight() ? night : day)[int(m_model.shownCondition())];
     const QColor top = rgb(c[0], c[1], c[2]);
     const QColor bottom = rgb(c[3], c[4], c[5]);
-    const View fill = Canvas([top, bottom, corner](QPainter& p, const QRectF& r) {
+    return Canvas([top, bottom, corner](QPainter& p, const QRectF& r) {
         QLinearGradient g(r.topLeft(), r.bottomLeft());
         g.setColorAt(0, top);
         g.setColorAt(1, bottom);
@@ -170,7 +177,6 @@ View WeatherBody::sky() const
         p.restore();
     })
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
-    return animated.isEmpty() ? fill : ZStack({fill, animated});
 }
 
 View WeatherBody::conditionIcon(const QString& symbol, double size) const
@@ -1213,7 +1219,8 @@ View WeatherBody::statusBackdrop() const
     View layer = Color(Qt::transparent).frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
     if (const View chip = preciseChip(); !chip.isEmpty())
         layer = layer.overlay(chip, Alignment::TopTrailing);
-    const View back = sky();
+    // No reading, no weather: no scene falls on the status.
+    const View back = stillSky();
     return back.isEmpty() ? layer : ZStack({back, layer});
 }
 

@@ -30,6 +30,9 @@ public:
 
     // The sky behind everything (only with the "sky" setting "fill"), and over it the animated scene.
     kit::View sky() const;
+    // The sky fill alone, still (empty without the "fill" sky): what lies
+    // under a status, which no weather stands behind.
+    kit::View stillSky() const;
     // While a scope lives, the bodies laid out on this thread draw its scene behind their readings.
     class SceneScope {
     public:

@@ -292,8 +292,9 @@ void WeatherWidgetView::rebuild(const std::optional<QRegion>& dirty)
     m_scene = WeatherScene::of(*m_model, {m_env.animationPace, m_env.reduceMotion, m_env.coreAnimationAtAnyPace});
     if (!m_stage)
         m_stage = new WeatherSceneStage(this);
-    m_stage->configure({WeatherSceneStage::specFor(m_scene, *m_model)}, m_scene.fps, m_scene.frozen,
-                       WeatherSceneStage::backEndOf(m_scene));
+    // Under a status the scene is not drawn, so it does not run either.
+    m_stage->configure({WeatherSceneStage::specFor(m_scene, *m_model)}, m_scene.fps,
+                       m_scene.frozen || m_model->status().has_value(), WeatherSceneStage::backEndOf(m_scene));
     const WeatherBody::SceneScope animatedSky(m_stage->painter());
     const Theme theme = TileTheme::resolve(m_env);
     const WeatherBody body(*m_model, theme, m_env.solidWhiteTile, m_env.themeStore && m_env.themeStore->uniformColors(),
@@ -358,17 +359,20 @@ bool WeatherWidgetView::event(QEvent* event)
 void WeatherWidgetView::placeStatus()
 {
     const std::optional<WeatherStatus>& status = m_model->status();
-    if (status != m_shownStatus) {
+    const Theme theme = TileTheme::resolve(m_env);
+    // The ink the host chose from the backdrop (dark on a light one); it
+    // arrives after the view is made, and changes as the tile moves.
+    const QColor ink = m_env.solidWhiteTile ? theme.textPrimary.toQColor() : QColor(Qt::white);
+    if (status != m_shownStatus || (status && ink != m_statusInk)) {
         delete m_status;
         m_shownStatus = status;
+        m_statusInk = ink;
         if (status) {
             using K = WeatherStatus::Kind;
-            const Theme theme = TileTheme::resolve(m_env);
             const bool small = m_size == WidgetSize::small;
             const bool narrow = small || m_size == WidgetSize::tall;
             const bool row = m_size == WidgetSize::wide || m_size == WidgetSize::banner;
             const double s = small ? 20 : row ? 18 : 24;
-            const QColor ink = m_env.solidWhiteTile ? theme.textPrimary.toQColor() : QColor(Qt::white);
             if (status->kind == K::loading) {
                 m_status = new WidgetWaiting(
                     {status->symbol(), small ? std::nullopt : std::optional<QString>(status->detail()), theme, s,

@@ -79,6 +79,7 @@ private:
     std::unique_ptr<WeatherTileModel> m_model;
     QPointer<QWidget> m_status;
     std::optional<WeatherStatus> m_shownStatus;
+    QColor m_statusInk;
     QPointer<DrawnButtonArea> m_pill;
     QPointer<DrawnButtonArea> m_chip;
     QPointer<DrawnButtonArea> m_dryOpen;

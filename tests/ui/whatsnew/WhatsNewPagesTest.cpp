@@ -2,6 +2,7 @@
 #include "custom/looks/CustomLooks.h"
 #include "kit/Layout.h"
 #include "look/Theme.h"
+#include "settings/Localization.h"
 #include "look/PreviewWallpaper.h"
 #include "ui/whatsnew/LaptopFrame.h"
 #include "ui/whatsnew/LoopingVideoStage.h"
@@ -623,4 +624,15 @@ TEST(WhatsNewPages, TheShowMePagePlaysInTheWindowAndItsButtonStopsIt)
     while (clock.elapsed() < 2000 && view.isTransitioning())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(view.stage()->scene()->showMe(), nullptr);
+}
+
+// The slide on custom widgets promises only what a page offers: no page lists
+// the ready-made widgets, so no language speaks of templates.
+TEST(WhatsNewSlides, TheCustomWidgetsSlidePromisesNoTemplates)
+{
+    const QStringList texts = Localization::translations(QStringLiteral("updatepreview.custom222b.body"));
+    ASSERT_GE(texts.size(), 3);
+    for (const QString& text : texts)
+        for (const char* word : {"templat", "Vorlage", "modèle"})
+            EXPECT_FALSE(text.contains(QString::fromUtf8(word), Qt::CaseInsensitive)) << text.toStdString();
 }
