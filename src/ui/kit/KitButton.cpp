@@ -1,6 +1,7 @@
 #include "ui/kit/KitButton.h"
 
 #include "kit/Drawing.h"
+#include "kit/SymbolLibrary.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QEvent>
@@ -131,10 +132,28 @@ bool KitButton::event(QEvent* event)
     return handled;
 }
 
+namespace {
+
+constexpr qreal kSymbolGap = 6;
+
+qreal symbolSide(const QFont& font) { return QFontInfo(font).pixelSize() * SymbolLibrary::kBoxPerPoint; }
+
+} // namespace
+
+void KitButton::setSymbol(const QString& symbol)
+{
+    if (symbol == m_symbol)
+        return;
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
 QSize KitButton::sizeHint() const
 {
     const QFontMetricsF m(m_font);
-    return QSize(int(std::ceil(m.horizontalAdvance(text()) + m_padding.left() + m_padding.right())),
+    const qreal symbol = m_symbol.isEmpty() ? 0 : symbolSide(m_font) + (text().isEmpty() ? 0 : kSymbolGap);
+    return QSize(int(std::ceil(symbol + m.horizontalAdvance(text()) + m_padding.left() + m_padding.right())),
                  int(std::ceil(m.height() + m_padding.top() + m_padding.bottom())));
 }
 
@@ -162,7 +181,17 @@ void KitButton::paintEvent(QPaintEvent*)
     }
     p.setFont(m_font);
     p.setPen(m_shown.label);
-    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text());
+    if (m_symbol.isEmpty()) {
+        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text());
+    } else {
+        const qreal side = symbolSide(m_font);
+        const qreal title = text().isEmpty() ? 0 : kSymbolGap + QFontMetricsF(m_font).horizontalAdvance(text());
+        const qreal left = (r.width() - side - title) / 2;
+        SymbolLibrary::instance().draw(p, m_symbol, QRectF(left, (r.height() - side) / 2, side, side), m_shown.label);
+        if (title > 0)
+            p.drawText(QRectF(left + side + kSymbolGap, 0, title, r.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       text());
+    }
     if (hasFocus()) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(UI::withAlpha(m_shown.label, 0.35), 1));

@@ -50,6 +50,10 @@ public:
     KitButton(const QString& text, AccentButtonStyle style, const Theme& theme, QWidget* parent = nullptr);
 
     ButtonState state() const;
+    // A symbol before the title (the design's label with an icon), drawn in
+    // the label's colour at the title's size; empty takes it away.
+    void setSymbol(const QString& symbol);
+    const QString& symbol() const { return m_symbol; }
     // The look drawn now (the target once an easing ends).
     ButtonLook currentLook() const { return m_shown; }
 
@@ -68,6 +72,7 @@ private:
     std::function<ButtonLook(ButtonState)> m_look;
     QFont m_font;
     QMarginsF m_padding;
+    QString m_symbol;
     int m_pressMs;
     int m_hoverMs;
     ButtonState m_last;

@@ -73,6 +73,7 @@ UpdateWishCard::UpdateWishCard(const Theme& chrome, UpdateWishService* service, 
     m_send = new NoticeCapsule(L(QStringLiteral("wish.send"), QStringLiteral("Send wish")), NoticeCapsule::Look::filled,
                                kWishAccent, UI::font(12.5, QFont::DemiBold), form);
     m_send->setLabelColor(QColor::fromRgbF(0, 0, 0, 0.85f));
+    m_send->setSymbol(QStringLiteral("paperplane.fill"));
     connect(m_send, &QAbstractButton::clicked, this, &UpdateWishCard::send);
     row->addWidget(m_send, 0, Qt::AlignVCenter);
     m_status = UI::label(QString(), UI::font(10.5), UI::withAlpha(UI::color(chrome.textSecondary), 0.8), form, true);
@@ -154,6 +155,7 @@ void UpdateWishCard::refresh()
 {
     m_pages->setCurrentIndex(m_state == SendState::sent ? 1 : 0);
     m_send->setEnabled(canSend(m_editor->toPlainText(), m_state));
+    m_send->setBusy(m_state == SendState::sending);
     if (m_state == SendState::failed) {
         m_status->setText(m_failure);
         QPalette p = m_status->palette();

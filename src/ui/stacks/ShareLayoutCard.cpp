@@ -188,6 +188,9 @@ ShareLayoutCard::ShareLayoutCard(Setup setup, QWidget* parent)
     m_save->setObjectName(QStringLiteral("shareSaveBoard"));
     m_open = new KitButton(L(QStringLiteral("share.openBoard"), QStringLiteral("Open a Board…")), SettingsButtonStyle{false}, chrome);
     m_open->setObjectName(QStringLiteral("shareOpenBoard"));
+    m_share->setSymbol(QStringLiteral("photo.on.rectangle.angled"));
+    m_save->setSymbol(QStringLiteral("square.and.arrow.up"));
+    m_open->setSymbol(QStringLiteral("square.and.arrow.down"));
     for (QPushButton* b : {m_share, m_save, m_open}) {
         b->setAutoDefault(false);
         row->addWidget(b);
