@@ -29,6 +29,7 @@
 #include "ui/kit/SettingsRow.h"
 #include "ui/kit/SettingsSlider.h"
 #include "ui/kit/SettingsToggle.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/kit/WidgetPrivacyCard.h"
 
@@ -347,7 +348,7 @@ QWidget* WidgetDetailPane::buildActionBar()
     auto* sizeRow = new QHBoxLayout;
     sizeRow->setSpacing(8);
     sizeRow->addWidget(UI::label(L(QStringLiteral("widget.size"), QStringLiteral("Size")), UI::font(12, QFont::DemiBold),
-                                 UI::color(chrome.textSecondary), bar));
+                                 UI::ink(chrome, &Theme::textSecondary), bar));
     QStringList sizes;
     for (WidgetSize size : m_model->sizeOptions())
         sizes.append(rawValue(size));
@@ -392,7 +393,7 @@ QWidget* WidgetDetailPane::buildActionBar()
 
     m_hint = UI::label(L(QStringLiteral("placement.hint"),
                          QStringLiteral("Drag to place. Use the arrow keys to adjust, Return to confirm, or Esc to cancel.")),
-                       UI::Text::hint(), UI::color(chrome.textSecondary), bar, true);
+                       UI::Text::hint(), UI::ink(chrome, &Theme::textSecondary), bar, true);
     m_hint->setObjectName(QStringLiteral("placementHint"));
     column->addWidget(m_hint);
     return bar;
@@ -425,8 +426,8 @@ QWidget* WidgetDetailPane::buildStyleGroup()
     }
     row->addWidget(brush);
     QLabel* title = UI::label(L(QStringLiteral("widget.style.change"), QStringLiteral("Change Style")), UI::Text::row(),
-                              UI::color(chrome.textPrimary), button);
-    QLabel* chevron = UI::label(QStringLiteral("›"), UI::font(13, QFont::DemiBold), UI::color(chrome.textSecondary), button);
+                              UI::ink(chrome, &Theme::textPrimary), button);
+    QLabel* chevron = UI::label(QStringLiteral("›"), UI::font(13, QFont::DemiBold), UI::ink(chrome, &Theme::textSecondary), button);
     // Inside a button a label would take the button's text colour.
     title->setForegroundRole(QPalette::WindowText);
     chevron->setForegroundRole(QPalette::WindowText);
@@ -579,7 +580,7 @@ void WidgetDetailPane::refreshCopies()
     auto* chips = new QWidget(holder);
     auto* flow = new FlowLayout(6, chips);
     flow->addWidget(UI::label(L(QStringLiteral("widget.copy"), QStringLiteral("Copy")), UI::font(11, QFont::DemiBold),
-                              UI::color(chrome.textSecondary), chips));
+                              UI::ink(chrome, &Theme::textSecondary), chips));
     int position = 0;
     for (int i = 0; i < copies.size(); ++i) {
         const bool selected = current && copies[i].id == current->id;
@@ -596,7 +597,7 @@ void WidgetDetailPane::refreshCopies()
                                   QStringLiteral("You are editing copy %d of %d. Right-click a widget on the desktop "
                                                  "and choose “Widget Settings…” to jump straight to it."),
                                   position, int(copies.size())),
-                                UI::Text::hint(), UI::color(chrome.textSecondary), holder, true));
+                                UI::Text::hint(), UI::ink(chrome, &Theme::textSecondary), holder, true));
     box->addWidget(holder);
     holder->show();
 }
@@ -620,7 +621,7 @@ void WidgetDetailPane::refreshOptions()
         view = definition->makeSettingsView(m_model->binding(), chrome);
     if (!view) {
         view = UI::label(L(QStringLiteral("widget.options.none"), QStringLiteral("No options for this widget yet.")),
-                         UI::Text::hint(), UI::color(chrome.textSecondary), nullptr, true);
+                         UI::Text::hint(), UI::ink(chrome, &Theme::textSecondary), nullptr, true);
         view->setObjectName(QStringLiteral("noOptions"));
     }
     m_optionsView = view;
@@ -659,7 +660,7 @@ void WidgetDetailPane::refreshClickRows()
     m_clickBox->addWidget(rows);
     rows->show();
     if (const auto note = WidgetClickChoice::typingNote(m_kind)) {
-        QLabel* line = UI::label(*note, UI::Text::hint(), UI::color(chrome.textSecondary), rows, true);
+        QLabel* line = UI::label(*note, UI::Text::hint(), UI::ink(chrome, &Theme::textSecondary), rows, true);
         line->setContentsMargins(16, 16, 16, 16);
         column->addWidget(line);
         return;
@@ -689,7 +690,7 @@ void WidgetDetailPane::refreshClickRows()
     targetColumn->addWidget(m_target);
     targetColumn->addWidget(UI::label(L(QStringLiteral("widget.action.hint"),
                                         QStringLiteral("Clicking this widget on the desktop runs the action.")),
-                                      UI::Text::hint(), UI::color(chrome.textSecondary), targetBox, true));
+                                      UI::Text::hint(), UI::ink(chrome, &Theme::textSecondary), targetBox, true));
     column->addWidget(targetBox);
 }
 

@@ -29,6 +29,7 @@
 #include "ui/kit/SettingsRow.h"
 #include "ui/kit/SettingsToggle.h"
 #include "ui/kit/SymbolMark.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QAbstractButton>
@@ -436,7 +437,7 @@ QWidget* GeneralPane::setUpGroup()
     m_undoRow->setObjectName(QStringLiteral("starterAdded"));
     group->addRow(m_undoRow);
     m_noRoom = UI::label(L(QStringLiteral("starter.none"), QStringLiteral("There’s no room for additional starter widgets.")),
-                         UI::Text::hint(), UI::color(m_chrome.textSecondary), nullptr, true);
+                         UI::Text::hint(), UI::ink(m_chrome, &Theme::textSecondary), nullptr, true);
     m_noRoom->setObjectName(QStringLiteral("starterNoRoom"));
     m_noRoom->setContentsMargins(12, 12, 12, 12);
     group->addRow(m_noRoom);
@@ -478,7 +479,7 @@ QWidget* GeneralPane::presetCard()
     card->setObjectName(QStringLiteral("presetCard"));
     card->addContent(UI::label(L(QStringLiteral("general.presets.blurb"),
                                  QStringLiteral("A finished arrangement in one click. Everything stays movable afterwards.")),
-                               UI::font(11.5), UI::color(m_chrome.textSecondary), nullptr, true));
+                               UI::font(11.5), UI::ink(m_chrome, &Theme::textSecondary), nullptr, true));
     QList<PresetTile*> tiles;
     for (const DesktopPreset& preset : DesktopPreset::all()) {
         auto* tile = new PresetTile(preset, m_chrome, PresetArt::Look::of(m_env.theme), nullptr);
@@ -740,7 +741,7 @@ QWidget* GeneralPane::performanceGroup()
     stack->addWidget(UI::label(L(QStringLiteral("general.performance.lede"),
                                  QStringLiteral("How much your widgets move, and how often they refresh. It changes how "
                                                 "much power Quorvane uses, never what the widgets show.")),
-                               UI::Text::hint(), UI::color(m_chrome.textSecondary), nullptr, true));
+                               UI::Text::hint(), UI::ink(m_chrome, &Theme::textSecondary), nullptr, true));
     QStringList options;
     for (EnergyMode mode : EnergyModes::all())
         options << EnergyModes::rawValue(mode);
@@ -765,7 +766,7 @@ QWidget* GeneralPane::performanceGroup()
             row->setSpacing(9);
             row->addWidget(new SymbolMark(drawableSymbol(QString::fromLatin1(line.symbol)), generalGreen, QSize(18, 14)), 0, Qt::AlignTop);
             row->addWidget(UI::label(L(QString::fromLatin1(line.key), QString::fromUtf8(line.english)), UI::Text::hint(),
-                                     UI::color(m_chrome.textSecondary), nullptr, true),
+                                     UI::ink(m_chrome, &Theme::textSecondary), nullptr, true),
                            1);
             col->addLayout(row);
         }
@@ -868,7 +869,7 @@ QWidget* GeneralPane::appGroup()
         row->setContentsMargins(10, 6, 10, 6);
         row->setSpacing(6);
         QLabel* name = UI::label(Localization::languageName(s->appLanguage()), UI::font(12.5, QFont::Medium),
-                                 UI::color(m_chrome.textPrimary), label);
+                                 UI::ink(m_chrome, &Theme::textPrimary), label);
         row->addWidget(name);
         row->addWidget(new SymbolMark(drawableSymbol(QStringLiteral("chevron.up.chevron.down")), UI::color(m_chrome.textSecondary), QSize(11, 11)));
         QList<InlineMenuItem> items;

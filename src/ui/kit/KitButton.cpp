@@ -2,6 +2,7 @@
 
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QEvent>
@@ -49,21 +50,22 @@ ButtonLook AccentButtonStyle::look(const Theme& theme, ButtonState s) const
 }
 
 KitButton::KitButton(const QString& text, SettingsButtonStyle style, const Theme& chrome, QWidget* parent)
-    : KitButton(text, [style, chrome](ButtonState s) { return style.look(chrome, s); }, UI::font(12, QFont::Medium),
-                QMarginsF(13, 5.5, 13, 5.5), 120, 0, parent)
+    : KitButton(text, [style](const Theme& t, ButtonState s) { return style.look(t, s); }, chrome,
+                UI::font(12, QFont::Medium), QMarginsF(13, 5.5, 13, 5.5), 120, 0, parent)
 {
 }
 
 KitButton::KitButton(const QString& text, AccentButtonStyle style, const Theme& theme, QWidget* parent)
-    : KitButton(text, [style, theme](ButtonState s) { return style.look(theme, s); }, UI::font(12.5, QFont::Medium),
-                QMarginsF(14, 7, 14, 7), 120, 140, parent)
+    : KitButton(text, [style](const Theme& t, ButtonState s) { return style.look(t, s); }, theme,
+                UI::font(12.5, QFont::Medium), QMarginsF(14, 7, 14, 7), 120, 140, parent)
 {
 }
 
-KitButton::KitButton(const QString& text, std::function<ButtonLook(ButtonState)> look, QFont font,
-                     QMarginsF padding, int pressMs, int hoverMs, QWidget* parent)
+KitButton::KitButton(const QString& text, Look look, const Theme& theme, QFont font, QMarginsF padding, int pressMs,
+                     int hoverMs, QWidget* parent)
     : QPushButton(text, parent)
     , m_look(std::move(look))
+    , m_theme(theme)
     , m_font(std::move(font))
     , m_padding(padding)
     , m_pressMs(pressMs)
@@ -77,14 +79,19 @@ KitButton::KitButton(const QString& text, std::function<ButtonLook(ButtonState)>
     m_motion->setEndValue(1.0);
     m_motion->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        const ButtonLook to = m_look(m_last);
+        const ButtonLook to = lookOf(m_last);
         const qreal t = v.toReal();
         m_shown = {UI::mix(m_from.label, to.label, t), UI::mix(m_from.fill, to.fill, t),
                    UI::mix(m_from.border, to.border, t), to.borderWidth};
         update();
     });
     m_last = state();
-    m_shown = m_look(m_last);
+    m_shown = lookOf(m_last);
+    // Drawn with the window's chrome, it takes the new one at once.
+    UI::followChrome(this, m_theme, [this] {
+        m_motion->stop();
+        m_shown = lookOf(m_last);
+    });
     connect(this, &QAbstractButton::pressed, this, &KitButton::restyle);
     connect(this, &QAbstractButton::released, this, &KitButton::restyle);
 }
@@ -104,7 +111,7 @@ void KitButton::restyle()
     const int ms = pressChange ? m_pressMs : m_hoverMs;
     m_motion->stop();
     if (ms <= 0 || !UI::animates() || !isVisible()) {
-        m_shown = m_look(now);
+        m_shown = lookOf(now);
         update();
         return;
     }
@@ -164,7 +171,7 @@ void KitButton::paintEvent(QPaintEvent*)
         const ButtonState now = state();
         if (now.enabled != m_last.enabled || now.hovered != m_last.hovered || now.pressed != m_last.pressed) {
             m_last = now;
-            m_shown = m_look(now);
+            m_shown = lookOf(now);
         }
     }
     QPainter p(this);

@@ -65,11 +65,14 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    KitButton(const QString& text, std::function<ButtonLook(ButtonState)> look, QFont font, QMarginsF padding,
-              int pressMs, int hoverMs, QWidget* parent);
+    using Look = std::function<ButtonLook(const Theme&, ButtonState)>;
+    KitButton(const QString& text, Look look, const Theme& theme, QFont font, QMarginsF padding, int pressMs,
+              int hoverMs, QWidget* parent);
     void restyle();
+    ButtonLook lookOf(ButtonState state) const { return m_look(m_theme, state); }
 
-    std::function<ButtonLook(ButtonState)> m_look;
+    Look m_look;
+    Theme m_theme;
     QFont m_font;
     QMarginsF m_padding;
     QString m_symbol;

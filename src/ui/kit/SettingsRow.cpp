@@ -1,9 +1,13 @@
 #include "ui/kit/SettingsRow.h"
 
 #include "kit/Drawing.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -19,6 +23,13 @@ SettingsCard::SettingsCard(const Theme& chrome, QWidget* parent)
     , m_fill(UI::color(chrome.surfaceElevated))
     , m_border(UI::color(chrome.separator))
 {
+    UI::followChrome(this, [this, shown = chrome](const UI::ChromeChangeEvent& change) mutable {
+        if (shown != change.from())
+            return;
+        shown = change.to();
+        m_fill = UI::color(shown.surfaceElevated);
+        m_border = UI::color(shown.separator);
+    });
 }
 
 void SettingsCard::paintEvent(QPaintEvent* event)
@@ -63,11 +74,11 @@ PaneTitle::PaneTitle(const QString& text, const std::optional<QString>& subtitle
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 7);
     column->setSpacing(3);
-    QLabel* title = UI::label(text, UI::Text::pageTitle(), UI::color(chrome.textPrimary), this, true);
+    QLabel* title = UI::label(text, UI::Text::pageTitle(), UI::ink(chrome, &Theme::textPrimary), this, true);
     title->setAccessibleDescription(QStringLiteral("header"));
     column->addWidget(title);
     if (subtitle)
-        column->addWidget(UI::label(*subtitle, UI::Text::hint(), UI::color(chrome.textSecondary), this, true));
+        column->addWidget(UI::label(*subtitle, UI::Text::hint(), UI::ink(chrome, &Theme::textSecondary), this, true));
 }
 
 SectionHeader::SectionHeader(const QString& title, const Theme& chrome, QWidget* parent)
@@ -75,7 +86,7 @@ SectionHeader::SectionHeader(const QString& title, const Theme& chrome, QWidget*
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(7, 0, 0, 0);
-    QLabel* text = UI::label(title, UI::Text::section(), UI::color(chrome.textPrimary), this);
+    QLabel* text = UI::label(title, UI::Text::section(), UI::ink(chrome, &Theme::textPrimary), this);
     text->setAccessibleDescription(QStringLiteral("header"));
     row->addWidget(text, 1);
 }
@@ -85,6 +96,7 @@ DividedRow::DividedRow(bool divider, const Theme& chrome, QWidget* parent)
     , m_divider(divider)
     , m_chrome(chrome)
 {
+    UI::followChrome(this, m_chrome);
 }
 
 QWidget* DividedRow::labelColumn(const QString& title, const std::optional<QString>& subtitle)
@@ -93,9 +105,9 @@ QWidget* DividedRow::labelColumn(const QString& title, const std::optional<QStri
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(1);
-    column->addWidget(UI::label(title, UI::Text::row(), UI::color(m_chrome.textPrimary), box, true));
+    column->addWidget(UI::label(title, UI::Text::row(), UI::ink(m_chrome, &Theme::textPrimary), box, true));
     if (subtitle)
-        column->addWidget(UI::label(*subtitle, UI::Text::hint(), UI::color(m_chrome.textSecondary), box, true));
+        column->addWidget(UI::label(*subtitle, UI::Text::hint(), UI::ink(m_chrome, &Theme::textSecondary), box, true));
     return box;
 }
 
@@ -115,12 +127,74 @@ SettingsRow::SettingsRow(const QString& title, const std::optional<QString>& sub
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12 + (divider ? 1 : 0));
     row->setSpacing(12);
-    row->addWidget(labelColumn(title, subtitle), 1);
+    m_label = labelColumn(title, subtitle);
+    m_baselined = !subtitle.has_value() && control;
+    row->addWidget(m_label, 1, m_baselined ? Qt::AlignTop : Qt::Alignment());
     if (control) {
         control->setParent(this);
-        row->addWidget(control, 0, Qt::AlignVCenter | Qt::AlignRight);
+        if (m_baselined) {
+            m_controlColumn = new QVBoxLayout;
+            m_controlColumn->setContentsMargins(0, 0, 0, 0);
+            m_controlColumn->addWidget(control, 0, Qt::AlignTop | Qt::AlignRight);
+            row->addLayout(m_controlColumn);
+            row->setAlignment(m_controlColumn, Qt::AlignTop);
+            alignBaselines();
+        } else {
+            row->addWidget(control, 0, Qt::AlignVCenter | Qt::AlignRight);
+        }
     }
     setMinimumHeight(32);
+}
+
+std::optional<qreal> SettingsRow::firstBaseline(const QWidget* control)
+{
+    auto textFont = [](const QWidget* w) -> std::optional<QFont> {
+        if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty())
+            return b->font();
+        if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w))
+            return w->font();
+        if (const auto* l = qobject_cast<const QLabel*>(w); l && !l->text().isEmpty())
+            return l->font();
+        return std::nullopt;
+    };
+    std::optional<QFont> font = textFont(control);
+    if (!font) {
+        // A compound control (a segmented choice, a menu's face): its first text.
+        for (const QWidget* child : control->findChildren<QWidget*>())
+            if ((font = textFont(child)))
+                break;
+    }
+    if (!font)
+        return std::nullopt;
+    const QFontMetricsF metrics(*font);
+    const qreal height = control->sizeHint().height();
+    return (height - metrics.height()) / 2 + metrics.ascent();
+}
+
+void SettingsRow::alignBaselines()
+{
+    if (!m_baselined || !m_controlColumn)
+        return;
+    const QFontMetricsF title(UI::Text::row());
+    const qreal height = m_control->sizeHint().height();
+    // The control's top, from the title's top.
+    const qreal top = firstBaseline(m_control).has_value()
+                          ? title.ascent() - *firstBaseline(m_control)
+                          : title.ascent() - title.xHeight() / 2 - height / 2;
+    const int labelShift = std::max(0, int(std::lround(-top)));
+    const int controlShift = std::max(0, int(std::lround(top)));
+    if (m_label->contentsMargins().top() != labelShift)
+        m_label->setContentsMargins(0, labelShift, 0, 0);
+    if (m_controlColumn->contentsMargins().top() != controlShift)
+        m_controlColumn->setContentsMargins(0, controlShift, 0, 0);
+}
+
+bool SettingsRow::event(QEvent* event)
+{
+    // A control that grew or shrank asks its row to lay out again.
+    if (event->type() == QEvent::LayoutRequest)
+        alignBaselines();
+    return DividedRow::event(event);
 }
 
 SettingsBlock::SettingsBlock(const QString& title, const std::optional<QString>& subtitle, bool divider,
@@ -152,7 +226,7 @@ SettingsGroup::SettingsGroup(const std::optional<QString>& title, const std::opt
     m_rows->setSpacing(0);
     column->addWidget(m_card);
     if (footer) {
-        QLabel* text = UI::label(*footer, UI::Text::hint(), UI::color(chrome.textSecondary), this, true);
+        QLabel* text = UI::label(*footer, UI::Text::hint(), UI::ink(chrome, &Theme::textSecondary), this, true);
         text->setContentsMargins(7, 0, 7, 0);
         column->addWidget(text);
     }

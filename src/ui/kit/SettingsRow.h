@@ -65,9 +65,22 @@ public:
     SettingsRow(const QString& title, const std::optional<QString>& subtitle, bool divider, QWidget* control,
                 const Theme& chrome, QWidget* parent = nullptr);
     QWidget* control() const { return m_control; }
+    // Where a control's first text baseline lies below its top at its natural
+    // height (text centred in it); none for a control without text (a switch).
+    static std::optional<qreal> firstBaseline(const QWidget* control);
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
+    // Without a subtitle, the title's first line and the control's text share
+    // a baseline (a switch centres on the title's small letters).
+    void alignBaselines();
+
     QWidget* m_control;
+    QWidget* m_label = nullptr;
+    class QVBoxLayout* m_controlColumn = nullptr;
+    bool m_baselined = false;
 };
 
 // A row whose content stands under its title, full width.

@@ -1,6 +1,7 @@
 #include "ui/kit/SettingsSlider.h"
 
 #include "kit/Drawing.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QHBoxLayout>
@@ -93,6 +94,7 @@ SettingsSlider::SettingsSlider(Binding<double> value, SliderModel model, const T
     accessible::install();
     setFocusPolicy(Qt::StrongFocus);
     setFixedHeight(16);
+    UI::followChrome(this, m_chrome);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -191,7 +193,7 @@ SettingsSliderRow::SettingsSliderRow(const QString& title, const std::optional<Q
 {
     m_slider->setAccessibleName(title);
     if (format) {
-        m_valueLabel = UI::label(format(m_slider->value()), UI::Text::value(), UI::color(chrome.textSecondary));
+        m_valueLabel = UI::label(format(m_slider->value()), UI::Text::value(), UI::ink(chrome, &Theme::textSecondary));
         m_valueLabel->setFixedWidth(52);
         m_valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         connect(m_slider, &SettingsSlider::valueChanged, m_valueLabel,

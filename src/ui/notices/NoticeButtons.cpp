@@ -4,6 +4,7 @@
 #include "kit/SymbolLibrary.h"
 #include "parts/TurningWheel.h"
 #include "settings/Localization.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/notices/NoticeService.h"
 
@@ -198,7 +199,7 @@ NoticeCode::NoticeCode(const QString& code, QColor accent, const Theme& chrome, 
     mono.setStyleHint(QFont::Monospace);
     mono.setPointSizeF(UI::font(13).pointSizeF());
     mono.setWeight(QFont::Bold);
-    row->addWidget(UI::label(code, mono, UI::color(chrome.textPrimary), this), 0, Qt::AlignVCenter);
+    row->addWidget(UI::label(code, mono, UI::ink(chrome, &Theme::textPrimary), this), 0, Qt::AlignVCenter);
 
     auto* copy = new QToolButton(this);
     copy->setAutoRaise(true);
