@@ -3,6 +3,9 @@
 #include "ui/kit/UIStyle.h"
 
 #include <QEasingCurve>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <array>
 #include <vector>
 #include <algorithm>
@@ -123,6 +126,26 @@ void Tween::frame()
     }
     if (m_changed)
         m_changed();
+}
+
+void easeScroll(QScrollArea* area, int value, const Curve& curve)
+{
+    if (!area)
+        return;
+    QScrollBar* bar = area->verticalScrollBar();
+    const int target = std::clamp(value, bar->minimum(), bar->maximum());
+    auto* ease = area->findChild<Tween*>(QStringLiteral("easeScroll"), Qt::FindDirectChildrenOnly);
+    if (!ease) {
+        ease = new Tween({}, area, bar->value());
+        ease->setObjectName(QStringLiteral("easeScroll"));
+        QPointer<QScrollBar> guarded(bar);
+        ease->setChanged([ease, guarded] {
+            if (guarded)
+                guarded->setValue(int(std::lround(ease->value())));
+        });
+    }
+    ease->jumpTo(bar->value());
+    ease->setTarget(target, curve, area->isVisible());
 }
 
 } // namespace qv::UI

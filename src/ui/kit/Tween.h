@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <functional>
 
+class QScrollArea;
+
 namespace qv::UI {
 
 // How a value travels to a new target: an ease-out or ease-in-out over a
@@ -47,6 +49,7 @@ public:
     void jumpTo(double to);
     // Moves unless `animate` is false or motion is reduced.
     void setTarget(double to, const Curve& curve, bool animate = true);
+    void setChanged(std::function<void()> changed) { m_changed = std::move(changed); }
 
 private:
     void frame();
@@ -58,5 +61,9 @@ private:
     QElapsedTimer m_clock;
     QTimer m_frames;
 };
+
+// Scrolls `area` so that its vertical scroll bar reaches `value` along
+// `curve`, or at once under reduce motion; a later call takes over.
+void easeScroll(QScrollArea* area, int value, const Curve& curve);
 
 } // namespace qv::UI
