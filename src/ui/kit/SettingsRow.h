@@ -68,19 +68,17 @@ public:
     // Where a control's first text baseline lies below its top at its natural
     // height (text centred in it); none for a control without text (a switch).
     static std::optional<qreal> firstBaseline(const QWidget* control);
+    // Whether the control stands under the label (the label would keep less
+    // than a readable width beside it).
+    bool isStacked() const;
 
 protected:
-    bool event(QEvent* event) override;
+    // Puts a control that shares the width with the label (a slider) in place.
+    void setSharingControl(QWidget* control);
 
 private:
-    // Without a subtitle, the title's first line and the control's text share
-    // a baseline (a switch centres on the title's small letters).
-    void alignBaselines();
-
     QWidget* m_control;
     QWidget* m_label = nullptr;
-    class QVBoxLayout* m_controlColumn = nullptr;
-    bool m_baselined = false;
 };
 
 // A row whose content stands under its title, full width.

@@ -200,11 +200,9 @@ SettingsSliderRow::SettingsSliderRow(const QString& title, const std::optional<Q
                 [label = m_valueLabel, format](double v) { label->setText(format(v)); });
     }
     m_slider->setValueFormat(format);
-    auto* row = static_cast<QHBoxLayout*>(layout());
     QWidget* control = sliderRowControl(m_slider, m_valueLabel);
-    control->setParent(this);
     control->setMinimumWidth(200);
-    row->addWidget(control, 1, Qt::AlignVCenter);
+    setSharingControl(control);
 }
 
 } // namespace qv
