@@ -1,3 +1,4 @@
+#include "app/CustomDrawing.h"
 #include "custom/templates/CustomWidgetTemplates.h"
 #include "look/GlassStyle.h"
 #include "look/ThemeStore.h"
@@ -156,6 +157,7 @@ TEST(FilmScenes, CustomWidgetFromItsFileOnly)
 {
     test::ScopedDataHome home;
     registerBuiltInWidgetViews();
+    CustomDrawing::install(nullptr);
     QTemporaryDir dir;
     const QString file = dir.filePath("widget.json");
     {

@@ -324,7 +324,7 @@ CustomWidgetEditor::CustomWidgetEditor(const CustomWidgetDefinition& draft, cons
     if (!s.paletteLabel)
         s.paletteLabel = shared.paletteLabel;
     if (!s.draftTiles)
-        s.draftTiles = shared.draftTiles;
+        s.draftTiles = CustomDraftTiles::installed();
     if (!options.theme && m_host.theme) {
         QPointer<ThemeStore> store(m_host.theme);
         options.theme = [store] { return store ? store->themed() : Theme{}; };

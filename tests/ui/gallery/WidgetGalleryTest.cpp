@@ -140,7 +140,7 @@ TEST(WidgetGalleryModels, TextsFillByPositionAndNeverFormatTheQuery)
     EXPECT_EQ(WidgetGalleryPaneModel::countText(),
               QStringLiteral("%1 widgets, 10 sizes").arg(WidgetRegistry::all().size()));
     EXPECT_EQ(WidgetGalleryViewModel::subtitleText(),
-              QStringLiteral("%1 widgets · tap + to add to your desktop").arg(WidgetRegistry::all().size()));
+              QStringLiteral("%1 widgets · click + to add to your desktop").arg(WidgetRegistry::all().size()));
     EXPECT_EQ(WidgetGalleryPaneModel::messageText(QStringLiteral("%1 %@ %d <b>x</b>")),
               QStringLiteral("Nothing matches “%1 %@ %d <b>x</b>”."));
     WidgetGalleryPaneModel model;

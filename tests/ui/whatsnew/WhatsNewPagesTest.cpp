@@ -68,6 +68,7 @@ TEST(WhatsNewPages, CustomTilesTakeTheirScaledRoom)
     EXPECT_NEAR(xl.height(), 436.8, 1e-9);
     CustomWidgetDefinition d;
     d.name = QStringLiteral("x");
+    UpdatePreviewScene scene(UpdatePreviewSlide::custom224, Theme::defaultTheme(), ViewEnvironment{});
     const struct {
         WidgetSize size;
         qreal scale;
@@ -77,7 +78,7 @@ TEST(WhatsNewPages, CustomTilesTakeTheirScaledRoom)
                  {WidgetSize::wide, 0.78, {159.12, 74.88}},
                  {WidgetSize::large, -3, {204, 204}}};
     for (const auto& c : cases) {
-        const auto frame = frameIn(UpdatePreviewScene::customTile(d, c.size, c.scale).id(QStringLiteral("t")), QStringLiteral("t"));
+        const auto frame = frameIn(scene.customTile(d, c.size, c.scale).id(QStringLiteral("t")), QStringLiteral("t"));
         ASSERT_TRUE(frame);
         EXPECT_NEAR(frame->width(), c.shown.width(), 0.01) << c.scale;
         EXPECT_NEAR(frame->height(), c.shown.height(), 0.01) << c.scale;
@@ -86,7 +87,8 @@ TEST(WhatsNewPages, CustomTilesTakeTheirScaledRoom)
 
 TEST(WhatsNewPages, CustomTrioSkipsUnknownTemplatesAndClosesUp)
 {
-    const kit::View trio = UpdatePreviewScene::customTrio(
+    UpdatePreviewScene scene(UpdatePreviewSlide::custom224, Theme::defaultTheme(), ViewEnvironment{});
+    const kit::View trio = scene.customTrio(
         {{QStringLiteral("dashboard"), QStringLiteral("A")}, {QStringLiteral("nosuch"), QStringLiteral("B")}, {QStringLiteral("rings"), QStringLiteral("C")}});
     kit::Layout layout;
     layout.run(trio, QSizeF(2000, 2000));
