@@ -35,7 +35,10 @@ struct CustomDemoTile::State {
     CustomDraftTileSpec draft() const
     {
         CustomDraftTileSpec d;
-        d.draft = spec.definition;
+        // Drawn within the view's limits whatever it was handed (rows, depth,
+        // texts), under its own id.
+        d.draft = spec.definition.sanitized();
+        d.draft.id = spec.definition.id;
         d.size = spec.size;
         d.canvas = bool(spec.rowReport) || bool(spec.areaReport);
         d.rowReport = mapped(spec.rowReport);

@@ -8,6 +8,7 @@
 #include "services/ApplicationTileServices.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
+#include "time/SnapshotClock.h"
 #include "ui/kit/PictureOnlyHolder.h"
 
 #include <QMouseEvent>
@@ -73,7 +74,8 @@ void CustomWidgetPreviewBox::setSpec(Spec spec)
     setFixedHeight(qRound(m_spec.height));
     setAccessibleName(shown().name);
     if (m_tile && m_tile->spec().size == m_spec.size && m_tile->spec().definition.kind() == shown().kind()
-        && m_tile->spec().sample == m_spec.sample) {
+        && m_tile->spec().sample == m_spec.sample
+        && m_tile->spec().heldSourcesOnly == (m_spec.heldSourcesOnly || m_spec.draft.has_value())) {
         // The same tile takes the new definition: nothing is rebuilt while a draft is edited.
         m_picture = QImage();
         m_geometry = {};
@@ -93,6 +95,9 @@ ViewEnvironment CustomWidgetPreviewBox::environment() const
     env.services = ApplicationTileServices::forPreviews();
     env.colorScheme = m_host.dark ? ColorScheme::dark : ColorScheme::light;
     env.snapshotMode = m_spec.sample;
+    // A still shows the capture's time where one is pinned.
+    if (m_spec.sample)
+        env.pinnedTime = SnapshotClock::pinned();
     env.isLiveSurface = true;
     env.animationPace = pace();
     return env;
@@ -105,7 +110,7 @@ CustomDemoTile::Spec CustomWidgetPreviewBox::tileSpec()
     spec.size = m_spec.size;
     spec.sample = m_spec.sample;
     // The editor's draft is shown with what its sources answered; its address may be half typed.
-    spec.heldSourcesOnly = m_spec.draft.has_value();
+    spec.heldSourcesOnly = m_spec.heldSourcesOnly || m_spec.draft.has_value();
     if (m_spec.canvas) {
         // Reported in the tile's points.
         QPointer<CustomWidgetPreviewBox> self(this);

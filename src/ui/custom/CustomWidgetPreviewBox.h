@@ -37,6 +37,10 @@ public:
         bool animated = true;
         // The editor's canvas: the overlay over the tile, and the tile's frames reported.
         std::optional<CustomCanvasBinding> canvas = {};
+        // Draws what the runtime holds for the sources and asks none (the
+        // editor's designs, made of a draft whose address may be half typed);
+        // always so with a draft.
+        bool heldSourcesOnly = false;
     };
     // What the tile is drawn with; all may be null.
     struct Host {

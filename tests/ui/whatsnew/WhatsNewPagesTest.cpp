@@ -3,6 +3,7 @@
 #include "kit/Layout.h"
 #include "look/Theme.h"
 #include "look/PreviewWallpaper.h"
+#include "ui/custom/CustomDemoTile.h"
 #include "ui/whatsnew/LaptopFrame.h"
 #include "ui/whatsnew/LoopingVideoStage.h"
 #include "ui/whatsnew/WhatsNewPager.h"
@@ -82,6 +83,12 @@ TEST(WhatsNewPages, CustomTilesTakeTheirScaledRoom)
         ASSERT_TRUE(frame);
         EXPECT_NEAR(frame->width(), c.shown.width(), 0.01) << c.scale;
         EXPECT_NEAR(frame->height(), c.shown.height(), 0.01) << c.scale;
+        // Drawn by the demo tile of that definition: a liquid still.
+        auto* tile = qobject_cast<CustomDemoTile*>(scene.hosts().last());
+        ASSERT_TRUE(tile);
+        EXPECT_EQ(tile->spec().definition, d);
+        EXPECT_EQ(tile->spec().size, c.size);
+        EXPECT_TRUE(tile->spec().sample && tile->spec().liquid && !tile->spec().alwaysGlass);
     }
 }
 
