@@ -151,6 +151,24 @@ Checked check(const QString& reply, bool strict)
     }
     report.decoded = true;
     CustomWidgetDefinition widget = outcome.widget->sanitized();
+    // Sanitising keeps the first rows only: say so, since the widget checked is what was kept.
+    const auto countRows = [](const QList<CustomRow>& rows) {
+        qsizetype n = 0;
+        std::vector<const CustomRow*> pending;
+        for (const CustomRow& r : rows)
+            pending.push_back(&r);
+        while (!pending.empty()) {
+            const CustomRow* r = pending.back();
+            pending.pop_back();
+            ++n;
+            if (r->rows)
+                for (const CustomRow& nested : *r->rows)
+                    pending.push_back(&nested);
+        }
+        return n;
+    };
+    if (const qsizetype given = countRows(outcome.widget->rows); given > CustomRow::maximumRows && given > countRows(widget.rows))
+        report.warnings.append(CustomWidgetIssue::plain(CustomWidgetIssue::Case::layoutTooLarge).message());
     report.name = widget.name;
     for (WidgetSize s : widget.sizes)
         report.sizes.append(rawValue(s));
