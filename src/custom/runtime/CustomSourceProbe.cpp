@@ -2,6 +2,7 @@
 
 #include "custom/document/CustomFileSource.h"
 #include "services/network/BoundedReader.h"
+#include "services/news/FeedParser.h"
 #include "settings/Localization.h"
 
 #include <QCoro/QCoroFuture>
@@ -203,8 +204,11 @@ CustomSourceProbe::Result CustomSourceProbe::parse(const QByteArray& body, std::
     }
     if (auto json = parseAs(body, first))
         return Answer{std::move(*json), first};
+    // JSON nested past the depth limit and XML that declares entities of
+    // its own are no answer at all, not even as their text.
+    const bool refused = CustomJSON::nestsTooDeep(body) || FeedParser::declaresEntities(body);
     for (CustomFormat next : detectionOrder(body)) {
-        if (next == first)
+        if (next == first || (refused && next == CustomFormat::text))
             continue;
         if (auto json = parseAs(body, next))
             return Answer{std::move(*json), next};
