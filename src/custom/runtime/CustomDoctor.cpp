@@ -378,12 +378,47 @@ namespace {
 
 // Values of query parameters that look like credentials, written as "…" in
 // every address the request quotes.
+// One pass over the text: a query item's name runs to its "=", its value to
+// the next "&", "#", quote or blank, so no address makes it slower.
 QString withoutCredentials(const QString& text)
 {
-    static const QRegularExpression credential(
-        QStringLiteral(R"(([?&][A-Za-z0-9_.\-]*(?:key|token|secret|password|sig|auth)[A-Za-z0-9_.\-]*=)[^&#"\s]*)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return QString(text).replace(credential, QStringLiteral("\\1…"));
+    const auto nameChar = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '.' || u == '-';
+    };
+    const auto valueEnds = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == '&' || u == '#' || u == '"' || u == ' ' || (u >= '\t' && u <= '\r');
+    };
+    static const char* const words[] = {"key", "token", "secret", "password", "sig", "auth"};
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text[i];
+        out += c;
+        ++i;
+        if (c != QLatin1Char('?') && c != QLatin1Char('&'))
+            continue;
+        qsizetype end = i;
+        while (end < n && nameChar(text[end]))
+            ++end;
+        if (end >= n || text[end] != QLatin1Char('='))
+            continue;
+        const QString name = text.mid(i, end - i).toLower();
+        bool secret = false;
+        for (const char* w : words)
+            secret = secret || name.contains(QLatin1String(w));
+        if (!secret)
+            continue;
+        out += QStringView(text).sliced(i, end + 1 - i);
+        i = end + 1;
+        while (i < n && !valueEnds(text[i]))
+            ++i;
+        out += QStringLiteral("…");
+    }
+    return out;
 }
 
 QString sampleOf(const std::optional<nlohmann::json>& value)

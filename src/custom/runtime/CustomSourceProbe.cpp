@@ -8,6 +8,7 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -260,6 +261,9 @@ QCoro::Task<CustomSourceProbe::Result> CustomSourceProbe::answer(CustomSource so
         BoundedReader* bounded = BoundedReader::attach(reply, {limit, m_timeoutMs, m_timeoutMs});
         QPointer<QNetworkReply> guard(reply);
         co_await reply;
+        // On from the event loop, not from inside the reply's own calls: a
+        // caller that drops the probe next must not take the reply from under them.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         if (!guard)
             co_return Failure{unreachableMessage(), std::nullopt};
         std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
