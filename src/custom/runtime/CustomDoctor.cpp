@@ -392,32 +392,35 @@ QString withoutCredentials(const QString& text)
     };
     static const char* const words[] = {"key", "token", "secret", "password", "sig", "auth"};
     QString out;
-    out.reserve(text.size());
     const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = text[i];
-        out += c;
-        ++i;
-        if (c != QLatin1Char('?') && c != QLatin1Char('&'))
+    qsizetype copied = 0; // text before this is in `out`
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] != QLatin1Char('?') && text[i] != QLatin1Char('&'))
             continue;
-        qsizetype end = i;
+        qsizetype end = i + 1;
         while (end < n && nameChar(text[end]))
             ++end;
         if (end >= n || text[end] != QLatin1Char('='))
             continue;
-        const QString name = text.mid(i, end - i).toLower();
+        const QStringView name = QStringView(text).sliced(i + 1, end - i - 1);
         bool secret = false;
         for (const char* w : words)
-            secret = secret || name.contains(QLatin1String(w));
+            secret = secret || name.contains(QLatin1String(w), Qt::CaseInsensitive);
         if (!secret)
             continue;
-        out += QStringView(text).sliced(i, end + 1 - i);
-        i = end + 1;
-        while (i < n && !valueEnds(text[i]))
-            ++i;
+        qsizetype value = end + 1;
+        while (value < n && !valueEnds(text[value]))
+            ++value;
+        if (out.isEmpty())
+            out.reserve(n);
+        out += QStringView(text).sliced(copied, end + 1 - copied);
         out += QStringLiteral("…");
+        copied = value;
+        i = value - 1;
     }
+    if (copied == 0)
+        return text;
+    out += QStringView(text).sliced(copied);
     return out;
 }
 
