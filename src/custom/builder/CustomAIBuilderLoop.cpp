@@ -83,7 +83,14 @@ CustomWidgetImporter::Outcome readAnswer(const QString& answer)
     CustomWidgetImporter::Options options;
     options.strict = false;
     options.clampSchema = true;
-    return CustomWidgetImporter::read(answer, options);
+    CustomWidgetImporter::Outcome read = CustomWidgetImporter::read(answer, options);
+    // A widget with nothing to show (a plan's JSON read as a widget, an empty
+    // object) is no widget: nothing would be added.
+    if (read.widget && read.widget->sanitized().allElements().isEmpty()) {
+        read.widget.reset();
+        read.failure.reset();
+    }
+    return read;
 }
 
 bool isBadStatus(const std::optional<int>& status)
