@@ -376,3 +376,52 @@ TEST_F(Controls, ACompactChoiceStepsAndACarouselTurnsFromItsSecondBoundary)
     live.at(t0.addSecs(120));
     EXPECT_EQ(stores->choices().picked().value("city"), QStringLiteral("Reykjavik"));
 }
+
+namespace {
+
+// Whether some pixel is `hue` nearly at full strength (a dashed "no data" line is drawn at 35 %).
+bool strongly(const QImage& img, QRgb hue)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (qAlpha(p) > 200 && std::abs(qRed(p) - qRed(hue)) < 40 && std::abs(qBlue(p) - qBlue(hue)) < 40
+                && qGreen(p) < 60)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+// The tile asks the runtime for its sparklines' series under the keys the
+// runtime records and stores them: the in-memory one draws from its 15-s
+// samples, the spanned one draws the stored day at once.
+TEST_F(Controls, SparklinesDrawTheSeriesTheRuntimeKeeps)
+{
+    const CustomWidgetDefinition d = widget(QStringLiteral(R"({"schema": 6, "id": "DDDDDDDD-0000-0000-0000-000000000003", "name": "S", "sizes": ["wide"],
+      "rows": [{"elements": [{"type": "sparkline", "text": "{time:ss}", "color": "#FF0000"}]},
+               {"elements": [{"type": "sparkline", "text": "{cpu}", "span": "day", "color": "#0000FF"}]}]})"));
+    const QDateTime t0(QDate(2026, 3, 10), QTime(12, 0, 7), QTimeZone::utc());
+    const QString day = CustomWidgetRuntime::historyKey(d, 1, 0) + QStringLiteral("|day");
+    QByteArray stored = "{\"" + day.toUtf8() + "\":[";
+    for (int i = 0; i < 12; ++i)
+        stored += QByteArray(i ? "," : "") + "{\"start\":" + QByteArray::number(t0.toSecsSinceEpoch() / 300 * 300 - 300 * (12 - i))
+                  + ",\"sum\":" + QByteArray::number(10 + (i % 4) * 20) + ",\"count\":1}";
+    stored += "]}";
+    QDir().mkpath(home.dataDir());
+    QFile file(home.dataDir() + QStringLiteral("/custom-history.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(stored);
+    file.close();
+    stores = std::make_unique<CustomStores>(*prefs, variables, notices, home.dataDir());
+
+    LiveTile live(*stores, d, WidgetSize::wide, t0);
+    QImage first = picture(*live.view, Qt::transparent);
+    EXPECT_FALSE(strongly(first, qRgb(255, 0, 0))) << "one sample is no line yet";
+    EXPECT_TRUE(strongly(first, qRgb(0, 0, 255))) << "the stored day draws at once";
+    live.at(t0.addSecs(15));
+    live.at(t0.addSecs(31));
+    EXPECT_EQ(live.runtime.history(CustomWidgetRuntime::historyKey(d, 0, 0), std::nullopt).size(), 3);
+    EXPECT_TRUE(strongly(picture(*live.view, Qt::transparent), qRgb(255, 0, 0)));
+}

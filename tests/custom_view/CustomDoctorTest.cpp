@@ -134,6 +134,37 @@ TEST(CustomWidgetDoctor, RepairsRewriteOnlyTheCertainReferencesAndSayWhatChanged
     EXPECT_EQ(left, (QStringList{QStringLiteral("{item:price-eur}")}));
 }
 
+// The reader forgives letter case; the doctor names the difference and
+// repairs it, in paths, tokens and list items, once.
+TEST(CustomWidgetDoctor, ACaseOnlyDifferenceIsRepairedAndSaid)
+{
+    const CustomValueBag values = answered(R"({"bitcoin": {"eur": 61000}, "level": 5, "items": [{"name": "a"}]})");
+    const CustomWidgetDefinition d = widget(QStringLiteral(R"({"schema": 6, "id": "DDDDDDDD-0000-0000-0000-000000000009", "name": "C", "sizes": ["large"],
+      "source": {"url": "https://example.com/a.json"},
+      "rows": [{"elements": [{"type": "value", "path": "Bitcoin.EUR"}, {"type": "text", "text": "{data:LEVEL} {data:level}"},
+                             {"type": "list", "path": "Items", "text": "{item:Name}"}]}]})"));
+    QStringList problems;
+    for (const Problem& p : examine(d, values).problems)
+        problems << p.line();
+    EXPECT_EQ(problems, (QStringList{
+                            QStringLiteral("Row 1, element 1: “Bitcoin.EUR” is not in the answer. Closest: “bitcoin.eur”."),
+                            QStringLiteral("Row 1, element 2: “LEVEL” is not in the answer. Closest: “level”."),
+                            QStringLiteral("Row 1, element 3: there is no list at “Items” in the answer. Closest: “items”."),
+                            QStringLiteral("Row 1, element 3: the list’s entries have no “Name”. Closest: “name”."),
+                        }))
+        << problems.join(QLatin1Char('\n')).toStdString();
+    const Repair repair = repaired(d, values);
+    EXPECT_EQ(repair.lines.size(), 4);
+    EXPECT_EQ(repair.lines.first(), QStringLiteral("“Bitcoin.EUR” is not in the answer; reading “bitcoin.eur” instead."));
+    const QList<CustomElement> e = repair.definition.allRows().first().elements;
+    EXPECT_EQ(e[0].path, QStringLiteral("bitcoin.eur"));
+    EXPECT_EQ(e[1].text, QStringLiteral("{data:level} {data:level}"));
+    EXPECT_EQ(e[2].path, QStringLiteral("items"));
+    EXPECT_EQ(e[2].text, QStringLiteral("{item:name}"));
+    EXPECT_TRUE(repaired(repair.definition, values).lines.isEmpty());
+    EXPECT_TRUE(examine(repair.definition, values).problems.isEmpty());
+}
+
 TEST(CustomWidgetDoctor, RepairsNeedAnAnswerAndACertainSuggestion)
 {
     // No answer for the named source: its reference stays as written.

@@ -173,6 +173,35 @@ QList<Reference> references(const CustomWidgetDefinition& definition)
     return out;
 }
 
+// Whether every name of the path is written as the answer writes it. The
+// reader forgives letter case; the doctor does not, so that a case-only
+// difference is repaired and said, not read silently.
+bool writtenAsAnswered(const nlohmann::json& root, const QString& path)
+{
+    const nlohmann::json* current = &root;
+    for (const QString& part : CustomJSON::plainPath(path).split(u'.', Qt::SkipEmptyParts)) {
+        if (current->is_array()) {
+            bool whole = false;
+            const qint64 n = part.toLongLong(&whole);
+            if (!whole)
+                return true; // first, last, a count or an aggregate: the reader's own words
+            const qint64 count = qint64(current->size());
+            const qint64 index = n < 0 ? count + n : n;
+            if (index < 0 || index >= count)
+                return true;
+            current = &(*current)[std::size_t(index)];
+            continue;
+        }
+        if (!current->is_object())
+            return true;
+        const auto exact = current->find(part.toStdString());
+        if (exact == current->end())
+            return false;
+        current = &*exact;
+    }
+    return true;
+}
+
 std::optional<QString> check(const Reference& ref, const CustomJSON& document)
 {
     std::optional<CustomJSON> scope = document;
@@ -187,22 +216,23 @@ std::optional<QString> check(const Reference& ref, const CustomJSON& document)
     const auto say = [&](const char* key, const char* english) {
         return L(QString::fromLatin1(key), QString::fromUtf8(english), place, ref.path);
     };
+    const bool found = value && writtenAsAnswered(scope->root(), ref.path);
     switch (ref.need) {
     case Need::scalar:
-        if (!value)
+        if (!found)
             return ref.listPath ? say("custom.doctor.missingItem", "%1$@: the list’s entries have no “%2$@”.")
                                 : say("custom.doctor.missing", "%1$@: “%2$@” is not in the answer.");
         if (value->is_object())
             return say("custom.doctor.isGroup", "%1$@: “%2$@” is a group of values, not one value.");
         return std::nullopt;
     case Need::number:
-        if (!value)
+        if (!found)
             return say("custom.doctor.missing", "%1$@: “%2$@” is not in the answer.");
         if (!scope->number(ref.path))
             return say("custom.doctor.notNumber", "%1$@: “%2$@” is not a number.");
         return std::nullopt;
     case Need::array:
-        if (!value)
+        if (!found)
             return say("custom.doctor.noList", "%1$@: there is no list at “%2$@” in the answer.");
         if (!value->is_array())
             return say("custom.doctor.notList", "%1$@: “%2$@” is in the answer, but it is not a list.");

@@ -3,6 +3,7 @@
 #include "CustomElementView.h"
 #include "CustomPalette.h"
 #include "CustomTileMetrics.h"
+#include "custom/runtime/CustomWidgetRuntime.h"
 #include "custom/values/CustomTokens.h"
 #include "kit/Arrange.h"
 #include "kit/Kit.h"
@@ -300,7 +301,7 @@ View CustomRowsView::Shared::leaf(const CustomRow& row, int rowIndex, double fit
         if (c.demo)
             in.history = demoHistory;
         else if (c.history)
-            in.history = c.history(QStringLiteral("%1.%2.%3").arg(c.definition.id.toString(QUuid::WithoutBraces)).arg(rowIndex).arg(i), e.span);
+            in.history = c.history(CustomWidgetRuntime::historyKey(c.definition, rowIndex, i), e.span);
         View v = CustomElementView::view(e, c, in);
         const bool texty = e.type == CustomElementType::text || e.type == CustomElementType::value;
         line.push_back(v.layoutPriority(texty ? 1 : 0));

@@ -36,6 +36,8 @@ struct CustomDrawContext {
     bool uniformColors = false;
     bool stale = false;
     bool demo = false;
+    // What the tile's motion gate says (CustomWidgetView::allowsMotion).
+    bool motion = false;
     std::optional<int> filmRows;
     // Rows carry the id "custom.row.<flat index>" for the editor canvas's report.
     bool editorCanvas = false;

@@ -109,7 +109,7 @@ void CustomWidgetView::advanceElements(const CustomWidgetDefinition& def, const 
     CustomStores* st = m_sources.stores;
     if (!st)
         return;
-    const bool turns = !m_env.reduceMotion && m_env.animationPace.kind() == AnimationPace::Kind::smooth;
+    const bool turns = allowsMotion();
     for (const CustomElement& e : def.allElements()) {
         if (e.type == CustomElementType::choice && turns && e.every && std::isfinite(*e.every) && *e.every >= 3) {
             const double slot = std::floor(double(at.toMSecsSinceEpoch()) / 1000.0 / *e.every);
@@ -218,6 +218,11 @@ bool CustomWidgetView::picture() const
 {
     // Stills, and previews without live data, draw sample values; a live capture draws what the runtime holds.
     return (m_env.snapshotMode && !m_env.fetchesLiveData) || !m_sources.runtime;
+}
+
+bool CustomWidgetView::allowsMotion() const
+{
+    return !picture() && m_env.allowsMotion();
 }
 
 QDateTime CustomWidgetView::now() const
@@ -411,6 +416,7 @@ void CustomWidgetView::relayout()
             c.uniformColors = uniformStore && (!def->background || def->background->isEmpty());
             c.stale = state && state->error;
             c.demo = picture();
+            c.motion = allowsMotion();
             c.filmRows = m_context.customFilmRows;
             c.editorCanvas = m_context.customEditorCanvas;
             if (!picture() && m_sources.runtime) {
@@ -483,6 +489,12 @@ void CustomWidgetView::relayout()
         }
     }
     placeClickAreas();
+    // A linked tile says what a click does, even when its link is empty.
+    const QString help = m_state == State::rows && m_shown && m_shown->link
+        ? L(QStringLiteral("custom.link.help"), QStringLiteral("Click to open the linked page"))
+        : QString();
+    if (toolTip() != help)
+        setToolTip(help);
     // A tick that moves nothing shown paints nothing.
     updateIfChanged();
 }

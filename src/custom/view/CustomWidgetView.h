@@ -80,6 +80,11 @@ public:
     // Lays the tile out again (a tick, a store or runtime change).
     void relayout();
 
+    // Whether what the tile shows may move (a value's glide, a carousel's
+    // turn): only at the smooth pace, with reduce motion off, never in a
+    // picture. Every motion of a custom tile asks this one gate.
+    bool allowsMotion() const;
+
     // The own-click areas over the controls laid out now, by part id.
     QList<QWidget*> clickAreas() const;
     // The areas over the lists that take wheel steps now.
