@@ -182,6 +182,9 @@ void WidgetHostView::rebuild()
     if (m_definition && m_definition->makeView)
         view = m_definition->makeView(m_instance.size, m_widgetEnvironment);
     m_missing = view == nullptr;
+    if (!view && !m_definition)
+        if (const TileViewFactory missing = WidgetRegistry::missingView(m_instance.kind))
+            view = missing(m_instance.size, m_widgetEnvironment);
     if (!view)
         view = new MissingWidgetView(m_instance.kind, m_definition ? m_definition->metadata.displayName : QString(),
                                      m_widgetEnvironment);
