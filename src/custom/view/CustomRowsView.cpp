@@ -296,6 +296,7 @@ View CustomRowsView::Shared::leaf(const CustomRow& row, int rowIndex, double fit
         in.widthShare = share;
         in.roomy = roomy;
         in.uniformColors = uniform;
+        in.place = QString::number(rowIndex) + QLatin1Char('.') + QString::number(i);
         static const QList<double> demoHistory{18, 22, 19, 31, 44, 38, 29, 26, 35, 52, 61, 48,
                                                37, 33, 41, 39, 28, 24, 30, 46, 57, 43, 34, 27};
         if (c.demo)
