@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/BusyHook.h"
 #include "app/CustomWidgetsSetup.h"
 #include "custom/view/CustomWidgetViews.h"
 #include "app/Entry.h"
@@ -197,6 +198,7 @@ int main(int argc, char** argv)
     qv::WebEngine::installPanes();
     qv::BadgePictures::install();
     qv::TerminationSignals::install();
+    qv::BusyHook::installIfAsked();
     qv::LaunchDrawnMark::step("installed");
     qv::AppDelegate delegate(launchArguments);
     qv::LaunchDrawnMark::step("delegate");

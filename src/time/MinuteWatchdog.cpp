@@ -86,6 +86,8 @@ void MinuteWatchdog::ticked(const QDateTime& date)
     m_lastMinute = minute;
     m_deferred = false;
     const qint64 late = wall - minute;
+    qCDebug(lcTick, "minute %s delivered %lld ms after its boundary", qPrintable(minuteText(minute)),
+            static_cast<long long>(late));
     if (!jumped && late > graceMs && m_reported != minute)
         qCWarning(lcTick, "minute tick late: %s came %lld s late", qPrintable(minuteText(minute)),
                   static_cast<long long>(seconds(late)));

@@ -186,7 +186,9 @@ guide)
         "$(eventually 1 count 'guide shows step 5: Six looks for your widgets' "$work/first.log")"
     press Return
     check "Return finishes: the guide closes" no "$(eventually no has_guide)"
-    check "the settings window stays" yes "$(has_window)"
+    placed() { python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["instances"]))' "$data/grid.json" 2>/dev/null; }
+    check "the starter desktop is placed" 5 "$(eventually 5 placed)"
+    check "and the settings window steps aside for it" no "$(eventually no has_window)"
     check "the guide is stored as seen" true "$(eventually true pref quorvane.hasSeenGuide.v225)"
     check "the glass intro is stored as seen" true "$(pref quorvane.glassIntro.seen)"
     check "the tray hint is pending" true "$(pref quorvane.menuHint.pending)"

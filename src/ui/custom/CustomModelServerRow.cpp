@@ -207,6 +207,8 @@ CustomModelServerRow::CustomModelServerRow(const Theme& chrome, CustomModelServe
 
     m_modelLabel = label(QString(), 12, QFont::Medium, primary, false, nullptr);
     m_model = new InlineMenu({}, 240, m_modelLabel, chrome, nullptr);
+    // The menu hands its palette down as the chrome changes: the label keeps its ink by a rule.
+    m_modelLabel->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(primary.name()));
     m_model->setObjectName(QStringLiteral("modelServerModel"));
     m_model->setAccessibleName(L(QStringLiteral("custom.server.model"), QStringLiteral("Model")));
     m_model->setProvider([this] {

@@ -414,8 +414,9 @@ std::function<void()> ConfigWindowRoot::guideSetUpDesktop(GridStore* grid)
             return;
         if (show)
             show();
-        // The widgets are what the guide ends on: the window steps aside.
-        if (self && self->isWindow() == false && self->window()->isVisible())
+        // The widgets are what the guide ends on: the window steps aside,
+        // unless What's New follows the guide over it.
+        if (self && !self->isWindow() && self->window()->isVisible() && !self->m_state->whatsNewDue())
             self->window()->showMinimized();
     };
 }

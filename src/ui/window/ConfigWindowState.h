@@ -59,6 +59,8 @@ public:
 
     void setScheduler(Scheduler scheduler) { m_scheduler = std::move(scheduler); }
     void setSheetRules(SheetRules rules) { m_rules = std::move(rules); }
+    // What's New is due (it follows a finished guide).
+    bool whatsNewDue() const { return m_rules.whatsNewPending && m_rules.whatsNewPending(); }
     // The glass-look intro shows even when seen ("--glass-intro").
     void setGlassIntroForced(bool forced) { m_glassForced = forced; }
 
