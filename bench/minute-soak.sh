@@ -162,7 +162,7 @@ while time_left; do
     pause 5
     time_left || break
     # The program stopped for 2 to 20 s.
-    stall "stopped" 0 stopped $((2 + (round * 7) % 19))
+    stall stopped stopped $((2 + (round * 7) % 19))
     pause 8
     # The page's folds and their animations, opened and closed.
     for fold in customAssistantButton customPartsButton; do
@@ -170,7 +170,7 @@ while time_left; do
         click_place "custom control $fold"; pause 2
     done
     # A busy main thread.
-    stall "busy" 0 busy
+    stall busy busy
     pause 8
     # The window closed, and opened again by a second launch.
     win="$(settings_window)"

@@ -8,6 +8,10 @@
 
 namespace qv {
 
+namespace {
+constexpr double kAllRound = 0.1;
+}
+
 double GlassSlabEdge::pixel(double displayScale)
 {
     return 1.0 / std::max(displayScale, 1.0);
@@ -28,6 +32,10 @@ void GlassSlabEdge::paint(QPainter& painter, const QRectF& rect, double corner, 
     QGradientStops outer{{0, GlassPaint::white(rimTop)}, {0.3, GlassPaint::white(rimTop * 0.25)}, {0.62, clear},
                          {1.0, GlassPaint::black(lightGlass ? 0.24 : 0.16)}};
     GlassPaint::strokeBorder(painter, rect, corner, 1.0, GlassPaint::unitLinear(rect, {0.3, 0}, {0.7, 1}, outer));
+    // The lit top alone leaves the sides and the bottom lost on a backdrop
+    // the slab's own shade (dark glass on a dark desktop): a faint line of the
+    // rim's colour goes all the way round.
+    GlassPaint::strokeBorder(painter, rect, corner, 1.0, lightGlass ? GlassPaint::black(kAllRound) : GlassPaint::white(kAllRound));
 
     const double i = innerInset(displayScale);
     const QRectF inner = rect.adjusted(i, i, -i, -i);

@@ -121,6 +121,32 @@ TEST(GlassSlabEdge, InnerRimSnapsToDevicePixels)
     EXPECT_EQ(GlassSlabEdge::pixel(0.5), 1); // below 1 counts as 1
 }
 
+// The rim reads on every side, not only its lit top: over a ground of the
+// glass's own shade (dark glass on a dark desktop, light on a light one) each
+// side's outer line stands 12 grey levels or more apart from the ground.
+TEST(GlassSlabEdge, TheRimShowsOnEverySide)
+{
+    for (const bool light : {false, true}) {
+        const QColor ground = light ? QColor(0xee, 0xee, 0xee) : QColor(0x10, 0x10, 0x18);
+        QImage picture(240, 240, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(ground);
+        {
+            QPainter p(&picture);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(2, 2);
+            GlassSlabEdge::paint(p, QRectF(10, 10, 100, 100), 20, light ? 0.34 : 0.18, light, 2);
+        }
+        const struct {
+            const char* side;
+            QPoint at;
+        } sides[] = {{"top", {120, 20}}, {"bottom", {120, 219}}, {"left", {20, 120}}, {"right", {219, 120}}};
+        for (const auto& side : sides) {
+            const int apart = std::abs(qGray(picture.pixel(side.at)) - qGray(ground.rgb()));
+            EXPECT_GE(apart, 12) << (light ? "light " : "dark ") << side.side;
+        }
+    }
+}
+
 TEST(GlassPaint, GlassIsCopiedOnlyOntoClearPixelsAndThenLaysWhatQtsBlendLays)
 {
     // A glass with every alpha from clear to opaque.
