@@ -64,6 +64,55 @@ TEST(CustomPalette, WordsGiveTheirColours)
     EXPECT_EQ(CustomPalette::label(QStringLiteral("Accent")), QStringLiteral("Accent"));
 }
 
+// On the grey pane dark frost makes over a near-white desktop, an accent
+// reads at 3:1 and a card stands apart from the pane; where they already do
+// (a dark pane), nothing changes.
+TEST(CustomPalette, AccentsAndCardsReadOnThePaneTheyLieOn)
+{
+    const auto laid = [](const QColor& layer, const QColor& pane) {
+        const double a = layer.alphaF();
+        return ThemeColor(layer.redF() * a + pane.redF() * (1 - a), layer.greenF() * a + pane.greenF() * (1 - a),
+                          layer.blueF() * a + pane.blueF() * (1 - a), 1);
+    };
+    const QColor frostOnLight(0xb5, 0xb5, 0xb5), dark(0x1c, 0x1c, 0x1e), white(0xff, 0xff, 0xff);
+    const struct {
+        const char* name;
+        QColor accent, pane;
+        bool unchanged;
+    } accents[] = {
+        {"kitchen orange on grey frost", QColor(0xF2, 0xA3, 0x3C), frostOnLight, false},
+        {"sky blue on grey frost", QColor(0x3F, 0xA2, 0xFF), frostOnLight, false},
+        {"yellow on white", QColor(0xFF, 0xD6, 0x0A), white, false},
+        {"orange on a dark pane", QColor(0xF2, 0xA3, 0x3C), dark, true},
+        {"on no known pane", QColor(0xF2, 0xA3, 0x3C), QColor(0, 0, 0, 0), true},
+    };
+    for (const auto& c : accents) {
+        const QColor got = CustomPalette::accentOn(c.accent, c.pane);
+        if (c.unchanged) {
+            EXPECT_EQ(got, c.accent) << c.name;
+            continue;
+        }
+        EXPECT_GE(ThemeColor::fromQColor(got).contrast(ThemeColor::fromQColor(c.pane)), 3.0 - 1e-6) << c.name;
+    }
+    QColor glass(255, 255, 255), ink(20, 22, 26);
+    glass.setAlphaF(0.10f);
+    ink.setAlphaF(0.07f);
+    const struct {
+        const char* name;
+        QColor layer, pane;
+    } cards[] = {
+        {"glass card on grey frost", glass, frostOnLight},
+        {"ink card on grey frost", ink, frostOnLight},
+        {"glass card on white", glass, white},
+        {"glass card on a dark pane", glass, dark},
+    };
+    for (const auto& c : cards) {
+        const QColor got = CustomPalette::cardOn(c.layer, c.pane);
+        EXPECT_GE(laid(got, c.pane).contrast(ThemeColor::fromQColor(c.pane)), 1.2 - 1e-6) << c.name;
+        EXPECT_GE(got.alphaF(), c.layer.alphaF() - 1e-6) << c.name << ": never less dense than asked";
+    }
+}
+
 TEST(CustomTileMetrics, SizesFollowTheTileAndTheFit)
 {
     EXPECT_EQ(CustomTileMetrics::tileRoom(WidgetSize::wide), QSizeF(184, 76));

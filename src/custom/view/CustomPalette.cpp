@@ -3,6 +3,8 @@
 #include "look/Theme.h"
 #include "settings/Localization.h"
 
+#include <algorithm>
+
 namespace qv::CustomPalette {
 
 namespace {
@@ -83,6 +85,47 @@ QList<QColor> colors(const QStringList& words, const QColor& accent, const Theme
         else if (isHexWord(w))
             out.append(hexColor(w));
     }
+    return out;
+}
+
+QColor accentOn(const QColor& accent, const QColor& pane)
+{
+    if (!accent.isValid() || !pane.isValid() || pane.alphaF() < 0.999f)
+        return accent;
+    const ThemeColor ink = ThemeColor::fromQColor(accent);
+    const ThemeColor ground = ThemeColor::fromQColor(pane);
+    if (ink.contrast(ground) >= accentContrast)
+        return accent;
+    QColor out = ink.readableOn(ground, accentContrast).toQColor();
+    out.setAlphaF(std::max(out.alphaF(), accent.alphaF()));
+    return out;
+}
+
+QColor cardOn(const QColor& layer, const QColor& pane)
+{
+    if (!layer.isValid() || !pane.isValid() || pane.alphaF() < 0.999f)
+        return layer;
+    const ThemeColor ground = ThemeColor::fromQColor(pane);
+    QColor out = layer;
+    const auto laid = [&](double alpha) {
+        const double a = std::clamp(alpha, 0.0, 1.0);
+        const auto mix = [a](double top, double under) { return top * a + under * (1 - a); };
+        return ThemeColor(mix(out.redF(), pane.redF()), mix(out.greenF(), pane.greenF()), mix(out.blueF(), pane.blueF()), 1);
+    };
+    const auto raise = [&](double from) {
+        double alpha = from;
+        for (int i = 0; i < 40 && laid(alpha).contrast(ground) < cardContrast; ++i)
+            alpha += 0.02;
+        return alpha;
+    };
+    double alpha = raise(out.alphaF());
+    // A white layer on a near-white pane (or a black one on a black pane)
+    // cannot stand apart: it turns to the other side.
+    if (laid(alpha).contrast(ground) < cardContrast) {
+        out = ground.luminance() > 0.18 ? QColor(0, 0, 0) : QColor(255, 255, 255);
+        alpha = raise(layer.alphaF());
+    }
+    out.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
     return out;
 }
 

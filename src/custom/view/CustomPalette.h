@@ -28,5 +28,14 @@ QList<QColor> colors(const QStringList& words, const QColor& accent, const Theme
 // A hex word: begins with "#" or has exactly six characters.
 bool isHexWord(const QString& word);
 
+// What reads on a tile's pane (`pane`, its opaque ground): an accent for
+// texts and controls moved away from the pane until it reaches 3:1; a card's
+// layer made dense enough to stand apart from the pane (1.2:1), never less
+// dense than it is. An invalid or clear pane changes nothing.
+QColor accentOn(const QColor& accent, const QColor& pane);
+QColor cardOn(const QColor& layer, const QColor& pane);
+inline constexpr double accentContrast = 3.0;
+inline constexpr double cardContrast = 1.2;
+
 } // namespace CustomPalette
 } // namespace qv

@@ -208,6 +208,11 @@ std::optional<View> CustomRowsView::Shared::background(const CustomStyle& style,
         white.setAlphaF(0.10f);
         QColor ink = c.theme.textPrimary.toQColor();
         ink.setAlphaF(0.04f);
+        // Apart from the pane it lies on, whatever the glass behind it.
+        const QColor pane = c.theme.surface.toQColor();
+        const QColor card = CustomPalette::cardOn(white, pane);
+        if (card != white)
+            return View(Color(card));
         return ZStack({Color(white), Color(ink)});
     }
     const QList<QColor> colors = CustomPalette::colors(*style.background, c.accent, c.theme);
@@ -314,6 +319,7 @@ View CustomRowsView::Shared::leaf(const CustomRow& row, int rowIndex, double fit
         QColor f = c.theme.textPrimary.toQColor(), b = f;
         f.setAlphaF(0.07f);
         b.setAlphaF(0.08f);
+        f = CustomPalette::cardOn(f, c.theme.surface.toQColor());
         const double r = 9 * fit;
         v = v.padding(Edge::Horizontal, fit * 7)
                 .padding(Edge::Vertical, fit * 3)

@@ -415,7 +415,8 @@ void CustomWidgetView::relayout()
             c.definition = *def;
             c.size = m_size;
             c.values = m_bag;
-            c.accent = accentColor(*def, theme, uniformStore);
+            // Accent texts and controls read on the pane the host measured.
+            c.accent = CustomPalette::accentOn(accentColor(*def, theme, uniformStore), theme.surface.toQColor());
             c.theme = theme;
             c.uniformColors = uniformStore && (!def->background || def->background->isEmpty());
             c.stale = state && state->error;
