@@ -36,7 +36,7 @@ CaptureResult Snapshot::renderConfig(const ConfigPictureRequest& request)
     QTemporaryDir scratch;
     GridStore grid(scratch.filePath(QStringLiteral("grid.json")));
     ThemeStore theme(ThemeStore::Illustration{}, Theme::defaultTheme());
-    ConfigPanes::setPictureStores(WidgetDetailPane::Context{&grid, &theme, nullptr, nullptr, request.dark});
+    ConfigPanes::setPictureStores(WidgetDetailPane::Context{&grid, &theme, nullptr, nullptr, request.dark, true});
     const auto restore = qScopeGuard([] { ConfigPanes::setPictureStores(std::nullopt); });
     std::unique_ptr<ConfigWindowRoot> root(ConfigWindowRoot::makeStatic(configSection(request.section), request.dark));
     const QSize minimum = root->minimumSize();

@@ -43,6 +43,7 @@ public:
         AppSettings* settings = nullptr;
         TickCoordinator* ticker = nullptr;
         bool dark = false;
+        bool picture = false; // drawn for a picture only (the settings views' still looks)
     };
 
     WidgetDetailPane(const QString& kind, const Context& context, std::function<void()> onShowDesktop = {},
