@@ -491,3 +491,38 @@ TEST(CustomWidgetDoctor, CorrectionRequestStaysBoundedOnHardAnswers)
     // 43 letters and the emoji's first half make 44 units: the cut keeps the whole emoji out.
     EXPECT_TRUE(fixRequest(d, values, {}, {}, false).contains(QStringLiteral("t = \"") + QString(43, QLatin1Char('x')) + QStringLiteral("…\"")));
 }
+
+// Keys in the addresses a request quotes are masked in one pass over the
+// items: 80,000 items whose names hold "key" and no "=" cost no more than
+// their length, and the shapes that need masking still get it.
+TEST(CustomWidgetDoctor, CredentialsAreMaskedInOnePass)
+{
+    const auto masked = [](const QString& url) {
+        CustomWidgetDefinition d;
+        d.name = QStringLiteral("M");
+        d.source = CustomSource(url);
+        const QList<SourceError> errors{{url, QStringLiteral("no")}};
+        const QString request = fixRequest(d, CustomValueBag::empty(QDateTime::currentDateTime()), {}, errors, false, {});
+        const QString line = request.split(QLatin1Char('\n')).filter(QStringLiteral("- The source ")).value(0);
+        return line.mid(13).section(QStringLiteral(" does not answer"), 0, 0);
+    };
+    const struct {
+        const char* url;
+        const char* shown;
+    } cases[] = {
+        {"https://a.example/x?api_key=S3&n=1", "https://a.example/x?api_key=…&n=1"},
+        {"https://a.example/x?n=1&Access_Token=T0#frag", "https://a.example/x?n=1&Access_Token=…#frag"},
+        {"https://a.example/x?sig=", "https://a.example/x?sig=…"},
+        {"https://a.example/x?monkey.bar-1=v&keep=1", "https://a.example/x?monkey.bar-1=…&keep=1"},
+        {"https://a.example/x?a?key=1", "https://a.example/x?a?key=…"},
+        {"https://a.example/x?city=Lisbon", "https://a.example/x?city=Lisbon"},
+        {"https://a.example/x?key", "https://a.example/x?key"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(masked(QString::fromLatin1(c.url)), QString::fromUtf8(c.shown)) << c.url;
+    QString hostile = QStringLiteral("http://127.0.0.1:9/x.xml?");
+    for (int i = 0; i < 80000; ++i)
+        hostile += QStringLiteral("akey");
+    EXPECT_EQ(masked(hostile), hostile);
+    EXPECT_EQ(masked(hostile + QStringLiteral("=secret")), hostile + QStringLiteral("=…"));
+}

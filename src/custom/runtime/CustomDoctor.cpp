@@ -408,12 +408,50 @@ namespace {
 
 // Values of query parameters that look like credentials, written as "…" in
 // every address the request quotes.
+// One pass over the text: a query item's name runs to its "=", its value to
+// the next "&", "#", quote or blank, so no address makes it slower.
 QString withoutCredentials(const QString& text)
 {
-    static const QRegularExpression credential(
-        QStringLiteral(R"(([?&][A-Za-z0-9_.\-]*(?:key|token|secret|password|sig|auth)[A-Za-z0-9_.\-]*=)[^&#"\s]*)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return QString(text).replace(credential, QStringLiteral("\\1…"));
+    const auto nameChar = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '.' || u == '-';
+    };
+    const auto valueEnds = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == '&' || u == '#' || u == '"' || u == ' ' || (u >= '\t' && u <= '\r');
+    };
+    static const char* const words[] = {"key", "token", "secret", "password", "sig", "auth"};
+    QString out;
+    const qsizetype n = text.size();
+    qsizetype copied = 0; // text before this is in `out`
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] != QLatin1Char('?') && text[i] != QLatin1Char('&'))
+            continue;
+        qsizetype end = i + 1;
+        while (end < n && nameChar(text[end]))
+            ++end;
+        if (end >= n || text[end] != QLatin1Char('='))
+            continue;
+        const QStringView name = QStringView(text).sliced(i + 1, end - i - 1);
+        bool secret = false;
+        for (const char* w : words)
+            secret = secret || name.contains(QLatin1String(w), Qt::CaseInsensitive);
+        if (!secret)
+            continue;
+        qsizetype value = end + 1;
+        while (value < n && !valueEnds(text[value]))
+            ++value;
+        if (out.isEmpty())
+            out.reserve(n);
+        out += QStringView(text).sliced(copied, end + 1 - copied);
+        out += QStringLiteral("…");
+        copied = value;
+        i = value - 1;
+    }
+    if (copied == 0)
+        return text;
+    out += QStringView(text).sliced(copied);
+    return out;
 }
 
 QString sampleOf(const std::optional<nlohmann::json>& value)

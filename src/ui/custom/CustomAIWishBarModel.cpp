@@ -217,6 +217,7 @@ void CustomAIWishBarModel::stop()
         return;
     ++m_generation;
     m_building.reset();
+    m_port->stop();
     emit changed();
 }
 
