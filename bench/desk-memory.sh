@@ -25,7 +25,12 @@
 # XHEAPTRACK=FILE the X server of the build's run does the same (Xvfb's own
 # frames: the window pixmaps made when a window maps, the pixmaps a client
 # asks for, passive grabs, colormaps, the screen).
-# Usage: [SETTLE=S] desk-memory.sh BUILD_DIR [starter|busy] [BASELINE]
+# With many:COUNT the desk is COUNT small tiles (bench/tile-count-memory.sh);
+# with stacked:SECONDS the starter's tiles and a stack of three that turns
+# every SECONDS. AGAIN="T..." reads the memory again T seconds after launch:
+# `SETTLE=60 AGAIN="600 1200 1800 2400 3000 3600" desk-memory.sh build
+# stacked:36` is an hour at rest with a hundred turns of the stack.
+# Usage: [SETTLE=S] [AGAIN="T..."] desk-memory.sh BUILD_DIR [starter|busy|many:COUNT|stacked:SECONDS] [BASELINE]
 set -euo pipefail
 build="${1:-build}"
 desk="${2:-busy}"
@@ -63,7 +68,7 @@ if [[ -z "${QV_DESK_RUN:-}" ]]; then
                 aim("private_mb", v["private_mb"], 30)
                 aim("rss_mb", v["rss_mb"], 90)
                 aim("server_added_mb", s["added_mb"], starter_server + 25)
-            } else {
+            } else if (desk == "starter") {
                 aim("private_mb", v["private_mb"], 10)
             }
         }' "$out"
@@ -82,6 +87,12 @@ mkdir -p "$data"
 if [[ $desk == busy ]]; then
     mapfile -t built < <(built_kinds "$app")
     "$grid" "$data" busy "${built[@]}"
+elif [[ $desk == stacked:* ]]; then
+    # The starter tiles and a stack of three that turns every SECONDS.
+    "$grid" "$data" stacked "${desk#stacked:}"
+elif [[ $desk == many:* ]]; then
+    # COUNT small tiles of the time kinds, as many a row as the screen holds.
+    "$grid" "$data" many "${desk#many:}" "${QV_MANY_COLUMNS:-23}"
 else
     "$grid" "$data"
 fi
@@ -169,6 +180,7 @@ weather_offline "$folder"
 server_before=$(private_kb "$(xserver_pid)")
 wrap=()
 [[ $label == quorvane && -n ${HEAPTRACK:-} ]] && wrap=(heaptrack -o "$HEAPTRACK")
+launched_ns=$(date +%s%N)
 XDG_CONFIG_HOME="$folder" XDG_CACHE_HOME="$work/cache-$label" QVX_APP_SUPPORT_DIR="$data" \
     XDG_DATA_HOME="$work/data-$label" "${wrap[@]}" "$binary" >"$work/app-$label.log" 2>&1 &
 pid=$!
@@ -182,7 +194,15 @@ if ((${#wrap[@]})); then
     pid=${child:-$pid}
 fi
 pids+=("$pid")
-sleep "$settle"
+# The time until every tile's panel is mapped (polled; "-" when not all are by the reading).
+tiles=$(python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1])).get("instances", [])))' "$data/grid.json")
+launched=$SECONDS started=-
+while ((SECONDS - launched < settle)); do
+    if [[ $started == - ]] && (($(xdotool search --onlyvisible --class quorvane 2>/dev/null | grep -c . || true) >= tiles)); then
+        started=$(awk -v a="$launched_ns" -v b="$(date +%s%N)" 'BEGIN {printf "%.2f", (b - a) / 1e9}')
+    fi
+    [[ $started == - ]] && sleep 0.1 || sleep 1
+done
 awk -v label="$label" -v desk="$desk" '/^Rss:/ {r = $2} /^Pss:/ {p = $2} /^Private_(Clean|Dirty):/ {v += $2}
     END {printf "%s %s rss_mb=%.1f pss_mb=%.1f private_mb=%.1f\n", label, desk, r / 1024, p / 1024, v / 1024}' \
     "/proc/$pid/smaps_rollup"
@@ -193,6 +213,7 @@ grep ' rss_kb ' "$work/breakdown" | head -n 12
 awk -v exe="$(readlink -f "$binary")" -v label="$label" '/^[0-9a-f]+-[0-9a-f]+ / {on = ($6 == exe); seg = $2}
     on && /^Rss:/ {printf "%s program_segment %s rss_kb=%d\n", label, seg, $2}' "/proc/$pid/smaps"
 echo "$label threads=$(ls "/proc/$pid/task" | wc -l) mapped_modules=$(grep -c 'libqv_' "/proc/$pid/maps" || true)"
+echo "$label start_s=$started tiles=$tiles"
 # The X server's side, read before the program is stopped.
 server_now=$(private_kb "$(xserver_pid)")
 pixmaps="- -"
@@ -209,6 +230,15 @@ awk -v label="$label" -v before="$server_before" -v now="$server_now" -v n="$pix
     'BEGIN {printf "%s server private_mb=%.1f before_mb=%.1f added_mb=%.1f pixmaps=%s pixmap_mb=%s\n", label,
         now / 1024, before / 1024, (now - before) / 1024, n, b == "-" ? "-" : sprintf("%.1f", b / 1048576)}'
 breakdown "$(xserver_pid)" "$label-server" | grep ' private_kb ' | head -n 6
+# AGAIN="T..." reads the memory again T seconds after launch (an hour at rest:
+# is anything growing?).
+for at in ${AGAIN:-}; do
+    while ((SECONDS - launched < at)); do sleep 1; done
+    awk -v label="$label" -v at="$at" '/^Rss:/ {r = $2} /^Private_(Clean|Dirty):/ {v += $2}
+        END {printf "%s again at_s=%d rss_mb=%.1f private_mb=%.1f", label, at, r / 1024, v / 1024}' "/proc/$pid/smaps_rollup"
+    breakdown "$pid" "$label" | awk '/private_kb (heap|thread-arenas|anonymous)=/ {split($3, kv, "="); printf " %s_mb=%.1f", kv[1], kv[2] / 1024}
+        END {print ""}'
+done
 # Under heaptrack it is killed outright: what its record lists as leaked is what it held at the reading.
 [[ -n ${wrap[*]:-} ]] || arenas "$pid" "$label"
 kill $( ((${#wrap[@]})) && echo -KILL) "$pid" 2>/dev/null || true
