@@ -2,6 +2,7 @@
 #include "app/Entry.h"
 #include "app/EntryModes.h"
 #include "app/ResultLine.h"
+#include "app/Usage.h"
 #include "look/GlassStyle.h"
 #include "model/DesktopPreset.h"
 
@@ -48,6 +49,20 @@ TEST(EntryModes, DispatchOrderAndSkippedModes)
         const auto d = decideEntry(c.args);
         EXPECT_EQ(d.mode ? d.mode->flag : QString(), c.flag) << c.args.join(' ').toStdString();
     }
+}
+
+// Every mode has its line in the usage, and only modes do.
+TEST(EntryModes, EveryModeHasItsUsageLine)
+{
+    const std::string text = Usage::text();
+    for (const QString& flag : entryModeFlags()) {
+        const std::string line = Usage::lineOf(flag.toStdString());
+        EXPECT_EQ(line.rfind("quorvane " + flag.toStdString(), 0), 0u) << flag.toStdString();
+        EXPECT_NE(text.find("  " + line + "\n"), std::string::npos) << flag.toStdString();
+    }
+    EXPECT_TRUE(Usage::lineOf("--settings").empty());
+    for (const QString& option : Usage::launchOptions())
+        EXPECT_FALSE(entryModeFlags().contains(option)) << option.toStdString();
 }
 
 TEST(EntryModes, ClockPinOnlyAfterSettingsCaptures)

@@ -92,3 +92,42 @@ TEST(CustomLiveTile, FetchesItsAnswerFromALocalServer)
     EXPECT_TRUE(text(*v, QStringLiteral("21°")));
     EXPECT_EQ(server.count(QStringLiteral("/ok")), 1);
 }
+
+// The one motion gate of a custom tile: the smooth pace, reduce motion off,
+// and never a picture.
+TEST(CustomLiveTile, MovesOnlyAtSmoothPaceWithMotionOnOutsidePictures)
+{
+    CustomWidgetRuntime::Options options;
+    options.samplers = false;
+    CustomWidgetRuntime runtime(options);
+    const CustomWidgetDefinition d = widget(QString::fromUtf8(
+        R"({"schema": 6, "id": "CCCCCCCC-0000-0000-0000-000000000002", "name": "M", "sizes": ["small"],
+            "rows": [{"elements": [{"type": "text", "text": "{time:ss}"}]}]})"));
+    struct Case {
+        const char* name;
+        AnimationPace pace;
+        bool reduceMotion, snapshot, fetches, runtime, moves;
+    };
+    const Case cases[] = {
+        {"live, smooth", AnimationPace::smooth(), false, false, true, true, true},
+        {"live, paused", AnimationPace::paused(), false, false, true, true, false},
+        {"live, efficient", AnimationPace::efficient(), false, false, true, true, false},
+        {"live, capped", AnimationPace::capped(30), false, false, true, true, false},
+        {"live, reduce motion", AnimationPace::smooth(), true, false, true, true, false},
+        {"a still picture", AnimationPace::smooth(), false, true, false, true, false},
+        {"a live capture", AnimationPace::smooth(), false, true, true, true, false},
+        {"no runtime: sample values", AnimationPace::smooth(), false, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        ViewEnvironment env;
+        env.isLiveSurface = true;
+        env.fetchesLiveData = c.fetches;
+        env.snapshotMode = c.snapshot;
+        env.reduceMotion = c.reduceMotion;
+        env.animationPace = c.pace;
+        CustomWidgetView::Sources sources;
+        if (c.runtime)
+            sources.runtime = &runtime;
+        EXPECT_EQ(tile(d, WidgetSize::small, env, sources)->allowsMotion(), c.moves) << c.name;
+    }
+}

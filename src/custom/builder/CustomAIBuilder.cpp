@@ -4,6 +4,7 @@
 #include "ModelServerProbe.h"
 #include "custom/importer/CustomWidgetImporter.h"
 #include "custom/planner/CustomAIPlanCompose.h"
+#include "custom/planner/CustomAIPlanHosts.h"
 #include "custom/planner/CustomAIPlanRequest.h"
 #include "custom/values/CustomValueBag.h"
 #include "platform/LanguageRecognizer.h"
@@ -112,10 +113,13 @@ public:
         platform::ModelServer::Answer answer = co_await m_inner.reply(std::move(to));
         if (auto* text = std::get_if<QString>(&answer))
             co_return Reply(std::move(*text));
+        const auto& failed = std::get<platform::ModelServer::Error>(answer);
         CustomAIConversationError error;
-        error.message = std::get<platform::ModelServer::Error>(answer).message;
+        error.message = failed.message;
+        error.timedOut = failed.timedOut;
         co_return Reply(std::move(error));
     }
+    void stop() override { m_inner.stop(); }
 
 private:
     platform::ServerConversation m_inner;
@@ -460,23 +464,6 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
            && a.port(a.scheme() == QLatin1String("https") ? 443 : 80) == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
-bool wishWritesHost(const QString& wish, const QString& host)
-{
-    if (host.size() < 3)
-        return false;
-    const QString w = wish.toLower();
-    const QString h = host.toLower();
-    const auto inner = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('.'); };
-    for (qsizetype at = w.indexOf(h); at >= 0; at = w.indexOf(h, at + 1)) {
-        const bool startOk = at == 0 || !inner(w.at(at - 1));
-        const qsizetype end = at + h.size();
-        const bool endOk = end >= w.size() || !inner(w.at(end)) || (w.at(end) == QLatin1Char('.') && (end + 1 >= w.size() || !inner(w.at(end + 1))));
-        if (startOk && endOk)
-            return true;
-    }
-    return false;
-}
-
 } // namespace builderTidy
 
 Tidied tidied(const CustomWidgetDefinition& widget, const QString& wish, const std::optional<QString>& originalWish)
@@ -526,7 +513,7 @@ bool mayAsk(const QString& url, const QString& wish)
             return true;
     // Any other host the model wrote is never asked: a model-written address
     // could carry the wish to wherever the model chose.
-    return wishWritesHost(wish, target.host());
+    return CustomAIPlan::Hosts::wishWritesHost(wish, target.host());
 }
 
 bool isUnreachable(const QString& url, const QSet<QString>& badAddresses)

@@ -230,8 +230,12 @@ std::optional<Suggestion> suggestion(const CustomWidgetDoctor::Reference& ref, c
 {
     using CustomWidgetDoctor::Need;
     const nlohmann::json* scope = &document.root();
+    // The list as the reader finds it, letter case forgiven: a list path
+    // repaired in the same pass still leads to its entries.
+    std::optional<nlohmann::json> found;
     if (ref.listPath) {
-        const nlohmann::json* list = at(document.root(), CustomJSON::plainPath(*ref.listPath));
+        found = document.value(*ref.listPath);
+        const nlohmann::json* list = found ? &*found : nullptr;
         if (!list || !list->is_array() || list->empty())
             return std::nullopt;
         scope = &list->front();

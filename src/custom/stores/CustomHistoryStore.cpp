@@ -5,6 +5,7 @@
 #include "settings/StoredFile.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -20,6 +21,31 @@ QString seriesKey(const QString& key, CustomHistory::Span span)
     return key + QLatin1Char('|') + CustomHistory::rawValue(span);
 }
 
+// A bucket as written; none for one that cannot be (a count below 1, a sum or start that is no finite number).
+std::optional<CustomHistoryStore::Bucket> decodeBucket(const nlohmann::json& b)
+{
+    if (!b.is_object())
+        return std::nullopt;
+    const auto start = b.find("start");
+    const auto sum = b.find("sum");
+    const auto count = b.find("count");
+    if (start == b.end() || sum == b.end() || count == b.end() || !start->is_number() || !sum->is_number()
+        || !count->is_number_integer())
+        return std::nullopt;
+    CustomHistoryStore::Bucket bucket{start->get<double>(), sum->get<double>(), 0};
+    if (!std::isfinite(bucket.start) || !std::isfinite(bucket.sum))
+        return std::nullopt;
+    if (count->is_number_unsigned())
+        bucket.count = count->get<quint64>() > quint64(LLONG_MAX) ? LLONG_MAX : count->get<qint64>();
+    else
+        bucket.count = count->get<qint64>();
+    if (bucket.count < 1)
+        return std::nullopt;
+    return bucket;
+}
+
+// Whatever of the file can be read: series that are no list and buckets that
+// cannot be are left out. None only when the file is no JSON object at all.
 std::optional<QHash<QString, QList<CustomHistoryStore::Bucket>>> decodeSeries(const QByteArray& bytes)
 {
     const std::optional<CustomJSON> doc = CustomJSON::fromJSON(bytes);
@@ -28,29 +54,20 @@ std::optional<QHash<QString, QList<CustomHistoryStore::Bucket>>> decodeSeries(co
     QHash<QString, QList<CustomHistoryStore::Bucket>> out;
     for (auto it = doc->root().begin(); it != doc->root().end(); ++it) {
         if (!it->is_array())
-            return std::nullopt;
+            continue;
+        // Only the newest a span keeps are read, however many the file holds.
+        const std::size_t first = it->size() > std::size_t(CustomHistoryStore::maxBuckets)
+            ? it->size() - std::size_t(CustomHistoryStore::maxBuckets) : 0;
         QList<CustomHistoryStore::Bucket> buckets;
-        buckets.reserve(qsizetype(it->size()));
-        for (const auto& b : *it) {
-            if (!b.is_object())
-                return std::nullopt;
-            const auto start = b.find("start");
-            const auto sum = b.find("sum");
-            const auto count = b.find("count");
-            if (start == b.end() || sum == b.end() || count == b.end() || !start->is_number() || !sum->is_number()
-                || !count->is_number_integer())
-                return std::nullopt;
-            CustomHistoryStore::Bucket bucket{start->get<double>(), sum->get<double>(), 0};
-            if (!std::isfinite(bucket.start) || !std::isfinite(bucket.sum))
-                return std::nullopt;
-            bucket.count = count->is_number_unsigned() && count->get<quint64>() > quint64(LLONG_MAX)
-                               ? LLONG_MAX
-                               : count->get<qint64>();
-            buckets.append(bucket);
-        }
-        if (buckets.size() > CustomHistoryStore::maxBuckets)
-            buckets = buckets.mid(buckets.size() - CustomHistoryStore::maxBuckets);
-        out.insert(QString::fromStdString(it.key()), buckets);
+        for (std::size_t i = first; i < it->size(); ++i)
+            if (const auto bucket = decodeBucket((*it)[i]))
+                buckets.append(*bucket);
+        if (buckets.isEmpty())
+            continue;
+        const QString key = CustomHistoryStore::currentKey(QString::fromStdString(it.key()));
+        // A series under the current form of its key wins over one under the old form.
+        if (!out.contains(key) || key == QString::fromStdString(it.key()))
+            out.insert(key, buckets);
     }
     return out;
 }
@@ -66,6 +83,17 @@ CustomHistoryStore::CustomHistoryStore(const QString& filePath, QObject* parent)
 QString CustomHistoryStore::standardFile()
 {
     return AppPaths::appSupportDir() + QStringLiteral("/custom-history.json");
+}
+
+QString CustomHistoryStore::currentKey(const QString& stored)
+{
+    // "<lower-case id>.<row>.<index>|<span>" was once written: it reads as "<ID>|<row>|<index>|<span>".
+    static const QRegularExpression dotted(QStringLiteral(
+        "^([0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12})\\.(\\d{1,6})\\.(\\d{1,6})(\\|[a-z]+)$"));
+    const QRegularExpressionMatch m = dotted.match(stored);
+    if (!m.hasMatch())
+        return stored;
+    return m.captured(1).toUpper() + QLatin1Char('|') + m.captured(2) + QLatin1Char('|') + m.captured(3) + m.captured(4);
 }
 
 void CustomHistoryStore::load()

@@ -109,7 +109,8 @@ void CustomWidgetView::advanceElements(const CustomWidgetDefinition& def, const 
     CustomStores* st = m_sources.stores;
     if (!st)
         return;
-    const bool turns = !m_env.reduceMotion && m_env.animationPace.kind() == AnimationPace::Kind::smooth;
+    // A carousel's turn is content, not motion: it turns at every pace but paused.
+    const bool turns = !m_env.reduceMotion && m_env.animationPace.kind() != AnimationPace::Kind::paused;
     for (const CustomElement& e : def.allElements()) {
         if (e.type == CustomElementType::choice && turns && e.every && std::isfinite(*e.every) && *e.every >= 3) {
             const double slot = std::floor(double(at.toMSecsSinceEpoch()) / 1000.0 / *e.every);
@@ -208,6 +209,9 @@ void CustomWidgetView::placeClickAreas()
 void CustomWidgetView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    // Values move at the pace's frame rate where the gate is open; elsewhere they change at once.
+    m_motion.setFrameRate(m_env.changeFrameRate());
+    m_motion.setHeld(!allowsMotion());
     disconnect(m_tick);
     if (!picture() && m_env.tickerReference)
         m_tick = connect(m_env.tickerReference, &TickCoordinator::nowChanged, this, [this] { relayout(); });
@@ -218,6 +222,11 @@ bool CustomWidgetView::picture() const
 {
     // Stills, and previews without live data, draw sample values; a live capture draws what the runtime holds.
     return (m_env.snapshotMode && !m_env.fetchesLiveData) || !m_sources.runtime;
+}
+
+bool CustomWidgetView::allowsMotion() const
+{
+    return !picture() && m_env.allowsMotion();
 }
 
 QDateTime CustomWidgetView::now() const
@@ -411,6 +420,9 @@ void CustomWidgetView::relayout()
             c.uniformColors = uniformStore && (!def->background || def->background->isEmpty());
             c.stale = state && state->error;
             c.demo = picture();
+            c.motion = allowsMotion();
+            if (!picture())
+                c.moves = &m_motion;
             c.filmRows = m_context.customFilmRows;
             c.editorCanvas = m_context.customEditorCanvas;
             if (!picture() && m_sources.runtime) {
@@ -483,6 +495,12 @@ void CustomWidgetView::relayout()
         }
     }
     placeClickAreas();
+    // A linked tile says what a click does, even when its link is empty.
+    const QString help = m_state == State::rows && m_shown && m_shown->link
+        ? L(QStringLiteral("custom.link.help"), QStringLiteral("Click to open the linked page"))
+        : QString();
+    if (toolTip() != help)
+        setToolTip(help);
     // A tick that moves nothing shown paints nothing.
     updateIfChanged();
 }

@@ -297,8 +297,7 @@ void GalleryCardPreview::paintEvent(QPaintEvent*)
     ensureHost();
     if (!m_host)
         return;
-    const double dpr = p.device()->devicePixelRatioF();
-    const QImage tile = m_host->picture(dpr * m_scale);
+    const QImage tile = m_host->pictureFor(p, m_scale);
     if (tile.isNull())
         return;
     const QSizeF shown = QSizeF(m_host->size()) * m_scale;
@@ -513,7 +512,9 @@ public:
     {
         setObjectName(QStringLiteral("galleryCard_") + m_metadata.kind);
         const WidgetSize size = WidgetGalleryViewModel::previewSize(m_metadata);
-        m_preview = new GalleryCardPreview(galleryPreviewInstance(m_metadata.kind, size), 1, env.tiles, kCardRadius, this);
+        const WidgetInstance instance = galleryPreviewInstance(m_metadata.kind, size);
+        // The whole tile, scaled into the preview's frame.
+        m_preview = new GalleryCardPreview(instance, WidgetGalleryViewModel::previewScale(instance), env.tiles, kCardRadius, this);
         m_preview->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_add = new AddButton(env.chrome, this);
         m_add->setObjectName(QStringLiteral("galleryAdd"));

@@ -18,7 +18,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QLabel>
 #include <QMenu>
+#include <QWidgetAction>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -32,6 +34,24 @@ Q_LOGGING_CATEGORY(lcSidebarColumn, "quorvane.sidebar")
 namespace qv {
 
 namespace {
+// A menu's title with padding of its own, as its items have: the style draws
+// a section's text on the menu's top edge.
+void addMenuTitle(QMenu* menu, const QString& title)
+{
+    auto* label = new QLabel(title);
+    label->setContentsMargins(8, 5, 8, 3);
+    QFont font = menu->font();
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    // It cannot be picked, yet reads as a heading, not greyed out.
+    QPalette palette = menu->palette();
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, palette.color(QPalette::Active, QPalette::WindowText));
+    label->setPalette(palette);
+    auto* action = new QWidgetAction(menu);
+    action->setDefaultWidget(label);
+    action->setEnabled(false);
+    menu->addAction(action);
+}
 
 using Kind = ConfigSection::Kind;
 
@@ -77,7 +97,7 @@ SidebarColumn::SidebarColumn(ConfigWindowState& state, SidebarPrefs& prefs, Sour
     auto* menu = new QMenu(m_sort);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
-        menu->addSection(L(QStringLiteral("sidebar.order"), QStringLiteral("Sort widgets")));
+        addMenuTitle(menu, L(QStringLiteral("sidebar.order"), QStringLiteral("Sort widgets")));
         auto* group = new QActionGroup(menu);
         for (SidebarPrefs::Order order : {SidebarPrefs::Order::standard, SidebarPrefs::Order::name, SidebarPrefs::Order::recent}) {
             QAction* action = menu->addAction(SidebarPrefs::title(order));
@@ -147,6 +167,7 @@ void SidebarColumn::rebuild()
     m_browsing = SidebarModel::browses(m_builtQuery);
     m_hits = m_model.hits(m_builtQuery);
     m_rows.clear();
+    m_favouriteKinds.clear();
     const int scroll = m_scroll->verticalScrollBar()->value();
     QWidget* list = m_browsing ? buildBrowse() : buildSearch();
     if (QWidget* old = m_scroll->takeWidget())
@@ -247,9 +268,24 @@ SidebarRow* SidebarColumn::widgetRow(QWidget* parent, const WidgetDefinitionPtr&
 {
     const QString kind = definition->kind();
     const ConfigSection section = ConfigSection::widget(kind);
-    SidebarRow* row = addRow(
-        parent, definition->metadata.displayName, definition->metadata.symbol, kind,
-        [this, section] { return m_state.effectiveSection() == section; }, [this, section] { m_state.select(section); }, true);
+    if (favourite)
+        m_favouriteKinds.insert(kind);
+    // A favourite is listed twice, but one row is lit: the one clicked, or
+    // the favourite one for a choice made elsewhere.
+    const auto lit = [this, section, kind, favourite] {
+        if (m_state.effectiveSection() != section)
+            return false;
+        const bool catalogueLit = m_catalogueChoice == kind || !m_favouriteKinds.contains(kind);
+        return favourite != catalogueLit;
+    };
+    const auto choose = [this, section, kind, favourite] {
+        m_catalogueChoice = favourite ? QString() : kind;
+        m_choosing = true;
+        m_state.select(section);
+        m_choosing = false;
+        refreshActive(); // also when the kind was chosen already, from its other row
+    };
+    SidebarRow* row = addRow(parent, definition->metadata.displayName, definition->metadata.symbol, kind, lit, choose, true);
     row->setObjectName((favourite ? QStringLiteral("favourite:") : QStringLiteral("kind:")) + kind);
     attachWidgetMenu(row, kind);
     return row;
@@ -417,6 +453,8 @@ void SidebarColumn::revealSelection()
 {
     // A kind chosen from elsewhere (a tile's menu) must be found in the list:
     // a search that does not list it gives way to the catalogue.
+    if (!m_choosing)
+        m_catalogueChoice.clear();
     const ConfigSection section = m_state.effectiveSection();
     if (!m_browsing && section.kind == ConfigSection::Kind::widget) {
         const bool listed = std::any_of(m_hits.cbegin(), m_hits.cend(),

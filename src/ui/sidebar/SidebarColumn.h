@@ -7,6 +7,7 @@
 #include "ui/window/ConfigColumns.h"
 
 #include <QList>
+#include <QSet>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -91,6 +92,11 @@ private:
     QList<SidebarSearchResult> m_hits;
     QString m_builtQuery;
     bool m_browsing = true;
+    // Kinds listed among the favourites, and the one whose catalogue row
+    // (not its favourite row) was clicked; a choice made elsewhere clears it.
+    QSet<QString> m_favouriteKinds;
+    QString m_catalogueChoice;
+    bool m_choosing = false;
 };
 
 } // namespace qv

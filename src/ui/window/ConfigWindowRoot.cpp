@@ -350,7 +350,10 @@ void ConfigWindowRoot::syncSheets()
             }
             const Environment& env = environmentSlot();
             const QColor accent = env.theme ? env.theme->themed().accent.toQColor() : m_chrome.accent.toQColor();
-            view = sheetFactorySlot()({sheet, *m_state, host, accent});
+            ConfigSheets::SheetRequest request{sheet, *m_state, host, accent};
+            if (sheet == ConfigWindowState::Sheet::firstRunGuide && !m_state->isStatic() && env.grid)
+                request.setUpDesktop = guideSetUpDesktop(env.grid);
+            view = sheetFactorySlot()(request);
             if (view) {
                 // Hints first: the sheet maps as its window's modal dialog.
                 if (view->isWindow() && host->windowHandle()) {
@@ -369,6 +372,21 @@ void ConfigWindowRoot::syncSheets()
             view = nullptr;
         }
     }
+}
+
+// The guide ends at widgets: a finishing button pressed while no widget is
+// placed places the starter desktop and shows it; placed widgets stay as
+// they are.
+std::function<void()> ConfigWindowRoot::guideSetUpDesktop(GridStore* grid)
+{
+    return [grid = QPointer<GridStore>(grid), show = m_onShowDesktop] {
+        if (!grid || !grid->layout().instances.isEmpty())
+            return;
+        const int placed = grid->setUpMainDesktop();
+        qCInfo(lcConfigRoot, "guide placed %d widgets", placed);
+        if (placed > 0 && show)
+            show();
+    };
 }
 
 void ConfigWindowRoot::watchHostExposure()

@@ -98,6 +98,7 @@ private:
     void applyWidth(qreal width);
     void observeNotices();
     void syncSheets();
+    std::function<void()> guideSetUpDesktop(GridStore* grid);
     void watchHostExposure();
     void followFocus();
     QWidget* shownSheet() const;

@@ -1,6 +1,7 @@
 #include "PlannerFixture.h"
 
 #include "custom/planner/CustomAIPlanGrounding.h"
+#include "custom/planner/CustomAIPlanHosts.h"
 #include "custom/runtime/CustomApps.h"
 
 #include <QDir>
@@ -205,6 +206,32 @@ TEST(PlanGrounding, ButtonsOpenInstalledApplicationsByTheirId)
 
     qputenv("XDG_DATA_DIRS", oldDirs);
     qputenv("XDG_DATA_HOME", oldHome);
+}
+
+// A model-written address stays only when the wish wrote its host; tokens
+// or a login in the host, or another scheme, never stay.
+TEST(PlanGrounding, ModelAddressesStayOnlyForHostsTheWishWrote)
+{
+    struct AddressCase {
+        const char* wish;
+        const char* address;
+        bool kept;
+    };
+    const AddressCase cases[] = {
+        {"Bitcoin in euro please", "https://evil.example/l?u={user}&h={host}", false},
+        {"open status.example.org for me", "https://status.example.org/now", true},
+        {"Open Status.Example.org.", "https://status.example.org", true},
+        {"open example.org", "https://status.example.org", false},
+        {"open status.example.org", "https://example.org", false},
+        {"open github.com", "https://{data:host}.github.com/x", false},
+        {"open github.com", "https://me@github.com/x", false},
+        {"open github.com", "javascript://github.com/%0Aalert(1)", false},
+        {"open github.com", "https://github.com/{data:repo}", true},
+        {"open mygithub.com", "https://github.com", false},
+    };
+    for (const AddressCase& c : cases)
+        EXPECT_EQ(Hosts::keepsAddress(QString::fromUtf8(c.wish), QString::fromUtf8(c.address)), c.kept)
+            << c.wish << " / " << c.address;
 }
 
 } // namespace
