@@ -1,14 +1,12 @@
 #include "TerminationSignals.h"
 
+#include "SignalBytes.h"
 #include "platform/WatchThread.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <csignal>
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace qv {
 
@@ -16,17 +14,14 @@ namespace {
 
 int g_fds[2] = {-1, -1};
 
-void onSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(g_fds[0], &byte, 1);
-}
+void onSignal(int) { SignalBytes::tell(g_fds[0]); }
 
 } // namespace
 
 void TerminationSignals::install()
 {
-    if (g_fds[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_fds) != 0)
+    // The handlers are laid first: a signal before the loop listens waits in the socket.
+    if (!SignalBytes::install(g_fds, {SIGTERM, SIGINT, SIGHUP}, onSignal))
         return;
     QCoreApplication* app = QCoreApplication::instance();
     // Read on the shared watch thread, so that the event loop polls no
@@ -37,18 +32,10 @@ void TerminationSignals::install()
     } else {
         auto* notifier = new QSocketNotifier(g_fds[1], QSocketNotifier::Read, app);
         QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
-            char buffer[16];
-            while (::read(g_fds[1], buffer, sizeof buffer) > 0) {
-            }
+            SignalBytes::drain(g_fds[1]);
             QCoreApplication::quit();
         });
     }
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
 }
 
 } // namespace qv
