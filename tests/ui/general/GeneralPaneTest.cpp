@@ -1,5 +1,6 @@
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
+#include "platform/LoginItem.h"
 #include "platform/ScreenProvider.h"
 #include "services/backup/LayoutBackup.h"
 #include "settings/AppSettings.h"
@@ -300,6 +301,23 @@ TEST_F(GeneralPaneTest, EnergyChoicesRetuneTheClockByTheModeInForce)
     EXPECT_FALSE(part(&pane, "alwaysAnimate")->isVisibleTo(&pane));
     s.setEnergyMode(EnergyMode::high);
     EXPECT_TRUE(part(&pane, "alwaysAnimate")->isVisibleTo(&pane));
+}
+
+// The entry a finished guide writes shows in App › "Launch Quorvane at
+// login", and switching that off removes it.
+TEST_F(GeneralPaneTest, TheGuidesLoginEntryShowsInTheAppPageAndIsRemovedThere)
+{
+    const QString entry = home.configDir() + QStringLiteral("/autostart/io.quorvane.Quorvane.desktop");
+    ASSERT_TRUE(platform::LoginItem::setEnabled(true, QCoreApplication::applicationFilePath()));
+    GeneralEnvironment env = environment();
+    env.login = &LoginItemService::standard();
+    GeneralPane pane(GeneralPane::Section::app, env, Theme::windowChrome(false, false));
+    auto* row = part<SettingsToggleRow>(&pane, "launchAtLogin");
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->toggle()->isChecked());
+    row->toggle()->click();
+    EXPECT_FALSE(row->toggle()->isChecked());
+    EXPECT_FALSE(QFileInfo::exists(entry));
 }
 
 TEST(LoginSwitch, AFailedChangePutsTheSwitchBackWithOneLine)
