@@ -26,6 +26,7 @@
 #include "ui/kit/SettingsRow.h"
 #include "ui/kit/SettingsToggle.h"
 #include "ui/kit/SymbolMark.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QAbstractButton>
@@ -121,6 +122,11 @@ public:
         setText(title);
         setCursor(Qt::PointingHandCursor);
         setFont(UI::font(m_look.points, QFont::DemiBold));
+    }
+    void setLook(const Look& look)
+    {
+        m_look = look;
+        update();
     }
     QSize sizeHint() const override
     {
@@ -857,6 +863,7 @@ QWidget* LockPane::privacyContent()
         rows->addLayout(head);
         for (const WidgetInstance& instance : list) {
             const bool shows = LockScreenPolicy::shows(instance);
+            const bool never = LockScreenPolicy::neverShown(instance.kind);
             const auto note = LockScreenPolicy::privacyNote(instance.kind);
             const bool noted = note && !shows;
             const WidgetDefinitionPtr d = WidgetRegistry::definition(instance.kind);
@@ -882,6 +889,11 @@ QWidget* LockPane::privacyContent()
             if (noted)
                 texts->addWidget(lockPaneText(*note, 10, QFont::Normal, m_chrome.textSecondary.toQColor(), row, true));
             line->addLayout(texts, 1);
+            // A kind that never shows gets no switch: none could turn it on.
+            if (never) {
+                rows->addWidget(row);
+                continue;
+            }
             line->addSpacing(8);
             const QUuid id = instance.id;
             LockPaneModel* model = m_model.get();
@@ -992,7 +1004,98 @@ QWidget* LockPane::buildOptions()
     body->setObjectName(QStringLiteral("lockLimitsBody"));
     limits->addContent(body);
     column->addWidget(limits);
+    column->addWidget(buildMotion(page));
     return page;
+}
+
+QString LockPane::motionNoteText(double fps)
+{
+    if (fps == 0)
+        return L(QStringLiteral("lock.motion.note.off"),
+                 QStringLiteral("Nothing redraws while the computer is locked. The cheapest setting, and the default."));
+    if (fps == 8)
+        return L(QStringLiteral("lock.motion.note.calm"),
+                 QStringLiteral("Gentle motion at a fraction of the power. Enough for a drifting gradient or a sweeping second hand."));
+    if (fps == 15)
+        return L(QStringLiteral("lock.motion.note.mid"),
+                 QStringLiteral("Visibly smoother, still modest. A reasonable choice on a computer that is plugged in."));
+    if (fps == 30)
+        return L(QStringLiteral("lock.motion.note.high"),
+                 QStringLiteral("Smooth. On battery this is the setting you will notice at the end of a long day."));
+    return L(QStringLiteral("lock.motion.note.full"),
+             QStringLiteral("Each widget runs at its own full rate, the same as on your desktop. Best kept for a computer on mains power."));
+}
+
+// How often the widgets over the locked screen would redraw: still or one
+// of four rates, the chosen rate's note, and the plain word that this
+// desktop draws nothing there.
+QWidget* LockPane::buildMotion(QWidget* page)
+{
+    auto* card = new ConfigCard(L(QStringLiteral("lock.motion"), QStringLiteral("Motion on the lock screen")),
+                                QStringLiteral("speedometer"), std::nullopt, m_chrome, page);
+    card->setObjectName(QStringLiteral("lockMotionCard"));
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* chips = new QHBoxLayout;
+    chips->setSpacing(6);
+    AppSettings* settings = m_env.settings;
+    for (const double fps : AppSettings::lockScreenFPSChoices()) {
+        const QString title = fps == 0 ? L(QStringLiteral("lock.motion.off"), QStringLiteral("Still"))
+                                       : L(QStringLiteral("lock.motion.fps"), QStringLiteral("%d fps"))
+                                             .replace(QStringLiteral("%d"), Localization::locale().toString(int(fps)));
+        auto* chip = new LockCapsuleButton(title, {}, {}, content);
+        chip->setObjectName(QStringLiteral("lockMotion:%1").arg(int(fps)));
+        chip->setProperty("qvFps", fps);
+        connect(chip, &QAbstractButton::clicked, this, [this, settings, fps] {
+            if (settings)
+                settings->setLockScreenFPS(fps);
+            refreshMotion();
+        });
+        chips->addWidget(chip);
+        m_motionChips.append(chip);
+    }
+    chips->addStretch(1);
+    column->addLayout(chips);
+    m_motionNote = UI::label(QString(), UI::font(10.5), UI::ink(m_chrome, &Theme::textSecondary), content, true);
+    m_motionNote->setObjectName(QStringLiteral("lockMotionNote"));
+    column->addWidget(m_motionNote);
+    auto* unavailable = new QHBoxLayout;
+    unavailable->setSpacing(6);
+    auto* mark = SymbolMark::atPoints(QStringLiteral("info.circle"), m_chrome.textSecondary.toQColor(), 10.5, content);
+    UI::followChrome(mark, [mark](const UI::ChromeChangeEvent& change) { mark->setInk(change.to().textSecondary.toQColor()); });
+    unavailable->addWidget(mark, 0, Qt::AlignTop);
+    QLabel* why = UI::label(L(QStringLiteral("lock.motion.unavailable"),
+                              QStringLiteral("Unavailable here: this desktop does not let apps draw on its lock screen, so this "
+                                             "choice changes nothing yet.")),
+                            UI::font(10.5), UI::ink(m_chrome, &Theme::textSecondary), content, true);
+    why->setObjectName(QStringLiteral("lockMotionUnavailable"));
+    unavailable->addWidget(why, 1);
+    column->addLayout(unavailable);
+    card->addContent(content);
+    if (settings)
+        connect(settings, &AppSettings::lockScreenFPSChanged, this, &LockPane::refreshMotion);
+    refreshMotion();
+    return card;
+}
+
+void LockPane::refreshMotion()
+{
+    const double fps = m_env.settings ? m_env.settings->lockScreenFPS() : 0;
+    for (QAbstractButton* chip : std::as_const(m_motionChips)) {
+        const bool selected = chip->property("qvFps").toDouble() == fps;
+        LockCapsuleButton::Look look;
+        look.text = selected ? QColor(Qt::white) : m_chrome.textSecondary.toQColor();
+        look.fill = selected ? m_chrome.accent.toQColor() : lockFaded(m_chrome.textPrimary.toQColor(), 0.06);
+        look.border = Qt::transparent;
+        look.points = 11;
+        look.padding = {10, 5, 10, 5};
+        static_cast<LockCapsuleButton*>(chip)->setLook(look);
+        chip->setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
+    }
+    if (m_motionNote)
+        m_motionNote->setText(motionNoteText(fps));
 }
 
 void LockPane::logGeometry()
