@@ -2,11 +2,13 @@
 #include "desktop/LockScreenPreviewWindow.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
+#include "platform/MotionPreference.h"
 #include "platform/ScreenProvider.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
 #include "support/TestEnv.h"
 #include "time/TickCoordinator.h"
+#include "ui/kit/KitButton.h"
 #include "ui/kit/PaneTabBar.h"
 #include "ui/kit/SettingsToggle.h"
 #include "ui/lockscreen/LockGallery.h"
@@ -413,3 +415,34 @@ TEST_F(LockPaneTest, StillsRenderOncePerNewKey)
 }
 
 } // namespace
+
+// A pick or a filter change eases over 0.18 s and the size panel fades and
+// moves in; under reduce motion each change is there at once. Either way
+// the panel ends whole, with its Add button and note.
+TEST(LockGallery, PicksFiltersAndThePanelEaseUnlessMotionIsReduced)
+{
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduce motion" : "motion");
+        platform::MotionPreference motion;
+        motion.setReduceMotion(reduce);
+        platform::MotionPreference::setCurrent(&motion);
+        LockGallery gallery({}, {}, Theme::windowChrome(false, false));
+        gallery.resize(600, 800);
+        gallery.show();
+        QCoreApplication::processEvents();
+        gallery.tap(QStringLiteral("calendar"));
+        EXPECT_EQ(gallery.isEasing(), !reduce);
+        QTest::qWait(260);
+        EXPECT_FALSE(gallery.isEasing());
+        ASSERT_TRUE(gallery.panel());
+        EXPECT_EQ(gallery.panel()->parentWidget()->height(), gallery.panel()->sizeHint().height());
+        EXPECT_EQ(gallery.panel()->y(), 0);
+        EXPECT_EQ(gallery.addButton()->symbol(), QStringLiteral("plus"));
+        EXPECT_TRUE(gallery.panel()->findChild<QLabel*>(QStringLiteral("lockGalleryNote")));
+        gallery.setFilter(LockGallery::Filter::personal);
+        EXPECT_EQ(gallery.isEasing(), !reduce);
+        QTest::qWait(260);
+        EXPECT_FALSE(gallery.isEasing());
+        platform::MotionPreference::setCurrent(nullptr);
+    }
+}
