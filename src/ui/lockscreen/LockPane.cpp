@@ -66,6 +66,13 @@ QColor lockFaded(QColor c, double a)
     return c;
 }
 
+// In a colour of the chrome, kept when the chrome changes.
+QLabel* lockPaneText(const QString& text, qreal points, QFont::Weight weight, const UI::Ink& ink, QWidget* parent = nullptr,
+                     bool wraps = false)
+{
+    return UI::label(text, UI::font(points, weight), ink, parent, wraps);
+}
+
 QLabel* lockPaneText(const QString& text, qreal points, QFont::Weight weight, const QColor& color, QWidget* parent = nullptr,
                  bool wraps = false)
 {
@@ -317,6 +324,12 @@ LockPane::LockPane(LockPaneEnvironment environment, bool embedInScroll, std::opt
     , m_snapshotPage(snapshotPage)
     , m_chrome(chrome)
 {
+    // What the pane makes from the stores is made again in the new chrome
+    // (the preview, the inspector, the privacy list); the rest follows in place.
+    UI::followChrome(this, m_chrome, [this] {
+        refresh();
+        refreshMotion();
+    });
     setObjectName(QStringLiteral("lockPane"));
     UI::applyChrome(this, chrome);
     Preferences& prefs = m_env.preferences ? *m_env.preferences : Preferences::standard();
@@ -336,7 +349,7 @@ LockPane::LockPane(LockPaneEnvironment environment, bool embedInScroll, std::opt
     auto* titles = new QVBoxLayout;
     titles->setSpacing(6);
     QLabel* title = lockPaneText(L(QStringLiteral("lock.title"), QStringLiteral("Lock Screen")), 22, QFont::Bold,
-                             chrome.textPrimary.toQColor(), top);
+                             UI::ink(chrome, &Theme::textPrimary), top);
     title->setFont(UI::roundedFont(22));
     title->setObjectName(QStringLiteral("lockTitle"));
     titles->addWidget(title);
@@ -345,13 +358,13 @@ LockPane::LockPane(LockPaneEnvironment environment, bool embedInScroll, std::opt
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(6);
     statusRow->addWidget(new LockDot(s.dot, 7, top), 0, Qt::AlignVCenter);
-    QLabel* statusText = lockPaneText(s.text, 12, QFont::DemiBold, lockFaded(chrome.textPrimary.toQColor(), 0.85), top);
+    QLabel* statusText = lockPaneText(s.text, 12, QFont::DemiBold, UI::ink(chrome, &Theme::textPrimary, 0.85), top);
     statusText->setObjectName(QStringLiteral("lockStatus"));
     statusText->setMinimumWidth(statusText->sizeHint().width());
     statusRow->addWidget(statusText);
-    statusRow->addWidget(lockPaneText(QStringLiteral("·"), 12, QFont::Normal, chrome.textSecondary.toQColor(), top));
+    statusRow->addWidget(lockPaneText(QStringLiteral("·"), 12, QFont::Normal, UI::ink(chrome, &Theme::textSecondary), top));
     QLabel* subtitle = lockPaneText(L(QStringLiteral("lock.subtitle.owned"), QStringLiteral("Arranged for the preview and pictures")), 12,
-                                QFont::Normal, chrome.textSecondary.toQColor(), top);
+                                QFont::Normal, UI::ink(chrome, &Theme::textSecondary), top);
     subtitle->setObjectName(QStringLiteral("lockSubtitle"));
     subtitle->setWordWrap(true);
     statusRow->addWidget(subtitle, 1);
@@ -373,7 +386,9 @@ LockPane::LockPane(LockPaneEnvironment environment, bool embedInScroll, std::opt
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(chrome.separator.toQColor().name(QColor::HexArgb)));
+    UI::styleWithChrome(divider, chrome, [](const Theme& c) {
+        return QStringLiteral("background: %1; border: none;").arg(c.separator.toQColor().name(QColor::HexArgb));
+    });
     column->addWidget(divider);
 
     const QList<QWidget*> pages{buildArrange(), buildPrivacy(), buildOptions()};
@@ -637,7 +652,7 @@ void LockPane::refreshPreview()
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
         row->addWidget(lockPaneText(L(QStringLiteral("lock.previewOn"), QStringLiteral("Preview on")), 11.5, QFont::DemiBold,
-                                m_chrome.textSecondary.toQColor(), m_displayRow));
+                                UI::ink(m_chrome, &Theme::textSecondary), m_displayRow));
         QStringList options;
         for (int i = 0; i < screens.size(); ++i)
             options << QString::number(i);
@@ -712,13 +727,13 @@ QWidget* LockPane::hintRow()
     QLabel* text = lockPaneText(any ? L(QStringLiteral("lock.inspector.hint"),
                                     QStringLiteral("Drag a widget to move it, click it to change its size. The shaded areas stay clear for the clock and the password field."))
                                 : L(QStringLiteral("lock.inspector.empty"), QStringLiteral("Nothing here yet. Pick a widget below.")),
-                            11.5, QFont::Normal, m_chrome.textSecondary.toQColor(), row, true);
+                            11.5, QFont::Normal, UI::ink(m_chrome, &Theme::textSecondary), row, true);
     text->setObjectName(QStringLiteral("lockHintText"));
     layout->addWidget(text, 1);
     const bool own = !m_model->ownArrangement().isEmpty();
     QLabel* badge = lockPaneText(own ? L(QStringLiteral("lock.mirror.ownShort"), QStringLiteral("Own arrangement"))
                                  : L(QStringLiteral("lock.mirror.short"), QStringLiteral("Follows your desktop")),
-                             10.5, QFont::DemiBold, m_chrome.textSecondary.toQColor(), row);
+                             10.5, QFont::DemiBold, UI::ink(m_chrome, &Theme::textSecondary), row);
     badge->setObjectName(QStringLiteral("lockModeBadge"));
     const QColor fill = lockFaded(m_chrome.textPrimary.toQColor(), 0.06);
     badge->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 9px; padding: 3px 8px;")
@@ -745,7 +760,7 @@ QWidget* LockPane::sizeCard(const WidgetInstance& instance)
     badge->setObjectName(QStringLiteral("lockSizeBadge"));
     badge->setProperty("qvSymbol", symbol);
     head->addWidget(badge);
-    QLabel* title = lockPaneText(name, 13, QFont::DemiBold, m_chrome.textPrimary.toQColor(), card);
+    QLabel* title = lockPaneText(name, 13, QFont::DemiBold, UI::ink(m_chrome, &Theme::textPrimary), card);
     title->setObjectName(QStringLiteral("lockSizeTitle"));
     head->addWidget(title);
     head->addStretch(1);
@@ -771,7 +786,7 @@ QWidget* LockPane::sizeCard(const WidgetInstance& instance)
     chips->addStretch(1);
     column->addLayout(chips);
     if (const auto note = LockScreenPolicy::privacyNote(instance.kind)) {
-        QLabel* line = lockPaneText(*note, 10.5, QFont::Normal, m_chrome.textSecondary.toQColor(), card, true);
+        QLabel* line = lockPaneText(*note, 10.5, QFont::Normal, UI::ink(m_chrome, &Theme::textSecondary), card, true);
         line->setObjectName(QStringLiteral("lockSizeNote"));
         column->addWidget(line);
     }
@@ -827,11 +842,11 @@ QWidget* LockPane::privacyContent()
     column->addWidget(lockPaneText(L(QStringLiteral("lock.privacy.short"),
                                  QStringLiteral("The time, the weather and the state of your computer say nothing about you and show up. Anything you "
                                                 "wrote, copied or planned starts hidden.")),
-                               11.5, QFont::Normal, m_chrome.textSecondary.toQColor(), content, true));
+                               11.5, QFont::Normal, UI::ink(m_chrome, &Theme::textSecondary), content, true));
     const QList<WidgetInstance> all = m_model->instances();
     if (all.isEmpty()) {
         QLabel* empty = lockPaneText(L(QStringLiteral("lock.privacy.empty"), QStringLiteral("Place a few widgets and they will be listed here.")), 11,
-                                 QFont::Normal, lockFaded(m_chrome.textSecondary.toQColor(), 0.8), content, true);
+                                 QFont::Normal, UI::ink(m_chrome, &Theme::textSecondary, 0.8), content, true);
         empty->setObjectName(QStringLiteral("lockPrivacyEmpty"));
         column->addWidget(empty);
         return content;
@@ -883,11 +898,11 @@ QWidget* LockPane::privacyContent()
             line->addWidget(new IconBadge({d ? d->metadata.symbol : QStringLiteral("square"), color, 22, std::nullopt}, row), 0, align);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(1);
-            QLabel* n = lockPaneText(d ? d->metadata.displayName : instance.kind, 11.5, QFont::DemiBold, m_chrome.textPrimary.toQColor(), row);
+            QLabel* n = lockPaneText(d ? d->metadata.displayName : instance.kind, 11.5, QFont::DemiBold, UI::ink(m_chrome, &Theme::textPrimary), row);
             n->setMinimumHeight(22);
             texts->addWidget(n);
             if (noted)
-                texts->addWidget(lockPaneText(*note, 10, QFont::Normal, m_chrome.textSecondary.toQColor(), row, true));
+                texts->addWidget(lockPaneText(*note, 10, QFont::Normal, UI::ink(m_chrome, &Theme::textSecondary), row, true));
             line->addLayout(texts, 1);
             // A kind that never shows gets no switch: none could turn it on.
             if (never) {
@@ -944,7 +959,7 @@ QWidget* LockPane::privacyContent()
     buttons->addStretch(1);
     buttons->addWidget(SymbolMark::atPoints(QStringLiteral("hand.raised.fill"), m_chrome.textSecondary.toQColor(), 10.5, content));
     QLabel* inert = lockPaneText(L(QStringLiteral("lock.privacy.inertShort"), QStringLiteral("Nothing here can be clicked")), 10.5, QFont::Normal,
-                             m_chrome.textSecondary.toQColor(), content);
+                             UI::ink(m_chrome, &Theme::textSecondary), content);
     inert->setToolTip(L(QStringLiteral("lock.privacy.inert"),
                         QStringLiteral("Nothing on the lock screen can be clicked. A checkbox, a launcher or a note stays untouchable until "
                                        "the computer is unlocked.")));
@@ -954,7 +969,7 @@ QWidget* LockPane::privacyContent()
     if (m_model->visible().size() > LockScreenSurfaceConfig::maxWidgets) {
         QLabel* many = lockPaneText(L(QStringLiteral("lock.privacy.tooMany"), QStringLiteral("Only the first %d fit on a lock screen, the rest stay off it."))
                                     .replace(QStringLiteral("%d"), Localization::locale().toString(LockScreenSurfaceConfig::maxWidgets)),
-                                10.5, QFont::Normal, m_chrome.textSecondary.toQColor(), content, true);
+                                10.5, QFont::Normal, UI::ink(m_chrome, &Theme::textSecondary), content, true);
         many->setObjectName(QStringLiteral("lockPrivacyTooMany"));
         column->addWidget(many);
     }
@@ -1000,7 +1015,7 @@ QWidget* LockPane::buildOptions()
     QLabel* body = lockPaneText(L(QStringLiteral("lock.limits.body"),
                               QStringLiteral("No Linux screen locker lets another program draw over it. This arrangement is what the full-screen "
                                              "preview and the lock-screen pictures show.")),
-                            11.5, QFont::Normal, m_chrome.textSecondary.toQColor(), nullptr, true);
+                            11.5, QFont::Normal, UI::ink(m_chrome, &Theme::textSecondary), nullptr, true);
     body->setObjectName(QStringLiteral("lockLimitsBody"));
     limits->addContent(body);
     column->addWidget(limits);
