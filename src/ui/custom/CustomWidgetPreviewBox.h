@@ -94,6 +94,7 @@ private:
     void makeTile();
     void updateTimer();
     ViewEnvironment environment() const;
+    TickCoordinator* tickerAt(const AnimationPace& pace) const;
     CustomDemoTile::Spec tileSpec();
     void placeOverlay();
 
