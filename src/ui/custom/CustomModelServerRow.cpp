@@ -7,6 +7,7 @@
 #include "settings/Graphemes.h"
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/FlowLayout.h"
 #include "ui/kit/InlineMenu.h"
 #include "ui/kit/UIStyle.h"
@@ -172,12 +173,33 @@ CustomModelServerRow::CustomModelServerRow(const Theme& chrome, CustomModelServe
     , m_settings(settings ? settings : new CustomModelServerSettings(nullptr, this))
 {
     setObjectName(QStringLiteral("modelServerRow"));
-    const QColor secondary = chrome.textSecondary.toQColor();
-    const QColor primary = chrome.textPrimary.toQColor();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(2, 0, 2, 0);
+    column->setSpacing(0);
+    build();
+    connect(m_settings, &CustomModelServerSettings::changed, this, &CustomModelServerRow::sync);
+    // Another chrome (the desktop turned dark or light): the row is made again in it.
+    UI::followChrome(this, m_chrome, [this] { build(); });
+}
+
+void CustomModelServerRow::build()
+{
+    const QString typed = m_address && m_address->isModified() ? m_address->text() : QString();
+    if (QWidget* old = m_content) {
+        // Later: the change that asks for this is still on its way through the old one.
+        old->hide();
+        layout()->removeWidget(old);
+        old->deleteLater();
+    }
+    m_content = new QWidget(this);
+    layout()->addWidget(m_content);
+    const Theme& chrome = m_chrome;
+    const QColor secondary = chrome.textSecondary.toQColor();
+    const QColor primary = chrome.textPrimary.toQColor();
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto* line = new QWidget(this);
+    auto* line = new QWidget(m_content);
     auto* flow = new FlowLayout(14, line);
     QSizePolicy wrap(QSizePolicy::Preferred, QSizePolicy::Preferred);
     wrap.setHeightForWidth(true);
@@ -252,12 +274,15 @@ CustomModelServerRow::CustomModelServerRow(const Theme& chrome, CustomModelServe
     group(L(QStringLiteral("custom.server.key"), QStringLiteral("Key")), keyHolder);
     column->addWidget(line);
 
-    m_problem = label(QString(), 11, QFont::Medium, warning(), true, this);
+    m_problem = label(QString(), 11, QFont::Medium, warning(), true, m_content);
     m_problem->setObjectName(QStringLiteral("modelServerProblem"));
     column->addWidget(m_problem);
 
     m_address->setText(m_settings->address());
-    connect(m_settings, &CustomModelServerSettings::changed, this, &CustomModelServerRow::sync);
+    if (!typed.isEmpty()) {
+        m_address->setText(typed);
+        m_address->setModified(true);
+    }
     sync();
 }
 

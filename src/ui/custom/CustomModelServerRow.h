@@ -81,11 +81,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void build();
     void sync();
     void logPlaces() const;
 
     Theme m_chrome;
     CustomModelServerSettings* m_settings;
+    QPointer<QWidget> m_content;
     QLineEdit* m_address = nullptr;
     QLineEdit* m_key = nullptr;
     InlineMenu* m_model = nullptr;
