@@ -1,5 +1,7 @@
 #include "CustomWidgetRuntime.h"
 
+#include "custom/document/CustomHostAccess.h"
+
 #include "CustomRuntimeLog.h"
 #include "CustomSamplers.h"
 #include "CustomWidgetReads.h"
@@ -149,6 +151,12 @@ QList<CustomSource> CustomWidgetRuntime::liveSources(const CustomWidgetDefinitio
     return m_options.stores ? m_options.stores->choices().liveSources(definition) : definition.allSources();
 }
 
+QString CustomWidgetRuntime::allowHostMessage(const QString& host)
+{
+    return L(QStringLiteral("custom.host.allow"),
+             QStringLiteral("This widget asks %@ on this computer or its network. Allow it?"), host);
+}
+
 bool CustomWidgetRuntime::isConfirmedFile(const CustomWidgetDefinition& definition, const CustomSource& source) const
 {
     return CustomFileSource::isPlausible(source.file) && CustomFileAccess::isConfirmed(definition.id, source.file);
@@ -193,6 +201,9 @@ void CustomWidgetRuntime::refresh(const CustomWidgetDefinition& definition, cons
         }
         // File data never leaves this computer, not even inside an address.
         if (CustomFileSource::reads(source.url, fileNames))
+            continue;
+        // A host on this computer or its network is asked only once the user allowed it for this widget.
+        if (!CustomHostAccess::isConfirmed(definition.id, source.url))
             continue;
         fetchIfDue(source, now);
     }
@@ -400,6 +411,13 @@ std::optional<CustomWidgetRuntime::SourceState> CustomWidgetRuntime::sourceState
             collected.append(made);
             continue;
         }
+        if (!source.file && !CustomHostAccess::isConfirmed(definition.id, source.url)) {
+            SourceState made;
+            made.error = allowHostMessage(*CustomHostAccess::homeHost(source.url));
+            made.needsHost = CustomHostAccess::homeHost(source.url);
+            collected.append(made);
+            continue;
+        }
         if (const auto it = m_sources.constFind(source.cacheKey()); it != m_sources.constEnd())
             collected.append(*it);
     }
@@ -417,6 +435,8 @@ std::optional<CustomWidgetRuntime::SourceState> CustomWidgetRuntime::sourceState
         if (s.fetchedAt && (!combined.fetchedAt || *s.fetchedAt > *combined.fetchedAt))
             combined.fetchedAt = s.fetchedAt;
         combined.needsFile = combined.needsFile || s.needsFile;
+        if (!combined.needsHost)
+            combined.needsHost = s.needsHost;
     }
     return combined;
 }
@@ -540,6 +560,11 @@ CustomValueBag CustomWidgetRuntime::bag(const CustomWidgetDefinition& definition
         if (source.file && !isConfirmedFile(definition, source)) {
             if (!bag.dataError)
                 bag.dataError = CustomSourceProbe::chooseFileMessage();
+            continue;
+        }
+        if (!source.file && !CustomHostAccess::isConfirmed(definition.id, source.url)) {
+            if (!bag.dataError)
+                bag.dataError = allowHostMessage(*CustomHostAccess::homeHost(source.url));
             continue;
         }
         const auto it = m_sources.constFind(source.cacheKey());

@@ -1,5 +1,7 @@
 #include "CustomActionRunner.h"
 
+#include "CustomAddresses.h"
+
 #include "custom/document/CustomFileSource.h"
 #include "custom/document/CustomSource.h"
 #include "custom/document/CustomWidgetDefinition.h"
@@ -14,12 +16,16 @@
 #include "model/WidgetAction.h"
 #include "platform/DesktopEntries.h"
 #include "services/custom/CustomVariables.h"
+#include "settings/Preferences.h"
+#include "settings/Localization.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
 
 
 namespace qv {
@@ -46,6 +52,75 @@ std::pair<QString, std::optional<QString>> splitAtEquals(const QString& t)
 
 } // namespace
 
+namespace {
+
+std::optional<CustomActionRunner::Ask>& installedAsk()
+{
+    static std::optional<CustomActionRunner::Ask> ask;
+    return ask;
+}
+
+// An application started from this widget once with the user's yes.
+bool appAllowed(const CustomWidgetDefinition& definition, const QString& app)
+{
+    const QString entry = CustomWidgetDefinition::uuidText(definition.id) + QLatin1Char('|') + app;
+    QStringList chosen = Preferences::standard().stringList(CustomActionRunner::appChoicesKey());
+    if (chosen.contains(entry))
+        return true;
+    const auto found = platform::DesktopEntries().entry(app);
+    const QString name = found && !found->name.isEmpty() ? found->name : app;
+    if (!CustomActionRunner::ask(L(QStringLiteral("custom.app.ask"), QStringLiteral("“%1$@” wants to start %2$@. Start it?"),
+                                   definition.name, name),
+                                 app))
+        return false;
+    chosen.append(entry);
+    if (chosen.size() > 400)
+        chosen = chosen.mid(chosen.size() - 400);
+    Preferences::standard().setValue(CustomActionRunner::appChoicesKey(), chosen);
+    return true;
+}
+
+} // namespace
+
+QString CustomActionRunner::appChoicesKey() { return QStringLiteral("custom.apps.chosen"); }
+
+void CustomActionRunner::setAskForTesting(std::optional<Ask> ask) { installedAsk() = std::move(ask); }
+
+bool CustomActionRunner::ask(const QString& question, const QString& detail)
+{
+    if (installedAsk())
+        return (*installedAsk())(question, detail);
+    // Without a screen there is no one to ask: the answer is no.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return false;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Quorvane"), question, QMessageBox::NoButton);
+    box.setInformativeText(detail);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPushButton* yes = box.addButton(L(QStringLiteral("common.continue"), QStringLiteral("Continue")), QMessageBox::AcceptRole);
+    box.addButton(L(QStringLiteral("common.cancel"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+bool CustomActionRunner::openAddress(const QString& text, const CustomValueBag& values,
+                                     const CustomWidgetDefinition& definition, const CustomVariables* variables)
+{
+    const CustomAddresses::Shape shape = CustomAddresses::shape(text, definition);
+    // What stays on this computer never leaves it in an address.
+    if (shape == CustomAddresses::Shape::home || CustomFileSource::reads(text, definition.fileSourceNames()))
+        return false;
+    const QString t = CustomAddresses::rendered(text, values, definition, variables);
+    if (!CustomWidgetDefinition::isWebLink(t))
+        return false;
+    if (shape == CustomAddresses::Shape::personal
+        && !ask(L(QStringLiteral("custom.link.ask"),
+                  QStringLiteral("Open this page? Its address holds values of this computer.")),
+                t))
+        return false;
+    return WidgetAction::run(WidgetAction::toString(WidgetActionKind::url), t);
+}
+
 std::optional<QString> CustomActionRunner::appId(const QString& name)
 {
     return CustomApps::appId(name);
@@ -65,13 +140,12 @@ void CustomActionRunner::run(const CustomAction& action, const CustomValueBag& v
     using K = CustomAction::Kind;
     switch (action.type) {
     case K::open:
-        if (CustomWidgetDefinition::isWebLink(t))
-            WidgetAction::run(WidgetAction::toString(WidgetActionKind::url), t);
+        openAddress(raw, values, definition, services.stores ? &services.stores->variables() : nullptr);
         return;
     case K::app:
         if (fromTokens)
             return;
-        if (const auto id = appId(t))
+        if (const auto id = appId(t); id && appAllowed(definition, *id))
             WidgetAction::run(WidgetAction::toString(WidgetActionKind::app), *id);
         return;
     case K::shortcut:
@@ -142,7 +216,9 @@ void CustomActionRunner::run(const CustomAction& action, const CustomValueBag& v
         if (at < 0)
             return;
         CustomVariables& vars = services.stores ? services.stores->variables() : CustomVariables::shared();
-        vars.set(t.mid(at + 1), t.left(at));
+        // The widget's own value, unless what stays on this computer filled it in.
+        const bool home = CustomAddresses::shape(raw, definition) == CustomAddresses::Shape::home;
+        vars.set(t.mid(at + 1), t.left(at), home ? std::nullopt : std::optional<QUuid>(definition.id));
         return;
     }
     }

@@ -23,6 +23,7 @@ namespace CustomLists {
 struct Memo;
 }
 class CustomWidgetStore;
+class WidgetNotice;
 class WidgetWaiting;
 
 // What the editor, the test bench and films hand down.
@@ -119,6 +120,8 @@ private:
     QHash<QString, std::optional<QImage>> m_images;
     QSet<QString> m_loading;
     QPointer<WidgetWaiting> m_waiting;
+    QPointer<WidgetNotice> m_allow; // "Allow" for a host on this computer's network
+    QString m_allowKey;
     bool m_inRelayout = false;
     QMetaObject::Connection m_tick, m_storeChange, m_runtimeChange;
     std::unique_ptr<DrawnButtonAreas> m_areas;
