@@ -61,14 +61,14 @@ struct Addresses : ::testing::Test {
                 opened.append(u);
                 return true;
             }});
-        CustomActionRunner::setAskForTesting([this](const QString&, const QString& detail) {
+        CustomActionRunner::setAsk([this](const QString&, const QString& detail) {
             asked.append(detail);
             return answer;
         });
     }
     ~Addresses() override
     {
-        CustomActionRunner::setAskForTesting(std::nullopt);
+        CustomActionRunner::setAsk(std::nullopt);
         WidgetAction::setLauncherForTesting(std::nullopt);
         qputenv("XDG_DATA_DIRS", oldDirs);
         qputenv("XDG_DATA_HOME", oldHome);

@@ -61,11 +61,11 @@ struct Controls : ::testing::Test {
                 return true;
             }});
         // The user says yes to an app's first start.
-        CustomActionRunner::setAskForTesting([](const QString&, const QString&) { return true; });
+        CustomActionRunner::setAsk([](const QString&, const QString&) { return true; });
     }
     ~Controls() override
     {
-        CustomActionRunner::setAskForTesting(std::nullopt);
+        CustomActionRunner::setAsk(std::nullopt);
         WidgetAction::setLauncherForTesting(std::nullopt);
         qputenv("XDG_DATA_DIRS", oldDirs);
         qputenv("XDG_DATA_HOME", oldHome);

@@ -411,7 +411,14 @@ std::optional<CustomWidgetRuntime::SourceState> CustomWidgetRuntime::sourceState
             collected.append(made);
             continue;
         }
+        // Not asked for this widget before the user's yes; what the editor's
+        // check or another widget brought in is shown all the same.
         if (!source.file && !CustomHostAccess::isConfirmed(definition.id, source.url)) {
+            const auto held = m_sources.constFind(source.cacheKey());
+            if (held != m_sources.constEnd() && (held->json || held->error)) {
+                collected.append(*held);
+                continue;
+            }
             SourceState made;
             made.error = allowHostMessage(*CustomHostAccess::homeHost(source.url));
             made.needsHost = CustomHostAccess::homeHost(source.url);
@@ -562,7 +569,8 @@ CustomValueBag CustomWidgetRuntime::bag(const CustomWidgetDefinition& definition
                 bag.dataError = CustomSourceProbe::chooseFileMessage();
             continue;
         }
-        if (!source.file && !CustomHostAccess::isConfirmed(definition.id, source.url)) {
+        if (!source.file && !CustomHostAccess::isConfirmed(definition.id, source.url)
+            && !(m_sources.contains(source.cacheKey()) && m_sources.value(source.cacheKey()).json)) {
             if (!bag.dataError)
                 bag.dataError = allowHostMessage(*CustomHostAccess::homeHost(source.url));
             continue;

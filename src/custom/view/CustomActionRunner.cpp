@@ -24,8 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMessageBox>
-#include <QPushButton>
 
 
 namespace qv {
@@ -84,23 +82,12 @@ bool appAllowed(const CustomWidgetDefinition& definition, const QString& app)
 
 QString CustomActionRunner::appChoicesKey() { return QStringLiteral("custom.apps.chosen"); }
 
-void CustomActionRunner::setAskForTesting(std::optional<Ask> ask) { installedAsk() = std::move(ask); }
+void CustomActionRunner::setAsk(std::optional<Ask> ask) { installedAsk() = std::move(ask); }
 
 bool CustomActionRunner::ask(const QString& question, const QString& detail)
 {
-    if (installedAsk())
-        return (*installedAsk())(question, detail);
-    // Without a screen there is no one to ask: the answer is no.
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
-        return false;
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Quorvane"), question, QMessageBox::NoButton);
-    box.setInformativeText(detail);
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPushButton* yes = box.addButton(L(QStringLiteral("common.continue"), QStringLiteral("Continue")), QMessageBox::AcceptRole);
-    box.addButton(L(QStringLiteral("common.cancel"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
-    box.exec();
-    return box.clickedButton() == yes;
+    // Without a way to ask (a capture, a test that installed none) the answer is no.
+    return installedAsk() && (*installedAsk())(question, detail);
 }
 
 bool CustomActionRunner::openAddress(const QString& text, const CustomValueBag& values,

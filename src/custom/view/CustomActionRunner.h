@@ -34,11 +34,11 @@ bool openAddress(const QString& text, const CustomValueBag& values, const Custom
                  const CustomVariables* variables);
 
 // Asks the user before a click goes on (an address shown in full, an
-// application's first start from a widget); true to go on. A dialog, unless
-// a test installed its own answer.
+// application's first start from a widget); true to go on. The application
+// installs its dialog at start-up; with none installed the answer is no.
 using Ask = std::function<bool(const QString& question, const QString& detail)>;
 bool ask(const QString& question, const QString& detail);
-void setAskForTesting(std::optional<Ask> ask);
+void setAsk(std::optional<Ask> ask);
 // The preference that keeps which widget may start which application:
 // "UUID|desktop-file id", the newest 400.
 QString appChoicesKey();

@@ -391,6 +391,9 @@ void CustomWidgetView::relayout()
         std::optional<CustomWidgetRuntime::SourceState> state;
         if (!picture() && m_sources.runtime)
             state = m_sources.runtime->sourceState(*def);
+        // The editor's preview asks nothing itself: a host waiting for a yes is only not yet read there.
+        if (state && state->needsHost && !state->json && m_context.customHeldSourcesOnly)
+            state.reset();
         const bool choices = !def->choiceOptions().isEmpty();
         if (def->rows.isEmpty()) {
             m_state = State::empty;
@@ -526,6 +529,11 @@ void CustomWidgetView::relayout()
         m_allow = nullptr;
         m_allowKey.clear();
     }
+    if (m_allow && lcCustomControls().isInfoEnabled())
+        if (const auto button = m_allow->actionFrame()) {
+            const QPoint c = m_allow->mapTo(window(), button->center().toPoint());
+            qCInfo(lcCustomControls).noquote() << QStringLiteral("Custom control allow at %1,%2 of its window").arg(c.x()).arg(c.y());
+        }
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     m_layout.run(body.frame(w, h), size());
     if (m_context.customEditorCanvas && m_context.canvasReport && m_state == State::rows) {
