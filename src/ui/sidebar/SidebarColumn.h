@@ -21,6 +21,7 @@ namespace qv {
 class ConfigWindowState;
 class SidebarPlacement;
 class SidebarPrefs;
+class SidebarCard;
 class SidebarRow;
 class SidebarSearchField;
 
@@ -50,6 +51,9 @@ public:
 
     // Rebuilds the list from the state and preferences.
     void rebuild();
+    // The column's ground: "#17191E" on the dark chrome, else "#F8F9FB".
+    static QColor ground(const Theme& chrome);
+    const QList<QPointer<SidebarCard>>& cards() const { return m_cards; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -89,6 +93,7 @@ private:
     QVBoxLayout* m_layout = nullptr;
     QPointer<QWidget> m_list;
     QList<Placed> m_rows;
+    QList<QPointer<SidebarCard>> m_cards;
     QList<SidebarSearchResult> m_hits;
     QString m_builtQuery;
     bool m_browsing = true;
