@@ -313,18 +313,21 @@ bool isConfirmed(const QUuid& widget, const std::optional<QString>& path)
     return chosen().contains(entry(widget, *path));
 }
 
-void confirm(const QUuid& widget, const QString& path)
+void remember(const QString& key, const QString& e)
 {
-    if (!CustomFileSource::isPlausible(path))
-        return;
-    QStringList list = chosen();
-    const QString e = entry(widget, path);
+    QStringList list = Preferences::standard().stringList(key);
     if (list.contains(e))
         return;
     list.append(e);
     if (list.size() > kept)
         list = list.mid(list.size() - kept);
-    Preferences::standard().setValue(preferenceKey(), list);
+    Preferences::standard().setValue(key, list);
+}
+
+void confirm(const QUuid& widget, const QString& path)
+{
+    if (CustomFileSource::isPlausible(path))
+        remember(preferenceKey(), entry(widget, path));
 }
 
 void copy(const QUuid& from, const QUuid& to)

@@ -80,6 +80,9 @@ QString preferenceKey();
 bool isConfirmed(const QUuid& widget, const std::optional<QString>& path);
 void confirm(const QUuid& widget, const QString& path);
 void copy(const QUuid& from, const QUuid& to);
+// Appends an entry to a list of the user's confirmations kept under a
+// preference, the newest `kept` only; an entry already there stays where it is.
+void remember(const QString& preferenceKey, const QString& entry);
 
 } // namespace CustomFileAccess
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "CustomHostAccess.h"
 
+#include "CustomFileSource.h"
 #include "CustomSource.h"
 #include "CustomWidgetDefinition.h"
 #include "services/network/WebAddress.h"
@@ -16,16 +17,7 @@ QString entry(const QUuid& widget, const QString& host)
     return CustomWidgetDefinition::uuidText(widget) + QLatin1Char('|') + host;
 }
 
-void add(const QString& e)
-{
-    QStringList list = chosen();
-    if (list.contains(e))
-        return;
-    list.append(e);
-    if (list.size() > kept)
-        list = list.mid(list.size() - kept);
-    Preferences::standard().setValue(preferenceKey(), list);
-}
+void add(const QString& e) { CustomFileAccess::remember(preferenceKey(), e); }
 
 } // namespace
 

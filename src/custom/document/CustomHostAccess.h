@@ -14,7 +14,6 @@ namespace qv {
 // on its tile, or typed the address in the editor.
 namespace CustomHostAccess {
 
-inline constexpr int kept = 400;
 QString preferenceKey();
 // "host:port" of a source address that needs a confirmation (this computer or
 // its network); none for an internet address or one that is refused.

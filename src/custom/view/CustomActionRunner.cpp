@@ -12,6 +12,7 @@
 #include "custom/stores/CustomStores.h"
 #include "custom/stores/CustomTimers.h"
 #include "custom/values/CustomTokens.h"
+#include "custom/values/CustomValue.h"
 #include "custom/values/CustomValueBag.h"
 #include "model/WidgetAction.h"
 #include "platform/DesktopEntries.h"
@@ -30,15 +31,7 @@ namespace qv {
 
 namespace {
 
-QString trimBlanks(const QString& s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && (s[a] == QLatin1Char(' ') || s[a] == QLatin1Char('\t')))
-        ++a;
-    while (b > a && (s[b - 1] == QLatin1Char(' ') || s[b - 1] == QLatin1Char('\t')))
-        --b;
-    return s.mid(a, b - a);
-}
+QString trimBlanks(const QString& s) { return CustomValue::trimBlanks(s).toString(); }
 
 std::pair<QString, std::optional<QString>> splitAtEquals(const QString& t)
 {
@@ -62,8 +55,7 @@ std::optional<CustomActionRunner::Ask>& installedAsk()
 bool appAllowed(const CustomWidgetDefinition& definition, const QString& app)
 {
     const QString entry = CustomWidgetDefinition::uuidText(definition.id) + QLatin1Char('|') + app;
-    QStringList chosen = Preferences::standard().stringList(CustomActionRunner::appChoicesKey());
-    if (chosen.contains(entry))
+    if (Preferences::standard().stringList(CustomActionRunner::appChoicesKey()).contains(entry))
         return true;
     const auto found = platform::DesktopEntries().entry(app);
     const QString name = found && !found->name.isEmpty() ? found->name : app;
@@ -71,10 +63,7 @@ bool appAllowed(const CustomWidgetDefinition& definition, const QString& app)
                                    definition.name, name),
                                  app))
         return false;
-    chosen.append(entry);
-    if (chosen.size() > 400)
-        chosen = chosen.mid(chosen.size() - 400);
-    Preferences::standard().setValue(CustomActionRunner::appChoicesKey(), chosen);
+    CustomFileAccess::remember(CustomActionRunner::appChoicesKey(), entry);
     return true;
 }
 
