@@ -425,8 +425,8 @@ void describe(QStringList& lines, const CustomJSON& document, const QString& tit
     QStringList shown;
     for (const QString& path : lists.mid(0, 8)) {
         const bool root = path == QLatin1String(".") || path.isEmpty();
-        const auto list = root ? std::optional<nlohmann::json>(document.root()) : document.value(path);
-        const qsizetype count = list && list->is_array() ? qsizetype(list->size()) : 0;
+        const qsizetype count = root ? (document.root().isArray() ? document.root().size() : 0)
+                                     : document.entryCount(path).value_or(0);
         shown << (root ? QStringLiteral(".") : path) + QStringLiteral(" (%1)").arg(count);
     }
     lines << (german ? QStringLiteral("Listen: ") : QStringLiteral("Lists: ")) + shown.join(QStringLiteral(", "));

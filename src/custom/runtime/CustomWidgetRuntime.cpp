@@ -145,7 +145,13 @@ QDateTime CustomWidgetRuntime::current() const
 
 QList<CustomSource> CustomWidgetRuntime::liveSources(const CustomWidgetDefinition& definition) const
 {
-    return m_options.stores ? m_options.stores->choices().liveSources(definition) : definition.allSources();
+    const auto facts = CustomWidgetReads::facts(definition);
+    if (!m_options.stores || facts->choiceOptions.isEmpty())
+        return facts->sources;
+    QHash<QString, QString> picks;
+    for (auto it = facts->choiceOptions.cbegin(); it != facts->choiceOptions.cend(); ++it)
+        picks.insert(it.key(), m_options.stores->choices().value(it.key(), it.value()));
+    return CustomWidgetDefinition::withPicks(facts->sources, facts->choiceOptions, picks);
 }
 
 bool CustomWidgetRuntime::isConfirmedFile(const CustomWidgetDefinition& definition, const CustomSource& source) const
@@ -170,9 +176,11 @@ void CustomWidgetRuntime::store(const QString& key, SourceState state)
 
 void CustomWidgetRuntime::refresh(const CustomWidgetDefinition& definition, const QDateTime& now)
 {
-    const QSet<QString> groups = CustomWidgetReads::appGroups(definition);
+    // What the definition reads is worked out once per definition, not per tick.
+    const auto facts = CustomWidgetReads::facts(definition);
+    const QSet<QString>& groups = facts->groups;
     if (m_options.samplers) {
-        if (CustomWidgetReads::needsSystemValues(definition))
+        if (facts->systemValues)
             m_samplers->sampleSystemIfDue(now);
         if (groups.contains(QStringLiteral("net")))
             m_samplers->sampleNetworkIfDue(now);
@@ -181,9 +189,9 @@ void CustomWidgetRuntime::refresh(const CustomWidgetDefinition& definition, cons
     }
     if (m_options.weather && groups.contains(QStringLiteral("weather")))
         m_options.weather->refreshIfStale(now);
-    if (m_options.calendar && (groups.contains(QStringLiteral("event")) || definition.readsCalendarList()))
+    if (m_options.calendar && (groups.contains(QStringLiteral("event")) || facts->readsCalendarList))
         m_options.calendar->refreshIfStale(CalendarService::Filter{}, now);
-    const QSet<QString> fileNames = definition.fileSourceNames();
+    const QSet<QString>& fileNames = facts->fileSourceNames;
     for (const CustomSource& source : liveSources(definition)) {
         if (source.file) {
             if (isConfirmedFile(definition, source))
@@ -195,8 +203,9 @@ void CustomWidgetRuntime::refresh(const CustomWidgetDefinition& definition, cons
             continue;
         fetchIfDue(source, now);
     }
-    recordHistory(definition, now);
-    if (m_options.stores && definition.alerts && !definition.alerts->isEmpty())
+    if (!facts->sparklines.isEmpty())
+        recordHistory(definition, now);
+    if (m_options.stores && facts->hasAlerts)
         m_options.stores->alerts().checkIfDue(definition, [&] { return bag(definition, now); }, now);
 }
 
@@ -534,7 +543,8 @@ CustomValueBag CustomWidgetRuntime::bag(const CustomWidgetDefinition& definition
     bag.host = hostName();
     bag.user = loginName();
     bag.uptime = readUptime(m_options.procRoot);
-    bag.fileSources = definition.fileSourceNames();
+    const auto facts = CustomWidgetReads::facts(definition);
+    bag.fileSources = facts->fileSourceNames;
     for (const CustomSource& source : liveSources(definition)) {
         if (source.file && !isConfirmedFile(definition, source)) {
             if (!bag.dataError)
@@ -555,7 +565,7 @@ CustomValueBag CustomWidgetRuntime::bag(const CustomWidgetDefinition& definition
                 bag.dataError = it->error;
         }
     }
-    const QSet<QString> groups = CustomWidgetReads::appGroups(definition);
+    const QSet<QString>& groups = facts->groups;
     if (m_options.stores)
         m_options.stores->fillAppValues(bag.app, now);
     if (groups.contains(QStringLiteral("net")))
@@ -576,7 +586,7 @@ CustomValueBag CustomWidgetRuntime::bag(const CustomWidgetDefinition& definition
                 bag.app.music = CustomAppValues::Music{info.title, info.artist, info.isPlaying, info.album};
         }
     std::optional<QList<CalendarEventItem>> calendar;
-    if (m_options.calendar && (groups.contains(QStringLiteral("event")) || definition.readsCalendarList()))
+    if (m_options.calendar && (groups.contains(QStringLiteral("event")) || facts->readsCalendarList))
         calendar = m_options.calendar->lastGood(CalendarService::Filter{});
     if (calendar && groups.contains(QStringLiteral("event"))) {
         bag.app.eventsKnown = true;
@@ -596,16 +606,16 @@ CustomValueBag CustomWidgetRuntime::bag(const CustomWidgetDefinition& definition
             bag.app.event = CustomAppValues::Event{chosen->title, chosen->startDate, chosen->endDate,
                                                    chosen->calendarTitle, chosen->isAllDay};
     }
-    if (definition.readsCalendarList() && !bag.named.contains(CustomWidgetDefinition::calendarSourceName()))
+    if (facts->readsCalendarList && !bag.named.contains(CustomWidgetDefinition::calendarSourceName()))
         bag.named.insert(CustomWidgetDefinition::calendarSourceName(),
                          eventsDocument(calendar.value_or(QList<CalendarEventItem>()), now));
-    const auto options = definition.choiceOptions();
+    const auto& options = facts->choiceOptions;
     for (auto it = options.cbegin(); it != options.cend(); ++it)
         bag.app.choices.insert(it.key(), m_options.stores ? m_options.stores->choices().value(it.key(), it.value())
                                                           : it.value().value(0));
     if (m_options.stores) {
         const auto& timers = m_options.stores->timers();
-        const auto lengths = CustomTimers::timerLengths(definition);
+        const auto& lengths = facts->timerLengths;
         for (auto it = lengths.cbegin(); it != lengths.cend(); ++it) {
             const double elapsed = timers.elapsed(it.key(), now);
             const double seconds = it.value() && *it.value() > 0 ? std::max(*it.value() * 60.0 - elapsed, 0.0) : elapsed;
@@ -634,77 +644,72 @@ QList<double> CustomWidgetRuntime::history(const QString& key, const std::option
 void CustomWidgetRuntime::recordHistory(const CustomWidgetDefinition& definition, const QDateTime& now)
 {
     std::optional<CustomValueBag> values;
-    const QList<CustomRow> rows = definition.allRows();
     bool recorded = false;
-    for (int r = 0; r < rows.size(); ++r) {
-        const auto& elements = rows[r].elements;
-        for (int i = 0; i < elements.size(); ++i) {
-            const CustomElement& e = elements[i];
-            if (e.type != CustomElementType::sparkline)
-                continue;
-            const QString key = historyKey(definition, r, i);
-            if (const auto last = m_lastHistorySample.constFind(key);
-                last != m_lastHistorySample.constEnd() && secondsBetween(*last, now) < historyStep)
-                continue;
-            if (!e.path && !e.text)
-                continue;
-            if (!values)
-                values = bag(definition, now);
-            std::optional<double> number;
-            if (e.path && !e.path->isEmpty()) {
-                const qsizetype colon = e.path->indexOf(QLatin1Char(':'));
-                std::optional<CustomJSON> doc;
-                QString path = *e.path;
-                if (colon > 0 && colon <= 16 && CustomSource::isValidName(QStringView(*e.path).left(colon))) {
-                    const auto named = values->named.constFind(e.path->left(colon));
-                    if (named == values->named.constEnd())
-                        continue;
-                    doc = *named;
-                    path = e.path->mid(colon + 1);
-                } else {
-                    doc = values->data;
-                }
-                if (!doc)
+    for (const CustomWidgetReads::Facts::Sparkline& sparkline : CustomWidgetReads::facts(definition)->sparklines) {
+        const CustomElement& e = sparkline.element;
+        const QString key = historyKey(definition, sparkline.row, sparkline.index);
+        if (const auto last = m_lastHistorySample.constFind(key);
+            last != m_lastHistorySample.constEnd() && secondsBetween(*last, now) < historyStep)
+            continue;
+        if (!e.path && !e.text)
+            continue;
+        if (!values)
+            values = bag(definition, now);
+        std::optional<double> number;
+        if (e.path && !e.path->isEmpty()) {
+            const qsizetype colon = e.path->indexOf(QLatin1Char(':'));
+            std::optional<CustomJSON> doc;
+            QString path = *e.path;
+            if (colon > 0 && colon <= 16 && CustomSource::isValidName(QStringView(*e.path).left(colon))) {
+                const auto named = values->named.constFind(e.path->left(colon));
+                if (named == values->named.constEnd())
                     continue;
-                if (const auto v = doc->value(path)) {
-                    if (v->is_number())
-                        number = v->get<double>();
-                    else if (v->is_string()) {
-                        bool ok = false;
-                        const double d = QString::fromStdString(v->get<std::string>())
-                                             .trimmed()
-                                             .replace(QLatin1Char(','), QLatin1Char('.'))
-                                             .toDouble(&ok);
-                        if (ok)
-                            number = d;
-                    }
-                }
-            } else if (e.text) {
-                const auto found = CustomTokens::scan(*e.text);
-                if (!found.isEmpty()) {
-                    number = CustomTokens::number(found.first().token, *values);
-                } else {
+                doc = *named;
+                path = e.path->mid(colon + 1);
+            } else {
+                doc = values->data;
+            }
+            if (!doc)
+                continue;
+            if (const auto v = doc->value(path)) {
+                if (v->is_number())
+                    number = v->get<double>();
+                else if (v->is_string()) {
                     bool ok = false;
-                    const double d = e.text->trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+                    const double d = QString::fromStdString(v->get<std::string>())
+                                         .trimmed()
+                                         .replace(QLatin1Char(','), QLatin1Char('.'))
+                                         .toDouble(&ok);
                     if (ok)
                         number = d;
                 }
             }
-            if (!number || !std::isfinite(*number))
-                continue;
-            m_lastHistorySample.insert(key, now);
-            const auto span = e.span ? CustomHistory::spanFromRaw(*e.span) : std::nullopt;
-            if (span) {
-                if (m_options.stores)
-                    m_options.stores->history().record(*number, key, *span, now);
+        } else if (e.text) {
+            const auto found = CustomTokens::scan(*e.text);
+            if (!found.isEmpty()) {
+                number = CustomTokens::number(found.first().token, *values);
             } else {
-                QList<double>& list = m_histories[key];
-                list.append(*number);
-                while (list.size() > memoryHistoryLength)
-                    list.removeFirst();
+                bool ok = false;
+                const double d = e.text->trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+                if (ok)
+                    number = d;
             }
-            recorded = true;
         }
+        if (!number || !std::isfinite(*number))
+            continue;
+        m_lastHistorySample.insert(key, now);
+        const auto span = e.span ? CustomHistory::spanFromRaw(*e.span) : std::nullopt;
+        if (span) {
+            if (m_options.stores)
+                m_options.stores->history().record(*number, key, *span, now);
+        } else {
+            QList<double>& list = m_histories[key];
+            list.append(*number);
+            while (list.size() > memoryHistoryLength)
+                list.removeFirst();
+        }
+        ++m_historyRevision;
+        recorded = true;
     }
     if (recorded)
         emit changed();

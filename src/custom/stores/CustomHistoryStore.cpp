@@ -23,34 +23,34 @@ QString seriesKey(const QString& key, CustomHistory::Span span)
 std::optional<QHash<QString, QList<CustomHistoryStore::Bucket>>> decodeSeries(const QByteArray& bytes)
 {
     const std::optional<CustomJSON> doc = CustomJSON::fromJSON(bytes);
-    if (!doc || !doc->root().is_object())
+    if (!doc || !doc->root().isObject())
         return std::nullopt;
+    const CustomJSON::Node root = doc->root();
     QHash<QString, QList<CustomHistoryStore::Bucket>> out;
-    for (auto it = doc->root().begin(); it != doc->root().end(); ++it) {
-        if (!it->is_array())
+    for (qsizetype k = 0; k < root.size(); ++k) {
+        const CustomJSON::Node series = root[k];
+        if (!series.isArray())
             return std::nullopt;
         QList<CustomHistoryStore::Bucket> buckets;
-        buckets.reserve(qsizetype(it->size()));
-        for (const auto& b : *it) {
-            if (!b.is_object())
+        buckets.reserve(series.size());
+        for (qsizetype i = 0; i < series.size(); ++i) {
+            const CustomJSON::Node b = series[i];
+            if (!b.isObject())
                 return std::nullopt;
-            const auto start = b.find("start");
-            const auto sum = b.find("sum");
-            const auto count = b.find("count");
-            if (start == b.end() || sum == b.end() || count == b.end() || !start->is_number() || !sum->is_number()
-                || !count->is_number_integer())
+            const auto start = b.member("start");
+            const auto sum = b.member("sum");
+            const auto count = b.member("count");
+            if (!start || !sum || !count || !start->isNumber() || !sum->isNumber() || !count->isInteger())
                 return std::nullopt;
-            CustomHistoryStore::Bucket bucket{start->get<double>(), sum->get<double>(), 0};
+            CustomHistoryStore::Bucket bucket{start->number(), sum->number(), count->integer()};
             if (!std::isfinite(bucket.start) || !std::isfinite(bucket.sum))
                 return std::nullopt;
-            bucket.count = count->is_number_unsigned() && count->get<quint64>() > quint64(LLONG_MAX)
-                               ? LLONG_MAX
-                               : count->get<qint64>();
             buckets.append(bucket);
         }
         if (buckets.size() > CustomHistoryStore::maxBuckets)
             buckets = buckets.mid(buckets.size() - CustomHistoryStore::maxBuckets);
-        out.insert(QString::fromStdString(it.key()), buckets);
+        const std::string_view key = root.key(k);
+        out.insert(QString::fromUtf8(key.data(), qsizetype(key.size())), buckets);
     }
     return out;
 }
