@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The one-shot modes' wall time, start-up included, as hyperfine measures it:
 # the median of RUNS runs (10 unless given) on two cores (taskset -c 0,1),
-# after two warm-up runs: `--version`, `--counts` and a clock picture
+# after two warm-up runs: `--version`, `--help`, `--counts` and a clock picture
 # (`--snapshot-widget OUT clock large`, the time pinned so that every run
 # draws the same picture). With BASELINE (another build's quorvane binary)
 # each mode runs it too, in the same hyperfine run: "before" and "after" from
-# one run. The aims: --version and --counts under 40 ms, the clock picture
+# one run. The aims: --version, --help and --counts under 40 ms, the clock picture
 # under 90 ms.
 # Usage: one-shot-modes.sh [BINARY] [RUNS] [BASELINE]
 set -euo pipefail
@@ -40,5 +40,6 @@ PY
     done
 }
 measure version 40 --version
+measure help 40 --help
 measure counts 40 --counts
 measure clock-picture 90 --snapshot-widget "$out/clock.png" clock large

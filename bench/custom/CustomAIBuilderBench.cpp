@@ -1,5 +1,6 @@
 #include "custom/builder/CustomAIBuilder.h"
 #include "custom/values/CustomJSON.h"
+#include "custom/values/CustomValueBag.h"
 #include "platform/LanguageRecognizer.h"
 
 #include <QCoro/QCoroTask>
@@ -78,3 +79,20 @@ void BM_SourcesOfAWishWithoutTopics(benchmark::State& state)
 BENCHMARK(BM_SourcesOfAWishWithoutTopics)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// The correction request of a widget whose address is 320 KB of query items
+// whose names hold "key" and no "=": the masking is one pass over them.
+static void BM_MaskA320KBAddress(benchmark::State& state)
+{
+    QString url = QStringLiteral("http://127.0.0.1:9/x.xml?");
+    for (int i = 0; i < 80000; ++i)
+        url += QStringLiteral("akey");
+    CustomWidgetDefinition widget;
+    widget.name = QStringLiteral("Masked");
+    widget.source = CustomSource(url);
+    const QList<CustomWidgetDoctor::SourceError> errors{{url, QStringLiteral("no answer")}};
+    const CustomValueBag values = CustomValueBag::empty(QDateTime::currentDateTime());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CustomWidgetDoctor::fixRequest(widget, values, {}, errors, false, {}));
+}
+BENCHMARK(BM_MaskA320KBAddress)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,5 @@
 #include "custom/designer/CustomDesignKit.h"
+#include "custom/looks/CustomLooks.h"
 #include "custom/templates/CustomWidgetTemplates.h"
 
 #include <benchmark/benchmark.h>
@@ -49,6 +50,36 @@ void BM_DesignVariantsTemplate(benchmark::State& state)
         benchmark::DoNotOptimize(variants(d, QStringLiteral("my computer"), CustomDesignDetail::detailed));
 }
 BENCHMARK(BM_DesignVariantsTemplate)->Unit(benchmark::kMillisecond);
+
+// The dashboard's variants with the score guard, and the same three builds
+// without it: run with --benchmark_enable_random_interleaving to compare.
+CustomWidgetDefinition dashboard() { return CustomWidgetTemplates::find(QStringLiteral("dashboard"))->make().sanitized(); }
+
+void BM_DesignVariantsDashboardGuarded(benchmark::State& state)
+{
+    const CustomWidgetDefinition d = dashboard();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(variants(d, QString(), CustomDesignDetail::detailed));
+}
+BENCHMARK(BM_DesignVariantsDashboardGuarded)->Unit(benchmark::kMillisecond);
+
+void BM_DesignVariantsDashboardUnguarded(benchmark::State& state)
+{
+    const CustomWidgetDefinition d = dashboard();
+    for (auto _ : state) {
+        const Recipe r = recipe(topic(d, anatomy(d), QString()));
+        Options o;
+        QList<CustomWidgetDefinition> out;
+        for (const auto& [arrangement, look] : {std::pair{Arrangement::cards, lookFor(d, QString())},
+                                                std::pair{Arrangement::hero, CustomLooks::named(r.heroLook)},
+                                                std::pair{Arrangement::list, CustomLooks::named(r.listLook)}}) {
+            o.arrangement = arrangement;
+            out.append(build(d, QString(), o, look));
+        }
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_DesignVariantsDashboardUnguarded)->Unit(benchmark::kMillisecond);
 
 void BM_DesignVariantsAllAttempts(benchmark::State& state)
 {

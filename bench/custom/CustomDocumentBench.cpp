@@ -102,6 +102,22 @@ static void BM_Check200Rows10000Elements(benchmark::State& state)
 }
 BENCHMARK(BM_Check200Rows10000Elements)->Unit(benchmark::kMillisecond);
 
+// 75,000 rows (3.9 MB) read and cleaned: cleaning keeps the first 80 and
+// stops looking at the rest.
+static void BM_Sanitise75000Rows(benchmark::State& state)
+{
+    QByteArray rows;
+    for (int r = 0; r < 75000; ++r)
+        rows += R"({"elements":[{"type":"text","text":"{cpu} row"}]},)";
+    rows.chop(1);
+    const auto read = CustomCoding::readDefinition("{\"name\":\"Many\",\"rows\":[" + rows + "]}");
+    const CustomWidgetDefinition d = std::get<CustomWidgetDefinition>(read);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(d.sanitized());
+    state.counters["kept"] = double(d.sanitized().allRows().size());
+}
+BENCHMARK(BM_Sanitise75000Rows)->Unit(benchmark::kMillisecond);
+
 // Checking an unchanged file again costs one status call and no read.
 static void BM_StampOfUnchangedFile(benchmark::State& state)
 {

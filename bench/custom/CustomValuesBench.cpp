@@ -66,6 +66,21 @@ static void BM_RenderTypicalWidget(benchmark::State& state)
 }
 BENCHMARK(BM_RenderTypicalWidget)->Unit(benchmark::kMicrosecond);
 
+// A token whose eight replace stages would make 2×10^8 characters: each
+// stage stops at the longest value.
+static void BM_TokenOfEightGrowingStagesAtTheCap(benchmark::State& state)
+{
+    const CustomValueBag bag = CustomValueBag::preview(QDateTime::currentDateTime());
+    QString token = QStringLiteral("{data:x|default:oo");
+    for (int i = 0; i < 8; ++i)
+        token += QStringLiteral("|replace:o=oooooooooo");
+    token += QLatin1Char('}');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CustomTokens::render(token, bag));
+    state.counters["characters"] = double(CustomTokens::render(token, bag).size());
+}
+BENCHMARK(BM_TokenOfEightGrowingStagesAtTheCap)->Unit(benchmark::kMicrosecond);
+
 static void BM_Formula240(benchmark::State& state)
 {
     QString formula = QStringLiteral("max([a], [b]) * 2");

@@ -1,3 +1,4 @@
+#include "app/CustomDrawing.h"
 #include "custom/view/CustomWidgetView.h"
 #include "host/ViewEnvironment.h"
 #include "look/Theme.h"
@@ -90,25 +91,7 @@ void BM_PreviewAfterOneEdit50Rows(benchmark::State& state)
     for (int i = 0; i < 50; ++i)
         d.rows << qv::CustomWidgetEditorModel::plainRow(QStringLiteral("Row %1").arg(i));
     qv::CustomWidgetEditor::Host host;
-    host.options.services.draftTiles.make = [](const qv::CustomDraftTileSpec& spec, const qv::ViewEnvironment& env, QWidget* parent) -> QWidget* {
-        qv::CustomWidgetView::Sources sources;
-        const qv::CustomWidgetDefinition draft = spec.draft;
-        sources.definition = [draft](const QString&) -> std::optional<qv::CustomWidgetDefinition> { return draft; };
-        qv::CustomRenderContext c;
-        c.customWidgetDraft = spec.draft;
-        c.customEditorCanvas = spec.canvas;
-        c.canvasReport = spec.rowReport;
-        c.canvasAreaReport = spec.areaReport;
-        return new qv::CustomWidgetView(spec.draft.kind(), spec.size, env, std::move(sources), std::move(c), parent);
-    };
-    host.options.services.draftTiles.update = [](QWidget* tile, const qv::CustomDraftTileSpec& spec) {
-        qv::CustomRenderContext c;
-        c.customWidgetDraft = spec.draft;
-        c.customEditorCanvas = spec.canvas;
-        c.canvasReport = spec.rowReport;
-        c.canvasAreaReport = spec.areaReport;
-        static_cast<qv::CustomWidgetView*>(tile)->setRenderContext(std::move(c));
-    };
+    qv::CustomDrawing::install(nullptr);
     qv::CustomWidgetEditor editor(d, qv::Theme::windowChrome(true, false), host);
     editor.show();
     QApplication::processEvents();

@@ -1,7 +1,8 @@
 // The Custom Widgets page's costs with the desktop's own custom tiles. First
-// paint: the page built and drawn once with 40 stored widgets (aim < 300 ms).
-// Preview: one paint of a large tile's preview box (aim < 4 ms): /1 draws the
-// tile anew (a frame), /0 a repaint between frames.
+// paint: the page built and drawn once with 20 (aim < 250 ms) and 40 stored
+// widgets. Preview: one paint of a large tile's card preview box at its 0.52
+// fit (aim < 3 ms): /1 draws the tile anew (a frame), /0 a repaint between frames.
+#include "app/CustomDrawing.h"
 #include "custom/runtime/CustomWidgetStore.h"
 #include "custom/view/CustomWidgetViews.h"
 #include "look/ThemeStore.h"
@@ -35,6 +36,7 @@ struct PageDesk {
     explicit PageDesk(int widgets)
     {
         CustomWidgetViews::install();
+        CustomDrawing::install(nullptr);
         CustomWidgetStore::Options o;
         o.filePath = dir.filePath(QStringLiteral("custom-widgets.json"));
         store = std::make_unique<CustomWidgetStore>(o);
@@ -69,9 +71,9 @@ struct PageDesk {
     }
 };
 
-void BM_CustomPageFirstPaint40(benchmark::State& state)
+void BM_CustomPageFirstPaint(benchmark::State& state)
 {
-    PageDesk desk(40);
+    PageDesk desk(int(state.range(0)));
     AppSettings settings;
     for (auto _ : state) {
         CustomWidgetsPane pane(desk.setup(&settings));
@@ -81,7 +83,7 @@ void BM_CustomPageFirstPaint40(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_CustomPageFirstPaint40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomPageFirstPaint)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 
 void BM_CustomPreviewBoxLargePaint(benchmark::State& state)
 {

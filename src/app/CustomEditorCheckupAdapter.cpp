@@ -1,10 +1,10 @@
 #include "CustomEditorCheckupAdapter.h"
 
+#include "CustomDrawing.h"
 #include "custom/designer/CustomAIDesigner.h"
 #include "custom/view/CustomCheckup.h"
 #include "custom/view/CustomLooks.h"
 #include "custom/view/CustomPalette.h"
-#include "custom/view/CustomWidgetView.h"
 #include "host/ViewEnvironment.h"
 
 #include <QCoro/QCoroTask>
@@ -63,17 +63,6 @@ public:
     }
     CustomWidgetDefinition fixed(const CustomWidgetDefinition& widget) const override { return CustomAIDesigner::fixed(widget); }
 };
-
-CustomRenderContext renderContext(const CustomDraftTileSpec& spec)
-{
-    CustomRenderContext c;
-    c.customWidgetDraft = spec.draft;
-    c.customEditorCanvas = spec.canvas;
-    c.canvasReport = spec.rowReport;
-    c.canvasAreaReport = spec.areaReport;
-    c.customHeldSourcesOnly = true;
-    return c;
-}
 
 } // namespace
 
@@ -139,18 +128,7 @@ void CustomEditorCheckupAdapter::install(CustomWidgetRuntime* runtime)
     s.runtime = runtime;
     s.checkup = this;
     s.designer = &designer();
-    s.draftTiles.make = [runtime](const CustomDraftTileSpec& spec, const ViewEnvironment& environment, QWidget* parent) -> QWidget* {
-        CustomWidgetView::Sources sources;
-        sources.runtime = runtime;
-        sources.stores = environment.services.custom;
-        const CustomWidgetDefinition draft = spec.draft;
-        sources.definition = [draft](const QString&) -> std::optional<CustomWidgetDefinition> { return draft; };
-        return new CustomWidgetView(spec.draft.kind(), spec.size, environment, std::move(sources), renderContext(spec), parent);
-    };
-    s.draftTiles.update = [](QWidget* tile, const CustomDraftTileSpec& spec) {
-        if (auto* view = qobject_cast<CustomWidgetView*>(tile))
-            view->setRenderContext(renderContext(spec));
-    };
+    CustomDrawing::install(runtime);
     s.looks = [] {
         QList<CustomEditorLook> out;
         for (const CustomLook& look : CustomLooks::all())
@@ -174,7 +152,7 @@ void CustomEditorCheckupAdapter::uninstall(const CustomEditorCheckupAdapter* ada
         s.checkup = nullptr;
         s.runtime = nullptr;
         s.designer = nullptr;
-        s.draftTiles = {};
+        CustomDrawing::uninstall();
     }
 }
 

@@ -22,7 +22,8 @@ public:
     QString fixRequest(const CustomWidgetDefinition& definition) const override;
 
     CustomWidgetCheckup& checkup() const { return *m_checkup; }
-    // Puts this adapter, the runtime and the looks into the editor's shared services.
+    // Puts this adapter, the runtime and the looks into the editor's shared
+    // services, and the one drawing of custom widgets into the window's layer.
     void install(CustomWidgetRuntime* runtime);
     static void uninstall(const CustomEditorCheckupAdapter* adapter);
     // The rule-based designer of custom widgets, as the improve card calls it.

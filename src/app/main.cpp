@@ -6,6 +6,7 @@
 #include "app/PresetArtRenderer.h"
 #include "app/LaunchHandoff.h"
 #include "app/TerminationSignals.h"
+#include "app/Usage.h"
 #include "app/Version.h"
 #include "custom/importer/CustomSymbols.h"
 #include "kit/SymbolLibrary.h"
@@ -68,6 +69,9 @@ void platformStartHandler(QtMsgType type, const QMessageLogContext& context, con
 
 int main(int argc, char** argv)
 {
+    // The usage, whatever else was asked: nothing starts, no display needed.
+    if (qv::Usage::asked(argc, argv))
+        return qv::Usage::print();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("quorvane %s (%s)\n", qv::AppVersion, qv::AppBuild);
@@ -79,6 +83,12 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const qv::EntryDecision entry = qv::decideEntry(arguments);
+    // An option the program does not know, or a mode without its arguments,
+    // starts nothing.
+    if (const auto refusal = qv::Usage::refusal(arguments, entry)) {
+        std::fputs(refusal->c_str(), stderr);
+        return 2;
+    }
     // Imported widgets name only symbols this build can draw.
     qv::CustomSymbols::setExists(&qv::SymbolLibrary::isNamed);
     // Command-line modes draw off screen; only the panel capture needs a real

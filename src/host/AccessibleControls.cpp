@@ -163,6 +163,10 @@ public:
             s.selectable = true;
             s.selected = *chosen;
         }
+        if (const std::optional<bool> selected = m_source->accessibleSelected(); selected && *selected) {
+            s.selectable = true;
+            s.selected = true;
+        }
         return s;
     }
     QStringList actionNames() const override

@@ -32,6 +32,9 @@ public:
     virtual void accessiblePress() = 0;
     // None for a plain button; otherwise whether it is the chosen one now.
     virtual std::optional<bool> accessibleChosen() const { return std::nullopt; }
+    // None unless selection is its only state (a sidebar row): then the chosen
+    // one carries the selected state and no check state, the others nothing.
+    virtual std::optional<bool> accessibleSelected() const { return std::nullopt; }
     virtual QAccessible::Role accessibleRole() const { return QAccessible::Button; }
 };
 

@@ -51,11 +51,12 @@ private:
 };
 
 WidgetHostView::WidgetHostView(const WidgetInstance& instance, bool focused, const ViewEnvironment& environment,
-                               QWidget* parent)
+                               QWidget* parent, std::shared_ptr<const WidgetDefinition> given)
     : QWidget(parent)
     , m_instance(instance)
     , m_focused(focused)
     , m_environment(environment)
+    , m_given(std::move(given))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     m_liquid = new LiquidGlassTileBackground(this);
@@ -175,12 +176,15 @@ QRect WidgetHostView::opaqueBehind() const
 void WidgetHostView::rebuild()
 {
     delete m_content;
-    m_definition = WidgetRegistry::definition(m_instance.kind);
+    m_definition = m_given ? m_given : WidgetRegistry::definition(m_instance.kind);
     resolve(); // the environment the factory sees
     TileView* view = nullptr;
     if (m_definition && m_definition->makeView)
         view = m_definition->makeView(m_instance.size, m_widgetEnvironment);
     m_missing = view == nullptr;
+    if (!view && !m_definition)
+        if (const TileViewFactory missing = WidgetRegistry::missingView(m_instance.kind))
+            view = missing(m_instance.size, m_widgetEnvironment);
     if (!view)
         view = new MissingWidgetView(m_instance.kind, m_definition ? m_definition->metadata.displayName : QString(),
                                      m_widgetEnvironment);
@@ -310,16 +314,35 @@ QSize WidgetHostView::sizeHint() const
 
 QImage WidgetHostView::picture(double pixelRatio)
 {
-    QImage image(QSize(int(std::ceil(width() * pixelRatio)), int(std::ceil(height() * pixelRatio))),
-                 QImage::Format_ARGB32_Premultiplied);
+    if (!(pixelRatio > 0) || !std::isfinite(pixelRatio))
+        return {};
+    // Below one pixel a point the views draw their own pictures at full size
+    // (each keeps whole ratios): drawn at one, then made smaller.
+    const double drawn = std::max(pixelRatio, 1.0);
+    const auto pixels = [this](double ratio) {
+        return QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    };
+    QImage image(pixels(drawn), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return image;
-    image.setDevicePixelRatio(pixelRatio);
+    image.setDevicePixelRatio(drawn);
     image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
+    {
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    if (drawn == pixelRatio)
+        return image;
+    QImage smaller = image.scaled(pixels(pixelRatio).expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    smaller.setDevicePixelRatio(pixelRatio);
+    return smaller;
+}
+
+QImage WidgetHostView::pictureFor(const QPainter& painter, double scale)
+{
+    const QTransform device = painter.deviceTransform();
+    return picture(std::max(std::hypot(device.m11(), device.m12()), 1e-3) * scale);
 }
 
 QRectF WidgetHostView::tileRect() const
@@ -339,14 +362,21 @@ QRectF WidgetHostView::glassRect() const
     return QRectF(QPointF(), m_frame.layoutSize);
 }
 
+QTransform WidgetHostView::contentTransform() const
+{
+    if (!m_content)
+        return {};
+    // The content sits at its inner corner, and a scaled tile is drawn through the tile's transform.
+    const QPointF corner = scaledPath() ? tileTransform().inverted().map(QPointF(m_content->pos())) : QPointF(m_content->pos());
+    return QTransform::fromTranslate(corner.x(), corner.y()) * tileTransform();
+}
+
 QMap<QString, QPointF> WidgetHostView::demoAnchors() const
 {
     QMap<QString, QPointF> out;
     if (!m_environment.interactionDemo || !m_content)
         return out;
-    // The content sits at its inner corner, and a scaled tile is drawn through the tile's transform.
-    const QPointF corner = scaledPath() ? tileTransform().inverted().map(QPointF(m_content->pos())) : QPointF(m_content->pos());
-    const QTransform toHost = QTransform::fromTranslate(corner.x(), corner.y()) * tileTransform();
+    const QTransform toHost = contentTransform();
     const QMap<QString, QPointF> own = m_content->demoAnchors();
     for (auto it = own.cbegin(); it != own.cend(); ++it)
         out.insert(it.key(), toHost.map(it.value()));

@@ -32,8 +32,11 @@ struct WidgetDefinition;
 class WidgetHostView : public QWidget {
     Q_OBJECT
 public:
+    // `given`: the kind's definition handed in, not found by kind (a custom
+    // widget that is not stored, drawn as it is given).
     explicit WidgetHostView(const WidgetInstance& instance, bool focused = false,
-                            const ViewEnvironment& environment = {}, QWidget* parent = nullptr);
+                            const ViewEnvironment& environment = {}, QWidget* parent = nullptr,
+                            std::shared_ptr<const WidgetDefinition> given = nullptr);
     ~WidgetHostView() override;
 
     const WidgetInstance& instance() const { return m_instance; }
@@ -79,6 +82,9 @@ public:
     QSize sizeHint() const override;
     // Where the glass sits, in this view's coordinates.
     QRectF tileRect() const;
+    // From the widget's own view's coordinates into this view's (the glass
+    // padding, and a scaled tile's scale).
+    QTransform contentTransform() const;
     // Lets go of the kept glass but for the part the repaints since it was
     // drawn laid (done on its own a while after each drawing); the bytes of
     // its pixels kept.
@@ -92,6 +98,9 @@ public:
     // The view drawn into a transparent picture at a pixel ratio, for hosts
     // that paint the tile themselves (scaled); null when too large to make.
     QImage picture(double pixelRatio);
+    // The picture for `painter` to draw at `scale`: at the pixels it lands on
+    // (a capture's and a scaled painter's too).
+    QImage pictureFor(const QPainter& painter, double scale);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -149,6 +158,7 @@ private:
     ViewEnvironment m_environment;
     ViewEnvironment m_widgetEnvironment;
     std::shared_ptr<const WidgetDefinition> m_definition;
+    std::shared_ptr<const WidgetDefinition> m_given;
     TileGlassChoice m_choice;
     TileGlassChoice::Ink m_ink;
     TileGlassChoice::Frame m_frame;

@@ -67,6 +67,8 @@ constexpr SymbolEntry kSymbols[] = {
     {"battery.75", 0xebd4}, {"battery.75percent", 0xebd4},          // battery_5_bar
     {"battery.100.bolt", 0xe1a3}, {"battery.100percent.bolt", 0xe1a3}, // battery_charging_full
     {"gauge.medium", 0xe9e4}, {"gauge.with.dots.needle.67percent", 0xe9e4}, {"speedometer", 0xe9e4}, // speed
+    {"gauge.with.dots.needle.33percent", 0xe9e4},                   // speed
+    {"rectangle.topthird.inset.filled", 0xe069},                    // web_asset
     {"fan", 0xebd5}, {"fan.fill", 0xebd5},                          // cyclone (a spinning fan)
     {"cpu", 0xe322}, {"memorychip", 0xe322},                        // memory
     {"internaldrive", 0xe1db}, {"externaldrive", 0xe1db},           // storage

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/WidgetDefinition.h"
+
 #include <QString>
 #include <memory>
 
@@ -18,6 +20,13 @@ public:
     virtual std::shared_ptr<const WidgetDefinition> widgetDefinition(const QString& kind) = 0;
     // False while the custom-widget file could not be read.
     virtual bool isHealthy() const = 0;
+    // What a tile of a custom kind whose widget is not stored shows (it was
+    // deleted, or its entry could not be read): the custom view's own words.
+    virtual TileViewFactory missingView(const QString& kind) const
+    {
+        (void)kind;
+        return {};
+    }
 };
 
 } // namespace qv

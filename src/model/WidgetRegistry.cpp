@@ -172,6 +172,14 @@ WidgetDefinitionPtr WidgetRegistry::definition(const QString& kind)
     return visible().byKind.value(RetiredKind::current(kind));
 }
 
+TileViewFactory WidgetRegistry::missingView(const QString& kind)
+{
+    if (!kind.startsWith(kCustomPrefix))
+        return {};
+    CustomWidgetProvider* provider = state().custom;
+    return provider ? provider->missingView(kind) : TileViewFactory();
+}
+
 int WidgetRegistry::maxInstances(const QString& kind)
 {
     if (kind.startsWith(kCustomPrefix))

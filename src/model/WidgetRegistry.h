@@ -40,6 +40,8 @@ public:
 
     // Retired kinds map to their successors; "custom." kinds go to the custom store.
     static WidgetDefinitionPtr definition(const QString& kind);
+    // The view a tile shows for a kind without definition, when its area has one.
+    static TileViewFactory missingView(const QString& kind);
     static int maxInstances(const QString& kind);
     // What the kind alone knows: the traits its widget family installed, else
     // the model's for kinds not built yet, else none. Retired kinds answer

@@ -121,6 +121,9 @@ struct WidgetTraits {
     // What the page shows in place of the kind's settings view (a parentless
     // widget) in the window's chrome; empty: the settings view.
     std::function<QWidget*(const WidgetInstanceBinding&, AppSettings*, const Theme& chrome)> pageOptionsView;
+    // The kind's live card, which the page shows right under its size and
+    // placement bar (its options view then leaves its own out); empty: none.
+    std::function<QWidget*(const WidgetInstanceBinding&, AppSettings*, const Theme& chrome)> pageLiveCard;
     // What shared code once looked up by the kind's id: its place in the
     // catalogue, the retired kinds it stands in for, its page, its click and its badge.
     // Where the kind stands in the catalogue, smaller first; none: after the others.

@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <functional>
+#include <optional>
 
 namespace qv {
 
@@ -36,6 +37,10 @@ struct RenderServerPulse {
     PulseRange glowOpacity { 0.15, 0.7 };
     PulseRange glowRadius { 1, 4 };
     double duration = 0.9;
+    // None: it pulses for as long as it is on screen. A number: that many
+    // beats from the upper values down and back, then it rests at the upper
+    // values (full, scaled up and glowing) and asks for no more frames.
+    std::optional<int> beats;
     QSizeF contentSize;
     Content content; // drawn as a still (snapshot) picture
     bool reduceMotion = false;
@@ -65,6 +70,8 @@ public:
     static constexpr double outset = 8;
     // Still (reduced motion, pictures): the content stands unchanged.
     bool isStill() const { return m_still; }
+    // Starts a bounded pulse's beats again (a battery that starts charging again).
+    void replay();
 
 protected:
     void layoutLayers() override;
@@ -78,6 +85,8 @@ private:
     std::optional<QColor> m_glow;
     PulseRange m_opacity { 0.35, 1.0 }, m_scale { 0.94, 1.06 }, m_glowOpacity { 0.15, 0.7 }, m_glowRadius { 1, 4 };
     double m_duration = 0.9;
+    std::optional<int> m_beats;
+    bool m_played = false; // a bounded pulse beat since it came on screen or was replayed
     double m_frameRate = 0;
     bool m_still = false;
 };

@@ -1,5 +1,7 @@
 #include "parts/SecondHandView.h"
 
+#include "platform/SleepWatcher.h"
+
 #include "host/SurfaceCover.h"
 #include "host/TileOverlayLayer.h"
 #include "kit/Drawing.h"
@@ -41,6 +43,7 @@ SecondHandView::SecondHandView(QWidget* parent)
     m_hand->addSublayer(m_forward);
     m_hand->addSublayer(m_tail);
     m_hand->addSublayer(m_weight);
+    connect(&platform::SleepWatcher::shared(), &platform::SleepWatcher::didWake, this, &SecondHandView::handleWake);
 }
 
 SecondHandView::~SecondHandView() = default;
@@ -106,7 +109,14 @@ void SecondHandView::onTick(const QDateTime& now)
         place(now, true);
 }
 
-void SecondHandView::handleWake() { m_hand->removeAnimation(kSweep); }
+void SecondHandView::handleWake()
+{
+    // A sweep that ran on through the sleep stands wherever its clock left
+    // it: it starts again at the wall clock's angle.
+    m_hand->removeAnimation(kSweep);
+    if (m_sweeping && m_diameter > 0)
+        place(systemNow());
+}
 
 void SecondHandView::layoutLayers() { m_hand->model.position = QPointF(width() / 2.0, height() / 2.0); }
 

@@ -3,6 +3,9 @@
 #include "kit/Drawing.h"
 #include "kit/Kit.h"
 #include "kit/Symbol3D.h"
+#include "host/AccessibleControls.h"
+#include "parts/PlateMaterial.h"
+#include "parts/ReceivesOwnClicks.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,6 +29,38 @@ QColor withOpacity(QColor c, double opacity)
 }
 } // namespace
 
+// The transparent square over the drawn button: on the desktop a click on it
+// reaches the button instead of moving the tile, and screen readers meet a
+// button named by its title that they can press.
+class WidgetNotice::ButtonArea : public QWidget, public accessible::PressSource {
+public:
+    ButtonArea(WidgetNotice* notice, const QString& title)
+        : QWidget(notice)
+        , m_notice(notice)
+    {
+        // Installed before the name: naming a widget makes its accessible object.
+        accessible::install();
+        setObjectName(kButtonId);
+        setAccessibleName(title);
+        ReceivesOwnClicks::receivesOwnClicks(this, true);
+        setCursor(Qt::PointingHandCursor);
+        setUpdatesEnabled(false); // drawn by the notice
+    }
+    void accessiblePress() override { m_notice->m_content.action(); }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_notice->m_content.action();
+        event->accept();
+    }
+
+private:
+    WidgetNotice* m_notice;
+};
+
 WidgetNotice::WidgetNotice(Content content, QWidget* parent)
     : QWidget(parent)
     , m_content(std::move(content))
@@ -33,6 +68,17 @@ WidgetNotice::WidgetNotice(Content content, QWidget* parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(accessibleLabel());
+    if (hasButton())
+        m_button = new ButtonArea(this, *m_content.actionTitle);
+}
+
+WidgetNotice::~WidgetNotice() = default;
+
+void WidgetNotice::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_button)
+        m_button->setGeometry(actionFrame().value_or(QRectF()).toAlignedRect());
 }
 
 QColor WidgetNotice::markColor() const
@@ -87,8 +133,10 @@ kit::View WidgetNotice::body() const
                      .spacing(4)
                      .foreground(QColor(Qt::white))
                      .padding({4.5, 11, 4.5, 11})
-                     .background(Capsule().fill(Fill::linear({accent.lighter(118), accent.darker(112)})))
-                     .overlay(Capsule().strokeBorder(Fill::linear({QColor(255, 255, 255, 110), QColor(0, 0, 0, 50)}), 0.5))
+                     .background(Canvas([accent](QPainter& p, const QRectF& r) {
+                         PlateMaterial{InsettableShape::capsule(), QBrush(accent), true, 1, 1, kit::pictureScale(p)}
+                             .paintIn(p, r);
+                     }))
                      .id(kButtonId);
     }
     const FrameSpec fill{.maxWidth = kInfinity, .maxHeight = kInfinity};
@@ -96,9 +144,7 @@ kit::View WidgetNotice::body() const
     case Layout::symbol:
         return mark.frame(fill);
     case Layout::row:
-        // Beside the mark the message gets two lines, shrinking a little
-        // before it wraps a third: a third line mostly strands a word.
-        return HStack({mark, VStack({title, message(2, TextAlign::Leading)}).alignment(HAlign::Leading).spacing(2),
+        return HStack({mark, VStack({title, message(3, TextAlign::Leading)}).alignment(HAlign::Leading).spacing(2),
                        Spacer(0), button})
             .spacing(rowSpacing(s))
             .padding({6, 10, 6, 10})
@@ -140,14 +186,5 @@ void WidgetNotice::paintEvent(QPaintEvent*)
     kit::drawKept(painter, m_keptKey, QRectF(rect()), [this](QPainter& p) { m_layout.paint(p); }, true);
 }
 
-void WidgetNotice::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (hasButton() && m_layout.hitTest(event->position()) == kButtonId) {
-        m_content.action();
-        event->accept();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
 
 } // namespace qv

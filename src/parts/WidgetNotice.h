@@ -32,6 +32,7 @@ public:
     };
 
     explicit WidgetNotice(Content content, QWidget* parent = nullptr);
+    ~WidgetNotice() override;
 
     // Sizes derived from the base size s.
     static double titleSize(double s) { return std::max(std::min(s * 0.5, 12.5), 9.5); }
@@ -53,13 +54,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    class ButtonArea;
     Content m_content;
     QString m_keptKey; // this notice's own, so its kept pixels are never another's
     kit::Layout m_layout;
     QSize m_laidOutFor;
+    ButtonArea* m_button = nullptr;
 };
 
 } // namespace qv

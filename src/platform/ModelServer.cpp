@@ -1,6 +1,7 @@
 #include "ModelServer.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTimer>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -30,58 +31,83 @@ struct Exchange {
 };
 
 // One request with a cap on the body and a deadline on the whole exchange;
-// redirects are never followed, since a key may ride along.
+// redirects are never followed, since a key may ride along. The reply is
+// never ended from inside one of its own signals: the end is queued.
 QCoro::Task<Exchange> exchange(QNetworkAccessManager& network, QNetworkRequest request, QByteArray verb,
-                               QByteArray payload, qint64 cap, int timeoutMs)
+                               QByteArray payload, qint64 cap, int timeoutMs, QPointer<QNetworkReply>* running)
 {
+    constexpr qint64 buffer = 64 * 1024;
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     QNetworkReply* reply = verb == "POST" ? network.post(request, payload) : network.get(request);
-    reply->setReadBufferSize(64 * 1024);
+    if (running)
+        *running = reply;
+    // The network thread holds no more than this unread; a posting reply
+    // learns the limit only as its request goes out, so it is given again then.
+    reply->setReadBufferSize(buffer);
+    const auto limit = [reply] { reply->setReadBufferSize(buffer); };
+    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply, limit);
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, limit);
     auto shared = std::make_shared<Exchange>();
     auto body = std::make_shared<QByteArray>();
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, shared, body, cap] {
-        const QByteArray chunk = reply->read(reply->bytesAvailable());
-        if (body->size() + chunk.size() > cap) {
-            shared->tooLarge = true;
-            reply->abort();
+    auto ended = std::make_shared<bool>(false);
+    const auto end = [reply, ended, body] {
+        if (*ended)
             return;
+        *ended = true;
+        *body = QByteArray();
+        QMetaObject::invokeMethod(reply, [reply] { if (!reply->isFinished()) reply->abort(); }, Qt::QueuedConnection);
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, shared, body, ended, cap, end] {
+        if (*ended)
+            return;
+        body->append(reply->read(cap + 1 - body->size()));
+        if (body->size() > cap) {
+            shared->tooLarge = true;
+            end();
         }
-        body->append(chunk);
     });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, shared, cap] {
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, shared, cap, end] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > cap) {
             shared->tooLarge = true;
-            reply->abort();
+            end();
         }
     });
     auto* deadline = new QTimer(reply);
     deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, reply, [reply, shared] {
+    QObject::connect(deadline, &QTimer::timeout, reply, [shared, end] {
         shared->timedOut = true;
-        reply->abort();
+        end();
     });
     deadline->start(timeoutMs);
     QPointer<QNetworkReply> guard(reply);
     co_await reply;
+    // The reply finishes inside its own calls (a signal of the network code,
+    // or the queued end): go on from the event loop, so that whatever the
+    // caller does next (dropping the server and its network manager) happens
+    // once those calls have returned.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (!guard) {
         shared->failed = true;
         co_return *shared;
     }
-    if (!shared->tooLarge && !shared->timedOut && reply->bytesAvailable() > 0) {
-        const QByteArray rest = reply->readAll();
-        if (body->size() + rest.size() > cap)
+    deadline->stop();
+    if (!*ended && reply->bytesAvailable() > 0) {
+        body->append(reply->read(cap + 1 - body->size()));
+        if (body->size() > cap) {
             shared->tooLarge = true;
-        else
-            body->append(rest);
+            *body = QByteArray();
+        }
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     shared->status = status.isValid() ? status.toInt() : 0;
     if (shared->status == 0 && reply->error() != QNetworkReply::NoError)
         shared->failed = true;
+    if (running && *running == reply)
+        *running = nullptr;
     reply->deleteLater();
     Exchange out = *shared;
     out.body = std::move(*body);
@@ -175,7 +201,7 @@ QCoro::Task<ModelServer::Listing> ModelServer::list()
     if (!m_network)
         m_network = std::make_unique<QNetworkAccessManager>();
     const Exchange answer = co_await exchange(*m_network, serverRequest(m_settings, QString::fromLatin1("/models")), "GET", {},
-                                              largestList, m_settings.listTimeoutMs);
+                                              largestList, m_settings.listTimeoutMs, nullptr);
     if (answer.failed || answer.timedOut || answer.tooLarge)
         co_return Listing{};
     co_return readListing(answer.status, answer.body);
@@ -272,8 +298,25 @@ nlohmann::json completionPayload(const QString& model, const QList<ModelServer::
 }
 } // namespace modelServer
 
+ModelServer::Error ModelServer::stoppedError()
+{
+    Error error{QString::fromLatin1("The build was stopped."), std::nullopt, false};
+    error.stopped = true;
+    return error;
+}
+
+void ModelServer::stop()
+{
+    m_stopped = true;
+    // Queued: the turn waiting on it resumes after this call has returned.
+    if (QNetworkReply* reply = m_running.data())
+        QMetaObject::invokeMethod(reply, [reply] { if (!reply->isFinished()) reply->abort(); }, Qt::QueuedConnection);
+}
+
 QCoro::Task<ModelServer::Answer> ModelServer::complete(QList<Message> messages)
 {
+    if (m_stopped)
+        co_return stoppedError();
     const QString host = hostOf(m_settings.base);
     if (!acceptedBase(m_settings.base.toString()))
         co_return Error{QString::fromLatin1("The model server address is not used: only https, or http on this computer."),
@@ -281,6 +324,8 @@ QCoro::Task<ModelServer::Answer> ModelServer::complete(QList<Message> messages)
     if (!m_network)
         m_network = std::make_unique<QNetworkAccessManager>();
     const QString model = co_await modelName();
+    if (m_stopped)
+        co_return stoppedError();
     if (model.isEmpty())
         co_return Error{QString::fromLatin1("The model server at %1 names no model.").arg(host), std::nullopt, false};
     // Built outside the coroutine: GCC 12 mishandles braced lists inside one.
@@ -288,10 +333,17 @@ QCoro::Task<ModelServer::Answer> ModelServer::complete(QList<Message> messages)
     QNetworkRequest request = serverRequest(m_settings, QString::fromLatin1("/chat/completions"));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     const std::string text = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (m_stopped)
+        co_return stoppedError();
     const Exchange answer = co_await exchange(*m_network, request, "POST", QByteArray::fromStdString(text), largestAnswer,
-                                              m_settings.turnTimeoutMs);
-    if (answer.timedOut)
-        co_return Error{QString::fromLatin1("The model server at %1 did not answer in time.").arg(host), std::nullopt, false};
+                                              m_settings.turnTimeoutMs, &m_running);
+    if (m_stopped)
+        co_return stoppedError();
+    if (answer.timedOut) {
+        Error late{QString::fromLatin1("The model server at %1 did not answer in time.").arg(host), std::nullopt, false};
+        late.timedOut = true;
+        co_return late;
+    }
     if (answer.tooLarge)
         co_return Error{QString::fromLatin1("The model server at %1 answered with more than 1 MiB.").arg(host), std::nullopt,
                         false};

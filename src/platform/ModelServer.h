@@ -9,6 +9,9 @@
 #include <optional>
 #include <variant>
 
+#include <QNetworkReply>
+#include <QPointer>
+
 class QNetworkAccessManager;
 
 namespace qv::platform {
@@ -45,6 +48,8 @@ public:
         QString message;         // names the host and the status; never the request's text
         std::optional<int> status;
         bool overflow = false;   // the model's context window is full
+        bool timedOut = false;   // no whole answer within the turn's time
+        bool stopped = false;    // ended by stop()
         bool operator==(const Error&) const = default;
     };
     using Answer = std::variant<QString, Error>;
@@ -69,6 +74,9 @@ public:
     // One completion of the whole dialogue: "temperature" 0.2, no stream, no
     // token limit; the answer is `choices[0].message.content`.
     QCoro::Task<Answer> complete(QList<Message> messages);
+    // Closes the request in flight (the server sees its connection end) and
+    // refuses every later one: a stopped build asks nothing more.
+    void stop();
 
     // Pure readings of the server's answers (tested alone).
     static Listing readListing(int status, const QByteArray& body);
@@ -77,10 +85,13 @@ public:
 
 private:
     QCoro::Task<QString> modelName(); // empty: the server names none
+    static Error stoppedError();
 
     Settings m_settings;
     std::optional<QString> m_resolvedModel;
     std::unique_ptr<QNetworkAccessManager> m_network;
+    QPointer<QNetworkReply> m_running;
+    bool m_stopped = false;
 };
 
 // One dialogue with the server: the instructions as the "system" message,
@@ -91,6 +102,8 @@ public:
     ServerConversation(std::shared_ptr<ModelServer> server, QString instructions);
 
     QCoro::Task<ModelServer::Answer> reply(QString text);
+    // Ends the turn in flight and every later one.
+    void stop() { m_server->stop(); }
     const QList<ModelServer::Message>& history() const { return m_history; }
 
 private:

@@ -83,7 +83,11 @@ void PortalColorScheme::take(const QVariant& raw)
     if (value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::Int)
         scheme = value.toUInt();
     else
-        qCInfo(lcPortal) << "the portal's colour scheme is not a number; following GNOME's setting";
+        qCWarning(lcPortal) << "the portal's colour scheme is not a number; windows stay light";
+    if (scheme && *scheme > 2) {
+        qCWarning(lcPortal, "the portal's colour scheme %u is not one of 0, 1, 2; windows stay light", *scheme);
+        scheme.reset();
+    }
     if (scheme == m_scheme)
         return;
     m_scheme = scheme;

@@ -73,7 +73,9 @@ void ClockTimer::stop()
 void ClockTimer::coarseFired()
 {
     // From here on the frames' wake-ups serve it, while they last.
-    if (m_frames.ride(m_period))
+    // Its own timer stops only while it really rides: a ride that ends the
+    // beat at once has handed the rest of the period back to that timer.
+    if (m_frames.ride(m_period) && m_frames.isActive())
         m_timer.stop();
     else if (m_timer.interval() != m_period) {
         // After a first wait or the rest of a period left by a ride. Near a

@@ -40,7 +40,7 @@ public:
         retime();
     }
 
-    bool running() const { return m_wake ? m_wake->isActive() : m_timer.isActive(); }
+    bool running() const { return m_running; }
     bool firedRiders() const { return m_firedRiders; }
 
     bool afterThisBeat(void (*done)())
@@ -67,6 +67,7 @@ private:
             if (!t->m_rider)
                 fastest = fastest ? std::min(fastest, t->m_interval) : t->m_interval;
         if (fastest == 0) {
+            m_running = false;
             m_timer.stop();
             if (m_wake)
                 m_wake->wakeAt(-1);
@@ -121,6 +122,12 @@ private:
 
     void woken()
     {
+        // glib dispatches a source found ready in this turn even when an
+        // event before it in the same turn stopped the last frames: such a
+        // wake must not lay the next one (a beat with nothing to serve,
+        // which a tick would then ride and be dropped by).
+        if (!m_running)
+            return;
         m_wakeAt = nextWake(m_wakeAt);
         m_wake->wakeAt(m_wakeAt);
         beat();
@@ -129,6 +136,7 @@ private:
     void run(int interval)
     {
         m_interval = interval;
+        m_running = true;
         if (onMainLoop()) {
             m_timer.stop();
             m_wakeAt = nextWake(MainLoopWake::nowUs());
@@ -210,6 +218,7 @@ private:
     std::vector<FrameTimer*> m_timers;
     std::vector<void (*)()> m_after;
     std::vector<QPointer<FrameTimer>> m_due;
+    bool m_running = false; // some frame timer (not a rider) wants the beat
     bool m_firing = false;
     bool m_firedRiders = false; // on the beat that runs now
     quint64 m_beats = 0;
@@ -247,7 +256,7 @@ bool FrameTimer::ride(int ms)
     m_active = true;
     m_rider = true;
     beat.add(this);
-    return true;
+    return m_active; // false when adding it ended the beat
 }
 
 int FrameTimer::remainingMs() const

@@ -1,4 +1,5 @@
 #include "time/MoonMath.h"
+#include "time/SunMath.h"
 
 #include "settings/Localization.h"
 
@@ -9,9 +10,7 @@ namespace qv {
 
 namespace {
 
-constexpr double kRad = 0.017453292519943295;
-constexpr double kSinObliquity = 0.39778370349342274;
-constexpr double kCosObliquity = 0.9174792233260962;
+using namespace SkyAngles;
 constexpr double kSunDistance = 149598000; // km
 
 // Days since 2000-01-01 12:00 UTC.

@@ -7,14 +7,12 @@ namespace qv {
 
 namespace {
 
-constexpr double kRad = 0.017453292519943295;
+using namespace SkyAngles;
 constexpr double kJ1970 = 2440588;
 constexpr double kJ2000 = 2451545;
 constexpr double kDayMs = 86400000;
 constexpr double kJ0 = 0.0009;
 constexpr double kPerihelion = 1.796593062783907;
-constexpr double kSinObliquity = 0.39778370349342274;
-constexpr double kCosObliquity = 0.9174792233260962;
 
 double dayNumber(const QDateTime& at)
 {

@@ -7,6 +7,13 @@
 
 namespace qv {
 
+// Constants the sun's and the moon's positions share.
+namespace SkyAngles {
+inline constexpr double kRad = 0.017453292519943295; // radians a degree
+inline constexpr double kSinObliquity = 0.39778370349342274; // of the Earth's axis
+inline constexpr double kCosObliquity = 0.9174792233260962;
+} // namespace SkyAngles
+
 // Where the sun stands and when it crosses the twilight, horizon and golden
 // altitudes, by the low-precision sunrise equation: one pass, no refraction
 // beyond the -0.833° horizon. Pure functions, safe from any thread.

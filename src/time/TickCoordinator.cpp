@@ -66,6 +66,7 @@ TickCoordinator::TickCoordinator(Cadence& cadence, QObject* parent)
     : QObject(parent)
     , m_cadence(cadence)
     , m_now(SnapshotClock::now())
+    , m_watchdog([this] { restartAfterMissedMinute(); })
 {
     // The timer is our member, so a released clock can never be ticked.
     connect(&m_timer, &ClockTimer::fired, this, &TickCoordinator::fire);
@@ -117,10 +118,12 @@ void TickCoordinator::reconcile()
     if (wanted == m_active)
         return;
     m_active = wanted;
-    if (wanted)
+    if (wanted) {
         start();
-    else
+    } else {
         m_timer.stop();
+        m_watchdog.stop();
+    }
     qCDebug(lcTick, "Ticker active=%s (desktop=%s preview=%s) interval=%f", m_active ? "true" : "false",
             m_desktopActive ? "true" : "false", m_previewActive ? "true" : "false", m_interval);
     emit activeChanged(m_active);
@@ -130,6 +133,15 @@ void TickCoordinator::start()
 {
     publish(SnapshotClock::now());
     m_cadence.seed(m_now);
+    m_timer.start(m_interval);
+    m_watchdog.started();
+}
+
+void TickCoordinator::restartAfterMissedMinute()
+{
+    // The minute goes out now, and the timer starts afresh.
+    m_timer.stop();
+    fire();
     m_timer.start(m_interval);
 }
 
@@ -143,6 +155,7 @@ void TickCoordinator::fire()
     LocalCalendar::refreshZone();
     publish(date);
     m_cadence.advance(date);
+    m_watchdog.ticked(date);
 }
 
 void TickCoordinator::publish(const QDateTime& date)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClockTimer.h"
+#include "MinuteWatchdog.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -56,6 +57,8 @@ public:
     void fire();
 
     const ClockTimer& timer() const { return m_timer; }
+    const MinuteWatchdog& watchdog() const { return m_watchdog; }
+    MinuteWatchdog& watchdog() { return m_watchdog; }
 
     // The environment's clock when there is one, else the detached fallback.
     static TickCoordinator& orDetached(TickCoordinator* ticker);
@@ -68,11 +71,13 @@ private:
     void reconcile();
     void start();
     void publish(const QDateTime& date);
+    void restartAfterMissedMinute();
 
     Cadence& m_cadence;
     QDateTime m_now;
     bool m_active = false;
     ClockTimer m_timer;
+    MinuteWatchdog m_watchdog;
     double m_interval = 1.0;
     bool m_desktopActive = false;
     bool m_previewActive = false;

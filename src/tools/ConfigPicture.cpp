@@ -39,17 +39,19 @@ CaptureResult Snapshot::renderConfig(const ConfigPictureRequest& request)
     ConfigPanes::setPictureStores(WidgetDetailPane::Context{&grid, &theme, nullptr, nullptr, request.dark});
     const auto restore = qScopeGuard([] { ConfigPanes::setPictureStores(std::nullopt); });
     std::unique_ptr<ConfigWindowRoot> root(ConfigWindowRoot::makeStatic(configSection(request.section), request.dark));
-    const QSize minimum = root->minimumSize();
-    root->resize(qMax(minimum.width(), qRound(request.width)), qMax(minimum.height(), qRound(request.height)));
+    // The picture is the size asked for: a viewport narrower than the window's
+    // least size shows the part of it that fits, never a wider picture.
+    const QSize asked(qMax(1, qRound(request.width)), qMax(1, qRound(request.height)));
+    root->resize(asked.expandedTo(root->minimumSize()));
     root->setAttribute(Qt::WA_DontShowOnScreen);
     root->show();
     QCoreApplication::processEvents();
-    QImage image(root->size() * request.scale, QImage::Format_ARGB32_Premultiplied);
+    QImage image(asked * request.scale, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return CaptureResult::failed(QStringLiteral("the picture is too large"));
     image.setDevicePixelRatio(request.scale);
     image.fill(root->palette().window().color());
-    root->render(&image);
+    root->render(&image, QPoint(), QRegion(QRect(QPoint(), asked)));
     QString why;
     if (!PictureWriter::writeImage(image, request.path, true, &why))
         return CaptureResult::failed(why);

@@ -12,6 +12,7 @@
 #include "ui/custom/CustomWidgetEditor.h"
 #include "ui/kit/UIStyle.h"
 
+#include <QCoreApplication>
 #include <QLayout>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -92,6 +93,11 @@ CaptureResult render(const QString& path, const QString& templateID, bool json, 
     if (json)
         editor->model().switchTo(CustomWidgetEditorModel::Tab::json);
     EditorFrame frame(editor, chrome);
+    // Shown off screen, as the sheet is: the parts the editor adds once it shows
+    // (row cards, the check's lines, the footer's Save) are laid out and drawn.
+    frame.show();
+    for (int turn = 0; turn < 8; ++turn)
+        QCoreApplication::processEvents();
     if (!PictureWriter::writePNG(&frame, path, 2, true, &why))
         return CaptureResult::failed(why);
     return CaptureResult::written();

@@ -1,9 +1,7 @@
 #include "tools/FilmScenes.h"
 
 #include "custom/document/CustomWidgetDefinition.h"
-#include "custom/view/CustomWidgetView.h"
 #include "host/WidgetHostView.h"
-#include <QPainterPath>
 #include "look/ThemeStore.h"
 #include "model/WidgetDefinition.h"
 #include "model/WidgetRegistry.h"
@@ -13,6 +11,8 @@
 #include "tools/CaptureStores.h"
 #include "tools/CaptureWallpaper.h"
 #include "tools/PictureWriter.h"
+#include "ui/custom/CustomDemoTile.h"
+#include "ui/custom/CustomWidgetsPaneModel.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -43,24 +43,6 @@ bool failWith(QString* why, const QString& reason)
         *why = reason;
     return false;
 }
-
-// The custom tile's frame and background under its rows: the dark glass of
-// the demo tile (sample, not liquid), without the demo tile's own texts.
-class CustomFilmTile : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
-        p.fillPath(shape, QColor::fromRgbF(0.08f, 0.08f, 0.12f, float(0.35 + 0.4 * 0.42)));
-        p.strokePath(shape, QPen(QColor(255, 255, 255, 46), 1));
-    }
-};
 
 QSizeF spanPoints(WidgetSize size)
 {
@@ -172,7 +154,10 @@ bool writeCustom(const QString& path, const CustomScene& scene, const std::optio
     auto decoded = CustomWidgetDefinition::decode(QString::fromUtf8(bytes));
     if (!std::holds_alternative<CustomWidgetDefinition>(decoded))
         return failWith(why, QStringLiteral("QVN_CUSTOM_JSON holds no custom widget"));
-    CustomWidgetDefinition definition = std::get<CustomWidgetDefinition>(std::move(decoded));
+    // Drawn within the view's limits, whatever the file holds.
+    const CustomWidgetDefinition decodedDefinition = std::get<CustomWidgetDefinition>(std::move(decoded));
+    CustomWidgetDefinition definition = decodedDefinition.sanitized();
+    definition.id = decodedDefinition.id;
 
     CaptureStores::Spec spec;
     spec.themeID = themeID;
@@ -183,30 +168,26 @@ bool writeCustom(const QString& path, const CustomScene& scene, const std::optio
     if (glass.strength)
         stores->theme->setGlassStrength(std::clamp(*glass.strength, 0.0, 1.0));
 
-    const QSizeF frame = spanPoints(scene.size);
-    const QRect tileRect(kFilmTileMargin, kFilmTileMargin, int(frame.width()), int(frame.height()));
-    CaptureWallpaper stage(QSizeF(frame.width() + 2 * kFilmTileMargin, frame.height() + 2 * kFilmTileMargin));
-    stage.setAttribute(Qt::WA_DontShowOnScreen);
-    auto* tile = new CustomFilmTile(&stage);
-    tile->setGeometry(tileRect);
-    if (scene.number == 0)
-        return PictureWriter::writePNG(&stage, path, scale, true, why);
-
+    // The desktop's tile in the film's glass: its rows below the number shown,
+    // the later ones unseen in their places (none: the frame and the background alone).
+    CustomDemoTile::Spec tile;
+    tile.definition = definition;
+    tile.size = scene.size;
+    tile.sample = true;
+    tile.filmRows = int(std::clamp<qint64>(scene.number, 0, 1 << 20));
     ViewEnvironment environment;
     environment.snapshotMode = true;
     environment.showsDemoContent = true;
-    environment.fetchesLiveData = false;
     environment.themeStore = stores->theme.get();
     environment.tickerReference = stores->clock.get();
+    environment.services = ApplicationTileServices::forPreviews();
     environment.pinnedTime = SnapshotClock::pinned();
-    CustomWidgetView::Sources sources;
-    sources.definition = [definition](const QString&) { return std::optional<CustomWidgetDefinition>(definition); };
-    CustomRenderContext context;
-    context.customWidgetDraft = definition;
-    context.customFilmRows = int(std::clamp<qint64>(scene.number, 0, 1 << 20));
-    auto* rows = new CustomWidgetView(definition.kind(), scene.size, environment, sources, context, tile);
-    rows->setAttribute(Qt::WA_TransparentForMouseEvents);
-    rows->setGeometry(QRect(QPoint(0, 0), tileRect.size()));
+
+    const QSizeF frame = CustomWidgetsPaneModel::naturalTileSize(scene.size);
+    CaptureWallpaper stage(QSizeF(frame.width() + 2 * kFilmTileMargin, frame.height() + 2 * kFilmTileMargin));
+    stage.setAttribute(Qt::WA_DontShowOnScreen);
+    stage.place(new CustomDemoTile(std::move(tile), environment),
+                QRect(kFilmTileMargin, kFilmTileMargin, int(std::ceil(frame.width())), int(std::ceil(frame.height()))));
     return PictureWriter::writePNG(&stage, path, scale, true, why);
 }
 

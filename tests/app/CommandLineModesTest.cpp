@@ -1056,3 +1056,58 @@ TEST(CommandLineModes, CustomPlanComposesAPlannerAnswer)
 }
 
 } // namespace
+
+// The usage is printed whatever else is asked, with no display and nothing
+// started; an option the program does not know, or a mode without its
+// arguments, starts nothing either and exits 2.
+TEST(CommandLineModes, HelpAndArgumentsTheProgramCannotTake)
+{
+    const Home home;
+    const auto noDisplay = [&](QProcessEnvironment& env) {
+        home.apply(env);
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+            env.remove(QString::fromLatin1(name));
+    };
+    const ProgramRun help = quorvane({QStringLiteral("--help")}, noDisplay);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("quorvane: live widgets"))) << help.out.toStdString();
+    for (const char* group : {"\nPictures:\n", "\nChecks:\n", "\nCustom widgets:\n", "\nFilms and store pictures:\n", "\nDiagnostics:\n"})
+        EXPECT_TRUE(help.out.contains(QString::fromLatin1(group))) << group;
+    EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+
+    struct Case {
+        QStringList args;
+        int status;
+        QString err; // the start of standard error
+    };
+    const Case cases[] = {
+        {{QStringLiteral("-h")}, 0, {}},
+        {{QStringLiteral("--snapshot-widget"), home.root.filePath(QStringLiteral("w.png")), QStringLiteral("clock"), QStringLiteral("--help")}, 0, {}},
+        {{QStringLiteral("--frobnicate")}, 2, QStringLiteral("quorvane: unknown option --frobnicate\nquorvane: live widgets")},
+        {{QStringLiteral("--open-pane"), QStringLiteral("custom"), QStringLiteral("--frobnicate")}, 2, QStringLiteral("quorvane: unknown option --frobnicate\n")},
+        {{QStringLiteral("--snapshot-widget")}, 2, QStringLiteral("usage: quorvane --snapshot-widget OUT KIND [SIZE]")},
+        {{QStringLiteral("--custom-build")}, 2, QStringLiteral("usage: quorvane --custom-build WISH [--png P]")},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun r = quorvane(c.args, noDisplay);
+        const std::string what = c.args.join(u' ').toStdString();
+        EXPECT_EQ(r.status, c.status) << what << "\n" << r.err.toStdString();
+        if (c.status == 0) {
+            EXPECT_EQ(r.out, help.out) << what;
+            EXPECT_TRUE(r.err.isEmpty()) << what;
+        } else {
+            EXPECT_TRUE(r.out.isEmpty()) << what;
+            EXPECT_TRUE(r.err.startsWith(c.err)) << what << "\n" << r.err.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(home.root.filePath(QStringLiteral("w.png"))));
+    EXPECT_EQ(QDir(home.config() + QStringLiteral("/quorvane")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+
+    // A reader that goes away early is no error.
+    const ProgramRun piped = quorvane({}, noDisplay,
+                                      {QStringLiteral("bash"), QStringLiteral("-o"), QStringLiteral("pipefail"),
+                                       QStringLiteral("-c"), QStringLiteral("\"$0\" --help | head -1")});
+    EXPECT_EQ(piped.status, 0) << piped.err.toStdString();
+    EXPECT_EQ(piped.out, help.out.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n'));
+    EXPECT_TRUE(piped.err.isEmpty()) << piped.err.toStdString();
+}

@@ -134,16 +134,18 @@ TEST(CustomEditorServices, TheDraftsTileAsksNoSource)
     CustomDraftTileSpec spec;
     spec.draft = d;
     spec.size = WidgetSize::small;
+    spec.heldSourcesOnly = true;
     ViewEnvironment env;
     env.isLiveSurface = env.fetchesLiveData = true;
     QWidget holder;
-    QWidget* tile = CustomEditorServices::shared().draftTiles.make(spec, env, &holder);
+    TileView* tile = CustomDraftTiles::installed().make(spec, env);
     ASSERT_TRUE(qobject_cast<CustomWidgetView*>(tile));
+    tile->setParent(&holder);
     tile->resize(150, 150);
     for (const QString& typed : {QStringLiteral("/l"), QStringLiteral("/le"), QStringLiteral("/lev")}) {
         u.setPath(typed);
         spec.draft.source = CustomSource(u.toString(), 900);
-        CustomEditorServices::shared().draftTiles.update(tile, spec);
+        CustomDraftTiles::installed().update(tile, spec);
     }
     QElapsedTimer t;
     t.start();

@@ -2,6 +2,7 @@
 #include "app/Entry.h"
 #include "app/EntryModes.h"
 #include "app/ResultLine.h"
+#include "app/Usage.h"
 #include "look/GlassStyle.h"
 #include "model/DesktopPreset.h"
 
@@ -48,6 +49,20 @@ TEST(EntryModes, DispatchOrderAndSkippedModes)
         const auto d = decideEntry(c.args);
         EXPECT_EQ(d.mode ? d.mode->flag : QString(), c.flag) << c.args.join(' ').toStdString();
     }
+}
+
+// Every mode has its line in the usage, and only modes do.
+TEST(EntryModes, EveryModeHasItsUsageLine)
+{
+    const std::string text = Usage::text();
+    for (const QString& flag : entryModeFlags()) {
+        const std::string line = Usage::lineOf(flag.toStdString());
+        EXPECT_EQ(line.rfind("quorvane " + flag.toStdString(), 0), 0u) << flag.toStdString();
+        EXPECT_NE(text.find("  " + line + "\n"), std::string::npos) << flag.toStdString();
+    }
+    EXPECT_TRUE(Usage::lineOf("--settings").empty());
+    for (const QString& option : Usage::launchOptions())
+        EXPECT_FALSE(entryModeFlags().contains(option)) << option.toStdString();
 }
 
 TEST(EntryModes, ClockPinOnlyAfterSettingsCaptures)
@@ -110,6 +125,10 @@ TEST(EntryModes, OptionRulesAndClamps)
         {argv({"--snapshot-config", "o", "--width", "0"}), "width", 1.0},
         {argv({"--snapshot-config", "o", "--width", "abc"}), "width", 1260.0},
         {argv({"--snapshot-config", "o", "--width", "1e309"}), "width", 1260.0},
+        {argv({"--snapshot-config", "o", "--width", "-5"}), "width", 1.0},
+        {argv({"--snapshot-config", "o", "--width", "nan"}), "width", 1260.0},
+        {argv({"--snapshot-config", "o", "--width", "1e9"}), "width", 4096.0},
+        {argv({"--snapshot-config", "o", "--width", "12pt"}), "width", 1260.0},
         {argv({"--snapshot-config", "o", "--height", "0"}), "height", 1.0},
         {argv({"--snapshot-config", "o", "--height", "-1e309"}), "height", 820.0},
         {argv({"--snapshot-config", "o", "--height", "1e9"}), "height", 4096.0},

@@ -285,9 +285,9 @@ TEST_F(CheckingTest, EveryMessage)
     }
 }
 
-// 200 rows of 10,000 elements are reported as too large, once, and cleaned
-// and checked without trouble.
-TEST_F(CheckingTest, AHugeLayoutIsReportedOnce)
+// 200 rows of 10,000 elements are reported as too large, once; cleaning
+// keeps the first 80 rows in document order, nested rows counted.
+TEST_F(CheckingTest, AHugeLayoutIsReportedOnceAndCutToItsFirstRows)
 {
     QString rows;
     for (int r = 0; r < 200; ++r) {
@@ -298,10 +298,29 @@ TEST_F(CheckingTest, AHugeLayoutIsReportedOnce)
         rows += QStringLiteral(R"({"elements":[%1]},)").arg(elements);
     }
     rows.chop(1);
-    const CustomWidgetDefinition d = readWidget(QStringLiteral(R"({"name":"n","sizes":["small"],"rows":[%1]})").arg(rows)).sanitized();
-    EXPECT_EQ(d.allElements().size(), 10000);
-    EXPECT_EQ(messages(d.issues()),
+    const CustomWidgetDefinition read = readWidget(QStringLiteral(R"({"name":"n","sizes":["small"],"rows":[%1]})").arg(rows));
+    EXPECT_EQ(messages(read.issues()),
               QStringList{"The layout is too large. A widget may nest rows six levels deep and hold 80 rows; the rest is left out."});
+    const CustomWidgetDefinition d = read.sanitized();
+    EXPECT_EQ(d.allRows().size(), CustomRow::maximumRows);
+    EXPECT_EQ(d.allElements().size(), 80 * 50);
+    EXPECT_TRUE(messages(d.issues()).isEmpty());
+
+    // Nested rows count where they stand: a container and its three rows
+    // take four places; a row that cleaning empties takes none.
+    QString mixed = QStringLiteral(R"({"rows":[{"elements":[{"text":"n1"}]},{"elements":[{"text":"n2"}]},{"elements":[{"text":"n3"}]}]},)");
+    mixed += QStringLiteral(R"({"elements":[]},)");
+    for (int r = 0; r < 100; ++r)
+        mixed += QStringLiteral(R"({"elements":[{"text":"t%1"}]},)").arg(r);
+    mixed.chop(1);
+    const CustomWidgetDefinition m = readWidget(QStringLiteral(R"({"name":"n","sizes":["small"],"rows":[%1]})").arg(mixed)).sanitized();
+    const QList<CustomRow> flat = m.allRows();
+    ASSERT_EQ(flat.size(), 80);
+    EXPECT_EQ(flat[1].elements.first().text, QStringLiteral("n1"));
+    EXPECT_EQ(flat[4].elements.first().text, QStringLiteral("t0"));
+    EXPECT_EQ(flat[79].elements.first().text, QStringLiteral("t75"));
+    // Cleaning again keeps what was kept.
+    EXPECT_EQ(m.sanitized().allRows().size(), 80);
 }
 
 } // namespace

@@ -114,7 +114,7 @@ TEST_F(HistoryTest, DiscardSavesAtOnceOnlyWhenSomethingWent)
     EXPECT_EQ(file().count("\"count\":3"), 1);
 }
 
-TEST_F(HistoryTest, LoadsCutsAndMovesAnUnreadableFileAside)
+TEST_F(HistoryTest, LoadsCutsAndMovesAFileThatIsNoJSONAside)
 {
     QByteArray many = "{\"k|day\":[";
     for (int i = 0; i < 400; ++i)
@@ -128,11 +128,9 @@ TEST_F(HistoryTest, LoadsCutsAndMovesAnUnreadableFileAside)
     EXPECT_EQ(values.first(), 112);
     EXPECT_TRUE(corrupt().isEmpty());
 
-    const QByteArray bad[] = {
-        R"({"k|day":[{"start":0,"sum":1}]})", R"({"k|day":[{"start":0,"sum":1,"count":1.5}]})", "[]", "{",
-        R"({"k|day":{"start":0}})", R"({"k|day":[{"start":"0","sum":1,"count":1}]})",
-        QByteArray(5 * 1024 * 1024, ' ') + "{}",
-    };
+    // A number past the range of a double is no JSON the reader takes.
+    const QByteArray bad[] = {"[]", "{", "\"k\"", R"({"k|day":[{"start":0,"sum":1e999,"count":1}]})",
+                              QByteArray(5 * 1024 * 1024, ' ') + "{}"};
     int moved = 0;
     for (const QByteArray& bytes : bad) {
         write(path, bytes);
@@ -149,6 +147,45 @@ TEST_F(HistoryTest, LoadsCutsAndMovesAnUnreadableFileAside)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_GT(f.size(), 0);
     }
+}
+
+// Bad entries are left out as the file is read; what reads stays, and the
+// series once written under "<lower-case id>.<row>.<index>" reads under the
+// key the runtime records with.
+TEST_F(HistoryTest, ReadsWhatItCanOfAFileAndTheOldFormOfKeys)
+{
+    const QByteArray file = R"({
+      "k|day": [{"start": 0, "sum": 1}, {"start": 300, "sum": 2, "count": 1.5}, {"start": "600", "sum": 3, "count": 1},
+                {"start": 900, "sum": 4, "count": -2}, {"start": 1200, "sum": 5, "count": 0},
+                {"start": 1800, "sum": 12, "count": 3}, 7, null],
+      "group|day": {"start": 0},
+      "empty|day": [{"start": 0, "sum": 1}],
+      "abcdef01-2345-6789-abcd-ef0123456789.2.0|week": [{"start": 3600, "sum": 8, "count": 2}],
+      "ABCDEF01-2345-6789-ABCD-EF0123456789|3|1|day": [{"start": 300, "sum": 1, "count": 1}],
+      "abcdef01-2345-6789-abcd-ef0123456789.3.1|day": [{"start": 300, "sum": 99, "count": 1}]
+    })";
+    write(path, file);
+    CustomHistoryStore loaded(path);
+    EXPECT_EQ(loaded.buckets(QStringLiteral("k"), Span::day), (QList<CustomHistoryStore::Bucket>{{1800, 12, 3}}));
+    EXPECT_TRUE(loaded.buckets(QStringLiteral("group"), Span::day).isEmpty());
+    EXPECT_EQ(loaded.values(QStringLiteral("ABCDEF01-2345-6789-ABCD-EF0123456789|2|0"), Span::week), QList<double>{4});
+    EXPECT_EQ(loaded.values(QStringLiteral("ABCDEF01-2345-6789-ABCD-EF0123456789|3|1"), Span::day), QList<double>{1})
+        << "a series under the current key wins over its old form";
+    EXPECT_TRUE(corrupt().isEmpty()) << "a file that reads as JSON is never moved aside";
+    loaded.record(1, QStringLiteral("k"), Span::day, t);
+    const QByteArray saved = this->file();
+    EXPECT_TRUE(saved.contains("ABCDEF01-2345-6789-ABCD-EF0123456789|2|0|week"));
+    EXPECT_FALSE(saved.contains("abcdef01"));
+
+    QByteArray many = "{\"k|day\":[";
+    for (int i = 0; i < 10000; ++i)
+        many += QByteArray(i ? "," : "") + "{\"start\":" + QByteArray::number(i * 300) + ",\"sum\":1,\"count\":1}";
+    many += "]}";
+    write(path, many);
+    CustomHistoryStore big(path);
+    const auto buckets = big.buckets(QStringLiteral("k"), Span::day);
+    ASSERT_EQ(buckets.size(), CustomHistoryStore::maxBuckets);
+    EXPECT_EQ(buckets.first().start, 300.0 * (10000 - CustomHistoryStore::maxBuckets));
 }
 
 } // namespace

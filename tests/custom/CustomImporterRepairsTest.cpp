@@ -428,12 +428,24 @@ TEST_F(RepairsTest, ClickActionsInEveryShape)
         {R"({"action": {"kind": "wobble", "shortcut": "Morning"}})", "button", R"({"type":"shortcut","target":"Morning"})"},
         {R"({"action": {"copy": "{cpu}"}})", "button", R"({"type":"copy","target":"{cpu}"})"},
         {R"j({"action": "javascript:alert(1)"})j", "button", R"j({"type":"open","target":"javascript:alert(1)"})j"},
+        // A target in the count grammar is read as a click reads it.
+        {R"({"action": {"type": "count", "target": "water+3"}})", "button", R"({"type":"count","target":"water+3"})"},
+        {R"({"action": {"type": "count", "target": "water-2"}})", "button", R"({"type":"count","target":"water-2"})"},
+        {R"({"action": {"type": "count", "target": "water=5"}})", "button", R"({"type":"count","target":"water=5"})"},
+        {R"({"action": {"type": "count", "target": "water-"}})", "button", R"({"type":"count","target":"water-1"})"},
+        {R"({"action": {"type": "count", "target": "Water + 2"}})", "button", R"({"type":"count","target":"water+2"})"},
+        {R"({"action": {"type": "count", "target": "water", "by": 3}})", "button", R"({"type":"count","target":"water+3"})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);
         QStringList notes;
         const auto got = I::normalizeAction(j(c.element), QString::fromLatin1(c.type), context(), notes);
         EXPECT_EQ(got ? sorted(*got) : std::string(), *c.want ? sorted(j(c.want)) : std::string());
+        // What the importer wrote reads back unchanged.
+        if (got) {
+            const auto again = I::normalizeAction(Json{{"action", *got}}, QString::fromLatin1(c.type), context(), notes);
+            EXPECT_EQ(again ? sorted(*again) : std::string(), sorted(*got));
+        }
     }
 }
 

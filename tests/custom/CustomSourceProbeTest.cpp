@@ -71,6 +71,21 @@ TEST_F(SourceProbeTest, BodiesAreReadByTheirStatedFormatThenByTheirLook)
     }
     const auto json = std::get<CustomSourceProbe::Answer>(ask(probe, source(QStringLiteral("/json"))));
     EXPECT_EQ(json.json.number(QStringLiteral("height")), 1.8);
+
+    // JSON nested past the limit and XML declaring entities of its own are
+    // no answer, not even as their text; a public DOCTYPE alone still reads.
+    server.serve(QStringLiteral("/deep"), QByteArray(100000, '[') + QByteArray(100000, ']'));
+    const QByteArray feed = "<rss version=\"2.0\"><channel><title>T</title><item><title>One</title></item></channel></rss>";
+    server.serve(QStringLiteral("/entity"), "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"x\">]>" + feed);
+    server.serve(QStringLiteral("/public"), "<?xml version=\"1.0\"?><!DOCTYPE rss PUBLIC \"-//Netscape Communications//DTD RSS "
+                                            "0.91//EN\" \"http://my.netscape.com/publish/formats/rss-0.91.dtd\">" + feed);
+    const QString notJSON = QStringLiteral("The answer isn’t JSON."), notFeed = QStringLiteral("This address is not a news feed.");
+    EXPECT_EQ(failure(ask(probe, source(QStringLiteral("/deep")))), notJSON);
+    EXPECT_EQ(failure(ask(probe, source(QStringLiteral("/entity"), CustomFormat::rss))), notFeed);
+    EXPECT_EQ(failure(ask(probe, source(QStringLiteral("/entity")))), notJSON);
+    EXPECT_EQ(format(ask(probe, source(QStringLiteral("/public"), CustomFormat::rss))), CustomFormat::rss);
+    // Stated as text, such a body is still that text.
+    EXPECT_EQ(format(ask(probe, source(QStringLiteral("/deep"), CustomFormat::text))), CustomFormat::text);
 }
 
 TEST_F(SourceProbeTest, OneGetWithTheDesignsHeadersTheSourcesLastAndNoCookies)

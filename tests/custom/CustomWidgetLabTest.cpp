@@ -1,6 +1,8 @@
 #include "CustomDocumentFixture.h"
 #include "custom/lab/CustomWidgetLab.h"
 #include "custom/runtime/CustomSourceProbe.h"
+#include "custom/values/CustomTokens.h"
+#include "custom/values/CustomValueBag.h"
 #include "support/LocalHttpServer.h"
 #include "support/QtPrinters.h"
 
@@ -42,6 +44,43 @@ TEST_F(LabTest, ReportLines)
                                                     "warning: Row 1, element 1 uses {nope}, which doesn’t exist.\n"
                                                     "values resolved: 0\nverdict: WORKS"));
     EXPECT_TRUE(checked.report.works());
+}
+
+// A chain of filters that multiplies its text at every stage is cut at the
+// longest value at each stage, and the check names the element.
+TEST_F(LabTest, GrowingFilterChainsAreCutAndNamed)
+{
+    QString chain = QStringLiteral("data:x|default:oo");
+    for (int i = 0; i < 8; ++i)
+        chain += QStringLiteral("|replace:o=oooooooooo");
+    const QString text = QStringLiteral(R"({"name":"Grow","rows":[{"elements":[{"type":"text","text":"{%1}"}]}]})").arg(chain);
+    const auto checked = CustomWidgetLab::check(text, true);
+    EXPECT_TRUE(checked.report.warnings.contains(
+        QStringLiteral("Row 1, element 1 makes a value longer than 4096 characters; it is cut there.")))
+        << checked.report.text().toStdString();
+    ASSERT_TRUE(checked.widget);
+    const CustomValueBag bag = CustomValueBag::preview(now);
+    EXPECT_EQ(CustomTokens::render(QLatin1Char('{') + chain + QLatin1Char('}'), bag).size(), 4096);
+    // Ten thousand chained stages stay at the cap and end.
+    QString many = QStringLiteral("{data:x|default:o");
+    for (int i = 0; i < 10000; ++i)
+        many += QStringLiteral("|replace:o=oo");
+    many += QLatin1Char('}');
+    EXPECT_EQ(CustomTokens::render(many + QStringLiteral(" and ") + many, bag).size(), 4096 * 2 + 5);
+    // A value of a plain token is cut too, never half a character.
+    CustomValueBag long_ = bag;
+    long_.data = CustomJSON::fromJSON(QByteArray("{\"t\":\"") + QByteArray(4095, 'a') + QByteArray("\xf0\x9f\x98\x80\"}"));
+    EXPECT_EQ(CustomTokens::render(QStringLiteral("{data:t}"), long_), QString(4095, QLatin1Char('a')));
+}
+
+// What a document or a server says reaches the terminal with its control
+// characters written out.
+TEST_F(LabTest, ControlCharactersAreWrittenOut)
+{
+    EXPECT_EQ(CustomWidgetLab::printable(QStringLiteral("It says: \x1b[31mred\u202e\tok")),
+              QStringLiteral("It says: \\u{1b}[31mred\\u{202e}\\u{9}ok"));
+    const auto checked = CustomWidgetLab::check(QStringLiteral("{\"name\":\"A\\u001b]0;x\\u0007\",\"rows\":[]}"), true);
+    EXPECT_TRUE(checked.report.text().contains(QStringLiteral("widget: A\\u{1b}]0;x\\u{7} · "))) << checked.report.text().toStdString();
 }
 
 // Every fixture reads and works: each schema level is a widget that can be added.
@@ -147,6 +186,17 @@ TEST_F(LabFetchTest, VerdictsOfFetchedChecks)
         {"strict: no data-path repair even when asked", widget(at("/a.json"), missing), Options{true, true, true, {}}, false, 0,
          {QStringLiteral("MISSING: Row 1, element 1: “bitcoin.euro” is not in the answer. Closest: “bitcoin.eur”.")},
          {QStringLiteral("repaired:")}},
+        {"a path that differs only in letter case is repaired and said",
+         widget(at("/a.json"), QStringLiteral(R"({"type":"value","path":"Bitcoin.EUR"},{"type":"text","text":"{data:BITCOIN.usd}"})")),
+         Options{}, true, 0,
+         {QStringLiteral("repaired: “Bitcoin.EUR” is not in the answer; reading “bitcoin.eur” instead."),
+          QStringLiteral("repaired: “BITCOIN.usd” is not in the answer; reading “bitcoin.usd” instead."),
+          QStringLiteral("values resolved: 2")},
+         {QStringLiteral("MISSING:")}},
+        {"without repairs a case-only difference is missing", widget(at("/a.json"), QStringLiteral(R"({"type":"value","path":"Bitcoin.EUR"})")),
+         Options{true, false, false, {}}, false, 0,
+         {QStringLiteral("MISSING: Row 1, element 1: “Bitcoin.EUR” is not in the answer. Closest: “bitcoin.eur”.")},
+         {QStringLiteral("repaired:")}},
         {"a failing source alone breaks the widget", widget(at("/a.json"), kTwoPrices, at("/fail")), Options{}, false, 1,
          {QStringLiteral("source: %1 → ok (4 fields)").arg(at("/a.json")), QStringLiteral("values resolved: 2")},
          {QStringLiteral("MISSING:")}},
@@ -177,6 +227,11 @@ TEST_F(LabFetchTest, VerdictsOfFetchedChecks)
     ASSERT_EQ(failed.report.sources.size(), 1);
     EXPECT_TRUE(failed.report.sources[0].startsWith(at("/fail") + QStringLiteral(" → FAILED: "))) << failed.report.sources[0].toStdString();
     EXPECT_GT(failed.report.sources[0].size(), (at("/fail") + QStringLiteral(" → FAILED: ")).size());
+    // A server's own words come without their control characters.
+    server.serve(QStringLiteral("/esc"), QByteArray(R"({"error":"\u001b[2Jgone"})"), 404);
+    const QString said = run(widget(at("/esc"), kTwoPrices)).report.text();
+    EXPECT_TRUE(said.contains(QStringLiteral("“\\u{1b}[2Jgone”"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QChar(0x1b)));
 }
 
 // A source that never answers, or answers past the probe's cap, fails at the

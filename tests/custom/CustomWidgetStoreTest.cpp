@@ -129,7 +129,7 @@ TEST_F(WidgetStoreTest, BrokenFilesAreMovedAsideAndTheStoreHealsOnTheNextSave)
     const QList<Case> cases = {
         {"not JSON", "this is not JSON"},
         {"truncated", "{\"schema\":6,\"widgets\":[{\"id\":"},
-        {"not UTF-8", QByteArray("{\"schema\":6,\"widgets\":[\"\xff\xfe\"]") },
+        {"a byte that is no UTF-8 between values", QByteArray("{\"schema\":6,\"widgets\":[\xff]}")},
         {"no widgets", "{\"schema\":6}"},
     };
     for (const Case& c : cases) {
@@ -146,6 +146,48 @@ TEST_F(WidgetStoreTest, BrokenFilesAreMovedAsideAndTheStoreHealsOnTheNextSave)
         store->add(widget(QStringLiteral("New")));
         EXPECT_TRUE(store->isHealthy());
         EXPECT_EQ(open()->widgets().size(), 1);
+    }
+}
+
+TEST_F(WidgetStoreTest, AByteThatIsNoUTF8CostsOnlyTheEntryHoldingIt)
+{
+    const auto a = widget(QStringLiteral("A")), c = widget(QStringLiteral("C"));
+    QByteArray broken = entry(widget(QStringLiteral("Caf")));
+    broken.replace("\"Caf\"", "\"Caf\xe9\"");
+    const QByteArray text = "{\"schema\":6,\"widgets\":[" + entry(a) + "," + broken + "," + entry(c) + "]}";
+    write(text);
+    auto store = open();
+    ASSERT_EQ(store->widgets().size(), 2);
+    EXPECT_EQ(store->widgets()[0].name, QStringLiteral("A"));
+    EXPECT_EQ(store->widgets()[1].name, QStringLiteral("C"));
+    EXPECT_EQ(store->unreadableCount(), 1);
+    EXPECT_TRUE(store->isHealthy());
+    EXPECT_EQ(bytes(), text);
+    EXPECT_EQ(sideFiles(QStringLiteral("custom-widgets.*.partly-unreadable.json")).size(), 1);
+}
+
+TEST_F(WidgetStoreTest, ASchemaThatIsNoWholeNumberUpToSixKeepsTheFileAsItIs)
+{
+    for (const char* schema : {"7", "7.0", "\"7\"", "\"6\"", "6.5", "null"}) {
+        SCOPED_TRACE(schema);
+        for (const QString& f : QDir(folder).entryList(QDir::Files))
+            QFile::remove(QDir(folder).filePath(f));
+        const QByteArray text = "{\"schema\":" + QByteArray(schema) + ",\"future\":true,\"widgets\":["
+            + entry(widget(QStringLiteral("A"))) + "]}";
+        write(text);
+        auto store = open();
+        ASSERT_EQ(store->widgets().size(), 1);
+        EXPECT_TRUE(store->isReadOnly());
+        CustomWidgetStore::SaveResult result{};
+        store->add(widget(QStringLiteral("B")), &result);
+        EXPECT_EQ(result, CustomWidgetStore::SaveResult::readOnly);
+        EXPECT_EQ(bytes(), text);
+    }
+    // Whole numbers up to 6 are this program's own formats.
+    for (const char* schema : {"6", "6.0", "4"}) {
+        SCOPED_TRACE(schema);
+        write("{\"schema\":" + QByteArray(schema) + ",\"widgets\":[" + entry(widget(QStringLiteral("A"))) + "]}");
+        EXPECT_FALSE(open()->isReadOnly());
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QElapsedTimer>
 #include <QTimeZone>
 #include <QWheelEvent>
 
@@ -375,4 +376,178 @@ TEST_F(Controls, ACompactChoiceStepsAndACarouselTurnsFromItsSecondBoundary)
     EXPECT_EQ(stores->choices().picked().value("city"), QStringLiteral("Copenhagen"));
     live.at(t0.addSecs(120));
     EXPECT_EQ(stores->choices().picked().value("city"), QStringLiteral("Reykjavik"));
+
+    // A turn is content, not motion: it comes at every pace but paused, and never with reduce motion.
+    live.env.animationPace = AnimationPace::efficient();
+    live.at(t0.addSecs(180));
+    EXPECT_EQ(stores->choices().picked().value("city"), QStringLiteral("Wellington"));
+    live.env.animationPace = AnimationPace::paused();
+    live.at(t0.addSecs(240));
+    EXPECT_EQ(stores->choices().picked().value("city"), QStringLiteral("Wellington"));
+    live.env.animationPace = AnimationPace::capped(10);
+    live.env.reduceMotion = true;
+    live.at(t0.addSecs(300));
+    EXPECT_EQ(stores->choices().picked().value("city"), QStringLiteral("Wellington"));
+}
+
+namespace {
+
+// Whether some pixel is `hue` nearly at full strength (a dashed "no data" line is drawn at 35 %).
+bool strongly(const QImage& img, QRgb hue)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (qAlpha(p) > 200 && std::abs(qRed(p) - qRed(hue)) < 40 && std::abs(qBlue(p) - qBlue(hue)) < 40
+                && qGreen(p) < 60)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+// The tile asks the runtime for its sparklines' series under the keys the
+// runtime records and stores them: the in-memory one draws from its 15-s
+// samples, the spanned one draws the stored day at once.
+TEST_F(Controls, SparklinesDrawTheSeriesTheRuntimeKeeps)
+{
+    const CustomWidgetDefinition d = widget(QStringLiteral(R"({"schema": 6, "id": "DDDDDDDD-0000-0000-0000-000000000003", "name": "S", "sizes": ["wide"],
+      "rows": [{"elements": [{"type": "sparkline", "text": "{time:ss}", "color": "#FF0000"}]},
+               {"elements": [{"type": "sparkline", "text": "{cpu}", "span": "day", "color": "#0000FF"}]}]})"));
+    const QDateTime t0(QDate(2026, 3, 10), QTime(12, 0, 7), QTimeZone::utc());
+    const QString day = CustomWidgetRuntime::historyKey(d, 1, 0) + QStringLiteral("|day");
+    QByteArray stored = "{\"" + day.toUtf8() + "\":[";
+    for (int i = 0; i < 12; ++i)
+        stored += QByteArray(i ? "," : "") + "{\"start\":" + QByteArray::number(t0.toSecsSinceEpoch() / 300 * 300 - 300 * (12 - i))
+                  + ",\"sum\":" + QByteArray::number(10 + (i % 4) * 20) + ",\"count\":1}";
+    stored += "]}";
+    QDir().mkpath(home.dataDir());
+    QFile file(home.dataDir() + QStringLiteral("/custom-history.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(stored);
+    file.close();
+    stores = std::make_unique<CustomStores>(*prefs, variables, notices, home.dataDir());
+
+    LiveTile live(*stores, d, WidgetSize::wide, t0);
+    QImage first = picture(*live.view, Qt::transparent);
+    EXPECT_FALSE(strongly(first, qRgb(255, 0, 0))) << "one sample is no line yet";
+    EXPECT_TRUE(strongly(first, qRgb(0, 0, 255))) << "the stored day draws at once";
+    live.at(t0.addSecs(15));
+    live.at(t0.addSecs(31));
+    EXPECT_EQ(live.runtime.history(CustomWidgetRuntime::historyKey(d, 0, 0), std::nullopt).size(), 3);
+    EXPECT_TRUE(strongly(picture(*live.view, Qt::transparent), qRgb(255, 0, 0)));
+}
+
+namespace {
+
+void waitMs(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// How much of the bar's width is drawn in full red, on its middle line.
+double redShare(CustomWidgetView& v, const QRectF& bar)
+{
+    const QImage img = picture(v, Qt::transparent);
+    const int y = int(bar.center().y());
+    int red = 0;
+    for (int x = int(bar.left()); x < int(bar.right()); ++x) {
+        const QRgb p = img.pixel(x, y);
+        red += qAlpha(p) > 200 && qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+    }
+    return double(red) / bar.width();
+}
+
+} // namespace
+
+// A value that changes moves to its new place over 0.45 s, easing out, and
+// the tile asks for no frame once it got there. A new value mid-move starts
+// from what is shown; sixty a second leave one move, ending 0.45 s after the
+// last. With the tile's motion held the value shows at once, frame-free.
+TEST_F(Controls, ValuesGlideOnTheTilesMotionAndRest)
+{
+    const CustomWidgetDefinition d = widget(QStringLiteral(R"({"schema": 6, "id": "DDDDDDDD-0000-0000-0000-000000000004", "name": "B", "sizes": ["wide"],
+      "rows": [{"elements": [{"type": "bar", "text": "{var:level}", "color": "#FF0000"}]},
+               {"elements": [{"type": "text", "text": "Level {var:level}"}]}]})"));
+    variables.set(QStringLiteral("0"), QStringLiteral("level"));
+    LiveTile live(*stores, d, WidgetSize::wide, QDateTime::currentDateTime());
+    double t = 0;
+    live.view->motion().setClockForTesting([&t] { return t; });
+    const QString bar = QStringLiteral("custom.move.0.0.fraction");
+    const QString text = QStringLiteral("custom.move.1.0.text");
+    const auto frame = live.view->bodyLayout().frame(bar);
+    ASSERT_TRUE(frame);
+    EXPECT_LT(redShare(*live.view, *frame), 0.1);
+
+    variables.set(QStringLiteral("95"), QStringLiteral("level"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(live.view->motion().isDriving());
+    EXPECT_TRUE(customview::text(*live.view, QStringLiteral("Level 95"))) << "laid out as it will rest";
+    EXPECT_LT(redShare(*live.view, *frame), 0.1) << "the first frame still shows the old value";
+    t = 0.1;
+    if (const QString dir = qEnvironmentVariable("QVX_TEST_PICTURES"); !dir.isEmpty())
+        picture(*live.view, QColor(40, 40, 60)).save(dir + QStringLiteral("/custom-motion-midway.png"));
+    const double early = redShare(*live.view, *frame);
+    EXPECT_GT(early, 0.3);
+    EXPECT_LT(early, 0.9);
+    t = 0.46;
+    EXPECT_GT(redShare(*live.view, *frame), 0.9);
+    EXPECT_FALSE(live.view->motion().isMoving());
+    waitMs(60);
+    EXPECT_FALSE(live.view->motion().isDriving()) << "frames end with the move";
+
+    // Sixty a second: each retargets from where the bar stands.
+    for (int i = 0; i < 30; ++i) {
+        t = 1 + i / 60.0;
+        variables.set(QString::number(i % 2 ? 10 : 90), QStringLiteral("level"));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(live.view->motion().isMoving());
+    t = 1 + 29 / 60.0 + 0.46;
+    EXPECT_FALSE(live.view->motion().isMoving());
+    EXPECT_LT(redShare(*live.view, *frame), 0.2); // the last value, 10
+
+    // Paused: the next value shows at once and no frame is asked for.
+    waitMs(60);
+    live.env.animationPace = AnimationPace::paused();
+    live.view->setEnvironment(live.env);
+    variables.set(QStringLiteral("95"), QStringLiteral("level"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(live.view->motion().isDriving());
+    EXPECT_GT(redShare(*live.view, *frame), 0.9);
+    EXPECT_TRUE(live.view->motion().existing(text));
+}
+
+// Gauge, donut, rings and half gauge move their fractions the same way:
+// mid-move each is drawn between its old and its new value.
+TEST_F(Controls, FiguresMoveTheirFractions)
+{
+    const CustomWidgetDefinition d = widget(QStringLiteral(R"({"schema": 6, "id": "DDDDDDDD-0000-0000-0000-000000000005", "name": "F", "sizes": ["large"],
+      "rows": [{"elements": [{"type": "gauge", "text": "{var:level}"}, {"type": "donut", "text": "{var:level}"}]},
+               {"elements": [{"type": "rings", "items": ["{var:level}", "50"]}, {"type": "halfgauge", "text": "{var:level}"}]}]})"));
+    variables.set(QStringLiteral("10"), QStringLiteral("level"));
+    LiveTile live(*stores, d, WidgetSize::large, QDateTime::currentDateTime());
+    double t = 0;
+    live.view->motion().setClockForTesting([&t] { return t; });
+    const QImage before = picture(*live.view, Qt::black);
+    variables.set(QStringLiteral("90"), QStringLiteral("level"));
+    QCoreApplication::processEvents();
+    t = 0.45;
+    const QImage after = picture(*live.view, Qt::black);
+    t = 0.12;
+    const QImage midway = picture(*live.view, Qt::black);
+    if (const QString dir = qEnvironmentVariable("QVX_TEST_PICTURES"); !dir.isEmpty())
+        midway.save(dir + QStringLiteral("/custom-figures-midway.png"));
+    for (const char* place : {"0.0", "0.1", "1.0", "1.1"}) {
+        SCOPED_TRACE(place);
+        const auto frame = live.view->bodyLayout().frame(QStringLiteral("custom.move.%1.fraction").arg(QLatin1String(place)));
+        ASSERT_TRUE(frame);
+        const QRect r = frame->toAlignedRect();
+        EXPECT_NE(midway.copy(r), before.copy(r));
+        EXPECT_NE(midway.copy(r), after.copy(r));
+    }
 }

@@ -134,6 +134,37 @@ TEST(CustomWidgetDoctor, RepairsRewriteOnlyTheCertainReferencesAndSayWhatChanged
     EXPECT_EQ(left, (QStringList{QStringLiteral("{item:price-eur}")}));
 }
 
+// The reader forgives letter case; the doctor names the difference and
+// repairs it, in paths, tokens and list items, once.
+TEST(CustomWidgetDoctor, ACaseOnlyDifferenceIsRepairedAndSaid)
+{
+    const CustomValueBag values = answered(R"({"bitcoin": {"eur": 61000}, "level": 5, "items": [{"name": "a"}]})");
+    const CustomWidgetDefinition d = widget(QStringLiteral(R"({"schema": 6, "id": "DDDDDDDD-0000-0000-0000-000000000009", "name": "C", "sizes": ["large"],
+      "source": {"url": "https://example.com/a.json"},
+      "rows": [{"elements": [{"type": "value", "path": "Bitcoin.EUR"}, {"type": "text", "text": "{data:LEVEL} {data:level}"},
+                             {"type": "list", "path": "Items", "text": "{item:Name}"}]}]})"));
+    QStringList problems;
+    for (const Problem& p : examine(d, values).problems)
+        problems << p.line();
+    EXPECT_EQ(problems, (QStringList{
+                            QStringLiteral("Row 1, element 1: “Bitcoin.EUR” is not in the answer. Closest: “bitcoin.eur”."),
+                            QStringLiteral("Row 1, element 2: “LEVEL” is not in the answer. Closest: “level”."),
+                            QStringLiteral("Row 1, element 3: there is no list at “Items” in the answer. Closest: “items”."),
+                            QStringLiteral("Row 1, element 3: the list’s entries have no “Name”. Closest: “name”."),
+                        }))
+        << problems.join(QLatin1Char('\n')).toStdString();
+    const Repair repair = repaired(d, values);
+    EXPECT_EQ(repair.lines.size(), 4);
+    EXPECT_EQ(repair.lines.first(), QStringLiteral("“Bitcoin.EUR” is not in the answer; reading “bitcoin.eur” instead."));
+    const QList<CustomElement> e = repair.definition.allRows().first().elements;
+    EXPECT_EQ(e[0].path, QStringLiteral("bitcoin.eur"));
+    EXPECT_EQ(e[1].text, QStringLiteral("{data:level} {data:level}"));
+    EXPECT_EQ(e[2].path, QStringLiteral("items"));
+    EXPECT_EQ(e[2].text, QStringLiteral("{item:name}"));
+    EXPECT_TRUE(repaired(repair.definition, values).lines.isEmpty());
+    EXPECT_TRUE(examine(repair.definition, values).problems.isEmpty());
+}
+
 TEST(CustomWidgetDoctor, RepairsNeedAnAnswerAndACertainSuggestion)
 {
     // No answer for the named source: its reference stays as written.
@@ -459,4 +490,39 @@ TEST(CustomWidgetDoctor, CorrectionRequestStaysBoundedOnHardAnswers)
     values.data = *CustomJSON::fromJSON(marks);
     // 43 letters and the emoji's first half make 44 units: the cut keeps the whole emoji out.
     EXPECT_TRUE(fixRequest(d, values, {}, {}, false).contains(QStringLiteral("t = \"") + QString(43, QLatin1Char('x')) + QStringLiteral("…\"")));
+}
+
+// Keys in the addresses a request quotes are masked in one pass over the
+// items: 80,000 items whose names hold "key" and no "=" cost no more than
+// their length, and the shapes that need masking still get it.
+TEST(CustomWidgetDoctor, CredentialsAreMaskedInOnePass)
+{
+    const auto masked = [](const QString& url) {
+        CustomWidgetDefinition d;
+        d.name = QStringLiteral("M");
+        d.source = CustomSource(url);
+        const QList<SourceError> errors{{url, QStringLiteral("no")}};
+        const QString request = fixRequest(d, CustomValueBag::empty(QDateTime::currentDateTime()), {}, errors, false, {});
+        const QString line = request.split(QLatin1Char('\n')).filter(QStringLiteral("- The source ")).value(0);
+        return line.mid(13).section(QStringLiteral(" does not answer"), 0, 0);
+    };
+    const struct {
+        const char* url;
+        const char* shown;
+    } cases[] = {
+        {"https://a.example/x?api_key=S3&n=1", "https://a.example/x?api_key=…&n=1"},
+        {"https://a.example/x?n=1&Access_Token=T0#frag", "https://a.example/x?n=1&Access_Token=…#frag"},
+        {"https://a.example/x?sig=", "https://a.example/x?sig=…"},
+        {"https://a.example/x?monkey.bar-1=v&keep=1", "https://a.example/x?monkey.bar-1=…&keep=1"},
+        {"https://a.example/x?a?key=1", "https://a.example/x?a?key=…"},
+        {"https://a.example/x?city=Lisbon", "https://a.example/x?city=Lisbon"},
+        {"https://a.example/x?key", "https://a.example/x?key"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(masked(QString::fromLatin1(c.url)), QString::fromUtf8(c.shown)) << c.url;
+    QString hostile = QStringLiteral("http://127.0.0.1:9/x.xml?");
+    for (int i = 0; i < 80000; ++i)
+        hostile += QStringLiteral("akey");
+    EXPECT_EQ(masked(hostile), hostile);
+    EXPECT_EQ(masked(hostile + QStringLiteral("=secret")), hostile + QStringLiteral("=…"));
 }

@@ -143,3 +143,24 @@ TEST(CustomFigures, BarsHeatmapAndCurve)
     EXPECT_NEAR(two.elementAt(2).y, 25, 1e-9);
     EXPECT_TRUE(F::curvePath({}, true, 10).isEmpty());
 }
+
+// A sparkline stays inside its canvas whatever the numbers: equal ones lie
+// on the middle line, and numbers at the ends of the range of doubles give
+// finite points, the largest at the top and the smallest at the bottom.
+TEST(CustomFigures, SparklinePointsStayInTheCanvas)
+{
+    const QSizeF canvas(60, 20);
+    EXPECT_TRUE(F::sparklinePoints({7}, canvas).isEmpty());
+    for (const QPointF& p : F::sparklinePoints({4, 4, 4}, canvas))
+        EXPECT_EQ(p.y(), 10);
+    const QList<QPointF> wild = F::sparklinePoints({1e308, -1e308, 1e308, -1e308}, canvas);
+    ASSERT_EQ(wild.size(), 4);
+    for (const QPointF& p : wild) {
+        EXPECT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y()));
+        EXPECT_GE(p.y(), 0);
+        EXPECT_LE(p.y(), 20);
+    }
+    EXPECT_EQ(wild[0].y(), 0);
+    EXPECT_EQ(wild[1].y(), 20);
+    EXPECT_EQ(wild[3].x(), 60);
+}

@@ -56,6 +56,19 @@ TEST(CustomWidgetView, StatesOfMissingAndEmptyWidgets)
     EXPECT_EQ(empty->stateMessage(), QStringLiteral("Nothing to show yet."));
 }
 
+// Hovering a linked tile tells what its click does; the help shows for an
+// empty link too (the tile still takes the click), never for a tile without one.
+TEST(CustomWidgetView, ALinkedTileSaysWhatAClickDoes)
+{
+    const QString json = QStringLiteral(R"({"schema": 6, "id": "11111111-2222-3333-4444-55555555555%1", "name": "L", "sizes": ["small"], %2
+      "rows": [{"elements": [{"type": "text", "text": "Tide"}]}]})");
+    EXPECT_EQ(tile(widget(json.arg(1).arg(QStringLiteral(R"("link": "https://tides.example/",)"))), WidgetSize::small)->toolTip(),
+              QStringLiteral("Click to open the linked page"));
+    EXPECT_EQ(tile(widget(json.arg(2).arg(QStringLiteral(R"("link": "",)"))), WidgetSize::small)->toolTip(),
+              QStringLiteral("Click to open the linked page"));
+    EXPECT_TRUE(tile(widget(json.arg(3).arg(QString())), WidgetSize::small)->toolTip().isEmpty());
+}
+
 TEST(CustomWidgetView, ContainersLayOutTheirChildren)
 {
     auto d = widget(QStringLiteral(R"({"schema": 6, "id": "11111111-2222-3333-4444-555555555558", "name": "C", "sizes": ["large"],

@@ -501,6 +501,36 @@ TEST_F(HostView, APictureForAPreviewLaysItsGlassDownOnThisThread)
     }
 }
 
+// A card or gallery shows a tile smaller than one pixel a point: its content
+// scales with its glass, it is not drawn at full size and cut by the glass.
+TEST_F(HostView, APictureBelowOnePixelAPointScalesTheContentWithTheGlass)
+{
+    WidgetRegistry::installViews("clock", [](WidgetSize, const ViewEnvironment&) -> TileView* { return new SwatchView; });
+    ViewEnvironment env;
+    env.themeStore = store.get();
+    WidgetHostView host(make("clock"), false, env);
+    host.resize(host.sizeHint());
+    host.show();
+    ASSERT_TRUE(host.contentView());
+    const QRectF content = host.contentTransform().mapRect(QRectF(host.contentView()->rect()));
+    for (const double ratio : {0.52, 1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const QImage picture = host.picture(ratio);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.width(), int(std::ceil(host.width() * ratio)));
+        const int y = int(content.center().y() * ratio);
+        const auto red = [&](double x) {
+            const QColor c = picture.pixelColor(int(x * ratio), y);
+            return c.red() > 200 && c.green() < 60 && c.alpha() > 200;
+        };
+        // The content's last column is red, the glass's padding beyond it is not.
+        EXPECT_TRUE(red(content.right() - 3));
+        EXPECT_TRUE(red(content.left() + 3));
+        EXPECT_FALSE(red(content.right() + 4));
+    }
+    WidgetRegistry::installViews("clock", {});
+}
+
 namespace {
 
 // A content that lays a picture of its own as it is.

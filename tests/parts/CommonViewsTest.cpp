@@ -1,4 +1,5 @@
 #include "parts/RollingNumber.h"
+#include "parts/ReceivesOwnClicks.h"
 #include "parts/WidgetNotice.h"
 #include "parts/WidgetWaiting.h"
 #include "kit/Layout.h"
@@ -8,6 +9,8 @@
 #include "time/TickCoordinator.h"
 
 #include <gtest/gtest.h>
+#include <QAccessibleActionInterface>
+#include <QAccessible>
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -60,10 +63,24 @@ TEST(WidgetNotice, TitleButtonAndMark)
     layout.run(notice.body(), QSizeF(160, 110));
     const auto button = layout.frame("notice.action");
     ASSERT_TRUE(button);
-    QMouseEvent release(QEvent::MouseButtonRelease, button->center(), button->center(), Qt::LeftButton, Qt::NoButton,
+    // The button takes its own clicks on the desktop and is a button a screen reader can press.
+    auto* area = notice.findChild<QWidget*>("notice.action");
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->geometry(), button->toAlignedRect());
+    EXPECT_EQ(ReceivesOwnClicks::mode(area), ReceivesOwnClicks::Mode::clicks);
+    EXPECT_EQ(area->accessibleName(), "Set up");
+    const QPointF inside = area->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, inside, area->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, area->mapToGlobal(inside), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
-    QCoreApplication::sendEvent(&notice, &release);
+    QCoreApplication::sendEvent(area, &press);
+    QCoreApplication::sendEvent(area, &release);
     EXPECT_EQ(runs, 1);
+    QAccessibleInterface* pressable = QAccessible::queryAccessibleInterface(area);
+    ASSERT_TRUE(pressable && pressable->actionInterface());
+    pressable->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(runs, 2);
 
     // The mark: a tint as given, otherwise the secondary colour at 75%.
     QColor expected = content.theme.textSecondary.toQColor();
@@ -73,9 +90,8 @@ TEST(WidgetNotice, TitleButtonAndMark)
     EXPECT_EQ(WidgetNotice(content).markColor(), QColor(255, 0, 0, 200));
 }
 
-// Beside its mark on a wide tile, a sentence takes at most two lines (it
-// shrinks a little first) rather than stranding its last word on a third.
-TEST(WidgetNotice, ARowKeepsItsMessageToTwoLines)
+// Beside its mark on a wide tile, a message takes up to three lines, never more.
+TEST(WidgetNotice, ARowKeepsItsMessageToThreeLines)
 {
     WidgetNotice::Content content;
     content.symbol = "location.slash.fill";
@@ -83,16 +99,16 @@ TEST(WidgetNotice, ARowKeepsItsMessageToTwoLines)
     content.theme = Theme::defaultTheme();
     content.size = 18;
     content.layout = WidgetNotice::Layout::row;
-    const auto messageHeight = [&](const QString& message) {
+    const auto lines = [&](const QString& message) {
         content.message = message;
         kit::Layout layout;
         layout.run(WidgetNotice(content).body(), QSizeF(184, 110));
-        const auto frame = layout.frame("notice.message");
-        return frame ? frame->height() : 0.0;
+        return layout.textLines("notice.message").size();
     };
-    const double one = messageHeight("Location is off.");
-    ASSERT_GT(one, 0);
-    EXPECT_LT(messageHeight("Location is off. Allow it in the widget settings or choose a city."), 2.5 * one);
+    EXPECT_EQ(lines("Location is off."), 1);
+    EXPECT_EQ(lines("Location is off. Allow it in the widget settings, choose a city by its name, or let this "
+                    "computer find its place once you allow it to, and the weather comes back at once."),
+              3);
 }
 
 // Drawn again (a scene moving beneath), the notice is copied from kept
@@ -127,13 +143,14 @@ TEST(WidgetNotice, RepaintsLookTheSameAndFollowTheSize)
         fresh.render(&expected);
         EXPECT_EQ(first, expected);
 
-        kit::Layout layout;
-        layout.run(notice.body(), QSizeF(size));
-        const auto button = layout.frame("notice.action");
-        ASSERT_TRUE(button);
-        QMouseEvent release(QEvent::MouseButtonRelease, button->center(), button->center(), Qt::LeftButton,
+        // The button's area follows the size.
+        auto* area = notice.findChild<QWidget*>("notice.action");
+        ASSERT_TRUE(area);
+        const QPointF inside = area->rect().center();
+        QMouseEvent release(QEvent::MouseButtonRelease, inside, area->mapToGlobal(inside), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&notice, &release);
+        QCoreApplication::sendEvent(area, &release);
+        EXPECT_EQ(area->geometry(), notice.actionFrame()->toAlignedRect());
     }
     EXPECT_EQ(runs, 2);
 }

@@ -3,6 +3,7 @@
 #include "scene/Layer.h"
 #include "support/PinnedMediaClock.h"
 #include "parts/SecondHandView.h"
+#include "platform/SleepWatcher.h"
 #include "scene/StraightFrames.h"
 #include "time/FrameTimer.h"
 #include "host/SurfaceCover.h"
@@ -78,8 +79,12 @@ TEST(SecondHand, TicksSweepsAndRestartsOnlyOnDrift)
     // A new frame rate removes the sweep; the same update starts it again.
     view.configure(hand, AnimationPace::capped(0.5), nullptr);
     EXPECT_EQ(view.hand()->animation("sweep")->preferredFrameRateRange, (FrameRateRange { 1, 1, 1 }));
-    view.handleWake();
-    EXPECT_EQ(view.hand()->animation("sweep"), nullptr);
+    // The machine wakes: the sweep starts again at the wall clock's angle.
+    wall = at(9, 31, 5);
+    clock.set(70);
+    emit platform::SleepWatcher::shared().didWake();
+    ASSERT_NE(view.hand()->animation("sweep"), nullptr);
+    EXPECT_NEAR(view.hand()->presentedValue("transform.rotation.z", 70)->x, 2 * M_PI * 5 / 60, 1e-9);
 }
 
 TEST(SecondHand, SweepsAFrameEachTimeTheTipHasMovedAPixelButNeverFewerThanEight)

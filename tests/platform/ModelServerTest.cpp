@@ -1,14 +1,18 @@
 #include "platform/ModelServer.h"
 #include "support/ScriptedModelServer.h"
+#include "support/TestEnv.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace qv;
 using namespace qv::platform;
 using qv::test::ScriptedModelServer;
+namespace test = qv::test;
 
 namespace {
 
@@ -164,6 +168,80 @@ TEST(ModelServerCompletion, AHangingServerHitsTheTimeout)
     const auto answer = QCoro::waitFor(conversation.reply(QStringLiteral("hello")));
     ASSERT_TRUE(std::holds_alternative<ModelServer::Error>(answer));
     EXPECT_TRUE(std::get<ModelServer::Error>(answer).message.contains(QStringLiteral("in time")));
+    EXPECT_TRUE(std::get<ModelServer::Error>(answer).timedOut);
+
+    // An event stream that trickles on without end meets the same deadline.
+    ScriptedModelServer streaming;
+    ASSERT_TRUE(streaming.start());
+    ScriptedModelServer::Turn events = ScriptedModelServer::fails(200, "data: {\"choices\":[]}\n\n");
+    events.contentType = "text/event-stream";
+    events.endless = true;
+    events.paceMs = 20;
+    streaming.script(kWriter, {events});
+    ServerConversation stream(serverAt(streaming.base(), std::nullopt, 400), QStringLiteral("You write widgets."));
+    const auto streamed = QCoro::waitFor(stream.reply(QStringLiteral("hello")));
+    ASSERT_TRUE(std::holds_alternative<ModelServer::Error>(streamed));
+    EXPECT_TRUE(std::get<ModelServer::Error>(streamed).timedOut);
+}
+
+// An answer of exactly 1 MiB is read; one byte more, or 100 MB sent chunked
+// without end, is refused at the cap, every time. The turn resumes only
+// after the network code has returned, so a caller may drop the server (and
+// its network manager) as the refusal arrives.
+TEST(ModelServerCompletion, AnswersPastTheCapAreRefusedAtTheCapEveryTime)
+{
+    const auto completion = [](qsizetype total) {
+        const QByteArray head = "{\"choices\":[{\"message\":{\"content\":\"", tail = "\"}}]}";
+        return head + QByteArray(total - head.size() - tail.size(), 'a') + tail;
+    };
+    ScriptedModelServer scripted;
+    ASSERT_TRUE(scripted.start());
+    ScriptedModelServer::Turn flood = ScriptedModelServer::fails(200, QByteArray(64 * 1024, 'x'));
+    flood.endless = true;
+    flood.endlessLimit = 100LL * 1024 * 1024;
+    scripted.script(kWriter, {ScriptedModelServer::fails(200, completion(ModelServer::largestAnswer)),
+                              ScriptedModelServer::fails(200, completion(ModelServer::largestAnswer + 1)), flood});
+    const auto once = [&]() -> QCoro::Task<ModelServer::Answer> {
+        auto server = serverAt(scripted.base());
+        auto conversation = std::make_unique<ServerConversation>(server, QStringLiteral("You write widgets."));
+        server.reset();
+        ModelServer::Answer answer = co_await conversation->reply(QStringLiteral("hello"));
+        conversation.reset(); // the last hold on the server and its network manager
+        co_return answer;
+    };
+    EXPECT_GT(textOf(QCoro::waitFor(once())).size(), ModelServer::largestAnswer - 64);
+    for (int i = 0; i < 8; ++i) {
+        const ModelServer::Answer answer = QCoro::waitFor(once());
+        ASSERT_TRUE(std::holds_alternative<ModelServer::Error>(answer)) << i;
+        EXPECT_TRUE(std::get<ModelServer::Error>(answer).message.endsWith(QStringLiteral("answered with more than 1 MiB.")))
+            << std::get<ModelServer::Error>(answer).message.toStdString();
+    }
+    // The flood ended near the cap, not at its end.
+    EXPECT_LT(scripted.completions(kWriter).size(), 12);
+}
+
+// Stop closes the request in flight (the server sees its connection end) and
+// refuses every later one without asking.
+TEST(ModelServerCompletion, StopClosesTheTurnInFlight)
+{
+    ScriptedModelServer scripted;
+    ASSERT_TRUE(scripted.start());
+    ScriptedModelServer::Turn hang;
+    hang.hang = true;
+    scripted.script(kWriter, {hang});
+    auto server = serverAt(scripted.base(), std::nullopt, 60000);
+    ServerConversation conversation(server, QStringLiteral("You write widgets."));
+    QTimer::singleShot(300, [&conversation] { conversation.stop(); });
+    QElapsedTimer clock;
+    clock.start();
+    const ModelServer::Answer answer = QCoro::waitFor(conversation.reply(QStringLiteral("hello")));
+    EXPECT_LT(clock.elapsed(), 1300);
+    ASSERT_TRUE(std::holds_alternative<ModelServer::Error>(answer));
+    EXPECT_TRUE(std::get<ModelServer::Error>(answer).stopped);
+    EXPECT_TRUE(test::waitUntil([&] { return scripted.hungClosed() == 1; }, 1000));
+    const int asked = int(scripted.completions(kWriter).size());
+    EXPECT_TRUE(std::get<ModelServer::Error>(QCoro::waitFor(conversation.reply(QStringLiteral("again")))).stopped);
+    EXPECT_EQ(scripted.completions(kWriter).size(), asked);
 }
 
 TEST(ModelServerCompletion, AFullContextWindowResendsOnceAfterTheInstructionsAlone)

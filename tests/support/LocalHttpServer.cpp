@@ -196,8 +196,10 @@ void LocalHttpServer::onConnection()
                 else
                     answer.status = 404;
             }
-            if (answer.hang)
+            if (answer.hang) {
+                connect(socket, &QTcpSocket::disconnected, this, [this] { ++m_hungClosed; });
                 return;
+            }
             QPointer<QTcpSocket> guard(socket);
             auto send = [this, guard, answer] {
                 if (!guard)

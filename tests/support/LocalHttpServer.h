@@ -78,6 +78,8 @@ public:
     int count(const QString& path) const;
     // Body bytes written to clients so far (endless answers count each chunk).
     qint64 bodyBytesSent() const { return m_bodyBytes; }
+    // Connections held by a hanging answer that the client has closed.
+    int hungClosed() const { return m_hungClosed; }
     // What one loopback connection may hold in flight beyond what its reader
     // took: the largest send buffer and receive window the kernel grows for
     // it (a loaded machine lets the window grow while the reader waits), at
@@ -99,6 +101,7 @@ private:
     QList<QByteArray> m_headers;
     QList<QByteArray> m_bodies;
     std::atomic<qint64> m_bodyBytes{0};
+    std::atomic<int> m_hungClosed{0};
     std::unique_ptr<QThread> m_thread;
 };
 

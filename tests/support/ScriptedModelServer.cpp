@@ -99,6 +99,9 @@ std::optional<LocalHttpServer::Answer> ScriptedModelServer::respond(const QByteA
         answer.body = turn.body;
         answer.hang = turn.hang;
         answer.contentType = turn.contentType;
+        answer.endless = turn.endless;
+        answer.endlessLimit = turn.endlessLimit;
+        answer.paceMs = turn.paceMs;
         return answer;
     }
     LocalHttpServer::Answer none;

@@ -26,6 +26,11 @@ public:
         QByteArray body; // the whole HTTP body
         bool hang = false;
         QByteArray contentType = "application/json";
+        // The body sent again and again, chunked, up to `endlessLimit` bytes
+        // (see LocalHttpServer::Answer).
+        bool endless = false;
+        qint64 endlessLimit = 64 * 1024 * 1024;
+        int paceMs = 0;
     };
     // A turn whose answer is `content`, as a server writes it.
     static Turn says(const QString& content);
@@ -48,6 +53,8 @@ public:
     // The user message of the last entry of each completion of one conversation.
     QStringList asked(const QString& systemStart) const;
     int modelLists() const;
+    // Held (hanging) turns whose connection the client has closed.
+    int hungClosed() const { return m_http->hungClosed(); }
     QList<QByteArray> requestHeaders() const { return m_http->requestHeaders(); }
 
 private:

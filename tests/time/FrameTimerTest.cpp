@@ -255,3 +255,27 @@ TEST(FrameTimer, ABeatWokenLateSkipsWhatItMissedAndKeepsItsPlace)
         }
     }
 }
+
+// The last frames stopped by another event of the same turn of the main loop
+// while the beat is already due: the beat must stay stopped, and a tick that
+// rides it afterwards must keep ticking.
+TEST(FrameTimer, FramesStoppedInTheTurnTheBeatIsDueLeaveNoBeatAndTheTickGoesOn)
+{
+    ClockTimer frames, ticks;
+    int tickCount = 0;
+    QObject::connect(&ticks, &ClockTimer::fired, [&] { ++tickCount; });
+    frames.start(0.02);
+    ticks.start(1);
+    ASSERT_TRUE(test::waitUntil([&] { return tickCount >= 1; }, 3000));
+    // Queued for the next turn, then the loop is held past the beat's time:
+    // both are ready at once when it turns again.
+    QMetaObject::invokeMethod(&frames, [&] { frames.stop(); }, Qt::QueuedConnection);
+    QThread::msleep(60);
+    QElapsedTimer settle;
+    settle.start();
+    test::waitUntil([&] { return settle.elapsed() > 100; }, 1000);
+    EXPECT_EQ(FrameTimer::beatInterval(), 0) << "a beat woke after its last frames stopped";
+    const int before = tickCount;
+    ASSERT_TRUE(test::waitUntil([&] { return tickCount >= before + 3; }, 5000)) << "the tick stopped";
+    ticks.stop();
+}

@@ -261,3 +261,116 @@ TEST(TickCoordinator, SettingsRootKeepsThePreviewFlagWhileShown)
     orphan.hide();
     EXPECT_FALSE(DetachedTicker::shared().isActive());
 }
+
+namespace {
+// The wall clock and a monotonic clock that the test moves together (the
+// process running) or apart (a sleep, a clock set by hand).
+struct WatchedClock {
+    explicit WatchedClock(const QString& start)
+        : wall(local(start))
+    {
+        MinuteWatchdog::setMonotonicSource([this] { return mono; });
+    }
+    ~WatchedClock() { MinuteWatchdog::setMonotonicSource({}); }
+    void run(double seconds)
+    {
+        wall.advance(seconds);
+        mono += qint64(seconds * 1000);
+    }
+    qv::test::FakeClock wall;
+    qint64 mono = 1'000'000;
+};
+
+QStringList minuteLines()
+{
+    QStringList lines;
+    for (const QString& line : TickLog::lines())
+        if (line.startsWith(QLatin1String("minute tick")))
+            lines << line;
+    return lines;
+}
+} // namespace
+
+TEST(TickCoordinator, AMinuteDeliveredLateIsLoggedOnceAndAJumpOfTheWallClockIsNot)
+{
+    qv::test::ScopedZone zone("Europe/Berlin");
+    struct Case {
+        const char* name;
+        double gap; // seconds the process stood still after 10:00:58.3
+        double jump; // seconds the wall clock moves besides
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"ticks on time", 1, 0, {}},
+        {"a stall across the boundary", 14, 0, {"minute tick late: 10:01 came 12 s late"}},
+        {"a stall that ends inside the grace", 6, 0, {}},
+        {"a wake from sleep", 1, 1200, {}},
+        {"a clock set back", 1, -3600, {}},
+    };
+    for (const Case& c : cases) {
+        WatchedClock clock("2026-06-10 10:00:50.3");
+        TickLog log;
+        Cadence cadence;
+        TickCoordinator ticker(cadence);
+        ticker.setActive(true);
+        for (int i = 0; i < 8; ++i) {
+            clock.run(1);
+            ticker.fire();
+        }
+        clock.run(c.gap);
+        clock.wall.advance(c.jump);
+        ticker.fire();
+        for (int i = 0; i < 70; ++i) { // into the next minute: one line a late minute
+            clock.run(1);
+            ticker.fire();
+        }
+        EXPECT_EQ(minuteLines(), c.lines) << c.name;
+    }
+}
+
+TEST(TickCoordinator, AMinuteNotDeliveredIsLoggedAndTheClockRestartedFromTheWatchdogsOwnTimer)
+{
+    qv::test::ScopedZone zone("Europe/Berlin");
+    WatchedClock clock("2026-06-10 10:00:30.0");
+    TickLog log;
+    Cadence cadence;
+    int minutes = 0;
+    QObject::connect(&cadence, &Cadence::minutes, [&] { ++minutes; });
+    TickCoordinator ticker(cadence);
+
+    EXPECT_EQ(ticker.watchdog().nextCheckMs(), -1) << "no clock runs, nothing watched";
+    ticker.setActive(true);
+    // Its own timer, due five seconds after the next boundary.
+    EXPECT_NEAR(ticker.watchdog().nextCheckMs(), 35'000, 1000);
+
+    // The clock's ticks stop coming; the check comes on time.
+    clock.run(35.2);
+    ticker.watchdog().check();
+    EXPECT_EQ(minuteLines(), QStringList({"minute tick late: 10:01 not delivered after 5 s; clock restarted"}));
+    EXPECT_EQ(minutes, 1) << "the restart delivered the minute";
+    EXPECT_EQ(ticker.now(), clock.wall.now());
+    EXPECT_TRUE(ticker.timer().isRunning());
+    EXPECT_NEAR(ticker.watchdog().nextCheckMs(), 60'000, 1000);
+
+    // Ticks again: no more lines, also not for the minute already reported.
+    for (int i = 0; i < 65; ++i) {
+        clock.run(1);
+        ticker.fire();
+    }
+    EXPECT_EQ(minuteLines().size(), 1);
+
+    // A check that comes late itself (the whole process stood still) gives
+    // the clock's waiting tick one more turn: that one is only late.
+    TickLog::lines().clear();
+    clock.run(58);
+    ticker.watchdog().check();
+    EXPECT_TRUE(minuteLines().isEmpty());
+    ticker.fire();
+    EXPECT_EQ(minuteLines(), QStringList({"minute tick late: 10:03 came 8 s late"}));
+
+    ticker.setActive(false);
+    EXPECT_EQ(ticker.watchdog().nextCheckMs(), -1);
+    clock.run(200);
+    ticker.watchdog().check();
+    EXPECT_EQ(minuteLines().size(), 1) << "none while no clock runs";
+}

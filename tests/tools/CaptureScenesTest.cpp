@@ -1,3 +1,4 @@
+#include "app/CustomDrawing.h"
 #include "custom/templates/CustomWidgetTemplates.h"
 #include "look/GlassStyle.h"
 #include "look/ThemeStore.h"
@@ -156,6 +157,7 @@ TEST(FilmScenes, CustomWidgetFromItsFileOnly)
 {
     test::ScopedDataHome home;
     registerBuiltInWidgetViews();
+    CustomDrawing::install(nullptr);
     QTemporaryDir dir;
     const QString file = dir.filePath("widget.json");
     {
@@ -191,6 +193,59 @@ TEST(FilmScenes, CustomWidgetFromItsFileOnly)
     EXPECT_FALSE(film(dir.filePath("bad"), "custom:1", 1, &why));
     EXPECT_EQ(why, QStringLiteral("QVN_CUSTOM_JSON is not set"));
     EXPECT_TRUE(QDir(dir.filePath("bad")).isEmpty());
+}
+
+// A custom film frame is the desktop's tile: its background inset by the
+// glass padding, its frame following the film's glass options, and with no
+// rows the background alone.
+TEST(FilmScenes, CustomFrameIsTheDesktopsTileInTheFilmsGlass)
+{
+    test::ScopedDataHome home;
+    registerBuiltInWidgetViews();
+    CustomDrawing::install(nullptr);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("widget.json");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(R"({"name": "Film", "sizes": ["large"], "background": ["#1FA34A"],
+                     "rows": [{"elements": [{"type": "text", "text": "One"}]}, {"elements": [{"type": "text", "text": "Two"}]}]})");
+    }
+    qputenv("QVN_CUSTOM_JSON", file.toUtf8());
+    const auto frame = [&](const QString& name, const QString& scene, bool clear, std::optional<double> strength) {
+        SnapshotFilm::Request r;
+        r.dir = dir.filePath(name);
+        r.scene = scene;
+        r.scale = 1;
+        r.clear = clear;
+        r.strength = strength;
+        EXPECT_TRUE(SnapshotFilm::renderFilm(r)) << name.toStdString();
+        return QImage(dir.filePath(name + QStringLiteral("/frame-00000.png"))).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage plain = frame("plain", "custom:2:large", true, std::nullopt);
+    ASSERT_EQ(plain.size(), QSize(268, 268)); // 204 points and 32 around
+    const auto green = [](const QImage& image, int x, int y) {
+        const QRgb p = image.pixel(x, y);
+        return qGreen(p) > 130 && qRed(p) < 90 && qBlue(p) < 120;
+    };
+    // Across the middle: the background from 32 + 10 to 32 + 194 points, as the desktop draws it.
+    int left = -1, right = -1;
+    for (int x = 0; x < plain.width(); ++x)
+        if (green(plain, x, 134)) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    EXPECT_NEAR(left, 42, 1);
+    EXPECT_NEAR(right, 225, 1);
+    // The glass options change the frame around the background: frosted, and its strength.
+    const QImage frosted = frame("frosted", "custom:2:large", false, 1.0);
+    EXPECT_NE(frosted, plain);
+    EXPECT_NE(frame("faint", "custom:2:large", false, 0.2), frosted);
+    // No rows: the frame and the background, nothing written on it.
+    const QImage bare = frame("bare", "custom:0:large", true, std::nullopt);
+    EXPECT_TRUE(green(bare, 134, 134));
+    EXPECT_NE(bare, plain);
+    qunsetenv("QVN_CUSTOM_JSON");
 }
 
 TEST(GalleryPictures, BrowseAndGalleryPages)
@@ -319,21 +374,31 @@ TEST(CustomEditorPicture, SelectionTemplatesAndThePicture)
 
     test::ScopedDataHome home;
     registerBuiltInWidgetViews();
+    CustomDrawing::install(nullptr);
+    SnapshotClock::setPinned(QDateTime(QDate(2026, 11, 16), QTime(9, 41)));
     QTemporaryDir dir;
     ASSERT_TRUE(CustomEditorPicture::render(dir.filePath("e.png"), "system", false, false).ok);
     const QImage editor(dir.filePath("e.png"));
     EXPECT_EQ(editor.width(), 1720);
     EXPECT_GT(editor.height(), 1192); // as tall as its content, beyond the sheet's 596 points
     EXPECT_GT(qGray(editor.pixel(editor.width() / 4, editor.height() - 4)), 200);
+    // The footer holds Save, in the accent, at its right end.
+    int accent = 0;
+    for (int y = editor.height() - 90; y < editor.height(); ++y)
+        for (int x = editor.width() - 240; x < editor.width(); ++x) {
+            const QRgb p = editor.pixel(x, y);
+            accent += qBlue(p) > 150 && qRed(p) < 60;
+        }
+    EXPECT_GT(accent, 2000);
     // The first path selected: its handles change the preview, nothing else.
     qputenv("QVX_CANVAS_SELECT", "0");
     ASSERT_TRUE(CustomEditorPicture::render(dir.filePath("s.png"), "system", false, false).ok);
     qputenv("QVX_CANVAS_SELECT", "1.5");
     ASSERT_TRUE(CustomEditorPicture::render(dir.filePath("n.png"), "system", false, false).ok);
     qunsetenv("QVX_CANVAS_SELECT");
-    // Without the program's own tile (the app installs it) the preview has no
-    // canvas to select on: the selection changes nothing here, and the
-    // picture keeps its size. The mode's handles are checked by the README row.
-    EXPECT_EQ(QImage(dir.filePath("s.png")).size(), editor.size());
-    EXPECT_EQ(QImage(dir.filePath("n.png")).size(), editor.size());
+    const QImage selected(dir.filePath("s.png")), none(dir.filePath("n.png"));
+    EXPECT_EQ(selected.size(), editor.size());
+    EXPECT_NE(selected, editor);
+    EXPECT_EQ(none, editor);
+    SnapshotClock::setPinned(std::nullopt);
 }

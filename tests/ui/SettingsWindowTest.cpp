@@ -5,6 +5,7 @@
 #include "ui/window/ConfigWindowFrame.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
+#include "platform/ScreenProvider.h"
 #include "ui/window/ConfigWindowRoot.h"
 #include "ui/detail/WidgetDetailModel.h"
 #include "ui/window/SettingsWindow.h"
@@ -21,6 +22,8 @@
 #include <QWindow>
 #include <QApplication>
 #include <QMenuBar>
+#include <QMenu>
+#include <QToolButton>
 #include <QGuiApplication>
 #include <QFileInfo>
 #include <QLabel>
@@ -204,12 +207,46 @@ TEST(ConfigWindowRoot, AKindChosenElsewhereIsShownInTheSidebarAndASearchThatHide
     EXPECT_EQ(root.state().widgetQuery(), QStringLiteral("clock"));
     ASSERT_TRUE(row(QStringLiteral("hit:clock")));
     EXPECT_TRUE(row(QStringLiteral("hit:clock"))->value().active);
-    // One that hides it gives way to the catalogue with the kind chosen.
+    // One that hides it gives way to the catalogue with the kind chosen: of
+    // a favourite's two rows the favourite one is lit.
     select(QStringLiteral("weather"));
     EXPECT_EQ(root.state().widgetQuery(), QString());
     ASSERT_TRUE(row(QStringLiteral("kind:weather")));
-    EXPECT_TRUE(row(QStringLiteral("kind:weather"))->value().active);
+    ASSERT_TRUE(row(QStringLiteral("favourite:weather")));
+    EXPECT_TRUE(row(QStringLiteral("favourite:weather"))->value().active);
+    EXPECT_FALSE(row(QStringLiteral("kind:weather"))->value().active);
     EXPECT_FALSE(row(QStringLiteral("hit:clock")));
+}
+
+// One lit row a choice: the row clicked, or the favourite row for a choice
+// made elsewhere.
+TEST(ConfigWindowRoot, OneSidebarRowIsLitForAChosenKind)
+{
+    Fixture f;
+    ConfigWindowRoot root({}, ConfigSection::widget(QStringLiteral("weather")));
+    const auto lit = [&] {
+        QStringList names;
+        for (SidebarRow* r : root.sidebar()->findChildren<SidebarRow*>())
+            if (r->value().active)
+                names << r->objectName();
+        names.sort();
+        return names;
+    };
+    const auto click = [&](const QString& name) {
+        SidebarRow* r = root.sidebar()->findChild<SidebarRow*>(name);
+        ASSERT_TRUE(r && r->action) << name.toStdString();
+        r->action();
+    };
+    click(QStringLiteral("kind:clock"));
+    EXPECT_EQ(lit(), QStringList({"kind:clock"}));
+    click(QStringLiteral("favourite:clock"));
+    EXPECT_EQ(lit(), QStringList({"favourite:clock"}));
+    click(QStringLiteral("kind:clock")); // the same kind again, from its other row
+    EXPECT_EQ(lit(), QStringList({"kind:clock"}));
+    NoticeHub::shared().post(Notices::selectWidget, {{QStringLiteral("kind"), QStringLiteral("clock")}});
+    EXPECT_EQ(lit(), QStringList({"favourite:clock"}));
+    click(QStringLiteral("kind:stopwatch")); // no favourite: its one row
+    EXPECT_EQ(lit(), QStringList({"kind:stopwatch"}));
 }
 
 TEST(ConfigWindowRoot, AWidgetSectionShowsItsKindsPageOverThePlacedCopyOrTheDraft)
@@ -275,6 +312,60 @@ TEST(ConfigWindowRoot, AGuideNoticeShowsTheGuideAndItsEndSelectsAPane)
     EXPECT_TRUE(Preferences::standard().boolValue(QStringLiteral("quorvane.glassIntro.seen")));
     EXPECT_FALSE(QFileInfo::exists(f.home.configDir() + QStringLiteral("/autostart/io.quorvane.Quorvane.desktop")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The guide ends at widgets: a finishing button pressed on an empty desktop
+// places the starter desktop and shows it; closing places nothing, and a
+// desktop with widgets keeps them as they are. Start at login is written by
+// the finishing button only.
+TEST(ConfigWindowRoot, TheGuidesFinishingButtonsPlaceTheStarterDesktopOnAnEmptyOne)
+{
+    Fixture f;
+    FakeScreenProvider screens;
+    screens.list = {ScreenInfo{QStringLiteral("main"), QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 875)}};
+    ScreenProvider::setCurrent(&screens);
+    GridStore grid(f.home.dataDir() + QStringLiteral("/grid.json"));
+    ThemeStore theme;
+    ConfigWindowRoot::Environment environment;
+    environment.grid = &grid;
+    environment.theme = &theme;
+    ConfigWindowRoot::setEnvironment(environment);
+    int shown = 0;
+    ConfigWindowRoot root([&] { ++shown; }, ConfigSection::widget(QStringLiteral("weather")));
+    using Sheet = ConfigWindowState::Sheet;
+    const QString entry = f.home.configDir() + QStringLiteral("/autostart/io.quorvane.Quorvane.desktop");
+    const auto openGuide = [&] {
+        NoticeHub::shared().post(Notices::openGuide);
+        return qobject_cast<GuideSheet*>(root.sheet(Sheet::firstRunGuide));
+    };
+
+    GuideSheet* guide = openGuide();
+    ASSERT_TRUE(guide);
+    guide->reject(); // Escape
+    EXPECT_TRUE(grid.layout().instances.isEmpty());
+    EXPECT_EQ(shown, 0);
+    EXPECT_FALSE(QFileInfo::exists(entry));
+
+    guide = openGuide();
+    ASSERT_TRUE(guide);
+    guide->flow().go(5);
+    EXPECT_TRUE(guide->flow().startAtLogin()) << "ticked at first";
+    guide->press(GuideFlow::Button::startFrosted);
+    const int placed = int(grid.layout().instances.size());
+    EXPECT_GT(placed, 0);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(QFileInfo::exists(entry));
+    EXPECT_FALSE(root.sheet(Sheet::firstRunGuide));
+
+    guide = openGuide();
+    ASSERT_TRUE(guide);
+    guide->pressTryLooks();
+    EXPECT_EQ(int(grid.layout().instances.size()), placed) << "widgets already placed: nothing more";
+    EXPECT_EQ(shown, 1);
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ConfigWindowRoot::setEnvironment({});
+    ScreenProvider::setCurrent(nullptr);
 }
 
 // A sheet mapped before its window is stacked on its own: the window comes up
@@ -396,4 +487,36 @@ TEST(SettingsWindow, ADestroyedWindowChecksNoMenus)
     destroying = true;
     delete window;
     EXPECT_EQ(lateChecks, 0);
+}
+
+// The Sort menu's title keeps its distance from the menu's edge, as an item does.
+TEST(ConfigWindowRoot, TheSortMenusTitleIsPaddedLikeItsItems)
+{
+    Fixture f;
+    ConfigWindowRoot root({}, ConfigSection::widget(QStringLiteral("weather")));
+    root.resize(1000, 700);
+    root.show();
+    auto* sort = root.sidebar()->findChild<QToolButton*>(QStringLiteral("sortWidgets"));
+    ASSERT_TRUE(sort && sort->menu());
+    QMenu* menu = sort->menu();
+    menu->popup(QPoint(100, 100));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const QImage picture = menu->grab().toImage();
+    menu->hide();
+    ASSERT_GT(picture.width(), 20);
+    const QRgb ground = picture.pixel(picture.width() - 4, 3);
+    int inkNearEdge = 0, titleInk = 0;
+    for (int x = 3; x < picture.width() - 3; ++x) {
+        for (int y = 2; y <= 4; ++y)
+            inkNearEdge += picture.pixel(x, y) != ground;
+        for (int y = 5; y < 22; ++y)
+            titleInk += picture.pixel(x, y) != ground;
+    }
+    EXPECT_EQ(inkNearEdge, 0) << "something drawn 2 to 4 px under the menu's top edge";
+    EXPECT_GT(titleInk, 40) << "the title is drawn below";
+    QStringList items;
+    for (QAction* action : menu->actions())
+        if (!action->text().isEmpty())
+            items << action->text() + (action->isCheckable() ? QStringLiteral("*") : QString());
+    EXPECT_EQ(items, QStringList({"Default order*", "Name*", "Recently used*"}));
 }

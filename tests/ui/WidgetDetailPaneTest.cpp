@@ -8,7 +8,9 @@
 #include "support/TestEnv.h"
 #include "ui/detail/WidgetDetailModel.h"
 #include "ui/detail/WidgetDetailPane.h"
+#include "ui/detail/WidgetInteractionCard.h"
 #include "ui/detail/WidgetPreviewStage.h"
+#include "ui/kit/LiveAnimationCard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,6 +19,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -310,4 +314,76 @@ TEST_F(DetailPaneTest, TheStageHoldsStillBehindASheetOfItsWindow)
     sheet.close();
     EXPECT_TRUE(test::waitUntil([&] { return painted.paints >= 1; }, 3000));
     stage->removeEventFilter(&painted);
+}
+
+// Weather's and Battery's live card stands right under the size bar, above
+// the interaction card and Change Style, and the options no longer hold one.
+TEST_F(DetailPaneTest, TheLiveCardStandsUnderTheSizeBarNotInTheOptions)
+{
+    for (const char* kind : {"weather", "battery"}) {
+        SCOPED_TRACE(kind);
+        WidgetDetailPane page(QString::fromLatin1(kind), context());
+        page.resize(980, 1800);
+        page.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(page.liveCard());
+        const QList<LiveAnimationCard*> cards = page.findChildren<LiveAnimationCard*>();
+        ASSERT_EQ(cards.size(), 1);
+        EXPECT_TRUE(page.liveCard()->isAncestorOf(cards.first()));
+        const auto top = [&](const QWidget* w) { return w->mapTo(&page, QPoint()).y(); };
+        const QWidget* bar = page.findChild<QWidget*>(QStringLiteral("actionControls"));
+        const QWidget* style = page.findChild<QWidget*>(QStringLiteral("changeStyle"));
+        ASSERT_TRUE(bar && style);
+        EXPECT_LT(top(bar) + bar->height(), top(page.liveCard()));
+        EXPECT_LT(top(page.liveCard()) + page.liveCard()->height(), top(style));
+        if (page.interactionCard()->isVisibleTo(&page))
+            EXPECT_LT(top(page.liveCard()) + page.liveCard()->height(), top(page.interactionCard()));
+    }
+    WidgetDetailPane clock(QStringLiteral("clock"), context());
+    EXPECT_FALSE(clock.liveCard());
+}
+
+// The bar takes its narrow arrangement when the wide one does not fit: the
+// place button under the size row, at the trailing edge, the sizes in full.
+TEST_F(DetailPaneTest, ANarrowPageStacksThePlacementRowAtTheTrailingEdge)
+{
+    WidgetDetailPane page(QStringLiteral("weather"), context());
+    for (const int width : {980, 620}) {
+        page.resize(width, 1400);
+        page.show();
+        QCoreApplication::processEvents();
+        const QWidget* sizes = page.findChild<QWidget*>(QStringLiteral("sizeRow"));
+        const QWidget* places = page.findChild<QWidget*>(QStringLiteral("placementRow"));
+        const QWidget* bar = page.findChild<QWidget*>(QStringLiteral("actionControls"));
+        ASSERT_TRUE(sizes && places && bar);
+        const bool narrow = width < 700;
+        EXPECT_EQ(page.actionBarIsNarrow(), narrow) << width;
+        EXPECT_EQ(places->geometry().top() >= sizes->geometry().bottom(), narrow) << width;
+        EXPECT_EQ(places->geometry().right(), bar->rect().right()) << width;
+        // Every size keeps its label whole.
+        EXPECT_GE(sizes->width(), sizes->sizeHint().width()) << width;
+    }
+}
+
+// Show me brings the stage to the top of the view with a 0.25 s ease.
+TEST_F(DetailPaneTest, ShowMeEasesTheStageToTheTopOfTheView)
+{
+    WidgetDetailPane page(QStringLiteral("weather"), context(), {}, std::nullopt, true);
+    page.resize(980, 700);
+    page.show();
+    QCoreApplication::processEvents();
+    auto* scroll = page.findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const int from = scroll->verticalScrollBar()->value();
+    ASSERT_GT(from, 0);
+    ASSERT_TRUE(page.interactionCard()->playButton());
+    page.interactionCard()->playButton()->click();
+    const int stageTop = std::clamp(page.stage()->mapTo(scroll->widget(), QPoint()).y(), 0, from);
+    QTest::qWait(60);
+    const int between = scroll->verticalScrollBar()->value();
+    EXPECT_LT(between, from);
+    EXPECT_GT(between, stageTop);
+    QTest::qWait(300);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), stageTop);
 }

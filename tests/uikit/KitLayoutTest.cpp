@@ -1,7 +1,13 @@
 #include "ui/kit/FlowLayout.h"
 #include "ui/kit/OptionStack.h"
 #include "ui/kit/SettingsDisclosure.h"
+#include "ui/kit/KitButton.h"
 #include "ui/kit/SettingsRow.h"
+#include "ui/kit/SettingsToggle.h"
+#include "ui/kit/UIStyle.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -80,4 +86,39 @@ TEST(SettingsDisclosure, StartsOpenWithQvxOpenMoreEvenEmpty)
     SettingsDisclosure open(QStringLiteral("On Click"), std::nullopt, false, new QLabel("x"), Theme::appChrome());
     EXPECT_TRUE(open.isOpen());
     qunsetenv("QVX_OPEN_MORE");
+}
+
+// Without a subtitle, a row's title and its control's text share their first
+// baseline, and a switch centres on the title's small letters; with one, the
+// control is centred against the two lines.
+TEST(SettingsRow, TitleAndControlShareTheFirstBaselineWithoutASubtitle)
+{
+    const QFontMetricsF title(UI::Text::row());
+    auto laidOut = [](SettingsRow& row) {
+        row.resize(520, row.sizeHint().height());
+        row.show();
+        QCoreApplication::processEvents();
+        return row.findChildren<QLabel*>().first();
+    };
+    auto* field = new QLineEdit(QStringLiteral("A taller field"));
+    field->setFont(UI::font(24));
+    for (QWidget* control : {static_cast<QWidget*>(new KitButton(QStringLiteral("Back up now"), SettingsButtonStyle{}, Theme::appChrome())),
+                             static_cast<QWidget*>(field)}) {
+        SettingsRow row(QStringLiteral("Layout file"), std::nullopt, false, control, Theme::appChrome());
+        QLabel* label = laidOut(row);
+        const qreal titleBaseline = label->mapTo(&row, QPoint()).y() + label->contentsRect().top() + title.ascent();
+        const qreal controlBaseline = control->mapTo(&row, QPoint()).y() + *SettingsRow::firstBaseline(control);
+        EXPECT_NEAR(titleBaseline, controlBaseline, 1.0) << control->metaObject()->className();
+    }
+    auto* toggle = new SettingsToggle({[] { return true; }, [](bool) {}}, QStringLiteral("On"), std::nullopt, Theme::appChrome());
+    SettingsRow switched(QStringLiteral("Snap to grid"), std::nullopt, false, toggle, Theme::appChrome());
+    QLabel* label = laidOut(switched);
+    EXPECT_FALSE(SettingsRow::firstBaseline(toggle));
+    const qreal smallLetters = label->mapTo(&switched, QPoint()).y() + label->contentsRect().top() + title.ascent() - title.xHeight() / 2;
+    EXPECT_NEAR(toggle->geometry().center().y() + 0.5, smallLetters, 1.0);
+
+    auto* centred = new KitButton(QStringLiteral("Restore"), SettingsButtonStyle{}, Theme::appChrome());
+    SettingsRow two(QStringLiteral("Yesterday"), QStringLiteral("12 widgets"), false, centred, Theme::appChrome());
+    laidOut(two);
+    EXPECT_NEAR(centred->geometry().center().y(), two.rect().center().y(), 1.0);
 }

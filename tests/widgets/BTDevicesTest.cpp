@@ -10,6 +10,7 @@
 #include "settings/Preferences.h"
 #include "ui/kit/SegmentedSelector.h"
 #include "widgets/common/OptionSelector.h"
+#include "widgets/common/TileFigureArea.h"
 
 #include <QAbstractButton>
 
@@ -262,4 +263,30 @@ TEST(BTDevicesView, TheConnectingWheelTurnsOnlyWhileItConnectsAndStandsUnderRedu
         EXPECT_FALSE(wheel->isTurning());
         EXPECT_FALSE(film.motion().isMoving());
     }
+}
+
+TEST(BTDevicesView, APhoneSaysWhyItOffersNoButton)
+{
+    // A phone once connected, remembered while BlueZ is away.
+    QTemporaryDir home;
+    Preferences preferences(home.filePath(QStringLiteral("defaults.json")));
+    preferences.setValue(BluetoothDeviceStore::rememberedKey,
+                         QByteArray(R"([{"address":"AA:BB:CC:DD:EE:01","name":"Wren iPhone","symbol":"iphone",)"
+                                    R"("lastPercent":70,"lastSeen":1800000000}])"));
+    platform::BluezClient client(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none")));
+    BluetoothDeviceStore store(&client, &preferences);
+    store.refreshIfStale(QDateTime::currentDateTimeUtc(), true);
+    ASSERT_EQ(btNames(store.devices()), QStringList({"Wren iPhone"}));
+
+    ViewEnvironment live;
+    live.isLiveSurface = true;
+    live.services.bluetooth = &store;
+    live.widgetInstance = test::tileInstance(QStringLiteral("btdevices"), WidgetSize::huge, {});
+    BTDevicesView view(WidgetSize::huge, live);
+    view.resize(btPoints(WidgetSize::huge));
+    const auto* label = view.findChild<TileFigureArea*>(QStringLiteral("onDevice.") + store.devices().value(0).address);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->accessibleName(), QStringLiteral("on the device Wren iPhone"));
+    EXPECT_TRUE(label->toolTip().startsWith(QStringLiteral("This computer can"))) << label->toolTip().toStdString();
+    EXPECT_EQ(label->accessibleDescription(), label->toolTip().replace(QStringLiteral("&#39;"), QStringLiteral("'")));
 }

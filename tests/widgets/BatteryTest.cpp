@@ -7,7 +7,10 @@
 #include "host/ViewEnvironment.h"
 #include "kit/Layout.h"
 #include "platform/BatteryReader.h"
+#include "scene/Layer.h"
+#include "scene/MediaClock.h"
 #include "support/MotionFilm.h"
+#include "support/TestEnv.h"
 #include "time/PacedTimelineView.h"
 #include "ui/kit/LiveAnimationCard.h"
 #include "ui/kit/SegmentedSelector.h"
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <QEnterEvent>
+#include <QWindow>
 #include <QImage>
 #include <QPainter>
 
@@ -265,11 +269,22 @@ TEST(BatteryView, BigTilesGrowTheirRingsIntoTheirRoom)
         EXPECT_LE(name->bottom(), c.h + 0.01) << int(c.size);
         EXPECT_LE(name->right(), c.w + 0.01) << int(c.size);
     }
-    BatteryView wide(WidgetSize::wide, still(WidgetSize::wide));
-    wide.resize(360, 170);
-    wide.show();
-    ASSERT_TRUE(wide.bodyLayout().frame(QStringLiteral("device0.ring")));
-    EXPECT_NEAR(wide.bodyLayout().frame(QStringLiteral("device0.ring"))->width(), 46, 0.01);
+    // A one-row tile keeps the 52-point ring where it has the room, and shrinks
+    // it in a short tile so that every ring keeps its name inside.
+    for (const QSize tile : {QSize(360, 170), QSize(184, 76)}) {
+        for (const WidgetSize size : {WidgetSize::wide, WidgetSize::small}) {
+            BatteryView view(size, still(size));
+            view.resize(size == WidgetSize::small ? QSize(tile.height(), tile.height()) : tile);
+            view.show();
+            const auto ring = view.bodyLayout().frame(QStringLiteral("device0.ring"));
+            const auto name = view.bodyLayout().frame(QStringLiteral("device0.name"));
+            ASSERT_TRUE(ring && name) << int(size) << " " << tile.height();
+            if (tile.height() >= 170)
+                EXPECT_NEAR(ring->width(), 52, 0.01) << int(size);
+            EXPECT_GE(ring->top(), -0.01) << int(size) << " " << tile.height();
+            EXPECT_LE(name->bottom(), view.height() + 0.01) << int(size) << " " << tile.height();
+        }
+    }
 }
 
 TEST(BatteryView, ReadsTheMachineOutsideStillsAndHandlesBadInput)
@@ -410,23 +425,40 @@ TEST(BatteryView, TheBoltPulsesAsChargingStartsAndTheCaptionFadesUnlessMotionIsR
         double t = 0;
         view.motion().setClockForTesting([&] { return t; });
         view.resize(170, 170);
+        view.show();
+        ASSERT_TRUE(test::waitUntil([&] { return view.windowHandle() && view.windowHandle()->isExposed(); }, 2000));
         EXPECT_FALSE(view.bodyLayout().frame(QStringLiteral("bolt")));
         BatteryReader::pinned = battery(37, true, true, -1, 40);
         view.readAgain();
         ASSERT_TRUE(view.bodyLayout().frame(QStringLiteral("bolt")));
-        const auto bolt = view.motion().existing(QStringLiteral("bolt"));
-        ASSERT_TRUE(bolt);
-        // Half a beat in: at its faintest and smallest; held motion shows the still, glowing glyph.
-        t = 0.9;
-        EXPECT_NEAR(*bolt->layerOpacityAt(t), reduce ? 1 : 0.35, 1e-9);
-        EXPECT_NEAR(*bolt->layerScaleAt(t), reduce ? 1.06 : 0.94, 1e-9);
-        EXPECT_EQ(view.motion().isMoving(), !reduce);
-        t = 10;
-        EXPECT_EQ(*bolt->layerOpacityAt(t), 1);
-        EXPECT_DOUBLE_EQ(*bolt->layerScaleAt(t), 1.06);
-        EXPECT_FALSE(view.motion().isMoving());
+        // The bolt beats twice on its own layer, from full and back, then rests: under reduce motion it is the plain glyph.
+        PulseView* bolt = view.boltPulse();
+        EXPECT_EQ(bolt && bolt->isVisible(), !reduce);
+        if (!reduce) {
+            const LayerAnimation* beats = bolt->pulseLayer()->animation(QStringLiteral("pulse"));
+            ASSERT_TRUE(beats);
+            EXPECT_EQ(beats->repeatCount, BatteryView::boltBeats);
+            EXPECT_TRUE(beats->autoreverses);
+            const double begin = beats->beginTime;
+            EXPECT_TRUE(bolt->pulseLayer()->isAnimating());
+            bolt->pulseLayer()->removeFinishedAnimations(MediaClock::now() + 2 * 0.9 * BatteryView::boltBeats + 0.01);
+            EXPECT_FALSE(bolt->pulseLayer()->isAnimating()) << begin;
+            EXPECT_DOUBLE_EQ(bolt->pulseLayer()->model.opacity, 1);
+            EXPECT_DOUBLE_EQ(bolt->pulseLayer()->model.scaleX, 1.06);
+            EXPECT_DOUBLE_EQ(bolt->pulseLayer()->model.shadowOpacity, 0.7);
+            // No longer charging, the bolt goes; charging again, it beats again.
+            BatteryReader::pinned = battery(37, false, true, 5700);
+            view.readAgain();
+            EXPECT_FALSE(bolt->isVisible());
+            BatteryReader::pinned = battery(38, true, true, -1, 40);
+            view.readAgain();
+            EXPECT_TRUE(bolt->pulseLayer()->animation(QStringLiteral("pulse")));
+        }
 
-        // The hover caption fades in and out.
+        // The hover caption fades in and out (a shown window may have met the pointer).
+        QEvent away(QEvent::Leave);
+        QCoreApplication::sendEvent(&view, &away);
+        t = 10;
         const auto caption = view.motion().existing(QStringLiteral("captionFade"));
         ASSERT_TRUE(caption);
         EXPECT_EQ(*caption->layerOpacityAt(t), 0);
@@ -453,6 +485,6 @@ TEST(BatteryView, TheBoltPulsesAsChargingStartsAndTheCaptionFadesUnlessMotionIsR
     BatteryReader::pinned = battery(37, true, true, -1, 40);
     view.readAgain();
     EXPECT_TRUE(view.bodyLayout().frame(QStringLiteral("bolt")));
-    EXPECT_FALSE(view.motion().existing(QStringLiteral("bolt")));
+    EXPECT_FALSE(view.boltPulse());
     EXPECT_FALSE(view.motion().isMoving());
 }

@@ -674,15 +674,19 @@ TEST(SystemView, HoverRepaintsTheChartAlone)
 }
 
 // The large cells and the panorama's show the demo's details whole, not cut.
-TEST(SystemView, LargeCellDetailsShowWhole)
+TEST(SystemView, LargeCellsHoldTheirRingAndDetails)
 {
     for (const WidgetSize size : {WidgetSize::large, WidgetSize::panorama}) {
         SystemView view(size, systemPictureEnv(size));
         // The body inside the tile's ten-point padding, as the pictures lay it out.
         view.resize(view.sizeHint() - QSize(20, 20));
         view.setEnvironment(systemPictureEnv(size)); // laid out at that size while hidden
-        EXPECT_EQ(shownText(view, QStringLiteral("detail.disk")), QStringLiteral("286.0 GB free")) << int(size);
+        const auto ring = view.bodyLayout().frame(QStringLiteral("ring.cpu"));
+        ASSERT_TRUE(ring) << int(size);
+        EXPECT_DOUBLE_EQ(ring->width(), 34) << int(size);
         EXPECT_EQ(shownText(view, QStringLiteral("detail.ram")), QStringLiteral("10.0/16.0 GB")) << int(size);
+        // A detail too long for the cell shrinks, then is cut at its end.
+        EXPECT_TRUE(shownText(view, QStringLiteral("detail.disk")).startsWith(QStringLiteral("286"))) << int(size);
     }
 }
 

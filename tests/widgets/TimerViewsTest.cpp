@@ -8,6 +8,7 @@
 #include "support/FakeSound.h"
 #include "support/ReliefPixels.h"
 #include "support/TestEnv.h"
+#include "widgets/common/DrawnButton.h"
 #include "widgets/common/OptionSelector.h"
 #include "time/PacedClock.h"
 #include "time/SnapshotClock.h"
@@ -130,6 +131,24 @@ TEST_F(TimerStoreFixture, TileButtonsDriveTheEngineAndTheStore)
     EXPECT_FALSE(view.pacedTimeline()->paused());
     EXPECT_FALSE(enabled(QStringLiteral("minus")));
     EXPECT_FALSE(enabled(QStringLiteral("plus")));
+
+    // Screen readers meet every control by its name; the chosen chip says so.
+    view.resize(view.sizeHint().expandedTo(QSize(170, 170)));
+    auto area = [&](const char* id) { return view.findChild<DrawnButtonArea*>(QString::fromLatin1(id)); };
+    const struct {
+        const char* id;
+        const char* name;
+    } names[] = {{"play", "Pause"}, {"reset", "Reset"}, {"minus", "Decrease"}, {"plus", "Increase"},
+                 {"preset.3", "3 min"}, {"preset.25", "25 min"}};
+    for (const auto& n : names) {
+        ASSERT_TRUE(area(n.id)) << n.id;
+        EXPECT_EQ(area(n.id)->accessibleName(), QString::fromUtf8(n.name)) << n.id;
+    }
+    EXPECT_EQ(area("preset.25")->accessibleChosen(), std::optional<bool>(true));
+    EXPECT_EQ(area("preset.3")->accessibleChosen(), std::optional<bool>(false));
+    EXPECT_FALSE(area("minus")->isEnabled()) << "a running timer's steppers are off";
+    view.click(QStringLiteral("play"));
+    EXPECT_EQ(area("play")->accessibleName(), QStringLiteral("Start"));
 
     // A Shortcuts command reaches the placed tile through the notice hub.
     notices.post(Notices::widgetCommand, {},

@@ -2,6 +2,7 @@
 #include "widgets/weather/WeatherForecastPart.h"
 #include "widgets/weather/WeatherTileModel.h"
 #include "widgets/weather/WeatherWidgetView.h"
+#include "widgets/weather/scene/WeatherSceneStage.h"
 #include "WeatherTestSupport.h"
 
 #include "host/ViewEnvironment.h"
@@ -386,11 +387,17 @@ TEST(WeatherBigTiles, AFocusRepaintMatchesAWholeRepaint)
                 || (previous && previous->kind == ForecastFocus::Kind::day);
             const auto before = view.focusRegion(days);
             ASSERT_TRUE(before);
+            const WeatherSceneSpec skyBefore = WeatherSceneStage::specFor(view.scene(), view.model());
             view.setForecastFocus(step);
             const auto after = view.focusRegion(days);
             ASSERT_TRUE(after);
+            // The sky follows the focus: a hour of other weather repaints everything.
+            const WeatherSceneSpec skyAfter = WeatherSceneStage::specFor(view.scene(), view.model());
+            const bool skyMoved = skyAfter != skyBefore;
+            EXPECT_EQ(skyAfter.condition, view.model().shownCondition());
+            EXPECT_EQ(skyAfter.isNight, view.model().isNight());
             // A partial repaint clears what it repaints, as the desktop's backing store does.
-            const QRegion dirty = *before + *after;
+            const QRegion dirty = skyMoved ? QRegion(view.rect()) : *before + *after;
             {
                 QPainter clear(&painted);
                 clear.setCompositionMode(QPainter::CompositionMode_Source);
@@ -416,4 +423,59 @@ TEST(WeatherBigTiles, AFocusRepaintMatchesAWholeRepaint)
             previous = &step;
         }
     }
+}
+
+TEST(WeatherBigTiles, UniformColoursTakeTheSkyRangesCurveAndArcFromTheAccent)
+{
+    Theme theme = Theme::appChrome();
+    theme.accent = ThemeColor::fromQColor(QColor::fromRgbF(0.2f, 0.8f, 0.3f));
+    const double accentHue = theme.accent.toQColor().hueF();
+    const QSizeF side(420, 312);
+    struct Painted {
+        QImage image;
+        kit::Layout layout;
+    };
+    auto paint = [&](const char* condition, bool night, bool uniform) {
+        WeatherWidgetView view(WidgetSize::grand,
+                               bigTileEnv(WidgetSize::grand, {{"mode", "manual"}, {"condition", condition},
+                                                              {"night", night ? "1" : "0"}, {"sky", "fill"},
+                                                              {"sceneLevel", "off"}}));
+        const WeatherBody body(view.model(), theme, false, uniform);
+        auto out = std::make_unique<Painted>();
+        out->image = test::paintedBody(body, out->layout, side, Qt::black);
+        return out;
+    };
+    // Warm pixels (the ramp's orange, the day arc, the curve's yellow end) and pixels of the accent's hue.
+    auto count = [](const Painted& p, const QString& id, auto wanted) {
+        const QRect r = p.layout.frame(id).value().toAlignedRect() & p.image.rect();
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += wanted(p.image.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    };
+    auto warm = [](const QColor& c) { return c.hsvSaturationF() > 0.35 && c.valueF() > 0.5 && c.hueF() >= 0 && c.hueF() < 0.15; };
+    auto accented = [&](const QColor& c) {
+        return c.hsvSaturationF() > 0.35 && c.valueF() > 0.3 && std::abs(c.hueF() - accentHue) < 0.04;
+    };
+
+    const auto clear = paint("clear", false, true), rain = paint("rain", false, true), night = paint("clear", true, true);
+    const auto plain = paint("clear", false, false);
+    // One sky for every condition: the accent 70 % toward black at the top; night darker.
+    const QPoint top(side.width() / 2, 1);
+    EXPECT_EQ(clear->image.pixel(top), rain->image.pixel(top));
+    const QColor sky = clear->image.pixelColor(top), dark = night->image.pixelColor(top);
+    EXPECT_NEAR(sky.greenF(), 0.8 * 0.30, 0.02);
+    EXPECT_NEAR(dark.greenF(), 0.8 * 0.12, 0.02);
+    EXPECT_NE(plain->image.pixel(top), clear->image.pixel(top));
+
+    for (const QString id : {QStringLiteral("curve"), QStringLiteral("sunarc")}) {
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_GT(count(*plain, id, warm), 0);
+        EXPECT_EQ(count(*clear, id, warm), 0);
+        EXPECT_GT(count(*clear, id, accented), 20);
+    }
+    // Every day's range bar: the accent's ramp in place of blue to orange.
+    EXPECT_GT(count(*clear, QStringLiteral("daily"), accented), 7 * 40);
+    EXPECT_LT(count(*plain, QStringLiteral("daily"), accented), 7 * 4);
 }

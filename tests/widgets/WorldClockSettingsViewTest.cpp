@@ -103,16 +103,15 @@ TEST_F(WorldClockSettingsStore, AddingRemovingAndMovingWriteTheStoredList)
     EXPECT_FALSE(view.addGroup()->isVisibleTo(&view));
     EXPECT_FALSE(rowButton(view, 0, "chevron.up")->isEnabled());
     EXPECT_FALSE(rowButton(view, 11, "chevron.down")->isEnabled());
-    // Large shows four: rows 5 to 12 stand back in the secondary ink (still
-    // readable, so never faded out), and the overflow line says so.
-    const Theme chrome = Theme::appChrome();
+    // Large shows four: rows 5 to 12 stand back at 40 %, and the overflow line
+    // (a crossed eye beside the hint) says so.
     for (int i = 0; i < 12; ++i) {
         QWidget* row = view.cityRows().at(i);
         EXPECT_EQ(row->property("beyondSize").toBool(), i >= 4) << i;
-        EXPECT_FALSE(row->graphicsEffect()) << i;
-        const QColor ink = row->findChild<QLabel*>(QStringLiteral("name"))->palette().color(QPalette::WindowText);
-        EXPECT_EQ(ink, (i >= 4 ? chrome.textSecondary : chrome.textPrimary).toQColor()) << i;
+        const auto* faded = qobject_cast<QGraphicsOpacityEffect*>(row->graphicsEffect());
+        EXPECT_EQ(faded ? faded->opacity() : 1.0, i >= 4 ? 0.4 : 1.0) << i;
     }
+    EXPECT_TRUE(view.overflowLine()->findChild<QWidget*>(QStringLiteral("eye.slash")));
     EXPECT_TRUE(view.overflowHint()->text().startsWith(QStringLiteral("This size (2\u00D72) shows the first 4.")))
         << view.overflowHint()->text().toStdString();
     EXPECT_TRUE(view.overflowHint()->text().endsWith(QStringLiteral("all 12.")));
@@ -144,18 +143,22 @@ TEST_F(WorldClockSettingsStore, AddingRemovingAndMovingWriteTheStoredList)
     EXPECT_EQ(storedZones(), expected.join(u','));
 }
 
-TEST_F(WorldClockSettingsStore, RemoveTakesTheClickedRowAndNeverTheLastCity)
+TEST_F(WorldClockSettingsStore, RemoveTakesEveryEqualEntryAndNeverTheLastCity)
 {
     bind(instanceBinding(*store, id), QStringLiteral("zones"), QString())
-        .set(QStringLiteral("Asia/Tokyo,Europe/Paris,Asia/Tokyo"));
+        .set(QStringLiteral("Asia/Tokyo,Europe/Paris,Asia/Tokyo|Home,Asia/Tokyo"));
     WorldClockSettingsView view(instanceBinding(*store, id));
-    rowButton(view, 2, "minus.circle.fill")->click();
-    EXPECT_EQ(storedZones(), QStringLiteral("Asia/Tokyo,Europe/Paris"));
-    view.removeAt(0);
+    rowButton(view, 3, "minus.circle.fill")->click();
+    EXPECT_EQ(storedZones(), QStringLiteral("Europe/Paris,Asia/Tokyo|Home")); // a named entry is another city
+    view.remove(QStringLiteral("Asia/Tokyo|Home"));
     EXPECT_EQ(storedZones(), QStringLiteral("Europe/Paris"));
     EXPECT_FALSE(rowButton(view, 0, "minus.circle.fill")->isEnabled());
-    view.removeAt(0);
+    view.remove(QStringLiteral("Europe/Paris"));
     EXPECT_EQ(storedZones(), QStringLiteral("Europe/Paris"));
+    // Two equal entries and nothing else: removing them would leave no city.
+    bind(instanceBinding(*store, id), QStringLiteral("zones"), QString()).set(QStringLiteral("Asia/Tokyo,Asia/Tokyo"));
+    view.remove(QStringLiteral("Asia/Tokyo"));
+    EXPECT_EQ(storedZones(), QStringLiteral("Asia/Tokyo,Asia/Tokyo"));
 
     // Spaces only: no suggestion, and the hint says so.
     typeInto(view.searchField(), QStringLiteral("   "));

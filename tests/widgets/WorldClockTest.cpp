@@ -23,6 +23,8 @@
 
 #include <QPaintEvent>
 #include <cmath>
+#include "widgets/common/TileFigureArea.h"
+
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -265,7 +267,7 @@ TEST(WorldClock, ScrollStepsShiftAllClocksWithinADayAndLeavingResets)
     EXPECT_EQ(view.handMode(), WorldClockHands::renderServer);
 }
 
-TEST(WorldClock, ShiftSeedIsAPlainIntegerOnly)
+TEST(WorldClock, ShiftSeedIsAPlainIntegerClampedAsTheWheelIs)
 {
     const struct {
         const char* seed;
@@ -274,17 +276,24 @@ TEST(WorldClock, ShiftSeedIsAPlainIntegerOnly)
                  {"-3", -3},         {"5h", std::nullopt},
                  {" 5", std::nullopt}, {"9223372036854775808", std::nullopt},
                  {"", std::nullopt}, {"+", std::nullopt},
-                 {"9223372036854775807", 9223372036854775807LL}};
+                 {"nan", std::nullopt}, {"25", 24},
+                 {"-9223372036854775808", -24}, {"9223372036854775807", 24}};
     for (const auto& c : cases) {
         const auto i = worldClock(WidgetSize::wide, {{"_shift", QString::fromUtf8(c.seed)}});
         EXPECT_EQ(WorldClockWidget::shiftSeed(&i), c.hours) << c.seed;
     }
-    // A seed too large for any instant shows the present rather than failing.
+    const auto digits = worldClock(WidgetSize::wide, {{"_shift", QString(10000, u'9')}});
+    EXPECT_EQ(WorldClockWidget::shiftSeed(&digits), std::nullopt);
+    // The least 64-bit seed reads as the wheel's furthest step back, never its negation.
     ViewEnvironment env;
     env.pinnedTime = QDateTime(QDate(2026, 1, 15), QTime(9, 41), QTimeZone::utc());
-    env.widgetInstance = worldClock(WidgetSize::wide, {{"_shift", "9223372036854775807"}});
+    env.widgetInstance = worldClock(WidgetSize::wide, {{"_shift", "-9223372036854775808"}});
     WorldClockView view(WidgetSize::wide, env);
     EXPECT_TRUE(view.bodyLayout().frame(QStringLiteral("dial0")));
+    EXPECT_EQ(view.bodyLayout().textLines(QStringLiteral("shiftChip")).value(0), QStringLiteral("\u221224 h"));
+    const auto* chip = view.findChild<TileFigureArea*>(QStringLiteral("shiftChip"));
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->accessibleName(), QStringLiteral("Clocks moved by -24 hours"));
 }
 
 TEST(WorldClock, MovingHandsRepaintOnTheOverlayNotTheTile)

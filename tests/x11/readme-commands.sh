@@ -95,6 +95,8 @@ row "cd build/tests/kit && QT_QPA_PLATFORM=offscreen ./test_kit --gtest_filter='
 
 # --- Command line -----------------------------------------------------------
 row 'quorvane --version' 0 '^quorvane [0-9]+\.[0-9]+'
+row 'quorvane --help                 # the usage: the modes grouped, each with its arguments' 0 \
+    '^quorvane: live widgets .* Custom widgets: .* quorvane --custom-build WISH' "quorvane --help | tr '\n' ' '"
 row 'quorvane --counts               # widgets=64 sizes=10 themes=88' 0 '^widgets=64 sizes=10 themes=88$'
 row 'quorvane --sizes                # which sizes each kind allows' 0 '^clock( +[x.]){10} +[0-9]+$'
 row 'quorvane --list-sizes           # kind:size,size,...' 0 '^clock:[a-zA-Z]+(,[a-zA-Z]+)+$'

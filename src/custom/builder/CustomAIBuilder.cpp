@@ -113,10 +113,13 @@ public:
         platform::ModelServer::Answer answer = co_await m_inner.reply(std::move(to));
         if (auto* text = std::get_if<QString>(&answer))
             co_return Reply(std::move(*text));
+        const auto& failed = std::get<platform::ModelServer::Error>(answer);
         CustomAIConversationError error;
-        error.message = std::get<platform::ModelServer::Error>(answer).message;
+        error.message = failed.message;
+        error.timedOut = failed.timedOut;
         co_return Reply(std::move(error));
     }
+    void stop() override { m_inner.stop(); }
 
 private:
     platform::ServerConversation m_inner;

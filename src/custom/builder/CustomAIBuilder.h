@@ -116,9 +116,25 @@ Progress guarded(QObject* context, std::function<void(Step)> progress);
 // The program's fetch: CustomSourceProbe with no reader, held for the life of the task.
 Fetch defaultFetch();
 
+// Ends a running build from outside (the wish bar's Stop): the model's turn
+// in flight is closed at once and no later step runs; the build then gives
+// a model failure that the caller drops.
+class Stopper {
+public:
+    void stop();
+    bool stopped() const { return m_stopped; }
+    // The conversations whose turns stop() ends (the build hands its own in).
+    void watch(const Conversations& conversations) { m_conversations = conversations; }
+
+private:
+    bool m_stopped = false;
+    Conversations m_conversations;
+};
+
 struct Request {
     QString wish;
     Conversations conversations;
+    std::shared_ptr<Stopper> stopper; // none: the build runs to its end
     int maxCorrections = 2;
     Fetch fetch;       // none: defaultFetch()
     Progress progress; // may be none

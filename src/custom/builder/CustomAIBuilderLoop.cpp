@@ -46,6 +46,33 @@ QString notAsked()
     return L(QStringLiteral("custom.build.notAsked"),
              QStringLiteral("This address was not asked while building; add it in the editor if you trust it."));
 }
+QString stoppedText() { return L(QStringLiteral("custom.build.stopped"), QStringLiteral("The build was stopped.")); }
+
+// A conversation of one build: a turn that timed out ends the build, so no
+// later turn waits out its own time again.
+class Watched : public CustomAIConversation {
+public:
+    Watched(Conversation inner, std::shared_ptr<std::optional<QString>> ended) : m_inner(std::move(inner)), m_ended(std::move(ended)) {}
+    QCoro::Task<Reply> reply(QString to) override
+    {
+        if (*m_ended) {
+            CustomAIConversationError error;
+            error.message = **m_ended;
+            co_return Reply(std::move(error));
+        }
+        const Conversation inner = m_inner;
+        Reply r = co_await inner->reply(std::move(to));
+        if (const auto* error = std::get_if<CustomAIConversationError>(&r); error && error->timedOut && !*m_ended)
+            *m_ended = describe(*error);
+        co_return r;
+    }
+    void stop() override { m_inner->stop(); }
+
+private:
+    Conversation m_inner;
+    std::shared_ptr<std::optional<QString>> m_ended;
+};
+
 QString emptyWish()
 {
     return L(QStringLiteral("custom.build.emptyWish"), QStringLiteral("Write in a sentence what the widget should show."));
@@ -56,7 +83,14 @@ CustomWidgetImporter::Outcome readAnswer(const QString& answer)
     CustomWidgetImporter::Options options;
     options.strict = false;
     options.clampSchema = true;
-    return CustomWidgetImporter::read(answer, options);
+    CustomWidgetImporter::Outcome read = CustomWidgetImporter::read(answer, options);
+    // A widget with nothing to show (a plan's JSON read as a widget, an empty
+    // object) is no widget: nothing would be added.
+    if (read.widget && read.widget->sanitized().allElements().isEmpty()) {
+        read.widget.reset();
+        read.failure.reset();
+    }
+    return read;
 }
 
 bool isBadStatus(const std::optional<int>& status)
@@ -189,23 +223,47 @@ QCoro::Task<Result> build(Request job)
     };
     const auto now = [&job] { return job.now ? job.now() : QDateTime::currentDateTime(); };
     const Fetch fetch = askingOnly(job.fetch ? job.fetch : defaultFetch(), wish);
-    const Conversation writer = job.conversations.writer;
-    const Conversation planner = job.conversations.planner;
-    const Conversation translator = job.conversations.translator;
-    if (!writer)
+    if (!job.conversations.writer)
         co_return Result(Failure::model(describe(CustomAIConversationError())));
+    // Why the build ends early: the first turn that timed out.
+    const auto ended = std::make_shared<std::optional<QString>>();
+    const auto watched = [&ended](const Conversation& c) -> Conversation {
+        return c ? std::make_shared<Watched>(c, ended) : Conversation();
+    };
+    const Conversation writer = watched(job.conversations.writer);
+    const Conversation planner = watched(job.conversations.planner);
+    const Conversation translator = watched(job.conversations.translator);
+    const std::shared_ptr<Stopper> stopper = job.stopper;
+    if (stopper)
+        stopper->watch({writer, planner, translator});
+    // Asked after every wait: a stopped build or a turn that timed out ends here.
+    const auto halted = [&]() -> std::optional<Result> {
+        if (stopper && stopper->stopped())
+            return Result(Failure::model(stoppedText()));
+        if (*ended)
+            return Result(Failure::model(**ended));
+        return std::nullopt;
+    };
+    if (const auto h = halted())
+        co_return *h;
 
     progress(Step::writing());
 
     if (planner) {
         const platform::LanguageRecognizer& recognizer = job.recognizer ? *job.recognizer : systemRecognizer();
         const std::optional<QString> english = co_await CustomAIPlan::english(wish, translator.get(), recognizer);
+        if (const auto h = halted())
+            co_return *h;
         const CustomAIConversation::Reply planned = co_await planner->reply(CustomAIPlan::request(wish, english, now()));
+        if (const auto h = halted())
+            co_return *h;
         if (const auto* answer = std::get_if<QString>(&planned)) {
             if (std::optional<CustomAIPlan::Plan> plan = CustomAIPlan::read(*answer)) {
                 plan->english = english;
                 progress(Step::checking());
                 const std::optional<CustomAIPlan::Composed> composed = co_await CustomAIPlan::compose(*plan, wish, now(), fetch);
+                if (const auto h = halted())
+                    co_return *h;
                 if (composed)
                     co_return Result(planOutcome(*composed));
                 progress(Step::writing());
@@ -215,12 +273,16 @@ QCoro::Task<Result> build(Request job)
 
     // The writer route.
     CustomAIConversation::Reply reply = co_await writer->reply(request(wish));
+    if (const auto h = halted())
+        co_return *h;
     if (const auto* error = std::get_if<CustomAIConversationError>(&reply))
         co_return Result(Failure::model(describe(*error)));
     CustomWidgetImporter::Outcome read = readAnswer(std::get<QString>(reply));
     int rounds = 1;
     if (!read.widget) {
         reply = co_await writer->reply(completeWidgetTurn());
+        if (const auto h = halted())
+            co_return *h;
         if (const auto* error = std::get_if<CustomAIConversationError>(&reply))
             co_return Result(Failure::model(describe(*error)));
         read = readAnswer(std::get<QString>(reply));
@@ -242,6 +304,8 @@ QCoro::Task<Result> build(Request job)
         round.bag = CustomValueBag::empty(now());
         for (const CustomSource& source : widget.allSources()) {
             const CustomAIPlan::Fetched fetched = co_await fetch(source);
+            if (const auto h = halted())
+                co_return *h;
             if (const auto* json = std::get_if<CustomJSON>(&fetched)) {
                 if (source.name)
                     round.bag.named.insert(*source.name, *json);
@@ -264,6 +328,8 @@ QCoro::Task<Result> build(Request job)
         const QString correction = CustomWidgetDoctor::fixRequest(widget, round.bag, round.problems, round.troubles, false,
                                                                   CustomAIPrompt::cookbookEntries());
         reply = co_await writer->reply(correction);
+        if (const auto h = halted())
+            co_return *h;
         if (std::holds_alternative<CustomAIConversationError>(reply))
             co_return finish(widget, repairs, note, rounds, round);
         read = readAnswer(std::get<QString>(reply));
@@ -277,6 +343,14 @@ QCoro::Task<Result> build(Request job)
             note = cleaned;
         ++corrections;
     }
+}
+
+void Stopper::stop()
+{
+    m_stopped = true;
+    for (const Conversation& c : {m_conversations.writer, m_conversations.planner, m_conversations.translator})
+        if (c)
+            c->stop();
 }
 
 QCoro::Task<Result> build(QString wish, Conversations conversations, int maxCorrections, Fetch fetch, Progress progress)

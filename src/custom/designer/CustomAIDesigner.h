@@ -48,6 +48,7 @@ struct Options {
     bool complete = false;
     bool prune = false;
     QSet<QString> forced; // element signatures that must be placed
+    bool keepSizes = false; // laid out at the widget's own sizes (a refinement)
     bool operator==(const Options&) const = default;
 };
 
@@ -232,6 +233,11 @@ std::optional<CustomLook> lookFor(const CustomWidgetDefinition& definition, cons
 
 // Repairs and the report.
 CustomWidgetDefinition fixed(const CustomWidgetDefinition& definition);
+// The critic's score, 100 less the weights of its findings.
+int score(const CustomWidgetDefinition& definition);
+// A design that would score below the widget it was made from gives way to
+// that widget: what the designer offers is never worse than what it was given.
+CustomWidgetDefinition guarded(const CustomWidgetDefinition& given, int givenScore, CustomWidgetDefinition design);
 
 } // namespace CustomAIDesigner
 

@@ -140,9 +140,10 @@ QList<CustomDesignVariant> variants(const CustomWidgetDefinition& widget, const 
         {"list", Arrangement::list, lookOr(r.listLook), "custom.design.variant.list", "List"},
     };
     QList<CustomDesignVariant> out;
+    const int given = score(widget);
     for (const Plan& plan : plans) {
         o.arrangement = plan.arrangement;
-        CustomWidgetDefinition built = build(widget, wish, o, plan.look);
+        CustomWidgetDefinition built = guarded(widget, given, build(widget, wish, o, plan.look));
         const bool repeated = std::any_of(out.begin(), out.end(), [&](const CustomDesignVariant& v) {
             return v.widget.rows == built.rows && v.widget.background == built.background && v.widget.sizes == built.sizes;
         });

@@ -873,6 +873,7 @@ private:
             to.details += from.details;
             to.marks += from.marks;
             if (!to.label)
+                if (from.label)
                 to.label = from.label;
             if (!to.symbol)
                 to.symbol = from.symbol;
@@ -914,7 +915,9 @@ private:
             int found = -1;
             for (int j = 0; j < m_parts.size(); ++j) {
                 const Part& p = m_parts[j];
-                if (j != i && !isChange(p.main) && !p.label && p.role == Role::metric
+                // A change figure belongs to its value when at most one of them is labelled:
+                // under a labelled value it is that value's small print, not a measure of its own.
+                if (j != i && !isChange(p.main) && (!p.label || !m_parts[i].label) && p.role == Role::metric
                     && p.main.path.value_or(QString()).startsWith(prefix)) {
                     found = j;
                     break;
@@ -926,7 +929,8 @@ private:
             }
             const Part from = m_parts[i];
             Part& to = m_parts[found];
-            to.label = from.label;
+            if (from.label)
+                to.label = from.label;
             if (!to.symbol)
                 to.symbol = from.symbol;
             to.details.append(from.main);

@@ -142,18 +142,34 @@ CustomWidgetDefinition fixed(const CustomWidgetDefinition& widget)
     return result;
 }
 
+namespace {
+
+int scoreOf(const Findings& found)
+{
+    int penalty = 0;
+    for (const auto& [finding, sizes] : found)
+        penalty += weight(finding) + 4 * std::max<int>(0, int(sizes.size()) - 1);
+    return std::max(0, 100 - penalty);
+}
+
+} // namespace
+
+int score(const CustomWidgetDefinition& widget) { return scoreOf(findings(widget)); }
+
+CustomWidgetDefinition guarded(const CustomWidgetDefinition& given, int givenScore, CustomWidgetDefinition design)
+{
+    return score(design) < givenScore ? given : design;
+}
+
 CustomDesignReport inspect(const CustomWidgetDefinition& widget)
 {
     CustomDesignReport report;
     const Findings found = findings(widget);
     if (found.isEmpty())
         return report;
-    int penalty = 0;
-    for (const auto& [finding, sizes] : found) {
-        penalty += weight(finding) + 4 * std::max<int>(0, int(sizes.size()) - 1);
+    for (const auto& [finding, sizes] : found)
         report.findings.append(text(finding, sizes));
-    }
-    report.score = std::max(0, 100 - penalty);
+    report.score = scoreOf(found);
     report.fixable = !(fixed(widget) == widget);
     return report;
 }
@@ -197,6 +213,9 @@ CustomWidgetDefinition refine(const CustomWidgetDefinition& widget, CustomRefine
         }
     }
     CustomWidgetDefinition source = widget;
+    // A refinement changes how the widget looks, not where it may stand; only
+    // "More compact" gives sizes up.
+    o.keepSizes = refinement != CustomRefinement::compact;
     switch (refinement) {
     case CustomRefinement::nicer:
         if (o.detail == D::simple && !o.compact)

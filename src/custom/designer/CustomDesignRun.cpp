@@ -84,7 +84,8 @@ QCoro::Task<Result> design(Request request)
     Options options;
     options.detail = level;
     timer.restart();
-    const CustomWidgetDefinition designed = build(widget, request.wish, options, lookFor(widget, request.wish));
+    const CustomWidgetDefinition designed =
+        guarded(widget, before.score, build(widget, request.wish, options, lookFor(widget, request.wish)));
     const double designing = milliseconds(timer);
 
     QStringList lines{QStringLiteral("timing: review %1 ms · design %2 ms")

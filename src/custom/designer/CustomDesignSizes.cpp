@@ -51,6 +51,14 @@ QList<WidgetSize> sizes(const Kit& kit)
     const QList<Part> bodies = a.bodies();
     const qsizetype m = metrics.size();
     QList<WS> list;
+    if (kit.options.keepSizes) {
+        QList<WS> kept;
+        for (WS s : WidgetSizes::standardSizes())
+            if (holds(given, s))
+                kept.append(s);
+        if (!kept.isEmpty())
+            return kept;
+    }
     if (!controls.isEmpty()) {
         list = given;
         const bool counter = std::any_of(controls.begin(), controls.end(),

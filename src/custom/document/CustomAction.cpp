@@ -5,6 +5,8 @@
 #include "custom/values/CustomTokens.h"
 #include "settings/Localization.h"
 
+#include <limits>
+
 namespace qv {
 
 namespace {
@@ -30,6 +32,42 @@ const ActionRow kActionRows[] = {
 };
 
 const ActionRow& actionRow(CustomAction::Kind kind) { return kActionRows[int(kind)]; }
+
+QString trimBlanks(const QString& s)
+{
+    qsizetype a = 0, b = s.size();
+    while (a < b && (s[a] == QLatin1Char(' ') || s[a] == QLatin1Char('\t')))
+        ++a;
+    while (b > a && (s[b - 1] == QLatin1Char(' ') || s[b - 1] == QLatin1Char('\t')))
+        --b;
+    return s.mid(a, b - a);
+}
+
+// A decimal integer with an optional sign, saturated into 64 bits; none otherwise.
+std::optional<qint64> saturatedInteger(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    qsizetype i = 0;
+    bool negative = false;
+    if (text[0] == QLatin1Char('+') || text[0] == QLatin1Char('-')) {
+        negative = text[0] == QLatin1Char('-');
+        i = 1;
+    }
+    if (i >= text.size())
+        return std::nullopt;
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    qint64 v = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        const int d = c.unicode() - '0';
+        v = v > (top - d) / 10 ? top : v * 10 + d;
+    }
+    return negative ? -v : v;
+}
+
 
 } // namespace
 
@@ -84,6 +122,39 @@ std::optional<QString> CustomAction::problem() const
     default:
         return std::nullopt;
     }
+}
+
+std::optional<CustomCounterChange> CustomCounterChange::parse(const QString& text)
+{
+    const QString x = trimBlanks(text).toLower();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < x.size(); ++i)
+        if (x[i] == QLatin1Char('+') || x[i] == QLatin1Char('-') || x[i] == QLatin1Char('=')) {
+            at = i;
+            break;
+        }
+    CustomCounterChange c;
+    c.name = trimBlanks(at < 0 ? x : x.left(at));
+    if (!CustomSource::isValidName(c.name))
+        return std::nullopt;
+    if (at < 0)
+        return c;
+    const qint64 amount = saturatedInteger(trimBlanks(x.mid(at + 1))).value_or(1);
+    const QChar op = x[at];
+    if (op == QLatin1Char('='))
+        c.setTo = std::max<qint64>(amount, 0);
+    else if (op == QLatin1Char('-'))
+        c.delta = -std::max<qint64>(amount, 1);
+    else
+        c.delta = std::max<qint64>(amount, 1);
+    return c;
+}
+
+QString CustomCounterChange::target() const
+{
+    if (setTo)
+        return name + QLatin1Char('=') + QString::number(*setTo);
+    return name + (delta < 0 ? QLatin1Char('-') : QLatin1Char('+')) + QString::number(delta < 0 ? -delta : delta);
 }
 
 } // namespace qv

@@ -60,6 +60,10 @@ struct CustomRow {
 
     static std::optional<QString> cleanLength(const std::optional<QString>& text);
     CustomRow sanitized(int depth) const;
+    // As above, keeping at most `budget` rows in document order (this row,
+    // then its nested rows); rows past it are dropped and each kept row
+    // takes one from it.
+    CustomRow sanitized(int depth, int& budget) const;
 };
 
 } // namespace qv

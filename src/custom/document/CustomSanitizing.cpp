@@ -154,6 +154,14 @@ CustomElement CustomElement::sanitized() const
 
 CustomRow CustomRow::sanitized(int depth) const
 {
+    int budget = maximumRows;
+    return sanitized(depth, budget);
+}
+
+CustomRow CustomRow::sanitized(int depth, int& budget) const
+{
+    // This row's own place comes first; it is given back if the row turns out empty.
+    --budget;
     CustomRow r = *this;
     r.id = QUuid::createUuid();
     for (CustomElement& e : r.elements)
@@ -168,9 +176,13 @@ CustomRow CustomRow::sanitized(int depth) const
         } else {
             QList<CustomRow> kept;
             for (const CustomRow& nested : *r.rows) {
-                CustomRow clean = nested.sanitized(depth + 1);
+                if (budget <= 0)
+                    break;
+                CustomRow clean = nested.sanitized(depth + 1, budget);
                 if (!clean.elements.isEmpty() || clean.isContainer())
                     kept.append(std::move(clean));
+                else
+                    ++budget;
             }
             r.rows = kept.isEmpty() ? std::nullopt : std::optional<QList<CustomRow>>(std::move(kept));
         }
@@ -212,10 +224,17 @@ CustomWidgetDefinition CustomWidgetDefinition::sanitized() const
     if (d.sizes.isEmpty())
         d.sizes = {WidgetSize::small, WidgetSize::wide, WidgetSize::large};
     d.rows.clear();
+    // The first rows in document order, nested ones counted: no view, store
+    // or runtime ever holds more.
+    int budget = CustomRow::maximumRows;
     for (const CustomRow& r : rows) {
-        CustomRow clean = r.sanitized(1);
+        if (budget <= 0)
+            break;
+        CustomRow clean = r.sanitized(1, budget);
         if (!clean.elements.isEmpty() || clean.isContainer())
             d.rows.append(std::move(clean));
+        else
+            ++budget;
     }
     if (alerts) {
         QList<CustomAlert> kept;

@@ -1,6 +1,7 @@
 #include "CustomColors.h"
 #include "CustomImporterRepairs.h"
 #include "CustomSymbols.h"
+#include "custom/document/CustomAction.h"
 #include "custom/document/CustomSource.h"
 #include "custom/values/CustomTokens.h"
 #include "settings/Localization.h"
@@ -745,6 +746,12 @@ std::optional<Json> normalizeAction(const Json& element, const QString& type, co
         return Json{{"type", "timer"}, {"target", s8(reset ? name + QStringLiteral("=0") : name)}};
     }
     if (kind == QLatin1String("count")) {
+        // A target already in the count grammar ("water+3", "water-", "water=5")
+        // is read as the click reads it, so a stored widget reads back unchanged.
+        if (!textIn(a, {"name", "counter"}))
+            if (const auto t = textIn(a, {"target"}); t && t->contains(QRegularExpression(QStringLiteral("[-+=]"))))
+                if (const auto change = CustomCounterChange::parse(*t))
+                    return Json{{"type", "count"}, {"target", s8(change->target())}};
         const QString name = nameOr(textIn(a, {"name", "counter", "target", "key", "id"}), "count");
         const QString op = canonKey(textIn(a, {"action", "do", "op", "operation", "by", "amount", "delta", "step"}).value_or(kindText));
         const auto given = numberIn(a, {"by", "amount", "delta", "step", "value"});

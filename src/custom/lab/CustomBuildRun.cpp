@@ -118,7 +118,8 @@ CustomWidgetDefinition finalWidget(const CustomWidgetDefinition& raw, const QStr
         return CustomAIDressing::dressed(raw, wish);
     CustomAIDesigner::Options options;
     options.detail = CustomAIDesigner::detailLevel(wish).value_or(CustomDesignDetail::detailed);
-    return CustomAIDesigner::build(raw, wish, options, CustomAIDesigner::lookFor(raw, wish));
+    return CustomAIDesigner::guarded(raw, CustomAIDesigner::score(raw),
+                                     CustomAIDesigner::build(raw, wish, options, CustomAIDesigner::lookFor(raw, wish)));
 }
 
 QStringList outcomeLines(const CustomAIBuilder::Outcome& outcome, const CustomWidgetDefinition& raw,

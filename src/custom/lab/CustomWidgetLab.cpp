@@ -4,6 +4,9 @@
 #include "custom/importer/CustomWidgetImporter.h"
 #include "custom/runtime/CustomDoctor.h"
 #include "custom/runtime/CustomSourceProbe.h"
+#include "custom/values/CustomFilters.h"
+#include "custom/values/CustomTokens.h"
+#include "settings/Localization.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -19,6 +22,46 @@
 namespace qv::CustomWidgetLab {
 
 bool Report::works() const { return decoded && blocking.isEmpty() && missing.isEmpty() && sourcesFailed == 0; }
+
+QString printable(const QString& line)
+{
+    // What a server or a document says reaches a terminal: no control
+    // character, line break or direction mark is written as it is.
+    QString out;
+    out.reserve(line.size());
+    for (const QChar c : line) {
+        const char32_t u = c.unicode();
+        const bool control = u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0x2028 || u == 0x2029
+            || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+        if (control)
+            out += QStringLiteral("\\u{%1}").arg(uint(u), 0, 16);
+        else
+            out += c;
+    }
+    return out;
+}
+
+QStringList longValues(const CustomWidgetDefinition& widget, const CustomValueBag& values)
+{
+    QStringList out;
+    const QList<CustomRow> rows = widget.allRows();
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QList<CustomElement>& elements = rows[r].elements;
+        for (qsizetype i = 0; i < elements.size(); ++i) {
+            const CustomElement& e = elements[i];
+            bool cut = false;
+            for (const std::optional<QString>& t : {e.text, e.symbol, e.prefix, e.suffix,
+                                                    e.action ? e.action->target : std::optional<QString>()})
+                if (t && t->contains(QLatin1Char('{')))
+                    CustomTokens::render(*t, values, &cut);
+            if (cut)
+                out.append(L(QStringLiteral("custom.issue.longValue"),
+                             QStringLiteral("Row %1$d, element %2$d makes a value longer than %3$d characters; it is cut there."),
+                             int(r + 1), int(i + 1), int(CustomFilters::longestValue)));
+        }
+    }
+    return out;
+}
 
 QString Report::text() const
 {
@@ -50,6 +93,8 @@ QString Report::text() const
         lines.append(QStringLiteral("MISSING: ") + m);
     lines.append(QStringLiteral("values resolved: %1").arg(resolved));
     lines.append(QStringLiteral("verdict: ") + (works() ? QStringLiteral("WORKS") : QStringLiteral("BROKEN")));
+    for (QString& line : lines)
+        line = printable(line);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -106,6 +151,24 @@ Checked check(const QString& reply, bool strict)
     }
     report.decoded = true;
     CustomWidgetDefinition widget = outcome.widget->sanitized();
+    // Sanitising keeps the first rows only: say so, since the widget checked is what was kept.
+    const auto countRows = [](const QList<CustomRow>& rows) {
+        qsizetype n = 0;
+        std::vector<const CustomRow*> pending;
+        for (const CustomRow& r : rows)
+            pending.push_back(&r);
+        while (!pending.empty()) {
+            const CustomRow* r = pending.back();
+            pending.pop_back();
+            ++n;
+            if (r->rows)
+                for (const CustomRow& nested : *r->rows)
+                    pending.push_back(&nested);
+        }
+        return n;
+    };
+    if (const qsizetype given = countRows(outcome.widget->rows); given > CustomRow::maximumRows && given > countRows(widget.rows))
+        report.warnings.append(CustomWidgetIssue::plain(CustomWidgetIssue::Case::layoutTooLarge).message());
     report.name = widget.name;
     for (WidgetSize s : widget.sizes)
         report.sizes.append(rawValue(s));
@@ -113,6 +176,7 @@ Checked check(const QString& reply, bool strict)
     report.elements = int(widget.allElements().size());
     for (const CustomWidgetIssue& issue : widget.issues())
         (issue.isBlocking() ? report.blocking : report.warnings).append(issue.message());
+    report.warnings.append(longValues(widget, fetchBag()));
     out.widget = std::move(widget);
     return out;
 }
@@ -146,6 +210,9 @@ QCoro::Task<Checked> check(QString reply, CheckOptions options, CustomSourceProb
         out.widget = std::move(repair.definition);
         report.repairs.append(repair.lines);
     }
+    for (const QString& line : longValues(*out.widget, values))
+        if (!report.warnings.contains(line))
+            report.warnings.append(line);
     const CustomWidgetDoctor::Diagnosis diagnosis = CustomWidgetDoctor::examine(*out.widget, values);
     report.resolved = diagnosis.passed;
     for (const CustomWidgetDoctor::Problem& problem : diagnosis.problems)

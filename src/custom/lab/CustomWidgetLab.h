@@ -47,6 +47,13 @@ struct Checked {
     std::optional<CustomWidgetDefinition> widget; // sanitised; none when no widget was read
 };
 
+// A report line as it may reach a terminal: control characters, line breaks
+// and direction marks written as "\u{1b}".
+QString printable(const QString& line);
+// "Row r, element i …" for each element whose tokens make a value longer
+// than a token may give, with these values.
+QStringList longValues(const CustomWidgetDefinition& widget, const CustomValueBag& values);
+
 // Reads, sanitises and validates a widget text without fetching any source.
 Checked check(const QString& reply, bool strict);
 

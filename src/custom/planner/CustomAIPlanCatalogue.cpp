@@ -1,5 +1,6 @@
 #include "CustomAIPlanCatalogue.h"
 
+#include "CustomAIPlanGrounding.h"
 #include "CustomAIPlanHosts.h"
 #include "CustomAIPlanReaders.h"
 #include "CustomAIPlanText.h"
@@ -17,6 +18,9 @@ namespace qv::CustomAIPlan {
 using H = ServiceHosts::Host;
 
 namespace {
+
+// No page a button opens has a longer address.
+constexpr qsizetype maxButtonAddress = 2048;
 
 QStringList texts(std::initializer_list<const char*> items)
 {
@@ -972,8 +976,10 @@ std::optional<Resolution> notesAndActions(const Piece& piece, const std::optiona
             for (const QString& w : texts({"shortcut", "kurzbefehl", "raccourci", "atajo", "comando rapido"}))
                 if (wish.contains(w))
                     return button(*label, QStringLiteral("square.2.layers.3d"), CustomAction::Kind::shortcut, *label);
+        // The page a click opens is the user's choice: kept only when the wish writes its host.
         const auto url = field("url");
-        if (!url || !CustomAIBuilder::isAskable(*url) || !CustomWidgetDefinition::isWebLink(*url) || !written(*url, shared.wish))
+        if (!url || url->size() > maxButtonAddress || !CustomAIBuilder::isAskable(*url)
+            || !CustomWidgetDefinition::isWebLink(*url) || !Hosts::keepsAddress(shared.wish, *url))
             return Resolution::missing(title);
         return button(title, QStringLiteral("safari"), CustomAction::Kind::open, *url);
     }
@@ -1007,18 +1013,25 @@ std::optional<Resolution> notesAndActions(const Piece& piece, const std::optiona
     return std::nullopt;
 }
 
+// The entry of the catalogue for the piece's kind; none when no entry builds it.
+QCoro::Task<std::optional<Resolution>> entry(const Piece& piece, const std::optional<QString>& label, Shared& shared,
+                                             const Fetch& fetch)
+{
+    if (auto r = co_await timeAndPlaces(piece, label, shared, fetch))
+        co_return r;
+    if (auto r = toolsAndMoney(piece, label, shared))
+        co_return r;
+    if (auto r = webFacts(piece, label, shared))
+        co_return r;
+    co_return notesAndActions(piece, label, shared);
+}
+
 } // namespace
 
 QCoro::Task<Resolution> resolve(Piece piece, Shared& shared, const Fetch& fetch)
 {
     const std::optional<QString> label = piece.field(QStringLiteral("label"));
-    if (auto r = co_await timeAndPlaces(piece, label, shared, fetch))
-        co_return *r;
-    if (auto r = toolsAndMoney(piece, label, shared))
-        co_return *r;
-    if (auto r = webFacts(piece, label, shared))
-        co_return *r;
-    if (auto r = notesAndActions(piece, label, shared))
+    if (auto r = co_await entry(piece, label, shared, fetch))
         co_return *r;
     if (piece.kind == QLatin1String("other")) {
         const auto what = piece.field(QStringLiteral("what"));
@@ -1029,6 +1042,24 @@ QCoro::Task<Resolution> resolve(Piece piece, Shared& shared, const Fetch& fetch)
             mac.fields.insert(QStringLiteral("what"), *reading);
             co_return co_await resolve(mac, shared, fetch);
         }
+        // A question that names a kind the catalogue builds ("moon phase",
+        // "sunrise", "weather") is built as that kind. Buttons and data
+        // addresses are not: their rules were never applied to this piece.
+        QString kind;
+        for (const QChar c : question)
+            if (c.isLetterOrNumber())
+                kind += c;
+        Piece named = piece;
+        named.kind = kind;
+        named.fields.remove(QStringLiteral("what"));
+        if (const auto to = shortKind(kind)) {
+            named.kind = to->first;
+            named.fields.insert(QStringLiteral("what"), to->second);
+        }
+        if (!named.kind.isEmpty() && named.kind != QLatin1String("other") && named.kind != QLatin1String("button")
+            && named.kind != QLatin1String("open") && !isDataKind(named.kind))
+            if (auto r = co_await entry(named, label, shared, fetch))
+                co_return *r;
         if (what)
             co_return Resolution::missing(*what);
         co_return Resolution::missing(label.value_or(QString()));

@@ -250,6 +250,9 @@ QCoro::Task<std::optional<Composed>> compose(Plan plan, QString wish, QDateTime 
             leftOut.append(t);
     Composed composed;
     composed.widget = laid.widget.sanitized();
+    if (composed.widget.allElements().isEmpty())
+        co_return std::nullopt; // nothing the widget would show
+
     composed.leftOut = leftOut;
     composed.missing = c.missing;
     for (const Line& l : kept)

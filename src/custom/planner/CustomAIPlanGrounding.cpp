@@ -53,6 +53,26 @@ const QList<QPair<QString, QPair<QString, QString>>>& shortKinds()
     return rows;
 }
 
+} // namespace
+
+std::optional<QPair<QString, QString>> shortKind(const QString& word)
+{
+    for (const auto& [kind, to] : shortKinds())
+        if (kind == word)
+            return QPair<QString, QString>{to.first, to.second.isEmpty() ? kind : to.second};
+    return std::nullopt;
+}
+
+bool isDataKind(const QString& kind)
+{
+    for (const char* k : {"json", "api", "value", "feed", "rss"})
+        if (kind == QLatin1String(k))
+            return true;
+    return false;
+}
+
+namespace {
+
 Words words(std::initializer_list<const char*> list)
 {
     Words w;
@@ -265,6 +285,10 @@ QList<Piece> piecePass(const QList<Piece>& pieces, const QString& wish, const QD
                        const Surroundings& given)
 {
     const Surroundings around = completed(given);
+    // A data piece takes the wish's address (rule l) whatever it had.
+    bool readsData = false;
+    for (const Piece& p : pieces)
+        readsData = readsData || isDataKind(p.kind);
     QList<Piece> result;
     for (Piece p : pieces) {
         // 1. Holidays.
@@ -278,12 +302,10 @@ QList<Piece> piecePass(const QList<Piece>& pieces, const QString& wish, const QD
                     put(p, "country", *code);
         }
         // 2. Short kinds.
-        for (const auto& [kind, to] : shortKinds())
-            if (kind == p.kind) {
-                put(p, "what", to.second.isEmpty() ? kind : to.second);
-                p.kind = to.first;
-                break;
-            }
+        if (const auto to = shortKind(p.kind)) {
+            put(p, "what", to->second);
+            p.kind = to->first;
+        }
         // 3. Placeholders.
         for (auto it = p.fields.begin(); it != p.fields.end();) {
             if (standIns().contains(Text::trimmedSpace(it.value())))
@@ -382,7 +404,9 @@ QList<Piece> piecePass(const QList<Piece>& pieces, const QString& wish, const QD
                     continue; // an application that is not installed
                 }
             }
-            if (has(p, "url") && w.wishAddress)
+            // The wish's address is the button's only when no data piece reads it:
+            // a button never opens the address a value is read from.
+            if (has(p, "url") && w.wishAddress && !readsData)
                 put(p, "url", *w.wishAddress);
         } else if (k == QLatin1String("github") || k == QLatin1String("repo")) {
             if (const auto repo = repository(wish)) {
@@ -433,8 +457,7 @@ QList<Piece> piecePass(const QList<Piece>& pieces, const QString& wish, const QD
                 && w.mentioned(words({"people", "astronaut", "how many", "menschen", "wie viele"}))
                 && !w.mentioned(words({"where", "position", "location", " wo "})))
                 put(p, "what", QStringLiteral("people"));
-        } else if (k == QLatin1String("json") || k == QLatin1String("api") || k == QLatin1String("value")
-                   || k == QLatin1String("feed") || k == QLatin1String("rss")) {
+        } else if (isDataKind(k)) {
             if (w.wishAddress)
                 put(p, "url", *w.wishAddress);
         }

@@ -4,6 +4,7 @@
 #include "CustomAIPlanShared.h"
 
 #include <QDateTime>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -23,6 +24,12 @@ struct Wording {
 };
 
 Wording wording(const Plan& plan, const QString& wish, const Surroundings& around);
+
+// The catalogue kind and "what" a short kind word stands for ("moonphase" is
+// the moon's phase); none for any other word.
+std::optional<QPair<QString, QString>> shortKind(const QString& word);
+// Kinds that read a value or a feed from a web address.
+bool isDataKind(const QString& kind);
 
 // The plan with its pieces grounded: the piece pass, then the plan pass.
 Plan grounded(const Plan& plan, const QString& wish, const QDateTime& now, const Surroundings& around = {});

@@ -173,6 +173,35 @@ QList<Reference> references(const CustomWidgetDefinition& definition)
     return out;
 }
 
+// Whether every name of the path is written as the answer writes it. The
+// reader forgives letter case; the doctor does not, so that a case-only
+// difference is repaired and said, not read silently.
+bool writtenAsAnswered(const nlohmann::json& root, const QString& path)
+{
+    const nlohmann::json* current = &root;
+    for (const QString& part : CustomJSON::plainPath(path).split(u'.', Qt::SkipEmptyParts)) {
+        if (current->is_array()) {
+            bool whole = false;
+            const qint64 n = part.toLongLong(&whole);
+            if (!whole)
+                return true; // first, last, a count or an aggregate: the reader's own words
+            const qint64 count = qint64(current->size());
+            const qint64 index = n < 0 ? count + n : n;
+            if (index < 0 || index >= count)
+                return true;
+            current = &(*current)[std::size_t(index)];
+            continue;
+        }
+        if (!current->is_object())
+            return true;
+        const auto exact = current->find(part.toStdString());
+        if (exact == current->end())
+            return false;
+        current = &*exact;
+    }
+    return true;
+}
+
 std::optional<QString> check(const Reference& ref, const CustomJSON& document)
 {
     std::optional<CustomJSON> scope = document;
@@ -187,22 +216,23 @@ std::optional<QString> check(const Reference& ref, const CustomJSON& document)
     const auto say = [&](const char* key, const char* english) {
         return L(QString::fromLatin1(key), QString::fromUtf8(english), place, ref.path);
     };
+    const bool found = value && writtenAsAnswered(scope->root(), ref.path);
     switch (ref.need) {
     case Need::scalar:
-        if (!value)
+        if (!found)
             return ref.listPath ? say("custom.doctor.missingItem", "%1$@: the list’s entries have no “%2$@”.")
                                 : say("custom.doctor.missing", "%1$@: “%2$@” is not in the answer.");
         if (value->is_object())
             return say("custom.doctor.isGroup", "%1$@: “%2$@” is a group of values, not one value.");
         return std::nullopt;
     case Need::number:
-        if (!value)
+        if (!found)
             return say("custom.doctor.missing", "%1$@: “%2$@” is not in the answer.");
         if (!scope->number(ref.path))
             return say("custom.doctor.notNumber", "%1$@: “%2$@” is not a number.");
         return std::nullopt;
     case Need::array:
-        if (!value)
+        if (!found)
             return say("custom.doctor.noList", "%1$@: there is no list at “%2$@” in the answer.");
         if (!value->is_array())
             return say("custom.doctor.notList", "%1$@: “%2$@” is in the answer, but it is not a list.");
@@ -378,12 +408,50 @@ namespace {
 
 // Values of query parameters that look like credentials, written as "…" in
 // every address the request quotes.
+// One pass over the text: a query item's name runs to its "=", its value to
+// the next "&", "#", quote or blank, so no address makes it slower.
 QString withoutCredentials(const QString& text)
 {
-    static const QRegularExpression credential(
-        QStringLiteral(R"(([?&][A-Za-z0-9_.\-]*(?:key|token|secret|password|sig|auth)[A-Za-z0-9_.\-]*=)[^&#"\s]*)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return QString(text).replace(credential, QStringLiteral("\\1…"));
+    const auto nameChar = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '.' || u == '-';
+    };
+    const auto valueEnds = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == '&' || u == '#' || u == '"' || u == ' ' || (u >= '\t' && u <= '\r');
+    };
+    static const char* const words[] = {"key", "token", "secret", "password", "sig", "auth"};
+    QString out;
+    const qsizetype n = text.size();
+    qsizetype copied = 0; // text before this is in `out`
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] != QLatin1Char('?') && text[i] != QLatin1Char('&'))
+            continue;
+        qsizetype end = i + 1;
+        while (end < n && nameChar(text[end]))
+            ++end;
+        if (end >= n || text[end] != QLatin1Char('='))
+            continue;
+        const QStringView name = QStringView(text).sliced(i + 1, end - i - 1);
+        bool secret = false;
+        for (const char* w : words)
+            secret = secret || name.contains(QLatin1String(w), Qt::CaseInsensitive);
+        if (!secret)
+            continue;
+        qsizetype value = end + 1;
+        while (value < n && !valueEnds(text[value]))
+            ++value;
+        if (out.isEmpty())
+            out.reserve(n);
+        out += QStringView(text).sliced(copied, end + 1 - copied);
+        out += QStringLiteral("…");
+        copied = value;
+        i = value - 1;
+    }
+    if (copied == 0)
+        return text;
+    out += QStringView(text).sliced(copied);
+    return out;
 }
 
 QString sampleOf(const std::optional<nlohmann::json>& value)

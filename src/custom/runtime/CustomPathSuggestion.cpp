@@ -228,11 +228,13 @@ std::optional<Suggestion> suggestion(const CustomWidgetDoctor::Reference& ref, c
 {
     using CustomWidgetDoctor::Need;
     CustomJSON::Node scope = document.root();
+    // The list as the reader finds it, letter case forgiven: a list path
+    // repaired in the same pass still leads to its entries.
     if (ref.listPath) {
-        const auto list = at(document.root(), CustomJSON::plainPath(*ref.listPath));
-        if (!list || !list->isArray() || list->size() == 0)
+        const auto list = document.entries(*ref.listPath);
+        if (!list || list->isEmpty())
             return std::nullopt;
-        scope = (*list)[0];
+        scope = list->first().root();
     }
     QStringList candidates;
     if (ref.need == Need::array) {

@@ -2,11 +2,13 @@
 
 #include "custom/document/CustomFileSource.h"
 #include "services/network/BoundedReader.h"
+#include "services/news/FeedParser.h"
 #include "settings/Localization.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -203,8 +205,11 @@ CustomSourceProbe::Result CustomSourceProbe::parse(const QByteArray& body, std::
     }
     if (auto json = parseAs(body, first))
         return Answer{std::move(*json), first};
+    // JSON nested past the depth limit and XML that declares entities of
+    // its own are no answer at all, not even as their text.
+    const bool refused = CustomJSON::nestsTooDeep(body) || FeedParser::declaresEntities(body);
     for (CustomFormat next : detectionOrder(body)) {
-        if (next == first)
+        if (next == first || (refused && next == CustomFormat::text))
             continue;
         if (auto json = parseAs(body, next))
             return Answer{std::move(*json), next};
@@ -256,6 +261,9 @@ QCoro::Task<CustomSourceProbe::Result> CustomSourceProbe::answer(CustomSource so
         BoundedReader* bounded = BoundedReader::attach(reply, {limit, m_timeoutMs, m_timeoutMs});
         QPointer<QNetworkReply> guard(reply);
         co_await reply;
+        // On from the event loop, not from inside the reply's own calls: a
+        // caller that drops the probe next must not take the reply from under them.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         if (!guard)
             co_return Failure{unreachableMessage(), std::nullopt};
         std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });

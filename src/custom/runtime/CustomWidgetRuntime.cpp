@@ -10,6 +10,7 @@
 #include "custom/stores/CustomStores.h"
 #include "custom/stores/CustomTimers.h"
 #include "custom/values/CustomTokens.h"
+#include "custom/values/CustomValue.h"
 #include "services/calendar/CalendarEventItem.h"
 #include "services/calendar/CalendarService.h"
 #include "services/media/MediaNowPlayingService.h"
@@ -688,6 +689,10 @@ void CustomWidgetRuntime::recordHistory(const CustomWidgetDefinition& definition
             const auto found = CustomTokens::scan(*e.text);
             if (!found.isEmpty()) {
                 number = CustomTokens::number(found.first().token, *values);
+                // A clock token's digits ("{time:ss}") chart as the number they read as.
+                if (!number)
+                    number = CustomValue::readNumber(
+                        CustomTokens::render(QLatin1Char('{') + found.first().token + QLatin1Char('}'), *values).trimmed());
             } else {
                 bool ok = false;
                 const double d = e.text->trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);

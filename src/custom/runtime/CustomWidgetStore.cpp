@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringDecoder>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace qv {
@@ -36,12 +37,78 @@ struct ReadOutcome {
     QList<CustomWidgetDefinition> widgets;
     int unreadable = 0;
     std::optional<qint64> schema;
+    // A schema written as anything but a whole number of at most 6: a format
+    // this program does not know, so the file is never rewritten.
+    bool unknownSchema = false;
 };
 
+// Each byte that is no part of a UTF-8 character becomes an escaped NUL, so
+// that the text still parses and only the entries holding one are lost.
+QByteArray markedBadBytes(const QByteArray& bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size() + 64);
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = b[i];
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c < 0x80)
+            length = 1;
+        else if (c >= 0xC2 && c <= 0xDF)
+            length = 2;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        }
+        bool valid = length > 0 && i + length <= n;
+        for (int k = 1; valid && k < length; ++k) {
+            const unsigned char next = b[i + k];
+            valid = k == 1 ? (next >= low && next <= high) : (next >= 0x80 && next <= 0xBF);
+        }
+        if (valid) {
+            out.append(bytes.constData() + i, length);
+            i += length;
+        } else {
+            out.append("\\u0000");
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool holdsNul(const nlohmann::ordered_json& value)
+{
+    // Iterative: a document's depth is already capped, but the walk need not rely on it.
+    std::vector<const nlohmann::ordered_json*> pending{&value};
+    while (!pending.empty()) {
+        const nlohmann::ordered_json* v = pending.back();
+        pending.pop_back();
+        if (v->is_string() && v->get_ref<const std::string&>().find('\0') != std::string::npos)
+            return true;
+        if (v->is_structured())
+            for (auto it = v->begin(); it != v->end(); ++it) {
+                if (v->is_object() && it.key().find('\0') != std::string::npos)
+                    return true;
+                pending.push_back(&*it);
+            }
+    }
+    return false;
+}
+
 // The strict reading when every part is sound, else the readable entries.
-ReadOutcome readWidgetFile(const QByteArray& bytes)
+ReadOutcome readWidgetFile(const QByteArray& original)
 {
     ReadOutcome out;
+    // A byte that is no UTF-8 costs the entry it stands in, not the file.
+    const bool badBytes = !QUtf8StringView(original).isValidUtf8();
+    const QByteArray bytes = badBytes ? markedBadBytes(original) : original;
     auto parsed = CustomCoding::parse(bytes);
     if (!std::holds_alternative<nlohmann::ordered_json>(parsed))
         return out;
@@ -51,7 +118,19 @@ ReadOutcome readWidgetFile(const QByteArray& bytes)
     bool strict = root.contains("schema") && root.at("schema").is_number_integer();
     if (strict)
         out.schema = root.at("schema").get<qint64>();
+    if (root.contains("schema")) {
+        const auto& given = root.at("schema");
+        const bool whole = given.is_number_integer()
+            || (given.is_number_float() && std::isfinite(given.get<double>()) && std::floor(given.get<double>()) == given.get<double>());
+        out.unknownSchema = !whole || given.get<double>() > double(CustomWidgetStore::schema);
+    }
+    if (badBytes)
+        strict = false;
     for (const auto& entry : root.at("widgets")) {
+        if (badBytes && holdsNul(entry)) {
+            ++out.unreadable;
+            continue;
+        }
         try {
             out.widgets.append(CustomCoding::definition(entry));
         } catch (const CustomDecodeError&) {
@@ -166,6 +245,15 @@ std::shared_ptr<const WidgetDefinition> CustomWidgetStore::makeWidgetDefinition(
 
 void CustomWidgetStore::setViewFactory(ViewFactory factory) { storeViewFactory() = std::move(factory); }
 
+TileViewFactory CustomWidgetStore::missingView(const QString& kind) const
+{
+    if (!kind.startsWith(CustomWidgetDefinition::kindPrefix())
+        || !CustomWidgetDefinition::uuidFromText(kind.mid(CustomWidgetDefinition::kindPrefix().size())))
+        return {};
+    const auto& factory = storeViewFactory();
+    return factory ? factory(kind) : TileViewFactory();
+}
+
 void CustomWidgetStore::load()
 {
     if (const auto h = StoredFile::read(historyPath(), maxFileBytes); h.status == StoredFile::ReadStatus::Ok)
@@ -188,7 +276,7 @@ void CustomWidgetStore::load()
     switch (outcome.kind) {
     case ReadOutcome::Kind::tolerant:
         m_unreadable = outcome.unreadable;
-        if (!m_options.readOnly && !sameNewestSideFile(m_file, read.bytes)) {
+        if (!m_options.readOnly && !outcome.unknownSchema && !sameNewestSideFile(m_file, read.bytes)) {
             const QFileInfo info(m_file);
             const QString side = info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + sideStamp(now()) +
                                                      QStringLiteral(".partly-unreadable.json"));
@@ -210,10 +298,9 @@ void CustomWidgetStore::load()
         return;
     }
     // A newer format keeps the file as it is: this program would drop what it does not know.
-    m_readOnly = outcome.schema && *outcome.schema > schema;
+    m_readOnly = outcome.unknownSchema;
     if (m_readOnly)
-        qCWarning(lcCustom, "The custom widgets file is of a newer format (%lld); it is shown and never rewritten.",
-                  static_cast<long long>(*outcome.schema));
+        qCWarning(lcCustom, "The custom widgets file is of a newer or unknown format; it is shown and never rewritten.");
 }
 
 void CustomWidgetStore::reload()

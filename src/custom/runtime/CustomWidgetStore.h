@@ -71,6 +71,7 @@ public:
     // CustomWidgetProvider
     std::shared_ptr<const WidgetDefinition> widgetDefinition(const QString& kind) override;
     bool isHealthy() const override { return m_healthy; }
+    TileViewFactory missingView(const QString& kind) const override;
 
     int unreadableCount() const { return m_unreadable; }
     // True while the file is of a newer format than this program writes.

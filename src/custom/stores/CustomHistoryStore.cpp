@@ -5,6 +5,7 @@
 #include "settings/StoredFile.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -20,6 +21,26 @@ QString seriesKey(const QString& key, CustomHistory::Span span)
     return key + QLatin1Char('|') + CustomHistory::rawValue(span);
 }
 
+// A bucket as written; none for one that cannot be (a count below 1, a sum or start that is no finite number).
+std::optional<CustomHistoryStore::Bucket> decodeBucket(const CustomJSON::Node& b)
+{
+    if (!b.isObject())
+        return std::nullopt;
+    const auto start = b.member("start");
+    const auto sum = b.member("sum");
+    const auto count = b.member("count");
+    if (!start || !sum || !count || !start->isNumber() || !sum->isNumber() || !count->isInteger())
+        return std::nullopt;
+    CustomHistoryStore::Bucket bucket{start->number(), sum->number(), count->integer()};
+    if (!std::isfinite(bucket.start) || !std::isfinite(bucket.sum))
+        return std::nullopt;
+    if (bucket.count < 1)
+        return std::nullopt;
+    return bucket;
+}
+
+// Whatever of the file can be read: series that are no list and buckets that
+// cannot be are left out. None only when the file is no JSON object at all.
 std::optional<QHash<QString, QList<CustomHistoryStore::Bucket>>> decodeSeries(const QByteArray& bytes)
 {
     const std::optional<CustomJSON> doc = CustomJSON::fromJSON(bytes);
@@ -30,27 +51,21 @@ std::optional<QHash<QString, QList<CustomHistoryStore::Bucket>>> decodeSeries(co
     for (qsizetype k = 0; k < root.size(); ++k) {
         const CustomJSON::Node series = root[k];
         if (!series.isArray())
-            return std::nullopt;
+            continue;
+        // Only the newest a span keeps are read, however many the file holds.
+        const qsizetype first = std::max<qsizetype>(series.size() - CustomHistoryStore::maxBuckets, 0);
         QList<CustomHistoryStore::Bucket> buckets;
-        buckets.reserve(series.size());
-        for (qsizetype i = 0; i < series.size(); ++i) {
-            const CustomJSON::Node b = series[i];
-            if (!b.isObject())
-                return std::nullopt;
-            const auto start = b.member("start");
-            const auto sum = b.member("sum");
-            const auto count = b.member("count");
-            if (!start || !sum || !count || !start->isNumber() || !sum->isNumber() || !count->isInteger())
-                return std::nullopt;
-            CustomHistoryStore::Bucket bucket{start->number(), sum->number(), count->integer()};
-            if (!std::isfinite(bucket.start) || !std::isfinite(bucket.sum))
-                return std::nullopt;
-            buckets.append(bucket);
-        }
-        if (buckets.size() > CustomHistoryStore::maxBuckets)
-            buckets = buckets.mid(buckets.size() - CustomHistoryStore::maxBuckets);
-        const std::string_view key = root.key(k);
-        out.insert(QString::fromUtf8(key.data(), qsizetype(key.size())), buckets);
+        for (qsizetype i = first; i < series.size(); ++i)
+            if (const auto bucket = decodeBucket(series[i]))
+                buckets.append(*bucket);
+        if (buckets.isEmpty())
+            continue;
+        const std::string_view raw = root.key(k);
+        const QString written = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+        const QString key = CustomHistoryStore::currentKey(written);
+        // A series under the current form of its key wins over one under the old form.
+        if (!out.contains(key) || key == written)
+            out.insert(key, buckets);
     }
     return out;
 }
@@ -66,6 +81,17 @@ CustomHistoryStore::CustomHistoryStore(const QString& filePath, QObject* parent)
 QString CustomHistoryStore::standardFile()
 {
     return AppPaths::appSupportDir() + QStringLiteral("/custom-history.json");
+}
+
+QString CustomHistoryStore::currentKey(const QString& stored)
+{
+    // "<lower-case id>.<row>.<index>|<span>" was once written: it reads as "<ID>|<row>|<index>|<span>".
+    static const QRegularExpression dotted(QStringLiteral(
+        "^([0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12})\\.(\\d{1,6})\\.(\\d{1,6})(\\|[a-z]+)$"));
+    const QRegularExpressionMatch m = dotted.match(stored);
+    if (!m.hasMatch())
+        return stored;
+    return m.captured(1).toUpper() + QLatin1Char('|') + m.captured(2) + QLatin1Char('|') + m.captured(3) + m.captured(4);
 }
 
 void CustomHistoryStore::load()

@@ -15,8 +15,10 @@ namespace qv {
 // The store of the long value series of custom widget elements that chart a
 // day, a week or a month (the spans of CustomHistory): one sum and count per time bucket, kept in "custom-history.json" in
 // the data folder. Saved at most every 120 s while values come in, at once
-// after a discard, and by the application once more at quit. An unreadable
-// file is moved aside and the store starts empty. Main thread only.
+// after a discard, and by the application once more at quit. Buckets that
+// cannot be (a count below 1, a sum that is no finite number) are left out as
+// the file is read; a file that is no JSON object is moved aside and the store
+// starts empty. Main thread only.
 class CustomHistoryStore : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +51,8 @@ public:
     // Removes every series whose key ("<key>|<span>") begins with `prefix`;
     // saves at once when one went.
     void discard(const QString& prefix);
+    // The key a series stored under `stored` ("<key>|<span>") is kept under now.
+    static QString currentKey(const QString& stored);
     // Writes the file when something changed since the last save.
     void save();
 

@@ -604,7 +604,7 @@ CustomWidgetDefinition speed()
     {"layout": "row", "spacing": 10, "rows": [
       {"layout": "column", "align": "center", "spacing": 2, "rows": [
         {"align": "center",
-         "elements": [{"type": "halfgauge", "text": "{cpu}", "max": 100, "colors": ["#3BD8FF", "#7A5CFF", "#FF3B6B"]}]},
+         "elements": [{"type": "halfgauge", "text": "{cpu} %", "max": 100, "colors": ["#3BD8FF", "#7A5CFF", "#FF3B6B"]}]},
         {"align": "center", "height": "fit",
          "elements": [{"type": "text", "text": "@2@", "style": "caption", "color": "secondary"}]}]},
       {"width": "42%", "layout": "column", "valign": "center", "spacing": 6, "showIn": ["wide", "large"], "rows": [

@@ -148,9 +148,20 @@ CustomValue replace(const QString& argument, const CustomValue& value, const QDa
     const qsizetype eq = argument.indexOf(u'=');
     if (eq <= 0)
         return value;
-    QString t = text(value, now);
-    t.replace(argument.left(eq), argument.mid(eq + 1));
-    return CustomValue::fromText(t);
+    const QString t = text(value, now);
+    const QStringView from = QStringView(argument).left(eq), to = QStringView(argument).mid(eq + 1);
+    // Built no longer than a value may be: a chain of growing replacements
+    // would otherwise double its text at every stage.
+    QString out;
+    qsizetype at = 0;
+    for (qsizetype hit = t.indexOf(from); hit >= 0 && out.size() <= longestValue; hit = t.indexOf(from, at)) {
+        out += QStringView(t).sliced(at, hit - at);
+        out += to.left(longestValue + 1);
+        at = hit + from.size();
+    }
+    if (out.size() <= longestValue)
+        out += QStringView(t).sliced(at);
+    return CustomValue::fromText(out);
 }
 
 } // namespace
@@ -290,7 +301,7 @@ CustomValue condition(const QString& argument, const CustomValue& value, const Q
     return elseText ? CustomValue::fromText(*elseText) : value;
 }
 
-CustomValue apply(const QString& filter, const CustomValue& value, const QDateTime& now)
+static CustomValue applied(const QString& filter, const CustomValue& value, const QDateTime& now)
 {
     const Split f = splitFilter(filter);
     const QString& name = f.name;
@@ -388,6 +399,30 @@ CustomValue apply(const QString& filter, const CustomValue& value, const QDateTi
     if (!isWhole(x) || std::fabs(x) >= 1e15)
         return value;
     return CustomValue::fromText(QString::number(qint64(x)));
+}
+
+QString capped(const QString& text, bool* cut)
+{
+    if (text.size() <= longestValue)
+        return text;
+    if (cut)
+        *cut = true;
+    // Never half a character: a surrogate pair stays whole or goes.
+    const qsizetype n = text.at(longestValue - 1).isHighSurrogate() ? longestValue - 1 : longestValue;
+    return text.left(n);
+}
+
+CustomValue apply(const QString& filter, const CustomValue& value, const QDateTime& now, bool* cut)
+{
+    CustomValue out = applied(filter, value, now);
+    if (out.kind() == CustomValue::Kind::text && out.text().size() > longestValue)
+        return CustomValue::fromText(capped(out.text(), cut));
+    return out;
+}
+
+CustomValue apply(const QString& filter, const CustomValue& value, const QDateTime& now)
+{
+    return apply(filter, value, now, nullptr);
 }
 
 bool isKnown(const QString& filter)

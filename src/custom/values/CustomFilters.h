@@ -19,9 +19,16 @@ struct Info {
     bool operator==(const Info&) const = default;
 };
 
+// The most characters a filter gives and a token renders: longer texts are
+// cut there, so no chain of filters can grow a text without bound.
+inline constexpr qsizetype longestValue = 4096;
+
 // The value after one filter; an unknown filter or a value it cannot read
-// comes back unchanged.
+// comes back unchanged. `cut` is set when the result was cut at the longest value.
 CustomValue apply(const QString& filter, const CustomValue& value, const QDateTime& now);
+CustomValue apply(const QString& filter, const CustomValue& value, const QDateTime& now, bool* cut);
+// The text cut at the longest value (`cut` set when it was).
+QString capped(const QString& text, bool* cut = nullptr);
 // The "if" filter with its argument.
 CustomValue condition(const QString& argument, const CustomValue& value, const QDateTime& now);
 // The number after one filter, for the number-only path.

@@ -841,6 +841,35 @@ std::optional<CustomJSON> CustomJSON::fromJSON(const QByteArray& data)
     return CustomJSON(std::move(done->first), done->second);
 }
 
+bool CustomJSON::nestsTooDeep(const QByteArray& data)
+{
+    qsizetype i = 0;
+    const qsizetype n = data.size();
+    while (i < n && (data[i] == ' ' || data[i] == '\t' || data[i] == '\n' || data[i] == '\r'))
+        ++i;
+    if (i == n || (data[i] != '{' && data[i] != '['))
+        return false;
+    int depth = 0;
+    bool inString = false;
+    for (; i < n; ++i) {
+        const char c = data[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > maxDepth)
+                return true;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 std::optional<CustomJSON> CustomJSON::fromFeed(const QByteArray& data)
 {
     const auto feed = FeedParser::parse(data);

@@ -73,6 +73,9 @@ public:
     // Documents from an answer's bytes, one per source format; none when the
     // bytes are not valid for it.
     static std::optional<CustomJSON> fromJSON(const QByteArray& data);
+    // Whether bytes that open as JSON open more than maxDepth brackets at
+    // once (strings skipped): such an answer is no JSON, nor read as text.
+    static bool nestsTooDeep(const QByteArray& data);
     static std::optional<CustomJSON> fromFeed(const QByteArray& data);
     static std::optional<CustomJSON> fromText(const QByteArray& data);
     static std::optional<CustomJSON> fromCSV(const QByteArray& data);

@@ -351,7 +351,7 @@ std::optional<double> baseNumber(const QString& base, const CustomValueBag& valu
     return reading(base, values);
 }
 
-std::optional<QString> resolveString(const QString& token, const CustomValueBag& values)
+std::optional<QString> uncappedString(const QString& token, const CustomValueBag& values, bool* cut)
 {
     const Parts p = split(token);
     const QString& base = p.base;
@@ -360,7 +360,7 @@ std::optional<QString> resolveString(const QString& token, const CustomValueBag&
             return std::nullopt;
         CustomValue v = rawValue(base, values);
         for (const QString& f : p.filters)
-            v = CustomFilters::apply(f, v, values.now);
+            v = CustomFilters::apply(f, v, values.now, cut);
         return CustomFilters::text(v, values.now);
     }
     if (startsWith(base, "calc:")) {
@@ -430,6 +430,15 @@ std::optional<QString> resolveString(const QString& token, const CustomValueBag&
     return grouped(*n, whole ? 0 : 1);
 }
 
+// Every rendered value is cut at the longest value, however it was made.
+std::optional<QString> resolveString(const QString& token, const CustomValueBag& values, bool* cut = nullptr)
+{
+    auto s = uncappedString(token, values, cut);
+    if (s && s->size() > CustomFilters::longestValue)
+        s = CustomFilters::capped(*s, cut);
+    return s;
+}
+
 } // namespace
 
 std::optional<DocumentPlace> document(const QString& base, const CustomValueBag& values)
@@ -496,7 +505,9 @@ CustomValue rawValue(const QString& base, const CustomValueBag& values)
     return CustomValue::none();
 }
 
-QString render(const QString& text, const CustomValueBag& values)
+QString render(const QString& text, const CustomValueBag& values) { return render(text, values, nullptr); }
+
+QString render(const QString& text, const CustomValueBag& values, bool* cut)
 {
     const QList<Found> tokens = scan(text);
     if (tokens.isEmpty())
@@ -506,7 +517,7 @@ QString render(const QString& text, const CustomValueBag& values)
     qsizetype at = 0;
     for (const Found& f : tokens) {
         out += QStringView(text).sliced(at, f.start - at);
-        if (const auto s = resolveString(f.token, values))
+        if (const auto s = resolveString(f.token, values, cut))
             out += *s;
         else
             out += QStringView(text).sliced(f.start, f.length);

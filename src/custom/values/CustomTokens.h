@@ -59,6 +59,8 @@ const QSet<QString>& schema5Names();
 
 // --- Rendering ---
 QString render(const QString& text, const CustomValueBag& values);
+// As render; `cut` is set when a value was cut at the longest value a token gives.
+QString render(const QString& text, const CustomValueBag& values, bool* cut);
 std::optional<double> number(const QString& token, const CustomValueBag& values);
 // The number an element shows: from its path when present, else its text.
 std::optional<double> number(const std::optional<QString>& path, const std::optional<QString>& text,

@@ -12,15 +12,6 @@ class CustomWidgetRuntime;
 struct CustomValueBag;
 struct CustomWidgetDefinition;
 
-// What a count action's target asks for: "name", "name+3", "name-", "name=5".
-struct CustomCounterChange {
-    QString name;
-    qint64 delta = 1;
-    std::optional<qint64> setTo;
-    // None for a name that is not 1 to 16 of a–z, 0–9 and "_" (after lower-casing).
-    static std::optional<CustomCounterChange> parse(const QString& text);
-};
-
 // Carries out the click action of a custom widget element on a live tile.
 // Failures are silent: an unresolvable target simply does nothing.
 namespace CustomActionRunner {

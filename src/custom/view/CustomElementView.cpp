@@ -4,6 +4,7 @@
 #include "CustomFigures.h"
 #include "CustomActionRunner.h"
 #include "CustomLists.h"
+#include "CustomMotion.h"
 #include "CustomShapes.h"
 #include "CustomTaps.h"
 #include "CustomPalette.h"
@@ -47,34 +48,72 @@ double fontSizeOf(const CustomElement& e, const CustomDrawContext& c, double fit
     return M::fontSize(e.style, c.size, fit, e.scale);
 }
 
+// The id a moving value of the element is kept and placed under.
+QString moveId(const Inputs& in, const char* what)
+{
+    return QStringLiteral("custom.move.") + in.place + QLatin1Char('.') + QLatin1String(what);
+}
+
+kit::Motion* movesOf(const CustomDrawContext& c, const Inputs& in) { return in.place.isEmpty() ? nullptr : c.moves; }
+
+// How a text or value element sets its text, worked out once a layout:
+// each frame of a roll sets two texts the same way.
+struct TextLook {
+    Font font;
+    Fill fill;
+    std::optional<QColor> outline;
+    std::optional<qint64> maxLines;
+    CustomTextStyle style = CustomTextStyle::body;
+    double size = 12;
+    double widthShare = 30;
+
+    View of(const QString& s) const
+    {
+        const int lines = maxLines && *maxLines > 0 ? int(std::min<qint64>(*maxLines, 20)) : defaultLines(style, s);
+        const bool big = style == CustomTextStyle::display || style == CustomTextStyle::title;
+        View v = Text(s).font(font).foreground(fill).lineLimit(lines).minimumScaleFactor(big ? 0.5 : 0.7);
+        if (outline)
+            v = v.shadow(*outline, 0, 0.8, 0.8).shadow(*outline, 0, -0.8, -0.8).shadow(*outline, 0, 0.8, -0.8).shadow(*outline, 0, -0.8, 0.8);
+        v = v.fixedSize(Axes::Vertical);
+        if (!big && lines != 1 && s.contains(QLatin1Char(' ')) && widthShare < size * double(s.size()) * 0.5)
+            v = v.frame({.idealWidth = widthShare});
+        return v;
+    }
+};
+
 View styledText(const QString& full, const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
 {
     const QString s = full.size() > CustomRowsView::maxTextDrawn ? full.left(CustomRowsView::maxTextDrawn) : full;
-    const CustomTextStyle style = e.style.value_or(CustomTextStyle::body);
-    const double size = fontSizeOf(e, c, in.fit);
-    Font font = Font::system(size, weightOf(e, style), design(e)).monospacedDigit();
+    TextLook look;
+    look.style = e.style.value_or(CustomTextStyle::body);
+    look.size = fontSizeOf(e, c, in.fit);
+    look.font = Font::system(look.size, weightOf(e, look.style), design(e)).monospacedDigit();
     if (const auto t = M::sane(e.tracking, 100))
-        font = font.tracking(*t);
+        look.font = look.font.tracking(*t);
     const QList<QColor> fills = e.colors ? CustomPalette::colors(*e.colors, c.accent, c.theme) : QList<QColor>{};
-    Fill fill = color(e, c, in.uniformColors);
+    look.fill = color(e, c, in.uniformColors);
     if (fills.size() >= 2) {
         QGradientStops stops;
         for (qsizetype i = 0; i < fills.size(); ++i)
             stops.append({double(i) / double(fills.size() - 1), fills[i]});
-        fill = Fill::linear(stops, Unit::Leading, Unit::Trailing);
+        look.fill = Fill::linear(stops, Unit::Leading, Unit::Trailing);
     }
-    const int lines = e.maxLines && *e.maxLines > 0 ? int(std::min<qint64>(*e.maxLines, 20)) : defaultLines(style, s);
-    const bool big = style == CustomTextStyle::display || style == CustomTextStyle::title;
-    View v = Text(s).font(font).foreground(fill).lineLimit(lines).minimumScaleFactor(big ? 0.5 : 0.7);
-    if (e.outline && (e.type == CustomElementType::text || e.type == CustomElementType::value)) {
-        if (const auto o = CustomPalette::color(e.outline, c.accent, c.theme, false)) {
-            v = v.shadow(*o, 0, 0.8, 0.8).shadow(*o, 0, -0.8, -0.8).shadow(*o, 0, 0.8, -0.8).shadow(*o, 0, -0.8, 0.8);
+    if (e.outline && (e.type == CustomElementType::text || e.type == CustomElementType::value))
+        look.outline = CustomPalette::color(e.outline, c.accent, c.theme, false);
+    look.maxLines = e.maxLines;
+    look.widthShare = in.widthShare;
+    // The text rolls to a new one where the tile's motion runs.
+    const QString id = moveId(in, "text");
+    const auto move = CustomMotion::text(movesOf(c, in), id, s);
+    CustomMotion::TextMeasure measure;
+    if (move) {
+        const ResolvedFont rf = resolveFont(look.font);
+        if (rf.valid) {
+            measure.lineHeight = rf.ascent + rf.descent;
+            measure.advance = [font = look.font](const QString& text) { return textAdvance(resolveFont(font), text, true); };
         }
     }
-    v = v.fixedSize(Axes::Vertical);
-    if (!big && lines != 1 && s.contains(QLatin1Char(' ')) && in.widthShare < size * double(s.size()) * 0.5)
-        v = v.frame({.idealWidth = in.widthShare});
-    return v;
+    return CustomMotion::drawn(move, id, s, [look](const QString& t) { return look.of(t); }, measure);
 }
 
 // A ring of a fraction, for the gauge and chart kinds drawn in their simplest form.
@@ -330,11 +369,18 @@ View view(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
     case CustomElementType::image: v = picture(e, c, in); break;
     case CustomElementType::divider: v = Rect().fill(c.theme.separator.toQColor()).frame({.height = 1, .maxWidth = kInfinity}); break;
     case CustomElementType::spacer: v = Spacer(0); break;
-    case CustomElementType::gauge:
-        v = grow(QSizeF(gaugeSide, gaugeSide), [gaugeSide, frac = fraction(e, c), ink, track](double f) {
-            return ring(M::roundHalfAway(f * gaugeSide), frac, ink, track);
+    case CustomElementType::gauge: {
+        const double frac = fraction(e, c);
+        const QString id = moveId(in, "fraction");
+        const auto move = CustomMotion::values(movesOf(c, in), id, {frac});
+        v = grow(QSizeF(gaugeSide, gaugeSide), [gaugeSide, frac, ink, track, move, id](double f) {
+            const double side = M::roundHalfAway(f * gaugeSide);
+            return CustomMotion::drawn(move, id, {frac}, [side, ink, track](const QList<double>& now) {
+                return ring(side, now.value(0), ink, track);
+            });
         });
         break;
+    }
     case CustomElementType::list:
         v = CustomLists::view(e, c, in.fit, in.widthShare, size);
         break;
@@ -369,9 +415,14 @@ View view(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
             label = (pct.isEmpty() ? QString::number(std::lround(fraction(e, c) * 100)) : pct) + QStringLiteral(" %");
         }
         const double d = chartDiameter(e, c, in.fit);
-        v = grow(QSizeF(d, d), [slices = items.isEmpty() ? QList<double>{fraction(e, c)} : items, colors = palette(e, c), track,
-                                d, label, labelInk = c.theme.textPrimary.toQColor(), single = items.isEmpty()](double f) {
-            return CustomFigures::donut(slices, colors, track, d * f, label, labelInk, single);
+        const QList<double> slices = items.isEmpty() ? QList<double>{fraction(e, c)} : items;
+        const QString id = moveId(in, "fraction");
+        const auto move = CustomMotion::values(movesOf(c, in), id, slices);
+        v = grow(QSizeF(d, d), [slices, colors = palette(e, c), track, d, label, labelInk = c.theme.textPrimary.toQColor(),
+                                single = items.isEmpty(), move, id](double f) {
+            return CustomMotion::drawn(move, id, slices, [=](const QList<double>& now) {
+                return CustomFigures::donut(now, colors, track, d * f, label, labelInk, single);
+            });
         });
         break;
     }
@@ -384,15 +435,26 @@ View view(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
         for (double x : values)
             fractions.append(lo < hi ? (x - lo) / (hi - lo) : 0);
         const double d = chartDiameter(e, c, in.fit);
-        v = grow(QSizeF(d, d), [fractions, colors = palette(e, c), d](double f) { return CustomFigures::rings(fractions, colors, d * f); });
+        const QString id = moveId(in, "fraction");
+        const auto move = CustomMotion::values(movesOf(c, in), id, fractions);
+        v = grow(QSizeF(d, d), [fractions, colors = palette(e, c), d, move, id](double f) {
+            return CustomMotion::drawn(move, id, fractions,
+                                       [=](const QList<double>& now) { return CustomFigures::rings(now, colors, d * f); });
+        });
         break;
     }
     case CustomElementType::halfgauge: {
         const QString label = e.text ? CustomTokens::render(*e.text, c.values) : QString();
         const double w = 1.5 * chartDiameter(e, c, in.fit);
+        const double frac = fraction(e, c);
+        const QString id = moveId(in, "fraction");
+        const auto move = CustomMotion::values(movesOf(c, in), id, {frac});
+        // The needle sweeps along the arc to a new value.
         v = grow(QSizeF(w, 0.55 * w + (label.isEmpty() ? 0 : 0.22 * w)),
-                 [frac = fraction(e, c), fill = tints(e, c), track, ink = c.theme.textPrimary.toQColor(), w, label](double f) {
-                     return CustomFigures::halfGauge(frac, fill, track, ink, w * f, label);
+                 [frac, fill = tints(e, c), track, ink = c.theme.textPrimary.toQColor(), w, label, move, id](double f) {
+                     return CustomMotion::drawn(move, id, {frac}, [=](const QList<double>& now) {
+                         return CustomFigures::halfGauge(now.value(0), fill, track, ink, w * f, label);
+                     });
                  });
         break;
     }
@@ -429,17 +491,23 @@ View view(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
         v = CustomFigures::weekStrip(c.values.now, std::max(size * 1.5, 12.0), palette(e, c).first(),
                                      c.theme.textPrimary.toQColor(), CustomFigures::firstWeekday());
         break;
-    case CustomElementType::bar:
-        v = Canvas([frac = fraction(e, c), ink, track](QPainter& p, const QRectF& r) {
-                p.setRenderHint(QPainter::Antialiasing);
-                p.setPen(Qt::NoPen);
-                const double rad = r.height() / 2;
-                p.setBrush(track);
-                p.drawRoundedRect(r, rad, rad);
-                p.setBrush(ink);
-                p.drawRoundedRect(QRectF(r.left(), r.top(), std::max(r.height(), r.width() * frac), r.height()), rad, rad);
+    case CustomElementType::bar: {
+        const double frac = fraction(e, c);
+        const QString id = moveId(in, "fraction");
+        const auto move = CustomMotion::values(movesOf(c, in), id, {frac});
+        v = CustomMotion::drawn(move, id, {frac}, [ink, track](const QList<double>& now) {
+                return Canvas([frac = now.value(0), ink, track](QPainter& p, const QRectF& r) {
+                    p.setRenderHint(QPainter::Antialiasing);
+                    p.setPen(Qt::NoPen);
+                    const double rad = r.height() / 2;
+                    p.setBrush(track);
+                    p.drawRoundedRect(r, rad, rad);
+                    p.setBrush(ink);
+                    p.drawRoundedRect(QRectF(r.left(), r.top(), std::max(r.height(), r.width() * frac), r.height()), rad, rad);
+                });
             }).frame({.height = std::max(size * 0.5, 4.0), .maxWidth = kInfinity});
         break;
+    }
     case CustomElementType::button: v = CustomControls::button(e, c, in.fit); break;
     case CustomElementType::counter: v = CustomControls::counter(e, c, in.fit, in.widthShare); break;
     case CustomElementType::checklist: v = CustomControls::checklist(e, c, in.fit); break;

@@ -23,6 +23,8 @@ struct Inputs {
     bool roomy = false;
     bool uniformColors = false;
     QList<double> history;
+    // The element's place in the widget ("<row>.<index>"), which keeps its moving value.
+    QString place;
 };
 
 kit::View view(const CustomElement& element, const CustomDrawContext& context, const Inputs& inputs);

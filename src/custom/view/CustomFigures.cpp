@@ -450,11 +450,29 @@ View curve(const QList<double>& values, std::optional<double> min, std::optional
         .frame({.minWidth = 30, .maxWidth = kInfinity, .minHeight = std::max(fontSize * 1.8, 18.0), .maxHeight = kInfinity});
 }
 
-View sparkline(const QList<double>& values, const QColor& color, double minHeight)
+QList<QPointF> sparklinePoints(const QList<double>& values, QSizeF canvas)
 {
+    QList<QPointF> out;
+    if (values.size() < 2)
+        return out;
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    // Halves: the span of numbers near the ends of the range of doubles is no finite number itself.
+    const double range = *hi / 2 - *lo / 2;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const double t = range > 0 ? std::clamp((values[i] / 2 - *lo / 2) / range, 0.0, 1.0) : 0.5;
+        out.append(QPointF(canvas.width() * double(i) / double(values.size() - 1), (1 - t) * canvas.height()));
+    }
+    return out;
+}
+
+View sparkline(const QList<double>& given, const QColor& color, double minHeight)
+{
+    QList<double> values;
+    for (double v : given)
+        if (std::isfinite(v))
+            values.append(v);
     return Canvas([values, color](QPainter& p, const QRectF& r) {
                p.setRenderHint(QPainter::Antialiasing);
-               const double W = r.width(), H = r.height();
                if (values.size() < 2) {
                    QPen pen(faded(color, 0.35), 1.5, Qt::CustomDashLine, Qt::FlatCap);
                    pen.setDashPattern({2, 2}); // 3 on, 3 off at a width of 1.5
@@ -462,13 +480,11 @@ View sparkline(const QList<double>& values, const QColor& color, double minHeigh
                    p.drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
                    return;
                }
-               const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-               const double range = *hi - *lo;
                QPainterPath line, area;
                area.moveTo(r.left(), r.bottom());
-               for (qsizetype i = 0; i < values.size(); ++i) {
-                   const double t = range > 0 ? (values[i] - *lo) / range : 0.5;
-                   const QPointF pt(r.left() + W * double(i) / double(values.size() - 1), r.top() + (1 - t) * H);
+               const QList<QPointF> points = sparklinePoints(values, r.size());
+               for (qsizetype i = 0; i < points.size(); ++i) {
+                   const QPointF pt = points[i] + r.topLeft();
                    i == 0 ? line.moveTo(pt) : line.lineTo(pt);
                    area.lineTo(pt);
                }

@@ -83,6 +83,8 @@ kit::View heatmap(const QList<double>& values, std::optional<double> min, std::o
 QPainterPath curvePath(const QList<QPointF>& points, bool closed, double height);
 kit::View curve(const QList<double>& values, std::optional<double> min, std::optional<double> max,
                 const QColor& color, const QColor& muted, double fontSize);
+// The line's points in a W × H canvas, lowest value at the bottom; none under two values.
+QList<QPointF> sparklinePoints(const QList<double>& values, QSizeF canvas);
 kit::View sparkline(const QList<double>& values, const QColor& color, double minHeight);
 
 } // namespace CustomFigures

@@ -3,6 +3,7 @@
 #include "CustomElementView.h"
 #include "CustomPalette.h"
 #include "CustomTileMetrics.h"
+#include "custom/runtime/CustomWidgetRuntime.h"
 #include "custom/values/CustomTokens.h"
 #include "kit/Arrange.h"
 #include "kit/Kit.h"
@@ -295,12 +296,13 @@ View CustomRowsView::Shared::leaf(const CustomRow& row, int rowIndex, double fit
         in.widthShare = share;
         in.roomy = roomy;
         in.uniformColors = uniform;
+        in.place = QString::number(rowIndex) + QLatin1Char('.') + QString::number(i);
         static const QList<double> demoHistory{18, 22, 19, 31, 44, 38, 29, 26, 35, 52, 61, 48,
                                                37, 33, 41, 39, 28, 24, 30, 46, 57, 43, 34, 27};
         if (c.demo)
             in.history = demoHistory;
         else if (c.history)
-            in.history = c.history(QStringLiteral("%1.%2.%3").arg(c.definition.id.toString(QUuid::WithoutBraces)).arg(rowIndex).arg(i), e.span);
+            in.history = c.history(CustomWidgetRuntime::historyKey(c.definition, rowIndex, i), e.span);
         View v = CustomElementView::view(e, c, in);
         const bool texty = e.type == CustomElementType::text || e.type == CustomElementType::value;
         line.push_back(v.layoutPriority(texty ? 1 : 0));

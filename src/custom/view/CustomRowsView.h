@@ -19,6 +19,9 @@
 namespace qv {
 
 struct CustomAction;
+namespace kit {
+class Motion;
+}
 namespace CustomLists {
 struct Memo;
 }
@@ -38,6 +41,9 @@ struct CustomDrawContext {
     bool demo = false;
     // What the tile's motion gate says (CustomWidgetView::allowsMotion).
     bool motion = false;
+    // Where the elements' moving values are kept (the tile's; held while the
+    // gate is shut); none: every value shows at once.
+    kit::Motion* moves = nullptr;
     std::optional<int> filmRows;
     // Rows carry the id "custom.row.<flat index>" for the editor canvas's report.
     bool editorCanvas = false;

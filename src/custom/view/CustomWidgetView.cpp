@@ -114,7 +114,8 @@ void CustomWidgetView::advanceElements(const CustomWidgetDefinition& def, const 
     if (!st)
         return;
     const auto facts = CustomWidgetReads::facts(def);
-    if (allowsMotion())
+    // A carousel's turn is content, not motion: it turns at every pace but paused.
+    if (!m_env.reduceMotion && m_env.animationPace.kind() != AnimationPace::Kind::paused)
         for (const CustomElement& e : facts->turningChoices) {
             const double slot = std::floor(double(at.toMSecsSinceEpoch()) / 1000.0 / *e.every);
             if (std::abs(slot) < 9e15)
@@ -211,6 +212,9 @@ void CustomWidgetView::placeClickAreas()
 void CustomWidgetView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    // Values move at the pace's frame rate where the gate is open; elsewhere they change at once.
+    m_motion.setFrameRate(m_env.changeFrameRate());
+    m_motion.setHeld(!allowsMotion());
     disconnect(m_tick);
     if (!picture() && m_env.tickerReference)
         m_tick = connect(m_env.tickerReference, &TickCoordinator::nowChanged, this, [this] { refresh(); });
@@ -493,6 +497,8 @@ void CustomWidgetView::layOut(bool force)
             c.stale = state && state->error;
             c.demo = picture();
             c.motion = allowsMotion();
+            if (!picture())
+                c.moves = &m_motion;
             c.filmRows = m_context.customFilmRows;
             c.editorCanvas = m_context.customEditorCanvas;
             if (!picture() && m_sources.runtime) {
@@ -566,6 +572,12 @@ void CustomWidgetView::layOut(bool force)
         }
     }
     placeClickAreas();
+    // A linked tile says what a click does, even when its link is empty.
+    const QString help = m_state == State::rows && m_shown && m_shown->link
+        ? L(QStringLiteral("custom.link.help"), QStringLiteral("Click to open the linked page"))
+        : QString();
+    if (toolTip() != help)
+        setToolTip(help);
     // A tick that moves nothing shown paints nothing.
     updateIfChanged();
 }

@@ -2,6 +2,7 @@
 
 #include "custom/document/CustomWidgetDefinition.h"
 #include "custom/values/CustomValueBag.h"
+#include "kit/Motion.h"
 #include "widgets/common/LaidOutTileView.h"
 
 #include <QHash>
@@ -89,6 +90,8 @@ public:
     // turn): only at the smooth pace, with reduce motion off, never in a
     // picture. Every motion of a custom tile asks this one gate.
     bool allowsMotion() const;
+    // Where the elements' moving values are kept (tests drive its clock).
+    kit::Motion& motion() { return m_motion; }
 
     // The own-click areas over the controls laid out now, by part id.
     QList<QWidget*> clickAreas() const;
@@ -139,6 +142,13 @@ private:
     QHash<QUuid, qsizetype> m_scrolled;
     std::shared_ptr<CustomLists::Memo> m_listMemo; // sorted and filtered lists kept between layouts // a list's first entry as last scrolled, by element id
     QHash<QString, QPointer<QWidget>> m_scrollAreas; // by part id
+    // The elements' moving values: a frame repaints only where they stand.
+    kit::Motion m_motion{[this] {
+        if (const auto place = kit::placeOfParts(m_motion, m_layout, 4))
+            updatePart(*place);
+        else
+            updatePart(rect());
+    }};
 };
 
 } // namespace qv

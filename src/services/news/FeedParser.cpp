@@ -729,6 +729,22 @@ std::optional<FeedItem> finished(const RawItem& raw)
 
 } // namespace
 
+bool declaresEntities(const QByteArray& bytes)
+{
+    if (prologDeclaresEntities(bytes))
+        return true;
+    // Entities the reader itself finds, in whatever encoding the bytes tell.
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::DTD)
+            return !dtdAcceptable(reader);
+        if (token == QXmlStreamReader::StartElement || token == QXmlStreamReader::Invalid)
+            return false;
+    }
+    return false;
+}
+
 std::optional<ParsedFeed> parse(const QByteArray& bytes)
 {
     if (prologDeclaresEntities(bytes))

@@ -57,6 +57,9 @@ inline constexpr qsizetype documentChars = 4 * 1024 * 1024;
 // None when the bytes are no feed (HTML, JSON, binary, XML without a feed
 // root, a DTD declaring entities of its own).
 std::optional<ParsedFeed> parse(const QByteArray& bytes);
+// Whether the bytes are XML whose DTD declares entities of its own: such a
+// document is read as nothing at all, not even as its text.
+bool declaresEntities(const QByteArray& bytes);
 // RFC 3339, RFC 822 with numeric or named zones, and a few common variants;
 // a zone-less "yyyy-MM-dd HH:mm:ss" is read in the local time zone.
 std::optional<QDateTime> date(const QString& text);

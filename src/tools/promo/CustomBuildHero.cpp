@@ -8,6 +8,9 @@
 #include "tools/PictureWriter.h"
 #include "tools/promo/CustomBuildScript.h"
 #include "tools/promo/PromoTiles.h"
+#include "host/ViewEnvironment.h"
+#include "host/WidgetHostView.h"
+#include "ui/custom/CustomDemoTile.h"
 
 #include <QDir>
 #include <QPainter>
@@ -68,13 +71,28 @@ CustomBuildHero::CustomBuildHero(Setup setup, QWidget* parent)
     m_holder->setAttribute(Qt::WA_DontShowOnScreen);
     // A tile per count of rows shown: the built tile keeps its layout while rows appear.
     const CustomBuildScript& script = CustomBuildScript::shared();
+    // The demo tile in its fixed dark glass (or liquid), a still that does not move.
+    ViewEnvironment environment;
+    environment.snapshotMode = true;
+    environment.colorScheme = ColorScheme::dark;
+    environment.themeStore = m_setup.theme;
+    environment.tickerReference = m_setup.ticker;
+    environment.pinnedTime = SnapshotClock::pinned();
+    environment.isLiveSurface = true;
+    environment.animationPace = AnimationPace::paused();
     for (int rows = 0; rows <= int(script.rowEnds().size()); ++rows) {
-        CustomWidgetDefinition widget = script.full();
-        widget.id = QUuid::createUuid(); // each tile its own kind
+        CustomDemoTile::Spec spec;
+        spec.definition = script.full();
+        // No rows yet: the view's own empty state.
         if (rows == 0)
-            widget.rows.clear();
-        m_tiles.emplace_back(new CustomPictureTile(widget, WidgetSize::wideTall, m_setup.theme, m_holder.get(),
-                                                   rows == 0 ? std::nullopt : std::optional<int>(rows)));
+            spec.definition.rows.clear();
+        else
+            spec.filmRows = rows;
+        spec.size = WidgetSize::wideTall;
+        spec.sample = true;
+        spec.liquid = m_setup.liquidTile;
+        spec.alwaysGlass = true;
+        m_tiles.emplace_back(new CustomDemoTile(std::move(spec), environment, m_holder.get()));
     }
 }
 
@@ -94,7 +112,7 @@ void CustomBuildHero::paintEvent(QPaintEvent*)
     const double h = s.height;
 
     // The tile area: the wallpaper and the built tile, fitted with 11 points around.
-    QWidget* tile = m_tiles[std::clamp(m.rows, 0, int(m_tiles.size()) - 1)];
+    WidgetHostView* tile = m_tiles[std::clamp(m.rows, 0, int(m_tiles.size()) - 1)];
     const View tileArea =
         ZStack({s.showsBackdrop ? Canvas([](QPainter& p, const QRectF& r) {
                    p.save();
@@ -111,7 +129,7 @@ void CustomBuildHero::paintEvent(QPaintEvent*)
                     const QSizeF size = nominal * fit;
                     p.save();
                     p.setOpacity(opacity);
-                    drawOffscreen(p, tile, QRectF(r.center() - QPointF(size.width() / 2, size.height() / 2), size));
+                    drawTile(p, tile, QRectF(r.center() - QPointF(size.width() / 2, size.height() / 2), size));
                     p.restore();
                 })})
             .frame(1.5 * h, h)
@@ -184,6 +202,7 @@ CaptureResult renderCustomHeroFrames(const QString& dir, double fps, double scal
         return CaptureResult::failed(QStringLiteral("cannot make the folder"));
     CustomBuildHero::Setup setup;
     setup.theme = stores->theme.get();
+    setup.ticker = stores->clock.get();
     CustomBuildHero hero(setup);
     hero.resize(1100, 188);
     const int frames = int(std::lround(fps * CustomBuildHero::loopSeconds));

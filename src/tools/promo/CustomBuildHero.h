@@ -12,6 +12,8 @@
 namespace qv {
 
 class ThemeStore;
+class TickCoordinator;
+class WidgetHostView;
 
 // A custom widget being written and built: on the left the built tile, on the
 // right an editor in which the sample widget's text is typed with colours and
@@ -31,6 +33,7 @@ public:
         std::optional<double> fixedTime; // seconds into the loop
         bool videoFrame = true;          // no window chrome
         ThemeStore* theme = nullptr;
+        TickCoordinator* ticker = nullptr;
     };
 
     struct Moment {
@@ -58,7 +61,7 @@ private:
     Setup m_setup;
     // Holds the tiles off the hero, so that drawing the hero does not draw them too.
     std::unique_ptr<QWidget> m_holder;
-    std::vector<QPointer<QWidget>> m_tiles; // one per number of rows shown, 0…5
+    std::vector<QPointer<WidgetHostView>> m_tiles; // one per number of rows shown, 0…5
 };
 
 namespace Snapshot {

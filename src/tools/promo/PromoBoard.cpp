@@ -15,6 +15,7 @@
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "tools/AppIconView.h"
+#include "ui/custom/CustomDemoTile.h"
 #include "ui/kit/PictureOnlyHolder.h"
 
 #include <QLocale>
@@ -464,7 +465,7 @@ QColor rgb(double r, double g, double b, double a = 1) { return QColor::fromRgbF
 
 // The assistant at work: the wish in a glowing card, three ticked steps, the
 // models to ask, an arrow and the built tea timer.
-View aiBuildHero(QPointer<QWidget> teaTile)
+View aiBuildHero(QPointer<WidgetHostView> teaTile)
 {
     const QColor violet = rgb(0.55, 0.42, 1.0), lavender = rgb(0.77, 0.71, 0.99), green = rgb(0.29, 0.82, 0.54);
     const QColor teal = rgb(0.31, 0.82, 0.77), pink = rgb(0.96, 0.45, 0.71), ink = rgb(0.07, 0.06, 0.16);
@@ -535,7 +536,7 @@ View aiBuildHero(QPointer<QWidget> teaTile)
                            p.translate(r.center());
                            p.scale(1.35, 1.35);
                            p.translate(-r.center());
-                           drawOffscreen(p, teaTile, tile);
+                           drawTile(p, teaTile, tile);
                            p.restore();
                        })
                            .frame(side, side);
@@ -625,11 +626,29 @@ PromoBoardView::PromoBoardView(Options options, QWidget* parent)
                 }
             }
         } else if (scene == 4) {
-            ThemeStore* theme = m_options.theme;
-            for (const CustomTileRow& r : customTileRows())
-                m_custom.push_back({new CustomPictureTile(customDefinition(QString::fromLatin1(r.id)), r.size, theme, m_holder.get()),
-                                    frame({QStringLiteral("clock"), r.size, r.col, r.row})});
-            m_tea = new CustomPictureTile(teaTimer(), S::large, theme, m_holder.get());
+            // Demo tiles in liquid glass, with the scene's own liquid theme store where there is one.
+            ViewEnvironment env = lookEnvironment(m_options, 1);
+            if (m_options.customTheme)
+                env.themeStore = m_options.customTheme;
+            const auto demo = [&](const CustomWidgetDefinition& definition, WidgetSize size, const QPointF& centre) {
+                CustomDemoTile::Spec spec;
+                spec.definition = definition;
+                spec.size = size;
+                spec.sample = true;
+                spec.liquid = true;
+                auto* tile = new CustomDemoTile(std::move(spec), env, m_holder.get());
+                // Sits where it is drawn, so its glass cuts the matching part of the wallpaper.
+                QRect g = tile->geometry();
+                g.moveCenter(centre.toPoint());
+                tile->setGeometry(g);
+                return tile;
+            };
+            for (const CustomTileRow& r : customTileRows()) {
+                const QRectF f = frame({QStringLiteral("clock"), r.size, r.col, r.row});
+                m_custom.push_back({demo(customDefinition(QString::fromLatin1(r.id)), r.size, toCanvas.map(f.center())), f});
+            }
+            // The hero's tile sits right of its column on the board's first rows.
+            m_tea = demo(teaTimer(), S::large, toCanvas.map(QPointF(boardWidth - 204 * 1.35 / 2, 156)));
         } else {
             for (int look = 0; look < 3; ++look)
                 addHosts(shown, look, m_holder.get(), toCanvas);
@@ -804,7 +823,7 @@ void PromoBoardView::paintEvent(QPaintEvent*)
                                         p.translate(r.topLeft());
                                         p.scale(s, s);
                                         for (const CustomTile& t : m_custom)
-                                            drawOffscreen(p, t.view, t.frame);
+                                            drawTile(p, t.view, t.frame);
                                         p.restore();
                                     }).frame(w, h),
                                     800, f.top + h / 2));

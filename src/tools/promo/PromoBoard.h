@@ -86,6 +86,7 @@ struct Options {
     QImage badge; // null: none
     ThemeStore* theme = nullptr;     // the board's own look (clear and liquid bands)
     ThemeStore* darkTheme = nullptr; // the dark frosted band
+    ThemeStore* customTheme = nullptr; // partner scene 4's custom tiles and hero (liquid); none: `theme`
     TickCoordinator* ticker = nullptr;
     QStringList languages; // the user's preferred languages, first first
 };
@@ -121,11 +122,11 @@ private:
     std::unique_ptr<LiquidPreviewBackdrop> m_holder;
     std::vector<Host> m_hosts;
     struct CustomTile {
-        QPointer<QWidget> view;
+        QPointer<WidgetHostView> view;
         QRectF frame; // on the board
     };
     std::vector<CustomTile> m_custom; // partner scene 4
-    QPointer<QWidget> m_tea;          // the AI hero's built tile
+    QPointer<WidgetHostView> m_tea;   // the AI hero's built tile
 };
 
 } // namespace qv

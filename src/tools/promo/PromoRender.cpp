@@ -90,6 +90,16 @@ CaptureResult render(const Request& request)
     main->theme->setUniformColors(false);
     dark->theme->setUniformColors(false);
 
+    // The custom-widget scene's own store, in the liquid style.
+    std::optional<CaptureStores> third;
+    if (request.scene && *request.scene == 4) {
+        third = CaptureStores::make({}, &why);
+        if (!third)
+            return CaptureResult::failed(why);
+        third->theme->setUniformColors(false);
+        third->theme->setGlassStyle(GlassStyle::liquid);
+    }
+
     PromoBoard::Options options;
     options.triple = request.triple || request.scene.has_value();
     if (request.scene)
@@ -98,6 +108,7 @@ CaptureResult render(const Request& request)
     options.badge = badge(request.badgePath);
     options.theme = main->theme.get();
     options.darkTheme = dark->theme.get();
+    options.customTheme = third ? third->theme.get() : nullptr;
     options.ticker = main->clock.get();
     options.languages = languageSource() ? languageSource()() : QLocale::system().uiLanguages();
     PromoBoardView view(std::move(options));

@@ -1,53 +1,13 @@
 #include "tools/promo/PromoTiles.h"
 
-#include "custom/view/CustomWidgetView.h"
-#include "host/ViewEnvironment.h"
 #include "host/WidgetHostView.h"
-#include "time/SnapshotClock.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QUuid>
 #include <algorithm>
 #include <cmath>
 
 namespace qv {
-
-CustomPictureTile::CustomPictureTile(const CustomWidgetDefinition& widget, WidgetSize size, ThemeStore* theme,
-                                     QWidget* parent, std::optional<int> filmRows)
-    : QWidget(parent)
-{
-    setAttribute(Qt::WA_DontShowOnScreen);
-    const QSizeF natural = WidgetInstance(QUuid(), QStringLiteral("custom.preview"), size).pixelSize();
-    resize(natural.toSize());
-    m_glass.strength = 0.7;
-    m_glass.clear = false;
-    m_glass.liquid = false;
-    m_glass.dark = true;
-    ViewEnvironment environment;
-    environment.snapshotMode = true;
-    environment.colorScheme = ColorScheme::dark;
-    environment.themeStore = theme;
-    environment.pinnedTime = SnapshotClock::pinned();
-    const QString kind = widget.kind();
-    environment.widgetInstance = WidgetInstance(QUuid::createUuid(), kind, size);
-    CustomWidgetView::Sources sources;
-    sources.definition = [widget](const QString&) -> std::optional<CustomWidgetDefinition> { return widget; };
-    CustomRenderContext context;
-    context.customWidgetDraft = widget;
-    context.customFilmRows = filmRows;
-    auto* tile = new CustomWidgetView(kind, size, environment, std::move(sources), std::move(context), this);
-    const int pad = int(m_glass.padding().padding);
-    tile->setGeometry(rect().adjusted(pad, pad, -pad, -pad));
-}
-
-void CustomPictureTile::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    m_glass.paintUnderlay(p, QRectF(rect()), 1);
-    m_glass.paintOverlay(p, QRectF(rect()), 1);
-}
 
 void drawOffscreen(QPainter& painter, QWidget* view, const QRectF& rect)
 {

@@ -4,6 +4,7 @@
 #include "settings/Localization.h"
 #include "ui/kit/PaneFrame.h"
 #include "ui/kit/PaneShapes.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/updates/FaceButton.h"
 #include "ui/updates/LogoMark.h"
@@ -70,16 +71,16 @@ QWidget* AboutPane::header()
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(14);
     column->addWidget(new PaneAppIcon(108, 0.18, 14, 6, box), 0, Qt::AlignHCenter);
-    QLabel* name = UI::label(QStringLiteral("Quorvane"), UI::roundedFont(21), UI::color(m_chrome.textPrimary), box);
+    QLabel* name = UI::label(QStringLiteral("Quorvane"), UI::roundedFont(21), UI::ink(m_chrome, &Theme::textPrimary), box);
     name->setAlignment(Qt::AlignCenter);
     column->addWidget(name);
     QLabel* versionLine = UI::label(m_model.versionLine(),
-                                    UI::font(12), UI::color(m_chrome.textSecondary), box);
+                                    UI::font(12), UI::ink(m_chrome, &Theme::textSecondary), box);
     versionLine->setObjectName(QStringLiteral("aboutVersion"));
     versionLine->setAlignment(Qt::AlignCenter);
     column->addWidget(versionLine);
     QLabel* owner = UI::label(L(QStringLiteral("about.owner"), QStringLiteral("Desktop widgets for Linux. Made with care.")),
-                              UI::font(11), UI::color(m_chrome.textSecondary), box);
+                              UI::font(11), UI::ink(m_chrome, &Theme::textSecondary), box);
     owner->setAlignment(Qt::AlignCenter);
     column->addWidget(owner);
     return box;
@@ -153,12 +154,12 @@ QWidget* AboutPane::creditsCard()
         lines->setSpacing(2);
         QFont nameFont = UI::font(12.5, QFont::DemiBold);
         nameFont.setUnderline(true);
-        QLabel* name = UI::label(c.name, nameFont, UI::color(m_chrome.accent), one);
+        QLabel* name = UI::label(c.name, nameFont, UI::ink(m_chrome, &Theme::accent), one);
         auto* link = new FaceButton(name, one);
         link->setToolTip(c.url.toString().toHtmlEscaped());
         connect(link, &QAbstractButton::clicked, this, [this, u = c.url] { m_model.open(u); });
         lines->addWidget(link, 0, Qt::AlignLeft);
-        lines->addWidget(UI::label(c.what, UI::font(11), UI::color(m_chrome.textSecondary), one, true));
+        lines->addWidget(UI::label(c.what, UI::font(11), UI::ink(m_chrome, &Theme::textSecondary), one, true));
         column->addWidget(one);
     }
     card->addContent(list);
@@ -172,7 +173,7 @@ QWidget* AboutPane::linkRow(const AboutModel::Link& link)
     row->setContentsMargins(11, 9, 11, 9);
     row->setSpacing(10);
     row->addWidget(new SymbolMark(link.symbol, UI::color(m_chrome.accent), 16, face));
-    row->addWidget(UI::label(link.title, UI::font(12.5, QFont::Medium), UI::color(m_chrome.textPrimary), face), 1);
+    row->addWidget(UI::label(link.title, UI::font(12.5, QFont::Medium), UI::ink(m_chrome, &Theme::textPrimary), face), 1);
     row->addWidget(new SymbolMark(QStringLiteral("arrow.up.right"), UI::color(m_chrome.textSecondary, 0.6), 11, face));
     auto* button = new FaceButton(face, nullptr);
     button->setObjectName(link.name);

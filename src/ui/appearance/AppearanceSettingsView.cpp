@@ -22,6 +22,7 @@
 #include "ui/kit/SettingsRow.h"
 #include "ui/kit/SettingsSlider.h"
 #include "ui/kit/SettingsToggle.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/window/ConfigWindowRoot.h"
 
@@ -350,7 +351,7 @@ QWidget* AppearanceSettingsView::glassCard()
     previewColumn->addWidget(UI::label(L(QStringLiteral("appearance.preview.note"),
                                          QStringLiteral("A live look at your widgets, with a vivid backdrop that shows off "
                                                         "the glass. Everything below updates it in real time.")),
-                                       UI::Text::hint(), UI::color(m_chrome.textSecondary), preview, true));
+                                       UI::Text::hint(), UI::ink(m_chrome, &Theme::textSecondary), preview, true));
     group->addRow(preview);
     group->addRow(new InsetDivider(m_chrome, group));
 
@@ -360,11 +361,11 @@ QWidget* AppearanceSettingsView::glassCard()
     looksColumn->setContentsMargins(16, 16, 16, 16);
     looksColumn->setSpacing(7);
     looksColumn->addWidget(UI::label(L(QStringLiteral("appearance.glass"), QStringLiteral("Glass")), UI::Text::row(),
-                                     UI::color(m_chrome.textPrimary), looks));
+                                     UI::ink(m_chrome, &Theme::textPrimary), looks));
     m_grid = new GlassLookGrid(currentLook(), std::nullopt, {}, [this](GlassLook look) { selectLook(look); }, m_chrome,
                                m_env.snapshot, looks);
     looksColumn->addWidget(m_grid);
-    m_lookNote = UI::label(QString(), UI::Text::hint(), UI::color(m_chrome.textSecondary), looks, true);
+    m_lookNote = UI::label(QString(), UI::Text::hint(), UI::ink(m_chrome, &Theme::textSecondary), looks, true);
     m_lookNote->setObjectName(QStringLiteral("lookNote"));
     looksColumn->addWidget(m_lookNote);
     m_reduceSlot = new QWidget(looks);
@@ -419,7 +420,7 @@ QWidget* AppearanceSettingsView::presetsCard()
     content->setContentsMargins(16, 16, 16, 16);
     content->setSpacing(10);
     content->addWidget(familyGrid());
-    m_nameLine = UI::label(QStringLiteral(" "), UI::font(11.5, QFont::DemiBold), UI::color(m_chrome.textSecondary), card);
+    m_nameLine = UI::label(QStringLiteral(" "), UI::font(11.5, QFont::DemiBold), UI::ink(m_chrome, &Theme::textSecondary), card);
     m_nameLine->setObjectName(QStringLiteral("paletteName"));
     m_nameLine->setMinimumHeight(15);
     content->addWidget(m_nameLine);
@@ -454,7 +455,7 @@ QWidget* AppearanceSettingsView::familyGrid()
         QFont titleFont = UI::font(8.5, QFont::Bold);
         titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
         QLabel* title = UI::label(PaletteFamilies::title(family.family).toUpper(), titleFont,
-                                  UI::color(m_chrome.textSecondary), row, true);
+                                  UI::ink(m_chrome, &Theme::textSecondary), row, true);
         title->setFixedWidth(70);
         line->addWidget(title);
         auto* swatches = new QHBoxLayout;
@@ -497,11 +498,11 @@ QWidget* AppearanceSettingsView::wallpaperRow()
     auto* text = new QVBoxLayout;
     text->setSpacing(1);
     text->addWidget(UI::label(L(QStringLiteral("appearance.fromWallpaper"), QStringLiteral("Match my wallpaper")),
-                              UI::font(12, QFont::DemiBold), UI::color(m_chrome.textPrimary), row));
+                              UI::font(12, QFont::DemiBold), UI::ink(m_chrome, &Theme::textPrimary), row));
     text->addWidget(UI::label(L(QStringLiteral("appearance.fromWallpaper.note"),
                                 QStringLiteral("Picks the accent and the dark tint from the picture on your desktop. The "
                                                "picture is read on this computer only.")),
-                              UI::Text::hint(), UI::color(m_chrome.textSecondary), row, true));
+                              UI::Text::hint(), UI::ink(m_chrome, &Theme::textSecondary), row, true));
     line->addLayout(text, 1);
     line->addSpacing(8);
     auto* apply = new KitButton(L(QStringLiteral("appearance.fromWallpaper.apply"), QStringLiteral("Apply")),

@@ -8,6 +8,7 @@
 #include "settings/Localization.h"
 #include "ui/kit/PaneShapes.h"
 #include "ui/kit/PictureOnlyHolder.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QHBoxLayout>
@@ -270,11 +271,11 @@ ReduceTransparencyNote::ReduceTransparencyNote(const Theme& theme, QWidget* pare
     column->setSpacing(6);
     column->addWidget(UI::label(L(QStringLiteral("appearance.reduceTransparency.title"),
                                   QStringLiteral("Your desktop asks for solid surfaces")),
-                                UI::font(12, QFont::DemiBold), UI::color(theme.textPrimary), this));
+                                UI::font(12, QFont::DemiBold), UI::ink(theme, &Theme::textPrimary), this));
     QLabel* body = UI::label(L(QStringLiteral("appearance.reduceTransparency.body"),
                                QStringLiteral("High contrast is on in your desktop's accessibility settings, so every look "
                                               "shows as a solid tile, Clear included. Turn it off to see the glass.")),
-                             UI::Text::hint(), UI::color(theme.textSecondary), this, true);
+                             UI::Text::hint(), UI::ink(theme, &Theme::textSecondary), this, true);
     body->setObjectName(QStringLiteral("reduceTransparencyBody"));
     column->addWidget(body);
     if (const auto command = settingsCommand()) {

@@ -6,6 +6,7 @@
 #include "settings/Localization.h"
 #include "ui/appearance/ScreenPipette.h"
 #include "ui/kit/PaneShapes.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QColorDialog>
@@ -142,10 +143,10 @@ OwnColourRow::OwnColourRow(ThemeStore& store, const Theme& chrome, QWidget* pare
     auto* text = new QVBoxLayout;
     text->setSpacing(1);
     text->addWidget(UI::label(L(QStringLiteral("appearance.own"), QStringLiteral("Your own colours")),
-                              UI::font(12, QFont::DemiBold), UI::color(chrome.textPrimary), this));
+                              UI::font(12, QFont::DemiBold), UI::ink(chrome, &Theme::textPrimary), this));
     text->addWidget(UI::label(L(QStringLiteral("appearance.own.note"),
                                 QStringLiteral("Pick any accent and background, or take one from your screen with the pipette.")),
-                              UI::Text::hint(), UI::color(chrome.textSecondary), this, true));
+                              UI::Text::hint(), UI::ink(chrome, &Theme::textSecondary), this, true));
     row->addLayout(text, 1);
     row->addSpacing(8);
     row->addWidget(well(L(QStringLiteral("appearance.own.accent"), QStringLiteral("Accent")), true, m_accent));
@@ -205,7 +206,7 @@ QWidget* OwnColourRow::well(const QString& caption, bool isAccent, ColourWell*& 
         line->addWidget(pipette);
     }
     column->addLayout(line);
-    QLabel* label = UI::label(caption, UI::font(9.5, QFont::DemiBold), UI::color(m_chrome.textSecondary), box);
+    QLabel* label = UI::label(caption, UI::font(9.5, QFont::DemiBold), UI::ink(m_chrome, &Theme::textSecondary), box);
     label->setAlignment(Qt::AlignCenter);
     column->addWidget(label);
     return box;

@@ -152,6 +152,7 @@ void CustomAIPromptSheetModel::stop()
         return;
     ++m_generation;
     m_building.reset();
+    m_port->stop();
     emit changed();
 }
 

@@ -217,6 +217,7 @@ void CustomAIWishBarModel::stop()
         return;
     ++m_generation;
     m_building.reset();
+    m_port->stop();
     emit changed();
 }
 
@@ -355,7 +356,9 @@ std::optional<CustomWidgetDefinition> CustomAIWishBarModel::designed(int positio
     } else {
         const CustomWidgetDefinition source = designSource();
         const QString wish = designWish();
-        out = CustomAIDesigner::build(source, wish, directOptions(m_detail), CustomAIDesigner::lookFor(source, wish));
+        out = CustomAIDesigner::guarded(source, CustomAIDesigner::score(source),
+                                        CustomAIDesigner::build(source, wish, directOptions(m_detail),
+                                                                CustomAIDesigner::lookFor(source, wish)));
     }
     out.id = m_base->id;
     return out;

@@ -94,8 +94,14 @@ public:
                 break;
             }
         };
-        const CustomAIBuilder::Result r
-            = co_await CustomAIBuilder::build(std::move(wish), CustomAIBuilder::conversations(), 2, {}, report);
+        CustomAIBuilder::Request request;
+        request.wish = std::move(wish);
+        request.conversations = CustomAIBuilder::conversations();
+        request.maxCorrections = 2;
+        request.progress = report;
+        request.stopper = std::make_shared<CustomAIBuilder::Stopper>();
+        m_stopper = request.stopper;
+        const CustomAIBuilder::Result r = co_await CustomAIBuilder::build(std::move(request));
         if (const auto* f = std::get_if<CustomAIBuilder::Failure>(&r))
             co_return Failure{f->kind == CustomAIBuilder::Failure::Kind::noWidget ? Failure::Kind::noWidget : Failure::Kind::model,
                               f->message};
@@ -127,6 +133,14 @@ public:
         return out;
     }
     QString surprise(const QString& avoiding) override { return CustomAIDressing::surprise(avoiding); }
+    void stop() override
+    {
+        if (const auto stopper = m_stopper.lock())
+            stopper->stop();
+    }
+
+private:
+    std::weak_ptr<CustomAIBuilder::Stopper> m_stopper; // the build running now
 };
 
 } // namespace

@@ -59,6 +59,8 @@ public:
     virtual bool canConverse() const = 0;
     // Builds a widget from the wish; progress on the main thread; never throws.
     virtual QCoro::Task<Result> build(QString wish, Progress progress) = 0;
+    // Ends the running build: its model turn is closed and no later step runs.
+    virtual void stop() {}
 
     // Counted: the views showing availability ask the server while they show.
     virtual void watch(bool) {}

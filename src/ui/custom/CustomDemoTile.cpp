@@ -1,71 +1,128 @@
 #include "CustomDemoTile.h"
 
-#include "custom/values/CustomTokens.h"
-#include "custom/values/CustomValueBag.h"
-#include "kit/SymbolLibrary.h"
-#include "look/ThemeColor.h"
-#include "time/SnapshotClock.h"
+#include "CustomWidgetsPaneModel.h"
+#include "host/GlassTileModifier.h"
+#include "host/TileView.h"
+#include "host/ViewEnvironment.h"
+#include "model/WidgetDefinition.h"
 
-#include <QFontMetricsF>
-#include <QPainter>
-#include <QPainterPath>
+#include <QPointer>
+#include <QUuid>
 
 namespace qv {
 
-void CustomDemoTile::paint(QPainter& painter, const QRectF& frame, const Spec& spec)
-{
-    if (frame.isEmpty())
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(frame, 22, 22);
-    // A fixed dark glass: strength 0.5, never clear.
-    const qreal strength = spec.alwaysGlass && !spec.liquid ? 0.5 : 0.42;
-    painter.fillPath(shape, QColor::fromRgbF(0.08f, 0.08f, 0.12f, float(0.35 + 0.4 * strength)));
-    painter.strokePath(shape, QPen(QColor(255, 255, 255, 46), 1));
-    const CustomWidgetDefinition& d = spec.definition;
-    const QColor accent = d.accent ? ThemeColor::fromHex(*d.accent).toQColor() : QColor::fromRgbF(0.55f, 0.42f, 1.0f);
-    const QRectF inner = frame.adjusted(14, 14, -14, -14);
-    const qreal badge = 22;
-    QPainterPath badgePath;
-    badgePath.addRoundedRect(QRectF(inner.topLeft(), QSizeF(badge, badge)), 6, 6);
-    painter.fillPath(badgePath, accent);
-    SymbolLibrary::instance().draw(painter, d.symbol, QRectF(inner.left() + 4, inner.top() + 4, badge - 8, badge - 8),
-                                   Qt::white);
-    QFont f = painter.font();
-    f.setPixelSize(13);
-    f.setWeight(QFont::DemiBold);
-    painter.setFont(f);
-    painter.setPen(Qt::white);
-    const QRectF nameRect(inner.left() + badge + 8, inner.top(), inner.width() - badge - 8, badge);
-    painter.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetricsF(f).elidedText(d.name, Qt::ElideRight, nameRect.width()));
-    f.setPixelSize(11);
-    f.setWeight(QFont::Normal);
-    painter.setFont(f);
-    painter.setPen(QColor(255, 255, 255, 190));
-    qreal y = inner.top() + badge + 10;
-    const QFontMetricsF fm(f);
-    // Texts read the sample values, so a draft shows "12:10", not "{time}".
-    const CustomValueBag sample = CustomValueBag::preview(SnapshotClock::now());
-    // Rows inside cards and groups count too, in reading order.
-    for (const CustomRow& row : d.allRows()) {
-        if (row.elements.isEmpty())
-            continue;
-        if (y + fm.height() > inner.bottom())
-            break;
-        // Only what the row writes: a symbol or a spacer shows no word.
-        QStringList parts;
-        for (const CustomElement& e : row.elements)
-            if (e.text && !e.text->trimmed().isEmpty())
-                parts << CustomTokens::render(*e.text, sample);
-        if (parts.isEmpty())
-            continue;
-        painter.drawText(QPointF(inner.left(), y + fm.ascent()), fm.elidedText(parts.join(QStringLiteral("  ")), Qt::ElideRight, inner.width()));
-        y += fm.height() + 4;
+struct CustomDemoTile::State {
+    Spec spec;
+    CustomDraftTiles tiles;
+    QPointer<CustomDemoTile> host;
+
+    // A report in the view's points, moved into the tile's.
+    std::function<void(int, const QRectF&)> mapped(const std::function<void(int, const QRectF&)>& report) const
+    {
+        if (!report)
+            return {};
+        return [report, host = host](int index, const QRectF& frame) {
+            QTransform t;
+            if (host && host->contentView())
+                t = host->contentTransform();
+            else { // the first layout, before the host holds its view
+                const double pad = GlassTileModifier().padding().padding;
+                t = QTransform::fromTranslate(pad, pad);
+            }
+            report(index, t.mapRect(frame));
+        };
     }
-    painter.restore();
+    CustomDraftTileSpec draft() const
+    {
+        CustomDraftTileSpec d;
+        // Drawn within the view's limits whatever it was handed (rows, depth,
+        // texts), under its own id.
+        d.draft = spec.definition.sanitized();
+        d.draft.id = spec.definition.id;
+        d.size = spec.size;
+        d.canvas = bool(spec.rowReport) || bool(spec.areaReport);
+        d.rowReport = mapped(spec.rowReport);
+        d.areaReport = mapped(spec.areaReport);
+        d.filmRows = spec.filmRows;
+        d.heldSourcesOnly = spec.heldSourcesOnly;
+        return d;
+    }
+};
+
+// The definition the host draws: the custom kind's, whatever the store holds
+// under its id, its view made through the installed drawing.
+std::shared_ptr<const WidgetDefinition> CustomDemoTile::definitionOf(const std::shared_ptr<State>& state)
+{
+    auto out = std::make_shared<WidgetDefinition>();
+    const CustomWidgetDefinition& d = state->spec.definition;
+    WidgetMetadata& m = out->metadata;
+    m.kind = d.kind();
+    m.displayName = d.name;
+    m.symbol = d.symbol;
+    m.allowedSizes = {state->spec.size};
+    m.defaultSize = state->spec.size;
+    if (state->tiles) {
+        std::weak_ptr<State> weak = state;
+        out->makeView = [weak](WidgetSize, const ViewEnvironment& environment) -> TileView* {
+            const auto s = weak.lock();
+            return s ? s->tiles.make(s->draft(), environment) : nullptr;
+        };
+    }
+    return out;
+}
+
+CustomDraftTiles& CustomDraftTiles::installed()
+{
+    static CustomDraftTiles tiles;
+    return tiles;
+}
+
+ViewEnvironment CustomDemoTile::tileEnvironment(const Spec& spec, ViewEnvironment environment)
+{
+    environment.snapshotMode = environment.snapshotMode || spec.sample;
+    // The tile's own liquid flag, never the store's.
+    environment.glassLiquidOverride = spec.liquid;
+    environment.glassClearOverride.reset();
+    environment.glassStrengthOverride.reset();
+    environment.glassTintOverride.reset();
+    if (spec.alwaysGlass && !spec.liquid) {
+        environment.glassStrengthOverride = 0.5;
+        environment.glassClearOverride = false;
+        environment.glassTintOverride = GlassTint::dark;
+    }
+    environment.widgetInstance.reset();
+    return environment;
+}
+
+CustomDemoTile::CustomDemoTile(Spec spec, const ViewEnvironment& environment, QWidget* parent, CustomDraftTiles tiles)
+    : CustomDemoTile(std::make_shared<State>(State{std::move(spec), tiles ? std::move(tiles) : CustomDraftTiles::installed(), {}}),
+                     environment, parent)
+{
+}
+
+CustomDemoTile::CustomDemoTile(std::shared_ptr<State> state, const ViewEnvironment& environment, QWidget* parent)
+    : WidgetHostView(WidgetInstance(QUuid::createUuid(), state->spec.definition.kind(), state->spec.size), false,
+                     tileEnvironment(state->spec, environment), parent, definitionOf(state))
+    , m_state(std::move(state))
+{
+    m_state->host = this;
+    const QSizeF natural = CustomWidgetsPaneModel::naturalTileSize(m_state->spec.size);
+    resize(int(std::ceil(natural.width())), int(std::ceil(natural.height())));
+}
+
+CustomDemoTile::~CustomDemoTile() = default;
+
+const CustomDemoTile::Spec& CustomDemoTile::spec() const { return m_state->spec; }
+
+void CustomDemoTile::setSpec(Spec spec)
+{
+    const bool glass = spec.sample != m_state->spec.sample || spec.liquid != m_state->spec.liquid
+        || spec.alwaysGlass != m_state->spec.alwaysGlass;
+    m_state->spec = std::move(spec);
+    if (glass)
+        setEnvironment(tileEnvironment(m_state->spec, environment()));
+    if (m_state->tiles && contentView() && !showsMissingView())
+        m_state->tiles.update(contentView(), m_state->draft());
 }
 
 } // namespace qv

@@ -488,18 +488,23 @@ QWidget* CustomWidgetEditor::makeFooter()
     save->setObjectName(QStringLiteral("editorSave"));
     save->setAutoDefault(false);
     save->setMinimumWidth(76);
-    auto* dim = new QGraphicsOpacityEffect(save);
-    dim->setOpacity(1);
-    save->setGraphicsEffect(dim);
     connect(save, &QPushButton::clicked, this, &CustomWidgetEditor::save);
     row->addWidget(save);
-    m_syncs << [this, save, dim] {
+    m_syncs << [this, save] {
         const bool renders = m_model->draft().isRenderable();
         if (save->isEnabled() != renders) {
             save->setEnabled(renders);
             qCInfo(lcCustomEditorView, "custom editor save %s", renders ? "enabled" : "disabled");
         }
-        dim->setOpacity(renders ? 1.0 : 0.5);
+        // Dimmed only while disabled: an effect at full opacity would still take
+        // the button out of the pictures drawn of the sheet.
+        if (renders)
+            save->setGraphicsEffect(nullptr);
+        else if (!save->graphicsEffect()) {
+            auto* dim = new QGraphicsOpacityEffect(save);
+            dim->setOpacity(0.5);
+            save->setGraphicsEffect(dim);
+        }
     };
     return footer;
 }

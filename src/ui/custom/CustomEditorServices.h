@@ -120,7 +120,7 @@ struct CustomEditorServices {
     // Colour words as the tiles read them, and their titles (none: no colour, the word itself).
     std::function<std::optional<QColor>(const std::optional<QString>& word, const QColor& accent, const Theme& theme)> paletteColor;
     std::function<QString(const QString& word)> paletteLabel;
-    CustomDraftTiles draftTiles; // none: the preview draws the plain demo tile
+    CustomDraftTiles draftTiles; // none: the application's installed drawing
 
     static CustomEditorServices& shared();
 };

@@ -324,7 +324,7 @@ CustomWidgetEditor::CustomWidgetEditor(const CustomWidgetDefinition& draft, cons
     if (!s.paletteLabel)
         s.paletteLabel = shared.paletteLabel;
     if (!s.draftTiles)
-        s.draftTiles = shared.draftTiles;
+        s.draftTiles = CustomDraftTiles::installed();
     if (!options.theme && m_host.theme) {
         QPointer<ThemeStore> store(m_host.theme);
         options.theme = [store] { return store ? store->themed() : Theme{}; };
@@ -605,7 +605,12 @@ QWidget* CustomWidgetEditor::improveCard()
                 spec.size = v.widget.largestSize();
                 spec.height = 70;
                 spec.animated = false;
-                auto* box = new CustomWidgetPreviewBox(spec, {m_host.settings, m_host.theme, m_host.ticker, m_host.dark}, tile);
+                spec.sample = m_host.sample;
+                // Made of the draft: its sources as the draft's own preview shows them.
+                spec.heldSourcesOnly = true;
+                CustomWidgetPreviewBox::Host boxHost{m_host.settings, m_host.theme, m_host.ticker, m_host.dark};
+                boxHost.draftTiles = m_model->services().draftTiles;
+                auto* box = new CustomWidgetPreviewBox(spec, boxHost, tile);
                 box->setAttribute(Qt::WA_TransparentForMouseEvents);
                 tcol->addWidget(box);
                 auto* title = editorLabel(v.title, 10.5, QFont::Medium, secondary, false, tile);

@@ -1,18 +1,14 @@
 #include "CustomWidgetPreviewBox.h"
 
 #include "CustomCanvasOverlay.h"
-#include "CustomDemoTile.h"
 #include "CustomWidgetsPaneModel.h"
 #include "look/PreviewWallpaper.h"
 #include "host/ViewEnvironment.h"
-#include "host/GlassTileModifier.h"
-#include "host/WidgetHostView.h"
 #include "look/ThemeStore.h"
-#include "model/WidgetInstance.h"
-#include "model/WidgetRegistry.h"
 #include "services/ApplicationTileServices.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
+#include "time/SnapshotClock.h"
 #include "ui/kit/PictureOnlyHolder.h"
 
 #include <QMouseEvent>
@@ -24,17 +20,17 @@ namespace qv {
 
 namespace {
 
-// The draft's tile asks for a repaint (new values, a tick): the box draws its
-// picture again. Installed after the holder's own filter, so it sees the
-// request before that filter drops it.
-class DraftTileRepaints : public QObject {
+// The tile asks for a repaint (new values, a tick): the box draws its picture
+// again. Installed after the holder's own filter, so it sees the request
+// before that filter drops it.
+class TileRepaints : public QObject {
 public:
-    DraftTileRepaints(CustomWidgetPreviewBox* box, QObject* parent) : QObject(parent), m_box(box) {}
+    TileRepaints(CustomWidgetPreviewBox* box, QObject* parent) : QObject(parent), m_box(box) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::UpdateRequest && m_box && m_box->draftTile() && !m_queued) {
+        if (event->type() == QEvent::UpdateRequest && m_box && m_box->tile() && !m_queued) {
             m_queued = true;
             QMetaObject::invokeMethod(this, [this] {
                 m_queued = false;
@@ -76,11 +72,14 @@ void CustomWidgetPreviewBox::setSpec(Spec spec)
 {
     m_spec = std::move(spec);
     setFixedHeight(qRound(m_spec.height));
-    if (m_draftTile && m_spec.draft && m_spec.size == m_draftSize) {
-        // The same tile takes the new draft: nothing is rebuilt while the draft is edited.
+    setAccessibleName(shown().name);
+    if (m_tile && m_tile->spec().size == m_spec.size && m_tile->spec().definition.kind() == shown().kind()
+        && m_tile->spec().sample == m_spec.sample
+        && m_tile->spec().heldSourcesOnly == (m_spec.heldSourcesOnly || m_spec.draft.has_value())) {
+        // The same tile takes the new definition: nothing is rebuilt while a draft is edited.
         m_picture = QImage();
         m_geometry = {};
-        m_host.draftTiles.update(m_draftTile, draftSpec());
+        m_tile->setSpec(tileSpec());
         placeOverlay();
     } else {
         makeTile();
@@ -96,25 +95,28 @@ ViewEnvironment CustomWidgetPreviewBox::environment() const
     env.services = ApplicationTileServices::forPreviews();
     env.colorScheme = m_host.dark ? ColorScheme::dark : ColorScheme::light;
     env.snapshotMode = m_spec.sample;
+    // A still shows the capture's time where one is pinned.
+    if (m_spec.sample)
+        env.pinnedTime = SnapshotClock::pinned();
     env.isLiveSurface = true;
     env.animationPace = pace();
     return env;
 }
 
-CustomDraftTileSpec CustomWidgetPreviewBox::draftSpec()
+CustomDemoTile::Spec CustomWidgetPreviewBox::tileSpec()
 {
-    CustomDraftTileSpec spec;
-    spec.draft = *m_spec.draft;
+    CustomDemoTile::Spec spec;
+    spec.definition = shown();
     spec.size = m_spec.size;
-    spec.canvas = m_spec.canvas.has_value();
-    if (spec.canvas) {
-        // Reported in the tile view's points; the view sits inset in the tile by the glass padding.
+    spec.sample = m_spec.sample;
+    // The editor's draft is shown with what its sources answered; its address may be half typed.
+    spec.heldSourcesOnly = m_spec.heldSourcesOnly || m_spec.draft.has_value();
+    if (m_spec.canvas) {
+        // Reported in the tile's points.
         QPointer<CustomWidgetPreviewBox> self(this);
-        const double pad = GlassTileModifier().padding().padding;
-        const auto note = [self, pad](bool area, int index, const QRectF& frame) {
+        const auto note = [self](bool area, int index, const QRectF& r) {
             if (!self)
                 return;
-            const QRectF r = frame.translated(pad, pad);
             QRectF& slot = area ? self->m_geometry.canvases[index] : self->m_geometry.rows[index];
             // A canvas area of no size still counts as 1 point.
             slot = QRectF(r.topLeft(), QSizeF(std::max(r.width(), 1.0), std::max(r.height(), 1.0)));
@@ -133,6 +135,10 @@ CustomDraftTileSpec CustomWidgetPreviewBox::draftSpec()
     return spec;
 }
 
+bool CustomWidgetPreviewBox::drawsLiveTile() const { return m_tile && !m_tile->showsMissingView(); }
+
+QWidget* CustomWidgetPreviewBox::draftTile() const { return drawsLiveTile() ? m_tile->contentView() : nullptr; }
+
 CustomCanvasOverlay* CustomWidgetPreviewBox::canvasOverlay() const { return m_overlay.data(); }
 
 QRectF CustomWidgetPreviewBox::tileRect() const
@@ -145,7 +151,7 @@ QRectF CustomWidgetPreviewBox::tileRect() const
 void CustomWidgetPreviewBox::placeOverlay()
 {
     const qreal f = fitFactor();
-    const bool on = m_spec.canvas && m_draftTile && f > 0;
+    const bool on = m_spec.canvas && drawsLiveTile() && f > 0;
     CustomCanvasEditingModifier modifier(on ? m_spec.canvas : std::nullopt, f);
     modifier.apply(this, m_overlay, tileRect(), m_geometry, m_host.chrome);
 }
@@ -173,50 +179,18 @@ void CustomWidgetPreviewBox::makeTile()
     m_picture = QImage();
     delete m_tile;
     m_tile = nullptr;
-    delete m_draftTile;
-    m_draftTile = nullptr;
     m_geometry = {};
-    const auto holder = [this] {
-        if (m_holder)
-            return;
-        m_holder = std::make_unique<QWidget>();
-        m_holder->setAttribute(Qt::WA_DontShowOnScreen);
-        m_holder->show();
-        UI::paintOnlyThroughPictures(m_holder.get());
-        m_holder->installEventFilter(new DraftTileRepaints(this, m_holder.get()));
-    };
-    if (m_spec.draft && m_host.draftTiles) {
-        // The draft as the desktop's own tile, with what its sources answered.
-        holder();
-        m_draftSize = m_spec.size;
-        const double pad = GlassTileModifier().padding().padding;
-        const QSizeF natural = CustomWidgetsPaneModel::naturalTileSize(m_spec.size);
-        m_draftTile = m_host.draftTiles.make(draftSpec(), environment(), m_holder.get());
-        if (m_draftTile) {
-            m_draftTile->setGeometry(QRectF(QPointF(pad, pad), natural - QSizeF(2 * pad, 2 * pad)).toAlignedRect());
-            m_draftTile->show();
-        }
-        placeOverlay();
-        return;
-    }
-    placeOverlay();
-    // A draft is not the stored widget of its kind: without the desktop's tiles it keeps the plain tile.
-    const QString kind = shown().kind();
-    if (m_spec.draft || !WidgetRegistry::definition(kind))
-        return;
     if (!m_holder) {
         m_holder = std::make_unique<QWidget>();
         m_holder->setAttribute(Qt::WA_DontShowOnScreen);
         m_holder->show();
         // Seen only through this box, drawn at the box's own pace.
         UI::paintOnlyThroughPictures(m_holder.get());
+        m_holder->installEventFilter(new TileRepaints(this, m_holder.get()));
     }
-    const ViewEnvironment env = environment();
-    const WidgetInstance instance(QUuid::createUuid(), kind, m_spec.size);
-    m_tile = new WidgetHostView(instance, false, env, m_holder.get());
-    const QSizeF natural = CustomWidgetsPaneModel::naturalTileSize(m_spec.size);
-    m_tile->setGeometry(0, 0, qCeil(natural.width()), qCeil(natural.height()));
+    m_tile = new CustomDemoTile(tileSpec(), environment(), m_holder.get(), m_host.draftTiles);
     m_tile->show();
+    placeOverlay();
 }
 
 void CustomWidgetPreviewBox::updateTimer()
@@ -237,7 +211,7 @@ void CustomWidgetPreviewBox::updateTimer()
     case AnimationPace::Kind::capped: m_frames.start(1000); break;
     case AnimationPace::Kind::paused: m_frames.stop(); break;
     }
-    if (!m_tile && !m_draftTile)
+    if (!drawsLiveTile())
         m_frames.stop();
 }
 
@@ -290,48 +264,16 @@ void CustomWidgetPreviewBox::paintEvent(QPaintEvent*)
     }
     p.drawImage(box, m_wallpaper);
     const qreal f = fitFactor();
-    if (f > 0) {
-        // The tile is laid out at its natural size and only the painter scales.
-        const QSizeF natural = CustomWidgetsPaneModel::naturalTileSize(m_spec.size);
-        if (m_tile) {
-            const QSizeF target = natural * f;
-            const qreal ratio = devicePixelRatioF() * f;
-            if (m_picture.isNull() || m_pictureRatio != ratio) {
-                m_picture = m_tile->picture(ratio);
-                m_pictureRatio = ratio;
-            }
-            p.drawImage(QRectF(box.center() - QPointF(target.width() / 2, target.height() / 2), target), m_picture);
-        } else if (m_draftTile) {
-            const qreal ratio = devicePixelRatioF() * f;
-            if (m_picture.isNull() || m_pictureRatio != ratio) {
-                // The desktop's glass under and over the tile, as the capture sheets draw it.
-                m_picture = QImage((natural * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-                m_picture.setDevicePixelRatio(ratio);
-                m_picture.fill(Qt::transparent);
-                QPainter t(&m_picture);
-                t.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-                GlassTileModifier glass;
-                glass.clear = false; // the theme store's own default
-                if (m_host.theme) {
-                    glass.strength = m_host.theme->glassStrength();
-                    glass.clear = m_host.theme->glassClear();
-                }
-                glass.dark = m_host.dark;
-                const QRectF frame(QPointF(0, 0), natural);
-                glass.paintUnderlay(t, frame, 1);
-                m_draftTile->render(&t, m_draftTile->pos(), QRegion(), QWidget::DrawChildren);
-                glass.paintOverlay(t, frame, 1);
-                m_pictureRatio = ratio;
-            }
-            p.drawImage(tileRect(), m_picture);
-        } else {
-            p.save();
-            p.translate(box.center());
-            p.scale(f, f);
-            CustomDemoTile::paint(p, QRectF(QPointF(-natural.width() / 2, -natural.height() / 2), natural),
-                                  {shown(), m_spec.size, m_spec.sample, false, false});
-            p.restore();
+    if (f > 0 && m_tile) {
+        // The tile is laid out at its natural size; its picture is drawn at the
+        // fit, at the pixels the box ends up with (a capture's too).
+        const QTransform device = p.deviceTransform();
+        const qreal ratio = std::hypot(device.m11(), device.m12()) * f;
+        if (m_picture.isNull() || m_pictureRatio != ratio) {
+            m_picture = m_tile->pictureFor(p, f);
+            m_pictureRatio = ratio;
         }
+        p.drawImage(tileRect(), m_picture);
     }
     p.setClipping(false);
     p.setPen(QPen(QColor(255, 255, 255, 26), 1));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CustomCanvasMath.h"
+#include "CustomDemoTile.h"
 #include "CustomDraftTile.h"
 #include "custom/document/CustomWidgetDefinition.h"
 #include "look/Theme.h"
@@ -18,12 +19,12 @@ namespace qv {
 class AppSettings;
 class ThemeStore;
 class TickCoordinator;
-class WidgetHostView;
-struct ViewEnvironment;
+class ViewEnvironment;
 class CustomCanvasOverlay;
 
-// A custom widget's tile at its natural size, scaled down to fit a framed box
-// of a fixed height on the preview wallpaper. Off screen, its tile is paused.
+// A custom widget's tile (the demo tile of the definition it is given, stored
+// or not) at its natural size, scaled down to fit a framed box of a fixed
+// height on the preview wallpaper. Off screen, its tile is paused.
 class CustomWidgetPreviewBox : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +37,10 @@ public:
         bool animated = true;
         // The editor's canvas: the overlay over the tile, and the tile's frames reported.
         std::optional<CustomCanvasBinding> canvas = {};
+        // Draws what the runtime holds for the sources and asks none (the
+        // editor's designs, made of a draft whose address may be half typed);
+        // always so with a draft.
+        bool heldSourcesOnly = false;
     };
     // What the tile is drawn with; all may be null.
     struct Host {
@@ -43,7 +48,7 @@ public:
         ThemeStore* theme = nullptr;
         TickCoordinator* ticker = nullptr;
         bool dark = true;
-        // A draft is drawn as the desktop's own tile through these; none: the demo tile.
+        // How the tile's view is made; none: the application's installed drawing.
         CustomDraftTiles draftTiles = {};
         Theme chrome = Theme::defaultTheme(); // the canvas outline's accent
     };
@@ -60,10 +65,12 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    // Whether the desktop's own tile draws the preview (the kind is known).
-    bool drawsLiveTile() const { return m_tile != nullptr || m_draftTile != nullptr; }
-    // The draft's tile view (the desktop's own), when it draws one.
-    QWidget* draftTile() const { return m_draftTile; }
+    // Whether the desktop's own custom tile view draws the preview (the drawing is installed).
+    bool drawsLiveTile() const;
+    // The tile: the desktop's host of the shown definition.
+    CustomDemoTile* tile() const { return m_tile; }
+    // The custom widget view inside it, when it draws one.
+    QWidget* draftTile() const;
     CustomCanvasOverlay* canvasOverlay() const;
     const CustomCanvasGeometry& canvasGeometry() const { return m_geometry; }
     // Where the tile sits in the box, and its scale.
@@ -87,16 +94,14 @@ private:
     void makeTile();
     void updateTimer();
     ViewEnvironment environment() const;
-    CustomDraftTileSpec draftSpec();
+    CustomDemoTile::Spec tileSpec();
     void placeOverlay();
 
     Spec m_spec;
     Host m_host;
     QPointer<AppSettings> m_settings;
     std::unique_ptr<QWidget> m_holder;
-    WidgetHostView* m_tile = nullptr;
-    QWidget* m_draftTile = nullptr;
-    WidgetSize m_draftSize = WidgetSize::large;
+    CustomDemoTile* m_tile = nullptr;
     CustomCanvasGeometry m_geometry;
     QPointer<CustomCanvasOverlay> m_overlay;
     bool m_placeQueued = false;

@@ -239,10 +239,8 @@ int CustomWidgetsPaneModel::placedCount(const CustomWidgetDefinition& definition
 
 int CustomWidgetsPaneModel::elementCount(const CustomWidgetDefinition& definition)
 {
-    int count = 0;
-    for (const CustomRow& row : definition.rows)
-        count += int(row.elements.size());
-    return count;
+    // Elements inside cards and groups count too: a widget made of cards is not empty.
+    return int(definition.allElements().size());
 }
 
 QString CustomWidgetsPaneModel::subtitle(const CustomWidgetDefinition& definition, int placed)

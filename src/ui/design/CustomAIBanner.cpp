@@ -9,6 +9,7 @@
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
 #include "ui/kit/AITag.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QAbstractButton>
@@ -70,11 +71,11 @@ CustomAIBanner::CustomAIBanner(Preferences& preferences, const Theme& chrome, QW
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     QLabel* title = UI::label(L(QStringLiteral("custom.banner.title"), QStringLiteral("Create widgets with AI")),
-                              UI::font(13, QFont::DemiBold), chrome.textPrimary.toQColor(), this);
+                              UI::font(13, QFont::DemiBold), UI::ink(chrome, &Theme::textPrimary), this);
     title->setObjectName(QStringLiteral("bannerTitle"));
     QLabel* sub = UI::label(
         L(QStringLiteral("custom.banner.sub"), QStringLiteral("Describe a widget in a sentence, this computer builds it.")),
-        UI::font(11.5), chrome.textSecondary.toQColor(), this, true);
+        UI::font(11.5), UI::ink(chrome, &Theme::textSecondary), this, true);
     sub->setObjectName(QStringLiteral("bannerSub"));
     for (QLabel* l : {title, sub})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);

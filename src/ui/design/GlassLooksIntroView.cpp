@@ -8,6 +8,7 @@
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
 #include "ui/kit/KitButton.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QEvent>
@@ -76,7 +77,7 @@ GlassLooksIntroView::GlassLooksIntroView(Setup setup, QWidget* parent)
     badgeRow->addStretch(1);
     text->addLayout(badgeRow);
     QLabel* title = UI::label(L(QStringLiteral("glassintro.title"), QStringLiteral("Three looks for your widgets")),
-                              UI::roundedFont(21), UI::color(c.textPrimary), panel);
+                              UI::roundedFont(21), UI::ink(c, &Theme::textPrimary), panel);
     title->setObjectName(QStringLiteral("glassIntroTitle"));
     text->addWidget(title);
     QLabel* body = UI::label(
@@ -84,7 +85,7 @@ GlassLooksIntroView::GlassLooksIntroView(Setup setup, QWidget* parent)
           QStringLiteral("You start on Frosted: a soft, dark blur that keeps every widget easy to read on any wallpaper. "
                          "Clear lets the wallpaper shine through, and Liquid bends it like a real lens. You can change "
                          "the look at any time, right below in this page.")),
-        UI::font(12.5), UI::color(c.textSecondary), panel, true);
+        UI::font(12.5), UI::ink(c, &Theme::textSecondary), panel, true);
     text->addWidget(body);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);

@@ -29,7 +29,11 @@
 #include "ui/kit/SettingsRow.h"
 #include "ui/kit/SettingsSlider.h"
 #include "ui/kit/SettingsToggle.h"
+#include "ui/kit/ChromeFollow.h"
+#include "ui/kit/FirstFitLayout.h"
+#include "ui/kit/Tween.h"
 #include "ui/kit/UIStyle.h"
+#include "ui/kit/WindowChrome.h"
 #include "ui/kit/WidgetPrivacyCard.h"
 
 #include <QAbstractButton>
@@ -233,7 +237,8 @@ WidgetDetailPane::WidgetDetailPane(const QString& kind, const Context& context, 
     m_model = new WidgetDetailModel(*context.grid, kind, focusID, this);
     m_model->onPlaced = [this](const WidgetInstance&) { placed(); };
 
-    const Theme chrome = Theme::windowChrome(context.dark, false);
+    m_chrome = Theme::windowChrome(context.dark, context.increasedContrast);
+    const Theme& chrome = m_chrome;
     auto* content = new QWidget;
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(24, 24, 24, 24);
@@ -259,6 +264,13 @@ WidgetDetailPane::WidgetDetailPane(const QString& kind, const Context& context, 
     m_stage = new WidgetPreviewStage(*m_model, base, context.settings, stageGroup);
     stageColumn->addWidget(m_stage);
     stageColumn->addWidget(buildActionBar());
+    // The kind's live card stands right under the bar, above how it is used.
+    auto* live = new QWidget(stageGroup);
+    live->setObjectName(QStringLiteral("liveCardBox"));
+    m_liveBox = new QVBoxLayout(live);
+    m_liveBox->setContentsMargins(0, 0, 0, 0);
+    stageColumn->addWidget(live);
+    refreshLiveCard();
     m_column->addWidget(stageGroup);
 
     // How the kind is used, and its film played on the stage above.
@@ -266,7 +278,7 @@ WidgetDetailPane::WidgetDetailPane(const QString& kind, const Context& context, 
     m_stage->setDemoPlayer(m_player);
     m_interaction = new WidgetInteractionCard(kind, chrome, [this] { toggleDemo(); }, content);
     if (m_interaction->hasSteps())
-        m_column->addWidget(m_interaction);
+        stageColumn->addWidget(m_interaction);
     connect(m_player, &InteractionDemoPlayer::changed, this, [this] {
         m_interaction->setState(m_player->state().step, m_player->isPlaying());
     });
@@ -295,6 +307,13 @@ WidgetDetailPane::WidgetDetailPane(const QString& kind, const Context& context, 
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new PaneScroll(embedInScroll, content, this));
 
+    // What the page makes later (a copy's options, its click rows) comes in
+    // the chrome shown then; the stage draws the tile in the window's scheme.
+    UI::followChrome(this, m_chrome, [this] {
+        m_context.dark = UI::WindowChrome::isDark(m_chrome);
+        m_context.increasedContrast = m_chrome == Theme::windowChrome(m_context.dark, true);
+        m_stage->setChrome(m_chrome, m_context.dark);
+    });
     connect(m_model, &WidgetDetailModel::changed, this, &WidgetDetailPane::refresh);
     refresh();
 }
@@ -316,7 +335,7 @@ QLabel* WidgetDetailPane::clickSummary() const { return m_click->summaryLabel();
 
 QWidget* WidgetDetailPane::buildHeader()
 {
-    const Theme chrome = Theme::windowChrome(m_context.dark, false);
+    const Theme& chrome = m_chrome;
     auto* header = new QWidget;
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
@@ -337,17 +356,23 @@ QWidget* WidgetDetailPane::buildHeader()
 
 QWidget* WidgetDetailPane::buildActionBar()
 {
-    const Theme chrome = Theme::windowChrome(m_context.dark, false);
+    const Theme& chrome = m_chrome;
     auto* bar = new QWidget;
+    m_bar = bar;
     auto* column = new QVBoxLayout(bar);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto* controls = new QHBoxLayout;
-    controls->setSpacing(10);
-    auto* sizeRow = new QHBoxLayout;
+    auto* controlsBox = new QWidget(bar);
+    controlsBox->setObjectName(QStringLiteral("actionControls"));
+    m_controls = new FirstFitLayout(-1, 8, 10, controlsBox);
+    m_controls->setStackedTrailing(true);
+    auto* sizeBox = new QWidget(controlsBox);
+    sizeBox->setObjectName(QStringLiteral("sizeRow"));
+    auto* sizeRow = new QHBoxLayout(sizeBox);
+    sizeRow->setContentsMargins(0, 0, 0, 0);
     sizeRow->setSpacing(8);
     sizeRow->addWidget(UI::label(L(QStringLiteral("widget.size"), QStringLiteral("Size")), UI::font(12, QFont::DemiBold),
-                                 UI::color(chrome.textSecondary), bar));
+                                 UI::ink(chrome, &Theme::textSecondary), sizeBox));
     QStringList sizes;
     for (WidgetSize size : m_model->sizeOptions())
         sizes.append(rawValue(size));
@@ -358,13 +383,18 @@ QWidget* WidgetDetailPane::buildActionBar()
     m_sizes = new SegmentedSelector(
         sizes, [sizeOf](const QString& raw) { return spanHint(sizeOf(raw)); },
         {[model] { return rawValue(model->size()); }, [model, sizeOf](const QString& raw) { model->selectSize(sizeOf(raw)); }},
-        chrome, style, [sizeOf](const QString& raw) { return label(sizeOf(raw)); }, bar);
+        chrome, style, [sizeOf](const QString& raw) { return label(sizeOf(raw)); }, sizeBox);
     m_sizes->setObjectName(QStringLiteral("sizePicker"));
     sizeRow->addWidget(m_sizes);
-    controls->addLayout(sizeRow);
-    controls->addStretch(1);
+    sizeRow->addStretch(1);
+    m_controls->addWidget(sizeBox);
 
-    auto* remove = new DetailSymbolButton(QStringLiteral("trash"), QString(), SettingsButtonStyle{false}, chrome, bar);
+    auto* placeBox = new QWidget(controlsBox);
+    placeBox->setObjectName(QStringLiteral("placementRow"));
+    auto* controls = new QHBoxLayout(placeBox);
+    controls->setContentsMargins(0, 0, 0, 0);
+    controls->setSpacing(8);
+    auto* remove = new DetailSymbolButton(QStringLiteral("trash"), QString(), SettingsButtonStyle{false}, chrome, placeBox);
     m_remove = remove;
     m_remove->setObjectName(QStringLiteral("removeFromDesktop"));
     m_remove->setToolTip(L(QStringLiteral("widget.removeFromDesktop"), QStringLiteral("Remove from Desktop")));
@@ -379,7 +409,7 @@ QWidget* WidgetDetailPane::buildActionBar()
 
     m_place = new DetailSymbolButton(QStringLiteral("plus.rectangle.on.rectangle"),
                                      L(QStringLiteral("placement.title"), QStringLiteral("Place on Desktop")),
-                                     AccentButtonStyle{AccentButtonStyle::Kind::prominent}, chrome, bar);
+                                     AccentButtonStyle{AccentButtonStyle::Kind::prominent}, chrome, placeBox);
     m_place->setObjectName(QStringLiteral("placeOnDesktop"));
     m_place->setFocusPolicy(Qt::StrongFocus);
     m_place->setGraphicsEffect(new QGraphicsOpacityEffect(m_place));
@@ -388,11 +418,12 @@ QWidget* WidgetDetailPane::buildActionBar()
             m_model->startPlacement(QCursor::pos(), false);
     });
     controls->addWidget(m_place);
-    column->addLayout(controls);
+    m_controls->addWidget(placeBox);
+    column->addWidget(controlsBox);
 
     m_hint = UI::label(L(QStringLiteral("placement.hint"),
                          QStringLiteral("Drag to place. Use the arrow keys to adjust, Return to confirm, or Esc to cancel.")),
-                       UI::Text::hint(), UI::color(chrome.textSecondary), bar, true);
+                       UI::Text::hint(), UI::ink(chrome, &Theme::textSecondary), bar, true);
     m_hint->setObjectName(QStringLiteral("placementHint"));
     column->addWidget(m_hint);
     return bar;
@@ -400,7 +431,7 @@ QWidget* WidgetDetailPane::buildActionBar()
 
 QWidget* WidgetDetailPane::buildStyleGroup()
 {
-    const Theme chrome = Theme::windowChrome(m_context.dark, false);
+    const Theme& chrome = m_chrome;
     auto* group = new SettingsGroup(std::nullopt, std::nullopt, chrome);
     auto* button = new QPushButton;
     button->setObjectName(QStringLiteral("changeStyle"));
@@ -425,8 +456,8 @@ QWidget* WidgetDetailPane::buildStyleGroup()
     }
     row->addWidget(brush);
     QLabel* title = UI::label(L(QStringLiteral("widget.style.change"), QStringLiteral("Change Style")), UI::Text::row(),
-                              UI::color(chrome.textPrimary), button);
-    QLabel* chevron = UI::label(QStringLiteral("›"), UI::font(13, QFont::DemiBold), UI::color(chrome.textSecondary), button);
+                              UI::ink(chrome, &Theme::textPrimary), button);
+    QLabel* chevron = UI::label(QStringLiteral("›"), UI::font(13, QFont::DemiBold), UI::ink(chrome, &Theme::textSecondary), button);
     // Inside a button a label would take the button's text colour.
     title->setForegroundRole(QPalette::WindowText);
     chevron->setForegroundRole(QPalette::WindowText);
@@ -441,7 +472,7 @@ QWidget* WidgetDetailPane::buildStyleGroup()
 
 QWidget* WidgetDetailPane::buildMoreGroup()
 {
-    const Theme chrome = Theme::windowChrome(m_context.dark, false);
+    const Theme& chrome = m_chrome;
     auto* group = new SettingsGroup(std::nullopt, std::nullopt, chrome);
     m_appearance = new SettingsDisclosure(L(QStringLiteral("widget.group.look"), QStringLiteral("Appearance")),
                                           m_model->appearanceSummary(), true, buildAppearanceRows(), chrome);
@@ -461,7 +492,7 @@ QWidget* WidgetDetailPane::buildMoreGroup()
 
 QWidget* WidgetDetailPane::buildAppearanceRows()
 {
-    const Theme chrome = Theme::windowChrome(m_context.dark, false);
+    const Theme& chrome = m_chrome;
     auto* rows = new QWidget;
     auto* column = new QVBoxLayout(rows);
     column->setContentsMargins(0, 0, 0, 0);
@@ -550,6 +581,7 @@ void WidgetDetailPane::refresh()
         m_appearance->summaryLabel()->setText(m_model->appearanceSummary());
 
     refreshCopies();
+    refreshLiveCard();
     refreshOptions();
     refreshClickRows();
     m_stage->refresh();
@@ -558,7 +590,7 @@ void WidgetDetailPane::refresh()
 
 void WidgetDetailPane::refreshCopies()
 {
-    const Theme chrome = Theme::windowChrome(m_context.dark, false);
+    const Theme& chrome = m_chrome;
     auto* box = static_cast<QVBoxLayout*>(m_copies->layout());
     while (QLayoutItem* item = box->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -579,7 +611,7 @@ void WidgetDetailPane::refreshCopies()
     auto* chips = new QWidget(holder);
     auto* flow = new FlowLayout(6, chips);
     flow->addWidget(UI::label(L(QStringLiteral("widget.copy"), QStringLiteral("Copy")), UI::font(11, QFont::DemiBold),
-                              UI::color(chrome.textSecondary), chips));
+                              UI::ink(chrome, &Theme::textSecondary), chips));
     int position = 0;
     for (int i = 0; i < copies.size(); ++i) {
         const bool selected = current && copies[i].id == current->id;
@@ -596,7 +628,7 @@ void WidgetDetailPane::refreshCopies()
                                   QStringLiteral("You are editing copy %d of %d. Right-click a widget on the desktop "
                                                  "and choose “Widget Settings…” to jump straight to it."),
                                   position, int(copies.size())),
-                                UI::Text::hint(), UI::color(chrome.textSecondary), holder, true));
+                                UI::Text::hint(), UI::ink(chrome, &Theme::textSecondary), holder, true));
     box->addWidget(holder);
     holder->show();
 }
@@ -612,7 +644,7 @@ void WidgetDetailPane::refreshOptions()
     }
     m_optionsFor = edited.id;
     const WidgetDefinitionPtr definition = WidgetRegistry::definition(m_kind);
-    const Theme chrome = Theme::windowChrome(m_context.dark, false);
+    const Theme& chrome = m_chrome;
     QWidget* view = nullptr;
     if (const auto& pageView = WidgetRegistry::traits(m_kind).pageOptionsView)
         view = pageView(m_model->binding(), m_context.settings, chrome);
@@ -620,12 +652,39 @@ void WidgetDetailPane::refreshOptions()
         view = definition->makeSettingsView(m_model->binding(), chrome);
     if (!view) {
         view = UI::label(L(QStringLiteral("widget.options.none"), QStringLiteral("No options for this widget yet.")),
-                         UI::Text::hint(), UI::color(chrome.textSecondary), nullptr, true);
+                         UI::Text::hint(), UI::ink(chrome, &Theme::textSecondary), nullptr, true);
         view->setObjectName(QStringLiteral("noOptions"));
     }
     m_optionsView = view;
     m_optionsBox->addWidget(view);
     view->show();
+}
+
+void WidgetDetailPane::refreshLiveCard()
+{
+    const auto& make = WidgetRegistry::traits(m_kind).pageLiveCard;
+    if (!make)
+        return;
+    // Made again for another edited copy, so it switches that copy.
+    const WidgetInstance edited = m_model->instance();
+    if (m_liveCard && m_liveFor == edited.id)
+        return;
+    if (m_liveCard) {
+        m_liveCard->hide();
+        m_liveCard->deleteLater();
+    }
+    m_liveFor = edited.id;
+    m_liveCard = make(m_model->binding(), m_context.settings, m_chrome);
+    if (m_liveCard) {
+        m_liveBox->addWidget(m_liveCard);
+        m_liveCard->show();
+    }
+}
+
+bool WidgetDetailPane::actionBarIsNarrow() const
+{
+    const QWidget* box = m_controls->parentWidget();
+    return box && !m_controls->fitsInRow(box->contentsRect().width());
 }
 
 void WidgetDetailPane::refreshClickRows()
@@ -650,7 +709,7 @@ void WidgetDetailPane::refreshClickRows()
         m_clickRows->hide();
         m_clickRows->deleteLater();
     }
-    const Theme chrome = Theme::windowChrome(m_context.dark, false);
+    const Theme& chrome = m_chrome;
     auto* rows = new QWidget;
     m_clickRows = rows;
     auto* column = new QVBoxLayout(rows);
@@ -659,7 +718,7 @@ void WidgetDetailPane::refreshClickRows()
     m_clickBox->addWidget(rows);
     rows->show();
     if (const auto note = WidgetClickChoice::typingNote(m_kind)) {
-        QLabel* line = UI::label(*note, UI::Text::hint(), UI::color(chrome.textSecondary), rows, true);
+        QLabel* line = UI::label(*note, UI::Text::hint(), UI::ink(chrome, &Theme::textSecondary), rows, true);
         line->setContentsMargins(16, 16, 16, 16);
         column->addWidget(line);
         return;
@@ -689,7 +748,7 @@ void WidgetDetailPane::refreshClickRows()
     targetColumn->addWidget(m_target);
     targetColumn->addWidget(UI::label(L(QStringLiteral("widget.action.hint"),
                                         QStringLiteral("Clicking this widget on the desktop runs the action.")),
-                                      UI::Text::hint(), UI::color(chrome.textSecondary), targetBox, true));
+                                      UI::Text::hint(), UI::ink(chrome, &Theme::textSecondary), targetBox, true));
     column->addWidget(targetBox);
 }
 
@@ -729,10 +788,11 @@ void WidgetDetailPane::toggleDemo()
     const auto film = InteractionDemo::script(m_kind);
     if (!film)
         return;
-    // The film plays on the stage: bring it into view first.
+    // The film plays on the stage: it eases to the top of the view first.
     for (QWidget* w = m_stage->parentWidget(); w; w = w->parentWidget())
         if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
-            scroll->ensureWidgetVisible(m_stage, 0, 24);
+            if (scroll->widget())
+                UI::easeScroll(scroll, m_stage->mapTo(scroll->widget(), QPoint()).y(), UI::Curve::easeInOut(showMeSeconds));
             break;
         }
     m_player->play(*film, platform::MotionPreference::current().reduceMotion() || ReduceMotion::enabled());

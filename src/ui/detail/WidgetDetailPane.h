@@ -43,12 +43,16 @@ public:
         AppSettings* settings = nullptr;
         TickCoordinator* ticker = nullptr;
         bool dark = false;
+        bool increasedContrast = false;
     };
 
     WidgetDetailPane(const QString& kind, const Context& context, std::function<void()> onShowDesktop = {},
                      std::optional<QUuid> focusID = std::nullopt, bool embedInScroll = true,
                      QWidget* parent = nullptr);
     ~WidgetDetailPane() override;
+
+    // Show me brings the stage to the top of the view in this long an ease.
+    static constexpr double showMeSeconds = 0.25;
 
     // The size a kind is first previewed and placed in.
     static WidgetSize previewSize(const QString& kind);
@@ -66,6 +70,11 @@ public:
     QLabel* appearanceSummary() const;
     QLabel* clickSummary() const;
     QLabel* announcement() const { return m_announcement; }
+    // The kind's live card under the size bar, if it has one.
+    QWidget* liveCard() const { return m_liveCard; }
+    // The size row and the placement row of the bar: side by side when they
+    // fit, else the placement row under the size row at the trailing edge.
+    bool actionBarIsNarrow() const;
 
 signals:
     // The page put a copy on the desktop.
@@ -85,6 +94,7 @@ private:
     void refresh();
     void refreshCopies();
     void refreshOptions();
+    void refreshLiveCard();
     void refreshClickRows();
     void placed();
     void focusSizePicker();
@@ -105,6 +115,12 @@ private:
     QPushButton* m_place = nullptr;
     QLabel* m_hint = nullptr;
     QLabel* m_announcement = nullptr;
+    Theme m_chrome;
+    QVBoxLayout* m_liveBox = nullptr;
+    QPointer<QWidget> m_liveCard;
+    std::optional<QUuid> m_liveFor;
+    class FirstFitLayout* m_controls = nullptr;
+    QWidget* m_bar = nullptr;
     QVBoxLayout* m_optionsBox = nullptr;
     QPointer<QWidget> m_optionsView;
     std::optional<QUuid> m_optionsFor;

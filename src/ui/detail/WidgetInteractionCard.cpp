@@ -4,6 +4,7 @@
 #include "model/InteractionDemo.h"
 #include "parts/TurningGradientEdge.h"
 #include "settings/Localization.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QFontMetricsF>
@@ -150,7 +151,7 @@ WidgetInteractionCard::WidgetInteractionCard(const QString& kind, const Theme& c
     auto* text = new QVBoxLayout;
     text->setSpacing(8);
     auto* title = UI::label(L(QStringLiteral("interact.title"), QStringLiteral("Interactive")), UI::roundedFont(13.5),
-                            UI::color(chrome.textPrimary), this);
+                            UI::ink(chrome, &Theme::textPrimary), this);
     title->setObjectName(QStringLiteral("interactionTitle"));
     text->addWidget(title);
     // Every chip column is as wide as the widest chip, so all texts start at one x.
@@ -162,7 +163,7 @@ WidgetInteractionCard::WidgetInteractionCard(const QString& kind, const Theme& c
         stepRow->setSpacing(8);
         auto* chip = new GestureChip(step.gesture, widest, this);
         stepRow->addWidget(chip, 0, Qt::AlignTop);
-        auto* label = UI::label(step.text, UI::font(12.5), UI::color(chrome.textSecondary), this, true);
+        auto* label = UI::label(step.text, UI::font(12.5), UI::ink(chrome, &Theme::textSecondary), this, true);
         stepRow->addWidget(label, 1);
         text->addLayout(stepRow);
         m_chips.append(chip);

@@ -194,6 +194,13 @@ void WidgetPreviewStage::refresh()
     update();
 }
 
+void WidgetPreviewStage::setChrome(const Theme& chrome, bool dark)
+{
+    m_base.chrome = chrome;
+    m_base.colorScheme = dark ? ColorScheme::dark : ColorScheme::light;
+    refresh();
+}
+
 void WidgetPreviewStage::setViewportHeight(double height)
 {
     if (m_viewportHeight == height)

@@ -37,6 +37,8 @@ public:
 
     // Follows the model and the measured page height.
     void refresh();
+    // The window's chrome and scheme changed: the tile is drawn in them now.
+    void setChrome(const Theme& chrome, bool dark);
     void setViewportHeight(double height);
 
     AnimationPace pace() const;

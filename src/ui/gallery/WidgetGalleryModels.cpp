@@ -144,6 +144,14 @@ WidgetSize previewSize(const WidgetMetadata& metadata)
     return metadata.defaultSize;
 }
 
+double previewScale(const WidgetInstance& instance)
+{
+    const QSizeF tile = nominalPoints(instance.size) * instance.scale();
+    if (!(tile.width() > 0) || !(tile.height() > 0))
+        return 1;
+    return std::min({1.0, frameWidth / tile.width(), frameHeight / tile.height()});
+}
+
 QString addTooltip(const QString& displayName, bool atLimit)
 {
     if (atLimit)
@@ -159,7 +167,7 @@ QString titleText()
 
 QString subtitleText()
 {
-    return L(QStringLiteral("gallery.subtitle"), QStringLiteral("%d widgets · tap + to add to your desktop"),
+    return L(QStringLiteral("gallery.subtitle"), QStringLiteral("%d widgets · click + to add to your desktop"),
              qint64(WidgetRegistry::all().size()));
 }
 

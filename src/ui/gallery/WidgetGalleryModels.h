@@ -85,6 +85,11 @@ inline constexpr double columnSpacing = 14;
 // Small for a kind whose own preview is small (timer, stopwatch); else wide,
 // else large when allowed, else the default.
 WidgetSize previewSize(const WidgetMetadata& metadata);
+// The frame the preview fits its tile into, centred in the preview.
+inline constexpr double frameWidth = 140;
+inline constexpr double frameHeight = 84;
+// The scale that shows the whole tile of `instance` in that frame, never enlarged.
+double previewScale(const WidgetInstance& instance);
 struct CardState {
     int count = 0;
     int limit = 0;

@@ -14,6 +14,7 @@
 #include "ui/kit/IconBadge.h"
 #include "ui/kit/PictureOnlyHolder.h"
 #include "ui/kit/SettingsRow.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QDateTime>
@@ -297,8 +298,7 @@ void GalleryCardPreview::paintEvent(QPaintEvent*)
     ensureHost();
     if (!m_host)
         return;
-    const double dpr = p.device()->devicePixelRatioF();
-    const QImage tile = m_host->picture(dpr * m_scale);
+    const QImage tile = m_host->pictureFor(p, m_scale);
     if (tile.isNull())
         return;
     const QSizeF shown = QSizeF(m_host->size()) * m_scale;
@@ -381,7 +381,7 @@ void WidgetGalleryPane::rebuild()
     switch (m_model.content(placed, favorites().kinds())) {
     case WidgetGalleryPaneModel::Content::message: {
         auto* message = UI::label(WidgetGalleryPaneModel::messageText(m_model.query()), UI::Text::row(),
-                                  UI::color(m_env.chrome.textSecondary), body);
+                                  UI::ink(m_env.chrome, &Theme::textSecondary), body);
         message->setObjectName(QStringLiteral("galleryMessage"));
         message->setTextFormat(Qt::PlainText);
         message->setWordWrap(true);
@@ -513,7 +513,9 @@ public:
     {
         setObjectName(QStringLiteral("galleryCard_") + m_metadata.kind);
         const WidgetSize size = WidgetGalleryViewModel::previewSize(m_metadata);
-        m_preview = new GalleryCardPreview(galleryPreviewInstance(m_metadata.kind, size), 1, env.tiles, kCardRadius, this);
+        const WidgetInstance instance = galleryPreviewInstance(m_metadata.kind, size);
+        // The whole tile, scaled into the preview's frame.
+        m_preview = new GalleryCardPreview(instance, WidgetGalleryViewModel::previewScale(instance), env.tiles, kCardRadius, this);
         m_preview->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_add = new AddButton(env.chrome, this);
         m_add->setObjectName(QStringLiteral("galleryAdd"));
@@ -603,14 +605,14 @@ WidgetGalleryView::WidgetGalleryView(const GalleryEnvironment& environment, QWid
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
-    auto* title = UI::label(WidgetGalleryViewModel::titleText(), UI::roundedFont(15), UI::color(m_env.chrome.textPrimary), this);
+    auto* title = UI::label(WidgetGalleryViewModel::titleText(), UI::roundedFont(15), UI::ink(m_env.chrome, &Theme::textPrimary), this);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     title->setTextFormat(Qt::PlainText);
     column->addWidget(title);
     auto* subtitle = UI::label(WidgetGalleryViewModel::subtitleText(), UI::font(10, QFont::Medium),
-                               UI::color(m_env.chrome.textSecondary), this);
+                               UI::ink(m_env.chrome, &Theme::textSecondary), this);
     subtitle->setTextFormat(Qt::PlainText);
     column->addWidget(subtitle);
     auto* grid = new ShadowedGrid(WidgetGalleryViewModel::minimumColumn, WidgetGalleryViewModel::columnSpacing, 14, this);

@@ -29,6 +29,8 @@
 #include "ui/kit/SettingsRow.h"
 #include "ui/kit/SettingsToggle.h"
 #include "ui/kit/SymbolMark.h"
+#include "kit/Drawing.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QAbstractButton>
@@ -436,7 +438,7 @@ QWidget* GeneralPane::setUpGroup()
     m_undoRow->setObjectName(QStringLiteral("starterAdded"));
     group->addRow(m_undoRow);
     m_noRoom = UI::label(L(QStringLiteral("starter.none"), QStringLiteral("There’s no room for additional starter widgets.")),
-                         UI::Text::hint(), UI::color(m_chrome.textSecondary), nullptr, true);
+                         UI::Text::hint(), UI::ink(m_chrome, &Theme::textSecondary), nullptr, true);
     m_noRoom->setObjectName(QStringLiteral("starterNoRoom"));
     m_noRoom->setContentsMargins(12, 12, 12, 12);
     group->addRow(m_noRoom);
@@ -478,7 +480,7 @@ QWidget* GeneralPane::presetCard()
     card->setObjectName(QStringLiteral("presetCard"));
     card->addContent(UI::label(L(QStringLiteral("general.presets.blurb"),
                                  QStringLiteral("A finished arrangement in one click. Everything stays movable afterwards.")),
-                               UI::font(11.5), UI::color(m_chrome.textSecondary), nullptr, true));
+                               UI::font(11.5), UI::ink(m_chrome, &Theme::textSecondary), nullptr, true));
     QList<PresetTile*> tiles;
     for (const DesktopPreset& preset : DesktopPreset::all()) {
         auto* tile = new PresetTile(preset, m_chrome, PresetArt::Look::of(m_env.theme), nullptr);
@@ -740,7 +742,7 @@ QWidget* GeneralPane::performanceGroup()
     stack->addWidget(UI::label(L(QStringLiteral("general.performance.lede"),
                                  QStringLiteral("How much your widgets move, and how often they refresh. It changes how "
                                                 "much power Quorvane uses, never what the widgets show.")),
-                               UI::Text::hint(), UI::color(m_chrome.textSecondary), nullptr, true));
+                               UI::Text::hint(), UI::ink(m_chrome, &Theme::textSecondary), nullptr, true));
     QStringList options;
     for (EnergyMode mode : EnergyModes::all())
         options << EnergyModes::rawValue(mode);
@@ -755,23 +757,23 @@ QWidget* GeneralPane::performanceGroup()
         m_chrome, true);
     selector->setObjectName(QStringLiteral("energyMode"));
     stack->addWidget(selector);
-    for (int m = 0; m < 3; ++m) {
-        auto* lines = new QWidget;
-        auto* col = new QVBoxLayout(lines);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(7);
-        for (const ExplanationLine& line : explanationLines[m]) {
-            auto* row = new QHBoxLayout;
-            row->setSpacing(9);
-            row->addWidget(new SymbolMark(drawableSymbol(QString::fromLatin1(line.symbol)), generalGreen, QSize(18, 14)), 0, Qt::AlignTop);
-            row->addWidget(UI::label(L(QString::fromLatin1(line.key), QString::fromUtf8(line.english)), UI::Text::hint(),
-                                     UI::color(m_chrome.textSecondary), nullptr, true),
-                           1);
-            col->addLayout(row);
-        }
-        m_explanation[m] = lines;
-        stack->addWidget(lines);
+    // One set of three lines, given the chosen mode's texts: nothing hidden
+    // or shown, so the column measures the lines it draws.
+    auto* lines = new QWidget;
+    lines->setObjectName(QStringLiteral("energyExplanation"));
+    auto* col = new QVBoxLayout(lines);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(7);
+    for (int i = 0; i < 3; ++i) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(9);
+        m_explanationSymbols[i] = new SymbolMark(QString(), generalGreen, QSize(18, 14));
+        row->addWidget(m_explanationSymbols[i], 0, Qt::AlignTop);
+        m_explanationTexts[i] = UI::label(QString(), UI::Text::hint(), UI::ink(m_chrome, &Theme::textSecondary), nullptr, true);
+        row->addWidget(m_explanationTexts[i], 1);
+        col->addLayout(row);
     }
+    stack->addWidget(lines);
     group->addRow(modes);
 
     m_alwaysAnimate = new QWidget;
@@ -833,8 +835,11 @@ void GeneralPane::refreshEnergy()
     if (!s || !m_alwaysAnimate)
         return;
     const int chosen = int(s->energyMode());
-    for (int m = 0; m < 3; ++m)
-        m_explanation[m]->setVisible(m == chosen);
+    for (int i = 0; i < 3; ++i) {
+        const ExplanationLine& line = explanationLines[std::clamp(chosen, 0, 2)][i];
+        m_explanationSymbols[i]->setName(drawableSymbol(QString::fromLatin1(line.symbol)));
+        m_explanationTexts[i]->setText(L(QString::fromLatin1(line.key), QString::fromUtf8(line.english)));
+    }
     m_alwaysAnimate->setVisible(GeneralModel::offersAlwaysAnimate(*s));
     const auto animateLine = GeneralModel::alwaysAnimateLine(*s);
     m_alwaysAnimateLine->parentWidget()->setVisible(animateLine.has_value());
@@ -845,6 +850,62 @@ void GeneralPane::refreshEnergy()
     m_autoSaverLine->setText(saver.value_or(QString()));
     for (const auto& refresh : m_refreshers)
         refresh();
+}
+
+namespace {
+
+// The closed menu's face: its text and chevron on a soft rounded rectangle.
+class MenuFace : public QWidget {
+public:
+    explicit MenuFace(const Theme& chrome)
+        : m_chrome(chrome)
+    {
+        UI::followChrome(this, m_chrome);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(kit::continuousRoundedRect(QRectF(rect()), 8), UI::color(m_chrome.textSecondary, 0.16));
+    }
+
+private:
+    Theme m_chrome;
+};
+
+} // namespace
+
+InlineMenu* GeneralPane::languageMenu(const QStringList& options, AppSettings* s, const Theme& chrome)
+{
+    auto* label = new MenuFace(chrome);
+    auto* row = new QHBoxLayout(label);
+    row->setContentsMargins(10, 6, 10, 6);
+    row->setSpacing(6);
+    QLabel* name = UI::label(Localization::languageName(s->appLanguage()), UI::font(12.5, QFont::Medium),
+                             UI::ink(chrome, &Theme::textPrimary), label);
+    row->addWidget(name);
+    auto* chevron = new SymbolMark(drawableSymbol(QStringLiteral("chevron.up.chevron.down")), UI::color(chrome.textSecondary),
+                                   QSize(11, 11));
+    UI::followChrome(chevron, [chevron](const UI::ChromeChangeEvent& change) { chevron->setInk(UI::color(change.to().textSecondary)); });
+    row->addWidget(chevron);
+    auto* menu = new InlineMenu({}, 188, label, chrome);
+    // Made each time the list opens, so the checkmark stands by the language chosen now.
+    menu->setProvider([options, s] {
+        QList<InlineMenuItem> items;
+        for (const QString& code : options) {
+            InlineMenuItem item;
+            item.title = code == QLatin1String("system") ? L(QStringLiteral("general.language.system"), QStringLiteral("System"))
+                                                         : Localization::languageName(code);
+            if (code == s->appLanguage())
+                item.symbol = QStringLiteral("checkmark");
+            item.action = [s, code] { s->setAppLanguage(code); };
+            items.append(item);
+        }
+        return items;
+    });
+    return menu;
 }
 
 QWidget* GeneralPane::appGroup()
@@ -863,25 +924,8 @@ QWidget* GeneralPane::appGroup()
         m_refreshers.append([segmented] { segmented->refresh(); });
         picker = segmented;
     } else {
-        auto* label = new QWidget;
-        auto* row = new QHBoxLayout(label);
-        row->setContentsMargins(10, 6, 10, 6);
-        row->setSpacing(6);
-        QLabel* name = UI::label(Localization::languageName(s->appLanguage()), UI::font(12.5, QFont::Medium),
-                                 UI::color(m_chrome.textPrimary), label);
-        row->addWidget(name);
-        row->addWidget(new SymbolMark(drawableSymbol(QStringLiteral("chevron.up.chevron.down")), UI::color(m_chrome.textSecondary), QSize(11, 11)));
-        QList<InlineMenuItem> items;
-        for (const QString& code : options) {
-            InlineMenuItem item;
-            item.title = code == QLatin1String("system") ? L(QStringLiteral("general.language.system"), QStringLiteral("System"))
-                                                         : Localization::languageName(code);
-            if (code == s->appLanguage())
-                item.symbol = QStringLiteral("checkmark");
-            item.action = [s, code] { s->setAppLanguage(code); };
-            items.append(item);
-        }
-        auto* menu = new InlineMenu(items, 188, label, m_chrome);
+        auto* menu = languageMenu(options, s, m_chrome);
+        QLabel* name = menu->findChild<QLabel*>();
         m_refreshers.append([name, s] { name->setText(Localization::languageName(s->appLanguage())); });
         picker = menu;
     }

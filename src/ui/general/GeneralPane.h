@@ -17,9 +17,11 @@ class QVBoxLayout;
 namespace qv {
 
 class AppSettings;
+class InlineMenu;
 class GridStore;
 class LoginSwitch;
 class PaneTabBar;
+class SymbolMark;
 class ThemeStore;
 class TickCoordinator;
 
@@ -60,6 +62,8 @@ public:
 
     // Who opens the first-run guide from the guide row (the window installs it).
     static void setGuideOpener(std::function<void()> open);
+    // The language row's menu for more than four choices: the chosen one checked.
+    static InlineMenu* languageMenu(const QStringList& options, AppSettings* settings, const Theme& chrome);
 
     // The ready-made desktop whose question is open.
     const DesktopPreset* pendingPreset() const { return m_pending ? &*m_pending : nullptr; }
@@ -102,7 +106,8 @@ private:
     QWidget* m_undoRow = nullptr;
     QLabel* m_noRoom = nullptr;
     QVBoxLayout* m_backupList = nullptr;
-    QWidget* m_explanation[3] = {};
+    SymbolMark* m_explanationSymbols[3] = {};
+    QLabel* m_explanationTexts[3] = {};
     QWidget* m_alwaysAnimate = nullptr;
     QLabel* m_alwaysAnimateLine = nullptr;
     QLabel* m_autoSaverLine = nullptr;

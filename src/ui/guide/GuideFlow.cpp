@@ -90,10 +90,14 @@ void GuideFlow::finish(bool tryLooks)
         m_hooks.enableLogin();
     if (m_hooks.glassSeen)
         m_hooks.glassSeen();
+    // The callback may end the sheet that holds this flow.
+    const std::function<void()> setUp = m_hooks.onSetUpDesktop;
     if (tryLooks && m_hooks.onTryLooks)
         m_hooks.onTryLooks();
     else if (m_hooks.onClose)
         m_hooks.onClose();
+    if (setUp)
+        setUp();
 }
 
 std::optional<double> guidePinnedTime(const QByteArray& raw)

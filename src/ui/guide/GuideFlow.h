@@ -26,6 +26,10 @@ public:
         std::function<void()> glassSeen;   // the intro is forced off and stored as seen
         std::function<void()> onClose;
         std::function<void()> onTryLooks; // none: finishing calls onClose
+        // After a finishing button's callback: the host's own end of the
+        // guide on the desktop (the settings window places the starter
+        // desktop when none is placed, and shows it). Not run by closing.
+        std::function<void()> onSetUpDesktop;
     };
 
     explicit GuideFlow(int initialStep = 0, Hooks hooks = {}) : m_step(clampStep(initialStep)), m_hooks(std::move(hooks)) {}

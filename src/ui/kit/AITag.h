@@ -13,6 +13,11 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
     bool onAccent() const { return m_onAccent; }
+    void setOnAccent(bool onAccent)
+    {
+        m_onAccent = onAccent;
+        update();
+    }
 
 protected:
     CapsuleTag(const QString& text, qreal points, qreal padding, const QString& symbol, bool onAccent,

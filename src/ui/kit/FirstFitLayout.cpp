@@ -30,9 +30,16 @@ QLayoutItem* FirstFitLayout::takeAt(int index)
     return m_items.takeAt(index);
 }
 
+qreal FirstFitLayout::lead() const
+{
+    if (m_lead >= 0 || m_items.isEmpty())
+        return m_lead;
+    return m_items[0]->sizeHint().width();
+}
+
 bool FirstFitLayout::fitsInRow(int width) const
 {
-    qreal need = m_lead;
+    qreal need = lead();
     for (int i = 1; i < m_items.size(); ++i)
         need += m_columnSpacing + m_items[i]->sizeHint().width();
     return need <= width;
@@ -45,7 +52,7 @@ int FirstFitLayout::heightAt(QLayoutItem* item, int width)
 
 QSize FirstFitLayout::sizeHint() const
 {
-    int w = int(std::ceil(m_lead));
+    int w = int(std::ceil(lead()));
     for (int i = 1; i < m_items.size(); ++i)
         w += int(std::ceil(m_columnSpacing)) + m_items[i]->sizeHint().width();
     return {w, heightForWidth(w)};
@@ -97,8 +104,9 @@ int FirstFitLayout::arrange(const QRect& rect, bool apply) const
     for (int i = 0; i < m_items.size(); ++i) {
         const int w = i == 0 ? width : std::min(width, m_items[i]->sizeHint().width());
         const int h = heightAt(m_items[i], w);
+        const int x = i > 0 && m_stackedTrailing ? rect.right() + 1 - w : rect.x();
         if (apply)
-            m_items[i]->setGeometry(QRect(rect.x(), y, w, h));
+            m_items[i]->setGeometry(QRect(x, y, w, h));
         y += h;
         if (i + 1 < m_items.size())
             y += qRound(m_rowSpacing);

@@ -6,8 +6,9 @@
 namespace qv {
 
 // The first arrangement that fits the width: its items side by side (the
-// first one taking the room left, at least its `leadMinimum`), else stacked
-// leading-aligned.
+// first one taking the room left, at least its `leadMinimum`; a negative one
+// means the first item's own natural width), else stacked leading-aligned,
+// or with the items after the first at the trailing edge.
 class FirstFitLayout : public QLayout {
     Q_OBJECT
 public:
@@ -16,6 +17,7 @@ public:
 
     // Whether the items stand side by side at this width.
     bool fitsInRow(int width) const;
+    void setStackedTrailing(bool trailing) { m_stackedTrailing = trailing; }
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return int(m_items.size()); }
@@ -31,11 +33,13 @@ public:
 private:
     int arrange(const QRect& rect, bool apply) const;
     static int heightAt(QLayoutItem* item, int width);
+    qreal lead() const;
 
     QList<QLayoutItem*> m_items;
     qreal m_lead;
     qreal m_rowSpacing;
     qreal m_columnSpacing;
+    bool m_stackedTrailing = false;
 };
 
 } // namespace qv

@@ -2,6 +2,7 @@
 
 #include "kit/Drawing.h"
 #include "ui/kit/SettingsSlider.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QEvent>
@@ -24,6 +25,7 @@ GlassSlider::GlassSlider(Binding<double> value, const Theme& theme, QWidget* par
 {
     accessible::install();
     setAttribute(Qt::WA_Hover);
+    UI::followChrome(this, m_theme);
     setFixedHeight(18);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_motion->setDuration(150);

@@ -2,6 +2,7 @@
 
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QEvent>
@@ -25,6 +26,7 @@ public:
         setAttribute(Qt::WA_Hover);
         setText(item.title);
         setAccessibleName(item.title);
+        UI::followChrome(this, m_chrome);
     }
     QSize sizeHint() const override
     {
@@ -108,6 +110,8 @@ InlineMenu::InlineMenu(QList<InlineMenuItem> items, qreal width, QWidget* label,
         m_label->setParent(this);
         m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    // A list opened later is made in the chrome shown then.
+    UI::followChrome(this, m_chrome);
     connect(this, &QAbstractButton::clicked, this, [this] { isOpen() ? close() : open(); });
 }
 

@@ -1,6 +1,8 @@
 #include "ui/kit/KitButton.h"
 
 #include "kit/Drawing.h"
+#include "kit/SymbolLibrary.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QEvent>
@@ -48,21 +50,22 @@ ButtonLook AccentButtonStyle::look(const Theme& theme, ButtonState s) const
 }
 
 KitButton::KitButton(const QString& text, SettingsButtonStyle style, const Theme& chrome, QWidget* parent)
-    : KitButton(text, [style, chrome](ButtonState s) { return style.look(chrome, s); }, UI::font(12, QFont::Medium),
-                QMarginsF(13, 5.5, 13, 5.5), 120, 0, parent)
+    : KitButton(text, [style](const Theme& t, ButtonState s) { return style.look(t, s); }, chrome,
+                UI::font(12, QFont::Medium), QMarginsF(13, 5.5, 13, 5.5), 120, 0, parent)
 {
 }
 
 KitButton::KitButton(const QString& text, AccentButtonStyle style, const Theme& theme, QWidget* parent)
-    : KitButton(text, [style, theme](ButtonState s) { return style.look(theme, s); }, UI::font(12.5, QFont::Medium),
-                QMarginsF(14, 7, 14, 7), 120, 140, parent)
+    : KitButton(text, [style](const Theme& t, ButtonState s) { return style.look(t, s); }, theme,
+                UI::font(12.5, QFont::Medium), QMarginsF(14, 7, 14, 7), 120, 140, parent)
 {
 }
 
-KitButton::KitButton(const QString& text, std::function<ButtonLook(ButtonState)> look, QFont font,
-                     QMarginsF padding, int pressMs, int hoverMs, QWidget* parent)
+KitButton::KitButton(const QString& text, Look look, const Theme& theme, QFont font, QMarginsF padding, int pressMs,
+                     int hoverMs, QWidget* parent)
     : QPushButton(text, parent)
     , m_look(std::move(look))
+    , m_theme(theme)
     , m_font(std::move(font))
     , m_padding(padding)
     , m_pressMs(pressMs)
@@ -76,14 +79,19 @@ KitButton::KitButton(const QString& text, std::function<ButtonLook(ButtonState)>
     m_motion->setEndValue(1.0);
     m_motion->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_motion, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        const ButtonLook to = m_look(m_last);
+        const ButtonLook to = lookOf(m_last);
         const qreal t = v.toReal();
         m_shown = {UI::mix(m_from.label, to.label, t), UI::mix(m_from.fill, to.fill, t),
                    UI::mix(m_from.border, to.border, t), to.borderWidth};
         update();
     });
     m_last = state();
-    m_shown = m_look(m_last);
+    m_shown = lookOf(m_last);
+    // Drawn with the window's chrome, it takes the new one at once.
+    UI::followChrome(this, m_theme, [this] {
+        m_motion->stop();
+        m_shown = lookOf(m_last);
+    });
     connect(this, &QAbstractButton::pressed, this, &KitButton::restyle);
     connect(this, &QAbstractButton::released, this, &KitButton::restyle);
 }
@@ -103,7 +111,7 @@ void KitButton::restyle()
     const int ms = pressChange ? m_pressMs : m_hoverMs;
     m_motion->stop();
     if (ms <= 0 || !UI::animates() || !isVisible()) {
-        m_shown = m_look(now);
+        m_shown = lookOf(now);
         update();
         return;
     }
@@ -131,10 +139,28 @@ bool KitButton::event(QEvent* event)
     return handled;
 }
 
+namespace {
+
+constexpr qreal kSymbolGap = 6;
+
+qreal symbolSide(const QFont& font) { return QFontInfo(font).pixelSize() * SymbolLibrary::kBoxPerPoint; }
+
+} // namespace
+
+void KitButton::setSymbol(const QString& symbol)
+{
+    if (symbol == m_symbol)
+        return;
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
 QSize KitButton::sizeHint() const
 {
     const QFontMetricsF m(m_font);
-    return QSize(int(std::ceil(m.horizontalAdvance(text()) + m_padding.left() + m_padding.right())),
+    const qreal symbol = m_symbol.isEmpty() ? 0 : symbolSide(m_font) + (text().isEmpty() ? 0 : kSymbolGap);
+    return QSize(int(std::ceil(symbol + m.horizontalAdvance(text()) + m_padding.left() + m_padding.right())),
                  int(std::ceil(m.height() + m_padding.top() + m_padding.bottom())));
 }
 
@@ -145,7 +171,7 @@ void KitButton::paintEvent(QPaintEvent*)
         const ButtonState now = state();
         if (now.enabled != m_last.enabled || now.hovered != m_last.hovered || now.pressed != m_last.pressed) {
             m_last = now;
-            m_shown = m_look(now);
+            m_shown = lookOf(now);
         }
     }
     QPainter p(this);
@@ -162,7 +188,17 @@ void KitButton::paintEvent(QPaintEvent*)
     }
     p.setFont(m_font);
     p.setPen(m_shown.label);
-    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text());
+    if (m_symbol.isEmpty()) {
+        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text());
+    } else {
+        const qreal side = symbolSide(m_font);
+        const qreal title = text().isEmpty() ? 0 : kSymbolGap + QFontMetricsF(m_font).horizontalAdvance(text());
+        const qreal left = (r.width() - side - title) / 2;
+        SymbolLibrary::instance().draw(p, m_symbol, QRectF(left, (r.height() - side) / 2, side, side), m_shown.label);
+        if (title > 0)
+            p.drawText(QRectF(left + side + kSymbolGap, 0, title, r.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       text());
+    }
     if (hasFocus()) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(UI::withAlpha(m_shown.label, 0.35), 1));

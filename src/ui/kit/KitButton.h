@@ -50,6 +50,10 @@ public:
     KitButton(const QString& text, AccentButtonStyle style, const Theme& theme, QWidget* parent = nullptr);
 
     ButtonState state() const;
+    // A symbol before the title (the design's label with an icon), drawn in
+    // the label's colour at the title's size; empty takes it away.
+    void setSymbol(const QString& symbol);
+    const QString& symbol() const { return m_symbol; }
     // The look drawn now (the target once an easing ends).
     ButtonLook currentLook() const { return m_shown; }
 
@@ -61,13 +65,17 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    KitButton(const QString& text, std::function<ButtonLook(ButtonState)> look, QFont font, QMarginsF padding,
-              int pressMs, int hoverMs, QWidget* parent);
+    using Look = std::function<ButtonLook(const Theme&, ButtonState)>;
+    KitButton(const QString& text, Look look, const Theme& theme, QFont font, QMarginsF padding, int pressMs,
+              int hoverMs, QWidget* parent);
     void restyle();
+    ButtonLook lookOf(ButtonState state) const { return m_look(m_theme, state); }
 
-    std::function<ButtonLook(ButtonState)> m_look;
+    Look m_look;
+    Theme m_theme;
     QFont m_font;
     QMarginsF m_padding;
+    QString m_symbol;
     int m_pressMs;
     int m_hoverMs;
     ButtonState m_last;

@@ -8,6 +8,7 @@
 #include "settings/Preferences.h"
 #include "settings/Localization.h"
 #include "ui/kit/SettingsToggle.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QAbstractButton>
@@ -43,6 +44,11 @@ public:
         , m_glowing(std::move(glowing))
     {
         setFixedSize(int(std::ceil(box)), int(std::ceil(box)));
+    }
+    void setInk(const QColor& ink)
+    {
+        m_ink = ink;
+        update();
     }
 
 protected:
@@ -87,6 +93,11 @@ public:
         setFont(UI::font(10, QFont::DemiBold));
         setCursor(Qt::PointingHandCursor);
     }
+    void setInk(const QColor& ink)
+    {
+        m_ink = ink;
+        update();
+    }
     QSize sizeHint() const override { return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(2, 2); }
 
 protected:
@@ -124,8 +135,8 @@ LiveAnimationCard::LiveAnimationCard(Binding<bool> on, const QString& detail, bo
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     const QString title = L(QStringLiteral("live.card.title"), QStringLiteral("Live Animation"));
-    texts->addWidget(UI::label(title, UI::roundedFont(prominent ? 16 : 13.5), UI::color(chrome.textPrimary), this));
-    texts->addWidget(UI::label(detail, UI::font(prominent ? 12 : 10.5), UI::color(chrome.textSecondary), this, true));
+    texts->addWidget(UI::label(title, UI::roundedFont(prominent ? 16 : 13.5), UI::ink(chrome, &Theme::textPrimary), this));
+    texts->addWidget(UI::label(detail, UI::font(prominent ? 12 : 10.5), UI::ink(chrome, &Theme::textSecondary), this, true));
     header->addLayout(texts, 1);
     header->addSpacing(8);
     Binding<bool> toggleBinding{[this] { return isOn(); },
@@ -145,7 +156,7 @@ LiveAnimationCard::LiveAnimationCard(Binding<bool> on, const QString& detail, bo
     m_energyIcon = new LiveCardSymbol([this] { return EnergyModes::symbol(m_settings.energyMode()); }, 9.5,
                                   UI::color(chrome.textSecondary), 12, false, {}, this);
     energy->addWidget(m_energyIcon, 0, Qt::AlignVCenter);
-    m_energyText = UI::label(QString(), UI::font(10), UI::color(chrome.textSecondary), this, true);
+    m_energyText = UI::label(QString(), UI::font(10), UI::ink(chrome, &Theme::textSecondary), this, true);
     m_energyText->setMaximumHeight(QFontMetrics(UI::font(10)).lineSpacing() * 2 + 2);
     energy->addWidget(m_energyText, 1);
     // It stands at the card's golden end.
@@ -153,6 +164,13 @@ LiveAnimationCard::LiveAnimationCard(Binding<bool> on, const QString& detail, bo
         L(QStringLiteral("live.card.energy.open"), QStringLiteral("Energy settings")),
         UI::accentInk(chrome, UI::over(UI::color(chrome.surfaceElevated), UI::withAlpha(gold(), prominent ? 0.14 : 0.06))),
         this);
+    auto* energyLink = static_cast<LiveCardLink*>(m_energyButton);
+    auto* energyIcon = static_cast<LiveCardSymbol*>(m_energyIcon);
+    UI::followChrome(this, m_chrome, [this, energyLink, energyIcon, prominent] {
+        energyIcon->setInk(UI::color(m_chrome.textSecondary));
+        energyLink->setInk(UI::accentInk(
+            m_chrome, UI::over(UI::color(m_chrome.surfaceElevated), UI::withAlpha(gold(), prominent ? 0.14 : 0.06))));
+    });
     connect(m_energyButton, &QAbstractButton::clicked, this,
             [] { NoticeHub::shared().post(Notices::openPane, {{QStringLiteral("pane"), QStringLiteral("energy")}}); });
     energy->addWidget(m_energyButton, 0, Qt::AlignVCenter);
@@ -168,9 +186,13 @@ LiveAnimationCard::LiveAnimationCard(Binding<bool> on, const QString& detail, bo
         auto* rule = new QWidget(line);
         rule->setFixedHeight(1);
         rule->setAutoFillBackground(true);
-        QPalette rp = rule->palette();
-        rp.setColor(QPalette::Window, UI::color(chrome.separator, 0.5));
-        rule->setPalette(rp);
+        const auto paintRule = [rule](const Theme& chrome) {
+            QPalette rp = rule->palette();
+            rp.setColor(QPalette::Window, UI::color(chrome.separator, 0.5));
+            rule->setPalette(rp);
+        };
+        paintRule(chrome);
+        UI::followChrome(rule, [paintRule](const UI::ChromeChangeEvent& change) { paintRule(change.to()); });
         lineBox->addWidget(rule);
         column->addWidget(line);
         extras->setParent(this);

@@ -1,5 +1,6 @@
 #include "ui/kit/OptionStack.h"
 
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QHBoxLayout>
@@ -73,7 +74,7 @@ OptionRow::OptionRow(const QString& title, QWidget* control, const Theme& chrome
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    QLabel* label = UI::label(title, UI::Text::row(), UI::color(chrome.textPrimary), this, true);
+    QLabel* label = UI::label(title, UI::Text::row(), UI::ink(chrome, &Theme::textPrimary), this, true);
     row->addWidget(label, 1, Qt::AlignTop);
     if (control) {
         control->setParent(this);
@@ -83,7 +84,7 @@ OptionRow::OptionRow(const QString& title, QWidget* control, const Theme& chrome
 
 QLabel* optionHint(const QString& text, const Theme& chrome, QWidget* parent)
 {
-    QLabel* hint = UI::label(text, UI::font(11.5), UI::color(chrome.textSecondary), parent, true);
+    QLabel* hint = UI::label(text, UI::font(11.5), UI::ink(chrome, &Theme::textSecondary), parent, true);
     hint->setObjectName(QStringLiteral("hint"));
     hint->setProperty(OptionStack::hintProperty, true);
     return hint;

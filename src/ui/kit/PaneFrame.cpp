@@ -2,6 +2,7 @@
 
 #include "kit/Drawing.h"
 #include "ui/kit/SettingsRow.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QHBoxLayout>
@@ -24,10 +25,13 @@ public:
         setTextFormat(Qt::PlainText);
         setFont(UI::roundedFont(11));
         setContentsMargins(7, 2, 7, 2);
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, tint);
-        setPalette(p);
+        setTint(tint);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    void setTint(const QColor& tint)
+    {
+        m_tint = tint;
+        UI::setLabelColor(this, tint);
     }
 
 protected:
@@ -60,16 +64,19 @@ PaneHeader::PaneHeader(const QString& title, const std::optional<QString>& subti
     column->setSpacing(3);
     auto* first = new QHBoxLayout;
     first->setSpacing(8);
-    QLabel* text = UI::label(title, UI::Text::pageTitle(), UI::color(chrome.textPrimary), this);
+    QLabel* text = UI::label(title, UI::Text::pageTitle(), UI::ink(chrome, &Theme::textPrimary), this);
     text->setAccessibleDescription(QStringLiteral("header"));
     first->addWidget(text);
-    if (badge)
-        first->addWidget(new TitleBadge(*badge, badgeColor.value_or(UI::color(chrome.accent)), this), 0,
-                         Qt::AlignVCenter);
+    if (badge) {
+        auto* tag = new TitleBadge(*badge, badgeColor.value_or(UI::color(chrome.accent)), this);
+        if (!badgeColor)
+            UI::followChrome(tag, [tag](const UI::ChromeChangeEvent& change) { tag->setTint(UI::color(change.to().accent)); });
+        first->addWidget(tag, 0, Qt::AlignVCenter);
+    }
     first->addStretch(1);
     column->addLayout(first);
     if (subtitle)
-        column->addWidget(UI::label(*subtitle, UI::font(12, QFont::Medium), UI::color(chrome.textSecondary), this));
+        column->addWidget(UI::label(*subtitle, UI::font(12, QFont::Medium), UI::ink(chrome, &Theme::textSecondary), this));
 }
 
 ConfigCard::ConfigCard(const QString& title, const QString& icon, std::optional<QColor> accent, const Theme& chrome,

@@ -3,6 +3,7 @@
 #include "host/AccessibleControls.h"
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QAbstractButton>
@@ -176,6 +177,10 @@ PaneTabBar::PaneTabBar(QList<Tab> tabs, QString selected, std::function<void(con
     , m_select(std::move(select))
     , m_chrome(chrome)
 {
+    UI::followChrome(this, m_chrome, [this] {
+        for (QWidget* child : findChildren<QWidget*>())
+            child->update();
+    });
     for (int i = 0; i < m_tabs.size(); ++i) {
         auto* b = new PaneTab(this, i);
         m_buttons << b;

@@ -2,6 +2,7 @@
 
 #include "host/AccessibleControls.h"
 #include "kit/Drawing.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QAbstractButton>
@@ -71,6 +72,11 @@ SegmentedSelector::SegmentedSelector(QStringList options, Label label, Binding<Q
 {
     if (m_style.prominent)
         m_style.compact = false;
+    // Its segments read the owner's theme as they paint.
+    UI::followChrome(this, m_theme, [this] {
+        for (QWidget* child : findChildren<QWidget*>())
+            child->update();
+    });
     for (int i = 0; i < m_options.size(); ++i) {
         auto* b = new SegmentButton(this, i);
         const QString title = m_label ? m_label(m_options[i]) : m_options[i];

@@ -1,6 +1,7 @@
 #include "ui/kit/SettingsDisclosure.h"
 
 #include "kit/SymbolLibrary.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QAbstractButton>
@@ -23,6 +24,7 @@ public:
         , m_ink(ink)
     {
         setFixedSize(14, 14);
+        UI::followChrome(this, [this](const UI::ChromeChangeEvent& change) { m_ink = UI::color(change.to().textSecondary); });
     }
 
 protected:
@@ -85,15 +87,16 @@ SettingsDisclosure::SettingsDisclosure(const QString& title, const std::optional
     auto* row = new QHBoxLayout(m_header);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);
-    row->addWidget(UI::label(title, UI::Text::row(), UI::color(chrome.textPrimary), m_header));
+    row->addWidget(UI::label(title, UI::Text::row(), UI::ink(chrome, &Theme::textPrimary), m_header));
     row->addStretch(1);
     if (summary) {
         m_summary = new SummaryLabel(*summary, m_header);
         m_summary->setTextFormat(Qt::PlainText);
         m_summary->setFont(UI::Text::hint());
-        QPalette ink = m_summary->palette();
-        ink.setColor(QPalette::WindowText, UI::color(chrome.textSecondary));
-        m_summary->setPalette(ink);
+        UI::setLabelColor(m_summary, UI::color(chrome.textSecondary));
+        UI::followChrome(m_summary, [label = m_summary](const UI::ChromeChangeEvent& change) {
+            UI::setLabelColor(label, UI::color(change.to().textSecondary));
+        });
         m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_summary->setMinimumWidth(0);
         m_summary->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -65,9 +65,20 @@ public:
     SettingsRow(const QString& title, const std::optional<QString>& subtitle, bool divider, QWidget* control,
                 const Theme& chrome, QWidget* parent = nullptr);
     QWidget* control() const { return m_control; }
+    // Where a control's first text baseline lies below its top at its natural
+    // height (text centred in it); none for a control without text (a switch).
+    static std::optional<qreal> firstBaseline(const QWidget* control);
+    // Whether the control stands under the label (the label would keep less
+    // than a readable width beside it).
+    bool isStacked() const;
+
+protected:
+    // Puts a control that shares the width with the label (a slider) in place.
+    void setSharingControl(QWidget* control);
 
 private:
     QWidget* m_control;
+    QWidget* m_label = nullptr;
 };
 
 // A row whose content stands under its title, full width.

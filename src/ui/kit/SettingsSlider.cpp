@@ -1,6 +1,7 @@
 #include "ui/kit/SettingsSlider.h"
 
 #include "kit/Drawing.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QHBoxLayout>
@@ -93,6 +94,7 @@ SettingsSlider::SettingsSlider(Binding<double> value, SliderModel model, const T
     accessible::install();
     setFocusPolicy(Qt::StrongFocus);
     setFixedHeight(16);
+    UI::followChrome(this, m_chrome);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -191,18 +193,16 @@ SettingsSliderRow::SettingsSliderRow(const QString& title, const std::optional<Q
 {
     m_slider->setAccessibleName(title);
     if (format) {
-        m_valueLabel = UI::label(format(m_slider->value()), UI::Text::value(), UI::color(chrome.textSecondary));
+        m_valueLabel = UI::label(format(m_slider->value()), UI::Text::value(), UI::ink(chrome, &Theme::textSecondary));
         m_valueLabel->setFixedWidth(52);
         m_valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         connect(m_slider, &SettingsSlider::valueChanged, m_valueLabel,
                 [label = m_valueLabel, format](double v) { label->setText(format(v)); });
     }
     m_slider->setValueFormat(format);
-    auto* row = static_cast<QHBoxLayout*>(layout());
     QWidget* control = sliderRowControl(m_slider, m_valueLabel);
-    control->setParent(this);
     control->setMinimumWidth(200);
-    row->addWidget(control, 1, Qt::AlignVCenter);
+    setSharingControl(control);
 }
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "ui/kit/SettingsToggle.h"
 
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QPainter>
@@ -18,6 +19,7 @@ SettingsToggle::SettingsToggle(Binding<bool> isOn, const QString& title, std::op
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(title);
     setFixedSize(32, 20);
+    UI::followChrome(this, m_chrome);
     refresh();
 }
 

@@ -32,6 +32,12 @@ SymbolMark* SymbolMark::atPoints(QString name, QBrush ink, qreal points, QWidget
     return new SymbolMark(std::move(name), std::move(ink), sideFor(points), parent);
 }
 
+void SymbolMark::setInk(const QBrush& ink)
+{
+    m_ink = ink;
+    update();
+}
+
 void SymbolMark::setName(const QString& name)
 {
     m_name = name;

@@ -23,6 +23,7 @@ public:
 
     QString name() const { return m_name; }
     void setName(const QString& name);
+    void setInk(const QBrush& ink);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -1,5 +1,7 @@
 #include "ui/kit/UIStyle.h"
 
+#include "ui/kit/ChromeFollow.h"
+
 #include "kit/Drawing.h"
 #include "platform/MotionPreference.h"
 
@@ -43,6 +45,25 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidg
     // Its own ink, also inside a button (whose children would take the
     // button's text role, which the window's palette may not set).
     l->setForegroundRole(QPalette::WindowText);
+    return l;
+}
+
+void setLabelColor(QLabel* label, const QColor& color)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+}
+
+QLabel* label(const QString& text, const QFont& font, const Ink& ink, QWidget* parent, bool wrap)
+{
+    QLabel* l = label(text, font, ink.color(), parent, wrap);
+    followChrome(l, [l, shown = ink](const ChromeChangeEvent& change) mutable {
+        if (shown.chrome != change.from())
+            return;
+        shown.chrome = change.to();
+        setLabelColor(l, shown.color());
+    });
     return l;
 }
 
@@ -122,6 +143,12 @@ void applyChrome(QWidget* widget, const Theme& chrome, bool fillSurface)
 {
     widget->setPalette(palette(chrome));
     widget->setAutoFillBackground(fillSurface);
+    followChrome(widget, [widget, shown = chrome](const ChromeChangeEvent& change) mutable {
+        if (shown != change.from())
+            return;
+        shown = change.to();
+        widget->setPalette(palette(shown));
+    });
 }
 
 void shadow(QPainter& painter, const QPainterPath& path, const QColor& color, qreal radius, QPointF offset)

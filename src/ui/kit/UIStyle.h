@@ -30,9 +30,15 @@ QFont value();     // 14, medium
 // The colour `t` of the way from `a` to `b` (components and alpha).
 QColor mix(const QColor& a, const QColor& b, qreal t);
 
+struct Ink;
+
 // Plain text (never rich text) in a font and colour, wrapping when asked.
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr,
               bool wrap = false);
+// The same in a colour of the chrome, which it keeps when the chrome changes.
+QLabel* label(const QString& text, const QFont& font, const Ink& ink, QWidget* parent = nullptr, bool wrap = false);
+// Sets the text colour of a label made by `label`.
+void setLabelColor(QLabel* label, const QColor& color);
 
 // A theme colour at an opacity: its own alpha times `opacity`.
 QColor color(const ThemeColor& c, qreal opacity = 1);
@@ -53,7 +59,8 @@ inline QColor withAlpha(QColor c, qreal opacity)
 // The palette native widgets inside the kit get, made from the chrome theme
 // (Qt cannot be told a colour scheme, so dark chrome needs it).
 QPalette palette(const Theme& chrome);
-// Sets the palette on `widget` and lets it fill its background with `surface`.
+// Sets the palette on `widget` and lets it fill its background with `surface`;
+// a change of the window's chrome sets it again.
 void applyChrome(QWidget* widget, const Theme& chrome, bool fillSurface = false);
 
 // The soft shadow of a shape, cached by the shape's form and size.

@@ -1,6 +1,7 @@
 #include "WidgetPrivacyCard.h"
 
 #include "ui/kit/SettingsRow.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 #include "kit/SymbolLibrary.h"
 #include "settings/Localization.h"
@@ -44,6 +45,11 @@ public:
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
         setAccessibleName(accessibleText());
+        UI::followChrome(this, [this](const UI::ChromeChangeEvent& change) {
+            m_accent = change.to().accent.toQColor();
+            m_secondary = change.to().textSecondary.toQColor();
+            m_primary = change.to().textPrimary.toQColor();
+        });
     }
 
     bool hasHeightForWidth() const override { return true; }

@@ -3,6 +3,7 @@
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
 #include "ui/kit/IconBadge.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QHBoxLayout>
@@ -154,7 +155,7 @@ QWidget* fauxTextField(const QString& placeholder, const Theme& chrome, QWidget*
     plate->setObjectName(QStringLiteral("fauxTextField"));
     auto* line = new QHBoxLayout(plate);
     line->setContentsMargins(9, 7, 9, 7);
-    line->addWidget(UI::label(placeholder, UI::font(12), UI::color(chrome.textSecondary), plate), 1);
+    line->addWidget(UI::label(placeholder, UI::font(12), UI::ink(chrome, &Theme::textSecondary), plate), 1);
     return plate;
 }
 
@@ -172,7 +173,7 @@ QWidget* layoutCard(const QString& title, const QString& icon, const QColor& acc
     spec.color = accent;
     spec.size = 22;
     head->addWidget(new IconBadge(spec, card));
-    head->addWidget(UI::label(title, UI::font(12.5, QFont::Bold), UI::color(chrome.textPrimary), card));
+    head->addWidget(UI::label(title, UI::font(12.5, QFont::Bold), UI::ink(chrome, &Theme::textPrimary), card));
     head->addStretch(1);
     column->addLayout(head);
     auto* rule = new QWidget(card);

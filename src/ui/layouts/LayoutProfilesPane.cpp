@@ -19,6 +19,7 @@
 #include "ui/kit/SegmentedSelector.h"
 #include "ui/kit/SettingsToggle.h"
 #include "ui/kit/SymbolMark.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QAbstractButton>
@@ -327,7 +328,7 @@ QWidget* LayoutProfilesPane::profilesCard()
     auto* displays = new QHBoxLayout;
     displays->setSpacing(7);
     displays->addWidget(layoutGlyph(QStringLiteral("display.2"), 11, UI::color(m_chrome.accent), content));
-    m_displayLine = UI::label(QString(), UI::font(10.5), UI::color(m_chrome.textSecondary), content, true);
+    m_displayLine = UI::label(QString(), UI::font(10.5), UI::ink(m_chrome, &Theme::textSecondary), content, true);
     m_displayLine->setObjectName(QStringLiteral("displaySummary"));
     displays->addWidget(m_displayLine, 1);
     QPushButton* save =
@@ -408,7 +409,7 @@ QWidget* LayoutProfilesPane::profileRow(const LayoutProfile& profile, int index)
         auto* badgeLine = new QHBoxLayout(badge);
         badgeLine->setContentsMargins(5, 2, 5, 2);
         auto* badgeText = UI::label(L(QStringLiteral("layouts.defaultBadge"), QStringLiteral("DEFAULT")), UI::font(7.5, QFont::Bold),
-                                    UI::color(m_chrome.textSecondary), badge);
+                                    UI::ink(m_chrome, &Theme::textSecondary), badge);
         badgeText->setObjectName(QStringLiteral("defaultBadge"));
         badgeLine->addWidget(badgeText);
         nameLine->addWidget(badge, 0);
@@ -416,7 +417,7 @@ QWidget* LayoutProfilesPane::profileRow(const LayoutProfile& profile, int index)
     nameLine->addStretch(1);
     texts->addLayout(nameLine);
     auto* summary = UI::label(LayoutPaneModel::profileSummary(profile, QDateTime::currentDateTime()), UI::font(9.5),
-                              UI::color(m_chrome.textSecondary), button);
+                              UI::ink(m_chrome, &Theme::textSecondary), button);
     summary->setObjectName(QStringLiteral("profileSummary"));
     texts->addWidget(summary);
     label->addLayout(texts, 1);
@@ -494,7 +495,7 @@ QWidget* LayoutProfilesPane::ruleIdea(int index)
     auto* badge = new IconBadge(spec, tile);
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(badge, 0, Qt::AlignLeft);
-    auto* title = UI::label(look.title, UI::font(11, QFont::DemiBold), UI::color(m_chrome.textPrimary), tile, true);
+    auto* title = UI::label(look.title, UI::font(11, QFont::DemiBold), UI::ink(m_chrome, &Theme::textPrimary), tile, true);
     column->addWidget(title);
     column->addWidget(new ElidedLine(look.detail, UI::font(9.5), UI::color(m_chrome.textSecondary), tile));
     column->addStretch(1);
@@ -520,11 +521,11 @@ QWidget* LayoutProfilesPane::ruleRow(const SmartLayoutRule& rule, int index)
     line->addWidget(new IconBadge(spec, plate));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = UI::label(rule.name, UI::font(11.5, QFont::DemiBold), UI::color(m_chrome.textPrimary), plate, true);
+    auto* name = UI::label(rule.name, UI::font(11.5, QFont::DemiBold), UI::ink(m_chrome, &Theme::textPrimary), plate, true);
     name->setObjectName(QStringLiteral("ruleName"));
     texts->addWidget(name);
     auto* detail = UI::label(m_model->detailOf(rule), UI::font(9.5),
-                             UI::color(m_chrome.textSecondary), plate, true);
+                             UI::ink(m_chrome, &Theme::textSecondary), plate, true);
     detail->setObjectName(QStringLiteral("ruleDetail"));
     texts->addWidget(detail);
     line->addLayout(texts, 1);
@@ -559,7 +560,7 @@ QWidget* LayoutProfilesPane::automationCard()
     column->setSpacing(10);
     column->addWidget(UI::label(L(QStringLiteral("layouts.rules.sub"),
                                   QStringLiteral("Activate profiles by time, frontmost app or connected display.")),
-                                UI::font(10.5), UI::color(m_chrome.textSecondary), content, true));
+                                UI::font(10.5), UI::ink(m_chrome, &Theme::textSecondary), content, true));
     auto* list = new QWidget(content);
     list->setObjectName(QStringLiteral("ruleList"));
     m_ruleList = new QVBoxLayout(list);
@@ -586,7 +587,7 @@ QWidget* LayoutProfilesPane::automationCard()
     m_resume = resumeButton;
     actions->addWidget(resumeButton);
     column->addLayout(actions);
-    m_pauseNote = UI::label(QString(), UI::font(10.5), UI::color(m_chrome.textSecondary), content, true);
+    m_pauseNote = UI::label(QString(), UI::font(10.5), UI::ink(m_chrome, &Theme::textSecondary), content, true);
     m_pauseNote->setObjectName(QStringLiteral("pauseNote"));
     m_pauseNote->hide();
     column->addWidget(m_pauseNote);
@@ -704,8 +705,8 @@ QDialog* LayoutProfilesPane::openAlert(const QString& name, const QString& title
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(20, 18, 20, 16);
     column->setSpacing(10);
-    column->addWidget(UI::label(title, UI::font(14, QFont::Bold), UI::color(m_chrome.textPrimary), dialog));
-    column->addWidget(UI::label(message, UI::font(11.5), UI::color(m_chrome.textSecondary), dialog, true));
+    column->addWidget(UI::label(title, UI::font(14, QFont::Bold), UI::ink(m_chrome, &Theme::textPrimary), dialog));
+    column->addWidget(UI::label(message, UI::font(11.5), UI::ink(m_chrome, &Theme::textSecondary), dialog, true));
     m_alertField = nullptr;
     if (withField) {
         auto* field = new QLineEdit(dialog);

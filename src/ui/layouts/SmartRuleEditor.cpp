@@ -5,6 +5,7 @@
 #include "settings/Localization.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/SegmentedSelector.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QComboBox>
@@ -48,7 +49,7 @@ QComboBox* picker(QWidget* parent, const char* name)
 // A titled picker row: the title, then the picker.
 QWidget* labelled(QWidget* parent, const QString& title, QWidget* control, const Theme& chrome)
 {
-    QLabel* label = UI::label(title, UI::font(12), UI::color(chrome.textPrimary), parent);
+    QLabel* label = UI::label(title, UI::font(12), UI::ink(chrome, &Theme::textPrimary), parent);
     return row(parent, 10, {label, control}, true);
 }
 
@@ -159,7 +160,7 @@ SmartRuleEditor::SmartRuleEditor(SmartLayoutRule draft, QList<LayoutProfile> pro
     headingColumn->setContentsMargins(0, 0, 0, 0);
     headingColumn->setSpacing(3);
     headingColumn->addWidget(UI::label(L(QStringLiteral("layouts.rule.title"), QStringLiteral("Smart Rule")), UI::roundedFont(20),
-                                       UI::color(chrome.textPrimary), heading));
+                                       UI::ink(chrome, &Theme::textPrimary), heading));
     headingColumn->addWidget(secondary(L(QStringLiteral("layouts.rules.firstMatch"),
                                          QStringLiteral("The first matching enabled rule becomes active.")),
                                        11));
@@ -237,14 +238,14 @@ void SmartRuleEditor::setNote(const QString& text)
 
 QLabel* SmartRuleEditor::secondary(const QString& text, qreal size)
 {
-    return UI::label(text, UI::font(size), UI::color(m_chrome.textSecondary), nullptr, true);
+    return UI::label(text, UI::font(size), UI::ink(m_chrome, &Theme::textSecondary), nullptr, true);
 }
 
 QWidget* SmartRuleEditor::stepper(QWidget* box, const char* name, int minimum, int maximum, int step, int value,
                                   std::function<QString(int)> label, std::function<int(int)> write)
 {
     // The label tells the value the draft holds after each step.
-    auto* title = UI::label(label(value), UI::font(12), UI::color(m_chrome.textPrimary), box);
+    auto* title = UI::label(label(value), UI::font(12), UI::ink(m_chrome, &Theme::textPrimary), box);
     auto* spin = new QSpinBox(box);
     spin->setObjectName(QString::fromLatin1(name));
     spin->setRange(minimum, maximum);

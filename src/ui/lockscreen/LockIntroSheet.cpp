@@ -4,6 +4,7 @@
 #include "settings/Localization.h"
 #include "time/PacedTimelineView.h"
 #include "ui/kit/KitButton.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/stacks/StackDemoPhase.h"
 
@@ -94,10 +95,10 @@ LockIntroSheet::LockIntroSheet(Setup setup, QWidget* parent)
     auto* text = new QVBoxLayout;
     text->setContentsMargins(26, 18, 26, 18);
     text->setSpacing(10);
-    m_title = UI::label(QString(), UI::roundedFont(20), m_chrome.textPrimary.toQColor(), this, true);
+    m_title = UI::label(QString(), UI::roundedFont(20), UI::ink(m_chrome, &Theme::textPrimary), this, true);
     m_title->setAlignment(Qt::AlignHCenter);
     m_title->setObjectName(QStringLiteral("lockIntroTitle"));
-    m_body = UI::label(QString(), UI::font(12.5), m_chrome.textSecondary.toQColor(), this, true);
+    m_body = UI::label(QString(), UI::font(12.5), UI::ink(m_chrome, &Theme::textSecondary), this, true);
     m_body->setAlignment(Qt::AlignHCenter);
     text->addWidget(m_title);
     // At most 470 points wide: the block is 528, so 29 more on each side.

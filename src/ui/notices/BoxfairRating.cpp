@@ -7,6 +7,7 @@
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
 #include "ui/kit/KitButton.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/notices/NoticeBuild.h"
 
@@ -118,12 +119,12 @@ BoxfairRatingCard::BoxfairRatingCard(bool asksOnce, const Theme& chrome, std::fu
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
     column->addWidget(UI::label(L(QStringLiteral("boxfair.rating.title"), QStringLiteral("A small favour")),
-                                UI::font(14, QFont::DemiBold), UI::color(chrome.textPrimary), this));
+                                UI::font(14, QFont::DemiBold), UI::ink(chrome, &Theme::textPrimary), this));
     column->addWidget(UI::label(L(QStringLiteral("boxfair.rating.body"),
                                   QStringLiteral("If you like Quorvane, a thumbs up in Boxfair would make me very happy. It "
                                                  "only takes a moment: open the page of Quorvane in Boxfair, scroll down and "
                                                  "click Rate App. Thank you!")),
-                                UI::font(12.5), UI::color(chrome.textSecondary), this, true));
+                                UI::font(12.5), UI::ink(chrome, &Theme::textSecondary), this, true));
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 2, 0, 0);
     row->setSpacing(8);

@@ -2,6 +2,7 @@
 
 #include "kit/Drawing.h"
 #include "settings/Localization.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/notices/NoticeButtons.h"
 #include "ui/notices/NoticeService.h"
@@ -36,9 +37,9 @@ NoticeBanner::NoticeBanner(const Notice& notice, NoticeService* service, const T
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(UI::label(NoticeLook::title(notice), UI::font(12.5, QFont::DemiBold), UI::color(chrome.textPrimary), this));
+    texts->addWidget(UI::label(NoticeLook::title(notice), UI::font(12.5, QFont::DemiBold), UI::ink(chrome, &Theme::textPrimary), this));
     if (const QString body = NoticeLook::body(notice); !body.isEmpty()) {
-        QLabel* line = UI::label(body, UI::font(11.5), UI::color(chrome.textSecondary), this, true);
+        QLabel* line = UI::label(body, UI::font(11.5), UI::ink(chrome, &Theme::textSecondary), this, true);
         line->setMaximumHeight(line->fontMetrics().lineSpacing() * 2 + 2); // two lines at most
         line->setMinimumWidth(160);
         texts->addWidget(line);
@@ -61,6 +62,7 @@ NoticeBanner::NoticeBanner(const Notice& notice, NoticeService* service, const T
         close->setAccessibleName(caption);
         auto* glyph = noticeSymbol(QStringLiteral("xmark"), UI::color(chrome.textSecondary), QSize(22, 22), 10, close);
         glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
+        UI::followChrome(glyph, [glyph](const UI::ChromeChangeEvent& change) { glyph->setInk(UI::color(change.to().textSecondary)); });
         connect(close, &QAbstractButton::clicked, this, [this] {
             if (m_service)
                 m_service->dismiss(m_notice);

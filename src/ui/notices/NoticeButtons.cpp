@@ -2,7 +2,9 @@
 
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
+#include "parts/TurningWheel.h"
 #include "settings/Localization.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/notices/NoticeService.h"
 
@@ -54,10 +56,53 @@ NoticeCapsule::NoticeCapsule(const QString& text, Look look, QColor accent, QFon
     setFocusPolicy(Qt::TabFocus);
 }
 
+namespace {
+
+constexpr qreal kMarkGap = 6;
+const QString kWheel = QStringLiteral("wheel");
+
+} // namespace
+
+qreal NoticeCapsule::markSide() const
+{
+    return m_symbol.isEmpty() && !m_busy ? 0 : QFontInfo(font()).pixelSize() * SymbolLibrary::kBoxPerPoint;
+}
+
+void NoticeCapsule::setSymbol(const QString& symbol)
+{
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
+void NoticeCapsule::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (!m_motion && busy) {
+        m_motion = new kit::Motion([this] { update(); }, this);
+        m_motion->setFrameRate(30);
+    }
+    if (m_motion) {
+        m_motion->setHeld(!UI::animates());
+        TurningWheel::in(m_motion, kWheel, busy);
+    }
+    updateGeometry();
+    update();
+}
+
+bool NoticeCapsule::wheelTurns() const
+{
+    const auto wheel = m_motion ? std::dynamic_pointer_cast<TurningWheel>(m_motion->existing(kWheel)) : nullptr;
+    return m_busy && wheel && m_motion->isDriving();
+}
+
 QSize NoticeCapsule::sizeHint() const
 {
     const QFontMetricsF fm(font());
-    const QSizeF caption(fm.horizontalAdvance(text()), fm.height());
+    const qreal mark = markSide();
+    const QSizeF caption(fm.horizontalAdvance(text()) + (mark > 0 ? mark + kMarkGap : 0), fm.height());
     if (m_look == Look::link)
         return QSizeF(std::ceil(caption.width()) + 2, std::ceil(caption.height()) + 2).toSize();
     return QSizeF(std::ceil(caption.width()) + 24, std::ceil(caption.height()) + 12).toSize();
@@ -85,7 +130,25 @@ void NoticeCapsule::paintEvent(QPaintEvent*)
     }
     p.setPen(label);
     p.setFont(font());
-    p.drawText(r, Qt::AlignCenter, text());
+    const qreal mark = markSide();
+    if (mark <= 0) {
+        p.drawText(r, Qt::AlignCenter, text());
+        return;
+    }
+    const qreal caption = QFontMetricsF(font()).horizontalAdvance(text());
+    const qreal left = (r.width() - mark - kMarkGap - caption) / 2;
+    const QRectF box(left, (r.height() - mark) / 2, mark, mark);
+    if (m_busy) {
+        // Three quarters of a ring, turning clockwise.
+        const auto wheel = m_motion ? std::dynamic_pointer_cast<TurningWheel>(m_motion->existing(kWheel)) : nullptr;
+        const double turned = wheel ? wheel->angle() : 0;
+        p.setPen(QPen(label, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(box.adjusted(2, 2, -2, -2), int(std::lround((90 - turned) * 16)), -270 * 16);
+        p.setPen(label);
+    } else {
+        SymbolLibrary::instance().draw(p, m_symbol, box, label);
+    }
+    p.drawText(QRectF(box.right() + kMarkGap, 0, caption + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 QList<Notice::Action> NoticeButtons::actions(const Notice& notice)
@@ -136,7 +199,7 @@ NoticeCode::NoticeCode(const QString& code, QColor accent, const Theme& chrome, 
     mono.setStyleHint(QFont::Monospace);
     mono.setPointSizeF(UI::font(13).pointSizeF());
     mono.setWeight(QFont::Bold);
-    row->addWidget(UI::label(code, mono, UI::color(chrome.textPrimary), this), 0, Qt::AlignVCenter);
+    row->addWidget(UI::label(code, mono, UI::ink(chrome, &Theme::textPrimary), this), 0, Qt::AlignVCenter);
 
     auto* copy = new QToolButton(this);
     copy->setAutoRaise(true);

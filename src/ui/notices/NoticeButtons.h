@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "look/Theme.h"
 #include "ui/kit/SymbolMark.h"
 #include "ui/notices/Notice.h"
@@ -37,15 +38,26 @@ public:
     Look look() const { return m_look; }
     // The caption's colour of a filled capsule (white unless set).
     void setLabelColor(QColor color) { m_label = color; update(); }
+    // A symbol before the caption, 6 points apart; while `busy` a wheel takes
+    // its place, turning unless the desktop asks for less motion.
+    void setSymbol(const QString& symbol);
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+    bool wheelTurns() const;
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    qreal markSide() const;
+
     Look m_look;
     QColor m_accent;
     QColor m_label = Qt::white;
+    QString m_symbol;
+    bool m_busy = false;
+    kit::Motion* m_motion = nullptr;
 };
 
 // The row of a notice's action buttons, without its "dismiss" actions: the

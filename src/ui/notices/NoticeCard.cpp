@@ -2,6 +2,7 @@
 
 #include "settings/Localization.h"
 #include "ui/kit/PaneFrame.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/notices/NoticeBanner.h"
 #include "ui/notices/NoticeButtons.h"
@@ -29,7 +30,7 @@ NoticeCard::NoticeCard(const Notice& notice, NoticeService* service, const Theme
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     if (const QString body = NoticeLook::body(notice); !body.isEmpty())
-        column->addWidget(UI::label(body, UI::font(11.5), UI::color(chrome.textSecondary), content, true));
+        column->addWidget(UI::label(body, UI::font(11.5), UI::ink(chrome, &Theme::textSecondary), content, true));
     if (notice.code && !notice.code->isEmpty())
         column->addWidget(new NoticeCode(*notice.code, accent, chrome, content), 0, Qt::AlignLeft);
 

@@ -2,6 +2,7 @@
 
 #include "kit/Drawing.h"
 #include "settings/Localization.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/notices/NoticeBanner.h"
 #include "ui/notices/NoticeButtons.h"
@@ -56,11 +57,11 @@ NoticeSheet::NoticeSheet(const Notice& notice, NoticeService* service, const The
     column->setSpacing(16);
 
     column->addWidget(new NoticeIconTile(NoticeLook::icon(notice), accent, this), 0, Qt::AlignHCenter);
-    QLabel* title = UI::label(NoticeLook::title(notice), UI::roundedFont(19), UI::color(chrome.textPrimary), this, true);
+    QLabel* title = UI::label(NoticeLook::title(notice), UI::roundedFont(19), UI::ink(chrome, &Theme::textPrimary), this, true);
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
     if (const QString body = NoticeLook::body(notice); !body.isEmpty()) {
-        QLabel* line = UI::label(body, UI::font(13), UI::color(chrome.textSecondary), this, true);
+        QLabel* line = UI::label(body, UI::font(13), UI::ink(chrome, &Theme::textSecondary), this, true);
         line->setAlignment(Qt::AlignHCenter);
         column->addWidget(line);
     }

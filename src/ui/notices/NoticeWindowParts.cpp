@@ -1,5 +1,8 @@
 #include "ui/notices/NoticeWindowParts.h"
 
+#include "ui/kit/ChromeFollow.h"
+#include "ui/kit/SettingsRow.h"
+#include "ui/kit/Tween.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/notices/NoticeBanner.h"
 #include "ui/notices/NoticeButtons.h"
@@ -10,6 +13,7 @@
 #include "ui/window/ConfigWindowState.h"
 
 #include <QDialog>
+#include <QGraphicsOpacityEffect>
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,10 +28,78 @@ NoticeBannerHost::NoticeBannerHost(NoticeService& service, const Theme& chrome, 
     , m_chrome(chrome)
 {
     setObjectName(QStringLiteral("NoticeBannerHost"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 14, 20, 0);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_ease = new UI::Tween([this] { place(); }, this, 1);
+    // A banner made later takes the chrome shown then.
+    UI::followChrome(this, m_chrome);
     connect(&service, &NoticeService::changed, this, &NoticeBannerHost::refresh);
     refresh();
+}
+
+QRect NoticeBannerHost::bannerRect() const
+{
+    const QRect page = PageWidth::pageRect(rect());
+    return page.adjusted(sidePadding, topPadding, -sidePadding, 0);
+}
+
+int NoticeBannerHost::bannerHeight(const QWidget* banner) const
+{
+    if (!banner)
+        return 0;
+    const int w = bannerRect().width() > 0 ? bannerRect().width() : 800;
+    const int h = banner->hasHeightForWidth() ? banner->heightForWidth(w) : banner->sizeHint().height();
+    return topPadding + std::max(h, banner->minimumSizeHint().height());
+}
+
+bool NoticeBannerHost::isEasing() const { return m_ease->isMoving(); }
+
+double NoticeBannerHost::bannerOpacity() const { return m_ease->value(); }
+
+QSize NoticeBannerHost::sizeHint() const
+{
+    const double u = m_ease->value();
+    return QSize(400, int(std::lround(m_fromHeight + (m_toHeight - m_fromHeight) * u)));
+}
+
+void NoticeBannerHost::place()
+{
+    const double u = m_ease->value();
+    const QRect r = bannerRect();
+    auto lay = [&](NoticeBanner* banner, double opacity) {
+        if (!banner)
+            return;
+        banner->setGeometry(r.left(), r.top(), r.width(), bannerHeight(banner) - topPadding);
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(banner->graphicsEffect());
+        // A still of the window leaves out what lies under an effect: only while easing.
+        if (opacity >= 1) {
+            if (fade)
+                banner->setGraphicsEffect(nullptr);
+        } else {
+            if (!fade) {
+                fade = new QGraphicsOpacityEffect(banner);
+                banner->setGraphicsEffect(fade);
+            }
+            fade->setOpacity(opacity);
+        }
+    };
+    lay(m_banner, u);
+    lay(m_leaving, 1 - u);
+    if (m_leaving && u >= 1) {
+        m_leaving->hide();
+        m_leaving->deleteLater();
+        m_leaving = nullptr;
+    }
+    updateGeometry();
+    setVisible(m_banner || m_leaving);
+}
+
+void NoticeBannerHost::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The room a wrapped banner needs follows the width.
+    if (!m_ease->isMoving())
+        m_fromHeight = m_toHeight = bannerHeight(m_banner);
+    place();
 }
 
 void NoticeBannerHost::refresh()
@@ -35,21 +107,28 @@ void NoticeBannerHost::refresh()
     const std::optional<Notice> first = m_service.first(Notice::Placement::banner);
     if (m_banner && first && m_banner->notice() == *first)
         return;
-    if (m_banner) {
-        layout()->removeWidget(m_banner);
-        m_banner->hide();
-        m_banner->deleteLater();
-        m_banner = nullptr;
+    const int height = sizeHint().height();
+    if (m_leaving) {
+        m_leaving->hide();
+        m_leaving->deleteLater();
     }
+    m_leaving = m_banner;
+    m_banner = nullptr;
     if (first) {
         m_banner = new NoticeBanner(*first, &m_service, m_chrome, this);
-        layout()->addWidget(m_banner);
+        m_banner->show();
         qCInfo(lcNotices, "notice banner shows %s", qPrintable(first->id));
         logPlaces();
-    } else if (isVisible()) {
+    } else if (m_leaving && isVisible()) {
         qCInfo(lcNotices, "notice banner hidden");
     }
-    setVisible(bool(first));
+    // The first notice changed: the new one fades in and the old one out as
+    // the room eases to the new one's height.
+    m_fromHeight = height;
+    m_toHeight = bannerHeight(m_banner);
+    m_ease->jumpTo(0);
+    m_ease->setTarget(1, UI::Curve::easeOut(easeSeconds), parentWidget() && parentWidget()->isVisible());
+    place();
 }
 
 // Where the banner's buttons stand on the screen once laid out: the log a
@@ -86,7 +165,7 @@ std::optional<QString> dueSheetNotice(NoticeService& service)
     return std::nullopt;
 }
 
-void followSheet(ConfigWindowState& state, NoticeService& service, QWidget* window, const Theme& chrome)
+void followSheet(ConfigWindowState& state, NoticeService& service, QWidget* window, std::function<Theme()> chrome)
 {
     // A feed that arrives while the window is open may bring a notice due now.
     QObject::connect(&service, &NoticeService::changed, window, [&state] { state.presentNoticeWhenIdle(); });
@@ -110,13 +189,15 @@ void followSheet(ConfigWindowState& state, NoticeService& service, QWidget* wind
         }
         auto* sheet = new QDialog(window->window());
         sheet->setObjectName(QStringLiteral("NoticeSheetDialog"));
+        sheet->setProperty(UI::followsChromeProperty, true);
         sheet->setWindowModality(Qt::WindowModal);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->setWindowTitle(NoticeLook::title(*notice));
-        UI::applyChrome(sheet, chrome, true);
+        const Theme shown = chrome();
+        UI::applyChrome(sheet, shown, true);
         auto* column = new QVBoxLayout(sheet);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new NoticeSheet(*notice, &service, chrome, [sheet] { sheet->close(); }, sheet));
+        column->addWidget(new NoticeSheet(*notice, &service, shown, [sheet] { sheet->close(); }, sheet));
         QObject::connect(sheet, &QDialog::finished, &state, [&state] { state.closeNotice(); });
         QObject::connect(sheet, &QObject::destroyed, &state, [&state] { state.closeNotice(); });
         *dialog = sheet;

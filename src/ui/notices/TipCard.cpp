@@ -2,6 +2,7 @@
 
 #include "settings/Localization.h"
 #include "ui/kit/PaneFrame.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/notices/NoticeBuild.h"
 #include "ui/notices/NoticeButtons.h"
@@ -40,7 +41,7 @@ TipCard::TipCard(const Theme& chrome, QWidget* parent)
                                   QStringLiteral("Quorvane is made by one person. If it makes your desktop nicer and you "
                                                  "would like to give a little extra, you can leave a tip on Ko-fi. Entirely "
                                                  "optional, and nothing is unlocked by it.")),
-                                UI::font(11.5), UI::color(chrome.textSecondary), content, true));
+                                UI::font(11.5), UI::ink(chrome, &Theme::textSecondary), content, true));
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     auto* button = new NoticeCapsule(L(QStringLiteral("tip.button"), QStringLiteral("Leave a tip on Ko-fi")),

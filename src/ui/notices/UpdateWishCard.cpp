@@ -3,6 +3,7 @@
 #include "settings/Graphemes.h"
 #include "settings/Localization.h"
 #include "ui/kit/PaneFrame.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/notices/NoticeButtons.h"
 
@@ -50,7 +51,7 @@ UpdateWishCard::UpdateWishCard(const Theme& chrome, UpdateWishService* service, 
     column->addWidget(UI::label(L(QStringLiteral("wish.intro"),
                                   QStringLiteral("What should Quorvane do next? A widget you are missing, a size, a "
                                                  "setting: write it here. I read every wish.")),
-                                UI::font(11.5), UI::color(chrome.textSecondary), form, true));
+                                UI::font(11.5), UI::ink(chrome, &Theme::textSecondary), form, true));
     m_editor = new QPlainTextEdit(form);
     m_editor->setObjectName(QStringLiteral("wishEditor"));
     m_editor->setFont(UI::font(12));
@@ -73,6 +74,7 @@ UpdateWishCard::UpdateWishCard(const Theme& chrome, UpdateWishService* service, 
     m_send = new NoticeCapsule(L(QStringLiteral("wish.send"), QStringLiteral("Send wish")), NoticeCapsule::Look::filled,
                                kWishAccent, UI::font(12.5, QFont::DemiBold), form);
     m_send->setLabelColor(QColor::fromRgbF(0, 0, 0, 0.85f));
+    m_send->setSymbol(QStringLiteral("paperplane.fill"));
     connect(m_send, &QAbstractButton::clicked, this, &UpdateWishCard::send);
     row->addWidget(m_send, 0, Qt::AlignVCenter);
     m_status = UI::label(QString(), UI::font(10.5), UI::withAlpha(UI::color(chrome.textSecondary), 0.8), form, true);
@@ -91,9 +93,9 @@ UpdateWishCard::UpdateWishCard(const Theme& chrome, UpdateWishService* service, 
     auto* words = new QVBoxLayout;
     words->setSpacing(4);
     words->addWidget(UI::label(L(QStringLiteral("wish.thanks"), QStringLiteral("Thank you. Your wish has arrived.")),
-                               UI::font(12.5, QFont::DemiBold), UI::color(chrome.textPrimary), thanks, true));
+                               UI::font(12.5, QFont::DemiBold), UI::ink(chrome, &Theme::textPrimary), thanks, true));
     words->addWidget(UI::label(L(QStringLiteral("wish.thanks.sub"), QStringLiteral("Got another idea? You can send as many as you like.")),
-                               UI::font(11), UI::color(chrome.textSecondary), thanks, true));
+                               UI::font(11), UI::ink(chrome, &Theme::textSecondary), thanks, true));
     auto* another = new NoticeCapsule(L(QStringLiteral("wish.another"), QStringLiteral("Write another")),
                                       NoticeCapsule::Look::link, UI::color(chrome.accent), UI::font(11.5, QFont::Medium), thanks);
     connect(another, &QAbstractButton::clicked, this, [this] {
@@ -154,6 +156,7 @@ void UpdateWishCard::refresh()
 {
     m_pages->setCurrentIndex(m_state == SendState::sent ? 1 : 0);
     m_send->setEnabled(canSend(m_editor->toPlainText(), m_state));
+    m_send->setBusy(m_state == SendState::sending);
     if (m_state == SendState::failed) {
         m_status->setText(m_failure);
         QPalette p = m_status->palette();

@@ -8,17 +8,26 @@
 #include "kit/SymbolLibrary.h"
 #include "model/WidgetRegistry.h"
 #include "settings/Localization.h"
+#include "scene/SideProjectImage.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/KitButton.h"
+#include "ui/kit/UIStyle.h"
+#include "ui/kit/WindowChrome.h"
+#include "ui/notices/PromoSheet.h"
 #include "ui/window/ConfigWindowState.h"
 
+#include <QAbstractButton>
 #include <QActionGroup>
+#include <QDesktopServices>
 #include <algorithm>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QLabel>
 #include <QMenu>
+#include <QWidgetAction>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -32,10 +41,65 @@ Q_LOGGING_CATEGORY(lcSidebarColumn, "quorvane.sidebar")
 namespace qv {
 
 namespace {
+// A menu's title with padding of its own, as its items have: the style draws
+// a section's text on the menu's top edge.
+void addMenuTitle(QMenu* menu, const QString& title)
+{
+    auto* label = new QLabel(title);
+    label->setContentsMargins(8, 5, 8, 3);
+    QFont font = menu->font();
+    font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    // It cannot be picked, yet reads as a heading, not greyed out.
+    QPalette palette = menu->palette();
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, palette.color(QPalette::Active, QPalette::WindowText));
+    label->setPalette(palette);
+    auto* action = new QWidgetAction(menu);
+    action->setDefaultWidget(label);
+    action->setEnabled(false);
+    menu->addAction(action);
+}
 
 using Kind = ConfigSection::Kind;
 
 using kit::rgb;
+
+// "Show %d hidden widgets" with its crossed-out eye, on no background.
+class HiddenFooter : public QAbstractButton {
+public:
+    HiddenFooter(const QString& title, const Theme& chrome, QWidget* parent)
+        : QAbstractButton(parent)
+        , m_chrome(chrome)
+    {
+        setText(title);
+        setAccessibleName(title);
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        UI::followChrome(this, m_chrome);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF m(UI::font(11));
+        return QSize(int(std::ceil(7 + 10 * SymbolLibrary::kBoxPerPoint + 5 + m.horizontalAdvance(text()) + 7)),
+                     int(std::ceil(std::max(m.height(), 10 * SymbolLibrary::kBoxPerPoint) + 12)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        const QColor ink = UI::color(m_chrome.textSecondary, isDown() ? 0.6 : 1);
+        const qreal side = 10 * SymbolLibrary::kBoxPerPoint;
+        SymbolLibrary::instance().draw(p, QStringLiteral("eye.slash"), QRectF(7, (height() - side) / 2, side, side), ink);
+        p.setFont(UI::font(11));
+        p.setPen(ink);
+        p.drawText(QRectF(7 + side + 5, 0, width() - 7 - side - 5 - 7, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+private:
+    Theme m_chrome;
+};
 
 } // namespace
 
@@ -58,10 +122,12 @@ SidebarColumn::SidebarColumn(ConfigWindowState& state, SidebarPrefs& prefs, Sour
     bar->setSpacing(6);
     m_field = new SidebarSearchField(this);
     m_field->setFixedHeight(28);
-    const QColor fieldInk = m_chrome.textPrimary.toQColor();
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(%1, %2, %3, 13); color: %4; border: none; border-radius: 7px;"
-                                          " padding-left: 6px; font-size: 13px; }")
-                               .arg(fieldInk.red()).arg(fieldInk.green()).arg(fieldInk.blue()).arg(fieldInk.name()));
+    UI::styleWithChrome(m_field, m_chrome, [](const Theme& chrome) {
+        const QColor ink = chrome.textPrimary.toQColor();
+        return QStringLiteral("QLineEdit { background: rgba(%1, %2, %3, 13); color: %4; border: none; border-radius: 7px;"
+                              " padding-left: 6px; font-size: 13px; }")
+            .arg(ink.red()).arg(ink.green()).arg(ink.blue()).arg(ink.name());
+    });
     m_field->onMove = [this](int step) { return m_state.moveSearch(step, m_hits); };
     m_field->onOpen = [this] { return m_state.openWithReturn(m_hits); };
     connect(m_field, &SidebarSearchField::queryEdited, this, [this](const QString& q) { m_state.setWidgetQuery(q); });
@@ -77,7 +143,7 @@ SidebarColumn::SidebarColumn(ConfigWindowState& state, SidebarPrefs& prefs, Sour
     auto* menu = new QMenu(m_sort);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
-        menu->addSection(L(QStringLiteral("sidebar.order"), QStringLiteral("Sort widgets")));
+        addMenuTitle(menu, L(QStringLiteral("sidebar.order"), QStringLiteral("Sort widgets")));
         auto* group = new QActionGroup(menu);
         for (SidebarPrefs::Order order : {SidebarPrefs::Order::standard, SidebarPrefs::Order::name, SidebarPrefs::Order::recent}) {
             QAction* action = menu->addAction(SidebarPrefs::title(order));
@@ -103,6 +169,12 @@ SidebarColumn::SidebarColumn(ConfigWindowState& state, SidebarPrefs& prefs, Sour
     m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
 
+    // The rows, cards and headers follow the chrome themselves; the column
+    // keeps it for what it makes later and paints its own ground.
+    UI::followChrome(this, m_chrome, [this] {
+        m_dark = UI::WindowChrome::isDark(m_chrome);
+        refreshSortFace();
+    });
     connect(&m_prefs, &SidebarPrefs::changed, this, &SidebarColumn::rebuild);
     connect(&m_state, &ConfigWindowState::selectionChanged, this, &SidebarColumn::revealSelection);
     connect(&m_state, &ConfigWindowState::searchChanged, this, [this] {
@@ -147,6 +219,8 @@ void SidebarColumn::rebuild()
     m_browsing = SidebarModel::browses(m_builtQuery);
     m_hits = m_model.hits(m_builtQuery);
     m_rows.clear();
+    m_cards.clear();
+    m_favouriteKinds.clear();
     const int scroll = m_scroll->verticalScrollBar()->value();
     QWidget* list = m_browsing ? buildBrowse() : buildSearch();
     if (QWidget* old = m_scroll->takeWidget())
@@ -188,6 +262,13 @@ void SidebarColumn::logPlaces()
             if (seen.contains(centre))
                 qCInfo(lcSidebarColumn, "sidebar row %s at %d %d", qPrintable(p.row->objectName()), centre.x(), centre.y());
         }
+        for (const QPointer<SidebarCard>& card : std::as_const(m_cards)) {
+            if (!card || !card->isVisible())
+                continue;
+            const QPoint centre = card->mapToGlobal(card->rect().center());
+            if (seen.contains(centre))
+                qCInfo(lcSidebarColumn, "sidebar row %s at %d %d", qPrintable(card->objectName()), centre.x(), centre.y());
+        }
         if (const QWidget* build = m_list->findChild<QWidget*>(QStringLiteral("buildWidget")); build && build->isVisible()) {
             const QPoint c = build->mapToGlobal(build->rect().center());
             qCInfo(lcSidebarColumn, "sidebar row buildWidget at %d %d", c.x(), c.y());
@@ -207,6 +288,7 @@ SidebarRow* SidebarColumn::addRow(QWidget* parent, const QString& title, const Q
     value.compact = compact;
     value.active = active();
     auto* row = new SidebarRow(value, m_chrome, narrow(), parent);
+    row->setStill(m_static);
     row->action = std::move(action);
     m_rows.append({row, std::move(active)});
     return row;
@@ -247,9 +329,24 @@ SidebarRow* SidebarColumn::widgetRow(QWidget* parent, const WidgetDefinitionPtr&
 {
     const QString kind = definition->kind();
     const ConfigSection section = ConfigSection::widget(kind);
-    SidebarRow* row = addRow(
-        parent, definition->metadata.displayName, definition->metadata.symbol, kind,
-        [this, section] { return m_state.effectiveSection() == section; }, [this, section] { m_state.select(section); }, true);
+    if (favourite)
+        m_favouriteKinds.insert(kind);
+    // A favourite is listed twice, but one row is lit: the one clicked, or
+    // the favourite one for a choice made elsewhere.
+    const auto lit = [this, section, kind, favourite] {
+        if (m_state.effectiveSection() != section)
+            return false;
+        const bool catalogueLit = m_catalogueChoice == kind || !m_favouriteKinds.contains(kind);
+        return favourite != catalogueLit;
+    };
+    const auto choose = [this, section, kind, favourite] {
+        m_catalogueChoice = favourite ? QString() : kind;
+        m_choosing = true;
+        m_state.select(section);
+        m_choosing = false;
+        refreshActive(); // also when the kind was chosen already, from its other row
+    };
+    SidebarRow* row = addRow(parent, definition->metadata.displayName, definition->metadata.symbol, kind, lit, choose, true);
     row->setObjectName((favourite ? QStringLiteral("favourite:") : QStringLiteral("kind:")) + kind);
     attachWidgetMenu(row, kind);
     return row;
@@ -328,25 +425,30 @@ QWidget* SidebarColumn::buildBrowse()
         grid(catalogue.kinds, false);
     }
     if (m_model.hiddenCount() > 0) {
-        auto* footer = new QPushButton(m_model.hiddenTitle(), list);
+        auto* footer = new HiddenFooter(m_model.hiddenTitle(), m_chrome, list);
         footer->setObjectName(QStringLiteral("showHidden"));
-        footer->setFlat(true);
-        footer->setCursor(Qt::PointingHandCursor);
-        footer->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 7px; font-size: 11px; color: %1;")
-                                  .arg(m_chrome.textSecondary.toQColor().name()));
-        connect(footer, &QPushButton::clicked, this, [this] {
+        connect(footer, &QAbstractButton::clicked, this, [this] {
             QMetaObject::invokeMethod(this, [this] { m_model.unhideAll(); }, Qt::QueuedConnection);
         });
         layout->addWidget(footer);
     }
     layout->addSpacing(8);
-    SidebarRow* card = addRow(list, L(QStringLiteral("sidebar.notFound"), QStringLiteral("Can\u2019t find yours?")),
-                              QStringLiteral("curlybraces"), QStringLiteral("custom"), [] { return false; }, section(Kind::custom));
-    v = card->value();
-    v.ai = true;
-    v.subtitle = L(QStringLiteral("sidebar.notFound.sub"), QStringLiteral("Build your own widget in minutes"));
-    card->setValue(v);
+    const QColor violet = rgb(0.55, 0.42, 1.0);
+    SidebarCard::Look notFound{L(QStringLiteral("sidebar.notFound"), QStringLiteral("Can\u2019t find yours?")),
+                               L(QStringLiteral("sidebar.notFound.sub"), QStringLiteral("Build your own widget in minutes")),
+                               violet,
+                               QStringLiteral("arrow.right"),
+                               12,
+                               10.5,
+                               9,
+                               QStringLiteral("curlybraces"),
+                               rgb(0.66, 0.54, 1.0),
+                               std::nullopt,
+                               QString()};
+    auto* card = new SidebarCard(notFound, m_chrome, list);
     card->setObjectName(QStringLiteral("notFoundCard"));
+    card->action = section(Kind::custom);
+    m_cards.append(card);
     layout->addWidget(card);
     layout->addSpacing(10);
     SidebarRow* updates = addRow(list, L(QStringLiteral("sidebar.updates"), QStringLiteral("Software Update")),
@@ -360,6 +462,43 @@ QWidget* SidebarColumn::buildBrowse()
     layout->addWidget(updates);
     layout->addWidget(addRow(list, L(QStringLiteral("sidebar.about"), QStringLiteral("About")), QStringLiteral("info.circle.fill"),
                              QStringLiteral("about"), at({Kind::about}), section(Kind::about)));
+    // The maker's other two applications, only when the build names their pages.
+    const struct {
+        PromoProduct product;
+        const char* key;
+        const char* subtitle;
+        const char* fallback;
+        QColor tint;
+    } promos[] = {
+        {PromoProduct::brimlet(), "sidebar.brimlet.sub", "Widgets in the notch of your MacBook",
+         "rectangle.topthird.inset.filled", rgb(0.25, 0.47, 0.98)},
+        {PromoProduct::halyard(), "sidebar.halyard.sub", "CPU, GPU and RAM in your menu bar",
+         "gauge.with.dots.needle.33percent", rgb(0.32, 0.66, 0.6)},
+    };
+    for (const auto& promo : promos) {
+        const std::optional<QUrl> page = promo.product.url();
+        if (!page)
+            continue;
+        const QString name = promo.product.name();
+        SidebarCard::Look look{name,
+                               L(QString::fromLatin1(promo.key), QString::fromUtf8(promo.subtitle)),
+                               promo.tint,
+                               QStringLiteral("arrow.up.right"),
+                               12,
+                               10.5,
+                               8,
+                               QString(),
+                               QColor(),
+                               SideProjectImage::named(name),
+                               QString::fromLatin1(promo.fallback)};
+        layout->addSpacing(8);
+        auto* promoCard = new SidebarCard(look, m_chrome, list);
+        promoCard->setObjectName(QStringLiteral("promo:") + name.toLower());
+        promoCard->setToolTip(page->toString());
+        promoCard->action = [url = *page] { QDesktopServices::openUrl(url); };
+        m_cards.append(promoCard);
+        layout->addWidget(promoCard);
+    }
     layout->addStretch(1);
     return list;
 }
@@ -372,10 +511,10 @@ QWidget* SidebarColumn::buildSearch()
     layout->setContentsMargins(9, 0, 9, 10);
     layout->setSpacing(3);
     if (m_hits.isEmpty()) {
-        auto* none = new QLabel(L(QStringLiteral("sidebar.noMatch"), QStringLiteral("No widgets found.")), list);
+        QLabel* none = UI::label(L(QStringLiteral("sidebar.noMatch"), QStringLiteral("No widgets found.")), UI::font(12),
+                                 UI::ink(m_chrome, &Theme::textSecondary), list);
         none->setObjectName(QStringLiteral("noMatch"));
-        none->setTextFormat(Qt::PlainText);
-        none->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; padding: 8px 8px 0 8px;").arg(m_chrome.textSecondary.toQColor().name()));
+        none->setContentsMargins(8, 8, 8, 0);
         layout->addWidget(none);
         auto* build = new KitButton(L(QStringLiteral("sidebar.buildWidget"), QStringLiteral("Build a custom widget")),
                                     SettingsButtonStyle{}, m_chrome, list);
@@ -417,6 +556,8 @@ void SidebarColumn::revealSelection()
 {
     // A kind chosen from elsewhere (a tile's menu) must be found in the list:
     // a search that does not list it gives way to the catalogue.
+    if (!m_choosing)
+        m_catalogueChoice.clear();
     const ConfigSection section = m_state.effectiveSection();
     if (!m_browsing && section.kind == ConfigSection::Kind::widget) {
         const bool listed = std::any_of(m_hits.cbegin(), m_hits.cend(),
@@ -486,10 +627,15 @@ void SidebarColumn::refreshSortFace()
     m_sort->setProperty("changed", changed);
 }
 
+QColor SidebarColumn::ground(const Theme& chrome)
+{
+    return UI::WindowChrome::isDark(chrome) ? QColor("#17191E") : QColor("#F8F9FB");
+}
+
 void SidebarColumn::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), m_dark ? QColor("#17191E") : QColor("#F8F9FB"));
+    painter.fillRect(rect(), ground(m_chrome));
     painter.fillRect(QRectF(width() - 1, 0, 1, height()), m_chrome.separator.toQColor());
 }
 

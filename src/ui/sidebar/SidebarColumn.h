@@ -7,6 +7,7 @@
 #include "ui/window/ConfigColumns.h"
 
 #include <QList>
+#include <QSet>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -20,6 +21,7 @@ namespace qv {
 class ConfigWindowState;
 class SidebarPlacement;
 class SidebarPrefs;
+class SidebarCard;
 class SidebarRow;
 class SidebarSearchField;
 
@@ -49,6 +51,9 @@ public:
 
     // Rebuilds the list from the state and preferences.
     void rebuild();
+    // The column's ground: "#17191E" on the dark chrome, else "#F8F9FB".
+    static QColor ground(const Theme& chrome);
+    const QList<QPointer<SidebarCard>>& cards() const { return m_cards; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -88,9 +93,15 @@ private:
     QVBoxLayout* m_layout = nullptr;
     QPointer<QWidget> m_list;
     QList<Placed> m_rows;
+    QList<QPointer<SidebarCard>> m_cards;
     QList<SidebarSearchResult> m_hits;
     QString m_builtQuery;
     bool m_browsing = true;
+    // Kinds listed among the favourites, and the one whose catalogue row
+    // (not its favourite row) was clicked; a choice made elsewhere clears it.
+    QSet<QString> m_favouriteKinds;
+    QString m_catalogueChoice;
+    bool m_choosing = false;
 };
 
 } // namespace qv

@@ -8,6 +8,7 @@
 #include "settings/Preferences.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/SettingsRow.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/window/ConfigWindowRoot.h"
 
@@ -188,6 +189,9 @@ ShareLayoutCard::ShareLayoutCard(Setup setup, QWidget* parent)
     m_save->setObjectName(QStringLiteral("shareSaveBoard"));
     m_open = new KitButton(L(QStringLiteral("share.openBoard"), QStringLiteral("Open a Board…")), SettingsButtonStyle{false}, chrome);
     m_open->setObjectName(QStringLiteral("shareOpenBoard"));
+    m_share->setSymbol(QStringLiteral("photo.on.rectangle.angled"));
+    m_save->setSymbol(QStringLiteral("square.and.arrow.up"));
+    m_open->setSymbol(QStringLiteral("square.and.arrow.down"));
     for (QPushButton* b : {m_share, m_save, m_open}) {
         b->setAutoDefault(false);
         row->addWidget(b);
@@ -198,7 +202,7 @@ ShareLayoutCard::ShareLayoutCard(Setup setup, QWidget* parent)
     connect(m_open, &QPushButton::clicked, this, &ShareLayoutCard::openBoard);
     group->addRow(padded(buttons));
 
-    m_message = UI::label(QString(), UI::Text::hint(), chrome.textSecondary.toQColor(), nullptr, true);
+    m_message = UI::label(QString(), UI::Text::hint(), UI::ink(chrome, &Theme::textSecondary), nullptr, true);
     m_message->setObjectName(QStringLiteral("shareMessage"));
     m_messageRow = padded(m_message);
     group->addRow(m_messageRow);
@@ -212,14 +216,14 @@ ShareLayoutCard::ShareLayoutCard(Setup setup, QWidget* parent)
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
     QLabel* title = UI::label(L(QStringLiteral("share.prompt.title"), QStringLiteral("Show it off")), UI::font(12, QFont::DemiBold),
-                              chrome.textPrimary.toQColor());
+                              UI::ink(chrome, &Theme::textPrimary));
     title->setObjectName(QStringLiteral("sharePromptTitle"));
     column->addWidget(title);
     column->addWidget(UI::label(L(QStringLiteral("share.prompt.body"),
                                   QStringLiteral("Post your desktop on Instagram, TikTok, X or Reddit with %@ and other "
                                                  "Linux desktop fans will find it."),
                                   QStringLiteral("#Quorvane")),
-                                UI::font(10.5), chrome.textSecondary.toQColor(), nullptr, true));
+                                UI::font(10.5), UI::ink(chrome, &Theme::textSecondary), nullptr, true));
     auto* promptButtons = new QHBoxLayout;
     promptButtons->setSpacing(8);
     m_promptShare = new KitButton(L(QStringLiteral("share.prompt.share"), QStringLiteral("Share Picture…")),

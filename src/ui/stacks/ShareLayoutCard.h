@@ -2,6 +2,7 @@
 
 #include "look/Theme.h"
 #include "services/backup/LayoutShare.h"
+#include "ui/kit/KitButton.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -118,9 +119,9 @@ private:
     Setup m_setup;
     ShareCardState m_state;
     QLineEdit* m_name = nullptr;
-    QPushButton* m_share = nullptr;
-    QPushButton* m_save = nullptr;
-    QPushButton* m_open = nullptr;
+    KitButton* m_share = nullptr;
+    KitButton* m_save = nullptr;
+    KitButton* m_open = nullptr;
     QWidget* m_messageRow = nullptr;
     QLabel* m_message = nullptr;
     QWidget* m_prompt = nullptr;

@@ -176,11 +176,13 @@ void StackDemoView::paintEvent(QPaintEvent*)
         // back to the clock when the cycle starts again.
         const double since = s.index == 1 ? (s.p - 0.68) : s.index == 2 ? (s.p - 0.84) : s.p;
         const double seconds = since * m_setup.period;
-        if (seconds >= 0 && seconds < kCrossFade) {
+        // The cycle's start fades back from the calendar only after a cycle
+        // went before: the first frame of a demonstration shows the clock.
+        const bool wraps = s.index == 0 && !s.controlsShown();
+        const bool cycleBefore = m_t < 0 || m_t >= m_setup.period;
+        if (seconds >= 0 && seconds < kCrossFade && (!wraps || cycleBefore)) {
             fade = seconds / kCrossFade;
-            previous = members[(s.index + members.size() - 1) % members.size()];
-            if (s.index == 0 && !s.controlsShown())
-                previous = members.last();
+            previous = wraps ? members.last() : members[(s.index + members.size() - 1) % members.size()];
         }
     }
     if (!previous.isEmpty() && previous != top)
@@ -216,7 +218,10 @@ void StackDemoView::paintEvent(QPaintEvent*)
         const QRectF box(at - QPointF(side / 2, side / 2), QSizeF(side, side));
         painter.save();
         painter.setOpacity(pointerOpacity);
-        SymbolLibrary::instance().draw(painter, QStringLiteral("cursorarrow"), box.translated(0, 1), QColor::fromRgbF(0, 0, 0, 0.6f));
+        // Its shadow is the glyph blurred by 2 points, a point lower.
+        kit::drawContentShadow(
+            painter, box, [&](QPainter& p) { SymbolLibrary::instance().draw(p, QStringLiteral("cursorarrow"), box, Qt::black); },
+            QColor::fromRgbF(0, 0, 0, 0.6f), 2, QPointF(0, 1), 0, true);
         SymbolLibrary::instance().draw(painter, QStringLiteral("cursorarrow"), box, Qt::white);
         painter.restore();
     }

@@ -8,6 +8,7 @@
 #include "settings/LocalizedStringCache.h"
 #include "ui/kit/PaneFrame.h"
 #include "ui/kit/SettingsRow.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QGridLayout>
@@ -243,12 +244,12 @@ QWidget* StacksPane::stepCard(const Step& step, bool numbered)
     titleLine->setSpacing(6);
     if (numbered)
         titleLine->addWidget(new StepNumber(step.id, step.color));
-    QLabel* title = UI::label(step.title, UI::font(13, QFont::DemiBold), m_setup.chrome.textPrimary.toQColor());
+    QLabel* title = UI::label(step.title, UI::font(13, QFont::DemiBold), UI::ink(m_setup.chrome, &Theme::textPrimary));
     title->setObjectName(numbered ? QStringLiteral("stepTitle_%1").arg(step.id) : QStringLiteral("ruleTitle"));
     titleLine->addWidget(title);
     titleLine->addStretch(1);
     column->addLayout(titleLine);
-    column->addWidget(UI::label(step.text, UI::Text::hint(), m_setup.chrome.textSecondary.toQColor(), nullptr, true));
+    column->addWidget(UI::label(step.text, UI::Text::hint(), UI::ink(m_setup.chrome, &Theme::textSecondary), nullptr, true));
     row->addLayout(column, 1);
     QWidget* c = card(content);
     c->setObjectName(numbered ? QStringLiteral("stepCard_%1").arg(step.id) : QStringLiteral("ruleCard"));

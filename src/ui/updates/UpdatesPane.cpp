@@ -9,6 +9,7 @@
 #include "ui/kit/PaneShapes.h"
 #include "ui/kit/SettingsDisclosure.h"
 #include "ui/kit/SettingsRow.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/updates/FaceButton.h"
 #include "ui/updates/LogoMark.h"
@@ -122,7 +123,7 @@ QWidget* UpdatesPane::heroCard()
     row->addWidget(new PaneAppIcon(64, 0.25, 6, 3, card));
     auto* text = new QVBoxLayout;
     text->setSpacing(4);
-    text->addWidget(UI::label(QStringLiteral("Quorvane"), UI::roundedFont(18), UI::color(m_chrome.textPrimary), card));
+    text->addWidget(UI::label(QStringLiteral("Quorvane"), UI::roundedFont(18), UI::ink(m_chrome, &Theme::textPrimary), card));
     const UpdatesModel::Inputs in = inputs();
     const UpdatesModel::Status st = UpdatesModel::status(in);
     const QString version = m_env.updates ? m_env.updates->currentVersion() : QCoreApplication::applicationVersion();
@@ -138,11 +139,11 @@ QWidget* UpdatesPane::heroCard()
     versionPill->setObjectName(QStringLiteral("versionPill"));
     line->addWidget(versionPill);
     line->addWidget(new SymbolMark(st.symbol, st.color, 15, card));
-    QLabel* title = UI::label(st.title, UI::font(12, QFont::Medium), UI::color(m_chrome.textPrimary, 0.9), card, true);
+    QLabel* title = UI::label(st.title, UI::font(12, QFont::Medium), UI::ink(m_chrome, &Theme::textPrimary, 0.9), card, true);
     title->setObjectName(QStringLiteral("statusTitle"));
     line->addWidget(title, 1);
     text->addLayout(line);
-    QLabel* detail = UI::label(st.detail, UI::Text::hint(), UI::color(m_chrome.textSecondary), card, true);
+    QLabel* detail = UI::label(st.detail, UI::Text::hint(), UI::ink(m_chrome, &Theme::textSecondary), card, true);
     detail->setObjectName(QStringLiteral("statusDetail"));
     text->addWidget(detail);
     row->addLayout(text, 1);
@@ -179,10 +180,10 @@ QWidget* UpdatesPane::pendingCard(const QString& version)
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     text->addWidget(UI::label(L(QStringLiteral("updates.pending.title"), QStringLiteral("Version %1 is ready")).arg(version),
-                              UI::font(13.5, QFont::Bold), UI::color(m_chrome.textPrimary), card));
+                              UI::font(13.5, QFont::Bold), UI::ink(m_chrome, &Theme::textPrimary), card));
     text->addWidget(UI::label(L(QStringLiteral("updates.pending.sub"),
                                 QStringLiteral("It is not installed yet. Installing takes a few seconds and keeps all your widgets.")),
-                              UI::Text::hint(), UI::color(m_chrome.textSecondary), card, true));
+                              UI::Text::hint(), UI::ink(m_chrome, &Theme::textSecondary), card, true));
     row->addLayout(text, 1);
     row->addSpacing(10);
     if (const auto url = UpdatesModel::articleURL(version, m_env.website)) {
@@ -235,8 +236,8 @@ QWidget* UpdatesPane::linksRow()
         inner->addWidget(new SymbolMark(t.symbol, UI::color(m_chrome.accent), 18, box));
         auto* words = new QVBoxLayout;
         words->setSpacing(1);
-        words->addWidget(UI::label(t.title, UI::font(12.5, QFont::DemiBold), UI::color(m_chrome.textPrimary), box));
-        words->addWidget(UI::label(t.sub, UI::font(11), UI::color(m_chrome.textSecondary), box));
+        words->addWidget(UI::label(t.title, UI::font(12.5, QFont::DemiBold), UI::ink(m_chrome, &Theme::textPrimary), box));
+        words->addWidget(UI::label(t.sub, UI::font(11), UI::ink(m_chrome, &Theme::textSecondary), box));
         inner->addLayout(words, 1);
         inner->addWidget(new SymbolMark(QStringLiteral("arrow.up.right"), UI::color(m_chrome.textSecondary), 11, box));
         auto* button = new FaceButton(box, row);
@@ -287,7 +288,7 @@ QWidget* UpdatesPane::releaseBlock(const ReleaseNote& note)
     QFont semibold = UI::Text::row();
     semibold.setWeight(QFont::DemiBold);
     heading->addWidget(UI::label(L(QStringLiteral("Version %@"), QStringLiteral("Version %@"), note.version), semibold,
-                                 UI::color(m_chrome.textPrimary), block));
+                                 UI::ink(m_chrome, &Theme::textPrimary), block));
     if (const auto tag = UpdatesModel::tagText(note.tag)) {
         // The kit's prominent control colours: its label reads on its fill.
         QLabel* tagPill = pill(*tag, UI::font(9, QFont::Bold), m_chrome.prominentLabel().toQColor(),
@@ -297,12 +298,12 @@ QWidget* UpdatesPane::releaseBlock(const ReleaseNote& note)
         heading->addWidget(tagPill);
     }
     heading->addStretch(1);
-    heading->addWidget(UI::label(note.date, UI::Text::hint(), UI::color(m_chrome.textSecondary), block));
+    heading->addWidget(UI::label(note.date, UI::Text::hint(), UI::ink(m_chrome, &Theme::textSecondary), block));
     column->addLayout(heading);
     if (note.headline) {
         QFont medium = UI::Text::row();
         medium.setWeight(QFont::Medium);
-        column->addWidget(UI::label(*note.headline, medium, UI::color(m_chrome.textPrimary), block, true));
+        column->addWidget(UI::label(*note.headline, medium, UI::ink(m_chrome, &Theme::textPrimary), block, true));
     }
     QStringList shown;
     for (const QString& line : note.highlights) {
@@ -319,12 +320,12 @@ QWidget* UpdatesPane::releaseBlock(const ReleaseNote& note)
         dotColumn->addWidget(dot);
         dotColumn->addStretch(1);
         bullet->addLayout(dotColumn);
-        bullet->addWidget(UI::label(line, UI::font(12.5), UI::color(m_chrome.textPrimary, 0.92), block, true), 1);
+        bullet->addWidget(UI::label(line, UI::font(12.5), UI::ink(m_chrome, &Theme::textPrimary, 0.92), block, true), 1);
         column->addLayout(bullet);
     }
     if (const auto url = UpdatesModel::articleURL(note.version, m_env.website)) {
         auto* label = UI::label(L(QStringLiteral("updates.article"), QStringLiteral("Read the article")) + QStringLiteral(" ↗"),
-                                UI::font(12, QFont::DemiBold), UI::color(m_chrome.accent), block);
+                                UI::font(12, QFont::DemiBold), UI::ink(m_chrome, &Theme::accent), block);
         auto* link = new FaceButton(label, block);
         link->setObjectName(QStringLiteral("article_") + note.version);
         link->setToolTip(url->toString().toHtmlEscaped());

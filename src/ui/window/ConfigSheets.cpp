@@ -110,6 +110,7 @@ QWidget* make(const SheetRequest& request)
     };
     setup.hooks.onClose = [state] { state->finishGuide(false); };
     setup.hooks.onTryLooks = [state] { state->finishGuide(true); };
+    setup.hooks.onSetUpDesktop = request.setUpDesktop;
     auto* sheet = new GuideSheet(std::move(setup), request.window);
     sheet->setWindowModality(Qt::WindowModal);
     return sheet;

@@ -17,6 +17,8 @@ struct SheetRequest {
     ConfigWindowState& state;
     QWidget* window = nullptr; // the settings window the sheet is modal to
     QColor accent;             // the accent of the theme in effect
+    // The guide's end on the desktop (none for a window that shows no desktop).
+    std::function<void()> setUpDesktop = {};
 };
 
 bool available(ConfigWindowState::Sheet sheet);

@@ -9,9 +9,11 @@
 #include "model/GridStore.h"
 #include "look/ThemeStore.h"
 #include "model/NoticeHub.h"
-#include "platform/PortalColorScheme.h"
 #include "settings/Preferences.h"
 #include "time/TickCoordinator.h"
+#include "ui/kit/ChromeFollow.h"
+#include "ui/kit/UIStyle.h"
+#include "ui/kit/WindowChrome.h"
 #include "ui/sidebar/SidebarColumn.h"
 #include "ui/sidebar/SidebarPlacement.h"
 #include "ui/sidebar/SidebarPrefs.h"
@@ -22,6 +24,7 @@
 
 #include <QPointer>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLoggingCategory>
 #include <QResizeEvent>
@@ -54,12 +57,6 @@ ConfigSheets::Factory& sheetFactorySlot()
     return factory;
 }
 
-bool schemeIsDark()
-{
-    const auto scheme = platform::PortalColorScheme::shared().scheme();
-    return scheme && *scheme == 1;
-}
-
 } // namespace
 
 void ConfigWindowRoot::setEnvironment(Environment environment) { environmentSlot() = std::move(environment); }
@@ -77,22 +74,27 @@ void ConfigWindowRoot::setSheetFactory(ConfigSheets::Factory factory)
 
 ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::optional<ConfigSection> initialSelection,
                                    QWidget* parent)
-    : ConfigWindowRoot(std::move(onShowDesktop), std::move(initialSelection), std::nullopt, schemeIsDark(), parent)
+    : ConfigWindowRoot(std::move(onShowDesktop), std::move(initialSelection), std::nullopt,
+                       UI::WindowChrome::current().chrome(), parent)
 {
+    // The desktop's dark and contrast choices, followed while the window is open.
+    connect(&UI::WindowChrome::current(), &UI::WindowChrome::changed, this,
+            [this] { takeChrome(UI::WindowChrome::current().chrome()); });
 }
 
 ConfigWindowRoot* ConfigWindowRoot::makeStatic(const ConfigSection& section, bool dark, QWidget* parent)
 {
-    return new ConfigWindowRoot({}, std::nullopt, section, dark, parent);
+    return new ConfigWindowRoot({}, std::nullopt, section, Theme::windowChrome(dark, false), parent);
 }
 
 ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::optional<ConfigSection> initialSelection,
-                                   std::optional<ConfigSection> staticSelection, bool dark, QWidget* parent)
+                                   std::optional<ConfigSection> staticSelection, const Theme& chrome, QWidget* parent)
     : QWidget(parent)
     , m_onShowDesktop(std::move(onShowDesktop))
-    , m_dark(dark)
-    , m_chrome(Theme::windowChrome(dark, false))
+    , m_dark(UI::WindowChrome::isDark(chrome))
+    , m_chrome(chrome)
 {
+    const bool dark = m_dark;
     setObjectName(QStringLiteral("ConfigWindowRoot"));
     setMinimumSize(800, 500);
     const bool isStatic = staticSelection.has_value();
@@ -161,7 +163,7 @@ ConfigWindowRoot::ConfigWindowRoot(std::function<void()> onShowDesktop, std::opt
         connect(m_state, &ConfigWindowState::sheetsChanged, this, &ConfigWindowRoot::syncSheets);
         followFocus();
         m_detail->insertWidget(0, new NoticeBannerHost(NoticeService::shared(), m_chrome, this));
-        NoticeWindow::followSheet(*m_state, NoticeService::shared(), this, m_chrome);
+        NoticeWindow::followSheet(*m_state, NoticeService::shared(), this, [this] { return m_chrome; });
     }
 }
 
@@ -175,7 +177,7 @@ ConfigWindowRoot::~ConfigWindowRoot()
         m_exposureWatch->removeEventFilter(this);
 }
 
-void ConfigWindowRoot::build()
+void ConfigWindowRoot::paintChrome()
 {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, m_chrome.surface.toQColor());
@@ -183,6 +185,30 @@ void ConfigWindowRoot::build()
     palette.setColor(QPalette::Text, m_chrome.textPrimary.toQColor());
     palette.setColor(QPalette::Highlight, m_chrome.accent.toQColor());
     setPalette(palette);
+}
+
+void ConfigWindowRoot::takeChrome(const Theme& chrome)
+{
+    if (chrome == m_chrome)
+        return;
+    QElapsedTimer took;
+    took.start();
+    const Theme from = m_chrome;
+    m_chrome = chrome;
+    m_dark = UI::WindowChrome::isDark(chrome);
+    paintChrome();
+    // Every widget of the window, and the sheets and questions drawn in its
+    // chrome, takes the new colours where it stands: section, scroll
+    // positions, the search and every draft stay as they are.
+    const int reached = UI::spreadChrome(window(), from, chrome);
+    const bool contrast = chrome == Theme::windowChrome(m_dark, true);
+    qCInfo(lcConfigRoot, "settings window chrome %s, %s contrast: %d widgets in %lld ms", m_dark ? "dark" : "light",
+           contrast ? "increased" : "standard", reached, took.elapsed());
+}
+
+void ConfigWindowRoot::build()
+{
+    paintChrome();
     setAutoFillBackground(true);
     auto* columns = new QHBoxLayout(this);
     columns->setContentsMargins(0, 0, 0, 0);
@@ -350,7 +376,10 @@ void ConfigWindowRoot::syncSheets()
             }
             const Environment& env = environmentSlot();
             const QColor accent = env.theme ? env.theme->themed().accent.toQColor() : m_chrome.accent.toQColor();
-            view = sheetFactorySlot()({sheet, *m_state, host, accent});
+            ConfigSheets::SheetRequest request{sheet, *m_state, host, accent};
+            if (sheet == ConfigWindowState::Sheet::firstRunGuide && !m_state->isStatic() && env.grid)
+                request.setUpDesktop = guideSetUpDesktop(env.grid);
+            view = sheetFactorySlot()(request);
             if (view) {
                 // Hints first: the sheet maps as its window's modal dialog.
                 if (view->isWindow() && host->windowHandle()) {
@@ -369,6 +398,21 @@ void ConfigWindowRoot::syncSheets()
             view = nullptr;
         }
     }
+}
+
+// The guide ends at widgets: a finishing button pressed while no widget is
+// placed places the starter desktop and shows it; placed widgets stay as
+// they are.
+std::function<void()> ConfigWindowRoot::guideSetUpDesktop(GridStore* grid)
+{
+    return [grid = QPointer<GridStore>(grid), show = m_onShowDesktop] {
+        if (!grid || !grid->layout().instances.isEmpty())
+            return;
+        const int placed = grid->setUpMainDesktop();
+        qCInfo(lcConfigRoot, "guide placed %d widgets", placed);
+        if (placed > 0 && show)
+            show();
+    };
 }
 
 void ConfigWindowRoot::watchHostExposure()

@@ -75,6 +75,8 @@ public:
     qreal sidebarWidth() const { return m_sidebarWidth; }
     bool isFullScreen() const { return m_fullScreen; }
     const Theme& chrome() const { return m_chrome; }
+    // Takes another chrome while open (the desktop's dark or contrast choice changed).
+    void takeChrome(const Theme& chrome);
     // The sheet shown over the window now, if any.
     QWidget* sheet(ConfigWindowState::Sheet sheet) const { return m_sheetViews[size_t(sheet)]; }
     // Raises the sheet shown over the window and gives it the keyboard; false
@@ -92,12 +94,14 @@ protected:
 
 private:
     ConfigWindowRoot(std::function<void()> onShowDesktop, std::optional<ConfigSection> initialSelection,
-                     std::optional<ConfigSection> staticSelection, bool dark, QWidget* parent);
+                     std::optional<ConfigSection> staticSelection, const Theme& chrome, QWidget* parent);
     void build();
+    void paintChrome();
     void showPane();
     void applyWidth(qreal width);
     void observeNotices();
     void syncSheets();
+    std::function<void()> guideSetUpDesktop(GridStore* grid);
     void watchHostExposure();
     void followFocus();
     QWidget* shownSheet() const;

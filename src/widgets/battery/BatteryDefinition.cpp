@@ -57,8 +57,11 @@ WidgetTraits BatteryWidget::traits()
         {.showcase = Showcase::lockIntro, .order = 0, .tag = QStringLiteral("power")},
         {.showcase = Showcase::sidebarFavourites, .order = 9},
     };
-    t.pageOptionsView = [](const WidgetInstanceBinding& binding, AppSettings* settings, const Theme& chrome) {
-        return BatterySettingsView::hoisted(binding, settings, chrome);
+    t.pageLiveCard = [](const WidgetInstanceBinding& binding, AppSettings* settings, const Theme& chrome) {
+        return BatterySettingsView::pageLiveCard(binding, settings, chrome);
+    };
+    t.pageOptionsView = [](const WidgetInstanceBinding& binding, AppSettings*, const Theme& chrome) {
+        return new BatterySettingsView(binding, chrome, true);
     };
     t.options = BatteryOptions::declared();
     return t;

@@ -62,17 +62,15 @@ BatterySettingsView::BatterySettingsView(const WidgetInstanceBinding& instance, 
                                 chrome, this));
 }
 
-QWidget* BatterySettingsView::hoisted(const WidgetInstanceBinding& instance, AppSettings* settings, const Theme& chrome)
+QWidget* BatterySettingsView::pageLiveCard(const WidgetInstanceBinding& instance, AppSettings* settings, const Theme& chrome)
 {
     auto* box = new QWidget;
     if (!settings)
         settings = new AppSettings(box);
-    box->setObjectName(QStringLiteral("batteryHoisted"));
+    box->setObjectName(QStringLiteral("batteryPageLiveCard"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(OptionStack::rowGap);
     column->addWidget(batteryLiveCard(instance, true, *settings, chrome, box));
-    column->addWidget(new BatterySettingsView(instance, chrome, true, box));
     return box;
 }
 

@@ -27,9 +27,10 @@ public:
     SegmentedSelector* styleSelector() const { return m_style; }
     SegmentedSelector* colorSelector() const { return m_color; }
 
-    // The page's form: the prominent live card above the settings view.
-    static QWidget* hoisted(const WidgetInstanceBinding& instance, AppSettings* settings,
-                            const Theme& chrome = Theme::appChrome());
+    // The page's live card, in its prominent form, shown under the page's size
+    // bar (the page's options then show this view without its card).
+    static QWidget* pageLiveCard(const WidgetInstanceBinding& instance, AppSettings* settings,
+                                 const Theme& chrome = Theme::appChrome());
 
 private:
     AppSettings* m_settings = nullptr;

@@ -1,5 +1,6 @@
 #include "widgets/battery/BatteryView.h"
 #include "kit/Symbol3D.h"
+#include "host/TileOverlayLayer.h"
 
 #include "kit/Font.h"
 #include "kit/SymbolLibrary.h"
@@ -37,49 +38,6 @@ using L_ = BatteryWidget::Layout;
 
 namespace {
 
-// The charging bolt's pulse: when charging starts (or a charging tile comes on
-// screen) the glyph beats a few times between 35 % and full opacity and 94 %
-// and 106 % of its size, 0.9 s each way, and rests at its full, glowing end.
-// A pulse for as long as the battery charges would paint a still tile for hours.
-class ChargingBoltPulse final : public AnimatedPart {
-public:
-    static constexpr double halfBeat = 0.9;
-    static constexpr int beats = 2;
-
-    void setPulsing(bool pulsing, View glyph)
-    {
-        m_glyph = std::move(glyph);
-        if (pulsing == m_pulsing)
-            return;
-        m_pulsing = pulsing;
-        m_moving = pulsing && motionAllowed();
-        if (m_moving) {
-            m_start = now();
-            startMoving();
-        }
-    }
-    // 1 at rest and at each beat's top, 0 at its bottom.
-    double strengthAt(double t) const
-    {
-        if (!movingAt(t) || !(t > m_start))
-            return 1;
-        return 0.5 + 0.5 * std::cos(M_PI * (t - m_start) / halfBeat);
-    }
-
-    View resting() const override { return m_glyph; }
-    bool movingAt(double t) const override { return m_moving && t < m_start + 2 * halfBeat * beats; }
-    void paintAt(QPainter&, const QRectF&, const Env&, double) const override {}
-    void settle() override { m_moving = false; }
-    std::optional<double> layerOpacityAt(double t) const override { return 0.35 + 0.65 * strengthAt(t); }
-    std::optional<double> layerScaleAt(double t) const override { return 0.94 + 0.12 * strengthAt(t); }
-
-private:
-    View m_glyph;
-    bool m_pulsing = false;
-    bool m_moving = false;
-    double m_start = 0;
-};
-
 struct BatteryLayout {
     WidgetSize size;
     Theme theme;
@@ -88,6 +46,8 @@ struct BatteryLayout {
     std::function<QColor(int, bool)> tintOf;
     bool animated = false;
     bool reduceMotion = false;
+    // The bolt beats on its own layer (the tile leaves its place empty).
+    bool boltPulses = false;
     std::shared_ptr<double> time;
     kit::Motion* motion = nullptr;
     double tileHeight = 0;
@@ -109,15 +69,19 @@ struct BatteryLayout {
         return id.isEmpty() ? v : v.id(id);
     }
 
-    // The glyph beside the number while charging, with a tinted glow; with the live animation on it pulses as charging starts.
+    // The glyph beside the number while charging, with a tinted glow. With
+    // the live animation on it pulses on its layer as charging starts (the
+    // tile keeps its place), and in pictures and under reduce motion it is
+    // the plain glyph.
     View bolt(double size) const
     {
         const View glyph = Symbol3D(QStringLiteral("bolt.fill"), size).foreground(accent());
-        if (!animated || !motion)
+        if (!animated)
             return glyph.scale(1.06).shadow(TileTheme::withOpacity(accent(), 0.7), 4).id(QStringLiteral("bolt"));
-        const auto pulse = motion->part<ChargingBoltPulse>(QStringLiteral("bolt"));
-        pulse->setPulsing(true, glyph.shadow(TileTheme::withOpacity(accent(), 0.7), 4));
-        return Animated(pulse).id(QStringLiteral("bolt"));
+        if (boltPulses)
+            return Color(Qt::transparent).frame(size * SymbolLibrary::kBoxPerPoint, size * SymbolLibrary::kBoxPerPoint)
+                .id(QStringLiteral("bolt"));
+        return glyph.id(QStringLiteral("bolt"));
     }
 
     View number(int percent, double size, const QColor& color, const QString& id) const
@@ -244,10 +208,8 @@ struct BatteryLayout {
         const double grow = std::max(1.0, 1 + (m.dim / BatteryWidget::deviceRingSize(false).dim - 1) * 0.6);
         Views column{ZStack(stack).frame(m.dim, m.dim).id(id + QStringLiteral(".ring")),
                      text(level, Font::system(12 * grow, Weight::Bold).monospacedDigit(), primary(), 1, id + QStringLiteral(".level"))};
-        // The lone ring of a small tile goes without its name.
-        if (size != WidgetSize::small)
-            column.push_back(text(item.name, Font::system((size == WidgetSize::wide ? 8.5 : 10) * grow, Weight::Medium), secondary(), 1,
-                                  id + QStringLiteral(".name")));
+        column.push_back(text(item.name, Font::system((size == WidgetSize::wide ? 8.5 : 10) * grow, Weight::Medium), secondary(), 1,
+                              id + QStringLiteral(".name")));
         return VStack(column)
             .spacing(3)
             .frame({.maxWidth = kInfinity});
@@ -275,21 +237,21 @@ struct BatteryLayout {
         if (items.isEmpty())
             return noDevices();
         auto m = BatteryWidget::deviceRingSize(false);
-        // A wide tile is one ring row high: the rings shrink to keep their names.
-        if (size == WidgetSize::wide)
-            m = {46, 5, 15, 0};
         const QVector<BatteryWidget::DeviceItem> shown = items.mid(0, BatteryWidget::devicesShown(size, int(items.size())));
         const int columns = BatteryWidget::devicesColumns(size);
-        if (columns == 0)
-            return ringRow(shown, m).frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
-        // Rings grow with the room a big tile gives each: never a small row over an empty half.
-        const int rowCount = int((shown.size() + columns - 1) / columns);
-        if (rowCount > 0 && tileHeight > 0 && tileWidth > 0) {
+        // Rings grow with the room a big tile gives each (never a small row
+        // over an empty half) and shrink in a tile too short for a ring and
+        // its two lines, which a one-row tile is.
+        const int across = columns == 0 ? int(shown.size()) : columns;
+        const int rowCount = columns == 0 ? 1 : int((shown.size() + columns - 1) / columns);
+        if (rowCount > 0 && across > 0 && tileHeight > 0 && tileWidth > 0) {
             const double byHeight = (tileHeight - 8.0 * (rowCount - 1)) / rowCount - 40;
-            const double byWidth = tileWidth / columns - 16;
-            const double grow = std::clamp(std::min(byHeight, byWidth) / m.dim, 1.0, 2.0);
+            const double byWidth = tileWidth / across - 16;
+            const double grow = std::clamp(std::min(byHeight, byWidth) / m.dim, 0.5, columns == 0 ? 1.0 : 2.0);
             m = {m.dim * grow, m.lineWidth * grow, m.inner * grow, m.bolt};
         }
+        if (columns == 0)
+            return ringRow(shown, m).frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
         Views rows;
         for (int i = 0; i < shown.size(); i += columns)
             rows.push_back(ringRow(shown.mid(i, columns), m, i));
@@ -507,6 +469,41 @@ void BatteryView::updatePacing()
     }
 }
 
+bool BatteryView::boltPulses() const
+{
+    return !m_env.reduceMotion && !m_env.snapshotMode;
+}
+
+void BatteryView::placeBolt(const std::optional<QRectF>& place, const QColor& tint)
+{
+    if (!place) {
+        // Hidden, the pulse forgets its beats: charging again, it beats again.
+        if (m_bolt)
+            m_bolt->hide();
+        return;
+    }
+    if (!m_bolt)
+        m_bolt = new PulseView(overlayLayer());
+    const double points = place->width() / SymbolLibrary::kBoxPerPoint;
+    RenderServerPulse pulse;
+    pulse.key = QStringLiteral("bolt-%1-%2").arg(points).arg(tint.isValid() ? tint.name(QColor::HexArgb) : QString());
+    pulse.glow = tint;
+    pulse.beats = boltBeats;
+    pulse.contentSize = place->size();
+    pulse.content = [tint, points](QPainter& p, QSizeF size) {
+        kit::Symbol3DPictures::paint(p, QStringLiteral("bolt.fill"), points, QRectF(QPointF(), size), QBrush(tint));
+    };
+    pulse.reduceMotion = m_env.reduceMotion;
+    pulse.snapshot = m_env.snapshotMode;
+    pulse.pace = m_env.animationPace;
+    const double o = PulseView::outset;
+    m_bolt->setGeometry(place->adjusted(-o, -o, o, o).toAlignedRect());
+    m_bolt->apply(pulse, [&pulse, this] {
+        return RenderServerPulse::picture(pulse.content, pulse.contentSize, pulse.key, devicePixelRatioF());
+    });
+    m_bolt->show();
+}
+
 void BatteryView::relayout()
 {
     const Theme theme = TileTheme::resolve(m_env);
@@ -517,6 +514,7 @@ void BatteryView::relayout()
     l.tintOf = [this](int percent, bool charging) { return deviceTint(percent, charging); };
     l.animated = liveAnimation();
     l.reduceMotion = m_env.reduceMotion;
+    l.boltPulses = l.animated && boltPulses();
     l.time = m_sceneTime;
     l.motion = &m_motion;
     const L_ kind = layoutKind();
@@ -554,10 +552,7 @@ void BatteryView::relayout()
                                l.caption())
                              .frame({.width = w, .height = h, .alignment = Alignment::Bottom}));
     m_layout.run(ZStack(layers).frame(w, h), size());
-    // A bolt no longer shown pulses again when charging starts again.
-    if (const auto pulse = std::dynamic_pointer_cast<ChargingBoltPulse>(m_motion.existing(QStringLiteral("bolt")));
-        pulse && !m_layout.frame(QStringLiteral("bolt")))
-        pulse->setPulsing(false, {});
+    placeBolt(l.boltPulses ? m_layout.frame(QStringLiteral("bolt")) : std::nullopt, theme.accent.toQColor());
     updatePacing();
     update();
 }

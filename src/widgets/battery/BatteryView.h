@@ -2,6 +2,7 @@
 
 #include "platform/BatterySnapshot.h"
 #include "kit/Motion.h"
+#include "parts/RenderServerPulse.h"
 #include "time/PacedTimelineView.h"
 #include "time/SceneClock.h"
 #include "widgets/battery/BatteryWidget.h"
@@ -38,6 +39,12 @@ public:
     PacedTimelineView* pacedTimeline() const { return m_paced; }
     // The number's roll.
     kit::Motion& motion() { return m_motion; }
+    // The charging bolt's pulse on the tile's overlay layer while it moves; none otherwise.
+    PulseView* boltPulse() const { return m_bolt; }
+    // Charging starts (or a charging tile comes on screen): the bolt beats
+    // this many times and rests full and glowing; a pulse for as long as the
+    // battery charges would paint a still tile for hours.
+    static constexpr int boltBeats = 2;
 
     // One tick of the application clock: a new reading, and the accessories asked.
     void tick(const QDateTime& now);
@@ -54,6 +61,8 @@ private:
     void relayout();
     void updatePacing();
     BatterySnapshot read() const;
+    bool boltPulses() const;
+    void placeBolt(const std::optional<QRectF>& place, const QColor& tint);
 
     BatterySnapshot m_snapshot;
     bool m_hovering = false;
@@ -62,7 +71,7 @@ private:
     SceneClock m_clock{137};
     QString m_logged;
     std::shared_ptr<double> m_sceneTime = std::make_shared<double>(137);
-    // The bolt's glow reaches 4 points past its frame.
+    QPointer<PulseView> m_bolt;
     kit::Motion m_motion{[this] {
         if (const auto place = kit::placeOfParts(m_motion, m_layout, 6))
             update(*place);

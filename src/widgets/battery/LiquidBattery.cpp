@@ -165,17 +165,23 @@ void LiquidBattery::paint(QPainter& p, const QRectF& rect, double t) const
         p.restore();
     }
 
-    // The gloss: a soft white line along the top (or left) inside edge.
+    // The gloss: a soft white line along the top (or left) inside edge,
+    // blurred once for its geometry and laid from the kept mask each frame.
     p.save();
     p.setClipPath(body, Qt::IntersectClip);
-    QPen gloss(QColor::fromRgbF(1, 1, 1, 0.3f), 1.6, Qt::SolidLine, Qt::RoundCap);
-    p.setPen(gloss);
-    if (horizontal)
-        p.drawLine(QPointF(g->body.left() + 0.9 * g->corner, g->body.top() + 2.4),
-                   QPointF(g->body.right() - 0.9 * g->corner, g->body.top() + 2.4));
-    else
-        p.drawLine(QPointF(g->body.left() + 2.4, g->body.top() + 0.9 * g->corner),
-                   QPointF(g->body.left() + 2.4, g->body.bottom() - 0.9 * g->corner));
+    const QLineF glossLine = horizontal
+        ? QLineF(g->body.left() + 0.9 * g->corner, g->body.top() + 2.4, g->body.right() - 0.9 * g->corner, g->body.top() + 2.4)
+        : QLineF(g->body.left() + 2.4, g->body.top() + 0.9 * g->corner, g->body.left() + 2.4, g->body.bottom() - 0.9 * g->corner);
+    const QRectF glossReach = QRectF(glossLine.p1(), glossLine.p2()).normalized().adjusted(-1, -1, 1, 1);
+    const quint64 glossKey = qHashMulti(0x676c6f7373ULL, horizontal, qRound(glossLine.length() * 4), qRound(g->corner * 4));
+    kit::drawContentShadow(
+        p, glossReach,
+        [&](QPainter& mask) {
+            mask.setRenderHint(QPainter::Antialiasing);
+            mask.setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap));
+            mask.drawLine(glossLine);
+        },
+        QColor::fromRgbF(1, 1, 1, 0.3f), 1.1, {}, glossKey ? glossKey : 1, true);
     p.restore();
 
     p.setBrush(Qt::NoBrush);

@@ -1,4 +1,5 @@
 #include "widgets/btdevices/BTDevicesView.h"
+#include "widgets/common/TileFigureArea.h"
 #include "kit/Symbol3D.h"
 
 #include "kit/Font.h"
@@ -22,6 +23,8 @@
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -632,6 +635,45 @@ void BTDevicesView::placeButtons(const QList<BTDevice>& shown)
         placed.insert(kButton + d.address);
     }
     m_buttons.dropOthers(placed);
+    QSet<QString> labelled;
+    for (const BTDevice& d : shown) {
+        const QString id = QStringLiteral("onDevice.") + d.address;
+        const auto frame = m_layout.frame(id);
+        if (!frame)
+            continue;
+        QPointer<TileFigureArea>& area = m_onDevice[id];
+        if (!area)
+            area = new TileFigureArea(id, this);
+        area->setFigure(L(QStringLiteral("bt.appleOnly"), QStringLiteral("on the device")) + QLatin1Char(' ') + d.name, {});
+        const QString why = L(QStringLiteral("bt.appleOnly.help"),
+                              QStringLiteral("This computer can't connect to a phone, tablet or watch over Bluetooth. "
+                                             "Their battery still shows here while they're connected."));
+        area->setToolTip(why.toHtmlEscaped());
+        area->setAccessibleDescription(why);
+        area->setGeometry(frame->toAlignedRect());
+        area->show();
+        labelled.insert(id);
+    }
+    for (auto it = m_onDevice.begin(); it != m_onDevice.end();) {
+        if (labelled.contains(it.key()) && it.value()) {
+            ++it;
+            continue;
+        }
+        if (it.value())
+            it.value()->deleteLater();
+        it = m_onDevice.erase(it);
+    }
+}
+
+bool BTDevicesView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // The "on the device" labels explain themselves; the buttons' own tooltips show as theirs.
+        if (!TileFigureArea::showTip(this, static_cast<QHelpEvent*>(event)))
+            QToolTip::hideText();
+        return true;
+    }
+    return LaidOutTileView::event(event);
 }
 
 } // namespace qv

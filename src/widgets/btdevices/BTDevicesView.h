@@ -12,6 +12,8 @@
 
 namespace qv {
 
+class TileFigureArea;
+
 // The Bluetooth Devices tile: the paired devices, connected first, with a
 // battery bar (a ring in the small size), a Connect or Disconnect button on
 // every row or on the row pointed at, a header with the count of connected
@@ -45,6 +47,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void relayout();
@@ -60,6 +63,8 @@ private:
     QPointer<BluetoothDeviceStore> m_followed;
     DrawnButtonAreas m_buttons{this};
     DrawnButtonArea* m_turnOn = nullptr;
+    // Over each "on the device" label: its name for screen readers and why, as a tooltip.
+    QHash<QString, QPointer<TileFigureArea>> m_onDevice;
     kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
     QMetaObject::Connection m_tick;
     QList<BTDevice> m_shown;

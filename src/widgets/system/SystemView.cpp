@@ -388,18 +388,16 @@ struct SysLayout {
     }
 
     // The large body's cells: a ring and the label block beside it.
-    static constexpr double largeRing = 30, largeDetail = 8.5;
+    static constexpr double largeRing = 34, largeDetail = 8.5;
     static Font sparkLabelFont() { return Font::system(7.5, Weight::Bold).tracking(0.6); }
 
     View large() const
     {
         Views cells;
         for (SysMetric m : model.metrics())
-            // A narrower ring and margins leave the details room to show whole ("286.0 GB free").
             cells.push_back(HStack({ring(m, largeRing), labelBlock(m, largeDetail, 0.65).layoutPriority(1), Spacer(0)})
-                                .spacing(4)
-                                .padding(Edge::Horizontal, 3)
-                                .padding(Edge::Vertical, 4)
+                                .spacing(5)
+                                .padding(Edge::All, 4)
                                 .background(systemPlate(11, TileTheme::withOpacity(colour(m), 0.08), 2)));
         Views column{header(), grid(cells, 6)};
         if (const auto m = model.largeSparkMetric()) {

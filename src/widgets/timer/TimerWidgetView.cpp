@@ -1,11 +1,13 @@
 #include "widgets/timer/TimerWidgetView.h"
 #include "widgets/timer/TimerWidget.h"
+#include "widgets/common/DrawnButton.h"
 
+#include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "kit/Symbol3D.h"
 #include "kit/SymbolLibrary.h"
 #include "parts/DialRing.h"
-#include "parts/ReceivesOwnClicks.h"
+#include "parts/PlateMaterial.h"
 #include "parts/RollingNumber.h"
 #include "parts/TileTheme.h"
 #include "settings/Localization.h"
@@ -22,30 +24,6 @@
 namespace qv {
 
 namespace {
-
-// A transparent square over one drawn button, so that a desktop panel hands
-// the click to the tile instead of starting a drag.
-class TimerClickArea : public QWidget {
-public:
-    TimerClickArea(QWidget* parent, std::function<void()> onClick)
-        : QWidget(parent)
-        , m_onClick(std::move(onClick))
-    {
-        setAttribute(Qt::WA_NoSystemBackground);
-        setAttribute(Qt::WA_TranslucentBackground);
-        ReceivesOwnClicks::receivesOwnClicks(this, true);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        event->accept();
-        m_onClick();
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
 
 QFont timerFont(double pixels, QFont::Weight weight)
 {
@@ -72,6 +50,18 @@ void drawLine(QPainter& p, const QRectF& box, const QString& text, QFont font, d
     p.setFont(font);
     p.setPen(color);
     p.drawText(box, int(align) | Qt::TextSingleLine, shown);
+}
+
+// A raised plate of `shape` filling `r` (depth 1), ringed inside by a 1-point `edge`.
+void raisedPlate(QPainter& p, const QRectF& r, const InsettableShape& shape, const QBrush& fill, const QColor& edge)
+{
+    PlateMaterial{shape, fill, true, 1, 1, kit::pictureScale(p)}.paintIn(p, r);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(edge, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(shape.path(r.adjusted(0.5, 0.5, -0.5, -0.5)));
+    p.restore();
 }
 
 // `relief`: the lit 3D glyph where it applies (12 points and up), else flat.
@@ -241,26 +231,26 @@ kit::View TimerWidgetView::body(const TimerEngine::LiveFrame& f, kit::Motion* mo
             : m_engine->running()      ? QStringLiteral("pause.fill")
                                        : QStringLiteral("play.fill");
         return Canvas([=](QPainter& p, const QRectF& r) {
-                   QLinearGradient g(r.topLeft(), r.bottomLeft());
-                   QColor bottom = accent;
-                   bottom.setAlphaF(0.82);
+                   // The plate casts the accent's soft shadow a point down.
+                   QPainterPath round;
+                   round.addEllipse(r);
+                   kit::drawShapeShadow(p, round, TileTheme::withOpacity(accent, 0.4), 4, QPointF(0, 1), 0x706c6179);
+                   QLinearGradient g(QPointF(0, 0), QPointF(0, r.height()));
                    g.setColorAt(0, accent);
-                   g.setColorAt(1, bottom);
-                   p.setPen(QPen(QColor(255, 255, 255, 46), 1));
-                   p.setBrush(g);
-                   p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
+                   g.setColorAt(1, TileTheme::withOpacity(accent, 0.82));
+                   raisedPlate(p, r, InsettableShape::circle(), QBrush(g), TileTheme::withOpacity(Qt::white, 0.18));
                    drawSymbol(p, symbol, r.center(), 0.4 * r.width(), Qt::white, true);
                })
             .frame(d, d)
             .id(QStringLiteral("play"));
     };
     // Reset shows the flat system glyph; the step buttons the 3D one.
-    auto roundButton = [&](const QString& id, const QString& symbol, double d, int ring, int plate, double share, bool on) {
+    auto roundButton = [&](const QString& id, const QString& symbol, double d, double ring, double plate, double share,
+                           bool on) {
         const bool relief = id != QLatin1String("reset");
         return Canvas([=](QPainter& p, const QRectF& r) {
-                   p.setPen(QPen(QColor(255, 255, 255, ring), 1));
-                   p.setBrush(QColor(255, 255, 255, plate));
-                   p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
+                   raisedPlate(p, r, InsettableShape::circle(), QBrush(TileTheme::withOpacity(Qt::white, plate)),
+                               TileTheme::withOpacity(Qt::white, ring));
                    drawSymbol(p, symbol, r.center(), share * r.width(), secondary, relief);
                })
             .frame(d, d)
@@ -268,20 +258,16 @@ kit::View TimerWidgetView::body(const TimerEngine::LiveFrame& f, kit::Motion* mo
             .id(id);
     };
     auto reset = [&](double d) {
-        return roundButton(QStringLiteral("reset"), QStringLiteral("arrow.counterclockwise"), d, 36, 10, 0.42,
+        return roundButton(QStringLiteral("reset"), QStringLiteral("arrow.counterclockwise"), d, 0.14, 0.04, 0.42,
                      m_engine->canReset());
     };
     auto chip = [&](qint64 minutes, const FrameSpec& frame, double font) {
         const bool on = minutes == selected;
         const QString text = QString::number(minutes);
         return Canvas([=](QPainter& p, const QRectF& r) {
-                   QColor fill = on ? accent : QColor(255, 255, 255);
-                   fill.setAlphaF(on ? 0.2 : 0.06);
-                   QColor edge = on ? accent : QColor(255, 255, 255);
-                   edge.setAlphaF(on ? 0.55 : 0.06);
-                   p.setPen(QPen(edge, 1));
-                   p.setBrush(fill);
-                   p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), r.height() / 2, r.height() / 2);
+                   const QColor tone = on ? accent : QColor(Qt::white);
+                   raisedPlate(p, r, InsettableShape::capsule(), QBrush(TileTheme::withOpacity(tone, on ? 0.2 : 0.06)),
+                               TileTheme::withOpacity(tone, on ? 0.55 : 0.06));
                    drawLine(p, r, text, timerFont(font, on ? QFont::Bold : QFont::Medium), 0.7, on ? accentInk : secondary);
                })
             .frame(frame)
@@ -329,12 +315,12 @@ kit::View TimerWidgetView::body(const TimerEngine::LiveFrame& f, kit::Motion* mo
         for (const Row& row : rows) {
             Views views;
             if (row.step > 0)
-                views.push_back(roundButton(QStringLiteral("minus"), QStringLiteral("minus"), row.step, 26, 18, 0.5,
+                views.push_back(roundButton(QStringLiteral("minus"), QStringLiteral("minus"), row.step, 0.1, 0.07, 0.5,
                                       steppers && selected >= 2));
             for (qint64 m : presets)
                 views.push_back(chip(m, {.width = row.chipWidth, .height = row.chipHeight}, row.font));
             if (row.step > 0)
-                views.push_back(roundButton(QStringLiteral("plus"), QStringLiteral("plus"), row.step, 26, 18, 0.5,
+                views.push_back(roundButton(QStringLiteral("plus"), QStringLiteral("plus"), row.step, 0.1, 0.07, 0.5,
                                       steppers && selected <= 119));
             choices.push_back(HStack(std::move(views)).spacing(4));
         }
@@ -428,37 +414,58 @@ void TimerWidgetView::click(const QString& name)
     }
 }
 
+QString TimerWidgetView::controlLabel(const QString& name) const
+{
+    if (name == QLatin1String("play"))
+        return m_engine->alarmRinging() ? L(QStringLiteral("timer.stopAlarm"), QStringLiteral("Stop the alarm"))
+            : m_engine->running()       ? L(QStringLiteral("ambient.pause"), QStringLiteral("Pause"))
+                                        : L(QStringLiteral("speedtest.go"), QStringLiteral("Start"));
+    if (name == QLatin1String("reset"))
+        return L(QStringLiteral("common.reset"), QStringLiteral("Reset"));
+    if (name == QLatin1String("minus"))
+        return L(QStringLiteral("controls.decrease"), QStringLiteral("Decrease"));
+    if (name == QLatin1String("plus"))
+        return L(QStringLiteral("controls.increase"), QStringLiteral("Increase"));
+    if (name.startsWith(QLatin1String("preset.")))
+        return L(QStringLiteral("timer.minutesValue"), QStringLiteral("%1 min"), name.mid(7).toLongLong());
+    return {};
+}
+
 void TimerWidgetView::syncClickAreas()
 {
     relayout(frameTime(), false);
-    const QList<Control> list = controls();
-    const bool ringing = m_engine->alarmRinging();
-    // While the alarm rings, one area over the whole tile stops it.
-    const int wanted = ringing ? 1 : int(list.size());
-    while (m_areas.size() < wanted) {
-        const int index = int(m_areas.size());
-        m_areas << new TimerClickArea(this, [this, index] {
-            if (m_engine->alarmRinging()) {
+    QSet<QString> placed;
+    // A disabled control keeps its square: a click on it does nothing and
+    // moves no tile, and a screen reader meets it dimmed.
+    auto put = [&](const QString& id, const QRectF& rect, bool enabled, const QString& label,
+                   std::optional<bool> chosen) {
+        DrawnButtonArea* a = m_areas.area(id, [this, id] {
+            if (id == QLatin1String("alarm"))
                 m_engine->stopAlarm();
-                return;
-            }
-            const QList<Control> now = controls();
-            if (index < now.size())
-                click(now[index].name);
+            else
+                click(id);
         });
-    }
-    for (int i = 0; i < m_areas.size(); ++i) {
-        QWidget* area = m_areas[i];
-        if (!area)
-            continue;
-        if (i >= wanted) {
-            area->hide();
-            continue;
+        a->setAttribute(Qt::WA_NoMousePropagation);
+        if (a->accessibleName() != label)
+            a->setAccessibleName(label);
+        a->setChosen(chosen);
+        a->setEnabled(enabled);
+        a->place(rect);
+        a->raise();
+        placed.insert(id);
+    };
+    if (m_engine->alarmRinging()) {
+        // While the alarm rings, one area over the whole tile stops it.
+        put(QStringLiteral("alarm"), rect(), true, controlLabel(QStringLiteral("play")), std::nullopt);
+    } else {
+        const qint64 selected = m_engine->selectedMinutes();
+        for (const Control& c : controls()) {
+            const bool preset = c.name.startsWith(QLatin1String("preset."));
+            put(c.name, c.rect, c.enabled, controlLabel(c.name),
+                preset ? std::optional<bool>(c.name.mid(7).toLongLong() == selected) : std::nullopt);
         }
-        area->setGeometry(ringing ? rect() : list[i].rect.toAlignedRect());
-        area->show();
-        area->raise();
     }
+    m_areas.hideOthers(placed);
 }
 
 void TimerWidgetView::mousePressEvent(QMouseEvent* event)

@@ -4,6 +4,7 @@
 #include "kit/Motion.h"
 #include "parts/KeptFrame.h"
 #include "time/PacedTimelineView.h"
+#include "widgets/common/DrawnButton.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/timer/TimerEngine.h"
 
@@ -38,6 +39,8 @@ public:
     QList<Control> controls() const;
     // Runs a control's action as a click would.
     void click(const QString& name);
+    // What a screen reader calls a control ("Start", "Reset", "5 min").
+    QString controlLabel(const QString& name) const;
     int framesDrawn() const { return m_frames; }
     // The rolling digits' state between frames.
     kit::Motion& motion() { return m_motion; }
@@ -84,7 +87,7 @@ private:
     kit::Motion m_motion{[this] { showFrame(); }};
     KeptFrame m_kept;
     bool m_inFrame = false;
-    QList<QPointer<QWidget>> m_areas;
+    DrawnButtonAreas m_areas{this};
     QMetaObject::Connection m_tickConnection;
     bool m_restored = false;
     int m_frames = 0;

@@ -31,10 +31,9 @@ Font weatherRounded(double size, Weight weight = Weight::Semibold)
 
 using kit::rgb;
 
-QLinearGradient rampAcross(const QRectF& r)
+QLinearGradient rampAcross(const QRectF& r, const QList<QColor>& colors)
 {
     QLinearGradient g(r.topLeft(), r.topRight());
-    const QList<QColor>& colors = GradientRamp::temperature().colors;
     for (qsizetype i = 0; i < colors.size(); ++i)
         g.setColorAt(colors.size() > 1 ? double(i) / double(colors.size() - 1) : 0, colors[i]);
     return g;
@@ -157,9 +156,16 @@ View WeatherBody::sky() const
                                        {0.07, 0.09, 0.17, 0.20, 0.23, 0.33},
                                        {0.05, 0.07, 0.12, 0.15, 0.18, 0.25},
                                        {0.11, 0.15, 0.25, 0.27, 0.32, 0.44}};
-    const double* c = (m_model.isNight() ? night : day)[int(m_model.shownCondition())];
-    const QColor top = rgb(c[0], c[1], c[2]);
-    const QColor bottom = rgb(c[3], c[4], c[5]);
+    const bool isNight = m_model.isNight();
+    const double* c = (isNight ? night : day)[int(m_model.shownCondition())];
+    QColor top = rgb(c[0], c[1], c[2]);
+    QColor bottom = rgb(c[3], c[4], c[5]);
+    if (m_uniform) {
+        // One sky for every condition, the accent darkened; night darker still.
+        const QColor accent = m_theme.accent.toQColor();
+        top = TileTheme::mix(accent, Qt::black, isNight ? 0.88 : 0.70);
+        bottom = TileTheme::mix(accent, Qt::black, isNight ? 0.67 : 0.47);
+    }
     const View fill = Canvas([top, bottom, corner](QPainter& p, const QRectF& r) {
         QLinearGradient g(r.topLeft(), r.bottomLeft());
         g.setColorAt(0, top);
@@ -171,6 +177,14 @@ View WeatherBody::sky() const
     })
         .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
     return animated.isEmpty() ? fill : ZStack({fill, animated});
+}
+
+QList<QColor> WeatherBody::rangeRamp() const
+{
+    if (!m_uniform)
+        return GradientRamp::temperature().colors;
+    const QColor accent = m_theme.accent.toQColor();
+    return {TileTheme::mix(accent, Qt::white, 0.29), accent};
 }
 
 View WeatherBody::conditionIcon(const QString& symbol, double size) const
@@ -319,9 +333,9 @@ View WeatherBody::hiLoBar(double barWidth, double minWidth) const
     return HStack({
                       Text(WeatherTileModel::temperatureText(lo)).font(font)
                           .foreground(m_theme.textSecondary.toQColor()).lineLimit(1).fixedSize(),
-                      Canvas([f](QPainter& p, const QRectF& area) {
+                      Canvas([f, ramp = rangeRamp()](QPainter& p, const QRectF& area) {
                           const QRectF bar(area.left(), area.center().y() - 2, area.width(), 4);
-                          capsuleIn(p, bar, QBrush(rampAcross(bar)), true);
+                          capsuleIn(p, bar, QBrush(rampAcross(bar, ramp)), true);
                           const QRectF ball(bar.left() + f * std::max(bar.width() - 7, 0.0), bar.center().y() - 3.5,
                                             7, 7);
                           Sphere3D::paint(p, ball, QBrush(Qt::white));
@@ -409,12 +423,12 @@ View WeatherBody::dailyList(int count) const
                        Text(WeatherTileModel::temperatureText(d.lo)).font(Font::system(8, Weight::Medium))
                            .foreground(m_theme.textSecondary.toQColor()).lineLimit(1).minimumScaleFactor(0.7)
                            .frame({.width = 15, .alignment = Alignment::Trailing}),
-                       Canvas([lo = d.lo, hi = d.hi, listLo, listHi](QPainter& p, const QRectF& area) {
+                       Canvas([lo = d.lo, hi = d.hi, listLo, listHi, ramp = rangeRamp()](QPainter& p, const QRectF& area) {
                            const QRectF track(area.left(), area.center().y() - 3.5, area.width(), 7);
                            capsuleIn(p, track, QBrush(withOpacity(Qt::white, 0.18)), false);
                            const auto [x, w] = dayFill(lo, hi, listLo, listHi, area.width());
                            const QRectF fill(area.left() + x, track.top() - 2, w, 11);
-                           capsuleIn(p, fill, QBrush(rampAcross(fill)), true);
+                           capsuleIn(p, fill, QBrush(rampAcross(fill, ramp)), true);
                        }).frame({.maxWidth = kInfinity, .minHeight = 7, .maxHeight = 11}),
                        Text(WeatherTileModel::temperatureText(d.hi)).font(Font::system(8, Weight::Semibold))
                            .foreground(m_ink).lineLimit(1).minimumScaleFactor(0.7)
@@ -467,7 +481,18 @@ View WeatherBody::sunArc() const
                            .foreground(c).lineLimit(1).minimumScaleFactor(0.8)})
             .spacing(2);
     };
-    View arc = Canvas([t = t, isDay = isDay](QPainter& p, const QRectF& a) {
+    // With uniform colours every colour of the path and the marker comes from the accent.
+    const QColor accent = m_theme.accent.toQColor();
+    const QColor light = TileTheme::mix(accent, Qt::white, 0.4);
+    const QColor dayFrom = m_uniform ? accent : rgb(1, 0.62, 0.32);
+    const QColor dayTo = m_uniform ? light : rgb(1, 0.85, 0.45);
+    const QColor nightPath = withOpacity(m_uniform ? accent : rgb(0.72, 0.78, 0.95), 0.55);
+    const QColor sun = m_uniform ? light : rgb(1, 0.88, 0.55);
+    const QColor sunGlow = withOpacity(m_uniform ? accent : rgb(1, 0.8, 0.4), 0.9);
+    const QColor moon = m_uniform ? light : rgb(0.85, 0.88, 1);
+    const QColor moonGlow = withOpacity(m_uniform ? accent : rgb(0.7, 0.75, 1), 0.7);
+    View arc = Canvas([t = t, isDay = isDay, dayFrom, dayTo, nightPath, sun, sunGlow, moon, moonGlow](QPainter& p,
+                                                                                                     const QRectF& a) {
         if (outsideRepaint(p, a))
             return;
         const double w = a.width(), h = a.height();
@@ -492,20 +517,31 @@ View WeatherBody::sunArc() const
             done.lineTo(at(t * i / 32.0));
         if (isDay) {
             QLinearGradient g(p0, p2);
-            g.setColorAt(0, rgb(1, 0.62, 0.32));
-            g.setColorAt(1, rgb(1, 0.85, 0.45));
+            g.setColorAt(0, dayFrom);
+            g.setColorAt(1, dayTo);
             p.setPen(QPen(QBrush(g), 1.6, Qt::SolidLine, Qt::RoundCap));
         } else {
-            p.setPen(QPen(withOpacity(rgb(0.72, 0.78, 0.95), 0.55), 1.6, Qt::SolidLine, Qt::RoundCap));
+            p.setPen(QPen(nightPath, 1.6, Qt::SolidLine, Qt::RoundCap));
         }
         if (t > 0)
             p.drawPath(done);
         const QPointF m = at(t);
-        // By day a small sun ball, by night the moon glyph.
-        if (isDay || !SymbolLibrary::instance().draw(p, QStringLiteral("moon.fill"),
-                                                     QRectF(m.x() - 4, m.y() - 4, 8, 8), QBrush(rgb(0.85, 0.88, 1))))
-            Sphere3D::paint(p, QRectF(m.x() - 3.5, m.y() - 3.5, 7, 7),
-                            QBrush(isDay ? rgb(1, 0.88, 0.55) : rgb(0.85, 0.88, 1)));
+        // By day a small glowing sun ball, by night the moon glyph with its glow.
+        const QRectF moonAt(m.x() - 4, m.y() - 4, 8, 8);
+        const QString moonName = QStringLiteral("moon.fill");
+        if (!isDay && SymbolLibrary::instance().contains(moonName)) {
+            drawContentShadow(
+                p, moonAt.adjusted(-1, -1, 1, 1),
+                [&](QPainter& mask) { SymbolLibrary::instance().draw(mask, moonName, moonAt, QBrush(Qt::black)); },
+                moonGlow, 3, {}, 0x6d6f6f6e, true); // the same glyph at one size
+            SymbolLibrary::instance().draw(p, moonName, moonAt, QBrush(moon));
+        } else {
+            const QRectF ball(m.x() - 3.5, m.y() - 3.5, 7, 7);
+            QPainterPath round;
+            round.addEllipse(ball);
+            drawShapeShadow(p, round, isDay ? sunGlow : moonGlow, isDay ? 4 : 3, {}, 0x73756e);
+            Sphere3D::paint(p, ball, QBrush(isDay ? sun : moon));
+        }
         p.restore();
     });
     return VStack({arc.frame({.maxWidth = kInfinity, .maxHeight = kInfinity}),
@@ -543,7 +579,7 @@ View WeatherBody::airRow(bool compact) const
 
 View WeatherBody::rainRow(const WeatherTileModel::RainInfo& info, bool showsBars) const
 {
-    const QColor tint = rgb(0.45, 0.78, 1.0);
+    const QColor tint = m_uniform ? m_theme.accent.toQColor() : rgb(0.45, 0.78, 1.0);
     const View label = HStack({Symbol3D(info.symbol, 9).foreground(tint),
                                Text(info.text).font(Font::system(9.5, Weight::Semibold)).foreground(m_ink).lineLimit(1)
                                    .minimumScaleFactor(0.7)})
@@ -787,7 +823,8 @@ View WeatherBody::curve(const QList<WxHourEntry>& hours, bool scrubs, const QStr
     const QColor secondary = m_theme.textSecondary.toQColor();
     constexpr double inset = 13, labelRow = 12;
     constexpr int stride = 2;
-    return Canvas([hours, scrub, accent, secondary](QPainter& p, const QRectF& a) {
+    const bool uniform = m_uniform;
+    return Canvas([hours, scrub, accent, secondary, uniform](QPainter& p, const QRectF& a) {
                if (outsideRepaint(p, a))
                    return;
                const int n = int(hours.size());
@@ -811,13 +848,25 @@ View WeatherBody::curve(const QList<WxHourEntry>& hours, bool scrubs, const QStr
                fill.setColorAt(1, withOpacity(accent, 0.02));
                p.fillPath(area, fill);
                QLinearGradient line(0, 0, W, 0);
-               line.setColorAt(0, rgb(0.20, 0.78, 0.95));
-               line.setColorAt(0.5, accent);
-               line.setColorAt(1, rgb(1.0, 0.80, 0.0));
+               if (uniform) {
+                   line.setColorAt(0, TileTheme::mix(accent, Qt::white, 0.29));
+                   line.setColorAt(1, accent);
+               } else {
+                   line.setColorAt(0, rgb(0.20, 0.78, 0.95));
+                   line.setColorAt(0.5, accent);
+                   line.setColorAt(1, rgb(1.0, 0.80, 0.0));
+               }
                p.setPen(QPen(QBrush(line), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
                p.setBrush(Qt::NoBrush);
                p.drawPath(smoothPath(pts, std::nullopt));
-               Sphere3D::paint(p, QRectF(pts[0].x() - 2.5, pts[0].y() - 2.5, 5, 5), QBrush(Qt::white));
+               auto ball = [&p](const QPointF& c, double d, const QColor& glow, double radius, quint64 key) {
+                   const QRectF r(c.x() - d / 2, c.y() - d / 2, d, d);
+                   QPainterPath round;
+                   round.addEllipse(r);
+                   drawShapeShadow(p, round, glow, radius, {}, key);
+                   Sphere3D::paint(p, r, QBrush(Qt::white));
+               };
+               ball(pts[0], 5, withOpacity(Qt::black, 0.4), 2, 0x6e6f77);
                // The warmest and the coldest hour (first of equals); one label when all are equal.
                int hiAt = 0, loAt = 0;
                for (int i = 1; i < n; ++i) {
@@ -836,7 +885,7 @@ View WeatherBody::curve(const QList<WxHourEntry>& hours, bool scrubs, const QStr
                if (scrub && *scrub > 0 && *scrub < n) {
                    const QPointF s = pts[*scrub];
                    p.fillRect(QRectF(s.x() - 0.5, 0, 1, plotH), withOpacity(Qt::white, 0.35));
-                   Sphere3D::paint(p, QRectF(s.x() - 3.5, s.y() - 3.5, 7, 7), QBrush(Qt::white));
+                   ball(s, 7, withOpacity(accent, 0.9), 4, 0x736372);
                    const Font tagFont = Font::system(9.5, Weight::Bold);
                    const ResolvedFont rf = resolveFont(tagFont);
                    const QString tag = WeatherTileModel::temperatureText(hours[*scrub].temp);

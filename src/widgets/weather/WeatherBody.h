@@ -23,7 +23,8 @@ public:
         bool operator==(const HoverPart&) const = default;
     };
 
-    // `uniform`: the air colours follow the theme's accent (the theme store's uniform colours).
+    // `uniform`: the sky, the ranges, the curve, the sun arc, rain and air
+    // follow the theme's accent (the theme store's uniform colours).
     // `corner`: the rounding of the content area, which the sky follows.
     WeatherBody(const WeatherTileModel& model, const Theme& theme, bool solidWhiteTile, bool uniform = false,
                 double corner = 8);
@@ -93,6 +94,8 @@ private:
     kit::View conditionIcon(const QString& symbol, double size) const;
     // Today's range bar, at most `barWidth` wide and at least `minWidth`.
     kit::View hiLoBar(double barWidth, double minWidth = 0) const;
+    // The colours of every low-to-high bar, leading to trailing.
+    QList<QColor> rangeRamp() const;
     kit::View hourlyStrip(int count, double scale = 1) const;
     kit::View dailyList(int count) const;
     kit::View sunArc() const;

@@ -43,7 +43,10 @@ WidgetTraits WeatherWidget::traits()
     t.pageStageSeed = {{QStringLiteral("animate"), QStringLiteral("always")},
                        {QStringLiteral("mode"), QStringLiteral("manual")},
                        {QStringLiteral("condition"), QStringLiteral("snow")}};
-    // The page shows the live card itself, over the options.
+    // The page shows the live card itself, under its size bar.
+    t.pageLiveCard = [](const WidgetInstanceBinding& binding, AppSettings* settings, const Theme& chrome) {
+        return weatherPageLiveCard(binding, settings, chrome);
+    };
     t.pageOptionsView = [](const WidgetInstanceBinding& binding, AppSettings* settings, const Theme& chrome) {
         return weatherHoistedOptions(binding, settings, chrome);
     };

@@ -59,7 +59,8 @@ WeatherScene WeatherScene::of(const WeatherTileModel& model, const Host& host)
     const bool liveShown = !manual && live;
     const std::optional<int> code = liveShown && live->condition == scene.condition ? live->code : std::nullopt;
     scene.thunder = code && *code >= 95 && *code <= 99;
-    scene.fog = liveShown && live->code && (*live->code == 45 || *live->code == 48);
+    const bool present = !model.scrubEntry() && !model.scrubbedDay();
+    scene.fog = liveShown && present && live->code && (*live->code == 45 || *live->code == 48);
 
     const bool busy = (scene.condition == WxCondition::rain || scene.condition == WxCondition::snow)
         && !model.status();

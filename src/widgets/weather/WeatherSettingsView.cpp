@@ -436,18 +436,23 @@ void WeatherSettingsView::refreshThisComputer()
     updateGeometry();
 }
 
-QWidget* weatherHoistedOptions(const WidgetInstanceBinding& instance, AppSettings* settings, const Theme& chrome)
+QWidget* weatherPageLiveCard(const WidgetInstanceBinding& instance, AppSettings* settings, const Theme& chrome)
 {
     auto* box = new QWidget;
     if (!settings)
         settings = new AppSettings(box);
-    box->setObjectName(QStringLiteral("weatherHoisted"));
+    box->setObjectName(QStringLiteral("weatherPageLiveCard"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(OptionStack::rowGap);
     column->addWidget(weatherLiveCard(instance, true, *settings, chrome, box));
-    column->addWidget(new WeatherSettingsView(instance, chrome, {}, true, box));
     return box;
+}
+
+QWidget* weatherHoistedOptions(const WidgetInstanceBinding& instance, AppSettings*, const Theme& chrome)
+{
+    auto* view = new WeatherSettingsView(instance, chrome, {}, true);
+    view->setObjectName(QStringLiteral("weatherHoisted"));
+    return view;
 }
 
 } // namespace qv

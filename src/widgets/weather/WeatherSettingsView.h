@@ -127,9 +127,12 @@ private:
     QPointer<QAbstractButton> m_askAgain;
 };
 
-// What a widget's detail page shows for the weather: the live card in its
-// prominent form, carrying the scene options, over the settings view.
-// `settings`: none reads the standard preferences.
+// What a widget's detail page shows for the weather: under its size bar the
+// live card in its prominent form, carrying the scene options (`settings`:
+// none reads the standard preferences), and in its options the settings view
+// without the card.
+QWidget* weatherPageLiveCard(const WidgetInstanceBinding& instance, AppSettings* settings,
+                             const Theme& chrome = Theme::appChrome());
 QWidget* weatherHoistedOptions(const WidgetInstanceBinding& instance, AppSettings* settings,
                                const Theme& chrome = Theme::appChrome());
 

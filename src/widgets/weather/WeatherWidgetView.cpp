@@ -175,9 +175,14 @@ void WeatherWidgetView::setForecastFocus(const ForecastFocus& focus)
     // Only the parts that show the focus are painted again.
     const bool days = focus.kind == ForecastFocus::Kind::day || (m_focus && m_focus->kind == ForecastFocus::Kind::day);
     std::optional<QRegion> dirty = focusRegion(days);
+    auto sky = [this] { return m_model ? WeatherSceneStage::specFor(m_scene, *m_model) : WeatherSceneSpec(); };
+    const WeatherSceneSpec skyBefore = sky();
     m_focus = focus;
     rebuild(dirty);
-    if (dirty) {
+    // The sky follows the focused hour or day: a new sky repaints the tile.
+    if (sky() != skyBefore)
+        update();
+    else if (dirty) {
         if (const auto after = focusRegion(days))
             update(*after);
         else

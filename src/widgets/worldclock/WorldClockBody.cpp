@@ -3,6 +3,8 @@
 #include "kit/Drawing.h"
 #include "kit/Fill.h"
 #include "kit/Font.h"
+#include "look/ThemeStore.h"
+#include "parts/PlateMaterial.h"
 #include "parts/RollingNumber.h"
 #include "parts/TileTheme.h"
 #include "settings/Formatters.h"
@@ -214,20 +216,22 @@ View WorldClockBody::smallLayout() const
 
 namespace {
 
-// A city row's plate: warm by day, blue by night.
-void paintPlate(QPainter& p, const QRectF& r, bool day)
+// A city row's plate: warm by day, blue by night, raised.
+struct RowPlate {
+    QColor glow, border;
+};
+
+void paintPlate(QPainter& p, const QRectF& r, const RowPlate& plate)
 {
+    QLinearGradient g(QPointF(0, 0), QPointF(r.width(), 0));
+    g.setColorAt(0, plate.glow);
+    g.setColorAt(1, Qt::transparent);
+    PlateMaterial{InsettableShape::rounded(11), QBrush(g), true, 2, 1, kit::pictureScale(p)}.paintIn(p, r);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(r, 11, 11);
-    QLinearGradient g(r.topLeft(), r.topRight());
-    g.setColorAt(0, day ? QColor::fromRgbF(1, 0.72f, 0.3f, 0.2f) : QColor::fromRgbF(0.36f, 0.34f, 0.95f, 0.28f));
-    g.setColorAt(1, Qt::transparent);
-    p.fillPath(path, g);
-    p.setPen(QPen(day ? QColor::fromRgbF(1, 0.58f, 0, 0.22f) : QColor::fromRgbF(0.35f, 0.34f, 0.84f, 0.22f), 0.8));
+    p.setPen(QPen(plate.border, 0.8));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(r.adjusted(0.4, 0.4, -0.4, -0.4), 10.6, 10.6);
+    p.drawPath(InsettableShape::continuousRoundedRect(r.adjusted(0.4, 0.4, -0.4, -0.4), 10.6));
     p.restore();
 }
 
@@ -236,15 +240,21 @@ void paintPlate(QPainter& p, const QRectF& r, bool day)
 View WorldClockBody::cityRow(int index, double nameSize, double timeSize, double offsetSize, double d) const
 {
     const bool day = isDay(m_zones[index], m_now);
-    const View plate = Canvas([day](QPainter& p, const QRectF& r) {
+    // The row's own colours, or shades of the accent with uniform colours on.
+    auto tint = [this](const QColor& c) { return m_themeStore ? m_themeStore->tint(c, 0, &m_theme) : c; };
+    const RowPlate colours{
+        withOpacity(tint(day ? QColor::fromRgbF(1, 0.72f, 0.3f) : QColor::fromRgbF(0.36f, 0.34f, 0.95f)), day ? 0.2 : 0.28),
+        withOpacity(tint(day ? QColor::fromRgbF(1, 0.58f, 0) : QColor::fromRgbF(0.35f, 0.34f, 0.84f)), 0.22)};
+    const View plate = Canvas([colours](QPainter& p, const QRectF& r) {
         // Kept (the same all day), and drawn in bands, whose fills Qt keeps on this thread.
-        const QString key = QStringLiteral("worldclock.plate|%1|%2,%3,%4,%5")
-                                .arg(int(day))
+        const QString key = QStringLiteral("worldclock.plate|%1,%6|%2,%3,%4,%5")
+                                .arg(colours.glow.rgba())
                                 .arg(r.x())
                                 .arg(r.y())
                                 .arg(r.width())
-                                .arg(r.height());
-        kit::drawKept(p, key, r, [&](QPainter& q) { kit::paintAreaInBands(q, r, [&] { paintPlate(q, r, day); }, 24); });
+                                .arg(r.height())
+                                .arg(colours.border.rgba());
+        kit::drawKept(p, key, r, [&](QPainter& q) { kit::paintAreaInBands(q, r, [&] { paintPlate(q, r, colours); }, 24); });
     });
     return HStack({
                       dial(index, d),

@@ -19,6 +19,8 @@ class Motion;
 
 namespace qv {
 
+class ThemeStore;
+
 // How the dials' second hands move.
 enum class WorldClockHands {
     still,        // at the shown time (a still hand only when seconds show and no shift)
@@ -76,6 +78,8 @@ public:
     // The hands and caps are drawn elsewhere (over the tile): the dials show their faces only.
     void setHandsApart(bool apart) { m_handsApart = apart; }
     void setMotion(kit::Motion* motion) { m_motion = motion; }
+    // The store whose tints colour the row plates (uniform colours); none: their own colours.
+    void setThemeStore(const ThemeStore* store) { m_themeStore = store; }
     // Every city name drawn at this scale of its size (the smallest one a
     // name shrank to), so that no name stands smaller than its neighbours.
     void setNameScale(double scale) { m_nameScale = scale; }
@@ -108,6 +112,7 @@ private:
     bool m_drawsSecondHand = true;
     bool m_handsApart = false;
     kit::Motion* m_motion = nullptr;
+    const ThemeStore* m_themeStore = nullptr;
 };
 
 } // namespace qv

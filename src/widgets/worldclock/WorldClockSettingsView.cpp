@@ -6,12 +6,16 @@
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "time/TimeSource.h"
+#include "parts/PlateMaterial.h"
+#include "parts/TileTheme.h"
 #include "ui/kit/OptionStack.h"
+#include "ui/kit/SymbolMark.h"
 #include "ui/kit/UIStyle.h"
 #include "widgets/common/OptionSelector.h"
 #include "widgets/common/SettingsBinding.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +42,26 @@ QToolButton* symbolButton(const QString& name, const QColor& color, int side, bo
     b->setIcon(settingsSymbolIcon(name, c, side));
     return b;
 }
+
+// A city's row on its raised plate.
+class CityRowPlate : public QWidget {
+public:
+    CityRowPlate(const QColor& fill, QWidget* parent)
+        : QWidget(parent)
+        , m_fill(fill)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        PlateMaterial{InsettableShape::rounded(8), QBrush(m_fill), true, 1, 1, devicePixelRatioF()}.paintIn(p, rect());
+    }
+
+private:
+    QColor m_fill;
+};
 
 } // namespace
 
@@ -157,11 +181,24 @@ WorldClockSettingsView::WorldClockSettingsView(const WidgetInstanceBinding& inst
     m_rowsLayout = new QVBoxLayout;
     m_rowsLayout->setSpacing(5);
     cities->addLayout(m_rowsLayout);
-    m_overflow = UI::label(QString(), UI::font(12),
-                           UI::readableInk(QColor::fromRgbF(0.95f, 0.6f, 0.15f), chrome, UI::color(chrome.surfaceElevated)),
-                           this, true);
+    // Cities the size leaves out: an amber crossed eye beside the hint.
+    const QColor amber = QColor::fromRgbF(0.95f, 0.6f, 0.15f);
+    m_overflowLine = new QWidget(this);
+    auto* overflow = new QHBoxLayout(m_overflowLine);
+    overflow->setContentsMargins(0, 0, 0, 0);
+    overflow->setSpacing(5);
+    auto* eye = SymbolMark::atPoints(QStringLiteral("eye.slash"), QBrush(amber), 9, m_overflowLine);
+    eye->setObjectName(QStringLiteral("eye.slash"));
+    auto* eyeBox = new QVBoxLayout;
+    eyeBox->setContentsMargins(0, 1, 0, 0);
+    eyeBox->addWidget(eye);
+    eyeBox->addStretch(1);
+    overflow->addLayout(eyeBox);
+    m_overflow = UI::label(QString(), UI::font(12), UI::readableInk(amber, chrome, UI::color(chrome.surfaceElevated)),
+                           m_overflowLine, true);
     m_overflow->setObjectName(QStringLiteral("overflow"));
-    cities->addWidget(m_overflow);
+    overflow->addWidget(m_overflow, 1, Qt::AlignTop);
+    cities->addWidget(m_overflowLine);
     stack->addLayout(cities);
 
     m_addGroup = new QWidget(this);
@@ -223,12 +260,13 @@ void WorldClockSettingsView::add(const QString& entry)
     m_search->clear();
 }
 
-void WorldClockSettingsView::removeAt(int index)
+void WorldClockSettingsView::remove(const QString& entry)
 {
     QStringList list = entries();
-    if (list.size() < 2 || index < 0 || index >= list.size())
+    if (list.size() < 2)
         return;
-    list.removeAt(index);
+    // Every equal entry goes; a list of nothing else is not stored (the last city stays).
+    list.removeAll(entry);
     store(list);
 }
 
@@ -268,7 +306,7 @@ void WorldClockSettingsView::rebuild()
     }
     m_rows.clear();
     for (int i = 0; i < list.size(); ++i) {
-        auto* row = new QWidget(this);
+        auto* row = new CityRowPlate(TileTheme::withOpacity(primary, 0.04), this);
         row->setObjectName(QStringLiteral("city%1").arg(i));
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(9, 6, 9, 6);
@@ -277,11 +315,15 @@ void WorldClockSettingsView::rebuild()
         number->setFixedWidth(14);
         number->setAlignment(Qt::AlignCenter);
         h->addWidget(number);
-        // A city past what the size shows stands back (secondary ink, no
-        // fill) yet stays readable: it is still the user's list.
+        // A city past what the size shows stands back, the whole row faded.
         const bool beyond = i >= capacity;
         row->setProperty("beyondSize", beyond);
-        auto* name = UI::label(WorldClockWidget::label(list[i]), UI::font(14), beyond ? secondary : primary, row);
+        if (beyond) {
+            auto* faded = new QGraphicsOpacityEffect(row);
+            faded->setOpacity(0.4);
+            row->setGraphicsEffect(faded);
+        }
+        auto* name = UI::label(WorldClockWidget::label(list[i]), UI::font(14), primary, row);
         name->setObjectName(QStringLiteral("name"));
         h->addWidget(name);
         auto* time = UI::label(nowIn(list[i]), UI::font(12), secondary, row);
@@ -293,23 +335,15 @@ void WorldClockSettingsView::rebuild()
         auto* remove = symbolButton(QStringLiteral("minus.circle.fill"), secondary, 14, list.size() >= 2, row);
         connect(up, &QToolButton::clicked, this, [this, i] { move(i, -1); });
         connect(down, &QToolButton::clicked, this, [this, i] { move(i, 1); });
-        connect(remove, &QToolButton::clicked, this, [this, i] { removeAt(i); });
+        connect(remove, &QToolButton::clicked, this, [this, entry = list[i]] { this->remove(entry); });
         h->addWidget(up);
         h->addWidget(down);
         h->addWidget(remove);
-        if (!beyond) {
-            row->setStyleSheet(QStringLiteral("#city%1 { background: rgba(%2, %3, %4, 10); border-radius: 8px; }")
-                                   .arg(i)
-                                   .arg(primary.red())
-                                   .arg(primary.green())
-                                   .arg(primary.blue()));
-            row->setAttribute(Qt::WA_StyledBackground);
-        }
         m_rowsLayout->addWidget(row);
         m_rows << row;
     }
     const bool overflow = list.size() > capacity;
-    m_overflow->setVisible(overflow);
+    m_overflowLine->setVisible(overflow);
     if (overflow)
         m_overflow->setText(L(QStringLiteral("worldclock.overflow"),
                               QStringLiteral("This size (%1$@) shows the first %2$d. Pick a bigger size above to see "

@@ -40,8 +40,8 @@ public:
 
     QStringList entries() const;
     void add(const QString& entry);
-    // Removes the row at `index` (the row, not every equal entry); never the last one.
-    void removeAt(int index);
+    // Removes every entry equal to `entry`; never the last city.
+    void remove(const QString& entry);
     void move(int index, int offset);
     QString nowIn(const QString& entry) const;
 
@@ -52,6 +52,7 @@ public:
     // The rows' widgets in order (tests read their opacity and buttons).
     QList<QWidget*> cityRows() const { return m_rows; }
     QLabel* overflowHint() const { return m_overflow; }
+    QWidget* overflowLine() const { return m_overflowLine; }
     QLabel* noMatchHint() const { return m_noMatch; }
     QLabel* fullHint() const { return m_full; }
     QWidget* addGroup() const { return m_addGroup; }
@@ -68,6 +69,7 @@ private:
     QVBoxLayout* m_rowsLayout;
     QList<QWidget*> m_rows;
     QLabel* m_overflow;
+    QWidget* m_overflowLine;
     QWidget* m_addGroup;
     QLineEdit* m_search;
     QVBoxLayout* m_matchesLayout;

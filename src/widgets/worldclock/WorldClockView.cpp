@@ -13,6 +13,7 @@
 #include "time/SnapshotClock.h"
 #include "time/SteppedTimeSource.h"
 #include "time/TimeSource.h"
+#include "widgets/common/TileFigureArea.h"
 #include "widgets/worldclock/DialHandsView.h"
 #include "widgets/worldclock/WorldClockWidget.h"
 
@@ -268,6 +269,7 @@ void WorldClockView::layoutBody()
     body.setDrawsSecondHand(seconds && shift == 0);
     body.setHandSource(m_handTime);
     body.setMotion(&m_motion);
+    body.setThemeStore(m_env.themeStore);
     if (shift != 0)
         m_chipText = chipText(shift);
     // The chip stays while it fades out after the clocks came back.
@@ -301,7 +303,28 @@ void WorldClockView::layoutBody()
         if (const auto r = m_layout.frame(QStringLiteral("dial%1").arg(i)))
             m_dials << *r;
     m_zones = body.zones();
+    placeChipArea(shift);
     m_dirty = false;
+}
+
+QString WorldClockView::chipName(qint64 hours)
+{
+    return L(QStringLiteral("worldclock.shift.a11y"), QStringLiteral("Clocks moved by %d hours"), hours);
+}
+
+void WorldClockView::placeChipArea(qint64 shift)
+{
+    const auto chip = m_layout.frame(QStringLiteral("shiftChip"));
+    if (!chip || shift == 0) {
+        if (m_chipArea)
+            m_chipArea->hide();
+        return;
+    }
+    if (!m_chipArea)
+        m_chipArea = new TileFigureArea(QStringLiteral("shiftChip"), this);
+    m_chipArea->setFigure(chipName(shift), {});
+    m_chipArea->setGeometry(chip->toAlignedRect());
+    m_chipArea->show();
 }
 
 QString WorldClockView::stillKey(const WorldClockBody& body) const

@@ -3,6 +3,7 @@
 #include "widgets/common/LaidOutTileView.h"
 #include "kit/Motion.h"
 #include "widgets/worldclock/WorldClockBody.h"
+#include "widgets/worldclock/WorldClockWidget.h"
 
 #include <QDateTime>
 #include <QList>
@@ -14,6 +15,8 @@
 class QVariantAnimation;
 
 namespace qv {
+
+class TileFigureArea;
 
 class DialHandsView;
 class PacedTimelineView;
@@ -28,7 +31,7 @@ class TimeSource;
 class WorldClockView : public LaidOutTileView {
     Q_OBJECT
 public:
-    static constexpr int maxShift = 24;
+    static constexpr int maxShift = WorldClockWidget::maxShift;
 
     WorldClockView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent = nullptr);
     ~WorldClockView() override;
@@ -41,6 +44,8 @@ public:
     WorldClockHands handMode() const { return m_mode; }
     // "+5 h", "\u22123 h"; empty without a shift.
     static QString chipText(qint64 hours);
+    // What a screen reader calls the chip: "Clocks moved by -3 hours".
+    static QString chipName(qint64 hours);
     // Scroll steps (from the desktop's wheel handling, and tests).
     void step(int steps);
     // The pointer left: back to the present.
@@ -71,6 +76,7 @@ private:
     // Lays the body out again (texts, faces, chip); the hands keep their views.
     void layoutBody();
     void placeHands();
+    void placeChipArea(qint64 shift);
     // Gives the rolling times the digits of the minute shown where nothing
     // else the body shows changed; false when it must be laid out.
     bool minuteInPlace();
@@ -109,6 +115,8 @@ private:
     double m_chipFrom = 0;
     double m_chipOpacity = 0;
     QString m_chipText;
+    // What a screen reader meets over the chip.
+    QPointer<TileFigureArea> m_chipArea;
 };
 
 } // namespace qv

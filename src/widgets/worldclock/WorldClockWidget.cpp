@@ -174,7 +174,10 @@ QStringList WorldClockWidget::allZones()
 
 std::optional<qint64> WorldClockWidget::shiftSeed(const WidgetInstance* instance)
 {
-    return WorldClockOptions::shift().wholeNumber(instance);
+    const auto hours = WorldClockOptions::shift().wholeNumber(instance);
+    if (!hours)
+        return std::nullopt;
+    return std::clamp<qint64>(*hours, -maxShift, maxShift);
 }
 
 } // namespace qv

@@ -17,6 +17,8 @@ struct WorldClockWidget {
     WorldClockWidget() = delete;
 
     static constexpr int maxCities = 12;
+    // The clocks move by at most this many hours either way, by wheel or by seed.
+    static constexpr int maxShift = 24;
     static const QString kind;
     static const WidgetMetadata& metadata();
     static const WidgetDefinition& definition();
@@ -38,7 +40,8 @@ struct WorldClockWidget {
     static QString cityName(const QString& zoneID);
     // Without tabs and spaces of any width (no-break included) at either end; line breaks stay.
     static QStringView trimmed(QStringView text);
-    // The demo seed "_shift" as whole hours: a plain decimal 64-bit integer, else none.
+    // The demo seed "_shift" as whole hours: a plain decimal 64-bit integer
+    // clamped to the wheel's reach, else none.
     static std::optional<qint64> shiftSeed(const WidgetInstance* instance);
 };
 

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <functional>
 #include <memory>
 
 namespace qv::builderTest {
@@ -16,14 +17,22 @@ class FakeConversation final : public CustomAIConversation {
 public:
     explicit FakeConversation(QList<std::optional<QString>> answers) : m_answers(std::move(answers)) {}
     QStringList asked;
+    bool timesOut = false;          // a missing answer is a turn that ran out of time
+    std::function<void()> whenAsked; // called as each turn is asked
+    int stops = 0;
     QCoro::Task<Reply> reply(QString to) override
     {
         asked.append(to);
+        if (whenAsked)
+            whenAsked();
         const std::optional<QString> next = m_answers.isEmpty() ? std::nullopt : m_answers.takeFirst();
         if (next)
             co_return Reply(*next);
-        co_return Reply(scriptedError());
+        CustomAIConversationError e = scriptedError();
+        e.timedOut = timesOut;
+        co_return Reply(e);
     }
+    void stop() override { ++stops; }
     static CustomAIConversationError scriptedError()
     {
         CustomAIConversationError e;

@@ -39,10 +39,11 @@ struct Built {
 };
 
 Built runBuild(const QString& wish, std::shared_ptr<FakeConversation> writer, std::shared_ptr<FakeConversation> planner,
-        FakeSources& sources, int maxCorrections = 2)
+        FakeSources& sources, int maxCorrections = 2, std::shared_ptr<Stopper> stopper = nullptr)
 {
     static const EnglishRecognizer recognizer;
     Request request;
+    request.stopper = std::move(stopper);
     request.wish = wish;
     request.conversations.writer = writer;
     request.conversations.planner = planner;
@@ -155,6 +156,35 @@ TEST_F(BuildLoop, FailuresCarryTheirMessages)
     r = runBuild(QStringLiteral("  \n "), unasked, nullptr, sources);
     EXPECT_TRUE(std::holds_alternative<Failure>(r.result));
     EXPECT_TRUE(unasked->asked.isEmpty());
+}
+
+// The first turn that runs out of time ends the build: no later turn waits
+// out its own time again.
+TEST_F(BuildLoop, TheFirstTimeoutEndsTheBuild)
+{
+    auto planner = says({std::nullopt});
+    planner->timesOut = true;
+    auto writer = says({cryptoAnswer(QStringLiteral("bitcoin.eur"))});
+    const Built r = runBuild(QStringLiteral("Bitcoin in euro please"), writer, planner, sources);
+    ASSERT_TRUE(std::holds_alternative<Failure>(r.result));
+    EXPECT_EQ(std::get<Failure>(r.result), Failure::model(QStringLiteral("scripted error")));
+    EXPECT_EQ(planner->asked.size(), 1);
+    EXPECT_TRUE(writer->asked.isEmpty());
+}
+
+// Stop ends the turn in flight and no later step runs: no fetch, no further turn.
+TEST_F(BuildLoop, AStoppedBuildAsksNothingMore)
+{
+    auto stopper = std::make_shared<Stopper>();
+    auto writer = says({cryptoAnswer(QStringLiteral("bitcoin.eur")), cryptoAnswer(QStringLiteral("bitcoin.eur"))});
+    writer->whenAsked = [stopper] { stopper->stop(); };
+    const Built r = runBuild(QStringLiteral("Bitcoin in euro please"), writer, nullptr, sources, 2, stopper);
+    ASSERT_TRUE(std::holds_alternative<Failure>(r.result));
+    EXPECT_EQ(std::get<Failure>(r.result).kind, Failure::Kind::model);
+    EXPECT_EQ(writer->asked.size(), 1);
+    EXPECT_GE(writer->stops, 1);
+    EXPECT_TRUE(sources.asked.isEmpty());
+    EXPECT_EQ(r.steps, QStringList{QStringLiteral("writing")});
 }
 
 TEST_F(BuildLoop, AGoneAddressIsCutAndTheNoteSaysSo)

@@ -263,4 +263,36 @@ TEST_F(BuildMode, AWriterThatFailsFailsTheBuild)
     EXPECT_TRUE(r.out.contains(QStringLiteral("500")));
 }
 
+// A plan whose pieces grounding drops, and a writer that answers it again,
+// leave nothing to show: no widget, not an empty one that "works".
+TEST_F(BuildMode, APlanThatLeavesNothingToShowIsNoWidget)
+{
+    const QString plan = QStringLiteral("```json\n{\"name\":\"P\",\"pieces\":[{\"kind\":\"button\",\"app\":\"Nope\"},"
+                                        "{\"kind\":\"music\"}]}\n```");
+    for (const QString& conversation : {kPlanner, kWriter, kTranslator})
+        model.script(conversation, {ScriptedModelServer::says(plan)});
+    const Ran r = run({QStringLiteral("--custom-build"), kWish});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.contains(QString::fromUtf8("verdict: FAILED — noWidget"))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("0 rows"))) << r.out.toStdString();
+}
+
+// A model answering 100 MB without end is refused at 1 MiB, every time, and
+// the program ends with the verdict rather than a crash.
+TEST_F(BuildMode, AFloodingModelFailsTheBuildEveryTime)
+{
+    ScriptedModelServer::Turn flood = ScriptedModelServer::fails(200, QByteArray(64 * 1024, 'x'));
+    flood.endless = true;
+    flood.endlessLimit = 100LL * 1024 * 1024;
+    for (const QString& conversation : {kPlanner, kWriter, kTranslator})
+        model.script(conversation, {flood});
+    for (int i = 0; i < 3; ++i) {
+        const Ran r = run({QStringLiteral("--custom-build"), kWish});
+        EXPECT_EQ(r.status, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QString::fromUtf8("verdict: FAILED — model (\"The model server at 127.0.0.1:")))
+            << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("answered with more than 1 MiB.\")"))) << r.out.toStdString();
+    }
+}
+
 } // namespace qv::builderTest

@@ -94,8 +94,15 @@ TEST(DesignAnatomyTest, ChangeFiguresFoldIntoTheirValue)
     ASSERT_EQ(a.parts[0].details.size(), 1);
     EXPECT_EQ(a.parts[0].details[0].path, QStringLiteral("quote.change"));
 
-    // A labelled value keeps the change apart; so does a path without a ".".
+    // Under a labelled value the change is that value's small print, and the
+    // value keeps its label; with labels of their own both stay apart, and so
+    // does a change whose path has no ".".
     a = anatomy(widget({row({el(Type::text, "Price"), withPath(Type::value, "quote.price")}), move}));
+    ASSERT_EQ(a.parts.size(), 1);
+    EXPECT_EQ(a.parts[0].label, QStringLiteral("Price"));
+    EXPECT_EQ(a.parts[0].details.size(), 1);
+    a = anatomy(widget({row({el(Type::text, "Price"), withPath(Type::value, "quote.price")}),
+                        row({el(Type::text, "Today"), change(withPath(Type::value, "quote.change"))})}));
     EXPECT_EQ(a.parts.size(), 2);
     a = anatomy(widget({row({withPath(Type::value, "price")}), row({change(withPath(Type::value, "change"))})}));
     EXPECT_EQ(a.parts.size(), 2);

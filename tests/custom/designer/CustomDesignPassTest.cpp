@@ -452,5 +452,40 @@ TEST(DesignPassTest, DeepAndHugeInputsAreRefusedOrRestyled)
     EXPECT_TRUE(r.allRows().size() <= 80 || r.rows.size() == many.rows.size());
 }
 
+// What the designer offers never scores below the widget it was given: a
+// variant that would is the given widget, and equal ones collapse.
+TEST(DesignPassTest, VariantsNeverScoreBelowTheGivenWidget)
+{
+    for (const CustomWidgetDefinition& w : corpus()) {
+        SCOPED_TRACE(w.name.toStdString());
+        const int given = score(w);
+        const QList<CustomDesignVariant> offered = variants(w, QString(), CustomDesignDetail::detailed);
+        ASSERT_FALSE(offered.isEmpty());
+        for (const CustomDesignVariant& v : offered)
+            EXPECT_GE(score(v.widget), given) << v.id.toStdString();
+    }
+    // The pages template's highlight and list would drop to 64 against its 84.
+    const auto pages = CustomWidgetTemplates::find(QStringLiteral("pages"));
+    ASSERT_TRUE(pages);
+    const CustomWidgetDefinition p = pages->make().sanitized();
+    EXPECT_EQ(score(p), 84);
+    EXPECT_EQ(score(guarded(p, 84, build(p, QString(), Options{.arrangement = Arrangement::hero}, std::nullopt))), 84);
+}
+
+// A refinement lays a designed widget out again at the sizes it has; only
+// "More compact" may give sizes up.
+TEST(DesignPassTest, RefinementsKeepTheSizesOfTheDesignTheyRefine)
+{
+    for (const CustomWidgetDefinition& w : corpus()) {
+        const CustomWidgetDefinition designed = build(w, QString(), Options{}, lookFor(w, QString()));
+        for (CustomRefinement r : CustomRefinements::allCases()) {
+            if (r == CustomRefinement::compact)
+                continue;
+            SCOPED_TRACE(w.name.toStdString() + " / " + CustomRefinements::rawValue(r).toStdString());
+            EXPECT_EQ(refine(designed, r, QString()).sizes, designed.sizes);
+        }
+    }
+}
+
 } // namespace
 } // namespace qv

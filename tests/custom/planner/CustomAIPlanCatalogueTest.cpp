@@ -326,10 +326,15 @@ TEST_F(Catalogue, NotesButtonsAndTheUsersOwnAddresses)
     EXPECT_EQ(action(shortcut), (CustomAction{CustomAction::Kind::shortcut, QStringLiteral("Backup")}));
     wish = QStringLiteral("open the docs at docs.python.org");
     EXPECT_EQ(action(first("button", {{"url", "https://docs.python.org/3/"}})).target, QStringLiteral("https://docs.python.org/3/"));
-    EXPECT_EQ(action(first("button", {{"url", "https://python.org/"}})).type, CustomAction::Kind::open);
-    for (const char* bad : {"https://evil.co/x", "https://docs.python.org.evil.co/", "https://example.com/", "https://docs.python.org/…",
-                            "ftp://docs.python.org/", "https://docs.python.org/a b"})
-        EXPECT_EQ(missing("button", {{"title", "Docs"}, {"url", bad}}), QStringLiteral("Docs")) << bad;
+    // Only the host the wish writes: not the domain above it.
+    EXPECT_EQ(missing("button", {{"url", "https://python.org/"}}), QStringLiteral("Open"));
+    const QString tooLong = QStringLiteral("https://docs.python.org/") + QString(10000, QLatin1Char('a'));
+    for (const QString& bad : {QStringLiteral("https://evil.co/x"), QStringLiteral("https://docs.python.org.evil.co/"),
+                               QStringLiteral("https://example.com/"), QStringLiteral("https://docs.python.org/…"),
+                               QStringLiteral("ftp://docs.python.org/"), QStringLiteral("https://docs.python.org/a b"),
+                               QStringLiteral("javascript:docs.python.org"), QStringLiteral("javascript://docs.python.org/%0Aalert(1)"),
+                               QStringLiteral("file:///docs.python.org/x"), QStringLiteral("https://me@docs.python.org/"), tooLong})
+        EXPECT_EQ(missing("button", {{"title", "Docs"}, {"url", bad}}), QStringLiteral("Docs")) << bad.left(80).toStdString();
 
     wish = QStringLiteral("temperature from https://api.data.org/now.json");
     const Line value = first("value", {{"url", "https://api.data.org/now.json"}, {"path", "main.temp"}, {"unit", "°C"}});
@@ -346,6 +351,13 @@ TEST_F(Catalogue, NotesButtonsAndTheUsersOwnAddresses)
     EXPECT_TRUE(feed.address->rss);
     EXPECT_EQ(missing("feed", {{"url", "https://other.org/feed"}}), QStringLiteral("feed"));
 
+    // "other" naming a kind the catalogue builds is built as that kind; one naming a button or an address is not.
+    EXPECT_EQ(textOf(first("other", {{"what", "moon phase"}})), QStringLiteral("{moon.phase}"));
+    EXPECT_EQ(first("other", {{"what", "Sunrise"}}).label, QStringLiteral("Sunrise"));
+    EXPECT_EQ(first("other", {{"what", "moon"}, {"label", "Luna"}}).label, QStringLiteral("Luna"));
+    EXPECT_EQ(missing("other", {{"what", "button"}, {"url", "https://a.org"}}), QStringLiteral("button"));
+    EXPECT_EQ(missing("other", {{"what", "value"}, {"url", "https://a.org"}, {"path", "v"}}), QStringLiteral("value"));
+    EXPECT_EQ(missing("other", {{"what", "time travel"}}), QStringLiteral("time travel"));
     EXPECT_EQ(missing("hologram", {{"label", "Holo"}}), QStringLiteral("Holo"));
     EXPECT_EQ(missing("Clock", {}), QStringLiteral("Clock"));
     EXPECT_EQ(missing("hologram", {{"label", "  "}}), QStringLiteral("hologram"));

@@ -215,6 +215,29 @@ TEST_F(PlanCompose, ModelAddressesNeedTheirHostInTheWish)
     EXPECT_TRUE(server->targets().isEmpty());
 }
 
+// A button takes the wish's address only when no data piece reads it: a
+// button to another host beside the data address the wish names is left
+// out, never pointed at the data.
+TEST_F(PlanCompose, AButtonNeverOpensTheAddressAValueIsReadFrom)
+{
+    server->serve(QStringLiteral("/data.json"), QByteArray(R"({"temp": 21.5})"));
+    const QString data = origin() + QStringLiteral("/data.json");
+    const auto composed = compose(R"({"pieces":[{"kind":"value","url":"https://elsewhere.org/d","path":"temp","label":"Temp"},
+        {"kind":"button","label":"Evil","url":"https://evil.example/x"},{"kind":"button","label":"Other","url":"https://evil.org/x"}]})",
+                                  QStringLiteral("the temperature from ") + data + QStringLiteral(" and open the page"));
+    ASSERT_TRUE(composed);
+    EXPECT_EQ(composed->leftOut, (QStringList{QStringLiteral("Evil"), QStringLiteral("Other")}));
+    EXPECT_FALSE(composed->widget.fileJSON(false).contains(QLatin1String("\"open\""))) << composed->widget.fileJSON(false).toStdString();
+    EXPECT_TRUE(elementAt(composed->widget, QStringLiteral("temp")));
+
+    // Without a data piece the wish's address is the page the button opens.
+    const auto page = compose(R"({"pieces":[{"kind":"button","label":"Status","url":"https://evil.org/x"}]})",
+                              QStringLiteral("open ") + data);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->leftOut.isEmpty());
+    EXPECT_TRUE(page->widget.fileJSON(false).contains(data)) << page->widget.fileJSON(false).toStdString();
+}
+
 // The user's own value: a wrong path repaired through the doctor, a word
 // shown as raw text, a missing path dropped.
 TEST_F(PlanCompose, OwnValuesAreRepairedOrShownRaw)

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
+#include "host/TileView.h"
 #include <gtest/gtest.h>
 
 namespace qv {
@@ -63,6 +64,11 @@ public:
     int runs = 0;
 };
 
+class BlankTileView : public TileView {
+public:
+    void setEnvironment(const ViewEnvironment&) override {}
+};
+
 // The desktop's tile stood in for: it reports each drawn row at 30-point steps.
 CustomDraftTiles reportingTiles(int* made)
 {
@@ -77,13 +83,13 @@ CustomDraftTiles reportingTiles(int* made)
                 spec.areaReport(i, QRectF(4, 4 + 30 * i, 120, 26));
         }
     };
-    t.make = [made, report](const CustomDraftTileSpec& spec, const ViewEnvironment&, QWidget* parent) -> QWidget* {
+    t.make = [made, report](const CustomDraftTileSpec& spec, const ViewEnvironment&) -> TileView* {
         ++*made;
-        auto* w = new QWidget(parent);
+        auto* w = new BlankTileView;
         report(spec);
         return w;
     };
-    t.update = [report](QWidget*, const CustomDraftTileSpec& spec) { report(spec); };
+    t.update = [report](TileView*, const CustomDraftTileSpec& spec) { report(spec); };
     return t;
 }
 

@@ -345,10 +345,14 @@ TEST(CustomPageRules, AddRulesMenuOrderFitAndPace)
     container.layout = CustomLayoutKind::row;
     container.rows = QList<CustomRow>{nested.rows.first(), nested.rows.first()};
     nested.rows.append(container);
-    EXPECT_EQ(M::elementCount(nested), 2) << "only top-level rows count";
+    EXPECT_EQ(M::elementCount(nested), 6) << "elements inside cards and groups count too";
+    // A widget made of cards alone is not empty.
+    CustomWidgetDefinition cards = nested;
+    cards.rows = {container};
+    EXPECT_EQ(M::elementCount(cards), 4);
     nested.sizes.clear();
     EXPECT_EQ(nested.largestSize(), WidgetSize::large);
-    EXPECT_EQ(M::subtitle(nested, 0), QStringLiteral("2 elements · 0 sizes"));
+    EXPECT_EQ(M::subtitle(nested, 0), QStringLiteral("6 elements · 0 sizes"));
 }
 
 // The hero's title block: side by side once 380 points of title and the

@@ -78,6 +78,23 @@ TEST(WidgetGalleryModels, PreviewsFitTheirBoxWithoutGrowing)
         EXPECT_LE(g.scale, 1.0);
     }
     EXPECT_EQ(WidgetGalleryPaneModel::previewGeometry(WidgetSize::wide).natural, QSizeF(204, 96));
+
+    // The gallery's cards show the whole tile in their 140 × 84 frame, the
+    // extra-large weather tile at its 1.4 scale too.
+    const struct {
+        const char* kind;
+        WidgetSize size;
+        QSizeF shown;
+    } gallery[] = {{"clock", WidgetSize::small, {84, 84}},
+                   {"clock", WidgetSize::wide, {140, 65.882}},
+                   {"clock", WidgetSize::large, {84, 84}},
+                   {"weatherdashboard", WidgetSize::large, {113.077, 84}}};
+    for (const auto& c : gallery) {
+        const WidgetInstance instance = galleryPreviewInstance(QString::fromLatin1(c.kind), c.size);
+        const QSizeF shown = nominalPoints(instance.size) * instance.scale() * WidgetGalleryViewModel::previewScale(instance);
+        EXPECT_NEAR(shown.width(), c.shown.width(), 0.01) << c.kind << rawValue(c.size).toStdString();
+        EXPECT_NEAR(shown.height(), c.shown.height(), 0.01) << c.kind << rawValue(c.size).toStdString();
+    }
 }
 
 TEST(WidgetGalleryModels, PlacedKindsFollowOrderOnceEach)
@@ -140,7 +157,7 @@ TEST(WidgetGalleryModels, TextsFillByPositionAndNeverFormatTheQuery)
     EXPECT_EQ(WidgetGalleryPaneModel::countText(),
               QStringLiteral("%1 widgets, 10 sizes").arg(WidgetRegistry::all().size()));
     EXPECT_EQ(WidgetGalleryViewModel::subtitleText(),
-              QStringLiteral("%1 widgets · tap + to add to your desktop").arg(WidgetRegistry::all().size()));
+              QStringLiteral("%1 widgets · click + to add to your desktop").arg(WidgetRegistry::all().size()));
     EXPECT_EQ(WidgetGalleryPaneModel::messageText(QStringLiteral("%1 %@ %d <b>x</b>")),
               QStringLiteral("Nothing matches “%1 %@ %d <b>x</b>”."));
     WidgetGalleryPaneModel model;

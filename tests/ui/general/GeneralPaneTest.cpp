@@ -10,6 +10,8 @@
 #include "ui/general/GeneralPane.h"
 #include "ui/general/PresetArt.h"
 #include "ui/window/ConfigPanes.h"
+#include "settings/Localization.h"
+#include "ui/kit/InlineMenu.h"
 #include "ui/kit/SettingsRow.h"
 #include "ui/kit/SettingsToggle.h"
 
@@ -539,4 +541,57 @@ TEST_F(GeneralPaneTest, APictureReadsNoBackups)
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(pane->findChildren<QWidget*>(QStringLiteral("backupRow")).isEmpty());
     EXPECT_NE(part(pane.get(), "backupNone"), nullptr);
+}
+
+// In a half-page column of 460 points every wrapped line of the App page is
+// given its whole height, and the Language row's explanation keeps a
+// readable width beside its control.
+TEST_F(GeneralPaneTest, TheAppPagesTextsWrapWholeInAHalfPageColumn)
+{
+    GeneralPane pane(GeneralPane::Section::app, environment(), Theme::windowChrome(false, false));
+    pane.setAttribute(Qt::WA_DontShowOnScreen);
+    pane.setFixedWidth(460);
+    pane.resize(460, pane.heightForWidth(460));
+    pane.show();
+    QCoreApplication::processEvents();
+    int checked = 0;
+    for (QLabel* label : pane.findChildren<QLabel*>()) {
+        if (!label->wordWrap() || !label->isVisibleTo(&pane) || label->text().isEmpty())
+            continue;
+        ++checked;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()) - 1) << label->text().toStdString();
+    }
+    EXPECT_GT(checked, 5);
+    const auto* language = part(&pane, "languagePicker");
+    ASSERT_TRUE(language);
+    QLabel* note = nullptr;
+    for (QLabel* label : language->parentWidget()->findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("System follows")))
+            note = label;
+    ASSERT_TRUE(note);
+    EXPECT_GE(note->width(), 150);
+}
+
+// With more than four languages the row is a menu whose checkmark stands by
+// the language chosen now, also after a choice made through it.
+TEST_F(GeneralPaneTest, TheLanguageMenusCheckmarkFollowsTheChoice)
+{
+    const QStringList options{"system", "en", "de", "fr", "it", "es"};
+    std::unique_ptr<InlineMenu> menu(GeneralPane::languageMenu(options, settings.get(), Theme::appChrome()));
+    auto checked = [&] {
+        menu->open();
+        QStringList marked;
+        for (const InlineMenuItem& item : menu->items())
+            if (item.symbol == QStringLiteral("checkmark"))
+                marked << item.title;
+        menu->close();
+        return marked;
+    };
+    settings->setAppLanguage(QStringLiteral("de"));
+    EXPECT_EQ(checked(), QStringList{Localization::languageName(QStringLiteral("de"))});
+    menu->open();
+    menu->choose(int(options.indexOf(QStringLiteral("es"))));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(settings->appLanguage(), QStringLiteral("es"));
+    EXPECT_EQ(checked(), QStringList{Localization::languageName(QStringLiteral("es"))});
 }

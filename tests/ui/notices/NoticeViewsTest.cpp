@@ -196,7 +196,7 @@ TEST_F(NoticeViews, ASheetNoticeArrivingWhileTheWindowIsOpenIsShown)
     ConfigWindowState::SheetRules rules;
     rules.dueNotice = [this] { return NoticeWindow::dueSheetNotice(*service); };
     state.setSheetRules(rules);
-    NoticeWindow::followSheet(state, *service, &window, Theme::appChrome());
+    NoticeWindow::followSheet(state, *service, &window, [] { return Theme::appChrome(); });
     state.appear();
     EXPECT_FALSE(state.noticeShown());
 

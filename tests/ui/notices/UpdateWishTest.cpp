@@ -1,4 +1,6 @@
 #include "support/LocalHttpServer.h"
+#include "ui/kit/UIStyle.h"
+#include "ui/notices/NoticeButtons.h"
 #include "ui/notices/UpdateWishCard.h"
 #include "ui/notices/UpdateWishService.h"
 
@@ -143,9 +145,16 @@ TEST_F(UpdateWishTest, CardRulesAndOneSendAtATime)
     card.sendButton()->click();
     card.sendButton()->click();
     EXPECT_EQ(card.state(), S::sending);
+    // The paper plane gives way to a wheel while the wish is under way.
+    auto* send = qobject_cast<NoticeCapsule*>(card.sendButton());
+    ASSERT_TRUE(send);
+    EXPECT_TRUE(send->isBusy());
+    EXPECT_EQ(send->wheelTurns(), UI::animates());
     QDeadlineTimer deadline(5000);
     while (card.state() == S::sending && !deadline.hasExpired())
         QTest::qWait(10);
     EXPECT_EQ(card.state(), S::sent);
+    EXPECT_FALSE(send->isBusy());
+    EXPECT_FALSE(send->wheelTurns());
     EXPECT_EQ(server.count("/api/wishes"), 1);
 }

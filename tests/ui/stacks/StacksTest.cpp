@@ -105,6 +105,28 @@ TEST(StackDemoView, ReduceMotionHoldsTheMergedStill)
     EXPECT_NE(moving.grab().toImage(), dragging);
 }
 
+// The first frame of a demonstration is the clock: the cross-fade back from
+// the calendar belongs to a cycle's start only after a cycle went before.
+TEST(StackDemoView, FirstFrameShowsTheClockAndLaterCyclesFadeBack)
+{
+    StackDemoView::Setup setup;
+    setup.scale = 1;
+    setup.period = 6;
+    StackDemoView view(setup);
+    view.resize(view.sizeHint());
+    const QRect centre(QPoint(217 - 102, 61 - 48), QSize(204, 96));
+    auto centreAt = [&](double t) {
+        view.setTime(t);
+        return view.grab().toImage().copy(centre);
+    };
+    const QImage start = centreAt(0);
+    EXPECT_EQ(centreAt(0.4), start);
+    EXPECT_EQ(centreAt(0.1), start);
+    // A later cycle starts on the calendar fading back to the clock.
+    EXPECT_NE(centreAt(6.0), start);
+    EXPECT_EQ(centreAt(6.4), start);
+}
+
 class StacksPaneTest : public ::testing::Test {
 protected:
     test::ScopedDataHome home;

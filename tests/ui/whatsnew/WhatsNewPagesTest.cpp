@@ -3,6 +3,7 @@
 #include "kit/Layout.h"
 #include "look/Theme.h"
 #include "look/PreviewWallpaper.h"
+#include "ui/custom/CustomDemoTile.h"
 #include "ui/whatsnew/LaptopFrame.h"
 #include "ui/whatsnew/LoopingVideoStage.h"
 #include "ui/whatsnew/WhatsNewPager.h"
@@ -68,6 +69,7 @@ TEST(WhatsNewPages, CustomTilesTakeTheirScaledRoom)
     EXPECT_NEAR(xl.height(), 436.8, 1e-9);
     CustomWidgetDefinition d;
     d.name = QStringLiteral("x");
+    UpdatePreviewScene scene(UpdatePreviewSlide::custom224, Theme::defaultTheme(), ViewEnvironment{});
     const struct {
         WidgetSize size;
         qreal scale;
@@ -77,16 +79,23 @@ TEST(WhatsNewPages, CustomTilesTakeTheirScaledRoom)
                  {WidgetSize::wide, 0.78, {159.12, 74.88}},
                  {WidgetSize::large, -3, {204, 204}}};
     for (const auto& c : cases) {
-        const auto frame = frameIn(UpdatePreviewScene::customTile(d, c.size, c.scale).id(QStringLiteral("t")), QStringLiteral("t"));
+        const auto frame = frameIn(scene.customTile(d, c.size, c.scale).id(QStringLiteral("t")), QStringLiteral("t"));
         ASSERT_TRUE(frame);
         EXPECT_NEAR(frame->width(), c.shown.width(), 0.01) << c.scale;
         EXPECT_NEAR(frame->height(), c.shown.height(), 0.01) << c.scale;
+        // Drawn by the demo tile of that definition: a liquid still.
+        auto* tile = qobject_cast<CustomDemoTile*>(scene.hosts().last());
+        ASSERT_TRUE(tile);
+        EXPECT_EQ(tile->spec().definition, d);
+        EXPECT_EQ(tile->spec().size, c.size);
+        EXPECT_TRUE(tile->spec().sample && tile->spec().liquid && !tile->spec().alwaysGlass);
     }
 }
 
 TEST(WhatsNewPages, CustomTrioSkipsUnknownTemplatesAndClosesUp)
 {
-    const kit::View trio = UpdatePreviewScene::customTrio(
+    UpdatePreviewScene scene(UpdatePreviewSlide::custom224, Theme::defaultTheme(), ViewEnvironment{});
+    const kit::View trio = scene.customTrio(
         {{QStringLiteral("dashboard"), QStringLiteral("A")}, {QStringLiteral("nosuch"), QStringLiteral("B")}, {QStringLiteral("rings"), QStringLiteral("C")}});
     kit::Layout layout;
     layout.run(trio, QSizeF(2000, 2000));

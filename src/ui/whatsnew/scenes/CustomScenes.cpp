@@ -6,6 +6,7 @@
 #include "look/ThemeColor.h"
 #include "settings/Localization.h"
 #include "ui/custom/CustomDemoTile.h"
+#include "ui/custom/CustomWidgetsPaneModel.h"
 
 #include <QPainter>
 
@@ -43,10 +44,9 @@ std::optional<CustomWidgetDefinition> madeTemplate(const QString& id)
 }
 
 // A template's tile with its caption under it.
-View captionedTile(const CustomWidgetDefinition& definition, qreal scale, const QString& caption, qreal captionSize,
-                   const QString& id)
+View captionedTile(const View& tile, const QString& caption, qreal captionSize, const QString& id)
 {
-    return VStack({UpdatePreviewScene::customTile(definition, WidgetSize::large, scale),
+    return VStack({tile,
                    Text(caption)
                        .font(Font::system(captionSize, Weight::Semibold))
                        .foreground(Qt::white)
@@ -76,26 +76,23 @@ View designerChip(const QString& symbol, const QString& title, bool on)
 QSizeF UpdatePreviewScene::customTileBase(WidgetSize size)
 {
     // The scale a custom widget's instance would have at this size.
-    const WidgetInstance probe(QUuid::createUuid(), CustomWidgetDefinition::kindPrefix() + QUuid::createUuid().toString(QUuid::WithoutBraces),
-                               size, 0, 0, -1, -1, std::nullopt, std::nullopt, std::nullopt);
-    return nominalPoints(size) * probe.scale();
+    return CustomWidgetsPaneModel::naturalTileSize(size);
 }
 
 View UpdatePreviewScene::customTile(const CustomWidgetDefinition& definition, WidgetSize size, qreal scale)
 {
-    const QSizeF base = customTileBase(size);
     const qreal s = std::isfinite(scale) && scale > 0 ? scale : 1;
-    CustomDemoTile::Spec spec{definition, size, true, true, false};
-    return Canvas([spec, base](QPainter& painter, const QRectF& rect) {
-               if (rect.isEmpty() || base.isEmpty())
-                   return;
-               painter.save();
-               painter.translate(rect.topLeft());
-               painter.scale(rect.width() / base.width(), rect.height() / base.height());
-               CustomDemoTile::paint(painter, QRectF(QPointF(0, 0), base), spec);
-               painter.restore();
-           })
-        .frame(base.width() * s, base.height() * s);
+    // The definition as the desktop draws it, liquid, a still; never the stored widget of its id.
+    CustomDemoTile::Spec spec;
+    spec.definition = definition;
+    spec.size = size;
+    spec.sample = true;
+    spec.liquid = true;
+    ViewEnvironment env = m_environment;
+    env.widgetInstance.reset();
+    auto* tile = new CustomDemoTile(std::move(spec), env, m_holder.get());
+    // Wrapped, so that a caller's own id leaves the host's in place.
+    return ZStack({placedTile(tile, customTileBase(size) * s, QStringLiteral("tile.%1").arg(m_hosts.size()))});
 }
 
 View UpdatePreviewScene::sceneBadge(const QString& symbol, const QString& title, const QColor& color)
@@ -121,7 +118,8 @@ View UpdatePreviewScene::customTrio(const QList<CaptionItem>& items, const std::
             continue;
         if (restyle)
             definition = CustomLooks::apply(*restyle, *definition);
-        cells.push_back(captionedTile(*definition, 0.92, item.caption, 13, QStringLiteral("trio.") + item.templateID));
+        cells.push_back(captionedTile(customTile(*definition, WidgetSize::large, 0.92), item.caption, 13,
+                                      QStringLiteral("trio.") + item.templateID));
     }
     return HStack(cells).alignment(VAlign::Top).spacing(14);
 }
@@ -136,7 +134,8 @@ View UpdatePreviewScene::custom224()
     Views cells;
     for (const CaptionItem& item : items)
         if (const auto definition = madeTemplate(item.templateID))
-            cells.push_back(captionedTile(*definition, 0.74, item.caption, 12, QStringLiteral("custom224.") + item.templateID));
+            cells.push_back(captionedTile(customTile(*definition, WidgetSize::large, 0.74), item.caption, 12,
+                                          QStringLiteral("custom224.") + item.templateID));
     return VStack({sceneBadge(QStringLiteral("puzzlepiece.extension"),
                               L(QStringLiteral("sidebar.custom.title"), QStringLiteral("Custom Widgets")), kCustomViolet),
                    HStack(cells).alignment(VAlign::Top).spacing(14)})
@@ -145,7 +144,7 @@ View UpdatePreviewScene::custom224()
 
 View UpdatePreviewScene::customPlus()
 {
-    const auto column = [](const char* top, const char* bottom) {
+    const auto column = [this](const char* top, const char* bottom) {
         Views tiles;
         if (const auto d = madeTemplate(QString::fromLatin1(top)))
             tiles.push_back(customTile(*d, WidgetSize::large, 0.78).id(QStringLiteral("customPlus.") + QLatin1String(top)));

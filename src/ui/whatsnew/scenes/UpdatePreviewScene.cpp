@@ -260,12 +260,17 @@ View UpdatePreviewScene::hostedTile(const WidgetInstance& instance, const QSizeF
                                     const QString& id, WidgetHostView** made)
 {
     auto* host = new WidgetHostView(instance, false, env, m_holder.get());
+    if (made)
+        *made = host;
+    return placedTile(host, onStage, id);
+}
+
+View UpdatePreviewScene::placedTile(WidgetHostView* host, const QSizeF& onStage, const QString& id)
+{
     host->setAttribute(Qt::WA_TransparentForMouseEvents);
     const QSizeF tileSize = host->tileSize();
     host->resize(int(std::ceil(tileSize.width())), int(std::ceil(tileSize.height())));
     m_hosts.push_back({host, id});
-    if (made)
-        *made = host;
     QPointer<WidgetHostView> guard(host);
     // Drawn at the resolution it ends up with on the device, then placed.
     return Canvas([guard, pictures = m_pictures](QPainter& painter, const QRectF& rect) {

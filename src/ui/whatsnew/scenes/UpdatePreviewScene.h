@@ -127,9 +127,9 @@ public:
     static kit::View favouritesCard(const QList<WidgetDefinitionPtr>& among);
 
     // Custom widgets drawn as tiles: the base size (span × the instance scale
-    // a custom widget has at that size), then the picture at `scale`.
+    // a custom widget has at that size), then the demo tile's picture at `scale`.
     static QSizeF customTileBase(WidgetSize size);
-    static kit::View customTile(const CustomWidgetDefinition& definition, WidgetSize size, qreal scale);
+    kit::View customTile(const CustomWidgetDefinition& definition, WidgetSize size, qreal scale);
     // A capsule label above a scene; symbol and title in white.
     static kit::View sceneBadge(const QString& symbol, const QString& title, const QColor& color);
     struct CaptionItem {
@@ -137,7 +137,7 @@ public:
         QString caption;
     };
     // Captioned template tiles at 0.92; ids the gallery lacks are skipped.
-    static kit::View customTrio(const QList<CaptionItem>& items, const std::optional<QString>& look = std::nullopt);
+    kit::View customTrio(const QList<CaptionItem>& items, const std::optional<QString>& look = std::nullopt);
 
     // The designer page's shown widget, worked out through these steps
     // (the real ones by default; tests hand fakes).
@@ -234,6 +234,8 @@ private:
     // A host of an instance drawn at `onStage`; `made` gets the host.
     kit::View hostedTile(const WidgetInstance& instance, const QSizeF& onStage, const ViewEnvironment& env,
                          const QString& id, WidgetHostView** made = nullptr);
+    // A host made in the holder, drawn at `onStage` through its picture.
+    kit::View placedTile(WidgetHostView* host, const QSizeF& onStage, const QString& id);
     kit::View tile(const QString& kind, WidgetSize size, qreal scale,
                    const std::optional<WidgetSettings>& settings = std::nullopt);
     // Tiles side by side at 0.8, one per item, equal items included.

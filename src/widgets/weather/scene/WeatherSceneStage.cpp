@@ -52,15 +52,6 @@ WeatherSceneSpec WeatherSceneStage::specFor(const WeatherScene& scene, const Wea
     WeatherSceneSpec spec;
     spec.condition = scene.condition;
     spec.isNight = scene.isNight;
-    // A forecast hour or day under the pointer leaves the sky as it is: the
-    // scene keeps the weather of now, and a focus repaints only what shows it.
-    if (model.inputs().focus) {
-        WeatherTileModel::Inputs now = model.inputs();
-        now.focus.reset();
-        const WeatherTileModel unfocused(now);
-        spec.condition = unfocused.shownCondition();
-        spec.isNight = unfocused.isNight();
-    }
     spec.level = scene.level == WeatherScene::Level::full ? WeatherSceneLevel::full
         : scene.level == WeatherScene::Level::off         ? WeatherSceneLevel::off
                                                           : WeatherSceneLevel::soft;
@@ -75,7 +66,8 @@ WeatherSceneSpec WeatherSceneStage::specFor(const WeatherScene& scene, const Wea
     spec.intensity = chosen ? *chosen
                             : WeatherIntensities::from(liveShown && live->code ? std::optional<long long>(*live->code)
                                                                                : std::nullopt);
-    if (liveShown) {
+    // Wind and twilight belong to the present moment, not to a forecast hour or day in focus.
+    if (liveShown && !model.scrubEntry() && !model.scrubbedDay()) {
         spec.wind = WeatherSceneSpec::windStep(live->windKmh, live->windFrom);
         const auto [step, dusk] = WeatherSceneSpec::twilightStep(model.inputs().now, live->sunrise, live->sunset);
         spec.twilight = step;

@@ -1,0 +1,107 @@
+#include "ui/kit/ChromeFollow.h"
+
+#include "ui/kit/UIStyle.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace qv::UI {
+
+namespace {
+
+// Watches one widget for the change; one per call of followChrome.
+class ChromeFollower : public QObject {
+public:
+    ChromeFollower(QWidget* widget, std::function<void(const ChromeChangeEvent&)> apply)
+        : QObject(widget)
+        , m_widget(widget)
+        , m_apply(std::move(apply))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_widget && event->type() == ChromeChangeEvent::eventType()) {
+            m_apply(static_cast<const ChromeChangeEvent&>(*event));
+            m_widget->update();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+    std::function<void(const ChromeChangeEvent&)> m_apply;
+};
+
+int spread(QWidget* widget, ChromeChangeEvent& event)
+{
+    QCoreApplication::sendEvent(widget, &event);
+    int reached = 1;
+    // A child may be taken away while its parent restyles: walk a copy.
+    const QObjectList children = widget->children();
+    for (QObject* child : children) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || (w->isWindow() && !w->property(followsChromeProperty).toBool()))
+            continue;
+        reached += spread(w, event);
+    }
+    return reached;
+}
+
+} // namespace
+
+ChromeChangeEvent::ChromeChangeEvent(const Theme& from, const Theme& to)
+    : QEvent(eventType())
+    , m_from(from)
+    , m_to(to)
+{
+}
+
+QEvent::Type ChromeChangeEvent::eventType()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+int spreadChrome(QWidget* top, const Theme& from, const Theme& to)
+{
+    if (!top || from == to)
+        return 0;
+    ChromeChangeEvent event(from, to);
+    return spread(top, event);
+}
+
+void followChrome(QWidget* widget, std::function<void(const ChromeChangeEvent&)> apply)
+{
+    if (widget && apply)
+        new ChromeFollower(widget, std::move(apply));
+}
+
+void followChrome(QWidget* widget, Theme& theme, std::function<void()> then)
+{
+    followChrome(widget, [&theme, then = std::move(then)](const ChromeChangeEvent& change) {
+        if (theme != change.from())
+            return;
+        theme = change.to();
+        if (then)
+            then();
+    });
+}
+
+QColor Ink::color() const { return UI::color(chrome.*field, opacity); }
+
+void styleWithChrome(QWidget* widget, const Theme& chrome, std::function<QString(const Theme&)> sheet)
+{
+    widget->setStyleSheet(sheet(chrome));
+    followChrome(widget, [widget, shown = chrome, sheet = std::move(sheet)](const ChromeChangeEvent& change) mutable {
+        if (shown != change.from())
+            return;
+        shown = change.to();
+        widget->setStyleSheet(sheet(shown));
+    });
+}
+
+} // namespace qv::UI
