@@ -16,7 +16,7 @@ def items_body():
     step = served[0] if changing else 0
     served[0] += 1
     rows = [{"id": i, "name": "Item %05d" % i, "price": round((i * 7919 + step * 13) % 100000 / 100, 2),
-             "tag": "t%04d" % (i % 9973), "note": "no-%05d" % (i * 31 % 99991)}
+             "tag": "t%04d" % (i % 9973), "note": "n%05d" % (i * 31 % 99991)}
             for i in range(items)]
     return json.dumps({"items": rows}, separators=(",", ":")).encode()
 

@@ -3,7 +3,9 @@
 #include "custom/document/CustomWidgetDefinition.h"
 #include "custom/values/CustomTokens.h"
 
+#include <QHashFunctions>
 #include <cmath>
+#include <functional>
 #include <mutex>
 
 namespace qv::CustomWidgetReads {
@@ -135,26 +137,55 @@ QSet<QString> appGroups(const CustomWidgetDefinition& d) { return groupsOf(readT
 
 bool needsSystemValues(const CustomWidgetDefinition& d) { return readsSystemValues(readTemplates(d)); }
 
-std::shared_ptr<const Facts> facts(const CustomWidgetDefinition& d)
+namespace {
+
+// Facts kept by widget (and size), each with the definition it was made of.
+std::shared_ptr<const Facts> kept(const CustomWidgetDefinition& d, int size,
+                                  const std::function<std::shared_ptr<const Facts>()>& make)
 {
     struct Kept {
         CustomWidgetDefinition definition; // holding its rows keeps them from being reused for others
         std::shared_ptr<const Facts> facts;
     };
     static std::mutex lock;
-    static QHash<QUuid, Kept> kept;
+    static QHash<std::pair<QUuid, int>, Kept> all;
+    const std::pair<QUuid, int> key{d.id, size};
     {
         std::lock_guard<std::mutex> guard(lock);
-        if (const auto it = kept.constFind(d.id); it != kept.constEnd() && sameReads(it->definition, d))
+        if (const auto it = all.constFind(key); it != all.constEnd() && sameReads(it->definition, d))
             return it->facts;
     }
-    auto made = makeFacts(d);
+    auto made = make();
     std::lock_guard<std::mutex> guard(lock);
     // A few widgets' worth: the desktop's, the page's cards and the editor's drafts.
-    if (kept.size() >= 256)
-        kept.clear();
-    kept.insert(d.id, Kept{d, made});
+    if (all.size() >= 512)
+        all.clear();
+    all.insert(key, Kept{d, made});
     return made;
+}
+
+} // namespace
+
+std::shared_ptr<const Facts> facts(const CustomWidgetDefinition& d)
+{
+    return kept(d, -1, [&d] { return makeFacts(d); });
+}
+
+std::shared_ptr<const Facts> drawnFacts(const CustomWidgetDefinition& d, WidgetSize size)
+{
+    return kept(d, int(size), [&d, size] {
+        CustomWidgetDefinition drawn = d;
+        drawn.rows.clear();
+        int always = 0;
+        for (const CustomRow& r : d.rows) {
+            if (!r.isShown(size))
+                continue;
+            drawn.rows.append(r);
+            if (!r.showIf && ++always >= CustomRow::maximumRows)
+                break;
+        }
+        return makeFacts(drawn);
+    });
 }
 
 } // namespace qv::CustomWidgetReads

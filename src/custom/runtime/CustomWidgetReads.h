@@ -2,6 +2,7 @@
 
 #include "custom/document/CustomElement.h"
 #include "custom/document/CustomSource.h"
+#include "model/WidgetSize.h"
 
 #include <QHash>
 #include <QList>
@@ -63,6 +64,10 @@ struct Facts {
 // rows shared, its sources, link and alerts equal): every call with a copy
 // of one stored definition finds them; a changed one has them made anew.
 std::shared_ptr<const Facts> facts(const CustomWidgetDefinition& definition);
+// The facts of the rows a tile of `size` can draw: those shown at that size
+// up to the last that rows view may reach (it draws at most
+// CustomRow::maximumRows; a row without a condition always counts).
+std::shared_ptr<const Facts> drawnFacts(const CustomWidgetDefinition& definition, WidgetSize size);
 
 } // namespace CustomWidgetReads
 } // namespace qv

@@ -30,10 +30,12 @@
 #include <QLocale>
 #include <QPointer>
 #include <QSysInfo>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <malloc.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -42,6 +44,8 @@ namespace qv {
 namespace {
 
 double secondsBetween(const QDateTime& from, const QDateTime& to) { return double(from.msecsTo(to)) / 1000.0; }
+
+constexpr qsizetype largeAnswerBytes = 1 << 20;
 
 QString loginName()
 {
@@ -274,6 +278,10 @@ void CustomWidgetRuntime::applyAnswer(const QString& key, quint64 generation, co
         state.fromDisk = false;
         if (m_options.stores)
             m_options.stores->answers().write(answer->json, key);
+        // A large answer's parse and the answer it replaces leave freed pages
+        // behind (the parse's on a pool thread's heap): they go back at once.
+        if (answer->json.heldBytes() > largeAnswerBytes)
+            QTimer::singleShot(0, [] { ::malloc_trim(0); });
     } else {
         const auto& failure = std::get<CustomSourceProbe::Failure>(result);
         state.failures += 1;

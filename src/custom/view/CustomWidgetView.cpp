@@ -367,7 +367,8 @@ std::shared_ptr<const CustomWidgetView::Shown> CustomWidgetView::shownNow(const 
                                                                           bool needsFile, const QDateTime& at) const
 {
     auto k = std::make_shared<Shown>();
-    k->facts = CustomWidgetReads::facts(def);
+    // Only the rows a tile of this size can draw: a tick costs what it shows.
+    k->facts = CustomWidgetReads::drawnFacts(def, m_size);
     const CustomWidgetReads::Facts& f = *k->facts;
     k->answered = answered;
     k->error = error;

@@ -429,6 +429,7 @@ void LaidOutTileView::updateIfChanged()
     PaintDigest drawn = PaintDigest::of(size(), [this](QPainter& p) {
         // Moving parts repaint their own place frame by frame: the digest is of the end state.
         const kit::RestingPaint resting;
+        const kit::RecordingPaint recording;
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         m_layout.paint(p);
