@@ -2,12 +2,16 @@
 // document itself: the 60 tokens of bench/custom-idle.sh's large tile over a
 // 2 MiB answer of 26,785 items (first render after a new answer, and every
 // render after it), the answer held (its tree and what its parse left
-// behind), and a gauge's and a clock face's redraw.
-// Aims: first render under 50 ms, later ones under 1 ms, held under 8 MB.
+// behind), a gauge's and a clock face's redraw, and a tick of a tile whose
+// definition holds 80 or 75,000 rows. Aims: first render under 50 ms, later ones under 1 ms, held under 8 MB.
 #include "custom/values/CustomJSON.h"
 #include "custom/values/CustomTokens.h"
 #include "custom/values/CustomValueBag.h"
+#include "custom/runtime/CustomWidgetRuntime.h"
 #include "custom/view/CustomFigures.h"
+#include "custom/view/CustomTileMetrics.h"
+#include "custom/view/CustomWidgetView.h"
+#include "host/ViewEnvironment.h"
 #include "kit/Kit.h"
 
 #include <QDateTime>
@@ -194,3 +198,31 @@ static void BM_ClockFaceRedraw(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ClockFaceRedraw)->Unit(benchmark::kMicrosecond);
+
+// One tick of a live tile whose definition holds ROWS rows of a text with a
+// token each (built in memory, past the 80 rows sanitising keeps): the
+// runtime's refresh and the tile's check of what it shows, nothing laid out.
+// A tick costs what the drawn rows cost, not what the definition holds.
+static void BM_TickOfRows(benchmark::State& state)
+{
+    CustomWidgetDefinition d;
+    d.sizes = {WidgetSize::large};
+    for (int i = 0; i < state.range(0); ++i)
+        d.rows.append(CustomRow({CustomElement(CustomElementType::text, QStringLiteral("Row %1: {cpu} %").arg(i))}));
+    CustomWidgetRuntime::Options options;
+    options.samplers = false;
+    CustomWidgetRuntime runtime(options);
+    ViewEnvironment env;
+    env.isLiveSurface = env.fetchesLiveData = true;
+    env.widgetTheme = Theme::appChromeDark();
+    CustomWidgetView::Sources sources;
+    sources.runtime = &runtime;
+    sources.definition = [d](const QString&) { return std::optional<CustomWidgetDefinition>(d); };
+    CustomWidgetView v(d.kind(), WidgetSize::large, env, sources);
+    v.resize(CustomTileMetrics::tileRoom(WidgetSize::large).toSize());
+    v.relayout();
+    for (auto _ : state)
+        v.refresh();
+    state.counters["layouts"] = v.layouts();
+}
+BENCHMARK(BM_TickOfRows)->Arg(80)->Arg(75000)->Unit(benchmark::kMicrosecond);
