@@ -485,7 +485,10 @@ Measured StackNode::arrangeLine(const Proposal& p, const Env& outer, Geoms& g) c
     } else {
         // Least flexible first (within each layout priority, highest first); each is
         // offered an equal share of what is left, keeping the minimums of later groups.
-        // Spacers come last and share what remains.
+        // Of equally flexible children the one that needs the most goes first: one
+        // that cannot take its share takes its minimum before the others share the
+        // rest, so that no child is left less than it needs and the line never
+        // grows past what it was offered. Spacers come last and share what remains.
         QVarLengthArray<qreal, 16> minLen(n), flex(n), prio(n);
         QVarLengthArray<int, 16> order(n);
         qreal reserved = 0;
@@ -499,7 +502,13 @@ Measured StackNode::arrangeLine(const Proposal& p, const Env& outer, Geoms& g) c
             reserved += minLen[i];
         }
         // In place and stable: std::stable_sort takes a buffer from the heap for a few children.
-        const auto before = [&](int a, int b) { return prio[a] != prio[b] ? prio[a] > prio[b] : flex[a] < flex[b]; };
+        const auto before = [&](int a, int b) {
+            if (prio[a] != prio[b])
+                return prio[a] > prio[b];
+            if (flex[a] != flex[b])
+                return flex[a] < flex[b];
+            return minLen[a] > minLen[b];
+        };
         for (int i = 1; i < n; ++i)
             for (int j = i; j > 0 && before(order[j], order[j - 1]); --j)
                 std::swap(order[j], order[j - 1]);

@@ -18,22 +18,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace qv {
 namespace {
-
-bool drawingWait(const std::function<bool()>& done, int ms = 8000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 // The store of the user's widgets, the custom kinds' views and the one
 // drawing installed, as the program installs them.
@@ -168,7 +158,7 @@ TEST(CustomDrawing, TheEditorsDesignsAreThreeDifferentTiles)
     ASSERT_TRUE(show);
     show->click();
     QList<QImage> pictures;
-    ASSERT_TRUE(drawingWait([&] { return editor.findChild<QWidget*>(QStringLiteral("editorDesign_2")); }));
+    ASSERT_TRUE(test::waitUntil([&] { return editor.findChild<QWidget*>(QStringLiteral("editorDesign_2")); }));
     for (int i = 0; i < 3; ++i) {
         auto* tile = editor.findChild<QWidget*>(QStringLiteral("editorDesign_%1").arg(i));
         ASSERT_TRUE(tile);
@@ -216,7 +206,7 @@ TEST(CustomDrawing, ACardShowsWhatItsSourceAnswers)
                 return true;
         return false;
     };
-    EXPECT_TRUE(drawingWait(shows));
+    EXPECT_TRUE(test::waitUntil(shows));
     EXPECT_EQ(server.targets(), QStringList{QStringLiteral("/n.json")});
 }
 
@@ -240,20 +230,20 @@ TEST(CustomDrawing, ACardDrawsAgainOnlyWhenItsTileShowsAChange)
     CustomWidgetPreviewBox box({stored, stored.largestSize(), 122, std::nullopt, false, true}, desk.host());
     box.resize(260, 122);
     box.show();
-    ASSERT_TRUE(drawingWait([&] { return box.picturesDrawn() > 0; }));
+    ASSERT_TRUE(test::waitUntil([&] { return box.picturesDrawn() > 0; }));
     const int first = box.picturesDrawn();
     for (int i = 0; i < 3; ++i) {
         desk.ticker.fire();
-        drawingWait([] { return false; }, 300);
+        test::waitUntil([] { return false; }, 300);
     }
     EXPECT_EQ(box.picturesDrawn(), first) << "ticks that change nothing shown";
     auto* view = qobject_cast<CustomWidgetView*>(box.draftTile());
     ASSERT_TRUE(view);
     const int laid = view->layouts();
     runtime.seed(*stored.source, *CustomJSON::fromJSON(R"({"n": 2})"));
-    EXPECT_TRUE(drawingWait([&] { return view->layouts() > laid; }));
-    EXPECT_TRUE(drawingWait([&] { return box.picturesDrawn() > first; }));
-    drawingWait([] { return false; }, 300);
+    EXPECT_TRUE(test::waitUntil([&] { return view->layouts() > laid; }));
+    EXPECT_TRUE(test::waitUntil([&] { return box.picturesDrawn() > first; }));
+    test::waitUntil([] { return false; }, 300);
     EXPECT_EQ(box.picturesDrawn(), first + 1);
 }
 

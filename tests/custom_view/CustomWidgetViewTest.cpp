@@ -1,5 +1,7 @@
 #include "CustomViewFixture.h"
 
+#include "custom/values/CustomJSON.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -67,6 +69,75 @@ TEST(CustomWidgetView, ALinkedTileSaysWhatAClickDoes)
     EXPECT_EQ(tile(widget(json.arg(2).arg(QStringLiteral(R"("link": "",)"))), WidgetSize::small)->toolTip(),
               QStringLiteral("Click to open the linked page"));
     EXPECT_TRUE(tile(widget(json.arg(3).arg(QString())), WidgetSize::small)->toolTip().isEmpty());
+}
+
+namespace {
+
+// A large tile drawn for a picture with these answers (none: sample values).
+std::unique_ptr<CustomWidgetView> answered(const CustomWidgetDefinition& d, const char* answer)
+{
+    CustomValueBag bag = CustomValueBag::preview(QDateTime(QDate(2026, 3, 14), QTime(12, 55)));
+    if (answer)
+        bag.data = *CustomJSON::fromJSON(answer);
+    CustomWidgetView::Sources sources;
+    sources.definition = [d](const QString&) { return std::optional<CustomWidgetDefinition>(d); };
+    CustomRenderContext context;
+    context.customLabValues = bag;
+    auto v = std::make_unique<CustomWidgetView>(d.kind(), WidgetSize::large, pictureEnvironment(), sources, context);
+    v->resize(CustomTileMetrics::tileRoom(WidgetSize::large).toSize());
+    v->relayout();
+    return v;
+}
+
+void expectInsideThePlate(const CustomWidgetView& v)
+{
+    for (const auto& t : texts(v)) {
+        EXPECT_GE(t.rect.top(), -0.5) << t.lines.join(u'|').toStdString();
+        EXPECT_LE(t.rect.bottom(), v.height() + 0.5) << t.lines.join(u'|').toStdString();
+        EXPECT_LE(t.rect.right(), v.width() + 0.5) << t.lines.join(u'|').toStdString();
+    }
+}
+
+} // namespace
+
+// Long rows wrap before the tile shrinks: with its answers in, the station
+// tile's texts stay within a fit level of their size without them, its
+// button keeps its title, and every row lies inside the plate.
+TEST(CustomWidgetView, TilesFitTheirTextByWrappingFirst)
+{
+    const CustomWidgetDefinition d = widget(QStringLiteral(R"({"schema": 6, "id": "11111111-2222-3333-4444-555555555561", "name": "Station", "sizes": ["large"],
+      "rows": [{"elements": [{"type": "text", "text": "{data:station} at {time}"}, {"type": "value", "path": "temp", "suffix": "°"},
+                             {"type": "button", "text": "Count", "action": {"type": "increment", "target": "clicks"}}]},
+               {"elements": [{"type": "text", "text": "Clicked {count:clicks} times, humidity {data:humidity} %"}]}]})"));
+    const auto bare = answered(d, nullptr);
+    const auto live = answered(d, R"({"station": "Kiel Holtenau", "humidity": 81, "temp": 7.5})");
+    const auto size = [](const CustomWidgetView& v, const QString& start) {
+        for (const auto& t : texts(v))
+            if (t.lines.join(u' ').startsWith(start))
+                return t.pointSize;
+        return 0.0;
+    };
+    for (const QString& start : {QStringLiteral("Clicked"), QStringLiteral("Count")}) {
+        SCOPED_TRACE(start.toStdString());
+        EXPECT_GE(size(*live, start), 0.88 * size(*bare, start) - 0.01);
+    }
+    const auto clicked = text(*bare, QStringLiteral("Clicked 0 times, humidity — %"));
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(clicked->lines.size(), 2) << "the long row wraps at the tile's own fit";
+    EXPECT_EQ(clicked->pointSize, 12.5);
+    EXPECT_TRUE(text(*live, QStringLiteral("Count"))) << "the button keeps its title";
+    expectInsideThePlate(*bare);
+    expectInsideThePlate(*live);
+
+    // A checklist, a choice and a caption below them: the caption stays on the plate.
+    const CustomWidgetDefinition trip = widget(QStringLiteral(R"({"schema": 6, "id": "11111111-2222-3333-4444-555555555562", "name": "Trip", "sizes": ["large"],
+      "rows": [{"elements": [{"type": "text", "text": "Packing", "style": "headline"}]},
+               {"elements": [{"type": "checklist", "name": "pack", "items": ["Passport", "Tickets", "Charger", "Umbrella", "Snacks", "Book"]}]},
+               {"elements": [{"type": "choice", "name": "mode", "items": ["Train", "Car", "Plane"]}]},
+               {"elements": [{"type": "text", "text": "PLACE {data:place}", "style": "caption"}]}]})"));
+    const auto packed = answered(trip, R"({"place": "Lisbon"})");
+    ASSERT_TRUE(text(*packed, QStringLiteral("PLACE Lisbon")));
+    expectInsideThePlate(*packed);
 }
 
 TEST(CustomWidgetView, ContainersLayOutTheirChildren)

@@ -140,6 +140,30 @@ TEST(KitLayout, FramesMatchHandComputedLayouts)
     EXPECT_FALSE(layout.frame("three"));
 }
 
+// Equally flexible children that need more than an equal share take what
+// they need first and the others share the rest: the line stays within what
+// it was offered and every child keeps its minimum.
+TEST(KitLayout, FlexibleChildrenWithLargeMinimumsStayWithinTheLine)
+{
+    const auto row = [](const char* id, double least) {
+        return View(Rect()).frame({.minHeight = least, .maxHeight = kInfinity}).id(QString::fromLatin1(id));
+    };
+    Layout layout;
+    layout.run(VStack({row("a", 20), row("b", 110), row("c", 25), row("d", 13)}).spacing(3), QSizeF(100, 184));
+    double bottom = 0;
+    for (const auto& [id, least] : {std::pair{"a", 20.0}, {"b", 110.0}, {"c", 25.0}, {"d", 13.0}}) {
+        const auto f = layout.frame(QString::fromLatin1(id));
+        ASSERT_TRUE(f) << id;
+        EXPECT_GE(f->height(), least - 0.01) << id;
+        bottom = std::max(bottom, f->bottom());
+    }
+    EXPECT_LE(bottom, 184.01);
+    // Shares as before where none needs more than its share.
+    layout.run(VStack({row("a", 10), row("b", 10)}).spacing(4), QSizeF(100, 104));
+    EXPECT_NEAR(layout.frame(QStringLiteral("a"))->height(), 50, 0.01);
+    EXPECT_NEAR(layout.frame(QStringLiteral("b"))->height(), 50, 0.01);
+}
+
 TEST(KitLayout, HitTestFindsTheTopmostId)
 {
     Layout layout;

@@ -174,6 +174,46 @@ TEST(FilmScenes, CustomWidgetFromItsFileOnly)
     // Rows make a difference; none leave the frame and background.
     EXPECT_NE(QImage(dir.filePath("c0/frame-00000.png")), QImage(dir.filePath("c2/frame-00000.png")));
 
+    // The frame is the desktop's tile: its background inset by the glass
+    // padding, its glass the film's options, and with no rows the background alone.
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(R"({"name": "Film", "sizes": ["large"], "background": ["#1FA34A"],
+                     "rows": [{"elements": [{"type": "text", "text": "One"}]}, {"elements": [{"type": "text", "text": "Two"}]}]})");
+    }
+    const auto frame = [&](const QString& name, const QString& scene, bool clear, std::optional<double> strength) {
+        SnapshotFilm::Request r;
+        r.dir = dir.filePath(name);
+        r.scene = scene;
+        r.scale = 1;
+        r.clear = clear;
+        r.strength = strength;
+        EXPECT_TRUE(SnapshotFilm::renderFilm(r)) << name.toStdString();
+        return QImage(dir.filePath(name + QStringLiteral("/frame-00000.png"))).convertToFormat(QImage::Format_RGB32);
+    };
+    const auto green = [](const QImage& image, int x, int y) {
+        const QRgb p = image.pixel(x, y);
+        return qGreen(p) > 130 && qRed(p) < 90 && qBlue(p) < 120;
+    };
+    const QImage plain = frame("plain", "custom:2:large", true, std::nullopt);
+    ASSERT_EQ(plain.size(), QSize(268, 268)); // 204 points and 32 around
+    // Across the middle the background runs from 32 + 10 to 32 + 194 points, as on the desktop.
+    int left = -1, right = -1;
+    for (int x = 0; x < plain.width(); ++x)
+        if (green(plain, x, 134)) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    EXPECT_NEAR(left, 42, 1);
+    EXPECT_NEAR(right, 225, 1);
+    const QImage frosted = frame("frosted", "custom:2:large", false, 1.0);
+    EXPECT_NE(frosted, plain);
+    EXPECT_NE(frame("faint", "custom:2:large", false, 0.2), frosted);
+    const QImage bare = frame("bare", "custom:0:large", true, std::nullopt);
+    EXPECT_TRUE(green(bare, 134, 134));
+    EXPECT_NE(bare, plain);
+
     // Not a regular file, not a widget, too large or unset: the first frame fails.
     QFile junk(dir.filePath("junk.json"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
@@ -193,59 +233,6 @@ TEST(FilmScenes, CustomWidgetFromItsFileOnly)
     EXPECT_FALSE(film(dir.filePath("bad"), "custom:1", 1, &why));
     EXPECT_EQ(why, QStringLiteral("QVN_CUSTOM_JSON is not set"));
     EXPECT_TRUE(QDir(dir.filePath("bad")).isEmpty());
-}
-
-// A custom film frame is the desktop's tile: its background inset by the
-// glass padding, its frame following the film's glass options, and with no
-// rows the background alone.
-TEST(FilmScenes, CustomFrameIsTheDesktopsTileInTheFilmsGlass)
-{
-    test::ScopedDataHome home;
-    registerBuiltInWidgetViews();
-    CustomDrawing::install(nullptr);
-    QTemporaryDir dir;
-    const QString file = dir.filePath("widget.json");
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(R"({"name": "Film", "sizes": ["large"], "background": ["#1FA34A"],
-                     "rows": [{"elements": [{"type": "text", "text": "One"}]}, {"elements": [{"type": "text", "text": "Two"}]}]})");
-    }
-    qputenv("QVN_CUSTOM_JSON", file.toUtf8());
-    const auto frame = [&](const QString& name, const QString& scene, bool clear, std::optional<double> strength) {
-        SnapshotFilm::Request r;
-        r.dir = dir.filePath(name);
-        r.scene = scene;
-        r.scale = 1;
-        r.clear = clear;
-        r.strength = strength;
-        EXPECT_TRUE(SnapshotFilm::renderFilm(r)) << name.toStdString();
-        return QImage(dir.filePath(name + QStringLiteral("/frame-00000.png"))).convertToFormat(QImage::Format_RGB32);
-    };
-    const QImage plain = frame("plain", "custom:2:large", true, std::nullopt);
-    ASSERT_EQ(plain.size(), QSize(268, 268)); // 204 points and 32 around
-    const auto green = [](const QImage& image, int x, int y) {
-        const QRgb p = image.pixel(x, y);
-        return qGreen(p) > 130 && qRed(p) < 90 && qBlue(p) < 120;
-    };
-    // Across the middle: the background from 32 + 10 to 32 + 194 points, as the desktop draws it.
-    int left = -1, right = -1;
-    for (int x = 0; x < plain.width(); ++x)
-        if (green(plain, x, 134)) {
-            left = left < 0 ? x : left;
-            right = x;
-        }
-    EXPECT_NEAR(left, 42, 1);
-    EXPECT_NEAR(right, 225, 1);
-    // The glass options change the frame around the background: frosted, and its strength.
-    const QImage frosted = frame("frosted", "custom:2:large", false, 1.0);
-    EXPECT_NE(frosted, plain);
-    EXPECT_NE(frame("faint", "custom:2:large", false, 0.2), frosted);
-    // No rows: the frame and the background, nothing written on it.
-    const QImage bare = frame("bare", "custom:0:large", true, std::nullopt);
-    EXPECT_TRUE(green(bare, 134, 134));
-    EXPECT_NE(bare, plain);
-    qunsetenv("QVN_CUSTOM_JSON");
 }
 
 TEST(GalleryPictures, BrowseAndGalleryPages)

@@ -228,10 +228,20 @@ View button(const CustomElement& e, const CustomDrawContext& c, double fit)
                             .foreground(c.theme.textPrimary.toQColor())
                             .lineLimit(1)
                             .minimumScaleFactor(0.7));
+    // A text beside the button wraps before the button's title shrinks: the
+    // button keeps the width of its whole title, or of 70 % of a title that
+    // would take more than half the tile.
+    double least = b + f * 0.3 + (title.isEmpty() ? f * 0.3 : f * 0.8);
+    if (!title.isEmpty()) {
+        const ResolvedFont rf = resolveFont(Font::system(f, Weight::Semibold));
+        const double whole = rf.valid ? textAdvance(rf, title.left(CustomRowsView::maxTextDrawn), false) : 0;
+        const double full = least + f * 0.55 + whole;
+        least = full <= 0.5 * M::tileRoom(c.size).width() ? full : least + f * 0.55 + 0.7 * whole;
+    }
     View v = HStack(std::move(parts))
                  .spacing(f * 0.55)
                  .padding(EdgeInsets{f * 0.3, f * 0.3, f * 0.3, title.isEmpty() ? f * 0.3 : f * 0.8})
-                 .frame({.maxWidth = kInfinity, .alignment = Alignment::Leading})
+                 .frame({.minWidth = least, .maxWidth = kInfinity, .alignment = Alignment::Leading})
                  .background(View(RoundedRect(b * 0.4).fill(alpha(QColor(Qt::white), 0.08))))
                  .overlay(View(RoundedRect(b * 0.4).strokeBorder(alpha(QColor(Qt::white), 0.12), 0.7)));
     if (!live(c))

@@ -69,13 +69,17 @@ struct TextLook {
 
     View of(const QString& s) const
     {
-        const int lines = maxLines && *maxLines > 0 ? int(std::min<qint64>(*maxLines, 20)) : defaultLines(style, s);
+        int lines = maxLines && *maxLines > 0 ? int(std::min<qint64>(*maxLines, 20)) : defaultLines(style, s);
         const bool big = style == CustomTextStyle::display || style == CustomTextStyle::title;
+        const bool wraps = !big && lines != 1 && s.contains(QLatin1Char(' ')) && widthShare < size * double(s.size()) * 0.5;
+        // A text kept to a narrow share wraps onto more lines before it shrinks.
+        if (wraps && !(maxLines && *maxLines > 0))
+            lines = std::max(lines, 4);
         View v = Text(s).font(font).foreground(fill).lineLimit(lines).minimumScaleFactor(big ? 0.5 : 0.7);
         if (outline)
             v = v.shadow(*outline, 0, 0.8, 0.8).shadow(*outline, 0, -0.8, -0.8).shadow(*outline, 0, 0.8, -0.8).shadow(*outline, 0, -0.8, 0.8);
         v = v.fixedSize(Axes::Vertical);
-        if (!big && lines != 1 && s.contains(QLatin1Char(' ')) && widthShare < size * double(s.size()) * 0.5)
+        if (wraps)
             v = v.frame({.idealWidth = widthShare});
         return v;
     }

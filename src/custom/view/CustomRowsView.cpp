@@ -147,13 +147,23 @@ double CustomRowsView::widthShare(const CustomRow& row, WidgetSize size, double 
                                   const CustomValueBag& values)
 {
     const double g = M::sane(row.spacing, 1000).value_or(M::elementGap(size));
-    int n = 0, t = 0;
+    int n = 0, t = 0, spacers = 0;
     for (const CustomElement& e : row.elements) {
-        if (e.type == CustomElementType::spacer || !holds(e.showIf, values))
+        if (!holds(e.showIf, values))
             continue;
+        if (e.type == CustomElementType::spacer) {
+            ++spacers;
+            continue;
+        }
         ++n;
         t += e.type == CustomElementType::text || e.type == CustomElementType::value;
     }
+    // The line's flexible spaces stand a gap from their neighbours too: a text
+    // wrapped to the share leaves them their room and never pushes the line
+    // past the tile.
+    const auto align = row.align.value_or(CustomAlign::leading);
+    const int spaces = spacers + (align == CustomAlign::center || align == CustomAlign::trailing ? 1 : 0)
+        + (align != CustomAlign::trailing && spacers == 0 ? 1 : 0);
     double W = 0;
     if (!room) {
         W = M::tileRoom(size).width() - 2;
@@ -162,6 +172,8 @@ double CustomRowsView::widthShare(const CustomRow& row, WidgetSize size, double 
         const double P = pad ? 2 * *pad : (row.style ? 12 : 0);
         W = room->width() - fit * P;
     }
+    if (n > 0)
+        W -= fit * g * spaces;
     double share = std::max(30.0, (W - (n > 0 ? fit * g * (n - 1) : 0)) / std::max(n, 1));
     if (room && t > 0)
         share = std::max(share, (W - 1.6 * fit * M::slotAllowance(size) * (n - t) - fit * g * (n - 1)) / t);

@@ -22,9 +22,10 @@ namespace qv {
 
 namespace {
 
-// The tile asks for a repaint (new values, a tick): the box draws its picture
-// again. Installed after the holder's own filter, so it sees the request
-// before that filter drops it.
+// A draft's tile asks for a repaint (an edit, new values): the box draws its
+// picture again at once. Other tiles are drawn again at the box's pace, and a
+// paused box keeps its picture. Installed after the holder's own filter, so it
+// sees the request before that filter drops it.
 class TileRepaints : public QObject {
 public:
     TileRepaints(CustomWidgetPreviewBox* box, QObject* parent) : QObject(parent), m_box(box) {}
@@ -32,7 +33,7 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::UpdateRequest && m_box && m_box->tile() && !m_queued) {
+        if (event->type() == QEvent::UpdateRequest && m_box && m_box->tile() && m_box->spec().draft && !m_queued) {
             m_queued = true;
             QMetaObject::invokeMethod(this, [this] {
                 m_queued = false;
@@ -93,7 +94,7 @@ ViewEnvironment CustomWidgetPreviewBox::environment() const
 {
     ViewEnvironment env;
     env.themeStore = m_host.theme;
-    env.tickerReference = m_host.ticker;
+    env.tickerReference = tickerAt(pace());
     env.services = ApplicationTileServices::forPreviews();
     env.colorScheme = m_host.dark ? ColorScheme::dark : ColorScheme::light;
     env.snapshotMode = m_spec.sample;
@@ -209,8 +210,9 @@ void CustomWidgetPreviewBox::updatePace()
     const AnimationPace now = pace();
     if (m_tile) {
         ViewEnvironment env = m_tile->environment();
-        if (!(env.animationPace == now)) {
+        if (!(env.animationPace == now) || env.tickerReference != tickerAt(now)) {
             env.animationPace = now;
+            env.tickerReference = tickerAt(now);
             m_tile->setEnvironment(env);
         }
     }
@@ -231,6 +233,13 @@ void CustomWidgetPreviewBox::hideEvent(QHideEvent* event)
 qreal CustomWidgetPreviewBox::fitFactor() const
 {
     return CustomWidgetsPaneModel::fit(QSizeF(width(), height()), CustomWidgetsPaneModel::naturalTileSize(m_spec.size));
+}
+
+TickCoordinator* CustomWidgetPreviewBox::tickerAt(const AnimationPace& pace) const
+{
+    // A paused live tile is not drawn again: it need not follow the clock
+    // either (a still keeps it for its time).
+    return pace.kind() == AnimationPace::Kind::paused && !m_spec.sample ? nullptr : m_host.ticker;
 }
 
 AnimationPace CustomWidgetPreviewBox::pace() const

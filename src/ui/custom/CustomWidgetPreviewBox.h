@@ -98,6 +98,7 @@ private:
     // Hands the pace to the tile; what the tile shows changing is what redraws the box.
     void updatePace();
     ViewEnvironment environment() const;
+    TickCoordinator* tickerAt(const AnimationPace& pace) const;
     CustomDemoTile::Spec tileSpec();
     void placeOverlay();
 
