@@ -1,6 +1,7 @@
 #include "desktop/PanelRest.h"
 
 #include "desktop/DesktopLog.h"
+#include "platform/FreedPages.h"
 
 #include <QBackingStore>
 #include <QBasicTimer>
@@ -165,6 +166,8 @@ void PanelRest::rest()
     auto* store = new QBackingStore(handle);
     replaceStore(m_window, store);
     store->resize(QSize(0, 0));
+    // The pixels and pictures let go of lie amid the heap.
+    platform::FreedPages::handBackSoon();
     qCDebug(lcDesktop) << "A tile's window at rest gave back its pixels.";
     if (m_exposes != handle) {
         m_exposes = handle;

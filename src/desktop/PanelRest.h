@@ -14,7 +14,8 @@ namespace qv {
 // gives back what its next paint rebuilds. Its backing store goes (the
 // pixels, Qt's flush buffer and the server's copy) for an empty one, so the
 // next update or expose repaints the whole window as when it was first
-// shown; `letGo` drops what the window's content keeps for its repaints.
+// shown; `letGo` drops what the window's content keeps for its repaints, and
+// the freed pages go back to the system.
 // A window that draws within every period keeps everything, and one that
 // draws again within a minute of resting (a reading each minute) waits a
 // longer period from then on: a whole repaint each minute would cost more

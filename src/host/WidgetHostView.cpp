@@ -13,6 +13,7 @@
 #include "look/ThemeStore.h"
 #include "model/WidgetDefinition.h"
 #include "model/WidgetRegistry.h"
+#include "platform/FreedPages.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -23,7 +24,6 @@
 #include <cmath>
 #include <limits>
 #include <QTimer>
-#include <malloc.h>
 #include <utility>
 
 namespace qv {
@@ -722,12 +722,7 @@ void WidgetHostView::trimKeptGlass()
     m_underlayPart = kept;
     // The freed pixels lie amid the heap: their pages go back once for all
     // the tiles trimmed together.
-    static bool handingBack = false;
-    if (!std::exchange(handingBack, true))
-        QTimer::singleShot(0, [] {
-            handingBack = false;
-            ::malloc_trim(0);
-        });
+    platform::FreedPages::handBackSoon();
 }
 
 void WidgetHostView::timerEvent(QTimerEvent* event)

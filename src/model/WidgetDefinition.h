@@ -24,6 +24,9 @@ struct WidgetInstanceBinding {
 
     // The application's services a settings view may use, handed in as a tile's are.
     TileServices services = {};
+    // The view is drawn for a picture, never to be used: a control that
+    // would show a live caret or a system frame shows its still look instead.
+    bool picture = false;
 };
 
 // Factories run on the main thread and hand over a parentless widget. A tile

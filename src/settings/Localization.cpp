@@ -11,7 +11,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextDocument>
+#include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -22,8 +25,60 @@ namespace qv {
 
 namespace {
 
-using Table = QHash<QString, QString>;
 constexpr qint64 MaxTableBytes = 8 * 1024 * 1024;
+
+// A language's texts held as they lie in its file, in one block of UTF-8 with
+// an index sorted by key: a few thousand keys and texts as strings and hash
+// nodes of their own cost twice the block. Looked up only when the text cache
+// misses.
+class Table {
+public:
+    void add(std::string_view key, std::string_view text)
+    {
+        const auto at = [this](std::string_view s) {
+            const auto start = quint32(m_block.size());
+            m_block.append(s.data(), qsizetype(s.size()));
+            return Span{start, quint32(s.size())};
+        };
+        m_index.push_back({at(key), at(text)});
+    }
+    // After the last `add`: sorts the index; of a key given twice the last text stands.
+    void finish()
+    {
+        m_block.squeeze();
+        std::stable_sort(m_index.begin(), m_index.end(),
+                         [this](const Entry& a, const Entry& b) { return view(a.key) < view(b.key); });
+        const auto last = std::unique(m_index.rbegin(), m_index.rend(),
+                                      [this](const Entry& a, const Entry& b) { return view(a.key) == view(b.key); });
+        m_index.erase(m_index.begin(), last.base());
+        m_index.shrink_to_fit();
+    }
+    // The text of `key`; null when the table has none.
+    QString find(const QString& key) const
+    {
+        const QByteArray wanted = key.toUtf8();
+        const std::string_view k(wanted.constData(), size_t(wanted.size()));
+        const auto it = std::lower_bound(m_index.begin(), m_index.end(), k,
+                                         [this](const Entry& e, std::string_view v) { return view(e.key) < v; });
+        if (it == m_index.end() || view(it->key) != k)
+            return {};
+        const std::string_view text = view(it->text);
+        // Not null for an empty text.
+        return text.empty() ? QStringLiteral("") : QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
+
+private:
+    struct Span {
+        quint32 start = 0;
+        quint32 length = 0;
+    };
+    struct Entry {
+        Span key, text;
+    };
+    std::string_view view(Span s) const { return {m_block.constData() + s.start, s.length}; }
+    QByteArray m_block;
+    std::vector<Entry> m_index;
+};
 
 std::shared_ptr<const Table> loadTable(const QString& path, const QString& code);
 
@@ -107,10 +162,11 @@ std::shared_ptr<const Table> loadTable(const QString& path, const QString& code)
     int skipped = 0;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         if (it.value().is_string())
-            table->insert(QString::fromStdString(it.key()), QString::fromStdString(it.value().get<std::string>()));
+            table->add(it.key(), it.value().get_ref<const std::string&>());
         else
             ++skipped;
     }
+    table->finish();
     if (skipped)
         qCWarning(lcLocalization, "The string table of language %s has %d entries that are not texts; they are ignored.",
                   qPrintable(code), skipped);
@@ -390,8 +446,7 @@ QString Localization::lookup(const QString& key)
     const auto t = tables();
     if (!t->table)
         return {};
-    const auto it = t->table->constFind(key);
-    return it == t->table->constEnd() ? QString() : *it;
+    return t->table->find(key);
 }
 
 QList<int> formatPlaceholders(const QString& format)
@@ -500,9 +555,8 @@ QStringList Localization::translations(const QString& key)
         const auto table = t->bundle(code);
         if (!table)
             continue;
-        const auto it = table->constFind(key);
-        if (it != table->constEnd() && *it != key)
-            out << *it;
+        if (const QString text = table->find(key); !text.isNull() && text != key)
+            out << text;
     }
     return out;
 }
@@ -513,7 +567,8 @@ QString Localization::english(const QString& key, const QString& fallback)
     const auto table = t->bundle(QStringLiteral("en"));
     if (!table)
         return fallback;
-    return table->value(key, fallback);
+    const QString text = table->find(key);
+    return text.isNull() ? fallback : text;
 }
 
 QString Localization::resourceRoot()

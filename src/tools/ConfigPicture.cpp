@@ -36,7 +36,7 @@ CaptureResult Snapshot::renderConfig(const ConfigPictureRequest& request)
     QTemporaryDir scratch;
     GridStore grid(scratch.filePath(QStringLiteral("grid.json")));
     ThemeStore theme(ThemeStore::Illustration{}, Theme::defaultTheme());
-    ConfigPanes::setPictureStores(WidgetDetailPane::Context{&grid, &theme, nullptr, nullptr, request.dark});
+    ConfigPanes::setPictureStores(WidgetDetailPane::Context{.grid = &grid, .theme = &theme, .dark = request.dark, .picture = true});
     const auto restore = qScopeGuard([] { ConfigPanes::setPictureStores(std::nullopt); });
     std::unique_ptr<ConfigWindowRoot> root(ConfigWindowRoot::makeStatic(configSection(request.section), request.dark));
     // The picture is the size asked for: a viewport narrower than the window's

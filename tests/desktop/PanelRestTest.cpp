@@ -8,6 +8,7 @@
 #include "host/TileContentShadow.h"
 #include "host/WidgetHostView.h"
 #include "platform/DesktopWindowSystem.h"
+#include "platform/FreedPages.h"
 #include "platform/RootPicture.h"
 #include "support/PaintCounter.h"
 
@@ -220,9 +221,12 @@ TEST(PanelRest, OnlyAWindowThatDrewNothingForAPeriodRests)
         p.fillRect(QRect(0, 0, 1, 1), Qt::transparent);
     }
     EXPECT_EQ(rest.rests(), 0);
+    const int handedBack = platform::FreedPages::handedBack();
     EXPECT_TRUE(test::waitUntil([&] { return rest.resting(); }, 2000));
     EXPECT_EQ(rest.rests(), 1);
     EXPECT_EQ(t.panel->backingStore()->size(), QSize(0, 0));
+    // What the rest let go of goes back to the system on the next turn.
+    EXPECT_TRUE(test::waitUntil([&] { return platform::FreedPages::handedBack() > handedBack; }, 500));
     t.after([&] { t.root->update(); });
     EXPECT_EQ(rest.periodMs(), PanelRest::eachMinuteMs);
     test::waitUntil([] { return false; }, 600);

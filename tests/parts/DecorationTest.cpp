@@ -4,6 +4,7 @@
 #include "scene/Layer.h"
 #include "support/PinnedMediaClock.h"
 #include "parts/RenderServerPulse.h"
+#include "parts/UnderGlowView.h"
 #include "parts/TurningGradientEdge.h"
 
 #include "support/TestEnv.h"
@@ -156,4 +157,28 @@ TEST(RenderServerPulse, PicturesCacheAndPulseTiming)
         EXPECT_EQ(view.pulseLayer()->animation("pulse"), nullptr);
         EXPECT_FALSE(view.isDriving());
     }
+}
+
+// A glow laid over content reads as lying under it: it keeps only what the
+// content leaves clear of its own alpha.
+TEST(UnderGlowView, TheGlowLeavesOutWhatTheContentCovers)
+{
+    QImage glow(4, 1, QImage::Format_ARGB32_Premultiplied);
+    glow.fill(QColor(0, 200, 0, 255));
+    QImage content(4, 1, QImage::Format_ARGB32_Premultiplied);
+    content.fill(Qt::transparent);
+    content.setPixel(1, 0, qRgba(255, 255, 255, 255)); // an opaque glyph
+    content.setPixel(2, 0, qPremultiply(qRgba(255, 255, 255, 128))); // its soft edge
+    const QImage under = UnderGlowView::underneath(glow, content);
+    EXPECT_EQ(qAlpha(under.pixel(0, 0)), 255);
+    EXPECT_EQ(qAlpha(under.pixel(1, 0)), 0);
+    EXPECT_NEAR(qAlpha(under.pixel(2, 0)), 127, 1);
+    EXPECT_EQ(qAlpha(under.pixel(3, 0)), 255);
+    // Pictures of other sizes leave the glow as it is.
+    EXPECT_EQ(UnderGlowView::underneath(glow, QImage(2, 1, QImage::Format_ARGB32_Premultiplied)), glow);
+
+    // The breath runs 0.1 ± 0.05 over its period.
+    const UnderGlowView::Breath breath;
+    EXPECT_NEAR(UnderGlowView::opacityAt(breath, 0), 0.1, 1e-12);
+    EXPECT_NEAR(UnderGlowView::opacityAt(breath, breath.period * 0.75), 0.05, 1e-12);
 }

@@ -192,6 +192,24 @@ TEST_F(Tables, CacheEvictsOldestFirstAndSkipsHugeTexts)
     EXPECT_LE(LocalizedStringCache::totalCost(), LocalizedStringCache::MaxCost);
 }
 
+TEST_F(Tables, EveryKeyOfATableIsFoundAndNoOther)
+{
+    // Keys that are prefixes of others, out of order, outside ASCII, an empty text.
+    write(dir.path() + "/nl.json", R"({"m":"Midden","a.b":"Ab","a":"A","zz.last":"Laatste","ä.key":"Ümlaut",
+        "leeg":"","a.b.c":"Abc","0first":"Eerste"})");
+    EnvScope lang("QVX_LANGUAGE", "nl");
+    choose();
+    const std::pair<const char*, QString> cases[] = {
+        {"0first", "Eerste"}, {"a", "A"}, {"a.b", "Ab"}, {"a.b.c", "Abc"}, {"m", "Midden"},
+        {"zz.last", "Laatste"}, {"ä.key", QStringLiteral("Ümlaut")}, {"leeg", ""},
+        {"a.", "fallback"}, {"", "fallback"}, {"b", "fallback"}, {"zzz", "fallback"}, {"00", "fallback"}};
+    for (const auto& [key, text] : cases)
+        EXPECT_EQ(L(QString::fromUtf8(key), "fallback"), text) << key;
+    // An empty text is the translation, not a missing one.
+    EXPECT_FALSE(Localization::lookup("leeg").isNull());
+    EXPECT_TRUE(Localization::lookup("absent").isNull());
+}
+
 TEST_F(Tables, TranslationsNamesAndEnglish)
 {
     EnvScope lang("QVX_LANGUAGE", "fr");

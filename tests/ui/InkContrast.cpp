@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QHash>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QWidget>
 #include <algorithm>
@@ -23,10 +24,15 @@ double relativeLuminance(QRgb p)
 
 bool insideSkipped(const QWidget* widget, const QWidget* root, const QStringList& skipInside)
 {
-    for (const QWidget* w = widget; w && w != root; w = w->parentWidget())
+    for (const QWidget* w = widget; w && w != root; w = w->parentWidget()) {
         for (const QString& name : skipInside)
             if (w->inherits(name.toLatin1().constData()))
                 return true;
+        // Faded on purpose (what a setting leaves out stands back): no text the page asks to read.
+        if (const auto* faded = qobject_cast<const QGraphicsOpacityEffect*>(w->graphicsEffect());
+            faded && faded->isEnabled() && faded->opacity() < 1)
+            return true;
+    }
     return false;
 }
 

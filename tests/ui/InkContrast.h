@@ -22,7 +22,7 @@ struct InkReading {
 InkReading readInk(const QImage& picture, const QRect& box);
 
 // Every label and button with text shown inside `root` (skipping disabled
-// ones and those inside a widget of a class named in `skipInside`), measured
+// ones, faded ones and those inside a widget of a class named in `skipInside`), measured
 // on `root`'s own picture: one line per text that reads below `minimum`.
 QStringList faintTexts(QWidget* root, double minimum, const QStringList& skipInside = {});
 

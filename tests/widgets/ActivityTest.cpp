@@ -7,8 +7,10 @@
 #include "host/TileContentShadow.h"
 #include "host/ViewEnvironment.h"
 #include "host/WidgetHostView.h"
+#include "kit/AnimatedValue.h"
 #include "kit/Layout.h"
 #include "parts/KeptLayers.h"
+#include "parts/RollingNumber.h"
 #include "parts/Sphere3D.h"
 #include "services/activity/ActivityService.h"
 #include "support/PixelDifference.h"
@@ -861,4 +863,46 @@ TEST(ActivityView, AHostedTileOverReadingsHoldsTheContentOfOneHostedFreshAtTheLa
             sameAsFresh(lone);
         }
     }
+}
+
+// Where motion plays the ring's and the header's numbers roll to a new
+// reading, also when the kept tree only takes new texts, and a flip of the
+// program list eases the other ranking in over 0.15 s.
+TEST(ActivityView, NumbersRollAndTheListFlipEasesWhereMotionPlays)
+{
+    ActivitySnapshot s;
+    s.cores = {0.4, 0.4};
+    s.memTotal = 16e9;
+    s.memApp = 4e9;
+    s.byCPU = {{7, QStringLiteral("editor"), 0.3, 1000}};
+    s.byMemory = s.byCPU;
+    FakeActivity fake;
+    fake.next = s;
+    ViewEnvironment env = liveLargeEnv();
+    env.animationPace = AnimationPace::smooth();
+    ActivityView view(WidgetSize::large, served(env, fake.service));
+    double t = 0;
+    view.motion().setClockForTesting([&] { return t; });
+    view.resize(view.sizeHint());
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return !view.waiting(); }));
+    const int layouts = view.layouts();
+    s.cores = {0.3, 0.3}; // 40 % to 30 %: the same length, changed in place
+    fake.next = s;
+    fake.service.refreshIfStale(QDateTime::currentDateTimeUtc().addSecs(10));
+    ASSERT_TRUE(test::waitUntil([&] { return !fake.service.isReading(); }));
+    EXPECT_EQ(view.layouts(), layouts);
+    for (const char* id : {"header.value"}) { // the large tile's number; the ring's rolls alike
+        const auto number = std::dynamic_pointer_cast<RollingNumber>(view.motion().existing(QString::fromLatin1(id)));
+        ASSERT_TRUE(number) << id;
+        EXPECT_TRUE(number->movingAt(0.1)) << id;
+        EXPECT_FALSE(number->movingAt(1)) << id;
+    }
+    EXPECT_EQ(view.bodyLayout().textLines(QStringLiteral("header.value")).value(0), QStringLiteral("30 %"));
+
+    view.flipRanking();
+    const auto flip = std::dynamic_pointer_cast<kit::AnimatedValue>(view.motion().existing(QStringLiteral("flip")));
+    ASSERT_TRUE(flip);
+    EXPECT_LT(flip->valueAt(0.07), 1);
+    EXPECT_DOUBLE_EQ(flip->valueAt(0.16), 1);
 }

@@ -4,7 +4,11 @@
 
 #include "TileInstance.h"
 #include "host/ViewEnvironment.h"
+#include "kit/AnimatedValue.h"
 #include "kit/Layout.h"
+#include "parts/RollingNumber.h"
+#include "parts/UnderGlowView.h"
+#include "scene/Layer.h"
 #include "services/weather/AirQualityService.h"
 #include "services/weather/WeatherHosts.h"
 #include "services/weather/WeatherHub.h"
@@ -228,4 +232,58 @@ TEST(AirQualityView, ATileHandedNoServiceAsksNothing)
     EXPECT_EQ(server.count(QStringLiteral("/v1/air-quality")), 0);
     EXPECT_EQ(airShown(view, QStringLiteral("value")), QString());
     Preferences::resetStandard();
+}
+
+// Where motion plays, a new reading rolls the index and eases the arc over
+// 0.8 s, and the gauge's glow breathes on the overlay's layer at most twelve
+// times a second; the desk at rest holds the glow still.
+TEST(AirQualityView, ANewReadingRollsAndEasesAndTheGlowBreathesOnlyWhereMotionPlays)
+{
+    AirReading reading = AirReading::demo();
+    reading.euAQI = 30;
+    reading.usAQI.reset();
+    AirQualityService air([&](double, double) -> QCoro::Task<AirAnswer> { co_return AirAnswer{reading, false}; });
+    QObject::connect(&air, &AirQualityService::changed, &WeatherHub::shared(), &WeatherHub::notify);
+    ViewEnvironment env;
+    env.isLiveSurface = true;
+    env.animationPace = AnimationPace::smooth();
+    env.services.airQuality = &air;
+    env.services.weatherChanges = &WeatherHub::shared();
+    env.widgetInstance = test::tileInstance(QStringLiteral("airquality"), WidgetSize::large,
+                                            {{"loc", "custom"}, {"locName", "Testville"}, {"locLat", "55.5555"},
+                                             {"locLon", "-65.4321"}});
+    AirQualityView view(WidgetSize::large, env);
+    double t = 0;
+    view.motion().setClockForTesting([&] { return t; });
+    view.resize(252, 252);
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return airShown(view, QStringLiteral("value")) == QStringLiteral("30"); }));
+
+    ASSERT_TRUE(view.glowBreathes());
+    ASSERT_TRUE(view.glow() && view.glow()->isVisible());
+    const LayerAnimation* breath = view.glow()->glow()->animation(QStringLiteral("breathe"));
+    ASSERT_TRUE(breath);
+    EXPECT_NEAR(breath->duration, 2 * M_PI / 1.1, 1e-9);
+    EXPECT_LE(breath->preferredFrameRateRange.maximum, 12);
+    EXPECT_NEAR(UnderGlowView::opacityAt({}, breath->duration / 4), 0.15, 1e-9);
+
+    reading.euAQI = 60;
+    air.refreshIfStale(55.5555, -65.4321, QDateTime::currentDateTime().addSecs(7200));
+    ASSERT_TRUE(test::waitUntil([&] { return airShown(view, QStringLiteral("value")) == QStringLiteral("60"); }));
+    const auto fill = std::dynamic_pointer_cast<kit::AnimatedValue>(view.motion().existing(QStringLiteral("fill")));
+    const auto number = std::dynamic_pointer_cast<RollingNumber>(view.motion().existing(QStringLiteral("value")));
+    ASSERT_TRUE(fill && number);
+    const double to = AirQualityWidget::gaugeFill(60, false);
+    t = 0.4;
+    EXPECT_GT(fill->valueAt(t), AirQualityWidget::gaugeFill(30, false));
+    EXPECT_LT(fill->valueAt(t), to);
+    EXPECT_TRUE(number->movingAt(0.1));
+    t = 0.81;
+    EXPECT_DOUBLE_EQ(fill->valueAt(t), to);
+
+    // The desk at rest: the glow stands still in the drawing, nothing breathes.
+    env.animationPace = AnimationPace::paused();
+    view.setEnvironment(env);
+    EXPECT_FALSE(view.glowBreathes());
+    EXPECT_FALSE(view.glow()->isVisible());
 }

@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "kit/AnimatedValue.h"
+
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -336,4 +338,37 @@ TEST(AudioWidget, InADemoTheSelectionFadesToItsNewRowUnlessMotionIsReduced)
     AudioView still(WidgetSize::large, audioPicture(WidgetSize::large));
     still.resize(audioPoints(WidgetSize::large));
     EXPECT_TRUE(still.motion().ids().isEmpty());
+}
+
+// In a demo the slider eases to a seeded level over 0.3 s; the small tile's
+// ring sweeps to a new level wherever changes may move.
+TEST(AudioWidget, TheSliderEasesInADemoAndTheRingSweeps)
+{
+    ViewEnvironment env = audioPicture(WidgetSize::large);
+    env.snapshotMode = false;
+    env.interactionDemo = true;
+    AudioView film(WidgetSize::large, env);
+    double t = 0;
+    film.motion().setClockForTesting([&] { return t; });
+    film.resize(audioPoints(WidgetSize::large));
+    const double before = film.slider()->value();
+    env.widgetInstance = test::tileInstance(QStringLiteral("audio"), WidgetSize::large, {{"_volume", "10"}});
+    film.setEnvironment(env);
+    t = 0.1;
+    film.motion().wake();
+    const auto level = std::dynamic_pointer_cast<kit::AnimatedValue>(film.motion().existing(QStringLiteral("slider")));
+    ASSERT_TRUE(level);
+    EXPECT_LT(level->value(), before);
+    EXPECT_GT(level->value(), 0.1);
+    t = 0.31;
+    EXPECT_DOUBLE_EQ(level->value(), 0.1);
+
+    env.widgetInstance = test::tileInstance(QStringLiteral("audio"), WidgetSize::small, {{"_volume", "80"}});
+    AudioView small(WidgetSize::small, env);
+    small.motion().setClockForTesting([&] { return t; });
+    small.resize(audioPoints(WidgetSize::small));
+    env.widgetInstance = test::tileInstance(QStringLiteral("audio"), WidgetSize::small, {{"_volume", "20"}});
+    small.setEnvironment(env);
+    EXPECT_TRUE(small.motion().existing(QStringLiteral("ring")));
+    EXPECT_TRUE(small.motion().isMoving());
 }

@@ -454,3 +454,19 @@ TEST(CalculatorSettings, TheTapeSelectorWritesItsKey)
     EXPECT_EQ(stored.settings->value(QStringLiteral("tape")), QStringLiteral("off"));
     EXPECT_EQ(stored.settings->size(), 1);
 }
+
+// A film shows the key it clicks pressed.
+TEST(CalculatorTile, AFilmPressesTheKeyItClicks)
+{
+    CalculatorLanguage en("en");
+    ViewEnvironment env = calcPicture(WidgetSize::large, {{"_press", "key-7"}});
+    env.snapshotMode = false;
+    env.interactionDemo = true;
+    CalculatorView view(WidgetSize::large, env);
+    view.resize(view.sizeHint());
+    const auto* pressed = view.motion().existing(QStringLiteral("filmPress.key-7")).get();
+    const auto* other = view.motion().existing(QStringLiteral("filmPress.key-8")).get();
+    ASSERT_TRUE(pressed && other);
+    EXPECT_LT(*pressed->layerScaleAt(10), 1);
+    EXPECT_DOUBLE_EQ(*other->layerScaleAt(10), 1);
+}

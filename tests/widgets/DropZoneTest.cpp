@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include "kit/AnimatedValue.h"
+
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -130,6 +132,42 @@ TEST(DropZoneView, ShowsSamplesInPreviewsTheNewestOnTheDesktopAndCountsAll)
     DropZoneView over(WidgetSize::wide, demo);
     EXPECT_EQ(over.items().size(), 3);
     EXPECT_TRUE(over.targeted());
+}
+
+// In the interaction demo a new sample fades in over 0.25 s and a lifted one
+// fades to 35 % over 0.2 s; a picture of the same seeds shows them at once.
+TEST(DropZoneView, TheDemosSeedsEaseTheGridOnlyInTheDemo)
+{
+    for (const bool demo : {true, false}) {
+        SCOPED_TRACE(demo);
+        ViewEnvironment env = dropEnv(test::tileInstance(DropZoneWidget::kind, WidgetSize::wide, {{"_count", "2"}}), nullptr, false);
+        env.interactionDemo = demo;
+        env.snapshotMode = !demo;
+        DropZoneView view(WidgetSize::wide, env);
+        double t = 0;
+        view.motion().setClockForTesting([&] { return t; });
+        view.resize(340, 150);
+        auto fade = [&](const char* bookmark) {
+            return std::dynamic_pointer_cast<kit::AnimatedValue>(view.motion().existing(QStringLiteral("fade.") + QLatin1String(bookmark)));
+        };
+        env.widgetInstance = test::tileInstance(DropZoneWidget::kind, WidgetSize::wide, {{"_count", "3"}});
+        view.setEnvironment(env);
+        ASSERT_TRUE(fade("mock-3"));
+        t = 0.1;
+        EXPECT_EQ(fade("mock-3")->valueAt(t) < 1, demo) << fade("mock-3")->valueAt(t);
+        EXPECT_GT(fade("mock-3")->valueAt(t), 0);
+        t = 0.26;
+        EXPECT_DOUBLE_EQ(fade("mock-3")->valueAt(t), 1);
+
+        env.widgetInstance = test::tileInstance(DropZoneWidget::kind, WidgetSize::wide, {{"_count", "3"}, {"_lift", "mock-1"}});
+        view.setEnvironment(env);
+        const double lifted = demo ? 0.35 : 1; // the lift is a demo's seed alone
+        t = 0.36;
+        EXPECT_EQ(fade("mock-1")->valueAt(t) > lifted + 0.01, demo);
+        t = 0.47;
+        EXPECT_DOUBLE_EQ(fade("mock-1")->valueAt(t), lifted);
+        EXPECT_DOUBLE_EQ(fade("mock-2")->valueAt(t), 1);
+    }
 }
 
 TEST(DropZoneView, DropsAndRemovalsMergeIntoTheStoredInstance)

@@ -5,6 +5,7 @@
 #include "host/ViewEnvironment.h"
 #include "kit/AnimatedValue.h"
 #include "model/GridStore.h"
+#include "parts/RollingNumber.h"
 #include "support/TestEnv.h"
 #include "ui/kit/GlassSlider.h"
 #include "ui/kit/SegmentedSelector.h"
@@ -250,4 +251,60 @@ TEST(PasswordTile, TheMeterRipplesFromTheLeadingEdgeUnlessMotionIsReduced)
             EXPECT_EQ(segment(i)->value(), 1) << i;
         EXPECT_FALSE(view.motion().isMoving());
     }
+}
+
+// Generate turns its arrows a full turn on a spring, a new password fades in
+// over 0.22 s, the length rolls, Copy's plate springs to the copied green and
+// its symbol is replaced, the small tile's glyph springs to 1.1; under reduce
+// motion every value changes at once and the arrows stay.
+TEST(PasswordTile, GenerateSpinsAndTheNewPasswordFadesInUnlessMotionIsReduced)
+{
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        PasswordFixture f;
+        ViewEnvironment env = f.environment();
+        env.reduceMotion = reduce;
+        PasswordGeneratorView view(WidgetSize::large, env);
+        double t = 0;
+        view.motion().setClockForTesting([&] { return t; });
+        view.resize(204, 204);
+        auto value = [&](const char* id) {
+            return std::dynamic_pointer_cast<kit::AnimatedValue>(view.motion().existing(QString::fromLatin1(id)));
+        };
+        view.regenerateTapped();
+        EXPECT_EQ(view.spinAngle(), reduce ? 0 : 360);
+        t = 0.1;
+        ASSERT_TRUE(value("spin") && value("passwordFade"));
+        EXPECT_EQ(value("spin")->value() > 0 && value("spin")->value() < 360, !reduce);
+        EXPECT_EQ(value("passwordFade")->value() < 1, !reduce);
+        EXPECT_GT(value("passwordFade")->value(), 0);
+        t = 0.23;
+        EXPECT_DOUBLE_EQ(value("passwordFade")->value(), 1);
+
+        view.setLength(24);
+        const auto length = std::dynamic_pointer_cast<RollingNumber>(view.motion().existing(QStringLiteral("lengthValue")));
+        ASSERT_TRUE(length);
+        EXPECT_EQ(length->movingAt(t + 0.1), !reduce);
+
+        view.copy();
+        t = 0.35;
+        ASSERT_TRUE(value("copiedTint") && value("copySymbol"));
+        EXPECT_EQ(value("copiedTint")->value() < 0.99, !reduce);
+        EXPECT_EQ(value("copySymbol")->value() < 0.99, !reduce);
+        t = 5;
+        EXPECT_NEAR(value("spin")->value(), reduce ? 0 : 360, 1e-6);
+        EXPECT_NEAR(value("copiedTint")->value(), 1, 1e-6);
+        EXPECT_FALSE(view.motion().isMoving());
+    }
+    PasswordFixture f({}, WidgetSize::small);
+    PasswordGeneratorView small(WidgetSize::small, f.environment());
+    double t = 0;
+    small.motion().setClockForTesting([&] { return t; });
+    small.resize(96, 96);
+    small.copyFresh();
+    const auto key = std::dynamic_pointer_cast<kit::AnimatedValue>(small.motion().existing(QStringLiteral("key")));
+    ASSERT_TRUE(key);
+    EXPECT_DOUBLE_EQ(key->target(), 1.1);
+    t = 0.05;
+    EXPECT_LT(key->value(), 1.1);
 }

@@ -237,3 +237,21 @@ TEST(ReadingListSettings, AddsATypedAddressAndSaysWhatHappened)
     EXPECT_EQ(view.field()->text(), QString());
     EXPECT_EQ(view.message(), std::nullopt);
 }
+
+TEST(ReadingListSettings, APictureShowsTheFieldsStillLook)
+{
+    WidgetInstance stored;
+    stored.id = QUuid::createUuid();
+    stored.kind = ReadingListWidget::kind;
+    WidgetInstanceBinding binding{[&] { return stored; }, [&](const WidgetInstance& i) { stored = i; }, {}, {}};
+    binding.picture = true;
+    ReadingListSettings view(binding);
+    view.resize(420, 200);
+    view.show();
+    EXPECT_FALSE(view.field()->isVisible()) << "no live field with its caret in a picture";
+    const auto* still = view.findChild<QLabel*>(QStringLiteral("reading.address.still"));
+    ASSERT_TRUE(still);
+    EXPECT_TRUE(still->isVisible());
+    EXPECT_EQ(still->text(), QStringLiteral("https://\u2026"));
+    EXPECT_GE(still->height(), 22);
+}

@@ -362,4 +362,35 @@ TEST(RemindersSettingsView, ChoosesAListFromTheServiceInItsOrder)
     EXPECT_EQ(view.pickerNote(), QStringLiteral("No reminder lists found. Grant Reminders access, then reopen this panel."));
 }
 
+// In a demo a row the "_gone" seed takes away fades out over 0.3 s before it
+// goes; under reduce motion it goes at once.
+TEST(RemindersView, ADemosGoneRowFadesOutBeforeItGoes)
+{
+    PinnedSystemClock clock;
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        ViewEnvironment env;
+        env.interactionDemo = true;
+        env.pinnedTime = t0;
+        env.reduceMotion = reduce;
+        env.widgetInstance = test::tileInstance(QStringLiteral("reminders"), WidgetSize::huge);
+        RemindersView view(WidgetSize::huge, env);
+        double t = 0;
+        view.motion().setClockForTesting([&] { return t; });
+        view.resize(view.sizeHint());
+        ASSERT_TRUE(view.bodyLayout().frame(QStringLiteral("row.mock-2")));
+        env.widgetInstance = test::tileInstance(QStringLiteral("reminders"), WidgetSize::huge, {{"_gone", "mock-2"}});
+        view.setEnvironment(env);
+        EXPECT_EQ(view.bodyLayout().frame(QStringLiteral("row.mock-2")).has_value(), !reduce);
+        if (reduce)
+            continue;
+        const auto fade = view.motion().existing(QStringLiteral("row.mock-2"));
+        ASSERT_TRUE(fade);
+        t = 0.15;
+        EXPECT_GT(*fade->layerOpacityAt(t), 0);
+        EXPECT_LT(*fade->layerOpacityAt(t), 1);
+        ASSERT_TRUE(test::waitUntil([&] { return !view.bodyLayout().frame(QStringLiteral("row.mock-2")); }, 2000));
+    }
+}
+
 } // namespace qv::remindersviewtest

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QTimeZone>
 #include <algorithm>
+#include "kit/AnimatedValue.h"
+
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -173,6 +175,34 @@ TEST(ToolboxView, FilmSeedsLightOnlySwitches)
     EXPECT_FALSE(view.toolOn(T::displaySleep)); // an action is never lit
     EXPECT_FALSE(view.toolOn(T::mute));
     EXPECT_FALSE(view.showsAwake()); // no "_awake" seed
+}
+
+// A film presses the control it clicks, and while it plays a tool and the
+// awake button ease to their new state (0.2 s and 0.25 s).
+TEST(ToolboxView, AFilmPressesWhatItClicksAndEasesTheSwitches)
+{
+    ViewEnvironment env = toolboxPicture(WidgetSize::large, {{"_press", "tool-darkMode"}});
+    env.snapshotMode = false;
+    env.interactionDemo = true;
+    ToolboxView view(WidgetSize::large, env);
+    double t = 0;
+    view.motion().setClockForTesting([&] { return t; });
+    view.resize(354, 354);
+    const auto value = [&](const QString& id) { return std::dynamic_pointer_cast<kit::AnimatedValue>(view.motion().existing(id)); };
+    ASSERT_TRUE(value("filmPress.tool-darkMode") && value("filmPress.awake"));
+    EXPECT_DOUBLE_EQ(value("filmPress.tool-darkMode")->target(), 0.9);
+    EXPECT_DOUBLE_EQ(value("filmPress.awake")->target(), 1);
+    EXPECT_TRUE(view.partFrame("tool-darkMode"));
+
+    env.widgetInstance = test::tileInstance(ToolboxWidget::kind, WidgetSize::large, {{"_on", "darkMode"}, {"_awake", "1"}});
+    view.setEnvironment(env);
+    t = 0.1;
+    EXPECT_GT(value("tool.lit.darkMode")->value(), 0);
+    EXPECT_LT(value("tool.lit.darkMode")->value(), 1);
+    EXPECT_LT(value("awake.lit")->value(), 1);
+    t = 0.26;
+    EXPECT_DOUBLE_EQ(value("tool.lit.darkMode")->value(), 1);
+    EXPECT_DOUBLE_EQ(value("awake.lit")->value(), 1);
 }
 
 TEST(ToolboxView, ALiveTileRunsTheServiceAndItsChipsRestartKeepingAwake)

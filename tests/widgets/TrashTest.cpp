@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include "kit/AnimatedValue.h"
+
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -94,6 +96,29 @@ TEST(TrashView, PicturesShowTheSampleAndFilmsTheirSeeds)
     wide.resize(204, 96);
     EXPECT_TRUE(wide.armed());
     EXPECT_TRUE(wide.partFrame(QStringLiteral("empty")));
+}
+
+// Arming and disarming ease the button's plate over 0.15 s where motion plays.
+TEST(TrashView, ArmingEasesThePlate)
+{
+    for (const bool reduce : {false, true}) {
+        ViewEnvironment env;
+        env.showsDemoContent = true;
+        env.reduceMotion = reduce;
+        env.services.trash = [] { return gTrash; };
+        env.widgetInstance = test::tileInstance(TW::kind, WidgetSize::large);
+        TrashView view(WidgetSize::large, env);
+        double t = 0;
+        view.motion().setClockForTesting([&] { return t; });
+        view.resize(204, 204);
+        view.tapEmpty();
+        const auto arming = std::dynamic_pointer_cast<kit::AnimatedValue>(view.motion().existing(QStringLiteral("arming")));
+        ASSERT_TRUE(arming);
+        t = 0.05;
+        EXPECT_EQ(arming->value() < 1, !reduce) << arming->value();
+        t = 0.16;
+        EXPECT_DOUBLE_EQ(arming->value(), 1);
+    }
 }
 
 TEST(TrashView, APlacedTileReadsArmsAndEmptiesTheTrash)

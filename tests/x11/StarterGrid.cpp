@@ -5,7 +5,10 @@
 // named after it, each KIND or KIND:SIZE (the benches name every built kind
 // the program reports); with "time",
 // the same for the eleven time kinds only; with "many", sixty small tiles of
-// the time kinds in turn (bench/desktop-idle.sh).
+// the time kinds in turn in rows of twelve (bench/desktop-idle.sh), or COUNT
+// of them in rows of COLUMNS (bench/tile-count-memory.sh); with "stacked
+// SECONDS", the starter tiles and a stack of three large tiles beside them
+// that turns every SECONDS (bench/desk-memory.sh's long readings).
 #include "model/DesktopPreset.h"
 #include "model/GridStore.h"
 #include "widgets/WidgetViews.h"
@@ -13,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -63,13 +67,26 @@ std::optional<qv::GridLayout> namedLayout(char** names, int count)
     return layout;
 }
 
-qv::GridLayout manyLayout()
+qv::GridLayout manyLayout(int count, int columns)
 {
     qv::GridLayout layout;
     const int kinds = int(std::size(timeKinds));
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < count; ++i)
         layout.instances.push_back(qv::WidgetInstance(QUuid::createUuid(), QString::fromLatin1(timeKinds[i % kinds]),
-                                                      qv::WidgetSize::small, i, 0, i % 12, i / 12));
+                                                      qv::WidgetSize::small, i, 0, i % columns, i / columns));
+    return layout;
+}
+
+qv::GridLayout stackedLayout(const char* seconds)
+{
+    qv::GridLayout layout = qv::DesktopPreset::starterLayout();
+    const QUuid stack = QUuid::createUuid();
+    const char* const members[] = {"weather", "calendar", "worldclock"};
+    int order = int(layout.instances.size());
+    for (int i = 0; i < 3; ++i)
+        layout.instances.push_back(qv::WidgetInstance(
+            QUuid::createUuid(), QString::fromLatin1(members[i]), qv::WidgetSize::large, order++, 0, 8, 0, std::nullopt,
+            std::nullopt, qv::WidgetSettings{{QStringLiteral("stackSeconds"), QString::fromLatin1(seconds)}}, stack, i));
     return layout;
 }
 
@@ -82,16 +99,21 @@ int main(int argc, char** argv)
     qv::registerBuiltInKinds();
     const bool busy = argc >= 3 && std::strcmp(argv[2], "busy") == 0;
     const bool time = argc == 3 && std::strcmp(argv[2], "time") == 0;
-    const bool many = argc == 3 && std::strcmp(argv[2], "many") == 0;
-    if (argc != 2 && !busy && !time && !many) {
-        std::fprintf(stderr, "usage: desktop_starter_grid FOLDER [busy [KIND[:SIZE]...]|time|many]\n");
+    const bool many = (argc == 3 || argc == 5) && std::strcmp(argv[2], "many") == 0;
+    const bool stacked = argc == 4 && std::strcmp(argv[2], "stacked") == 0;
+    const int count = argc == 5 ? std::atoi(argv[3]) : 60, columns = argc == 5 ? std::atoi(argv[4]) : 12;
+    if ((argc != 2 && !busy && !time && !many && !stacked) || count < 1 || columns < 1) {
+        std::fprintf(stderr,
+                     "usage: desktop_starter_grid FOLDER [busy [KIND[:SIZE]...]|time|many [COUNT COLUMNS]|stacked SECONDS]\n");
         return 2;
     }
     std::optional<qv::GridLayout> layout;
-    if (busy && argc > 3)
+    if (stacked)
+        layout = stackedLayout(argv[3]);
+    else if (busy && argc > 3)
         layout = namedLayout(argv + 3, argc - 3);
     else
-        layout = busy || time ? busyLayout(time) : many ? manyLayout() : qv::DesktopPreset::starterLayout();
+        layout = busy || time ? busyLayout(time) : many ? manyLayout(count, columns) : qv::DesktopPreset::starterLayout();
     if (!layout)
         return 2;
     const QString path = QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("grid.json"));

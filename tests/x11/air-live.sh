@@ -39,7 +39,8 @@ done
 check "one request for the city's air" 1 "$(grep -c 'GET /v1/air-quality?latitude=48.1370&longitude=11.5760' "$work/server.log" || true)"
 sleep 1
 read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} /Width/ {w=$2} /Height/ {h=$2} END {print x, y, w, h}')
-above="${w}x$((h * 30 / 100))+${x}+$((y + h * 50 / 100))"
+# Below the gauge's glow, whose still form takes up the breath where it stopped.
+above="${w}x$((h * 25 / 100))+${x}+$((y + h * 60 / 100))"
 
 xdotool mousemove 0 0
 # Resting and left are compared: both within one minute, once drawn.
@@ -51,9 +52,20 @@ check "the pointer on the bars shows the hour's readout" yes "$([[ "$shown" =~ ^
 xdotool mousemove 0 0
 check "leaving the bars clears the readout" 0 "$(until_matches left "$above" resting 0)"
 
+# The gauge's glow: still with the pointer away (the desk at rest), breathing
+# under it (smooth pace) on the overlay's layer, 0.1 ± 0.05 over 5.7 s.
+gauge="$((w * 45 / 100))x$((h * 45 / 100))+${x}+${y}"
+shot away1 "$gauge"; sleep 2.4; shot away2 "$gauge"
+check "away from the pointer the glow stands still" 0 "$(differ away1 away2)"
+xdotool mousemove "$((x + w * 3 / 4))" "$((y + h * 20 / 100))"
+sleep 1
+shot under1 "$gauge"; sleep 2.4; shot under2 "$gauge"
+check "under the pointer the glow breathes" yes "$(more_than "$(differ under1 under2)" 50)"
+xdotool mousemove 0 0
+
 if [[ -n "$keep" ]]; then
     mkdir -p "$keep"
-    cp "$work/resting.png" "$work/hovered.png" "$keep/"
+    cp "$work"/*.png "$keep/"
 fi
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
 [[ $failures -eq 0 ]]

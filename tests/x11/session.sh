@@ -5,7 +5,8 @@
 # monitors after the last client leaves; QV_XVFB_NO_COMPOSITE=1 starts it
 # without the Composite extension (no translucent windows, and no copy of a
 # window's pixels kept by the server: a window moved away exposes the ones
-# below to their programs). desktop_only_home gives the program
+# below to their programs); QV_XVFB_WRAP="CMD ARGS" starts the server under CMD
+# (a profiler: the server is then its child). desktop_only_home gives the program
 # private XDG folders and keeps the settings window closed at launch (and the
 # first-run guide seen, so a window opened later shows no guide).
 # weather_offline CONFIG_HOME (weather-offline.sh) points every weather host
@@ -37,7 +38,7 @@ trap x11_cleanup EXIT
 # spending the test's time waiting on a display that is not there.
 start_xvfb() {
     : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 "${QV_XVFB_SCREEN:-1440x900x24}" ${QV_XVFB_NORESET:+-noreset} \
+    ${QV_XVFB_WRAP:-} Xvfb -displayfd 3 -screen 0 "${QV_XVFB_SCREEN:-1440x900x24}" ${QV_XVFB_NORESET:+-noreset} \
         ${QV_XVFB_NO_COMPOSITE:+-extension Composite} -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     pids+=("$xvfb_pid")

@@ -646,10 +646,12 @@ void WidgetDetailPane::refreshOptions()
     const WidgetDefinitionPtr definition = WidgetRegistry::definition(m_kind);
     const Theme& chrome = m_chrome;
     QWidget* view = nullptr;
+    WidgetInstanceBinding binding = m_model->binding();
+    binding.picture = m_context.picture;
     if (const auto& pageView = WidgetRegistry::traits(m_kind).pageOptionsView)
-        view = pageView(m_model->binding(), m_context.settings, chrome);
+        view = pageView(binding, m_context.settings, chrome);
     else if (definition && definition->makeSettingsView)
-        view = definition->makeSettingsView(m_model->binding(), chrome);
+        view = definition->makeSettingsView(binding, chrome);
     if (!view) {
         view = UI::label(L(QStringLiteral("widget.options.none"), QStringLiteral("No options for this widget yet.")),
                          UI::Text::hint(), UI::ink(chrome, &Theme::textSecondary), nullptr, true);

@@ -44,6 +44,7 @@ public:
         TickCoordinator* ticker = nullptr;
         bool dark = false;
         bool increasedContrast = false;
+        bool picture = false; // drawn for a picture only (the settings views' still looks)
     };
 
     WidgetDetailPane(const QString& kind, const Context& context, std::function<void()> onShowDesktop = {},

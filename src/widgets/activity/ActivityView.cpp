@@ -1,5 +1,6 @@
 #include "widgets/activity/ActivityView.h"
 
+#include "kit/AnimatedValue.h"
 #include "kit/Spring.h"
 
 #include "kit/Drawing.h"
@@ -10,6 +11,7 @@
 #include "look/ThemeStore.h"
 #include "parts/KeptLayers.h"
 #include "parts/PlateMaterial.h"
+#include "parts/RollingNumber.h"
 #include "parts/Sphere3D.h"
 #include "parts/TileTheme.h"
 #include "parts/WidgetWaiting.h"
@@ -20,6 +22,7 @@
 #include "widgets/activity/ActivitySampling.h"
 #include "widgets/activity/ActivityWidget.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/TileMotion.h"
 
 #include <QHelpEvent>
 #include <QLoggingCategory>
@@ -163,7 +166,9 @@ struct ActivityTileLayout {
     std::shared_ptr<const ActivityPaints> paints; // its colours, read at paint time
     bool processes = true;
     bool byMemory = false;
+    bool flipped = false; // the list's ranking just flipped: its rows fade in
     double width = 0;
+    kit::Motion* motion = nullptr;
 
     QColor primary() const { return theme.textPrimary.toQColor(); }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
@@ -244,6 +249,7 @@ struct ActivityTileLayout {
 
     std::vector<kit::Layout::TextEdit> edits() const
     {
+        // The ring's and the header's numbers also roll: their parts take their new texts (`rolls`).
         std::vector<kit::Layout::TextEdit> e{{QStringLiteral("ram"), ramText()},
                                              {QStringLiteral("ring.value"), ringNumber()},
                                              {QStringLiteral("header.value"), headerValue()},
@@ -260,6 +266,12 @@ struct ActivityTileLayout {
             }
         }
         return e;
+    }
+
+    // The rolling numbers and what they show now.
+    std::vector<std::pair<QString, QString>> rolls() const
+    {
+        return {{QStringLiteral("ring.value"), ringNumber()}, {QStringLiteral("header.value"), headerValue()}};
     }
 
     View pressureDot() const
@@ -305,11 +317,10 @@ struct ActivityTileLayout {
                         }
                         p.restore();
                     }).id(QStringLiteral("ring.arc"));
-        return ZStack({ring, VStack({Text(ringNumber())
-                                         .font(Font::system(20, Weight::Bold, Design::Rounded).monospacedDigit())
+        return ZStack({ring, VStack({RollingNumber::view(motion, QStringLiteral("ring.value"), ringNumber(),
+                                                         Font::system(20, Weight::Bold, Design::Rounded).monospacedDigit(),
+                                                         {}, 0.5)
                                          .foreground(primary())
-                                         .lineLimit(1)
-                                         .minimumScaleFactor(0.5)
                                          .id(QStringLiteral("ring.value")),
                                      Text(QStringLiteral("% CPU")).font(Font::system(8.5, Weight::Semibold)).foreground(secondary())})
                                  .spacing(-1)})
@@ -323,10 +334,9 @@ struct ActivityTileLayout {
                            .font(Font::system(11, Weight::Bold))
                            .foreground(secondary())
                            .fixedSize(),
-                       Text(headerValue())
-                           .font(Font::system(18, Weight::Bold, Design::Rounded).monospacedDigit())
+                       RollingNumber::view(motion, QStringLiteral("header.value"), headerValue(),
+                                           Font::system(18, Weight::Bold, Design::Rounded).monospacedDigit(), {}, 1)
                            .foreground(primary())
-                           .lineLimit(1)
                            .fixedSize()
                            .id(QStringLiteral("header.value")),
                        Spacer(0),
@@ -554,7 +564,12 @@ struct ActivityTileLayout {
         const auto& list = ranking(byMemory);
         for (int i = 0; i < std::min<int>(rows, list.size()); ++i)
             lines.push_back(programRow(list[i], byMemory, false, rowId("program", i)));
-        return VStack(lines).alignment(HAlign::Leading).spacing(3).frame({.maxWidth = kInfinity, .alignment = Alignment::Leading}).id(QStringLiteral("processes"));
+        // A flip eases the other ranking in over 0.15 s.
+        if (flipped && motion)
+            kit::AnimatedValue::to(motion, QStringLiteral("flip"), 0, ValueMotion::ease(0));
+        return Faded(motion, QStringLiteral("flip"), 1, ValueMotion::ease(0.15, QEasingCurve::InOutQuad),
+                     VStack(lines).alignment(HAlign::Leading).spacing(3).frame({.maxWidth = kInfinity, .alignment = Alignment::Leading}))
+            .id(QStringLiteral("processes"));
     }
 
     View processTable(bool memory, int rows) const
@@ -636,6 +651,7 @@ ActivityView::ActivityView(WidgetSize size, const ViewEnvironment& environment, 
     m_list->hide();
     // A reading's part repainted draws only the leaves near it.
     m_layout.setCullMargin(cullMargin);
+    followEnvironment(m_motion, m_env);
     bindService();
     readOptions();
     relayout();
@@ -714,6 +730,7 @@ void ActivityView::flipRanking()
 {
     // Pictures flip too: only the user's click ever gets here.
     m_byMemory = !m_byMemory;
+    m_flipped = true;
     updateSampling();
     relayout();
     // A memory ranking the last reading did not read is read at once.
@@ -749,6 +766,7 @@ void ActivityView::updateSampling()
 void ActivityView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     m_laidStructure.clear(); // a new look or setting builds the tree anew
     bindService();
     if (m_waiting)
@@ -903,6 +921,8 @@ void ActivityView::relayout()
         l.bars = m_cores;
         l.processes = m_showsProcesses;
         l.byMemory = m_byMemory;
+        l.flipped = std::exchange(m_flipped, false);
+        l.motion = &m_motion;
         l.width = w;
         *m_drawn = snapshot;
         l.drawn = m_drawn;
@@ -916,8 +936,25 @@ void ActivityView::relayout()
         // laid out again only where they changed.
         const QString structure = l.structure() + u'|' + QString::number(h);
         std::optional<QRegion> changed;
-        if (structure == m_laidStructure)
-            changed = m_layout.setTexts(l.edits());
+        if (structure == m_laidStructure && !l.flipped) {
+            // A number of another length lays the tree out again; one of the same rolls in place.
+            bool rollsInPlace = true;
+            for (const auto& [id, text] : l.rolls()) {
+                const auto part = std::dynamic_pointer_cast<RollingNumber>(m_motion.existing(id));
+                if (part && m_layout.frame(id) && part->text().size() != text.size())
+                    rollsInPlace = false;
+            }
+            if (rollsInPlace)
+                changed = m_layout.setTexts(l.edits());
+            if (changed)
+                for (const auto& [id, text] : l.rolls())
+                    if (const auto part = std::dynamic_pointer_cast<RollingNumber>(m_motion.existing(id));
+                        part && part->text() != text) {
+                        part->retext(text);
+                        if (const auto f = m_layout.frame(id))
+                            *changed += f->toAlignedRect().adjusted(-2, -2, 2, 2);
+                    }
+        }
         if (!changed) {
             m_layout.run(l.body().frame(w, h), size());
             m_laidStructure = structure;

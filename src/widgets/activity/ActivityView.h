@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/Motion.h"
+
 #include "services/activity/ActivitySnapshot.h"
 #include "widgets/common/LaidOutTileView.h"
 
@@ -50,6 +52,8 @@ public:
     bool isEasing() const;
     // How many times a tree was built and laid out (tests).
     int layouts() const { return m_layouts; }
+    // The numbers' rolls and the list's flip.
+    kit::Motion& motion() { return m_motion; }
     static constexpr double easeSeconds = 0.6;
     WidgetWaiting* waiting() const;
 
@@ -92,6 +96,8 @@ private:
     DrawnButtonArea* m_list = nullptr;
     std::function<bool()> m_openMonitor;
     bool m_byMemory = false;
+    bool m_flipped = false; // flipped since the last layout
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
     bool m_showsProcesses = true;
     std::shared_ptr<ActivitySnapshot> m_drawn = std::make_shared<ActivitySnapshot>(); // the reading drawn now
     std::shared_ptr<ActivityPaints> m_paints; // its colours

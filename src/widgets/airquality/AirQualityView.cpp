@@ -5,7 +5,10 @@
 #include "kit/Font.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
+#include "kit/AnimatedValue.h"
+#include "parts/RollingNumber.h"
 #include "parts/Sphere3D.h"
+#include "parts/UnderGlowView.h"
 #include "parts/TileTheme.h"
 #include "parts/WidgetWaiting.h"
 #include "services/weather/WeatherHub.h"
@@ -16,7 +19,9 @@
 #include "time/SnapshotClock.h"
 #include "time/TimeSource.h"
 #include "widgets/airquality/AirQualityWidget.h"
+#include "host/TileOverlayLayer.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/TileMotion.h"
 #include "widgets/common/WidgetPlace.h"
 
 #include <QMouseEvent>
@@ -44,6 +49,12 @@ struct AirLayout {
     std::optional<int> hovered;
     bool showsExtras = false;
     QDateTime now;
+    kit::Motion* motion = nullptr;
+    // The glow: breathing on the overlay's layer, or still in the ring's
+    // drawing at the breath's place (a sprite drawn once a tint and size).
+    bool glowBreathes = false;
+    double glowPhase = AirQualityView::glowStart;
+    std::function<QImage(double side, const QColor& tint, double scale)> glowSprite;
 
     QColor primary() const { return theme.textPrimary.toQColor(); }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
@@ -53,22 +64,29 @@ struct AirLayout {
     View gauge() const
     {
         const QColor t = tint(WxAirQuality::color(band));
-        const double fill = AirQualityWidget::gaugeFill(value(), us);
+        // The arc eases to a new fill over 0.8 s where changes may move.
+        const auto eased = AnimatedValue::to(motion, QStringLiteral("fill"), AirQualityWidget::gaugeFill(value(), us),
+                                             ValueMotion::ease(0.8, QEasingCurve::OutCubic));
         const QColor track = TileTheme::withOpacity(primary(), 0.1);
-        View ring = Canvas([t, fill, track](QPainter& p, const QRectF& r) {
+        const bool stillGlow = !glowBreathes && glowSprite;
+        const double glowOpacity = UnderGlowView::opacityAt({}, glowPhase);
+        const auto sprite = glowSprite;
+        View ring = Canvas([t, eased, track, stillGlow, glowOpacity, sprite](QPainter& p, const QRectF& r) {
             const double side = std::min(r.width(), r.height());
             if (side <= 8)
                 return;
+            const double fill = eased->value();
             const QRectF box(r.center().x() - side / 2 + 4, r.center().y() - side / 2 + 4, side - 8, side - 8);
             p.save();
             p.setRenderHint(QPainter::Antialiasing);
-            // A still glow behind the ring.
-            QRadialGradient glow(r.center(), side / 2 + 6);
-            glow.setColorAt(0.6, TileTheme::withOpacity(t, 0.1));
-            glow.setColorAt(1, QColor(0, 0, 0, 0));
-            p.setPen(Qt::NoPen);
-            p.setBrush(glow);
-            p.drawEllipse(r.center(), side / 2 + 6, side / 2 + 6);
+            // Behind the ring the glow where it stands still; breathing, the overlay's layer draws it.
+            if (stillGlow) {
+                const QImage glow = sprite(side, t, kit::pictureScale(p));
+                const double reach = side + AirQualityView::glowMargin;
+                p.setOpacity(glowOpacity);
+                p.drawImage(QRectF(r.center().x() - reach / 2, r.center().y() - reach / 2, reach, reach), glow);
+                p.setOpacity(1);
+            }
             // A 270° arc open at the bottom, starting at the lower left.
             p.setBrush(Qt::NoBrush);
             p.setPen(QPen(track, 8, Qt::SolidLine, Qt::RoundCap));
@@ -81,12 +99,11 @@ struct AirLayout {
             p.drawArc(box, 225 * 16, -int(std::lround(270 * 16 * fill)));
             p.restore();
         });
-        return ZStack({ring,
-                       VStack({Text(QString::number(value()))
-                                   .font(Font::system(26, Weight::Bold, Design::Rounded).monospacedDigit())
+        return ZStack({ring.id(QStringLiteral("fill")),
+                       VStack({RollingNumber::view(motion, QStringLiteral("value"), QString::number(value()),
+                                                   Font::system(26, Weight::Bold, Design::Rounded).monospacedDigit(), {},
+                                                   0.5)
                                    .foreground(primary())
-                                   .lineLimit(1)
-                                   .minimumScaleFactor(0.5)
                                    .id(QStringLiteral("value")),
                                Text(QStringLiteral("AQI")).font(Font::system(8.5, Weight::Semibold)).foreground(secondary())})
                            .spacing(-2)})
@@ -358,6 +375,7 @@ AirQualityView::AirQualityView(WidgetSize size, const ViewEnvironment& environme
     m_detailsButton->hide();
     m_refresh.setSingleShot(true);
     connect(&m_refresh, &QTimer::timeout, this, [this] { refreshRound(); });
+    followEnvironment(m_motion, m_env);
     restartRefresh();
     m_source = TimeSource::make(false, m_env.tickerReference, this, [this](const QDateTime& t) {
         m_now = t;
@@ -479,6 +497,7 @@ void AirQualityView::refreshRound()
 void AirQualityView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     if (m_waiting)
         m_waiting->setEnvironment(m_env);
     restartRefresh();
@@ -542,9 +561,14 @@ void AirQualityView::relayout()
         l.reading = *reading;
         l.us = usesUSScale(*reading);
         l.band = band(*reading);
+        m_layoutTint = l.tint(WxAirQuality::color(l.band));
         l.hovered = hoveredBar();
         l.showsExtras = m_showsExtras;
         l.now = m_env.pinnedTime ? *m_env.pinnedTime : m_now.isValid() ? m_now : SnapshotClock::systemNow();
+        l.motion = &m_motion;
+        l.glowBreathes = glowBreathes();
+        l.glowPhase = m_glow ? m_glow->phase() : m_glowPhase;
+        l.glowSprite = [this](double side, const QColor& tint, double scale) { return glowSprite(side, tint, scale); };
         using S = WidgetSize;
         if (m_size == S::large || m_size == S::huge || m_size == S::panorama || m_size == S::wideTall)
             l.place = placeName();
@@ -602,7 +626,64 @@ void AirQualityView::relayout()
     const QString scale = m_layout.textLines(QStringLiteral("scale")).join(QLatin1Char(' '));
     m_scaleButton->setAccessibleName(scale.isEmpty() ? band : band + QStringLiteral(", ") + scale);
     m_detailsButton->setAccessibleName(m_layout.textLines(QStringLiteral("details")).join(QLatin1Char(' ')));
+    placeGlow(reading ? std::optional<QColor>(m_layoutTint) : std::nullopt);
     update();
+}
+
+bool AirQualityView::glowBreathes() const
+{
+    return m_env.animationPace.fps(12) > 0 && !m_env.reduceMotion && !m_env.snapshotMode && !m_env.showsDemoContent;
+}
+
+QImage AirQualityView::glowSprite(double side, const QColor& tint, double scale)
+{
+    const QString key = QStringLiteral("%1|%2|%3").arg(side).arg(tint.rgba()).arg(scale);
+    if (key != m_spriteKey) {
+        m_spriteKey = key;
+        m_sprite = UnderGlowView::disc(side, glowMargin, 10, tint, scale);
+    }
+    return m_sprite;
+}
+
+void AirQualityView::placeGlow(const std::optional<QColor>& tint)
+{
+    const auto gauge = m_layout.frame(QStringLiteral("gauge"));
+    if (!tint || !gauge || !glowBreathes()) {
+        if (m_glow && !m_glow->isHidden()) {
+            m_glowPhase = m_glow->phase();
+            m_glow->hide();
+        }
+        return;
+    }
+    const QRectF inner = gauge->adjusted(6, 6, -6, -6);
+    const double side = std::min(inner.width(), inner.height());
+    if (!(side > 8))
+        return;
+    const double reach = side + glowMargin;
+    const QRect place = QRectF(inner.center().x() - reach / 2, inner.center().y() - reach / 2, reach, reach).toAlignedRect();
+    const double scale = devicePixelRatioF();
+    // The content over the glow's square, so that the glow leaves out what it lies under.
+    QImage content(place.size() * scale, QImage::Format_ARGB32_Premultiplied);
+    content.setDevicePixelRatio(scale);
+    content.fill(Qt::transparent);
+    {
+        QPainter p(&content);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(-place.topLeft());
+        m_layout.paint(p);
+    }
+    QImage sprite = UnderGlowView::disc(side, glowMargin, 10, *tint, scale);
+    sprite = sprite.scaled(content.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    sprite.setDevicePixelRatio(scale);
+    const QImage picture = UnderGlowView::underneath(sprite, content);
+    const quint64 key = qHashBits(picture.constBits(), size_t(picture.sizeInBytes()));
+    if (!m_glow)
+        m_glow = new UnderGlowView(overlayLayer());
+    m_glow->setGeometry(place);
+    m_glow->show();
+    UnderGlowView::Breath breath;
+    breath.frameRate = m_env.animationPace.fps(12);
+    m_glow->breathe(picture, key, breath, m_glowPhase);
 }
 
 } // namespace qv

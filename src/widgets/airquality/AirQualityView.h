@@ -1,7 +1,12 @@
 #pragma once
 
 #include "services/weather/AirQualityService.h"
+#include "kit/Motion.h"
+#include "parts/UnderGlowView.h"
 #include "widgets/common/LaidOutTileView.h"
+
+#include <QColor>
+#include <QImage>
 
 #include <QDateTime>
 #include <QPointer>
@@ -41,6 +46,17 @@ public:
     const QString& refreshKey() const { return m_refreshKey; }
     WidgetWaiting* waiting() const;
 
+    // The gauge's glow: a disc as wide as the ring, blurred 10 points, in a
+    // square this much wider; it breathes 0.1 ± 0.05 over 5.71 s on the
+    // overlay's layer (at most 12 frames a second) where motion plays, from
+    // this many seconds into its breath, and stands still elsewhere.
+    static constexpr double glowMargin = 60;
+    static constexpr double glowStart = 137;
+    bool glowBreathes() const;
+    UnderGlowView* glow() const { return m_glow; }
+    // The index's roll and the arc's ease.
+    kit::Motion& motion() { return m_motion; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -53,6 +69,8 @@ private:
     void restartRefresh();
     void refreshRound();
     bool demo() const { return m_env.snapshotMode || m_env.showsDemoContent; }
+    QImage glowSprite(double side, const QColor& tint, double scale);
+    void placeGlow(const std::optional<QColor>& tint);
 
     QDateTime m_now;
     QPointer<TimeSource> m_source;
@@ -65,6 +83,12 @@ private:
     QString m_refreshKey;
     int m_waitRounds = 0;
     QTimer m_refresh;
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
+    QPointer<UnderGlowView> m_glow;
+    double m_glowPhase = glowStart;
+    QColor m_layoutTint;
+    QImage m_sprite;
+    QString m_spriteKey;
 };
 
 } // namespace qv

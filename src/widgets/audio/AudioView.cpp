@@ -60,6 +60,7 @@ struct AudioLayout {
     bool canMute = false;
     // While an interaction demo plays: the selection's plate fades between rows.
     kit::Motion* motion = nullptr;
+    kit::Motion* ringMotion = nullptr; // the small tile's ring glides wherever changes may move
 
     QColor accent() const { return theme.accent.toQColor(); }
     QColor ink() const { return theme.labelInk(theme.accent, keepPicked).toQColor(); }
@@ -136,7 +137,8 @@ struct AudioLayout {
     {
         const double ring = muted || !volume ? 0.0 : RingGauge::fraction(*volume);
         const QColor tint = accent(), track = TileTheme::withOpacity(secondary(), 0.2);
-        return VStack({ZStack({Canvas([ring, tint, track](QPainter& p, const QRectF& r) { RingGauge::paint(p, r, ring, ring, 5, tint, track); }),
+        // The ring sweeps to a new level where changes may move.
+        return VStack({ZStack({RingGauge::drawn(ringMotion, QStringLiteral("ring"), ring, 5, tint, track),
                                Symbol3D(currentSymbol(), 15).foreground(primary())})
                            .frame(44, 44)
                            .opacity(canCycle ? 1 : 0.6)
@@ -380,6 +382,13 @@ void AudioView::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
+void AudioView::motionFrame()
+{
+    if (m_sliderLevel && m_slider)
+        m_slider->setValue(m_sliderLevel->value());
+    kit::updatePlaceOfParts(*this, m_motion, m_layout);
+}
+
 void AudioView::relayout()
 {
     AudioLayout l;
@@ -396,11 +405,18 @@ void AudioView::relayout()
     l.canCycle = canCycle();
     l.canMute = canMute();
     l.motion = m_env.interactionDemo ? &m_motion : nullptr;
+    l.ringMotion = &m_motion;
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     m_layout.run(l.body().padding(2).frame(w, h), size());
 
     m_slider->setColors(l.accent(), TileTheme::withOpacity(l.secondary(), 0.22));
-    m_slider->setValue(l.muted || !l.volume ? 0.0 : *l.volume);
+    // In a demo the slider eases to a new level over 0.3 s; anywhere else it shows it at once.
+    const double level = l.muted || !l.volume ? 0.0 : *l.volume;
+    if (m_env.interactionDemo)
+        m_sliderLevel = kit::AnimatedValue::to(&m_motion, kSlider, level, kit::ValueMotion::ease(0.3, QEasingCurve::OutCubic));
+    else
+        m_sliderLevel.reset();
+    m_slider->setValue(m_sliderLevel ? m_sliderLevel->value() : level);
     m_slider->place(l.volume ? m_layout.frame(kSlider).value_or(QRectF()) : QRectF());
     placeControls();
     update();

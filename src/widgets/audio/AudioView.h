@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/AnimatedValue.h"
 #include "kit/Motion.h"
 #include "services/audio/AudioDeviceStore.h"
 #include "widgets/common/DrawnButton.h"
@@ -73,8 +74,11 @@ private:
 
     LiveStoreUse<AudioDeviceStore> m_live;
     DrawnButtonAreas m_buttons{this};
+    // A frame of the motion: the slider takes its easing level, the moving parts repaint.
+    void motionFrame();
     LevelSlider* m_slider = nullptr;
-    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
+    std::shared_ptr<kit::AnimatedValue> m_sliderLevel;
+    kit::Motion m_motion{[this] { motionFrame(); }};
 };
 
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "widgets/calculator/CalculatorView.h"
 
+#include "host/FilmState.h"
 #include "kit/Symbol3D.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
@@ -10,6 +11,7 @@
 #include "ui/kit/BadgeArtParts.h"
 #include "widgets/calculator/CalculatorOptions.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/TileMotion.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -69,6 +71,8 @@ struct CalculatorLayout {
     const CalculatorEngine* engine = nullptr;
     std::optional<CalculatorKey> flash;
     bool tape = false;
+    FilmState film; // a film presses the key it clicks
+    kit::Motion* motion = nullptr;
     bool snapshot = false;
     int scrollLines = 0;
 
@@ -120,7 +124,7 @@ struct CalculatorLayout {
         const bool flashed = flash && *flash == k;
         const QString label = k.label();
         const bool backspace = k.kind == CalculatorKey::Kind::backspace;
-        return Canvas([=](QPainter& p, const QRectF& r) {
+        const View key = Canvas([=](QPainter& p, const QRectF& r) {
                    const double w = std::max(r.width(), 1.0), h = std::max(r.height(), 1.0);
                    const InsettableShape shape = InsettableShape::rounded(std::min(w, h) * 0.3);
                    paintPlate(p, r, shape, fill, true);
@@ -143,8 +147,8 @@ struct CalculatorLayout {
                        badgeart::drawText(p, label, Font::system(std::min(h * 0.44, 20.0), kw, Design::Rounded), ink, r, 0.5);
                    }
                })
-            .frame({.maxWidth = kInfinity, .maxHeight = kInfinity})
-            .id(keyName(k));
+            .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
+        return film.pressable(motion, keyName(k), key.id(keyName(k)));
     }
 
     View keypad() const
@@ -268,6 +272,7 @@ public:
 CalculatorView::CalculatorView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
 {
+    followEnvironment(m_motion, m_env);
     const auto& pad = CalculatorEngine::pad();
     for (const CalculatorKey& k : pad) {
         auto* area = new DrawnButtonArea(this, keyName(k), [this, k] { press(k); });
@@ -298,6 +303,7 @@ void CalculatorView::seedDemo()
 void CalculatorView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     seedDemo();
     relayout();
 }
@@ -387,6 +393,8 @@ void CalculatorView::relayout()
     l.engine = &engine();
     l.flash = m_flash;
     l.tape = showsTape();
+    l.film = FilmState::of(m_env);
+    l.motion = &m_motion;
     l.snapshot = m_env.snapshotMode;
     l.scrollLines = m_tapeScroll;
     m_layout.run(l.body().frame(std::max(double(width()), 0.0), std::max(double(height()), 0.0)), size());

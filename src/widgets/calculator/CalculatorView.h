@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "widgets/calculator/CalculatorEngine.h"
 #include "widgets/common/LaidOutTileView.h"
 
@@ -44,6 +45,8 @@ public:
 
     // "key-<label>", "display", "caption", "number", "tape", "clearTape", "line.<i>".
     std::optional<QRectF> partFrame(const QString& id) const { return m_layout.frame(id); }
+    // A film's pressed keys.
+    kit::Motion& motion() { return m_motion; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -59,6 +62,8 @@ private:
     // The demo film's engine, typed once per seed.
     mutable std::optional<QString> m_filmKeys;
     mutable CalculatorEngine m_film;
+    // A film's pressed keys ease in and out.
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
     QList<DrawnButtonArea*> m_keys;
     DrawnButtonArea* m_clearTape = nullptr;
     QWidget* m_tapeArea = nullptr;

@@ -1,6 +1,7 @@
 #include "widgets/dropzone/DropZoneView.h"
 #include "kit/Symbol3D.h"
 
+#include "kit/AnimatedValue.h"
 #include "kit/IsolatedText.h"
 
 #include "kit/View.h"
@@ -13,6 +14,7 @@
 #include "platform/FileManager.h"
 #include "settings/Localization.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/TileMotion.h"
 #include "widgets/dropzone/DropZoneOptions.h"
 
 #include <QApplication>
@@ -102,6 +104,11 @@ struct DropZoneLayout {
     QList<std::optional<QString>> files; // each cell's file, when live
     std::optional<int> hovered;
     QString lifted;
+    // In the interaction demo a lifted cell fades (0.2 s) and a new cell
+    // fades in (0.25 s); elsewhere they change at once.
+    kit::Motion* motion = nullptr;
+    bool demo = false;
+    QSet<QString> appearing;
 
     QColor primary() const { return theme.textPrimary.toQColor(); }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
@@ -198,7 +205,8 @@ struct DropZoneLayout {
             parts.push_back(Text(kit::isolatedName(item.name))
                                 .font(Font::system(8.5, Weight::Medium))
                                 .foreground(TileTheme::withOpacity(primary(), missing ? 0.55 : 0.92))
-                                .lineLimit(1));
+                                .lineLimit(1)
+                                .truncationMode(Truncation::Middle));
         View body = VStack(parts).spacing(3).padding(Edge::Vertical, plan.compact ? 2 : 4).frame({.minWidth = 10, .maxWidth = kInfinity});
         if (!plan.compact) {
             const QColor fill = TileTheme::withOpacity(primary(), hovered == i ? 0.10 : 0.06);
@@ -206,8 +214,12 @@ struct DropZoneLayout {
                 PlateMaterial{InsettableShape::rounded(8), QBrush(fill), true, 1, 1, p.device()->devicePixelRatioF()}.paintIn(p, r);
             }));
         }
-        if (!lifted.isEmpty() && item.bookmark == lifted)
-            body = body.opacity(0.35);
+        const double opacity = !lifted.isEmpty() && item.bookmark == lifted ? 0.35 : 1;
+        const QString fade = QStringLiteral("fade.") + item.bookmark;
+        if (motion && appearing.contains(item.bookmark))
+            kit::AnimatedValue::to(motion, fade, 0, ValueMotion::ease(0));
+        const bool arrives = appearing.contains(item.bookmark);
+        body = Faded(motion, fade, opacity, ValueMotion::ease(demo ? (arrives ? 0.25 : 0.2) : 0), std::move(body));
         return body.id(QStringLiteral("cell.") + QString::number(i)).id(QStringLiteral("item-") + QString::number(i));
     }
 
@@ -248,6 +260,7 @@ DropZoneView::DropZoneView(WidgetSize size, const ViewEnvironment& environment, 
         if (m_hovered && *m_hovered < m_shown.size())
             remove(m_shown.at(*m_hovered));
     });
+    followEnvironment(m_motion, m_env);
     relayout();
 }
 
@@ -358,6 +371,7 @@ void DropZoneView::hoverCell(std::optional<int> cell)
 void DropZoneView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     relayout();
 }
 
@@ -419,6 +433,13 @@ void DropZoneView::relayout()
     l.hovered = m_hovered;
     if (m_env.interactionDemo)
         l.lifted = DropZoneOptions::liftSeed().text(instance());
+    l.motion = &m_motion;
+    l.demo = m_env.interactionDemo;
+    if (l.demo && m_laidOnce)
+        for (const DropZoneItem& item : l.cells)
+            if (!m_motion.existing(QStringLiteral("fade.") + item.bookmark))
+                l.appearing.insert(item.bookmark);
+    m_laidOnce = true;
     const bool changed = l.cells != m_shown;
     m_shown = l.cells;
     m_layout.run(l.body().frame(std::max(double(width()), 0.0), std::max(double(height()), 0.0)), size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "widgets/common/LaidOutTileView.h"
 #include "widgets/dropzone/DropZoneWidget.h"
 
@@ -45,6 +46,8 @@ public:
     // The drag data of a cell: its file's address; none for a sample or a missing file.
     std::optional<QUrl> dragURL(int cell) const;
 
+    // The cells' fades in the interaction demo, by "fade.<bookmark>".
+    kit::Motion& motion() { return m_motion; }
     // "header", "empty", "cell.<i>", "remove".
     std::optional<QRectF> partFrame(const QString& id) const { return m_layout.frame(id); }
 
@@ -64,6 +67,8 @@ private:
     QList<DropZoneItem> m_shown;
     QList<QWidget*> m_cells;
     DrawnButtonArea* m_remove = nullptr;
+    bool m_laidOnce = false;
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
 };
 
 } // namespace qv

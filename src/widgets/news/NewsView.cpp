@@ -1,5 +1,7 @@
 #include "widgets/news/NewsView.h"
 
+#include "host/FilmState.h"
+
 #include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "parts/RemoteImageView.h"
@@ -488,6 +490,7 @@ void NewsView::relayout()
         const double rowsHeight = side ? leadHeight : std::max(0.0, bodyHeight - above);
         const double rowHeight = rows.isEmpty() ? 0 : rowsHeight / rows.size();
         Views rowViews;
+        const FilmState film = FilmState::of(m_env);
         for (int r = 0; r < rows.size(); ++r) {
             const FeedItem& item = rows.at(r);
             const bool read = isRead(item) || (r == 0 && m_env.interactionDemo && NewsOptions::readSeed().stored(inst).value_or(QString()).size() > 0);
@@ -499,17 +502,20 @@ void NewsView::relayout()
                                       .id(kRow + QString::number(r) + QStringLiteral(".title"));
             if (r == 0)
                 rowTitle = rowTitle.id(QStringLiteral("headline")); // where a film clicks
+
             const View metaLine = FirstThatFits({meta(item, 0), meta(item, tall && item.date ? 2 : 1)}, Axes::Horizontal)
                                       .font(Font::system(9.5, Weight::Medium))
                                       .foreground(Fill(TileTheme::quietInk(theme, secondary, 0.85, keepPicked)));
             Views cell;
             if (r > 0)
                 cell.push_back(Rect().fill(Fill(TileTheme::withOpacity(separator, 0.6))).frame({.height = 0.5, .maxWidth = kInfinity}));
-            cell.push_back(VStack({rowTitle, metaLine})
-                               .spacing(1.5)
-                               .alignment(HAlign::Leading)
-                               .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::Leading})
-                               .id(kRow + QString::number(r)));
+            // A film clicks the first row as "headline", the others as "row".
+            cell.push_back(film.pressable(&m_motion, r == 0 ? QStringLiteral("headline") : QStringLiteral("row"),
+                                          VStack({rowTitle, metaLine})
+                                              .spacing(1.5)
+                                              .alignment(HAlign::Leading)
+                                              .frame({.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::Leading})
+                                              .id(kRow + QString::number(r))));
             rowViews.push_back(VStack(cell).spacing(0).frame({.width = rowsWidth, .height = rowHeight}));
         }
         const View rowsColumn = VStack(rowViews).spacing(0).alignment(HAlign::Leading);

@@ -7,7 +7,9 @@
 #include "kit/Drawing.h"
 #include "kit/Font.h"
 #include "look/ThemeStore.h"
+#include "kit/SymbolLibrary.h"
 #include "parts/PlateMaterial.h"
+#include "parts/RollingNumber.h"
 #include "parts/ReceivesOwnClicks.h"
 #include "parts/TileTheme.h"
 #include "platform/SecretClipboard.h"
@@ -144,6 +146,24 @@ private:
     std::function<void(double, double)> m_onDrag;
 };
 
+// The arrows of Generate, turned by the spin's angle as they are painted.
+View spinningSymbol(const QString& name, double points, const QColor& colour, std::shared_ptr<AnimatedValue> spin,
+                    const QString& id)
+{
+    const double box = points * SymbolLibrary::kBoxPerPoint;
+    return Canvas([name, colour, spin](QPainter& p, const QRectF& r) {
+               p.save();
+               p.setRenderHint(QPainter::Antialiasing);
+               p.translate(r.center());
+               p.rotate(std::fmod(spin->value(), 360.0));
+               SymbolLibrary::instance().draw(p, name, QRectF(-r.width() / 2, -r.height() / 2, r.width(), r.height()),
+                                              QBrush(colour));
+               p.restore();
+           })
+        .frame(box, box)
+        .id(id);
+}
+
 QColor systemColour(PasswordEngine::Level level)
 {
     switch (level) {
@@ -225,6 +245,14 @@ void PasswordGeneratorView::regenerate()
     relayout();
 }
 
+void PasswordGeneratorView::regenerateTapped()
+{
+    // The arrows turn once more, always the same way; under reduce motion they stay.
+    if (!m_env.reduceMotion)
+        m_spin += 360;
+    regenerate();
+}
+
 void PasswordGeneratorView::copy()
 {
     const QString p = password();
@@ -296,14 +324,36 @@ void PasswordGeneratorView::relayout()
     const FilmState film = FilmState::of(m_env);
     const auto pressed = [&film](View v, const QString& name) { return film.pressable(nullptr, name, std::move(v)); };
 
+    // What moves: a new password fades in (0.22 s) and a new strength label
+    // (0.2 s), Generate's arrows turn on a spring, the copied state springs
+    // in, the copy symbol is replaced and the small tile's glyph grows.
+    const auto fadeIn = [this](const QString& id, bool changed, double seconds, View content) {
+        if (changed)
+            AnimatedValue::to(&m_motion, id, 0, ValueMotion::ease(0));
+        return Faded(&m_motion, id, 1, ValueMotion::ease(seconds, QEasingCurve::OutCubic), std::move(content));
+    };
+    const bool newPassword = m_shown.laid && pw != m_shown.password;
+    const bool newLevel = m_shown.laid && st.level != m_shown.level;
+    const bool newCopied = m_shown.laid && isCopied != m_shown.copied;
+    m_shown = {true, pw, st.level, isCopied};
+    const auto spin = AnimatedValue::to(&m_motion, QStringLiteral("spin"), m_spin, ValueMotion::springing(0.55, 0.8));
+    const auto copiedness = AnimatedValue::to(&m_motion, QStringLiteral("copiedTint"), isCopied ? 1 : 0,
+                                              ValueMotion::springing(0.3, 0.75));
+    const auto replaced = [&](const QString& id, View symbol) {
+        if (newCopied)
+            AnimatedValue::to(&m_motion, id, 0.6, ValueMotion::ease(0));
+        return Scaled(&m_motion, id, 1, ValueMotion::springing(0.3, 0.75), std::move(symbol));
+    };
+
     const auto field = [&] {
         const QColor well = TileTheme::chipFill(t, Qt::black, 0.18, keep);
-        return Text(pw.isEmpty() ? QStringLiteral("••••••••") : pw)
-            .font(Font::system(12, Weight::Semibold, Design::Monospaced))
-            .foreground(Fill(TileTheme::inkOn(t, primary, well, keep)))
-            .lineLimit(1)
-            .minimumScaleFactor(0.6)
-            .id(QStringLiteral("password"))
+        return fadeIn(QStringLiteral("passwordFade"), newPassword, 0.22,
+                      Text(pw.isEmpty() ? QStringLiteral("••••••••") : pw)
+                          .font(Font::system(12, Weight::Semibold, Design::Monospaced))
+                          .foreground(Fill(TileTheme::inkOn(t, primary, well, keep)))
+                          .lineLimit(1)
+                          .minimumScaleFactor(0.6)
+                          .id(QStringLiteral("password")))
             .padding(Edge::Horizontal, 9)
             .frame({.height = 28, .maxWidth = kInfinity, .alignment = Alignment::Leading})
             .background(ZStack({plate(InsettableShape::rounded(7), well, false),
@@ -314,7 +364,9 @@ void PasswordGeneratorView::relayout()
         const QColor colour = tint(systemColour(st.level));
         const QColor ink = TileTheme::inkOn(t, t.labelInk(ThemeColor::fromQColor(colour), keep).toQColor(), TileTheme::withOpacity(colour, 0.15), keep);
         return HStack({Symbol(QStringLiteral("lock.shield.fill")).font(Font::system(8, Weight::Bold)),
-                       Text(PasswordEngine::label(st.level)).font(Font::system(9, Weight::Bold)).lineLimit(1).fixedSize().id(QStringLiteral("badgeText"))})
+                       fadeIn(QStringLiteral("badgeFade"), newLevel, 0.2,
+                              Text(PasswordEngine::label(st.level)).font(Font::system(9, Weight::Bold)).lineLimit(1).fixedSize()
+                                  .id(QStringLiteral("badgeText")))})
             .spacing(4)
             .foreground(Fill(ink))
             .padding(Edge::Horizontal, 7)
@@ -366,8 +418,8 @@ void PasswordGeneratorView::relayout()
                                    .lineLimit(1)
                                    .fixedSize(),
                                Spacer(4),
-                               Text(QString::number(m_choice.length))
-                                   .font(Font::system(11, Weight::Bold).monospacedDigit())
+                               RollingNumber::view(&m_motion, QStringLiteral("lengthValue"), QString::number(m_choice.length),
+                                                   Font::system(11, Weight::Bold).monospacedDigit(), {0.28, QEasingCurve::OutCubic})
                                    .foreground(Fill(primary))
                                    .id(QStringLiteral("lengthValue"))}),
                        trackView(f, accent, TileTheme::withOpacity(secondary, 0.18)).frame({.height = 18, .maxWidth = kInfinity}).id(QStringLiteral("track"))})
@@ -390,7 +442,8 @@ void PasswordGeneratorView::relayout()
         return chipEnabled(index) ? v : v.opacity(0.5);
     };
     const auto actions = [&] {
-        const View generate = HStack({Symbol(QStringLiteral("arrow.clockwise")).font(Font::system(10, Weight::Bold)),
+        const View generate = HStack({spinningSymbol(QStringLiteral("arrow.clockwise"), 10, t.prominentLabel().toQColor(), spin,
+                                                     QStringLiteral("spin")),
                                       Text(L(QStringLiteral("pw.generate"), QStringLiteral("Generate")))
                                           .font(Font::system(11, Weight::Bold))
                                           .lineLimit(1)
@@ -401,7 +454,8 @@ void PasswordGeneratorView::relayout()
                                   .background(plate(InsettableShape::capsule(), t.prominentFill(false, false).toQColor(), true)
                                                   .shadow(TileTheme::withOpacity(accent, 0.35), 4, 0, 1))
                                   .id(QStringLiteral("generate"));
-        const View copyButton = HStack({Symbol3D(isCopied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"), 10),
+        const View copyButton = HStack({replaced(QStringLiteral("copySymbol"),
+                                                 Symbol3D(isCopied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"), 10)),
                                         Text(isCopied ? L(QStringLiteral("common.copied"), QStringLiteral("Copied"))
                                                       : L(QStringLiteral("common.copy"), QStringLiteral("Copy")))
                                             .font(Font::system(11, Weight::Bold))
@@ -412,14 +466,25 @@ void PasswordGeneratorView::relayout()
                                     .foreground(Fill(TileTheme::inkOn(t, isCopied ? kit::mix(green, Qt::white, 0.45) : accentInk,
                                                                       TileTheme::withOpacity(isCopied ? green : accent, 0.16), keep)))
                                     .frame({.height = 26, .maxWidth = kInfinity})
-                                    .background(plate(InsettableShape::capsule(), TileTheme::withOpacity(isCopied ? green : accent, 0.16), true))
+                                    .background(Canvas([copiedness, green, accent](QPainter& p, const QRectF& r) {
+                                                    // The plate springs from the accent to the copied green.
+                                                    const double v = std::clamp(copiedness->value(), 0.0, 1.0);
+                                                    const QColor fill = TileTheme::withOpacity(kit::mix(accent, green, v), 0.16);
+                                                    p.save();
+                                                    p.setRenderHint(QPainter::Antialiasing);
+                                                    PlateMaterial{InsettableShape::capsule(), QBrush(fill), true, 1, 1,
+                                                                  p.device()->devicePixelRatioF(), true}
+                                                        .paintIn(p, r);
+                                                    p.restore();
+                                                }).id(QStringLiteral("copiedTint")))
                                     .id(QStringLiteral("copy"));
         return HStack({pressed(generate, QStringLiteral("generate")), pressed(copyButton, QStringLiteral("copy"))}).spacing(8);
     };
-    const auto icon = [&](const QString& symbol, const QColor& colour, const QString& id) {
-        return Symbol(symbol)
-            .font(Font::system(11, Weight::Semibold))
-            .foreground(Fill(colour))
+    const auto icon = [&](const QString& symbol, const QColor& colour, const QString& id, bool spins) {
+        View glyph = spins ? spinningSymbol(symbol, 11, colour, spin, QStringLiteral("spin"))
+                           : replaced(QStringLiteral("copySymbol"),
+                                      Symbol(symbol).font(Font::system(11, Weight::Semibold)).foreground(Fill(colour)));
+        return glyph
             .frame(22, 22)
             .background(ZStack({plate(InsettableShape::circle(), QColor::fromRgbF(1, 1, 1, 0.08f), true),
                                 outline(Shape::circle(), QColor::fromRgbF(1, 1, 1, 0.08f), 1)}))
@@ -439,12 +504,13 @@ void PasswordGeneratorView::relayout()
     switch (m_size) {
     case WidgetSize::small: {
         const QColor glyph = isCopied ? green : accentInk;
-        View key = Symbol3D(isCopied ? QStringLiteral("checkmark.seal.fill") : QStringLiteral("key.fill"), 21)
-                       .foreground(Fill(glyph))
-                       .shadow(TileTheme::withOpacity(isCopied ? green : accent, 0.35), 4)
-                       .frame({.height = 24});
-        if (isCopied && !m_env.reduceMotion)
-            key = key.scale(1.1);
+        // Copied, the glyph springs to 1.1 of its size (0.3 s, damping 0.7); under reduce motion it stays.
+        const View key = Scaled(&m_motion, QStringLiteral("key"), isCopied && !m_env.reduceMotion ? 1.1 : 1,
+                                ValueMotion::springing(0.3, 0.7),
+                                Symbol3D(isCopied ? QStringLiteral("checkmark.seal.fill") : QStringLiteral("key.fill"), 21)
+                                    .foreground(Fill(glyph))
+                                    .shadow(TileTheme::withOpacity(isCopied ? green : accent, 0.35), 4))
+                             .frame({.height = 24});
         body = VStack({key,
                        Text(isCopied ? L(QStringLiteral("pw.copied"), QStringLiteral("Copied")) : L(QStringLiteral("pw.title"), QStringLiteral("Password")))
                            .font(Font::system(8.5, Weight::Bold))
@@ -468,9 +534,9 @@ void PasswordGeneratorView::relayout()
                                    .lineLimit(1)
                                    .fixedSize()
                                    .id(QStringLiteral("chars")),
-                               icon(QStringLiteral("arrow.clockwise"), accentInk, QStringLiteral("regen")),
+                               icon(QStringLiteral("arrow.clockwise"), accentInk, QStringLiteral("regen"), true),
                                icon(isCopied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"), isCopied ? green : accentInk,
-                                    QStringLiteral("copyIcon"))})
+                                    QStringLiteral("copyIcon"), false)})
                            .spacing(7)})
                    .spacing(6)
                    .frame({.maxWidth = kInfinity, .maxHeight = kInfinity});
@@ -546,10 +612,10 @@ void PasswordGeneratorView::placeControls()
     } else {
         put(QStringLiteral("field"), [this] { copy(); }, L(QStringLiteral("pw.helpCopy"), QStringLiteral("Click to copy")));
         if (m_size == WidgetSize::wide) {
-            put(QStringLiteral("regen"), [this] { regenerate(); }, L(QStringLiteral("pw.generate"), QStringLiteral("Generate")));
+            put(QStringLiteral("regen"), [this] { regenerateTapped(); }, L(QStringLiteral("pw.generate"), QStringLiteral("Generate")));
             put(QStringLiteral("copyIcon"), [this] { copy(); }, L(QStringLiteral("common.copy"), QStringLiteral("Copy")));
         } else {
-            put(QStringLiteral("generate"), [this] { regenerate(); }, L(QStringLiteral("pw.generate"), QStringLiteral("Generate")));
+            put(QStringLiteral("generate"), [this] { regenerateTapped(); }, L(QStringLiteral("pw.generate"), QStringLiteral("Generate")));
             put(QStringLiteral("copy"), [this] { copy(); }, L(QStringLiteral("common.copy"), QStringLiteral("Copy")));
             const PasswordEngine::Sets& s = m_choice.sets;
             const std::array on{s.upper, s.lower, s.digits, s.symbols};

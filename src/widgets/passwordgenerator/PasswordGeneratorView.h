@@ -35,6 +35,9 @@ public:
     int poolSize() const { return PasswordEngine::poolSize(m_choice.sets); }
 
     void regenerate();
+    // Generate's click: a new password, and the arrows turn a full turn.
+    void regenerateTapped();
+    double spinAngle() const { return m_spin; }
     void copy();
     // The small tile's click: a fresh password, copied.
     void copyFresh();
@@ -68,6 +71,14 @@ private:
     std::optional<WidgetSettings> m_seededFrom;
     DrawnButtonAreas m_areas{this};
     QWidget* m_track = nullptr;
+    double m_spin = 0; // degrees, only ever growing
+    // What the last layout showed: a change from it fades or springs in.
+    struct Shown {
+        bool laid = false;
+        QString password;
+        PasswordEngine::Level level = PasswordEngine::Level::weak;
+        bool copied = false;
+    } m_shown;
     kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
 };
 

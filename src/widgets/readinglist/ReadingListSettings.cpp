@@ -45,7 +45,21 @@ ReadingListSettings::ReadingListSettings(const WidgetInstanceBinding& instance, 
                           AccentButtonStyle{AccentButtonStyle::Kind::glass}, chrome, row);
     m_add->setObjectName(QStringLiteral("reading.add"));
     m_add->setEnabled(false);
-    line->addWidget(m_field, 1);
+    if (instance.picture) {
+        // A picture shows the field's still look: no caret, no system frame, nothing to type into.
+        m_field->hide();
+        auto* still = UI::label(m_field->placeholderText(), UI::font(13), UI::color(chrome.textSecondary), row);
+        still->setObjectName(QStringLiteral("reading.address.still"));
+        still->setMinimumHeight(22);
+        still->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2; border-radius: 5px; "
+                                            "padding: 0px 6px; }")
+                                 .arg(UI::color(chrome.surface).name(QColor::HexArgb),
+                                      UI::color(chrome.separator).name(QColor::HexArgb)));
+        still->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        line->addWidget(still, 1);
+    } else {
+        line->addWidget(m_field, 1);
+    }
     line->addWidget(m_add);
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) { m_add->setEnabled(!text.trimmed().isEmpty()); });
     connect(m_field, &QLineEdit::returnPressed, this, &ReadingListSettings::add);

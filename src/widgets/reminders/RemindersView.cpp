@@ -84,6 +84,7 @@ struct RemindersLayout {
     bool keepPicked = false;
     const ThemeStore* store = nullptr;
     kit::Motion* motion = nullptr;
+    QSet<QString> leaving; // a demo's rows "_gone" took: they fade out (0.3 s) before they go
     QDateTime now;
     QList<ReminderItem> items;
     std::function<bool(const QString&)> seededDone;
@@ -225,7 +226,10 @@ struct RemindersLayout {
         if (!d)
             parts.push_back(tomorrowButton(item));
         // A row ticked or unticked fades to its new opacity with a 0.25 s ease-out.
-        return Faded(motion, kRow + item.id, d ? 0.65 : 1, ValueMotion::ease(0.25, QEasingCurve::OutCubic),
+        const bool leaves = leaving.contains(item.id);
+        return Faded(motion, kRow + item.id, leaves ? 0 : d ? 0.65 : 1,
+                     leaves ? ValueMotion::ease(RemindersView::goneSeconds, QEasingCurve::InOutQuad)
+                            : ValueMotion::ease(0.25, QEasingCurve::OutCubic),
                      HStack(parts)
                          .spacing(c ? 4 : 5)
                          .padding({look.padV, look.padH, look.padV, look.padH})
@@ -462,11 +466,9 @@ QList<ReminderItem> RemindersView::items() const
     const bool byPriority = RemindersWidget::sortsByPriority(instance());
     if (m_env.interactionDemo) {
         QList<ReminderItem> samples = RemindersWidget::mockItems(m_now);
-        const auto gone = RemindersOptions::goneSeed().stored(instance());
-        if (gone) {
-            const QStringList ids = gone->split(QLatin1Char(','), Qt::SkipEmptyParts);
-            samples.removeIf([&](const ReminderItem& i) { return ids.contains(i.id); });
-        }
+        const QSet<QString> ids = goneIDs();
+        // Rows just gone stay while they fade out.
+        samples.removeIf([&](const ReminderItem& i) { return ids.contains(i.id) && !m_leaving.contains(i.id); });
         return RemindersWidget::sorted(samples, byPriority);
     }
     if (RemindersService* s = isLive() ? service() : nullptr) {
@@ -595,6 +597,8 @@ void RemindersView::relayout()
     l.store = m_env.themeStore;
     l.motion = &m_motion;
     l.now = m_now;
+    followGone();
+    l.leaving = m_leaving;
     l.items = items();
     l.seededDone = [this](const QString& id) { return seededDone(id); };
     const QDateTime now = m_now;
@@ -635,6 +639,34 @@ void RemindersView::relayout()
             shown.append(i);
     placeButtons(shown);
     updateIfChanged();
+}
+
+QSet<QString> RemindersView::goneIDs() const
+{
+    if (!m_env.interactionDemo)
+        return {};
+    const auto gone = RemindersOptions::goneSeed().stored(instance());
+    const QStringList ids = gone ? gone->split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
+    return QSet<QString>(ids.begin(), ids.end());
+}
+
+void RemindersView::followGone()
+{
+    const QSet<QString> gone = goneIDs();
+    // In a demo with motion playing, a row the seed takes away fades out first; otherwise it goes at once.
+    if (m_env.interactionDemo && !m_env.reduceMotion && !m_motion.isHeld())
+        for (const QString& id : gone)
+            if (!m_gone.contains(id) && m_goneKnown) {
+                m_leaving.insert(id);
+                QTimer::singleShot(int(goneSeconds * 1000), this, [self = QPointer<RemindersView>(this), id] {
+                    if (self && self->m_leaving.remove(id))
+                        self->relayout();
+                });
+            }
+    for (auto it = m_leaving.begin(); it != m_leaving.end();)
+        it = gone.contains(*it) ? std::next(it) : m_leaving.erase(it);
+    m_gone = gone;
+    m_goneKnown = true;
 }
 
 void RemindersView::placeStateView(const std::optional<Status>& st, const Theme& theme)

@@ -7,6 +7,7 @@
 #include "widgets/reminders/RemindersWidget.h"
 
 #include <QHash>
+#include <QSet>
 #include <QPointer>
 #include <QTimer>
 #include <optional>
@@ -35,6 +36,8 @@ public:
     std::optional<RemindersWidget::Status> status() const;
     // The reminders to show, ordered.
     QList<ReminderItem> items() const;
+    // In a demo, how long a row the "_gone" seed takes fades out before it goes.
+    static constexpr double goneSeconds = 0.3;
     QDateTime now() const { return m_now; }
     // Whether the consent view stands for the denied state.
     bool showsConsent() const;
@@ -69,6 +72,8 @@ private:
     void follow();
     void refresh(const QDateTime& now);
     void relayout();
+    QSet<QString> goneIDs() const;
+    void followGone();
     void placeButtons(const QList<ReminderItem>& shown);
     void placeStateView(const std::optional<RemindersWidget::Status>& status, const Theme& theme);
     void setEditError(const std::optional<QString>& text);
@@ -78,6 +83,10 @@ private:
     QDateTime m_now;
     RemindersService::Filter m_filter;
     QHash<QString, ReminderFields> m_mockEdits;
+    // A demo's "_gone" seed as last laid out, and its rows still fading out.
+    QSet<QString> m_gone;
+    QSet<QString> m_leaving;
+    bool m_goneKnown = false;
     std::optional<ReminderEdit> m_lastEdit;
     std::optional<QString> m_editError;
     bool m_inFlight = false;

@@ -64,7 +64,13 @@ void TimerChip::paintEvent(QPaintEvent*)
         p.setBrush(Qt::NoBrush);
         p.drawPath(InsettableShape::capsule().path(r.adjusted(0.5, 0.5, -0.5, -0.5)));
     }
-    p.setPen(on ? m_chrome.labelInk(m_chrome.accent, false).toQColor() : m_chrome.textSecondary.toQColor());
+    // The writing reads on its plate over the options' card, its sheen too
+    // (a dark plate's lit top is its lightest part).
+    const QColor ink = on ? m_chrome.labelInk(m_chrome.accent, false).toQColor() : m_chrome.textSecondary.toQColor();
+    QColor ground = UI::over(UI::color(m_chrome.surfaceElevated), fill);
+    if (ground.lightnessF() < 0.5)
+        ground = UI::over(ground, QColor(255, 255, 255, 24));
+    p.setPen(UI::readableInk(ink, m_chrome, ground));
     p.setFont(titleFont());
     p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text());
 }

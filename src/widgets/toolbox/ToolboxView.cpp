@@ -11,6 +11,9 @@
 #include "time/TimeSource.h"
 #include "widgets/common/DrawnButton.h"
 #include "widgets/common/TileMotion.h"
+#include "host/FilmState.h"
+#include "kit/AnimatedValue.h"
+#include "parts/GradientRamp.h"
 #include "widgets/toolbox/ToolboxOptions.h"
 
 #include <QPainter>
@@ -96,6 +99,9 @@ void paintSteam(QPainter& p, const QRectF& canvas, double t, const QColor& accen
 struct ToolboxLayout {
     WidgetSize size = WidgetSize::wide;
     kit::Motion* motion = nullptr;
+    // While a film plays its clicks press the controls, and the awake
+    // button (0.25 s) and the tools (0.2 s) ease to their new state.
+    FilmState film;
     Theme theme;
     bool demo = true;
     bool hasAwake = false;
@@ -189,13 +195,15 @@ struct ToolboxLayout {
 
     View row() const
     {
-        const QColor plateColour = awake ? TileTheme::withOpacity(accent(), 0.22) : primary(0.07);
-        View button = ZStack({Canvas([plateColour](QPainter& p, const QRectF& r) {
-                                  plate(p, r, InsettableShape::circle(), plateColour, 1);
-                              }),
+        const QColor onPlate = TileTheme::withOpacity(accent(), 0.22), offPlate = primary(0.07);
+        const auto lit = eased(QStringLiteral("awake.lit"), awake, 0.25);
+        View button = ZStack({Canvas([onPlate, offPlate, lit](QPainter& p, const QRectF& r) {
+                                  plate(p, r, InsettableShape::circle(), GradientRamp::mix(offPlate, onPlate, lit->value()), 1);
+                              }).id(QStringLiteral("awake.lit")),
                               ring(48, 3, 1.5, false), cup(22)})
                           .frame(48, 48)
                           .id(kAwake);
+        button = film.pressable(motion, kAwake, button);
         Views parts{button,
                     VStack({Text(L(QStringLiteral("toolbox.keepAwake"), QStringLiteral("Stay awake")))
                                 .font(Font::system(12.5, Weight::Bold))
@@ -215,17 +223,27 @@ struct ToolboxLayout {
         return HStack(parts).spacing(10);
     }
 
+    // A state's share, eased only while a film plays.
+    std::shared_ptr<AnimatedValue> eased(const QString& id, bool state, double seconds) const
+    {
+        return AnimatedValue::to(motion, id, state ? 1 : 0, ValueMotion::ease(film.active ? seconds : 0, QEasingCurve::OutCubic));
+    }
+
     View toolButton(int index, bool titles) const
     {
         const ToolboxTool tool = tools.at(index);
         const bool lit = on.value(index);
         const bool horizontal = titles && size == WidgetSize::large;
-        const QColor fill = lit ? onFill() : primary(0.08);
+        const QString litId = QStringLiteral("tool.lit.") + ToolboxTools::id(tool);
+        const auto share = eased(litId, lit, 0.2);
+        const QColor onColour = onFill(), offColour = primary(0.08);
+        const auto fillNow = [share, onColour, offColour] { return GradientRamp::mix(offColour, onColour, share->value()); };
         const QColor iconColour = lit ? onLabel() : primary(0.9);
         View icon = Symbol3D(ToolboxWidget::symbol(tool), horizontal ? 12 : 14).foreground(iconColour);
         // The plate is the flexible part: it makes the box fill its column.
         View box = horizontal ? icon.frame(13, 16)
-                              : ZStack({Canvas([fill](QPainter& p, const QRectF& r) { plate(p, r, InsettableShape::rounded(11), fill, 2); }),
+                              : ZStack({Canvas([fillNow](QPainter& p, const QRectF& r) { plate(p, r, InsettableShape::rounded(11), fillNow(), 2); })
+                                            .id(litId),
                                         icon})
                                     .frame({.height = titles ? 34.0 : 30.0, .maxWidth = kInfinity});
         if (tool == ToolboxTool::eject && !demo && ejectable > 0) {
@@ -247,21 +265,23 @@ struct ToolboxLayout {
         // A film clicks a tool by its id.
         const QString filmName = QStringLiteral("tool-") + ToolboxTools::id(tool);
         if (!titles)
-            return box.id(toolPart(index)).id(filmName);
+            return film.pressable(motion, filmName, box.id(toolPart(index)));
         View title = Text(ToolboxTools::title(tool))
                          .font(Font::system(horizontal ? 9 : 9.5, Weight::Medium))
                          .foreground(lit && horizontal ? onLabel() : primary(0.9))
                          .lineLimit(1)
                          .minimumScaleFactor(0.72);
         if (!horizontal)
-            return VStack({box, title}).spacing(4).frame({.maxWidth = kInfinity}).id(toolPart(index)).id(filmName);
-        return HStack({box, title.frame({.maxWidth = kInfinity, .alignment = Alignment::Leading})})
-            .spacing(4)
-            .padding(EdgeInsets{0, 4, 0, 4})
-            .frame({.maxWidth = kInfinity, .minHeight = 26})
-            .background(Canvas([fill](QPainter& p, const QRectF& r) { plate(p, r, InsettableShape::rounded(8), fill, 2); }))
-            .id(toolPart(index))
-            .id(filmName);
+            return film.pressable(motion, filmName, VStack({box, title}).spacing(4).frame({.maxWidth = kInfinity}).id(toolPart(index)));
+        return film.pressable(motion, filmName,
+                              HStack({box, title.frame({.maxWidth = kInfinity, .alignment = Alignment::Leading})})
+                                  .spacing(4)
+                                  .padding(EdgeInsets{0, 4, 0, 4})
+                                  .frame({.maxWidth = kInfinity, .minHeight = 26})
+                                  .background(Canvas([fillNow](QPainter& p, const QRectF& r) {
+                                                  plate(p, r, InsettableShape::rounded(8), fillNow(), 2);
+                                              }).id(litId))
+                                  .id(toolPart(index)));
     }
 
     View grid(int count, int columns, double rowSpacing, bool titles) const
@@ -502,6 +522,7 @@ void ToolboxView::relayout()
         l.notice_ = service().notice();
     l.time = m_sceneTime;
     l.motion = &m_motion;
+    l.film = FilmState::of(m_env);
     m_layout.run(l.body().padding(2).frame(std::max(0, width()), std::max(0, height())), size());
     m_shownTools = l.tools;
     placeAreas();

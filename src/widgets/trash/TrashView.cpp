@@ -1,13 +1,16 @@
 #include "widgets/trash/TrashView.h"
 
 #include "host/FilmState.h"
+#include "kit/AnimatedValue.h"
 #include "kit/Symbol3D.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
+#include "parts/GradientRamp.h"
 #include "parts/PlateMaterial.h"
 #include "parts/TileTheme.h"
 #include "settings/Localization.h"
 #include "widgets/common/DrawnButton.h"
+#include "widgets/common/TileMotion.h"
 #include "widgets/trash/TrashOptions.h"
 #include "widgets/trash/TrashWidget.h"
 
@@ -36,6 +39,7 @@ struct Looks {
     bool armed = false;
     bool emptying = false;
     FilmState film; // a film's seeds, for the pressed button
+    kit::Motion* motion = nullptr;
 
     QColor primary() const { return theme.textPrimary.toQColor(); }
     QColor secondary() const { return theme.textSecondary.toQColor(); }
@@ -79,18 +83,27 @@ struct Looks {
 
     View emptyButton(bool compact) const
     {
-        const QColor plate = armed ? TileTheme::withOpacity(tint(kRed), 0.85) : TileTheme::withOpacity(primary(), 0.12);
+        const QColor armedPlate = TileTheme::withOpacity(tint(kRed), 0.85);
+        const QColor idlePlate = TileTheme::withOpacity(primary(), 0.12);
+        const QColor plate = armed ? armedPlate : idlePlate;
         // The button's writing takes its plate's ink, over the plate's gloss.
         const QColor fg = armed ? QColor(Qt::white) : TileTheme::inkOn(theme, primary(), plate, false);
+        // Arming and disarming ease the plate over 0.15 s.
+        const auto arming = AnimatedValue::to(motion, QStringLiteral("arming"), armed ? 1 : 0,
+                                              ValueMotion::ease(0.15, QEasingCurve::OutCubic));
+        const auto plateNow = [arming, armedPlate, idlePlate] {
+            const double a = std::clamp(arming->value(), 0.0, 1.0);
+            return GradientRamp::mix(idlePlate, armedPlate, a);
+        };
         View v;
         if (compact) {
             v = Symbol(armed ? QStringLiteral("checkmark") : QStringLiteral("xmark.bin"))
                     .font(Font::system(14, Weight::Semibold))
                     .foreground(fg)
                     .frame(32, 32)
-                    .background(Canvas([plate](QPainter& p, const QRectF& r) {
-                        PlateMaterial{InsettableShape::circle(), QBrush(plate), true, 1, 1, p.device()->devicePixelRatioF(), true}.paintIn(p, r);
-                    }));
+                    .background(Canvas([plateNow](QPainter& p, const QRectF& r) {
+                        PlateMaterial{InsettableShape::circle(), QBrush(plateNow()), true, 1, 1, p.device()->devicePixelRatioF(), true}.paintIn(p, r);
+                    }).id(QStringLiteral("arming")));
         } else {
             v = HStack({Symbol(armed ? QStringLiteral("checkmark") : QStringLiteral("trash")),
                         Text(armed ? L(QStringLiteral("trash.confirm"), QStringLiteral("Really empty?"))
@@ -103,9 +116,9 @@ struct Looks {
                     .foreground(fg)
                     .padding(Edge::Horizontal, 14)
                     .padding(Edge::Vertical, 6)
-                    .background(Canvas([plate](QPainter& p, const QRectF& r) {
-                        PlateMaterial{InsettableShape::capsule(), QBrush(plate), true, 1, 1, p.device()->devicePixelRatioF(), true}.paintIn(p, r);
-                    }));
+                    .background(Canvas([plateNow](QPainter& p, const QRectF& r) {
+                        PlateMaterial{InsettableShape::capsule(), QBrush(plateNow()), true, 1, 1, p.device()->devicePixelRatioF(), true}.paintIn(p, r);
+                    }).id(QStringLiteral("arming")));
         }
         v = film.pressable(nullptr, QStringLiteral("empty"), v);
         if (emptying)
@@ -196,6 +209,7 @@ struct Looks {
 TrashView::TrashView(WidgetSize size, const ViewEnvironment& environment, QWidget* parent)
     : LaidOutTileView(size, environment, parent)
 {
+    followEnvironment(m_motion, m_env);
     m_loop = new QTimer(this);
     m_loop->setInterval(refreshMilliseconds);
     connect(m_loop, &QTimer::timeout, this, [this] {
@@ -216,6 +230,7 @@ bool TrashView::live() const
 void TrashView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
+    followEnvironment(m_motion, m_env);
     follow();
     relayout();
 }
@@ -312,6 +327,7 @@ void TrashView::relayout()
     l.armed = armed();
     l.emptying = m_service && m_service->isEmptying();
     l.film = FilmState::of(m_env);
+    l.motion = &m_motion;
     const TrashState state = shownState();
     View body;
     switch (state.kind) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "services/trash/TrashService.h"
 #include "widgets/common/LaidOutTileView.h"
 
@@ -39,6 +40,8 @@ public:
     // "count", "size", "gauge", "empty" (the button), "message", "access".
     std::optional<QRectF> partFrame(const QString& id) const { return m_layout.frame(id); }
     QStringList textOf(const QString& id) const { return m_layout.textLines(id); }
+    // The empty button's arming ease.
+    kit::Motion& motion() { return m_motion; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -63,6 +66,7 @@ private:
     quint64 m_nextToken = 0;
     DrawnButtonArea* m_button = nullptr;
     QString m_reported;
+    kit::Motion m_motion{[this] { kit::updatePlaceOfParts(*this, m_motion, m_layout); }};
 };
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #include "widgets/unitconverter/UnitConverterView.h"
 
 #include "host/AccessibleControls.h"
+#include "host/FilmState.h"
 #include "kit/AnimatedValue.h"
 #include "kit/Drawing.h"
 #include "kit/Font.h"
@@ -148,6 +149,7 @@ struct ConverterLayout {
     bool editing = false;
     double swapRotation = 0;
     kit::Motion* motion = nullptr;
+    FilmState film; // a film presses the amount box it clicks
     // Where the category pill slides from and to, filled in once the tabs are laid out.
     std::shared_ptr<UnitConverterView::Pill> pill = {};
 
@@ -173,15 +175,16 @@ struct ConverterLayout {
                                      .foreground(primary());
         const bool typing = typingSeed;
         const QColor ring = accent();
-        return content.padding(EdgeInsets{0, 4, 0, 4})
-            .frame({.height = height, .maxWidth = kInfinity})
-            .background(Canvas([typing, ring](QPainter& p, const QRectF& r) {
-                plate(p, r, InsettableShape::rounded(8), white(0.07), 2);
-                stroke(p, r, 8, white(0.10), 1);
-                if (typing)
-                    stroke(p, r, 8, ring, 1.5);
-            }))
-            .id(kAmount);
+        return film.pressable(motion, kAmount,
+                              content.padding(EdgeInsets{0, 4, 0, 4})
+                                  .frame({.height = height, .maxWidth = kInfinity})
+                                  .background(Canvas([typing, ring](QPainter& p, const QRectF& r) {
+                                      plate(p, r, InsettableShape::rounded(8), white(0.07), 2);
+                                      stroke(p, r, 8, white(0.10), 1);
+                                      if (typing)
+                                          stroke(p, r, 8, ring, 1.5);
+                                  }))
+                                  .id(kAmount));
     }
 
     View resultBox(double fontSize, double height) const
@@ -707,6 +710,7 @@ void UnitConverterView::relayout()
     l.editing = m_editing;
     l.swapRotation = m_swapRotation;
     l.motion = &m_motion;
+    l.film = FilmState::of(m_env);
     l.pill = m_pill;
     const bool moved = std::exchange(m_categoryMoved, false);
     const auto slide = std::dynamic_pointer_cast<AnimatedValue>(m_motion.existing(QStringLiteral("pill")));
