@@ -6,10 +6,13 @@
 #include "look/ThemeColor.h"
 #include "parts/TurningGradientEdge.h"
 #include "scene/TypedExamples.h"
+#include "settings/AppSettings.h"
 #include "settings/Localization.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/FirstFitLayout.h"
 #include "ui/kit/SymbolMark.h"
 
+#include <QEnterEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,6 +35,14 @@ namespace {
 
 using WishModel = CustomAIWishBarModel;
 
+// An assistant's name chip in the chrome's colours.
+WishChip::Look nameLook(WishChip::Look look, const Theme& chrome)
+{
+    look.ink = chrome.textSecondary.toQColor();
+    look.fill = faded(chrome.textPrimary, 0.06);
+    return look;
+}
+
 // One of the three build steps: done, current (with a turning spinner) or pending.
 class WishStepChip : public QWidget {
 public:
@@ -41,6 +52,7 @@ public:
         , m_title(std::move(title))
         , m_chrome(chrome)
     {
+        UI::followChrome(this, m_chrome);
         setObjectName(QStringLiteral("wishStep"));
         setFont(wishFont(11.5, QFont::DemiBold));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -166,6 +178,10 @@ public:
         , m_model(model)
         , m_chrome(chrome)
     {
+        UI::followChrome(this, m_chrome, [this] {
+            for (WishChip* chip : std::as_const(m_chips))
+                chip->setLook(ideaLook(chip->look()));
+        });
         setObjectName(QStringLiteral("wishIdeas"));
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         WishChip::Look look;
@@ -208,11 +224,9 @@ public:
                 look.symbol = idea.symbol;
                 look.points = 11.5;
                 look.weight = QFont::Medium;
-                look.ink = faded(m_chrome.textPrimary, 0.85);
-                look.fill = faded(m_chrome.textPrimary, 0.06);
-                look.border = faded(m_chrome.textPrimary, 0.1);
                 look.padX = 9;
                 look.padY = 5;
+                look = ideaLook(look);
                 auto* chip = new WishChip(idea.title, look, this);
                 chip->setObjectName(QStringLiteral("wishIdea"));
                 chip->setToolTip(idea.wish);
@@ -248,6 +262,14 @@ protected:
     void resizeEvent(QResizeEvent*) override { relayout(); }
 
 private:
+    WishChip::Look ideaLook(WishChip::Look look) const
+    {
+        look.ink = faded(m_chrome.textPrimary, 0.85);
+        look.fill = faded(m_chrome.textPrimary, 0.06);
+        look.border = faded(m_chrome.textPrimary, 0.1);
+        return look;
+    }
+
     void relayout()
     {
         const QList<QList<WishModel::Idea>> rows = WishModel::chipRows(m_recent, m_builtIn);
@@ -370,7 +392,13 @@ CustomAIWishBar::CustomAIWishBar(CustomAIWishBarModel::Options options, const Th
     : QWidget(parent)
     , m_chrome(chrome)
     , m_model(new CustomAIWishBarModel(std::move(options), this))
+    , m_settings(preview.settings)
 {
+    UI::followChrome(this, m_chrome, [this] {
+        for (WishChip* chip : m_names->findChildren<WishChip*>(Qt::FindDirectChildrenOnly))
+            chip->setLook(nameLook(chip->look(), m_chrome));
+        sync();
+    });
     setObjectName(QStringLiteral("wishBar"));
     const QColor violet = WishModel::violet();
     auto* column = new QVBoxLayout(this);
@@ -390,10 +418,20 @@ CustomAIWishBar::CustomAIWishBar(CustomAIWishBarModel::Options options, const Th
     titleText->setFont(tf);
     QPalette tp = titleText->palette();
     // The violet, lightened or deepened until it reads on the hero at 4.5:1.
-    const QColor titleInk = ThemeColor::fromQColor(violet).readableOn(chrome.surfaceElevated, 4.7).toQColor();
+    auto titleInkOn = [violet](const Theme& on) { return ThemeColor::fromQColor(violet).readableOn(on.surfaceElevated, 4.7).toQColor(); };
+    const QColor titleInk = titleInkOn(chrome);
     tp.setColor(QPalette::WindowText, titleInk);
     titleText->setPalette(tp);
-    titleRow->addWidget(SymbolMark::atPoints(QStringLiteral("sparkles"), titleInk, 13, title));
+    SymbolMark* sparkles = SymbolMark::atPoints(QStringLiteral("sparkles"), titleInk, 13, title);
+    titleRow->addWidget(sparkles);
+    UI::followChrome(titleText, [this, titleText, sparkles, titleInkOn](const UI::ChromeChangeEvent&) {
+        // The bar's chrome has followed already: its own follower was set first.
+        const QColor ink = titleInkOn(m_chrome);
+        QPalette p = titleText->palette();
+        p.setColor(QPalette::WindowText, ink);
+        titleText->setPalette(p);
+        sparkles->setInk(ink);
+    });
     titleRow->addWidget(titleText);
     title->setFixedSize(title->sizeHint());
     m_names = new QWidget(header);
@@ -421,6 +459,8 @@ CustomAIWishBar::CustomAIWishBar(CustomAIWishBarModel::Options options, const Th
     edge.stillTurn = 0;
     edge.reduceMotion = m_model->reduceMotion();
     edge.snapshot = m_model->snapshot();
+    edge.paused = true; // until the pace says otherwise
+    m_edgeLook = edge;
     m_edge->configure(edge);
     auto* ground = new WishFieldGround(shell);
     shell->setParts(m_edge, ground);
@@ -443,6 +483,8 @@ CustomAIWishBar::CustomAIWishBar(CustomAIWishBarModel::Options options, const Th
     typed.hold = 28;
     typed.reduceMotion = m_model->reduceMotion();
     typed.snapshot = m_model->snapshot();
+    typed.paused = true;
+    m_typedLook = typed;
     m_typed->apply(typed);
     inputLayout->addWidget(m_typed, 0, 0);
     if (!m_model->snapshot()) {
@@ -547,6 +589,8 @@ CustomAIWishBar::CustomAIWishBar(CustomAIWishBarModel::Options options, const Th
     m_placeTimer->setInterval(300);
     connect(m_placeTimer, &QTimer::timeout, this, &CustomAIWishBar::logPlaces);
     connect(m_model, &CustomAIWishBarModel::changed, this, &CustomAIWishBar::sync);
+    if (m_settings)
+        connect(m_settings, &AppSettings::effectiveEnergyModeChanged, this, &CustomAIWishBar::syncPace);
     connect(m_model, &CustomAIWishBarModel::focusWish, this, [this] {
         if (m_field) {
             m_field->setFocus(Qt::OtherFocusReason);
@@ -629,11 +673,9 @@ void CustomAIWishBar::syncNames()
         WishChip::Look look;
         look.points = 10.5;
         look.weight = QFont::DemiBold;
-        look.ink = m_chrome.textSecondary.toQColor();
-        look.fill = faded(m_chrome.textPrimary, 0.06);
         look.padX = 8;
         look.padY = 3;
-        auto* chip = new WishChip(name, look, m_names);
+        auto* chip = new WishChip(name, nameLook(look, m_chrome), m_names);
         chip->setObjectName(QStringLiteral("wishName"));
         chip->setFocusPolicy(Qt::NoFocus);
         chip->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -642,6 +684,32 @@ void CustomAIWishBar::syncNames()
     }
     m_names->setFixedSize(m_names->sizeHint());
     m_names->parentWidget()->updateGeometry();
+}
+
+void CustomAIWishBar::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    m_hovered = true;
+    syncPace();
+}
+
+void CustomAIWishBar::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    m_hovered = false;
+    syncPace();
+}
+
+void CustomAIWishBar::syncPace()
+{
+    const EnergyMode mode = m_settings ? m_settings->effectiveEnergyMode() : EnergyMode::balanced;
+    const bool plays = EnergyModes::windowMotionPlays(mode, m_fieldFocused || m_hovered || m_model->building());
+    if (plays == m_decorationsPlay && m_edgeLook.paused == !plays)
+        return;
+    m_decorationsPlay = plays;
+    m_edgeLook.paused = m_typedLook.paused = !plays;
+    m_edge->configure(m_edgeLook);
+    m_typed->apply(m_typedLook);
 }
 
 bool CustomAIWishBar::eventFilter(QObject* watched, QEvent* event)
@@ -662,6 +730,7 @@ void CustomAIWishBar::sync()
     if (m_field)
         m_field->setEnabled(!m.building());
     m_typed->setVisible(m.wish().isEmpty() && !m_fieldFocused);
+    syncPace();
 
     if (m.building())
         m_main->setLabel(QStringLiteral("stop.fill"), L(QStringLiteral("custom.build.stop"), QStringLiteral("Stop")));

@@ -14,6 +14,12 @@ namespace qv::GuideFrames {
 // The seven processor bars of the mock tile, in points.
 std::array<double, 7> cpuBars(double t, bool reduceMotion);
 
+// The seconds of one cycle of each step's loop (the welcome's tiles bob
+// without one: none), and the stage time its loops play before the stage
+// rests: two cycles, or 20 s without one.
+std::optional<double> loopCycle(int step);
+double loopSpan(int step);
+
 struct WelcomeFrame {
     std::array<double, 6> tileY{};      // bobbing y of each welcome tile
     std::array<double, 6> starOpacity{}; // twinkle of each star
@@ -109,6 +115,13 @@ StacksFrame stacksAt(double p);
 
 // The look tile picked in the looks scene, 0..5.
 int looksPicked(double t, bool reduceMotion);
+// The pick as drawn: each new pick springs in (0.4 s, damping 0.75) as the
+// one before lets go; progress 1 (and previous the picked one) at rest.
+struct LooksPick {
+    int picked = 4, previous = 4;
+    double progress = 1;
+};
+LooksPick looksPick(double t, bool reduceMotion);
 
 // A pop-in `seconds` after its view came on screen: scale and opacity.
 struct PopIn {

@@ -1,7 +1,9 @@
 #include "ui/guide/GuideSheet.h"
 #include "ui/kit/KitButton.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -114,6 +116,79 @@ TEST(GuideSheet, ReturnPagesOnAndFinishesEscapeCloses)
     EXPECT_EQ(r.enabled, 1);
     sheet.hide();
     EXPECT_FALSE(sheet.isAnimating()); // no frames while hidden
+}
+
+// The entrance plays in full, the loops for their bounded time (two cycles,
+// 20 s on the welcome), then the stage rests on a still frame until the
+// pointer comes over it or the step changes; saver rests after the entrance.
+TEST(GuideSheet, TheStageRestsAfterItsLoopsAndPlaysAgain)
+{
+    double now = 100;
+    EnergyMode mode = EnergyMode::balanced;
+    GuideSheet::Setup setup;
+    setup.clock = [&] { return now; };
+    setup.energyMode = [&] { return mode; };
+    GuideSheet sheet(setup);
+    sheet.show();
+    const auto frameLater = [&] { QTest::qWait(120); };
+    now += 1.5;
+    frameLater();
+    EXPECT_FALSE(sheet.isResting()) << "the entrance";
+    now += 15;
+    frameLater();
+    EXPECT_FALSE(sheet.isResting()) << "the welcome's loops play 20 s";
+    now += 3.7;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isResting(); }, 2000));
+    EXPECT_FALSE(sheet.isAnimating()) << "no frames while it rests";
+    EXPECT_DOUBLE_EQ(sheet.stageTime(), 20) << "it rests where the loops' time ends";
+    now += 60;
+    EXPECT_DOUBLE_EQ(sheet.stageTime(), 20);
+
+    QWidget* stage = sheet.findChild<QWidget*>(QStringLiteral("GuideStage"));
+    ASSERT_TRUE(stage);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(stage, &enter);
+    EXPECT_TRUE(sheet.isAnimating()) << "the pointer over the stage";
+    now += 1;
+    EXPECT_NEAR(sheet.stageTime(), 21, 1e-9) << "the loops go on from where they rested";
+    now += 20;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isResting(); }, 2000));
+
+    sheet.press(Button::next);
+    EXPECT_TRUE(sheet.isAnimating()) << "a new step plays again";
+    EXPECT_FALSE(sheet.isResting());
+    mode = EnergyMode::saver;
+    now += 1;
+    frameLater();
+    EXPECT_FALSE(sheet.isResting()) << "even in saver the entrance plays in full";
+    now += 1.5;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isResting(); }, 2000));
+}
+
+// To screen readers the guide's title is a heading named by the step's
+// title; a change of step crosses the texts and springs the dots, at once
+// under reduce motion.
+TEST(GuideSheet, TheTitleIsAHeadingAndAStepChangeCrossesTheTexts)
+{
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduce motion" : "motion");
+        GuideSheet::Setup setup;
+        setup.reduceMotion = reduce;
+        GuideSheet sheet(setup);
+        sheet.show();
+        QAccessibleInterface* title = QAccessible::queryAccessibleInterface(sheet.titleLabel());
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->role(), QAccessible::Heading);
+        EXPECT_EQ(title->text(QAccessible::Name), QStringLiteral("Welcome to Quorvane"));
+        sheet.press(Button::next);
+        EXPECT_EQ(title->text(QAccessible::Name), QStringLiteral("Add widgets"));
+        EXPECT_EQ(sheet.isCrossing(), !reduce);
+        EXPECT_EQ(sheet.dotsProgress() < 1, !reduce);
+        QTest::qWait(reduce ? 10 : 900);
+        EXPECT_FALSE(sheet.isCrossing());
+        EXPECT_EQ(sheet.dotsProgress(), 1);
+        EXPECT_EQ(sheet.titleLabel()->pos().x(), 0);
+    }
 }
 
 TEST(GuideSheet, ReduceMotionStopsTheClockAndTheTimeline)
