@@ -94,9 +94,11 @@ cat >"$desk/custom-widgets.json" <<JSON
   "source": {"url": "http://127.0.0.1:$port/t/{time:HH:mm:ss}", "refreshSeconds": 60},
   "rows": [{"elements": [{"type": "text", "text": "{time:HH:mm}", "style": "headline"}]}]}]}
 JSON
-python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" "$model_base" <<'PY'
+# The user's yes to the tile asking this computer's server, given beforehand.
+python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" "$model_base" "$id|127.0.0.1:$port" <<'PY'
 import json, sys
 d = json.load(open(sys.argv[1])); d["quorvane.ai.server"] = sys.argv[2]; d["quorvane.openWindowAtLaunch"] = True
+d["custom.networkSources.chosen"] = [sys.argv[3]]
 json.dump(d, open(sys.argv[1], "w"))
 PY
 
@@ -104,8 +106,6 @@ QT_LOGGING_RULES="quorvane.tick.debug=true" QVX_TEST_BUSY_SIGNAL=1 QVX_APP_SUPPO
     QVX_CONFIG_SECTION=custom "$app" >"$log" 2>&1 &
 app_pid=$!
 pids+=("$app_pid")
-began=$(date +%s)
-ends=$((began + minutes * 60))
 
 count() { grep -c -- "$1" "$log" || true; }
 wait_count() { for _ in $(seq "${3:-150}"); do [[ "$(count "$1")" -gt "${2:-0}" ]] && return 0; sleep 0.1; done; return 1; }
@@ -138,6 +138,11 @@ wish() { # text: typed into the wish field and sent
 }
 
 wait_count "wish control wishField at" 0 600 || { echo "minute-soak: the Custom Widgets page did not show" >&2; tail -n 20 "$log" >&2; exit 1; }
+for _ in $(seq 300); do [[ -s "$work/gets" ]] && break; sleep 0.1; done
+[[ -s "$work/gets" ]] || { echo "minute-soak: the custom tile asked its source nothing" >&2; tail -n 20 "$log" >&2; exit 1; }
+# Counted from here: the desktop and the window are up (a loaded machine starts slowly).
+began=$(date +%s)
+ends=$((began + minutes * 60))
 round=0
 while time_left; do
     round=$((round + 1))
@@ -230,3 +235,12 @@ print("minute-soak minutes=%d on_time=%d late=%d late_outside_stalls=%d missed=%
       % (on_time + late + missed, on_time, late, late_outside, missed, len(gets), off, gap, len(stalls), "FAILED" if bad else "ok"))
 sys.exit(1 if bad else 0)
 PY
+status=$?
+if ((status != 0)); then
+    echo "== the program's tick lines and its last lines" >&2
+    grep -E "quorvane.tick|custom|source" "$log" | tail -n 30 >&2
+    tail -n 20 "$log" >&2
+    echo "== the GETs" >&2
+    cat "$work/gets" >&2
+fi
+exit "$status"
