@@ -1,9 +1,10 @@
 # Sourced by the bench scripts that show one desktop case under a private X
 # server; its functions other than desk_screen are called after
 # tests/x11/session.sh.
-#   starter | starter-high | busy | busy-pointer | time | time-pointer
+#   starter | starter-high | busy | busy-pointer | time | time-pointer | sparklines
 # (busy: one tile of every built kind, bench/built-kinds.sh; time: the eleven
-# time kinds, large, seconds shown)
+# time kinds, large, seconds shown; sparklines: the starter and twelve wide
+# custom tiles, each the processor load as a number and a sparkline)
 
 # The screen case NAME is measured on (the time cases at 1920 x 1080), unless
 # QV_XVFB_SCREEN is set: export before tests/x11/session.sh starts the server.
@@ -26,6 +27,23 @@ desk_case() { # name app grid data folder
     busy | busy-pointer) source "$(dirname "${BASH_SOURCE[0]}")/built-kinds.sh"; mapfile -t built < <(built_kinds "$app")
         "$grid" "$data" busy "${built[@]}"; tiles=$(grep -o '"kind"' "$data/grid.json" | grep -c .) ;;
     time | time-pointer) "$grid" "$data" time; tiles=11 ;;
+    sparklines) "$grid" "$data"; tiles=16
+        python3 - "$data" <<'PY'
+import json, os, sys, uuid
+data = sys.argv[1]
+grid = json.load(open(os.path.join(data, "grid.json")))
+widgets = []
+for i in range(12):
+    wid = str(uuid.uuid4()).upper()
+    widgets.append({"schema": 6, "id": wid, "name": "Load %d" % (i + 1), "sizes": ["wide"],
+                    "rows": [{"elements": [{"type": "text", "text": "CPU {cpu} %"}]},
+                             {"elements": [{"type": "sparkline", "text": "{cpu}"}]}]})
+    grid["instances"].append({"id": str(uuid.uuid4()).upper(), "kind": "custom." + wid, "size": "wide",
+                              "order": 4 + i, "page": 0, "col": (i % 6) * 2, "row": 2 + i // 6})
+json.dump(grid, open(os.path.join(data, "grid.json"), "w"))
+json.dump({"schema": 6, "widgets": widgets}, open(os.path.join(data, "custom-widgets.json"), "w"))
+PY
+        ;;
     *) echo "no desktop case $name" >&2; return 2 ;;
     esac
     printf '{"quorvane.openWindowAtLaunch": false, "quorvane.lastLaunchedVersion": "%s"%s}\n' \
