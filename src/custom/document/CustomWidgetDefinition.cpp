@@ -91,8 +91,12 @@ QHash<QString, QStringList> CustomWidgetDefinition::choiceOptions() const
 
 QList<CustomSource> CustomWidgetDefinition::sources(const QHash<QString, QString>& choices) const
 {
-    const auto options = choiceOptions();
-    QList<CustomSource> all = allSources();
+    return withPicks(allSources(), choiceOptions(), choices);
+}
+
+QList<CustomSource> CustomWidgetDefinition::withPicks(QList<CustomSource> all, const QHash<QString, QStringList>& options,
+                                                      const QHash<QString, QString>& choices)
+{
     if (options.isEmpty())
         return all;
     for (CustomSource& s : all) {

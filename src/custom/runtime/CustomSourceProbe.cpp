@@ -145,9 +145,9 @@ std::optional<QString> CustomSourceProbe::serverReason(const QByteArray& body)
     if (body.size() >= largestReasonBody)
         return std::nullopt;
     const auto parsed = CustomJSON::fromJSON(body);
-    if (!parsed || !parsed->root().is_object())
+    if (!parsed || !parsed->root().isObject())
         return std::nullopt;
-    const nlohmann::json& root = parsed->root();
+    const nlohmann::json root = parsed->root().toJSON();
     auto cut = [](const std::string& text) { return QString::fromStdString(text).left(longestReason); };
     for (const char* key : {"reason", "message", "error_message", "detail", "error", "errors", "status_message", "msg"}) {
         const auto it = root.find(key);

@@ -91,6 +91,8 @@ public:
     // reads the long history, anything else the last 48 values in memory.
     QList<double> history(const QString& key, const std::optional<QString>& span) const;
     static QString historyKey(const CustomWidgetDefinition& definition, int row, int index);
+    // Raised by one for every value a history takes, so that charts redraw.
+    quint64 historyRevision() const { return m_historyRevision; }
     void discard(const QUuid& id);
     // The definition's sources with the current picks of its choices.
     QList<CustomSource> liveSources(const CustomWidgetDefinition& definition) const;
@@ -129,6 +131,7 @@ private:
     QHash<QString, quint64> m_generation;
     QHash<QString, QList<double>> m_histories;
     QHash<QString, QDateTime> m_lastHistorySample;
+    quint64 m_historyRevision = 0;
 };
 
 } // namespace qv

@@ -6,6 +6,7 @@
 #include "CustomTaps.h"
 #include "CustomRowsView.h"
 #include "custom/document/CustomFileSource.h"
+#include "custom/runtime/CustomWidgetReads.h"
 #include "custom/runtime/CustomWidgetRuntime.h"
 #include "custom/runtime/CustomWidgetStore.h"
 #include "custom/stores/CustomChoices.h"
@@ -65,11 +66,14 @@ CustomWidgetView::CustomWidgetView(QString kind, WidgetSize size, const ViewEnvi
     : LaidOutTileView(size, environment, parent), m_kind(std::move(kind)), m_sources(std::move(sources)),
       m_context(std::move(context))
 {
+    // Gauges, rings, charts and clock faces are fills Qt would hand to its
+    // painting threads one by one: a repaint goes to the pool as one picture.
+    setPaintsInPool(true);
     if (m_sources.store)
         m_storeChange = connect(m_sources.store, &CustomWidgetStore::widgetsChanged, this, [this] { relayout(); });
     if (m_sources.runtime)
         // Queued: the runtime tells of changes from inside refresh, which a layout calls.
-        m_runtimeChange = connect(m_sources.runtime, &CustomWidgetRuntime::changed, this, [this] { relayout(); }, Qt::QueuedConnection);
+        m_runtimeChange = connect(m_sources.runtime, &CustomWidgetRuntime::changed, this, [this] { refresh(); }, Qt::QueuedConnection);
     if (!m_sources.stores)
         m_sources.stores = environment.services.custom;
     if (CustomStores* st = m_sources.stores) {
@@ -109,16 +113,15 @@ void CustomWidgetView::advanceElements(const CustomWidgetDefinition& def, const 
     CustomStores* st = m_sources.stores;
     if (!st)
         return;
+    const auto facts = CustomWidgetReads::facts(def);
     // A carousel's turn is content, not motion: it turns at every pace but paused.
-    const bool turns = !m_env.reduceMotion && m_env.animationPace.kind() != AnimationPace::Kind::paused;
-    for (const CustomElement& e : def.allElements()) {
-        if (e.type == CustomElementType::choice && turns && e.every && std::isfinite(*e.every) && *e.every >= 3) {
+    if (!m_env.reduceMotion && m_env.animationPace.kind() != AnimationPace::Kind::paused)
+        for (const CustomElement& e : facts->turningChoices) {
             const double slot = std::floor(double(at.toMSecsSinceEpoch()) / 1000.0 / *e.every);
             if (std::abs(slot) < 9e15)
                 st->choices().advanceIfDue(CustomControls::choiceName(e), CustomControls::choiceOptions(e), qint64(slot));
         }
-        if (e.type != CustomElementType::timer)
-            continue;
+    for (const CustomElement& e : facts->timers) {
         const auto minutes = CustomControls::timerMinutes(e);
         if (!minutes)
             continue;
@@ -214,7 +217,7 @@ void CustomWidgetView::setEnvironment(const ViewEnvironment& environment)
     m_motion.setHeld(!allowsMotion());
     disconnect(m_tick);
     if (!picture() && m_env.tickerReference)
-        m_tick = connect(m_env.tickerReference, &TickCoordinator::nowChanged, this, [this] { relayout(); });
+        m_tick = connect(m_env.tickerReference, &TickCoordinator::nowChanged, this, [this] { refresh(); });
     relayout();
 }
 
@@ -256,12 +259,13 @@ std::optional<CustomWidgetDefinition> CustomWidgetView::definition() const
 
 CustomValueBag CustomWidgetView::pictured(CustomValueBag bag, const CustomWidgetDefinition& definition)
 {
-    const QHash<QString, QStringList> choices = definition.choiceOptions();
+    const auto facts = CustomWidgetReads::facts(definition);
+    const QHash<QString, QStringList>& choices = facts->choiceOptions;
     for (auto it = choices.begin(); it != choices.end(); ++it)
         if (!bag.app.choices.contains(it.key()))
             bag.app.choices.insert(it.key(), it.value().isEmpty() ? QString() : it.value().first());
-    for (const CustomElement& e : definition.allElements()) {
-        if (e.type != CustomElementType::timer || !e.name || bag.app.timers.contains(*e.name))
+    for (const CustomElement& e : facts->timers) {
+        if (!e.name || bag.app.timers.contains(*e.name))
             continue;
         CustomAppValues::Timer t;
         t.running = true;
@@ -335,7 +339,72 @@ std::optional<QImage> CustomWidgetView::localImage(const QString& path)
     return std::nullopt;
 }
 
-void CustomWidgetView::relayout()
+// What a tile showed at its last layout: its definition's facts, the state
+// of its sources, every text and number its elements show, the documents,
+// the app values, the time at the unit it shows. A tick that leaves all of
+// these as they were lays nothing out.
+struct CustomWidgetView::Shown {
+    std::shared_ptr<const CustomWidgetReads::Facts> facts;
+    bool answered = false;
+    std::optional<QString> error;
+    bool needsFile = false;
+    QStringList texts;
+    QList<std::optional<double>> numbers;
+    std::optional<CustomJSON> data;
+    QHash<QString, CustomJSON> named;
+    std::optional<QString> dataError;
+    CustomAppValues app;
+    qint64 second = 0, minute = 0;
+    QDate day;
+    quint64 history = 0;
+    int pictures = 0;
+    bool operator==(const Shown&) const = default;
+};
+
+std::shared_ptr<const CustomWidgetView::Shown> CustomWidgetView::shownNow(const CustomWidgetDefinition& def,
+                                                                          bool answered,
+                                                                          const std::optional<QString>& error,
+                                                                          bool needsFile, const QDateTime& at) const
+{
+    auto k = std::make_shared<Shown>();
+    // Only the rows a tile of this size can draw: a tick costs what it shows.
+    k->facts = CustomWidgetReads::drawnFacts(def, m_size);
+    const CustomWidgetReads::Facts& f = *k->facts;
+    k->answered = answered;
+    k->error = error;
+    k->needsFile = needsFile;
+    k->texts.reserve(f.templates.size());
+    for (const QString& t : f.templates)
+        k->texts.append(CustomTokens::render(t, m_bag));
+    for (const CustomWidgetReads::Facts::Numbered& n : f.numbered)
+        k->numbers.append(CustomTokens::number(n.path, n.text, m_bag));
+    for (const QString& token : f.itemTokens)
+        k->numbers.append(CustomTokens::number(token, m_bag));
+    k->data = m_bag.data;
+    k->named = m_bag.named;
+    k->dataError = m_bag.dataError;
+    k->app = m_bag.app;
+    // A timer shows whole seconds.
+    for (auto it = k->app.timers.begin(); it != k->app.timers.end(); ++it)
+        it->seconds = std::floor(it->seconds);
+    const qint64 seconds = at.toSecsSinceEpoch();
+    if (f.showsSeconds)
+        k->second = seconds;
+    if (f.listsEntries)
+        k->minute = seconds / 60;
+    k->day = at.toLocalTime().date();
+    if (!f.sparklines.isEmpty() && m_sources.runtime)
+        k->history = m_sources.runtime->historyRevision();
+    if (f.showsPictures && m_env.services.remoteImages)
+        k->pictures = m_env.services.remoteImages()->revision();
+    return k;
+}
+
+void CustomWidgetView::relayout() { layOut(true); }
+
+void CustomWidgetView::refresh() { layOut(false); }
+
+void CustomWidgetView::layOut(bool force)
 {
     if (m_inRelayout)
         return;
@@ -351,6 +420,9 @@ void CustomWidgetView::relayout()
     notice.theme = theme;
     notice.size = 22;
     if (!def) {
+        if (!force && m_state == State::gone && m_shownKey)
+            return;
+        m_shownKey = std::make_shared<Shown>();
         m_state = State::gone;
         m_message = L(QStringLiteral("custom.gone"), QStringLiteral("This widget was deleted."));
         notice.symbol = knownSymbol(QStringLiteral("questionmark.square.dashed"));
@@ -381,7 +453,12 @@ void CustomWidgetView::relayout()
         std::optional<CustomWidgetRuntime::SourceState> state;
         if (!picture() && m_sources.runtime)
             state = m_sources.runtime->sourceState(*def);
-        const bool choices = !def->choiceOptions().isEmpty();
+        const bool choices = !CustomWidgetReads::facts(*def)->choiceOptions.isEmpty();
+        auto shown = shownNow(*def, state && state->json, state ? state->error : std::nullopt,
+                              state && state->needsFile, at);
+        if (!force && m_shownKey && *shown == *m_shownKey)
+            return;
+        m_shownKey = std::move(shown);
         if (def->rows.isEmpty()) {
             m_state = State::empty;
             m_message = L(QStringLiteral("custom.empty"), QStringLiteral("Nothing to show yet."));
@@ -484,6 +561,7 @@ void CustomWidgetView::relayout()
     }
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     m_layout.run(body.frame(w, h), size());
+    ++m_layouts;
     if (m_context.customEditorCanvas && m_context.canvasReport && m_state == State::rows) {
         const QString prefix = QStringLiteral("custom.row.");
         const QString areas = QStringLiteral("custom.canvas.");
@@ -519,7 +597,7 @@ void CustomWidgetView::openLink(const CustomWidgetDefinition& def, const CustomV
         return;
     const QString link = def.link->trimmed();
     // A link never carries what a file source read.
-    if (link.isEmpty() || CustomFileSource::reads(link, def.fileSourceNames()))
+    if (link.isEmpty() || CustomFileSource::reads(link, CustomWidgetReads::facts(def)->fileSourceNames))
         return;
     const QString rendered = CustomTokens::render(link, values).trimmed();
     if (!CustomWidgetDefinition::isWebLink(rendered))
