@@ -60,16 +60,23 @@ TEST(WindowChrome, FollowsThePortalsSchemeAndContrast)
         EXPECT_TRUE(QTest::qWaitFor([&] { return chrome.dark() == step.dark && chrome.increasedContrast() == step.increased; }, 2000));
     }
 
-    // A desktop switching back and forth: one word at the end, or none
-    // when it comes back to where it was.
+    // A desktop switching back and forth within one turn: one word at the
+    // end, or none when it comes back to where it was.
     for (const bool end : {false, true}) {
         told.clear();
         for (int i = 0; i < 20; ++i)
-            portal.change(appearance, QStringLiteral("color-scheme"), i % 2 == 0 ? 2u : 1u);
+            scheme.pin(i % 2 == 0 ? 2u : 1u);
         if (end)
-            portal.change(appearance, QStringLiteral("color-scheme"), 2u);
-        QTest::qWait(300);
+            scheme.pin(2u);
+        QTest::qWait(50);
         EXPECT_EQ(told.count(), end ? 1 : 0);
         EXPECT_EQ(chrome.dark(), !end);
+        scheme.pin(std::nullopt); // the portal's answer again: dark
+        QTest::qWait(50);
     }
+    // A burst over the bus ends where the portal ends.
+    for (int i = 0; i < 20; ++i)
+        portal.change(appearance, QStringLiteral("color-scheme"), i % 2 == 0 ? 2u : 1u);
+    portal.change(appearance, QStringLiteral("color-scheme"), 2u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !chrome.dark(); }, 2000));
 }
