@@ -23,6 +23,7 @@ namespace CustomLists {
 struct Memo;
 }
 class CustomWidgetStore;
+class WidgetNotice;
 class WidgetWaiting;
 
 // What the editor, the test bench and films hand down.
@@ -130,6 +131,8 @@ private:
     QHash<QString, std::optional<QImage>> m_images;
     QSet<QString> m_loading;
     QPointer<WidgetWaiting> m_waiting;
+    QPointer<WidgetNotice> m_allow; // "Allow" for a host on this computer's network
+    QString m_allowKey;
     bool m_inRelayout = false;
     std::shared_ptr<const Shown> m_shownKey; // what the last layout showed
     int m_layouts = 0;
