@@ -16,9 +16,10 @@ starter="$2"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
+source "$(dirname "$0")/atspi-bus.sh"
 
 session_bus
-accessibility_bus
+atspi_bus
 
 place_one_tile "$starter" unitconverter large '{}'
 python3 - "$desk/grid.json" <<'PY'

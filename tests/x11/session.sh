@@ -184,34 +184,6 @@ d = json.load(open(sys.argv[1])); d["quorvane.settings.page"] = sys.argv[2]; jso
 PY
 }
 
-# accessibility_bus (after session_bus) starts the accessibility bus
-# (at-spi-bus-launcher) and its registry (at-spi2-registryd), stopped by
-# their pids with the rest, and waits until the registry owns its name there;
-# a missing component or one that does not come up fails the test.
-accessibility_bus() {
-    local launcher=/usr/libexec/at-spi-bus-launcher registry=/usr/libexec/at-spi2-registryd a11y=""
-    for tool in "$launcher" "$registry"; do
-        [[ -x "$tool" ]] || { echo "FAIL $tool is missing (at-spi2-core)"; exit 1; }
-    done
-    /usr/bin/python3 -c 'import pyatspi' || { echo "FAIL python3-pyatspi is missing"; exit 1; }
-    has_name() { gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true; }
-    "$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 200); do has_name org.a11y.Bus && break; sleep 0.05; done
-    has_name org.a11y.Bus || { echo "FAIL the accessibility bus did not come up"; exit 1; }
-    a11y="$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method org.a11y.Bus.GetAddress \
-        2>/dev/null | sed -n "s/^('\(.*\)',)$/\1/p")"
-    [[ -n "$a11y" ]] || { echo "FAIL the accessibility bus has no address"; exit 1; }
-    "$registry" >"$work/registry.log" 2>&1 &
-    pids+=($!)
-    registered() { gdbus call --address "$a11y" --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method org.freedesktop.DBus.NameHasOwner org.a11y.atspi.Registry 2>/dev/null | grep -q true; }
-    for _ in $(seq 200); do registered && break; sleep 0.05; done
-    registered || { echo "FAIL the registry does not own its name on the accessibility bus"; exit 1; }
-    echo "ok   the accessibility bus and its registry are up"
-}
-
 # Outside a session bus (a bench run by hand) a program on this display would
 # have libdbus start one of its own, tied to the display, that outlives this
 # script's folder: it gets a private one instead, stopped with the rest.

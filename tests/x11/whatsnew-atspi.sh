@@ -14,9 +14,10 @@ app="$1"
 
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
+source "$(dirname "$0")/atspi-bus.sh"
 
 session_bus
-accessibility_bus
+atspi_bus
 settings_home
 unset QVX_CONFIG_SECTION QVX_CONFIG_ONLY QVX_APP_SUPPORT_DIR
 export XDG_RUNTIME_DIR="$work/runtime"
