@@ -81,7 +81,9 @@ TEST(ScreenBackdrop, ClockTilesTakeTheirInkFromTheDesktopPicture)
     Preferences::resetStandard();
 }
 
-TEST(ScreenBackdrop, WithTheSkyBehindTheDesktopTilesRefractTheSkyAndThePictureIsNeverRead)
+// No window draws the sky behind the desktop: with the live sky switched on
+// in a setup, tiles still refract the desktop picture.
+TEST(ScreenBackdrop, TheLiveSkyKeyLeavesTheGlassOnTheDesktopPicture)
 {
     test::ScopedDataHome home;
     Preferences::resetStandard();
@@ -95,22 +97,10 @@ TEST(ScreenBackdrop, WithTheSkyBehindTheDesktopTilesRefractTheSkyAndThePictureIs
     Preferences::standard().setValue(QStringLiteral("quorvane.livebg.enabled"), true);
     LiquidWallpaper& wallpaper = LiquidWallpaper::shared();
     wallpaper.invalidate();
-    const int decodes = wallpaper.decodeCount();
-    const auto sky = wallpaper.backdrop(screen, false);
-    ASSERT_TRUE(sky);
-    EXPECT_TRUE(sky->identity.startsWith(QStringLiteral("sky|") + LiquidWallpaper::screenID(screen) + QLatin1Char('|')));
-    EXPECT_LE(sky->image.width(), 1280);
-    EXPECT_EQ(wallpaper.decodeCount(), decodes);
-
-    // Switching the sky off is noticed by the next check, which publishes.
-    const int revision = wallpaper.revision();
-    wallpaper.checkForChange(true);
-    Preferences::standard().setValue(QStringLiteral("quorvane.livebg.enabled"), false);
-    wallpaper.checkForChange(true);
-    EXPECT_GT(wallpaper.revision(), revision);
     const auto desk = wallpaper.backdrop(screen, false);
     ASSERT_TRUE(desk);
     EXPECT_FALSE(desk->identity.startsWith(QStringLiteral("sky|")));
+    EXPECT_EQ(desk->image.pixelColor(desk->image.rect().center()), QColor(Qt::white));
     Preferences::standard().remove(QStringLiteral("quorvane.desktopPicture.file"));
     wallpaper.invalidate();
     Preferences::resetStandard();
