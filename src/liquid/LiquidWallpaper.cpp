@@ -1,6 +1,7 @@
 #include "liquid/LiquidWallpaper.h"
 
 #include "liquid/DynamicFrames.h"
+#include "liquid/FilmStills.h"
 #include "platform/DesktopPictureSource.h"
 #include "platform/DesktopWindowSystem.h"
 #include "platform/PortalColorScheme.h"
@@ -69,6 +70,8 @@ LiquidWallpaper::LiquidWallpaper()
     const auto restart = [this] { m_debounce.start(); };
     connect(&m_folders, &platform::FileWatch::directoryChanged, this, restart);
     connect(&m_folders, &platform::FileWatch::fileChanged, this, restart);
+    // A still cut from the desktop's film: every tile asks again and finds it.
+    connect(&FilmStills::shared(), &FilmStills::ready, this, [this] { invalidate(); });
 }
 
 void LiquidWallpaper::invalidate()
@@ -113,17 +116,31 @@ std::optional<DesktopPicture> LiquidWallpaper::pictureFor(const QScreen* screen,
     return picture;
 }
 
+namespace {
+
+// A film as the desktop's picture: its still, once cut.
+QString filmStill(const QString& path)
+{
+    if (!DesktopPictureSource::isRegularFile(path) || !DesktopPictureSource::isFilm(path))
+        return {};
+    return FilmStills::shared().stillFor(path);
+}
+
+} // namespace
+
 QString LiquidWallpaper::fileShown(const DesktopPicture& picture, const QDateTime& now)
 {
     if (picture.byTime.isEmpty())
-        return picture.file;
+        return picture.file.isEmpty() ? filmStill(DesktopPictureSource::pathOf(picture.raw)) : picture.file;
     DynamicFrames frames;
     for (const auto& [time, index] : picture.byTime)
         frames.byTime.append({time, index});
     const int i = DynamicFrames::frameIndex(frames, int(picture.frames.size()), picture.frame, picture.style,
                                             systemIsDark(), now, QTimeZone::systemTimeZone());
     const QString file = picture.frames.value(i);
-    return DesktopPictureSource::isRegularFile(file) && !DesktopPictureSource::isFilm(file) ? file : QString();
+    if (!DesktopPictureSource::isRegularFile(file))
+        return {};
+    return DesktopPictureSource::isFilm(file) ? filmStill(file) : file;
 }
 
 QString LiquidWallpaper::key(const QScreen* screen, const DesktopPicture& picture, const QDateTime& now) const
