@@ -331,6 +331,12 @@ std::optional<DesktopEntries::Entry> DesktopEntries::entry(const QString& id) co
     return installedEntry(id, found);
 }
 
+bool DesktopEntries::isShown(const Entry& entry)
+{
+    const std::optional<Parsed> parsed = parseFile(entry.path);
+    return parsed && !parsed->hidden && !parsed->noDisplay;
+}
+
 QHash<QString, DesktopEntries::Entry> DesktopEntries::installed(QStringList* seenFolders) const
 {
     QHash<QString, Entry> out;

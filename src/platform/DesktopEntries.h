@@ -39,6 +39,9 @@ public:
     // wins; hidden entries, entries that are not applications, and entries
     // whose TryExec program is missing count as not installed.
     std::optional<Entry> entry(const QString& id) const;
+    // Whether an installed entry is shown among the applications: its file
+    // still reads and says neither NoDisplay nor Hidden.
+    static bool isShown(const Entry& entry);
 
     // Every installed application entry of the folders by id, by the rules of
     // entry(), read in one walk; `seenFolders` gets each folder and subfolder
