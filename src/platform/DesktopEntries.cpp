@@ -461,7 +461,7 @@ std::optional<QStringList> DesktopEntries::execArguments(const Entry& entry)
     return out;
 }
 
-bool DesktopEntries::launch(const Entry& entry)
+bool DesktopEntries::launch(const Entry& entry, qint64* pid)
 {
     const auto arguments = execArguments(entry);
     if (!arguments || arguments->isEmpty())
@@ -476,7 +476,7 @@ bool DesktopEntries::launch(const Entry& entry)
         environment.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"), entry.path);
         process.setProcessEnvironment(environment);
     }
-    return process.startDetached();
+    return process.startDetached(pid);
 }
 
 } // namespace qv::platform

@@ -81,8 +81,8 @@ public:
     // in its working folder (else the home folder), with
     // GIO_LAUNCHED_DESKTOP_FILE naming its file so the running program can be
     // matched to it; false when its Exec line is malformed or the program
-    // could not be started.
-    static bool launch(const Entry& entry);
+    // could not be started. `pid` gets the started program's process id.
+    static bool launch(const Entry& entry, qint64* pid = nullptr);
 
 private:
     QStringList m_folders;

@@ -22,6 +22,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "support/FakeSound.h"
+
 using namespace qv;
 
 namespace {
@@ -189,7 +191,7 @@ TEST(AppsView, LaysOutEachStyleToItsCapacityAndShowsTheEmptyState)
     EXPECT_TRUE(empty.partFrame(QStringLiteral("empty")));
 }
 
-TEST(AppsView, ClickStartsOnlyAnEntryWithItsArgumentsAsText)
+TEST(AppsView, ClickStartsOnlyAnEntryWithItsArgumentsAsTextAndNothingWhileSilenced)
 {
     LauncherFixture f;
     const QString marker = f.apps.path() + QStringLiteral("/argv");
@@ -205,6 +207,12 @@ TEST(AppsView, ClickStartsOnlyAnEntryWithItsArgumentsAsText)
     view.resize(184, 184);
     ASSERT_EQ(view.shownApps().size(), 2);
     EXPECT_TRUE(view.shownApps()[1].missing);
+    test::ScopedUnsilenced unsilenced; // gives the environment back as it was
+    // A silenced program (QVX_SILENT, QVX_NO_KEYCHAIN) starts nothing.
+    qputenv("QVX_SILENT", "1");
+    view.launch(0);
+    EXPECT_FALSE(test::waitUntil([&] { return QFile::exists(marker + ".file"); }, 300));
+    qunsetenv("QVX_SILENT");
     view.launch(1); // a script chosen as an app: never run
     view.launch(0);
     ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(marker + ".file"); }, 5000));

@@ -11,6 +11,7 @@
 #include "platform/AppIconCache.h"
 #include "platform/DesktopEntries.h"
 #include "platform/RunningApplications.h"
+#include "services/sound/WidgetSound.h"
 #include "settings/Localization.h"
 #include "widgets/apps/AppsOptions.h"
 #include "widgets/common/DrawnButton.h"
@@ -429,11 +430,13 @@ void AppsView::launch(int index)
     if (!interactive() || index < 0 || index >= m_shown.size())
         return;
     const AppsEntry& e = m_shown.at(index);
-    if (e.missing || e.path.startsWith(QLatin1String("example:")))
+    if (e.missing || e.path.startsWith(QLatin1String("example:")) || WidgetSound::silenced())
         return;
     // Read again at the click: only what is an application entry now runs.
-    if (const auto entry = platform::DesktopEntries::entryAtPath(e.path))
-        platform::DesktopEntries::launch(*entry);
+    const auto entry = platform::DesktopEntries::entryAtPath(e.path);
+    qint64 pid = 0;
+    if (entry && platform::DesktopEntries::launch(*entry, &pid) && m_running)
+        m_running->launched(pid);
 }
 
 void AppsView::append(const QStringList& paths)
