@@ -1,3 +1,4 @@
+#include "widgets/apps/AppsPreview.h"
 #include "widgets/apps/AppsSettingsView.h"
 #include "widgets/apps/AppsView.h"
 #include "widgets/apps/AppsWidget.h"
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -160,6 +162,64 @@ TEST(AppsWidget, ResolvesEntriesKeepsOthersMissingAndLeavesGonePathsOut)
     const QList<AppsEntry> preview = AppsWidget::filled(found, AppsWidget::examples());
     EXPECT_EQ(preview.size(), 35);
     EXPECT_EQ(preview.last().path, QStringLiteral("example:trace"));
+}
+
+// The preview apps are looked for once, away from the main thread, from the
+// entries' files and icon folders; previews show the examples until then.
+TEST(AppsPreview, LooksOnceAwayFromTheMainThreadAndShowsTheFoundBeforeTheExamples)
+{
+    QTemporaryDir dir;
+    const QString apps = dir.filePath("applications"), icons = dir.filePath("icons");
+    const QString red = dir.filePath("red.png");
+    ASSERT_TRUE(launcherSwatch(Qt::red).save(red));
+    QDir().mkpath(icons + "/hicolor/48x48/apps");
+    ASSERT_TRUE(launcherSwatch(Qt::blue).save(icons + "/hicolor/48x48/apps/maps-icon.png"));
+    launcherFile(apps + "/firefox-esr.desktop", "[Desktop Entry]\nType=Application\nName=Firefox\nExec=/bin/true\nIcon=" + red.toUtf8() + "\n");
+    launcherFile(apps + "/org.gnome.Maps.desktop", "[Desktop Entry]\nType=Application\nName=Maps\nExec=/bin/true\nIcon=maps-icon\n");
+    launcherFile(apps + "/org.gnome.Todo.desktop", "[Desktop Entry]\nType=Application\nName=Todo\nExec=/bin/true\nIcon=no-such-icon\n");
+    launcherFile(apps + "/thunderbird.desktop", "[Desktop Entry]\nType=Application\nName=Mail\nExec=/bin/true\nHidden=true\n");
+    const platform::AppIconCache::Lookup lookup{{icons}, {QStringLiteral("hicolor")}};
+
+    const QList<AppsEntry> found = AppsWidget::resolvePreview({apps}, lookup);
+    ASSERT_EQ(found.size(), 3); // the hidden one is not installed; the order is previewIDs()
+    EXPECT_EQ(found[0].name, QStringLiteral("Firefox"));
+    EXPECT_EQ(found[0].tint.hue(), QColor(Qt::red).hue());
+    EXPECT_EQ(found[1].name, QStringLiteral("Maps"));
+    EXPECT_EQ(found[1].tint.hue(), QColor(Qt::blue).hue());
+    EXPECT_TRUE(found[2].icon.isNull());
+    EXPECT_EQ(found[2].tint, QColor(Qt::white));
+
+    const struct {
+        const char* what;
+        QList<AppsEntry> found;
+        QString first, last;
+    } cases[] = {
+        {"none installed: the examples", {}, "example:read", "example:store"},
+        {"three: before the examples", found, found[0].path, AppsWidget::examples().at(31).path},
+        {"all 19: then the first 16 examples", QList<AppsEntry>(19, found[0]), found[0].path, "example:trace"},
+    };
+    for (const auto& c : cases) {
+        AppsPreview preview;
+        int changes = 0, looks = 0;
+        QObject::connect(&preview, &AppsPreview::changed, [&] { ++changes; });
+        bool offMain = false;
+        preview.load([&, list = c.found] {
+            ++looks;
+            offMain = QThread::currentThread() != qApp->thread();
+            return list;
+        });
+        EXPECT_EQ(preview.shown().first().path, QStringLiteral("example:read")) << c.what; // at once, not waiting
+        ASSERT_TRUE(test::waitUntil([&] { return looks == 1 && (c.found.isEmpty() || changes == 1); }, 3000)) << c.what;
+        QCoreApplication::processEvents();
+        preview.load([&] { ++looks; return QList<AppsEntry>(); });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(looks, 1) << c.what;
+        EXPECT_TRUE(offMain) << c.what;
+        EXPECT_EQ(changes, c.found.isEmpty() ? 0 : 1) << c.what;
+        EXPECT_EQ(preview.shown().size(), 35) << c.what;
+        EXPECT_EQ(preview.shown().first().path, c.first) << c.what;
+        EXPECT_EQ(preview.shown().last().path, c.last) << c.what;
+    }
 }
 
 TEST(AppsView, LaysOutEachStyleToItsCapacityAndShowsTheEmptyState)
