@@ -24,7 +24,7 @@ void showAlert(QMessageBox::Icon icon, const QString& message, const QString& in
 {
     QMessageBox box(icon, QString(), message, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
-    UI::styleMessageBox(box, UI::desktopChrome());
+    UI::styleMessageBox(box);
     box.setInformativeText(paragraphs(informative));
     box.exec();
 }
@@ -55,7 +55,7 @@ BoardDialogs::Answer BoardDialogBoxes::ask(const QString& message, const QString
 {
     QMessageBox box(QMessageBox::Question, QString(), message);
     box.setTextFormat(Qt::PlainText);
-    UI::styleMessageBox(box, UI::desktopChrome());
+    UI::styleMessageBox(box);
     box.setInformativeText(paragraphs(informative));
     QPushButton* add = box.addButton(buttons.value(0), QMessageBox::AcceptRole);
     QPushButton* replace = box.addButton(buttons.value(1), QMessageBox::DestructiveRole);

@@ -16,7 +16,7 @@ void CalendarAccessPrompt::install()
         auto* box = new QMessageBox(QMessageBox::Question, L(QStringLiteral("cal.access.title"), QStringLiteral("Show your calendar events?")),
                                     L(QStringLiteral("cal.access.title"), QStringLiteral("Show your calendar events?")));
         box->setTextFormat(Qt::PlainText);
-        UI::styleMessageBox(*box, UI::desktopChrome());
+        UI::styleMessageBox(*box);
         box->setInformativeText(L(QStringLiteral("cal.access.body"),
                                   QStringLiteral("Quorvane reads your calendars on this computer to show your events on the desktop. "
                                                  "Nothing leaves this computer.")));

@@ -75,6 +75,8 @@ DesktopPanel::DesktopPanel(QWidget* parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // A tile's help texts show under the pointer, though its window is never the active one.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setAttribute(Qt::WA_X11NetWmWindowTypeDesktop);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMouseTracking(false);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QLabel>
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
@@ -190,6 +191,25 @@ private:
     PressSource* m_source;
 };
 
+constexpr const char* kHeading = "qvAccessibleHeading";
+
+// A text marked as a heading: its own words are its name.
+class HeadingAccessible final : public QAccessibleWidget {
+public:
+    explicit HeadingAccessible(QWidget* w)
+        : QAccessibleWidget(w, QAccessible::Heading)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) {
+            if (const auto* label = qobject_cast<const QLabel*>(widget()))
+                return label->text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface* accessibleControlsFactory(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -198,6 +218,8 @@ QAccessibleInterface* accessibleControlsFactory(const QString& className, QObjec
     // Asked once per class of the object's chain, most derived first: answer at the first.
     if (className != QLatin1String(object->metaObject()->className()))
         return nullptr;
+    if (object->property(kHeading).toBool())
+        return new HeadingAccessible(w);
     if (auto* slider = dynamic_cast<SliderSource*>(object))
         return new SourceSlider(w, slider);
     if (auto* press = dynamic_cast<PressSource*>(object))
@@ -219,6 +241,15 @@ void install()
     }();
     Q_UNUSED(installed);
 }
+
+void markHeading(QWidget* text)
+{
+    install();
+    // Before its interface is first asked for: that one is kept.
+    text->setProperty(kHeading, true);
+}
+
+bool isHeading(const QObject* object) { return object && object->property(kHeading).toBool(); }
 
 void valueChanged(QObject* control, double value)
 {

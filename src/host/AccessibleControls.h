@@ -43,6 +43,11 @@ public:
 // step and increase/decrease or press actions.
 void install();
 
+// Marks a text as a heading: screen readers meet it with the heading role,
+// named by its text (also after the text changes).
+void markHeading(QWidget* text);
+bool isHeading(const QObject* object);
+
 // Tells assistive technologies that a source's value or chosen state changed.
 void valueChanged(QObject* control, double value);
 void chosenChanged(QObject* control);

@@ -241,6 +241,7 @@ constexpr SymbolEntry kSymbols[] = {
     {"square.on.square", 0xe3e0},                                   // filter_none
     {"eye.fill", 0xe8f4}, {"eye", 0xe8f4},                          // visibility
     {"eye.slash.fill", 0xe8f5}, {"eye.slash", 0xe8f5},              // visibility_off
+    {"eye.trianglebadge.exclamationmark", 0xf0dc},                  // privacy_tip
     {"play.fill", 0xe037}, {"pause.fill", 0xe034}, {"stop.fill", 0xe047}, // play_arrow, pause, stop
     {"bell.slash.fill", 0xe7f6},                                    // notifications_off
     {"bell.fill", 0xe7f4},                                          // notifications

@@ -7,9 +7,11 @@
 
 namespace qv {
 
+bool LockScreenPolicy::neverShown(const QString& kind) { return WidgetRegistry::traits(kind).neverOnLockScreen; }
+
 bool LockScreenPolicy::shows(const WidgetInstance& instance)
 {
-    if (WidgetRegistry::traits(instance.kind).neverOnLockScreen)
+    if (neverShown(instance.kind))
         return false;
     const std::optional<QString> choice = instance.setting(key);
     if (choice == QLatin1String("show"))

@@ -18,6 +18,9 @@
 #include "ui/kit/SettingsToggle.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -342,11 +345,125 @@ TEST(CompanionView, LiveTilePetsTreatsAndBedtime)
     EXPECT_TRUE(view.asleep(noon)); // put to bed whatever the hour
     view.pet();
     EXPECT_FALSE(view.asleep(noon));
-    // A hovering pointer brings up the three buttons; leaving hides them.
-    view.setHover(QPointF(100, 100));
-    EXPECT_TRUE(view.buttons()->isVisible());
-    view.setHover(std::nullopt);
-    EXPECT_FALSE(view.buttons()->isVisible());
+}
+
+namespace {
+
+void moveOver(QWidget* target, QPointF at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+}
+
+void leave(QWidget* target)
+{
+    QEvent left(QEvent::Leave);
+    QCoreApplication::sendEvent(target, &left);
+}
+
+void waitUntil(const std::function<bool()>& done, int ms = 2000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace
+
+// The pointer over the tile brings up the buttons, raises the ground line
+// and draws 24 frames a second; leaving it lets go: the buttons fade out and
+// the quiet pace returns. With a click action the tile itself hears the
+// pointer, and a click goes on to the desktop's action instead of petting.
+TEST(CompanionView, ThePointerLeavingLetsTheCompanionGo)
+{
+    for (const bool action : {false, true}) {
+        SCOPED_TRACE(action);
+        WidgetInstance i = companionWith({{"growth", "0"}, {"night", "0"}});
+        if (action) {
+            i.settings->insert(QStringLiteral("clickAction"), QStringLiteral("url"));
+            i.settings->insert(QStringLiteral("clickTarget"), QStringLiteral("https://example.org"));
+        }
+        CompanionView view(WidgetSize::large, liveEnvironment(i));
+        view.resize(204, 204);
+        view.show();
+        const double quiet = view.currentFps();
+        const double groundAlone = view.frame(QDateTime::currentDateTime()).hover ? -1 : 0;
+        EXPECT_EQ(groundAlone, 0);
+        // The pet area takes the pointer unless a click action leaves the tile to the desktop.
+        QWidget* under = action ? static_cast<QWidget*>(&view) : view.petArea();
+        EXPECT_EQ(view.petArea()->testAttribute(Qt::WA_TransparentForMouseEvents), action);
+        moveOver(under, QPointF(100, 100));
+        EXPECT_TRUE(view.buttons()->isVisible());
+        EXPECT_TRUE(view.frame(QDateTime::currentDateTime()).hover);
+        EXPECT_EQ(view.currentFps(), 24);
+        if (action) {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 60), view.mapToGlobal(QPointF(100, 60)), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&view, &press);
+            EXPECT_FALSE(press.isAccepted()) << "the click goes on to the tile's action";
+            EXPECT_EQ(view.pets(), 0);
+        }
+        leave(&view);
+        EXPECT_FALSE(view.frame(QDateTime::currentDateTime()).hover);
+        EXPECT_EQ(view.currentFps(), quiet);
+        waitUntil([&] { return view.buttons()->isHidden(); });
+        EXPECT_TRUE(view.buttons()->isHidden()) << "faded out and gone";
+        EXPECT_FALSE(view.buttons()->isFading());
+    }
+}
+
+// A still companion looks out with open eyes: its scene time, 137 s, falls
+// inside a blink, which only a moving scene draws.
+TEST(CompanionScene, AStillFrameHasOpenEyes)
+{
+    const auto inkPixels = [](bool animate) {
+        CompanionScene::Frame f;
+        f.size = WidgetSize::large;
+        f.animate = animate;
+        f.settings = CompanionWidget::settings(nullptr);
+        f.settings.evolves = false;
+        QImage img(204, 204, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        CompanionScene::Sim sim;
+        CompanionScene::render(p, QSizeF(204, 204), 137, f, sim);
+        p.end();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += qGray(img.pixel(x, y)) < 60;
+        return n;
+    };
+    EXPECT_GT(inkPixels(false), inkPixels(true) + 40);
+}
+
+// The figure's shadow is the figure blurred: it reaches under the ears and
+// the tail, where two ellipses under the body never did.
+TEST(CompanionRenderer, TheShadowIsTheWholeFigureBlurred)
+{
+    const auto shade = [](bool withShadow) {
+        QImage img(240, 240, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        CompanionPose pose;
+        if (withShadow)
+            CompanionRenderer::draw(p, Sp::bunny, pose, QPointF(120, 220), 1.2, true);
+        else {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(120, 220);
+            p.scale(1.2, 1.2);
+            CompanionRenderer::drawFigure(p, Sp::bunny, pose);
+        }
+        return img;
+    };
+    const QImage with = shade(true), without = shade(false);
+    // Just beside the top of an ear: grey only under a shadow of the ear itself.
+    int shadowed = 0;
+    for (int y = 20; y < 60; ++y)
+        for (int x = 60; x < 180; ++x)
+            shadowed += qAlpha(without.pixel(x, y)) == 255 && qGray(without.pixel(x, y)) == 255 && qGray(with.pixel(x, y)) < 250;
+    EXPECT_GT(shadowed, 20);
 }
 
 TEST(CompanionView, AClickActionLeavesNoPetButton)
@@ -395,6 +512,10 @@ TEST(CompanionSettingsView, FreshInstanceAndWrites)
     WidgetInstance stored = companionWith({});
     WidgetInstanceBinding binding{[&stored] { return stored; }, [&stored](const WidgetInstance& i) { stored = i; }};
     CompanionSettingsView view(binding);
+    if (const QString dir = qEnvironmentVariable("QVX_TEST_PICTURES"); !dir.isEmpty()) {
+        view.resize(view.sizeHint().expandedTo(QSize(360, 0)));
+        view.grab().save(dir + QStringLiteral("/companion-settings.png"));
+    }
     EXPECT_FALSE(view.growthToggle()->isChecked());
     EXPECT_TRUE(view.nightToggle()->isChecked());
     EXPECT_TRUE(view.hungerToggle()->isChecked());

@@ -69,7 +69,7 @@ printf '[Desktop Entry]\nType=Application\nName=Tea Brewer\nExec=%s\n' "$work/fa
 id="C0FFEE00-0000-4000-8000-000000000001"
 place_one_tile "$starter" "custom.$id" huge '{}'
 cat >"$desk/custom-widgets.json" <<JSON
-{"schema": 6, "widgets": [{"schema": 6, "id": "$id", "name": "Controls", "accent": "#FF8A3D", "sizes": ["huge"],
+{"schema": 6, "widgets": [{"schema": 6, "id": "$id", "name": "Controls", "accent": "#FF8A3D", "sizes": ["huge"], "link": "https://example.org/controls",
   "rows": [{"elements": [{"type": "counter", "name": "cups", "max": 4, "text": "Cups"},
                          {"type": "checklist", "name": "chores", "items": ["Dishes", "Plants", "Post"]}]},
            {"elements": [{"type": "choice", "name": "city", "items": ["Paris", "Oslo", "Rome"]}]},
@@ -133,6 +133,18 @@ check "the app's program started with no argument" 0 "$(cat "$work/brewed" 2>/de
 xdotool mousemove 0 0
 sleep 0.3
 [[ -n "$keep" ]] && import -window "$window" "$keep/custom-controls-after.png" || true
+
+# The help of the tile's link: a small window of the program's own under the pointer.
+tips() { xwininfo -root -tree | grep -c '"quorvane": ("quorvane" "quorvane")' || true; }
+before="$(tips)"
+read -r x y < <(geometry)
+xdotool mousemove "$((x + 46))" "$((y + 46))"
+sleep 0.2
+xdotool mousemove "$((x + 48))" "$((y + 47))"
+shown=no
+for _ in $(seq 40); do (($(tips) > before)) && shown=yes && break; sleep 0.05; done
+check "resting on the linked tile shows its help" yes "$shown"
+xdotool mousemove 0 0
 
 app_pid="${pids[-1]}"
 kill "$app_pid"

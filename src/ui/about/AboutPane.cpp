@@ -35,6 +35,7 @@ AboutPane::AboutPane(bool embedInScroll, Environment environment, const Theme& c
     , m_model(std::move(environment))
     , m_chrome(chrome)
 {
+    UI::followChrome(this, m_chrome);
     setObjectName(QStringLiteral("aboutPane"));
     auto* page = new QWidget;
     auto* centre = new QHBoxLayout(page);

@@ -55,6 +55,7 @@ public:
         , m_color(UI::color(chrome.separator))
     {
         setFixedHeight(1);
+        UI::followField(this, m_color, &Theme::separator);
     }
 
 protected:
@@ -138,6 +139,7 @@ PaletteSwatch::PaletteSwatch(const Theme& palette, const Theme& chrome, QWidget*
     , m_palette(palette)
     , m_chrome(chrome)
 {
+    UI::followChrome(this, m_chrome);
     setObjectName(QStringLiteral("swatch_") + palette.id);
     setFixedSize(26, 26);
     setToolTip(palette.name.toHtmlEscaped());
@@ -226,6 +228,7 @@ AppearanceSettingsView::AppearanceSettingsView(const AppearanceEnvironment& envi
     , m_env(environment)
     , m_chrome(chrome)
 {
+    UI::followChrome(this, m_chrome);
     Q_UNUSED(lazy) // the column is cheap to build whole
     setObjectName(QStringLiteral("appearanceSettings"));
     if (!m_env.theme) {
@@ -432,8 +435,9 @@ QWidget* AppearanceSettingsView::presetsCard()
     reset->setFlat(true);
     reset->setCursor(Qt::PointingHandCursor);
     reset->setFont(UI::font(11, QFont::DemiBold));
-    reset->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px; color: %1; }")
-                             .arg(UI::color(m_chrome.textSecondary).name(QColor::HexArgb)));
+    UI::styleWithChrome(reset, m_chrome, [](const Theme& c) {
+        return QStringLiteral("QPushButton { border: none; padding: 2px; color: %1; }").arg(UI::color(c.textSecondary).name(QColor::HexArgb));
+    });
     connect(reset, &QPushButton::clicked, this, &AppearanceSettingsView::resetToDefault);
     auto* resetRow = new QHBoxLayout;
     resetRow->addStretch(1);
@@ -494,7 +498,12 @@ QWidget* AppearanceSettingsView::wallpaperRow()
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(10, 10, 10, 10);
     line->setSpacing(10);
-    line->addWidget(new SymbolMark(QStringLiteral("wand.and.stars"), UI::color(m_chrome.accent), 16, row));
+    auto* wand = new SymbolMark(QStringLiteral("wand.and.stars"), UI::color(m_chrome.accent), 16, row);
+    UI::followChrome(row, [row, wand](const UI::ChromeChangeEvent& change) {
+        row->setColors(UI::color(change.to().textSecondary, 0.08), QColor());
+        wand->setInk(UI::color(change.to().accent));
+    });
+    line->addWidget(wand);
     auto* text = new QVBoxLayout;
     text->setSpacing(1);
     text->addWidget(UI::label(L(QStringLiteral("appearance.fromWallpaper"), QStringLiteral("Match my wallpaper")),

@@ -7,6 +7,7 @@
 #include "look/Metrics.h"
 #include "look/PreviewWallpaper.h"
 #include "ui/appearance/AppearanceModel.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QPainter>
@@ -66,6 +67,7 @@ GlassLookCard::GlassLookCard(std::optional<GlassLook> look, const QString& title
     , m_chrome(chrome)
     , m_snapshot(snapshot)
 {
+    UI::followChrome(this, m_chrome);
     setObjectName(QStringLiteral("lookCard_") + (look ? GlassLooks::rawValue(*look) : QStringLiteral("default")));
     setAccessibleName(title);
     accessible::install();

@@ -10,6 +10,7 @@
 #include "ui/kit/PictureOnlyHolder.h"
 #include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
+#include "ui/kit/WindowChrome.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,6 +47,14 @@ GlassPreviewStrip::GlassPreviewStrip(const ViewEnvironment& base, bool night, QW
     // pace: painted in the holder too, every frame of them would be drawn twice.
     UI::paintOnlyThroughPictures(m_holder.get());
     connect(&m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    // The strip's frame and its tiles are drawn in the window's chrome and scheme.
+    UI::followChrome(this, [this](const UI::ChromeChangeEvent& change) {
+        if (!m_base.chrome || *m_base.chrome != change.from())
+            return;
+        m_base.chrome = change.to();
+        m_base.colorScheme = UI::WindowChrome::isDark(change.to()) ? ColorScheme::dark : ColorScheme::light;
+        layoutHolder();
+    });
     rebuild();
 }
 

@@ -7,6 +7,7 @@
 #include "ui/appearance/ScreenPipette.h"
 #include "ui/kit/PaneShapes.h"
 #include "ui/kit/ChromeFollow.h"
+#include "ui/kit/SymbolMark.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QColorDialog>
@@ -75,6 +76,7 @@ ColourWell::ColourWell(const QString& label, const Theme& chrome, QWidget* paren
     , m_label(label)
     , m_chrome(chrome)
 {
+    UI::followChrome(this, m_chrome);
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(38, 22);
@@ -133,12 +135,13 @@ OwnColourRow::OwnColourRow(ThemeStore& store, const Theme& chrome, QWidget* pare
     , m_chrome(chrome)
     , m_saver(store)
 {
+    UI::followChrome(this, m_chrome);
     setObjectName(QStringLiteral("ownColourRow"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(10);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(symbolPixmap(QStringLiteral("eyedropper.halffull"), 16, UI::color(chrome.accent), devicePixelRatioF()));
+    auto* icon = new SymbolMark(QStringLiteral("eyedropper.halffull"), UI::color(chrome.accent), 16, this);
+    UI::followChrome(icon, [icon](const UI::ChromeChangeEvent& change) { icon->setInk(UI::color(change.to().accent)); });
     row->addWidget(icon);
     auto* text = new QVBoxLayout;
     text->setSpacing(1);
@@ -191,10 +194,12 @@ QWidget* OwnColourRow::well(const QString& caption, bool isAccent, ColourWell*& 
         pipette->setFixedSize(24, 22);
         pipette->setCursor(Qt::PointingHandCursor);
         pipette->setToolTip(L(QStringLiteral("appearance.own.pipette"), QStringLiteral("Take a colour from the screen")));
-        const QPixmap pix = symbolPixmap(QStringLiteral("eyedropper"), 14, UI::color(m_chrome.textPrimary), devicePixelRatioF());
-        pipette->setIcon(QIcon(pix));
-        pipette->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 6px; background: %1; }")
-                                   .arg(UI::color(m_chrome.textSecondary, 0.14).name(QColor::HexArgb)));
+        const auto face = [pipette](const Theme& c) {
+            pipette->setIcon(QIcon(symbolPixmap(QStringLiteral("eyedropper"), 14, UI::color(c.textPrimary), pipette->devicePixelRatioF())));
+            return QStringLiteral("QToolButton { border: none; border-radius: 6px; background: %1; }")
+                .arg(UI::color(c.textSecondary, 0.14).name(QColor::HexArgb));
+        };
+        UI::styleWithChrome(pipette, m_chrome, face);
         connect(pipette, &QToolButton::clicked, this, [this, isAccent] {
             ScreenPipette::pick(this, [this, isAccent](std::optional<QColor> c) {
                 if (!c)

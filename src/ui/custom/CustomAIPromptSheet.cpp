@@ -2,6 +2,8 @@
 
 #include "CustomAIWishParts.h"
 #include "settings/Localization.h"
+#include "ui/kit/ChromeFollow.h"
+#include "ui/kit/UIStyle.h"
 #include "ui/kit/SymbolMark.h"
 
 #include <QHBoxLayout>
@@ -35,6 +37,29 @@ QLabel* sheetLabel(const QString& text, qreal points, QFont::Weight weight, cons
     return l;
 }
 
+// The same in a colour of the chrome, kept when the chrome changes.
+QLabel* sheetLabel(const QString& text, qreal points, QFont::Weight weight, const UI::Ink& ink, bool wrap, QWidget* parent)
+{
+    QLabel* l = sheetLabel(text, points, weight, ink.color(), wrap, parent);
+    UI::followInk(l, ink, [l](const QColor& color) { UI::setLabelColor(l, color); });
+    return l;
+}
+
+// A chip whose label (and fill) are colours of the chrome, kept when it changes.
+void chipWithChrome(WishChip* chip, const UI::Ink& ink, std::optional<UI::Ink> fill = std::nullopt)
+{
+    UI::followChrome(chip, [chip, ink = ink, fill = std::move(fill)](const UI::ChromeChangeEvent& change) mutable {
+        ink.chrome = change.follow(ink.chrome);
+        WishChip::Look look = chip->look();
+        look.ink = ink.color();
+        if (fill) {
+            fill->chrome = change.follow(fill->chrome);
+            look.fill = fill->color();
+        }
+        chip->setLook(look);
+    });
+}
+
 // A rounded panel with a fill and an inner outline.
 class SheetPanel : public QWidget {
 public:
@@ -44,6 +69,14 @@ public:
         , m_border(std::move(border))
         , m_radius(radius)
     {
+    }
+
+    // Fill and outline from the chrome's primary text at two opacities, kept when the chrome changes.
+    SheetPanel(const Theme& chrome, qreal fill, qreal border, qreal radius, QWidget* parent)
+        : SheetPanel(UI::color(chrome.textPrimary, fill), UI::color(chrome.textPrimary, border), radius, parent)
+    {
+        UI::followField(this, m_fill, &Theme::textPrimary, fill);
+        UI::followField(this, m_border, &Theme::textPrimary, border);
     }
 
 protected:
@@ -75,8 +108,9 @@ CustomAIPromptSheet::CustomAIPromptSheet(CustomAIPromptSheetModel::Options optio
     setObjectName(QStringLiteral("aiPromptSheet"));
     const bool embedded = m_model->embedded();
     const QColor violet = sheetViolet();
-    const QColor primary = chrome.textPrimary.toQColor();
-    const QColor secondary = chrome.textSecondary.toQColor();
+    UI::followChrome(this, m_chrome, [this] { sync(); });
+    const UI::Ink primary = UI::ink(chrome, &Theme::textPrimary);
+    const UI::Ink secondary = UI::ink(chrome, &Theme::textSecondary);
     QPointer<CustomAIPromptSheetModel> guard(m_model);
     if (!embedded)
         setFixedWidth(560);
@@ -144,7 +178,7 @@ CustomAIPromptSheet::CustomAIPromptSheet(CustomAIPromptSheetModel::Options optio
     });
     fieldRow->addWidget(m_build);
     panel->addLayout(fieldRow);
-    m_status = sheetLabel(QString(), 11, QFont::Normal, secondary, true, m_panel);
+    m_status = sheetLabel(QString(), 11, QFont::Normal, secondary.color(), true, m_panel); // sync colours it
     m_status->setObjectName(QStringLiteral("aiStatus"));
     panel->addWidget(m_status);
     column->addWidget(m_panel);
@@ -176,7 +210,7 @@ CustomAIPromptSheet::CustomAIPromptSheet(CustomAIPromptSheetModel::Options optio
     column->addLayout(steps);
 
     // The prompt box, 230 high: scrolling, or clipped when flat.
-    auto* box = new SheetPanel(faded(chrome.textPrimary, 0.05), faded(chrome.textPrimary, 0.08), 10, this);
+    auto* box = new SheetPanel(chrome, 0.05, 0.08, 10, this);
     box->setObjectName(QStringLiteral("aiPromptBox"));
     box->setFixedHeight(230);
     auto* boxLayout = new QVBoxLayout(box);
@@ -185,7 +219,7 @@ CustomAIPromptSheet::CustomAIPromptSheet(CustomAIPromptSheetModel::Options optio
     mono.setFamily(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
     if (m_model->flat()) {
-        auto* text = sheetLabel(m_model->promptText(), 10.5, QFont::Normal, faded(chrome.textPrimary, 0.85), true, box);
+        auto* text = sheetLabel(m_model->promptText(), 10.5, QFont::Normal, UI::ink(chrome, &Theme::textPrimary, 0.85), true, box);
         text->setFont(mono);
         text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
         text->setContentsMargins(11, 11, 11, 11);
@@ -197,8 +231,10 @@ CustomAIPromptSheet::CustomAIPromptSheet(CustomAIPromptSheetModel::Options optio
         text->setPlainText(m_model->promptText());
         text->setFont(mono);
         text->setFrameShape(QFrame::NoFrame);
-        text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; padding: 8px; }")
-                                .arg(faded(chrome.textPrimary, 0.85).name(QColor::HexArgb)));
+        UI::styleWithChrome(text, chrome, [](const Theme& c) {
+            return QStringLiteral("QPlainTextEdit { background: transparent; color: %1; padding: 8px; }")
+                .arg(faded(c.textPrimary, 0.85).name(QColor::HexArgb));
+        });
         boxLayout->addWidget(text);
     }
     m_promptBox = box;
@@ -234,12 +270,13 @@ CustomAIPromptSheet::CustomAIPromptSheet(CustomAIPromptSheetModel::Options optio
     WishChip::Look pasteLook;
     pasteLook.symbol = QStringLiteral("doc.on.clipboard");
     pasteLook.points = 12.5;
-    pasteLook.ink = primary;
+    pasteLook.ink = primary.color();
     pasteLook.fill = faded(chrome.textPrimary, 0.07);
     pasteLook.padX = 12;
     pasteLook.padY = 8;
     m_paste = new WishChip(L(QStringLiteral("custom.ai.paste"), QStringLiteral("Paste answer")), pasteLook, this);
     m_paste->setObjectName(QStringLiteral("aiPaste"));
+    chipWithChrome(m_paste, primary, UI::ink(chrome, &Theme::textPrimary, 0.07));
     connect(m_paste, &QAbstractButton::clicked, this, [guard] {
         if (guard)
             guard->pasteAnswer();
@@ -248,11 +285,12 @@ CustomAIPromptSheet::CustomAIPromptSheet(CustomAIPromptSheetModel::Options optio
     if (embedded) {
         WishChip::Look toggleLook;
         toggleLook.points = 12;
-        toggleLook.ink = secondary;
+        toggleLook.ink = secondary.color();
         toggleLook.padX = 8;
         toggleLook.padY = 8;
         m_toggle = new WishChip(QString(), toggleLook, this);
         m_toggle->setObjectName(QStringLiteral("aiTogglePrompt"));
+        chipWithChrome(m_toggle, secondary);
         connect(m_toggle, &QAbstractButton::clicked, this, [guard] {
             if (guard)
                 guard->togglePrompt();
@@ -263,11 +301,12 @@ CustomAIPromptSheet::CustomAIPromptSheet(CustomAIPromptSheetModel::Options optio
     if (!embedded) {
         WishChip::Look cancelLook;
         cancelLook.points = 12.5;
-        cancelLook.ink = secondary;
+        cancelLook.ink = secondary.color();
         cancelLook.padX = 10;
         cancelLook.padY = 8;
         m_cancel = new WishChip(L(QStringLiteral("custom.cancel"), QStringLiteral("Cancel")), cancelLook, this);
         m_cancel->setObjectName(QStringLiteral("aiCancel"));
+        chipWithChrome(m_cancel, secondary);
         connect(m_cancel, &QAbstractButton::clicked, this, [guard] {
             if (guard)
                 guard->cancel();

@@ -7,6 +7,7 @@
 #include "parts/TurningGradientEdge.h"
 #include "scene/TypedExamples.h"
 #include "settings/Localization.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/FirstFitLayout.h"
 #include "ui/kit/SymbolMark.h"
 
@@ -32,6 +33,14 @@ namespace {
 
 using WishModel = CustomAIWishBarModel;
 
+// An assistant's name chip in the chrome's colours.
+WishChip::Look nameLook(WishChip::Look look, const Theme& chrome)
+{
+    look.ink = chrome.textSecondary.toQColor();
+    look.fill = faded(chrome.textPrimary, 0.06);
+    return look;
+}
+
 // One of the three build steps: done, current (with a turning spinner) or pending.
 class WishStepChip : public QWidget {
 public:
@@ -41,6 +50,7 @@ public:
         , m_title(std::move(title))
         , m_chrome(chrome)
     {
+        UI::followChrome(this, m_chrome);
         setObjectName(QStringLiteral("wishStep"));
         setFont(wishFont(11.5, QFont::DemiBold));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -166,6 +176,10 @@ public:
         , m_model(model)
         , m_chrome(chrome)
     {
+        UI::followChrome(this, m_chrome, [this] {
+            for (WishChip* chip : std::as_const(m_chips))
+                chip->setLook(ideaLook(chip->look()));
+        });
         setObjectName(QStringLiteral("wishIdeas"));
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         WishChip::Look look;
@@ -208,11 +222,9 @@ public:
                 look.symbol = idea.symbol;
                 look.points = 11.5;
                 look.weight = QFont::Medium;
-                look.ink = faded(m_chrome.textPrimary, 0.85);
-                look.fill = faded(m_chrome.textPrimary, 0.06);
-                look.border = faded(m_chrome.textPrimary, 0.1);
                 look.padX = 9;
                 look.padY = 5;
+                look = ideaLook(look);
                 auto* chip = new WishChip(idea.title, look, this);
                 chip->setObjectName(QStringLiteral("wishIdea"));
                 chip->setToolTip(idea.wish);
@@ -248,6 +260,14 @@ protected:
     void resizeEvent(QResizeEvent*) override { relayout(); }
 
 private:
+    WishChip::Look ideaLook(WishChip::Look look) const
+    {
+        look.ink = faded(m_chrome.textPrimary, 0.85);
+        look.fill = faded(m_chrome.textPrimary, 0.06);
+        look.border = faded(m_chrome.textPrimary, 0.1);
+        return look;
+    }
+
     void relayout()
     {
         const QList<QList<WishModel::Idea>> rows = WishModel::chipRows(m_recent, m_builtIn);
@@ -371,6 +391,11 @@ CustomAIWishBar::CustomAIWishBar(CustomAIWishBarModel::Options options, const Th
     , m_chrome(chrome)
     , m_model(new CustomAIWishBarModel(std::move(options), this))
 {
+    UI::followChrome(this, m_chrome, [this] {
+        for (WishChip* chip : m_names->findChildren<WishChip*>(Qt::FindDirectChildrenOnly))
+            chip->setLook(nameLook(chip->look(), m_chrome));
+        sync();
+    });
     setObjectName(QStringLiteral("wishBar"));
     const QColor violet = WishModel::violet();
     auto* column = new QVBoxLayout(this);
@@ -390,10 +415,20 @@ CustomAIWishBar::CustomAIWishBar(CustomAIWishBarModel::Options options, const Th
     titleText->setFont(tf);
     QPalette tp = titleText->palette();
     // The violet, lightened or deepened until it reads on the hero at 4.5:1.
-    const QColor titleInk = ThemeColor::fromQColor(violet).readableOn(chrome.surfaceElevated, 4.7).toQColor();
+    auto titleInkOn = [violet](const Theme& on) { return ThemeColor::fromQColor(violet).readableOn(on.surfaceElevated, 4.7).toQColor(); };
+    const QColor titleInk = titleInkOn(chrome);
     tp.setColor(QPalette::WindowText, titleInk);
     titleText->setPalette(tp);
-    titleRow->addWidget(SymbolMark::atPoints(QStringLiteral("sparkles"), titleInk, 13, title));
+    SymbolMark* sparkles = SymbolMark::atPoints(QStringLiteral("sparkles"), titleInk, 13, title);
+    titleRow->addWidget(sparkles);
+    UI::followChrome(titleText, [this, titleText, sparkles, titleInkOn](const UI::ChromeChangeEvent&) {
+        // The bar's chrome has followed already: its own follower was set first.
+        const QColor ink = titleInkOn(m_chrome);
+        QPalette p = titleText->palette();
+        p.setColor(QPalette::WindowText, ink);
+        titleText->setPalette(p);
+        sparkles->setInk(ink);
+    });
     titleRow->addWidget(titleText);
     title->setFixedSize(title->sizeHint());
     m_names = new QWidget(header);
@@ -629,11 +664,9 @@ void CustomAIWishBar::syncNames()
         WishChip::Look look;
         look.points = 10.5;
         look.weight = QFont::DemiBold;
-        look.ink = m_chrome.textSecondary.toQColor();
-        look.fill = faded(m_chrome.textPrimary, 0.06);
         look.padX = 8;
         look.padY = 3;
-        auto* chip = new WishChip(name, look, m_names);
+        auto* chip = new WishChip(name, nameLook(look, m_chrome), m_names);
         chip->setObjectName(QStringLiteral("wishName"));
         chip->setFocusPolicy(Qt::NoFocus);
         chip->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -6,6 +6,7 @@
 #include "kit/SymbolLibrary.h"
 #include "look/ThemeColor.h"
 #include "settings/Localization.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/SymbolMark.h"
 
 #include <QGraphicsOpacityEffect>
@@ -49,6 +50,7 @@ public:
         , m_look(std::move(look))
         , m_chrome(chrome)
     {
+        UI::followChrome(this, m_chrome);
         setFixedSize(26, 19);
         setCursor(Qt::PointingHandCursor);
         const QString title = m_look ? m_look->title : L(QStringLiteral("custom.result.asBuilt"), QStringLiteral("As built"));
@@ -116,6 +118,7 @@ public:
         , m_model(std::move(model))
         , m_chrome(chrome)
     {
+        UI::followChrome(this, m_chrome);
         setObjectName(QStringLiteral("wishCompare"));
         setFixedSize(24, 24);
         setToolTip(L(QStringLiteral("custom.design.compare"), QStringLiteral("Hold to see the step before")));
@@ -166,6 +169,7 @@ public:
         : QAbstractButton(parent)
         , m_chrome(chrome)
     {
+        UI::followChrome(this, m_chrome);
         setObjectName(QStringLiteral("wishVariant"));
         setToolTip(variant.title);
         setAccessibleName(variant.title);
@@ -334,6 +338,7 @@ CustomAIWishResultPanel::CustomAIWishResultPanel(CustomAIWishBarModel* model, co
     , m_chrome(chrome)
     , m_host(preview)
 {
+    UI::followChrome(this, m_chrome);
     setObjectName(QStringLiteral("wishResult"));
     const QColor violet = PanelModel::violet();
     const QColor primary = chrome.textPrimary.toQColor();

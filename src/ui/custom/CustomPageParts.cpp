@@ -2,6 +2,8 @@
 
 #include "kit/SymbolLibrary.h"
 #include "look/ThemeColor.h"
+#include "ui/kit/SymbolMark.h"
+#include "ui/kit/UIStyle.h"
 
 #include <QAbstractButton>
 #include <QPainter>
@@ -28,6 +30,13 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(text);
+    }
+
+    void setColors(QColor ink, QColor fill)
+    {
+        m_ink = ink;
+        m_fill = fill;
+        update();
     }
 
     QSize sizeHint() const override
@@ -97,6 +106,33 @@ QAbstractButton* CustomPageParts::capsule(const QString& symbol, const QString& 
                                           const QColor& ink, const QColor& fill, QWidget* parent)
 {
     return new CapsuleButton(symbol, text, points, weight, ink, fill, parent);
+}
+
+QLabel* CustomPageParts::label(const QString& text, qreal points, QFont::Weight weight, const UI::Ink& ink, bool wrap,
+                               QWidget* parent)
+{
+    QLabel* l = label(text, points, weight, ink.color(), wrap, parent);
+    UI::followInk(l, ink, [l](const QColor& color) { UI::setLabelColor(l, color); });
+    return l;
+}
+
+QAbstractButton* CustomPageParts::capsule(const QString& symbol, const QString& text, qreal points, QFont::Weight weight,
+                                          const UI::Ink& ink, const UI::Ink& fill, QWidget* parent)
+{
+    auto* button = new CapsuleButton(symbol, text, points, weight, ink.color(), fill.color(), parent);
+    UI::followChrome(button, [button, ink = ink, fill = fill](const UI::ChromeChangeEvent& change) mutable {
+        ink.chrome = change.follow(ink.chrome);
+        fill.chrome = change.follow(fill.chrome);
+        button->setColors(ink.color(), fill.color());
+    });
+    return button;
+}
+
+SymbolMark* CustomPageParts::mark(const QString& symbol, const UI::Ink& ink, qreal points, QWidget* parent)
+{
+    SymbolMark* mark = SymbolMark::atPoints(symbol, ink.color(), points, parent);
+    UI::followInk(mark, ink, [mark](const QColor& color) { mark->setInk(color); });
+    return mark;
 }
 
 QColor CustomPageParts::accentOf(const std::optional<QString>& hex, const Theme& chrome)

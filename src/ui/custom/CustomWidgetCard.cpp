@@ -55,11 +55,11 @@ CustomWidgetCard::CustomWidgetCard(const CustomWidgetDefinition& widget, CustomW
     header->addWidget(new IconBadge(badge, this));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    QLabel* name = label(widget.name, 12.5, QFont::DemiBold, chrome.textPrimary.toQColor(), false, this);
+    QLabel* name = label(widget.name, 12.5, QFont::DemiBold, UI::ink(chrome, &Theme::textPrimary), false, this);
     name->setObjectName(QStringLiteral("cardName"));
     name->setMinimumWidth(1);
     texts->addWidget(name);
-    m_subtitle = label(CustomWidgetsPaneModel::subtitle(widget, placed), 10, QFont::Normal, chrome.textSecondary.toQColor(),
+    m_subtitle = label(CustomWidgetsPaneModel::subtitle(widget, placed), 10, QFont::Normal, UI::ink(chrome, &Theme::textSecondary),
                        false, this);
     m_subtitle->setObjectName(QStringLiteral("cardSubtitle"));
     texts->addWidget(m_subtitle);

@@ -52,6 +52,7 @@ public:
         : QWidget(parent)
         , m_fill(chrome.surfaceElevated.toQColor())
     {
+        UI::followField(this, m_fill, &Theme::surfaceElevated);
     }
 
 protected:
@@ -87,6 +88,18 @@ public:
         , m_border(std::move(border))
         , m_radius(radius)
     {
+    }
+
+    // Takes its fill (and border) from the chrome, now and after each change.
+    GroundPanel(const Theme& chrome, ThemeColor Theme::*fill, ThemeColor Theme::*border, qreal radius, QWidget* parent)
+        : GroundPanel(chrome.surfaceElevated.toQColor(), std::nullopt, radius, parent)
+    {
+        m_fill = (chrome.*fill).toQColor();
+        UI::followField(this, m_fill, fill);
+        if (border) {
+            m_border = (chrome.*border).toQColor();
+            UI::followField(this, *m_border, border);
+        }
     }
 
 protected:
@@ -130,12 +143,12 @@ QWidget* sectionTitle(const QString& title, const std::optional<QString>& traili
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    QLabel* t = label(title, 13.5, QFont::Bold, chrome.textPrimary.toQColor(), false, row);
+    QLabel* t = label(title, 13.5, QFont::Bold, UI::ink(chrome, &Theme::textPrimary), false, row);
     t->setObjectName(QStringLiteral("sectionTitle"));
     layout->addWidget(t);
     layout->addStretch(1);
     if (trailing) {
-        QLabel* tr = label(*trailing, 11, QFont::Normal, chrome.textSecondary.toQColor(), false, row);
+        QLabel* tr = label(*trailing, 11, QFont::Normal, UI::ink(chrome, &Theme::textSecondary), false, row);
         tr->setObjectName(QStringLiteral("sectionTrailing"));
         layout->addWidget(tr);
     }
@@ -288,13 +301,13 @@ QWidget* CustomWidgetsPane::makeHero()
     titleColumn->setContentsMargins(0, 0, 0, 0);
     titleColumn->setSpacing(4);
     QLabel* title = label(L(QStringLiteral("custom.hero.title"), QStringLiteral("Custom Widgets / Create Widgets with AI")), 21,
-                          QFont::Bold, chrome.textPrimary.toQColor(), true, titles);
+                          QFont::Bold, UI::ink(chrome, &Theme::textPrimary), true, titles);
     title->setObjectName(QStringLiteral("customTitle"));
     titleColumn->addWidget(title);
     QLabel* sub = label(L(QStringLiteral("custom.hero.sub3"),
                           QStringLiteral("Describe a widget in a sentence and it is built for you, or build it piece by "
                                          "piece. A widget is one small file you can share.")),
-                        12.5, QFont::Normal, chrome.textSecondary.toQColor(), true, titles);
+                        12.5, QFont::Normal, UI::ink(chrome, &Theme::textSecondary), true, titles);
     titleColumn->addWidget(sub);
     titles->setSizePolicy(wrapping());
     fit->addWidget(titles);
@@ -315,7 +328,7 @@ QWidget* CustomWidgetsPane::makeHero()
     buttonRow->addWidget(add);
     QAbstractButton* import = capsule(QStringLiteral("square.and.arrow.down"),
                                       L(QStringLiteral("custom.import"), QStringLiteral("Import…")), 12.5, QFont::Medium,
-                                      chrome.textPrimary.toQColor(), faded(chrome.textPrimary, 0.07), buttons);
+                                      UI::ink(chrome, &Theme::textPrimary), UI::ink(chrome, &Theme::textPrimary, 0.07), buttons);
     import->setObjectName(QStringLiteral("customImport"));
     connect(import, &QAbstractButton::clicked, this, &CustomWidgetsPane::importWidget);
     buttonRow->addWidget(import);
@@ -406,20 +419,20 @@ void CustomWidgetsPane::rebuildDeleted(QVBoxLayout* into)
     const bool open = m_model.showsDeleted();
     auto* header = capsule(QStringLiteral("trash"),
                            L(QStringLiteral("custom.deleted.title"), QStringLiteral("Recently deleted (%d)"), int(deleted.size())),
-                           11.5, QFont::DemiBold, chrome.textSecondary.toQColor(), Qt::transparent, m_widgetsArea);
+                           11.5, QFont::DemiBold, UI::ink(chrome, &Theme::textSecondary), UI::ink(chrome, &Theme::textSecondary, 0), m_widgetsArea);
     header->setObjectName(QStringLiteral("customDeletedHeader"));
     header->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(header, &QAbstractButton::clicked, this, [this] { m_model.toggleDeleted(); });
     auto* headerRow = new QHBoxLayout;
     headerRow->setSpacing(4);
     headerRow->addWidget(header);
-    headerRow->addWidget(SymbolMark::atPoints(open ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
-                                              chrome.textSecondary.toQColor(), 8, m_widgetsArea));
+    headerRow->addWidget(mark(open ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
+                              UI::ink(chrome, &Theme::textSecondary), 8, m_widgetsArea));
     headerRow->addStretch(1);
     into->addLayout(headerRow);
     if (!open)
         return;
-    auto* frame = new GroundPanel(chrome.surfaceElevated.toQColor(), chrome.separator.toQColor(), 11, m_widgetsArea);
+    auto* frame = new GroundPanel(chrome, &Theme::surfaceElevated, &Theme::separator, 11, m_widgetsArea);
     frame->setObjectName(QStringLiteral("customDeletedList"));
     auto* rows = new QVBoxLayout(frame);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -438,13 +451,13 @@ void CustomWidgetsPane::rebuildDeleted(QVBoxLayout* into)
         line->addWidget(new IconBadge(badge, row));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        texts->addWidget(label(v.widget.name, 12, QFont::DemiBold, chrome.textPrimary.toQColor(), false, row));
-        texts->addWidget(label(CustomWidgetCard::when(v.date, now), 10, QFont::Normal, chrome.textSecondary.toQColor(), false, row));
+        texts->addWidget(label(v.widget.name, 12, QFont::DemiBold, UI::ink(chrome, &Theme::textPrimary), false, row));
+        texts->addWidget(label(CustomWidgetCard::when(v.date, now), 10, QFont::Normal, UI::ink(chrome, &Theme::textSecondary), false, row));
         line->addLayout(texts, 1);
         line->addSpacing(8);
         QAbstractButton* restore = capsule(QStringLiteral("arrow.uturn.backward"),
                                            L(QStringLiteral("custom.deleted.restore"), QStringLiteral("Restore")), 11,
-                                           QFont::DemiBold, chrome.accent.toQColor(), faded(chrome.accent, 0.12), row);
+                                           QFont::DemiBold, UI::ink(chrome, &Theme::accent), UI::ink(chrome, &Theme::accent, 0.12), row);
         restore->setObjectName(QStringLiteral("customRestore"));
         restore->setEnabled(!m_setup.embedInScroll || (m_setup.store && !m_setup.store->isReadOnly()));
         connect(restore, &QAbstractButton::clicked, this, [this, v] {
@@ -456,16 +469,13 @@ void CustomWidgetsPane::rebuildDeleted(QVBoxLayout* into)
         if (i + 1 < deleted.size()) {
             auto* divider = new QFrame(frame);
             divider->setFixedHeight(1);
-            divider->setAutoFillBackground(true);
-            QPalette pal = divider->palette();
-            pal.setColor(QPalette::Window, chrome.separator.toQColor());
-            divider->setPalette(pal);
+            UI::fillWithChrome(divider, chrome, &Theme::separator);
             rows->addWidget(divider);
         }
     }
     into->addWidget(frame);
     into->addWidget(label(L(QStringLiteral("custom.deleted.hint"), QStringLiteral("The ten widgets deleted last stay here.")),
-                          10, QFont::Normal, chrome.textSecondary.toQColor(), false, m_widgetsArea));
+                          10, QFont::Normal, UI::ink(chrome, &Theme::textSecondary), false, m_widgetsArea));
 }
 
 void CustomWidgetsPane::rebuildMore()
@@ -479,8 +489,8 @@ void CustomWidgetsPane::rebuildMore()
     auto sectionButton = [&](CustomWidgetsPaneModel::Page page, const QString& symbol, const QString& text, const QString& name) {
         const bool open = section == page;
         QAbstractButton* button = capsule(symbol, text, 12.5, open ? QFont::DemiBold : QFont::Medium,
-                                          open ? chrome.textPrimary.toQColor() : chrome.textSecondary.toQColor(),
-                                          faded(chrome.textPrimary, open ? 0.1 : 0.05), m_moreArea);
+                                          UI::ink(chrome, open ? &Theme::textPrimary : &Theme::textSecondary),
+                                          UI::ink(chrome, &Theme::textPrimary, open ? 0.1 : 0.05), m_moreArea);
         button->setObjectName(name);
         button->setCheckable(true);
         button->setChecked(open);
@@ -489,8 +499,8 @@ void CustomWidgetsPane::rebuildMore()
             QMetaObject::invokeMethod(this, [this, page] { m_model.toggleSection(page); }, Qt::QueuedConnection);
         });
         row->addWidget(button);
-        row->addWidget(SymbolMark::atPoints(open ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
-                                            open ? chrome.textPrimary.toQColor() : chrome.textSecondary.toQColor(), 8, m_moreArea));
+        row->addWidget(mark(open ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
+                            UI::ink(chrome, open ? &Theme::textPrimary : &Theme::textSecondary), 8, m_moreArea));
     };
     sectionButton(CustomWidgetsPaneModel::Page::assistant, QStringLiteral("sparkles"),
                   L(QStringLiteral("custom.more.prompt"), QStringLiteral("Prompt for ChatGPT, Claude or Gemini")),
@@ -525,7 +535,7 @@ QWidget* CustomWidgetsPane::makeParts()
     QLabel* intro = label(L(QStringLiteral("custom.parts.intro"),
                             QStringLiteral("A widget is made of rows. Each row holds parts side by side. A value goes in "
                                            "curly braces, for example {cpu} for the load of the processor.")),
-                          12, QFont::Normal, chrome.textSecondary.toQColor(), true, parts);
+                          12, QFont::Normal, UI::ink(chrome, &Theme::textSecondary), true, parts);
     intro->setObjectName(QStringLiteral("customPartsIntro"));
     column->addWidget(intro);
 
@@ -535,7 +545,7 @@ QWidget* CustomWidgetsPane::makeParts()
     for (CustomElementType type : CustomElementTypes::allCases()) {
         if (type == CustomElementType::divider || type == CustomElementType::spacer)
             continue;
-        auto* tile = new GroundPanel(chrome.surfaceElevated.toQColor(), std::nullopt, 10, kinds);
+        auto* tile = new GroundPanel(chrome, &Theme::surfaceElevated, nullptr, 10, kinds);
         tile->setObjectName(QStringLiteral("customElementTile"));
         auto* line = new QHBoxLayout(tile);
         line->setContentsMargins(9, 9, 9, 9);
@@ -548,10 +558,10 @@ QWidget* CustomWidgetsPane::makeParts()
         line->addWidget(mark, 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        QLabel* title = label(CustomElementTypes::title(type), 12, QFont::DemiBold, chrome.textPrimary.toQColor(), false, tile);
+        QLabel* title = label(CustomElementTypes::title(type), 12, QFont::DemiBold, UI::ink(chrome, &Theme::textPrimary), false, tile);
         title->setObjectName(QStringLiteral("elementTitle"));
         texts->addWidget(title);
-        texts->addWidget(label(CustomElementTypes::explanation(type), 10.5, QFont::Normal, chrome.textSecondary.toQColor(), true, tile));
+        texts->addWidget(label(CustomElementTypes::explanation(type), 10.5, QFont::Normal, UI::ink(chrome, &Theme::textSecondary), true, tile));
         texts->addStretch(1);
         line->addLayout(texts, 1);
         tile->setSizePolicy(wrapping());
@@ -568,30 +578,27 @@ QWidget* CustomWidgetsPane::makeParts()
     valuesColumn->setContentsMargins(0, 0, 0, 0);
     valuesColumn->setSpacing(9);
     valuesColumn->addWidget(label(L(QStringLiteral("custom.values.mac"), QStringLiteral("This computer")), 11, QFont::DemiBold,
-                                  chrome.textPrimary.toQColor(), false, values));
+                                  UI::ink(chrome, &Theme::textPrimary), false, values));
     auto* system = new FlowTokens(CustomTokens::systemTokens(), chrome, values);
     system->setObjectName(QStringLiteral("customSystemTokens"));
     valuesColumn->addWidget(system);
     valuesColumn->addWidget(label(L(QStringLiteral("custom.values.app"), QStringLiteral("From the app")), 11, QFont::DemiBold,
-                                  chrome.textPrimary.toQColor(), false, values));
+                                  UI::ink(chrome, &Theme::textPrimary), false, values));
     auto* app = new FlowTokens(CustomTokens::appTokens(), chrome, values);
     app->setObjectName(QStringLiteral("customAppTokens"));
     valuesColumn->addWidget(app);
     auto* divider = new QFrame(values);
     divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette pal = divider->palette();
-    pal.setColor(QPalette::Window, chrome.separator.toQColor());
-    divider->setPalette(pal);
+    UI::fillWithChrome(divider, chrome, &Theme::separator);
     valuesColumn->addWidget(divider);
     auto* privacy = new QHBoxLayout;
     privacy->setSpacing(6);
-    privacy->addWidget(SymbolMark::atPoints(QStringLiteral("lock.shield"), chrome.textSecondary.toQColor(), 10.5, values), 0,
+    privacy->addWidget(mark(QStringLiteral("lock.shield"), UI::ink(chrome, &Theme::textSecondary), 10.5, values), 0,
                        Qt::AlignTop);
     privacy->addWidget(label(L(QStringLiteral("custom.help.privacy2"),
                                QStringLiteral("A widget reads only the addresses written in it. It cannot run commands or "
                                               "open files, also not one somebody sent you.")),
-                             10.5, QFont::Normal, chrome.textSecondary.toQColor(), true, values),
+                             10.5, QFont::Normal, UI::ink(chrome, &Theme::textSecondary), true, values),
                        1);
     valuesColumn->addLayout(privacy);
     card->addContent(values);

@@ -2,6 +2,7 @@
 
 #include "CustomPageParts.h"
 #include "ui/kit/AdaptiveGridLayout.h"
+#include "ui/kit/ChromeFollow.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -20,11 +21,12 @@ public:
         , m_fill(chrome.textPrimary.toQColor())
     {
         m_fill.setAlphaF(0.05f);
+        UI::followField(this, m_fill, &Theme::textPrimary, 0.05);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(7, 4, 7, 4);
         row->setSpacing(6);
         QLabel* token = CustomPageParts::label(QLatin1Char('{') + info.token + QLatin1Char('}'), 10, QFont::DemiBold,
-                                               chrome.accent.toQColor(), false, this);
+                                               UI::ink(chrome, &Theme::accent), false, this);
         QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         mono.setPixelSize(10);
         mono.setWeight(QFont::DemiBold);
@@ -32,7 +34,7 @@ public:
         token->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         token->setObjectName(QStringLiteral("token"));
         row->addWidget(token, 0, Qt::AlignTop);
-        QLabel* detail = CustomPageParts::label(info.detail, 9.5, QFont::Normal, chrome.textSecondary.toQColor(), true, this);
+        QLabel* detail = CustomPageParts::label(info.detail, 9.5, QFont::Normal, UI::ink(chrome, &Theme::textSecondary), true, this);
         detail->setMaximumHeight(QFontMetrics(detail->font()).lineSpacing() * 2 + 1);
         detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         row->addWidget(detail, 1, Qt::AlignTop);

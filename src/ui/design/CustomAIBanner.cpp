@@ -34,6 +34,7 @@ public:
         setAccessibleName(toolTip());
         setCursor(Qt::PointingHandCursor);
         setFixedSize(22, 22); // 9.5-point mark, 5 points around it
+        UI::followField(this, m_color, &Theme::textSecondary);
     }
 
 protected:
@@ -55,6 +56,7 @@ CustomAIBanner::CustomAIBanner(Preferences& preferences, const Theme& chrome, QW
     , m_preferences(preferences)
     , m_chrome(chrome)
 {
+    UI::followChrome(this, m_chrome);
     setObjectName(QStringLiteral("customAIBanner"));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);

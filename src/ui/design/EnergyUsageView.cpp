@@ -6,6 +6,7 @@
 #include "kit/SymbolLibrary.h"
 #include "services/energy/AppEnergyMeter.h"
 #include "settings/Localization.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QHBoxLayout>
@@ -69,6 +70,7 @@ EnergyUsageView::EnergyUsageView(AppEnergyMeter& meter, const Theme& chrome, QWi
     , m_meter(meter)
     , m_chrome(chrome)
 {
+    UI::followChrome(this, m_chrome);
     setObjectName(QStringLiteral("energyUsage"));
     const QColor primary = UI::color(chrome.textPrimary);
     const QColor secondary = UI::color(chrome.textSecondary);

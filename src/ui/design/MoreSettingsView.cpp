@@ -12,6 +12,7 @@
 #include "ui/kit/SegmentedSelector.h"
 #include "ui/kit/SettingsRow.h"
 #include "ui/kit/SettingsToggle.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QClipboard>
@@ -89,6 +90,7 @@ MoreSettingsView::MoreSettingsView(Stores stores, const Theme& chrome, bool, QWi
     , m_stores(stores)
     , m_chrome(chrome)
 {
+    UI::followChrome(this, m_chrome);
     setObjectName(QStringLiteral("settingsPage.more"));
     if (!m_stores.theme) {
         m_own->theme = std::make_unique<ThemeStore>(ThemeStore::Illustration{}, Theme::midnight());

@@ -7,6 +7,7 @@
 #include "settings/Preferences.h"
 #include "ui/kit/PaneFrame.h"
 #include "ui/kit/PaneTabBar.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include "MoreSettingsView.h"
@@ -81,7 +82,11 @@ SettingsPane::SettingsPane(const GeneralEnvironment& environment, const Theme& c
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(chrome.separator.toQColor().name(QColor::HexArgb)));
+    UI::styleWithChrome(divider, chrome, [](const Theme& c) {
+        return QStringLiteral("background: %1; border: none;").arg(c.separator.toQColor().name(QColor::HexArgb));
+    });
+    // A page made later (another tab) comes in the chrome shown then.
+    UI::followChrome(this, m_chrome);
     m_column->addWidget(divider);
 
     connect(m_model, &SettingsPaneModel::pageChanged, this, &SettingsPane::showPage);

@@ -31,6 +31,7 @@
 #include "ui/kit/SettingsToggle.h"
 #include "ui/kit/ChromeFollow.h"
 #include "ui/kit/FirstFitLayout.h"
+#include "ui/kit/SymbolMark.h"
 #include "ui/kit/Tween.h"
 #include "ui/kit/UIStyle.h"
 #include "ui/kit/WindowChrome.h"
@@ -120,6 +121,7 @@ public:
         , m_selected(selected)
         , m_chrome(chrome)
     {
+        UI::followChrome(this, m_chrome);
         const QFontMetricsF metrics(UI::font(10.5));
         m_empty = !label;
         m_label = label ? metrics.elidedText(*label, Qt::ElideMiddle, kChipLabelWidth)
@@ -179,6 +181,7 @@ public:
         , m_tint(tint)
         , m_chrome(chrome)
     {
+        UI::followChrome(this, m_chrome);
         setFixedSize(28, 28);
         setCheckable(true);
         setToolTip(WidgetTints::title(tint));
@@ -313,6 +316,12 @@ WidgetDetailPane::WidgetDetailPane(const QString& kind, const Context& context, 
         m_context.dark = UI::WindowChrome::isDark(m_chrome);
         m_context.increasedContrast = m_chrome == Theme::windowChrome(m_context.dark, true);
         m_stage->setChrome(m_chrome, m_context.dark);
+        // The kind's own views (its options, its live card) are made again
+        // from the edited copy in the new chrome; what they show lives in it.
+        m_optionsFor.reset();
+        m_liveFor.reset();
+        m_clickShownKey.clear();
+        QMetaObject::invokeMethod(this, &WidgetDetailPane::refresh, Qt::QueuedConnection);
     });
     connect(m_model, &WidgetDetailModel::changed, this, &WidgetDetailPane::refresh);
     refresh();
@@ -442,18 +451,8 @@ QWidget* WidgetDetailPane::buildStyleGroup()
     auto* row = new QHBoxLayout(button);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(8);
-    auto* brush = new QLabel(button);
-    brush->setFixedSize(16, 16);
-    {
-        QPixmap symbol(QSize(32, 32));
-        symbol.setDevicePixelRatio(2);
-        symbol.fill(Qt::transparent);
-        QPainter p(&symbol);
-        SymbolLibrary::instance().draw(p, QStringLiteral("paintbrush.pointed.fill"), QRectF(0, 0, 16, 16),
-                                       UI::color(chrome.accent));
-        p.end();
-        brush->setPixmap(symbol);
-    }
+    auto* brush = new SymbolMark(QStringLiteral("paintbrush.pointed.fill"), UI::color(chrome.accent), 16, button);
+    UI::followChrome(brush, [brush](const UI::ChromeChangeEvent& change) { brush->setInk(UI::color(change.to().accent)); });
     row->addWidget(brush);
     QLabel* title = UI::label(L(QStringLiteral("widget.style.change"), QStringLiteral("Change Style")), UI::Text::row(),
                               UI::ink(chrome, &Theme::textPrimary), button);

@@ -132,6 +132,7 @@ WidgetInteractionCard::WidgetInteractionCard(const QString& kind, const Theme& c
     , m_chrome(chrome)
     , m_steps(WidgetInteractionGuide::steps(kind))
 {
+    UI::followChrome(this, m_chrome, [this] { refresh(); });
     setObjectName(QStringLiteral("interactionCard"));
     if (m_steps.isEmpty()) {
         hide();

@@ -51,6 +51,7 @@ public:
     GalleryChip(const QString& title, const QString& symbol, bool active, const Theme& chrome, QWidget* parent)
         : QAbstractButton(parent), m_symbol(symbol), m_active(active), m_chrome(chrome)
     {
+        UI::followChrome(this, m_chrome);
         setText(title);
         setAccessibleName(title);
         setCursor(Qt::PointingHandCursor);
@@ -477,6 +478,7 @@ class AddButton : public QAbstractButton {
 public:
     AddButton(const Theme& chrome, QWidget* parent) : QAbstractButton(parent), m_chrome(chrome)
     {
+        UI::followChrome(this, m_chrome);
         setFixedSize(22, 22);
         setCursor(Qt::PointingHandCursor);
     }

@@ -90,6 +90,7 @@ public:
     PresetTile(const DesktopPreset& preset, const Theme& chrome, const PresetArt::Look& look, QWidget* parent)
         : QAbstractButton(parent), m_preset(preset), m_chrome(chrome), m_look(look)
     {
+        UI::followChrome(this, m_chrome);
         // The picture is drawn for this program and look once; until then the symbol stands.
         connect(&PresetArt::shared(), &PresetArt::changed, this, &PresetTile::takeArt);
         takeArt();
@@ -320,6 +321,7 @@ void GeneralPane::setGuideOpener(std::function<void()> open) { guideOpenerSlot()
 GeneralPane::GeneralPane(Section section, GeneralEnvironment environment, const Theme& chrome, QWidget* parent)
     : QWidget(parent), m_section(section), m_env(std::move(environment)), m_chrome(chrome)
 {
+    UI::followChrome(this, m_chrome);
     setObjectName(QStringLiteral("generalPane"));
     UI::applyChrome(this, chrome);
     auto* column = new QVBoxLayout(this);
@@ -546,6 +548,9 @@ QMessageBox* GeneralPane::newQuestion(const QString& title, const QString& text,
     box->setObjectName(QString::fromLatin1(name));
     box->setAttribute(Qt::WA_DeleteOnClose);
     UI::styleMessageBox(*box, m_chrome);
+    // Over the settings window, it turns with the window's chrome.
+    box->setProperty(UI::followsChromeProperty, true);
+    UI::followChrome(box, [box](const UI::ChromeChangeEvent& change) { UI::styleMessageBox(*box, change.to()); });
     m_question = box;
     return box;
 }

@@ -1,6 +1,7 @@
 #include "GuideFrames.h"
 
 #include "GuideMotion.h"
+#include "ui/kit/Tween.h"
 
 #include <cmath>
 #include <numbers>
@@ -102,6 +103,47 @@ QPointF snapCell(QPointF position)
 
 ArrangeFrame arrange(double t, bool reduceMotion) { return arrangeAt(reduceMotion ? 0.72 : phase(t, 6.0)); }
 
+namespace {
+
+// Where the dragged tile stands at phase p of the arrange cycle.
+QPointF arrangeTile(double p)
+{
+    return p < 0.60 ? bezier({175, 70}, {120, -90}, {-35, -70}, ease(p, 0.16, 0.60)) : QPointF(-35, -70);
+}
+
+// The snap target moves to each new cell with a 0.12 s ease-out (0.02 of the
+// 6 s cycle): from the cell it left, at the phase it left it.
+QPointF easedTarget(double p)
+{
+    constexpr double window = 0.12 / 6.0;
+    const QPointF now = snapCell(arrangeTile(p));
+    double same = p;
+    double before = p;
+    bool moved = false;
+    for (int i = 1; i <= 12; ++i) {
+        before = p - window * i / 12;
+        if (before < 0)
+            break;
+        if (snapCell(arrangeTile(before)) != now) {
+            moved = true;
+            break;
+        }
+        same = before;
+    }
+    if (!moved)
+        return now;
+    // The change lies between `before` and `same`: narrowed down a few times.
+    for (int i = 0; i < 8; ++i) {
+        const double mid = (before + same) / 2;
+        (snapCell(arrangeTile(mid)) == now ? same : before) = mid;
+    }
+    const QPointF from = snapCell(arrangeTile(before));
+    const double u = UI::Curve::easeOut(window).at(p - same);
+    return from + (now - from) * u;
+}
+
+} // namespace
+
 ArrangeFrame arrangeAt(double p)
 {
     ArrangeFrame f;
@@ -110,18 +152,15 @@ ArrangeFrame arrangeAt(double p)
     const double g = ease(p, 0.16, 0.60);
     f.lift = L;
     f.pulse = bump(p, 0.44, 0.74);
-    if (p < 0.60) {
-        f.tile = bezier({175, 70}, {120, -90}, {-35, -70}, g);
+    f.tile = arrangeTile(p);
+    if (p < 0.60)
         f.tilt = -5 * L * std::sin(pi * g);
-    } else {
-        f.tile = {-35, -70};
-    }
     const double Bs = backOut(ease(p, 0.60, 0.70));
     f.settle = Bs;
     f.scale = 1 + 0.08 * L * (1 - Bs) + 0.04 * ease(p, 0.60, 0.62) * (1 - Bs);
     f.presence = ease(p, 0, 0.06) * (1 - ease(p, 0.90, 0.98));
     f.pointerPresence = ease(p, 0, 0.05) * (1 - ease(p, 0.90, 0.97));
-    f.target = snapCell(f.tile);
+    f.target = easedTarget(p);
     f.targetOpacity = L * (1 - ease(p, 0.60, 0.64));
     f.shadowOpacity = 0.15 + 0.25 * L * (1 - Bs);
     f.shadowRadius = 6 + 8 * L * (1 - Bs);
@@ -266,6 +305,18 @@ int looksPicked(double t, bool reduceMotion)
         return 4;
     const double index = std::fmod(std::floor(std::max(0.0, t) / 1.6), 6.0);
     return int(index);
+}
+
+LooksPick looksPick(double t, bool reduceMotion)
+{
+    LooksPick pick;
+    pick.picked = looksPicked(t, reduceMotion);
+    pick.previous = pick.picked;
+    if (reduceMotion || !std::isfinite(t) || t < 1.6)
+        return pick; // the first pick, and the still one, come without a move
+    pick.previous = (pick.picked + 5) % 6;
+    pick.progress = UI::Curve::spring(0.4, 0.75).at(std::fmod(t, 1.6));
+    return pick;
 }
 
 PopIn popIn(double seconds, double delay, bool reduceMotion)

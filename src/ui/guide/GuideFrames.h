@@ -109,6 +109,13 @@ StacksFrame stacksAt(double p);
 
 // The look tile picked in the looks scene, 0..5.
 int looksPicked(double t, bool reduceMotion);
+// The pick as drawn: each new pick springs in (0.4 s, damping 0.75) as the
+// one before lets go; progress 1 (and previous the picked one) at rest.
+struct LooksPick {
+    int picked = 4, previous = 4;
+    double progress = 1;
+};
+LooksPick looksPick(double t, bool reduceMotion);
 
 // A pop-in `seconds` after its view came on screen: scale and opacity.
 struct PopIn {

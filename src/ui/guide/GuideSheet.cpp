@@ -1,16 +1,20 @@
 #include "GuideSheet.h"
 
+#include "GuideFrames.h"
 #include "GuideMotion.h"
 #include "kit/Drawing.h"
 #include "kit/SymbolLibrary.h"
 #include "settings/Localization.h"
 #include "ui/kit/KitButton.h"
+#include "host/AccessibleControls.h"
+#include "ui/kit/Tween.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPainter>
@@ -135,12 +139,31 @@ private:
 };
 
 // The six dots: the current one a wider accent capsule.
+// One capsule a step, the current one long in the accent; a change of step
+// springs there (0.3 s, damping 0.8), at once under reduce motion.
 class GuideDots : public QWidget {
 public:
-    GuideDots(const Theme& palette, std::function<int()> step, QWidget* parent)
-        : QWidget(parent), m_palette(palette), m_step(std::move(step))
+    static constexpr double response = 0.3;
+    static constexpr double damping = 0.8;
+
+    GuideDots(const Theme& palette, std::function<int()> step, bool animated, QWidget* parent)
+        : QWidget(parent), m_palette(palette), m_step(std::move(step)), m_animated(animated)
     {
         setFixedSize(18 + 5 * 6 + 5 * 6, 10);
+        m_shown = m_step();
+        m_ease = new UI::Tween([this] { update(); }, this, 1);
+    }
+    // How far the move to the current step has come (it overshoots a little).
+    double progress() const { return m_ease->value(); }
+    void follow()
+    {
+        const int now = m_step();
+        if (now == m_shown)
+            return;
+        m_from = m_shown;
+        m_shown = now;
+        m_ease->jumpTo(0);
+        m_ease->setTarget(1, UI::Curve::spring(response, damping), m_animated && isVisible());
     }
 
 protected:
@@ -149,11 +172,15 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
+        const double u = m_ease->value();
+        const QColor accent = m_palette.accent.toQColor();
+        const QColor dim = onOpacity(m_palette.textSecondary.toQColor(), 0.3);
         qreal x = 0;
         for (int i = 0; i < GuideFlow::stepCount; ++i) {
-            const bool on = i == m_step();
-            const qreal w = on ? 18 : 6;
-            p.setBrush(on ? m_palette.accent.toQColor() : onOpacity(m_palette.textSecondary.toQColor(), 0.3));
+            // Each capsule between 6 and 18 wide: the old step's shrinking, the new one's growing.
+            const double on = i == m_shown ? u : (i == m_from && u < 1 ? 1 - u : 0);
+            const qreal w = std::max(6.0, 6 + 12 * on);
+            p.setBrush(UI::mix(dim, accent, std::clamp(on, 0.0, 1.0)));
             p.drawRoundedRect(QRectF(x, 2, w, 6), 3, 3);
             x += w + 6;
         }
@@ -162,6 +189,131 @@ protected:
 private:
     Theme m_palette;
     std::function<int()> m_step;
+    bool m_animated;
+    int m_shown = 0;
+    int m_from = 0;
+    UI::Tween* m_ease;
+};
+
+// The step's title and text. A change of step crosses them: the new ones
+// come in with a fade from 36 points to the side the step comes from, the old
+// ones leave to the other side, with the page's spring; at once under reduce
+// motion. The title is a heading to screen readers, named by its words.
+class GuideTextBlock : public QWidget {
+public:
+    static constexpr double shift = 36;
+
+    GuideTextBlock(const Theme& palette, bool animated, QWidget* parent)
+        : QWidget(parent), m_palette(palette), m_animated(animated)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        make(m_title, m_body);
+        m_title->setObjectName(QStringLiteral("GuideTitle"));
+        accessible::markHeading(m_title);
+        m_cross = new UI::Tween([this] { place(); }, this, 1);
+    }
+
+    QLabel* title() const { return m_title; }
+    QLabel* body() const { return m_body; }
+    bool isCrossing() const { return m_cross->isMoving(); }
+
+    void setTexts(const QString& title, const QString& body, int direction, bool cross)
+    {
+        if (title == m_title->text() && body == m_body->text())
+            return;
+        const bool animate = cross && m_animated && isVisible() && !m_title->text().isEmpty();
+        delete m_oldTitle;
+        delete m_oldBody;
+        if (animate) {
+            make(m_oldTitle, m_oldBody);
+            m_oldTitle->setText(m_title->text());
+            m_oldBody->setText(m_body->text());
+            m_oldTitle->show();
+            m_oldBody->show();
+        }
+        m_direction = direction >= 0 ? 1 : -1;
+        m_title->setText(title);
+        m_body->setText(body);
+        updateGeometry();
+        m_cross->jumpTo(0);
+        m_cross->setTarget(1, UI::Curve::spring(0.42, 0.85), animate);
+        place();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override
+    {
+        int h = textHeight(m_title, m_body, w);
+        if (m_oldTitle && m_cross->isMoving())
+            h = std::max(h, textHeight(m_oldTitle, m_oldBody, w));
+        return h;
+    }
+    QSize sizeHint() const override { return {596, heightForWidth(596)}; }
+    QSize minimumSizeHint() const override { return {200, heightForWidth(width() > 0 ? width() : 596)}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+
+private:
+    void make(QPointer<QLabel>& title, QPointer<QLabel>& body)
+    {
+        title = UI::label(QString(), UI::roundedFont(29), m_palette.textPrimary.toQColor(), this);
+        body = UI::label(QString(), UI::font(13), m_palette.textSecondary.toQColor(), this, true);
+    }
+
+    static int textHeight(const QLabel* title, const QLabel* body, int w)
+    {
+        return title->sizeHint().height() + 6 + body->heightForWidth(w);
+    }
+
+    static void fade(QLabel* label, double opacity)
+    {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(label->graphicsEffect());
+        if (opacity >= 1) {
+            if (effect)
+                label->setGraphicsEffect(nullptr);
+            return;
+        }
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(label);
+            label->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(std::max(0.0, opacity));
+    }
+
+    void lay(QLabel* title, QLabel* body, double dx, double opacity)
+    {
+        const int x = int(std::lround(dx));
+        const int th = title->sizeHint().height();
+        title->setGeometry(x, 0, width(), th);
+        body->setGeometry(x, th + 6, width(), body->heightForWidth(width()));
+        fade(title, opacity);
+        fade(body, opacity);
+    }
+
+    void place()
+    {
+        const double u = m_cross->value();
+        lay(m_title, m_body, m_direction * shift * (1 - u), std::clamp(u, 0.0, 1.0));
+        if (m_oldTitle) {
+            if (!m_cross->isMoving()) {
+                delete m_oldTitle;
+                delete m_oldBody;
+                updateGeometry();
+            } else {
+                lay(m_oldTitle, m_oldBody, -m_direction * shift * u, std::clamp(1 - u, 0.0, 1.0));
+            }
+        }
+    }
+
+    Theme m_palette;
+    bool m_animated;
+    int m_direction = 1;
+    QPointer<QLabel> m_title, m_body;
+    QPointer<QLabel> m_oldTitle, m_oldBody;
+    UI::Tween* m_cross;
 };
 
 } // namespace
@@ -463,14 +615,12 @@ GuideSheet::GuideSheet(Setup setup, QWidget* parent)
         m_stage->setAttribute(Qt::WA_OpaquePaintEvent);
     column->addWidget(m_stage);
 
-    auto* text = new QVBoxLayout;
-    text->setSpacing(6);
-    m_title = UI::label(QString(), UI::roundedFont(29), primary, this);
-    m_title->setAccessibleName(QStringLiteral("heading"));
-    m_body = UI::label(QString(), UI::font(13), secondary, this, true);
-    text->addWidget(m_title);
-    text->addWidget(m_body);
-    column->addLayout(text);
+    const bool moves = !m_setup.reduceMotion && !m_setup.still;
+    auto* text = new GuideTextBlock(m_palette, moves, this);
+    m_text = text;
+    m_title = text->title();
+    m_body = text->body();
+    column->addWidget(text);
     column->addStretch(1);
 
     auto* loginRow = new GuideLoginRow(m_palette, [this] { return m_flow.startAtLogin(); }, this);
@@ -488,7 +638,7 @@ GuideSheet::GuideSheet(Setup setup, QWidget* parent)
 
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(8);
-    m_dots = new GuideDots(m_palette, [this] { return m_flow.step(); }, this);
+    m_dots = new GuideDots(m_palette, [this] { return m_flow.step(); }, moves, this);
     bottom->addWidget(m_dots);
     bottom->addStretch(1);
     using Kind = AccentButtonStyle::Kind;
@@ -566,8 +716,7 @@ void GuideSheet::refresh()
             }
         });
     }
-    m_title->setText(texts.title);
-    m_body->setText(texts.body);
+    static_cast<GuideTextBlock*>(m_text)->setTexts(texts.title, texts.body, m_flow.direction(), true);
     const QList<GuideFlow::Button> buttons = m_flow.buttons();
     m_back->setVisible(buttons.contains(GuideFlow::Button::back));
     m_next->setVisible(buttons.contains(GuideFlow::Button::next));
@@ -581,9 +730,14 @@ void GuideSheet::refresh()
     if (!m_flow.showsOptions() && m_popup)
         closeOptions();
     m_stage->update();
+    static_cast<GuideDots*>(m_dots)->follow();
     m_dots->update();
     m_loginRow->update();
 }
+
+bool GuideSheet::isCrossing() const { return static_cast<const GuideTextBlock*>(m_text)->isCrossing(); }
+
+double GuideSheet::dotsProgress() const { return static_cast<const GuideDots*>(m_dots)->progress(); }
 
 void GuideSheet::restartClock()
 {
@@ -598,8 +752,10 @@ void GuideSheet::paceTimeline()
     // 20, a third of what the stage costs while the user reads. The welcome's
     // tiles bob a few points a second (15 are smooth), and the looks only
     // change their pick now and then.
-    const bool entering = !m_clock.isValid() || m_clock.elapsed() < kEnteringMs;
     const int step = m_flow.step();
+    // A new look picked springs over most of a second: at the entering rate meanwhile.
+    const bool springing = step == GuideFlow::stepCount - 1 && GuideFrames::looksPick(stageTime(), m_setup.reduceMotion).progress < 0.995;
+    const bool entering = !m_clock.isValid() || m_clock.elapsed() < kEnteringMs || springing;
     const int settled = step == 0 ? kBobbingFrame : step == GuideFlow::stepCount - 1 ? kPickingFrame : kSettledFrame;
     const int interval = entering ? kEnteringFrame : settled;
     if (m_timeline->interval() != interval)

@@ -56,6 +56,10 @@ public:
     QWidget* optionsPopup() const { return m_popup; }
     QList<KitButton*> visibleButtons() const;
     QString titleText() const;
+    QLabel* titleLabel() const { return m_title; }
+    // A change of step crossing the texts, and how far the dots have come.
+    bool isCrossing() const;
+    double dotsProgress() const;
 
     void reject() override;
     QSize sizeHint() const override { return {sheetWidth, sheetHeight}; }
@@ -89,6 +93,7 @@ private:
     QElapsedTimer m_clock;
     QTimer* m_timeline = nullptr;
     QWidget* m_stage = nullptr;
+    QWidget* m_text = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_body = nullptr;
     QWidget* m_loginRow = nullptr;

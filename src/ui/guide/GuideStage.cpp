@@ -938,76 +938,86 @@ void GuideStage::paint(QPainter& p, const Input& in)
         break;
     }
     default: {
-        const int picked = GuideFrames::looksPicked(t, rm);
+        const GuideFrames::LooksPick pick = GuideFrames::looksPick(t, rm);
         static const char* titles[6][2] = {{"appearance.frosted", "Frosted"}, {"appearance.solidDark", "Solid Dark"},
                                            {"appearance.solidLight", "Solid Light"}, {"appearance.clear", "Clear"},
                                            {"appearance.liquid", "Liquid"}, {"appearance.liquidDark", "Liquid Dark"}};
         const QList<GlassLook>& looks = GlassLooks::all();
         for (int i = 0; i < 6 && i < looks.size(); ++i) {
             const GlassLook look = looks[i];
-            const bool on = i == picked;
+            // How picked the tile is: the new pick springs in, the old one out.
+            const double lit = i == pick.picked ? pick.progress : (i == pick.previous ? 1 - pick.progress : 0);
             const int row = i / 3, col = i % 3;
             const QPointF c((col - 1) * (112 + 18), row == 0 ? -49 : 49);
-            Place at(p, c + QPointF(0, -10), on ? 1.07 : 1);
+            Place at(p, c + QPointF(0, -10), 1 + 0.07 * lit);
             const QRectF R = centred({0, 0}, 112, 64);
-            // Each look is kept whole, picked or not.
-            kept(p, QStringLiteral("looks.%1.%2").arg(i).arg(on), R.adjusted(-12, -12, 12, 24), [&](QPainter& q) {
-                shadow(q, R, 13, 0.25, 8, {0, 4});
-                q.setPen(Qt::NoPen);
-                switch (look) {
-                case GlassLook::frosted: {
-                    q.setBrush(white(0.17));
-                    q.drawPath(rounded(R, 13));
-                    QLinearGradient g(R.topLeft(), QPointF(R.left(), R.center().y()));
-                    g.setColorAt(0, white(0.14));
-                    g.setColorAt(1, white(0));
-                    q.setBrush(g);
-                    q.drawPath(rounded(R, 13));
-                    break;
-                }
-                case GlassLook::solidDark:
-                    q.setBrush(rgb(0.09, 0.09, 0.14));
-                    q.drawPath(rounded(R, 13));
-                    break;
-                case GlassLook::solidLight:
-                    q.setBrush(rgb(0.97, 0.97, 0.99));
-                    q.drawPath(rounded(R, 13));
-                    break;
-                case GlassLook::clear:
-                    q.setBrush(white(0.04));
-                    q.drawPath(rounded(R, 13));
-                    break;
-                case GlassLook::liquid:
-                case GlassLook::liquidDark: {
-                    lens(q, R, 13, 1.6);
+            const double shown = std::clamp(lit, 0.0, 1.0);
+            // Each look is kept whole, picked or not; between the two they cross.
+            for (const bool on : {false, true}) {
+                const double opacity = on ? shown : 1 - shown;
+                if (opacity <= 0.001)
+                    continue;
+                const double before = p.opacity();
+                p.setOpacity(before * opacity);
+                kept(p, QStringLiteral("looks.%1.%2").arg(i).arg(on), R.adjusted(-12, -12, 12, 24), [&](QPainter& q) {
+                    shadow(q, R, 13, 0.25, 8, {0, 4});
                     q.setPen(Qt::NoPen);
-                    q.setBrush(look == GlassLook::liquid ? white(0.08) : black(0.42));
-                    q.drawPath(rounded(R, 13));
-                    QRadialGradient g(R.topLeft(), 70);
-                    g.setColorAt(0, white(0.35));
-                    g.setColorAt(1, white(0));
-                    q.setBrush(g);
-                    q.drawPath(rounded(R, 13));
-                    break;
-                }
-                }
-                const bool liquid = GlassLooks::isLiquid(look);
-                const double o = liquid ? 0.85 : (look == GlassLook::solidLight ? 0 : 0.4);
-                QLinearGradient rim(R.topLeft(), R.bottomRight());
-                rim.setColorAt(0, white(o));
-                rim.setColorAt(1, white(0.06));
-                strokeInside(q, R, 13, rim, liquid ? 1.6 : 1);
-                const QColor ink = look == GlassLook::solidLight ? black(0.85) : QColor(Qt::white);
-                text(q, QRectF(R.left(), -14, R.width(), 21), QStringLiteral("09:41"), guideFont(17, QFont::Bold), ink);
-                text(q, QRectF(R.left(), 7, R.width(), 10), L(QStringLiteral("guide.looks.sample"), QStringLiteral("Snow · -3°")),
-                     guideFont(7.5, QFont::Medium), faded(ink, 0.75));
-                if (on)
-                    strokeInside(q, R.adjusted(-4, -4, 4, 4), 17, white(0.95), 2);
-                const QRectF title(R.left() - 10, R.bottom() + 6, R.width() + 20, 14);
-                const QString name = L(QString::fromLatin1(titles[i][0]), QString::fromLatin1(titles[i][1]));
-                text(q, title.translated(0, 1), name, guideFont(10.5, QFont::Bold), black(0.5));
-                text(q, title, name, guideFont(10.5, QFont::Bold), white(on ? 1 : 0.75));
-            });
+                    switch (look) {
+                    case GlassLook::frosted: {
+                        q.setBrush(white(0.17));
+                        q.drawPath(rounded(R, 13));
+                        QLinearGradient g(R.topLeft(), QPointF(R.left(), R.center().y()));
+                        g.setColorAt(0, white(0.14));
+                        g.setColorAt(1, white(0));
+                        q.setBrush(g);
+                        q.drawPath(rounded(R, 13));
+                        break;
+                    }
+                    case GlassLook::solidDark:
+                        q.setBrush(rgb(0.09, 0.09, 0.14));
+                        q.drawPath(rounded(R, 13));
+                        break;
+                    case GlassLook::solidLight:
+                        q.setBrush(rgb(0.97, 0.97, 0.99));
+                        q.drawPath(rounded(R, 13));
+                        break;
+                    case GlassLook::clear:
+                        q.setBrush(white(0.04));
+                        q.drawPath(rounded(R, 13));
+                        break;
+                    case GlassLook::liquid:
+                    case GlassLook::liquidDark: {
+                        lens(q, R, 13, 1.6);
+                        q.setPen(Qt::NoPen);
+                        q.setBrush(look == GlassLook::liquid ? white(0.08) : black(0.42));
+                        q.drawPath(rounded(R, 13));
+                        QRadialGradient g(R.topLeft(), 70);
+                        g.setColorAt(0, white(0.35));
+                        g.setColorAt(1, white(0));
+                        q.setBrush(g);
+                        q.drawPath(rounded(R, 13));
+                        break;
+                    }
+                    }
+                    const bool liquid = GlassLooks::isLiquid(look);
+                    const double o = liquid ? 0.85 : (look == GlassLook::solidLight ? 0 : 0.4);
+                    QLinearGradient rim(R.topLeft(), R.bottomRight());
+                    rim.setColorAt(0, white(o));
+                    rim.setColorAt(1, white(0.06));
+                    strokeInside(q, R, 13, rim, liquid ? 1.6 : 1);
+                    const QColor ink = look == GlassLook::solidLight ? black(0.85) : QColor(Qt::white);
+                    text(q, QRectF(R.left(), -14, R.width(), 21), QStringLiteral("09:41"), guideFont(17, QFont::Bold), ink);
+                    text(q, QRectF(R.left(), 7, R.width(), 10), L(QStringLiteral("guide.looks.sample"), QStringLiteral("Snow · -3°")),
+                         guideFont(7.5, QFont::Medium), faded(ink, 0.75));
+                    if (on)
+                        strokeInside(q, R.adjusted(-4, -4, 4, 4), 17, white(0.95), 2);
+                    const QRectF title(R.left() - 10, R.bottom() + 6, R.width() + 20, 14);
+                    const QString name = L(QString::fromLatin1(titles[i][0]), QString::fromLatin1(titles[i][1]));
+                    text(q, title.translated(0, 1), name, guideFont(10.5, QFont::Bold), black(0.5));
+                    text(q, title, name, guideFont(10.5, QFont::Bold), white(on ? 1 : 0.75));
+                });
+                p.setOpacity(before);
+            }
         }
         break;
     }

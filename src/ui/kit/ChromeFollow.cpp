@@ -40,14 +40,14 @@ int spread(QWidget* widget, ChromeChangeEvent& event)
 {
     QCoreApplication::sendEvent(widget, &event);
     int reached = 1;
-    // A child may be taken away while its parent restyles: walk a copy.
-    const QObjectList children = widget->children();
-    for (QObject* child : children) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (!w || (w->isWindow() && !w->property(followsChromeProperty).toBool()))
-            continue;
-        reached += spread(w, event);
-    }
+    // A child may be taken away while its parent or a sibling restyles.
+    QList<QPointer<QWidget>> children;
+    for (QObject* child : widget->children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && (!w->isWindow() || w->property(followsChromeProperty).toBool()))
+            children << w;
+    for (const QPointer<QWidget>& w : children)
+        if (w)
+            reached += spread(w, event);
     return reached;
 }
 
@@ -91,7 +91,34 @@ void followChrome(QWidget* widget, Theme& theme, std::function<void()> then)
     });
 }
 
+void followInk(QWidget* widget, Ink ink, std::function<void(const QColor&)> take)
+{
+    followChrome(widget, [ink = std::move(ink), take = std::move(take)](const ChromeChangeEvent& change) mutable {
+        if (ink.chrome != change.from())
+            return;
+        ink.chrome = change.to();
+        take(ink.color());
+    });
+}
+
+void followField(QWidget* widget, QColor& color, ThemeColor Theme::*field, qreal opacity)
+{
+    followChrome(widget, [&color, field, opacity](const ChromeChangeEvent& change) { color = UI::color(change.to().*field, opacity); });
+}
+
 QColor Ink::color() const { return UI::color(chrome.*field, opacity); }
+
+void fillWithChrome(QWidget* widget, const Theme& chrome, ThemeColor Theme::*field, qreal opacity)
+{
+    const auto paint = [widget, field, opacity](const Theme& c) {
+        QPalette p = widget->palette();
+        p.setColor(QPalette::Window, UI::color(c.*field, opacity));
+        widget->setPalette(p);
+    };
+    widget->setAutoFillBackground(true);
+    paint(chrome);
+    followChrome(widget, [paint](const ChromeChangeEvent& change) { paint(change.to()); });
+}
 
 void styleWithChrome(QWidget* widget, const Theme& chrome, std::function<QString(const Theme&)> sheet)
 {

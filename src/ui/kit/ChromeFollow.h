@@ -45,6 +45,9 @@ void followChrome(QWidget* widget, std::function<void(const ChromeChangeEvent&)>
 // it held the old one; `then` runs after, e.g. to recompute what was made of it.
 void followChrome(QWidget* widget, Theme& theme, std::function<void()> then = {});
 
+// Keeps `color` (a member of `widget`) one field of the chrome at an opacity.
+void followField(QWidget* widget, QColor& color, ThemeColor Theme::*field, qreal opacity = 1);
+
 // A colour of the chrome: one of its fields at an opacity.
 struct Ink {
     Theme chrome;
@@ -53,6 +56,13 @@ struct Ink {
     QColor color() const;
 };
 inline Ink ink(const Theme& chrome, ThemeColor Theme::*field, qreal opacity = 1) { return {chrome, field, opacity}; }
+
+// Keeps `ink` current on `widget` and hands its new colour to `take` after each change.
+void followInk(QWidget* widget, Ink ink, std::function<void(const QColor&)> take);
+
+// Fills the widget's background with one field of the chrome (a hairline, a
+// plate), now and after each change.
+void fillWithChrome(QWidget* widget, const Theme& chrome, ThemeColor Theme::*field, qreal opacity = 1);
 
 // Sets the widget's style sheet from the chrome now and again after each change.
 void styleWithChrome(QWidget* widget, const Theme& chrome, std::function<QString(const Theme&)> sheet);

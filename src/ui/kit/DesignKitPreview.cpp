@@ -5,6 +5,7 @@
 #include "ui/kit/SettingsRow.h"
 #include "ui/kit/SettingsSlider.h"
 #include "ui/kit/SettingsToggle.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@ DesignKitPreview::DesignKitPreview(const Theme& chrome, QWidget* parent)
     : QWidget(parent)
     , m_chrome(chrome)
 {
+    UI::followChrome(this, m_chrome);
     UI::applyChrome(this, chrome);
     setFixedWidth(pageWidth);
     auto* stack = new QVBoxLayout(this);

@@ -76,6 +76,7 @@ public:
         : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
         , m_chrome(chrome)
     {
+        UI::followChrome(this, m_chrome);
         setAttribute(Qt::WA_TranslucentBackground);
         // A click on the label that closes the list must not open it again.
         setAttribute(Qt::WA_NoMouseReplay);

@@ -1,17 +1,13 @@
 #include "ui/kit/KitDialog.h"
 
-#include "platform/PortalColorScheme.h"
 #include "ui/kit/UIStyle.h"
+#include "ui/kit/WindowChrome.h"
 
 #include <QMessageBox>
 
 namespace qv::UI {
 
-Theme desktopChrome()
-{
-    const auto scheme = platform::PortalColorScheme::shared().scheme();
-    return Theme::windowChrome(scheme && *scheme == 1, false);
-}
+Theme desktopChrome() { return WindowChrome::current().chrome(); }
 
 void styleMessageBox(QMessageBox& box, const Theme& chrome)
 {
@@ -36,6 +32,12 @@ void styleMessageBox(QMessageBox& box, const Theme& chrome)
             .arg(css(surface), css(over(surface, color(chrome.textPrimary))), plain, pressed,
                  css(chrome.prominentLabel().toQColor()), css(chrome.prominentFill(false, false).toQColor()),
                  css(chrome.prominentFill(false, true).toQColor())));
+}
+
+void styleMessageBox(QMessageBox& box)
+{
+    styleMessageBox(box, desktopChrome());
+    QObject::connect(&WindowChrome::current(), &WindowChrome::changed, &box, [box = &box] { styleMessageBox(*box, desktopChrome()); });
 }
 
 } // namespace qv::UI

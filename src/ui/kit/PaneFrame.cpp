@@ -1,5 +1,6 @@
 #include "ui/kit/PaneFrame.h"
 
+#include "host/AccessibleControls.h"
 #include "kit/Drawing.h"
 #include "ui/kit/SettingsRow.h"
 #include "ui/kit/ChromeFollow.h"
@@ -65,7 +66,7 @@ PaneHeader::PaneHeader(const QString& title, const std::optional<QString>& subti
     auto* first = new QHBoxLayout;
     first->setSpacing(8);
     QLabel* text = UI::label(title, UI::Text::pageTitle(), UI::ink(chrome, &Theme::textPrimary), this);
-    text->setAccessibleDescription(QStringLiteral("header"));
+    accessible::markHeading(text);
     first->addWidget(text);
     if (badge) {
         auto* tag = new TitleBadge(*badge, badgeColor.value_or(UI::color(chrome.accent)), this);

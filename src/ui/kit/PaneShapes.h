@@ -34,6 +34,13 @@ public:
         , m_radius(radius)
     {
     }
+    void setColors(QColor fill, QColor stroke, QColor to = QColor())
+    {
+        m_fill = fill;
+        m_stroke = stroke;
+        m_to = to;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override

@@ -1,5 +1,6 @@
 #include "ui/kit/SettingsRow.h"
 
+#include "host/AccessibleControls.h"
 #include "kit/Drawing.h"
 #include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
@@ -76,7 +77,7 @@ PaneTitle::PaneTitle(const QString& text, const std::optional<QString>& subtitle
     column->setContentsMargins(0, 0, 0, 7);
     column->setSpacing(3);
     QLabel* title = UI::label(text, UI::Text::pageTitle(), UI::ink(chrome, &Theme::textPrimary), this, true);
-    title->setAccessibleDescription(QStringLiteral("header"));
+    accessible::markHeading(title);
     column->addWidget(title);
     if (subtitle)
         column->addWidget(UI::label(*subtitle, UI::Text::hint(), UI::ink(chrome, &Theme::textSecondary), this, true));
@@ -88,7 +89,7 @@ SectionHeader::SectionHeader(const QString& title, const Theme& chrome, QWidget*
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(7, 0, 0, 0);
     QLabel* text = UI::label(title, UI::Text::section(), UI::ink(chrome, &Theme::textPrimary), this);
-    text->setAccessibleDescription(QStringLiteral("header"));
+    accessible::markHeading(text);
     row->addWidget(text, 1);
 }
 

@@ -58,12 +58,7 @@ void setLabelColor(QLabel* label, const QColor& color)
 QLabel* label(const QString& text, const QFont& font, const Ink& ink, QWidget* parent, bool wrap)
 {
     QLabel* l = label(text, font, ink.color(), parent, wrap);
-    followChrome(l, [l, shown = ink](const ChromeChangeEvent& change) mutable {
-        if (shown.chrome != change.from())
-            return;
-        shown.chrome = change.to();
-        setLabelColor(l, shown.color());
-    });
+    followInk(l, ink, [l](const QColor& color) { setLabelColor(l, color); });
     return l;
 }
 

@@ -153,6 +153,9 @@ QWidget* fauxTextField(const QString& placeholder, const Theme& chrome, QWidget*
 {
     auto* plate = new Plate({6, UI::color(chrome.surface), UI::color(chrome.separator), 1, false}, parent);
     plate->setObjectName(QStringLiteral("fauxTextField"));
+    UI::followChrome(plate, [plate](const UI::ChromeChangeEvent& change) {
+        plate->setLook({6, UI::color(change.to().surface), UI::color(change.to().separator), 1, false});
+    });
     auto* line = new QHBoxLayout(plate);
     line->setContentsMargins(9, 7, 9, 7);
     line->addWidget(UI::label(placeholder, UI::font(12), UI::ink(chrome, &Theme::textSecondary), plate), 1);
@@ -163,6 +166,9 @@ QWidget* layoutCard(const QString& title, const QString& icon, const QColor& acc
                     QWidget* parent)
 {
     auto* card = new Plate({12, UI::color(chrome.surfaceElevated), UI::color(chrome.separator), 1, true}, parent);
+    UI::followChrome(card, [card](const UI::ChromeChangeEvent& change) {
+        card->setLook({12, UI::color(change.to().surfaceElevated), UI::color(change.to().separator), 1, true});
+    });
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(13, 13, 13, 13 + 4);
     column->setSpacing(11);
@@ -178,10 +184,7 @@ QWidget* layoutCard(const QString& title, const QString& icon, const QColor& acc
     column->addLayout(head);
     auto* rule = new QWidget(card);
     rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
-    QPalette p = rule->palette();
-    p.setColor(QPalette::Window, UI::color(chrome.separator));
-    rule->setPalette(p);
+    UI::fillWithChrome(rule, chrome, &Theme::separator);
     column->addWidget(rule);
     column->addWidget(content);
     return card;

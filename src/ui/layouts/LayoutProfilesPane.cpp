@@ -93,8 +93,10 @@ QPushButton* linkButton(const QString& text, const char* name, const Theme& chro
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(UI::font(10.5, QFont::DemiBold));
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; background: transparent; }")
-                              .arg(UI::color(chrome.accent).name(QColor::HexArgb)));
+    UI::styleWithChrome(button, chrome, [](const Theme& c) {
+        return QStringLiteral("QPushButton { border: none; padding: 0; color: %1; background: transparent; }")
+            .arg(UI::color(c.accent).name(QColor::HexArgb));
+    });
     return button;
 }
 
@@ -173,6 +175,8 @@ LayoutProfilesPane::LayoutProfilesPane(LayoutsPaneStores stores, const Theme& ch
     , m_embedded(embedded)
     , m_snapshot(snapshotMode)
 {
+    // The lists are made again in the new chrome, the rest follows it in place.
+    UI::followChrome(this, m_chrome, [this] { refresh(); });
     setObjectName(QStringLiteral("layoutProfilesPane"));
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -294,9 +298,13 @@ QWidget* LayoutProfilesPane::profilesCard()
     auto* divider = new QWidget(content);
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
-    QPalette p = divider->palette();
-    p.setColor(QPalette::Window, UI::color(m_chrome.separator));
-    divider->setPalette(p);
+    const auto paintDivider = [divider](const Theme& c) {
+        QPalette p = divider->palette();
+        p.setColor(QPalette::Window, UI::color(c.separator));
+        divider->setPalette(p);
+    };
+    paintDivider(m_chrome);
+    UI::followChrome(divider, [paintDivider](const UI::ChromeChangeEvent& change) { paintDivider(change.to()); });
     column->addWidget(divider);
 
     auto* create = new QHBoxLayout;
@@ -309,12 +317,13 @@ QWidget* LayoutProfilesPane::profilesCard()
         m_newName->setObjectName(QStringLiteral("newProfileName"));
         m_newName->setPlaceholderText(placeholder);
         // Drawn as its picture's field is: the chrome's surface, a hairline, rounded.
-        m_newName->setPalette(UI::palette(m_chrome));
-        m_newName->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; "
-                                                "border-radius: 6px; padding: 6px 8px; font-size: 12px; }")
-                                     .arg(UI::color(m_chrome.textPrimary).name(QColor::HexArgb),
-                                          UI::color(m_chrome.surface).name(QColor::HexArgb),
-                                          UI::color(m_chrome.separator).name(QColor::HexArgb)));
+        UI::applyChrome(m_newName, m_chrome);
+        UI::styleWithChrome(m_newName, m_chrome, [](const Theme& c) {
+            return QStringLiteral("QLineEdit { color: %1; background: %2; border: 1px solid %3; "
+                                  "border-radius: 6px; padding: 6px 8px; font-size: 12px; }")
+                .arg(UI::color(c.textPrimary).name(QColor::HexArgb), UI::color(c.surface).name(QColor::HexArgb),
+                     UI::color(c.separator).name(QColor::HexArgb));
+        });
         connect(m_newName, &QLineEdit::returnPressed, this, &LayoutProfilesPane::createProfile);
         create->addWidget(m_newName, 1);
     }
@@ -327,7 +336,9 @@ QWidget* LayoutProfilesPane::profilesCard()
 
     auto* displays = new QHBoxLayout;
     displays->setSpacing(7);
-    displays->addWidget(layoutGlyph(QStringLiteral("display.2"), 11, UI::color(m_chrome.accent), content));
+    SymbolMark* displayMark = layoutGlyph(QStringLiteral("display.2"), 11, UI::color(m_chrome.accent), content);
+    UI::followChrome(displayMark, [displayMark](const UI::ChromeChangeEvent& change) { displayMark->setInk(UI::color(change.to().accent)); });
+    displays->addWidget(displayMark);
     m_displayLine = UI::label(QString(), UI::font(10.5), UI::ink(m_chrome, &Theme::textSecondary), content, true);
     m_displayLine->setObjectName(QStringLiteral("displaySummary"));
     displays->addWidget(m_displayLine, 1);
@@ -701,6 +712,7 @@ QDialog* LayoutProfilesPane::openAlert(const QString& name, const QString& title
     dialog->setWindowTitle(title);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setProperty(UI::followsChromeProperty, true);
     UI::applyChrome(dialog, m_chrome, true);
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(20, 18, 20, 16);

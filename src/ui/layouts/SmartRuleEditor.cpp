@@ -144,9 +144,12 @@ SmartRuleEditor::SmartRuleEditor(SmartLayoutRule draft, QList<LayoutProfile> pro
     , m_onCancel(std::move(onCancel))
     , m_sources(std::move(sources))
 {
+    UI::followChrome(this, m_chrome);
     setObjectName(QStringLiteral("smartRuleEditor"));
     setWindowTitle(L(QStringLiteral("layouts.rule.title"), QStringLiteral("Smart Rule")));
     setWindowModality(Qt::WindowModal);
+    // A sheet of the settings window: it turns with the window's chrome.
+    setProperty(UI::followsChromeProperty, true);
     UI::applyChrome(this, chrome, true);
     setFixedWidth(sheetWidth);
 

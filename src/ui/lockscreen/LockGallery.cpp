@@ -8,9 +8,13 @@
 #include "ui/kit/IconBadge.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/SegmentedSelector.h"
+#include "ui/kit/SymbolMark.h"
+#include "ui/kit/ChromeFollow.h"
+#include "ui/kit/Tween.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QDateTime>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -35,16 +39,12 @@ QColor lockAlpha(QColor c, double a)
     return c;
 }
 
-QLabel* lockGalleryText(const QString& text, qreal points, QFont::Weight weight, const QColor& color, QWidget* parent)
+QLabel* lockGalleryText(const QString& text, qreal points, QFont::Weight weight, const UI::Ink& ink, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(UI::font(points, weight));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-    return label;
+    return UI::label(text, UI::font(points, weight), ink, parent);
 }
+
+constexpr double kEaseSeconds = 0.18;
 
 // A badge drawn at lower saturation and opacity.
 void paintLockBadge(QPainter& painter, const QRectF& square, const IconBadge::Spec& spec, double saturation, double opacity)
@@ -114,6 +114,7 @@ LockSizeChip::LockSizeChip(WidgetSize size, bool active, QColor tint, const Them
     , m_chrome(chrome)
 {
     setObjectName(QStringLiteral("lockSizeChip:") + rawValue(size));
+    UI::followChrome(this, m_chrome);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(spanHint(size));
     setText(spanHint(size));
@@ -165,21 +166,40 @@ public:
         : QWidget(gallery)
         , m_gallery(gallery)
         , m_chrome(chrome)
+        , m_move(new UI::Tween([this] { update(); }, this, 1))
+        , m_pick(new UI::Tween([this] { update(); }, this, 1))
     {
         setObjectName(QStringLiteral("lockGalleryGrid"));
         setMouseTracking(true);
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
+        UI::followChrome(this, m_chrome);
     }
 
+    // Another filter: tiles that stay glide to their new places, the others
+    // fade out or in, eased out over 0.18 s.
     void setEntries(QList<WidgetDefinitionPtr> entries)
     {
+        m_from.clear();
+        for (qsizetype i = 0; i < m_entries.size(); ++i)
+            m_from.insert(m_entries[i]->metadata.kind, {rectAt(i), m_entries[i]});
         m_entries = std::move(entries);
         updateGeometry();
+        m_move->jumpTo(0);
+        m_move->setTarget(1, UI::Curve::easeOut(kEaseSeconds), isVisible());
         update();
     }
     const QList<WidgetDefinitionPtr>& entries() const { return m_entries; }
+    // The picked tile's fill and border come and go with the same ease.
+    void pickChanged(const std::optional<QString>& from)
+    {
+        m_pickedFrom = from;
+        m_pick->jumpTo(0);
+        m_pick->setTarget(1, UI::Curve::easeOut(kEaseSeconds), isVisible());
+        update();
+    }
+    bool isEasing() const { return m_move->isMoving() || m_pick->isMoving(); }
 
     int columnsFor(int w) const { return std::max(1, (w + spacing) / (minimumTile + spacing)); }
     bool hasHeightForWidth() const override { return true; }
@@ -215,16 +235,50 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        const double u = m_move->value();
+        // The tiles the last filter showed and this one does not, fading out.
+        if (u < 1) {
+            QSet<QString> now;
+            for (const WidgetDefinitionPtr& d : std::as_const(m_entries))
+                now.insert(d->metadata.kind);
+            for (auto it = m_from.cbegin(); it != m_from.cend(); ++it)
+                if (!now.contains(it.key())) {
+                    painter.save();
+                    painter.setOpacity(1 - u);
+                    paintTile(painter, *it->second, it->first);
+                    painter.restore();
+                }
+        }
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            const QString& kind = m_entries[i]->metadata.kind;
+            QRectF r = rectAt(i);
+            const auto before = m_from.constFind(kind);
+            painter.save();
+            if (u < 1 && before != m_from.cend()) {
+                const QRectF from = before->first;
+                r = QRectF(from.topLeft() + (r.topLeft() - from.topLeft()) * u, r.size());
+            } else if (u < 1) {
+                painter.setOpacity(u);
+            }
+            paintTile(painter, *m_entries[i], r);
+            painter.restore();
+        }
+    }
+
+    void paintTile(QPainter& painter, const WidgetDefinition& definition, const QRectF& r)
+    {
         const QColor accent = m_chrome.accent.toQColor();
         const QColor primary = m_chrome.textPrimary.toQColor();
-        for (qsizetype i = 0; i < m_entries.size(); ++i) {
-            const WidgetMetadata& m = m_entries[i]->metadata;
-            const QRectF r = rectAt(i);
+        {
+            const WidgetMetadata& m = definition.metadata;
             const bool placed = m_gallery->placedKinds().contains(m.kind);
             const bool picked = m_gallery->picking() == m.kind;
             const bool personal = LockScreenPolicy::privacyNote(m.kind).has_value();
-            painter.setPen(picked ? QPen(accent, 1.5) : Qt::NoPen);
-            painter.setBrush(picked ? lockAlpha(accent, 0.14) : lockAlpha(primary, 0.035));
+            // How picked the tile looks: the new pick eases in, the old one out.
+            const double p = m_pick->value();
+            const double lit = picked ? p : (m_pickedFrom == m.kind ? 1 - p : 0);
+            painter.setPen(lit > 0 ? QPen(lockAlpha(accent, lit), 1.5) : Qt::NoPen);
+            painter.setBrush(UI::mix(lockAlpha(primary, 0.035), lockAlpha(accent, 0.14), lit));
             painter.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 12, 12);
             const QRectF badge(r.center().x() - 21, r.top() + 10, 42, 42);
             const IconBadge::Spec spec{m.symbol, BadgePalette::color(m.kind), 42, m.kind};
@@ -302,6 +356,11 @@ private:
     LockGallery* m_gallery;
     Theme m_chrome;
     QList<WidgetDefinitionPtr> m_entries;
+    // Where each tile of the last filter stood, for the glide to the new one.
+    QHash<QString, std::pair<QRectF, WidgetDefinitionPtr>> m_from;
+    std::optional<QString> m_pickedFrom;
+    UI::Tween* m_move;
+    UI::Tween* m_pick;
 };
 
 // --- Gallery ---------------------------------------------------------------------------
@@ -355,8 +414,13 @@ LockGallery::LockGallery(QSet<QString> placedKinds, AddAction onAdd, const Theme
     header->addWidget(dot, 0, Qt::AlignVCenter);
     header->addSpacing(5);
     header->addWidget(lockGalleryText(L(QStringLiteral("lock.gallery.legendShort"), QStringLiteral("shows something personal")), 10.5,
-                                  QFont::Normal, chrome.textSecondary.toQColor(), this),
+                                  QFont::Normal, UI::ink(chrome, &Theme::textSecondary), this),
                       0, Qt::AlignVCenter);
+    // The size panel is made in the chrome shown then, and made again on a change.
+    UI::followChrome(this, m_chrome, [this] {
+        if (m_panel)
+            rebuildPanel(false);
+    });
     m_column->addLayout(header);
 
     m_grid = new LockGalleryGrid(this, chrome);
@@ -390,6 +454,7 @@ void LockGallery::tap(const QString& kind)
 {
     if (m_placed.contains(kind))
         return;
+    m_grid->pickChanged(m_picking);
     if (m_picking == kind) {
         m_picking.reset();
     } else {
@@ -413,6 +478,7 @@ void LockGallery::confirm()
 {
     const std::optional<QString> kind = m_picking;
     const std::optional<WidgetSize> size = m_pickedSize;
+    m_grid->pickChanged(m_picking);
     m_picking.reset();
     rebuildPanel();
     if (kind && size && m_onAdd)
@@ -421,6 +487,7 @@ void LockGallery::confirm()
 
 void LockGallery::closePanel()
 {
+    m_grid->pickChanged(m_picking);
     m_picking.reset();
     rebuildPanel();
 }
@@ -447,15 +514,23 @@ LockSizeChip* LockGallery::chip(WidgetSize size) const
     return nullptr;
 }
 
-void LockGallery::rebuildPanel()
+bool LockGallery::isEasing() const
+{
+    return m_grid->isEasing() || (m_panelEase && m_panelEase->isMoving());
+}
+
+// The panel comes in with a fade, moving down from its top edge, and goes
+// out the same way, eased out over 0.18 s (at once under reduce motion).
+void LockGallery::rebuildPanel(bool animate)
 {
     m_grid->update();
-    if (m_panel) {
-        m_panel->hide();
-        m_panel->deleteLater();
+    if (m_panelHolder) {
+        QWidget* leaving = m_panelHolder;
+        m_panelHolder = nullptr;
         m_panel = nullptr;
         m_add = nullptr;
         m_chips.clear();
+        slide(leaving, false, animate);
     }
     const WidgetDefinitionPtr d = m_picking ? WidgetRegistry::definition(*m_picking) : nullptr;
     if (!d) {
@@ -467,16 +542,18 @@ void LockGallery::rebuildPanel()
     QVBoxLayout* column = nullptr;
     QFrame* panel = lockPanelFrame(QStringLiteral("lockGalleryPanel"), lockAlpha(m_chrome.textPrimary.toQColor(), 0.04),
                                    lockAlpha(m_chrome.accent.toQColor(), 0.45), column);
-    panel->setParent(this);
+    auto* holder = new QWidget(this);
+    holder->setObjectName(QStringLiteral("lockGalleryPanelHolder"));
+    panel->setParent(holder);
 
     auto* title = new QHBoxLayout;
     title->setSpacing(10);
     title->addWidget(new IconBadge({m.symbol, tint, 26, std::nullopt}, panel));
     auto* names = new QVBoxLayout;
     names->setSpacing(1);
-    names->addWidget(lockGalleryText(m.displayName, 13, QFont::DemiBold, m_chrome.textPrimary.toQColor(), panel));
+    names->addWidget(lockGalleryText(m.displayName, 13, QFont::DemiBold, UI::ink(m_chrome, &Theme::textPrimary), panel));
     names->addWidget(lockGalleryText(L(QStringLiteral("lock.gallery.pickSize"), QStringLiteral("How big on the lock screen?")), 11,
-                                 QFont::Normal, m_chrome.textSecondary.toQColor(), panel));
+                                 QFont::Normal, UI::ink(m_chrome, &Theme::textSecondary), panel));
     title->addLayout(names);
     title->addStretch(1);
     QToolButton* close = lockCloseButton(QStringLiteral("lockGalleryClose"), panel);
@@ -496,20 +573,80 @@ void LockGallery::rebuildPanel()
     choices->addSpacing(8);
     m_add = new KitButton(L(QStringLiteral("lock.gallery.add"), QStringLiteral("Add")), AccentButtonStyle{}, m_chrome, panel);
     m_add->setObjectName(QStringLiteral("lockGalleryAdd"));
+    m_add->setSymbol(QStringLiteral("plus"));
     m_add->setEnabled(m_pickedSize.has_value());
     connect(m_add, &QAbstractButton::clicked, this, &LockGallery::confirm);
     choices->addWidget(m_add, 0, Qt::AlignVCenter);
     column->addLayout(choices);
 
     if (const auto note = LockScreenPolicy::privacyNote(m.kind)) {
-        QLabel* line = lockGalleryText(*note, 10.5, QFont::Normal, m_chrome.textSecondary.toQColor(), panel);
+        auto* noteRow = new QHBoxLayout;
+        noteRow->setSpacing(6);
+        noteRow->addWidget(SymbolMark::atPoints(QStringLiteral("eye.trianglebadge.exclamationmark"),
+                                                m_chrome.textSecondary.toQColor(), 10.5, panel),
+                           0, Qt::AlignTop);
+        QLabel* line = lockGalleryText(*note, 10.5, QFont::Normal, UI::ink(m_chrome, &Theme::textSecondary), panel);
         line->setWordWrap(true);
         line->setObjectName(QStringLiteral("lockGalleryNote"));
-        column->addWidget(line);
+        noteRow->addWidget(line, 1);
+        column->addLayout(noteRow);
     }
     m_panel = panel;
-    m_column->addWidget(panel);
+    m_panelHolder = holder;
+    m_column->addWidget(holder);
+    slide(holder, true, animate);
     emit panelChanged();
+}
+
+void LockGallery::slide(QWidget* holder, bool in, bool animate)
+{
+    auto* panel = holder->findChild<QFrame*>(QStringLiteral("lockGalleryPanel"), Qt::FindDirectChildrenOnly);
+    const auto place = [holder, panel](double u) {
+        if (!panel)
+            return;
+        const int h = panel->sizeHint().height();
+        holder->setFixedHeight(int(std::lround(h * u)));
+        panel->setGeometry(0, int(std::lround(-h * (1 - u))), holder->width(), h);
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(panel->graphicsEffect());
+        if (u >= 1) {
+            if (fade)
+                panel->setGraphicsEffect(nullptr);
+            return;
+        }
+        if (!fade) {
+            fade = new QGraphicsOpacityEffect(panel);
+            panel->setGraphicsEffect(fade);
+        }
+        fade->setOpacity(u);
+    };
+    auto* ease = new UI::Tween({}, holder, in ? 0 : 1);
+    ease->setChanged([ease, place, holder, in] {
+        place(ease->value());
+        if (!in && !ease->isMoving()) {
+            holder->hide();
+            holder->deleteLater();
+        }
+    });
+    // The holder keeps the panel's width as the column lays it out.
+    holder->installEventFilter(this);
+    if (in)
+        m_panelEase = ease;
+    place(in ? 0 : 1);
+    ease->setTarget(in ? 1 : 0, UI::Curve::easeOut(kEaseSeconds), animate && isVisible());
+    if (!ease->isMoving() && !in) {
+        holder->hide();
+        holder->deleteLater();
+    }
+}
+
+bool LockGallery::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("lockGalleryPanelHolder")) {
+        auto* holder = static_cast<QWidget*>(watched);
+        if (auto* panel = holder->findChild<QFrame*>(QStringLiteral("lockGalleryPanel"), Qt::FindDirectChildrenOnly))
+            panel->resize(holder->width(), panel->height());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace qv

@@ -5,6 +5,7 @@
 #include "model/WidgetSize.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 #include <functional>
@@ -17,6 +18,9 @@ class QVBoxLayout;
 
 namespace qv {
 
+namespace UI {
+class Tween;
+}
 class KitButton;
 class SegmentedSelector;
 
@@ -86,12 +90,19 @@ public:
 
     static QString filterText(Filter filter);
 
+    // A pick, a filter or the panel easing to its new state.
+    bool isEasing() const;
+
 signals:
     // The size panel opened, closed or moved to another kind.
     void panelChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void rebuildPanel();
+    void rebuildPanel(bool animate = true);
+    void slide(QWidget* holder, bool in, bool animate);
 
     QSet<QString> m_placed;
     AddAction m_onAdd;
@@ -103,6 +114,8 @@ private:
     SegmentedSelector* m_selector = nullptr;
     LockGalleryGrid* m_grid = nullptr;
     QWidget* m_panel = nullptr;
+    QWidget* m_panelHolder = nullptr;
+    QPointer<UI::Tween> m_panelEase;
     QVBoxLayout* m_column = nullptr;
     KitButton* m_add = nullptr;
     QList<LockSizeChip*> m_chips;

@@ -1,8 +1,10 @@
 #include "LockIntroPages.h"
 
 #include "settings/Localization.h"
+#include "ui/kit/Tween.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace qv::LockIntroPages {
@@ -110,6 +112,55 @@ int switchStep(double t, bool still)
     if (!std::isfinite(t) || t < 0)
         return 0;
     return int(std::fmod(std::trunc(t / 0.7), 5));
+}
+
+double privacyVeil(double t, bool still)
+{
+    const double hidden = privacyHidden(t, still) ? 1 : 0;
+    if (still || !std::isfinite(t) || t < 1.8)
+        return hidden; // the scene's first state comes without a change
+    const double since = t - std::trunc(t / 1.8) * 1.8;
+    const double u = UI::Curve::easeInOut(0.5).at(since);
+    return (1 - hidden) + (2 * hidden - 1) * u;
+}
+
+namespace {
+
+// Seconds since the padlock last turned (none before its first turn) and
+// whether it is closed now.
+std::optional<double> sinceTurn(double t, bool closed)
+{
+    const double c = cycle(t, 3.5);
+    if (closed)
+        return c - 2.1;
+    return t >= 3.5 ? std::optional<double>(c) : std::nullopt;
+}
+
+} // namespace
+
+double padlockClosing(double t, bool still)
+{
+    const bool closed = switchStep(t, still) >= 3;
+    if (still || !std::isfinite(t) || t < 0)
+        return closed ? 1 : 0;
+    const auto since = sinceTurn(t, closed);
+    if (!since)
+        return 0;
+    const double u = UI::Curve::spring(0.3, 0.6).at(*since);
+    return closed ? u : 1 - u;
+}
+
+double switchTiles(double t, bool still)
+{
+    const bool closed = switchStep(t, still) >= 3;
+    const double to = closed ? 1 : 0.25;
+    if (still || !std::isfinite(t) || t < 0)
+        return to;
+    const auto since = sinceTurn(t, closed);
+    if (!since)
+        return to;
+    const double from = closed ? 0.25 : 1;
+    return from + (to - from) * UI::Curve::easeOut(0.4).at(*since);
 }
 
 } // namespace qv::LockIntroPages

@@ -35,8 +35,17 @@ double keptPulse(double t, bool still);
 bool privacyHidden(double t, bool still);
 // Scene 3: the battery tile drops into place over 1.2 s of every 4.5 s.
 double grid(double t, bool still);
+// Scene 2, as drawn: how hidden the note looks, 1 hidden (blurred 9 points, at
+// opacity 0.55) to 0 shown, easing in and out over 0.5 s after each turn.
+double privacyVeil(double t, bool still);
 // Scene 4: five steps of 0.7 s; from step 3 on the padlock is closed.
 int switchStep(double t, bool still);
+// Scene 4, as drawn: how closed the padlock looks, 0 open to 1 closed, by a
+// spring of response 0.3 s and damping 0.6 after each turn (it overshoots).
+double padlockClosing(double t, bool still);
+// Scene 4, as drawn: the tiles' opacity, 0.25 while open and 1 while closed,
+// easing out over 0.4 s after each turn.
+double switchTiles(double t, bool still);
 
 } // namespace LockIntroPages
 } // namespace qv

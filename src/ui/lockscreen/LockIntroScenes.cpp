@@ -132,7 +132,7 @@ void LockIntroStage::paintWallpaper(QPainter& p)
 }
 
 QSizeF LockIntroStage::paintTile(QPainter& p, const QString& kind, WidgetSize size, double scale, QPointF at, double opacity,
-                                 bool blurred)
+                                 double blur)
 {
     const QString key = kind + QLatin1Char('/') + rawValue(size);
     QPointer<WidgetHostView>& view = m_tiles[key];
@@ -151,9 +151,9 @@ QSizeF LockIntroStage::paintTile(QPainter& p, const QString& kind, WidgetSize si
     // Text laid out below two pixels a point comes out wider and is cut.
     const double ratio = std::clamp(p.device()->devicePixelRatioF() * p.worldTransform().m11() * scale, 2.0, 8.0);
     QImage picture = view->picture(ratio);
-    if (blurred && !picture.isNull()) {
-        // A soft blur of about 9 points: down to a few pixels and back, smoothly.
-        const QSize small = (QSizeF(picture.size()) / (9 * ratio / 2)).toSize().expandedTo(QSize(2, 2));
+    if (blur > 0.05 && !picture.isNull()) {
+        // A soft blur of up to about 9 points: down to a few pixels and back, smoothly.
+        const QSize small = (QSizeF(picture.size()) / std::max(1.0, blur * ratio / 2)).toSize().expandedTo(QSize(2, 2));
         picture = picture.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                       .scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         picture.setDevicePixelRatio(ratio);
@@ -274,6 +274,8 @@ void LockIntroStage::paintScene(QPainter& p, int page)
     }
     case 2: {
         const bool hidden = LockIntroPages::privacyHidden(t, still);
+        // The stack eases between its two states over 0.5 s: blur, opacity and the crossed-out eye.
+        const double veil = LockIntroPages::privacyVeil(t, still);
         const double side = 96 * 1.05;
         const double left = (w - (2 * side + 40)) / 2;
         const double top = 36;
@@ -281,9 +283,10 @@ void LockIntroStage::paintScene(QPainter& p, int page)
         paintLabel(p, QStringLiteral("eye.fill"), L(QStringLiteral("lsintro.privacy.shown"), QStringLiteral("Shown")),
                    QPointF(left + side / 2, top + side + 12), introWhite(0.75));
         const double noteLeft = left + side + 40;
-        paintTile(p, part("private"), WidgetSize::small, 1.05, QPointF(noteLeft, top), hidden ? 0.55 : 1, hidden);
-        if (hidden)
-            drawIntroSymbol(p, QStringLiteral("eye.slash.fill"), QPointF(noteLeft + side / 2, top + side / 2), 24, introWhite(0.9));
+        paintTile(p, part("private"), WidgetSize::small, 1.05, QPointF(noteLeft, top), 1 - 0.45 * veil, 9 * veil);
+        if (veil > 0.01)
+            drawIntroSymbol(p, QStringLiteral("eye.slash.fill"), QPointF(noteLeft + side / 2, top + side / 2), 24,
+                            introWhite(0.9 * std::clamp(veil, 0.0, 1.0)));
         paintLabel(p, hidden ? QStringLiteral("eye.slash.fill") : QStringLiteral("eye.fill"),
                    hidden ? L(QStringLiteral("lsintro.privacy.hidden"), QStringLiteral("Your notes: hidden"))
                           : L(QStringLiteral("lsintro.privacy.visible"), QStringLiteral("Your notes: shown")),
@@ -328,24 +331,33 @@ void LockIntroStage::paintScene(QPainter& p, int page)
     default: {
         // The padlock closes and the tiles light up; the desktop's own key to
         // lock the screen differs from one desktop to the next, so no keys.
-        const int step = LockIntroPages::switchStep(t, still);
-        const bool closed = step >= 3;
         const QColor accent = m_setup.accent.isValid() ? m_setup.accent : QColor::fromRgbF(0.04f, 0.52f, 1.0f);
+        // The padlock springs shut and open; the two symbols cross as it does.
+        const double closing = LockIntroPages::padlockClosing(t, still);
+        const double shut = std::clamp(closing, 0.0, 1.0);
         const double lockTop = 34 + 40;
         p.save();
         const QPointF lockCentre(w / 2, lockTop + 17);
         p.translate(lockCentre);
-        const double grow = closed ? 1.08 : 1;
+        const double grow = 1 + 0.08 * closing;
         p.scale(grow, grow);
-        drawIntroSymbol(p, closed ? QStringLiteral("lock.fill") : QStringLiteral("lock.open.fill"), QPointF(0, 0), 28,
-                   closed ? accent : introWhite(0.5));
+        const QColor ink = UI::mix(introWhite(0.5), accent, shut);
+        if (shut < 1) {
+            p.setOpacity(1 - shut);
+            drawIntroSymbol(p, QStringLiteral("lock.open.fill"), QPointF(0, 0), 28, ink);
+        }
+        if (shut > 0) {
+            p.setOpacity(shut);
+            drawIntroSymbol(p, QStringLiteral("lock.fill"), QPointF(0, 0), 28, ink);
+        }
         p.restore();
         const double side = 96 * 0.6;
         const double rowWidth = 3 * side + 2 * 10;
         double x = (w - rowWidth) / 2;
         const double top = lockTop + 34 + 20;
+        const double lit = LockIntroPages::switchTiles(t, still);
         for (const char* role : {"reading", "power", "agenda"}) {
-            paintTile(p, part(role), WidgetSize::small, 0.6, QPointF(x, top), closed ? 1 : 0.25);
+            paintTile(p, part(role), WidgetSize::small, 0.6, QPointF(x, top), lit);
             x += side + 10;
         }
         break;

@@ -51,7 +51,7 @@ private:
     void paintRing(QPainter& p, const QRectF& rect, double radius, bool on, double pulse);
     // Draws a demo tile with its top-left at `at`, scaled; returns its size.
     QSizeF paintTile(QPainter& p, const QString& kind, WidgetSize size, double scale, QPointF at, double opacity = 1,
-                     bool blurred = false);
+                     double blur = 0);
     void paintLabel(QPainter& p, const QString& symbol, const QString& text, QPointF centreTop, QColor ink);
 
     Setup m_setup;

@@ -26,6 +26,7 @@
 #include "ui/kit/SettingsRow.h"
 #include "ui/kit/SettingsToggle.h"
 #include "ui/kit/SymbolMark.h"
+#include "ui/kit/ChromeFollow.h"
 #include "ui/kit/UIStyle.h"
 
 #include <QAbstractButton>
@@ -63,6 +64,13 @@ QColor lockFaded(QColor c, double a)
 {
     c.setAlphaF(float(c.alphaF() * a));
     return c;
+}
+
+// In a colour of the chrome, kept when the chrome changes.
+QLabel* lockPaneText(const QString& text, qreal points, QFont::Weight weight, const UI::Ink& ink, QWidget* parent = nullptr,
+                     bool wraps = false)
+{
+    return UI::label(text, UI::font(points, weight), ink, parent, wraps);
 }
 
 QLabel* lockPaneText(const QString& text, qreal points, QFont::Weight weight, const QColor& color, QWidget* parent = nullptr,
@@ -121,6 +129,11 @@ public:
         setText(title);
         setCursor(Qt::PointingHandCursor);
         setFont(UI::font(m_look.points, QFont::DemiBold));
+    }
+    void setLook(const Look& look)
+    {
+        m_look = look;
+        update();
     }
     QSize sizeHint() const override
     {
@@ -311,6 +324,12 @@ LockPane::LockPane(LockPaneEnvironment environment, bool embedInScroll, std::opt
     , m_snapshotPage(snapshotPage)
     , m_chrome(chrome)
 {
+    // What the pane makes from the stores is made again in the new chrome
+    // (the preview, the inspector, the privacy list); the rest follows in place.
+    UI::followChrome(this, m_chrome, [this] {
+        refresh();
+        refreshMotion();
+    });
     setObjectName(QStringLiteral("lockPane"));
     UI::applyChrome(this, chrome);
     Preferences& prefs = m_env.preferences ? *m_env.preferences : Preferences::standard();
@@ -330,7 +349,7 @@ LockPane::LockPane(LockPaneEnvironment environment, bool embedInScroll, std::opt
     auto* titles = new QVBoxLayout;
     titles->setSpacing(6);
     QLabel* title = lockPaneText(L(QStringLiteral("lock.title"), QStringLiteral("Lock Screen")), 22, QFont::Bold,
-                             chrome.textPrimary.toQColor(), top);
+                             UI::ink(chrome, &Theme::textPrimary), top);
     title->setFont(UI::roundedFont(22));
     title->setObjectName(QStringLiteral("lockTitle"));
     titles->addWidget(title);
@@ -339,13 +358,13 @@ LockPane::LockPane(LockPaneEnvironment environment, bool embedInScroll, std::opt
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(6);
     statusRow->addWidget(new LockDot(s.dot, 7, top), 0, Qt::AlignVCenter);
-    QLabel* statusText = lockPaneText(s.text, 12, QFont::DemiBold, lockFaded(chrome.textPrimary.toQColor(), 0.85), top);
+    QLabel* statusText = lockPaneText(s.text, 12, QFont::DemiBold, UI::ink(chrome, &Theme::textPrimary, 0.85), top);
     statusText->setObjectName(QStringLiteral("lockStatus"));
     statusText->setMinimumWidth(statusText->sizeHint().width());
     statusRow->addWidget(statusText);
-    statusRow->addWidget(lockPaneText(QStringLiteral("·"), 12, QFont::Normal, chrome.textSecondary.toQColor(), top));
+    statusRow->addWidget(lockPaneText(QStringLiteral("·"), 12, QFont::Normal, UI::ink(chrome, &Theme::textSecondary), top));
     QLabel* subtitle = lockPaneText(L(QStringLiteral("lock.subtitle.owned"), QStringLiteral("Arranged for the preview and pictures")), 12,
-                                QFont::Normal, chrome.textSecondary.toQColor(), top);
+                                QFont::Normal, UI::ink(chrome, &Theme::textSecondary), top);
     subtitle->setObjectName(QStringLiteral("lockSubtitle"));
     subtitle->setWordWrap(true);
     statusRow->addWidget(subtitle, 1);
@@ -367,7 +386,9 @@ LockPane::LockPane(LockPaneEnvironment environment, bool embedInScroll, std::opt
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(chrome.separator.toQColor().name(QColor::HexArgb)));
+    UI::styleWithChrome(divider, chrome, [](const Theme& c) {
+        return QStringLiteral("background: %1; border: none;").arg(c.separator.toQColor().name(QColor::HexArgb));
+    });
     column->addWidget(divider);
 
     const QList<QWidget*> pages{buildArrange(), buildPrivacy(), buildOptions()};
@@ -631,7 +652,7 @@ void LockPane::refreshPreview()
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);
         row->addWidget(lockPaneText(L(QStringLiteral("lock.previewOn"), QStringLiteral("Preview on")), 11.5, QFont::DemiBold,
-                                m_chrome.textSecondary.toQColor(), m_displayRow));
+                                UI::ink(m_chrome, &Theme::textSecondary), m_displayRow));
         QStringList options;
         for (int i = 0; i < screens.size(); ++i)
             options << QString::number(i);
@@ -706,13 +727,13 @@ QWidget* LockPane::hintRow()
     QLabel* text = lockPaneText(any ? L(QStringLiteral("lock.inspector.hint"),
                                     QStringLiteral("Drag a widget to move it, click it to change its size. The shaded areas stay clear for the clock and the password field."))
                                 : L(QStringLiteral("lock.inspector.empty"), QStringLiteral("Nothing here yet. Pick a widget below.")),
-                            11.5, QFont::Normal, m_chrome.textSecondary.toQColor(), row, true);
+                            11.5, QFont::Normal, UI::ink(m_chrome, &Theme::textSecondary), row, true);
     text->setObjectName(QStringLiteral("lockHintText"));
     layout->addWidget(text, 1);
     const bool own = !m_model->ownArrangement().isEmpty();
     QLabel* badge = lockPaneText(own ? L(QStringLiteral("lock.mirror.ownShort"), QStringLiteral("Own arrangement"))
                                  : L(QStringLiteral("lock.mirror.short"), QStringLiteral("Follows your desktop")),
-                             10.5, QFont::DemiBold, m_chrome.textSecondary.toQColor(), row);
+                             10.5, QFont::DemiBold, UI::ink(m_chrome, &Theme::textSecondary), row);
     badge->setObjectName(QStringLiteral("lockModeBadge"));
     const QColor fill = lockFaded(m_chrome.textPrimary.toQColor(), 0.06);
     badge->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 9px; padding: 3px 8px;")
@@ -739,7 +760,7 @@ QWidget* LockPane::sizeCard(const WidgetInstance& instance)
     badge->setObjectName(QStringLiteral("lockSizeBadge"));
     badge->setProperty("qvSymbol", symbol);
     head->addWidget(badge);
-    QLabel* title = lockPaneText(name, 13, QFont::DemiBold, m_chrome.textPrimary.toQColor(), card);
+    QLabel* title = lockPaneText(name, 13, QFont::DemiBold, UI::ink(m_chrome, &Theme::textPrimary), card);
     title->setObjectName(QStringLiteral("lockSizeTitle"));
     head->addWidget(title);
     head->addStretch(1);
@@ -765,7 +786,7 @@ QWidget* LockPane::sizeCard(const WidgetInstance& instance)
     chips->addStretch(1);
     column->addLayout(chips);
     if (const auto note = LockScreenPolicy::privacyNote(instance.kind)) {
-        QLabel* line = lockPaneText(*note, 10.5, QFont::Normal, m_chrome.textSecondary.toQColor(), card, true);
+        QLabel* line = lockPaneText(*note, 10.5, QFont::Normal, UI::ink(m_chrome, &Theme::textSecondary), card, true);
         line->setObjectName(QStringLiteral("lockSizeNote"));
         column->addWidget(line);
     }
@@ -821,11 +842,11 @@ QWidget* LockPane::privacyContent()
     column->addWidget(lockPaneText(L(QStringLiteral("lock.privacy.short"),
                                  QStringLiteral("The time, the weather and the state of your computer say nothing about you and show up. Anything you "
                                                 "wrote, copied or planned starts hidden.")),
-                               11.5, QFont::Normal, m_chrome.textSecondary.toQColor(), content, true));
+                               11.5, QFont::Normal, UI::ink(m_chrome, &Theme::textSecondary), content, true));
     const QList<WidgetInstance> all = m_model->instances();
     if (all.isEmpty()) {
         QLabel* empty = lockPaneText(L(QStringLiteral("lock.privacy.empty"), QStringLiteral("Place a few widgets and they will be listed here.")), 11,
-                                 QFont::Normal, lockFaded(m_chrome.textSecondary.toQColor(), 0.8), content, true);
+                                 QFont::Normal, UI::ink(m_chrome, &Theme::textSecondary, 0.8), content, true);
         empty->setObjectName(QStringLiteral("lockPrivacyEmpty"));
         column->addWidget(empty);
         return content;
@@ -857,6 +878,7 @@ QWidget* LockPane::privacyContent()
         rows->addLayout(head);
         for (const WidgetInstance& instance : list) {
             const bool shows = LockScreenPolicy::shows(instance);
+            const bool never = LockScreenPolicy::neverShown(instance.kind);
             const auto note = LockScreenPolicy::privacyNote(instance.kind);
             const bool noted = note && !shows;
             const WidgetDefinitionPtr d = WidgetRegistry::definition(instance.kind);
@@ -876,12 +898,17 @@ QWidget* LockPane::privacyContent()
             line->addWidget(new IconBadge({d ? d->metadata.symbol : QStringLiteral("square"), color, 22, std::nullopt}, row), 0, align);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(1);
-            QLabel* n = lockPaneText(d ? d->metadata.displayName : instance.kind, 11.5, QFont::DemiBold, m_chrome.textPrimary.toQColor(), row);
+            QLabel* n = lockPaneText(d ? d->metadata.displayName : instance.kind, 11.5, QFont::DemiBold, UI::ink(m_chrome, &Theme::textPrimary), row);
             n->setMinimumHeight(22);
             texts->addWidget(n);
             if (noted)
-                texts->addWidget(lockPaneText(*note, 10, QFont::Normal, m_chrome.textSecondary.toQColor(), row, true));
+                texts->addWidget(lockPaneText(*note, 10, QFont::Normal, UI::ink(m_chrome, &Theme::textSecondary), row, true));
             line->addLayout(texts, 1);
+            // A kind that never shows gets no switch: none could turn it on.
+            if (never) {
+                rows->addWidget(row);
+                continue;
+            }
             line->addSpacing(8);
             const QUuid id = instance.id;
             LockPaneModel* model = m_model.get();
@@ -932,7 +959,7 @@ QWidget* LockPane::privacyContent()
     buttons->addStretch(1);
     buttons->addWidget(SymbolMark::atPoints(QStringLiteral("hand.raised.fill"), m_chrome.textSecondary.toQColor(), 10.5, content));
     QLabel* inert = lockPaneText(L(QStringLiteral("lock.privacy.inertShort"), QStringLiteral("Nothing here can be clicked")), 10.5, QFont::Normal,
-                             m_chrome.textSecondary.toQColor(), content);
+                             UI::ink(m_chrome, &Theme::textSecondary), content);
     inert->setToolTip(L(QStringLiteral("lock.privacy.inert"),
                         QStringLiteral("Nothing on the lock screen can be clicked. A checkbox, a launcher or a note stays untouchable until "
                                        "the computer is unlocked.")));
@@ -942,7 +969,7 @@ QWidget* LockPane::privacyContent()
     if (m_model->visible().size() > LockScreenSurfaceConfig::maxWidgets) {
         QLabel* many = lockPaneText(L(QStringLiteral("lock.privacy.tooMany"), QStringLiteral("Only the first %d fit on a lock screen, the rest stay off it."))
                                     .replace(QStringLiteral("%d"), Localization::locale().toString(LockScreenSurfaceConfig::maxWidgets)),
-                                10.5, QFont::Normal, m_chrome.textSecondary.toQColor(), content, true);
+                                10.5, QFont::Normal, UI::ink(m_chrome, &Theme::textSecondary), content, true);
         many->setObjectName(QStringLiteral("lockPrivacyTooMany"));
         column->addWidget(many);
     }
@@ -988,11 +1015,102 @@ QWidget* LockPane::buildOptions()
     QLabel* body = lockPaneText(L(QStringLiteral("lock.limits.body"),
                               QStringLiteral("No Linux screen locker lets another program draw over it. This arrangement is what the full-screen "
                                              "preview and the lock-screen pictures show.")),
-                            11.5, QFont::Normal, m_chrome.textSecondary.toQColor(), nullptr, true);
+                            11.5, QFont::Normal, UI::ink(m_chrome, &Theme::textSecondary), nullptr, true);
     body->setObjectName(QStringLiteral("lockLimitsBody"));
     limits->addContent(body);
     column->addWidget(limits);
+    column->addWidget(buildMotion(page));
     return page;
+}
+
+QString LockPane::motionNoteText(double fps)
+{
+    if (fps == 0)
+        return L(QStringLiteral("lock.motion.note.off"),
+                 QStringLiteral("Nothing redraws while the computer is locked. The cheapest setting, and the default."));
+    if (fps == 8)
+        return L(QStringLiteral("lock.motion.note.calm"),
+                 QStringLiteral("Gentle motion at a fraction of the power. Enough for a drifting gradient or a sweeping second hand."));
+    if (fps == 15)
+        return L(QStringLiteral("lock.motion.note.mid"),
+                 QStringLiteral("Visibly smoother, still modest. A reasonable choice on a computer that is plugged in."));
+    if (fps == 30)
+        return L(QStringLiteral("lock.motion.note.high"),
+                 QStringLiteral("Smooth. On battery this is the setting you will notice at the end of a long day."));
+    return L(QStringLiteral("lock.motion.note.full"),
+             QStringLiteral("Each widget runs at its own full rate, the same as on your desktop. Best kept for a computer on mains power."));
+}
+
+// How often the widgets over the locked screen would redraw: still or one
+// of four rates, the chosen rate's note, and the plain word that this
+// desktop draws nothing there.
+QWidget* LockPane::buildMotion(QWidget* page)
+{
+    auto* card = new ConfigCard(L(QStringLiteral("lock.motion"), QStringLiteral("Motion on the lock screen")),
+                                QStringLiteral("speedometer"), std::nullopt, m_chrome, page);
+    card->setObjectName(QStringLiteral("lockMotionCard"));
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* chips = new QHBoxLayout;
+    chips->setSpacing(6);
+    AppSettings* settings = m_env.settings;
+    for (const double fps : AppSettings::lockScreenFPSChoices()) {
+        const QString title = fps == 0 ? L(QStringLiteral("lock.motion.off"), QStringLiteral("Still"))
+                                       : L(QStringLiteral("lock.motion.fps"), QStringLiteral("%d fps"))
+                                             .replace(QStringLiteral("%d"), Localization::locale().toString(int(fps)));
+        auto* chip = new LockCapsuleButton(title, {}, {}, content);
+        chip->setObjectName(QStringLiteral("lockMotion:%1").arg(int(fps)));
+        chip->setProperty("qvFps", fps);
+        connect(chip, &QAbstractButton::clicked, this, [this, settings, fps] {
+            if (settings)
+                settings->setLockScreenFPS(fps);
+            refreshMotion();
+        });
+        chips->addWidget(chip);
+        m_motionChips.append(chip);
+    }
+    chips->addStretch(1);
+    column->addLayout(chips);
+    m_motionNote = UI::label(QString(), UI::font(10.5), UI::ink(m_chrome, &Theme::textSecondary), content, true);
+    m_motionNote->setObjectName(QStringLiteral("lockMotionNote"));
+    column->addWidget(m_motionNote);
+    auto* unavailable = new QHBoxLayout;
+    unavailable->setSpacing(6);
+    auto* mark = SymbolMark::atPoints(QStringLiteral("info.circle"), m_chrome.textSecondary.toQColor(), 10.5, content);
+    UI::followChrome(mark, [mark](const UI::ChromeChangeEvent& change) { mark->setInk(change.to().textSecondary.toQColor()); });
+    unavailable->addWidget(mark, 0, Qt::AlignTop);
+    QLabel* why = UI::label(L(QStringLiteral("lock.motion.unavailable"),
+                              QStringLiteral("Unavailable here: this desktop does not let apps draw on its lock screen, so this "
+                                             "choice changes nothing yet.")),
+                            UI::font(10.5), UI::ink(m_chrome, &Theme::textSecondary), content, true);
+    why->setObjectName(QStringLiteral("lockMotionUnavailable"));
+    unavailable->addWidget(why, 1);
+    column->addLayout(unavailable);
+    card->addContent(content);
+    if (settings)
+        connect(settings, &AppSettings::lockScreenFPSChanged, this, &LockPane::refreshMotion);
+    refreshMotion();
+    return card;
+}
+
+void LockPane::refreshMotion()
+{
+    const double fps = m_env.settings ? m_env.settings->lockScreenFPS() : 0;
+    for (QAbstractButton* chip : std::as_const(m_motionChips)) {
+        const bool selected = chip->property("qvFps").toDouble() == fps;
+        LockCapsuleButton::Look look;
+        look.text = selected ? QColor(Qt::white) : m_chrome.textSecondary.toQColor();
+        look.fill = selected ? m_chrome.accent.toQColor() : lockFaded(m_chrome.textPrimary.toQColor(), 0.06);
+        look.border = Qt::transparent;
+        look.points = 11;
+        look.padding = {10, 5, 10, 5};
+        static_cast<LockCapsuleButton*>(chip)->setLook(look);
+        chip->setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
+    }
+    if (m_motionNote)
+        m_motionNote->setText(motionNoteText(fps));
 }
 
 void LockPane::logGeometry()

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
 class QLabel;
 class QStackedLayout;
 class QVBoxLayout;
@@ -80,6 +81,11 @@ public:
     QWidget* currentPage() const;
     QWidget* inspector() const { return m_inspector; }
     QWidget* tool(const QString& name) const;
+    // The motion card's chips, by rate, and the note under them.
+    QList<QAbstractButton*> motionChips() const { return m_motionChips; }
+    QLabel* motionNote() const { return m_motionNote; }
+    // The note for a rate: still, 8, 15 and 30 their own, any other the full rate's.
+    static QString motionNoteText(double fps);
 
 signals:
     void refreshed();
@@ -90,6 +96,8 @@ private:
     QWidget* buildArrange();
     QWidget* buildPrivacy();
     QWidget* buildOptions();
+    QWidget* buildMotion(QWidget* page);
+    void refreshMotion();
     void refreshPreview();
     void refreshInspector();
     void refreshAddNote();
@@ -126,6 +134,9 @@ private:
     QPointer<QWidget> m_inspectorContent;
     LockGallery* m_gallery = nullptr;
     QLabel* m_addNote = nullptr;
+    // Options.
+    QList<QAbstractButton*> m_motionChips;
+    QLabel* m_motionNote = nullptr;
     // Privacy.
     ConfigCard* m_privacyCard = nullptr;
     QPointer<QWidget> m_privacyContent;

@@ -318,19 +318,26 @@ void LockPaneModel::setAddNote(const QString& note)
 
 void LockPaneModel::setShows(const QUuid& id, bool shows)
 {
+    for (const WidgetInstance& i : instances())
+        if (i.id == id && LockScreenPolicy::neverShown(i.kind))
+            return;
     editSettings(m_grid, id, [&](WidgetSettings& settings) { settings.insert(LockScreenPolicy::key, shows ? kShow : kHide); });
 }
 
+// A kind that never shows keeps its settings as they are: no choice here
+// would change what the lock screen draws of it.
 void LockPaneModel::resetAll()
 {
     for (const WidgetInstance& i : instances())
-        editSettings(m_grid, i.id, [](WidgetSettings& settings) { settings.remove(LockScreenPolicy::key); });
+        if (!LockScreenPolicy::neverShown(i.kind))
+            editSettings(m_grid, i.id, [](WidgetSettings& settings) { settings.remove(LockScreenPolicy::key); });
 }
 
 void LockPaneModel::setAll(bool shows)
 {
     for (const WidgetInstance& i : instances())
-        setShows(i.id, shows);
+        if (!LockScreenPolicy::neverShown(i.kind))
+            setShows(i.id, shows);
 }
 
 } // namespace qv

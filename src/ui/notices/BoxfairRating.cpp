@@ -114,6 +114,7 @@ BoxfairRatingCard::BoxfairRatingCard(bool asksOnce, const Theme& chrome, std::fu
     : QWidget(parent)
     , m_chrome(chrome)
 {
+    UI::followChrome(this, m_chrome);
     setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);

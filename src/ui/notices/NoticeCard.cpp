@@ -65,6 +65,7 @@ NoticeCards::NoticeCards(NoticeService& service, const Theme& chrome, QWidget* p
     , m_service(service)
     , m_chrome(chrome)
 {
+    UI::followChrome(this, m_chrome);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);

@@ -36,6 +36,7 @@ UpdateWishCard::UpdateWishCard(const Theme& chrome, UpdateWishService* service, 
     , m_chrome(chrome)
     , m_service(service ? service : new UpdateWishService(UpdateWishService::standardSetup(), this))
 {
+    UI::followChrome(this, m_chrome);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* card = new ConfigCard(L(QStringLiteral("wish.title"), QStringLiteral("Wishes for updates")),

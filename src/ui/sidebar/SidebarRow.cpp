@@ -396,6 +396,7 @@ SidebarHeader::SidebarHeader(QString title, QString symbol, QColor tint, const T
     , m_chrome(chrome)
 {
     setAccessibleName(m_title);
+    accessible::markHeading(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     UI::followChrome(this, m_chrome);
 }

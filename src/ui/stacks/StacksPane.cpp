@@ -38,6 +38,7 @@ class StacksCard : public QWidget {
 public:
     StacksCard(const Theme& chrome, QWidget* parent = nullptr) : QWidget(parent), m_chrome(chrome)
     {
+        UI::followChrome(this, m_chrome);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
 

@@ -57,6 +57,8 @@ UpdatesPane::UpdatesPane(bool embedInScroll, Environment environment, const Them
     , m_env(std::move(environment))
     , m_chrome(chrome)
 {
+    // Its cards hold nothing of the user's: they are made again in the new chrome.
+    UI::followChrome(this, m_chrome, [this] { rebuild(); });
     setObjectName(QStringLiteral("updatesPane"));
     auto* page = new QWidget;
     m_column = new QVBoxLayout(page);

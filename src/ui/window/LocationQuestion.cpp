@@ -14,7 +14,7 @@ QMessageBox* LocationQuestion::ask(std::function<void(bool allowed)> answer, QWi
     auto* box = new QMessageBox(parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("LocationQuestion"));
-    UI::styleMessageBox(*box, UI::desktopChrome());
+    UI::styleMessageBox(*box);
     box->setWindowTitle(title);
     box->setText(title);
     box->setInformativeText(L(QStringLiteral("weather.location.message"),

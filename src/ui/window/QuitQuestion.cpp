@@ -13,7 +13,7 @@ QuitQuestion::Answer QuitQuestion::ask(QWidget* parent)
     const QString title = L(QStringLiteral("quit.keep.title"), QStringLiteral("Leave widgets on the Desktop?"));
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("QuitQuestion"));
-    UI::styleMessageBox(box, UI::desktopChrome());
+    UI::styleMessageBox(box);
     box.setWindowTitle(title);
     box.setText(title);
     box.setInformativeText(L(QStringLiteral("quit.keep.message"), QStringLiteral("Quorvane can keep running in the system tray.")));

@@ -30,6 +30,8 @@ void CompanionRoundButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (const auto* row = qobject_cast<const CompanionButtons*>(parentWidget()))
+        p.setOpacity(row->opacity());
     const QRectF disc = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     // The raised plate: a soft rim below, the dark disc, a faint light edge above.
     p.setPen(Qt::NoPen);
@@ -79,6 +81,47 @@ void CompanionButtons::showAsleep(bool asleep)
 void CompanionButtons::place(const QSize& tile)
 {
     move((tile.width() - width()) / 2, tile.height() - 4 - height());
+}
+
+void CompanionButtons::setOpacity(double opacity)
+{
+    m_opacity = opacity;
+    for (QWidget* b : {static_cast<QWidget*>(m_treat), static_cast<QWidget*>(m_ball), static_cast<QWidget*>(m_bedtime)})
+        b->update();
+}
+
+bool CompanionButtons::isFading() const
+{
+    return m_fade && m_fade->state() == QAbstractAnimation::Running;
+}
+
+void CompanionButtons::setShown(bool shown, bool fades)
+{
+    if (shown == m_shown && !(shown && isHidden()))
+        return;
+    m_shown = shown;
+    if (m_fade)
+        m_fade->stop();
+    if (shown)
+        show();
+    if (!fades) {
+        setOpacity(shown ? 1 : 0);
+        setVisible(shown);
+        return;
+    }
+    if (!m_fade) {
+        m_fade = new QVariantAnimation(this);
+        m_fade->setDuration(200);
+        m_fade->setEasingCurve(QEasingCurve::InOutQuad);
+        connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setOpacity(v.toDouble()); });
+        connect(m_fade, &QVariantAnimation::finished, this, [this] {
+            if (!m_shown)
+                hide();
+        });
+    }
+    m_fade->setStartValue(m_opacity);
+    m_fade->setEndValue(shown ? 1.0 : 0.0);
+    m_fade->start();
 }
 
 } // namespace qv

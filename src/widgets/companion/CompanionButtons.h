@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
 
@@ -35,8 +36,18 @@ public:
     void showAsleep(bool asleep);
     // Centred, 4 points above the bottom of `tile`.
     void place(const QSize& tile);
+    // Fades the row in or out over 0.2 s (at once without `fades`); hidden once faded out.
+    void setShown(bool shown, bool fades);
+    bool isShown() const { return m_shown; }
+    double opacity() const { return m_opacity; }
+    bool isFading() const;
 
 private:
+    void setOpacity(double opacity);
+
+    bool m_shown = false;
+    double m_opacity = 0;
+    QVariantAnimation* m_fade = nullptr;
     CompanionRoundButton* m_treat = nullptr;
     CompanionRoundButton* m_ball = nullptr;
     CompanionRoundButton* m_bedtime = nullptr;

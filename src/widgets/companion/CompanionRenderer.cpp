@@ -1,5 +1,7 @@
 #include "widgets/companion/CompanionRenderer.h"
 
+#include "kit/Drawing.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -331,30 +333,33 @@ void drawFigure(QPainter& p, Sp species, const CompanionPose& pose)
     p.restore();
 }
 
-void draw(QPainter& p, Sp species, const CompanionPose& pose, QPointF ground, double unit)
+void draw(QPainter& p, Sp species, const CompanionPose& pose, QPointF ground, double unit, bool still)
 {
     if (!(unit > 0) || !std::isfinite(unit))
         return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
     const double lift = 26 * pose.hop * unit;
-    // The drop shadow: the body's outline a little below, softened by two passes.
-    const double H = 1.2 * pose.breath - 70;
-    for (int pass = 0; pass < 2; ++pass) {
-        p.save();
-        p.translate(ground.x(), ground.y() - lift + 1.5 * unit);
-        p.scale(unit * pose.facing, unit);
-        const double grow = pass == 0 ? 3 : 1.5;
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 36));
-        p.drawEllipse(QRectF(-35 - grow, -55 - grow, 70 + 2 * grow, 54 + 2 * grow));
-        p.drawEllipse(QRectF(-44 - grow, H - 38 - grow, 88 + 2 * grow, 76 + 2 * grow));
-        p.restore();
+    const auto figure = [&](QPainter& q) {
+        q.save();
+        q.setRenderHint(QPainter::Antialiasing);
+        q.translate(ground.x(), ground.y() - lift);
+        q.scale(unit * pose.facing, unit);
+        drawFigure(q, species, pose);
+        q.restore();
+    };
+    // The figure's drop shadow: the whole figure, ears, tail, hem and
+    // accessory, blurred (black at 28 %, radius 3 units, 1.5 units down).
+    // A still frame keeps its blurred shadow; a moving one blurs afresh.
+    const QRectF reach(ground.x() - 95 * unit, ground.y() - lift - 175 * unit, 190 * unit, 200 * unit);
+    quint64 key = 0;
+    if (still) {
+        const double parts[] = {pose.breath, pose.blink, pose.lookX, pose.lookY, pose.joy, pose.chew, pose.wag, pose.hop,
+                                pose.facing, pose.phase, pose.tilt, unit, ground.x(), ground.y(),
+                                double(int(species)), double(int(pose.accessory)), pose.sleeping ? 1.0 : 0.0,
+                                pose.walking ? 1.0 : 0.0};
+        key = qHashBits(parts, sizeof parts, 0x7a11) | 1;
     }
-    p.translate(ground.x(), ground.y() - lift);
-    p.scale(unit * pose.facing, unit);
-    drawFigure(p, species, pose);
-    p.restore();
+    kit::drawContentShadow(p, reach, figure, QColor(0, 0, 0, 71), 3 * unit, QPointF(0, 1.5 * unit), key, true);
+    figure(p);
 }
 
 } // namespace qv::CompanionRenderer

@@ -37,8 +37,10 @@ struct Palette {
 };
 Palette palette(CompanionWidget::Species species);
 
-// The figure with its soft drop shadow, standing on `ground`, `unit` points a unit.
-void draw(QPainter& p, CompanionWidget::Species species, const CompanionPose& pose, QPointF ground, double unit);
+// The figure with its soft drop shadow, standing on `ground`, `unit` points a
+// unit. A `still` frame keeps its blurred shadow for the next paint.
+void draw(QPainter& p, CompanionWidget::Species species, const CompanionPose& pose, QPointF ground, double unit,
+          bool still = false);
 // The figure alone, in figure units, into a painter already placed.
 void drawFigure(QPainter& p, CompanionWidget::Species species, const CompanionPose& pose);
 

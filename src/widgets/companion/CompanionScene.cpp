@@ -130,7 +130,8 @@ void render(QPainter& p, QSizeF canvas, double t, const Frame& f, Sim& sim)
     CompanionPose pose;
     pose.breath = std::sin(t * (asleep || calm ? 1.1 : 2));
     const double m = std::fmod(t, 3.7);
-    pose.blink = m >= 0 && m < 0.14 && !asleep ? std::sin(M_PI * m / 0.14) : 0;
+    // A still frame keeps its eyes open: its scene time (137 s) falls inside a blink.
+    pose.blink = f.animate && m >= 0 && m < 0.14 && !asleep ? std::sin(M_PI * m / 0.14) : 0;
     double joy = hovering ? 0.35 : 0;
     if (petted)
         joy = std::max(joy, 1 - std::max(petAge - 1.8, 0.0) / 1.4);
@@ -216,7 +217,7 @@ void render(QPainter& p, QSizeF canvas, double t, const Frame& f, Sim& sim)
         p.restore();
     }
 
-    CompanionRenderer::draw(p, f.settings.species, pose, {x, groundY}, u);
+    CompanionRenderer::draw(p, f.settings.species, pose, {x, groundY}, u, !f.animate);
 
     if (playing) {
         p.setPen(Qt::NoPen);

@@ -1,5 +1,8 @@
 #include "widgets/companion/CompanionSettingsView.h"
 
+#include "parts/InsettableShape.h"
+#include "parts/PlateMaterial.h"
+#include "parts/TileTheme.h"
 #include "settings/Localization.h"
 #include "ui/kit/OptionStack.h"
 #include "ui/kit/SegmentedSelector.h"
@@ -29,6 +32,14 @@ Binding<bool> companionFlag(const WidgetInstanceBinding& instance, const WidgetO
             [text](const bool& on) { text.set(on ? QStringLiteral("1") : QStringLiteral("0")); }};
 }
 
+void raisedPlate(QPainter& p, const QRectF& r, double corner, const QColor& fill, double scale)
+{
+    p.save();
+    p.translate(r.topLeft());
+    PlateMaterial{InsettableShape::rounded(corner), QBrush(fill), true, 2, 1, scale > 0 ? scale : 1}.paint(p, r.size());
+    p.restore();
+}
+
 // One animal of the grid: its emoji over its name on a raised plate.
 class CompanionSpeciesTile : public QAbstractButton {
 public:
@@ -53,14 +64,12 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-        QPainterPath plate;
-        plate.addRoundedRect(r, 9, 9);
         const QColor accent = m_chrome.accent.toQColor();
-        QColor fill = isChecked() ? accent : m_chrome.textPrimary.toQColor();
-        fill.setAlphaF(isChecked() ? 0.22f : 0.06f);
-        p.fillPath(plate, fill);
+        const QColor fill = TileTheme::withOpacity(isChecked() ? accent : m_chrome.textPrimary.toQColor(), isChecked() ? 0.22 : 0.06);
+        // A raised plate, its edge and shade included.
+        raisedPlate(p, r, 9, fill, devicePixelRatioF());
         if (isChecked())
-            p.strokePath(plate, QPen(accent, 1.5));
+            p.strokePath(InsettableShape::continuousRoundedRect(r, 9), QPen(accent, 1.5));
         QFont emoji = font();
         emoji.setPixelSize(22);
         p.setFont(emoji);
@@ -75,6 +84,27 @@ protected:
 
 private:
     CompanionWidget::Species m_species;
+    Theme m_chrome;
+};
+
+// The name field on the same raised plate as the animals above it.
+class CompanionNameField : public QLineEdit {
+public:
+    CompanionNameField(const Theme& chrome, QWidget* parent) : QLineEdit(parent), m_chrome(chrome) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            raisedPlate(p, QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 8,
+                        TileTheme::withOpacity(m_chrome.textPrimary.toQColor(), 0.06), devicePixelRatioF());
+        }
+        QLineEdit::paintEvent(event);
+    }
+
+private:
     Theme m_chrome;
 };
 
@@ -138,16 +168,15 @@ CompanionSettingsView::CompanionSettingsView(const WidgetInstanceBinding& instan
     const WidgetOption& name = CompanionOptions::name();
     stack->addWidget(rowLabel(L(name.labelKey, name.label), chrome, this));
     stack->addSpacing(5);
-    m_name = new QLineEdit(this);
+    m_name = new CompanionNameField(chrome, this);
     m_name->setObjectName(name.key);
     m_name->setPlaceholderText(L(QStringLiteral("companion.name.placeholder"), QStringLiteral("Give it a name")));
     m_name->setFont(UI::font(12.5));
     m_name->setMaxLength(200);
     m_name->setFrame(false);
     m_name->setTextMargins(10, 7, 10, 7);
-    m_name->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: none; border-radius: 8px; }")
-                              .arg(UI::color(chrome.textPrimary).name(QColor::HexArgb),
-                                   UI::color(chrome.textPrimary, 0.06).name(QColor::HexArgb)));
+    m_name->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: transparent; border: none; }")
+                              .arg(UI::color(chrome.textPrimary).name(QColor::HexArgb)));
     const SettingsBinding nameText = bind(instance, name);
     m_name->setText(nameText.get());
     connect(m_name, &QLineEdit::textEdited, this, [nameText](const QString& typed) { nameText.set(typed); });

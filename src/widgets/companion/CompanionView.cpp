@@ -18,12 +18,16 @@
 #include "widgets/companion/CompanionStore.h"
 
 #include <QFont>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
+
+// What the desktop test follows: hover, the buttons and the frame rate (off unless asked for).
+Q_LOGGING_CATEGORY(lcCompanion, "quorvane.companion", QtWarningMsg)
 
 namespace qv {
 
@@ -192,14 +196,28 @@ void CompanionView::showEvent(QShowEvent* event)
     }
 }
 
+void CompanionView::mouseMoveEvent(QMouseEvent* event)
+{
+    setHover(event->position());
+    LaidOutTileView::mouseMoveEvent(event);
+}
+
+void CompanionView::leaveEvent(QEvent* event)
+{
+    setHover(std::nullopt);
+    LaidOutTileView::leaveEvent(event);
+}
+
 void CompanionView::setHover(std::optional<QPointF> at)
 {
     const bool changed = at.has_value() != m_hover.has_value();
     m_hover = at;
-    if (changed)
+    if (changed) {
+        qCInfo(lcCompanion).noquote() << (at ? QStringLiteral("Companion hovered") : QStringLiteral("Companion left"));
         relayout();
-    else
+    } else {
         update();
+    }
 }
 
 void CompanionView::pet()
@@ -394,6 +412,7 @@ void CompanionView::repace()
         return;
     m_fps = fps;
     m_still = still;
+    qCInfo(lcCompanion).noquote() << QStringLiteral("Companion draws %1 frames a second").arg(fps);
     delete m_paced;
     const bool paused = still || !takesActions();
     m_paced = new PacedTimelineView(still ? 1.0 : 1.0 / fps, paused, {}, this, [this, still](const PacedContext& c) {
@@ -431,7 +450,9 @@ void CompanionView::relayout()
         m_buttons->place(size());
         m_buttons->raise();
     }
-    m_buttons->setVisible(buttons);
+    if (buttons != m_buttons->isShown())
+        qCInfo(lcCompanion).noquote() << (buttons ? QStringLiteral("Companion buttons shown") : QStringLiteral("Companion buttons hidden"));
+    m_buttons->setShown(buttons, m_env.allowsMotion() || m_env.animatesChanges());
 
     repace();
     if (inspects()) {

@@ -73,6 +73,10 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The pointer over the tile, also where a click action leaves the pet
+    // area to the tile, and its leaving, which lets the companion go.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void relayout();

@@ -39,6 +39,8 @@ WidgetTraits TerminalWidget::traits()
     // What it runs and shows is the user's own: never over the locked screen.
     t.offLockGallery = true;
     t.neverOnLockScreen = true;
+    t.lockScreenNote = WidgetTraits::Text{QStringLiteral("lock.why.terminal"),
+                                          QStringLiteral("Never shown on a lock screen: what it runs and prints is your own.")};
     t.commandKeys = {TerminalOptions::command().key, TerminalOptions::mode().key};
     t.badge = terminalBadge();
     t.options = TerminalOptions::declared();

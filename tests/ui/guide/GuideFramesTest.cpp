@@ -126,6 +126,39 @@ TEST(GuideFrames, ArrangeSceneSnapsAndSettles)
     EXPECT_FALSE(arrangeAt(0.62).pressed);
 }
 
+// The snap target eases 0.12 s (0.02 of the cycle) to each new cell, from the
+// cell it left; the looks' pick springs in as the one before lets go.
+TEST(GuideFrames, TheSnapTargetEasesAndTheLooksPickSprings)
+{
+    // Find a phase where the cell just changed.
+    double change = -1;
+    for (double p = 0.17; p < 0.59 && change < 0; p += 0.0005)
+        if (snapCell(arrangeAt(p).tile) != snapCell(arrangeAt(p - 0.0005).tile))
+            change = p;
+    ASSERT_GT(change, 0);
+    const QPointF from = snapCell(arrangeAt(change - 0.001).tile);
+    const QPointF to = snapCell(arrangeAt(change).tile);
+    const QPointF midway = arrangeAt(change + 0.005).target;
+    EXPECT_NE(midway, from);
+    EXPECT_NE(midway, to);
+    EXPECT_LT(QLineF(midway, to).length(), QLineF(from, to).length());
+    expectNear(arrangeAt(change + 0.021).target, to, 1e-9);
+    expectNear(arrange(42, true).target, snapCell(arrange(42, true).tile), 1e-9);
+
+    const LooksPick first = looksPick(0.5, false);
+    EXPECT_EQ(first.progress, 1);
+    EXPECT_EQ(first.previous, first.picked);
+    const LooksPick springing = looksPick(1.6 * 7 + 0.12, false);
+    EXPECT_EQ(springing.picked, 1);
+    EXPECT_EQ(springing.previous, 0);
+    EXPECT_GT(springing.progress, 0.2);
+    EXPECT_LT(springing.progress, 1.2);
+    EXPECT_NEAR(looksPick(1.6 * 7 + 1.5, false).progress, 1, 0.005);
+    const LooksPick still = looksPick(99, true);
+    EXPECT_EQ(still.picked, 4);
+    EXPECT_EQ(still.progress, 1);
+}
+
 TEST(GuideFrames, MenuSceneRowsAndStillFrame)
 {
     const double rows[4] = {5, 30.5, 50.5, 70.5};

@@ -1,7 +1,9 @@
 #include "ui/guide/GuideSheet.h"
 #include "ui/kit/KitButton.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -114,6 +116,32 @@ TEST(GuideSheet, ReturnPagesOnAndFinishesEscapeCloses)
     EXPECT_EQ(r.enabled, 1);
     sheet.hide();
     EXPECT_FALSE(sheet.isAnimating()); // no frames while hidden
+}
+
+// To screen readers the guide's title is a heading named by the step's
+// title; a change of step crosses the texts and springs the dots, at once
+// under reduce motion.
+TEST(GuideSheet, TheTitleIsAHeadingAndAStepChangeCrossesTheTexts)
+{
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduce motion" : "motion");
+        GuideSheet::Setup setup;
+        setup.reduceMotion = reduce;
+        GuideSheet sheet(setup);
+        sheet.show();
+        QAccessibleInterface* title = QAccessible::queryAccessibleInterface(sheet.titleLabel());
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->role(), QAccessible::Heading);
+        EXPECT_EQ(title->text(QAccessible::Name), QStringLiteral("Welcome to Quorvane"));
+        sheet.press(Button::next);
+        EXPECT_EQ(title->text(QAccessible::Name), QStringLiteral("Add widgets"));
+        EXPECT_EQ(sheet.isCrossing(), !reduce);
+        EXPECT_EQ(sheet.dotsProgress() < 1, !reduce);
+        QTest::qWait(reduce ? 10 : 900);
+        EXPECT_FALSE(sheet.isCrossing());
+        EXPECT_EQ(sheet.dotsProgress(), 1);
+        EXPECT_EQ(sheet.titleLabel()->pos().x(), 0);
+    }
 }
 
 TEST(GuideSheet, ReduceMotionStopsTheClockAndTheTimeline)

@@ -49,6 +49,41 @@ TEST(LockIntroPages, SceneStillsAndCycles)
         EXPECT_EQ(LockIntroPages::switchStep(t, false), step) << t;
 }
 
+// What the scenes draw between their states: the privacy stack's 0.5 s ease,
+// the padlock's spring and the tiles' 0.4 s fade after each turn; the first
+// state comes without a change, and still frames are the still values.
+TEST(LockIntroPages, ChangesInsideTheScenesEaseAndSpring)
+{
+    const struct {
+        const char* name;
+        double (*at)(double, bool);
+        double t;
+        double low, high;
+    } cases[] = {
+        {"veil, first state", LockIntroPages::privacyVeil, 0.3, 1, 1},
+        {"veil, easing out", LockIntroPages::privacyVeil, 1.8 + 0.25, 0.3, 0.7},
+        {"veil, shown", LockIntroPages::privacyVeil, 1.8 + 0.6, 0, 0},
+        {"veil, easing in", LockIntroPages::privacyVeil, 3.6 + 0.1, 0.01, 0.3},
+        {"padlock, first open", LockIntroPages::padlockClosing, 1.0, 0, 0},
+        {"padlock, overshooting", LockIntroPages::padlockClosing, 2.1 + 0.18, 1.001, 1.3},
+        {"padlock, shut", LockIntroPages::padlockClosing, 2.1 + 1.3, 0.999, 1.001},
+        {"padlock, opening", LockIntroPages::padlockClosing, 3.5 + 0.05, 0.2, 0.98},
+        {"tiles, dim", LockIntroPages::switchTiles, 1.0, 0.25, 0.25},
+        {"tiles, lighting", LockIntroPages::switchTiles, 2.1 + 0.15, 0.3, 0.99},
+        {"tiles, lit", LockIntroPages::switchTiles, 2.1 + 0.45, 1, 1},
+    };
+    for (const auto& c : cases) {
+        const double v = c.at(c.t, false);
+        EXPECT_GE(v, c.low - 1e-9) << c.name;
+        EXPECT_LE(v, c.high + 1e-9) << c.name;
+    }
+    for (const double t : {0.0, 2.2, 99.0}) {
+        EXPECT_EQ(LockIntroPages::privacyVeil(t, true), 1);
+        EXPECT_EQ(LockIntroPages::padlockClosing(t, true), 1);
+        EXPECT_EQ(LockIntroPages::switchTiles(t, true), 1);
+    }
+}
+
 namespace {
 
 LockIntroSheet::Setup setupWith(int page, int* closed, int* opened, bool snapshot = true)

@@ -2,16 +2,20 @@
 #include "desktop/LockScreenPreviewWindow.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
+#include "platform/MotionPreference.h"
 #include "platform/ScreenProvider.h"
+#include "settings/AppSettings.h"
 #include "settings/Preferences.h"
 #include "support/TestEnv.h"
 #include "time/TickCoordinator.h"
+#include "ui/kit/KitButton.h"
 #include "ui/kit/PaneTabBar.h"
 #include "ui/kit/SettingsToggle.h"
 #include "ui/lockscreen/LockGallery.h"
 #include "ui/lockscreen/LockPane.h"
 #include "ui/lockscreen/LockPaneEditor.h"
 
+#include <QAbstractButton>
 #include <QDateTime>
 #include <QLabel>
 #include <QTest>
@@ -304,6 +308,80 @@ TEST_F(LockPaneTest, PrivacySwitchesMoveRowsAndCounts)
         EXPECT_FALSE(i.setting(QStringLiteral("lockScreen")));
 }
 
+// A kind that never shows is kept private without a switch, with its note,
+// and the all-at-once buttons leave its settings as they are: 30 Terminals
+// that say "show" stay private and keep saying it.
+TEST_F(LockPaneTest, AKindThatNeverShowsHasNoSwitchAndTheBulkButtonsLeaveIt)
+{
+    put(QStringLiteral("clock"), WidgetSize::small);
+    put(QStringLiteral("stickynote"), WidgetSize::wide);
+    for (int n = 0; n < 30; ++n)
+        put(QStringLiteral("terminal"), WidgetSize::large, {{QStringLiteral("lockScreen"), QStringLiteral("show")}},
+            QPointF(10 + n * 20, 400));
+    open(true);
+    pane->choosePage(LockPane::Page::privacy);
+    settle();
+    EXPECT_EQ(pane->findChild<QLabel*>(QStringLiteral("lockPrivacyHiddenCount"))->text(), QStringLiteral("31"));
+    EXPECT_TRUE(pane->findChild<QWidget*>(QStringLiteral("lockPrivacySwitch:clock")));
+    EXPECT_TRUE(pane->findChild<QWidget*>(QStringLiteral("lockPrivacySwitch:stickynote")));
+    EXPECT_FALSE(pane->findChild<QWidget*>(QStringLiteral("lockPrivacySwitch:terminal")));
+    const auto* row = pane->findChild<QWidget*>(QStringLiteral("lockPrivacyRow:terminal"));
+    ASSERT_TRUE(row);
+    QStringList texts;
+    for (const QLabel* l : row->findChildren<QLabel*>())
+        texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Never shown on a lock screen: what it runs and prints is your own."))) << texts.join('|').toStdString();
+
+    auto terminalSettings = [&] {
+        QStringList out;
+        for (const WidgetInstance& i : grid.layout().instances)
+            if (i.kind == QLatin1String("terminal"))
+                out << i.setting(QStringLiteral("lockScreen")).value_or(QStringLiteral("(none)"));
+        return out;
+    };
+    const QStringList kept(30, QStringLiteral("show"));
+    for (const char* button : {"showAll", "hideAll", "reset"}) {
+        QTest::mouseClick(pane->findChild<QWidget*>(QStringLiteral("lockPrivacy:") + QString::fromLatin1(button)), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(terminalSettings(), kept) << button;
+    }
+    // "Show all" showed the sticky note, the Terminals stayed private.
+    QTest::mouseClick(pane->findChild<QWidget*>(QStringLiteral("lockPrivacy:showAll")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(pane->findChild<QLabel*>(QStringLiteral("lockPrivacyHiddenCount"))->text(), QStringLiteral("30"));
+    pane->model().setShows(grid.layout().instances.last().id, false);
+    EXPECT_EQ(terminalSettings(), kept);
+}
+
+// The Options page ends with the motion card: the five rates, the chosen
+// one's note, and the plain word that nothing here draws on a lock screen.
+TEST_F(LockPaneTest, TheMotionCardChoosesTheRateAndSaysItIsUnavailableHere)
+{
+    AppSettings settings(prefs, {});
+    LockPaneEnvironment env;
+    env.grid = &grid;
+    env.theme = &theme;
+    env.ticker = &ticker;
+    env.preferences = &prefs;
+    env.settings = &settings;
+    env.context = &lockContext;
+    pane = std::make_unique<LockPane>(env, true, LockPane::Page::options, Theme::windowChrome(false, false));
+    pane->resize(760, 900);
+    QStringList titles;
+    for (QAbstractButton* chip : pane->motionChips())
+        titles << chip->text();
+    EXPECT_EQ(titles, (QStringList{"Still", "8 fps", "15 fps", "30 fps", "60 fps"}));
+    EXPECT_EQ(pane->motionNote()->text(), LockPane::motionNoteText(0));
+    pane->motionChips()[2]->click();
+    EXPECT_EQ(settings.lockScreenFPS(), 15);
+    EXPECT_EQ(pane->motionNote()->text(),
+              QStringLiteral("Visibly smoother, still modest. A reasonable choice on a computer that is plugged in."));
+    settings.setLockScreenFPS(20); // none of the five: the full rate's note
+    EXPECT_EQ(pane->motionNote()->text(), LockPane::motionNoteText(60));
+    EXPECT_EQ(LockPane::motionNoteText(20), LockPane::motionNoteText(60));
+    EXPECT_TRUE(pane->findChild<QLabel*>(QStringLiteral("lockMotionUnavailable")));
+}
+
 TEST_F(LockPaneTest, ManyInstancesKeepTheirCountsAndGetTheFirst24Note)
 {
     for (int n = 0; n < 200; ++n)
@@ -337,3 +415,34 @@ TEST_F(LockPaneTest, StillsRenderOncePerNewKey)
 }
 
 } // namespace
+
+// A pick or a filter change eases over 0.18 s and the size panel fades and
+// moves in; under reduce motion each change is there at once. Either way
+// the panel ends whole, with its Add button and note.
+TEST(LockGallery, PicksFiltersAndThePanelEaseUnlessMotionIsReduced)
+{
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduce motion" : "motion");
+        platform::MotionPreference motion;
+        motion.setReduceMotion(reduce);
+        platform::MotionPreference::setCurrent(&motion);
+        LockGallery gallery({}, {}, Theme::windowChrome(false, false));
+        gallery.resize(600, 800);
+        gallery.show();
+        QCoreApplication::processEvents();
+        gallery.tap(QStringLiteral("calendar"));
+        EXPECT_EQ(gallery.isEasing(), !reduce);
+        QTest::qWait(260);
+        EXPECT_FALSE(gallery.isEasing());
+        ASSERT_TRUE(gallery.panel());
+        EXPECT_EQ(gallery.panel()->parentWidget()->height(), gallery.panel()->sizeHint().height());
+        EXPECT_EQ(gallery.panel()->y(), 0);
+        EXPECT_EQ(gallery.addButton()->symbol(), QStringLiteral("plus"));
+        EXPECT_TRUE(gallery.panel()->findChild<QLabel*>(QStringLiteral("lockGalleryNote")));
+        gallery.setFilter(LockGallery::Filter::personal);
+        EXPECT_EQ(gallery.isEasing(), !reduce);
+        QTest::qWait(260);
+        EXPECT_FALSE(gallery.isEasing());
+        platform::MotionPreference::setCurrent(nullptr);
+    }
+}
