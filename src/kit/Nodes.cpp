@@ -1053,7 +1053,8 @@ void ClipNode::paint(PaintCtx& ctx, int rec, const Env& env) const
         return;
     QPainter& p = ctx.painter;
     const QTransform t = p.worldTransform();
-    if (shape.kind() == Shape::Kind::Rect || t.isRotating()) {
+    // Fingerprinted, a clip is its path: the same children under the same path paint the same.
+    if (shape.kind() == Shape::Kind::Rect || t.isRotating() || RecordingPaint::active()) {
         p.save();
         if (shape.kind() == Shape::Kind::Rect)
             p.setClipRect(r, Qt::IntersectClip);

@@ -60,9 +60,12 @@ struct Controls : ::testing::Test {
                 opened.append(u);
                 return true;
             }});
+        // The user says yes to an app's first start.
+        CustomActionRunner::setAsk([](const QString&, const QString&) { return true; });
     }
     ~Controls() override
     {
+        CustomActionRunner::setAsk(std::nullopt);
         WidgetAction::setLauncherForTesting(std::nullopt);
         qputenv("XDG_DATA_DIRS", oldDirs);
         qputenv("XDG_DATA_HOME", oldHome);

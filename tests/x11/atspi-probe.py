@@ -11,37 +11,11 @@ import sys
 import time
 
 import pyatspi
+from atspi_tree import application, walk
 
 APP = sys.argv[1] if len(sys.argv) > 1 else "quorvane"
 SOUNDS = ["Rain", "Ocean", "Wind", "Fire", "Brown", "Pink"]
 TIMER = ["Start", "Pause", "Reset", "Decrease", "Increase"]
-
-
-def walk(node, depth=0):
-    if node is None or depth > 60:
-        return
-    yield node
-    try:
-        count = node.childCount
-    except Exception:
-        return
-    for i in range(count):
-        try:
-            child = node.getChildAtIndex(i)
-        except Exception:
-            continue
-        yield from walk(child, depth + 1)
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for _ in range(200):
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.name.lower().startswith(APP):
-                return app
-        time.sleep(0.1)
-    return None
 
 
 def chosen(node):
@@ -50,7 +24,7 @@ def chosen(node):
 
 
 def main():
-    app = application()
+    app = application(APP)
     if app is None:
         print("no application")
         return 1
