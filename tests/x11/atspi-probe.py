@@ -71,10 +71,15 @@ def main():
              (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_PAGE_TAB)]
     print("chips", " ".join(f"{n.name}{'*' if chosen(n) else ''}" for n in chips))
 
-    buttons = [n for n in nodes if n.getRole() in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)]
-    timer = [n for n in buttons if n.name in TIMER]
+    # The Timer's controls: those of the window that holds its minute chips.
+    def buttons(of):
+        return [n for n in of if n.getRole() in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)]
+    minutes = [n for n in buttons(nodes) if re.fullmatch(r"\d+ min", n.name or "")]
+    window = minutes[0] if minutes else None
+    while window is not None and window.parent is not None and window.parent.getRole() != pyatspi.ROLE_APPLICATION:
+        window = window.parent
+    timer = [n for n in buttons(walk(window)) if n.name in TIMER] if window is not None else []
     print("timer controls", " ".join(sorted(n.name for n in timer)))
-    minutes = [n for n in buttons if re.fullmatch(r"\d+ min", n.name or "")]
     print("timer minutes", " ".join(f"{n.name.replace(' ', '_')}{'*' if chosen(n) else ''}" for n in minutes))
     shift = [n.name for n in nodes if (n.name or "").startswith("Clocks moved by")]
     print("shift chip", shift[0] if shift else "none")
