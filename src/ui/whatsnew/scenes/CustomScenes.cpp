@@ -3,6 +3,7 @@
 #include "custom/designer/CustomAIDesigner.h"
 #include "custom/looks/CustomLooks.h"
 #include "custom/templates/CustomWidgetTemplates.h"
+#include "host/LiquidPreviewBackdrop.h"
 #include "look/ThemeColor.h"
 #include "settings/Localization.h"
 #include "ui/custom/CustomDemoTile.h"
