@@ -1,9 +1,12 @@
 # Sourced by the bench scripts that show one desktop case under a private X
 # server; its functions other than desk_screen are called after
 # tests/x11/session.sh.
-#   starter | starter-high | busy | busy-pointer | time | time-pointer
+#   starter | starter-high | busy | busy-pointer | time | time-pointer |
+#   custom-DESK
 # (busy: one tile of every built kind, bench/built-kinds.sh; time: the eleven
-# time kinds, large, seconds shown)
+# time kinds, large, seconds shown; custom-DESK: a desktop of
+# bench/custom-desk.py, custom-twelve, custom-dashboard, custom-big ...,
+# its web sources on a local answer server started here)
 
 # The screen case NAME is measured on (the time cases at 1920 x 1080), unless
 # QV_XVFB_SCREEN is set: export before tests/x11/session.sh starts the server.
@@ -26,11 +29,29 @@ desk_case() { # name app grid data folder
     busy | busy-pointer) source "$(dirname "${BASH_SOURCE[0]}")/built-kinds.sh"; mapfile -t built < <(built_kinds "$app")
         "$grid" "$data" busy "${built[@]}"; tiles=$(grep -o '"kind"' "$data/grid.json" | grep -c .) ;;
     time | time-pointer) "$grid" "$data" time; tiles=11 ;;
+    custom-*) desk_custom "${name#custom-}" "$app" "$grid" "$data" "$folder"; return ;;
     *) echo "no desktop case $name" >&2; return 2 ;;
     esac
     printf '{"quorvane.openWindowAtLaunch": false, "quorvane.lastLaunchedVersion": "%s"%s}\n' \
         "$("$app" --version 2>/dev/null | awk '{print $2}')" "$members" >"$folder/quorvane/defaults.json"
     weather_offline "$folder"
+}
+
+# A custom widget desktop (bench/custom-desk.py) with its answer server
+# (bench/custom-answers.py), which is stopped by its pid with the rest.
+desk_custom() { # desk app grid data folder
+    local here src items=20 port
+    here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+    src="$here/.."
+    [[ $1 == big ]] && items=26785
+    python3 -u "$here/custom-answers.py" "$src/tests/custom/templates/answers" "$items" >"$work/answers.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 200); do grep -q '^port ' "$work/answers.log" 2>/dev/null && break; sleep 0.05; done
+    port="$(sed -n 's/^port //p' "$work/answers.log")"
+    "$3" "$4"
+    weather_offline "$5"
+    tiles=$(python3 "$here/custom-desk.py" "$1" "$4" "$5" "http://127.0.0.1:$port" "$src/tests/custom/templates/golden" \
+        "$("$2" --version 2>/dev/null | awk '{print $2}')")
 }
 
 # Waits (up to 20 s) until COUNT of the program's panels show.

@@ -9,8 +9,13 @@
 # LIMIT (2 unless set) of 255 in any channel; each picture that does is named
 # with its largest difference and where it lies; one the revision before does
 # not draw the same twice (a running countdown, a new password) is named
-# unsteady instead. Exit status 1 when any picture differs.
-# Usage: [BEFORE=REV] [BEFORE_BIN=PATH] [LIMIT=N] [JOBS=N] shadow-pictures.sh [BUILD_DIR] [KIND...]
+# unsteady instead. The ready-made custom widgets come too (TEMPLATES=0 leaves
+# them out; with KIND names only TEMPLATES=1 adds them): each template of
+# tests/custom/templates/golden stored in the data folder, at every size it
+# allows, still and `--live` (its web sources pointed at a closed port on this
+# machine, so the live picture shows what a failed source leaves).
+# Exit status 1 when any picture differs.
+# Usage: [BEFORE=REV] [BEFORE_BIN=PATH] [LIMIT=N] [JOBS=N] [TEMPLATES=0|1] shadow-pictures.sh [BUILD_DIR] [KIND...]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
@@ -53,6 +58,30 @@ for w in json.load(sys.stdin)["widgets"]:
             print(w["kind"], s["size"])
 ' "${only[@]}" >"$work/cases"
 
+# The templates, stored with fixed ids: "ID SIZE NAME" a line in $work/templates.
+templates="${TEMPLATES:-$((${#only[@]} == 0))}"
+: >"$work/templates"
+if [[ $templates == 1 ]]; then
+    python3 - "$root/tests/custom/templates/golden" "$work/custom-widgets.json" "$work/templates" <<'PY'
+import json, os, sys, uuid
+golden, store, listing = sys.argv[1:4]
+widgets, lines = [], []
+for name in sorted(os.listdir(golden)):
+    if not name.endswith(".json"):
+        continue
+    w = json.loads(open(os.path.join(golden, name)).read().replace("<id>", str(uuid.uuid5(uuid.NAMESPACE_URL, name)).upper()))
+    for source in [w.get("source")] + list(w.get("sources") or []):
+        if source and source.get("url"):
+            rest = source["url"].split("://", 1)[1]
+            source["url"] = "http://127.0.0.1:9" + (rest[rest.index("/"):] if "/" in rest else "/")
+    widgets.append(w)
+    for size in w.get("sizes") or ["large"]:
+        lines.append("%s %s %s" % (w["id"], size, name[:-5]))
+json.dump({"schema": 6, "widgets": widgets}, open(store, "w"))
+open(listing, "w").write("\n".join(lines) + "\n")
+PY
+fi
+
 # One picture by both programs: NAME then the mode's arguments (OUT stands for the file).
 shoot() {
     local name="$1" which bin args
@@ -60,7 +89,9 @@ shoot() {
     for which in before after; do
         [[ $which == before ]] && bin="$before" || bin="$after"
         args=("${@/#OUT/$work/$which-$name.png}")
-        mkdir -p "$work/home-$which-$name"
+        mkdir -p "$work/home-$which-$name/data"
+        # A template's picture reads the stored templates.
+        [[ $name != template-* ]] || cp "$work/custom-widgets.json" "$work/home-$which-$name/data/"
         QVX_APP_SUPPORT_DIR="$work/home-$which-$name/data" XDG_CONFIG_HOME="$work/home-$which-$name/config" \
             XDG_CACHE_HOME="$work/home-$which-$name/cache" "$bin" "${args[@]}" >"$work/$which-$name.log" 2>&1 || true
     done
@@ -78,6 +109,10 @@ wallpaper="$(ls "$work"/wallpapers/*.png 2>/dev/null | head -n1 || true)"
             echo "$kind-$size-$tint-frosted --snapshot-widget OUT $kind $size --tint $tint --frosted"
         done
     done <"$work/cases"
+    while read -r id size name; do
+        echo "template-$name-$size-still --snapshot-widget OUT custom.$id $size"
+        echo "template-$name-$size-live --snapshot-widget OUT custom.$id $size --live"
+    done <"$work/templates"
     if [[ -n $wallpaper && ${#only[@]} -eq 0 ]]; then
         # Every built kind at its first size, on rows across a tall canvas.
         layout="$(awk 'BEGIN {x = 20; y = 20} !seen[$1]++ {printf "%s%s:%s:%d:%d", n++ ? "," : "", $1, $2, x, y; x += 380; if (x > 1560) {x = 20; y += 380}}' "$work/cases")"
@@ -119,6 +154,8 @@ while read -r name _; do
     # Drawn again by the revision before: a picture that differs from itself
     # (a running countdown, a new password) is unsteady, not a difference.
     again="$work/again-$name.png"
+    mkdir -p "$work/home-again/data"
+    [[ $name != template-* ]] || cp "$work/custom-widgets.json" "$work/home-again/data/"
     grep "^$name " "$work/shots" | while read -r _ args; do
         # shellcheck disable=SC2086
         QVX_APP_SUPPORT_DIR="$work/home-again/data" XDG_CONFIG_HOME="$work/home-again/config" \

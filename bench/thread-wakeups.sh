@@ -8,9 +8,13 @@
 # the wake-ups: each thread's run time (schedstat, ms/s), its user and kernel
 # ticks and its involuntary switches over the window, and the X server's run
 # time (the CPU the program's requests cost the machine outside it).
-#   starter | starter-high | busy | busy-pointer | time | time-pointer
+#   starter | starter-high | busy | busy-pointer | time | time-pointer |
+#   custom-DESK
 # (time: the eleven time kinds, large, seconds shown, at 1920 x 1080; the
-# -pointer cases rest the pointer on the tile nearest the top-left corner)
+# -pointer cases rest the pointer on the tile nearest the top-left corner;
+# custom-DESK: a custom widget desktop of bench/custom-desk.py, such as
+# custom-twelve, custom-dashboard, custom-worldclocks or custom-big, its web
+# sources on a local answer server)
 # With a BINARY, that program runs instead of the build's own (a baseline).
 # QV_BENCH_PULSE=1 gives the program a private sound server to listen to.
 # Usage: thread-wakeups.sh BUILD_DIR [CASE] [SECONDS] [BINARY]

@@ -45,6 +45,9 @@ public:
 signals:
     // The overlay layer was made: the host stacks it.
     void overlayLayerMade();
+    // What the view shows changed and it asked for a repaint: a holder that
+    // draws it only through pictures (a preview) draws it again then.
+    void repaintAsked();
 
 private:
     QPointer<TileOverlayLayer> m_overlayLayer;

@@ -2072,6 +2072,19 @@ KeptAtOpacity::~KeptAtOpacity()
     t_keptAtOpacity = m_was;
 }
 
+namespace {
+thread_local bool t_recordingPaint = false;
+}
+
+RecordingPaint::RecordingPaint()
+    : m_was(std::exchange(t_recordingPaint, true))
+{
+}
+
+RecordingPaint::~RecordingPaint() { t_recordingPaint = m_was; }
+
+bool RecordingPaint::active() { return t_recordingPaint; }
+
 bool KeptAtOpacity::active()
 {
     return t_keptAtOpacity;

@@ -114,6 +114,21 @@ private:
     bool m_laid = false;
 };
 
+// While one lives on this thread, what is painted is fingerprinted, not
+// seen (a tile's digest of its layout): a curved clip records its path and
+// what it holds, where it would paint them into a layer of pixels first.
+class RecordingPaint {
+public:
+    RecordingPaint();
+    ~RecordingPaint();
+    RecordingPaint(const RecordingPaint&) = delete;
+    RecordingPaint& operator=(const RecordingPaint&) = delete;
+    static bool active();
+
+private:
+    bool m_was;
+};
+
 // Draws what `draw` paints inside `bounds` (painter coordinates) from device
 // pixels kept under `key`, for drawings that stay the same over many frames
 // but cost many fills (antialiased strokes, gradients, glyph outlines): drawn

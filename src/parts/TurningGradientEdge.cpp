@@ -68,6 +68,7 @@ void TurningGradientView::configure(const TurningGradientEdge& edge)
     if (geometry)
         layoutLayers();
     startTurning();
+    scheduleFrames(); // a still edge asks for no more frames
     update();
 }
 

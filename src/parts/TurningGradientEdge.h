@@ -18,8 +18,10 @@ struct TurningGradientEdge {
     double stillTurn = 0;
     bool reduceMotion = false;
     bool snapshot = false;
+    // The window's pace holds its motion: the still form shows.
+    bool paused = false;
 
-    bool isStill() const { return reduceMotion || snapshot; }
+    bool isStill() const { return reduceMotion || snapshot || paused; }
     // The still form in `rect`: first stop at stillTurn of a turn.
     void paintStill(QPainter& painter, const QRectF& rect) const;
 };

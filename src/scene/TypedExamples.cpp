@@ -54,7 +54,7 @@ LayerAnimation discrete(const QString& keyPath, const TypedTimeline::Track& trac
 
 } // namespace
 
-bool TypedExamplesView::isStill() const { return reduceMotion || snapshot || examples.isEmpty(); }
+bool TypedExamplesView::isStill() const { return reduceMotion || snapshot || paused || examples.isEmpty(); }
 
 void TypedExamplesView::paintStill(QPainter& p, const QRectF& rect) const
 {
@@ -72,8 +72,9 @@ double TypedExamplesView::liveHeight() const { return lineHeight(font) + 2; }
 
 QString TypedExamplesView::key() const
 {
+    // Turning still and back rebuilds: the cycle starts again with the first example.
     return examples.join(QChar(0x0001)) + QLatin1Char('|') + QString::number(font.pointSizeF()) + QLatin1Char('|')
-        + QString::number(step) + QLatin1Char('|') + QString::number(hold);
+        + QString::number(step) + QLatin1Char('|') + QString::number(hold) + (isStill() ? QStringLiteral("|still") : QString());
 }
 
 std::vector<double> TypedTimeline::monotonic(const std::vector<double>& times)
@@ -180,8 +181,11 @@ void TypedExamplesLayerView::build()
     ++m_builds;
     const TypedExamplesView& c = *m_config;
     rootLayer()->removeAllSublayers();
-    if (c.isStill())
+    if (c.isStill()) {
+        scheduleFrames(); // nothing moves: the frames stop now
+        update();
         return;
+    }
     const double scale = window() && window()->windowHandle() ? window()->windowHandle()->devicePixelRatio() : 2;
     const double h = lineHeight(c.font);
     const double y = std::max((height() - h) / 2, 0.0);

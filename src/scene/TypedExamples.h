@@ -20,13 +20,16 @@ struct TypedExamplesView {
     int hold = 12; // steps an example stays beyond its characters
     bool reduceMotion = false;
     bool snapshot = false;
+    // The window's pace holds its motion: the still form shows.
+    bool paused = false;
 
     bool isStill() const;
     // The still form: the first example on one line.
     void paintStill(QPainter& painter, const QRectF& rect) const;
     // Line height of the font plus 2, the live form's height.
     double liveHeight() const;
-    // What the built line depends on: texts, point size, step and hold (no colours).
+    // What the built line depends on: texts, point size, step and hold (no
+    // colours), and whether it is still.
     QString key() const;
 };
 

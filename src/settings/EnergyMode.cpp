@@ -97,4 +97,14 @@ AnimationPace previewPace(EnergyMode mode)
     return AnimationPace::efficient();
 }
 
+bool windowMotionPlays(EnergyMode mode, bool attended)
+{
+    switch (mode) {
+    case EnergyMode::high: return true;
+    case EnergyMode::balanced: return attended;
+    case EnergyMode::saver: return false;
+    }
+    return false;
+}
+
 } // namespace qv::EnergyModes

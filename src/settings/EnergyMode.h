@@ -37,5 +37,11 @@ bool allowsRichAnimation(EnergyMode mode);
 // The pace previews of the mode are drawn at: smooth, efficient, paused.
 AnimationPace previewPace(EnergyMode mode);
 
+// Whether a window's own motion (a turning edge, a typed placeholder, a
+// guide's loops) plays: in high while the window shows, in balanced only
+// while the user attends to it (focus, the pointer, work under way), never
+// in saver. Elsewhere it shows its still form.
+bool windowMotionPlays(EnergyMode mode, bool attended);
+
 } // namespace EnergyModes
 } // namespace qv

@@ -1,5 +1,6 @@
 #include "app/CustomDrawing.h"
 #include "app/CustomEditorCheckupAdapter.h"
+#include "custom/document/CustomHostAccess.h"
 #include "custom/runtime/CustomWidgetRuntime.h"
 #include "custom/runtime/CustomWidgetStore.h"
 #include "custom/templates/CustomWidgetTemplates.h"
@@ -194,6 +195,7 @@ TEST(CustomDrawing, ACardShowsWhatItsSourceAnswers)
     u.setPath(QStringLiteral("/n.json"));
     d.source = CustomSource(u.toString(), 900);
     const CustomWidgetDefinition stored = desk.store->add(d);
+    CustomHostAccess::confirm(stored.id, stored.source->url); // the user allowed this computer's server
     desk.settings.setConfigWindowVisible(true);
     CustomWidgetPreviewBox box({stored, stored.largestSize(), 122, std::nullopt, false, true}, desk.host());
     box.resize(260, 122);
@@ -208,6 +210,43 @@ TEST(CustomDrawing, ACardShowsWhatItsSourceAnswers)
     };
     EXPECT_TRUE(test::waitUntil(shows));
     EXPECT_EQ(server.targets(), QStringList{QStringLiteral("/n.json")});
+}
+
+// A card draws its tile's picture again only when what the tile shows
+// changed: ticks that change nothing draw nothing, a new answer draws once.
+TEST(CustomDrawing, ACardDrawsAgainOnlyWhenItsTileShowsAChange)
+{
+    CustomWidgetRuntime::Options o;
+    o.samplers = false;
+    CustomWidgetRuntime runtime(o);
+    Desk desk(&runtime);
+    CustomWidgetDefinition d;
+    d.name = QStringLiteral("Count");
+    d.sizes = {WidgetSize::wide};
+    d.rows = {CustomRow{}};
+    d.rows[0].elements = {CustomElement(CustomElementType::text, QStringLiteral("{data:n}"))};
+    d.source = CustomSource(QStringLiteral("http://127.0.0.1:9/n.json"), 3600);
+    const CustomWidgetDefinition stored = desk.store->add(d);
+    runtime.seed(*stored.source, *CustomJSON::fromJSON(R"({"n": 1})"));
+    desk.settings.setConfigWindowVisible(true);
+    CustomWidgetPreviewBox box({stored, stored.largestSize(), 122, std::nullopt, false, true}, desk.host());
+    box.resize(260, 122);
+    box.show();
+    ASSERT_TRUE(test::waitUntil([&] { return box.picturesDrawn() > 0; }));
+    const int first = box.picturesDrawn();
+    for (int i = 0; i < 3; ++i) {
+        desk.ticker.fire();
+        test::waitUntil([] { return false; }, 300);
+    }
+    EXPECT_EQ(box.picturesDrawn(), first) << "ticks that change nothing shown";
+    auto* view = qobject_cast<CustomWidgetView*>(box.draftTile());
+    ASSERT_TRUE(view);
+    const int laid = view->layouts();
+    runtime.seed(*stored.source, *CustomJSON::fromJSON(R"({"n": 2})"));
+    EXPECT_TRUE(test::waitUntil([&] { return view->layouts() > laid; }));
+    EXPECT_TRUE(test::waitUntil([&] { return box.picturesDrawn() > first; }));
+    test::waitUntil([] { return false; }, 300);
+    EXPECT_EQ(box.picturesDrawn(), first + 1);
 }
 
 // Whatever a box is handed, its tile draws within the view's limits, and a

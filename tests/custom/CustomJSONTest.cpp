@@ -71,6 +71,7 @@ TEST_F(JSONTest, Lookups)
     EXPECT_FALSE(empty.value(QStringLiteral("@max")));
     EXPECT_EQ(empty.number(QStringLiteral("count")), 0.0);
 
+    EXPECT_EQ(doc(R"({"a": 1, "a": 2})").number(QStringLiteral("a")), 2.0) << "a later member of one key wins";
     EXPECT_FALSE(doc(R"({"a.b": 1})").value(QStringLiteral("a.b")));
     EXPECT_EQ(doc(R"({"a/b": {"c": 1}})").number(QStringLiteral("a/b.c")), 1.0);
     EXPECT_EQ(*doc(R"({"a": [1, "2", "x"]})").numbers(QStringLiteral("a")), (QList<double>{1, 2}));
@@ -184,6 +185,54 @@ TEST_F(JSONTest, Formats)
     EXPECT_EQ(feed->string(QStringLiteral("items.0.title")), QStringLiteral("One"));
     EXPECT_EQ(feed->number(QStringLiteral("count")), 1.0);
     EXPECT_FALSE(CustomJSON::fromFeed("{}"));
+}
+
+// An aggregate walks its list once per document, whatever asks for it and
+// how often; one over a field no entry has, or entries of mixed kinds,
+// gives nothing (or the numbers there are) and is not walked again either.
+TEST_F(JSONTest, AggregatesAreWorkedOutOncePerDocument)
+{
+    const CustomJSON d = doc(R"({"items": [{"p": 2, "k": "x"}, {"p": "3,5"}, {"p": true}, {"p": [1]}],
+                                 "other": [1, 2]})");
+    const quint64 before = CustomJSON::aggregateWalks();
+    EXPECT_EQ(d.number(QStringLiteral("items.@sum.p")), 6.5);
+    EXPECT_EQ(d.number(QStringLiteral("items.@max.p")), 3.5);
+    EXPECT_EQ(d.string(QStringLiteral("items.@avg.p")), QStringLiteral("2.17"));
+    EXPECT_EQ(d.number(QStringLiteral("items.@min.p")), 1.0);
+    EXPECT_EQ(CustomJSON::aggregateWalks(), before + 1) << "four aggregates of one field, one walk";
+    for (int tick = 0; tick < 3; ++tick) {
+        EXPECT_FALSE(d.number(QStringLiteral("items.@sum.nowhere")));
+        EXPECT_FALSE(d.number(QStringLiteral("items.@avg.k")));
+    }
+    EXPECT_EQ(CustomJSON::aggregateWalks(), before + 3);
+    // A copy of the document, an entry's document and another list keep their own.
+    const CustomJSON copy = d;
+    EXPECT_EQ(copy.number(QStringLiteral("items.@sum.p")), 6.5);
+    EXPECT_EQ(CustomJSON::aggregateWalks(), before + 3);
+    EXPECT_EQ(d.number(QStringLiteral("other.@sum")), 3.0);
+    EXPECT_EQ(CustomJSON::aggregateWalks(), before + 4);
+    EXPECT_EQ(CustomJSON::fromJSON(d.compactData().value())->number(QStringLiteral("items.@sum.p")), 6.5);
+    EXPECT_EQ(CustomJSON::aggregateWalks(), before + 5) << "a new answer is worked out anew";
+}
+
+// The compact tree writes back what nlohmann would write, reads as the
+// parse did, and compares by value across documents.
+TEST_F(JSONTest, CompactTreeKeepsTheAnswer)
+{
+    const char* text = R"({"b": [1, -2, 3.5, 1e300, "t\u00e9xt\n", true, null, 18446744073709551615],
+                          "a": {"z": {}, "y": []}, "B": "x"})";
+    const CustomJSON d = doc(text);
+    EXPECT_EQ(d.compactData(), QByteArray::fromStdString(json::parse(text).dump()));
+    EXPECT_EQ(d.root().toJSON(), json::parse(text));
+    EXPECT_FALSE(d.compactData(20)) << "written no further than its limit";
+    EXPECT_EQ(d.entries(QStringLiteral("b"))->at(4).string(QString()), QStringLiteral("t\u00e9xt\n"));
+    EXPECT_EQ(d.entries(QStringLiteral("b"))->at(7).value(QString()), json(18446744073709551615ULL));
+    EXPECT_EQ(doc("[1, {\"a\": [2]}]"), doc("[1.0, {\"a\": [2]}]"));
+    EXPECT_FALSE(doc("[1, {\"a\": [2]}]") == doc("[1, {\"a\": [3]}]"));
+    EXPECT_FALSE(doc(R"({"a": 1})") == doc(R"({"b": 1})"));
+    EXPECT_EQ(CustomJSON(json::parse(text)), d);
+    EXPECT_FALSE(CustomJSON(json::array({std::nan("")})).compactData());
+    EXPECT_FALSE(CustomJSON(json::array({std::string("\xff")})).compactData());
 }
 
 TEST_F(JSONTest, TwoMegabyteArray)

@@ -370,7 +370,7 @@ TEST_F(WidgetRuntimeTest, TheEventsDocument)
         event("Going on", utc(2026, 3, 10, 10), utc(2026, 3, 10, 11)),
         event("Over", utc(2026, 3, 10, 8), utc(2026, 3, 10, 9)),
     };
-    const nlohmann::json doc = CustomWidgetRuntime::eventsDocument(events, at).root();
+    const nlohmann::json doc = CustomWidgetRuntime::eventsDocument(events, at).root().toJSON();
     ASSERT_EQ(doc.size(), 2u);
     EXPECT_EQ(doc[0]["title"], "Going on");
     EXPECT_EQ(doc[0]["day"], "Today");
@@ -383,11 +383,11 @@ TEST_F(WidgetRuntimeTest, TheEventsDocument)
     QList<CalendarEventItem> many;
     for (int i = 0; i < 30; ++i)
         many.append(event("E", at.addSecs(3600 * (30 - i)), at.addSecs(3600 * (31 - i))));
-    const nlohmann::json twenty = CustomWidgetRuntime::eventsDocument(many, at).root();
+    const nlohmann::json twenty = CustomWidgetRuntime::eventsDocument(many, at).root().toJSON();
     ASSERT_EQ(twenty.size(), 20u);
     EXPECT_LT(twenty[0]["start"].get<std::string>(), twenty[19]["start"].get<std::string>());
 
-    const nlohmann::json none = CustomWidgetRuntime::eventsDocument({}, at).root();
+    const nlohmann::json none = CustomWidgetRuntime::eventsDocument({}, at).root().toJSON();
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(none[0]["title"], "No events coming up");
     EXPECT_EQ(none[0]["day"], "");

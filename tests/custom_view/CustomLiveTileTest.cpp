@@ -2,6 +2,7 @@
 
 #include "support/LocalHttpServer.h"
 #include "custom/runtime/CustomWidgetRuntime.h"
+#include "time/TickCoordinator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,10 +15,10 @@ namespace {
 
 CustomWidgetDefinition liveWidget(const QUrl& url)
 {
-    return widget(QStringLiteral(R"({"schema": 6, "id": "CCCCCCCC-0000-0000-0000-000000000001", "name": "Live", "sizes": ["small"],
+    return allowedHomeSources(widget(QStringLiteral(R"({"schema": 6, "id": "CCCCCCCC-0000-0000-0000-000000000001", "name": "Live", "sizes": ["small"],
       "source": {"url": "%1", "refreshSeconds": 60},
       "rows": [{"elements": [{"type": "value", "path": "temp", "suffix": "°"}]}]})")
-                      .arg(url.toString()));
+                      .arg(url.toString())));
 }
 
 } // namespace
@@ -130,4 +131,68 @@ TEST(CustomLiveTile, MovesOnlyAtSmoothPaceWithMotionOnOutsidePictures)
             sources.runtime = &runtime;
         EXPECT_EQ(tile(d, WidgetSize::small, env, sources)->allowsMotion(), c.moves) << c.name;
     }
+}
+
+// A tick lays the tile out only when a value it shows changed: not for the
+// same answer again (a new document of the same content included), for a
+// new count or a clock's next second, and a forced relayout always.
+TEST(CustomLiveTile, LaysOutOnlyWhenAShownValueChanged)
+{
+    CustomWidgetRuntime::Options options;
+    options.samplers = false;
+    CustomWidgetRuntime runtime(options);
+    TickCoordinator clock;
+    ViewEnvironment env;
+    env.isLiveSurface = env.fetchesLiveData = true;
+    env.tickerReference = &clock;
+    CustomWidgetView::Sources sources;
+    sources.runtime = &runtime;
+    const CustomWidgetDefinition d = widget(QString::fromUtf8(
+        R"({"schema": 6, "id": "CCCCCCCC-0000-0000-0000-000000000003", "name": "L", "sizes": ["small"],
+            "source": {"url": "http://127.0.0.1:9/l", "refreshSeconds": 3600},
+            "rows": [{"elements": [{"type": "text", "text": "{data:items.@count} at {data:items.@max.v}"}]},
+                     {"elements": [{"type": "gauge", "path": "items.0.v", "max": 10}]}]})"));
+    runtime.seed(*d.source, *CustomJSON::fromJSON(R"({"items": [{"v": 1}, {"v": 2}]})"));
+    auto v = tile(d, WidgetSize::small, env, sources);
+    ASSERT_TRUE(text(*v, QStringLiteral("2 at 2")));
+    const int first = v->layouts();
+    for (int i = 0; i < 3; ++i) {
+        clock.fire();
+        v->refresh();
+    }
+    EXPECT_EQ(v->layouts(), first) << "ticks that change nothing shown";
+    runtime.seed(*d.source, *CustomJSON::fromJSON(R"({"items": [{"v": 1}, {"v": 2}]})"));
+    v->refresh();
+    EXPECT_EQ(v->layouts(), first) << "the same answer again";
+    runtime.seed(*d.source, *CustomJSON::fromJSON(R"({"items": [{"v": 5}, {"v": 2}]})"));
+    v->refresh();
+    EXPECT_EQ(v->layouts(), first + 1) << "the gauge's number changed, no text did";
+    runtime.seed(*d.source, *CustomJSON::fromJSON(R"({"items": [{"v": 5}, {"v": 2}, {"v": 9}]})"));
+    v->refresh();
+    EXPECT_EQ(v->layouts(), first + 2);
+    EXPECT_TRUE(text(*v, QStringLiteral("3 at 9")));
+    v->relayout();
+    EXPECT_EQ(v->layouts(), first + 3);
+
+    // A clock face shows the second: each new one lays it out, the same one does not.
+    const CustomWidgetDefinition c = widget(QString::fromUtf8(
+        R"({"schema": 6, "id": "CCCCCCCC-0000-0000-0000-000000000004", "name": "C", "sizes": ["small"],
+            "rows": [{"elements": [{"type": "clock", "text": "Europe/London"}]}]})"));
+    auto face = tile(c, WidgetSize::small, env, sources);
+    const auto second = [] { return QDateTime::currentSecsSinceEpoch(); };
+    // Away from a second's end, so that two ticks fall in one second.
+    while (QDateTime::currentMSecsSinceEpoch() % 1000 > 600)
+        QThread::msleep(20);
+    const qint64 at = second();
+    clock.fire();
+    face->refresh();
+    const int laid = face->layouts();
+    clock.fire();
+    face->refresh();
+    EXPECT_EQ(face->layouts(), laid) << "the same second";
+    while (second() == at)
+        QThread::msleep(20);
+    clock.fire();
+    face->refresh();
+    EXPECT_EQ(face->layouts(), laid + 1) << "the next second";
 }

@@ -44,6 +44,16 @@ TEST(TurningGradientEdge, MaskGeometryAndTurningOnlyOnScreen)
     edge.period = 8;
     view.configure(edge); // a new period restarts at the top
     EXPECT_NEAR(view.gradient()->presentedValue("endPoint", 10)->point().y(), 0, 1e-9);
+    EXPECT_TRUE(view.isDriving());
+    // Held by the window's pace: the still form, no turn and no frames; let go, it turns again.
+    edge.paused = true;
+    view.configure(edge);
+    EXPECT_EQ(view.gradient()->animation("turn"), nullptr);
+    EXPECT_FALSE(view.isDriving());
+    edge.paused = false;
+    view.configure(edge);
+    EXPECT_NE(view.gradient()->animation("turn"), nullptr);
+    EXPECT_TRUE(view.isDriving());
     view.hide();
 
     // The review picture shows the edge it names: the view is told of the new corner and width.

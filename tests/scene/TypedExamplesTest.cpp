@@ -110,4 +110,15 @@ TEST(TypedExamples, ViewBuildsOncePerKeyAndTypes)
     still.snapshot = true;
     EXPECT_TRUE(still.isStill());
     EXPECT_TRUE(TypedExamplesView {}.isStill());
+
+    // Held by the window's pace: the first example stands still and no frame is asked for; let go, it types again.
+    EXPECT_TRUE(view.isDriving());
+    config.paused = true;
+    view.apply(config);
+    EXPECT_TRUE(view.rootLayer()->sublayers().empty());
+    EXPECT_FALSE(view.isDriving());
+    config.paused = false;
+    view.apply(config);
+    EXPECT_FALSE(view.rootLayer()->sublayers().empty());
+    EXPECT_TRUE(view.isDriving());
 }

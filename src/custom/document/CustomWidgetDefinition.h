@@ -55,6 +55,10 @@ struct CustomWidgetDefinition {
     QList<CustomElement> allElements() const;
     QHash<QString, QStringList> choiceOptions() const;
     QList<CustomSource> sources(const QHash<QString, QString>& choices) const;
+    // `sources` with each "{choice:NAME}" of their addresses replaced by the
+    // pick in `choices` when it is one of NAME's options, else the first option.
+    static QList<CustomSource> withPicks(QList<CustomSource> sources, const QHash<QString, QStringList>& options,
+                                         const QHash<QString, QString>& choices);
     bool readsCalendarList() const;
     WidgetSize largestSize() const;
     // Changes the row at a flat index of `allRows` where it lies.
@@ -75,6 +79,10 @@ struct CustomWidgetDefinition {
 
     // Names of the sources that read a file ("" for the main source).
     QSet<QString> fileSourceNames() const;
+    // The sources whose answers stay on this computer: file sources and web
+    // sources on this computer or its network ("" is the main source). What
+    // they answer never shapes an address that leaves the computer.
+    QSet<QString> homeSourceNames() const;
     QList<CustomWidgetIssue> fileDataIssues() const;
 };
 

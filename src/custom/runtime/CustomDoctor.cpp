@@ -176,28 +176,28 @@ QList<Reference> references(const CustomWidgetDefinition& definition)
 // Whether every name of the path is written as the answer writes it. The
 // reader forgives letter case; the doctor does not, so that a case-only
 // difference is repaired and said, not read silently.
-bool writtenAsAnswered(const nlohmann::json& root, const QString& path)
+bool writtenAsAnswered(const CustomJSON::Node& root, const QString& path)
 {
-    const nlohmann::json* current = &root;
+    CustomJSON::Node current = root;
     for (const QString& part : CustomJSON::plainPath(path).split(u'.', Qt::SkipEmptyParts)) {
-        if (current->is_array()) {
+        if (current.isArray()) {
             bool whole = false;
             const qint64 n = part.toLongLong(&whole);
             if (!whole)
                 return true; // first, last, a count or an aggregate: the reader's own words
-            const qint64 count = qint64(current->size());
+            const qint64 count = current.size();
             const qint64 index = n < 0 ? count + n : n;
             if (index < 0 || index >= count)
                 return true;
-            current = &(*current)[std::size_t(index)];
+            current = current[index];
             continue;
         }
-        if (!current->is_object())
+        if (!current.isObject())
             return true;
-        const auto exact = current->find(part.toStdString());
-        if (exact == current->end())
+        const auto exact = current.member(part.toStdString());
+        if (!exact)
             return false;
-        current = &*exact;
+        current = *exact;
     }
     return true;
 }
@@ -493,8 +493,8 @@ void describe(QStringList& lines, const CustomJSON& document, const QString& tit
     QStringList shown;
     for (const QString& path : lists.mid(0, 8)) {
         const bool root = path == QLatin1String(".") || path.isEmpty();
-        const auto list = root ? std::optional<nlohmann::json>(document.root()) : document.value(path);
-        const qsizetype count = list && list->is_array() ? qsizetype(list->size()) : 0;
+        const qsizetype count = root ? (document.root().isArray() ? document.root().size() : 0)
+                                     : document.entryCount(path).value_or(0);
         shown << (root ? QStringLiteral(".") : path) + QStringLiteral(" (%1)").arg(count);
     }
     lines << (german ? QStringLiteral("Listen: ") : QStringLiteral("Lists: ")) + shown.join(QStringLiteral(", "));

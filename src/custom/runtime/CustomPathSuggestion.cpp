@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QSet>
 #include <QTextBoundaryFinder>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <vector>
@@ -51,34 +50,35 @@ QString lastSegment(const QString& path)
     return ps.isEmpty() ? QString() : ps.last();
 }
 
-bool readsAsNumber(const nlohmann::json& v)
+bool readsAsNumber(const CustomJSON::Node& v)
 {
-    if (v.is_number() || v.is_boolean())
+    if (v.isNumber() || v.isBoolean())
         return true;
-    if (!v.is_string())
+    if (!v.isString())
         return false;
     bool ok = false;
-    QString::fromStdString(v.get<std::string>()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    const std::string_view text = v.text();
+    QString::fromUtf8(text.data(), qsizetype(text.size())).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     return ok;
 }
 
-const nlohmann::json* at(const nlohmann::json& root, const QString& path)
+std::optional<CustomJSON::Node> at(const CustomJSON::Node& root, const QString& path)
 {
-    const nlohmann::json* cur = &root;
+    CustomJSON::Node cur = root;
     for (const QString& p : path.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
-        if (cur->is_object()) {
-            const auto it = cur->find(p.toStdString());
-            if (it == cur->end())
-                return nullptr;
-            cur = &*it;
-        } else if (cur->is_array()) {
+        if (cur.isObject()) {
+            const auto member = cur.member(p.toStdString());
+            if (!member)
+                return std::nullopt;
+            cur = *member;
+        } else if (cur.isArray()) {
             bool ok = false;
             const int i = p.toInt(&ok);
-            if (!ok || i < 0 || size_t(i) >= cur->size())
-                return nullptr;
-            cur = &(*cur)[size_t(i)];
+            if (!ok || i < 0 || i >= cur.size())
+                return std::nullopt;
+            cur = cur[i];
         } else {
-            return nullptr;
+            return std::nullopt;
         }
     }
     return cur;
@@ -126,24 +126,22 @@ int characters(const QString& s)
     return int(g.size());
 }
 
-void walkArrays(const nlohmann::json& v, const QString& path, int depth, int limit, QStringList& into)
+void walkArrays(const CustomJSON::Node& v, const QString& path, int depth, int limit, QStringList& into)
 {
     if (into.size() >= limit || depth >= 6)
         return;
-    if (v.is_array()) {
+    if (v.isArray()) {
         into << (path.isEmpty() ? QStringLiteral(".") : path);
-        if (!v.empty())
-            walkArrays(v.front(), path.isEmpty() ? QStringLiteral("0") : path + QStringLiteral(".0"), depth + 1, limit, into);
-    } else if (v.is_object()) {
-        std::vector<std::string> keys;
-        for (auto it = v.begin(); it != v.end(); ++it)
-            keys.push_back(it.key());
-        std::sort(keys.begin(), keys.end());
-        for (const std::string& k : keys) {
+        if (v.size() > 0)
+            walkArrays(v[0], path.isEmpty() ? QStringLiteral("0") : path + QStringLiteral(".0"), depth + 1, limit, into);
+    } else if (v.isObject()) {
+        // Members come in key order.
+        for (qsizetype i = 0; i < v.size(); ++i) {
             if (into.size() >= limit)
                 return;
-            const QString key = QString::fromStdString(k);
-            walkArrays(v.at(k), path.isEmpty() ? key : path + QLatin1Char('.') + key, depth + 1, limit, into);
+            const std::string_view k = v.key(i);
+            const QString key = QString::fromUtf8(k.data(), qsizetype(k.size()));
+            walkArrays(v[i], path.isEmpty() ? key : path + QLatin1Char('.') + key, depth + 1, limit, into);
         }
     }
 }
@@ -229,31 +227,31 @@ QStringList arrayPaths(const CustomJSON& document, int limit)
 std::optional<Suggestion> suggestion(const CustomWidgetDoctor::Reference& ref, const CustomJSON& document)
 {
     using CustomWidgetDoctor::Need;
-    const nlohmann::json* scope = &document.root();
+    CustomJSON::Node scope = document.root();
     // The list as the reader finds it, letter case forgiven: a list path
     // repaired in the same pass still leads to its entries.
-    std::optional<nlohmann::json> found;
     if (ref.listPath) {
-        found = document.value(*ref.listPath);
-        const nlohmann::json* list = found ? &*found : nullptr;
-        if (!list || !list->is_array() || list->empty())
+        const auto list = document.entries(*ref.listPath);
+        if (!list || list->isEmpty())
             return std::nullopt;
-        scope = &list->front();
+        scope = list->first().root();
     }
     QStringList candidates;
     if (ref.need == Need::array) {
-        const QStringList lists = arrayPaths(CustomJSON(*scope), maxListPaths);
+        const QStringList lists = arrayPaths(document.at(scope), maxListPaths);
         QStringList kept;
         for (const QString& p : lists) {
-            const nlohmann::json* l = p == QLatin1String(".") ? scope : at(*scope, p);
-            if (!l || !l->is_array() || l->empty())
+            const auto l = p == QLatin1String(".") ? std::optional(scope) : at(scope, p);
+            if (!l || !l->isArray() || l->size() == 0)
                 continue;
             bool ok = true;
             if (!ref.itemFields.isEmpty()) {
                 for (const QString& f : ref.itemFields)
-                    ok = ok && at(l->front(), f);
+                    ok = ok && at((*l)[0], f);
             } else {
-                ok = std::any_of(l->begin(), l->end(), [](const nlohmann::json& e) { return readsAsNumber(e); });
+                ok = false;
+                for (qsizetype i = 0; i < l->size() && !ok; ++i)
+                    ok = readsAsNumber((*l)[i]);
             }
             if (ok)
                 kept << p;
@@ -263,10 +261,10 @@ std::optional<Suggestion> suggestion(const CustomWidgetDoctor::Reference& ref, c
         candidates = kept.isEmpty() ? lists : kept;
     } else {
         QStringList leaves;
-        CustomJSON::walk(*scope, QString(), leaves, maxLeafPaths);
+        CustomJSON::walk(scope, QString(), leaves, maxLeafPaths);
         for (const QString& p : leaves) {
             if (ref.need == Need::number) {
-                const nlohmann::json* v = at(*scope, p);
+                const auto v = at(scope, p);
                 if (!v || !readsAsNumber(*v))
                     continue;
             }

@@ -3,6 +3,11 @@
 #include "custom/document/CustomWidgetDefinition.h"
 #include "custom/values/CustomTokens.h"
 
+#include <QHashFunctions>
+#include <cmath>
+#include <functional>
+#include <mutex>
+
 namespace qv::CustomWidgetReads {
 
 QStringList readTemplates(const CustomWidgetDefinition& d)
@@ -39,23 +44,25 @@ QStringList readTemplates(const CustomWidgetDefinition& d)
     return out;
 }
 
-QSet<QString> appGroups(const CustomWidgetDefinition& d)
+namespace {
+
+QSet<QString> groupsOf(const QStringList& templates, const QList<CustomElement>& elements)
 {
     QSet<QString> groups;
-    for (const QString& text : readTemplates(d))
+    for (const QString& text : templates)
         groups.unite(CustomTokens::appGroups(text));
-    for (const CustomElement& e : d.allElements())
+    for (const CustomElement& e : elements)
         if (e.type == CustomElementType::counter || e.type == CustomElementType::checklist ||
             e.type == CustomElementType::steps)
             groups.insert(QStringLiteral("count"));
     return groups;
 }
 
-bool needsSystemValues(const CustomWidgetDefinition& d)
+bool readsSystemValues(const QStringList& templates)
 {
     static const QStringList bases = {QStringLiteral("battery"), QStringLiteral("cpu"), QStringLiteral("ram"),
                                       QStringLiteral("disk"), QStringLiteral("gpu")};
-    for (const QString& text : readTemplates(d))
+    for (const QString& text : templates)
         for (const QString& leaf : CustomTokens::leaves(text)) {
             const QString base = CustomTokens::split(leaf).base;
             for (const QString& b : bases)
@@ -63,6 +70,122 @@ bool needsSystemValues(const CustomWidgetDefinition& d)
                     return true;
         }
     return false;
+}
+
+std::shared_ptr<const Facts> makeFacts(const CustomWidgetDefinition& d)
+{
+    auto f = std::make_shared<Facts>();
+    f->sources = d.allSources();
+    f->templates = readTemplates(d);
+    const QList<CustomRow> rows = d.allRows();
+    QList<CustomElement> elements;
+    for (const CustomRow& r : rows)
+        elements += r.elements;
+    f->groups = groupsOf(f->templates, elements);
+    f->systemValues = readsSystemValues(f->templates);
+    f->fileSourceNames = d.fileSourceNames();
+    f->readsCalendarList = d.readsCalendarList();
+    f->choiceOptions = d.choiceOptions();
+    f->hasAlerts = d.alerts && !d.alerts->isEmpty();
+    for (int r = 0; r < rows.size(); ++r)
+        for (int i = 0; i < rows[r].elements.size(); ++i)
+            if (rows[r].elements[i].type == CustomElementType::sparkline)
+                f->sparklines.append({r, i, rows[r].elements[i]});
+    for (const CustomElement& e : elements) {
+        const bool plain = e.type == CustomElementType::text || e.type == CustomElementType::icon
+            || e.type == CustomElementType::image || e.type == CustomElementType::divider
+            || e.type == CustomElementType::spacer || e.type == CustomElementType::button
+            || e.type == CustomElementType::list;
+        if ((e.path || e.text) && (!plain || (e.rules && !e.rules->isEmpty())))
+            f->numbered.append({e.path, e.text});
+        if (e.items && !plain)
+            for (const QString& item : e.items->mid(0, 500))
+                if (const auto found = CustomTokens::scan(item); !found.isEmpty())
+                    f->itemTokens.append(found.first().token);
+        switch (e.type) {
+        case CustomElementType::choice:
+            if (e.every && std::isfinite(*e.every) && *e.every >= 3)
+                f->turningChoices.append(e);
+            break;
+        case CustomElementType::timer:
+            f->timers.append(e);
+            if (e.name && !f->timerLengths.contains(*e.name))
+                f->timerLengths.insert(*e.name, e.minutes);
+            f->showsSeconds = true;
+            break;
+        case CustomElementType::clock: f->showsSeconds = true; break;
+        case CustomElementType::calendar:
+        case CustomElementType::week: f->showsDay = true; break;
+        case CustomElementType::list: f->listsEntries = true; break;
+        case CustomElementType::image: f->showsPictures = true; break;
+        default: break;
+        }
+    }
+    return f;
+}
+
+// The parts of a definition its facts depend on, beside its rows.
+bool sameReads(const CustomWidgetDefinition& a, const CustomWidgetDefinition& b)
+{
+    return a.id == b.id && a.rows.isSharedWith(b.rows) && a.source == b.source && a.extraSources == b.extraSources
+        && a.link == b.link && a.alerts == b.alerts;
+}
+
+} // namespace
+
+QSet<QString> appGroups(const CustomWidgetDefinition& d) { return groupsOf(readTemplates(d), d.allElements()); }
+
+bool needsSystemValues(const CustomWidgetDefinition& d) { return readsSystemValues(readTemplates(d)); }
+
+namespace {
+
+// Facts kept by widget (and size), each with the definition it was made of.
+std::shared_ptr<const Facts> kept(const CustomWidgetDefinition& d, int size,
+                                  const std::function<std::shared_ptr<const Facts>()>& make)
+{
+    struct Kept {
+        CustomWidgetDefinition definition; // holding its rows keeps them from being reused for others
+        std::shared_ptr<const Facts> facts;
+    };
+    static std::mutex lock;
+    static QHash<std::pair<QUuid, int>, Kept> all;
+    const std::pair<QUuid, int> key{d.id, size};
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (const auto it = all.constFind(key); it != all.constEnd() && sameReads(it->definition, d))
+            return it->facts;
+    }
+    auto made = make();
+    std::lock_guard<std::mutex> guard(lock);
+    // A few widgets' worth: the desktop's, the page's cards and the editor's drafts.
+    if (all.size() >= 512)
+        all.clear();
+    all.insert(key, Kept{d, made});
+    return made;
+}
+
+} // namespace
+
+std::shared_ptr<const Facts> facts(const CustomWidgetDefinition& d)
+{
+    return kept(d, -1, [&d] { return makeFacts(d); });
+}
+
+std::shared_ptr<const Facts> drawnFacts(const CustomWidgetDefinition& d, WidgetSize size)
+{
+    return kept(d, int(size), [&d, size] {
+        CustomWidgetDefinition drawn = d;
+        drawn.rows.clear();
+        int always = 0;
+        for (const CustomRow& r : d.rows) {
+            if (!r.isShown(size))
+                continue;
+            drawn.rows.append(r);
+            if (!r.showIf && ++always >= CustomRow::maximumRows)
+                break;
+        }
+        return makeFacts(drawn);
+    });
 }
 
 } // namespace qv::CustomWidgetReads

@@ -1,5 +1,7 @@
 #include "CustomWidgetRuntime.h"
 
+#include "custom/document/CustomHostAccess.h"
+
 #include "CustomRuntimeLog.h"
 #include "CustomSamplers.h"
 #include "CustomWidgetReads.h"
@@ -30,10 +32,12 @@
 #include <QLocale>
 #include <QPointer>
 #include <QSysInfo>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <malloc.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -42,6 +46,8 @@ namespace qv {
 namespace {
 
 double secondsBetween(const QDateTime& from, const QDateTime& to) { return double(from.msecsTo(to)) / 1000.0; }
+
+constexpr qsizetype largeAnswerBytes = 1 << 20;
 
 QString loginName()
 {
@@ -146,7 +152,19 @@ QDateTime CustomWidgetRuntime::current() const
 
 QList<CustomSource> CustomWidgetRuntime::liveSources(const CustomWidgetDefinition& definition) const
 {
-    return m_options.stores ? m_options.stores->choices().liveSources(definition) : definition.allSources();
+    const auto facts = CustomWidgetReads::facts(definition);
+    if (!m_options.stores || facts->choiceOptions.isEmpty())
+        return facts->sources;
+    QHash<QString, QString> picks;
+    for (auto it = facts->choiceOptions.cbegin(); it != facts->choiceOptions.cend(); ++it)
+        picks.insert(it.key(), m_options.stores->choices().value(it.key(), it.value()));
+    return CustomWidgetDefinition::withPicks(facts->sources, facts->choiceOptions, picks);
+}
+
+QString CustomWidgetRuntime::allowHostMessage(const QString& host)
+{
+    return L(QStringLiteral("custom.host.allow"),
+             QStringLiteral("This widget asks %@ on this computer or its network. Allow it?"), host);
 }
 
 bool CustomWidgetRuntime::isConfirmedFile(const CustomWidgetDefinition& definition, const CustomSource& source) const
@@ -171,9 +189,11 @@ void CustomWidgetRuntime::store(const QString& key, SourceState state)
 
 void CustomWidgetRuntime::refresh(const CustomWidgetDefinition& definition, const QDateTime& now)
 {
-    const QSet<QString> groups = CustomWidgetReads::appGroups(definition);
+    // What the definition reads is worked out once per definition, not per tick.
+    const auto facts = CustomWidgetReads::facts(definition);
+    const QSet<QString>& groups = facts->groups;
     if (m_options.samplers) {
-        if (CustomWidgetReads::needsSystemValues(definition))
+        if (facts->systemValues)
             m_samplers->sampleSystemIfDue(now);
         if (groups.contains(QStringLiteral("net")))
             m_samplers->sampleNetworkIfDue(now);
@@ -182,9 +202,9 @@ void CustomWidgetRuntime::refresh(const CustomWidgetDefinition& definition, cons
     }
     if (m_options.weather && groups.contains(QStringLiteral("weather")))
         m_options.weather->refreshIfStale(now);
-    if (m_options.calendar && (groups.contains(QStringLiteral("event")) || definition.readsCalendarList()))
+    if (m_options.calendar && (groups.contains(QStringLiteral("event")) || facts->readsCalendarList))
         m_options.calendar->refreshIfStale(CalendarService::Filter{}, now);
-    const QSet<QString> fileNames = definition.fileSourceNames();
+    const QSet<QString>& fileNames = facts->fileSourceNames;
     for (const CustomSource& source : liveSources(definition)) {
         if (source.file) {
             if (isConfirmedFile(definition, source))
@@ -194,10 +214,14 @@ void CustomWidgetRuntime::refresh(const CustomWidgetDefinition& definition, cons
         // File data never leaves this computer, not even inside an address.
         if (CustomFileSource::reads(source.url, fileNames))
             continue;
+        // A host on this computer or its network is asked only once the user allowed it for this widget.
+        if (!CustomHostAccess::isConfirmed(definition.id, source.url))
+            continue;
         fetchIfDue(source, now);
     }
-    recordHistory(definition, now);
-    if (m_options.stores && definition.alerts && !definition.alerts->isEmpty())
+    if (!facts->sparklines.isEmpty())
+        recordHistory(definition, now);
+    if (m_options.stores && facts->hasAlerts)
         m_options.stores->alerts().checkIfDue(definition, [&] { return bag(definition, now); }, now);
 }
 
@@ -265,6 +289,10 @@ void CustomWidgetRuntime::applyAnswer(const QString& key, quint64 generation, co
         state.fromDisk = false;
         if (m_options.stores)
             m_options.stores->answers().write(answer->json, key);
+        // A large answer's parse and the answer it replaces leave freed pages
+        // behind (the parse's on a pool thread's heap): they go back at once.
+        if (answer->json.heldBytes() > largeAnswerBytes)
+            QTimer::singleShot(0, [] { ::malloc_trim(0); });
     } else {
         const auto& failure = std::get<CustomSourceProbe::Failure>(result);
         state.failures += 1;
@@ -400,6 +428,20 @@ std::optional<CustomWidgetRuntime::SourceState> CustomWidgetRuntime::sourceState
             collected.append(made);
             continue;
         }
+        // Not asked for this widget before the user's yes; what the editor's
+        // check or another widget brought in is shown all the same.
+        if (!source.file && !CustomHostAccess::isConfirmed(definition.id, source.url)) {
+            const auto held = m_sources.constFind(source.cacheKey());
+            if (held != m_sources.constEnd() && (held->json || held->error)) {
+                collected.append(*held);
+                continue;
+            }
+            SourceState made;
+            made.error = allowHostMessage(*CustomHostAccess::homeHost(source.url));
+            made.needsHost = CustomHostAccess::homeHost(source.url);
+            collected.append(made);
+            continue;
+        }
         if (const auto it = m_sources.constFind(source.cacheKey()); it != m_sources.constEnd())
             collected.append(*it);
     }
@@ -417,6 +459,8 @@ std::optional<CustomWidgetRuntime::SourceState> CustomWidgetRuntime::sourceState
         if (s.fetchedAt && (!combined.fetchedAt || *s.fetchedAt > *combined.fetchedAt))
             combined.fetchedAt = s.fetchedAt;
         combined.needsFile = combined.needsFile || s.needsFile;
+        if (!combined.needsHost)
+            combined.needsHost = s.needsHost;
     }
     return combined;
 }
@@ -535,11 +579,18 @@ CustomValueBag CustomWidgetRuntime::bag(const CustomWidgetDefinition& definition
     bag.host = hostName();
     bag.user = loginName();
     bag.uptime = readUptime(m_options.procRoot);
-    bag.fileSources = definition.fileSourceNames();
+    const auto facts = CustomWidgetReads::facts(definition);
+    bag.fileSources = facts->fileSourceNames;
     for (const CustomSource& source : liveSources(definition)) {
         if (source.file && !isConfirmedFile(definition, source)) {
             if (!bag.dataError)
                 bag.dataError = CustomSourceProbe::chooseFileMessage();
+            continue;
+        }
+        if (!source.file && !CustomHostAccess::isConfirmed(definition.id, source.url)
+            && !(m_sources.contains(source.cacheKey()) && m_sources.value(source.cacheKey()).json)) {
+            if (!bag.dataError)
+                bag.dataError = allowHostMessage(*CustomHostAccess::homeHost(source.url));
             continue;
         }
         const auto it = m_sources.constFind(source.cacheKey());
@@ -556,7 +607,7 @@ CustomValueBag CustomWidgetRuntime::bag(const CustomWidgetDefinition& definition
                 bag.dataError = it->error;
         }
     }
-    const QSet<QString> groups = CustomWidgetReads::appGroups(definition);
+    const QSet<QString>& groups = facts->groups;
     if (m_options.stores)
         m_options.stores->fillAppValues(bag.app, now);
     if (groups.contains(QStringLiteral("net")))
@@ -577,7 +628,7 @@ CustomValueBag CustomWidgetRuntime::bag(const CustomWidgetDefinition& definition
                 bag.app.music = CustomAppValues::Music{info.title, info.artist, info.isPlaying, info.album};
         }
     std::optional<QList<CalendarEventItem>> calendar;
-    if (m_options.calendar && (groups.contains(QStringLiteral("event")) || definition.readsCalendarList()))
+    if (m_options.calendar && (groups.contains(QStringLiteral("event")) || facts->readsCalendarList))
         calendar = m_options.calendar->lastGood(CalendarService::Filter{});
     if (calendar && groups.contains(QStringLiteral("event"))) {
         bag.app.eventsKnown = true;
@@ -597,16 +648,16 @@ CustomValueBag CustomWidgetRuntime::bag(const CustomWidgetDefinition& definition
             bag.app.event = CustomAppValues::Event{chosen->title, chosen->startDate, chosen->endDate,
                                                    chosen->calendarTitle, chosen->isAllDay};
     }
-    if (definition.readsCalendarList() && !bag.named.contains(CustomWidgetDefinition::calendarSourceName()))
+    if (facts->readsCalendarList && !bag.named.contains(CustomWidgetDefinition::calendarSourceName()))
         bag.named.insert(CustomWidgetDefinition::calendarSourceName(),
                          eventsDocument(calendar.value_or(QList<CalendarEventItem>()), now));
-    const auto options = definition.choiceOptions();
+    const auto& options = facts->choiceOptions;
     for (auto it = options.cbegin(); it != options.cend(); ++it)
         bag.app.choices.insert(it.key(), m_options.stores ? m_options.stores->choices().value(it.key(), it.value())
                                                           : it.value().value(0));
     if (m_options.stores) {
         const auto& timers = m_options.stores->timers();
-        const auto lengths = CustomTimers::timerLengths(definition);
+        const auto& lengths = facts->timerLengths;
         for (auto it = lengths.cbegin(); it != lengths.cend(); ++it) {
             const double elapsed = timers.elapsed(it.key(), now);
             const double seconds = it.value() && *it.value() > 0 ? std::max(*it.value() * 60.0 - elapsed, 0.0) : elapsed;
@@ -635,81 +686,76 @@ QList<double> CustomWidgetRuntime::history(const QString& key, const std::option
 void CustomWidgetRuntime::recordHistory(const CustomWidgetDefinition& definition, const QDateTime& now)
 {
     std::optional<CustomValueBag> values;
-    const QList<CustomRow> rows = definition.allRows();
     bool recorded = false;
-    for (int r = 0; r < rows.size(); ++r) {
-        const auto& elements = rows[r].elements;
-        for (int i = 0; i < elements.size(); ++i) {
-            const CustomElement& e = elements[i];
-            if (e.type != CustomElementType::sparkline)
-                continue;
-            const QString key = historyKey(definition, r, i);
-            if (const auto last = m_lastHistorySample.constFind(key);
-                last != m_lastHistorySample.constEnd() && secondsBetween(*last, now) < historyStep)
-                continue;
-            if (!e.path && !e.text)
-                continue;
-            if (!values)
-                values = bag(definition, now);
-            std::optional<double> number;
-            if (e.path && !e.path->isEmpty()) {
-                const qsizetype colon = e.path->indexOf(QLatin1Char(':'));
-                std::optional<CustomJSON> doc;
-                QString path = *e.path;
-                if (colon > 0 && colon <= 16 && CustomSource::isValidName(QStringView(*e.path).left(colon))) {
-                    const auto named = values->named.constFind(e.path->left(colon));
-                    if (named == values->named.constEnd())
-                        continue;
-                    doc = *named;
-                    path = e.path->mid(colon + 1);
-                } else {
-                    doc = values->data;
-                }
-                if (!doc)
+    for (const CustomWidgetReads::Facts::Sparkline& sparkline : CustomWidgetReads::facts(definition)->sparklines) {
+        const CustomElement& e = sparkline.element;
+        const QString key = historyKey(definition, sparkline.row, sparkline.index);
+        if (const auto last = m_lastHistorySample.constFind(key);
+            last != m_lastHistorySample.constEnd() && secondsBetween(*last, now) < historyStep)
+            continue;
+        if (!e.path && !e.text)
+            continue;
+        if (!values)
+            values = bag(definition, now);
+        std::optional<double> number;
+        if (e.path && !e.path->isEmpty()) {
+            const qsizetype colon = e.path->indexOf(QLatin1Char(':'));
+            std::optional<CustomJSON> doc;
+            QString path = *e.path;
+            if (colon > 0 && colon <= 16 && CustomSource::isValidName(QStringView(*e.path).left(colon))) {
+                const auto named = values->named.constFind(e.path->left(colon));
+                if (named == values->named.constEnd())
                     continue;
-                if (const auto v = doc->value(path)) {
-                    if (v->is_number())
-                        number = v->get<double>();
-                    else if (v->is_string()) {
-                        bool ok = false;
-                        const double d = QString::fromStdString(v->get<std::string>())
-                                             .trimmed()
-                                             .replace(QLatin1Char(','), QLatin1Char('.'))
-                                             .toDouble(&ok);
-                        if (ok)
-                            number = d;
-                    }
-                }
-            } else if (e.text) {
-                const auto found = CustomTokens::scan(*e.text);
-                if (!found.isEmpty()) {
-                    number = CustomTokens::number(found.first().token, *values);
-                    // A clock token's digits ("{time:ss}") chart as the number they read as.
-                    if (!number)
-                        number = CustomValue::readNumber(
-                            CustomTokens::render(QLatin1Char('{') + found.first().token + QLatin1Char('}'), *values).trimmed());
-                } else {
+                doc = *named;
+                path = e.path->mid(colon + 1);
+            } else {
+                doc = values->data;
+            }
+            if (!doc)
+                continue;
+            if (const auto v = doc->value(path)) {
+                if (v->is_number())
+                    number = v->get<double>();
+                else if (v->is_string()) {
                     bool ok = false;
-                    const double d = e.text->trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+                    const double d = QString::fromStdString(v->get<std::string>())
+                                         .trimmed()
+                                         .replace(QLatin1Char(','), QLatin1Char('.'))
+                                         .toDouble(&ok);
                     if (ok)
                         number = d;
                 }
             }
-            if (!number || !std::isfinite(*number))
-                continue;
-            m_lastHistorySample.insert(key, now);
-            const auto span = e.span ? CustomHistory::spanFromRaw(*e.span) : std::nullopt;
-            if (span) {
-                if (m_options.stores)
-                    m_options.stores->history().record(*number, key, *span, now);
+        } else if (e.text) {
+            const auto found = CustomTokens::scan(*e.text);
+            if (!found.isEmpty()) {
+                number = CustomTokens::number(found.first().token, *values);
+                // A clock token's digits ("{time:ss}") chart as the number they read as.
+                if (!number)
+                    number = CustomValue::readNumber(
+                        CustomTokens::render(QLatin1Char('{') + found.first().token + QLatin1Char('}'), *values).trimmed());
             } else {
-                QList<double>& list = m_histories[key];
-                list.append(*number);
-                while (list.size() > memoryHistoryLength)
-                    list.removeFirst();
+                bool ok = false;
+                const double d = e.text->trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+                if (ok)
+                    number = d;
             }
-            recorded = true;
         }
+        if (!number || !std::isfinite(*number))
+            continue;
+        m_lastHistorySample.insert(key, now);
+        const auto span = e.span ? CustomHistory::spanFromRaw(*e.span) : std::nullopt;
+        if (span) {
+            if (m_options.stores)
+                m_options.stores->history().record(*number, key, *span, now);
+        } else {
+            QList<double>& list = m_histories[key];
+            list.append(*number);
+            while (list.size() > memoryHistoryLength)
+                list.removeFirst();
+        }
+        ++m_historyRevision;
+        recorded = true;
     }
     if (recorded)
         emit changed();

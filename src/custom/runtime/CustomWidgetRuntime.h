@@ -47,6 +47,8 @@ public:
         std::optional<QDateTime> checkedAt;
         std::optional<CustomFileSource::Stamp> stamp;
         bool needsFile = false;
+        // "host:port" of a host on this computer or its network that the user has not yet allowed.
+        std::optional<QString> needsHost;
         bool operator==(const SourceState&) const = default;
     };
 
@@ -91,6 +93,8 @@ public:
     // reads the long history, anything else the last 48 values in memory.
     QList<double> history(const QString& key, const std::optional<QString>& span) const;
     static QString historyKey(const CustomWidgetDefinition& definition, int row, int index);
+    // Raised by one for every value a history takes, so that charts redraw.
+    quint64 historyRevision() const { return m_historyRevision; }
     void discard(const QUuid& id);
     // The definition's sources with the current picks of its choices.
     QList<CustomSource> liveSources(const CustomWidgetDefinition& definition) const;
@@ -103,6 +107,9 @@ public:
     // A forecast as custom widgets read it, at `now`.
     static CustomAppValues::Weather weatherValues(const WxLive& live, const QDateTime& now);
     CustomSamplers& samplers() const { return *m_samplers; }
+
+    // "This widget asks HOST on this computer or its network. Allow it?"
+    static QString allowHostMessage(const QString& host);
 
 signals:
     // A source state, a reading or a history changed: tiles redraw.
@@ -129,6 +136,7 @@ private:
     QHash<QString, quint64> m_generation;
     QHash<QString, QList<double>> m_histories;
     QHash<QString, QDateTime> m_lastHistorySample;
+    quint64 m_historyRevision = 0;
 };
 
 } // namespace qv

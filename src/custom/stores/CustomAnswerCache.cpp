@@ -140,9 +140,10 @@ void CustomAnswerCache::write(const CustomJSON& json, const QString& key)
     CustomClock clock = m_clock;
     m_worker->start([json, folder, name, clock] {
         // Only an object or an array is kept; the value language's writer refuses what it could not read back.
+        // Written no further than the cap: a larger answer is never held here.
         const std::optional<QByteArray> data =
-            json.root().is_structured() ? json.compactData() : std::optional<QByteArray>();
-        if (!data || data->size() > maxBytes) {
+            json.root().isStructured() ? json.compactData(maxBytes) : std::optional<QByteArray>();
+        if (!data) {
             removeEntry(folder, name);
             return;
         }

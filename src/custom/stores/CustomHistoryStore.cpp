@@ -22,23 +22,18 @@ QString seriesKey(const QString& key, CustomHistory::Span span)
 }
 
 // A bucket as written; none for one that cannot be (a count below 1, a sum or start that is no finite number).
-std::optional<CustomHistoryStore::Bucket> decodeBucket(const nlohmann::json& b)
+std::optional<CustomHistoryStore::Bucket> decodeBucket(const CustomJSON::Node& b)
 {
-    if (!b.is_object())
+    if (!b.isObject())
         return std::nullopt;
-    const auto start = b.find("start");
-    const auto sum = b.find("sum");
-    const auto count = b.find("count");
-    if (start == b.end() || sum == b.end() || count == b.end() || !start->is_number() || !sum->is_number()
-        || !count->is_number_integer())
+    const auto start = b.member("start");
+    const auto sum = b.member("sum");
+    const auto count = b.member("count");
+    if (!start || !sum || !count || !start->isNumber() || !sum->isNumber() || !count->isInteger())
         return std::nullopt;
-    CustomHistoryStore::Bucket bucket{start->get<double>(), sum->get<double>(), 0};
+    CustomHistoryStore::Bucket bucket{start->number(), sum->number(), count->integer()};
     if (!std::isfinite(bucket.start) || !std::isfinite(bucket.sum))
         return std::nullopt;
-    if (count->is_number_unsigned())
-        bucket.count = count->get<quint64>() > quint64(LLONG_MAX) ? LLONG_MAX : count->get<qint64>();
-    else
-        bucket.count = count->get<qint64>();
     if (bucket.count < 1)
         return std::nullopt;
     return bucket;
@@ -49,24 +44,27 @@ std::optional<CustomHistoryStore::Bucket> decodeBucket(const nlohmann::json& b)
 std::optional<QHash<QString, QList<CustomHistoryStore::Bucket>>> decodeSeries(const QByteArray& bytes)
 {
     const std::optional<CustomJSON> doc = CustomJSON::fromJSON(bytes);
-    if (!doc || !doc->root().is_object())
+    if (!doc || !doc->root().isObject())
         return std::nullopt;
+    const CustomJSON::Node root = doc->root();
     QHash<QString, QList<CustomHistoryStore::Bucket>> out;
-    for (auto it = doc->root().begin(); it != doc->root().end(); ++it) {
-        if (!it->is_array())
+    for (qsizetype k = 0; k < root.size(); ++k) {
+        const CustomJSON::Node series = root[k];
+        if (!series.isArray())
             continue;
         // Only the newest a span keeps are read, however many the file holds.
-        const std::size_t first = it->size() > std::size_t(CustomHistoryStore::maxBuckets)
-            ? it->size() - std::size_t(CustomHistoryStore::maxBuckets) : 0;
+        const qsizetype first = std::max<qsizetype>(series.size() - CustomHistoryStore::maxBuckets, 0);
         QList<CustomHistoryStore::Bucket> buckets;
-        for (std::size_t i = first; i < it->size(); ++i)
-            if (const auto bucket = decodeBucket((*it)[i]))
+        for (qsizetype i = first; i < series.size(); ++i)
+            if (const auto bucket = decodeBucket(series[i]))
                 buckets.append(*bucket);
         if (buckets.isEmpty())
             continue;
-        const QString key = CustomHistoryStore::currentKey(QString::fromStdString(it.key()));
+        const std::string_view raw = root.key(k);
+        const QString written = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+        const QString key = CustomHistoryStore::currentKey(written);
         // A series under the current form of its key wins over one under the old form.
-        if (!out.contains(key) || key == QString::fromStdString(it.key()))
+        if (!out.contains(key) || key == written)
             out.insert(key, buckets);
     }
     return out;

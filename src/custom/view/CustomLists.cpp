@@ -172,7 +172,7 @@ View view(const CustomElement& e, const CustomDrawContext& c, double fit, double
         // Filtering and sorting read every entry: once per answer (or per layout with a filter), not per fit tried.
         const std::optional<CustomCollections::ListSource> source = CustomCollections::listSource(e, c.values);
         Memo::Kept& kept = c.listMemo->kept[e.id];
-        const bool same = source && kept.document && &kept.document->root() == &source->document.root()
+        const bool same = source && kept.document && kept.document->isSameDocument(source->document)
             && kept.element == e && (!e.filter || kept.layout == c.listMemo->layout);
         if (!same) {
             kept.element = e;

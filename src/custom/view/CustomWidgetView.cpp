@@ -1,11 +1,15 @@
 #include "CustomWidgetView.h"
 
+#include "CustomActionRunner.h"
+
 #include "CustomControls.h"
 #include "CustomLists.h"
 #include "CustomPalette.h"
 #include "CustomTaps.h"
 #include "CustomRowsView.h"
 #include "custom/document/CustomFileSource.h"
+#include "custom/document/CustomHostAccess.h"
+#include "custom/runtime/CustomWidgetReads.h"
 #include "custom/runtime/CustomWidgetRuntime.h"
 #include "custom/runtime/CustomWidgetStore.h"
 #include "custom/stores/CustomChoices.h"
@@ -65,11 +69,14 @@ CustomWidgetView::CustomWidgetView(QString kind, WidgetSize size, const ViewEnvi
     : LaidOutTileView(size, environment, parent), m_kind(std::move(kind)), m_sources(std::move(sources)),
       m_context(std::move(context))
 {
+    // Gauges, rings, charts and clock faces are fills Qt would hand to its
+    // painting threads one by one: a repaint goes to the pool as one picture.
+    setPaintsInPool(true);
     if (m_sources.store)
         m_storeChange = connect(m_sources.store, &CustomWidgetStore::widgetsChanged, this, [this] { relayout(); });
     if (m_sources.runtime)
         // Queued: the runtime tells of changes from inside refresh, which a layout calls.
-        m_runtimeChange = connect(m_sources.runtime, &CustomWidgetRuntime::changed, this, [this] { relayout(); }, Qt::QueuedConnection);
+        m_runtimeChange = connect(m_sources.runtime, &CustomWidgetRuntime::changed, this, [this] { refresh(); }, Qt::QueuedConnection);
     if (!m_sources.stores)
         m_sources.stores = environment.services.custom;
     if (CustomStores* st = m_sources.stores) {
@@ -109,16 +116,15 @@ void CustomWidgetView::advanceElements(const CustomWidgetDefinition& def, const 
     CustomStores* st = m_sources.stores;
     if (!st)
         return;
+    const auto facts = CustomWidgetReads::facts(def);
     // A carousel's turn is content, not motion: it turns at every pace but paused.
-    const bool turns = !m_env.reduceMotion && m_env.animationPace.kind() != AnimationPace::Kind::paused;
-    for (const CustomElement& e : def.allElements()) {
-        if (e.type == CustomElementType::choice && turns && e.every && std::isfinite(*e.every) && *e.every >= 3) {
+    if (!m_env.reduceMotion && m_env.animationPace.kind() != AnimationPace::Kind::paused)
+        for (const CustomElement& e : facts->turningChoices) {
             const double slot = std::floor(double(at.toMSecsSinceEpoch()) / 1000.0 / *e.every);
             if (std::abs(slot) < 9e15)
                 st->choices().advanceIfDue(CustomControls::choiceName(e), CustomControls::choiceOptions(e), qint64(slot));
         }
-        if (e.type != CustomElementType::timer)
-            continue;
+    for (const CustomElement& e : facts->timers) {
         const auto minutes = CustomControls::timerMinutes(e);
         if (!minutes)
             continue;
@@ -214,7 +220,7 @@ void CustomWidgetView::setEnvironment(const ViewEnvironment& environment)
     m_motion.setHeld(!allowsMotion());
     disconnect(m_tick);
     if (!picture() && m_env.tickerReference)
-        m_tick = connect(m_env.tickerReference, &TickCoordinator::nowChanged, this, [this] { relayout(); });
+        m_tick = connect(m_env.tickerReference, &TickCoordinator::nowChanged, this, [this] { refresh(); });
     relayout();
 }
 
@@ -256,12 +262,13 @@ std::optional<CustomWidgetDefinition> CustomWidgetView::definition() const
 
 CustomValueBag CustomWidgetView::pictured(CustomValueBag bag, const CustomWidgetDefinition& definition)
 {
-    const QHash<QString, QStringList> choices = definition.choiceOptions();
+    const auto facts = CustomWidgetReads::facts(definition);
+    const QHash<QString, QStringList>& choices = facts->choiceOptions;
     for (auto it = choices.begin(); it != choices.end(); ++it)
         if (!bag.app.choices.contains(it.key()))
             bag.app.choices.insert(it.key(), it.value().isEmpty() ? QString() : it.value().first());
-    for (const CustomElement& e : definition.allElements()) {
-        if (e.type != CustomElementType::timer || !e.name || bag.app.timers.contains(*e.name))
+    for (const CustomElement& e : facts->timers) {
+        if (!e.name || bag.app.timers.contains(*e.name))
             continue;
         CustomAppValues::Timer t;
         t.running = true;
@@ -311,22 +318,28 @@ std::optional<QImage> CustomWidgetView::readLocalPicture(const QString& raw)
     return img;
 }
 
-std::optional<QImage> CustomWidgetView::localImage(const QString& path)
+std::optional<QImage> CustomWidgetView::localImage(const QString& typed)
 {
-    if (auto it = m_images.constFind(path); it != m_images.constEnd())
+    if (auto it = m_images.constFind(typed); it != m_images.constEnd())
         return *it;
+    // Only a file the user chose for this widget, or one in the picture
+    // folder, is ever opened; any other path shows the "photo" symbol.
+    const std::optional<QString> allowed = m_shown ? CustomFileSource::picturePath(m_shown->id, typed) : std::nullopt;
+    if (!allowed)
+        return std::nullopt;
+    const QString path = *allowed;
     if (picture()) {
         // A still is taken once: the picture is read before it is drawn.
         const auto img = readLocalPicture(path);
-        m_images.insert(path, img);
+        m_images.insert(typed, img);
         return img;
     }
-    if (!m_loading.contains(path) && m_images.size() < 32) {
-        m_loading.insert(path);
+    if (!m_loading.contains(typed) && m_images.size() < 32) {
+        m_loading.insert(typed);
         auto* watcher = new QFutureWatcher<std::optional<QImage>>(this);
-        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
-            m_loading.remove(path);
-            m_images.insert(path, watcher->result());
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, typed] {
+            m_loading.remove(typed);
+            m_images.insert(typed, watcher->result());
             watcher->deleteLater();
             relayout();
         });
@@ -335,7 +348,72 @@ std::optional<QImage> CustomWidgetView::localImage(const QString& path)
     return std::nullopt;
 }
 
-void CustomWidgetView::relayout()
+// What a tile showed at its last layout: its definition's facts, the state
+// of its sources, every text and number its elements show, the documents,
+// the app values, the time at the unit it shows. A tick that leaves all of
+// these as they were lays nothing out.
+struct CustomWidgetView::Shown {
+    std::shared_ptr<const CustomWidgetReads::Facts> facts;
+    bool answered = false;
+    std::optional<QString> error;
+    bool needsFile = false;
+    QStringList texts;
+    QList<std::optional<double>> numbers;
+    std::optional<CustomJSON> data;
+    QHash<QString, CustomJSON> named;
+    std::optional<QString> dataError;
+    CustomAppValues app;
+    qint64 second = 0, minute = 0;
+    QDate day;
+    quint64 history = 0;
+    int pictures = 0;
+    bool operator==(const Shown&) const = default;
+};
+
+std::shared_ptr<const CustomWidgetView::Shown> CustomWidgetView::shownNow(const CustomWidgetDefinition& def,
+                                                                          bool answered,
+                                                                          const std::optional<QString>& error,
+                                                                          bool needsFile, const QDateTime& at) const
+{
+    auto k = std::make_shared<Shown>();
+    // Only the rows a tile of this size can draw: a tick costs what it shows.
+    k->facts = CustomWidgetReads::drawnFacts(def, m_size);
+    const CustomWidgetReads::Facts& f = *k->facts;
+    k->answered = answered;
+    k->error = error;
+    k->needsFile = needsFile;
+    k->texts.reserve(f.templates.size());
+    for (const QString& t : f.templates)
+        k->texts.append(CustomTokens::render(t, m_bag));
+    for (const CustomWidgetReads::Facts::Numbered& n : f.numbered)
+        k->numbers.append(CustomTokens::number(n.path, n.text, m_bag));
+    for (const QString& token : f.itemTokens)
+        k->numbers.append(CustomTokens::number(token, m_bag));
+    k->data = m_bag.data;
+    k->named = m_bag.named;
+    k->dataError = m_bag.dataError;
+    k->app = m_bag.app;
+    // A timer shows whole seconds.
+    for (auto it = k->app.timers.begin(); it != k->app.timers.end(); ++it)
+        it->seconds = std::floor(it->seconds);
+    const qint64 seconds = at.toSecsSinceEpoch();
+    if (f.showsSeconds)
+        k->second = seconds;
+    if (f.listsEntries)
+        k->minute = seconds / 60;
+    k->day = at.toLocalTime().date();
+    if (!f.sparklines.isEmpty() && m_sources.runtime)
+        k->history = m_sources.runtime->historyRevision();
+    if (f.showsPictures && m_env.services.remoteImages)
+        k->pictures = m_env.services.remoteImages()->revision();
+    return k;
+}
+
+void CustomWidgetView::relayout() { layOut(true); }
+
+void CustomWidgetView::refresh() { layOut(false); }
+
+void CustomWidgetView::layOut(bool force)
 {
     if (m_inRelayout)
         return;
@@ -347,10 +425,14 @@ void CustomWidgetView::relayout()
     m_shown = def;
     View body;
     bool waiting = false;
+    bool allowing = false;
     WidgetNotice::Content notice;
     notice.theme = theme;
     notice.size = 22;
     if (!def) {
+        if (!force && m_state == State::gone && m_shownKey)
+            return;
+        m_shownKey = std::make_shared<Shown>();
         m_state = State::gone;
         m_message = L(QStringLiteral("custom.gone"), QStringLiteral("This widget was deleted."));
         notice.symbol = knownSymbol(QStringLiteral("questionmark.square.dashed"));
@@ -381,7 +463,15 @@ void CustomWidgetView::relayout()
         std::optional<CustomWidgetRuntime::SourceState> state;
         if (!picture() && m_sources.runtime)
             state = m_sources.runtime->sourceState(*def);
-        const bool choices = !def->choiceOptions().isEmpty();
+        // The editor's preview asks nothing itself: a host waiting for a yes is only not yet read there.
+        if (state && state->needsHost && !state->json && m_context.customHeldSourcesOnly)
+            state.reset();
+        const bool choices = !CustomWidgetReads::facts(*def)->choiceOptions.isEmpty();
+        auto shown = shownNow(*def, state && state->json, state ? state->error : std::nullopt,
+                              state && state->needsFile, at);
+        if (!force && m_shownKey && *shown == *m_shownKey)
+            return;
+        m_shownKey = std::move(shown);
         if (def->rows.isEmpty()) {
             m_state = State::empty;
             m_message = L(QStringLiteral("custom.empty"), QStringLiteral("Nothing to show yet."));
@@ -394,7 +484,36 @@ void CustomWidgetView::relayout()
             notice.symbol = knownSymbol(state->needsFile ? QStringLiteral("doc.badge.ellipsis")
                                                          : QStringLiteral("antenna.radiowaves.left.and.right.slash"));
             notice.message = m_message;
-            body = WidgetNotice(notice).body();
+            if (state->needsHost) {
+                // The user's one yes for this widget and this host, on the tile itself.
+                allowing = true;
+                notice.symbol = knownSymbol(QStringLiteral("network"));
+                notice.actionTitle = L(QStringLiteral("custom.host.allowButton"), QStringLiteral("Allow"));
+                QPointer<CustomWidgetView> self(this);
+                const CustomWidgetDefinition asked = *def;
+                notice.action = [self, asked] {
+                    if (!self)
+                        return;
+                    for (const CustomSource& s : asked.allSources())
+                        if (!s.file && CustomHostAccess::homeHost(s.url))
+                            CustomHostAccess::confirm(asked.id, s.url);
+                    qCInfo(lcCustomControls, "A custom widget may now ask its host on this computer's network.");
+                    if (self->m_sources.runtime)
+                        self->m_sources.runtime->forceReload(asked);
+                    QMetaObject::invokeMethod(self, [self] { if (self) self->relayout(); }, Qt::QueuedConnection);
+                };
+                const QString key = m_message + QLatin1Char('|') + theme.textPrimary.toQColor().name(QColor::HexArgb);
+                if (!m_allow || m_allowKey != key) {
+                    delete m_allow;
+                    m_allow = new WidgetNotice(notice, this);
+                    m_allow->setObjectName(QStringLiteral("customAllowHost"));
+                    m_allow->setGeometry(rect());
+                    m_allow->show();
+                    m_allowKey = key;
+                }
+            } else {
+                body = WidgetNotice(notice).body();
+            }
         } else if (!picture() && (!state || !state->json) && !def->allSources().isEmpty() && !choices) {
             m_state = State::loading;
             m_message.clear();
@@ -482,8 +601,19 @@ void CustomWidgetView::relayout()
         delete m_waiting;
         m_waiting = nullptr;
     }
+    if (!allowing && m_allow) {
+        delete m_allow;
+        m_allow = nullptr;
+        m_allowKey.clear();
+    }
+    if (m_allow && lcCustomControls().isInfoEnabled())
+        if (const auto button = m_allow->actionFrame()) {
+            const QPoint c = m_allow->mapTo(window(), button->center().toPoint());
+            qCInfo(lcCustomControls).noquote() << QStringLiteral("Custom control allow at %1,%2 of its window").arg(c.x()).arg(c.y());
+        }
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     m_layout.run(body.frame(w, h), size());
+    ++m_layouts;
     if (m_context.customEditorCanvas && m_context.canvasReport && m_state == State::rows) {
         const QString prefix = QStringLiteral("custom.row.");
         const QString areas = QStringLiteral("custom.canvas.");
@@ -510,6 +640,8 @@ void CustomWidgetView::resizeEvent(QResizeEvent* event)
     LaidOutTileView::resizeEvent(event);
     if (m_waiting)
         m_waiting->setGeometry(rect());
+    if (m_allow)
+        m_allow->setGeometry(rect());
     relayout();
 }
 
@@ -518,13 +650,9 @@ void CustomWidgetView::openLink(const CustomWidgetDefinition& def, const CustomV
     if (!def.link)
         return;
     const QString link = def.link->trimmed();
-    // A link never carries what a file source read.
-    if (link.isEmpty() || CustomFileSource::reads(link, def.fileSourceNames()))
+    if (link.isEmpty())
         return;
-    const QString rendered = CustomTokens::render(link, values).trimmed();
-    if (!CustomWidgetDefinition::isWebLink(rendered))
-        return;
-    WidgetAction::run(WidgetAction::toString(WidgetActionKind::url), rendered);
+    CustomActionRunner::openAddress(link, values, def, m_sources.stores ? &m_sources.stores->variables() : nullptr);
 }
 
 void CustomWidgetView::mousePressEvent(QMouseEvent* event)

@@ -23,6 +23,7 @@ namespace CustomLists {
 struct Memo;
 }
 class CustomWidgetStore;
+class WidgetNotice;
 class WidgetWaiting;
 
 // What the editor, the test bench and films hand down.
@@ -78,8 +79,13 @@ public:
     static std::optional<QImage> readLocalPicture(const QString& path);
     static constexpr qint64 maxPictureBytes = 32LL * 1024 * 1024;
 
-    // Lays the tile out again (a tick, a store or runtime change).
+    // Lays the tile out again (a store change, a new size or environment).
     void relayout();
+    // A tick or a change of live data: the tile refreshes its sources and is
+    // laid out again only when a value it shows changed.
+    void refresh();
+    // How many times the tile was laid out (tests).
+    int layouts() const { return m_layouts; }
 
     // Whether what the tile shows may move (a value's glide, a carousel's
     // turn): only at the smooth pace, with reduce motion off, never in a
@@ -108,6 +114,12 @@ private:
     // Element work that happens between redraws: carousel turns, a countdown reaching its end.
     void advanceElements(const CustomWidgetDefinition& definition, const QDateTime& at);
     void placeClickAreas();
+    void layOut(bool force);
+    struct Shown;
+    // What a layout with these values would show, beside the definition.
+    std::shared_ptr<const Shown> shownNow(const CustomWidgetDefinition& definition, bool answered,
+                                          const std::optional<QString>& error, bool needsFile,
+                                          const QDateTime& at) const;
 
     QString m_kind;
     Sources m_sources;
@@ -119,7 +131,11 @@ private:
     QHash<QString, std::optional<QImage>> m_images;
     QSet<QString> m_loading;
     QPointer<WidgetWaiting> m_waiting;
+    QPointer<WidgetNotice> m_allow; // "Allow" for a host on this computer's network
+    QString m_allowKey;
     bool m_inRelayout = false;
+    std::shared_ptr<const Shown> m_shownKey; // what the last layout showed
+    int m_layouts = 0;
     QMetaObject::Connection m_tick, m_storeChange, m_runtimeChange;
     std::unique_ptr<DrawnButtonAreas> m_areas;
     std::shared_ptr<CustomTaps> m_taps;
@@ -130,8 +146,12 @@ private:
     std::shared_ptr<CustomLists::Memo> m_listMemo; // sorted and filtered lists kept between layouts // a list's first entry as last scrolled, by element id
     QHash<QString, QPointer<QWidget>> m_scrollAreas; // by part id
     // The elements' moving values: a frame repaints only where they stand.
+    // A move starting while the tile is laid out (inside a container's
+    // layout) repaints the tile: the layout's places are not there yet.
     kit::Motion m_motion{[this] {
-        if (const auto place = kit::placeOfParts(m_motion, m_layout, 4))
+        if (m_inRelayout)
+            updatePart(rect());
+        else if (const auto place = kit::placeOfParts(m_motion, m_layout, 4))
             updatePart(*place);
         else
             updatePart(rect());

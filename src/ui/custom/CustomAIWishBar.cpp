@@ -6,11 +6,13 @@
 #include "look/ThemeColor.h"
 #include "parts/TurningGradientEdge.h"
 #include "scene/TypedExamples.h"
+#include "settings/AppSettings.h"
 #include "settings/Localization.h"
 #include "ui/kit/ChromeFollow.h"
 #include "ui/kit/FirstFitLayout.h"
 #include "ui/kit/SymbolMark.h"
 
+#include <QEnterEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -390,6 +392,7 @@ CustomAIWishBar::CustomAIWishBar(CustomAIWishBarModel::Options options, const Th
     : QWidget(parent)
     , m_chrome(chrome)
     , m_model(new CustomAIWishBarModel(std::move(options), this))
+    , m_settings(preview.settings)
 {
     UI::followChrome(this, m_chrome, [this] {
         for (WishChip* chip : m_names->findChildren<WishChip*>(Qt::FindDirectChildrenOnly))
@@ -456,6 +459,8 @@ CustomAIWishBar::CustomAIWishBar(CustomAIWishBarModel::Options options, const Th
     edge.stillTurn = 0;
     edge.reduceMotion = m_model->reduceMotion();
     edge.snapshot = m_model->snapshot();
+    edge.paused = true; // until the pace says otherwise
+    m_edgeLook = edge;
     m_edge->configure(edge);
     auto* ground = new WishFieldGround(shell);
     shell->setParts(m_edge, ground);
@@ -478,6 +483,8 @@ CustomAIWishBar::CustomAIWishBar(CustomAIWishBarModel::Options options, const Th
     typed.hold = 28;
     typed.reduceMotion = m_model->reduceMotion();
     typed.snapshot = m_model->snapshot();
+    typed.paused = true;
+    m_typedLook = typed;
     m_typed->apply(typed);
     inputLayout->addWidget(m_typed, 0, 0);
     if (!m_model->snapshot()) {
@@ -582,6 +589,8 @@ CustomAIWishBar::CustomAIWishBar(CustomAIWishBarModel::Options options, const Th
     m_placeTimer->setInterval(300);
     connect(m_placeTimer, &QTimer::timeout, this, &CustomAIWishBar::logPlaces);
     connect(m_model, &CustomAIWishBarModel::changed, this, &CustomAIWishBar::sync);
+    if (m_settings)
+        connect(m_settings, &AppSettings::effectiveEnergyModeChanged, this, &CustomAIWishBar::syncPace);
     connect(m_model, &CustomAIWishBarModel::focusWish, this, [this] {
         if (m_field) {
             m_field->setFocus(Qt::OtherFocusReason);
@@ -677,6 +686,32 @@ void CustomAIWishBar::syncNames()
     m_names->parentWidget()->updateGeometry();
 }
 
+void CustomAIWishBar::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    m_hovered = true;
+    syncPace();
+}
+
+void CustomAIWishBar::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    m_hovered = false;
+    syncPace();
+}
+
+void CustomAIWishBar::syncPace()
+{
+    const EnergyMode mode = m_settings ? m_settings->effectiveEnergyMode() : EnergyMode::balanced;
+    const bool plays = EnergyModes::windowMotionPlays(mode, m_fieldFocused || m_hovered || m_model->building());
+    if (plays == m_decorationsPlay && m_edgeLook.paused == !plays)
+        return;
+    m_decorationsPlay = plays;
+    m_edgeLook.paused = m_typedLook.paused = !plays;
+    m_edge->configure(m_edgeLook);
+    m_typed->apply(m_typedLook);
+}
+
 bool CustomAIWishBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
@@ -695,6 +730,7 @@ void CustomAIWishBar::sync()
     if (m_field)
         m_field->setEnabled(!m.building());
     m_typed->setVisible(m.wish().isEmpty() && !m_fieldFocused);
+    syncPace();
 
     if (m.building())
         m_main->setLabel(QStringLiteral("stop.fill"), L(QStringLiteral("custom.build.stop"), QStringLiteral("Stop")));

@@ -3,6 +3,8 @@
 #include "CustomAIWishBarModel.h"
 #include "CustomWidgetPreviewBox.h"
 #include "look/Theme.h"
+#include "parts/TurningGradientEdge.h"
+#include "scene/TypedExamples.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -39,6 +41,10 @@ public:
     QWidget* ideasRow() const { return m_ideas; }
     QLabel* messageLabel() const { return m_message; }
     QStringList stepTitles() const;
+    // Whether the turning edge and the typed placeholder play now (else they
+    // show their still forms): by the energy mode in force, and in balanced
+    // only while the field has focus, the pointer is over the bar or a build runs.
+    bool decorationsPlay() const { return m_decorationsPlay; }
 
     static QStringList examples();
 
@@ -47,9 +53,12 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void sync();
+    void syncPace();
     void syncNames();
     // Names where its controls stand once laid out (what a session test
     // presses) and what it shows; never the wish or an answer.
@@ -62,6 +71,11 @@ private:
     QWidget* m_shell = nullptr;
     TurningGradientView* m_edge = nullptr;
     TypedExamplesLayerView* m_typed = nullptr;
+    TurningGradientEdge m_edgeLook;
+    TypedExamplesView m_typedLook;
+    QPointer<AppSettings> m_settings;
+    bool m_hovered = false;
+    bool m_decorationsPlay = false;
     QLineEdit* m_field = nullptr;
     WishChip* m_main = nullptr;
     WishChip* m_paste = nullptr;

@@ -1,5 +1,7 @@
 #include "CustomWidgetPreviewBox.h"
 
+#include "host/TileView.h"
+
 #include "CustomCanvasOverlay.h"
 #include "CustomWidgetsPaneModel.h"
 #include "look/PreviewWallpaper.h"
@@ -59,10 +61,9 @@ CustomWidgetPreviewBox::CustomWidgetPreviewBox(Spec spec, Host host, QWidget* pa
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(shown().name);
-    connect(&m_frames, &QTimer::timeout, this, &CustomWidgetPreviewBox::refreshTile);
     if (m_settings) {
-        connect(m_settings, &AppSettings::configWindowVisibleChanged, this, &CustomWidgetPreviewBox::updateTimer);
-        connect(m_settings, &AppSettings::energyModeChanged, this, &CustomWidgetPreviewBox::updateTimer);
+        connect(m_settings, &AppSettings::configWindowVisibleChanged, this, &CustomWidgetPreviewBox::updatePace);
+        connect(m_settings, &AppSettings::energyModeChanged, this, &CustomWidgetPreviewBox::updatePace);
     }
     makeTile();
 }
@@ -81,6 +82,7 @@ void CustomWidgetPreviewBox::setSpec(Spec spec)
         m_picture = QImage();
         m_geometry = {};
         m_tile->setSpec(tileSpec());
+        followTileRepaints();
         placeOverlay();
     } else {
         makeTile();
@@ -165,13 +167,8 @@ void CustomWidgetPreviewBox::resizeEvent(QResizeEvent* event)
 
 void CustomWidgetPreviewBox::refreshTile()
 {
+    // Drawn again at the next paint, which a box out of view never gets.
     m_picture = QImage();
-    // A frame that finds the box out of view stops its frames until it is
-    // scrolled back.
-    if (m_frames.isActive() && (!isVisible() || visibleRegion().isEmpty())) {
-        updateTimer();
-        return;
-    }
     update();
 }
 
@@ -191,11 +188,25 @@ void CustomWidgetPreviewBox::makeTile()
     }
     m_tile = new CustomDemoTile(tileSpec(), environment(), m_holder.get(), m_host.draftTiles);
     m_tile->show();
+    followTileRepaints();
     placeOverlay();
 }
 
-void CustomWidgetPreviewBox::updateTimer()
+void CustomWidgetPreviewBox::followTileRepaints()
 {
+    // The holder's window never brings itself up to date (only the first of
+    // its update requests arrives): the tile's views say when they change.
+    if (!m_tile)
+        return;
+    for (TileView* view : m_tile->findChildren<TileView*>())
+        connect(view, &TileView::repaintAsked, this, &CustomWidgetPreviewBox::refreshTile, Qt::UniqueConnection);
+}
+
+void CustomWidgetPreviewBox::updatePace()
+{
+    // No frames of its own: the tile asks for a repaint when what it shows
+    // changes (a new value, the second a clock shows, a value's glide at a
+    // smooth pace), and only then is its picture drawn again.
     const AnimationPace now = pace();
     if (m_tile) {
         ViewEnvironment env = m_tile->environment();
@@ -205,28 +216,18 @@ void CustomWidgetPreviewBox::updateTimer()
             m_tile->setEnvironment(env);
         }
     }
-    // Smooth tiles are shown at 30 frames a second, efficient ones once a
-    // second; a paused or hidden box draws nothing more.
-    switch (now.kind()) {
-    case AnimationPace::Kind::smooth: m_frames.start(33); break;
-    case AnimationPace::Kind::efficient:
-    case AnimationPace::Kind::capped: m_frames.start(1000); break;
-    case AnimationPace::Kind::paused: m_frames.stop(); break;
-    }
-    if (!drawsLiveTile())
-        m_frames.stop();
 }
 
 void CustomWidgetPreviewBox::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    updateTimer();
+    updatePace();
 }
 
 void CustomWidgetPreviewBox::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    updateTimer();
+    updatePace();
 }
 
 qreal CustomWidgetPreviewBox::fitFactor() const
@@ -281,6 +282,7 @@ void CustomWidgetPreviewBox::paintEvent(QPaintEvent*)
         if (m_picture.isNull() || m_pictureRatio != ratio) {
             m_picture = m_tile->pictureFor(p, f);
             m_pictureRatio = ratio;
+            ++m_picturesDrawn;
         }
         p.drawImage(tileRect(), m_picture);
     }

@@ -9,7 +9,6 @@
 
 #include <QPointer>
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -75,10 +74,12 @@ public:
     const CustomCanvasGeometry& canvasGeometry() const { return m_geometry; }
     // Where the tile sits in the box, and its scale.
     QRectF tileRect() const;
-    // The tile is drawn again at the next paint (a frame of its pace).
+    // The tile is drawn again at the next paint (it asked for a repaint).
     void refreshTile();
+    // How many times the tile's picture was drawn (tests).
+    int picturesDrawn() const { return m_picturesDrawn; }
     // The box was scrolled: off screen its tile pauses, back on it resumes.
-    void viewportChanged() { updateTimer(); }
+    void viewportChanged() { updatePace(); }
 
 signals:
     void clicked();
@@ -92,7 +93,10 @@ protected:
 
 private:
     void makeTile();
-    void updateTimer();
+    // Each view of the tile draws the box again when it asks for a repaint.
+    void followTileRepaints();
+    // Hands the pace to the tile; what the tile shows changing is what redraws the box.
+    void updatePace();
     ViewEnvironment environment() const;
     TickCoordinator* tickerAt(const AnimationPace& pace) const;
     CustomDemoTile::Spec tileSpec();
@@ -106,12 +110,12 @@ private:
     CustomCanvasGeometry m_geometry;
     QPointer<CustomCanvasOverlay> m_overlay;
     bool m_placeQueued = false;
-    QTimer m_frames;
     // The tile's last picture: a repaint of the box (hover, scrolling) between
     // two frames draws it again without drawing the tile.
     QImage m_picture;
     QImage m_wallpaper;
     qreal m_pictureRatio = 0;
+    int m_picturesDrawn = 0;
 };
 
 } // namespace qv

@@ -8,6 +8,29 @@
 
 namespace qv::GuideFrames {
 
+namespace {
+constexpr double kAddCycle = 6.6, kArrangeCycle = 6.0, kMenuCycle = 7.6, kStacksCycle = 7.0;
+constexpr double kLookHold = 1.6; // seconds each of the six looks is picked
+} // namespace
+
+std::optional<double> loopCycle(int step)
+{
+    switch (step) {
+    case 1: return kAddCycle;
+    case 2: return kArrangeCycle;
+    case 3: return kMenuCycle;
+    case 4: return kStacksCycle;
+    case 5: return kLookHold * 6;
+    default: return std::nullopt;
+    }
+}
+
+double loopSpan(int step)
+{
+    const auto cycle = loopCycle(step);
+    return cycle ? 2 * *cycle : 20;
+}
+
 using namespace GuideMotion;
 constexpr double pi = std::numbers::pi;
 
@@ -50,7 +73,7 @@ WindowMockFrame windowMock(double press, double row, double chip)
     return f;
 }
 
-AddFrame add(double t, bool reduceMotion) { return addAt(reduceMotion ? 0.82 : phase(t, 6.6)); }
+AddFrame add(double t, bool reduceMotion) { return addAt(reduceMotion ? 0.82 : phase(t, kAddCycle)); }
 
 AddFrame addAt(double p)
 {
@@ -101,7 +124,7 @@ QPointF snapCell(QPointF position)
     return {std::round(position.x() / 70 - 0.5) * 70 + 35, std::round(position.y() / 70) * 70};
 }
 
-ArrangeFrame arrange(double t, bool reduceMotion) { return arrangeAt(reduceMotion ? 0.72 : phase(t, 6.0)); }
+ArrangeFrame arrange(double t, bool reduceMotion) { return arrangeAt(reduceMotion ? 0.72 : phase(t, kArrangeCycle)); }
 
 namespace {
 
@@ -187,7 +210,7 @@ double MenuGeo::itemY(int row)
     return 5 + 19 * r + (r >= 1 ? 4.5 : 0) + gaps[r];
 }
 
-MenuFrame menu(double t, bool reduceMotion) { return menuAt(reduceMotion ? 0.86 : phase(t, 7.6)); }
+MenuFrame menu(double t, bool reduceMotion) { return menuAt(reduceMotion ? 0.86 : phase(t, kMenuCycle)); }
 
 MenuFrame menuAt(double p)
 {
@@ -246,7 +269,7 @@ MenuFrame menuAt(double p)
     return f;
 }
 
-StacksFrame stacks(double t, bool reduceMotion) { return stacksAt(reduceMotion ? 0.62 : phase(t, 7.0)); }
+StacksFrame stacks(double t, bool reduceMotion) { return stacksAt(reduceMotion ? 0.62 : phase(t, kStacksCycle)); }
 
 StacksFrame stacksAt(double p)
 {
@@ -303,7 +326,7 @@ int looksPicked(double t, bool reduceMotion)
 {
     if (reduceMotion || !std::isfinite(t))
         return 4;
-    const double index = std::fmod(std::floor(std::max(0.0, t) / 1.6), 6.0);
+    const double index = std::fmod(std::floor(std::max(0.0, t) / kLookHold), 6.0);
     return int(index);
 }
 
@@ -312,10 +335,10 @@ LooksPick looksPick(double t, bool reduceMotion)
     LooksPick pick;
     pick.picked = looksPicked(t, reduceMotion);
     pick.previous = pick.picked;
-    if (reduceMotion || !std::isfinite(t) || t < 1.6)
+    if (reduceMotion || !std::isfinite(t) || t < kLookHold)
         return pick; // the first pick, and the still one, come without a move
     pick.previous = (pick.picked + 5) % 6;
-    pick.progress = UI::Curve::spring(0.4, 0.75).at(std::fmod(t, 1.6));
+    pick.progress = UI::Curve::spring(0.4, 0.75).at(std::fmod(t, kLookHold));
     return pick;
 }
 
@@ -323,7 +346,7 @@ PopIn popIn(double seconds, double delay, bool reduceMotion)
 {
     if (reduceMotion)
         return {};
-    const double v = spring(seconds - delay, 0.55, 0.72);
+    const double v = UI::springProgress(seconds - delay, 0.55, 0.72);
     return {0.7 + 0.3 * v, clamp01(v)};
 }
 

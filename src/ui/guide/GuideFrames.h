@@ -14,6 +14,12 @@ namespace qv::GuideFrames {
 // The seven processor bars of the mock tile, in points.
 std::array<double, 7> cpuBars(double t, bool reduceMotion);
 
+// The seconds of one cycle of each step's loop (the welcome's tiles bob
+// without one: none), and the stage time its loops play before the stage
+// rests: two cycles, or 20 s without one.
+std::optional<double> loopCycle(int step);
+double loopSpan(int step);
+
 struct WelcomeFrame {
     std::array<double, 6> tileY{};      // bobbing y of each welcome tile
     std::array<double, 6> starOpacity{}; // twinkle of each star

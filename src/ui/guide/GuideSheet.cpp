@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPainter>
@@ -268,29 +267,14 @@ private:
         return title->sizeHint().height() + 6 + body->heightForWidth(w);
     }
 
-    static void fade(QLabel* label, double opacity)
-    {
-        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(label->graphicsEffect());
-        if (opacity >= 1) {
-            if (effect)
-                label->setGraphicsEffect(nullptr);
-            return;
-        }
-        if (!effect) {
-            effect = new QGraphicsOpacityEffect(label);
-            label->setGraphicsEffect(effect);
-        }
-        effect->setOpacity(std::max(0.0, opacity));
-    }
-
     void lay(QLabel* title, QLabel* body, double dx, double opacity)
     {
         const int x = int(std::lround(dx));
         const int th = title->sizeHint().height();
         title->setGeometry(x, 0, width(), th);
         body->setGeometry(x, th + 6, width(), body->heightForWidth(width()));
-        fade(title, opacity);
-        fade(body, opacity);
+        UI::fadeTo(title, opacity);
+        UI::fadeTo(body, opacity);
     }
 
     void place()
@@ -416,7 +400,7 @@ private:
         GuideStage::Input in;
         in.step = m_sheet->m_flow.step();
         in.t = m_sheet->stageTime();
-        in.shownFor = m_sheet->m_setup.still ? 1e9 : m_sheet->m_clock.isValid() ? m_sheet->m_clock.elapsed() / 1000.0 : 0;
+        in.shownFor = m_sheet->m_setup.still ? 1e9 : m_sheet->m_stepStart >= 0 ? m_sheet->clockNow() - m_sheet->m_stepStart : 0;
         in.reduceMotion = m_sheet->m_setup.reduceMotion;
         in.accent = m_sheet->m_palette.accent.toQColor();
         // Live, what holds still between frames is laid down from kept pictures.
@@ -436,7 +420,7 @@ private:
         double u = 1;
         if (m_swap.isValid()) {
             const double seconds = m_swap.elapsed() / 1000.0;
-            u = seconds > 1.2 ? 1 : std::clamp(GuideMotion::spring(seconds, 0.42, 0.85), 0.0, 1.0);
+            u = seconds > 1.2 ? 1 : std::clamp(UI::springProgress(seconds, 0.42, 0.85), 0.0, 1.0);
             if (u >= 1)
                 m_swap.invalidate();
         }
@@ -662,11 +646,10 @@ GuideSheet::GuideSheet(Setup setup, QWidget* parent)
     m_timeline = new QTimer(this);
     m_timeline->setInterval(kEnteringFrame);
     m_timeline->setTimerType(Qt::PreciseTimer);
-    connect(m_timeline, &QTimer::timeout, this, [this] {
-        ++frameCount();
-        stepStage();
-        paceTimeline();
-    });
+    connect(m_timeline, &QTimer::timeout, this, &GuideSheet::frame);
+    // The pointer over the stage plays its loops again.
+    m_stage->setMouseTracking(true);
+    m_stage->installEventFilter(this);
     refresh();
 }
 
@@ -681,15 +664,66 @@ QRegion GuideSheet::stepStage()
 
 bool GuideSheet::isAnimating() const { return m_timeline->isActive(); }
 
+double GuideSheet::clockNow() const
+{
+    if (m_setup.clock)
+        return m_setup.clock();
+    return m_steady.isValid() ? m_steady.elapsed() / 1000.0 : 0;
+}
+
 double GuideSheet::stageTime() const
 {
     if (m_setup.reduceMotion)
         return 0;
     if (m_setup.pinnedTime)
         return *m_setup.pinnedTime;
-    if (!m_clock.isValid())
+    if (m_stepStart < 0)
         return 0;
-    return std::max(0.0, m_clock.elapsed() / 1000.0);
+    if (m_restedAt)
+        return *m_restedAt;
+    return std::max(0.0, m_loopBase + clockNow() - m_loopStart);
+}
+
+bool GuideSheet::restsNow() const
+{
+    if (m_stepStart < 0 || m_restedAt)
+        return false;
+    const double now = clockNow();
+    // A step's entrance plays in full.
+    if (now - m_stepStart < kEnteringMs / 1000.0)
+        return false;
+    const EnergyMode mode = m_setup.energyMode ? m_setup.energyMode() : EnergyMode::balanced;
+    if (mode == EnergyMode::saver)
+        return true;
+    if (mode == EnergyMode::high && isActiveWindow())
+        return false;
+    return now - m_loopStart >= GuideFrames::loopSpan(m_flow.step());
+}
+
+void GuideSheet::frame()
+{
+    ++frameCount();
+    if (restsNow()) {
+        // The loops end where their time ends (a cycle's start), one last frame drawn there.
+        const double t = stageTime(), end = m_loopBase + GuideFrames::loopSpan(m_flow.step());
+        m_restedAt = t > end && t - end < 0.5 ? end : t;
+        stepStage();
+        updateTimeline();
+        qCInfo(lcGuide, "guide stage rests on step %d", m_flow.step());
+        return;
+    }
+    stepStage();
+    paceTimeline();
+}
+
+void GuideSheet::playAgain()
+{
+    if (!m_restedAt)
+        return;
+    m_loopBase = *m_restedAt;
+    m_loopStart = clockNow();
+    m_restedAt.reset();
+    updateTimeline();
 }
 
 QString GuideSheet::titleText() const { return m_title->text(); }
@@ -741,8 +775,13 @@ double GuideSheet::dotsProgress() const { return static_cast<const GuideDots*>(m
 
 void GuideSheet::restartClock()
 {
-    m_clock.start();
+    if (!m_steady.isValid())
+        m_steady.start();
+    m_stepStart = m_loopStart = clockNow();
+    m_loopBase = 0;
+    m_restedAt.reset();
     paceTimeline();
+    updateTimeline();
 }
 
 void GuideSheet::paceTimeline()
@@ -755,7 +794,7 @@ void GuideSheet::paceTimeline()
     const int step = m_flow.step();
     // A new look picked springs over most of a second: at the entering rate meanwhile.
     const bool springing = step == GuideFlow::stepCount - 1 && GuideFrames::looksPick(stageTime(), m_setup.reduceMotion).progress < 0.995;
-    const bool entering = !m_clock.isValid() || m_clock.elapsed() < kEnteringMs || springing;
+    const bool entering = m_stepStart < 0 || clockNow() - m_stepStart < kEnteringMs / 1000.0 || springing;
     const int settled = step == 0 ? kBobbingFrame : step == GuideFlow::stepCount - 1 ? kPickingFrame : kSettledFrame;
     const int interval = entering ? kEnteringFrame : settled;
     if (m_timeline->interval() != interval)
@@ -764,8 +803,9 @@ void GuideSheet::paceTimeline()
 
 void GuideSheet::updateTimeline()
 {
-    // No frames while hidden, for a picture, or when the desktop asks for less motion.
-    const bool run = isVisible() && !m_setup.reduceMotion && !m_setup.still;
+    // No frames while hidden, for a picture, when the desktop asks for less
+    // motion, or while the stage rests.
+    const bool run = isVisible() && !m_setup.reduceMotion && !m_setup.still && !m_restedAt;
     if (run && !m_timeline->isActive())
         m_timeline->start();
     else if (!run)
@@ -854,6 +894,8 @@ void GuideSheet::closeOptions()
 
 bool GuideSheet::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_stage && (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove))
+        playAgain();
     // A press outside the panel and its button closes the panel and is not
     // taken from what it pressed.
     if (m_popup && event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
@@ -907,10 +949,19 @@ void GuideSheet::paintEvent(QPaintEvent*)
 void GuideSheet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!m_clock.isValid())
+    if (m_stepStart < 0)
         restartClock();
     refresh();
     updateTimeline();
+}
+
+void GuideSheet::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // In high the loops play on while the window is in front.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_setup.energyMode
+        && m_setup.energyMode() == EnergyMode::high)
+        playAgain();
 }
 
 void GuideSheet::hideEvent(QHideEvent* event)

@@ -3,6 +3,7 @@
 #include "GuideFlow.h"
 #include "GuideStage.h"
 #include "look/Theme.h"
+#include "settings/EnergyMode.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -34,6 +35,11 @@ public:
         std::optional<double> pinnedTime; // a still moment for pictures
         bool still = false;          // a picture: pop-ins settled, no timeline
         GuideFlow::Hooks hooks;
+        // The energy mode in force (none: balanced): how long the stage's
+        // loops play before it rests.
+        std::function<EnergyMode()> energyMode;
+        // Seconds on a steady clock (none: the process's own; tests move it).
+        std::function<double()> clock;
     };
 
     explicit GuideSheet(Setup setup, QWidget* parent = nullptr);
@@ -48,6 +54,11 @@ public:
     // what differs from the frame shown; returns that region (none for a picture).
     QRegion stepStage();
     bool isAnimating() const;
+    // The stage rests on a still frame: its step came in and its loops played
+    // their bounded time (two cycles or 20 s; in saver none, in high while
+    // the window is in front without end). The pointer over the stage or a
+    // new step plays it again.
+    bool isResting() const { return m_restedAt.has_value(); }
     // Runs a button by its role, as a click would.
     void press(GuideFlow::Button button);
     void pressTryLooks();
@@ -69,6 +80,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -78,6 +90,11 @@ private:
     void refresh();
     void restartClock();
     void paceTimeline();
+    double clockNow() const;
+    // What one frame of the timeline does: the next frame, or the rest once the loops played.
+    void frame();
+    void playAgain();
+    bool restsNow() const;
     static constexpr int kEnteringFrame = 16; // ms
     static constexpr int kSettledFrame = 50;
     static constexpr int kBobbingFrame = 66;
@@ -90,7 +107,11 @@ private:
     Setup m_setup;
     GuideFlow m_flow;
     Theme m_palette;
-    QElapsedTimer m_clock;
+    QElapsedTimer m_steady;         // behind clockNow without a test clock
+    double m_stepStart = -1;        // clockNow when the step began
+    double m_loopBase = 0;          // the stage time the loops played from last
+    double m_loopStart = -1;        // clockNow when they began to play from it
+    std::optional<double> m_restedAt; // the stage time the stage rests on
     QTimer* m_timeline = nullptr;
     QWidget* m_stage = nullptr;
     QWidget* m_text = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/LoginItem.h"
 #include "platform/MotionPreference.h"
+#include "settings/AppSettings.h"
 #include "scene/ReduceMotion.h"
 #include "settings/Preferences.h"
 #include "ui/design/GlassIntro.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QPointer>
 
 Q_LOGGING_CATEGORY(lcConfigSheets, "quorvane.ui")
 
@@ -92,6 +94,9 @@ QWidget* make(const SheetRequest& request)
     setup.accent = request.accent;
     setup.reduceMotion = platform::MotionPreference::current().reduceMotion() || ReduceMotion::enabled();
     setup.pinnedTime = guidePinnedTime();
+    setup.energyMode = [settings = QPointer<AppSettings>(state->settings())] {
+        return settings ? settings->effectiveEnergyMode() : EnergyMode::balanced;
+    };
     setup.hooks.loginEnabled = [] { return platform::LoginItem::isEnabled(); };
     setup.hooks.enableLogin = [] {
         QString why;

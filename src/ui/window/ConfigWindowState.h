@@ -62,6 +62,9 @@ public:
     // The glass-look intro shows even when seen ("--glass-intro").
     void setGlassIntroForced(bool forced) { m_glassForced = forced; }
 
+    // The application's settings (none in some tests).
+    AppSettings* settings() const { return m_settings; }
+
     bool isStatic() const { return m_static.has_value(); }
     // The static section when set, else the selection.
     ConfigSection effectiveSection() const { return m_static.value_or(m_selection); }

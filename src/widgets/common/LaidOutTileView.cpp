@@ -422,6 +422,7 @@ void LaidOutTileView::updateIfChanged()
         m_digested = false;
         m_repaintedSince = QRegion();
         update();
+        emit repaintAsked();
         return;
     }
     // The painting digested, not rasterized: the same commands in the same
@@ -429,6 +430,7 @@ void LaidOutTileView::updateIfChanged()
     PaintDigest drawn = PaintDigest::of(size(), [this](QPainter& p) {
         // Moving parts repaint their own place frame by frame: the digest is of the end state.
         const kit::RestingPaint resting;
+        const kit::RecordingPaint recording;
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         m_layout.paint(p);
@@ -443,6 +445,7 @@ void LaidOutTileView::updateIfChanged()
         ++m_changedUpdates;
         m_lastChanged = rect();
         update();
+        emit repaintAsked();
         return;
     }
     const QRegion repaint = *changed | (since & rect());
@@ -451,6 +454,7 @@ void LaidOutTileView::updateIfChanged()
     ++m_changedUpdates;
     m_lastChanged = repaint;
     update(repaint);
+    emit repaintAsked();
 }
 
 void LaidOutTileView::updatePart(const QRegion& part)
@@ -458,6 +462,7 @@ void LaidOutTileView::updatePart(const QRegion& part)
     if (m_digested)
         m_repaintedSince |= part;
     update(part);
+    emit repaintAsked();
 }
 
 void LaidOutTileView::paintEvent(QPaintEvent* event)

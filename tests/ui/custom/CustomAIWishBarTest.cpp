@@ -5,6 +5,10 @@
 #include "ui/custom/CustomAIWishBar.h"
 #include "ui/custom/CustomAIWishParts.h"
 #include "ui/custom/CustomAIWishResultPanel.h"
+#include "parts/TurningGradientEdge.h"
+#include "scene/Layer.h"
+#include "scene/TypedExamples.h"
+#include "settings/AppSettings.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,7 +39,7 @@ struct BarRig {
     NotingCheckup checkup;
     std::unique_ptr<CustomAIWishBar> bar;
 
-    explicit BarRig(BarPort::Availability availability, bool snapshot = false)
+    explicit BarRig(BarPort::Availability availability, bool snapshot = false, AppSettings* settings = nullptr)
     {
         port.state = availability;
         CustomAIWishBarModel::Options o;
@@ -44,7 +48,9 @@ struct BarRig {
         o.checkup = &checkup;
         o.snapshot = snapshot;
         o.localeName = QStringLiteral("en_US");
-        bar = std::make_unique<CustomAIWishBar>(std::move(o), wishChrome(), CustomWidgetPreviewBox::Host{});
+        CustomWidgetPreviewBox::Host host;
+        host.settings = settings;
+        bar = std::make_unique<CustomAIWishBar>(std::move(o), wishChrome(), host);
         bar->resize(760, 600);
         bar->show();
     }
@@ -107,6 +113,52 @@ TEST(CustomAIWishBarView, TheChangeButtonFollowsTheSameTrimmingAsTheChange)
     EXPECT_FALSE(panel->changePlaceholder()->isVisible());
     QTest::keyClick(panel->changeField(), Qt::Key_Return);
     EXPECT_EQ(rig.clipboard.written.size(), 1);
+}
+
+// The turning edge and the typed placeholder play in high while shown, in
+// balanced only while the field has focus, the pointer is over the bar or a
+// build runs, never in saver; otherwise they rest on their still forms.
+TEST(CustomAIWishBarView, TheEdgeAndThePlaceholderFollowTheWindowsPace)
+{
+    AppSettings settings;
+    for (const EnergyMode mode : {EnergyMode::high, EnergyMode::balanced, EnergyMode::saver}) {
+        settings.setEnergyMode(mode);
+        BarRig rig(BarPort::Availability::ready, false, &settings);
+        auto* edge = rig.bar->findChild<TurningGradientView*>();
+        auto* typed = rig.bar->findChild<TypedExamplesLayerView*>(QStringLiteral("wishPlaceholder"));
+        ASSERT_TRUE(edge && typed);
+        const auto plays = [&] {
+            const bool turning = edge->gradient()->animation(QStringLiteral("turn")) != nullptr;
+            const bool typing = !typed->rootLayer()->sublayers().empty();
+            EXPECT_EQ(turning, rig.bar->decorationsPlay());
+            EXPECT_EQ(typing, rig.bar->decorationsPlay());
+            return rig.bar->decorationsPlay();
+        };
+        const char* name = mode == EnergyMode::high ? "high" : mode == EnergyMode::balanced ? "balanced" : "saver";
+        // Neither focus nor the pointer where the window opened.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(rig.bar.get()));
+        rig.bar->wishField()->clearFocus();
+        QEvent away(QEvent::Leave);
+        QCoreApplication::sendEvent(rig.bar.get(), &away);
+        QTest::qWait(20);
+        ASSERT_TRUE(typed->isVisible());
+        EXPECT_EQ(plays(), mode == EnergyMode::high) << name << ", at rest";
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(rig.bar.get(), &enter);
+        EXPECT_EQ(plays(), mode != EnergyMode::saver) << name << ", the pointer over the bar";
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(rig.bar.get(), &leave);
+        EXPECT_EQ(plays(), mode == EnergyMode::high) << name << ", the pointer gone";
+        rig.bar->wishField()->setFocus();
+        EXPECT_EQ(rig.bar->decorationsPlay(), mode != EnergyMode::saver) << name << ", the field has focus";
+        rig.bar->wishField()->clearFocus();
+        rig.showResult();
+        rig.model().setChange(QStringLiteral("add the weather"));
+        rig.model().again();
+        ASSERT_TRUE(rig.model().building());
+        EXPECT_EQ(rig.bar->decorationsPlay(), mode != EnergyMode::saver) << name << ", a build runs";
+    }
+    settings.setEnergyMode(EnergyMode::balanced);
 }
 
 TEST(CustomAIWishBarView, ABuildDisablesOnlyWhatDependsOnIt)

@@ -118,6 +118,53 @@ TEST(GuideSheet, ReturnPagesOnAndFinishesEscapeCloses)
     EXPECT_FALSE(sheet.isAnimating()); // no frames while hidden
 }
 
+// The entrance plays in full, the loops for their bounded time (two cycles,
+// 20 s on the welcome), then the stage rests on a still frame until the
+// pointer comes over it or the step changes; saver rests after the entrance.
+TEST(GuideSheet, TheStageRestsAfterItsLoopsAndPlaysAgain)
+{
+    double now = 100;
+    EnergyMode mode = EnergyMode::balanced;
+    GuideSheet::Setup setup;
+    setup.clock = [&] { return now; };
+    setup.energyMode = [&] { return mode; };
+    GuideSheet sheet(setup);
+    sheet.show();
+    const auto frameLater = [&] { QTest::qWait(120); };
+    now += 1.5;
+    frameLater();
+    EXPECT_FALSE(sheet.isResting()) << "the entrance";
+    now += 15;
+    frameLater();
+    EXPECT_FALSE(sheet.isResting()) << "the welcome's loops play 20 s";
+    now += 3.7;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isResting(); }, 2000));
+    EXPECT_FALSE(sheet.isAnimating()) << "no frames while it rests";
+    EXPECT_DOUBLE_EQ(sheet.stageTime(), 20) << "it rests where the loops' time ends";
+    now += 60;
+    EXPECT_DOUBLE_EQ(sheet.stageTime(), 20);
+
+    QWidget* stage = sheet.findChild<QWidget*>(QStringLiteral("GuideStage"));
+    ASSERT_TRUE(stage);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(stage, &enter);
+    EXPECT_TRUE(sheet.isAnimating()) << "the pointer over the stage";
+    now += 1;
+    EXPECT_NEAR(sheet.stageTime(), 21, 1e-9) << "the loops go on from where they rested";
+    now += 20;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isResting(); }, 2000));
+
+    sheet.press(Button::next);
+    EXPECT_TRUE(sheet.isAnimating()) << "a new step plays again";
+    EXPECT_FALSE(sheet.isResting());
+    mode = EnergyMode::saver;
+    now += 1;
+    frameLater();
+    EXPECT_FALSE(sheet.isResting()) << "even in saver the entrance plays in full";
+    now += 1.5;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isResting(); }, 2000));
+}
+
 // To screen readers the guide's title is a heading named by the step's
 // title; a change of step crosses the texts and springs the dots, at once
 // under reduce motion.
