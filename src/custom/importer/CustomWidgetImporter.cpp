@@ -692,6 +692,18 @@ Outcome read(const QString& text, const Options& options)
     return out;
 }
 
+std::variant<CustomWidgetDefinition, CustomWidgetIssue> decode(const QString& text)
+{
+    // A widget in the stored form is read as it stands; only other text goes
+    // through the repairs, which keep less than the stored form.
+    if (auto exact = read(text, Options{true, false}); exact.widget)
+        return *exact.widget;
+    const auto outcome = read(text, Options{false, false});
+    if (outcome.widget)
+        return *outcome.widget;
+    return CustomWidgetIssue::plain(CustomWidgetIssue::Case::notJSON);
+}
+
 Outcome readStrict(const QString& text)
 {
     Outcome out;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <variant>
 
 namespace qv {
 
@@ -39,6 +40,9 @@ inline constexpr qsizetype largestText = 4 * 1024 * 1024;
 
 Outcome read(const QString& text, const Options& options);
 Outcome readStrict(const QString& text);
+// A widget from any text: the stored form as it stands, else through the
+// repairs; notJSON when there is none.
+std::variant<CustomWidgetDefinition, CustomWidgetIssue> decode(const QString& text);
 QString describe(const CustomDecodeError& error);
 
 // Finding and reading the JSON of an answer.
