@@ -350,7 +350,9 @@ void CustomWidgetEditor::fillCheckCard(QWidget* card)
 
 QWidget* CustomWidgetEditor::makePreviewColumn()
 {
-    auto* w = new QWidget(this);
+    // One scroll for the whole column: the preview, its hint and every check line move together.
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("editorPreviewPage"));
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(0, 14, 0, 14);
     col->setSpacing(11);
@@ -437,24 +439,30 @@ QWidget* CustomWidgetEditor::makePreviewColumn()
     col->addWidget(hint);
     m_syncs << [model, hint] { hint->setVisible(model->tab() == CustomWidgetEditorModel::Tab::design); };
     // The check area: the issues above the check card.
-    auto* page = new QWidget;
-    auto* pcol = new QVBoxLayout(page);
-    pcol->setContentsMargins(0, 0, 0, 0);
-    pcol->setSpacing(10);
-    pcol->addWidget(issuesList(page));
-    pcol->addWidget(checkCard(page));
-    pcol->addStretch(1);
-    auto* area = new PaneScroll(!m_host.sample, page, w);
-    area->setObjectName(QStringLiteral("editorCheckArea"));
-    col->addWidget(area, 1);
+    auto* checks = new QWidget(w);
+    auto* ccol = new QVBoxLayout(checks);
+    ccol->setContentsMargins(0, 0, 0, 0);
+    ccol->setSpacing(10);
+    ccol->addWidget(issuesList(checks));
+    ccol->addWidget(checkCard(checks));
+    col->addWidget(checks);
+    col->addStretch(1);
+    if (m_host.sample) // a picture shows all of it, unscrolled
+        return w;
+    auto* area = new PaneScroll(true, w, this);
+    area->setObjectName(QStringLiteral("editorPreviewColumn"));
     if (auto* scroll = area->findChild<QScrollArea*>()) {
+        scroll->setObjectName(QStringLiteral("editorPreviewScroll"));
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto* settle = new QTimer(scroll);
         settle->setSingleShot(true);
         settle->setInterval(200);
         connect(settle, &QTimer::timeout, this, [this] { logPlaces(); });
         connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, settle, qOverload<>(&QTimer::start));
+        // Off-screen previews pause: a scroll may bring the preview in or out of sight.
+        connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_preview, &CustomWidgetPreviewBox::viewportChanged);
     }
-    return w;
+    return area;
 }
 
 void CustomWidgetEditor::logColumnPlaces()
