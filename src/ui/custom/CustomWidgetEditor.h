@@ -104,7 +104,8 @@ public:
         QColor color;
         bool operator==(const IssueLine&) const = default;
     };
-    static QList<IssueLine> issueLines(const CustomWidgetDefinition& draft);
+    // `cutLabels`: the button titles the preview cannot show whole, told after the draft's own issues.
+    static QList<IssueLine> issueLines(const CustomWidgetDefinition& draft, const QStringList& cutLabels = {});
     // The check card's state for the draft and a result.
     enum class CheckState { absent, waiting, running, noted, allFound, trouble };
     static CheckState checkState(const CustomWidgetDefinition& draft, const std::optional<CustomCheckSummary>& result);
@@ -166,6 +167,8 @@ private:
     bool m_done = false;
     bool m_opened = false;
     bool m_syncing = false;
+    std::function<void()> m_syncIssues;
+    bool m_issuesQueued = false;
     int m_rebuilds = 0;
 };
 

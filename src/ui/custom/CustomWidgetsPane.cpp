@@ -745,8 +745,9 @@ void CustomWidgetsPane::exportWidget(const CustomWidgetDefinition& definition)
     if (!m_setup.embedInScroll)
         return;
     FileChooser::Request request;
-    request.title = CustomWidgetsPaneModel::exportPanelTitle(definition);
-    request.acceptLabel = L(QStringLiteral("custom.export.prompt"), QStringLiteral("Export"));
+    request.title = L(QStringLiteral("custom.export.prompt"), QStringLiteral("Export"));
+    request.message = CustomWidgetsPaneModel::exportPanelMessage(definition);
+    request.acceptLabel = request.title;
     request.nameFilters = {L(QStringLiteral("custom.export.filter"), QStringLiteral("Widget file")) + QStringLiteral(" (*.qvnidget)")};
     request.directory = QDir::homePath();
     request.proposedName = QDir::home().filePath(definition.exportFilename());

@@ -263,12 +263,12 @@ bool CustomWidgetsPaneModel::hasHeaders(const CustomWidgetDefinition& definition
     return std::any_of(sources.begin(), sources.end(), [](const CustomSource& s) { return s.headers && !s.headers->isEmpty(); });
 }
 
-QString CustomWidgetsPaneModel::exportPanelTitle(const CustomWidgetDefinition& definition)
+QString CustomWidgetsPaneModel::exportPanelMessage(const CustomWidgetDefinition& definition)
 {
     if (hasHeaders(definition))
         return L(QStringLiteral("custom.export.headersDropped"),
                  QStringLiteral("Request headers are not saved into the file. Whoever opens it enters their own."));
-    return L(QStringLiteral("custom.export.prompt"), QStringLiteral("Export"));
+    return {};
 }
 
 int CustomWidgetsPaneModel::placedCount(const CustomWidgetDefinition& definition) const

@@ -99,8 +99,8 @@ public:
     void importFrom(const QString& path);
     bool exportTo(const CustomWidgetDefinition& definition, const QString& path);
     static bool hasHeaders(const CustomWidgetDefinition& definition);
-    // The save panel's title: the headers note when any source has one.
-    static QString exportPanelTitle(const CustomWidgetDefinition& definition);
+    // The save panel's message: the headers note when any source has one, else none.
+    static QString exportPanelMessage(const CustomWidgetDefinition& definition);
 
     // Cards.
     int placedCount(const CustomWidgetDefinition& definition) const;

@@ -228,12 +228,12 @@ TEST_F(PageTest, ExportWritesTheSortedFileWithoutHeadersAndKeepsAnEarlierFileOnF
     CustomWidgetDefinition d = sampleWidget(QStringLiteral("Weather: Berlin!"));
     EXPECT_EQ(d.exportFilename(), QStringLiteral("Weather Berlin.qvnidget"));
     EXPECT_EQ(sampleWidget(QStringLiteral("🌤️🌧️")).exportFilename(), QStringLiteral("widget.qvnidget"));
-    EXPECT_EQ(CustomWidgetsPaneModel::exportPanelTitle(d), QStringLiteral("Export"));
+    EXPECT_EQ(CustomWidgetsPaneModel::exportPanelMessage(d), QString());
     d.source = CustomSource(QStringLiteral("https://example.org/a.json"));
     d.extraSources = QList<CustomSource>{CustomSource(QStringLiteral("https://example.org/b.json"), 900,
                                                       QMap<QString, QString>{{QStringLiteral("X-Key"), QStringLiteral("s3cret")}},
                                                       QStringLiteral("b"))};
-    EXPECT_EQ(CustomWidgetsPaneModel::exportPanelTitle(d),
+    EXPECT_EQ(CustomWidgetsPaneModel::exportPanelMessage(d),
               QStringLiteral("Request headers are not saved into the file. Whoever opens it enters their own."));
     const QString out = QDir(home.path()).filePath(d.exportFilename());
     ASSERT_TRUE(model.exportTo(d, out));
