@@ -1,5 +1,6 @@
 #include "app/CustomDrawing.h"
 #include "app/CustomEditorCheckupAdapter.h"
+#include "custom/document/CustomHostAccess.h"
 #include "custom/runtime/CustomWidgetRuntime.h"
 #include "custom/runtime/CustomWidgetStore.h"
 #include "custom/templates/CustomWidgetTemplates.h"
@@ -239,6 +240,7 @@ TEST(CustomDrawing, ACardShowsWhatItsSourceAnswers)
     u.setPath(QStringLiteral("/n.json"));
     d.source = CustomSource(u.toString(), 900);
     const CustomWidgetDefinition stored = desk.store->add(d);
+    CustomHostAccess::confirm(stored.id, stored.source->url); // the user allowed this computer's server
     desk.settings.setConfigWindowVisible(true);
     CustomWidgetPreviewBox box({stored, stored.largestSize(), 122, std::nullopt, false, true}, desk.host());
     box.resize(260, 122);

@@ -1550,6 +1550,7 @@ void CustomWidgetEditor::save()
         return;
     m_done = true;
     rememberSize();
+    m_model->confirmTypedHosts();
     if (onSave)
         onSave(m_model->draft());
     accept();

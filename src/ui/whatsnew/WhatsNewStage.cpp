@@ -3,7 +3,7 @@
 #include "kit/Drawing.h"
 #include "look/PreviewWallpaper.h"
 #include "scenes/UpdatePreviewScene.h"
-#include "ui/guide/GuideMotion.h"
+#include "ui/kit/Tween.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -91,7 +91,7 @@ double WhatsNewStage::progress() const
         return std::clamp(seconds / 0.25, 0.0, 1.0);
     if (seconds > 1.2)
         return 1;
-    return std::clamp(GuideMotion::spring(seconds, moveSeconds, moveDamping), 0.0, 1.0);
+    return std::clamp(UI::springProgress(seconds, moveSeconds, moveDamping), 0.0, 1.0);
 }
 
 void WhatsNewStage::updateTimer()

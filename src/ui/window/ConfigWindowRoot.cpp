@@ -179,12 +179,9 @@ ConfigWindowRoot::~ConfigWindowRoot()
 
 void ConfigWindowRoot::paintChrome()
 {
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, m_chrome.surface.toQColor());
-    palette.setColor(QPalette::WindowText, m_chrome.textPrimary.toQColor());
-    palette.setColor(QPalette::Text, m_chrome.textPrimary.toQColor());
-    palette.setColor(QPalette::Highlight, m_chrome.accent.toQColor());
-    setPalette(palette);
+    // Every role, so that what the style draws from the palette (scroll
+    // bars, fields) is in the chrome too.
+    setPalette(UI::palette(m_chrome));
 }
 
 void ConfigWindowRoot::takeChrome(const Theme& chrome)
