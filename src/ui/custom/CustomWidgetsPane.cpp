@@ -364,7 +364,7 @@ QWidget* CustomWidgetsPane::makeHero()
     buttonRow->setSpacing(8);
     // The violet gradient deepened until its white label reads at 4.5:1 all the way down.
     const QColor deep = QColor::fromRgbF(0.55f * 0.85f, 0.42f * 0.85f, 0.85f);
-    const QColor deepTop = QColor::fromRgbF(0.62f * 0.85f, 0.5f * 0.85f, 0.85f);
+    const QColor deepTop = QColor::fromRgbF(0.62f * 0.8f, 0.5f * 0.8f, 0.8f);
     Capsule* add = capsule(QStringLiteral("plus"), L(QStringLiteral("custom.new"), QStringLiteral("New widget")), 13,
                            QFont::DemiBold, Qt::white, deep, buttons);
     add->setGradientTop(deepTop);

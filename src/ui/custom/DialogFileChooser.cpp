@@ -25,6 +25,7 @@ std::optional<QString> runDialog(QWidget* parent, const FileChooser::Request& re
     if (save && !request.proposedName.isEmpty())
         dialog.selectFile(request.proposedName);
     // The panel's own note sits inside it, under its fields, never in its title.
+    QString shown;
     if (!request.message.isEmpty()) {
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
             auto* note = new QLabel(request.message, &dialog);
@@ -32,9 +33,10 @@ std::optional<QString> runDialog(QWidget* parent, const FileChooser::Request& re
             note->setTextFormat(Qt::PlainText);
             note->setWordWrap(true);
             grid->addWidget(note, grid->rowCount(), 0, 1, grid->columnCount());
+            shown = note->text();
         }
     }
-    qCInfo(lcCustomPage, "custom file panel: %s | %s", qPrintable(request.title), qPrintable(request.message));
+    qCInfo(lcCustomPage, "custom file panel: %s | %s", qPrintable(dialog.windowTitle()), qPrintable(shown));
     dialog.setWindowModality(Qt::WindowModal);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
