@@ -3,7 +3,6 @@
 #include "ActionsService.h"
 #include "BoardDialogBoxes.h"
 #include "liquid/DesktopWallpaper.h"
-#include "SkyWeather.h"
 #include "tools/BoardPicture.h"
 #include "ui/stacks/ShareLayoutCard.h"
 #include "BusObject.h"
@@ -252,8 +251,6 @@ void AppDelegate::applicationDidFinishLaunching()
     });
     URLCommandHandler::setNoticePresenter(presentBlockedNotice);
     WeatherService::setConsentQuestion([](std::function<void(bool)> answer) { LocationQuestion::ask(std::move(answer)); });
-    // The sky behind the desktop follows this computer's weather and sun.
-    SkyWeather::install();
     LayoutBackup::setDialogs(&standardBackupDialogs());
     WidgetAction::setOwnLinkHandler([self = QPointer<AppDelegate>(this)](const QString& link) {
         if (self)

@@ -6,8 +6,10 @@
 # settings window on a kind's page. A pyatspi script finds the converter's
 # amount as a slider with its value, range and step and moves it by one
 # step; the sound chips and the page's size segments say which one is
-# selected. Every process started here is stopped by its pid; a missing
-# component fails the test.
+# selected; a large Timer's drawn controls carry their names and its minute
+# chips say which is chosen; a World Clock whose stored shift is -2^63 names
+# its chip as moved by 24 hours back. Every process started here is stopped
+# by its pid; a missing component fails the test.
 # Usage: atspi-controls.sh QUORVANE STARTER_GRID_TOOL
 set -euo pipefail
 app="$1"
@@ -28,6 +30,13 @@ grid = json.load(open(sys.argv[1]))
 second = copy.deepcopy(grid["instances"][0])
 second.update(id=str(uuid.uuid4()).upper(), kind="ambientsound", size="large", settings={}, order=1, col=2, row=0)
 grid["instances"].append(second)
+timer = copy.deepcopy(grid["instances"][0])
+timer.update(id=str(uuid.uuid4()).upper(), kind="timer", size="large", settings={}, order=2, col=4, row=0)
+grid["instances"].append(timer)
+clock = copy.deepcopy(grid["instances"][0])
+clock.update(id=str(uuid.uuid4()).upper(), kind="worldclock", size="large",
+             settings={"_shift": "-9223372036854775808"}, order=3, col=0, row=2)
+grid["instances"].append(clock)
 json.dump(grid, open(sys.argv[1], "w"))
 PY
 # The settings window opens at launch, on the Countdown's page with its size segments.
@@ -53,6 +62,9 @@ stored() { python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['inst
 for _ in $(seq 60); do [[ "$(stored)" == 2.0 ]] && break; sleep 0.1; done
 check "the tile keeps the stepped amount" 2.0 "$(stored)"
 check "the sound chips say the stored one is selected" "chips Rain* Ocean Wind" "$(line chips)"
+check "the Timer's drawn controls carry their names" "timer controls Decrease Increase Reset Start" "$(line 'timer controls')"
+check "one of the Timer's minute chips is chosen" 1 "$(line 'timer minutes' | tr ' ' '\n' | grep -c '\*$' || true)"
+check "the World Clock's chip names the hours, the stored shift held to a day" "shift chip Clocks moved by -24 hours" "$(line 'shift chip')"
 check "the size segments say which is selected" "segments Small_(1×1) Tall_(1×2) Wide_(2×1) Large_(2×2)*" "$(line 'segments Small')"
 groups="$(grep -c '^segments' <<<"$probe" || true)"
 check "the page shows several segmented choices" yes "$([[ $groups -ge 3 ]] && echo yes || echo no)"

@@ -174,6 +174,9 @@ row 'quorvane --wallpapers DIR       # the eight generated wallpapers as DIR/<id
 row 'quorvane --apply-wallpaper midnight   # drawn at the screen'"'"'s size and given to the desktop through its own settings' 0 \
     '^apply-wallpaper: this desktop \(unnamed\) cannot be given a picture; .* apply-wallpaper id=midnight count=0 $' \
     'quorvane --apply-wallpaper midnight 2>&1 | tr "\n" " "'
+row 'quorvane --restore-wallpaper    # puts back the pictures generated wallpapers replaced: restore-wallpaper count=N' 1 \
+    'restore-wallpaper: no replaced picture is recorded .*restore-wallpaper count=0 |restore-wallpaper count=0 .*restore-wallpaper: no replaced picture is recorded' \
+    'quorvane --restore-wallpaper 2>&1 | tr "\n" " "'
 row 'quorvane --icon icon.png        # the application icon, 1024 × 1024, transparent around its square' 0 \
     '^icon ok=true path=icon\.png png 1024x1024$' 'quorvane --icon icon.png 2>&1 | tr "\n" " "; png icon.png'
 row 'quorvane --render-badges DIR    # every widget kind'"'"'s and settings section'"'"'s 3D badge, 320 × 320' 0 \

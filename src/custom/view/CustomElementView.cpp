@@ -112,7 +112,7 @@ View styledText(const QString& full, const CustomElement& e, const CustomDrawCon
     const QString id = moveId(in, "text");
     const auto move = CustomMotion::text(movesOf(c, in), id, s);
     CustomMotion::TextMeasure measure;
-    if (move) {
+    if (move && move->movingAt(move->clock())) {
         const ResolvedFont rf = resolveFont(look.font);
         if (rf.valid) {
             measure.lineHeight = rf.ascent + rf.descent;
