@@ -6,6 +6,8 @@
 #   twelve        the starter and one tile each of the twelve templates below
 #   TEMPLATE      one tile of that template (tests/custom/templates/golden)
 #   big | small   the large 60-token tile over ITEMS items served at /bench/items
+#   sparklines    the starter and twelve wide tiles of the processor load, a
+#                 number and a sparkline each
 # Web sources point at ORIGIN (the answer server of the bench), refreshed
 # every 60 s. Usage: custom-desk.py CASE DATA CONFIG ORIGIN GOLDEN VERSION
 import base64, json, os, sys, time, uuid
@@ -48,16 +50,26 @@ def tokens_tile():
             "sizes": ["large"], "source": {"url": origin + "/bench/items", "refreshSeconds": 60}, "rows": rows}
 
 
+def sparkline_tile(i):
+    # The processor load as a number and a sparkline of it.
+    return {"schema": 6, "id": str(uuid.uuid4()).upper(), "name": "Load %d" % (i + 1), "sizes": ["wide"],
+            "rows": [{"elements": [{"type": "text", "text": "CPU {cpu} %"}]},
+                     {"elements": [{"type": "sparkline", "text": "{cpu}"}]}]}
+
+
 grid_path = os.path.join(data, "grid.json")
 grid = json.load(open(grid_path))
 if case == "starter":
     names = []
 elif case == "twelve":
     names = twelve
+elif case == "sparklines":
+    names = ["sparkline"] * 12
 else:
     names = [case]
     grid["instances"] = []  # alone
-widgets = [tokens_tile() if n in ("big", "small") else template(n) for n in names]
+widgets = [tokens_tile() if n in ("big", "small") else sparkline_tile(i) if n == "sparkline" else template(n)
+           for i, n in enumerate(names)]
 # Below the starter's row: six 2-cell columns to a line, two cells a line.
 row0 = 2 if grid["instances"] else 0
 for i, w in enumerate(widgets):

@@ -4,6 +4,7 @@
 #include "custom/runtime/CustomWidgetCatalog.h"
 #include "custom/runtime/CustomWidgetRuntime.h"
 #include "custom/runtime/CustomWidgetStore.h"
+#include "custom/view/CustomActionRunner.h"
 #include "model/WidgetRegistry.h"
 #include "platform/WindowApplications.h"
 #include "services/ApplicationTileServices.h"
@@ -11,10 +12,30 @@
 #include "services/custom/SourceReloader.h"
 #include "services/media/MediaNowPlayingService.h"
 #include "services/weather/WeatherService.h"
+#include "settings/Localization.h"
+
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace qv {
 
 namespace {
+
+// The question a custom widget's click waits for (an address shown in full,
+// an application's first start): a dialog whose default is to go on, and
+// whose Escape or closing is a no.
+bool askWithDialog(const QString& question, const QString& detail)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Quorvane"), question, QMessageBox::NoButton);
+    box.setInformativeText(detail);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPushButton* yes = box.addButton(L(QStringLiteral("common.continue"), QStringLiteral("Continue")), QMessageBox::AcceptRole);
+    QPushButton* no = box.addButton(L(QStringLiteral("common.cancel"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
 
 // The "apps" values of custom widgets: the desktop's own window lists.
 std::pair<std::optional<QString>, int> customWidgetApps()
@@ -29,11 +50,13 @@ CustomWidgetsSetup::CustomWidgetsSetup() : m_store(std::make_unique<CustomWidget
 {
     WidgetRegistry::setCustomProvider(m_store.get());
     ApplicationTileServices::installCustomWidgets(m_store.get(), nullptr);
+    CustomActionRunner::setAsk(askWithDialog);
 }
 
 CustomWidgetsSetup::~CustomWidgetsSetup()
 {
     m_checkup.reset();
+    CustomActionRunner::setAsk(std::nullopt);
     if (WidgetRegistry::customProvider() == m_store.get())
         WidgetRegistry::setCustomProvider(nullptr);
     ApplicationTileServices::installCustomWidgets(nullptr, nullptr);

@@ -324,6 +324,21 @@ const QHash<QString, Runner>& runners()
               writeOut(stdout, QStringLiteral("apply-wallpaper id=%1 count=%2\n").arg(id).arg(count));
               return Outcome{count >= 0, {}, {}};
           }}},
+        {QStringLiteral("--restore-wallpaper"),
+         {Application::gui,
+          [](const ModeRequest&) {
+              // Puts back the pictures a generated wallpaper replaced; with none recorded there is nothing to do.
+              Preferences::standard().setVolatileOverlay(false);
+              const bool recorded = WallpaperRenderer::canRestorePrevious();
+              QString problem;
+              const int count = recorded ? WallpaperRenderer::restorePrevious(&problem) : 0;
+              if (!recorded)
+                  writeOut(stderr, QStringLiteral("restore-wallpaper: no replaced picture is recorded\n"));
+              else if (count == 0 && !problem.isEmpty())
+                  writeOut(stderr, QStringLiteral("restore-wallpaper: ") + problem + QLatin1Char('\n'));
+              writeOut(stdout, QStringLiteral("restore-wallpaper count=%1\n").arg(count));
+              return Outcome{count > 0, {}, {}};
+          }}},
         {QStringLiteral("--snapshot-glass"), {Application::widgets, [](const ModeRequest& r) { return glassCapture(r, false); }}},
         {QStringLiteral("--snapshot-glass-hero"), {Application::widgets, [](const ModeRequest& r) { return glassCapture(r, true); }}},
         {QStringLiteral("--snapshot-livebg"),

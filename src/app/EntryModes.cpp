@@ -148,6 +148,8 @@ const std::vector<ModeRow>& rows()
              r.options[QStringLiteral("id")] = arg(cl, "--apply-wallpaper", 1);
              r.needsWindowSystem = true; // the real screens and their sizes
          }},
+        {"--restore-wallpaper", 0, "restore-wallpaper", ModeOutput::StatusOnly,
+         [](const CommandLine&, ModeRequest& r) { r.needsWindowSystem = true; }},
         {"--sizes", 0, "", ModeOutput::Report, nullptr},
         {"--counts", 0, "", ModeOutput::Report, nullptr},
         {"--icon", 1, "icon", ModeOutput::ResultLine, pathOnly("--icon")},

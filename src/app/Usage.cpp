@@ -47,6 +47,7 @@ constexpr Line kLines[] = {
     {"--snapshot-brimlet", "OUT [--halyard]"},
     {"--wallpapers", "DIR"},
     {"--apply-wallpaper", "ID"},
+    {"--restore-wallpaper", ""},
     {"--icon", "OUT"},
     {"--render-badges", "DIR"},
     {"--render-symbols", "DIR NAMES.txt"},

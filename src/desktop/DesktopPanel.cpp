@@ -94,7 +94,6 @@ DesktopPanel::DesktopPanel(QWidget* parent)
             return std::nullopt;
         return PanelBackdrop::Laid{laid->image, laid->transform};
     });
-    m_backdrop->setOwnPictureBehind([] { return LiquidWallpaper::skyIsBehindDesktop(); });
     connect(m_backdrop, &PanelBackdrop::changed, this, qOverload<>(&QWidget::update));
     auto& windows = platform::DesktopWindowSystem::current();
     connect(&windows, &platform::DesktopWindowSystem::compositorChanged, this, &DesktopPanel::compositorChanged);

@@ -72,10 +72,7 @@ void PanelBackdrop::fallbackChanged()
 {
     if (!m_active || m_rootPixels.isEmpty())
         return;
-    // The live sky switched on or off changes which picture lies behind.
-    if (m_ownPictureBehind && m_ownPictureBehind())
-        useFallback();
-    else if (m_source != Source::root)
+    if (m_source != Source::root)
         startRead();
 }
 
@@ -85,7 +82,7 @@ void PanelBackdrop::startRead()
         m_readAgain = true;
         return;
     }
-    if (!m_reader || m_rootPixels.isEmpty() || (m_ownPictureBehind && m_ownPictureBehind())) {
+    if (!m_reader || m_rootPixels.isEmpty()) {
         useFallback();
         return;
     }

@@ -42,9 +42,6 @@ public:
 
     void setRootReader(RootReader reader) { m_reader = std::move(reader); }
     void setFallback(Fallback fallback) { m_fallback = std::move(fallback); }
-    // While this says so, the program's own picture lies behind the panel
-    // (its live sky window): it is drawn, not the root's.
-    void setOwnPictureBehind(std::function<bool()> own) { m_ownPictureBehind = std::move(own); }
 
     // Whether a backdrop is drawn at all (no compositor); switching off drops it.
     void setActive(bool active);
@@ -84,7 +81,6 @@ private:
 
     RootReader m_reader;
     Fallback m_fallback;
-    std::function<bool()> m_ownPictureBehind;
     bool m_active = false;
     QRect m_rootPixels;
     QRectF m_screenPoints;

@@ -14,6 +14,7 @@
 #include "parts/StackControls.h"
 #include "platform/KeyWindow.h"
 #include "platform/MotionPreference.h"
+#include "platform/ScreenProvider.h"
 #include "platform/TransparencyPreference.h"
 #include "scene/StraightFrames.h"
 #include "look/ThemeStore.h"
@@ -23,6 +24,8 @@
 
 #include <QEasingCurve>
 #include <QPainter>
+#include <QScreen>
+#include <QWindow>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -140,9 +143,31 @@ WidgetDesktopRoot::WidgetDesktopRoot(DesktopController& controller, PanelState& 
     for (auto signal : {&PanelState::occludedChanged, &PanelState::hoveringChanged, &PanelState::isKeyChanged})
         connect(&state, signal, this, &WidgetDesktopRoot::refresh);
     AppSettings& settings = controller.settings();
+    connect(&controller.theme(), &ThemeStore::perDisplayChanged, this, &WidgetDesktopRoot::refresh);
     connect(&settings, &AppSettings::effectiveEnergyModeChanged, this, &WidgetDesktopRoot::refresh);
     connect(&settings, &AppSettings::animatesWhenCoveredChanged, this, &WidgetDesktopRoot::refresh);
     connect(&settings, &AppSettings::appActiveChanged, this, &WidgetDesktopRoot::refresh);
+}
+
+std::optional<QString> WidgetDesktopRoot::displayKey() const
+{
+    const QWidget* top = window();
+    const QScreen* screen = top && top->windowHandle() ? top->windowHandle()->screen() : nullptr;
+    if (!screen)
+        return std::nullopt;
+    for (const ScreenInfo& info : ScreenProvider::current().screens())
+        if (info.name == screen->name() && !info.id.isEmpty())
+            return info.id;
+    return std::nullopt;
+}
+
+void WidgetDesktopRoot::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Moved to another display, the tile takes that display's theme.
+    if (QWindow* handle = window() ? window()->windowHandle() : nullptr; handle && !m_screenChanged)
+        m_screenChanged = connect(handle, &QWindow::screenChanged, this, &WidgetDesktopRoot::refresh);
+    refresh();
 }
 
 ViewEnvironment WidgetDesktopRoot::environment() const
@@ -151,6 +176,8 @@ ViewEnvironment WidgetDesktopRoot::environment() const
     env.isLiveSurface = true;
     env.fetchesLiveData = true;
     env.themeStore = &m_controller.theme();
+    // The theme set for this panel's display colours its tile.
+    env.displayTheme = m_controller.theme().theme(displayKey());
     env.tickerReference = &m_controller.ticker();
     env.gridStore = &m_controller.grid();
     env.services = m_controller.tileServices();
@@ -199,7 +226,7 @@ void WidgetDesktopRoot::refresh()
     if (env.animationPace != now.animationPace || env.hardwareSamplingAllowed != now.hardwareSamplingAllowed
         || env.allowsTransitions != now.allowsTransitions || env.reduceMotion != now.reduceMotion
         || env.reduceTransparency != now.reduceTransparency
-        || env.widgetKeyboardFocus.isKey != now.widgetKeyboardFocus.isKey)
+        || env.widgetKeyboardFocus.isKey != now.widgetKeyboardFocus.isKey || env.displayTheme != now.displayTheme)
         m_host->setEnvironment(env);
     refreshStack();
 }

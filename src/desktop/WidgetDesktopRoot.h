@@ -31,9 +31,12 @@ public:
     double highlightOpacity() const;
     // What the tile is told now.
     ViewEnvironment environment() const;
+    // The id of the display the panel stands on (as layouts name displays), none before it has one.
+    std::optional<QString> displayKey() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     class Ring;
@@ -47,6 +50,7 @@ private:
     WidgetHostView* m_host = nullptr;
     StackControls* m_stackControls = nullptr;
     Ring* m_ring = nullptr;
+    QMetaObject::Connection m_screenChanged;
 };
 
 } // namespace qv

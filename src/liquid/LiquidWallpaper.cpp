@@ -1,11 +1,11 @@
 #include "liquid/LiquidWallpaper.h"
 
 #include "liquid/DynamicFrames.h"
+#include "liquid/FilmStills.h"
 #include "platform/DesktopPictureSource.h"
 #include "platform/DesktopWindowSystem.h"
 #include "platform/PortalColorScheme.h"
 #include "platform/SleepWatcher.h"
-#include "look/LiveBackdropView.h"
 #include "settings/Preferences.h"
 
 #include <QFileInfo>
@@ -25,9 +25,6 @@ namespace {
 const QString kChosenFile = QStringLiteral("quorvane.desktopPicture.file");
 const QString kChosenPlacement = QStringLiteral("quorvane.desktopPicture.placement");
 const QString kChosenColor = QStringLiteral("quorvane.desktopPicture.color");
-const QString kSkyEnabled = QStringLiteral("quorvane.livebg.enabled");
-constexpr qint64 kSkyPeriodSeconds = 300;
-constexpr double kSkyMaxWidth = 1280;
 
 DesktopPictureSource::Chosen chosenPicture()
 {
@@ -73,6 +70,8 @@ LiquidWallpaper::LiquidWallpaper()
     const auto restart = [this] { m_debounce.start(); };
     connect(&m_folders, &platform::FileWatch::directoryChanged, this, restart);
     connect(&m_folders, &platform::FileWatch::fileChanged, this, restart);
+    // A still cut from the desktop's film: every tile asks again and finds it.
+    connect(&FilmStills::shared(), &FilmStills::ready, this, [this] { invalidate(); });
 }
 
 void LiquidWallpaper::invalidate()
@@ -117,17 +116,31 @@ std::optional<DesktopPicture> LiquidWallpaper::pictureFor(const QScreen* screen,
     return picture;
 }
 
+namespace {
+
+// A film as the desktop's picture: its still, once cut.
+QString filmStill(const QString& path)
+{
+    if (!DesktopPictureSource::isRegularFile(path) || !DesktopPictureSource::isFilm(path))
+        return {};
+    return FilmStills::shared().stillFor(path);
+}
+
+} // namespace
+
 QString LiquidWallpaper::fileShown(const DesktopPicture& picture, const QDateTime& now)
 {
     if (picture.byTime.isEmpty())
-        return picture.file;
+        return picture.file.isEmpty() ? filmStill(DesktopPictureSource::pathOf(picture.raw)) : picture.file;
     DynamicFrames frames;
     for (const auto& [time, index] : picture.byTime)
         frames.byTime.append({time, index});
     const int i = DynamicFrames::frameIndex(frames, int(picture.frames.size()), picture.frame, picture.style,
                                             systemIsDark(), now, QTimeZone::systemTimeZone());
     const QString file = picture.frames.value(i);
-    return DesktopPictureSource::isRegularFile(file) && !DesktopPictureSource::isFilm(file) ? file : QString();
+    if (!DesktopPictureSource::isRegularFile(file))
+        return {};
+    return DesktopPictureSource::isFilm(file) ? filmStill(file) : file;
 }
 
 QString LiquidWallpaper::key(const QScreen* screen, const DesktopPicture& picture, const QDateTime& now) const
@@ -143,92 +156,6 @@ QString LiquidWallpaper::key(const QScreen* screen, const DesktopPicture& pictur
                        placementName(picture.placement) + picture.color.name() + QLatin1Char('/') + picture.stamp,
                        QString::number(screen->devicePixelRatio())}
         .join(QLatin1Char('|'));
-}
-
-bool LiquidWallpaper::skyIsBehindDesktop()
-{
-    return Preferences::standard().holdsBool(kSkyEnabled) && Preferences::standard().boolValue(kSkyEnabled);
-}
-
-namespace {
-
-std::function<LiquidWallpaper::SkyWeather()>& skyWeatherSource()
-{
-    static std::function<LiquidWallpaper::SkyWeather()> source;
-    return source;
-}
-
-QString skyConditionName(const std::optional<LiveBackdropCondition>& condition)
-{
-    if (!condition)
-        return QStringLiteral("none");
-    switch (*condition) {
-    case LiveBackdropCondition::clear:
-        return QStringLiteral("clear");
-    case LiveBackdropCondition::clouds:
-        return QStringLiteral("clouds");
-    case LiveBackdropCondition::rain:
-        return QStringLiteral("rain");
-    case LiveBackdropCondition::snow:
-        return QStringLiteral("snow");
-    }
-    return QStringLiteral("none");
-}
-
-QString skyMinutes(const std::optional<QDateTime>& t)
-{
-    return t && t->isValid() ? QString::number(t->toSecsSinceEpoch() / 60) : QStringLiteral("0");
-}
-
-} // namespace
-
-void LiquidWallpaper::setSkyWeather(std::function<SkyWeather()> source)
-{
-    skyWeatherSource() = std::move(source);
-}
-
-LiquidWallpaper::SkyWeather LiquidWallpaper::skyWeather()
-{
-    return skyWeatherSource() ? skyWeatherSource()() : SkyWeather{};
-}
-
-QString LiquidWallpaper::skyKey(const QScreen* screen, const QDateTime& now)
-{
-    const SkyWeather weather = skyWeather();
-    return QStringLiteral("sky|") + screenID(screen) + QLatin1Char('|')
-           + QString::number(now.toSecsSinceEpoch() / kSkyPeriodSeconds) + QLatin1Char('|')
-           + sizeText(screen->geometry().size()) + QLatin1Char('|') + skyConditionName(weather.condition)
-           + QLatin1Char('|') + skyMinutes(weather.sunrise) + QLatin1Char('-') + skyMinutes(weather.sunset);
-}
-
-std::optional<LiquidWallpaper::Backdrop> LiquidWallpaper::skyBackdrop(const QScreen* screen, const QDateTime& now)
-{
-    const QString k = skyKey(screen, now);
-    if (const auto it = m_cache.constFind(k); it != m_cache.constEnd())
-        return *it;
-    const QSizeF frame = screen->geometry().size();
-    const double width = std::min(frame.width(), kSkyMaxWidth);
-    const double height = width * frame.height() / (frame.width() > 1 ? frame.width() : 1);
-    const QSize pixels(int(std::lround(width)), int(std::lround(height)));
-    if (pixels.width() < 1 || pixels.height() < 1)
-        return std::nullopt;
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    const SkyWeather weather = skyWeather();
-    LiveBackdropView::Scene scene;
-    scene.date = now;
-    scene.sunrise = weather.sunrise;
-    scene.sunset = weather.sunset;
-    scene.condition = weather.condition;
-    LiveBackdropView::paint(painter, QSizeF(pixels), scene);
-    painter.end();
-    const Backdrop made{image, QTransform::fromScale(pixels.width() / frame.width(), pixels.height() / frame.height()), k};
-    const QString prefix = QStringLiteral("sky|") + screenID(screen) + QLatin1Char('|');
-    for (auto it = m_cache.begin(); it != m_cache.end();)
-        it = it.key().startsWith(prefix) ? m_cache.erase(it) : std::next(it);
-    m_cache.insert(k, made);
-    return made;
 }
 
 QImage LiquidWallpaper::decode(const QString& path, int longest, QSize* original)
@@ -333,12 +260,6 @@ std::optional<LiquidWallpaper::Backdrop> LiquidWallpaper::backdrop(QScreen* scre
     if (const auto it = m_current.constFind(id); it != m_current.constEnd())
         return *it;
     const QDateTime now = QDateTime::currentDateTime();
-    if (skyIsBehindDesktop()) {
-        const auto sky = skyBackdrop(screen, now);
-        if (sky)
-            m_current.insert(id, *sky);
-        return sky;
-    }
     const auto picture = pictureFor(screen, now);
     if (!picture)
         return std::nullopt;
@@ -379,12 +300,7 @@ QMap<QString, QString> LiquidWallpaper::checkMap()
     const auto chosen = chosenPicture();
     map.insert(QStringLiteral("store"), chosen.file + QLatin1Char('|') + chosen.placement + QLatin1Char('|') + chosen.color);
     const QDateTime now = QDateTime::currentDateTime();
-    const bool sky = skyIsBehindDesktop();
     for (QScreen* screen : QGuiApplication::screens()) {
-        if (sky) {
-            map.insert(screenID(screen), skyKey(screen, now));
-            continue;
-        }
         const auto picture = pictureFor(screen, now);
         if (picture && !fileShown(*picture, now).isEmpty())
             map.insert(screenID(screen), key(screen, *picture, now));

@@ -3,7 +3,6 @@
 #include "platform/DesktopPicture.h"
 #include "platform/DesktopPictureSource.h"
 #include "platform/FileWatch.h"
-#include "look/LiveBackdropView.h"
 
 #include <QHash>
 #include <QImage>
@@ -61,21 +60,6 @@ public:
     // The image of a picture shown now (a slideshow's current still).
     static QString fileShown(const DesktopPicture& picture, const QDateTime& now);
     QString key(const QScreen* screen, const DesktopPicture& picture, const QDateTime& now) const;
-    // The animated sky is drawn behind the desktop: tiles refract a still of it.
-    static bool skyIsBehindDesktop();
-    static QString skyKey(const QScreen* screen, const QDateTime& now);
-
-    // What the sky shows of the weather: the condition (when the sky follows
-    // it) and the sun times of the last good reading. The weather service sits
-    // above this layer and installs the source at start-up.
-    struct SkyWeather {
-        std::optional<LiveBackdropCondition> condition;
-        std::optional<QDateTime> sunrise;
-        std::optional<QDateTime> sunset;
-    };
-    static void setSkyWeather(std::function<SkyWeather()> source);
-    static SkyWeather skyWeather();
-
     // A decoded picture (`decoded`, whose full size is `original`) laid over a
     // screen of `screen` points at backing scale `scale`. For span, `area` is
     // the screen's rectangle inside the union of all screens (points).
@@ -97,7 +81,6 @@ signals:
 private:
     LiquidWallpaper();
     QMap<QString, QString> checkMap();
-    std::optional<Backdrop> skyBackdrop(const QScreen* screen, const QDateTime& now);
 
     int m_revision = 0;
     int m_decodes = 0;

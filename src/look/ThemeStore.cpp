@@ -317,7 +317,9 @@ ThemeStore::DisplayMap ThemeStore::loadPerDisplay() const
     for (auto it = stored.begin(); it != stored.end(); ++it) {
         if (it.value().typeId() != QMetaType::QString)
             return {};
-        map.insert(it.key(), it.value().toString());
+        // No display is named by nothing.
+        if (!it.key().isEmpty())
+            map.insert(it.key(), it.value().toString());
     }
     return map;
 }

@@ -20,6 +20,9 @@ public:
     virtual std::shared_ptr<const WidgetDefinition> widgetDefinition(const QString& kind) = 0;
     // False while the custom-widget file could not be read.
     virtual bool isHealthy() const = 0;
+    // How many entries of the file could not be read: their tiles stay, as
+    // for an unreadable file, since their widgets may come back.
+    virtual int unreadableCount() const { return 0; }
     // What a tile of a custom kind whose widget is not stored shows (it was
     // deleted, or its entry could not be read): the custom view's own words.
     virtual TileViewFactory missingView(const QString& kind) const

@@ -327,7 +327,8 @@ bool GridStore::pruneUnknownKinds()
 {
     CustomWidgetProvider* custom = WidgetRegistry::customProvider();
     // Without a custom store there is nothing to ask, so custom instances stay.
-    const bool customUnhealthy = !custom || !custom->isHealthy();
+    // An unread file or entry may still hold a widget: its tiles are kept.
+    const bool customUnhealthy = !custom || !custom->isHealthy() || custom->unreadableCount() > 0;
     const auto before = m_layout.instances.size();
     m_layout.instances.removeIf([customUnhealthy](const WidgetInstance& instance) {
         if (customUnhealthy && instance.kind.startsWith(QLatin1String("custom.")))

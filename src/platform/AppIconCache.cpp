@@ -4,6 +4,7 @@
 
 #include <QAbstractFileIconProvider>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
@@ -74,7 +75,84 @@ QImage pictureAt(const QString& path)
     return image;
 }
 
+// The themes a theme inherits (its index.theme's Inherits=), the first
+// folder holding the theme deciding.
+QStringList inheritedThemes(const QString& theme, const QStringList& roots)
+{
+    for (const QString& root : roots) {
+        QFile index(root + u'/' + theme + QStringLiteral("/index.theme"));
+        if (!index.open(QIODevice::ReadOnly))
+            continue;
+        // A theme's index is a few kilobytes; a huge one is read no further.
+        const QByteArray head = index.read(256 * 1024);
+        for (const QByteArray& line : head.split('\n'))
+            if (line.startsWith("Inherits="))
+                return QString::fromUtf8(line.mid(9)).trimmed().split(u',', Qt::SkipEmptyParts);
+        return {};
+    }
+    return {};
+}
+
 } // namespace
+
+AppIconCache::Lookup AppIconCache::lookup()
+{
+    ensureFreedesktopLookup();
+    Lookup out;
+    out.roots = QIcon::themeSearchPaths();
+    out.roots.removeAll(QStringLiteral(":/icons"));
+    for (const QString& theme : {QIcon::themeName(), QIcon::fallbackThemeName(), QStringLiteral("hicolor")})
+        if (!theme.isEmpty() && !out.themes.contains(theme))
+            out.themes << theme;
+    return out;
+}
+
+QImage AppIconCache::loadAnyThread(const DesktopEntries::Entry& entry, const Lookup& lookup)
+{
+    const QString& name = entry.icon;
+    if (name.isEmpty())
+        return {};
+    const auto picture = [](const QString& path) -> QImage {
+        QImageReader reader(path);
+        const QSize full = reader.size();
+        constexpr int kMaxSide = 16384;
+        if (!full.isValid() || full.width() > kMaxSide || full.height() > kMaxSide)
+            return {};
+        const int pixels = AppIconCache::side * 2;
+        reader.setScaledSize(full.scaled(pixels, pixels, Qt::KeepAspectRatio));
+        QImage image = reader.read();
+        if (!image.isNull())
+            image.setDevicePixelRatio(2);
+        return image;
+    };
+    if (QFileInfo(name).isAbsolute())
+        return picture(name);
+    if (name.contains(u'/'))
+        return {};
+    // The named themes and, breadth first, what they inherit; at most 16.
+    QStringList themes = lookup.themes;
+    for (int i = 0; i < themes.size() && themes.size() < 16; ++i)
+        for (const QString& inherited : inheritedThemes(themes.at(i), lookup.roots))
+            if (!themes.contains(inherited.trimmed()))
+                themes.insert(i + 1, inherited.trimmed());
+    if (themes.removeAll(QStringLiteral("hicolor")))
+        themes << QStringLiteral("hicolor");
+    static const char* const folders[] = {"scalable", "512x512", "256x256", "128x128", "96x96", "64x64", "48x48", "32x32"};
+    for (const QString& theme : std::as_const(themes))
+        for (const QString& root : lookup.roots)
+            for (const char* folder : folders)
+                for (const char* suffix : {".svg", ".png"}) {
+                    const QString path = root + u'/' + theme + u'/' + QLatin1String(folder) + QStringLiteral("/apps/") + name
+                                         + QLatin1String(suffix);
+                    if (QFileInfo::exists(path))
+                        if (QImage image = picture(path); !image.isNull())
+                            return image;
+                }
+    for (const char* suffix : {".png", ".svg", ".xpm"})
+        if (const QString path = QStringLiteral("/usr/share/pixmaps/") + name + QLatin1String(suffix); QFileInfo::exists(path))
+            return picture(path);
+    return {};
+}
 
 AppIconCache::AppIconCache(DesktopEntryIndex& index)
     : m_index(index)

@@ -30,6 +30,19 @@ public:
     // loads, remembered until the folders change.
     std::optional<QImage> entryIcon(const DesktopEntries::Entry& entry);
 
+    // What finding icons away from the main thread needs, read on it: the
+    // icon folders and the theme names in the order they are asked.
+    struct Lookup {
+        QStringList roots;
+        QStringList themes;
+    };
+    static Lookup lookup();
+    // Any thread: the icon an entry's Icon= names at this side, from a
+    // picture file or the first theme (and the themes it inherits, then
+    // "hicolor", then /usr/share/pixmaps) holding it, largest size first;
+    // the icon engine is never used. A null image when none loads.
+    static QImage loadAnyThread(const DesktopEntries::Entry& entry, const Lookup& lookup);
+
     int cached() const { return int(m_cache.size()); }
     // Icons read from the theme or a file (tests, benchmarks).
     int loads() const { return m_loads; }

@@ -331,6 +331,12 @@ std::optional<DesktopEntries::Entry> DesktopEntries::entry(const QString& id) co
     return installedEntry(id, found);
 }
 
+bool DesktopEntries::isShown(const Entry& entry)
+{
+    const std::optional<Parsed> parsed = parseFile(entry.path);
+    return parsed && !parsed->hidden && !parsed->noDisplay;
+}
+
 QHash<QString, DesktopEntries::Entry> DesktopEntries::installed(QStringList* seenFolders) const
 {
     QHash<QString, Entry> out;
@@ -455,7 +461,7 @@ std::optional<QStringList> DesktopEntries::execArguments(const Entry& entry)
     return out;
 }
 
-bool DesktopEntries::launch(const Entry& entry)
+bool DesktopEntries::launch(const Entry& entry, qint64* pid)
 {
     const auto arguments = execArguments(entry);
     if (!arguments || arguments->isEmpty())
@@ -470,7 +476,7 @@ bool DesktopEntries::launch(const Entry& entry)
         environment.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"), entry.path);
         process.setProcessEnvironment(environment);
     }
-    return process.startDetached();
+    return process.startDetached(pid);
 }
 
 } // namespace qv::platform

@@ -39,6 +39,9 @@ public:
     // wins; hidden entries, entries that are not applications, and entries
     // whose TryExec program is missing count as not installed.
     std::optional<Entry> entry(const QString& id) const;
+    // Whether an installed entry is shown among the applications: its file
+    // still reads and says neither NoDisplay nor Hidden.
+    static bool isShown(const Entry& entry);
 
     // Every installed application entry of the folders by id, by the rules of
     // entry(), read in one walk; `seenFolders` gets each folder and subfolder
@@ -78,8 +81,8 @@ public:
     // in its working folder (else the home folder), with
     // GIO_LAUNCHED_DESKTOP_FILE naming its file so the running program can be
     // matched to it; false when its Exec line is malformed or the program
-    // could not be started.
-    static bool launch(const Entry& entry);
+    // could not be started. `pid` gets the started program's process id.
+    static bool launch(const Entry& entry, qint64* pid = nullptr);
 
 private:
     QStringList m_folders;

@@ -29,6 +29,8 @@ public:
     // false for an id with no installed entry.
     bool launch(const QString& id);
 
+    const QStringList& folders() const { return m_entries.folders(); }
+
     // Grows by one each time the folders are read again.
     int generation() const { return m_generation; }
     // How often the folders were walked (tests, benchmarks).

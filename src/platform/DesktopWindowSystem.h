@@ -64,6 +64,9 @@ signals:
     void currentDesktopChanged();
     void showingDesktopChanged();
     void stackingChanged();
+    // A window was mapped or went away (_NET_CLIENT_LIST): an application
+    // started or quit.
+    void clientListChanged();
     void activeWindowChanged();
     // The picture set on the root window changed (or was set or removed).
     void rootPictureChanged();

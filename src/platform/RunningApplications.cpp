@@ -1,14 +1,18 @@
 #include "platform/RunningApplications.h"
 
+#include "platform/DesktopWindowSystem.h"
+
 #include "platform/OffMainThread.h"
 
 #include <QDir>
+#include <QSocketNotifier>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace qv::platform {
@@ -75,12 +79,47 @@ QByteArray exeOf(const char* exePath)
 
 } // namespace
 
-RunningApplications::RunningApplications(QString procRoot, QObject* parent)
+RunningApplications::RunningApplications(QString procRoot, DesktopWindowSystem* windows, QObject* parent)
     : QObject(parent)
     , m_procRoot(std::move(procRoot))
+    , m_windows(windows)
 {
-    m_timer.setInterval(intervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &RunningApplications::read);
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(settleMs);
+    connect(&m_settle, &QTimer::timeout, this, &RunningApplications::read);
+}
+
+RunningApplications::~RunningApplications()
+{
+    for (QSocketNotifier* ended : std::as_const(m_awaited))
+        ::close(int(ended->socket()));
+}
+
+void RunningApplications::launched(qint64 pid)
+{
+    windowsChanged();
+    if (pid <= 0)
+        return;
+    // The kernel tells the end of a process through its pidfd (Linux 5.3);
+    // without one, the window list's notices alone follow it.
+    const int fd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (fd < 0)
+        return;
+    auto* ended = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    m_awaited << ended;
+    connect(ended, &QSocketNotifier::activated, this, [this, ended, fd] {
+        m_awaited.removeOne(ended);
+        ended->setEnabled(false);
+        ended->deleteLater();
+        ::close(fd);
+        read();
+    });
+}
+
+void RunningApplications::windowsChanged()
+{
+    read();
+    m_settle.start();
 }
 
 RunningApplications& RunningApplications::shared()
@@ -144,8 +183,10 @@ void RunningApplications::watch(const QObject* holder, const QList<Wanted>& want
     const bool first = m_holders.isEmpty();
     const bool same = m_holders.contains(holder) && m_holders.value(holder) == wanted;
     m_holders.insert(holder, wanted);
-    if (first)
-        m_timer.start();
+    if (first) {
+        DesktopWindowSystem& windows = m_windows ? *m_windows : DesktopWindowSystem::current();
+        m_notices = connect(&windows, &DesktopWindowSystem::clientListChanged, this, &RunningApplications::windowsChanged);
+    }
     if (!same)
         read();
 }
@@ -154,8 +195,10 @@ void RunningApplications::unwatch(const QObject* holder)
 {
     if (!m_holders.remove(holder))
         return;
-    if (m_holders.isEmpty())
-        m_timer.stop();
+    if (m_holders.isEmpty()) {
+        disconnect(m_notices);
+        m_settle.stop();
+    }
 }
 
 void RunningApplications::read()

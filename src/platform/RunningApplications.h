@@ -8,14 +8,21 @@
 #include <QStringList>
 #include <QTimer>
 
+class QSocketNotifier;
+
 namespace qv::platform {
+
+class DesktopWindowSystem;
 
 // Which chosen applications have a process running, read from /proc. A
 // process belongs to an entry by the GIO_LAUNCHED_DESKTOP_FILE its launcher
 // set (and then to that entry only), else by its program (/proc/PID/exe)
 // being the entry's Exec or TryExec program. Programs started through a wrapper script, Flatpak or Snap may
-// match neither. The folders are read only while some holder watches, every
-// 2.5 s, off the main thread, one reading at a time.
+// match neither. The folders are read only while some holder watches: when
+// it starts, and when the window manager's list of windows changes (an
+// application started or quit), then once more a second later for a program
+// that ends after its window; off the main thread, one reading at a time.
+// Nothing is read on a clock.
 class RunningApplications : public QObject {
     Q_OBJECT
 public:
@@ -26,9 +33,14 @@ public:
         friend bool operator==(const Wanted&, const Wanted&) = default;
     };
 
-    static constexpr int intervalMs = 2500;
+    // The reading after a window-list notice that catches a program ending
+    // after its window went.
+    static constexpr int settleMs = 1000;
 
-    explicit RunningApplications(QString procRoot = QStringLiteral("/proc"), QObject* parent = nullptr);
+    // `windows`: whose window-list notices start readings (null: the process's own).
+    explicit RunningApplications(QString procRoot = QStringLiteral("/proc"), DesktopWindowSystem* windows = nullptr,
+                                 QObject* parent = nullptr);
+    ~RunningApplications() override;
     static RunningApplications& shared();
 
     // The absolute programs an entry runs: its Exec program and its TryExec,
@@ -44,6 +56,12 @@ public:
     void unwatch(const QObject* holder);
     bool watching() const { return !m_holders.isEmpty(); }
 
+    // A tile started a program (its process id, 0 when unknown): read now,
+    // and again when that process ends.
+    void launched(qint64 pid);
+    // Ends of started programs still awaited (tests).
+    int awaitedEnds() const { return int(m_awaited.size()); }
+
     bool isRunning(const QString& desktopFile) const { return m_running.contains(desktopFile); }
     const QSet<QString>& running() const { return m_running; }
     int readings() const { return m_readings; }
@@ -53,11 +71,15 @@ signals:
 
 private:
     void read();
+    void windowsChanged();
 
     QString m_procRoot;
     QHash<const QObject*, QList<Wanted>> m_holders;
     QSet<QString> m_running;
-    QTimer m_timer;
+    DesktopWindowSystem* m_windows = nullptr;
+    QMetaObject::Connection m_notices;
+    QTimer m_settle;
+    QList<QSocketNotifier*> m_awaited; // one notifier per started program's end
     bool m_inFlight = false;
     bool m_again = false;
     int m_readings = 0;

@@ -21,6 +21,8 @@ public:
     virtual qint64 duration() const = 0;
     // Whether the end of the clip was reached at least once.
     virtual bool reachedEnd() const = 0;
+    // Whether the clip cannot be played (unreadable, empty, no video in it).
+    virtual bool failed() const { return false; }
     // Each decoded frame.
     std::function<void(const QImage&)> onFrame;
 };

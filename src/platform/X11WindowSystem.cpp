@@ -309,6 +309,8 @@ bool X11WindowSystem::nativeEventFilter(const QByteArray& eventType, void* messa
         signal = "showingDesktopChanged";
     else if (notify->atom == atom("_NET_CLIENT_LIST_STACKING"))
         signal = "stackingChanged";
+    else if (notify->atom == atom("_NET_CLIENT_LIST"))
+        signal = "clientListChanged";
     else if (notify->atom == atom("_NET_ACTIVE_WINDOW"))
         signal = "activeWindowChanged";
     else if (notify->atom == atom("_XROOTPMAP_ID") || notify->atom == atom("ESETROOT_PMAP_ID"))

@@ -732,6 +732,12 @@ TEST(CommandLineModes, CustomWidgetCapturesStillAndLive)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(store);
     }
+    {
+        // The user allowed the widget to ask this computer's server.
+        QFile f(home.config() + QStringLiteral("/quorvane/defaults.json"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral(R"({"custom.networkSources.chosen": ["%1|127.0.0.1:%2"]})").arg(id).arg(server->origin().port()).toUtf8());
+    }
     const auto env = [&](QProcessEnvironment& e) {
         home.apply(e);
         e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

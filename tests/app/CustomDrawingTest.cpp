@@ -1,5 +1,6 @@
 #include "app/CustomDrawing.h"
 #include "app/CustomEditorCheckupAdapter.h"
+#include "custom/document/CustomHostAccess.h"
 #include "custom/runtime/CustomWidgetRuntime.h"
 #include "custom/runtime/CustomWidgetStore.h"
 #include "custom/templates/CustomWidgetTemplates.h"
@@ -200,6 +201,7 @@ TEST(CustomDrawing, ACardShowsWhatItsSourceAnswers)
     QUrl u = server.origin();
     u.setPath(QStringLiteral("/n.json"));
     const CustomWidgetDefinition stored = desk.store->add(countWidget(CustomSource(u.toString(), 900)));
+    CustomHostAccess::confirm(stored.id, stored.source->url); // the user allowed this computer's server
     desk.settings.setConfigWindowVisible(true);
     CustomWidgetPreviewBox box({stored, stored.largestSize(), 122, std::nullopt, false, true}, desk.host());
     box.resize(260, 122);

@@ -274,10 +274,11 @@ TEST_F(CheckingTest, EveryMessage)
         {I::plain(C::tooManySources), "A widget can read at most 3 extra sources."},
         {I::plain(C::layoutTooLarge), "The layout is too large. A widget may nest rows six levels deep and hold 80 rows; the rest is left out."},
         {I::plain(C::missingFile), "Choose the file this widget reads."},
+        {I::linkLocal(QStringLiteral("169.254.169.254")), "169.254.169.254 is a link-local address, as a cloud’s metadata service has; no widget ever asks it."},
     };
     const QSet<C> blocking = {C::unsupportedSchema, C::badURL, C::badScheme, C::insecureURL, C::badSourceName,
                               C::duplicateSource, C::badFile, C::fileDataLeaves, C::notJSON, C::missingName,
-                              C::noSizes, C::noElements, C::missingURL, C::tooManySources, C::missingFile};
+                              C::noSizes, C::noElements, C::missingURL, C::tooManySources, C::missingFile, C::linkLocal};
     for (const auto& [issue, text] : cases) {
         EXPECT_EQ(issue.message(), QString::fromUtf8(text));
         EXPECT_EQ(issue.isBlocking(), blocking.contains(issue.kind)) << text;

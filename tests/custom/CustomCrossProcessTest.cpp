@@ -71,7 +71,12 @@ TEST(CustomCrossProcess, TheRunningProgramFollowsAWidgetSavedByAnotherProcess)
                   "order": 0, "page": 0, "col": 0, "row": 0}], "pageCount": 1, "savedAt": 819161849.112})")
                   .arg(id)
                   .toUtf8());
-    writeFile(dir.filePath(QStringLiteral("config/quorvane/defaults.json")), R"({"quorvane.openWindowAtLaunch": false})");
+    // The user allowed this widget to ask the test's server on this computer.
+    writeFile(dir.filePath(QStringLiteral("config/quorvane/defaults.json")),
+              QStringLiteral(R"({"quorvane.openWindowAtLaunch": false, "custom.networkSources.chosen": ["%1|127.0.0.1:%2"]})")
+                  .arg(id)
+                  .arg(server->origin().port())
+                  .toUtf8());
     QDir().mkpath(dir.filePath(QStringLiteral("runtime")));
     QFile::setPermissions(dir.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 

@@ -1,4 +1,5 @@
 #include "CustomDocumentFixture.h"
+#include "services/network/WebAddress.h"
 #include "custom/document/CustomWidgetDefinition.h"
 #include "custom/document/CustomHistory.h"
 #include "custom/importer/CustomColors.h"
@@ -157,7 +158,15 @@ TEST_F(ModelTest, AddressesResolve)
         {"http://192.168.1.5:8080/", std::nullopt, ""},
         {"http://172.31.0.1/", std::nullopt, ""},
         {"http://10.0.0.1/", std::nullopt, ""},
-        {"http://169.254.1.1/", std::nullopt, ""},
+        // Link-local hosts, however written, by either scheme.
+        {"http://169.254.1.1/", C::linkLocal, "169.254.1.1"},
+        {"https://169.254.169.254/latest/meta-data/", C::linkLocal, "169.254.169.254"},
+        {"http://2852039166/", C::linkLocal, "169.254.169.254"},
+        {"https://0251.0376.0251.0376/", C::linkLocal, "169.254.169.254"},
+        {"http://0xa9fea9fe/", C::linkLocal, "169.254.169.254"},
+        {"https://[::ffff:169.254.169.254]/", C::linkLocal, "::ffff:169.254.169.254"},
+        {"http://[fe80::1]/", C::linkLocal, "fe80::1"},
+        {"https://[fd00:ec2::254]/", C::linkLocal, "fd00:ec2::254"},
         {"http://172.32.0.1/", C::insecureURL, "172.32.0.1"},
         {"http://8.8.8.8/", C::insecureURL, "8.8.8.8"},
         {"http://[::1]:9/", std::nullopt, ""},
@@ -190,6 +199,13 @@ TEST_F(ModelTest, AddressesResolve)
     EXPECT_FALSE(CustomSource::isLocalHost(QStringLiteral("+10.1.2.3")));
     EXPECT_FALSE(CustomSource::isLocalHost(QStringLiteral("10.1.2")));
     EXPECT_FALSE(CustomSource::isLocalHost(QStringLiteral("fe80::1")));
+    EXPECT_FALSE(CustomSource::isLocalHost(QStringLiteral("169.254.169.254")));
+    EXPECT_TRUE(CustomSource::isLocalHost(QStringLiteral("fd12::1")));
+    EXPECT_EQ(CustomSource::reachOf(QStringLiteral("http://192.168.1.1/")), WebAddress::Reach::ownNetwork);
+    EXPECT_EQ(CustomSource::reachOf(QStringLiteral("http://127.0.0.1:9/")), WebAddress::Reach::loopback);
+    EXPECT_EQ(CustomSource::reachOf(QStringLiteral("https://example.com/")), WebAddress::Reach::internet);
+    EXPECT_EQ(CustomSource::reachOf(QStringLiteral("https://169.254.170.2/")), WebAddress::Reach::linkLocal);
+    EXPECT_EQ(CustomSource::reachOf(QStringLiteral("http://example.com/")), std::nullopt);
 }
 
 // Headers travel with every request: only the time fills them, never an

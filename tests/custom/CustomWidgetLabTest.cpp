@@ -73,6 +73,41 @@ TEST_F(LabTest, GrowingFilterChainsAreCutAndNamed)
     EXPECT_EQ(CustomTokens::render(QStringLiteral("{data:t}"), long_), QString(4095, QLatin1Char('a')));
 }
 
+// A widget of 5,000 rows is checked as what sanitising keeps: its first 80
+// rows, which is all its JSON holds, and the check says the rest is left out.
+TEST_F(LabTest, AHugeWidgetIsCheckedAndWrittenAsItsFirstRows)
+{
+    QString rows;
+    for (int i = 0; i < 5000; ++i)
+        rows += QStringLiteral(R"({"elements":[{"type":"text","text":"row %1"}]},)").arg(i);
+    rows.chop(1);
+    const auto checked = CustomWidgetLab::check(QStringLiteral(R"({"name":"Many","rows":[%1]})").arg(rows), true);
+    ASSERT_TRUE(checked.widget);
+    EXPECT_TRUE(checked.report.warnings.contains(
+        QStringLiteral("The layout is too large. A widget may nest rows six levels deep and hold 80 rows; the rest is left out.")));
+    EXPECT_TRUE(checked.report.text().contains(QStringLiteral("· 80 rows ·")));
+    const auto json = nlohmann::json::parse(checked.widget->fileJSON(false).toStdString());
+    ASSERT_EQ(json["rows"].size(), 80u);
+    EXPECT_EQ(json["rows"][79]["elements"][0]["text"], "row 79");
+}
+
+// Sources at link-local addresses are BLOCKING; hosts of this computer's
+// network are named as waiting for the user's yes.
+TEST_F(LabTest, LinkLocalSourcesBlockAndPrivateHostsAreNamed)
+{
+    const auto checked = CustomWidgetLab::check(QStringLiteral(R"({"name":"Meta","source":{"url":"http://2852039166/latest/"},
+        "sources":[{"name":"a","url":"https://[fe80::1]/x"},{"name":"b","url":"http://192.168.1.1/s.json"},
+                   {"name":"c","url":"http://printer.local:631/x"}],
+        "rows":[{"elements":[{"type":"text","text":"{data.b:x}"}]}]})"), true);
+    const QStringList lines = checked.report.text().split(QLatin1Char('\n'));
+    for (const char* line : {"BLOCKING: 169.254.169.254 is a link-local address, as a cloud’s metadata service has; no widget ever asks it.",
+                             "BLOCKING: fe80::1 is a link-local address, as a cloud’s metadata service has; no widget ever asks it.",
+                             "warning: 192.168.1.1:80 is on this computer’s network: the widget asks it only once you allow it on its tile.",
+                             "warning: printer.local:631 is on this computer’s network: the widget asks it only once you allow it on its tile.",
+                             "verdict: BROKEN"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line << "\n" << checked.report.text().toStdString();
+}
+
 // What a document or a server says reaches the terminal with its control
 // characters written out.
 TEST_F(LabTest, ControlCharactersAreWrittenOut)

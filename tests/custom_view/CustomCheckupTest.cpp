@@ -1,4 +1,5 @@
 #include "CustomViewFixture.h"
+#include "custom/document/CustomHostAccess.h"
 
 #include "custom/runtime/CustomSourceProbe.h"
 #include "custom/runtime/CustomWidgetRuntime.h"
@@ -70,6 +71,8 @@ TEST_F(Checkup, AFailingSourceIsALineTheTileShowsAtOnce)
     env.isLiveSurface = env.fetchesLiveData = true;
     CustomWidgetView::Sources sources;
     sources.runtime = runtime.get();
+    for (const CustomSource& s : d.allSources())
+        CustomHostAccess::confirm(d.id, s.url); // the user allowed this computer's server
     auto v = tile(d, WidgetSize::small, env, sources);
     EXPECT_EQ(v->state(), CustomWidgetView::State::rows); // the main source answered
     EXPECT_TRUE(runtime->state(d.allSources()[1].cacheKey())->error);

@@ -60,9 +60,12 @@ struct Controls : ::testing::Test {
                 opened.append(u);
                 return true;
             }});
+        // The user says yes to an app's first start.
+        CustomActionRunner::setAsk([](const QString&, const QString&) { return true; });
     }
     ~Controls() override
     {
+        CustomActionRunner::setAsk(std::nullopt);
         WidgetAction::setLauncherForTesting(std::nullopt);
         qputenv("XDG_DATA_DIRS", oldDirs);
         qputenv("XDG_DATA_HOME", oldHome);
@@ -479,13 +482,13 @@ TEST_F(Controls, ValuesGlideOnTheTilesMotionAndRest)
     live.view->motion().setClockForTesting([&t] { return t; });
     const QString bar = QStringLiteral("custom.move.0.0.fraction");
     const QString text = QStringLiteral("custom.move.1.0.text");
-    const auto frame = live.view->bodyLayout().frame(bar);
-    ASSERT_TRUE(frame);
-    EXPECT_LT(redShare(*live.view, *frame), 0.1);
+    EXPECT_FALSE(live.view->bodyLayout().frame(bar)) << "at rest nothing is wrapped for a move";
 
     variables.set(QStringLiteral("95"), QStringLiteral("level"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(live.view->motion().isDriving());
+    const auto frame = live.view->bodyLayout().frame(bar);
+    ASSERT_TRUE(frame) << "a moving value stands under its id";
     EXPECT_TRUE(customview::text(*live.view, QStringLiteral("Level 95"))) << "laid out as it will rest";
     EXPECT_LT(redShare(*live.view, *frame), 0.1) << "the first frame still shows the old value";
     t = 0.1;

@@ -1,5 +1,6 @@
 #include "CustomViewFixture.h"
 
+#include "custom/document/CustomHostAccess.h"
 #include "custom/runtime/CustomWidgetRuntime.h"
 #include "custom/stores/CustomStores.h"
 #include "custom/view/CustomElementView.h"
@@ -117,6 +118,9 @@ struct ListTile : ::testing::Test {
     }
     void open()
     {
+        // The user allowed the widget's source on this computer.
+        for (const CustomSource& s : d.allSources())
+            CustomHostAccess::confirm(d.id, s.url);
         ViewEnvironment env;
         env.isLiveSurface = env.fetchesLiveData = true;
         CustomWidgetView::Sources s;

@@ -15,10 +15,10 @@ namespace {
 
 CustomWidgetDefinition liveWidget(const QUrl& url)
 {
-    return widget(QStringLiteral(R"({"schema": 6, "id": "CCCCCCCC-0000-0000-0000-000000000001", "name": "Live", "sizes": ["small"],
+    return allowedHomeSources(widget(QStringLiteral(R"({"schema": 6, "id": "CCCCCCCC-0000-0000-0000-000000000001", "name": "Live", "sizes": ["small"],
       "source": {"url": "%1", "refreshSeconds": 60},
       "rows": [{"elements": [{"type": "value", "path": "temp", "suffix": "°"}]}]})")
-                      .arg(url.toString()));
+                      .arg(url.toString())));
 }
 
 } // namespace

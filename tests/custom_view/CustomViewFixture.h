@@ -1,5 +1,6 @@
 #pragma once
 
+#include "custom/document/CustomHostAccess.h"
 #include "custom/document/CustomWidgetDefinition.h"
 #include "custom/view/CustomRowsView.h"
 #include "custom/view/CustomTileMetrics.h"
@@ -23,6 +24,14 @@ inline CustomWidgetDefinition widget(const QString& json)
         return {};
     }
     return std::get<CustomWidgetDefinition>(decoded);
+}
+
+// The user's yes for each source of the widget on this computer or its network.
+inline CustomWidgetDefinition allowedHomeSources(CustomWidgetDefinition d)
+{
+    for (const CustomSource& s : d.allSources())
+        CustomHostAccess::confirm(d.id, s.url);
+    return d;
 }
 
 inline ViewEnvironment pictureEnvironment(bool dark = false)

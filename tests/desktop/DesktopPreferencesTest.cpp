@@ -1,5 +1,4 @@
 #include "model/DesktopSnap.h"
-#include "desktop/LiveBackdropController.h"
 #include "model/LockScreenContext.h"
 #include "settings/Preferences.h"
 #include "support/TestEnv.h"
@@ -19,7 +18,6 @@ TEST(DesktopPreferences, SwitchesAreOnUnlessStoredFalse)
     };
     const Switch switches[] = {
         {DesktopSnap::enabledKey, &DesktopSnap::isEnabled},
-        {LiveBackdropController::weatherKey, &LiveBackdropController::reactsToWeather},
         {LockScreenContext::snapKey, &LockScreenContext::snapsToGrid},
         {LockScreenContext::keepClearKey, &LockScreenContext::keepsSystemAreasClear},
     };

@@ -100,14 +100,12 @@ TEST(PanelBackdrop, RootPictureElseDesktopPictureElseBareGlass)
         bool fallbackKnown;
         PanelBackdrop::Source source;
         QRgb centre;
-        bool ownBehind = false;
     };
     const Case cases[] = {
         {"root picture", {}, true, PanelBackdrop::Source::root, kRootColour},
         {"names no pixmap", "the root picture names no pixmap", true, PanelBackdrop::Source::fallback, kFallbackColour},
         {"depth 32", "the root picture has depth 32, not 24", true, PanelBackdrop::Source::fallback, kFallbackColour},
         {"16000 square", "the root picture is too large (16000 × 16000)", false, PanelBackdrop::Source::none, 0},
-        {"live sky behind", {}, true, PanelBackdrop::Source::fallback, kFallbackColour, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +114,6 @@ TEST(PanelBackdrop, RootPictureElseDesktopPictureElseBareGlass)
         PanelBackdrop backdrop;
         backdrop.setRootReader(root.reader());
         backdrop.setFallback(fallbackOf(c.fallbackKnown));
-        backdrop.setOwnPictureBehind([own = c.ownBehind] { return own; });
         int changes = 0;
         QObject::connect(&backdrop, &PanelBackdrop::changed, [&] { ++changes; });
         backdrop.setPlace(QRect(200, 100, 100, 80), QRectF(200, 100, 100, 80));

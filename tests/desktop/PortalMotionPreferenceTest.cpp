@@ -1,15 +1,11 @@
 #include "platform/PortalColorScheme.h"
 #include "platform/PortalMotionPreference.h"
 #include "platform/TransparencyPreference.h"
+#include "support/FakeSettingsPortal.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusContext>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QElapsedTimer>
-#include <QHash>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -17,70 +13,13 @@ using namespace qv;
 
 namespace {
 
-// A settings portal on its own connection to the session bus; `withReadOne`
-// false plays an older portal that has only Read.
-class FakePortal : public QObject, protected QDBusContext {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
-public:
-    QHash<QString, QVariant> values; // "namespace key" → value
-    bool withReadOne = true;
-
-public slots:
-    QDBusVariant ReadOne(const QString& ns, const QString& key)
-    {
-        if (!withReadOne) {
-            sendErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), QStringLiteral("no"));
-            return {};
-        }
-        return lookup(ns, key);
-    }
-    QDBusVariant Read(const QString& ns, const QString& key)
-    {
-        const QDBusVariant inner = lookup(ns, key);
-        return calledFromDBus() && !inner.variant().isValid() ? QDBusVariant()
-                                                               : QDBusVariant(QVariant::fromValue(inner));
-    }
-
-private:
-    QDBusVariant lookup(const QString& ns, const QString& key)
-    {
-        const QString k = ns + QLatin1Char(' ') + key;
-        if (!values.contains(k)) {
-            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("none"));
-            return {};
-        }
-        return QDBusVariant(values.value(k));
-    }
-};
-
+// The settings portal on its own connection to the session bus.
 struct PortalBus {
     QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-portal"));
-    FakePortal portal;
-    PortalBus()
-    {
-        bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal, QDBusConnection::ExportAllSlots);
-        // Test programs run side by side on one bus: wait for the name rather
-        // than answer in another program's place.
-        QElapsedTimer waited;
-        waited.start();
-        while (!bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")) && waited.elapsed() < 10000)
-            QThread::msleep(20);
-    }
-    ~PortalBus()
-    {
-        bus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
-        bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-portal"));
-    }
-    void changed(const QString& ns, const QString& key, const QVariant& value)
-    {
-        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
-                                                         QStringLiteral("org.freedesktop.portal.Settings"),
-                                                         QStringLiteral("SettingChanged"));
-        signal << ns << key << QVariant::fromValue(QDBusVariant(value));
-        bus.send(signal);
-    }
+    test::FakeSettingsPortal portal;
+    PortalBus() { portal.serve(bus); }
+    ~PortalBus() { QDBusConnection::disconnectFromBus(QStringLiteral("fake-portal")); }
+    void changed(const QString& ns, const QString& key, const QVariant& value) { portal.change(ns, key, value); }
 };
 
 // Runs the event loop until the preference says `want` (2 s at most).
@@ -149,8 +88,6 @@ TEST(PortalColorScheme, ReadAtStartFollowedAndWrongTypesIgnored)
         EXPECT_TRUE(settles(std::nullopt));
     }
 }
-
-#include "PortalMotionPreferenceTest.moc"
 
 // Solid surfaces: the portal's contrast (1 = high), else GNOME's high-contrast
 // switch; followed as either changes.

@@ -6,10 +6,13 @@
 #include "host/WidgetHostView.h"
 #include "parts/ReceivesOwnClicks.h"
 #include "parts/StackControls.h"
+#include "parts/TileTheme.h"
+#include "platform/ScreenProvider.h"
 #include "support/PaintCounter.h"
 
 #include <QAbstractButton>
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -272,4 +275,39 @@ TEST(WidgetDesktopRoot, ItsPanelsRepaintsPassOverTheBareViewsAboveIt)
     repainted([&] { root->host()->contentView()->update(); });
     EXPECT_EQ(panelPaints.paints, 0);
     EXPECT_EQ(sharpPaints.paints, 0);
+}
+
+// A theme set for a display colours the tiles on it: the panel hands its
+// display's theme down, a change of the map reaches it, and a display with
+// no entry (or one naming no theme) keeps the theme in effect.
+TEST(WidgetDesktopRoot, ADisplaysThemeColoursItsTiles)
+{
+    DesktopFixture f;
+    const QString screen = QGuiApplication::primaryScreen()->name();
+    f.screens.list = {{screen, QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900), QStringLiteral("display-test")}};
+    ScreenProvider::setCurrent(&f.screens);
+    WidgetInstance a = DesktopFixture::at("timer", WidgetSize::small, 40, 40);
+    f.arrange({a});
+    f.flush();
+    PanelState state;
+    state.present(*f.stored(a.id), {});
+    WidgetDesktopRoot root(*f.controller, state);
+    root.resize(184, 184);
+    root.show();
+    EXPECT_EQ(root.displayKey(), std::optional<QString>(QStringLiteral("display-test")));
+    EXPECT_FALSE(root.host()->environment().displayTheme);
+    const auto accent = [&] { return TileTheme::resolve(root.host()->widgetEnvironment()).accent.toQColor(); };
+    const QColor usual = accent();
+    f.theme.setPerDisplay({{QStringLiteral("display-test"), QStringLiteral("sunset")}});
+    ASSERT_TRUE(root.host()->environment().displayTheme);
+    EXPECT_EQ(root.host()->environment().displayTheme->id, QStringLiteral("sunset"));
+    EXPECT_EQ(accent(), Theme::builtIn(QStringLiteral("sunset"))->accent.toQColor());
+    EXPECT_NE(accent(), usual);
+    for (const ThemeStore::DisplayMap& other : {ThemeStore::DisplayMap{{QStringLiteral("display-other"), QStringLiteral("sunset")}},
+                                                ThemeStore::DisplayMap{{QStringLiteral("display-test"), QStringLiteral("no-such-theme")}}}) {
+        f.theme.setPerDisplay(other);
+        EXPECT_FALSE(root.host()->environment().displayTheme);
+        EXPECT_EQ(accent(), usual);
+    }
+    ScreenProvider::setCurrent(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "host/LiquidGlassTileBackground.h"
 #include "host/WidgetHostView.h"
+#include "liquid/FilmStills.h"
 #include "liquid/LiquidBackdropSource.h"
 #include "liquid/LiquidPlacement.h"
 #include "liquid/LiquidWallpaper.h"
@@ -12,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -81,7 +84,9 @@ TEST(ScreenBackdrop, ClockTilesTakeTheirInkFromTheDesktopPicture)
     Preferences::resetStandard();
 }
 
-TEST(ScreenBackdrop, WithTheSkyBehindTheDesktopTilesRefractTheSkyAndThePictureIsNeverRead)
+// No window draws the sky behind the desktop: with the live sky switched on
+// in a setup, tiles still refract the desktop picture.
+TEST(ScreenBackdrop, TheLiveSkyKeyLeavesTheGlassOnTheDesktopPicture)
 {
     test::ScopedDataHome home;
     Preferences::resetStandard();
@@ -95,22 +100,58 @@ TEST(ScreenBackdrop, WithTheSkyBehindTheDesktopTilesRefractTheSkyAndThePictureIs
     Preferences::standard().setValue(QStringLiteral("quorvane.livebg.enabled"), true);
     LiquidWallpaper& wallpaper = LiquidWallpaper::shared();
     wallpaper.invalidate();
-    const int decodes = wallpaper.decodeCount();
-    const auto sky = wallpaper.backdrop(screen, false);
-    ASSERT_TRUE(sky);
-    EXPECT_TRUE(sky->identity.startsWith(QStringLiteral("sky|") + LiquidWallpaper::screenID(screen) + QLatin1Char('|')));
-    EXPECT_LE(sky->image.width(), 1280);
-    EXPECT_EQ(wallpaper.decodeCount(), decodes);
-
-    // Switching the sky off is noticed by the next check, which publishes.
-    const int revision = wallpaper.revision();
-    wallpaper.checkForChange(true);
-    Preferences::standard().setValue(QStringLiteral("quorvane.livebg.enabled"), false);
-    wallpaper.checkForChange(true);
-    EXPECT_GT(wallpaper.revision(), revision);
     const auto desk = wallpaper.backdrop(screen, false);
     ASSERT_TRUE(desk);
     EXPECT_FALSE(desk->identity.startsWith(QStringLiteral("sky|")));
+    EXPECT_EQ(desk->image.pixelColor(desk->image.rect().center()), QColor(Qt::white));
+    Preferences::standard().remove(QStringLiteral("quorvane.desktopPicture.file"));
+    wallpaper.invalidate();
+    Preferences::resetStandard();
+}
+
+// A film as the desktop's picture: the glass refracts a still cut from it at
+// 1.0 s (its second colour here), kept in the cache; an empty film gives no
+// frame, the glass stays bare and the cut is not tried again.
+TEST(ScreenBackdrop, AFilmShowsAsTheStillCutFromItAndAnEmptyOneAsBareGlass)
+{
+    test::ScopedDataHome home;
+    Preferences::resetStandard();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QString film = home.path() + QStringLiteral("/film.mp4");
+    // Half a second of red, then blue: the frame at 1.0 s is blue.
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("color=c=red:s=160x90:d=0.5,format=yuv420p"),
+                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("color=c=blue:s=160x90:d=1.5,format=yuv420p"), QStringLiteral("-filter_complex"),
+                  QStringLiteral("[0][1]concat=n=2:v=1"), QStringLiteral("-c:v"), QStringLiteral("libx264"), film});
+    ASSERT_TRUE(ffmpeg.waitForFinished(20000)) << "ffmpeg (the ffmpeg package) makes the film";
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+    LiquidWallpaper& wallpaper = LiquidWallpaper::shared();
+    FilmStills::shared().forgetForTesting();
+    QFile touch(home.path() + QStringLiteral("/empty.mp4"));
+    ASSERT_TRUE(touch.open(QIODevice::WriteOnly));
+    touch.close();
+
+    Preferences::standard().setValue(QStringLiteral("quorvane.desktopPicture.file"), film);
+    wallpaper.invalidate();
+    EXPECT_FALSE(wallpaper.backdrop(screen, false)) << "no still yet: a cut starts";
+    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(FilmStills::stillPath(film)); }, 15000));
+    const auto still = wallpaper.backdrop(screen, false);
+    ASSERT_TRUE(still);
+    const QColor centre = still->image.pixelColor(still->image.rect().center());
+    EXPECT_GT(centre.blue(), 180) << centre.name().toStdString();
+    EXPECT_LT(centre.red(), 80) << centre.name().toStdString();
+
+    const QString empty = home.path() + QStringLiteral("/empty.mp4");
+    Preferences::standard().setValue(QStringLiteral("quorvane.desktopPicture.file"), empty);
+    wallpaper.invalidate();
+    EXPECT_FALSE(wallpaper.backdrop(screen, false));
+    ASSERT_TRUE(test::waitUntil([&] { return FilmStills::shared().gaveUp(empty); }, FilmStills::giveUpMs + 3000));
+    EXPECT_FALSE(wallpaper.backdrop(screen, false));
+    EXPECT_EQ(FilmStills::shared().cutsUnderWay(), 0);
     Preferences::standard().remove(QStringLiteral("quorvane.desktopPicture.file"));
     wallpaper.invalidate();
     Preferences::resetStandard();

@@ -208,6 +208,15 @@ TEST_F(ThemeStoreSettings, StoredTypesAndTint)
     EXPECT_TRUE(store.glassLiquid());
     EXPECT_EQ(store.glassTint(), GlassTint::dark);
     EXPECT_TRUE(store.perDisplay().isEmpty());
+    // A list in place of the map, or a display named by nothing: no display's theme.
+    prefs().setValue(QStringLiteral("quorvane.perDisplayThemes"), QVariantList{QStringLiteral("sunset")});
+    EXPECT_TRUE(ThemeStore().perDisplay().isEmpty());
+    prefs().setValue(QStringLiteral("quorvane.perDisplayThemes"),
+                     QVariantMap{{QString(), QStringLiteral("sunset")}, {QStringLiteral("b"), QStringLiteral("no-such")}});
+    const ThemeStore named;
+    EXPECT_EQ(named.perDisplay(), (ThemeStore::DisplayMap{{QStringLiteral("b"), QStringLiteral("no-such")}}));
+    EXPECT_FALSE(named.theme(QStringLiteral("b")));
+    EXPECT_FALSE(named.theme(QString()));
 
     prefs().setValue(QStringLiteral("quorvane.glassTint"), QStringLiteral("auto"));
     EXPECT_EQ(ThemeStore().glassTint(), GlassTint::automatic);

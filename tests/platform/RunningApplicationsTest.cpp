@@ -1,4 +1,5 @@
 #include "platform/DesktopEntries.h"
+#include "platform/DesktopWindowSystem.h"
 #include "platform/ActiveApplication.h"
 #include "platform/RunningApplications.h"
 #include "platform/WindowApplications.h"
@@ -92,11 +93,12 @@ TEST(RunningApplications, MatchesByLaunchedFileThenByProgram)
     EXPECT_TRUE(programs.contains(QFileInfo(QStringLiteral("/bin/true")).canonicalFilePath()));
 }
 
-TEST(RunningApplications, ReadsOnlyWhileWatchedAndReportsChanges)
+TEST(RunningApplications, ReadsOnlyWhileWatchedAndOnWindowListNotices)
 {
     QTemporaryDir proc;
     put(proc.path() + "/200/environ", QByteArray("GIO_LAUNCHED_DESKTOP_FILE=/apps/a.desktop\0", 42));
-    RunningApplications running(proc.path());
+    DesktopWindowSystem windows;
+    RunningApplications running(proc.path(), &windows);
     int changed = 0;
     QObject::connect(&running, &RunningApplications::changed, [&] { ++changed; });
     QObject tile;
@@ -105,12 +107,52 @@ TEST(RunningApplications, ReadsOnlyWhileWatchedAndReportsChanges)
     ASSERT_TRUE(qv::test::waitUntil([&] { return changed == 1; }, 2000));
     EXPECT_TRUE(running.isRunning(QStringLiteral("/apps/a.desktop")));
     EXPECT_EQ(running.readings(), 1);
-    // The same list again reads nothing more until the timer's turn.
+    // The same list again reads nothing, and nor does time passing.
     running.watch(&tile, {{QStringLiteral("/apps/a.desktop"), {}}});
-    QCoreApplication::processEvents();
+    qv::test::waitUntil([] { return false; }, RunningApplications::settleMs + 300);
     EXPECT_EQ(running.readings(), 1);
+
+    // The application quits: its window goes at once, its process a moment
+    // later; the reading a second after the notice sees it gone.
+    emit windows.clientListChanged();
+    ASSERT_TRUE(qv::test::waitUntil([&] { return running.readings() == 2; }, 2000));
+    EXPECT_TRUE(running.isRunning(QStringLiteral("/apps/a.desktop")));
+    QFile::remove(proc.path() + "/200/environ");
+    QDir(proc.path()).rmdir("200");
+    ASSERT_TRUE(qv::test::waitUntil([&] { return changed == 2; }, RunningApplications::settleMs + 2000));
+    EXPECT_FALSE(running.isRunning(QStringLiteral("/apps/a.desktop")));
+    EXPECT_EQ(running.readings(), 3);
+
     running.unwatch(&tile);
     EXPECT_FALSE(running.watching());
+    emit windows.clientListChanged();
+    qv::test::waitUntil([] { return false; }, 300);
+    EXPECT_EQ(running.readings(), 3);
+}
+
+// A program a tile started is followed to its end without any window of
+// its own: its end, after the reading that follows the start, is told by
+// the kernel, not found on a later round.
+TEST(RunningApplications, AProgramStartedHereIsSeenToEndWithoutAWindow)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("org.example.Napper.desktop");
+    const DesktopEntries::Entry entry{QStringLiteral("org.example.Napper"), file, {}, {}, QStringLiteral("/bin/sleep 1.6"), {}, {}};
+    DesktopWindowSystem windows;
+    RunningApplications running(QStringLiteral("/proc"), &windows);
+    QObject tile;
+    running.watch(&tile, {{file, {}}});
+    ASSERT_TRUE(qv::test::waitUntil([&] { return running.readings() == 1; }, 2000));
+    EXPECT_FALSE(running.isRunning(file));
+    qint64 pid = 0;
+    ASSERT_TRUE(DesktopEntries::launch(entry, &pid));
+    ASSERT_GT(pid, 0);
+    running.launched(pid);
+    ASSERT_TRUE(qv::test::waitUntil([&] { return running.isRunning(file); }, 3000));
+    EXPECT_EQ(running.awaitedEnds(), 1);
+    ASSERT_TRUE(qv::test::waitUntil([&] { return !running.isRunning(file); }, 5000));
+    EXPECT_EQ(running.awaitedEnds(), 0);
+    running.unwatch(&tile);
 }
 
 // The applications with a normal window: one application counts once, however

@@ -132,6 +132,7 @@ TEST(AppUsageTracker, IdleGapsAndSwitches)
 }
 
 #include "services/appusage/AppUsageService.h"
+#include "platform/DesktopEntries.h"
 
 #include <QDir>
 #include <QFile>
@@ -210,4 +211,38 @@ TEST(AppUsageService, AnUnreadableFileIsMovedAside)
     const QStringList files = QDir(dir.path()).entryList(QDir::Files);
     EXPECT_EQ(files.size(), 2) << files.join(',').toStdString(); // the aside copy and the new ledger
     EXPECT_TRUE(std::any_of(files.cbegin(), files.cend(), [](const QString& f) { return f.contains("corrupt"); }));
+}
+
+// Only a window whose id names an application shown among the installed ones
+// is counted; helpers and stray processes without one give none.
+TEST(AppUsageService, OnlyAWindowOfAShownApplicationCounts)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("applications");
+    QDir().mkpath(folder);
+    const auto write = [&](const QString& id, const QByteArray& body) {
+        QFile f(folder + "/" + id + ".desktop");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Desktop Entry]\nType=Application\nExec=/bin/true\n" + body);
+    };
+    write("org.example.Editor", "Name=Editor\n");
+    write("org.example.Unnamed", "");
+    write("org.example.Helper", "Name=Helper\nNoDisplay=true\n");
+    write("org.example.Gone", "Name=Gone\nHidden=true\n");
+    write("org.example.Missing", "Name=Missing\nTryExec=/nonexistent/quorvane-program\n");
+    const platform::DesktopEntries entries({folder});
+    const struct {
+        const char* id;
+        std::optional<AppRef> app;
+    } cases[] = {
+        {"org.example.Editor", AppRef{"org.example.Editor", "Editor"}},
+        {"org.example.Unnamed", AppRef{"org.example.Unnamed", "org.example.Unnamed"}},
+        {"org.example.Helper", std::nullopt},
+        {"org.example.Gone", std::nullopt},
+        {"org.example.Missing", std::nullopt},
+        {"some-process", std::nullopt},
+        {"../applications/org.example.Editor", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AppUsageService::appFor(c.id, entries), c.app) << c.id;
 }

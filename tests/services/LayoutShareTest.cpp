@@ -458,7 +458,8 @@ TEST_F(ShareFixture, OfferNamesFeedsOnThisComputersOwnNetwork)
     LayoutShare::offer(path, *grid, *theme, dialogs);
     EXPECT_EQ(dialogs.askedBody,
               "3 widgets. Your own widgets stay unless you choose to replace them.\n\n"
-              "Its tiles read from this computer's own network: 192.168.1.20 (News), fe80::1 (News), "
+              // A link-local feed (fe80::1) is never read at all, so it is not named.
+              "Its tiles read from this computer's own network: 192.168.1.20 (News), "
               "nas.local. (News), 10.0.0.1 (News), 127.0.0.1 (News), xn--80ak6aa92e.local (News). "
               "Add it only if you trust whoever made it.");
     EXPECT_TRUE(grid->layout().instances.isEmpty());

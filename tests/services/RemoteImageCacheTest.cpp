@@ -5,6 +5,7 @@
 #include "support/TestEnv.h"
 #include "support/photos/PhotoFixtures.h"
 
+#include <QCoro/QCoroTask>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -59,18 +60,29 @@ TEST(WebAddress, AcceptsHttpsAndLocalHttpOnly)
         {"http://192.168.1.20/a", true},
         {"http://172.20.0.1/a", true},
         {"http://10.0.0.1/a", true},
-        {"http://169.254.3.4/a", true},
         {"http://printer.local/a", true},
         {"http://localhost:9/a", true},
         {"http://[::1]:9/a", true},
         // The other forms of this machine and its network.
         {"http://printer.local./a", true},
         {"http://0.0.0.0:9/a", true},
-        {"http://[fe80::1]/a", true},
         {"http://[fd12:3456::1]/a", true},
         {"http://[::ffff:192.168.1.1]/a", true},
         {"http://0x7f.1/a", true}, // the URL reads it as 127.0.0.1
         {"http://[::ffff:8.8.8.8]/a", false},
+        // Link-local hosts (metadata services) by neither scheme, however written.
+        {"http://169.254.3.4/a", false},
+        {"https://169.254.169.254/latest/meta-data/", false},
+        {"https://[::ffff:169.254.169.254]/", false},
+        {"http://[::ffff:a9fe:a9fe]/", false},
+        {"http://2852039166/", false},
+        {"https://0251.0376.0251.0376/", false},
+        {"http://0xa9fea9fe/", false},
+        {"https://169.254.170.2/v2/credentials", false},
+        {"http://[fe80::1]/a", false},
+        {"https://[fe80::1%25eth0]/a", false},
+        {"https://[fd00:ec2::254]/", false},
+        {"https://[64:ff9b::a9fe:a9fe]/", false},
         {"http://[2001:db8::1]/a", false},
         {"http://local/a", false},
         {"http://example.com/feed", false},
@@ -88,6 +100,23 @@ TEST(WebAddress, AcceptsHttpsAndLocalHttpOnly)
     };
     for (const Case& c : cases)
         EXPECT_EQ(WebAddress::resolve(QString::fromUtf8(c.text)).has_value(), c.accepted) << c.text;
+}
+
+// What a connection may reach is judged on the addresses it would use.
+TEST(WebAddress, ConnectionsAreJudgedOnTheAddressesConnectedTo)
+{
+    using C = WebAddress::Connect;
+    const auto a = [](const char* text) { return QHostAddress(QString::fromLatin1(text)); };
+    EXPECT_EQ(WebAddress::judged(QStringLiteral("https"), {a("93.184.216.34")}), C::allowed);
+    EXPECT_EQ(WebAddress::judged(QStringLiteral("https"), {a("93.184.216.34"), a("169.254.169.254")}), C::refused);
+    EXPECT_EQ(WebAddress::judged(QStringLiteral("https"), {a("::ffff:169.254.170.2")}), C::refused);
+    EXPECT_EQ(WebAddress::judged(QStringLiteral("http"), {a("192.168.1.1"), a("127.0.0.1")}), C::allowed);
+    EXPECT_EQ(WebAddress::judged(QStringLiteral("http"), {a("192.168.1.1"), a("8.8.8.8")}), C::refused);
+    EXPECT_EQ(WebAddress::judged(QStringLiteral("http"), {}), C::noHost);
+    // A name that resolves to this computer is judged by what it resolves to.
+    EXPECT_EQ(QCoro::waitFor(WebAddress::mayConnect(QUrl(QStringLiteral("http://localhost:9/a")))), C::allowed);
+    EXPECT_EQ(QCoro::waitFor(WebAddress::mayConnect(QUrl(QStringLiteral("https://[fe80::1]/a")))), C::refused);
+    EXPECT_EQ(QCoro::waitFor(WebAddress::mayConnect(QUrl(QStringLiteral("http://2852039166/")))), C::refused);
 }
 
 TEST(RemoteImageCache, IsRemoteTrimsSpacesAndTabsButNotLineBreaks)

@@ -118,11 +118,13 @@ TEST(MapResponse, StripStartAndLengthFollowTheCurrentHourText)
     ASSERT_TRUE(evening);
     EXPECT_EQ(labels(evening.value->hourly), QStringList({"Now", "19", "20", "21", "22", "23"}));
 
-    // No hour matches (the series starts later): no strip starts anywhere else as "Now".
+    // No hour matches (the series starts at the next hour, or the host's
+    // clock is off): the strip starts at the first entry.
     Json undated = berlinJson();
     undated["current"].erase("time");
     const WxResult<WxLive> before = mapJson(undated, QDateTime(QDate(2025, 3, 13), QTime(23, 0), QTimeZone(3600)));
-    EXPECT_EQ(before.error, WxFetchError::stale);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(labels(before.value->hourly).mid(0, 3), QStringList({"Now", "01", "02"}));
 }
 
 TEST(MapResponse, DayCountsFollowTheDailyEntries)
@@ -177,11 +179,6 @@ TEST(MapResponse, UnusableAnswersAreMalformedOrUndecodable)
         {"unknown day code", [](Json& j) { j["daily"]["weather_code"][7] = 1000; }, WxFetchError::malformed},
         {"impossible hour", [](Json& j) { j["hourly"]["time"][40] = "2026-13-45T10:00"; }, WxFetchError::malformed},
         {"hour without minutes", [](Json& j) { j["hourly"]["time"][0] = "2025-03-14T00"; }, WxFetchError::malformed},
-        {"impossible day", [](Json& j) { j["daily"]["time"][2] = "2026-13-45"; }, WxFetchError::malformed},
-        {"day in another form", [](Json& j) { j["daily"]["time"][2] = "15.03.2025"; }, WxFetchError::malformed},
-        {"short hourly codes", [](Json& j) { j["hourly"]["weather_code"].erase(j["hourly"]["weather_code"].end() - 1); }, WxFetchError::malformed},
-        {"long hourly temperatures", [](Json& j) { j["hourly"]["temperature_2m"].push_back(4.0); }, WxFetchError::malformed},
-        {"short daily minimums", [](Json& j) { j["daily"]["temperature_2m_min"].erase(j["daily"]["temperature_2m_min"].end() - 1); }, WxFetchError::malformed},
         {"the made-up Testville answer", [](Json& j) {
              j = Json::parse(R"({"current":{"temperature_2m":22,"apparent_temperature":21,"weather_code":-5,"is_day":1},
                  "hourly":{"time":["2026-13-45T10:00","2026-13-45T11:00","2026-13-45T12:00"],"temperature_2m":[22,23],"weather_code":[2,3,3,1]},
@@ -290,33 +287,66 @@ TEST(MapResponse, ImpossibleNumbersAreMalformedAndWrongTypesUndecodable)
     EXPECT_EQ(r.value->rain[0].mm, 0.3);
 }
 
-TEST(MapResponse, AnAnswerForAnotherTimeIsStale)
+// The host's clock plays no part: an answer whose current time is hours off,
+// or recorded a month before, is the reading. Lists of unequal lengths are cut
+// to the shortest and a day whose date does not read is left out; empty and
+// 10,000-entry lists give a clear result.
+TEST(MapResponse, NoClockTestAndUnequalListsCutToTheShortest)
 {
-    struct Case { const char* name; QString time; QDateTime now; std::optional<WxFetchError> error; };
     const QTimeZone zone(3600);
+    struct Case { const char* name; std::function<void(Json&)> change; QDateTime now; std::optional<WxFetchError> error; };
     const std::vector<Case> cases{
-        {"30 days old", "2025-02-12T09:30", morning(), WxFetchError::stale},
-        {"four hours old", "2025-03-14T05:30", morning(), WxFetchError::stale},
-        {"four hours ahead", "2025-03-14T13:45", morning(), WxFetchError::stale},
-        {"two hours old", "2025-03-14T07:45", morning(), std::nullopt},
-        {"this quarter hour", "2025-03-14T09:30", morning(), std::nullopt},
-        // The answer's days are recorded ones: a month on, nothing in it is now.
-        {"recorded a month before now", "2025-03-14T09:30", QDateTime(QDate(2025, 4, 14), QTime(9, 40), zone), WxFetchError::stale},
-        {"unreadable time, hours still match", "yesterday", morning(), std::nullopt},
-        {"unreadable time, no hour matches", "yesterday", QDateTime(QDate(2025, 4, 14), QTime(9, 40), zone), WxFetchError::stale},
+        {"current time five hours off", [](Json& j) { j["current"]["time"] = "2025-03-14T04:30"; }, morning(), std::nullopt},
+        {"current time 30 days old", [](Json& j) { j["current"]["time"] = "2025-02-12T09:30"; }, morning(), std::nullopt},
+        {"recorded a month before now", [](Json&) {}, QDateTime(QDate(2025, 4, 14), QTime(9, 40), zone), std::nullopt},
+        {"unreadable current time", [](Json& j) { j["current"]["time"] = "yesterday"; }, morning(), std::nullopt},
+        {"short hourly codes", [](Json& j) { j["hourly"]["weather_code"].erase(j["hourly"]["weather_code"].end() - 1); }, morning(), std::nullopt},
+        {"long hourly temperatures", [](Json& j) { j["hourly"]["temperature_2m"].push_back(4.0); }, morning(), std::nullopt},
+        {"short daily minimums", [](Json& j) { j["daily"]["temperature_2m_min"].erase(j["daily"]["temperature_2m_min"].end() - 1); }, morning(), std::nullopt},
+        {"no hourly codes", [](Json& j) { j["hourly"]["weather_code"] = Json::array(); }, morning(), WxFetchError::malformed},
+        {"no daily times", [](Json& j) { j["daily"]["time"] = Json::array(); }, morning(), std::nullopt},
+        // Past the shortest list nothing is read, made up or not.
+        {"an impossible hour past the shortest list", [](Json& j) {
+             j["hourly"]["temperature_2m"].push_back(5000);
+             j["hourly"]["weather_code"].push_back(1000);
+         }, morning(), std::nullopt},
+        {"an impossible hour within", [](Json& j) { j["hourly"]["temperature_2m"][5] = 5000; }, morning(), WxFetchError::malformed},
     };
     for (const Case& c : cases) {
         Json j = berlinJson();
-        j["current"]["time"] = c.time.toStdString();
+        c.change(j);
         const WxResult<WxLive> r = mapJson(j, c.now);
         if (c.error) {
-            EXPECT_EQ(r.error, *c.error) << c.name;
             EXPECT_FALSE(r) << c.name;
+            EXPECT_EQ(r.error, *c.error) << c.name;
         } else {
             EXPECT_TRUE(r) << c.name << " " << WxFetchErrors::name(r.error).toStdString();
         }
     }
-    EXPECT_NE(WxFetchErrors::message(WxFetchError::stale), WxFetchErrors::message(WxFetchError::badStatus));
+    // Cut to the shortest: a daily list one short gives one day fewer.
+    Json cut = berlinJson();
+    for (const char* key : {"temperature_2m_min"})
+        cut["daily"][key].erase(cut["daily"][key].begin() + 3, cut["daily"][key].end());
+    EXPECT_EQ(mapJson(cut, morning()).value->daily.size(), 2);
+    // A day whose date does not read is left out; the others stay.
+    Json odd = berlinJson();
+    odd["daily"]["time"][2] = "15.03.2025";
+    odd["daily"]["time"][3] = "2026-13-45";
+    const WxResult<WxLive> skipped = mapJson(odd, morning());
+    ASSERT_TRUE(skipped);
+    EXPECT_EQ(skipped.value->daily.size(), 5);
+    // Ten thousand hours: twelve in the strip, seven days.
+    Json many = berlinJson();
+    for (const char* key : {"time", "temperature_2m", "weather_code"}) {
+        Json& list = many["hourly"][key];
+        const Json last = list.back();
+        while (list.size() < 10000)
+            list.push_back(last);
+    }
+    const WxResult<WxLive> big = mapJson(many, morning());
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big.value->hourly.size(), 12);
+    EXPECT_EQ(big.value->daily.size(), 7);
 }
 
 TEST(FetchForecast, BerlinThroughTheConfiguredHostsWithAirQuality)
@@ -342,9 +372,9 @@ TEST(FetchForecast, BerlinThroughTheConfiguredHostsWithAirQuality)
     EXPECT_EQ(r.value->air->index, 43);
     EXPECT_EQ(r.value->air->pm10, std::nullopt); // the answer has none
 
-    // The recorded answer as it stands is months old.
+    // The recorded answer as it stands is months old: still the reading, its strip from the first hour.
     server.serve(QStringLiteral("/v1/forecast"), berlinAnswer());
-    EXPECT_EQ(QCoro::waitFor(WeatherForecast::fetchForecast(52.52, 13.405, cache)).error, WxFetchError::stale);
+    EXPECT_TRUE(QCoro::waitFor(WeatherForecast::fetchForecast(52.52, 13.405, cache)));
     server.serve(QStringLiteral("/v1/forecast"), QByteArray("{\"current\": 1"));
     EXPECT_EQ(QCoro::waitFor(WeatherForecast::fetchForecast(52.52, 13.405, cache)).error, WxFetchError::undecodable);
     server.serve(QStringLiteral("/v1/forecast"), berlinAnswer(), 500);

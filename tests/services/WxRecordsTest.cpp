@@ -64,13 +64,8 @@ TEST(WxConditions, WmoCodesMapToFourSkiesAndOneToOneToTheBackdrop)
     for (const auto& [code, condition] : cases)
         EXPECT_EQ(WxConditions::fromWmo(code), condition) << code;
 
-    QSet<int> backdrops;
-    for (WxCondition c : WxConditions::all()) {
-        backdrops.insert(int(WxConditions::backdrop(c)));
+    for (WxCondition c : WxConditions::all())
         EXPECT_EQ(WxConditions::fromName(WxConditions::name(c)), c);
-    }
-    EXPECT_EQ(backdrops.size(), 4);
-    EXPECT_EQ(WxConditions::backdrop(WxCondition::rain), LiveBackdropCondition::rain);
 }
 
 TEST(WxLiveEquality, AnyFieldDifferenceIsAChange)

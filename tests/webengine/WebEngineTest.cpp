@@ -242,6 +242,35 @@ TEST(WebEnginePane, AReloadNeverRestartsALoadStillRunning)
     EXPECT_EQ(pane->reloads(), 0);
 }
 
+// A load that never ends is stopped at its deadline with the loader's own
+// words in the log; the next reload of the timer asks again.
+TEST(WebEnginePane, ALoadThatNeverEndsStopsAtItsDeadline)
+{
+    Site site;
+    test::LocalHttpServer::Answer hang;
+    hang.hang = true;
+    site.server.serve(QStringLiteral("/slow"), hang);
+    static QStringList* lines = nullptr;
+    QStringList said;
+    lines = &said;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& c, const QString& text) {
+        if (QByteArray(c.category) == "quorvane.web")
+            lines->append(text);
+    });
+    std::unique_ptr<WebPaneView> pane(WebEngine::makePane(nullptr));
+    WebEngine::enginePaneOf(pane.get())->setLoadTimeout(700);
+    pane->resize(300, 200);
+    pane->show();
+    pane->update({site.at("/slow"), 1.0, 400, false});
+    EXPECT_TRUE(test::waitUntil([&] { return said.contains(QStringLiteral("web: The request timed out.")); }, 10000))
+        << said.join('|').toStdString();
+    settle(200);
+    EXPECT_EQ(said.size(), 1) << said.join('|').toStdString(); // the stop itself is no failure
+    EXPECT_TRUE(test::waitUntil([&] { return site.count("/slow") >= 2; }, 10000));
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(WebEnginePane::loadTimeoutMs, 60000);
+}
+
 QStringList filesUnder(const QString& root)
 {
     QStringList files;

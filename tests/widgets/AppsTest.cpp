@@ -1,3 +1,4 @@
+#include "widgets/apps/AppsPreview.h"
 #include "widgets/apps/AppsSettingsView.h"
 #include "widgets/apps/AppsView.h"
 #include "widgets/apps/AppsWidget.h"
@@ -19,8 +20,11 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include "support/FakeSound.h"
 
 using namespace qv;
 
@@ -160,6 +164,64 @@ TEST(AppsWidget, ResolvesEntriesKeepsOthersMissingAndLeavesGonePathsOut)
     EXPECT_EQ(preview.last().path, QStringLiteral("example:trace"));
 }
 
+// The preview apps are looked for once, away from the main thread, from the
+// entries' files and icon folders; previews show the examples until then.
+TEST(AppsPreview, LooksOnceAwayFromTheMainThreadAndShowsTheFoundBeforeTheExamples)
+{
+    QTemporaryDir dir;
+    const QString apps = dir.filePath("applications"), icons = dir.filePath("icons");
+    const QString red = dir.filePath("red.png");
+    ASSERT_TRUE(launcherSwatch(Qt::red).save(red));
+    QDir().mkpath(icons + "/hicolor/48x48/apps");
+    ASSERT_TRUE(launcherSwatch(Qt::blue).save(icons + "/hicolor/48x48/apps/maps-icon.png"));
+    launcherFile(apps + "/firefox-esr.desktop", "[Desktop Entry]\nType=Application\nName=Firefox\nExec=/bin/true\nIcon=" + red.toUtf8() + "\n");
+    launcherFile(apps + "/org.gnome.Maps.desktop", "[Desktop Entry]\nType=Application\nName=Maps\nExec=/bin/true\nIcon=maps-icon\n");
+    launcherFile(apps + "/org.gnome.Todo.desktop", "[Desktop Entry]\nType=Application\nName=Todo\nExec=/bin/true\nIcon=no-such-icon\n");
+    launcherFile(apps + "/thunderbird.desktop", "[Desktop Entry]\nType=Application\nName=Mail\nExec=/bin/true\nHidden=true\n");
+    const platform::AppIconCache::Lookup lookup{{icons}, {QStringLiteral("hicolor")}};
+
+    const QList<AppsEntry> found = AppsWidget::resolvePreview({apps}, lookup);
+    ASSERT_EQ(found.size(), 3); // the hidden one is not installed; the order is previewIDs()
+    EXPECT_EQ(found[0].name, QStringLiteral("Firefox"));
+    EXPECT_EQ(found[0].tint.hue(), QColor(Qt::red).hue());
+    EXPECT_EQ(found[1].name, QStringLiteral("Maps"));
+    EXPECT_EQ(found[1].tint.hue(), QColor(Qt::blue).hue());
+    EXPECT_TRUE(found[2].icon.isNull());
+    EXPECT_EQ(found[2].tint, QColor(Qt::white));
+
+    const struct {
+        const char* what;
+        QList<AppsEntry> found;
+        QString first, last;
+    } cases[] = {
+        {"none installed: the examples", {}, "example:read", "example:store"},
+        {"three: before the examples", found, found[0].path, AppsWidget::examples().at(31).path},
+        {"all 19: then the first 16 examples", QList<AppsEntry>(19, found[0]), found[0].path, "example:trace"},
+    };
+    for (const auto& c : cases) {
+        AppsPreview preview;
+        int changes = 0, looks = 0;
+        QObject::connect(&preview, &AppsPreview::changed, [&] { ++changes; });
+        bool offMain = false;
+        preview.load([&, list = c.found] {
+            ++looks;
+            offMain = QThread::currentThread() != qApp->thread();
+            return list;
+        });
+        EXPECT_EQ(preview.shown().first().path, QStringLiteral("example:read")) << c.what; // at once, not waiting
+        ASSERT_TRUE(test::waitUntil([&] { return looks == 1 && (c.found.isEmpty() || changes == 1); }, 3000)) << c.what;
+        QCoreApplication::processEvents();
+        preview.load([&] { ++looks; return QList<AppsEntry>(); });
+        QCoreApplication::processEvents();
+        EXPECT_EQ(looks, 1) << c.what;
+        EXPECT_TRUE(offMain) << c.what;
+        EXPECT_EQ(changes, c.found.isEmpty() ? 0 : 1) << c.what;
+        EXPECT_EQ(preview.shown().size(), 35) << c.what;
+        EXPECT_EQ(preview.shown().first().path, c.first) << c.what;
+        EXPECT_EQ(preview.shown().last().path, c.last) << c.what;
+    }
+}
+
 TEST(AppsView, LaysOutEachStyleToItsCapacityAndShowsTheEmptyState)
 {
     QStringList twelve;
@@ -189,7 +251,7 @@ TEST(AppsView, LaysOutEachStyleToItsCapacityAndShowsTheEmptyState)
     EXPECT_TRUE(empty.partFrame(QStringLiteral("empty")));
 }
 
-TEST(AppsView, ClickStartsOnlyAnEntryWithItsArgumentsAsText)
+TEST(AppsView, ClickStartsOnlyAnEntryWithItsArgumentsAsTextAndNothingWhileSilenced)
 {
     LauncherFixture f;
     const QString marker = f.apps.path() + QStringLiteral("/argv");
@@ -205,6 +267,12 @@ TEST(AppsView, ClickStartsOnlyAnEntryWithItsArgumentsAsText)
     view.resize(184, 184);
     ASSERT_EQ(view.shownApps().size(), 2);
     EXPECT_TRUE(view.shownApps()[1].missing);
+    test::ScopedUnsilenced unsilenced; // gives the environment back as it was
+    // A silenced program (QVX_SILENT, QVX_NO_KEYCHAIN) starts nothing.
+    qputenv("QVX_SILENT", "1");
+    view.launch(0);
+    EXPECT_FALSE(test::waitUntil([&] { return QFile::exists(marker + ".file"); }, 300));
+    qunsetenv("QVX_SILENT");
     view.launch(1); // a script chosen as an app: never run
     view.launch(0);
     ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(marker + ".file"); }, 5000));

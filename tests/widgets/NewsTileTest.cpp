@@ -574,6 +574,37 @@ TEST(NewsSettings, StatusLinesAndTypedAddressesFetchedOnceAfterThePause)
     EXPECT_LE(longPage.sizeHint().width(), page.sizeHint().width()) << page.sizeHint().width();
 }
 
+// Opening the page asks for the feeds no tile has loaded yet, once; a
+// picture of the page fetches nothing.
+TEST(NewsSettings, OpeningThePageFetchesTheFeedsNotLoadedYet)
+{
+    NewsFixture f;
+    const QString fresh = QStringLiteral("http://127.0.0.1:1/a.xml"), unseen = QStringLiteral("http://127.0.0.1:1/b.xml");
+    f.settings.insert(QStringLiteral("feeds"), fresh);
+    f.load();
+    f.settings.insert(QStringLiteral("feeds"), fresh + u'\n' + unseen);
+    f.asked.clear();
+
+    WidgetInstanceBinding still = f.binding();
+    still.picture = true;
+    NewsSettings picture(still);
+    picture.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.asked.isEmpty());
+
+    NewsSettings page(f.binding());
+    EXPECT_TRUE(f.asked.isEmpty()); // made, not yet shown
+    page.show();
+    ASSERT_TRUE(test::waitUntil([&] { return f.asked.value(unseen) == 1; }, 3000));
+    const auto names = [&] {
+        QStringList out;
+        for (const QLabel* l : page.statusList()->findChildren<QLabel*>(QStringLiteral("name")))
+            out << l->text();
+        return out;
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return names().size() == 2; }, 3000)) << names().join('|').toStdString();
+}
+
 TEST(NewsTile, TheNextHeadlineSlidesInThenTheTickerPaintsNothingUnlessMotionIsReduced)
 {
     NewsFixture f;

@@ -484,7 +484,7 @@ TEST(WeatherWidgetView, AFailedFetchSaysSoAndAPictureAsksNobody)
 
 // A month-old answer and one with impossible values are never drawn as the
 // weather: a tile with nothing older says which it was.
-TEST(WeatherWidgetView, AStaleOrImpossibleAnswerIsNamedNotShown)
+TEST(WeatherWidgetView, AnImpossibleAnswerIsNamedNotShown)
 {
     WeatherOnLoopback web;
     const QByteArray recorded =
@@ -494,7 +494,6 @@ TEST(WeatherWidgetView, AStaleOrImpossibleAnswerIsNamedNotShown)
     hot["current"]["apparent_temperature"] = -600;
     struct Case { const char* lat; QByteArray answer; QString message; };
     const std::vector<Case> cases{
-        {"52.91", recorded, QStringLiteral("The weather service sent an out-of-date forecast")},
         {"52.92", QByteArray::fromStdString(hot.dump()), QStringLiteral("The weather service sent impossible values")},
     };
     for (const Case& c : cases) {
@@ -511,6 +510,14 @@ TEST(WeatherWidgetView, AStaleOrImpossibleAnswerIsNamedNotShown)
         EXPECT_EQ(notice->content().title, QStringLiteral("Weather Unavailable"));
         EXPECT_EQ(notice->content().message, c.message);
     }
+    // A host whose hours are another day's (its clock, or a recording) still sends the weather.
+    web.server.serve(QStringLiteral("/v1/forecast"), recorded);
+    WeatherWidgetView view(WidgetSize::large, cityTile(QStringLiteral("Tile 52.91"), QStringLiteral("52.91")));
+    view.resize(view.sizeHint());
+    view.show();
+    ASSERT_TRUE(test::waitUntil([&] { return view.model().liveData().has_value(); }));
+    EXPECT_FALSE(view.model().status());
+    EXPECT_EQ(view.model().reading().hourly.value(0).hour, QStringLiteral("Now"));
 }
 
 TEST(WeatherTileModel, ThePillAndTheChipAskOnlyForThisComputersPlace)

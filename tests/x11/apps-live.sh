@@ -4,9 +4,11 @@
 # arguments, a "sleep 30" entry and a script that is no entry. A click on the
 # first writes its marker once with its arguments as a list ("$(touch x);y"
 # arrives as that text, nothing is touched); a click on the script starts
-# nothing; the sleeper gains a running dot within two polls of its click and
-# loses it within two polls of being stopped ("sleep" copied under a name of
-# its own, as other scripts' sleeps would match the program). A live capture names the two
+# nothing; the sleeper, a program without a window, gains a running dot
+# within 1.5 s of its click and loses it within 1.5 s of being stopped, told
+# by its start and its end, not found on a round ("sleep" copied under a name
+# of its own, as other scripts' sleeps would match the program). The program
+# runs unsilenced: a silenced one starts nothing. A live capture names the two
 # entries. Every process started here is stopped by its pid.
 # Usage: apps-live.sh QUORVANE STARTER_GRID_TOOL [PICTURE_DIR]
 set -euo pipefail
@@ -55,6 +57,7 @@ grid["instances"][0]["settings"] = {"apps": "\n".join(apps), "style": "grid"}
 json.dump(grid, open(path, "w"))
 PY
 
+unset QVX_SILENT QVX_NO_KEYCHAIN
 start_on_desk
 check "the Apps tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
 app_pid="${pids[-1]}"
@@ -84,18 +87,18 @@ sleeper=""
 for _ in $(seq 40); do sleeper="$(launched_pid "$apps/org.example.Sleeper.desktop")"; [[ -n "$sleeper" ]] && break; sleep 0.1; done
 check "the sleeper was started" yes "$([[ -n "$sleeper" ]] && echo yes || echo no)"
 [[ -n "$sleeper" ]] && pids+=("$sleeper")
-# Two polls are 5 s; the pictures are taken until then (and half a second more).
-within() { local end=$(( $(date +%s%N) + 5500000000 )); while (( $(date +%s%N) < end )); do "$@" && return 0; sleep 0.2; done; return 1; }
+# The pictures are taken for 1.5 s.
+within() { local end=$(( $(date +%s%N) + 1500000000 )); while (( $(date +%s%N) < end )); do "$@" && return 0; sleep 0.2; done; return 1; }
 dot=no
 has_dot() { shot running "$label"; [[ "$(differ idle running)" != 0 ]]; }
 within has_dot && dot=yes
-check "a running app gains its dot within two polls" yes "$dot"
+check "a running app gains its dot within 1.5 s" yes "$dot"
 [[ -n "$keep" ]] && mkdir -p "$keep" && cp "$work/running.png" "$keep/apps-running.png" || true
 [[ -n "$sleeper" ]] && kill "$sleeper" 2>/dev/null || true
 gone=no
 no_dot() { shot stopped "$label"; [[ "$(differ idle stopped)" == 0 ]]; }
 within no_dot && gone=yes
-check "a stopped app loses its dot within two polls" yes "$gone"
+check "a stopped app loses its dot within 1.5 s" yes "$gone"
 check "the program is still running" yes "$(kill -0 "$app_pid" 2>/dev/null && echo yes || echo no)"
 kill "$app_pid" 2>/dev/null || true
 wait "$app_pid" 2>/dev/null || true

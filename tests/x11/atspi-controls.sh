@@ -6,8 +6,10 @@
 # settings window on a kind's page. A pyatspi script finds the converter's
 # amount as a slider with its value, range and step and moves it by one
 # step; the sound chips and the page's size segments say which one is
-# selected. Every process started here is stopped by its pid; a missing
-# component fails the test.
+# selected; a large Timer's drawn controls carry their names and its minute
+# chips say which is chosen; a World Clock whose stored shift is -2^63 names
+# its chip as moved by 24 hours back. Every process started here is stopped
+# by its pid; a missing component fails the test.
 # Usage: atspi-controls.sh QUORVANE STARTER_GRID_TOOL
 set -euo pipefail
 app="$1"
@@ -16,30 +18,10 @@ starter="$2"
 source "$(dirname "$0")/session.sh"
 source "$(dirname "$0")/../support/checks.sh"
 source "$(dirname "$0")/one-tile.sh"
-
-launcher=/usr/libexec/at-spi-bus-launcher
-registry=/usr/libexec/at-spi2-registryd
-for tool in "$launcher" "$registry"; do
-    [[ -x "$tool" ]] || { echo "FAIL $tool is missing (at-spi2-core)"; exit 1; }
-done
-/usr/bin/python3 -c 'import pyatspi' || { echo "FAIL python3-pyatspi is missing"; exit 1; }
+source "$(dirname "$0")/atspi-bus.sh"
 
 session_bus
-has_name() { gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true; }
-"$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do has_name org.a11y.Bus && break; sleep 0.05; done
-check "the accessibility bus is up" yes "$(has_name org.a11y.Bus && echo yes || echo no)"
-a11y="$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method org.a11y.Bus.GetAddress \
-    2>/dev/null | sed -n "s/^('\(.*\)',)$/\1/p")"
-check "the accessibility bus has an address" yes "$([[ -n "$a11y" ]] && echo yes || echo no)"
-"$registry" >"$work/registry.log" 2>&1 &
-pids+=($!)
-registered() { gdbus call --address "$a11y" --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.NameHasOwner org.a11y.atspi.Registry 2>/dev/null | grep -q true; }
-for _ in $(seq 200); do registered && break; sleep 0.05; done
-check "the registry owns its name on the accessibility bus" yes "$(registered && echo yes || echo no)"
+atspi_bus
 
 place_one_tile "$starter" unitconverter large '{}'
 python3 - "$desk/grid.json" <<'PY'
@@ -48,6 +30,13 @@ grid = json.load(open(sys.argv[1]))
 second = copy.deepcopy(grid["instances"][0])
 second.update(id=str(uuid.uuid4()).upper(), kind="ambientsound", size="large", settings={}, order=1, col=2, row=0)
 grid["instances"].append(second)
+timer = copy.deepcopy(grid["instances"][0])
+timer.update(id=str(uuid.uuid4()).upper(), kind="timer", size="large", settings={}, order=2, col=4, row=0)
+grid["instances"].append(timer)
+clock = copy.deepcopy(grid["instances"][0])
+clock.update(id=str(uuid.uuid4()).upper(), kind="worldclock", size="large",
+             settings={"_shift": "-9223372036854775808"}, order=3, col=0, row=2)
+grid["instances"].append(clock)
 json.dump(grid, open(sys.argv[1], "w"))
 PY
 # The settings window opens at launch, on the Countdown's page with its size segments.
@@ -73,6 +62,9 @@ stored() { python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['inst
 for _ in $(seq 60); do [[ "$(stored)" == 2.0 ]] && break; sleep 0.1; done
 check "the tile keeps the stepped amount" 2.0 "$(stored)"
 check "the sound chips say the stored one is selected" "chips Rain* Ocean Wind" "$(line chips)"
+check "the Timer's drawn controls carry their names" "timer controls Decrease Increase Reset Start" "$(line 'timer controls')"
+check "one of the Timer's minute chips is chosen" 1 "$(line 'timer minutes' | tr ' ' '\n' | grep -c '\*$' || true)"
+check "the World Clock's chip names the hours, the stored shift held to a day" "shift chip Clocks moved by -24 hours" "$(line 'shift chip')"
 check "the size segments say which is selected" "segments Small_(1×1) Tall_(1×2) Wide_(2×1) Large_(2×2)*" "$(line 'segments Small')"
 groups="$(grep -c '^segments' <<<"$probe" || true)"
 check "the page shows several segmented choices" yes "$([[ $groups -ge 3 ]] && echo yes || echo no)"

@@ -2,42 +2,20 @@
 # Reads the running program's controls through AT-SPI, as a screen reader
 # would: the Unit Converter's amount as a slider (value, range, step) moved
 # by one step with its increase action; the Ambient Sound chips and the
-# settings window's size segments with which one is selected. Prints one
-# line per finding for the calling test to check.
+# settings window's size segments with which one is selected; the Timer's
+# drawn controls by name, its minute chips with the chosen one; the World
+# Clock's moved-hours chip by name. Prints one line per finding for the
+# calling test to check.
+import re
 import sys
 import time
 
 import pyatspi
+from atspi_tree import application, walk
 
 APP = sys.argv[1] if len(sys.argv) > 1 else "quorvane"
 SOUNDS = ["Rain", "Ocean", "Wind", "Fire", "Brown", "Pink"]
-
-
-def walk(node, depth=0):
-    if node is None or depth > 60:
-        return
-    yield node
-    try:
-        count = node.childCount
-    except Exception:
-        return
-    for i in range(count):
-        try:
-            child = node.getChildAtIndex(i)
-        except Exception:
-            continue
-        yield from walk(child, depth + 1)
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for _ in range(200):
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.name.lower().startswith(APP):
-                return app
-        time.sleep(0.1)
-    return None
+TIMER = ["Start", "Pause", "Reset", "Decrease", "Increase"]
 
 
 def chosen(node):
@@ -46,7 +24,7 @@ def chosen(node):
 
 
 def main():
-    app = application()
+    app = application(APP)
     if app is None:
         print("no application")
         return 1
@@ -92,6 +70,19 @@ def main():
     chips = [n for n in nodes if n.name in SOUNDS and n.getRole() in
              (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_PAGE_TAB)]
     print("chips", " ".join(f"{n.name}{'*' if chosen(n) else ''}" for n in chips))
+
+    # The Timer's controls: those of the window that holds its minute chips.
+    def buttons(of):
+        return [n for n in of if n.getRole() in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)]
+    minutes = [n for n in buttons(nodes) if re.fullmatch(r"\d+ min", n.name or "")]
+    window = minutes[0] if minutes else None
+    while window is not None and window.parent is not None and window.parent.getRole() != pyatspi.ROLE_APPLICATION:
+        window = window.parent
+    timer = [n for n in buttons(walk(window)) if n.name in TIMER] if window is not None else []
+    print("timer controls", " ".join(sorted(n.name for n in timer)))
+    print("timer minutes", " ".join(f"{n.name.replace(' ', '_')}{'*' if chosen(n) else ''}" for n in minutes))
+    shift = [n.name for n in nodes if (n.name or "").startswith("Clocks moved by")]
+    print("shift chip", shift[0] if shift else "none")
 
     # Segments grouped by the control that holds them, one group a line.
     groups = {}

@@ -128,8 +128,17 @@ check "the opener got one argument" 1 "$(head -n1 "$work/opened" 2>/dev/null || 
 check "the argument is the address" "https://example.org/tea?cups=3" "$(sed -n 2p "$work/opened" 2>/dev/null || echo none)"
 read -r px py <<<"${buttons[3]}"
 xdotool mousemove "$((x + px))" "$((y + py))" click 1
+# The first click asks whether this widget may start the application.
+dialog="$(timeout 10 xdotool search --sync --onlyvisible --name '^Quorvane$' 2>/dev/null | head -n1)"
+check "the first click of the app button asks" yes "$([[ -n "$dialog" ]] && echo yes || echo no)"
+check "nothing starts before the answer" none "$(cat "$work/brewed" 2>/dev/null || echo none)"
+[[ -n "$dialog" ]] && xdotool windowactivate --sync "$dialog" key --clearmodifiers Return
 for _ in $(seq 60); do [[ -s "$work/brewed" ]] && break; sleep 0.05; done
 check "the app's program started with no argument" 0 "$(cat "$work/brewed" 2>/dev/null || echo none)"
+rm -f "$work/brewed"
+xdotool mousemove "$((x + px))" "$((y + py))" click 1
+for _ in $(seq 60); do [[ -s "$work/brewed" ]] && break; sleep 0.05; done
+check "a second click starts it without asking" 0 "$(cat "$work/brewed" 2>/dev/null || echo none)"
 xdotool mousemove 0 0
 sleep 0.3
 [[ -n "$keep" ]] && import -window "$window" "$keep/custom-controls-after.png" || true

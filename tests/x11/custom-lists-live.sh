@@ -49,6 +49,12 @@ list_before="$(md5sum <"$work/site/list.json")"
 QT_LOGGING_RULES="quorvane.custom.controls.info=true" start_on_desk
 check "the custom tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
 [[ -n "$window" ]] || { echo "0 passed, 1 failed"; exit 1; }
+# The server on this computer is asked only after the user's yes on the tile.
+for _ in $(seq 100); do grep -q "Custom control allow at" "$desk/app.log" && break; sleep 0.05; done
+read -r ax ay <<<"$(grep -F "Custom control allow at" "$desk/app.log" | tail -n1 | sed -n 's/.* at \([0-9-]*\),\([0-9-]*\) of its window.*/\1 \2/p')"
+check "the tile asks before it reads this computer's server" yes "$([[ -n "${ax:-}" ]] && echo yes || echo no)"
+read -r x y < <(geometry)
+[[ -n "${ax:-}" ]] && xdotool mousemove "$((x + ax))" "$((y + ay))" click 1
 for _ in $(seq 100); do grep -q "Custom list at" "$desk/app.log" && break; sleep 0.05; done
 read -r lx ly <<<"$(grep -F "Custom list at" "$desk/app.log" | tail -n2 | head -n1 | sed -n 's/.* at \([0-9-]*\),\([0-9-]*\) of its window.*/\1 \2/p')"
 check "the list takes wheel steps" yes "$([[ -n "${lx:-}" ]] && echo yes || echo no)"

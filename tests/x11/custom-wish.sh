@@ -8,8 +8,8 @@
 # empty field. With a scripted model server and a data server on 127.0.0.1:
 # the model's name chip and Build; Return shows "Reading the wish", then
 # "Checking the sources", then all steps done and the result;
-# Add widget stores it; Stop while the server holds its answer ends the build
-# without a message and stores nothing. A private X server with openbox, a
+# Add widget stores it; Stop while the server holds its answer closes that
+# request (the server sees it), ends the build without a message and stores nothing. A private X server with openbox, a
 # private session bus and xclip; every process started here is stopped by
 # its pid.
 # Usage: custom-wish.sh QUORVANE WISH_SERVER
@@ -160,6 +160,10 @@ xdotool type --delay 10 "Days until New Year from $data_origin/days.json"
 xdotool key Return
 wait_state "building"
 press wishMain
+stopped_at=$(date +%s%N)
+for _ in $(seq 300); do grep -q "held turn closed 1" "$work/server.log" && break; sleep 0.01; done
+echo "the held request closed $(( ($(date +%s%N) - stopped_at) / 1000000 )) ms after Stop"
+check "Stop closes the request the server holds" yes "$(grep -q "held turn closed 1" "$work/server.log" && echo yes || echo no)"
 wait_state "the ideas, field holding a wish, step -1, idle"
 sleep 2
 check "Stop: no message, idle again" 1 \

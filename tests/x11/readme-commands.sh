@@ -131,9 +131,13 @@ custom_port="$(sed -n 's/^port //p' "$work/custom-source.log")"
 mkdir -p "$work/custom-data"
 printf '{"schema": 6, "widgets": [{"schema": 6, "id": "7A1DE000-0000-4000-8000-000000000001", "name": "Tide", "sizes": ["large", "wide"], "source": {"url": "http://127.0.0.1:%s/tide.json", "headers": {"X-Tide-Key": "k1"}}, "rows": [{"elements": [{"type": "text", "text": "{data:place}"}, {"type": "value", "path": "level"}]}]}]}' \
     "$custom_port" >"$work/custom-data/custom-widgets.json"
+# The user allowed the widget to ask this machine's server.
+mkdir -p "$work/custom-config/quorvane"
+printf '{"custom.networkSources.chosen": ["7A1DE000-0000-4000-8000-000000000001|127.0.0.1:%s"]}' "$custom_port" \
+    >"$work/custom-config/quorvane/defaults.json"
 row 'quorvane --snapshot-widget t.png custom.<UUID> large --live   # a widget of custom-widgets.json after one GET of each of its sources, off screen' 0 \
     '^widget live ok=true kind=custom\.7A1DE000-0000-4000-8000-000000000001 widget live ok=true kind=custom\.7A1DE000-0000-4000-8000-000000000001 request /tide\.json ua=Quorvane \(custom widget\) accept=application/json, \*/\*;q=0\.5 key=k1 cookie= request /tide\.json ua=Quorvane \(custom widget\) accept=application/json, \*/\*;q=0\.5 key=k1 cookie= png 252x252 $' \
-    "for n in 1 2; do QVX_APP_SUPPORT_DIR='$work/custom-data' QVN_SETTLE=40 quorvane --snapshot-widget t.png custom.7A1DE000-0000-4000-8000-000000000001 large --live 2>&1 | grep '^widget' | tr '\\n' ' '; done; sleep 0.2; grep '^request' '$work/custom-source.log' | tr '\\n' ' '; png t.png | tr '\\n' ' '"
+    "for n in 1 2; do QVX_APP_SUPPORT_DIR='$work/custom-data' XDG_CONFIG_HOME='$work/custom-config' QVN_SETTLE=40 quorvane --snapshot-widget t.png custom.7A1DE000-0000-4000-8000-000000000001 large --live 2>&1 | grep '^widget' | tr '\\n' ' '; done; sleep 0.2; grep '^request' '$work/custom-source.log' | tr '\\n' ' '; png t.png | tr '\\n' ' '"
 row 'quorvane --snapshot-lock out.png [--all] [--regions] [--scale 1…4]   # the lock-screen arrangement' 0 \
     '^lock ok=true' 'quorvane --snapshot-lock out.png --all --regions --scale 2'
 row 'quorvane --snapshot-lockpane lp.png [--page arrange|privacy|options] [--light]   # the Lock Screen section, 1280 px wide' 0 \
@@ -170,14 +174,17 @@ row 'quorvane --wallpapers DIR       # the eight generated wallpapers as DIR/<id
 row 'quorvane --apply-wallpaper midnight   # drawn at the screen'"'"'s size and given to the desktop through its own settings' 0 \
     '^apply-wallpaper: this desktop \(unnamed\) cannot be given a picture; .* apply-wallpaper id=midnight count=0 $' \
     'quorvane --apply-wallpaper midnight 2>&1 | tr "\n" " "'
+row 'quorvane --restore-wallpaper    # puts back the pictures generated wallpapers replaced: restore-wallpaper count=N' 1 \
+    'restore-wallpaper: no replaced picture is recorded .*restore-wallpaper count=0 |restore-wallpaper count=0 .*restore-wallpaper: no replaced picture is recorded' \
+    'quorvane --restore-wallpaper 2>&1 | tr "\n" " "'
 row 'quorvane --icon icon.png        # the application icon, 1024 × 1024, transparent around its square' 0 \
     '^icon ok=true path=icon\.png png 1024x1024$' 'quorvane --icon icon.png 2>&1 | tr "\n" " "; png icon.png'
 row 'quorvane --render-badges DIR    # every widget kind'"'"'s and settings section'"'"'s 3D badge, 320 × 320' 0 \
     '^rendered ([1-9][0-9]*) badges to badges/new \1 png 320x320$' \
     'quorvane --render-badges badges/new | tail -n 1 | tr "\n" " "; ls badges/new | grep -c "\.png$" | tr "\n" " "; png badges/new/clock.png'
-row 'quorvane --render-symbols DIR names.txt   # each known symbol of the list once as DIR/<name>.png, 192 × 192, transparent around; unknown names are skipped, none rendered exits 1' 0 \
-    '^rendered 2 symbols \(0 in colour\) to sym play.fill.png star.fill.png png 192x192 rendered 0 symbols \(0 in colour\) to sym status=1$' \
-    'printf "star.fill\nplay.fill\nstar.fill\nno.such\n" > names.txt; : > none.txt; quorvane --render-symbols sym names.txt | tr "\n" " "; ls sym | tr "\n" " "; png sym/star.fill.png | tr "\n" " "; quorvane --render-symbols sym none.txt | tr "\n" " "; echo "status=${PIPESTATUS[0]}"'
+row 'quorvane --render-symbols DIR names.txt   # each known symbol of the list once as DIR/<name>.png, 192 × 192, transparent around, and as DIR/<name>~mc.png in its own colours when it has them; unknown names are skipped, none rendered exits 1' 0 \
+    '^rendered 3 symbols \(1 in colour\) to sym cloud.sun.fill.png cloud.sun.fill~mc.png play.fill.png star.fill.png png 192x192 rendered 0 symbols \(0 in colour\) to sym status=1$' \
+    'printf "star.fill\nplay.fill\nstar.fill\nno.such\ncloud.sun.fill\n" > names.txt; : > none.txt; quorvane --render-symbols sym names.txt | tr "\n" " "; ls sym | tr "\n" " "; png sym/star.fill.png | tr "\n" " "; quorvane --render-symbols sym none.txt | tr "\n" " "; echo "status=${PIPESTATUS[0]}"'
 row 'quorvane --snapshot-kit kit.png [--dark]   # every control of the settings window, 920 px wide' 0 \
     '^kit ok=true path=kit.png png 920x[0-9]+$' 'quorvane --snapshot-kit kit.png --dark 2>&1 | tr "\n" " "; png kit.png'
 row "QVX_SETTINGS_PAGE=desktop quorvane --snapshot-general d.png [--dark]   # a page of Settings & Design (look, desktop, layouts, app, more), 920 px wide" 0 \

@@ -466,11 +466,87 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
 
 } // namespace builderTidy
 
+namespace builderTidy {
+
+bool mentions(const QString& wish, std::initializer_list<const char*> words)
+{
+    const QString w = QLatin1Char(' ') + wish.toLower() + QLatin1Char(' ');
+    for (const char* word : words)
+        if (w.contains(QString::fromUtf8(word)))
+            return true;
+    return false;
+}
+
+// Clicks the model wrote that the wish did not ask for: a page of a host the
+// wish never wrote, an app or a shortcut nobody asked to start. Buttons whose
+// click goes are left out with it; other elements keep themselves.
+void cutClicks(QList<CustomRow>& rows, const QString& wish, QStringList& left)
+{
+    for (CustomRow& row : rows) {
+        QList<CustomElement> kept;
+        for (const CustomElement& e : row.elements) {
+            if (!e.action) {
+                kept.append(e);
+                continue;
+            }
+            const QString target = e.action->target.value_or(QString()).trimmed();
+            bool cut = false;
+            switch (e.action->type) {
+            case CustomAction::Kind::open:
+                cut = !CustomAIPlan::Hosts::keepsAddress(wish, target);
+                if (cut)
+                    left.append(L(QStringLiteral("custom.build.tidy.link"),
+                                  QStringLiteral("Left out a link to %@: the wish does not name that page."),
+                                  QUrl(target).host().isEmpty() ? target.left(80) : QUrl(target).host()));
+                break;
+            case CustomAction::Kind::app:
+                cut = !mentions(wish, {"open", "öffne", "launch", "start", " app", "run "});
+                if (cut)
+                    left.append(L(QStringLiteral("custom.build.tidy.app"),
+                                  QStringLiteral("Left out a button that starts %@: the wish asks for no app."), target.left(80)));
+                break;
+            case CustomAction::Kind::shortcut:
+                cut = !mentions(wish, {"shortcut", "kurzbefehl"});
+                if (cut)
+                    left.append(L(QStringLiteral("custom.build.tidy.shortcut"),
+                                  QStringLiteral("Left out a button that runs the shortcut %@: the wish asks for none."),
+                                  target.left(80)));
+                break;
+            default: break;
+            }
+            if (!cut) {
+                kept.append(e);
+            } else if (e.type != CustomElementType::button) {
+                CustomElement plain = e;
+                plain.action.reset();
+                kept.append(plain);
+            }
+        }
+        row.elements = kept;
+        if (row.rows)
+            cutClicks(*row.rows, wish, left);
+    }
+}
+
+} // namespace builderTidy
+
 Tidied tidied(const CustomWidgetDefinition& widget, const QString& wish, const std::optional<QString>& originalWish)
 {
     using namespace builderTidy;
     Tidied out{widget, {}};
     CustomWidgetDefinition& w = out.widget;
+    // The model never chooses where a click sends the user.
+    const QString asked = originalWish.value_or(wish);
+    if (w.link && !CustomAIPlan::Hosts::keepsAddress(asked, *w.link)) {
+        out.lines.append(L(QStringLiteral("custom.build.tidy.link"),
+                           QStringLiteral("Left out a link to %@: the wish does not name that page."),
+                           QUrl(*w.link).host().isEmpty() ? w.link->left(80) : QUrl(*w.link).host()));
+        w.link.reset();
+    }
+    const qsizetype before = out.lines.size();
+    cutClicks(w.rows, asked, out.lines);
+    if (out.lines.size() > before)
+        w = w.sanitized(); // rows a cut button emptied go
     const QString trimmedName = spaceTrimmed(w.name);
     if (trimmedName.isEmpty() || copiedNames().contains(trimmedName.toLower()))
         w.name = name(originalWish.value_or(wish));

@@ -3,6 +3,7 @@
 #include "CustomSource.h"
 #include "CustomWidgetDefinition.h"
 #include "custom/values/CustomTokens.h"
+#include "custom/values/CustomValue.h"
 #include "settings/Localization.h"
 
 #include <limits>
@@ -33,15 +34,7 @@ const ActionRow kActionRows[] = {
 
 const ActionRow& actionRow(CustomAction::Kind kind) { return kActionRows[int(kind)]; }
 
-QString trimBlanks(const QString& s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && (s[a] == QLatin1Char(' ') || s[a] == QLatin1Char('\t')))
-        ++a;
-    while (b > a && (s[b - 1] == QLatin1Char(' ') || s[b - 1] == QLatin1Char('\t')))
-        --b;
-    return s.mid(a, b - a);
-}
+QString trimBlanks(const QString& s) { return CustomValue::trimBlanks(s).toString(); }
 
 // A decimal integer with an optional sign, saturated into 64 bits; none otherwise.
 std::optional<qint64> saturatedInteger(const QString& text)

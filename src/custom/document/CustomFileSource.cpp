@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -253,6 +254,41 @@ bool reads(const std::optional<QString>& text, const QSet<QString>& fileSources)
     return false;
 }
 
+QStringList pictureFolders()
+{
+    QStringList out;
+    for (const QString& folder : {QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                                  QDir::homePath() + QStringLiteral("/Pictures")}) {
+        if (folder.isEmpty())
+            continue;
+        const QString real = QFileInfo(folder).canonicalFilePath();
+        // The home folder itself is no picture folder (a missing XDG entry falls back to it).
+        if (!real.isEmpty() && real != QLatin1String("/") && real != QFileInfo(QDir::homePath()).canonicalFilePath()
+            && !out.contains(real))
+            out.append(real);
+    }
+    return out;
+}
+
+std::optional<QString> picturePath(const QUuid& widget, const QString& path)
+{
+    const QString typed = path.trimmed();
+    if (!isPlausible(typed))
+        return std::nullopt;
+    const QString real = QFileInfo(expanded(typed)).canonicalFilePath();
+    if (real.isEmpty() || isSystemPath(real))
+        return std::nullopt;
+    const QFileInfo info(real);
+    if (!info.isFile())
+        return std::nullopt;
+    if (CustomFileAccess::isConfirmed(widget, typed) || CustomFileAccess::isConfirmed(widget, real))
+        return real;
+    for (const QString& folder : pictureFolders())
+        if (real.startsWith(folder + QLatin1Char('/')))
+            return real;
+    return std::nullopt;
+}
+
 } // namespace CustomFileSource
 
 namespace CustomFileAccess {
@@ -277,18 +313,21 @@ bool isConfirmed(const QUuid& widget, const std::optional<QString>& path)
     return chosen().contains(entry(widget, *path));
 }
 
-void confirm(const QUuid& widget, const QString& path)
+void remember(const QString& key, const QString& e)
 {
-    if (!CustomFileSource::isPlausible(path))
-        return;
-    QStringList list = chosen();
-    const QString e = entry(widget, path);
+    QStringList list = Preferences::standard().stringList(key);
     if (list.contains(e))
         return;
     list.append(e);
     if (list.size() > kept)
         list = list.mid(list.size() - kept);
-    Preferences::standard().setValue(preferenceKey(), list);
+    Preferences::standard().setValue(key, list);
+}
+
+void confirm(const QUuid& widget, const QString& path)
+{
+    if (CustomFileSource::isPlausible(path))
+        remember(preferenceKey(), entry(widget, path));
 }
 
 void copy(const QUuid& from, const QUuid& to)

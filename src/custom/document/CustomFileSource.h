@@ -60,6 +60,15 @@ Refresh refresh(const QString& path, std::optional<CustomFormat> format, const s
 // Whether a text uses data of one of the named file sources ("" is the main source).
 bool reads(const std::optional<QString>& text, const QSet<QString>& fileSources);
 
+// The file a picture element of `widget` may show for the path it names:
+// the real path (links resolved) of a regular file, never under /proc,
+// /sys, /dev or /run, that the user chose for this widget or that lies in
+// the picture folder (XDG_PICTURES_DIR, ~/Pictures). None otherwise; only
+// the path's status is read, never the file.
+std::optional<QString> picturePath(const QUuid& widget, const QString& path);
+// The picture folders, their links resolved.
+QStringList pictureFolders();
+
 } // namespace CustomFileSource
 
 // The user's confirmations that a widget may read a file, kept under the
@@ -71,6 +80,9 @@ QString preferenceKey();
 bool isConfirmed(const QUuid& widget, const std::optional<QString>& path);
 void confirm(const QUuid& widget, const QString& path);
 void copy(const QUuid& from, const QUuid& to);
+// Appends an entry to a list of the user's confirmations kept under a
+// preference, the newest `kept` only; an entry already there stays where it is.
+void remember(const QString& preferenceKey, const QString& entry);
 
 } // namespace CustomFileAccess
 } // namespace qv

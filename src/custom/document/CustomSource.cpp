@@ -3,6 +3,7 @@
 #include "CustomFileSource.h"
 #include "custom/values/CustomTokens.h"
 #include "custom/values/CustomValueBag.h"
+#include "services/network/WebAddress.h"
 #include "settings/Localization.h"
 
 #include <QRegularExpression>
@@ -194,6 +195,10 @@ std::variant<QUrl, CustomWidgetIssue> CustomSource::resolve(const QString& addre
     if (!url.isValid() || url.isRelative() || url.scheme().isEmpty() || url.host().isEmpty())
         return CustomWidgetIssue::badURL(text);
     const QString scheme = url.scheme().toLower();
+    // Link-local hosts (metadata services) are never asked, by any scheme.
+    if ((scheme == QLatin1String("https") || scheme == QLatin1String("http"))
+        && WebAddress::reachOfHost(url.host()) == WebAddress::Reach::linkLocal)
+        return CustomWidgetIssue::linkLocal(url.host());
     if (scheme == QLatin1String("https"))
         return url;
     if (scheme == QLatin1String("http")) {
@@ -236,14 +241,24 @@ std::optional<std::array<int, 4>> dottedQuad(const QString& host)
 bool CustomSource::isLocalHost(const QString& host)
 {
     const QString h = host.toLower();
-    if (h == QLatin1String("localhost") || h == QLatin1String("::1") || h == QLatin1String("[::1]")
-        || h.endsWith(QLatin1String(".localhost")) || h.endsWith(QLatin1String(".local")))
-        return true;
-    const auto q = dottedQuad(h);
-    if (!q)
+    // IPv4 only in canonical dotted decimal; IPv6 and names by the program's
+    // one rule. Link-local hosts are no home of a source.
+    if (const auto q = dottedQuad(h))
+        return WebAddress::isLocalHost(QStringLiteral("%1.%2.%3.%4").arg((*q)[0]).arg((*q)[1]).arg((*q)[2]).arg((*q)[3]));
+    if (!h.contains(QLatin1Char(':')) && !h.startsWith(QLatin1Char('['))
+        && !h.endsWith(QLatin1String("localhost")) && !h.endsWith(QLatin1String(".local")))
         return false;
-    const int a = (*q)[0], b = (*q)[1];
-    return a == 10 || a == 127 || (a == 169 && b == 254) || (a == 172 && b >= 16 && b <= 31) || (a == 192 && b == 168);
+    return WebAddress::isLocalHost(h);
+}
+
+std::optional<WebAddress::Reach> CustomSource::reachOf(const QString& address)
+{
+    const auto resolved = resolve(address);
+    if (const auto* url = std::get_if<QUrl>(&resolved))
+        return WebAddress::reachOfHost(url->host());
+    if (const auto* issue = std::get_if<CustomWidgetIssue>(&resolved); issue && issue->kind == CustomWidgetIssue::Case::linkLocal)
+        return WebAddress::Reach::linkLocal;
+    return std::nullopt;
 }
 
 bool CustomSource::operator==(const CustomSource& other) const

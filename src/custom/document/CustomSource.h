@@ -12,6 +12,10 @@
 
 namespace qv {
 
+namespace WebAddress {
+enum class Reach : int;
+}
+
 // How a source's answer is read; json is stored as absent.
 enum class CustomFormat { json, rss, text, csv };
 QString rawValue(CustomFormat format);
@@ -51,7 +55,12 @@ struct CustomSource {
 
     // The address checked and built as it will be fetched, or why not.
     static std::variant<QUrl, CustomWidgetIssue> resolve(const QString& address);
+    // A host of this computer or its own network (loopback, 10/8, 172.16/12,
+    // 192.168/16, fc00::/7, "localhost", "*.local"); never a link-local one.
     static bool isLocalHost(const QString& host);
+    // Where a source's address leads once resolved: link-local, this
+    // computer, its network or the internet; none for an address that is refused.
+    static std::optional<WebAddress::Reach> reachOf(const QString& address);
     // 1 to 16 characters, each a to z, 0 to 9 or "_".
     static bool isValidName(QStringView name);
     // The request headers as they are sent: rendered with the address bag

@@ -1,5 +1,7 @@
 #include "CustomWidgetDefinition.h"
 
+#include "services/network/WebAddress.h"
+
 #include "CustomCoding.h"
 #include "CustomFileSource.h"
 #include "custom/importer/CustomWidgetImporter.h"
@@ -227,6 +229,25 @@ QSet<QString> CustomWidgetDefinition::fileSourceNames() const
         for (const CustomSource& s : *extraSources)
             if (s.file)
                 out.insert(s.name.value_or(QString()));
+    return out;
+}
+
+QSet<QString> CustomWidgetDefinition::homeSourceNames() const
+{
+    QSet<QString> out = fileSourceNames();
+    const auto add = [&out](const CustomSource& s, const QString& name) {
+        if (s.file)
+            return;
+        // An address that resolves to no host is not asked: its place is home too, to be safe.
+        const auto reach = CustomSource::reachOf(s.url);
+        if (!reach || *reach != WebAddress::Reach::internet)
+            out.insert(name);
+    };
+    if (source)
+        add(*source, QString());
+    if (extraSources)
+        for (const CustomSource& s : *extraSources)
+            add(s, s.name.value_or(QString()));
     return out;
 }
 

@@ -79,6 +79,10 @@ struct CustomWidgetDefinition {
 
     // Names of the sources that read a file ("" for the main source).
     QSet<QString> fileSourceNames() const;
+    // The sources whose answers stay on this computer: file sources and web
+    // sources on this computer or its network ("" is the main source). What
+    // they answer never shapes an address that leaves the computer.
+    QSet<QString> homeSourceNames() const;
     QList<CustomWidgetIssue> fileDataIssues() const;
 };
 

@@ -30,6 +30,7 @@ CustomWidgetIssue CustomWidgetIssue::unsupportedSchema(qint64 schema)
 CustomWidgetIssue CustomWidgetIssue::badURL(const QString& text) { return issueOf(IssueCase::badURL, text); }
 CustomWidgetIssue CustomWidgetIssue::badScheme(const QString& scheme) { return issueOf(IssueCase::badScheme, scheme); }
 CustomWidgetIssue CustomWidgetIssue::insecureURL(const QString& host) { return issueOf(IssueCase::insecureURL, host); }
+CustomWidgetIssue CustomWidgetIssue::linkLocal(const QString& host) { return issueOf(IssueCase::linkLocal, host); }
 CustomWidgetIssue CustomWidgetIssue::valueWithoutPath(int row, int index) { return issueOf(IssueCase::valueWithoutPath, {}, row, index); }
 CustomWidgetIssue CustomWidgetIssue::emptyElement(int row, int index) { return issueOf(IssueCase::emptyElement, {}, row, index); }
 CustomWidgetIssue CustomWidgetIssue::badRange(int row, int index) { return issueOf(IssueCase::badRange, {}, row, index); }
@@ -76,6 +77,10 @@ QString CustomWidgetIssue::message() const
     case IssueCase::insecureURL:
         return L(QStringLiteral("custom.issue.url.insecure"),
                  QStringLiteral("%@ would be contacted over plain http. Use https, or an address on your own network."),
+                 text);
+    case IssueCase::linkLocal:
+        return L(QStringLiteral("custom.issue.url.linkLocal"),
+                 QStringLiteral("%@ is a link-local address, as a cloud’s metadata service has; no widget ever asks it."),
                  text);
     case IssueCase::valueWithoutPath:
         return L(QStringLiteral("custom.issue.path"), QStringLiteral("Row %1$d, element %2$d has nothing to show."), r, i);
@@ -153,6 +158,7 @@ bool CustomWidgetIssue::isBlocking() const
     case IssueCase::badURL:
     case IssueCase::badScheme:
     case IssueCase::insecureURL:
+    case IssueCase::linkLocal:
     case IssueCase::badSourceName:
     case IssueCase::duplicateSource:
     case IssueCase::badFile:

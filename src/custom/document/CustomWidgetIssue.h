@@ -13,7 +13,7 @@ struct CustomWidgetIssue {
         unsupportedSchema, badURL, badScheme, insecureURL, valueWithoutPath, emptyElement, badRange, unknownToken,
         badSourceName, duplicateSource, unknownSource, badLink, buttonWithoutAction, badCounterName, badAction,
         unknownChoice, badFile, fileDataLeaves, notJSON, missingName, noSizes, noElements, missingURL,
-        dataWithoutSource, tooManySources, layoutTooLarge, missingFile,
+        dataWithoutSource, tooManySources, layoutTooLarge, missingFile, linkLocal,
     };
 
     Case kind = Case::notJSON;
@@ -32,6 +32,8 @@ struct CustomWidgetIssue {
     static CustomWidgetIssue badURL(const QString& text);
     static CustomWidgetIssue badScheme(const QString& scheme);
     static CustomWidgetIssue insecureURL(const QString& host);
+    // A host no widget ever asks, by any scheme (169.254/16, fe80::/10, …).
+    static CustomWidgetIssue linkLocal(const QString& host);
     static CustomWidgetIssue valueWithoutPath(int row, int index);
     static CustomWidgetIssue emptyElement(int row, int index);
     static CustomWidgetIssue badRange(int row, int index);

@@ -3,7 +3,9 @@
 #include "custom/builder/CustomAIPrompt.h"
 #include "custom/importer/CustomWidgetImporter.h"
 #include "custom/runtime/CustomDoctor.h"
+#include "custom/document/CustomHostAccess.h"
 #include "custom/runtime/CustomSourceProbe.h"
+#include "services/network/WebAddress.h"
 #include "custom/values/CustomFilters.h"
 #include "custom/values/CustomTokens.h"
 #include "settings/Localization.h"
@@ -177,6 +179,14 @@ Checked check(const QString& reply, bool strict)
     for (const CustomWidgetIssue& issue : widget.issues())
         (issue.isBlocking() ? report.blocking : report.warnings).append(issue.message());
     report.warnings.append(longValues(widget, fetchBag()));
+    // A host on the computer's own network waits for the user's yes on the tile.
+    for (const CustomSource& s : widget.allSources())
+        if (!s.file && CustomSource::reachOf(s.url) == WebAddress::Reach::ownNetwork)
+            if (const auto host = CustomHostAccess::homeHost(s.url))
+                report.warnings.append(L(QStringLiteral("custom.issue.ownNetwork"),
+                                         QStringLiteral("%@ is on this computer’s network: the widget asks it only once you "
+                                                        "allow it on its tile."),
+                                         *host));
     out.widget = std::move(widget);
     return out;
 }

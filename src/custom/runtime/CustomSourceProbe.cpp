@@ -2,6 +2,7 @@
 
 #include "custom/document/CustomFileSource.h"
 #include "services/network/BoundedReader.h"
+#include "services/network/WebAddress.h"
 #include "services/news/FeedParser.h"
 #include "settings/Localization.h"
 
@@ -248,6 +249,13 @@ QCoro::Task<CustomSourceProbe::Result> CustomSourceProbe::answer(CustomSource so
     const auto headers = source.renderedHeaders(QDateTime::currentDateTimeUtc());
     QUrl url = origin;
     for (int hop = 0; hop <= maxRedirects; ++hop) {
+        // Judged on the addresses the connection will use: never a link-local
+        // one, and plain http only to this computer or its network.
+        const WebAddress::Connect may = co_await WebAddress::mayConnect(url);
+        if (may == WebAddress::Connect::noHost)
+            co_return Failure{noHostMessage(), std::nullopt};
+        if (may != WebAddress::Connect::allowed)
+            co_return Failure{addressMessage(), std::nullopt};
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);

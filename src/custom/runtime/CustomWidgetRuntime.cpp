@@ -1,5 +1,7 @@
 #include "CustomWidgetRuntime.h"
 
+#include "custom/document/CustomHostAccess.h"
+
 #include "CustomRuntimeLog.h"
 #include "CustomSamplers.h"
 #include "CustomWidgetReads.h"
@@ -159,6 +161,12 @@ QList<CustomSource> CustomWidgetRuntime::liveSources(const CustomWidgetDefinitio
     return CustomWidgetDefinition::withPicks(facts->sources, facts->choiceOptions, picks);
 }
 
+QString CustomWidgetRuntime::allowHostMessage(const QString& host)
+{
+    return L(QStringLiteral("custom.host.allow"),
+             QStringLiteral("This widget asks %@ on this computer or its network. Allow it?"), host);
+}
+
 bool CustomWidgetRuntime::isConfirmedFile(const CustomWidgetDefinition& definition, const CustomSource& source) const
 {
     return CustomFileSource::isPlausible(source.file) && CustomFileAccess::isConfirmed(definition.id, source.file);
@@ -205,6 +213,9 @@ void CustomWidgetRuntime::refresh(const CustomWidgetDefinition& definition, cons
         }
         // File data never leaves this computer, not even inside an address.
         if (CustomFileSource::reads(source.url, fileNames))
+            continue;
+        // A host on this computer or its network is asked only once the user allowed it for this widget.
+        if (!CustomHostAccess::isConfirmed(definition.id, source.url))
             continue;
         fetchIfDue(source, now);
     }
@@ -417,6 +428,20 @@ std::optional<CustomWidgetRuntime::SourceState> CustomWidgetRuntime::sourceState
             collected.append(made);
             continue;
         }
+        // Not asked for this widget before the user's yes; what the editor's
+        // check or another widget brought in is shown all the same.
+        if (!source.file && !CustomHostAccess::isConfirmed(definition.id, source.url)) {
+            const auto held = m_sources.constFind(source.cacheKey());
+            if (held != m_sources.constEnd() && (held->json || held->error)) {
+                collected.append(*held);
+                continue;
+            }
+            SourceState made;
+            made.error = allowHostMessage(*CustomHostAccess::homeHost(source.url));
+            made.needsHost = CustomHostAccess::homeHost(source.url);
+            collected.append(made);
+            continue;
+        }
         if (const auto it = m_sources.constFind(source.cacheKey()); it != m_sources.constEnd())
             collected.append(*it);
     }
@@ -434,6 +459,8 @@ std::optional<CustomWidgetRuntime::SourceState> CustomWidgetRuntime::sourceState
         if (s.fetchedAt && (!combined.fetchedAt || *s.fetchedAt > *combined.fetchedAt))
             combined.fetchedAt = s.fetchedAt;
         combined.needsFile = combined.needsFile || s.needsFile;
+        if (!combined.needsHost)
+            combined.needsHost = s.needsHost;
     }
     return combined;
 }
@@ -558,6 +585,12 @@ CustomValueBag CustomWidgetRuntime::bag(const CustomWidgetDefinition& definition
         if (source.file && !isConfirmedFile(definition, source)) {
             if (!bag.dataError)
                 bag.dataError = CustomSourceProbe::chooseFileMessage();
+            continue;
+        }
+        if (!source.file && !CustomHostAccess::isConfirmed(definition.id, source.url)
+            && !(m_sources.contains(source.cacheKey()) && m_sources.value(source.cacheKey()).json)) {
+            if (!bag.dataError)
+                bag.dataError = allowHostMessage(*CustomHostAccess::homeHost(source.url));
             continue;
         }
         const auto it = m_sources.constFind(source.cacheKey());

@@ -47,6 +47,8 @@ public:
         std::optional<QDateTime> checkedAt;
         std::optional<CustomFileSource::Stamp> stamp;
         bool needsFile = false;
+        // "host:port" of a host on this computer or its network that the user has not yet allowed.
+        std::optional<QString> needsHost;
         bool operator==(const SourceState&) const = default;
     };
 
@@ -105,6 +107,9 @@ public:
     // A forecast as custom widgets read it, at `now`.
     static CustomAppValues::Weather weatherValues(const WxLive& live, const QDateTime& now);
     CustomSamplers& samplers() const { return *m_samplers; }
+
+    // "This widget asks HOST on this computer or its network. Allow it?"
+    static QString allowHostMessage(const QString& host);
 
 signals:
     // A source state, a reading or a history changed: tiles redraw.

@@ -4,6 +4,7 @@
 #include "CustomWidgetRuntime.h"
 #include "custom/document/CustomCoding.h"
 #include "custom/document/CustomFileSource.h"
+#include "custom/document/CustomHostAccess.h"
 #include "settings/AppPaths.h"
 #include "settings/FileSync.h"
 #include "settings/Localization.h"
@@ -429,6 +430,7 @@ std::optional<CustomWidgetDefinition> CustomWidgetStore::duplicate(const QUuid& 
         taken.append(w.name);
     copy.name = nextCopyName(found->name, taken);
     CustomFileAccess::copy(found->id, copy.id);
+    CustomHostAccess::copy(found->id, copy.id);
     return add(copy);
 }
 

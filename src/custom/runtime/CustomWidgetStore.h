@@ -73,7 +73,7 @@ public:
     bool isHealthy() const override { return m_healthy; }
     TileViewFactory missingView(const QString& kind) const override;
 
-    int unreadableCount() const { return m_unreadable; }
+    int unreadableCount() const override { return m_unreadable; }
     // True while the file is of a newer format than this program writes.
     bool isReadOnly() const { return m_readOnly; }
     QString filePath() const { return m_file; }

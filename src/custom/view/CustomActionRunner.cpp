@@ -1,5 +1,7 @@
 #include "CustomActionRunner.h"
 
+#include "CustomAddresses.h"
+
 #include "custom/document/CustomFileSource.h"
 #include "custom/document/CustomSource.h"
 #include "custom/document/CustomWidgetDefinition.h"
@@ -10,10 +12,13 @@
 #include "custom/stores/CustomStores.h"
 #include "custom/stores/CustomTimers.h"
 #include "custom/values/CustomTokens.h"
+#include "custom/values/CustomValue.h"
 #include "custom/values/CustomValueBag.h"
 #include "model/WidgetAction.h"
 #include "platform/DesktopEntries.h"
 #include "services/custom/CustomVariables.h"
+#include "settings/Preferences.h"
+#include "settings/Localization.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -26,15 +31,7 @@ namespace qv {
 
 namespace {
 
-QString trimBlanks(const QString& s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && (s[a] == QLatin1Char(' ') || s[a] == QLatin1Char('\t')))
-        ++a;
-    while (b > a && (s[b - 1] == QLatin1Char(' ') || s[b - 1] == QLatin1Char('\t')))
-        --b;
-    return s.mid(a, b - a);
-}
+QString trimBlanks(const QString& s) { return CustomValue::trimBlanks(s).toString(); }
 
 std::pair<QString, std::optional<QString>> splitAtEquals(const QString& t)
 {
@@ -45,6 +42,60 @@ std::pair<QString, std::optional<QString>> splitAtEquals(const QString& t)
 }
 
 } // namespace
+
+namespace {
+
+std::optional<CustomActionRunner::Ask>& installedAsk()
+{
+    static std::optional<CustomActionRunner::Ask> ask;
+    return ask;
+}
+
+// An application started from this widget once with the user's yes.
+bool appAllowed(const CustomWidgetDefinition& definition, const QString& app)
+{
+    const QString entry = CustomWidgetDefinition::uuidText(definition.id) + QLatin1Char('|') + app;
+    if (Preferences::standard().stringList(CustomActionRunner::appChoicesKey()).contains(entry))
+        return true;
+    const auto found = platform::DesktopEntries().entry(app);
+    const QString name = found && !found->name.isEmpty() ? found->name : app;
+    if (!CustomActionRunner::ask(L(QStringLiteral("custom.app.ask"), QStringLiteral("“%1$@” wants to start %2$@. Start it?"),
+                                   definition.name, name),
+                                 app))
+        return false;
+    CustomFileAccess::remember(CustomActionRunner::appChoicesKey(), entry);
+    return true;
+}
+
+} // namespace
+
+QString CustomActionRunner::appChoicesKey() { return QStringLiteral("custom.apps.chosen"); }
+
+void CustomActionRunner::setAsk(std::optional<Ask> ask) { installedAsk() = std::move(ask); }
+
+bool CustomActionRunner::ask(const QString& question, const QString& detail)
+{
+    // Without a way to ask (a capture, a test that installed none) the answer is no.
+    return installedAsk() && (*installedAsk())(question, detail);
+}
+
+bool CustomActionRunner::openAddress(const QString& text, const CustomValueBag& values,
+                                     const CustomWidgetDefinition& definition, const CustomVariables* variables)
+{
+    const CustomAddresses::Shape shape = CustomAddresses::shape(text, definition);
+    // What stays on this computer never leaves it in an address.
+    if (shape == CustomAddresses::Shape::home || CustomFileSource::reads(text, definition.fileSourceNames()))
+        return false;
+    const QString t = CustomAddresses::rendered(text, values, definition, variables);
+    if (!CustomWidgetDefinition::isWebLink(t))
+        return false;
+    if (shape == CustomAddresses::Shape::personal
+        && !ask(L(QStringLiteral("custom.link.ask"),
+                  QStringLiteral("Open this page? Its address holds values of this computer.")),
+                t))
+        return false;
+    return WidgetAction::run(WidgetAction::toString(WidgetActionKind::url), t);
+}
 
 std::optional<QString> CustomActionRunner::appId(const QString& name)
 {
@@ -65,13 +116,12 @@ void CustomActionRunner::run(const CustomAction& action, const CustomValueBag& v
     using K = CustomAction::Kind;
     switch (action.type) {
     case K::open:
-        if (CustomWidgetDefinition::isWebLink(t))
-            WidgetAction::run(WidgetAction::toString(WidgetActionKind::url), t);
+        openAddress(raw, values, definition, services.stores ? &services.stores->variables() : nullptr);
         return;
     case K::app:
         if (fromTokens)
             return;
-        if (const auto id = appId(t))
+        if (const auto id = appId(t); id && appAllowed(definition, *id))
             WidgetAction::run(WidgetAction::toString(WidgetActionKind::app), *id);
         return;
     case K::shortcut:
@@ -142,7 +192,9 @@ void CustomActionRunner::run(const CustomAction& action, const CustomValueBag& v
         if (at < 0)
             return;
         CustomVariables& vars = services.stores ? services.stores->variables() : CustomVariables::shared();
-        vars.set(t.mid(at + 1), t.left(at));
+        // The widget's own value, unless what stays on this computer filled it in.
+        const bool home = CustomAddresses::shape(raw, definition) == CustomAddresses::Shape::home;
+        vars.set(t.mid(at + 1), t.left(at), home ? std::nullopt : std::optional<QUuid>(definition.id));
         return;
     }
     }

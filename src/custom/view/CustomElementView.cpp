@@ -3,6 +3,7 @@
 #include "CustomControls.h"
 #include "CustomFigures.h"
 #include "CustomActionRunner.h"
+#include "CustomAddresses.h"
 #include "CustomLists.h"
 #include "CustomMotion.h"
 #include "CustomShapes.h"
@@ -13,6 +14,7 @@
 #include "custom/document/CustomFileSource.h"
 #include "custom/document/CustomSource.h"
 #include "custom/stores/CustomCollections.h"
+#include "custom/stores/CustomStores.h"
 #include "custom/values/CustomTokens.h"
 #include "kit/Arrange.h"
 #include "kit/SymbolLibrary.h"
@@ -110,7 +112,7 @@ View styledText(const QString& full, const CustomElement& e, const CustomDrawCon
     const QString id = moveId(in, "text");
     const auto move = CustomMotion::text(movesOf(c, in), id, s);
     CustomMotion::TextMeasure measure;
-    if (move) {
+    if (move && move->movingAt(move->clock())) {
         const ResolvedFont rf = resolveFont(look.font);
         if (rf.valid) {
             measure.lineHeight = rf.ascent + rf.descent;
@@ -140,10 +142,11 @@ View picture(const CustomElement& e, const CustomDrawContext& c, const Inputs& i
 {
     const double size = fontSizeOf(e, c, in.fit);
     const QString raw = e.text.value_or(QString());
-    const QString address = CustomTokens::render(raw, c.values);
+    QString address = CustomTokens::render(raw, c.values);
     const double height = size * 3.2;
     const QColor muted = c.theme.textSecondary.toQColor();
     if (RemoteImageCache::isRemote(address)) {
+        address = CustomAddresses::rendered(raw, c.values, c.definition, c.stores ? &c.stores->variables() : nullptr);
         if (!mayFetchPicture(raw, address, c))
             return Symbol(QStringLiteral("lock.doc")).font(Font::system(size * 1.2)).foreground(muted).frame({.maxHeight = height});
         QImage img;
@@ -320,7 +323,11 @@ QString iconName(const CustomElement& e, const CustomDrawContext& c)
 
 bool mayFetchPicture(const QString& rawText, const QString& address, const CustomDrawContext& c)
 {
-    if (CustomFileSource::reads(rawText, c.values.fileSources))
+    // Only literal text, choices and the answers of web sources shape a
+    // picture's address: what a file or this computer's network answered,
+    // and every other value, stay here (the lock shows, nothing is asked).
+    if (CustomFileSource::reads(rawText, c.values.fileSources)
+        || CustomAddresses::shape(rawText, c.definition) != CustomAddresses::Shape::plain)
         return false;
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
@@ -333,14 +340,6 @@ bool mayFetchPicture(const QString& rawText, const QString& address, const Custo
             return false;
     } else if (scheme != QLatin1String("https")) {
         return false;
-    }
-    // Only answers of web sources and list entries may shape the address:
-    // host, user, address, calendar and other values never leave this way.
-    for (const CustomTokens::Found& f : CustomTokens::scan(rawText)) {
-        const QString base = CustomTokens::split(f.token).base;
-        const bool data = base == QLatin1String("data") || base.startsWith(QLatin1String("data:"));
-        if (!data && !CustomTokens::document(base, c.values))
-            return false;
     }
     return true;
 }
@@ -364,10 +363,11 @@ View view(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
     case CustomElementType::value: v = styledText(formattedValue(e, c), e, c, in); break;
     case CustomElementType::icon: {
         const bool multi = e.color && *e.color == QLatin1String("multicolor");
-        // The icon font has one colour: a multicolour symbol draws untinted in the primary text colour.
-        v = Symbol(iconName(e, c))
-                .font(Font::system(size * 1.05, Weight::Semibold))
-                .foreground(multi ? c.theme.textPrimary.toQColor() : ink);
+        // In its own colours where the symbol has them, else in the primary text colour.
+        ImageView icon = Symbol(iconName(e, c));
+        if (multi)
+            icon = std::move(icon).multicolor();
+        v = std::move(icon).font(Font::system(size * 1.05, Weight::Semibold)).foreground(multi ? c.theme.textPrimary.toQColor() : ink);
         break;
     }
     case CustomElementType::image: v = picture(e, c, in); break;

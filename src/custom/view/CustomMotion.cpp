@@ -135,7 +135,8 @@ kit::View drawn(const std::shared_ptr<const CustomValueMotion>& move, const QStr
                 std::function<kit::View(const QList<double>&)> make)
 {
     kit::View resting = make(target);
-    if (!move)
+    // At rest the drawing is laid out as it stands: nothing to wrap.
+    if (!move || !move->movingAt(move->clock()))
         return resting;
     auto frame = [move, make](QPainter& painter, const QRectF& rect, const kit::Env& env, double t) {
         drawAt(painter, make(move->valuesAt(t)), rect, env);
@@ -147,7 +148,7 @@ kit::View drawn(const std::shared_ptr<const CustomValueMotion>& move, const QStr
                 std::function<kit::View(const QString&)> make, TextMeasure measure)
 {
     kit::View resting = make(target);
-    if (!move)
+    if (!move || !move->movingAt(move->clock()))
         return resting;
     auto frame = [move, make, measure](QPainter& painter, const QRectF& rect, const kit::Env& env, double t) {
         const double p = move->progressAt(t);

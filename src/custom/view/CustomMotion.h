@@ -54,9 +54,9 @@ std::shared_ptr<const CustomValueMotion> values(kit::Motion* motion, const QStri
 std::shared_ptr<const CustomValueMotion> text(kit::Motion* motion, const QString& id, const QString& text);
 
 // The drawing `draw` makes of the target, laid out as it stands; while the
-// move runs, `draw` of what is shown at each frame fills the same place.
-// Placed under `id`, so that a frame repaints only there. Without a move,
-// simply `draw` of the target.
+// move runs, `draw` of what is shown at each frame fills the same place,
+// placed under `id`, so that a frame repaints only there. Without a move
+// under way, simply `draw` of the target.
 kit::View drawn(const std::shared_ptr<const CustomValueMotion>& move, const QString& id, const QList<double>& target,
                 std::function<kit::View(const QList<double>&)> draw);
 // How wide a text of one line is at the size drawn, and how high its line:

@@ -1,11 +1,14 @@
 #include "CustomWidgetView.h"
 
+#include "CustomActionRunner.h"
+
 #include "CustomControls.h"
 #include "CustomLists.h"
 #include "CustomPalette.h"
 #include "CustomTaps.h"
 #include "CustomRowsView.h"
 #include "custom/document/CustomFileSource.h"
+#include "custom/document/CustomHostAccess.h"
 #include "custom/runtime/CustomWidgetReads.h"
 #include "custom/runtime/CustomWidgetRuntime.h"
 #include "custom/runtime/CustomWidgetStore.h"
@@ -312,22 +315,28 @@ std::optional<QImage> CustomWidgetView::readLocalPicture(const QString& raw)
     return img;
 }
 
-std::optional<QImage> CustomWidgetView::localImage(const QString& path)
+std::optional<QImage> CustomWidgetView::localImage(const QString& typed)
 {
-    if (auto it = m_images.constFind(path); it != m_images.constEnd())
+    if (auto it = m_images.constFind(typed); it != m_images.constEnd())
         return *it;
+    // Only a file the user chose for this widget, or one in the picture
+    // folder, is ever opened; any other path shows the "photo" symbol.
+    const std::optional<QString> allowed = m_shown ? CustomFileSource::picturePath(m_shown->id, typed) : std::nullopt;
+    if (!allowed)
+        return std::nullopt;
+    const QString path = *allowed;
     if (picture()) {
         // A still is taken once: the picture is read before it is drawn.
         const auto img = readLocalPicture(path);
-        m_images.insert(path, img);
+        m_images.insert(typed, img);
         return img;
     }
-    if (!m_loading.contains(path) && m_images.size() < 32) {
-        m_loading.insert(path);
+    if (!m_loading.contains(typed) && m_images.size() < 32) {
+        m_loading.insert(typed);
         auto* watcher = new QFutureWatcher<std::optional<QImage>>(this);
-        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
-            m_loading.remove(path);
-            m_images.insert(path, watcher->result());
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, typed] {
+            m_loading.remove(typed);
+            m_images.insert(typed, watcher->result());
             watcher->deleteLater();
             relayout();
         });
@@ -413,6 +422,7 @@ void CustomWidgetView::layOut(bool force)
     m_shown = def;
     View body;
     bool waiting = false;
+    bool allowing = false;
     WidgetNotice::Content notice;
     notice.theme = theme;
     notice.size = 22;
@@ -450,6 +460,9 @@ void CustomWidgetView::layOut(bool force)
         std::optional<CustomWidgetRuntime::SourceState> state;
         if (!picture() && m_sources.runtime)
             state = m_sources.runtime->sourceState(*def);
+        // The editor's preview asks nothing itself: a host waiting for a yes is only not yet read there.
+        if (state && state->needsHost && !state->json && m_context.customHeldSourcesOnly)
+            state.reset();
         const bool choices = !CustomWidgetReads::facts(*def)->choiceOptions.isEmpty();
         auto shown = shownNow(*def, state && state->json, state ? state->error : std::nullopt,
                               state && state->needsFile, at);
@@ -468,7 +481,36 @@ void CustomWidgetView::layOut(bool force)
             notice.symbol = knownSymbol(state->needsFile ? QStringLiteral("doc.badge.ellipsis")
                                                          : QStringLiteral("antenna.radiowaves.left.and.right.slash"));
             notice.message = m_message;
-            body = WidgetNotice(notice).body();
+            if (state->needsHost) {
+                // The user's one yes for this widget and this host, on the tile itself.
+                allowing = true;
+                notice.symbol = knownSymbol(QStringLiteral("network"));
+                notice.actionTitle = L(QStringLiteral("custom.host.allowButton"), QStringLiteral("Allow"));
+                QPointer<CustomWidgetView> self(this);
+                const CustomWidgetDefinition asked = *def;
+                notice.action = [self, asked] {
+                    if (!self)
+                        return;
+                    for (const CustomSource& s : asked.allSources())
+                        if (!s.file && CustomHostAccess::homeHost(s.url))
+                            CustomHostAccess::confirm(asked.id, s.url);
+                    qCInfo(lcCustomControls, "A custom widget may now ask its host on this computer's network.");
+                    if (self->m_sources.runtime)
+                        self->m_sources.runtime->forceReload(asked);
+                    QMetaObject::invokeMethod(self, [self] { if (self) self->relayout(); }, Qt::QueuedConnection);
+                };
+                const QString key = m_message + QLatin1Char('|') + theme.textPrimary.toQColor().name(QColor::HexArgb);
+                if (!m_allow || m_allowKey != key) {
+                    delete m_allow;
+                    m_allow = new WidgetNotice(notice, this);
+                    m_allow->setObjectName(QStringLiteral("customAllowHost"));
+                    m_allow->setGeometry(rect());
+                    m_allow->show();
+                    m_allowKey = key;
+                }
+            } else {
+                body = WidgetNotice(notice).body();
+            }
         } else if (!picture() && (!state || !state->json) && !def->allSources().isEmpty() && !choices) {
             m_state = State::loading;
             m_message.clear();
@@ -556,6 +598,16 @@ void CustomWidgetView::layOut(bool force)
         delete m_waiting;
         m_waiting = nullptr;
     }
+    if (!allowing && m_allow) {
+        delete m_allow;
+        m_allow = nullptr;
+        m_allowKey.clear();
+    }
+    if (m_allow && lcCustomControls().isInfoEnabled())
+        if (const auto button = m_allow->actionFrame()) {
+            const QPoint c = m_allow->mapTo(window(), button->center().toPoint());
+            qCInfo(lcCustomControls).noquote() << QStringLiteral("Custom control allow at %1,%2 of its window").arg(c.x()).arg(c.y());
+        }
     const double w = std::max(double(width()), 0.0), h = std::max(double(height()), 0.0);
     m_layout.run(body.frame(w, h), size());
     ++m_layouts;
@@ -585,6 +637,8 @@ void CustomWidgetView::resizeEvent(QResizeEvent* event)
     LaidOutTileView::resizeEvent(event);
     if (m_waiting)
         m_waiting->setGeometry(rect());
+    if (m_allow)
+        m_allow->setGeometry(rect());
     relayout();
 }
 
@@ -593,13 +647,9 @@ void CustomWidgetView::openLink(const CustomWidgetDefinition& def, const CustomV
     if (!def.link)
         return;
     const QString link = def.link->trimmed();
-    // A link never carries what a file source read.
-    if (link.isEmpty() || CustomFileSource::reads(link, CustomWidgetReads::facts(def)->fileSourceNames))
+    if (link.isEmpty())
         return;
-    const QString rendered = CustomTokens::render(link, values).trimmed();
-    if (!CustomWidgetDefinition::isWebLink(rendered))
-        return;
-    WidgetAction::run(WidgetAction::toString(WidgetActionKind::url), rendered);
+    CustomActionRunner::openAddress(link, values, def, m_sources.stores ? &m_sources.stores->variables() : nullptr);
 }
 
 void CustomWidgetView::mousePressEvent(QMouseEvent* event)

@@ -23,6 +23,7 @@ namespace CustomLists {
 struct Memo;
 }
 class CustomWidgetStore;
+class WidgetNotice;
 class WidgetWaiting;
 
 // What the editor, the test bench and films hand down.
@@ -130,6 +131,8 @@ private:
     QHash<QString, std::optional<QImage>> m_images;
     QSet<QString> m_loading;
     QPointer<WidgetWaiting> m_waiting;
+    QPointer<WidgetNotice> m_allow; // "Allow" for a host on this computer's network
+    QString m_allowKey;
     bool m_inRelayout = false;
     std::shared_ptr<const Shown> m_shownKey; // what the last layout showed
     int m_layouts = 0;
@@ -143,8 +146,12 @@ private:
     std::shared_ptr<CustomLists::Memo> m_listMemo; // sorted and filtered lists kept between layouts // a list's first entry as last scrolled, by element id
     QHash<QString, QPointer<QWidget>> m_scrollAreas; // by part id
     // The elements' moving values: a frame repaints only where they stand.
+    // A move starting while the tile is laid out (inside a container's
+    // layout) repaints the tile: the layout's places are not there yet.
     kit::Motion m_motion{[this] {
-        if (const auto place = kit::placeOfParts(m_motion, m_layout, 4))
+        if (m_inRelayout)
+            updatePart(rect());
+        else if (const auto place = kit::placeOfParts(m_motion, m_layout, 4))
             updatePart(*place);
         else
             updatePart(rect());

@@ -40,11 +40,18 @@ std::optional<AppRef> frontApplication()
     // Our own windows are not counted.
     if (!id || id->isEmpty() || *id == platform::ActiveApplication::ownID)
         return std::nullopt;
-    const std::optional<platform::DesktopEntries::Entry> entry = platform::DesktopEntries().entry(*id);
-    return AppRef{*id, entry && !entry->name.isEmpty() ? entry->name : *id};
+    return AppUsageService::appFor(*id, platform::DesktopEntries());
 }
 
 } // namespace
+
+std::optional<AppRef> AppUsageService::appFor(const QString& id, const platform::DesktopEntries& entries)
+{
+    const std::optional<platform::DesktopEntries::Entry> entry = entries.entry(id);
+    if (!entry || !platform::DesktopEntries::isShown(*entry))
+        return std::nullopt;
+    return AppRef{id, entry->name.isEmpty() ? id : entry->name};
+}
 
 AppUsageService::System AppUsageService::System::standard()
 {

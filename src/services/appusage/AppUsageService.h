@@ -8,6 +8,10 @@
 
 namespace qv {
 
+namespace platform {
+class DesktopEntries;
+}
+
 // Counts how long each application is in front while the user is at the
 // computer, only while a view that shows usage is on screen; settles every
 // 60 s and at once on a switch, a lock, sleep, the session's end and quit;
@@ -27,6 +31,10 @@ public:
     // `writes`: only the single or agent process keeps the file.
     AppUsageService(QString file, bool writes, System system, QObject* parent = nullptr);
     static AppUsageService& shared();
+    // The application a window's desktop-file id names when it is a regular
+    // one: an installed entry shown among the applications; none for a
+    // window whose id has no such entry (a helper, a panel, a stray process).
+    static std::optional<AppRef> appFor(const QString& id, const platform::DesktopEntries& entries);
 
     void retain();
     void release();

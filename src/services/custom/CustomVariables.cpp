@@ -10,6 +10,7 @@ namespace qv {
 
 namespace {
 const QString kKey = QStringLiteral("quorvane.custom.variables");
+const QString kSetters = QStringLiteral("quorvane.custom.variables.setters");
 }
 
 CustomVariables& CustomVariables::shared()
@@ -33,6 +34,10 @@ CustomVariables::CustomVariables(Preferences& preferences, QObject* parent)
         values.insert(it.key(), it.value().toString());
     }
     m_values = values;
+    const QVariantMap setters = m_prefs.object(kSetters).toMap();
+    for (auto it = setters.cbegin(); it != setters.cend(); ++it)
+        if (const QUuid id(it.value().toString()); !id.isNull() && m_values.contains(it.key()))
+            m_setters.insert(it.key(), id);
 }
 
 QString CustomVariables::trimmedName(const QString& name)
@@ -57,7 +62,15 @@ bool CustomVariables::isValidName(const QString& name)
     });
 }
 
-bool CustomVariables::set(const QString& value, const QString& name)
+bool CustomVariables::set(const QString& value, const QString& name) { return set(value, name, std::nullopt); }
+
+std::optional<QUuid> CustomVariables::setter(const QString& name) const
+{
+    const auto it = m_setters.constFind(name);
+    return it == m_setters.constEnd() ? std::nullopt : std::optional<QUuid>(*it);
+}
+
+bool CustomVariables::set(const QString& value, const QString& name, const std::optional<QUuid>& by)
 {
     const QString key = trimmedName(name);
     if (!isValidName(key))
@@ -70,10 +83,21 @@ bool CustomVariables::set(const QString& value, const QString& name)
     } else {
         m_values.remove(key);
     }
+    const bool hadSetter = m_setters.contains(key);
+    if (by && m_values.contains(key))
+        m_setters.insert(key, *by);
+    else
+        m_setters.remove(key);
     QVariantMap stored;
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
         stored.insert(it.key(), it.value());
     m_prefs.setValue(kKey, stored);
+    if (by || hadSetter) {
+        QVariantMap setters;
+        for (auto it = m_setters.cbegin(); it != m_setters.cend(); ++it)
+            setters.insert(it.key(), it.value().toString(QUuid::WithoutBraces));
+        m_prefs.setValue(kSetters, setters);
+    }
     emit valuesChanged();
     return true;
 }

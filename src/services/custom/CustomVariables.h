@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QUuid>
 #include <optional>
 
 namespace qv {
@@ -35,6 +36,12 @@ public:
     // breaks and cut to its first 500 characters. Refused (false, nothing
     // changes) for an invalid name, or a new name when 64 values exist.
     bool set(const QString& value, const QString& name);
+    // As above, for a widget's own set action: the value is known as that
+    // widget's. Every other setter (Shortcuts, links, another process) leaves
+    // it no widget's, and an address renders such a value empty.
+    bool set(const QString& value, const QString& name, const std::optional<QUuid>& by);
+    // The widget whose own action stored the value now held, if any.
+    std::optional<QUuid> setter(const QString& name) const;
     // The value of exactly this name.
     std::optional<QString> value(const QString& name) const;
     const QMap<QString, QString>& values() const { return m_values; }
@@ -45,6 +52,7 @@ signals:
 private:
     Preferences& m_prefs;
     QMap<QString, QString> m_values;
+    QMap<QString, QUuid> m_setters; // kept under "quorvane.custom.variables.setters"
 };
 
 } // namespace qv

@@ -21,6 +21,15 @@ constexpr int allocationLimitMB = 400;
 QCoro::Task<void> fetchAndDecode(QPointer<RemoteImageCache> cache, QUrl url, QString key,
                                  std::function<void(RemoteImageCache&, QString, std::optional<QImage>)> done)
 {
+    // Judged on the addresses the name leads to: a picture is never asked of a
+    // link-local host, nor over http of a host beyond this network.
+    const WebAddress::Connect may = co_await WebAddress::mayConnect(url);
+    if (!cache)
+        co_return;
+    if (may != WebAddress::Connect::allowed) {
+        done(*cache, key, std::nullopt);
+        co_return;
+    }
     WeatherRequest request = WeatherFetch::request(url, RemoteImageCache::timeoutMs, RemoteImageCache::maxBodyBytes);
     WeatherReply reply = co_await WeatherFetch::get(request);
     if (!cache)

@@ -103,13 +103,14 @@ std::optional<WxAirQuality> AirQualityCache::parse(const QByteArray& body)
     return WxAirQuality{int(std::round(*aqi)), pm25, pm10};
 }
 
-QCoro::Task<std::optional<QByteArray>> AirQualityCache::fetchBody(const QUrl& url, int timeoutMs)
+QCoro::Task<std::optional<QByteArray>> AirQualityCache::fetchBody(const QUrl& url, int timeoutMs,
+                                                                   const QLoggingCategory& log)
 {
     WeatherRequest request = WeatherFetch::request(url, timeoutMs, WeatherFetch::SmallCap);
     const WeatherReply reply = co_await WeatherFetch::get(std::move(request));
     if (reply.error) {
         if (*reply.error != WxFetchError::badStatus)
-            qCInfo(lcWeather).noquote() << "air quality unavailable:" << WxFetchErrors::name(*reply.error);
+            qCInfo(log).noquote() << "air quality unavailable:" << WxFetchErrors::name(*reply.error);
         co_return std::nullopt;
     }
     co_return reply.body;
@@ -120,7 +121,7 @@ QCoro::Task<std::optional<WxAirQuality>> AirQualityCache::fetchAirQuality(double
     const QUrl url = airQualityURL(latitude, longitude);
     if (url.isEmpty())
         co_return std::nullopt;
-    const std::optional<QByteArray> body = co_await fetchBody(url, 10000);
+    const std::optional<QByteArray> body = co_await fetchBody(url, 10000, lcWeather());
     if (!body)
         co_return std::nullopt;
     const auto value = parse(*body);

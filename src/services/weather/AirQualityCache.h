@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QUrl>
 #include <functional>
 #include <optional>
@@ -32,7 +33,8 @@ public:
     static QCoro::Task<std::optional<WxAirQuality>> fetchAirQuality(double latitude, double longitude);
     // The air host's answer to `url`, capped; none (logged unless the host
     // answered with an error status) when it could not be had.
-    static QCoro::Task<std::optional<QByteArray>> fetchBody(const QUrl& url, int timeoutMs);
+    // The body of one GET; a transport failure is logged under `log`.
+    static QCoro::Task<std::optional<QByteArray>> fetchBody(const QUrl& url, int timeoutMs, const QLoggingCategory& log);
 
 private:
     struct Entry {

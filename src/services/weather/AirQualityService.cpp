@@ -4,15 +4,18 @@
 #include "services/weather/WeatherFetch.h"
 #include "services/weather/WeatherHosts.h"
 #include "services/weather/WeatherHub.h"
-#include "services/weather/WeatherLog.h"
 #include "settings/Localization.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cmath>
 
 namespace qv {
+
+// The air readings' own lines, apart from the weather's.
+Q_LOGGING_CATEGORY(lcAirQuality, "quorvane.AirQuality")
 
 namespace {
 
@@ -273,16 +276,16 @@ QCoro::Task<AirAnswer> AirQualityService::fetch(double latitude, double longitud
     const QUrl address = url(latitude, longitude);
     if (address.isEmpty())
         co_return AirAnswer{};
-    const std::optional<QByteArray> body = co_await AirQualityCache::fetchBody(address, 12000);
+    const std::optional<QByteArray> body = co_await AirQualityCache::fetchBody(address, 12000, lcAirQuality());
     if (!body)
         co_return AirAnswer{};
     AirAnswer answer;
     answer.reading = parse(*body, QDateTime::currentDateTimeUtc(), &answer.malformed);
     if (answer.reading)
-        qCInfo(lcWeather).noquote() << "air quality" << answer.reading->euAQI << "EAQI," << answer.reading->pollen.size()
-                                    << "pollen kinds";
+        qCInfo(lcAirQuality).noquote() << "air quality" << answer.reading->euAQI << "EAQI," << answer.reading->pollen.size()
+                                       << "pollen kinds";
     else if (answer.malformed)
-        qCInfo(lcWeather).noquote() << "air quality answer refused: a value no air has";
+        qCInfo(lcAirQuality).noquote() << "air quality answer refused: a value no air has";
     co_return answer;
 }
 

@@ -274,7 +274,8 @@ QCoro::Task<std::optional<QImage>> MapTiles::tile(Tile t)
                 stamp.setFileTime(expiry(reply.headers, QDateTime::currentDateTimeUtc()), QFileDevice::FileModificationTime);
         }
     } else {
-        qCInfo(lcWeather).noquote() << QStringLiteral("map tile %1/%2/%3 failed").arg(t.z).arg(t.x).arg(t.y);
+        // The tile's numbers would tell the place: the log says only that one failed.
+        qCInfo(lcWeather).noquote() << QStringLiteral("a map tile at zoom %1 failed").arg(t.z);
         // An expired copy is better than a hole in the map.
         image = readTile(file);
     }

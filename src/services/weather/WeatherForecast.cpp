@@ -101,7 +101,6 @@ QString hourLabel(const QString& text)
 }
 
 struct Malformed {};
-struct Stale {};
 
 // Beyond what air near the ground has ever measured.
 constexpr double kColdestAir = -90, kHottestAir = 60;
@@ -109,8 +108,6 @@ constexpr double kColdestAir = -90, kHottestAir = 60;
 constexpr double kFeltBand = 40;
 // Above the strongest gust ever measured (408 km/h).
 constexpr double kFastestWind = 500;
-// An answer whose current time lies further from now is not the weather now.
-constexpr qint64 kCurrentWithinSeconds = 3 * 3600;
 
 int degrees(double value)
 {
@@ -128,34 +125,39 @@ int airDegrees(double value)
     return degrees(value);
 }
 
-// Values, not only types: unknown weather codes, impossible dates and
-// parallel lists of different lengths mean the answer is made up.
+// How many entries the parallel lists share: longer lists are cut to the shortest.
+qsizetype hourlyCount(const OMResponse::Hourly& h)
+{
+    return std::min({h.time.size(), h.temps.size(), h.codes.size()});
+}
+
+qsizetype dailyCount(const OMResponse::Daily& d)
+{
+    return std::min({d.time.size(), d.tempMax.size(), d.tempMin.size(), d.codes.size()});
+}
+
+// Values, not only types: unknown weather codes, hour texts that are no
+// times and temperatures and winds no place has mean the answer is made up;
+// they would be drawn as if measured. What the lists share is what counts.
 void checkValues(const OMResponse& r)
 {
     const OMResponse::Hourly& h = r.hourly;
     const OMResponse::Daily& d = r.daily;
-    if (h.temps.size() != h.time.size() || h.codes.size() != h.time.size())
-        throw Malformed{};
-    if (d.tempMax.size() != d.time.size() || d.tempMin.size() != d.time.size() || d.codes.size() != d.time.size())
-        throw Malformed{};
+    const qsizetype n = hourlyCount(h), m = dailyCount(d);
     if (!WxConditions::isWmoCode(r.current.code))
         throw Malformed{};
-    for (const QList<long long>* codes : {&h.codes, &d.codes})
-        for (long long code : *codes)
-            if (!WxConditions::isWmoCode(code))
-                throw Malformed{};
-    for (const QString& text : h.time)
-        if (!isMinuteTime(text))
+    for (qsizetype i = 0; i < n; ++i)
+        if (!WxConditions::isWmoCode(h.codes.at(i)) || !isMinuteTime(h.time.at(i)))
             throw Malformed{};
-    for (const QString& text : d.time)
-        if (!dayDate(text).isValid())
+    for (qsizetype i = 0; i < m; ++i)
+        if (!WxConditions::isWmoCode(d.codes.at(i)))
             throw Malformed{};
 
-    // Values no place has: they would be drawn as if measured.
     const OMResponse::Current& c = r.current;
-    for (double t : h.temps)
-        airDegrees(t);
-    for (qsizetype i = 0; i < d.time.size(); ++i) {
+    for (qsizetype i = 0; i < n; ++i)
+        airDegrees(h.temps.at(i));
+    // Today's range stands at the head of the lists, also where the lists are cut.
+    for (qsizetype i = 0; i < std::max<qsizetype>(m, 1); ++i) {
         airDegrees(d.tempMax.at(i));
         airDegrees(d.tempMin.at(i));
         if (d.tempMax.at(i) < d.tempMin.at(i))
@@ -186,30 +188,23 @@ WxResult<WxLive> mapResponse(const OMResponse& r, const QDateTime& now)
         if (!zone.isValid())
             zone = QTimeZone::systemTimeZone();
 
-        // An answer for another time is not shown as now: neither its
-        // current values nor an hourly list without this hour.
-        if (r.current.time) {
-            const QDateTime at = minuteTime(*r.current.time, zone);
-            if (at.isValid() && std::llabs(at.secsTo(now)) > kCurrentWithinSeconds)
-                throw Stale{};
-        }
+        // The strip starts at this hour's entry, else at the first: no clock
+        // test, as a host whose clock differs, or whose hours begin at the
+        // next one, still sends the weather.
         const QString hourText = now.toTimeZone(zone).toString(QStringLiteral("yyyy-MM-dd'T'HH"));
-        const qsizetype n = r.hourly.time.size();
-        std::optional<qsizetype> start;
+        const qsizetype n = hourlyCount(r.hourly);
+        if (n == 0)
+            throw Malformed{};
+        qsizetype start = 0;
         for (qsizetype i = 0; i < n; ++i) {
             if (r.hourly.time.at(i).startsWith(hourText)) {
                 start = i;
                 break;
             }
         }
-        if (!start) {
-            if (n == 0)
-                throw Malformed{};
-            throw Stale{};
-        }
 
         WxLive live;
-        for (qsizetype i = *start; i < std::min(n, *start + 12); ++i) {
+        for (qsizetype i = start; i < std::min(n, start + 12); ++i) {
             live.hourly.append(WxLiveHour{live.hourly.isEmpty() ? QStringLiteral("Now") : hourLabel(r.hourly.time.at(i)),
                                           WxConditions::fromWmo(r.hourly.codes.at(i)), degrees(r.hourly.temps.at(i))});
         }
@@ -225,10 +220,15 @@ WxResult<WxLive> mapResponse(const OMResponse& r, const QDateTime& now)
         live.sunrise = firstTime(r.daily.sunrise);
         live.sunset = firstTime(r.daily.sunset);
 
-        for (qsizetype i = 1; i < r.daily.time.size() && live.daily.size() < 7; ++i) {
+        const qsizetype m = dailyCount(r.daily);
+        for (qsizetype i = 1; i < m && live.daily.size() < 7; ++i) {
             const QString& dayText = r.daily.time.at(i);
+            // A day whose date does not read is left out.
+            const QDate date = dayDate(dayText);
+            if (!date.isValid())
+                continue;
             WxLiveDay day;
-            day.date = QDateTime(dayDate(dayText), QTime(0, 0), zone);
+            day.date = QDateTime(date, QTime(0, 0), zone);
             day.condition = WxConditions::fromWmo(r.daily.codes.at(i));
             day.lo = degrees(r.daily.tempMin.at(i));
             day.hi = degrees(r.daily.tempMax.at(i));
@@ -274,8 +274,6 @@ WxResult<WxLive> mapResponse(const OMResponse& r, const QDateTime& now)
         return WxResult<WxLive>::ok(std::move(live));
     } catch (const Malformed&) {
         return WxResult<WxLive>::fail(WxFetchError::malformed);
-    } catch (const Stale&) {
-        return WxResult<WxLive>::fail(WxFetchError::stale);
     }
 }
 

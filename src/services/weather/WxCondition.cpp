@@ -1,6 +1,5 @@
 #include "services/weather/WxCondition.h"
 
-#include "look/LiveBackdropView.h"
 #include "settings/Localization.h"
 
 namespace qv::WxConditions {
@@ -54,17 +53,6 @@ WxCondition fromWmo(long long code)
 bool isWmoCode(long long code)
 {
     return code >= 0 && code <= 99;
-}
-
-LiveBackdropCondition backdrop(WxCondition condition)
-{
-    switch (condition) {
-    case WxCondition::clear: return LiveBackdropCondition::clear;
-    case WxCondition::clouds: return LiveBackdropCondition::clouds;
-    case WxCondition::rain: return LiveBackdropCondition::rain;
-    case WxCondition::snow: return LiveBackdropCondition::snow;
-    }
-    return LiveBackdropCondition::clouds;
 }
 
 } // namespace qv::WxConditions

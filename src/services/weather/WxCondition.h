@@ -6,8 +6,6 @@
 
 namespace qv {
 
-enum class LiveBackdropCondition;
-
 // The sky condition of a weather reading.
 enum class WxCondition { clear, clouds, rain, snow };
 
@@ -20,8 +18,6 @@ QString text(WxCondition condition);                   // the localised name
 WxCondition fromWmo(long long code);
 // A code of the WMO present-weather table (0 to 99); any other is no reading.
 bool isWmoCode(long long code);
-// The live backdrop draws the same four skies.
-LiveBackdropCondition backdrop(WxCondition condition);
 } // namespace WxConditions
 
 } // namespace qv

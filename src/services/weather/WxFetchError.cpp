@@ -10,7 +10,6 @@ QString name(WxFetchError error)
     case WxFetchError::badURL: return QStringLiteral("badURL");
     case WxFetchError::badStatus: return QStringLiteral("badStatus");
     case WxFetchError::malformed: return QStringLiteral("malformed");
-    case WxFetchError::stale: return QStringLiteral("stale");
     case WxFetchError::undecodable: return QStringLiteral("undecodable");
     case WxFetchError::tooLarge: return QStringLiteral("tooLarge");
     case WxFetchError::offline: return QStringLiteral("offline");
@@ -31,8 +30,6 @@ QString message(WxFetchError error)
         return L(QStringLiteral("weather.err.network"), QStringLiteral("Network error"));
     case WxFetchError::malformed:
         return L(QStringLiteral("weather.err.malformed"), QStringLiteral("The weather service sent impossible values"));
-    case WxFetchError::stale:
-        return L(QStringLiteral("weather.err.stale"), QStringLiteral("The weather service sent an out-of-date forecast"));
     default:
         return L(QStringLiteral("weather.err.unavailable"), QStringLiteral("Weather data unavailable"));
     }

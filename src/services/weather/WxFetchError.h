@@ -10,7 +10,6 @@ enum class WxFetchError {
     badURL,      // the request address cannot be formed
     badStatus,   // not an accepted HTTP status
     malformed,   // the answer decoded but lacks what a reading needs or holds impossible values
-    stale,       // the answer's current time is hours away from now
     undecodable, // the body is not JSON of the expected shape
     tooLarge,    // the body passed its size cap while downloading
     offline,     // no network
@@ -20,8 +19,8 @@ enum class WxFetchError {
 
 namespace WxFetchErrors {
 QString name(WxFetchError error);
-// The user's one-line message (offline, timed out, network, impossible or
-// out-of-date data, else unavailable).
+// The user's one-line message (offline, timed out, network, impossible
+// data, else unavailable).
 QString message(WxFetchError error);
 } // namespace WxFetchErrors
 

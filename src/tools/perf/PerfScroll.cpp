@@ -25,6 +25,7 @@
 #include "tools/CaptureStores.h"
 #include "tools/PictureWriter.h"
 #include "ui/kit/PreviewMotionHold.h"
+#include "ui/kit/WindowChrome.h"
 #include "ui/layouts/LayoutProfilesPane.h"
 #include "ui/window/ConfigWindowRoot.h"
 
@@ -402,7 +403,7 @@ void PerfScroll::scroll(const QString& name, QList<QPointer<QAbstractScrollArea>
 void PerfScroll::resize(const QString& name)
 {
     if (!m_section || !m_section->window) {
-        switchPanes(name, m_switchKinds);
+        switchChrome(name);
         return;
     }
     QWidget* window = m_section->window.get();
@@ -425,6 +426,33 @@ void PerfScroll::resize(const QString& name)
                 m_section->window->setGeometry(noted);
             }
             m_lines << PerfScript::frameSummary(name, QStringLiteral("resize"), samples);
+            switchChrome(name);
+        });
+}
+
+// The desktop turning dark and light again, with and without more contrast,
+// while the window is open: each change until the window is painted in it,
+// the views made again in the new chrome included.
+void PerfScroll::switchChrome(const QString& name)
+{
+    if (!m_section || !m_section->root) {
+        switchPanes(name, m_switchKinds);
+        return;
+    }
+    const Theme start = m_section->root->chrome();
+    frames(
+        PerfScript::warmUpFrames + 16,
+        [this, start](int i) {
+            if (!m_section || !m_section->root)
+                return;
+            const bool dark = UI::WindowChrome::isDark(start) != (i % 2 == 1);
+            m_section->root->takeChrome(Theme::windowChrome(dark, i % 4 >= 2));
+            QCoreApplication::sendPostedEvents();
+        },
+        [this, name, start](QList<double> samples) {
+            if (m_section && m_section->root)
+                m_section->root->takeChrome(start);
+            m_lines << PerfScript::frameSummary(name, QStringLiteral("chrome_switch"), samples);
             switchPanes(name, m_switchKinds);
         });
 }

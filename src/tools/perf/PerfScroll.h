@@ -19,7 +19,7 @@ struct PerfSection;
 // The settings window's performance harness: for each named section it builds
 // the live settings window off screen on fresh stores, times its opening and,
 // once it settled, writes its widget census and pictures, its main-thread load
-// at rest, its scroll, resize and pane-switch frame times and at the end a
+// at rest, its scroll, resize, chrome-switch and pane-switch frame times and at the end a
 // memory report: one tab-separated results file, echoed on standard error.
 // Everything runs on timers of the main event loop; nothing is shown on screen
 // and nothing the user keeps is written.
@@ -52,6 +52,7 @@ private:
     void idle(const QString& name);
     void scroll(const QString& name, QList<QPointer<QAbstractScrollArea>> list);
     void resize(const QString& name);
+    void switchChrome(const QString& name);
     void switchPanes(const QString& name, QStringList kinds);
     void sectionDone();
     void closeWindow();

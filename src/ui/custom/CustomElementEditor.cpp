@@ -3,6 +3,7 @@
 #include "CustomRowEditorParts.h"
 #include "CustomWidgetEditorModel.h"
 #include "DialogFileChooser.h"
+#include "custom/document/CustomFileSource.h"
 #include "EditorField.h"
 #include "custom/document/CustomHistory.h"
 #include "platform/FileChooser.h"
@@ -838,6 +839,9 @@ void CustomElementEditor::chooseImage()
     if (!path || path->isEmpty())
         return;
     const QString plain = *path;
+    // A picture the user chose is one this widget may read.
+    if (m_context.model)
+        CustomFileAccess::confirm(m_context.model->draft().id, plain);
     write([&plain](CustomElement& e) { e.text = plain; });
 }
 

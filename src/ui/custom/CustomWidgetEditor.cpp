@@ -1495,6 +1495,7 @@ void CustomWidgetEditor::save()
     if (!m_model->draft().isRenderable())
         return;
     m_done = true;
+    m_model->confirmTypedHosts();
     if (onSave)
         onSave(m_model->draft());
     accept();

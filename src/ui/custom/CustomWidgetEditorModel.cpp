@@ -1,5 +1,7 @@
 #include "CustomWidgetEditorModel.h"
 
+#include "custom/document/CustomHostAccess.h"
+
 #include "CustomRowEdits.h"
 
 #include "custom/document/CustomFileSource.h"
@@ -835,7 +837,17 @@ void CustomWidgetEditorModel::setSourceKind(bool file)
 void CustomWidgetEditorModel::setAddress(const QString& text)
 {
     m_draft.source = withURL(m_draft.source.value_or(newWebSource()), text);
+    m_typedAddresses.insert(m_draft.source->url);
     emitChanged();
+}
+
+void CustomWidgetEditorModel::confirmTypedHosts() const
+{
+    // An address on this computer's network that the user typed here is one
+    // the widget may ask; one that came in with the widget still asks on its tile.
+    for (const CustomSource& s : m_draft.allSources())
+        if (!s.file && m_typedAddresses.contains(s.url))
+            CustomHostAccess::confirm(m_draft.id, s.url);
 }
 
 void CustomWidgetEditorModel::setFormat(CustomFormat format)
@@ -1154,6 +1166,7 @@ void CustomWidgetEditorModel::setExtraURL(int index, const QString& text)
     if (s.isFile())
         return;
     s.url = text;
+    m_typedAddresses.insert(s.url);
     emitChanged();
 }
 

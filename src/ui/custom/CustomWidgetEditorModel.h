@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -96,6 +97,9 @@ public:
     void setJsonText(const QString& text); // typed: clears the error
     void switchTo(Tab tab);
     bool applyJSON();
+    // Allows the widget to ask the hosts on this computer's network whose
+    // addresses the user typed in the editor (called as the widget is saved).
+    void confirmTypedHosts() const;
     QCoro::Task<void> runCheck();
     void startCheck(); // runCheck on its own
     bool openingCheckDue() const;
@@ -229,6 +233,7 @@ private:
     WidgetSize m_previewSize;
     Tab m_tab = Tab::design;
     QString m_jsonText;
+    QSet<QString> m_typedAddresses; // source addresses the user typed in this editor
     std::optional<QString> m_jsonError;
     bool m_sourceEnabled = false;
     std::optional<QString> m_testMessage;

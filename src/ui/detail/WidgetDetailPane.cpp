@@ -45,7 +45,10 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -54,6 +57,35 @@
 namespace qv {
 
 namespace {
+
+// Where the caret stands in a text field, else -1.
+int caretOf(QWidget* field)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        return line->cursorPosition();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(field))
+        return text->textCursor().position();
+    if (auto* text = qobject_cast<QTextEdit*>(field))
+        return text->textCursor().position();
+    return -1;
+}
+
+void setCaret(QWidget* field, int position)
+{
+    if (position < 0)
+        return;
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        line->setCursorPosition(position);
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(field)) {
+        QTextCursor c = text->textCursor();
+        c.setPosition(std::min(position, text->document()->characterCount() - 1));
+        text->setTextCursor(c);
+    } else if (auto* text = qobject_cast<QTextEdit*>(field)) {
+        QTextCursor c = text->textCursor();
+        c.setPosition(std::min(position, text->document()->characterCount() - 1));
+        text->setTextCursor(c);
+    }
+}
 
 constexpr double kChipLabelWidth = 86;
 constexpr double kLimitOpacity = 0.62;
@@ -321,7 +353,31 @@ WidgetDetailPane::WidgetDetailPane(const QString& kind, const Context& context, 
         m_optionsFor.reset();
         m_liveFor.reset();
         m_clickShownKey.clear();
-        QMetaObject::invokeMethod(this, &WidgetDetailPane::refresh, Qt::QueuedConnection);
+        // A field being typed in keeps the keyboard and its caret in the view
+        // made again. Hidden with the keyboard in it, the old view would hand
+        // it on and scroll the page to where it went: it lets go first.
+        const auto inKindViews = [this](const QWidget* w) {
+            return w && ((m_optionsView && m_optionsView->isAncestorOf(w)) || (m_liveCard && m_liveCard->isAncestorOf(w)));
+        };
+        std::optional<std::pair<QString, int>> typing;
+        if (QWidget* focus = QApplication::focusWidget(); inKindViews(focus) && !focus->objectName().isEmpty())
+            typing = std::pair(focus->objectName(), caretOf(focus));
+        QMetaObject::invokeMethod(
+            this,
+            [this, typing, inKindViews] {
+                if (QWidget* focus = QApplication::focusWidget(); inKindViews(focus))
+                    focus->clearFocus();
+                refresh();
+                if (!typing)
+                    return;
+                for (QWidget* view : {m_optionsView.data(), m_liveCard.data()})
+                    if (auto* field = view ? view->findChild<QWidget*>(typing->first) : nullptr) {
+                        field->setFocus(Qt::OtherFocusReason);
+                        setCaret(field, typing->second);
+                        return;
+                    }
+            },
+            Qt::QueuedConnection);
     });
     connect(m_model, &WidgetDetailModel::changed, this, &WidgetDetailPane::refresh);
     refresh();

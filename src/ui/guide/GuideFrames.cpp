@@ -346,7 +346,7 @@ PopIn popIn(double seconds, double delay, bool reduceMotion)
 {
     if (reduceMotion)
         return {};
-    const double v = spring(seconds - delay, 0.55, 0.72);
+    const double v = UI::springProgress(seconds - delay, 0.55, 0.72);
     return {0.7 + 0.3 * v, clamp01(v)};
 }
 

@@ -41,16 +41,4 @@ inline double phase(double t, double cycle)
     const double f = x - std::floor(x);
     return f >= 1 || f < 0 ? 0 : f;
 }
-// The one damped spring of the guide: position from 0 towards 1, `seconds`
-// after the start, for a response (period) and a damping fraction below 1.
-inline double spring(double seconds, double response, double damping)
-{
-    if (!(seconds > 0))
-        return 0;
-    const double omega = 2 * std::numbers::pi / response;
-    const double decay = damping * omega;
-    const double wd = omega * std::sqrt(std::max(1e-9, 1 - damping * damping));
-    return 1 - std::exp(-decay * seconds) * (std::cos(wd * seconds) + decay / wd * std::sin(wd * seconds));
-}
-
 } // namespace qv::GuideMotion

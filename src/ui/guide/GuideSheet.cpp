@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPainter>
@@ -268,29 +267,14 @@ private:
         return title->sizeHint().height() + 6 + body->heightForWidth(w);
     }
 
-    static void fade(QLabel* label, double opacity)
-    {
-        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(label->graphicsEffect());
-        if (opacity >= 1) {
-            if (effect)
-                label->setGraphicsEffect(nullptr);
-            return;
-        }
-        if (!effect) {
-            effect = new QGraphicsOpacityEffect(label);
-            label->setGraphicsEffect(effect);
-        }
-        effect->setOpacity(std::max(0.0, opacity));
-    }
-
     void lay(QLabel* title, QLabel* body, double dx, double opacity)
     {
         const int x = int(std::lround(dx));
         const int th = title->sizeHint().height();
         title->setGeometry(x, 0, width(), th);
         body->setGeometry(x, th + 6, width(), body->heightForWidth(width()));
-        fade(title, opacity);
-        fade(body, opacity);
+        UI::fadeTo(title, opacity);
+        UI::fadeTo(body, opacity);
     }
 
     void place()
@@ -436,7 +420,7 @@ private:
         double u = 1;
         if (m_swap.isValid()) {
             const double seconds = m_swap.elapsed() / 1000.0;
-            u = seconds > 1.2 ? 1 : std::clamp(GuideMotion::spring(seconds, 0.42, 0.85), 0.0, 1.0);
+            u = seconds > 1.2 ? 1 : std::clamp(UI::springProgress(seconds, 0.42, 0.85), 0.0, 1.0);
             if (u >= 1)
                 m_swap.invalidate();
         }

@@ -3,6 +3,7 @@
 #include "ui/kit/UIStyle.h"
 
 #include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -146,6 +147,21 @@ void easeScroll(QScrollArea* area, int value, const Curve& curve)
     }
     ease->jumpTo(bar->value());
     ease->setTarget(target, curve, area->isVisible());
+}
+
+void fadeTo(QWidget* widget, double opacity)
+{
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (opacity >= 1) {
+        if (effect)
+            widget->setGraphicsEffect(nullptr);
+        return;
+    }
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(widget);
+        widget->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(std::max(0.0, opacity));
 }
 
 } // namespace qv::UI

@@ -66,4 +66,8 @@ private:
 // `curve`, or at once under reduce motion; a later call takes over.
 void easeScroll(QScrollArea* area, int value, const Curve& curve);
 
+// Draws `widget` at `opacity` while it fades; at 1 the effect goes, so that
+// the widget draws plainly again (and a still of the window shows it).
+void fadeTo(QWidget* widget, double opacity);
+
 } // namespace qv::UI

@@ -14,7 +14,6 @@
 #include "ui/kit/UIStyle.h"
 
 #include <QDateTime>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -607,17 +606,7 @@ void LockGallery::slide(QWidget* holder, bool in, bool animate)
         const int h = panel->sizeHint().height();
         holder->setFixedHeight(int(std::lround(h * u)));
         panel->setGeometry(0, int(std::lround(-h * (1 - u))), holder->width(), h);
-        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(panel->graphicsEffect());
-        if (u >= 1) {
-            if (fade)
-                panel->setGraphicsEffect(nullptr);
-            return;
-        }
-        if (!fade) {
-            fade = new QGraphicsOpacityEffect(panel);
-            panel->setGraphicsEffect(fade);
-        }
-        fade->setOpacity(u);
+        UI::fadeTo(panel, u);
     };
     auto* ease = new UI::Tween({}, holder, in ? 0 : 1);
     ease->setChanged([ease, place, holder, in] {

@@ -13,7 +13,6 @@
 #include "ui/window/ConfigWindowState.h"
 
 #include <QDialog>
-#include <QGraphicsOpacityEffect>
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -69,18 +68,7 @@ void NoticeBannerHost::place()
         if (!banner)
             return;
         banner->setGeometry(r.left(), r.top(), r.width(), bannerHeight(banner) - topPadding);
-        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(banner->graphicsEffect());
-        // A still of the window leaves out what lies under an effect: only while easing.
-        if (opacity >= 1) {
-            if (fade)
-                banner->setGraphicsEffect(nullptr);
-        } else {
-            if (!fade) {
-                fade = new QGraphicsOpacityEffect(banner);
-                banner->setGraphicsEffect(fade);
-            }
-            fade->setOpacity(opacity);
-        }
+        UI::fadeTo(banner, opacity);
     };
     lay(m_banner, u);
     lay(m_leaving, 1 - u);

@@ -179,12 +179,9 @@ ConfigWindowRoot::~ConfigWindowRoot()
 
 void ConfigWindowRoot::paintChrome()
 {
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, m_chrome.surface.toQColor());
-    palette.setColor(QPalette::WindowText, m_chrome.textPrimary.toQColor());
-    palette.setColor(QPalette::Text, m_chrome.textPrimary.toQColor());
-    palette.setColor(QPalette::Highlight, m_chrome.accent.toQColor());
-    setPalette(palette);
+    // Every role, so that what the style draws from the palette (scroll
+    // bars, fields) is in the chrome too.
+    setPalette(UI::palette(m_chrome));
 }
 
 void ConfigWindowRoot::takeChrome(const Theme& chrome)
@@ -355,6 +352,11 @@ void ConfigWindowRoot::observeNotices()
                                 Notices::openGuide, Notices::openPane}) {
         hub.observe(name, this, [this](const HubNotice& notice) { m_state->handleNotice(notice.name, notice.userInfo); });
     }
+    // What's New asked for again while it shows comes to the front.
+    hub.observe(Notices::openWhatsNew, this, [this](const HubNotice& notice) {
+        m_state->handleNotice(notice.name, notice.userInfo);
+        QMetaObject::invokeMethod(this, &ConfigWindowRoot::raiseSheet, Qt::QueuedConnection);
+    });
 }
 
 // Shows the sheets the state opened and removes the ones it closed. A sheet

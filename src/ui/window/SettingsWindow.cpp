@@ -4,6 +4,8 @@
 #include "settings/Localization.h"
 #include "settings/Preferences.h"
 #include "ui/kit/PreviewMotionHold.h"
+#include "ui/kit/UIStyle.h"
+#include "ui/kit/WindowChrome.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,6 +39,8 @@ SettingsWindow::SettingsWindow(MainMenuHandler handler, Preferences& preferences
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
+    // In the desktop's chrome, its menu bar too, and with it when it changes.
+    UI::applyChrome(this, UI::WindowChrome::current().chrome(), true);
     m_menuBar = new QMenuBar(this);
     m_menuBar->setNativeMenuBar(false);
     m_layout->setMenuBar(m_menuBar);

@@ -10,9 +10,12 @@
 #include "parts/TileTheme.h"
 #include "platform/AppIconCache.h"
 #include "platform/DesktopEntries.h"
+#include "platform/DesktopEntryIndex.h"
 #include "platform/RunningApplications.h"
+#include "services/sound/WidgetSound.h"
 #include "settings/Localization.h"
 #include "widgets/apps/AppsOptions.h"
+#include "widgets/apps/AppsPreview.h"
 #include "widgets/common/DrawnButton.h"
 #include "widgets/common/LauncherExamples.h"
 #include "widgets/common/TileMotion.h"
@@ -326,14 +329,16 @@ struct AppsLayout {
     }
 };
 
-// The preview apps, found once per process.
-const QList<AppsEntry>& previewApps(const TileServices& services)
+// What looks for the preview apps away from the main thread: the folders and
+// icon themes read here, the files there; nothing without an index.
+AppsPreview::Resolve previewLookup(const TileServices& services)
 {
-    static std::optional<QList<AppsEntry>> found;
-    if (!found)
-        found = AppsWidget::previewApps(services.applications ? services.applications() : nullptr,
-                                        services.appIcons ? services.appIcons() : nullptr);
-    return *found;
+    platform::DesktopEntryIndex* index = services.applications ? services.applications() : nullptr;
+    if (!index)
+        return {};
+    return [folders = index->folders(), icons = platform::AppIconCache::lookup()] {
+        return AppsWidget::resolvePreview(folders, icons);
+    };
 }
 
 } // namespace
@@ -342,6 +347,13 @@ AppsView::AppsView(WidgetSize size, const ViewEnvironment& environment, QWidget*
     : LaidOutTileView(size, environment, parent)
 {
     followEnvironment(m_motion, m_env);
+    connect(&AppsPreview::shared(), &AppsPreview::changed, this, [this] {
+        if (!m_env.showsDemoContent || m_env.snapshotMode)
+            return;
+        m_pathsKey.clear();
+        resolveApps();
+        relayout();
+    });
     resolveApps();
     setAcceptDrops(canAcceptDrops());
     relayout();
@@ -372,7 +384,8 @@ void AppsView::resolveApps()
     if (m_env.snapshotMode) {
         m_shown = AppsWidget::examples();
     } else if (m_env.showsDemoContent) {
-        m_shown = previewApps(m_env.services);
+        AppsPreview::shared().load(previewLookup(m_env.services));
+        m_shown = AppsPreview::shared().shown();
     } else {
         m_resolved = AppsWidget::resolve(AppsWidget::parsePaths(AppsOptions::apps().stored(instance())),
                                          m_env.services.appIcons ? m_env.services.appIcons() : nullptr);
@@ -429,11 +442,13 @@ void AppsView::launch(int index)
     if (!interactive() || index < 0 || index >= m_shown.size())
         return;
     const AppsEntry& e = m_shown.at(index);
-    if (e.missing || e.path.startsWith(QLatin1String("example:")))
+    if (e.missing || e.path.startsWith(QLatin1String("example:")) || WidgetSound::silenced())
         return;
     // Read again at the click: only what is an application entry now runs.
-    if (const auto entry = platform::DesktopEntries::entryAtPath(e.path))
-        platform::DesktopEntries::launch(*entry);
+    const auto entry = platform::DesktopEntries::entryAtPath(e.path);
+    qint64 pid = 0;
+    if (entry && platform::DesktopEntries::launch(*entry, &pid) && m_running)
+        m_running->launched(pid);
 }
 
 void AppsView::append(const QStringList& paths)
@@ -455,6 +470,13 @@ void AppsView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
     followEnvironment(m_motion, m_env);
+    connect(&AppsPreview::shared(), &AppsPreview::changed, this, [this] {
+        if (!m_env.showsDemoContent || m_env.snapshotMode)
+            return;
+        m_pathsKey.clear();
+        resolveApps();
+        relayout();
+    });
     resolveApps();
     followRunning();
     setAcceptDrops(canAcceptDrops());

@@ -280,25 +280,24 @@ QList<AppsEntry> AppsWidget::filled(const QList<AppsEntry>& found, const QList<A
     return (found + examples).mid(0, listCapacity);
 }
 
-QList<AppsEntry> AppsWidget::previewApps(platform::DesktopEntryIndex* index, platform::AppIconCache* icons)
+QList<AppsEntry> AppsWidget::resolvePreview(const QStringList& folders, const platform::AppIconCache::Lookup& icons)
 {
+    const platform::DesktopEntries entries(folders);
     QList<AppsEntry> found;
     QSet<QString> seen;
-    if (index)
-        for (const QString& id : previewIDs()) {
-            const auto entry = index->entry(id);
-            if (!entry || seen.contains(entry->path))
-                continue;
-            seen.insert(entry->path);
-            AppsEntry e;
-            e.path = entry->path;
-            e.name = entry->name.isEmpty() ? id : entry->name;
-            if (icons)
-                e.icon = icons->icon(id).value_or(QImage());
-            e.tint = tint(e.icon);
-            found << e;
-        }
-    return filled(found, examples());
+    for (const QString& id : previewIDs()) {
+        const auto entry = entries.entry(id);
+        if (!entry || seen.contains(entry->path))
+            continue;
+        seen.insert(entry->path);
+        AppsEntry e;
+        e.path = entry->path;
+        e.name = entry->name.isEmpty() ? id : entry->name;
+        e.icon = platform::AppIconCache::loadAnyThread(*entry, icons);
+        e.tint = tint(e.icon);
+        found << e;
+    }
+    return found;
 }
 
 QList<int> AppsWidget::seededRunning(const std::optional<QString>& seed)

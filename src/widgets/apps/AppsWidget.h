@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AppIconCache.h"
+
 #include "model/WidgetDefinition.h"
 #include "model/WidgetSize.h"
 #include "model/WidgetTraits.h"
@@ -93,8 +95,10 @@ struct AppsWidget {
     static const QList<AppsEntry>& examples();
     // The desktop-file ids previews look for, in order (19).
     static const QStringList& previewIDs();
-    // Previews: the installed preview apps, then the examples, cut to 35.
-    static QList<AppsEntry> previewApps(platform::DesktopEntryIndex* index, platform::AppIconCache* icons);
+    // Any thread: the preview apps installed in `folders`, in the order of
+    // previewIDs(), each entry's file once, their icons found by `icons`
+    // (AppIconCache::loadAnyThread). Previews show them before the examples.
+    static QList<AppsEntry> resolvePreview(const QStringList& folders, const platform::AppIconCache::Lookup& icons);
     static QList<AppsEntry> filled(const QList<AppsEntry>& found, const QList<AppsEntry>& examples);
 
     // The positions a "_running" seed lists.

@@ -332,9 +332,12 @@ void NewsSettings::showStatus()
 
 void NewsSettings::showEvent(QShowEvent* event)
 {
-    // The states shown are those the live tiles loaded: opening the page
-    // (also in a picture of it) never starts a download by itself.
+    // Opening the page asks for the feeds not loaded yet (a loaded one is
+    // not fetched again before its time), so each gets its status; a
+    // picture of the page shows the states as they are and fetches nothing.
     QWidget::showEvent(event);
+    if (m_store && !m_instance.picture)
+        m_store->refresh(feeds(), SnapshotClock::systemNow(), false);
     showStatus();
 }
 

@@ -25,7 +25,10 @@ public:
         QObject::connect(&m_player, &QMediaPlayer::mediaStatusChanged, &m_sink, [this](QMediaPlayer::MediaStatus status) {
             if (status == QMediaPlayer::EndOfMedia)
                 m_ended = true;
+            if (status == QMediaPlayer::InvalidMedia)
+                m_failed = true;
         });
+        QObject::connect(&m_player, &QMediaPlayer::errorOccurred, &m_sink, [this] { m_failed = true; });
         m_player.setSource(source);
     }
     ~MediaPlayback() override { m_player.stop(); }
@@ -35,12 +38,14 @@ public:
     qint64 position() const override { return m_player.position(); }
     qint64 duration() const override { return m_player.duration(); }
     bool reachedEnd() const override { return m_ended; }
+    bool failed() const override { return m_failed; }
 
 private:
     QMediaPlayer m_player;
     QAudioOutput m_audio;
     QVideoSink m_sink;
     bool m_ended = false;
+    bool m_failed = false;
 };
 
 } // namespace

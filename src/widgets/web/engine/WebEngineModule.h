@@ -39,6 +39,11 @@ public:
     // Told when the page's renderer ends unasked (true) and when a load
     // begins again (false).
     virtual void watchRenderer(std::function<void(bool stopped)> changed) = 0;
+    // A load that has not ended this long after it was asked for is stopped
+    // and logged as timed out.
+    static constexpr int loadTimeoutMs = 60000;
+    // Tests: another deadline for the loads asked from now on.
+    virtual void setLoadTimeout(int ms) = 0;
 };
 
 class WebEngineModule {

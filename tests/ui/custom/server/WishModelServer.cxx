@@ -2,7 +2,8 @@
 // model server and a data server, both on 127.0.0.1. Writes "MODEL_BASE
 // DATA_ORIGIN" to the file named once both listen, then serves until
 // stopped. The writer answers its first turn with a widget reading the data
-// server and never answers a later one.
+// server and never answers a later one; prints "held turn closed N" when the
+// program closes such a held turn.
 // Usage: ui_wish_server OUT
 #include "custom/builder/CustomAIBuilder.h"
 #include "support/LocalHttpServer.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
 #include <cstdio>
 
 using namespace qv;
@@ -44,5 +46,16 @@ int main(int argc, char** argv)
         return 1;
     out.write(model.base().toString().toUtf8() + ' ' + data->origin().toString().toUtf8() + '\n');
     out.close();
+    // Says when a held turn's connection is closed by the program (a Stop).
+    QTimer watch;
+    int closed = 0;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (model.hungClosed() != closed) {
+            closed = model.hungClosed();
+            std::printf("held turn closed %d\n", closed);
+            std::fflush(stdout);
+        }
+    });
+    watch.start(20);
     return app.exec();
 }

@@ -118,10 +118,16 @@ public:
         layout->addWidget(m_view);
         m_timer.setTimerType(Qt::VeryCoarseTimer);
         connect(&m_timer, &QTimer::timeout, this, &EnginePane::fire);
+        m_deadline.setSingleShot(true);
+        m_deadline.setInterval(loadTimeoutMs);
+        connect(&m_deadline, &QTimer::timeout, this, &EnginePane::timedOut);
         // The engine tells of a load only once it has begun one, which takes a
         // while on a busy machine: a load counts as running from our asking.
         connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
             m_busy = true;
+            // A load the page began itself (a link followed) has the same deadline.
+            if (!m_deadline.isActive())
+                m_deadline.start();
             if (m_stopped) {
                 m_stopped = false;
                 if (m_watch)
@@ -130,11 +136,13 @@ public:
         });
         connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
             m_busy = false;
+            m_deadline.stop();
             qCDebug(lcWebLoads, "web: a %s page loaded%s", m_page->interactive ? "clickable" : "still", ok ? "" : " with an error");
         });
         connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
                 [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                     m_busy = false;
+                    m_deadline.stop();
                     if (status == QWebEnginePage::NormalTerminationStatus || m_stopped)
                         return;
                     qCWarning(lcWeb, "web: the page's renderer ended unasked");
@@ -149,6 +157,7 @@ public:
     ~EnginePane() override
     {
         m_timer.stop();
+        m_deadline.stop();
         // The page goes before its profile.
         if (m_page)
             m_page->triggerAction(QWebEnginePage::Stop);
@@ -165,7 +174,7 @@ public:
         // followed stay until the address changes.
         if (!m_loaded || *m_loaded != inputs.url) {
             m_loaded = inputs.url;
-            m_busy = true;
+            asked();
             m_view->load(inputs.url);
         }
         if (inputs.reloadMs != m_interval) {
@@ -182,10 +191,11 @@ public:
     QWidget* engineView() const override { return m_view; }
     void reload() override
     {
-        m_busy = true;
+        asked();
         m_view->reload();
     }
     void watchRenderer(std::function<void(bool)> changed) override { m_watch = std::move(changed); }
+    void setLoadTimeout(int ms) override { m_deadline.setInterval(ms); }
 
 protected:
     // The zoom comes only from the setting: no Ctrl+wheel and no pinch.
@@ -235,8 +245,26 @@ private:
         if (m_busy || m_page->isLoading())
             return;
         ++m_reloads;
-        m_busy = true;
+        asked();
         m_view->reload();
+    }
+
+    // A load counts from our asking, and its deadline with it.
+    void asked()
+    {
+        m_busy = true;
+        m_deadline.start();
+    }
+
+    // What the page's own loader says of a request that took too long; the
+    // page keeps what it shows, and the next reload or address tries again.
+    void timedOut()
+    {
+        if (!m_busy && !m_page->isLoading())
+            return;
+        qCWarning(lcWeb, "web: The request timed out.");
+        m_page->triggerAction(QWebEnginePage::Stop);
+        m_busy = false;
     }
 
     QWebEngineProfile* m_profile = nullptr;
@@ -245,6 +273,7 @@ private:
     std::optional<QUrl> m_loaded;
     std::optional<int> m_interval;
     QTimer m_timer;
+    QTimer m_deadline;
     int m_reloads = 0;
     bool m_busy = false;
     bool m_stopped = false;
