@@ -230,6 +230,10 @@ void AppDelegate::exportBusInterfaces()
             if (self)
                 self->reopen();
         },
+        [self] {
+            if (self)
+                self->showWhatsNew();
+        },
         m_busObject);
     if (!platform::InstanceBus::exportObject(kObjectPath, m_busObject))
         qCWarning(lcLaunch, "The actions service could not be put on the session bus.");
@@ -662,6 +666,8 @@ void AppDelegate::handleSettingsCommand(const AgentCommand& command)
                 postLater(Notices::selectGlass);
             } else if constexpr (std::is_same_v<T, AgentCommand::BringToFront>) {
                 showConfigWindow();
+            } else if constexpr (std::is_same_v<T, AgentCommand::ShowWhatsNew>) {
+                showWhatsNew();
             } else if constexpr (std::is_same_v<T, AgentCommand::Quit>) {
                 QCoreApplication::quit();
             }
@@ -832,6 +838,20 @@ void AppDelegate::keepWidgets()
 QWidget* AppDelegate::configWindow() const { return m_configWindow.data(); }
 
 void AppDelegate::reopen() { showConfigWindow(); }
+
+// A later launch's "--whats-new": the settings window with What's New over
+// it (in the settings process when the desktop runs apart from it); asked
+// again while it shows, it only comes to the front.
+void AppDelegate::showWhatsNew()
+{
+    if (m_role == AppRole::Agent) {
+        AgentLink::shared().openSettings(AgentCommand{AgentCommand::ShowWhatsNew{}});
+        return;
+    }
+    qCInfo(lcLaunch, "What's New was asked for by a later launch");
+    showConfigWindow();
+    postLater(Notices::openWhatsNew);
+}
 
 void AppDelegate::open(const QStringList& items)
 {

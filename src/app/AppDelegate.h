@@ -80,6 +80,7 @@ public:
     void redo();
     // A later launch asked this instance to come forward.
     void reopen();
+    void showWhatsNew();
     // Links and board files handed to this instance, handled on a later turn.
     void open(const QStringList& items);
 

@@ -7,10 +7,11 @@
 namespace qv {
 
 InstanceService::InstanceService(std::function<void(const QStringList&)> open, std::function<void()> reopen,
-                                 QObject* parent)
+                                 std::function<void()> showWhatsNew, QObject* parent)
     : QDBusAbstractAdaptor(parent)
     , m_open(std::move(open))
     , m_reopen(std::move(reopen))
+    , m_showWhatsNew(std::move(showWhatsNew))
 {
 }
 
@@ -39,6 +40,16 @@ void InstanceService::Reopen()
     if (!admit())
         return;
     QTimer::singleShot(0, this, [this] { m_reopen(); });
+}
+
+void InstanceService::ShowWhatsNew()
+{
+    if (!admit())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (m_showWhatsNew)
+            m_showWhatsNew();
+    });
 }
 
 } // namespace qv

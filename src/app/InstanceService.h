@@ -9,8 +9,8 @@
 namespace qv {
 
 // io.quorvane.Quorvane.Instance: how a later launch hands its links and board
-// files (as absolute file URIs) to the running instance, or asks it to come
-// forward. Calls from another user are refused.
+// files (as absolute file URIs) to the running instance, asks it to come
+// forward or to show What's New. Calls from another user are refused.
 class InstanceService : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "io.quorvane.Quorvane.Instance")
@@ -18,11 +18,14 @@ public:
     static constexpr int maxItems = 64;
     static constexpr qsizetype maxItemBytes = 64 * 1024;
 
-    InstanceService(std::function<void(const QStringList&)> open, std::function<void()> reopen, QObject* parent);
+    InstanceService(std::function<void(const QStringList&)> open, std::function<void()> reopen,
+                    std::function<void()> showWhatsNew, QObject* parent);
 
 public slots:
     void Open(const QStringList& items);
     void Reopen();
+    // "--whats-new" of a later launch: What's New over the settings window.
+    void ShowWhatsNew();
 
 private:
     // The call being answered, kept by the object on the bus.
@@ -32,6 +35,7 @@ private:
 
     std::function<void(const QStringList&)> m_open;
     std::function<void()> m_reopen;
+    std::function<void()> m_showWhatsNew;
 };
 
 } // namespace qv

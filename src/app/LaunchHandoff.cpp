@@ -37,6 +37,11 @@ QStringList openedItems(const QStringList& arguments)
     return out;
 }
 
+bool asksForWhatsNew(const QStringList& arguments)
+{
+    return arguments.contains(QLatin1String("--whats-new")) && !arguments.contains(QLatin1String("--new-user"));
+}
+
 bool startsOneOfThePair(const QStringList& arguments)
 {
     return arguments.contains(QLatin1String("--settings")) || arguments.contains(QLatin1String("--agent"));
@@ -62,9 +67,13 @@ Outcome claimOrHandOver(AppRole role, const QStringList& arguments)
     if (role == AppRole::Agent && asked)
         return Outcome::stop;
     const QStringList items = role == AppRole::Settings ? QStringList() : openedItems(arguments);
-    const QString error = items.isEmpty()
-        ? platform::InstanceBus::call(name, kPath, kInterface, QStringLiteral("Reopen"), {}, kCallTimeoutMs)
-        : platform::InstanceBus::call(name, kPath, kInterface, QStringLiteral("Open"), {items}, kCallTimeoutMs);
+    QString error;
+    if (!items.isEmpty())
+        error = platform::InstanceBus::call(name, kPath, kInterface, QStringLiteral("Open"), {items}, kCallTimeoutMs);
+    if (error.isEmpty() && asksForWhatsNew(arguments))
+        error = platform::InstanceBus::call(name, kPath, kInterface, QStringLiteral("ShowWhatsNew"), {}, kCallTimeoutMs);
+    else if (error.isEmpty() && items.isEmpty())
+        error = platform::InstanceBus::call(name, kPath, kInterface, QStringLiteral("Reopen"), {}, kCallTimeoutMs);
     return error.isEmpty() ? Outcome::handedOver : Outcome::failed;
 }
 

@@ -28,6 +28,10 @@ enum class Outcome {
 
 Outcome claimOrHandOver(AppRole role, const QStringList& arguments);
 
+// Whether a launch handed over asks the running instance for What's New:
+// "--whats-new", unless "--new-user" (which never shows it) is there too.
+bool asksForWhatsNew(const QStringList& arguments);
+
 // Whether the launch was asked to be one of the pair ("--agent", "--settings").
 bool startsOneOfThePair(const QStringList& arguments);
 // noBus for one of the pair when the environment names no session bus, before

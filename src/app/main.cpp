@@ -24,6 +24,7 @@
 #include "widgets/web/engine/WebEngine.h"
 #include "desktop/DesktopPorts.h"
 #include "desktop/LaunchDrawnMark.h"
+#include "host/AccessibleControls.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -122,6 +123,9 @@ int main(int argc, char** argv)
     g_previousHandler = qInstallMessageHandler(platformStartHandler);
     std::unique_ptr<QCoreApplication> app;
     qv::PaintThreads::prepare();
+    // Before the application object: its first answer to a screen reader
+    // already leaves the hidden holders out.
+    qv::accessible::installApplication();
     g_glOff = !core && qv::WebEngine::prepareStart();
     if (core)
         app = std::make_unique<QCoreApplication>(argc, argv);

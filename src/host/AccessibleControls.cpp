@@ -5,8 +5,11 @@
 #include <QLabel>
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 
 namespace qv::accessible {
@@ -210,6 +213,63 @@ public:
     }
 };
 
+// The application as screen readers meet it: its windows but popups and the
+// hidden holders, windows shown off screen only so that the tiles inside run
+// while they are seen through pictures of them.
+class ShownWindowsApplication final : public QAccessibleObject {
+public:
+    ShownWindowsApplication() : QAccessibleObject(qApp) {}
+
+    static QObjectList windows()
+    {
+        QObjectList list;
+        for (QWindow* w : QGuiApplication::topLevelWindows()) {
+            if (w->type() == Qt::Popup || w->type() == Qt::Desktop)
+                continue;
+            QAccessibleInterface* root = w->accessibleRoot();
+            QObject* object = root ? root->object() : nullptr;
+            if (object && !isHiddenHolder(object))
+                list.append(object);
+        }
+        return list;
+    }
+    QWindow* window() const override { return nullptr; }
+    int childCount() const override { return int(windows().size()); }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child ? int(windows().indexOf(child->object())) : -1;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        QWindow* focused = QGuiApplication::focusWindow();
+        QAccessibleInterface* root = focused ? focused->accessibleRoot() : nullptr;
+        return root && root->object() && !isHiddenHolder(root->object()) ? root : nullptr;
+    }
+    QAccessibleInterface* parent() const override { return nullptr; }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QObjectList list = windows();
+        return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list.at(index)) : nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return QGuiApplication::applicationName();
+        if (t == QAccessible::Description)
+            return QGuiApplication::applicationFilePath();
+        return QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::Application; }
+    QAccessible::State state() const override { return QAccessible::State(); }
+};
+
+QAccessibleInterface* applicationFactory(const QString& className, QObject* object)
+{
+    if (object && object == qApp && className == QLatin1String(object->metaObject()->className()))
+        return new ShownWindowsApplication;
+    return nullptr;
+}
+
 QAccessibleInterface* accessibleControlsFactory(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -240,6 +300,21 @@ void install()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void installApplication()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(applicationFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+bool isHiddenHolder(const QObject* object)
+{
+    const auto* w = qobject_cast<const QWidget*>(object);
+    return w && w->isWindow() && w->testAttribute(Qt::WA_DontShowOnScreen);
 }
 
 void markHeading(QWidget* text)

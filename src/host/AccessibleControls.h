@@ -40,8 +40,19 @@ public:
 
 // Installs, once, the factory that gives widgets implementing a source (and
 // Qt's bare slider subclasses) their accessible objects with value, range,
-// step and increase/decrease or press actions.
+// step and increase/decrease or press actions. Called once the application
+// object is made: asked before Qt's own factory, it answers first.
 void install();
+
+// Installs, once, the application's accessible object: its windows without
+// the hidden holders. Called before the application object is made, so that
+// its first answer already leaves them out.
+void installApplication();
+
+// A window shown off screen (WA_DontShowOnScreen) to hold tiles or views
+// seen only through pictures of them: never one of the application's
+// windows on the accessibility bus.
+bool isHiddenHolder(const QObject* object);
 
 // Marks a text as a heading: screen readers meet it with the heading role,
 // named by its text (also after the text changes).

@@ -664,7 +664,9 @@ void ImageNode::paint(PaintCtx& ctx, int rec, const Env& env) const
     const QRectF r(QPointF(0, 0), ctx.data.recs[size_t(rec)].size);
     if (r.isEmpty())
         return;
-    if (isSymbol && reliefSize > 0)
+    if (isSymbol && multicolor)
+        Symbol3DPictures::paintInColour(ctx.painter, symbol, reliefSize, r, env.foregroundBrush(ctx.painter, r));
+    else if (isSymbol && reliefSize > 0)
         Symbol3DPictures::paint(ctx.painter, symbol, reliefSize, r, env.foregroundBrush(ctx.painter, r));
     else if (isSymbol)
         SymbolLibrary::instance().draw(ctx.painter, symbol, r, env.foregroundBrush(ctx.painter, r));
@@ -1181,7 +1183,8 @@ bool hashSubtree(const LayoutData& data, int rec, const Env& env, quint64& h, bo
         }
         case Node::Kind::Image: {
             const auto* i = static_cast<const ImageNode*>(n);
-            h = mix(h, i->isSymbol ? qHash(i->symbol) ^ env.foreground.hashKey() ^ bits(i->reliefSize) : quint64(i->image.cacheKey()));
+            h = mix(h, i->isSymbol ? qHash(i->symbol) ^ env.foreground.hashKey() ^ bits(i->reliefSize) ^ quint64(i->multicolor) << 40
+                                   : quint64(i->image.cacheKey()));
             break;
         }
         case Node::Kind::Shape: {

@@ -140,6 +140,7 @@ public:
     QString symbol;
     bool isSymbol = false;
     qreal reliefSize = 0; // a symbol drawn as its 3D picture at this size (0: flat)
+    bool multicolor = false; // a symbol in its own colours
     bool resizable = false;
     bool hasMode = false;
     ContentMode mode = ContentMode::Fit;

@@ -153,15 +153,32 @@ QImage makeRelief(const QString& name, QSize size, const QTransform& toLayer, co
     return layer;
 }
 
-// The relief kept from an earlier paint with the same key, else made (and kept).
-QImage relief(const QString& name, QSize size, const QTransform& toLayer, const QRectF& square, const QBrush& foreground)
+// A colour picture laid at the device's pixels as it is, untinted and unshaded.
+QImage makeColourLayer(const QString& picture, QSize size, const QTransform& toLayer, const QRectF& square)
 {
-    ReliefKey key{name,
+    const QImage source = Symbol3DPictures::image(picture);
+    if (source.isNull())
+        return {};
+    QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainter lp(&layer);
+    lp.setRenderHint(QPainter::SmoothPixmapTransform);
+    lp.setTransform(toLayer);
+    lp.drawImage(square, source);
+    return layer;
+}
+
+// The relief kept from an earlier paint with the same key, else made (and
+// kept); a colour picture is kept the same way, with no foreground.
+QImage relief(const QString& name, QSize size, const QTransform& toLayer, const QRectF& square, const QBrush& foreground,
+              bool colour = false)
+{
+    ReliefKey key{colour ? QStringLiteral("colour:") + name : name,
                   size,
                   {toLayer.m11(), toLayer.m12(), toLayer.m13(), toLayer.m21(), toLayer.m22(), toLayer.m23(),
                    toLayer.m31(), toLayer.m32(), toLayer.m33()},
                   {square.x(), square.y(), square.width(), square.height()},
-                  foreground};
+                  colour ? QBrush() : foreground};
     // A key with NaN would never be found again; one with a texture would hold it.
     const auto finite = [](qreal v) { return std::isfinite(v); };
     const bool keepable = std::all_of(key.toLayer.begin(), key.toLayer.end(), finite)
@@ -173,7 +190,7 @@ QImage relief(const QString& name, QSize size, const QTransform& toLayer, const 
         if (const QImage* found = kept.reliefs.object(key))
             return *found;
     }
-    QImage made = makeRelief(name, size, toLayer, square, foreground);
+    QImage made = colour ? makeColourLayer(name, size, toLayer, square) : makeRelief(name, size, toLayer, square, foreground);
     if (keepable && !made.isNull()) {
         std::lock_guard locked(kept.lock);
         kept.reliefs.insert(std::move(key), new QImage(made), int(made.sizeInBytes()));
@@ -204,24 +221,23 @@ bool Symbol3DPictures::has(const QString& name)
     return nameFitsAResource(name) && QFile::exists(resourceOf(name));
 }
 
-void Symbol3DPictures::paint(QPainter& painter, const QString& name, qreal size, const QRectF& box, const QBrush& foreground)
+namespace {
+
+// Lays the picture `name` (a relief in the foreground, or in its own colours)
+// at `size` points centred on `box`; false when nothing was laid.
+bool layPicture(QPainter& painter, const QString& name, qreal size, const QRectF& box, const QBrush& foreground, bool colour)
 {
-    if (!(size >= kSmallest) || !has(name)) {
-        SymbolLibrary::instance().draw(painter, name, box, foreground);
-        return;
-    }
-    const qreal side = size / kEmShare;
+    const qreal side = size / Symbol3DPictures::kEmShare;
     const QRectF square(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
     // Made at the device's pixels (a display's several pixels a point included).
     const QTransform toDevice = painter.deviceTransform();
     const QRect device = toDevice.mapRect(square).toAlignedRect();
     if (device.isEmpty() || device.width() > 2048 || device.height() > 2048)
-        return;
-    const QImage layer = relief(name, device.size(), toDevice * QTransform::fromTranslate(-device.x(), -device.y()), square, foreground);
-    if (layer.isNull()) {
-        SymbolLibrary::instance().draw(painter, name, box, foreground);
-        return;
-    }
+        return true;
+    const QImage layer =
+        relief(name, device.size(), toDevice * QTransform::fromTranslate(-device.x(), -device.y()), square, foreground, colour);
+    if (layer.isNull())
+        return false;
     painter.save();
     painter.resetTransform();
     // What is left maps to the device by its pixel ratio, a viewport or a
@@ -229,22 +245,49 @@ void Symbol3DPictures::paint(QPainter& painter, const QString& name, qreal size,
     const QTransform base = painter.deviceTransform();
     painter.drawImage(base.inverted().mapRect(QRectF(device)), layer);
     painter.restore();
+    return true;
 }
 
-View Symbol3D(const QString& name, qreal size)
+} // namespace
+
+void Symbol3DPictures::paint(QPainter& painter, const QString& name, qreal size, const QRectF& box, const QBrush& foreground)
+{
+    if (!(size >= kSmallest) || !has(name) || !layPicture(painter, name, size, box, foreground, false))
+        SymbolLibrary::instance().draw(painter, name, box, foreground);
+}
+
+QString Symbol3DPictures::colourName(const QString& name) { return name + QStringLiteral("~mc"); }
+
+void Symbol3DPictures::paintInColour(QPainter& painter, const QString& name, qreal size, const QRectF& box,
+                                     const QBrush& foreground)
+{
+    if (size >= kSmallest) {
+        const QString picture = has(colourName(name)) ? colourName(name) : name;
+        if (has(picture) && layPicture(painter, picture, size, box, QBrush(), true))
+            return;
+    }
+    if (!SymbolLibrary::instance().drawInColour(painter, name, box))
+        SymbolLibrary::instance().draw(painter, name, box, foreground);
+}
+
+View Symbol3D(const QString& name, qreal size, bool multicolor)
 {
     const qreal s = std::isfinite(size) ? std::max(size, 0.0) : 0.0;
+    const bool picture = s >= Symbol3DPictures::kSmallest
+        && (Symbol3DPictures::has(name) || (multicolor && Symbol3DPictures::has(Symbol3DPictures::colourName(name))));
     View face;
-    if (s >= Symbol3DPictures::kSmallest && Symbol3DPictures::has(name))
-    {
+    if (picture) {
         auto node = std::make_shared<ImageNode>();
         node->symbol = name;
         node->isSymbol = true;
         node->reliefSize = s;
+        node->multicolor = multicolor;
         face = ImageView(std::move(node)).frame(s / Symbol3DPictures::kEmShare, s / Symbol3DPictures::kEmShare);
-    }
-    else
+    } else if (multicolor) {
+        face = Symbol(name).multicolor().font(Font::system(s));
+    } else {
         face = Symbol(name).font(Font::system(s));
+    }
     return face.frame(1.15 * s, 1.05 * s);
 }
 

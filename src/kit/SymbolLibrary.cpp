@@ -465,6 +465,13 @@ constexpr SymbolEntry kSymbols[] = {
     {"doc.badge.plus", 0xe89c},                                     // note_add
     {"plus.rectangle", 0xe146},                                     // add_box
     {"arrow.uturn.forward", 0xe15a},                                // redo
+    // What's New's older pages and the stacks picture
+    {"square.grid.3x3.slash", 0xe3eb},                              // grid_off
+    {"square.resize", 0xe85b},                                      // aspect_ratio
+    {"rectangle.dashed", 0xe162},                                   // select_all
+    {"sidebar.left", 0xe66b},                                       // space_dashboard
+    {"circle.square", 0xe920},                                      // rounded_corner
+    {"square.stack.fill", 0xe661},                                  // auto_awesome_motion
 };
 
 enum class Drops { none, drizzle, rain, heavy };
@@ -582,25 +589,30 @@ void drawCentredGlyph(QPainter& painter, const QFont& font, const QString& glyph
         painter.restore();
 }
 
-void drawWithDrops(QPainter& painter, const QFont& font, const QString& glyph, Drops drops, const QRectF& square,
-                   const QBrush& brush)
+// The cloud part of a cloud with something under it: the glyph fitted into
+// the upper part of the square; empty when the glyph has no outline.
+QPainterPath upperCloud(const QFont& font, const QString& glyph, const QRectF& square, const QRectF& unitRoom = {0.06, 0.04, 0.88, 0.56})
 {
     const qreal side = square.width();
     QPainterPath cloud;
     cloud.addText(0, 0, font, glyph);
     const QRectF bounds = cloud.boundingRect();
     if (bounds.isEmpty())
-        return;
-    const QRectF room(square.left() + side * 0.06, square.top() + side * 0.04, side * 0.88, side * 0.56);
+        return {};
+    const QRectF room(square.left() + side * unitRoom.x(), square.top() + side * unitRoom.y(), side * unitRoom.width(),
+                      side * unitRoom.height());
     const qreal k = std::min(room.width() / bounds.width(), room.height() / bounds.height());
     QTransform fit;
     fit.translate(room.center().x() - bounds.center().x() * k, room.bottom() - bounds.bottom() * k);
     fit.scale(k, k);
-    const QPainterPath placed = fit.map(cloud);
-    painter.fillPath(placed, brush);
+    return fit.map(cloud);
+}
 
-    const QRectF cloudBox = placed.boundingRect();
-    const qreal top = cloudBox.bottom() + side * 0.07, bottom = square.bottom() - side * 0.03;
+void drawDrops(QPainter& painter, Drops drops, const QRectF& square, qreal cloudBottom, const QBrush& brush,
+               const QList<qreal>& only = {})
+{
+    const qreal side = square.width();
+    const qreal top = cloudBottom + side * 0.07, bottom = square.bottom() - side * 0.03;
     const qreal span = std::max(bottom - top, side * 0.1);
     QList<qreal> columns;
     qreal width = side * 0.075, length = span;
@@ -619,6 +631,8 @@ void drawWithDrops(QPainter& painter, const QFont& font, const QString& glyph, D
     case Drops::none:
         return;
     }
+    if (!only.isEmpty())
+        columns = only;
     QPen pen(brush, width, Qt::SolidLine, Qt::RoundCap);
     painter.setPen(pen);
     const qreal slant = span * 0.35;
@@ -630,6 +644,48 @@ void drawWithDrops(QPainter& painter, const QFont& font, const QString& glyph, D
         painter.drawLine(QPointF(x - slant * (y - top) / span, y), QPointF(x - slant * ((y - top) / span + f), y + length));
     }
 }
+
+void drawWithDrops(QPainter& painter, const QFont& font, const QString& glyph, Drops drops, const QRectF& square,
+                   const QBrush& brush, const QBrush& dropBrush)
+{
+    const QPainterPath placed = upperCloud(font, glyph, square);
+    if (placed.isEmpty())
+        return;
+    painter.fillPath(placed, brush);
+    drawDrops(painter, drops, square, placed.boundingRect().bottom(), dropBrush);
+}
+
+// The symbols drawn in their own colours: glyphs of the icon font laid over
+// each other, each in its colour (the sun yellow, the cloud white, the drops
+// blue, the bolt yellow).
+enum class ColourForm { none, sun, cloudSun, drops, sunDrops, bolt, boltDrops, umbrella, horizon };
+
+ColourForm colourFormOf(const QString& name)
+{
+    static const QHash<QString, ColourForm> table = [] {
+        QHash<QString, ColourForm> t;
+        const auto add = [&t](ColourForm form, std::initializer_list<const char*> names) {
+            for (const char* n : names)
+                t.insert(QString::fromLatin1(n), form);
+        };
+        add(ColourForm::sun, {"sun.max", "sun.max.fill", "sun.min", "sun.min.fill"});
+        add(ColourForm::cloudSun, {"cloud.sun", "cloud.sun.fill"});
+        add(ColourForm::drops, {"cloud.rain", "cloud.rain.fill", "cloud.drizzle", "cloud.drizzle.fill", "cloud.heavyrain",
+                                "cloud.heavyrain.fill"});
+        add(ColourForm::sunDrops, {"cloud.sun.rain", "cloud.sun.rain.fill"});
+        add(ColourForm::bolt, {"cloud.bolt", "cloud.bolt.fill"});
+        add(ColourForm::boltDrops, {"cloud.bolt.rain", "cloud.bolt.rain.fill"});
+        add(ColourForm::umbrella, {"umbrella", "umbrella.fill"});
+        add(ColourForm::horizon, {"sunrise", "sunrise.fill", "sunset", "sunset.fill", "sun.horizon", "sun.horizon.fill"});
+        return t;
+    }();
+    return table.value(name, ColourForm::none);
+}
+
+const QColor kSunYellow = QColor::fromRgbF(1.0f, 0.80f, 0.22f);
+const QColor kCloudWhite = QColor::fromRgbF(0.98f, 0.98f, 0.99f);
+const QColor kDropBlue = QColor::fromRgbF(0.30f, 0.62f, 1.0f);
+const QColor kBoltYellow = QColor::fromRgbF(1.0f, 0.84f, 0.16f);
 
 QString findFontFile()
 {
@@ -692,35 +748,94 @@ QStringList SymbolLibrary::names() const
     return out;
 }
 
-bool SymbolLibrary::draw(QPainter& painter, const QString& name, const QRectF& rect, const QBrush& brush)
+void SymbolLibrary::reportMissing(const QString& name)
 {
-    const char32_t cp = codepoint(name);
-    if (cp == 0) {
-        if (!name.isEmpty()) {
-            const std::lock_guard hold(m_reportedLock);
-            if (!m_reported.contains(name)) {
-                m_reported.insert(name);
-                qCWarning(lcSymbols).noquote() << "No glyph for the symbol" << name << "- it is left out.";
-            }
-        }
-        return false;
+    if (name.isEmpty())
+        return;
+    const std::lock_guard hold(m_reportedLock);
+    if (!m_reported.contains(name)) {
+        m_reported.insert(name);
+        qCWarning(lcSymbols).noquote() << "No glyph for the symbol" << name << "- it is left out.";
     }
+}
+
+bool SymbolLibrary::hasColourForm(const QString& name) { return colourFormOf(name) != ColourForm::none; }
+
+bool SymbolLibrary::drawInColour(QPainter& painter, const QString& name, const QRectF& rect)
+{
+    const ColourForm form = colourFormOf(name);
+    const char32_t cp = codepoint(name);
+    if (form == ColourForm::none || cp == 0)
+        return false;
     const qreal side = std::min(rect.width(), rect.height());
     if (m_family.isEmpty() || !(side > 0) || !std::isfinite(side))
         return false;
+    const QRectF square(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+    const auto part = [&square, side](qreal x, qreal y, qreal w, qreal h) {
+        return QRectF(square.left() + side * x, square.top() + side * y, side * w, side * h);
+    };
+    const auto glyphIn = [this, &painter](char32_t glyph, const QRectF& r, const QColor& c) { drawGlyph(painter, glyph, r, c); };
+    const int pixel = std::clamp(int(std::lround(side)), 1, 4096);
+    const QFont font = keptFont(m_family, pixel);
+    const char32_t cloudGlyph = 0xe2bd;
+    const QString cloud = QString::fromUcs4(&cloudGlyph, 1);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    switch (form) {
+    case ColourForm::none:
+        break;
+    case ColourForm::sun:
+        glyphIn(cp, square, kSunYellow);
+        break;
+    case ColourForm::cloudSun:
+        glyphIn(0xe430, part(0.36, 0.02, 0.62, 0.62), kSunYellow);
+        glyphIn(0xe2bd, part(0.0, 0.24, 0.86, 0.86), kCloudWhite);
+        break;
+    case ColourForm::drops:
+    case ColourForm::sunDrops: {
+        if (form == ColourForm::sunDrops)
+            glyphIn(0xe430, part(0.44, 0.0, 0.54, 0.54), kSunYellow);
+        const QPainterPath placed = form == ColourForm::sunDrops ? upperCloud(font, cloud, square, {0.04, 0.16, 0.78, 0.46})
+                                                                 : upperCloud(font, cloud, square);
+        painter.fillPath(placed, kCloudWhite);
+        drawDrops(painter, dropsOf(name) == Drops::none ? Drops::rain : dropsOf(name), square, placed.boundingRect().bottom(),
+                  kDropBlue);
+        break;
+    }
+    case ColourForm::bolt:
+    case ColourForm::boltDrops: {
+        const QPainterPath placed = upperCloud(font, cloud, square);
+        painter.fillPath(placed, kCloudWhite);
+        const qreal below = (placed.boundingRect().bottom() - square.top()) / side;
+        glyphIn(0xea0b, part(0.25, below - 0.1, 0.5, 1.1 - below), kBoltYellow);
+        if (form == ColourForm::boltDrops)
+            drawDrops(painter, Drops::rain, square, placed.boundingRect().bottom(), kDropBlue, {0.2, 0.8});
+        break;
+    }
+    case ColourForm::umbrella:
+    case ColourForm::horizon: {
+        // One glyph, its upper part (the canopy, the sun) in colour.
+        const qreal split = form == ColourForm::umbrella ? 0.58 : 0.70;
+        glyphIn(cp, square, kCloudWhite);
+        painter.setClipRect(part(0, 0, 1, split), Qt::IntersectClip);
+        glyphIn(cp, square, form == ColourForm::umbrella ? kDropBlue : kSunYellow);
+        break;
+    }
+    }
+    painter.restore();
+    return true;
+}
+
+void SymbolLibrary::drawGlyph(QPainter& painter, char32_t cp, const QRectF& rect, const QBrush& brush)
+{
+    const qreal side = std::min(rect.width(), rect.height());
+    if (m_family.isEmpty() || !(side > 0) || !std::isfinite(side))
+        return;
     // The icons are drawn on a square em; a whole pixel size, scaled, keeps any size exact.
     const int pixel = std::clamp(int(std::lround(side)), 1, 4096);
     const QFont font = keptFont(m_family, pixel);
     const qreal k = side / pixel;
     const QString glyph = QString::fromUcs4(&cp, 1);
-    if (const Drops drops = dropsOf(name); drops != Drops::none) {
-        const QRectF square(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing);
-        drawWithDrops(painter, font, glyph, drops, square, brush);
-        painter.restore();
-        return true;
-    }
     // The caller's font and pen come back with the transform: text drawn next is not set in the icon font.
     const QTransform old = painter.worldTransform();
     const QFont oldFont = painter.font();
@@ -739,6 +854,30 @@ bool SymbolLibrary::draw(QPainter& painter, const QString& name, const QRectF& r
     painter.setWorldTransform(old);
     painter.setFont(oldFont);
     painter.setPen(oldPen);
+}
+
+bool SymbolLibrary::draw(QPainter& painter, const QString& name, const QRectF& rect, const QBrush& brush)
+{
+    const char32_t cp = codepoint(name);
+    if (cp == 0) {
+        reportMissing(name);
+        return false;
+    }
+    const qreal side = std::min(rect.width(), rect.height());
+    if (m_family.isEmpty() || !(side > 0) || !std::isfinite(side))
+        return false;
+    if (const Drops drops = dropsOf(name); drops != Drops::none) {
+        const int pixel = std::clamp(int(std::lround(side)), 1, 4096);
+        const QFont font = keptFont(m_family, pixel);
+        const QString glyph = QString::fromUcs4(&cp, 1);
+        const QRectF square(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawWithDrops(painter, font, glyph, drops, square, brush, brush);
+        painter.restore();
+        return true;
+    }
+    drawGlyph(painter, cp, rect, brush);
     return true;
 }
 

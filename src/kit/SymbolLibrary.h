@@ -38,8 +38,18 @@ public:
     // Draws the glyph centred in `rect`, as large as fits; false if nothing was drawn.
     bool draw(QPainter& painter, const QString& name, const QRectF& rect, const QBrush& brush);
 
+    // Whether a symbol has a colour form of its own (the weather conditions,
+    // the umbrella, the sun at the horizon): glyphs laid over each other, each
+    // in its colour.
+    static bool hasColourForm(const QString& name);
+    // Draws that colour form as `draw` places the glyph; false (nothing drawn)
+    // for a symbol without one.
+    bool drawInColour(QPainter& painter, const QString& name, const QRectF& rect);
+
 private:
     SymbolLibrary();
+    void drawGlyph(QPainter& painter, char32_t codepoint, const QRectF& rect, const QBrush& brush);
+    void reportMissing(const QString& name);
     QString m_family;
     QHash<QString, char32_t> m_table;
     std::mutex m_reportedLock; // draw() also runs on the paint pool's threads

@@ -334,6 +334,7 @@ QV_KIT_BUILDER(ShapeView, ShapeNode, trim, (qreal from, qreal to), (from, to),
                n.trimTo = std::isfinite(to) ? std::clamp(to, n.trimFrom, 1.0) : 1.0)
 QV_KIT_BUILDER(ImageView, ImageNode, resizable, (), (), n.resizable = true)
 QV_KIT_BUILDER(ImageView, ImageNode, aspectRatio, (ContentMode mode), (mode), n.hasMode = true; n.mode = mode)
+QV_KIT_BUILDER(ImageView, ImageNode, multicolor, (), (), n.multicolor = true)
 
 #undef QV_KIT_BUILDER
 

@@ -216,6 +216,10 @@ public:
     ImageView scaledToFit() && { return std::move(*this).aspectRatio(ContentMode::Fit); }
     ImageView scaledToFill() const& { return aspectRatio(ContentMode::Fill); }
     ImageView scaledToFill() && { return std::move(*this).aspectRatio(ContentMode::Fill); }
+    // A symbol in its own colours where it has a colour form (SymbolLibrary),
+    // else in the foreground as usual.
+    ImageView multicolor() const&;
+    ImageView multicolor() &&;
 };
 
 using Views = std::vector<View>;

@@ -204,12 +204,7 @@ Badge3D::Glyph Badge3D::glyphOutlines(const QImage& flat)
             if (v <= 0.55)
                 continue;
             bright[at] = 255;
-            double sixths = v == r ? std::fmod((g - b) / c, 6.0) : v == g ? (b - r) / c + 2 : (r - g) / c + 4;
-            double turn = sixths / 6;
-            if (turn < 0)
-                turn += 1;
-            const double shifted = turn + 0.0625;
-            const int family = int(8 * (shifted - std::floor(shifted))) % 8;
+            const int family = hueFamily(r, g, b, v, c);
             HueFamily& f = families[size_t(family)];
             if (f.mask.empty())
                 f.mask.assign(cells, 0);
@@ -236,6 +231,16 @@ Badge3D::Glyph Badge3D::glyphOutlines(const QImage& flat)
     if (anyGrey)
         glyph.detail = trace(grey.data(), w, h);
     return glyph;
+}
+
+int Badge3D::hueFamily(double r, double g, double b, double v, double c)
+{
+    const double sixths = v == r ? std::fmod((g - b) / c, 6.0) : v == g ? (b - r) / c + 2 : (r - g) / c + 4;
+    double turn = sixths / 6;
+    if (turn < 0)
+        turn += 1;
+    const double shifted = turn + 0.0625;
+    return int(8 * (shifted - std::floor(shifted))) % 8;
 }
 
 std::optional<QPainterPath> Badge3D::trace(const uchar* mask, int width, int height)

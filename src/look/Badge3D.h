@@ -73,6 +73,9 @@ public:
     static QImage flatGlyph(const QString& id, const QString& symbol);
     // Splits a flat glyph into bright, grey and hue masks and traces them.
     static Glyph glyphOutlines(const QImage& flat);
+    // The hue family (0 … 7, family k centred on the hue k / 8) of a coloured
+    // pixel: components 0 … 1, v their largest, c v less their smallest (> 0).
+    static int hueFamily(double r, double g, double b, double v, double c);
     // The outline of the set bytes of a mask, in the unit square; none when empty.
     static std::optional<QPainterPath> trace(const uchar* mask, int width, int height);
     // The badge lit and drawn, `pixels` square with a transparent surround;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace qv::Symbol3DRenderer {
@@ -25,34 +26,111 @@ bool isRenderable(const QString& name)
         && SymbolLibrary::isNamed(name);
 }
 
-QImage render(const QString& name, int pixels)
+namespace {
+
+// A symbol's traced outlines: its bright parts (in colour, the neutral ones),
+// and one layer a hue family that covers enough of it, in family order.
+struct Traced {
+    std::optional<QPainterPath> main;
+    QList<QPair<QPainterPath, QColor>> layers;
+};
+
+struct FamilyMask {
+    std::vector<uchar> mask;
+    double red = 0, green = 0, blue = 0;
+    qint64 count = 0;
+};
+
+std::optional<Traced> trace(const QString& name, bool multicolor)
 {
-    if (!isRenderable(name) || pixels < 1 || pixels > 4096)
-        return {};
-    // Drawn white on black at twice the 512-point design square, its em 0.62 of it.
+    // Drawn on black at twice the 512-point design square, its em 0.62 of it.
     constexpr int side = Badge3D::kGlyphPixels;
     QImage flat(side, side, QImage::Format_RGBA8888_Premultiplied);
+    if (flat.isNull())
+        return std::nullopt;
     flat.fill(Qt::black);
     {
         QPainter p(&flat);
         p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         const double em = side * 0.62;
-        if (!SymbolLibrary::instance().draw(p, name, QRectF((side - em) / 2, (side - em) / 2, em, em), Qt::white))
-            return {};
+        const QRectF square((side - em) / 2, (side - em) / 2, em, em);
+        SymbolLibrary& library = SymbolLibrary::instance();
+        if (!(multicolor ? library.drawInColour(p, name, square) : library.draw(p, name, square, Qt::white)))
+            return std::nullopt;
     }
-    std::vector<uchar> mask(size_t(side) * side, 0);
+    const size_t cells = size_t(side) * side;
+    std::vector<uchar> main(cells, 0);
+    bool anyMain = false;
+    std::array<FamilyMask, 8> families;
     for (int y = 0; y < side; ++y) {
         const uchar* px = flat.constScanLine(y);
-        for (int x = 0; x < side; ++x, px += 4)
-            if (std::max({px[0], px[1], px[2]}) > uchar(0.3 * 255))
-                mask[size_t(y) * side + size_t(x)] = 255;
+        for (int x = 0; x < side; ++x, px += 4) {
+            const double r = px[0] / 255.0, g = px[1] / 255.0, b = px[2] / 255.0;
+            const double v = std::max({r, g, b});
+            const double c = v - std::min({r, g, b});
+            const size_t at = size_t(y) * side + size_t(x);
+            if (v <= 0.3)
+                continue;
+            if (!multicolor || c / v <= 0.3) {
+                main[at] = 255;
+                anyMain = true;
+                continue;
+            }
+            if (v <= 0.45)
+                continue;
+            FamilyMask& f = families[size_t(Badge3D::hueFamily(r, g, b, v, c))];
+            if (f.mask.empty())
+                f.mask.assign(cells, 0);
+            f.mask[at] = 255;
+            f.red += r;
+            f.green += g;
+            f.blue += b;
+            ++f.count;
+        }
     }
-    const auto outline = Badge3D::trace(mask.data(), side, side);
-    if (!outline)
-        return {};
+    Traced traced;
+    for (const FamilyMask& f : families) {
+        if (double(f.count) <= 0.001 * double(cells))
+            continue;
+        if (auto path = Badge3D::trace(f.mask.data(), side, side))
+            traced.layers.append({*path, QColor::fromRgbF(float(f.red / f.count), float(f.green / f.count), float(f.blue / f.count))});
+    }
+    if (anyMain)
+        traced.main = Badge3D::trace(main.data(), side, side);
+    if (!traced.main && traced.layers.isEmpty())
+        return std::nullopt;
+    return traced;
+}
+
+QImage renderTraced(const Traced& traced, int pixels)
+{
     // Depth 0.11 about the middle, a 0.014 chamfer on the front.
-    const std::vector<BadgeRenderer::Relief> reliefs{{*outline, QColor::fromRgbF(0.985f, 0.985f, 0.985f), 0.36, 0.055, 0.014}};
+    std::vector<BadgeRenderer::Relief> reliefs;
+    if (traced.main)
+        reliefs.push_back({*traced.main, QColor::fromRgbF(0.985f, 0.985f, 0.985f), 0.36, 0.055, 0.014});
+    for (const auto& [path, color] : traced.layers)
+        reliefs.push_back({path, color, 0.36, 0.055, 0.014});
     return BadgeRenderer::render(Qt::white, reliefs, pixels, false);
+}
+
+bool sanePixels(int pixels) { return pixels >= 1 && pixels <= 4096; }
+
+} // namespace
+
+QImage render(const QString& name, int pixels)
+{
+    if (!isRenderable(name) || !sanePixels(pixels))
+        return {};
+    const std::optional<Traced> traced = trace(name, false);
+    return traced ? renderTraced(*traced, pixels) : QImage();
+}
+
+QImage renderInColour(const QString& name, int pixels)
+{
+    if (!isRenderable(name) || !sanePixels(pixels))
+        return {};
+    const std::optional<Traced> traced = trace(name, true);
+    return traced && !traced->layers.isEmpty() ? renderTraced(*traced, pixels) : QImage();
 }
 
 bool renderAll(QStringList names, const QString& folder, int pixels, const std::function<void(const QString&)>& say)
@@ -61,15 +139,20 @@ bool renderAll(QStringList names, const QString& folder, int pixels, const std::
     names.removeDuplicates();
     names.sort();
     const QDir dir(folder);
-    int plain = 0;
+    int plain = 0, colour = 0;
     for (const QString& name : std::as_const(names)) {
         const QImage picture = render(name, pixels);
         if (picture.isNull())
             continue;
         ++plain; // counted even when the file cannot be written
         picture.save(dir.filePath(name + QStringLiteral(".png")), "PNG");
+        const QImage coloured = renderInColour(name, pixels);
+        if (coloured.isNull())
+            continue;
+        ++colour;
+        coloured.save(dir.filePath(name + QStringLiteral("~mc.png")), "PNG");
     }
-    say(QStringLiteral("rendered %1 symbols (0 in colour) to %2").arg(plain).arg(folder));
+    say(QStringLiteral("rendered %1 symbols (%2 in colour) to %3").arg(plain).arg(colour).arg(folder));
     return plain > 0;
 }
 

@@ -28,6 +28,8 @@ inline const QString selectWidget = QStringLiteral("qvn.selectWidget"); // "kind
 inline const QString openLockScreen = QStringLiteral("qvn.openLockScreen");
 inline const QString openCustomWidgets = QStringLiteral("qvn.openCustomWidgets");
 inline const QString openGuide = QStringLiteral("qvn.openGuide");
+// What's New over the settings window, whether this release's was seen or not.
+inline const QString openWhatsNew = QStringLiteral("qvn.openWhatsNew");
 inline const QString openPane = QStringLiteral("qvn.openPane");         // "pane"
 inline const QString widgetCommand = QStringLiteral("qvn.widgetCommand"); // object: WidgetCommand
 // The interaction demo plays its scripted gestures for a picture or a measurement.

@@ -28,6 +28,15 @@ TEST(LaunchHandoff, PassesOnLinksAndBoardFilesOnly)
     EXPECT_TRUE(LaunchHandoff::openedItems({"quorvane"}).isEmpty());
 }
 
+TEST(LaunchHandoff, AskingForWhatsNewIsHandedOverUnlessANewUserIsNamed)
+{
+    EXPECT_TRUE(LaunchHandoff::asksForWhatsNew({"quorvane", "--whats-new"}));
+    EXPECT_TRUE(LaunchHandoff::asksForWhatsNew({"quorvane", "quorvane:refresh", "--whats-new"}));
+    EXPECT_FALSE(LaunchHandoff::asksForWhatsNew({"quorvane", "--whats-new", "--new-user"}));
+    EXPECT_FALSE(LaunchHandoff::asksForWhatsNew({"quorvane", "--whats-new=1"}));
+    EXPECT_FALSE(LaunchHandoff::asksForWhatsNew({"quorvane"}));
+}
+
 TEST(LaunchHandoff, TheSettingsProcessTakesTheFirstVersionBefore)
 {
     EXPECT_EQ(AppDelegate::versionBefore({"quorvane", "--settings", "--version-before", "2.9.0", "--version-before", "1.0"}),

@@ -253,3 +253,91 @@ TEST(Symbol3D, EveryShippedPictureDecodes)
     EXPECT_FALSE(Symbol3DPictures::has(QStringLiteral("no.such")));
     EXPECT_FALSE(Symbol3DPictures::has(QStringLiteral("../Symbols3D/star.fill")));
 }
+
+namespace {
+
+// The pixels of `view` painted on transparency, 60 points square.
+QImage painted(const View& view, qreal dpr = 1)
+{
+    Layout layout;
+    layout.run(ZStack({view}).frame(60, 60), QSizeF(60, 60));
+    QImage image(QSize(60, 60) * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    layout.paint(p);
+    p.end();
+    return image;
+}
+
+// Drawn pixels by their look: yellow, blue, or neutral (white or grey).
+struct Inks {
+    int yellow = 0, blue = 0, neutral = 0;
+};
+Inks inksOf(const QImage& image)
+{
+    Inks inks;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = QColor::fromRgba(image.pixel(x, y));
+            if (c.alpha() < 200)
+                continue;
+            const int hi = std::max({c.red(), c.green(), c.blue()}), lo = std::min({c.red(), c.green(), c.blue()});
+            if (hi - lo < 40)
+                ++inks.neutral;
+            else if (c.red() > 150 && c.green() > 120 && c.blue() < 110)
+                ++inks.yellow;
+            else if (c.blue() > 150 && c.red() < 130)
+                ++inks.blue;
+        }
+    return inks;
+}
+
+} // namespace
+
+// In colour a weather symbol keeps its own colours whatever the foreground:
+// from its colour picture at 12 points and more, from its flat colour form
+// below and where no picture ships; a symbol without colours stays in the
+// foreground, and the plain relief stays tinted.
+TEST(Symbol3D, InColourASymbolKeepsItsOwnColours)
+{
+    const QColor red(220, 30, 30);
+    const struct {
+        const char* name;
+        qreal size;
+        bool yellow, blue;
+    } cases[] = {
+        {"cloud.sun.fill", 30, true, false},     // colour picture
+        {"cloud.sun.fill", 10, true, false},     // flat colour form
+        {"cloud.rain.fill", 30, false, true},    // colour picture
+        {"cloud.bolt.rain.fill", 30, true, true}, // no picture: the colour form
+        {"sun.max.fill", 20, true, false},
+        {"umbrella.fill", 26, false, true},
+    };
+    for (const auto& c : cases) {
+        const Inks inks = inksOf(painted(Symbol3D(QString::fromLatin1(c.name), c.size, true).foreground(Fill(red)), 3));
+        EXPECT_EQ(inks.yellow > 10, c.yellow) << c.name << " at " << c.size;
+        EXPECT_EQ(inks.blue > 10, c.blue) << c.name << " at " << c.size;
+        EXPECT_GT(inks.neutral + inks.yellow + inks.blue, 20) << c.name << " at " << c.size;
+    }
+    EXPECT_TRUE(Symbol3DPictures::has(Symbol3DPictures::colourName(QStringLiteral("cloud.sun.fill"))));
+    // Not in colour: tinted as ever, no yellow of its own.
+    EXPECT_EQ(inksOf(painted(Symbol3D(QStringLiteral("cloud.sun.fill"), 30).foreground(Fill(red)))).yellow, 0);
+    // A symbol with no colours of its own stays in the foreground.
+    const Inks star = inksOf(painted(Symbol3D(QStringLiteral("star.fill"), 30, true).foreground(Fill(Qt::white))));
+    EXPECT_GT(star.neutral, 20);
+    EXPECT_EQ(star.yellow + star.blue, 0);
+}
+
+// The symbols the older What's New pages and the stacks picture name have
+// their glyphs and reliefs.
+TEST(Symbol3D, TheOlderPagesSymbolsHaveGlyphsAndReliefs)
+{
+    for (const char* name : {"square.grid.3x3.slash", "square.resize", "rectangle.dashed", "sidebar.left", "circle.square",
+                             "square.stack.fill"}) {
+        EXPECT_TRUE(qv::SymbolLibrary::isNamed(QString::fromLatin1(name))) << name;
+        EXPECT_EQ(Symbol3DPictures::image(QString::fromLatin1(name)).size(), QSize(192, 192)) << name;
+        EXPECT_GT(inksOf(painted(Symbol(QString::fromLatin1(name)).font(Font::system(30)).foreground(Fill(Qt::white)))).neutral, 20)
+            << name;
+    }
+}

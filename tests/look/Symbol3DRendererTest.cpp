@@ -33,6 +33,33 @@ TEST(Symbol3DRenderer, RendersEachKnownNameOnceInsideTheFolder)
     EXPECT_EQ(lines, QStringList{QStringLiteral("rendered 0 symbols (0 in colour) to ") + out});
 }
 
+// A symbol with colours of its own is drawn once more in them, as
+// "<name>~mc.png", its coloured parts kept; one without gets no such file,
+// and names that are paths, huge or not UTF-8 are skipped.
+TEST(Symbol3DRenderer, ColouredSymbolsGetTheirColourPicture)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("symbols"));
+    QStringList lines;
+    const QStringList names{"cloud.sun.fill", "star.fill", "cloud.sun.fill/../x", "..", QString(10000, u'a'),
+                            QString::fromUtf8("\xff\xfe")};
+    EXPECT_TRUE(Symbol3DRenderer::renderAll(names, out, 192, [&lines](const QString& l) { lines << l; }));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("rendered 2 symbols (1 in colour) to ") + out});
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"cloud.sun.fill.png", "cloud.sun.fill~mc.png", "star.fill.png"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"symbols"});
+
+    const QImage colour(QDir(out).filePath(QStringLiteral("cloud.sun.fill~mc.png")));
+    ASSERT_EQ(colour.size(), QSize(192, 192));
+    int yellow = 0;
+    for (int y = 0; y < colour.height(); ++y)
+        for (int x = 0; x < colour.width(); ++x) {
+            const QColor c = QColor::fromRgba(colour.pixel(x, y));
+            yellow += c.alpha() > 200 && c.red() > 150 && c.green() > 110 && c.blue() < 90;
+        }
+    EXPECT_GT(yellow, 100) << "the sun keeps its yellow";
+    EXPECT_TRUE(Symbol3DRenderer::renderInColour(QStringLiteral("star.fill"), 192).isNull());
+}
+
 TEST(Symbol3DRenderer, ReadsTrimmedNamesOfABoundedList)
 {
     QTemporaryDir dir;

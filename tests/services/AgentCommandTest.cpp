@@ -30,6 +30,7 @@ TEST(AgentCommandWire, EveryCaseWritesItsExactFormAndReadsBack)
         {{C::SelectGlass{}}, R"({"selectGlass":{}})"},
         {{C::BringToFront{}}, R"({"bringToFront":{}})"},
         {{C::Quit{}}, R"({"quit":{}})"},
+        {{C::ShowWhatsNew{}}, R"({"showWhatsNew":{}})"},
     };
     for (const auto& [command, wire] : cases) {
         SCOPED_TRACE(wire);

@@ -182,9 +182,9 @@ row 'quorvane --icon icon.png        # the application icon, 1024 × 1024, trans
 row 'quorvane --render-badges DIR    # every widget kind'"'"'s and settings section'"'"'s 3D badge, 320 × 320' 0 \
     '^rendered ([1-9][0-9]*) badges to badges/new \1 png 320x320$' \
     'quorvane --render-badges badges/new | tail -n 1 | tr "\n" " "; ls badges/new | grep -c "\.png$" | tr "\n" " "; png badges/new/clock.png'
-row 'quorvane --render-symbols DIR names.txt   # each known symbol of the list once as DIR/<name>.png, 192 × 192, transparent around; unknown names are skipped, none rendered exits 1' 0 \
-    '^rendered 2 symbols \(0 in colour\) to sym play.fill.png star.fill.png png 192x192 rendered 0 symbols \(0 in colour\) to sym status=1$' \
-    'printf "star.fill\nplay.fill\nstar.fill\nno.such\n" > names.txt; : > none.txt; quorvane --render-symbols sym names.txt | tr "\n" " "; ls sym | tr "\n" " "; png sym/star.fill.png | tr "\n" " "; quorvane --render-symbols sym none.txt | tr "\n" " "; echo "status=${PIPESTATUS[0]}"'
+row 'quorvane --render-symbols DIR names.txt   # each known symbol of the list once as DIR/<name>.png, 192 × 192, transparent around, and as DIR/<name>~mc.png in its own colours when it has them; unknown names are skipped, none rendered exits 1' 0 \
+    '^rendered 3 symbols \(1 in colour\) to sym cloud.sun.fill.png cloud.sun.fill~mc.png play.fill.png star.fill.png png 192x192 rendered 0 symbols \(0 in colour\) to sym status=1$' \
+    'printf "star.fill\nplay.fill\nstar.fill\nno.such\ncloud.sun.fill\n" > names.txt; : > none.txt; quorvane --render-symbols sym names.txt | tr "\n" " "; ls sym | tr "\n" " "; png sym/star.fill.png | tr "\n" " "; quorvane --render-symbols sym none.txt | tr "\n" " "; echo "status=${PIPESTATUS[0]}"'
 row 'quorvane --snapshot-kit kit.png [--dark]   # every control of the settings window, 920 px wide' 0 \
     '^kit ok=true path=kit.png png 920x[0-9]+$' 'quorvane --snapshot-kit kit.png --dark 2>&1 | tr "\n" " "; png kit.png'
 row "QVX_SETTINGS_PAGE=desktop quorvane --snapshot-general d.png [--dark]   # a page of Settings & Design (look, desktop, layouts, app, more), 920 px wide" 0 \

@@ -363,10 +363,11 @@ View view(const CustomElement& e, const CustomDrawContext& c, const Inputs& in)
     case CustomElementType::value: v = styledText(formattedValue(e, c), e, c, in); break;
     case CustomElementType::icon: {
         const bool multi = e.color && *e.color == QLatin1String("multicolor");
-        // The icon font has one colour: a multicolour symbol draws untinted in the primary text colour.
-        v = Symbol(iconName(e, c))
-                .font(Font::system(size * 1.05, Weight::Semibold))
-                .foreground(multi ? c.theme.textPrimary.toQColor() : ink);
+        // In its own colours where the symbol has them, else in the primary text colour.
+        ImageView icon = Symbol(iconName(e, c));
+        if (multi)
+            icon = std::move(icon).multicolor();
+        v = std::move(icon).font(Font::system(size * 1.05, Weight::Semibold)).foreground(multi ? c.theme.textPrimary.toQColor() : ink);
         break;
     }
     case CustomElementType::image: v = picture(e, c, in); break;

@@ -12,9 +12,9 @@ namespace {
 using json = nlohmann::ordered_json;
 
 // In the order of the payload variant.
-constexpr std::array<const char*, 12> kCaseNames = {
+constexpr std::array<const char*, 13> kCaseNames = {
     "showDesktop", "highlight", "setVisible", "widget", "variable", "refreshCustom",
-    "checkForUpdates", "quitAll", "selectWidget", "selectGlass", "bringToFront", "quit"};
+    "checkForUpdates", "quitAll", "selectWidget", "selectGlass", "bringToFront", "quit", "showWhatsNew"};
 
 template <std::size_t I = 0>
 AgentCommand::Payload emptyPayload(std::size_t index)

@@ -59,9 +59,12 @@ struct AgentCommand {
     struct Quit {
         friend bool operator==(const Quit&, const Quit&) = default;
     };
+    struct ShowWhatsNew {
+        friend bool operator==(const ShowWhatsNew&, const ShowWhatsNew&) = default;
+    };
 
     using Payload = std::variant<ShowDesktop, Highlight, SetVisible, Widget, Variable, RefreshCustom,
-                                 CheckForUpdates, QuitAll, SelectWidget, SelectGlass, BringToFront, Quit>;
+                                 CheckForUpdates, QuitAll, SelectWidget, SelectGlass, BringToFront, Quit, ShowWhatsNew>;
     Payload payload;
 
     // The longest texts the wire form carries, in UTF-16 units.

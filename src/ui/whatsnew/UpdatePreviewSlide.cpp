@@ -247,9 +247,6 @@ const QList<UpdatePreviewSlide>& allCases()
     return all;
 }
 
-// Only the highlights of what this program does: the lock-screen one is left
-// out (its motion cannot run over a Linux locked screen), and so are those of
-// widgets and buttons it does not have.
 const QList<UpdatePreviewSlide>& current()
 {
     static const QList<UpdatePreviewSlide> list = {Slide::lock226,     Slide::rest226,       Slide::window226, Slide::show226,

@@ -172,9 +172,12 @@ void WhatsNewPager::runHighlight()
     const HighlightAction action = pageAction();
     if (!close())
         return;
-    // An action without a place opens nothing here.
-    if (action.destination && m_hooks.onOpen)
-        m_hooks.onOpen(*action.destination);
+    if (action.destination) {
+        if (m_hooks.onOpen)
+            m_hooks.onOpen(*action.destination);
+    } else if (m_hooks.openShortcuts) {
+        m_hooks.openShortcuts();
+    }
 }
 
 } // namespace qv

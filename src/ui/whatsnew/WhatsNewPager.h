@@ -18,6 +18,7 @@ public:
         std::function<void()> onClose;                         // the host dismisses the window
         std::function<void(const ConfigDestination&)> onOpen;  // after onClose, for a highlight's place
         std::function<void(const QString&)> openURL;           // the partner page; the window stays open
+        std::function<void()> openShortcuts;                   // after onClose, for a highlight without a place
     };
 
     // The pages: this release's highlights, then the release before's unless seen.
@@ -63,8 +64,9 @@ public:
     // Done, Skip, Escape, the window's close button, the session ending:
     // the closing step, then onClose; false when the window already closed.
     bool close();
-    // The highlight button: closes, then opens the highlight's place; the
-    // partner page's opens its address and leaves the window open.
+    // The highlight button: closes, then opens the highlight's place (the
+    // user's shortcuts for one without a place); the partner page's opens its
+    // address and leaves the window open.
     void runHighlight();
     bool isClosed() const { return m_closed; }
 

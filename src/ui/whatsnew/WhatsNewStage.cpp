@@ -1,5 +1,9 @@
 #include "WhatsNewStage.h"
 
+#include "WhatsNewFocusRing.h"
+#include "scenes/ShowMeScene.h"
+#include "settings/Localization.h"
+
 #include "kit/Drawing.h"
 #include "look/PreviewWallpaper.h"
 #include "scenes/UpdatePreviewScene.h"
@@ -21,6 +25,27 @@ constexpr int kSceneFrameMs = 100;
 constexpr int kQuietFrameMs = 1000;
 } // namespace
 
+// The card's drawn button stays the scene's picture; this control over it
+// takes the clicks, the Tab focus and Space, and tells screen readers what
+// it does now ("Stop" while the film plays, else "Show me").
+class WhatsNewShowMeButton : public WhatsNewFocusButton {
+public:
+    explicit WhatsNewShowMeButton(QWidget* parent) : WhatsNewFocusButton(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!showsFocusRing())
+            return;
+        QPainter p(this);
+        WhatsNewFocusRing::paint(p, QRectF(rect()), height() / 2.0, Qt::white);
+    }
+};
+
 WhatsNewStage::WhatsNewStage(const Theme& theme, const ViewEnvironment& environment, bool reduceMotion, bool still,
                              QWidget* parent)
     : QWidget(parent)
@@ -32,6 +57,11 @@ WhatsNewStage::WhatsNewStage(const Theme& theme, const ViewEnvironment& environm
     setObjectName(QStringLiteral("WhatsNewStage"));
     setFixedSize(stageWidth, stageHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_showMe = new WhatsNewShowMeButton(this);
+    connect(m_showMe, &QAbstractButton::clicked, this, [this] {
+        if (m_scene && m_scene->toggleShowMe())
+            syncShowMe();
+    });
     connect(&m_frames, &QTimer::timeout, this, [this] {
         if (m_leaving && progress() >= 1) {
             m_leaving.reset();
@@ -48,6 +78,30 @@ WhatsNewStage::WhatsNewStage(const Theme& theme, const ViewEnvironment& environm
 }
 
 WhatsNewStage::~WhatsNewStage() = default;
+
+QAbstractButton* WhatsNewStage::showMeControl() const { return m_showMe; }
+
+void WhatsNewStage::syncShowMe()
+{
+    const ShowMeScene* film = m_scene && !m_still ? m_scene->showMe() : nullptr;
+    const QRect drawn = film && film->hasFilm() ? m_scene->showMeButton().toAlignedRect() : QRect();
+    if (drawn.isEmpty()) {
+        // Focus on a control going away moves on, not out of the window.
+        if (m_showMe->hasFocus())
+            focusNextChild();
+        m_showMe->hide();
+        return;
+    }
+    const QString label = film->isPlaying() ? L(QStringLiteral("interact.demo.stop"), QStringLiteral("Stop"))
+                                            : L(QStringLiteral("interact.demo.play"), QStringLiteral("Show me"));
+    if (m_showMe->text() != label) {
+        m_showMe->setText(label);
+        m_showMe->setAccessibleName(label);
+    }
+    if (m_showMe->geometry() != drawn)
+        m_showMe->setGeometry(drawn);
+    m_showMe->show();
+}
 
 void WhatsNewStage::showPage(int page, const WhatsNewPage& shown, int direction)
 {
@@ -72,6 +126,8 @@ void WhatsNewStage::showPage(int page, const WhatsNewPage& shown, int direction)
         m_composeAll = true;
         update();
     });
+    // Its button is placed once the new scene is first drawn.
+    syncShowMe();
     m_scene->setShown(isVisible() && !m_still);
     // Only the calendar page's tile follows the pointer.
     setMouseTracking(m_scene->takesPointer());
@@ -150,6 +206,7 @@ void WhatsNewStage::compose(QPainter& painter, const QRegion& deviceRegion, doub
     for (UpdatePreviewScene* scene : {m_scene.get(), m_leaving.get()})
         if (scene)
             scene->holdPictures(false);
+    syncShowMe();
 }
 
 void WhatsNewStage::refreshTiles()
@@ -233,7 +290,7 @@ void WhatsNewStage::paintEvent(QPaintEvent*)
 
 void WhatsNewStage::mousePressEvent(QMouseEvent* event)
 {
-    if (m_scene && !m_leaving && (m_scene->click(event->position()) || m_scene->pointer(event, event->position()))) {
+    if (m_scene && (m_scene->click(event->position()) || m_scene->pointer(event, event->position()))) {
         event->accept();
         return;
     }
@@ -242,7 +299,7 @@ void WhatsNewStage::mousePressEvent(QMouseEvent* event)
 
 void WhatsNewStage::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_scene && !m_leaving && m_scene->pointer(event, event->position()))
+    if (m_scene && m_scene->pointer(event, event->position()))
         event->accept();
     else
         QWidget::mouseReleaseEvent(event);
@@ -250,7 +307,7 @@ void WhatsNewStage::mouseReleaseEvent(QMouseEvent* event)
 
 void WhatsNewStage::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_scene && !m_leaving && m_scene->pointer(event, event->position()))
+    if (m_scene && m_scene->pointer(event, event->position()))
         event->accept();
     else
         QWidget::mouseMoveEvent(event);
@@ -258,7 +315,7 @@ void WhatsNewStage::mouseMoveEvent(QMouseEvent* event)
 
 void WhatsNewStage::wheelEvent(QWheelEvent* event)
 {
-    if (m_scene && !m_leaving && m_scene->pointer(event, event->position()))
+    if (m_scene && m_scene->pointer(event, event->position()))
         event->accept();
     else
         QWidget::wheelEvent(event);

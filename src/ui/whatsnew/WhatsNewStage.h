@@ -4,6 +4,7 @@
 #include "look/Theme.h"
 #include "ui/whatsnew/UpdatePreviewSlide.h"
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
@@ -13,6 +14,7 @@
 namespace qv {
 
 class UpdatePreviewScene;
+class WhatsNewShowMeButton;
 
 // The What's New stage, 640 × 330: the preview wallpaper, the current page's
 // scene and a darkening gradient over the bottom edge. A new page's scene is
@@ -41,6 +43,9 @@ public:
     const UpdatePreviewScene* scene() const { return m_scene.get(); }
     bool isTransitioning() const { return m_leaving != nullptr; }
     bool isTicking() const { return m_frames.isActive(); }
+    // The show-me card's button as the keyboard and screen readers meet it,
+    // over where the card draws it; hidden on other pages and in pictures.
+    QAbstractButton* showMeControl() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,6 +65,8 @@ private:
     // Draws the stage's wallpaper, scene and shade inside `deviceRegion`
     // (device pixels), `progress` into a move.
     void compose(QPainter& painter, const QRegion& deviceRegion, double progress);
+    // Puts the show-me control where the scene last drew its button, named as it reads.
+    void syncShowMe();
 
     Theme m_theme;
     ViewEnvironment m_environment;
@@ -76,6 +83,7 @@ private:
     // null or stale (m_composeAll) until the next paint lays it down whole.
     QImage m_composed;
     bool m_composeAll = true;
+    WhatsNewShowMeButton* m_showMe = nullptr;
 };
 
 } // namespace qv

@@ -1,8 +1,11 @@
 #include "WhatsNewView.h"
 
 #include "WhatsNew.h"
+#include "WhatsNewFocusRing.h"
 #include "WhatsNewStage.h"
 #include "look/ThemeStore.h"
+#include "platform/FileManager.h"
+#include "settings/AppPaths.h"
 #include "settings/Localization.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/UIStyle.h"
@@ -10,6 +13,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -93,24 +97,33 @@ QList<WhatsNewPage> pagesOf(const WhatsNewView::Setup& setup)
     return pages;
 }
 
-// A picture's buttons do nothing; a live window opens the partner page in the browser.
+// A picture's buttons do nothing; a live window opens the partner page in the
+// browser, and the folder of the user's shortcuts (what stands in for a
+// Shortcuts app here) in the file manager.
 WhatsNewPager::Hooks hooksOf(const WhatsNewView::Setup& setup)
 {
     WhatsNewPager::Hooks hooks = setup.hooks;
     if (!hooks.openURL && !setup.still)
         hooks.openURL = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    if (!hooks.openShortcuts && !setup.still)
+        hooks.openShortcuts = [] {
+            const QString folder = QDir(AppPaths::appSupportDir()).filePath(QStringLiteral("Shortcuts"));
+            if (!QDir().mkpath(folder) || !platform::FileManager::openFolder(folder))
+                qCWarning(lcWhatsNewView, "The folder of the user's shortcuts could not be opened.");
+            else
+                qCInfo(lcWhatsNewView, "What's New opened the folder of the user's shortcuts.");
+        };
     return hooks;
 }
 
 } // namespace
 
 // A plain text button of the footer.
-class WhatsNewTextButton : public QAbstractButton {
+class WhatsNewTextButton : public WhatsNewFocusButton {
 public:
-    WhatsNewTextButton(const QFont& font, QColor ink, int leadingPad, QWidget* parent)
-        : QAbstractButton(parent), m_font(font), m_ink(ink), m_pad(leadingPad)
+    WhatsNewTextButton(const QFont& font, QColor ink, QColor ring, int leadingPad, QWidget* parent)
+        : WhatsNewFocusButton(parent), m_font(font), m_ink(ink), m_ringInk(ring), m_pad(leadingPad)
     {
-        setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);
     }
     void setLabel(const QString& text)
@@ -123,7 +136,7 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF m(m_font);
-        return QSize(int(std::ceil(m.horizontalAdvance(text()))) + m_pad + 2, int(std::ceil(m.height())) + 8);
+        return QSize(int(std::ceil(m.horizontalAdvance(text()))) + m_pad + 2 + 2 * kRingRoom, int(std::ceil(m.height())) + 8);
     }
 
 protected:
@@ -133,53 +146,80 @@ protected:
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setFont(m_font);
         p.setPen(isDown() ? UI::withAlpha(m_ink, 0.6) : m_ink);
-        p.drawText(QRectF(rect()).adjusted(m_pad, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+        p.drawText(QRectF(rect()).adjusted(m_pad + kRingRoom, 0, -kRingRoom, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+        if (showsFocusRing())
+            WhatsNewFocusRing::paint(p, QRectF(rect()).adjusted(m_pad, 0, 0, 0), 7, m_ringInk);
     }
 
 private:
+    // Room each side of the text for the focus ring.
+    static constexpr int kRingRoom = 4;
     QFont m_font;
     QColor m_ink;
+    QColor m_ringInk;
     int m_pad;
 };
 
-// The page dots: the current one a wider accent capsule; a click on another
-// moves there in one step.
-class WhatsNewDots : public QWidget {
+// The primary button, with the window's focus ring around its capsule.
+class WhatsNewPrimaryButton : public KitButton {
 public:
-    WhatsNewDots(const Theme& theme, std::function<int()> count, std::function<int()> current, std::function<void(int)> pick,
-                 QWidget* parent)
-        : QWidget(parent), m_theme(theme), m_count(std::move(count)), m_current(std::move(current)), m_pick(std::move(pick))
+    WhatsNewPrimaryButton(const Theme& theme, QWidget* parent)
+        : KitButton(QString(), AccentButtonStyle{AccentButtonStyle::Kind::prominent}, theme, parent)
+        , m_ringInk(theme.textPrimary.toQColor())
     {
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        m_ring.focusIn(event->reason());
+        KitButton::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        m_ring.focusOut(event->reason());
+        KitButton::focusOutEvent(event);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        KitButton::paintEvent(event);
+        if (!m_ring.shown(this))
+            return;
+        QPainter p(this);
+        WhatsNewFocusRing::paint(p, QRectF(rect()), 8, m_ringInk);
+    }
+
+private:
+    WhatsNewFocusRing m_ring;
+    QColor m_ringInk;
+};
+
+// One page dot: a plain button named by its page number; the current one a
+// wider accent capsule. Pressing another moves there in one step.
+class WhatsNewDot : public QAbstractButton {
+public:
+    WhatsNewDot(const Theme& theme, int index, QWidget* parent)
+        : QAbstractButton(parent), m_theme(theme), m_index(index)
+    {
+        setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setText(L(QStringLiteral("whatsnew.page"), QStringLiteral("%lld"), qint64(index + 1)));
+        setAccessibleName(text());
     }
-    QSize sizeHint() const override
+    int index() const { return m_index; }
+    void setCurrent(bool current)
     {
-        const int n = m_count();
-        if (n <= 0)
-            return QSize(0, 19);
-        return QSize(int(std::ceil(dotX(n - 1) + (m_current() == n - 1 ? 18 : 7) + 1)), 19);
+        if (current == m_current)
+            return;
+        m_current = current;
+        setFixedSize(sizeHint());
+        update();
     }
-    // The left edge of dot i: each dot has 1 point each side, 4 between.
-    qreal dotX(int i) const
-    {
-        const int current = m_current();
-        qreal x = 1;
-        for (int k = 0; k < i; ++k)
-            x += (k == current ? 18 : 7) + 2 + 4;
-        return x;
-    }
-    int dotAt(qreal x) const
-    {
-        const int current = m_current();
-        for (int i = 0; i < m_count(); ++i) {
-            const qreal left = dotX(i) - 1 - 2;
-            const qreal right = dotX(i) + (i == current ? 18 : 7) + 1 + 2;
-            if (x >= left && x < right)
-                return i;
-        }
-        return -1;
-    }
+    // 1 point each side and half the 4-point gap, 6 above and below the
+    // 7-point dot: a click between two dots lands on the nearer one.
+    QSize sizeHint() const override { return QSize((m_current ? 18 : 7) + 2 + 4, 19); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -187,25 +227,44 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        const int current = m_current();
-        for (int i = 0; i < m_count(); ++i) {
-            const bool on = i == current;
-            p.setBrush(on ? m_theme.accent.toQColor() : UI::color(m_theme.textSecondary, 0.3));
-            p.drawRoundedRect(QRectF(dotX(i), 6, on ? 18 : 7, 7), 3.5, 3.5);
-        }
-    }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        const int dot = dotAt(event->position().x());
-        if (dot >= 0)
-            m_pick(dot);
+        p.setBrush(m_current ? m_theme.accent.toQColor() : UI::color(m_theme.textSecondary, 0.3));
+        p.drawRoundedRect(QRectF(3, 6, m_current ? 18 : 7, 7), 3.5, 3.5);
     }
 
 private:
     Theme m_theme;
-    std::function<int()> m_count;
-    std::function<int()> m_current;
-    std::function<void(int)> m_pick;
+    int m_index = 0;
+    bool m_current = true;
+};
+
+// The page dots, one button a page.
+class WhatsNewDots : public QWidget {
+public:
+    WhatsNewDots(const Theme& theme, int count, std::function<void(int)> pick, QWidget* parent)
+        : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        for (int i = 0; i < count; ++i) {
+            auto* dot = new WhatsNewDot(theme, i, this);
+            dot->setCurrent(false);
+            connect(dot, &QAbstractButton::clicked, this, [pick, i] { pick(i); });
+            row->addWidget(dot);
+            m_dots << dot;
+        }
+    }
+    void setCurrent(int page)
+    {
+        for (WhatsNewDot* dot : std::as_const(m_dots))
+            dot->setCurrent(dot->index() == page);
+        updateGeometry();
+    }
+    const QList<WhatsNewDot*>& dots() const { return m_dots; }
+
+private:
+    QList<WhatsNewDot*> m_dots;
 };
 
 WhatsNewView::Setup WhatsNewView::liveSetup()
@@ -274,6 +333,8 @@ WhatsNewView::WhatsNewView(Setup setup, QWidget* parent)
     m_body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_bodyArea = new QScrollArea(this);
     m_bodyArea->setFrameShape(QFrame::NoFrame);
+    // Tab walks the buttons; a text too long for the screen scrolls with the wheel.
+    m_bodyArea->setFocusPolicy(Qt::NoFocus);
     m_bodyArea->setWidgetResizable(true);
     m_bodyArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_bodyArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -283,22 +344,19 @@ WhatsNewView::WhatsNewView(Setup setup, QWidget* parent)
 
     auto* footer = new QHBoxLayout;
     footer->setSpacing(10);
-    m_dots = new WhatsNewDots(
-        m_theme, [this] { return m_pager.count(); }, [this] { return m_pager.currentPage(); },
-        [this](int dot) { pressDot(dot); }, this);
+    m_dots = new WhatsNewDots(m_theme, m_pager.count(), [this](int dot) { pressDot(dot); }, this);
     footer->addWidget(m_dots);
-    m_skip = new WhatsNewTextButton(UI::font(12.5, QFont::Medium), secondary, 6, this);
+    m_skip = new WhatsNewTextButton(UI::font(12.5, QFont::Medium), secondary, accent, 6, this);
     m_skip->setLabel(L(QStringLiteral("whatsnew.skip"), QStringLiteral("Skip")));
     footer->addWidget(m_skip);
-    m_highlight = new WhatsNewTextButton(UI::font(12.5, QFont::DemiBold), accent, 0, this);
+    m_highlight = new WhatsNewTextButton(UI::font(12.5, QFont::DemiBold), accent, accent, 0, this);
     footer->addWidget(m_highlight);
     footer->addStretch(1);
-    m_back = new WhatsNewTextButton(UI::font(12.5, QFont::DemiBold), secondary, 0, this);
+    m_back = new WhatsNewTextButton(UI::font(12.5, QFont::DemiBold), secondary, accent, 0, this);
     m_back->setLabel(L(QStringLiteral("common.back"), QStringLiteral("Back")));
     footer->addWidget(m_back);
-    m_primary = new KitButton(QString(), AccentButtonStyle{AccentButtonStyle::Kind::prominent}, m_theme, this);
+    m_primary = new WhatsNewPrimaryButton(m_theme, this);
     m_primary->setDefault(true);
-    m_primary->setFocusPolicy(Qt::NoFocus);
     footer->addWidget(m_primary);
     text->addLayout(footer);
     column->addLayout(text);
@@ -351,9 +409,7 @@ void WhatsNewView::refresh()
     m_primary->setText(m_pager.primaryTitle());
     m_primary->setAccessibleName(m_primary->text());
     m_primary->updateGeometry();
-    m_dots->setAccessibleName(L(QStringLiteral("whatsnew.page"), QStringLiteral("%lld"), qint64(page + 1)));
-    m_dots->updateGeometry();
-    m_dots->update();
+    m_dots->setCurrent(page);
     fitHeight();
     if (isVisible())
         logPage();
@@ -366,27 +422,49 @@ void WhatsNewView::logPage()
         qCInfo(lcWhatsNewView, "What's New shows page %d: %s", m_pager.currentPage(), qPrintable(m_pager.title()));
 }
 
-// The text keeps at least its minimum height and grows with its text, but
-// the window never grows past the screen: the text scrolls beyond.
+// The tallest page's title and text, each text at least its minimum height,
+// measured once: every page then keeps the window's height, so Continue
+// stays under the pointer.
+int WhatsNewView::tallestText()
+{
+    if (m_tallestText > 0)
+        return m_tallestText;
+    // Measured on the window's own labels, their texts put back after.
+    const int inner = viewWidth - 2 * kSideMargin;
+    const QString shownTitle = m_title->text();
+    const QString shownBody = m_body->text();
+    int tallest = 0;
+    for (const WhatsNewPage& page : m_pager.pages()) {
+        const WhatsNewPager one(QList<WhatsNewPage>{page}, 0, m_setup.previewsUpdate);
+        m_title->setText(one.title());
+        m_body->setText(one.body());
+        tallest = std::max(tallest, m_title->heightForWidth(inner) + kRowSpacing + std::max(kBodyMinimum, m_body->heightForWidth(inner)));
+    }
+    m_title->setText(shownTitle);
+    m_body->setText(shownBody);
+    m_tallestText = tallest;
+    return tallest;
+}
+
+// The text area holds the tallest page; the window never grows past the
+// screen: the text scrolls beyond.
 void WhatsNewView::fitHeight()
 {
     const int inner = viewWidth - 2 * kSideMargin;
-    const int natural = std::max(kBodyMinimum, m_body->heightForWidth(inner));
-    const int others = WhatsNewStage::stageHeight + kTopMargin + kBottomMargin + 3 * kRowSpacing +
-                       m_badge->sizeHint().height() + m_title->heightForWidth(inner) +
-                       std::max({m_primary->sizeHint().height(), m_skip->sizeHint().height(), m_dots->sizeHint().height()});
-    int body = natural;
+    const int title = m_title->heightForWidth(inner);
+    const int others = WhatsNewStage::stageHeight + kTopMargin + kBottomMargin + 2 * kRowSpacing + m_badge->sizeHint().height()
+                       + std::max({m_primary->sizeHint().height(), m_skip->sizeHint().height(), m_dots->sizeHint().height()});
+    int text = std::max(tallestText(), title + kRowSpacing + std::max(kBodyMinimum, m_body->heightForWidth(inner)));
     if (!m_setup.still) {
         const QScreen* screen = (parentWidget() ? parentWidget()->screen() : nullptr);
         if (!screen)
             screen = QGuiApplication::primaryScreen();
-        if (screen) {
-            const int room = screen->availableGeometry().height() - kScreenMargin - others;
-            body = std::clamp(natural, kBodyMinimum, std::max(kBodyMinimum, room));
-        }
+        if (screen)
+            text = std::min(text, screen->availableGeometry().height() - kScreenMargin - others);
     }
+    const int body = std::max(kBodyMinimum, text - title - kRowSpacing);
     m_bodyArea->setFixedHeight(body);
-    setFixedHeight(others + body);
+    setFixedHeight(others + title + kRowSpacing + body);
 }
 
 void WhatsNewView::pressPrimary()
@@ -470,6 +548,9 @@ void WhatsNewView::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     m_pager.place();
     fitHeight();
+    // Space presses Continue until Tab moves on; no ring shows for it yet.
+    if (!focusWidget())
+        m_primary->setFocus(Qt::OtherFocusReason);
     logPage();
 }
 

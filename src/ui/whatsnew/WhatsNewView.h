@@ -77,6 +77,7 @@ protected:
 private:
     void refresh();
     void fitHeight();
+    int tallestText();
     void logPage();
     void closeWindow();
 
@@ -95,6 +96,7 @@ private:
     WhatsNewTextButton* m_back = nullptr;
     KitButton* m_primary = nullptr;
     QString m_badgeText;
+    int m_tallestText = 0;
 };
 
 } // namespace qv

@@ -352,6 +352,11 @@ void ConfigWindowRoot::observeNotices()
                                 Notices::openGuide, Notices::openPane}) {
         hub.observe(name, this, [this](const HubNotice& notice) { m_state->handleNotice(notice.name, notice.userInfo); });
     }
+    // What's New asked for again while it shows comes to the front.
+    hub.observe(Notices::openWhatsNew, this, [this](const HubNotice& notice) {
+        m_state->handleNotice(notice.name, notice.userInfo);
+        QMetaObject::invokeMethod(this, &ConfigWindowRoot::raiseSheet, Qt::QueuedConnection);
+    });
 }
 
 // Shows the sheets the state opened and removes the ones it closed. A sheet

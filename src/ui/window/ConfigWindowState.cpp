@@ -155,6 +155,10 @@ void ConfigWindowState::handleNotice(const QString& name, const QVariantMap& use
         select(ConfigSection::of(Kind::custom));
     } else if (name == Notices::openGuide) {
         setSheet(Sheet::firstRunGuide, true);
+    } else if (name == Notices::openWhatsNew) {
+        // Over the guide it would block the guide; one already open stays the one.
+        if (!isShown(Sheet::firstRunGuide))
+            setSheet(Sheet::whatsNew, true);
     } else if (name == Notices::openPane) {
         const QVariant pane = userInfo.value(QStringLiteral("pane"));
         if (pane.typeId() == QMetaType::QString)

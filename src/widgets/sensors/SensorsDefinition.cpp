@@ -38,6 +38,7 @@ WidgetTraits SensorsWidget::traits()
     // Where the kind appears in the program's own pictures, tours and demo scenes.
     t.showcases = {
         {.showcase = Showcase::glassHero, .order = 29, .size = WidgetSize::small, .at = {7, 5}},
+        {.showcase = Showcase::whatsNewRest, .order = 3, .figures = {0.21, 0.14}},
     };
     t.options = SensorsOptions::declared();
     return t;

@@ -189,7 +189,11 @@ QList<QColor> WeatherBody::rangeRamp() const
 
 View WeatherBody::conditionIcon(const QString& symbol, double size) const
 {
-    return Symbol3D(symbol, size).foreground(glyphColor(symbol, m_white));
+    // In the symbol's own colours; on a solid white tile one colour a family
+    // keeps a white cloud readable.
+    if (m_white)
+        return Symbol3D(symbol, size).foreground(glyphColor(symbol, true));
+    return Symbol3D(symbol, size, true).foreground(glyphColor(symbol, false));
 }
 
 View WeatherBody::cityRow(double fontSize) const

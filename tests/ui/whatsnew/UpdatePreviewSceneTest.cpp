@@ -146,7 +146,8 @@ TEST(UpdatePreviewScene, ScenesOnTheStage)
     UpdatePreviewScene rest(UpdatePreviewSlide::rest226, Theme::defaultTheme(), env);
     LaidScene grid(rest.body());
     expectSceneSize(grid[QStringLiteral("tile.0")], QSizeF(183.6, 86.4), "rest tile");
-    EXPECT_EQ(rest.hosts().size(), 3); // no Temperature: not a kind of this program
+    EXPECT_EQ(rest.hosts().size(), 4);
+    EXPECT_LT(grid[QStringLiteral("rest.caption.pomodoro")]->right(), grid[QStringLiteral("rest.caption.sensors")]->left());
     EXPECT_LT(grid[QStringLiteral("rest.caption.clock")]->top(), grid[QStringLiteral("rest.caption.pomodoro")]->top());
 
     UpdatePreviewScene smarter(UpdatePreviewSlide::smarter, Theme::defaultTheme(), env);
@@ -165,7 +166,7 @@ TEST(UpdatePreviewScene, KeptPicturesAreRetakenAndOnlyAChangedTileIsLaidDownAgai
     env.showsDemoContent = true;
     UpdatePreviewScene rest(UpdatePreviewSlide::rest226, Theme::defaultTheme(), env);
     const QList<WidgetHostView*> hosts = rest.hosts();
-    ASSERT_EQ(hosts.size(), 3);
+    ASSERT_EQ(hosts.size(), 4);
     auto paintScene = [&] {
         QImage image(640, 330, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::black);

@@ -127,7 +127,7 @@ TEST(UpdatePreviewSlides, FilledInNumbersAndTranslations)
         return list;
     }();
     EXPECT_EQ(captions, (QStringList{"0.18 % before, 0.03 % now", "0.28 % before, 0.03 % now",
-                                     "0.21 % before, 0.00 % now"}));
+                                     "0.21 % before, 0.00 % now", "0.21 % before, 0.14 % now"}));
 }
 
 TEST(WhatsNewFixedPages, KeptAsDataWithTheirButtonsAndBadges)
@@ -220,6 +220,15 @@ TEST(WhatsNewPager, EveryCloseRunsTheClosingStepOnceThenOnClose)
     highlight.runHighlight();
     highlight.close();
     EXPECT_EQ(calls, (QStringList{"markClosed", "onClose", "onOpen "}));
+
+    // A highlight without a place opens the user's shortcuts, after closing.
+    calls.clear();
+    hooks.openShortcuts = [&] { calls << QStringLiteral("openShortcuts"); };
+    for (UpdatePreviewSlide slide : {UpdatePreviewSlide::moreShortcuts, UpdatePreviewSlide::shortcuts}) {
+        WhatsNewPager shortcuts(QList<UpdatePreviewSlide>{slide}, 0, false, hooks);
+        shortcuts.runHighlight();
+    }
+    EXPECT_EQ(calls, (QStringList{"markClosed", "onClose", "openShortcuts", "markClosed", "onClose", "openShortcuts"}));
 
     calls.clear();
     WhatsNewPager done(WhatsNewPager::pageList(false), 8, false, hooks);

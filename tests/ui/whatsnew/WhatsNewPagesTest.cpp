@@ -21,6 +21,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QAbstractButton>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -603,33 +605,65 @@ TEST(WhatsNewPages, EveryPageDrawsItsWindowAndEveryBuiltSceneItsStage)
     }
 }
 
-TEST(WhatsNewPages, TheShowMePagePlaysInTheWindowAndItsButtonStopsIt)
+// A point of the show-me button as the stage's picture shows it: the middle
+// of its teal end (the capsule runs from violet to teal; nothing else on the
+// stage is teal).
+std::optional<QPoint> drawnShowMeButton(const QImage& stage)
+{
+    const QImage image = stage.convertToFormat(QImage::Format_RGB32);
+    QRect teal;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.green() > 170 && c.blue() > 160 && c.red() < 130)
+                teal |= QRect(x, y, 1, 1);
+        }
+    if (teal.width() < 4 || teal.height() < 4)
+        return std::nullopt;
+    return (QPointF(teal.center()) / stage.devicePixelRatio()).toPoint();
+}
+
+TEST(WhatsNewPages, TheShowMeButtonAnswersWhereItIsDrawn)
 {
     WhatsNewView::Setup setup;
     setup.pages = QList<WhatsNewPage>{UpdatePreviewSlide::show226, UpdatePreviewSlide::rest226};
     WhatsNewView view(std::move(setup));
     view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     const UpdatePreviewScene* scene = view.stage()->scene();
     ASSERT_TRUE(scene && scene->showMe());
     EXPECT_FALSE(scene->showMe()->isPlaying()) << "the film waits 0.9 s";
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 3000 && !scene->showMe()->isPlaying())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(scene->showMe()->isPlaying());
-    // Drawn once more, the card knows where its button is; a click there stops the film.
-    view.stage()->grab();
-    const QRectF button = scene->showMeButton();
-    ASSERT_FALSE(button.isEmpty());
-    QMouseEvent press(QEvent::MouseButtonPress, button.center(), view.stage()->mapToGlobal(button.center()), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(view.stage(), &press);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scene->showMe()->isPlaying(); }, 3000));
+    QAbstractButton* control = view.stage()->showMeControl();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control->isVisible() && control->text() == QStringLiteral("Stop"); }, 2000));
+    EXPECT_EQ(control->accessibleName(), QStringLiteral("Stop"));
+    EXPECT_EQ(control->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+
+    const std::optional<QPoint> drawn = drawnShowMeButton(view.stage()->grab().toImage());
+    ASSERT_TRUE(drawn);
+    const QPoint inWindow = view.stage()->mapTo(&view, *drawn);
+    // A click beside the card does nothing.
+    QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, view.stage()->mapTo(&view, QPoint(20, 20)));
+    EXPECT_TRUE(scene->showMe()->isPlaying());
+    // A click on the drawn Stop stops the film at once; it reads Show me until pressed.
+    QTest::mouseClick(view.windowHandle(), Qt::LeftButton, {}, inWindow);
     EXPECT_FALSE(scene->showMe()->isPlaying());
     EXPECT_FALSE(scene->showMe()->loops());
-    // Another page: the old scene and its film are gone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control->text() == QStringLiteral("Show me"); }, 1000));
+    EXPECT_EQ(control->accessibleName(), QStringLiteral("Show me"));
+    QTest::qWait(1300);
+    EXPECT_FALSE(scene->showMe()->isPlaying()) << "no film comes back by itself";
+    // Space on the focused button plays at once, and again stops it.
+    control->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(control, Qt::Key_Space);
+    EXPECT_TRUE(scene->showMe()->isPlaying());
+    EXPECT_TRUE(scene->showMe()->loops());
+    QTest::keyClick(control, Qt::Key_Space);
+    EXPECT_FALSE(scene->showMe()->isPlaying());
+
+    // Another page: the old scene and its film are gone, and so is its button.
     view.pressPrimary();
-    clock.restart();
-    while (clock.elapsed() < 2000 && view.isTransitioning())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isTransitioning(); }, 2000));
     EXPECT_EQ(view.stage()->scene()->showMe(), nullptr);
+    EXPECT_FALSE(control->isVisible());
 }

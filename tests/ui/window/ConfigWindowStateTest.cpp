@@ -236,6 +236,16 @@ TEST(ConfigWindowState, NoticePayloadsOfTheWrongShapeAreIgnored)
     StateFixture guide;
     guide.state.handleNotice(Notices::openGuide, {});
     EXPECT_TRUE(guide.state.isShown(Sheet::firstRunGuide));
+    // What's New asked for, seen or not; over the guide it waits.
+    guide.state.handleNotice(Notices::openWhatsNew, {});
+    EXPECT_FALSE(guide.state.isShown(Sheet::whatsNew));
+    StateFixture whatsNew;
+    int changes = 0;
+    QObject::connect(&whatsNew.state, &ConfigWindowState::sheetsChanged, [&] { ++changes; });
+    for (int i = 0; i < 20; ++i)
+        whatsNew.state.handleNotice(Notices::openWhatsNew, {});
+    EXPECT_TRUE(whatsNew.state.isShown(Sheet::whatsNew));
+    EXPECT_EQ(changes, 1) << "twenty asks open one What's New";
 }
 
 TEST(ConfigWindowState, TheSearchHighlightStopsAtTheEndsAndReturnOpensIt)

@@ -159,7 +159,7 @@ View UpdatePreviewScene::showMeScene()
                           // Laid out anew for the step and the button the film shows now.
                           kit::Layout layout;
                           layout.run(showMeCard(m_showMe->shownState()), rect.size());
-                          m_showMeButton = layout.frame(QStringLiteral("showme.button")).value_or(QRectF()).translated(rect.topLeft());
+                          m_showMeButton = layout.frame(QStringLiteral("showme.button")).value_or(QRectF());
                           painter.save();
                           painter.translate(rect.topLeft());
                           layout.paint(painter);

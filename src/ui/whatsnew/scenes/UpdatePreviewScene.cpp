@@ -207,12 +207,25 @@ bool UpdatePreviewScene::isTicking() const
 
 std::optional<QRectF> UpdatePreviewScene::frameOf(const QString& id) const { return m_layout.frame(id); }
 
-bool UpdatePreviewScene::click(const QPointF& point)
+QRectF UpdatePreviewScene::showMeButton() const
 {
-    if (!m_showMe || !m_showMe->hasFilm() || m_environment.snapshotMode || !m_showMeButton.contains(point))
+    const auto card = m_layout.frame(QStringLiteral("showme.card"));
+    if (!card || m_showMeButton.isEmpty())
+        return QRectF();
+    return m_showMeButton.translated(card->topLeft());
+}
+
+bool UpdatePreviewScene::toggleShowMe()
+{
+    if (!m_showMe || !m_showMe->hasFilm() || m_environment.snapshotMode)
         return false;
     m_showMe->toggle();
     return true;
+}
+
+bool UpdatePreviewScene::click(const QPointF& point)
+{
+    return showMeButton().contains(point) && toggleShowMe();
 }
 
 QList<WidgetHostView*> UpdatePreviewScene::hosts() const
@@ -305,8 +318,6 @@ View UpdatePreviewScene::trio(const QList<QPair<QString, WidgetSize>>& items)
     return HStack(tiles).spacing(16);
 }
 
-// Only kinds this program has: Temperature, the fourth of the design's
-// figures, is not one of them.
 const QList<UpdatePreviewScene::RestFigure>& UpdatePreviewScene::restFigures()
 {
     static const QList<RestFigure> figures = [] {

@@ -70,8 +70,11 @@ public:
     // scale to the widget under it; false when no tile took it.
     bool pointer(QEvent* event, const QPointF& point);
     const ShowMeScene* showMe() const { return m_showMe.get(); }
-    // Where the show-me card's button was last drawn (stage points); empty before.
-    QRectF showMeButton() const { return m_showMeButton; }
+    // Where the show-me card's button was last drawn (stage points, at the
+    // scene's resting place); empty before the card was drawn.
+    QRectF showMeButton() const;
+    // The show-me card's button: stops the film or plays it; false without one.
+    bool toggleShowMe();
     // Whether a step clock or the batch's bob is running.
     bool isTicking() const;
     const LoopingVideoStage* video() const { return m_video.get(); }
@@ -252,7 +255,7 @@ private:
     bool m_shown = false;
     std::function<void()> m_repaint;
     std::unique_ptr<ShowMeScene> m_showMe;
-    QRectF m_showMeButton; // where the card's button was last drawn
+    QRectF m_showMeButton; // where the card's button was last drawn, in the card
     QPointer<QWidget> m_hovered; // the widget of the interactive tile under the pointer
     std::unique_ptr<InteractionDemoLayer> m_showMeLayer;
     QPointer<WidgetHostView> m_showMeHost;
