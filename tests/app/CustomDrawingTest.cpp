@@ -89,6 +89,18 @@ CustomWidgetDefinition marked(const QString& background = QStringLiteral("#1FA34
     return d;
 }
 
+// A wide widget that shows its source's "n".
+CustomWidgetDefinition countWidget(const CustomSource& source)
+{
+    CustomWidgetDefinition d;
+    d.name = QStringLiteral("Count");
+    d.sizes = {WidgetSize::wide};
+    d.rows = {CustomRow{}};
+    d.rows[0].elements = {CustomElement(CustomElementType::text, QStringLiteral("{data:n}"))};
+    d.source = source;
+    return d;
+}
+
 } // namespace
 
 // A card's preview is the whole tile at the fit: its background inside the
@@ -231,15 +243,9 @@ TEST(CustomDrawing, ACardShowsWhatItsSourceAnswers)
     o.samplers = false;
     CustomWidgetRuntime runtime(o);
     Desk desk(&runtime);
-    CustomWidgetDefinition d;
-    d.name = QStringLiteral("Count");
-    d.sizes = {WidgetSize::wide};
-    d.rows = {CustomRow{}};
-    d.rows[0].elements = {CustomElement(CustomElementType::text, QStringLiteral("{data:n}"))};
     QUrl u = server.origin();
     u.setPath(QStringLiteral("/n.json"));
-    d.source = CustomSource(u.toString(), 900);
-    const CustomWidgetDefinition stored = desk.store->add(d);
+    const CustomWidgetDefinition stored = desk.store->add(countWidget(CustomSource(u.toString(), 900)));
     CustomHostAccess::confirm(stored.id, stored.source->url); // the user allowed this computer's server
     desk.settings.setConfigWindowVisible(true);
     CustomWidgetPreviewBox box({stored, stored.largestSize(), 122, std::nullopt, false, true}, desk.host());
@@ -265,13 +271,8 @@ TEST(CustomDrawing, ACardDrawsAgainOnlyWhenItsTileShowsAChange)
     o.samplers = false;
     CustomWidgetRuntime runtime(o);
     Desk desk(&runtime);
-    CustomWidgetDefinition d;
-    d.name = QStringLiteral("Count");
-    d.sizes = {WidgetSize::wide};
-    d.rows = {CustomRow{}};
-    d.rows[0].elements = {CustomElement(CustomElementType::text, QStringLiteral("{data:n}"))};
-    d.source = CustomSource(QStringLiteral("http://127.0.0.1:9/n.json"), 3600);
-    const CustomWidgetDefinition stored = desk.store->add(d);
+    const CustomWidgetDefinition stored =
+        desk.store->add(countWidget(CustomSource(QStringLiteral("http://127.0.0.1:9/n.json"), 3600)));
     runtime.seed(*stored.source, *CustomJSON::fromJSON(R"({"n": 1})"));
     desk.settings.setConfigWindowVisible(true);
     CustomWidgetPreviewBox box({stored, stored.largestSize(), 122, std::nullopt, false, true}, desk.host());

@@ -69,9 +69,6 @@ CustomWidgetView::CustomWidgetView(QString kind, WidgetSize size, const ViewEnvi
     : LaidOutTileView(size, environment, parent), m_kind(std::move(kind)), m_sources(std::move(sources)),
       m_context(std::move(context))
 {
-    // Gauges, rings, charts and clock faces are fills Qt would hand to its
-    // painting threads one by one: a repaint goes to the pool as one picture.
-    setPaintsInPool(true);
     if (m_sources.store)
         m_storeChange = connect(m_sources.store, &CustomWidgetStore::widgetsChanged, this, [this] { relayout(); });
     if (m_sources.runtime)
