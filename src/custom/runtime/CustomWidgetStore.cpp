@@ -309,7 +309,10 @@ void CustomWidgetStore::reload()
 {
     const auto before = m_widgets;
     const auto historyBefore = m_history;
+    const int unreadableBefore = m_unreadable;
     load();
+    if (m_unreadable != unreadableBefore)
+        emit unreadableChanged();
     if (m_widgets != before) {
         m_cache.clear();
         emit widgetsChanged();
