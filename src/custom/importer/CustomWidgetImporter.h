@@ -46,6 +46,9 @@ std::variant<CustomWidgetDefinition, CustomWidgetIssue> decode(const QString& te
 QString describe(const CustomDecodeError& error);
 
 // Finding and reading the JSON of an answer.
+// The braced span of an answer: inside its first fenced block when it has
+// one (without the fence's first line), from the first "{" to the last "}".
+std::optional<QString> extractJSON(const QString& text);
 QStringList candidates(const QString& text);
 QList<QPair<qsizetype, qsizetype>> balancedObjects(const QString& text); // start, end (inclusive)
 QString dropLanguageTag(const QString& block);
