@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include <sys/stat.h>
@@ -55,6 +56,16 @@ QString refusal(const QString& path)
 
 } // namespace
 
+double drawingRatio(double scale) { return std::max(1.0, scale); }
+
+QImage toPixels(QImage drawn, QSize pixels)
+{
+    if (drawn.isNull() || drawn.size() == pixels)
+        return drawn;
+    drawn.setDevicePixelRatio(1);
+    return drawn.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 QImage render(QWidget* view, double scale, bool opaque, QString* why)
 {
     if (!view)
@@ -75,10 +86,12 @@ QImage render(QWidget* view, double scale, bool opaque, QString* why)
     if (QLayout* layout = view->layout())
         layout->activate();
 
-    QImage image(int(w), int(h), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    const double ratio = drawingRatio(scale);
+    QImage image(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)),
+                 opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return nothing(why, QStringLiteral("no memory for the picture"));
-    image.setDevicePixelRatio(scale);
+    image.setDevicePixelRatio(ratio);
     image.fill(opaque ? Qt::black : Qt::transparent);
     {
         QPainter painter(&image);
@@ -86,7 +99,7 @@ QImage render(QWidget* view, double scale, bool opaque, QString* why)
         view->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     }
     image.setDevicePixelRatio(1);
-    return image;
+    return toPixels(std::move(image), QSize(int(w), int(h)));
 }
 
 bool writeImage(QImage image, const QString& path, bool opaque, QString* why)

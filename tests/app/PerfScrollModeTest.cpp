@@ -132,9 +132,11 @@ TEST(PerfScrollMode, MeasuresASectionOnFreshStores)
         ++scrolled;
     }
     EXPECT_GE(scrolled, 2);
-    ASSERT_GE(lines.size(), 9);
+    ASSERT_GE(lines.size(), 10);
     expectMatches(lines.takeFirst(),
                   "general\tresize_median_ms\t[0-9]+\\.[0-9]{2}\tp95=[0-9.]+ max=[0-9.]+ over8ms=[0-9]+ over16ms=[0-9]+ n=115");
+    expectMatches(lines.takeFirst(), "general\tchrome_switch_median_ms\t[0-9]+\\.[0-9]{2}\tp95=[0-9.]+ max=[0-9.]+ "
+                                     "over8ms=[0-9]+ over16ms=[0-9]+ n=16");
     expectMatches(lines.takeFirst(), "general\tclick_pane_general_first_ms\t[0-9]+\\.[0-9]{2}\t"
                                      "anim_frames_median=[0-9.]+ max=[0-9.]+ busy_in_600ms=[0-9]+\\.[0-9]");
     for (const char* key : {"start", "open", "closed"})
