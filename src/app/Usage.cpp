@@ -92,7 +92,8 @@ constexpr const char* kHead =
     "  quorvane                  start the desktop widgets, the settings window and the tray icon\n"
     "  quorvane --settings       open the settings window (of the running program, if one runs)\n"
     "  quorvane MODE [ARGS]      run one mode: draw a picture or print a report, then exit\n"
-    "  quorvane --help | -h      this text         quorvane --version   the version\n";
+    "  quorvane --help | -h      this text\n"
+    "  quorvane --version        the version\n";
 
 constexpr const char* kTail =
     "\n"

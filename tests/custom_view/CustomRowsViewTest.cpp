@@ -111,6 +111,29 @@ TEST(CustomPalette, AccentsAndCardsReadOnThePaneTheyLieOn)
         EXPECT_GE(laid(got, c.pane).contrast(ThemeColor::fromQColor(c.pane)), 1.2 - 1e-6) << c.name;
         EXPECT_GE(got.alphaF(), c.layer.alphaF() - 1e-6) << c.name << ": never less dense than asked";
     }
+    // A play symbol on a plate of its own tint (the Kitchen timer's), on the
+    // bare pane and on a card: the plate follows the ink, and both read.
+    const struct {
+        const char* name;
+        QColor ink, pane;
+    } plates[] = {
+        {"kitchen orange on grey frost", QColor(0xF2, 0xA3, 0x3C), frostOnLight},
+        {"its accent already moved for the pane", CustomPalette::accentOn(QColor(0xF2, 0xA3, 0x3C), frostOnLight), frostOnLight},
+        {"sky blue on white", QColor(0x3F, 0xA2, 0xFF), white},
+        {"orange on a dark pane", QColor(0xF2, 0xA3, 0x3C), dark},
+    };
+    for (const auto& c : plates) {
+        QColor card(20, 22, 26);
+        card.setAlphaF(0.07f);
+        card = CustomPalette::cardOn(card, c.pane);
+        const QColor got = CustomPalette::inkOnPlate(c.ink, 0.16, c.pane, card);
+        QColor plate = got;
+        plate.setAlphaF(0.16f);
+        for (const QColor& ground : {c.pane, QColor(laid(card, c.pane).toQColor())})
+            EXPECT_GE(ThemeColor::fromQColor(got).contrast(laid(plate, ground)), 3.0 - 1e-6) << c.name;
+    }
+    EXPECT_EQ(CustomPalette::inkOnPlate(QColor(0xF2, 0xA3, 0x3C), 0.16, dark, QColor()), QColor(0xF2, 0xA3, 0x3C))
+        << "what already reads is kept";
 }
 
 TEST(CustomTileMetrics, SizesFollowTheTileAndTheFit)

@@ -1,6 +1,7 @@
 #include "CustomControls.h"
 
 #include "CustomActionRunner.h"
+#include "CustomPalette.h"
 #include "CustomElementView.h"
 #include "CustomRowsView.h"
 #include "CustomTaps.h"
@@ -31,6 +32,14 @@ QColor alpha(QColor c, double a)
 {
     c.setAlphaF(float(c.alphaF() * a));
     return c;
+}
+
+// A symbol on a round plate of its own tint: it reads on that plate on the
+// tile's pane and on a card.
+constexpr double plateAlpha = 0.16;
+QColor plateInk(const QColor& tint, const CustomDrawContext& c)
+{
+    return CustomPalette::inkOnPlate(tint, plateAlpha, c.theme.surface.toQColor(), CustomPalette::cardLayer(c.theme));
 }
 
 QDateTime nowOf(const CustomDrawContext& c)
@@ -85,8 +94,8 @@ View mark(View v, const CustomDrawContext& c, const QString& key, CustomTaps::Ta
 View stepButton(const CustomElement& e, const CustomDrawContext& c, const QString& symbol, const QString& label,
                 double d, bool enabled, std::function<void()> action, const QString& part)
 {
-    const QColor tintColor = tint(e, c);
-    View v = ZStack({Circle().fill(alpha(tintColor, 0.16)), Circle().strokeBorder(alpha(tintColor, 0.25), 0.7),
+    const QColor tintColor = plateInk(tint(e, c), c);
+    View v = ZStack({Circle().fill(alpha(tintColor, plateAlpha)), Circle().strokeBorder(alpha(tintColor, 0.25), 0.7),
                      Symbol(symbol).font(Font::system(d * 0.42, Weight::Bold)).foreground(tintColor)})
                  .frame(d, d);
     if (!enabled)
@@ -432,11 +441,12 @@ View timer(const CustomElement& e, const CustomDrawContext& c, double fit)
                             .foreground(c.theme.textSecondary.toQColor())
                             .lineLimit(1)
                             .minimumScaleFactor(0.7));
+    const QColor ink = plateInk(t, c);
     View control = Symbol(st.running ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"))
                        .font(Font::system(b * 0.42, Weight::Bold))
-                       .foreground(t)
+                       .foreground(ink)
                        .frame(b * 0.9, b * 0.9)
-                       .background(View(Circle().fill(alpha(t, 0.16))));
+                       .background(View(Circle().fill(alpha(ink, plateAlpha))));
     View main = HStack({control, VStack(std::move(texts)).spacing(0).alignment(HAlign::Leading)}).spacing(b * 0.28);
     CustomStores* stores = c.stores;
     Views parts;

@@ -8,6 +8,10 @@
 namespace qv::CustomPalette {
 
 namespace {
+// The pane as the host measured it leaves out the shadow the tile casts
+// under its own frost (on a light desktop a twentieth darker), and it is
+// painted in 8 bits: what must reach a contrast aims a little past it.
+constexpr double paneMargin = 1.1;
 
 std::optional<QColor> roleColor(const QString& lower, const QColor& accent, const Theme& theme)
 {
@@ -94,9 +98,9 @@ QColor accentOn(const QColor& accent, const QColor& pane)
         return accent;
     const ThemeColor ink = ThemeColor::fromQColor(accent);
     const ThemeColor ground = ThemeColor::fromQColor(pane);
-    if (ink.contrast(ground) >= accentContrast)
+    if (ink.contrast(ground) >= accentContrast * paneMargin)
         return accent;
-    QColor out = ink.readableOn(ground, accentContrast).toQColor();
+    QColor out = ink.readableOn(ground, accentContrast * paneMargin).toQColor();
     out.setAlphaF(std::max(out.alphaF(), accent.alphaF()));
     return out;
 }
@@ -114,7 +118,7 @@ QColor cardOn(const QColor& layer, const QColor& pane)
     };
     const auto raise = [&](double from) {
         double alpha = from;
-        for (int i = 0; i < 40 && laid(alpha).contrast(ground) < cardContrast; ++i)
+        for (int i = 0; i < 40 && laid(alpha).contrast(ground) < cardContrast * paneMargin; ++i)
             alpha += 0.02;
         return alpha;
     };
@@ -126,6 +130,38 @@ QColor cardOn(const QColor& layer, const QColor& pane)
         alpha = raise(layer.alphaF());
     }
     out.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
+    return out;
+}
+
+QColor cardLayer(const Theme& theme)
+{
+    QColor layer = theme.textPrimary.toQColor();
+    layer.setAlphaF(0.07f);
+    return cardOn(layer, theme.surface.toQColor());
+}
+
+QColor inkOnPlate(const QColor& ink, double plateAlpha, const QColor& pane, const QColor& card)
+{
+    if (!ink.isValid() || !pane.isValid() || pane.alphaF() < 0.999f)
+        return ink;
+    const ThemeColor bare = ThemeColor::fromQColor(pane);
+    const ThemeColor grounds[] = {bare, card.isValid() ? bare.mixed(ThemeColor::fromQColor(card), card.alphaF()) : bare};
+    ThemeColor c = ThemeColor::fromQColor(ink);
+    // The plate takes the ink's colour, so it moves with it: a few rounds settle both.
+    for (int round = 0; round < 8; ++round) {
+        bool reads = true;
+        for (const ThemeColor& ground : grounds) {
+            const ThemeColor plate = ground.mixed(c.normalizedOpaque(), plateAlpha);
+            if (c.normalizedOpaque().contrast(plate) < accentContrast * paneMargin - 1e-9) {
+                c = c.normalizedOpaque().readableOn(plate, accentContrast * paneMargin);
+                reads = false;
+            }
+        }
+        if (reads)
+            break;
+    }
+    QColor out = c.toQColor();
+    out.setAlphaF(std::max(out.alphaF(), ink.alphaF()));
     return out;
 }
 

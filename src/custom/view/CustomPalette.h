@@ -34,6 +34,13 @@ bool isHexWord(const QString& word);
 // dense than it is. An invalid or clear pane changes nothing.
 QColor accentOn(const QColor& accent, const QColor& pane);
 QColor cardOn(const QColor& layer, const QColor& pane);
+// A card row's layer on the theme's pane: the primary text's colour, faint,
+// made dense enough to stand apart from the pane.
+QColor cardLayer(const Theme& theme);
+// A control's symbol on a plate of its own colour at `plateAlpha` (a play
+// button, a step button), moved until it reads at 3:1 on that plate both on
+// the bare pane and on a card (`card`, a layer drawn on the pane).
+QColor inkOnPlate(const QColor& ink, double plateAlpha, const QColor& pane, const QColor& card);
 inline constexpr double accentContrast = 3.0;
 inline constexpr double cardContrast = 1.2;
 

@@ -328,10 +328,9 @@ View CustomRowsView::Shared::leaf(const CustomRow& row, int rowIndex, double fit
         line.push_back(Spacer(0));
     View v = HStack(std::move(line)).spacing(fit * g).alignment(VAlign::Center);
     if (row.card.value_or(false)) {
-        QColor f = c.theme.textPrimary.toQColor(), b = f;
-        f.setAlphaF(0.07f);
+        QColor b = c.theme.textPrimary.toQColor();
         b.setAlphaF(0.08f);
-        f = CustomPalette::cardOn(f, c.theme.surface.toQColor());
+        const QColor f = CustomPalette::cardLayer(c.theme);
         const double r = 9 * fit;
         v = v.padding(Edge::Horizontal, fit * 7)
                 .padding(Edge::Vertical, fit * 3)
