@@ -34,8 +34,8 @@ QImage nothing(QString* why, const QString& reason)
     return {};
 }
 
-// Why `path` cannot take a picture, or an empty text when it can. The shared
-// atomic write refuses devices and pipes; it would make a missing folder.
+} // namespace
+
 QString refusal(const QString& path)
 {
     if (path.isEmpty())
@@ -53,8 +53,6 @@ QString refusal(const QString& path)
         return QStringLiteral("the output folder is not writable");
     return {};
 }
-
-} // namespace
 
 double drawingRatio(double scale) { return std::max(1.0, scale); }
 

@@ -33,6 +33,11 @@ QImage toPixels(QImage drawn, QSize pixels);
 // Writes `view` to `path`; false when nothing could be drawn or written.
 bool writePNG(QWidget* view, const QString& path, double scale, bool opaque, QString* why = nullptr);
 
+// Why `path` cannot take an output file, or an empty text when it can: no
+// path, a folder, a missing or read-only folder. The shared atomic write
+// refuses devices and pipes itself; it would make a missing folder.
+QString refusal(const QString& path);
+
 // Writes an image already drawn; converted to sRGB RGB or RGBA. The file is
 // replaced atomically; a path that names a folder, a device, a pipe or
 // anything else but a regular file is refused and left as it is, and so is a

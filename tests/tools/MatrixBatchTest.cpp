@@ -173,3 +173,19 @@ TEST_F(MatrixBatchTest, ASmallerScaleIsTheWholePictureResampled)
             far += test::channelDifference(half.pixel(x, y), expected.pixel(x, y)) > 48;
     EXPECT_LT(far, half.width() * half.height() / 50) << far << " pixels far from the halved picture";
 }
+
+// The empty glass of "chromeOnly" is the glass a tile draws: liquid glass too,
+// the same along the rim where no content lies.
+TEST_F(MatrixBatchTest, ChromeOnlyIsTheTilesOwnGlass)
+{
+    QDir::setCurrent(dir.path());
+    ASSERT_TRUE(run(R"([
+        {"kind": "weather", "size": "wide", "path": "tile.png", "outputScale": 1, "glass": "liquid"},
+        {"kind": "weather", "size": "wide", "path": "glass.png", "outputScale": 1, "glass": "liquid", "chromeOnly": true}
+    ])"));
+    const QImage tile("tile.png"), glass("glass.png");
+    ASSERT_EQ(tile.size(), glass.size());
+    // The band 1 to 6 points below the glass's top edge, away from the corners (24-point margin).
+    const QRect rim(24 + 30, 24 + 1, tile.width() - 2 * 24 - 60, 6);
+    EXPECT_EQ(test::differences(tile.copy(rim), glass.copy(rim)), std::string());
+}
