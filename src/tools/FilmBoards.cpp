@@ -4,6 +4,7 @@
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "model/WidgetInstance.h"
+#include "model/WidgetShowcase.h"
 #include "time/TickCoordinator.h"
 #include "tools/CaptureStores.h"
 #include "tools/JsonText.h"
@@ -31,15 +32,13 @@ using S = WidgetSize;
 bool storeVariant() { return qgetenv("QVN_FILM_STORE") == "1"; }
 bool mainWide() { return qgetenv("QVN_MAIN_169") == "1"; }
 
-GridLayout build(std::initializer_list<Row> rows, int firstOrder, bool weatherSettings)
+GridLayout build(std::initializer_list<Row> rows, int firstOrder, bool demoSettings)
 {
     GridLayout layout;
     int order = firstOrder;
     for (const Row& r : rows) {
         const QString kind = QString::fromLatin1(r.storeKind && storeVariant() ? r.storeKind : r.kind);
-        std::optional<WidgetSettings> settings;
-        if (weatherSettings && kind == QLatin1String("weather"))
-            settings = WidgetSettings{{QStringLiteral("condition"), QStringLiteral("rain")}, {QStringLiteral("units"), QStringLiteral("c")}};
+        const std::optional<WidgetSettings> settings = demoSettings ? WidgetShowcase::filmSettings(kind) : std::nullopt;
         layout.instances << WidgetInstance(QUuid::createUuid(), kind, r.size, order++, 0, r.col, r.row, {}, {}, settings);
     }
     return layout;
@@ -154,18 +153,8 @@ GridLayout storeAdjusted(const GridLayout& layout)
     if (!storeVariant())
         return layout;
     GridLayout out = layout;
-    for (WidgetInstance& i : out.instances) {
-        if (i.kind == QLatin1String("terminal"))
-            i.kind = QStringLiteral("clock");
-        else if (i.kind == QLatin1String("trash"))
-            i.kind = QStringLiteral("dayprogress");
-        else if (i.kind == QLatin1String("sensors"))
-            i.kind = QStringLiteral("flipclock");
-        else if (i.kind == QLatin1String("nowplaying"))
-            i.kind = QStringLiteral("unitconverter");
-        else if (i.kind == QLatin1String("activity"))
-            i.kind = i.size == WidgetSize::small ? QStringLiteral("network") : QStringLiteral("calendar");
-    }
+    for (WidgetInstance& i : out.instances)
+        i.kind = WidgetShowcase::storeKind(i.kind, i.size);
     return out;
 }
 

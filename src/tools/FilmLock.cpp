@@ -6,6 +6,7 @@
 #include "look/ThemeStore.h"
 #include "model/LockScreenContext.h"
 #include "model/LockScreenLayout.h"
+#include "model/WidgetShowcase.h"
 #include "services/ApplicationTileServices.h"
 #include "time/SceneClock.h"
 #include "time/SnapshotClock.h"
@@ -122,10 +123,8 @@ QSizeF extent(const WidgetInstance& instance)
 
 WidgetInstance demo(const char* kind, WidgetSize size)
 {
-    std::optional<WidgetSettings> settings;
-    if (qstrcmp(kind, "weather") == 0)
-        settings = WidgetSettings{{QStringLiteral("condition"), QStringLiteral("rain")}, {QStringLiteral("units"), QStringLiteral("c")}};
-    return WidgetInstance(QUuid::createUuid(), QString::fromLatin1(kind), size, 0, 0, -1, -1, {}, {}, settings);
+    const QString name = QString::fromLatin1(kind);
+    return WidgetInstance(QUuid::createUuid(), name, size, 0, 0, -1, -1, {}, {}, WidgetShowcase::filmSettings(name));
 }
 
 // The backdrop at the frame's scene time with the lock surface over it.

@@ -101,7 +101,7 @@ TEST(FilmBoards, StoreVariant)
     }
     EnvValue variant("QVN_FILM_STORE", "1");
     const GridLayout adjusted = FilmBoards::storeAdjusted(layout);
-    EXPECT_EQ(kinds(adjusted), (QStringList{"network", "calendar", "clock", "dayprogress", "flipclock", "unitconverter", "clock"}));
+    EXPECT_EQ(kinds(adjusted), (QStringList{"network", "worldclock", "clock", "dayprogress", "flipclock", "unitconverter", "clock"}));
     EXPECT_EQ(adjusted.instances[1].id, layout.instances[1].id);
     EXPECT_EQ(adjusted.instances[1].settings, layout.instances[1].settings);
     EXPECT_EQ(adjusted.instances[1].col, 2);

@@ -13,6 +13,7 @@
 #include "kit/View.h"
 #include "look/PreviewWallpaper.h"
 #include "model/WidgetRegistry.h"
+#include "model/WidgetShowcase.h"
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "tools/AppIconView.h"
@@ -110,16 +111,7 @@ const QList<Tile>& rowTiles()
 
 Tile storeTile(Tile tile)
 {
-    if (tile.kind == QLatin1String("terminal"))
-        tile.kind = QStringLiteral("clock");
-    else if (tile.kind == QLatin1String("trash"))
-        tile.kind = QStringLiteral("dayprogress");
-    else if (tile.kind == QLatin1String("sensors"))
-        tile.kind = QStringLiteral("flipclock");
-    else if (tile.kind == QLatin1String("nowplaying"))
-        tile.kind = QStringLiteral("unitconverter");
-    else if (tile.kind == QLatin1String("activity"))
-        tile.kind = tile.size == S::small ? QStringLiteral("network") : QStringLiteral("worldclock");
+    tile.kind = WidgetShowcase::storeKind(tile.kind, tile.size);
     return tile;
 }
 
