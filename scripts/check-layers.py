@@ -33,6 +33,8 @@ RULES = [
     ("headless", "include", "layouts", "<widgets>", "layout rules build and test without Qt Widgets"),
     ("headless", "include", "model", "<widgets>", "the model builds and tests without Qt Widgets"),
     ("headless", "include", "time", "<widgets>", "time builds and tests without Qt Widgets"),
+    ("custom", "include", "custom/values", r'"custom/(?!values/)',
+     "the value language is the custom widgets' lowest room: it knows no definition, store or reader"),
     ("custom", "include", "custom/document", r'"custom/(?!document/|values/)',
      "the definition model is the custom widgets' lowest room: it reads, repairs and fetches nothing above it"),
     ("custom", "include", "custom/conversation", r'"custom/',

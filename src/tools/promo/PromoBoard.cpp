@@ -540,24 +540,17 @@ View aiBuildHero(QPointer<WidgetHostView> teaTile)
 }
 
 struct CustomTileRow {
-    const char* id; // a template id, or one of the made-in-code ones
+    const char* id; // a template id, unless the widget is made in code
     WidgetSize size;
     int col, row;
+    CustomWidgetDefinition (*make)() = nullptr;
 };
 
-CustomWidgetDefinition customDefinition(const QString& id)
+CustomWidgetDefinition customDefinition(const CustomTileRow& row)
 {
-    if (id == QLatin1String("forecast"))
-        return CustomWidgetTemplates::forecast();
-    if (id == QLatin1String("crypto"))
-        return CustomWidgetTemplates::crypto();
-    if (id == QLatin1String("chart"))
-        return CustomWidgetTemplates::chart();
-    if (id == QLatin1String("headlines"))
-        return CustomWidgetTemplates::headlines();
-    if (id == QLatin1String("system"))
-        return CustomWidgetTemplates::system();
-    if (const auto t = CustomWidgetTemplates::find(id))
+    if (row.make)
+        return row.make();
+    if (const auto t = CustomWidgetTemplates::find(QString::fromLatin1(row.id)))
         return t->make();
     return CustomWidgetDefinition().sanitized();
 }
@@ -566,11 +559,19 @@ CustomWidgetDefinition customDefinition(const QString& id)
 const QList<CustomTileRow>& customTileRows()
 {
     static const QList<CustomTileRow> rows{
-        {"pages", S::large, 0, 3},       {"focus", S::large, 2, 3},     {"kitchen", S::large, 4, 3},
-        {"forecast", S::wideTall, 6, 3}, {"crypto", S::wide, 9, 3},     {"progress", S::tall, 11, 3},
-        {"chart", S::wide, 9, 4},        {"nextevent", S::wide, 0, 5},  {"umbrella", S::wide, 2, 5},
-        {"launcher", S::wide, 4, 5},     {"headlines", S::wide, 6, 5},  {"curve", S::wide, 8, 5},
-        {"system", S::wide, 10, 5},
+        {"pages", S::large, 0, 3},
+        {"focus", S::large, 2, 3},
+        {"kitchen", S::large, 4, 3},
+        {"forecast", S::wideTall, 6, 3, CustomWidgetTemplates::forecast},
+        {"crypto", S::wide, 9, 3, CustomWidgetTemplates::crypto},
+        {"progress", S::tall, 11, 3},
+        {"chart", S::wide, 9, 4, CustomWidgetTemplates::chart},
+        {"nextevent", S::wide, 0, 5},
+        {"umbrella", S::wide, 2, 5},
+        {"launcher", S::wide, 4, 5},
+        {"headlines", S::wide, 6, 5, CustomWidgetTemplates::headlines},
+        {"curve", S::wide, 8, 5},
+        {"system", S::wide, 10, 5, CustomWidgetTemplates::system},
     };
     return rows;
 }
@@ -638,7 +639,7 @@ PromoBoardView::PromoBoardView(Options options, QWidget* parent)
             };
             for (const CustomTileRow& r : customTileRows()) {
                 const QRectF f = frame({QStringLiteral("clock"), r.size, r.col, r.row});
-                m_custom.push_back({demo(customDefinition(QString::fromLatin1(r.id)), r.size, toCanvas.map(f.center())), f});
+                m_custom.push_back({demo(customDefinition(r), r.size, toCanvas.map(f.center())), f});
             }
             // The hero's tile sits right of its column on the board's first rows.
             m_tea = demo(teaTimer(), S::large, toCanvas.map(QPointF(boardWidth - 204 * 1.35 / 2, 156)));
