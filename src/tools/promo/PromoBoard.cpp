@@ -84,11 +84,22 @@ const QList<Tile>& tripleTiles()
     return table;
 }
 
+namespace {
+
+QList<Tile> pictured(QList<Tile> tiles)
+{
+    for (Tile& t : tiles)
+        t.settings = WidgetShowcase::pictureSettings(t.kind);
+    return tiles;
+}
+
+} // namespace
+
 const QList<Tile>& liveTiles()
 {
-    static const QList<Tile> table{
-        {"weather", S::grand, 0, 0,
-         WidgetSettings{{"mode", "manual"}, {"condition", "rain"}, {"animate", "always"}}},
+    // The live scene shows each kind with its picture settings.
+    static const QList<Tile> table = pictured({
+        {"weather", S::grand, 0, 0},
         {"system", S::wideTall, 4, 0},    {"nowplaying", S::wide, 7, 0},  {"network", S::wide, 9, 0},
         {"battery", S::small, 11, 0},     {"btdevices", S::wide, 7, 1},   {"disk", S::wide, 9, 1},
         {"timer", S::small, 11, 1},       {"crypto", S::banner, 4, 2},    {"worldclock", S::wide, 7, 2},
@@ -96,7 +107,7 @@ const QList<Tile>& liveTiles()
         {"dayprogress", S::large, 7, 3},  {"speedtest", S::wideTall, 9, 3}, {"airquality", S::wide, 0, 5},
         {"pomodoro", S::small, 2, 5},     {"stopwatch", S::small, 3, 5},  {"simpleclock", S::banner, 4, 5},
         {"stocks", S::wide, 7, 5},        {"yearprogress", S::banner, 9, 5},
-    };
+    });
     return table;
 }
 
