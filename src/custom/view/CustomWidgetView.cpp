@@ -603,7 +603,7 @@ void CustomWidgetView::layOut(bool force)
                 }
                 const double corner = m_env.themeStore ? m_env.themeStore->tileCorner() : 18;
                 // A child view cannot paint past its bounds: the fill covers the tile room.
-                body = body.background(View(Color(f)).clipShape(Shape::roundedRect(corner)));
+                body = body.background(View(Color(f)).clipShape(Shape::roundedRect(corner), true));
             }
         }
     }
