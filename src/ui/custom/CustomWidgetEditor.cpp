@@ -873,7 +873,7 @@ QWidget* CustomWidgetEditor::basicsCard()
     auto* hex = new EditorField({[model] { return model->accentText(); }, [model](const QString& t) { model->setAccentText(t); }},
                                 QStringLiteral("#5B8DEF"), true, m_chrome, colours);
     hex->setObjectName(QStringLiteral("editorAccent"));
-    hex->setFixedWidth(84);
+    hex->setFittedWidth(84);
     m_syncs << [hex] { hex->sync(); };
     crow->addWidget(hex);
     crow->addStretch(1);

@@ -5,6 +5,7 @@
 #include "support/TestEnv.h"
 #include "ui/custom/CustomWidgetEditor.h"
 #include "ui/custom/CustomWidgetPreviewBox.h"
+#include "ui/custom/EditorField.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -163,6 +164,35 @@ TEST(CustomEditorSheet, TheHeaderShowsALongNameWholeWithinTheSheet)
     const QRect r(title->mapTo(&editor, QPoint(0, 0)), title->size());
     EXPECT_TRUE(editor.rect().contains(r));
     EXPECT_GT(title->height(), 2 * title->fontMetrics().height());
+}
+
+// At the sheet's least width, an element of every kind and a row's open
+// "Size and look": each empty field shows its whole placeholder, or has its
+// whole line where the placeholder is longer.
+TEST(CustomEditorSheet, EveryPlaceholderFitsItsFieldAtTheLeastWidth)
+{
+    CustomWidgetDefinition d = sheetWidget();
+    CustomRow row;
+    for (CustomElementType type : CustomElementTypes::allCases())
+        row.elements << CustomElement(type);
+    d.rows = {row};
+    CustomWidgetEditor editor(d, Theme::windowChrome(true, false), sheetHost());
+    editor.resize(CustomWidgetEditor::sheetWidth, CustomWidgetEditor::sheetHeight);
+    editor.model().toggleLookOpen({0});
+    editor.show();
+    QApplication::processEvents();
+    int seen = 0;
+    QStringList cut;
+    for (EditorField* field : editor.findChildren<EditorField*>()) {
+        if (!field->isVisible() || !field->text().isEmpty() || field->placeholderText().isEmpty())
+            continue;
+        ++seen;
+        // A placeholder longer than the card's line takes the whole line.
+        if (field->width() < std::min(field->placeholderWidth(), field->parentWidget()->width()))
+            cut << field->placeholderText() + QStringLiteral(" (%1 < %2)").arg(field->width()).arg(field->placeholderWidth());
+    }
+    EXPECT_GT(seen, 20);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST(CustomEditorSheet, TypingKeepsTheFocusAndRebuildsNothing)
