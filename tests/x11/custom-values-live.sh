@@ -35,19 +35,12 @@ now = int(time.time()) // 300 * 300
 json.dump({sys.argv[2]: [{"start": now - 300 * (12 - i), "sum": 10 + (i % 4) * 20, "count": 1} for i in range(12)]},
           open(sys.argv[1], "w"))
 PY
-python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" <<'PY'
-import json, os, sys
-prefs = json.load(open(sys.argv[1])) if os.path.exists(sys.argv[1]) else {}
-prefs["quorvane.energyMode"] = "high"
-os.makedirs(os.path.dirname(sys.argv[1]), exist_ok=True)
-json.dump(prefs, open(sys.argv[1], "w"), indent=2)
-PY
+set_preference quorvane.energyMode '"high"'
 
 xdotool mousemove 0 0
 QT_LOGGING_RULES="quorvane.custom.controls.info=true;quorvane.tiles.paints.debug=true" QVX_SILENT=0 start_on_desk
 check "the custom tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"
 started=$SECONDS
-geometry() { xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
 # Pixels of the window within 25 % of a pure colour.
 pixels() { # colour
     import -window "$window" png:- | convert - -fuzz 25% -fill 'rgb(1,2,3)' -opaque "$1" -fuzz 0 -fill black +opaque 'rgb(1,2,3)' \
@@ -63,10 +56,9 @@ check "the stored day is drawn at once" yes "$(at_least 40 "$(pixels '#0000FF')"
 check "one sample of the seconds is no line yet" yes "$( (($(pixels '#FF0000') < 10)) && echo yes || echo no)"
 
 # The bar: a click on Up moves it over frames within the second, then nothing.
-for _ in $(seq 60); do (($(grep -c "Custom control button at" "$desk/app.log" || true) >= 2)) && break; sleep 0.05; done
-mapfile -t buttons < <(grep -F "Custom control button at" "$desk/app.log" | tail -n2 | sed -n 's/.* at \([0-9-]*\),\([0-9-]*\) of its window.*/\1 \2/p')
+mapfile -t buttons < <(control_points button 2)
 check "two buttons are laid out" 2 "${#buttons[@]}"
-read -r x y < <(geometry)
+read -r x y < <(window_origin)
 read -r px py <<<"${buttons[0]}"
 xdotool mousemove "$((x + px))" "$((y + py))"
 sleep 1
@@ -79,6 +71,7 @@ sleep 1.5
 after="$(paints)"
 check "the move paints frames in the second after the click" yes "$(at_least 6 $((moved - start)))"
 check "after the move the tile paints nothing" 0 "$((after - moved))"
+echo "paints: $start before the click, $moved a second after it, $after 1.5 s later"
 check "the bar stands full" yes "$(at_least $((before + 200)) "$(pixels '#00FF00')")"
 xdotool mousemove 0 0
 
@@ -97,5 +90,6 @@ import json, sys
 h = json.load(open(sys.argv[1]))
 print(" ".join("%s %s" % (k, "kept" if len(v) >= 13 else len(v)) for k, v in h.items() if k.endswith("|day")))' "$desk/custom-history.json" 2>&1)"
 
+[[ -n "$keep" ]] && cp "$desk/app.log" "$keep/custom-values-app.log" || true
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
 [[ $failures -eq 0 ]]
