@@ -3,8 +3,9 @@
 # with openbox on a private session bus, the settings window visible on the
 # page and the pointer parked: CPU seconds per minute and wake-ups per second
 # over SECONDS (after a warm-up), in each energy mode given (balanced, saver,
-# high). The aim is under 3 % of a core (1.8 s a minute) in balanced and near
-# zero in saver. Every process started here is stopped by its pid.
+# high). The aim is under 0.3 s a minute in balanced (the wish bar's edge and
+# placeholder at rest, the previews drawn only when their tiles change) and
+# near zero in saver. Every process started here is stopped by its pid.
 # Usage: custom-page-idle.sh BUILD_DIR [SECONDS] [MODE...]
 set -euo pipefail
 build="${1:-build}"

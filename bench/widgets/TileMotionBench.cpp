@@ -2,6 +2,7 @@
 #include "kit/Layout.h"
 #include "kit/Motion.h"
 #include "platform/BatteryReader.h"
+#include "widgets/airquality/AirQualityView.h"
 #include "widgets/battery/BatteryView.h"
 #include "widgets/btdevices/BTDevicesView.h"
 #include "widgets/passwordgenerator/PasswordGeneratorView.h"
@@ -9,6 +10,7 @@
 #include "widgets/reminders/RemindersView.h"
 
 #include <QImage>
+#include <QTimeZone>
 #include <cmath>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -170,5 +172,55 @@ void BM_ConnectingWheelFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ConnectingWheelFrame)->Unit(benchmark::kMillisecond);
+
+// Repaints the place of every part of `view` that moves, frame after frame
+// over `span` seconds of its motion (aim: under 2 ms a frame for a roll, a
+// fade or a spin).
+template <typename View>
+void playMovingParts(benchmark::State& state, View& view, double& t, double span)
+{
+    t = 0.05;
+    const QRect place = kit::placeOfParts(view.motion(), view.bodyLayout()).value_or(QRect());
+    QImage image(view.width() * 2, view.height() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        t = std::fmod(t + 0.016, span);
+        paintFrame(image, view.bodyLayout(), place);
+    }
+    state.counters["place_px"] = double(place.width() * place.height());
+}
+
+// A large Password Generator after Generate: its arrows turn a full turn on
+// a spring while the new password fades in (0.22 s).
+void BM_PasswordSpinAndFadeFrame(benchmark::State& state)
+{
+    ViewEnvironment env;
+    env.isLiveSurface = true;
+    env.widgetInstance = instance(QStringLiteral("passwordgenerator"), WidgetSize::large, {});
+    PasswordGeneratorView view(WidgetSize::large, env);
+    double t = 0;
+    view.motion().setClockForTesting([&] { return t; });
+    view.resize(340, 340);
+    view.regenerateTapped();
+    playMovingParts(state, view, t, 0.6);
+}
+BENCHMARK(BM_PasswordSpinAndFadeFrame)->Unit(benchmark::kMillisecond);
+
+// A large Air Quality tile switching from the EU to the US index: the
+// number rolls and the gauge's arc eases over 0.8 s.
+void BM_AirQualityRollFrame(benchmark::State& state)
+{
+    ViewEnvironment env;
+    env.showsDemoContent = true;
+    env.pinnedTime = QDateTime(QDate(2026, 12, 17), QTime(9, 30), QTimeZone("Europe/Berlin"));
+    env.widgetInstance = instance(QStringLiteral("airquality"), WidgetSize::large, {});
+    AirQualityView view(WidgetSize::large, env);
+    double t = 0;
+    view.motion().setClockForTesting([&] { return t; });
+    view.resize(340, 340);
+    view.flipScale();
+    playMovingParts(state, view, t, 0.8);
+}
+BENCHMARK(BM_AirQualityRollFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -49,6 +49,39 @@ private:
     mutable std::vector<std::pair<QSizeF, View>> m_built;
 };
 
+class DeferredNode final : public Node {
+public:
+    explicit DeferredNode(std::function<View()> build) : Node(Kind::Reader), m_build(std::move(build)) {}
+
+    void place(LayoutData& data, int rec, const Proposal& p, const Measured&, const Env& env) const override
+    {
+        const View& content = built();
+        if (!content.isEmpty())
+            data.child(rec, content.node().get(), p, content.node()->measure(p, env), {}, env);
+    }
+    qreal priority() const override { return built().isEmpty() ? 0 : built().node()->priority(); }
+
+protected:
+    // The content keeps what it measured: nothing is kept here twice.
+    Measured measureImpl(const Proposal& p, const Env& env) const override
+    {
+        const View& content = built();
+        return content.isEmpty() ? Measured{} : content.node()->measure(p, env);
+    }
+
+private:
+    const View& built() const
+    {
+        if (m_build) {
+            m_view = m_build();
+            m_build = nullptr;
+        }
+        return m_view;
+    }
+    mutable std::function<View()> m_build;
+    mutable View m_view;
+};
+
 class ArrangedNode final : public KeepsMeasures<Node> {
 public:
     ArrangedNode(Views children, std::shared_ptr<const Arrangement> arrangement)
@@ -107,6 +140,11 @@ QSizeF Arrangement::Child::ask(qreal w, qreal h) const
 View SizeReader(std::function<View(QSizeF)> build)
 {
     return View::fromNode(std::make_shared<ReaderNode>(std::move(build)));
+}
+
+View Deferred(std::function<View()> build)
+{
+    return View::fromNode(std::make_shared<DeferredNode>(std::move(build)));
 }
 
 View Arranged(Views children, std::shared_ptr<const Arrangement> arrangement)

@@ -24,6 +24,10 @@ class Node;
 // axis offered nothing counts as 10 points (it has no ideal size of its own).
 View SizeReader(std::function<View(QSizeF)> build);
 
+// Measures and places as the view `build` makes, built the first time it is
+// asked: of the candidates of a FirstThatFits only those it tries are built.
+View Deferred(std::function<View()> build);
+
 // A layout of its own for a list of children.
 class Arrangement {
 public:

@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -85,6 +86,18 @@ CustomWidgetDefinition marked(const QString& background = QStringLiteral("#1FA34
     first.elements = {CustomElement(CustomElementType::text, QStringLiteral("LEFTMARGINWORD")), CustomElement(CustomElementType::spacer), dot};
     d.rows = {first, CustomRow{}};
     d.rows[1].elements = {CustomElement(CustomElementType::text, QStringLiteral("second row"))};
+    return d;
+}
+
+// A wide widget that shows its source's "n".
+CustomWidgetDefinition countWidget(const CustomSource& source)
+{
+    CustomWidgetDefinition d;
+    d.name = QStringLiteral("Count");
+    d.sizes = {WidgetSize::wide};
+    d.rows = {CustomRow{}};
+    d.rows[0].elements = {CustomElement(CustomElementType::text, QStringLiteral("{data:n}"))};
+    d.source = source;
     return d;
 }
 
@@ -176,6 +189,50 @@ TEST(CustomDrawing, TheEditorsDesignsAreThreeDifferentTiles)
     CustomEditorCheckupAdapter::uninstall(&adapter);
 }
 
+// The editor's issues tell when its preview has to cut a button's title, in
+// place of "Looks good."; a title that shows whole leaves them good.
+TEST(CustomDrawing, TheEditorSaysWhenAButtonsTitleIsCut)
+{
+    CustomWidgetRuntime::Options o;
+    o.samplers = false;
+    CustomWidgetRuntime runtime(o);
+    Desk desk(&runtime);
+    CustomEditorCheckupAdapter adapter(&runtime);
+    adapter.install(&runtime);
+    CustomWidgetDefinition d;
+    d.name = QStringLiteral("Roof");
+    d.sizes = {WidgetSize::large};
+    CustomElement button(CustomElementType::button, QStringLiteral("Count +1"));
+    button.action = CustomAction{CustomAction::Kind::count, QStringLiteral("roof+1")};
+    d.rows = {CustomRow(QList<CustomElement>{CustomElement(CustomElementType::text, QStringLiteral("Roof at {time}")), button})};
+    const CustomWidgetDefinition stored = desk.store->add(d);
+    CustomWidgetEditor::Host host;
+    host.theme = &desk.theme;
+    host.ticker = &desk.ticker;
+    host.settings = &desk.settings;
+    CustomWidgetEditor editor(stored, Theme::windowChrome(true, false), host);
+    editor.show();
+    const auto issues = [&] {
+        QStringList out;
+        for (QLabel* l : editor.findChild<QWidget*>(QStringLiteral("editorIssues"))->findChildren<QLabel*>())
+            if (l->isVisibleTo(&editor))
+                out << l->text();
+        return out;
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return issues() == QStringList{QStringLiteral("Looks good.")}; })) << issues().join('|').toStdString();
+    EXPECT_TRUE(editor.preview()->cutLabels().isEmpty());
+    // The same row at the smallest size: the title does not fit.
+    editor.model().toggleSize(WidgetSize::small);
+    editor.model().setPreviewSize(WidgetSize::small);
+    CustomWidgetDefinition longer = editor.model().draft();
+    longer.rows[0].elements[1].text = QStringLiteral("Count every single roof tile of the whole street twice");
+    editor.model().aiStep(longer);
+    const QString cut = QStringLiteral("The button “\u2068Count every single roof tile of the whole street twice\u2069” is cut to fit.");
+    EXPECT_TRUE(test::waitUntil([&] { return !issues().isEmpty() && issues().first().startsWith(cut); })) << issues().join('|').toStdString();
+    editor.close();
+    CustomEditorCheckupAdapter::uninstall(&adapter);
+}
+
 // In the running window a card shows what its source answers now.
 TEST(CustomDrawing, ACardShowsWhatItsSourceAnswers)
 {
@@ -186,15 +243,9 @@ TEST(CustomDrawing, ACardShowsWhatItsSourceAnswers)
     o.samplers = false;
     CustomWidgetRuntime runtime(o);
     Desk desk(&runtime);
-    CustomWidgetDefinition d;
-    d.name = QStringLiteral("Count");
-    d.sizes = {WidgetSize::wide};
-    d.rows = {CustomRow{}};
-    d.rows[0].elements = {CustomElement(CustomElementType::text, QStringLiteral("{data:n}"))};
     QUrl u = server.origin();
     u.setPath(QStringLiteral("/n.json"));
-    d.source = CustomSource(u.toString(), 900);
-    const CustomWidgetDefinition stored = desk.store->add(d);
+    const CustomWidgetDefinition stored = desk.store->add(countWidget(CustomSource(u.toString(), 900)));
     CustomHostAccess::confirm(stored.id, stored.source->url); // the user allowed this computer's server
     desk.settings.setConfigWindowVisible(true);
     CustomWidgetPreviewBox box({stored, stored.largestSize(), 122, std::nullopt, false, true}, desk.host());
@@ -220,13 +271,8 @@ TEST(CustomDrawing, ACardDrawsAgainOnlyWhenItsTileShowsAChange)
     o.samplers = false;
     CustomWidgetRuntime runtime(o);
     Desk desk(&runtime);
-    CustomWidgetDefinition d;
-    d.name = QStringLiteral("Count");
-    d.sizes = {WidgetSize::wide};
-    d.rows = {CustomRow{}};
-    d.rows[0].elements = {CustomElement(CustomElementType::text, QStringLiteral("{data:n}"))};
-    d.source = CustomSource(QStringLiteral("http://127.0.0.1:9/n.json"), 3600);
-    const CustomWidgetDefinition stored = desk.store->add(d);
+    const CustomWidgetDefinition stored =
+        desk.store->add(countWidget(CustomSource(QStringLiteral("http://127.0.0.1:9/n.json"), 3600)));
     runtime.seed(*stored.source, *CustomJSON::fromJSON(R"({"n": 1})"));
     desk.settings.setConfigWindowVisible(true);
     CustomWidgetPreviewBox box({stored, stored.largestSize(), 122, std::nullopt, false, true}, desk.host());

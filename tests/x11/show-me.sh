@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Show me on the Calendar page: the card's button plays the kind's film on the
-# stage. The pointer shows over the tile, about 6 s in the tile shows the next
+# stage, which the page eases to the top of the view. The pointer shows over the tile, about 6 s in the tile shows the next
 # month, by 8.1 s the stage is as before; Stop takes the pointer away at once.
 # The data folder and the preferences stay as they were. Every process started
 # here is stopped by its pid.
@@ -30,34 +30,76 @@ before_files="$(stored)"
 shot() { import -window root -depth 8 "$work/$1.ppm"; }
 shot before
 
-# The button: the first pixel run of the card's violet in the page's right
-# part below the stage (the card moves while the film's tile is larger).
-button() {
+# Show me eases the page so the stage stands at the top of the view, so each
+# shot finds the stage again: its dark bezel is the first long run of dark
+# pixels down a column at the page's left; the button is the first pixel run of
+# the card's violet right of the stage's middle, below the stage (the card moves
+# while the film's tile is larger). `look SHOT` prints the bezel's column, its
+# top and bottom, and the button's point (0 0 when none is found).
+look() {
     python3 - "$work/$1.ppm" <<'PY'
 import sys
 data = open(sys.argv[1], 'rb').read()
 magic, size, maxval, body = data.split(b'\n', 3)
 w, h = map(int, size.split())
-for y in range(500, h, 2):
+px = lambda x, y: body[(y * w + x) * 3:(y * w + x) * 3 + 3]
+def bezel():
+    for x in range(400, 1000):
+        run = 0
+        for y in range(90, h):
+            if max(px(x, y)) < 80:
+                run += 1
+            elif run >= 150:
+                return x, y - run, y - 1
+            else:
+                run = 0
+    return 0, 0, 0
+x0, top, bottom = bezel()
+if not x0:
+    print("0 0 0 0 0")
+    sys.exit(0)
+for y in range(bottom + 8, h, 2):
     run = 0
-    for x in range(1200, w):
-        i = (y * w + x) * 3
-        r, g, b = body[i], body[i + 1], body[i + 2]
+    for x in range(x0 + 450, w):
+        r, g, b = px(x, y)
         if abs(r - 98) < 10 and abs(g - 70) < 10 and abs(b - 210) < 12:
             run += 1
             if run == 6:
-                print(x + 20, y)
+                print(x0, top, bottom, x + 20, y)
                 sys.exit(0)
         else:
             run = 0
-print("0 0")
+print(x0, top, bottom, 0, 0)
 PY
 }
-read -r bx by < <(button before)
+# Pixels that differ in the tile area of two shots, each taken where its own
+# shot shows the stage (below the mock bar, the rest height of the shorter).
+differs() {
+    python3 - "$work/$1.ppm" "$work/$2.ppm" $(look "$1") $(look "$2") <<'PY'
+import sys
+def load(name):
+    data = open(name, 'rb').read()
+    magic, size, maxval, body = data.split(b'\n', 3)
+    w, h = map(int, size.split())
+    return w, body
+(wa, a), (wb, b) = load(sys.argv[1]), load(sys.argv[2])
+xa, ta, ba, xb, tb, bb = (int(v) for v in (sys.argv[3:6] + sys.argv[8:11]))
+if not xa or not xb:
+    print(10 ** 6)
+    sys.exit(0)
+rows = min(ba - ta, bb - tb) - 50
+count = 0
+for dy in range(rows):
+    for dx in range(20, 880):
+        i = ((ta + 25 + dy) * wa + xa + dx) * 3
+        j = ((tb + 25 + dy) * wb + xb + dx) * 3
+        if a[i:i + 3] != b[j:j + 3]:
+            count += 1
+print(count)
+PY
+}
+read -r _ _ _ bx by < <(look before)
 [[ "$bx" != 0 ]] || { echo "FAIL no Show me button found"; exit 1; }
-# The stage lies above the card: its tile area between the mock bar and the action bar.
-stage="880x260+$((bx - 830))+$((by - 370))"
-differs() { compare -metric AE -crop "$stage" "$work/$1.ppm" "$work/$2.ppm" null: 2>&1 | cut -d' ' -f1 || true; }
 
 xdotool mousemove "$bx" "$by" click 1
 t0=$(date +%s.%N)
@@ -72,12 +114,16 @@ back=$(differs before after)
 check "the film's tile and pointer show on the stage ($pointer pixels)" yes "$([[ $pointer -gt 150 ]] && echo yes || echo no)"
 check "the tile answers with the next month ($month pixels)" yes "$([[ $month -gt 1500 ]] && echo yes || echo no)"
 check "the film is over by 9 s ($back pixels)" yes "$([[ $back -lt 60 ]] && echo yes || echo no)"
+read -r _ before_top _ _ _ < <(look before)
+read -r _ after_top _ bx by < <(look after)
+check "Show me eased the stage up to the top of the view" yes "$([[ $after_top -lt $before_top ]] && echo yes || echo no)"
+[[ "$bx" != 0 ]] || { echo "FAIL no Show me button found after the film"; exit 1; }
 
 # Stop: the pointer goes at once and nothing of the film follows.
 xdotool mousemove "$bx" "$by" click 1
 sleep 2
 shot playing
-read -r sx sy < <(button playing)
+read -r _ _ _ sx sy < <(look playing)
 [[ "$sx" != 0 ]] || { echo "FAIL no Stop button found"; exit 1; }
 xdotool mousemove "$sx" "$sy" click 1
 sleep 0.3

@@ -445,7 +445,9 @@ View CustomRowsView::Shared::container(const CustomRow& row, double fit, int dep
     return SizeReader([self, row, fit, depth, uniform](QSizeF P) {
         Views candidates;
         for (double k : containerScales())
-            candidates.push_back(CustomCellFit::make(self->arrangement(row, fit * k, depth, uniform, P, true), P.width(), false));
+            candidates.push_back(Deferred([self, row, fit, depth, uniform, P, k] {
+                return CustomCellFit::make(self->arrangement(row, fit * k, depth, uniform, P, true), P.width(), false);
+            }));
         return FirstThatFits(std::move(candidates)).frame(P.width(), P.height(), Alignment{hAlign(row.align), vertical(row.valign)});
     });
 }
@@ -506,9 +508,11 @@ View CustomRowsView::rows(double fit) const { return d->rowsAt(fit); }
 
 View CustomRowsView::body() const
 {
+    // Each fit is built only when the choice gets to it: those after the one
+    // that fits never are (the layout they would cost is most of a tile's).
     Views candidates;
     for (double f : levels())
-        candidates.push_back(rows(f));
+        candidates.push_back(Deferred([self = *this, f] { return self.rows(f); }));
     View v = FirstThatFits(std::move(candidates)).frame(fill());
     if (d->c.stale) {
         QColor badge = d->c.theme.textSecondary.toQColor();

@@ -69,9 +69,6 @@ CustomWidgetView::CustomWidgetView(QString kind, WidgetSize size, const ViewEnvi
     : LaidOutTileView(size, environment, parent), m_kind(std::move(kind)), m_sources(std::move(sources)),
       m_context(std::move(context))
 {
-    // Gauges, rings, charts and clock faces are fills Qt would hand to its
-    // painting threads one by one: a repaint goes to the pool as one picture.
-    setPaintsInPool(true);
     if (m_sources.store)
         m_storeChange = connect(m_sources.store, &CustomWidgetStore::widgetsChanged, this, [this] { relayout(); });
     if (m_sources.runtime)
@@ -248,6 +245,31 @@ void CustomWidgetView::setRenderContext(CustomRenderContext context)
 {
     m_context = std::move(context);
     relayout();
+}
+
+QStringList CustomWidgetView::cutButtonLabels() const
+{
+    QStringList out;
+    if (m_state != State::rows || !m_shown)
+        return out;
+    QHash<QString, kit::Layout::TextFrame> shown;
+    for (const kit::Layout::TextFrame& t : m_layout.texts())
+        if (t.id.startsWith(QLatin1String("custom.buttonLabel.")))
+            shown.insert(t.id, t);
+    // Cut: shortened to an ellipsis, or laid out past the tile's edge.
+    const QRectF room = QRectF(rect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+    for (const CustomElement& e : m_shown->allElements()) {
+        if (e.type != CustomElementType::button || !e.text)
+            continue;
+        const auto it = shown.constFind(CustomControls::buttonLabelId(e));
+        if (it == shown.constEnd())
+            continue;
+        const QString title = CustomTokens::render(*e.text, m_bag).left(CustomRowsView::maxTextDrawn);
+        const bool whole = it->lines.join(QLatin1Char(' ')) == title && !it->rect.isEmpty() && room.contains(it->rect);
+        if (!whole && !title.isEmpty() && !out.contains(title))
+            out << title;
+    }
+    return out;
 }
 
 std::optional<CustomWidgetDefinition> CustomWidgetView::definition() const

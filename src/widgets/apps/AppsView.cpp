@@ -470,13 +470,6 @@ void AppsView::setEnvironment(const ViewEnvironment& environment)
 {
     m_env = environment;
     followEnvironment(m_motion, m_env);
-    connect(&AppsPreview::shared(), &AppsPreview::changed, this, [this] {
-        if (!m_env.showsDemoContent || m_env.snapshotMode)
-            return;
-        m_pathsKey.clear();
-        resolveApps();
-        relayout();
-    });
     resolveApps();
     followRunning();
     setAcceptDrops(canAcceptDrops());
