@@ -481,12 +481,15 @@ View UpdatePreviewScene::highlightScene(UpdatePreviewSlide slide)
     case S::wishes224:
         return castRow(QStringLiteral("wishes224"), 14);
     case S::assistant: {
-        const View cards = VStack({actionCard(QStringLiteral("doc.on.clipboard"), kitRgb(0.55, 0.42, 1.0), Lk("updatepreview.assistant223.step1", "Answer pasted"),
-                                              Lk("updatepreview.assistant223.step1.value", "JSON")),
-                                   actionCard(QStringLiteral("wrench.and.screwdriver.fill"), kitRgb(0.30, 0.62, 1.0),
-                                              Lk("updatepreview.assistant223.step2", "Fields repaired"), Lk("updatepreview.assistant223.step2.value", "3")),
-                                   actionCard(QStringLiteral("network"), kitRgb(0.29, 0.82, 0.54), Lk("updatepreview.assistant223.step3", "Sources asked"),
-                                              Lk("updatepreview.assistant223.step3.value", "OK"))})
+        const View cards = VStack({actionCard(QStringLiteral("doc.on.clipboard.fill"), kitRgb(0.45, 0.55, 1.0),
+                                              Lk("updatepreview.assistant223.paste", "Answer pasted"),
+                                              Lk("updatepreview.assistant223.paste.value", "JSON found")),
+                                   actionCard(QStringLiteral("wrench.and.screwdriver.fill"), kitRgb(1.0, 0.62, 0.25),
+                                              Lk("updatepreview.assistant223.repair", "Repaired"),
+                                              Lk("updatepreview.assistant223.repair.value", "3 fields")),
+                                   actionCard(QStringLiteral("checkmark.seal.fill"), kitRgb(0.3, 0.8, 0.48),
+                                              Lk("updatepreview.assistant223.check", "Source checked"),
+                                              Lk("updatepreview.assistant223.check.value", "All values found"))})
                                .alignment(HAlign::Leading)
                                .spacing(9)
                                .frame({.width = 330});
@@ -496,12 +499,13 @@ View UpdatePreviewScene::highlightScene(UpdatePreviewSlide slide)
         return HStack(row).spacing(18);
     }
     case S::moreRoom: {
-        const View cards = VStack({actionCard(QStringLiteral("rectangle.3.group.fill"), kitRgb(0.30, 0.62, 1.0), Lk("lock.moreWidgets", "More widgets"),
-                                              Lk("updatepreview.room223.on", "On")),
-                                   actionCard(QStringLiteral("leaf.fill"), kitRgb(0.29, 0.82, 0.54), Lk("energy.saver", "Energy saver"),
-                                              Lk("updatepreview.room223.on", "On")),
-                                   actionCard(QStringLiteral("bolt.fill"), kitRgb(1.0, 0.62, 0.20), Lk("updatepreview.room223.power", "Animated widgets"),
-                                              Lk("updatepreview.room223.less", "Less work"))})
+        // The first two titles are the switches' own labels, as the lock-screen page and the settings show them.
+        const View cards = VStack({actionCard(QStringLiteral("lock.fill"), kitRgb(0.62, 0.42, 1.0),
+                                              Lk("lock.keepClear", "Keep the clock and the login clear"), Lk("updatepreview.room223.off", "Off")),
+                                   actionCard(QStringLiteral("play.circle.fill"), kitRgb(0.98, 0.55, 0.25),
+                                              Lk("general.alwaysAnimate", "Keep animating behind windows"), Lk("updatepreview.room223.on", "On")),
+                                   actionCard(QStringLiteral("bolt.fill"), kitRgb(0.3, 0.8, 0.48), Lk("updatepreview.room223.power", "Animated widgets"),
+                                              Lk("updatepreview.room223.power.value", "Less power"))})
                                .alignment(HAlign::Leading)
                                .spacing(9)
                                .frame({.width = 390});
