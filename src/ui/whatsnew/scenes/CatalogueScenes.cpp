@@ -2,6 +2,7 @@
 
 #include "custom/looks/CustomLooks.h"
 #include "custom/templates/CustomWidgetTemplates.h"
+#include "look/ThemeStore.h"
 #include "host/LiquidPreviewBackdrop.h"
 #include "host/WidgetHostView.h"
 #include "kit/Symbol3D.h"
@@ -402,8 +403,10 @@ View UpdatePreviewScene::highlightScene(UpdatePreviewSlide slide)
                                .alignment(HAlign::Leading)
                                .spacing(9)
                                .frame({.width = 320});
+        // The bold tile frame in the first card's colour, along the enlarged tile's own corner.
+        const double corner = m_environment.themeStore ? m_environment.themeStore->tileCorner() : 18;
         const View clock = castRow(QStringLiteral("colors225"), 0)
-                               .overlay(RoundedRect(22 * 1.2).strokeBorder(kitAlpha(Qt::white, 0.9), 3));
+                               .overlay(RoundedRect(corner * 1.2).strokeBorder(kitRgb(1.0, 0.42, 0.36), 3));
         return fitted(HStack({cards, clock}).spacing(22));
     }
     case S::easier225: {
