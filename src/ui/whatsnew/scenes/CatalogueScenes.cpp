@@ -655,7 +655,7 @@ View UpdatePreviewScene::fixedScene(WhatsNewFixedPage page)
     case P::weatherAhead:
         return castRow(QStringLiteral("weatherAhead"), 16).fixedSize().scale(0.86);
     case P::roomy:
-        return fitted(castRow(QStringLiteral("roomy"), 14));
+        return castRow(QStringLiteral("roomy"), 14).fixedSize().scale(0.8);
     case P::partner:
         return partnerScene();
     case P::sharp: {
@@ -695,7 +695,7 @@ View UpdatePreviewScene::fixedScene(WhatsNewFixedPage page)
         const View right = VStack({VStack({castTile(cast[1]), kitCaption(Lk("size.panorama", "Panorama (4×2)"))}).spacing(6),
                                    VStack({castTile(cast[2]), kitCaption(Lk("size.banner", "Banner (3×1)"))}).spacing(6)})
                                .spacing(10);
-        return fitted(HStack({left, right}).alignment(VAlign::Top).spacing(16));
+        return HStack({left, right}).alignment(VAlign::Top).spacing(16).fixedSize().scale(0.8);
     }
     case P::looks: {
         const std::pair<const char*, const char*> captions[] = {{"sticky.look.paper", "Paper"}, {"sticky.look.frosted", "Frosted"}, {"sticky.look.clear", "Clear"}};
@@ -703,7 +703,7 @@ View UpdatePreviewScene::fixedScene(WhatsNewFixedPage page)
         const QList<ShowcaseEntry> cast = WidgetShowcase::cast(Showcase::whatsNewScene, QStringLiteral("looks"));
         for (int i = 0; i < cast.size() && i < 3; ++i)
             row.push_back(VStack({castTile(cast[i]), kitCaption(Lk(captions[i].first, captions[i].second))}).spacing(6));
-        return fitted(HStack(row).spacing(14));
+        return HStack(row).alignment(VAlign::Top).spacing(18).fixedSize().scale(0.8);
     }
     case P::fixes:
         return HStack({kitCard(QStringLiteral("calendar"), Lk("widget.calendar.name", "Calendar"),
@@ -726,7 +726,7 @@ View UpdatePreviewScene::fixedScene(WhatsNewFixedPage page)
         const QList<ShowcaseEntry> cast = WidgetShowcase::cast(Showcase::whatsNewScene, QStringLiteral("widgets"));
         for (int i = 0; i < cast.size() && i < 4; ++i)
             row.push_back(VStack({castTile(cast[i]), kitCaption(Lk(captions[i].first, captions[i].second))}).spacing(6));
-        return fitted(HStack(row).alignment(VAlign::Top).spacing(14));
+        return HStack(row).alignment(VAlign::Top).spacing(14).fixedSize().scale(0.8);
     }
     case P::look: {
         const View sky = VStack({castRow(QStringLiteral("look"), 0), kitCaption(Lk("weather.sky.fill", "Sky"))}).spacing(6);
@@ -735,7 +735,7 @@ View UpdatePreviewScene::fixedScene(WhatsNewFixedPage page)
                                    kitLine(QStringLiteral("cloud.sun.fill"), Lk("whatsnew212.look.sky", "Sky background for the Weather")),
                                    kitLine(QStringLiteral("square.grid.2x2.fill"), Lk("apps.iconSize", "Icon size"))},
                                   QStringLiteral("look.card"));
-        return fitted(HStack({sky, card}).spacing(22));
+        return HStack({sky, card}).spacing(20).fixedSize().scale(0.9);
     }
     case P::tidy:
         return HStack({kitCard(QStringLiteral("sidebar.left"), Lk("whatsnew212.tidy.list", "Widget list"),
