@@ -5,6 +5,7 @@
 #include "look/ThemeStore.h"
 #include "host/LiquidPreviewBackdrop.h"
 #include "host/WidgetHostView.h"
+#include "host/WidgetWallpaper.h"
 #include "kit/Symbol3D.h"
 #include "look/PreviewWallpaper.h"
 #include "look/ThemeColor.h"
@@ -665,7 +666,7 @@ View UpdatePreviewScene::fixedScene(WhatsNewFixedPage page)
         const std::pair<double, std::pair<const char*, const char*>> shots[] = {
             {s / 2.5, {"whatsnew214.sharp.before", "Before: stretched"}}, {s, {"whatsnew214.sharp.now", "Now: sharp"}}};
         for (const auto& [scale, caption] : shots) {
-            const QString key = QStringLiteral("%1x%2@%3").arg(int(size.width())).arg(int(size.height())).arg(scale);
+            const QString key = QStringLiteral("%1x%2@%3").arg(int(size.width())).arg(int(size.height())).arg(Formatters::shortestDecimal(scale));
             const QImage shot = comparisonShots().get(key, [this, scale, size] { return renderComparison(size, scale); });
             View picture = shot.isNull() ? View(RoundedRect(14).fill(kitAlpha(Qt::black, 0.3)))
                                          : View(Canvas([shot](QPainter& p, const QRectF& r) {
@@ -1027,10 +1028,24 @@ QImage UpdatePreviewScene::renderComparison(const QSizeF& size, double scale)
     ViewEnvironment e = m_environment;
     e.widgetInstance.reset();
     e.snapshotMode = true;
-    WidgetHostView host(spec.instance, false, e, m_holder.get());
-    host.setAttribute(Qt::WA_DontShowOnScreen);
+    e.showsDemoContent = true;
+    e.glassClearOverride = false;
+    e.glassLiquidOverride = true;
+    e.glassStrengthOverride = 0.7;
+    e.glassTintOverride = GlassTint::dark;
+    // The tile refracts the wallpaper of its own picture: a holder in the
+    // shot's space, at the tile's unscaled points, with the tile in its middle.
+    const QSizeF nominal = spec.instance.pixelSize();
+    const qreal fit = (size.width() - 40) / std::max<qreal>(1, nominal.width());
+    const QSizeF space = size / std::max<qreal>(1e-3, fit);
+    e.liquidBackdrop = WidgetWallpaper::liquidSource(space, QStringLiteral("whatsNewShot"), false);
+    QWidget holder(m_holder.get());
+    holder.setAttribute(Qt::WA_DontShowOnScreen);
+    holder.setProperty("qvCoordinateSpace", QStringLiteral("whatsNewShot"));
+    holder.resize(space.toSize());
+    WidgetHostView host(spec.instance, false, e, &holder);
     const QSizeF tile = host.tileSize();
-    host.resize(int(std::ceil(tile.width())), int(std::ceil(tile.height())));
+    host.setGeometry(QRectF(QPointF((space.width() - tile.width()) / 2, (space.height() - tile.height()) / 2), tile).toRect());
     const QImage picture = host.picture(std::max(scale, 1.0));
     if (picture.isNull())
         return QImage();
