@@ -177,14 +177,15 @@ View UpdatePreviewScene::gestureTile(const View& content, const QString& symbol,
 
 View UpdatePreviewScene::fileTile(const QString& symbol, const std::optional<QString>& format)
 {
-    Views column{Symbol(symbol).font(Font::system(20, Weight::Semibold)).foreground(Qt::white)};
+    // No colour of its own: the symbol and the label take the foreground around the card.
+    Views column{Symbol(symbol).font(Font::system(20, Weight::Semibold))};
     if (format)
-        column.push_back(Text(*format).font(Font::system(9, Weight::Bold, Design::Monospaced)).foreground(Qt::white).id(QStringLiteral("file.") + *format));
+        column.push_back(Text(*format).font(Font::system(9, Weight::Bold, Design::Monospaced)).id(QStringLiteral("file.") + *format));
     return VStack(column)
         .spacing(7)
         .frame(57, 62)
         .background(RoundedRect(10).fill(kitAlpha(Qt::black, 0.45)))
-        .overlay(RoundedRect(10).strokeBorder(kitAlpha(Qt::white, 0.2), 1));
+        .overlay(RoundedRect(10).strokeBorder(kitAlpha(Qt::white, 0.29), 1));
 }
 
 int UpdatePreviewScene::stepAt(const StepClock& clock, double seconds, bool still)
@@ -598,28 +599,25 @@ View UpdatePreviewScene::highlightScene(UpdatePreviewSlide slide)
             m_bobTimer->setInterval(34); // at most 30 redraws a second
             QObject::connect(m_bobTimer.get(), &QTimer::timeout, m_holder.get(), [this] { repaint(); });
         }
-        const View pile = Canvas([still](QPainter& p, const QRectF& r) {
-                              const double dy = bob(referenceSeconds(), still);
+        // A pile of photo cards that rises and sinks (still in pictures and with less motion).
+        const View cards = ZStack({fileTile(QStringLiteral("photo"), std::nullopt).rotation(-16).offset(-11, -9),
+                                   fileTile(QStringLiteral("photo"), std::nullopt).rotation(12).offset(11, -6),
+                                   fileTile(QStringLiteral("photo.on.rectangle"), std::nullopt)})
+                               .foreground(Qt::white);
+        const View pile = Canvas([still, cards](QPainter& p, const QRectF& r) {
+                              kit::Layout layout;
+                              layout.run(cards, r.size());
                               p.save();
-                              p.setRenderHint(QPainter::Antialiasing);
-                              const QColor colours[] = {kitRgb(0.36, 0.62, 0.95), kitRgb(0.95, 0.55, 0.36), kitRgb(0.45, 0.80, 0.55)};
-                              for (int i = 0; i < 3; ++i) {
-                                  p.save();
-                                  p.translate(r.center() + QPointF(-18 + 18 * i, dy * (i % 2 ? -1 : 1)));
-                                  p.rotate(-10 + 10 * i);
-                                  const QRectF photo(-34, -26, 68, 52);
-                                  p.setPen(QPen(Qt::white, 3));
-                                  p.setBrush(colours[i]);
-                                  p.drawRoundedRect(photo, 5, 5);
-                                  p.restore();
-                              }
+                              p.translate(r.topLeft() + QPointF(0, bob(referenceSeconds(), still)));
+                              layout.paint(p);
                               p.restore();
-                          }).frame(140, 110);
-        const QColor result = ThemeColor::mix(kitAccent(), Qt::white, 0.48);
-        const View batch = HStack({pile, Symbol(QStringLiteral("arrow.right")).font(Font::system(18, Weight::Bold)).foreground(kitAlpha(Qt::white, 0.85)),
-                                   fileTile(QStringLiteral("photo.fill"), std::optional<QString>(QStringLiteral("JPG")))
-                                       .background(RoundedRect(10).fill(kitAlpha(result, 0.35)))})
-                               .spacing(14);
+                          }).frame(100, 100);
+        // The accent mixed toward white, opaque even for a translucent accent.
+        QColor result = ThemeColor::mix(kitAccent(), Qt::white, 0.48);
+        result.setAlphaF(1);
+        const View batch = HStack({pile, Symbol(QStringLiteral("arrow.right")).font(Font::system(19, Weight::Semibold)).foreground(kitAlpha(Qt::white, 0.75)),
+                                   fileTile(QStringLiteral("checkmark"), std::optional<QString>(QStringLiteral("JPG"))).foreground(result)})
+                               .spacing(25);
         return HStack({batch, castRow(QStringLiteral("workflows"), 0)}).spacing(31);
     }
     case S::weather:
