@@ -39,21 +39,22 @@ CaptureResult Snapshot::renderConfig(const ConfigPictureRequest& request)
     ConfigPanes::setPictureStores(WidgetDetailPane::Context{.grid = &grid, .theme = &theme, .dark = request.dark, .picture = true});
     const auto restore = qScopeGuard([] { ConfigPanes::setPictureStores(std::nullopt); });
     std::unique_ptr<ConfigWindowRoot> root(ConfigWindowRoot::makeStatic(configSection(request.section), request.dark));
-    // The picture is the size asked for: a viewport narrower than the window's
-    // least size shows the part of it that fits, never a wider picture.
-    const QSize asked(qMax(1, qRound(request.width)), qMax(1, qRound(request.height)));
-    root->resize(asked.expandedTo(root->minimumSize()));
+    // The window keeps its least size (800 × 500): a smaller ask draws the
+    // whole window at that size rather than a cut-off part of it.
+    const QSize asked = QSize(qMax(1, qRound(request.width)), qMax(1, qRound(request.height))).expandedTo(root->minimumSize());
+    root->resize(asked);
     root->setAttribute(Qt::WA_DontShowOnScreen);
     root->show();
     QCoreApplication::processEvents();
-    QImage image(asked * request.scale, QImage::Format_ARGB32_Premultiplied);
+    const double ratio = PictureWriter::drawingRatio(request.scale);
+    QImage image(asked * ratio, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return CaptureResult::failed(QStringLiteral("the picture is too large"));
-    image.setDevicePixelRatio(request.scale);
+    image.setDevicePixelRatio(ratio);
     image.fill(root->palette().window().color());
-    root->render(&image, QPoint(), QRegion(QRect(QPoint(), asked)));
+    root->render(&image);
     QString why;
-    if (!PictureWriter::writeImage(image, request.path, true, &why))
+    if (!PictureWriter::writeImage(PictureWriter::toPixels(std::move(image), asked * request.scale), request.path, true, &why))
         return CaptureResult::failed(why);
     return CaptureResult::written();
 }

@@ -12,7 +12,7 @@ struct ConfigPictureRequest {
     QString path;
     QString section; // a widget kind or "general", "appearance", "layouts", "updates", "about", "stacks", "custom", "lock"
     bool dark = false;
-    double width = 1260; // points: the picture's size, also below the window's least size
+    double width = 1260; // points; the window's own least size still holds
     double height = 820;
     double scale = 2;
 };

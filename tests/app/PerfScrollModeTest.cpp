@@ -132,9 +132,11 @@ TEST(PerfScrollMode, MeasuresASectionOnFreshStores)
         ++scrolled;
     }
     EXPECT_GE(scrolled, 2);
-    ASSERT_GE(lines.size(), 9);
+    ASSERT_GE(lines.size(), 10);
     expectMatches(lines.takeFirst(),
                   "general\tresize_median_ms\t[0-9]+\\.[0-9]{2}\tp95=[0-9.]+ max=[0-9.]+ over8ms=[0-9]+ over16ms=[0-9]+ n=115");
+    expectMatches(lines.takeFirst(), "general\tchrome_switch_median_ms\t[0-9]+\\.[0-9]{2}\tp95=[0-9.]+ max=[0-9.]+ "
+                                     "over8ms=[0-9]+ over16ms=[0-9]+ n=16");
     expectMatches(lines.takeFirst(), "general\tclick_pane_general_first_ms\t[0-9]+\\.[0-9]{2}\t"
                                      "anim_frames_median=[0-9.]+ max=[0-9.]+ busy_in_600ms=[0-9]+\\.[0-9]");
     for (const char* key : {"start", "open", "closed"})
@@ -196,5 +198,12 @@ TEST(PerfScrollMode, PicturesOnlyAndWhatCannotBeWritten)
     EXPECT_EQ(unwritable.err.count(QStringLiteral("perf-scroll: picture ")), 1) << unwritable.err.toStdString();
     EXPECT_TRUE(unwritable.err.contains(QStringLiteral("perf-scroll: the results were not written to ")));
     EXPECT_TRUE(QFileInfo(folder).isDir());
+
+    // A results file in a folder that does not exist: refused before the run, naming the folder, which stays absent.
+    const QString missing = home.path(QStringLiteral("nosuch"));
+    const PerfRun lost = home.run({QStringLiteral("--perf-scroll"), missing + QStringLiteral("/p.tsv"), QStringLiteral("general")}, {});
+    EXPECT_EQ(lost.status, 1);
+    EXPECT_EQ(lost.err, QStringLiteral("perf-scroll ok=false reason=the output folder does not exist: %1\n").arg(missing));
+    EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_EQ(fileBytes(home.prefsPath()), home.prefs);
 }

@@ -8,8 +8,8 @@
 
 using namespace qv;
 
-// A picture is as wide and as high as asked, also below the window's least
-// size (800 × 500): it shows the part of the window that fits.
+// A picture is as wide and as high as asked, raised to the window's least
+// size (800 × 500): the whole window, never a cut-off part of it.
 TEST(ConfigPicture, ThePictureHasTheSizeAsked)
 {
     test::ScopedDataHome home;
@@ -18,7 +18,7 @@ TEST(ConfigPicture, ThePictureHasTheSizeAsked)
     const struct {
         double width, height;
         QSize pixels;
-    } cases[] = {{1, 820, {2, 1640}}, {300, 200, {600, 400}}, {1000, 600, {2000, 1200}}};
+    } cases[] = {{1, 820, {1600, 1640}}, {300, 200, {1600, 1000}}, {1000, 600, {2000, 1200}}};
     for (const auto& c : cases) {
         ConfigPictureRequest request;
         request.path = dir.filePath(QStringLiteral("about.png"));

@@ -79,4 +79,16 @@ TEST(WindowChrome, FollowsThePortalsSchemeAndContrast)
         portal.change(appearance, QStringLiteral("color-scheme"), i % 2 == 0 ? 2u : 1u);
     portal.change(appearance, QStringLiteral("color-scheme"), 2u);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !chrome.dark(); }, 2000));
+
+    // A portal that leaves and comes back: the last choice holds.
+    QDBusConnection served = bus.connect(QStringLiteral("portal"));
+    const QString name = QStringLiteral("org.freedesktop.portal.Desktop");
+    ASSERT_TRUE(served.unregisterService(name));
+    QTest::qWait(200);
+    EXPECT_FALSE(chrome.dark());
+    EXPECT_TRUE(chrome.increasedContrast());
+    ASSERT_TRUE(served.registerService(name));
+    QTest::qWait(200);
+    EXPECT_FALSE(chrome.dark());
+    EXPECT_TRUE(chrome.increasedContrast());
 }

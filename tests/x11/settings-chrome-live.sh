@@ -5,8 +5,9 @@
 # the Lock Screen section; the portal's "color-scheme" turning to 1 makes it
 # dark within a second (its sidebar's ground #17191E) without building the
 # section again, and "contrast" 1 gives it increased contrast. Through AT-SPI
-# the Lock Screen row alone is selected. A newcomer's guide is announced by
-# its heading, "Welcome to Quorvane", then the next step's title. Every
+# the Lock Screen row alone is selected. A newcomer's window opened while the
+# portal says dark is dark, and its guide is announced by its heading,
+# "Welcome to Quorvane", then the next step's title. Every
 # process started here is stopped by its pid; a missing component fails.
 # Usage: settings-chrome-live.sh QUORVANE
 set -euo pipefail
@@ -81,7 +82,10 @@ check "it is the Lock Screen row" yes "$(grep -q '^selected Lock Screen, ' <<<"$
 kill "$app_pid" 2>/dev/null || true
 wait "$app_pid" 2>/dev/null || true
 
-# A newcomer: the guide over the window, its heading read first.
+# A newcomer while the portal says dark: the window opens dark, the guide
+# over it, the guide's heading read first.
+kill -USR1 "$portal_pid"
+check "the portal says dark again" 2 "$(eventually 2 grep -c 'color-scheme 1 at' "$work/portal.log")"
 export XDG_CONFIG_HOME="$work/newcomer"
 mkdir -p "$XDG_CONFIG_HOME/quorvane"
 weather_offline "$XDG_CONFIG_HOME"
@@ -89,6 +93,7 @@ weather_offline "$XDG_CONFIG_HOME"
 pids+=($!)
 guide() { xdotool search --onlyvisible --name '^Quorvane Guide$' 2>/dev/null | head -n1; }
 check "the guide shows" yes "$(eventually yes has guide)"
+check "the window opened while the portal says dark is dark" "#17191e" "$(eventually '#17191e' ground)"
 headings="$(probe 'heading Welcome to Quorvane')"
 check "the guide's heading is its first title" yes \
     "$(grep -qx 'heading Welcome to Quorvane' <<<"$headings" && echo yes || echo "no: $headings")"

@@ -137,21 +137,21 @@ void CustomTimers::reset(const QString& name)
     save();
 }
 
-QString CustomTimers::clock(double seconds)
+QString CustomTimers::nameOf(const CustomElement& e) { return e.name.value_or(QStringLiteral("timer")); }
+
+std::optional<double> CustomTimers::minutesOf(const CustomElement& e)
 {
-    const double clamped = std::isfinite(seconds) ? std::clamp(seconds, 0.0, maxSeconds) : 0.0;
-    const int s = int(std::floor(clamped));
-    if (s < 3600)
-        return QString::asprintf("%d:%02d", s / 60, s % 60);
-    return QString::asprintf("%d:%02d:%02d", s / 3600, (s % 3600) / 60, s % 60);
+    if (!e.minutes || !std::isfinite(*e.minutes) || *e.minutes <= 0)
+        return std::nullopt;
+    return std::min(*e.minutes, maxSeconds / 60);
 }
 
 QHash<QString, std::optional<double>> CustomTimers::timerLengths(const CustomWidgetDefinition& definition)
 {
     QHash<QString, std::optional<double>> out;
     for (const CustomElement& e : definition.allElements())
-        if (e.type == CustomElementType::timer && e.name && !out.contains(*e.name))
-            out.insert(*e.name, e.minutes);
+        if (e.type == CustomElementType::timer && !out.contains(nameOf(e)))
+            out.insert(nameOf(e), minutesOf(e));
     return out;
 }
 

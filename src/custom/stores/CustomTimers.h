@@ -1,5 +1,7 @@
 #pragma once
 
+#include "custom/values/CustomFilters.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QMap>
@@ -10,6 +12,7 @@
 namespace qv {
 
 class Preferences;
+struct CustomElement;
 struct CustomWidgetDefinition;
 
 // Named stopwatch-like timers of custom widgets. A running timer keeps only
@@ -20,7 +23,7 @@ class CustomTimers : public QObject {
     Q_OBJECT
 public:
     // 99:59:59, the most a timer counts.
-    static constexpr double maxSeconds = 359999;
+    static constexpr double maxSeconds = CustomFilters::longestClock;
 
     struct Entry {
         std::optional<QDateTime> startedAt;
@@ -47,9 +50,11 @@ public:
     void stopAtEnd(const QString& name, double minutes);
     void reset(const QString& name);
 
-    // "m:ss" below an hour, "h:mm:ss" from there; 0 to 99:59:59.
-    static QString clock(double seconds);
-    // The length in minutes of each named timer element, the first of a name winning.
+    // The name a timer element keeps its time under: its own, else "timer".
+    static QString nameOf(const CustomElement& element);
+    // The countdown length in minutes: positive and finite, at most 99:59:59; none counts up.
+    static std::optional<double> minutesOf(const CustomElement& element);
+    // The length of each timer element's name, the first of a name winning.
     static QHash<QString, std::optional<double>> timerLengths(const CustomWidgetDefinition& definition);
 
 signals:

@@ -9,6 +9,7 @@
 #include "custom/stores/CustomCounters.h"
 #include "custom/stores/CustomStores.h"
 #include "custom/stores/CustomTimers.h"
+#include "custom/values/CustomFilters.h"
 #include "custom/values/CustomTokens.h"
 #include "kit/SymbolLibrary.h"
 #include "look/ThemeColor.h"
@@ -141,14 +142,9 @@ std::optional<qint64> goal(const CustomElement& e)
 QString counterName(const CustomElement& e) { return e.name.value_or(QStringLiteral("count")); }
 QString checklistName(const CustomElement& e) { return e.name.value_or(QStringLiteral("list")); }
 QString choiceName(const CustomElement& e) { return e.name.value_or(QStringLiteral("choice")); }
-QString timerName(const CustomElement& e) { return e.name.value_or(QStringLiteral("timer")); }
+QString timerName(const CustomElement& e) { return CustomTimers::nameOf(e); }
 
-std::optional<double> timerMinutes(const CustomElement& e)
-{
-    if (!e.minutes || !std::isfinite(*e.minutes) || *e.minutes <= 0)
-        return std::nullopt;
-    return std::min(*e.minutes, CustomTimers::maxSeconds / 60);
-}
+std::optional<double> timerMinutes(const CustomElement& e) { return CustomTimers::minutesOf(e); }
 
 qint64 counterValue(const CustomElement& e, const CustomDrawContext& c, qint64 pictureDefault)
 {
@@ -194,7 +190,9 @@ TimerState timerState(const CustomElement& e, const CustomDrawContext& c)
         s.elapsed = c.stores->timers().elapsed(name, nowOf(c));
         s.running = c.stores->timers().isRunning(name);
     } else if (const auto it = c.values.app.timers.constFind(name); it != c.values.app.timers.constEnd()) {
-        s.elapsed = it->seconds;
+        // The runtime's value is what the timer reads: the time left of a
+        // timer with a length, the time run of one without.
+        s.elapsed = minutes ? std::max(length - it->seconds, 0.0) : it->seconds;
         s.running = it->running;
     }
     if (minutes) {
@@ -205,6 +203,8 @@ TimerState timerState(const CustomElement& e, const CustomDrawContext& c)
     }
     return s;
 }
+
+QString buttonLabelId(const CustomElement& e) { return QStringLiteral("custom.buttonLabel.") + e.id.toString(QUuid::WithoutBraces); }
 
 View button(const CustomElement& e, const CustomDrawContext& c, double fit)
 {
@@ -227,7 +227,8 @@ View button(const CustomElement& e, const CustomDrawContext& c, double fit)
                             .font(Font::system(f, Weight::Semibold))
                             .foreground(c.theme.textPrimary.toQColor())
                             .lineLimit(1)
-                            .minimumScaleFactor(0.7));
+                            .minimumScaleFactor(0.7)
+                            .id(buttonLabelId(e)));
     // A text beside the button wraps before the button's title shrinks: the
     // button keeps the width of its whole title, or of 70 % of a title that
     // would take more than half the tile.
@@ -413,7 +414,7 @@ View timer(const CustomElement& e, const CustomDrawContext& c, double fit)
     const QString name = timerName(e);
     const auto minutes = timerMinutes(e);
     const QString label = CustomTokens::render(e.text.value_or(QString()), c.values).left(CustomRowsView::maxTextDrawn);
-    const QString time = CustomTimers::clock(st.seconds);
+    const QString time = CustomFilters::clock(st.seconds);
     const CustomTextStyle style = e.style.value_or(CustomTextStyle::title);
     Views texts;
     texts.push_back(Text(time)

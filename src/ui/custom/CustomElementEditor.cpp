@@ -8,6 +8,8 @@
 #include "custom/document/CustomHistory.h"
 #include "platform/FileChooser.h"
 #include "settings/Localization.h"
+#include "ui/kit/FirstFitLayout.h"
+#include "ui/kit/FlowLayout.h"
 #include "ui/kit/InlineMenu.h"
 
 #include <QDir>
@@ -16,6 +18,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qv {
 
@@ -55,6 +59,13 @@ QWidget* elementLine(QWidget* parent, int spacing)
 QHBoxLayout* elementRow(QWidget* line)
 {
     return static_cast<QHBoxLayout*>(line->layout());
+}
+
+// Room a growing field needs for its whole placeholder.
+int fieldWidth(QWidget* w)
+{
+    auto* field = qobject_cast<EditorField*>(w);
+    return field ? field->placeholderWidth() : w->sizeHint().width();
 }
 
 } // namespace
@@ -344,7 +355,7 @@ QWidget* CustomElementEditor::makeField(const CustomElementEdits::FieldSpec& spe
             spec.placeholderText(), spec.mono, chrome, parent);
         field->setObjectName(QStringLiteral("elementField_") + elementKeyName(spec.key));
         if (spec.width > 0)
-            field->setFixedWidth(spec.width);
+            field->setFittedWidth(spec.width);
         owner->addSync([field] { field->sync(); });
         return field;
     }
@@ -435,17 +446,38 @@ void CustomElementEditor::buildFields(EditorSlot* slot, QVBoxLayout* into)
             into->addWidget(makeField(specs[0], slot, slot));
             continue;
         }
-        auto* line = elementLine(slot, 6);
-        QHBoxLayout* row = elementRow(line);
-        bool stretched = false;
+        const auto growing = [](const FieldSpec& spec) { return spec.control == Control::field && spec.width <= 0; };
+        const bool leadGrows = specs.size() > 1 && growing(specs[0]) && std::none_of(specs.begin() + 1, specs.end(), growing);
+        if (leadGrows) {
+            // The growing field first, the rest beside it while the field's whole
+            // placeholder still shows, else on the line below.
+            auto* line = new QWidget(slot);
+            QWidget* lead = makeField(specs[0], line, slot);
+            auto* fit = new FirstFitLayout(fieldWidth(lead), 5, 6, line);
+            fit->addWidget(lead);
+            auto* rest = elementLine(line, 6);
+            for (int i = 1; i < specs.size(); ++i)
+                elementRow(rest)->addWidget(makeField(specs[i], rest, slot));
+            rest->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            fit->addWidget(rest);
+            into->addWidget(line);
+            continue;
+        }
+        // Side by side while each growing field shows its whole placeholder,
+        // else wrapped like words onto the next line.
+        auto* line = new QWidget(slot);
+        auto* flow = new GrowingFlowLayout(6, 5, line);
         for (const FieldSpec& spec : specs) {
             QWidget* w = makeField(spec, line, slot);
-            const bool grows = spec.control == Control::field && spec.width <= 0;
-            row->addWidget(w, grows ? 1 : 0);
-            stretched = stretched || grows;
+            if (growing(spec)) {
+                w->setMinimumWidth(fieldWidth(w));
+            } else if (w->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag) {
+                QSizePolicy policy = w->sizePolicy();
+                policy.setHorizontalPolicy(QSizePolicy::Preferred);
+                w->setSizePolicy(policy);
+            }
+            flow->addWidget(w);
         }
-        if (!stretched)
-            row->addStretch(1);
         into->addWidget(line);
     }
 }

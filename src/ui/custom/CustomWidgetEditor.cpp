@@ -9,11 +9,13 @@
 #include "EditorField.h"
 #include "custom/document/CustomFileSource.h"
 #include "custom/values/CustomTokens.h"
+#include "kit/IsolatedText.h"
 #include "kit/SymbolLibrary.h"
 #include "look/ThemeStore.h"
 #include "platform/FileChooser.h"
 #include "platform/PasteboardSource.h"
 #include "settings/Localization.h"
+#include "settings/Preferences.h"
 #include "ui/kit/AdaptiveGridLayout.h"
 #include "ui/kit/BadgePalette.h"
 #include "ui/kit/IconBadge.h"
@@ -28,6 +30,8 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -42,6 +46,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcCustomEditorView, "quorvane.custom.editor.view", QtInfoMsg)
 
@@ -333,10 +339,18 @@ CustomWidgetEditor::CustomWidgetEditor(const CustomWidgetDefinition& draft, cons
     setObjectName(QStringLiteral("customWidgetEditor"));
     setWindowTitle(draft.name.isEmpty() ? L(QStringLiteral("custom.untitled"), QStringLiteral("Untitled widget")) : draft.name);
     setWindowModality(Qt::WindowModal);
-    if (m_host.sample)
+    if (m_host.sample) {
         setFixedWidth(sheetWidth);
-    else
-        setFixedSize(sheetWidth, sheetHeight);
+    } else {
+        // A sheet that grows: never below 860 × 596, resized and maximised by
+        // the user, opened at the size it had last time where the screen allows.
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                       | Qt::WindowCloseButtonHint);
+        setMinimumSize(sheetWidth, sheetHeight);
+        setSizeGripEnabled(true);
+        const QScreen* on = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+        resize(openingSize(on ? on->availableGeometry().size() : QSize(), storedSize()));
+    }
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, chrome.surface.toQColor());
@@ -434,13 +448,14 @@ QWidget* CustomWidgetEditor::makeHeader()
     auto* tcol = new QVBoxLayout(titles);
     tcol->setContentsMargins(0, 0, 0, 0);
     tcol->setSpacing(1);
-    auto* name = editorLabel(QString(), 14, QFont::Bold, m_chrome.textPrimary.toQColor(), false, titles);
+    // The whole name, isolated, wrapping over lines rather than widening the sheet.
+    auto* name = editorLabel(QString(), 14, QFont::Bold, m_chrome.textPrimary.toQColor(), true, titles);
     name->setObjectName(QStringLiteral("editorTitle"));
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     tcol->addWidget(name);
     tcol->addWidget(editorLabel(L(QStringLiteral("custom.editor.subtitle"), QStringLiteral("Your own widget")), 10, QFont::Normal,
                                 m_chrome.textSecondary.toQColor(), false, titles));
-    row->addWidget(titles);
-    row->addStretch(1);
+    row->addWidget(titles, 1);
     using Tab = CustomWidgetEditorModel::Tab;
     CustomWidgetEditorModel* model = m_model.get();
     auto* tabs = new SegmentedSelector(
@@ -461,7 +476,8 @@ QWidget* CustomWidgetEditor::makeHeader()
                              std::nullopt};
         if (!(badge->spec() == spec))
             badge->setSpec(spec);
-        const QString title = d.name.isEmpty() ? L(QStringLiteral("custom.untitled"), QStringLiteral("Untitled widget")) : d.name;
+        const QString title = d.name.isEmpty() ? L(QStringLiteral("custom.untitled"), QStringLiteral("Untitled widget"))
+                                               : kit::breakableRuns(kit::isolatedName(d.name));
         if (name->text() != title)
             name->setText(title);
         tabs->refresh();
@@ -857,7 +873,7 @@ QWidget* CustomWidgetEditor::basicsCard()
     auto* hex = new EditorField({[model] { return model->accentText(); }, [model](const QString& t) { model->setAccentText(t); }},
                                 QStringLiteral("#5B8DEF"), true, m_chrome, colours);
     hex->setObjectName(QStringLiteral("editorAccent"));
-    hex->setFixedWidth(84);
+    hex->setFittedWidth(84);
     m_syncs << [hex] { hex->sync(); };
     crow->addWidget(hex);
     crow->addStretch(1);
@@ -937,12 +953,9 @@ QWidget* CustomWidgetEditor::tryItRows(EditorSection* section, QWidget* parent)
                 return;
             into->addWidget(editorLabel(L(QStringLiteral("custom.source.fields"), QStringLiteral("Fields found. Click one to copy its path")),
                                         10, QFont::Normal, m_chrome.textSecondary.toQColor(), false, s));
-            auto* scroll = new QScrollArea(s);
-            scroll->setFrameShape(QFrame::NoFrame);
-            scroll->setWidgetResizable(true);
-            scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            scroll->setMaximumHeight(96);
-            auto* list = new QWidget;
+            // Every found field in the design column itself: one scroll for the column.
+            auto* list = new QWidget(s);
+            list->setObjectName(QStringLiteral("editorFields"));
             auto* lcol = new QVBoxLayout(list);
             lcol->setContentsMargins(0, 0, 0, 0);
             lcol->setSpacing(3);
@@ -956,9 +969,7 @@ QWidget* CustomWidgetEditor::tryItRows(EditorSection* section, QWidget* parent)
                 connect(b, &QAbstractButton::clicked, this, [this, path] { m_model->copyField(path, pasteboard()); });
                 lcol->addWidget(b);
             }
-            scroll->setWidget(list);
-            scroll->viewport()->setAutoFillBackground(false);
-            into->addWidget(scroll);
+            into->addWidget(list);
             QTimer::singleShot(200, this, [this] { logPlaces(); });
         },
         3, w));
@@ -1485,6 +1496,52 @@ void CustomWidgetEditor::showEvent(QShowEvent* event)
     QTimer::singleShot(400, this, [this] { logPlaces(); });
 }
 
+QSize CustomWidgetEditor::openingSize(const QSize& screen, std::optional<QSize> stored)
+{
+    QSize want = stored.value_or(QSize(openWidth, openHeight));
+    if (screen.isValid() && !screen.isEmpty())
+        want = want.boundedTo(QSize(int(screen.width() * 0.9), int(screen.height() * 0.9)));
+    return want.expandedTo(QSize(sheetWidth, sheetHeight));
+}
+
+Preferences* CustomWidgetEditor::preferences() const
+{
+    if (m_host.sample)
+        return nullptr;
+    return m_host.preferences ? m_host.preferences : &Preferences::standard();
+}
+
+std::optional<QSize> CustomWidgetEditor::storedSize() const
+{
+    Preferences* prefs = preferences();
+    if (!prefs)
+        return std::nullopt;
+    const QVariantList pair = prefs->object(sizeKey()).toList();
+    if (pair.size() != 2)
+        return std::nullopt;
+    bool okW = false, okH = false;
+    const double w = pair[0].toDouble(&okW);
+    const double h = pair[1].toDouble(&okH);
+    // Only a size a screen could hold; anything else opens at the usual size.
+    if (!okW || !okH || !std::isfinite(w) || !std::isfinite(h) || w < 1 || h < 1 || w > 32768 || h > 32768)
+        return std::nullopt;
+    return QSize(int(w), int(h));
+}
+
+void CustomWidgetEditor::rememberSize()
+{
+    Preferences* prefs = preferences();
+    if (!prefs || !m_opened)
+        return;
+    // The size it has when not maximised: the next opening brings that back.
+    const QSize s = (isMaximized() || isFullScreen()) && normalGeometry().isValid() ? normalGeometry().size() : size();
+    const QVariantList pair{s.width(), s.height()};
+    if (prefs->object(sizeKey()).toList() != pair) {
+        prefs->setValue(sizeKey(), pair);
+        prefs->sync();
+    }
+}
+
 void CustomWidgetEditor::save()
 {
     if (m_done)
@@ -1495,6 +1552,7 @@ void CustomWidgetEditor::save()
     if (!m_model->draft().isRenderable())
         return;
     m_done = true;
+    rememberSize();
     m_model->confirmTypedHosts();
     if (onSave)
         onSave(m_model->draft());
@@ -1505,6 +1563,7 @@ void CustomWidgetEditor::reject()
 {
     if (!m_done) {
         m_done = true;
+        rememberSize();
         if (onCancel)
             onCancel();
     }
