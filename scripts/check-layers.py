@@ -32,6 +32,14 @@ RULES = [
     ("headless", "include", "layouts", "<widgets>", "layout rules build and test without Qt Widgets"),
     ("headless", "include", "model", "<widgets>", "the model builds and tests without Qt Widgets"),
     ("headless", "include", "time", "<widgets>", "time builds and tests without Qt Widgets"),
+    ("custom", "include", "custom/document", r'"custom/(?!document/|values/)',
+     "the definition model is the custom widgets' lowest room: it reads, repairs and fetches nothing above it"),
+    ("custom", "include", "custom/conversation", r'"custom/',
+     "the model conversation is a room of its own below the planner and the builder"),
+    ("custom", "include", "custom/importer", r'"custom/(builder|planner|designer|lab|templates|view)/',
+     "every document goes through the importer before the model's rooms and the views use it"),
+    ("custom", "include", "custom/planner", r'"custom/(builder|designer|lab|templates|view)/',
+     "the planner sits below the builder; what both share of the model conversation lives in custom/conversation"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"][^>"]+[>"])')

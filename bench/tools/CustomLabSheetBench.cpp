@@ -1,4 +1,5 @@
 #include "custom/document/CustomWidgetDefinition.h"
+#include "custom/importer/CustomWidgetImporter.h"
 #include "custom/values/CustomValueBag.h"
 #include "tools/CustomLabViews.h"
 
@@ -13,7 +14,7 @@ namespace {
 // huge) with a few rows, drawn at scale 2 and written as PNG.
 void BM_CustomLabSheetFiveTiles(benchmark::State& state)
 {
-    auto decoded = CustomWidgetDefinition::decode(QStringLiteral(R"({"name":"Sheet","rows":[
+    auto decoded = CustomWidgetImporter::decode(QStringLiteral(R"({"name":"Sheet","rows":[
         {"elements":[{"type":"icon","symbol":"cpu"},{"type":"text","text":"CPU","style":"headline"},{"type":"spacer"},{"type":"text","text":"{cpu|round:0} %"}]},
         {"elements":[{"type":"bar","text":"{cpu}","min":0,"max":100}]},
         {"elements":[{"type":"text","text":"{time:HH:mm}","style":"largeTitle"}]}]})"));

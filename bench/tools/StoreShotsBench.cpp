@@ -40,6 +40,29 @@ void BM_StoreShot(benchmark::State& state, const char* kind)
 BENCHMARK_CAPTURE(BM_StoreShot, themes, "themes")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_StoreShot, lockshot, "lockshot")->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The live store shot at scale 1 (1600 × 1000 px) and 0.5, in the order
+// 1, 0.5, 0.5, 1 (the second of a pair reads dearer): the half-size picture,
+// drawn whole and resampled, aims to be no slower than the full one.
+void BM_StoreShotScale(benchmark::State& state)
+{
+    registerBuiltInWidgetViews();
+    StoreShots::install();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("s.png"));
+    const double scale = double(state.range(0)) / 100;
+    for (auto _ : state)
+        if (!PromoCaptures::renderStoreShot(path, QStringLiteral("live"), QStringLiteral("en"), scale).ok)
+            state.SkipWithError("the shot was not written");
+}
+BENCHMARK(BM_StoreShotScale)
+    ->ArgsProduct({{100}, {0}})
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Args({100, 1})
+    ->ArgNames({"percent", "round"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
 // An advertising picture at scale 2 (3200 × 1800 px): two boards of real tiles.
 void BM_AdPicture(benchmark::State& state)
 {

@@ -38,6 +38,10 @@ void install(CustomWidgetRuntime* runtime)
         if (auto* view = qobject_cast<CustomWidgetView*>(tile))
             view->setRenderContext(renderContext(spec));
     };
+    tiles.cutLabels = [](const TileView* tile) {
+        const auto* view = qobject_cast<const CustomWidgetView*>(tile);
+        return view ? view->cutButtonLabels() : QStringList();
+    };
 }
 
 void uninstall() { CustomDraftTiles::installed() = {}; }

@@ -487,11 +487,10 @@ const QHash<QString, Runner>& runners()
         {QStringLiteral("--hero-frames"),
          {Application::widgets,
           [](const ModeRequest& r) {
-              QString report;
-              const CaptureResult result = Snapshot::renderCustomHeroFrames(r.options.value(QStringLiteral("dir")).toString(),
-                                                                            r.options.value(QStringLiteral("fps")).toDouble(),
-                                                                            r.options.value(QStringLiteral("scale")).toDouble(), &report);
-              return Outcome{result.ok, report, result.reason};
+              return captured(Snapshot::renderCustomHeroFrames(
+                  r.options.value(QStringLiteral("dir")).toString(), r.options.value(QStringLiteral("fps")).toDouble(),
+                  r.options.value(QStringLiteral("scale")).toDouble(),
+                  [](const QString& line) { writeOut(stdout, line + QLatin1Char('\n')); }));
           }}},
         {QStringLiteral("--snapshot-lsintro"),
          {Application::widgets,

@@ -6,6 +6,7 @@
 #include "model/DesktopPreset.h"
 #include "model/WidgetShowcase.h"
 #include "model/WidgetSize.h"
+#include "tools/promo/CustomBuildHero.h"
 
 #include <algorithm>
 #include <cmath>
@@ -479,15 +480,18 @@ const std::vector<ModeRow>& rows()
                  r.options[QStringLiteral("storeCount")] = *n;
          }},
         // The build hero's frames: a rate (30 unless given) and a picture scale.
-        {"--hero-frames", 1, "hero-frames", ModeOutput::Report,
+        {"--hero-frames", 1, "hero", ModeOutput::ResultLine,
          [](const CommandLine& cl, ModeRequest& r) {
              const QString f = QStringLiteral("--hero-frames");
              const auto fps = cl.positional(f, 2);
              bool ok = false;
              const double rate = fps ? fps->toDouble(&ok) : 30;
-             r.options = {{QStringLiteral("dir"), arg(cl, "--hero-frames", 1)},
-                          {QStringLiteral("fps"), fps && !(ok && std::isfinite(rate) && rate >= 0) ? 30.0 : std::min(rate, 240.0)},
+             const double shown = fps && !(ok && std::isfinite(rate) && rate >= 0) ? 30.0 : std::min(rate, 240.0);
+             const QString dir = arg(cl, "--hero-frames", 1);
+             r.options = {{QStringLiteral("dir"), dir},
+                          {QStringLiteral("fps"), shown},
                           {QStringLiteral("scale"), bounded(cl.number(QStringLiteral("--scale")), kScale, 2)}};
+             r.fields = {{QStringLiteral("frames"), Snapshot::frameCount(shown)}, {QStringLiteral("dir"), dir}};
          }},
         {"--snapshot-ad", 1, "ad", ModeOutput::ResultLine,
          [](const CommandLine& cl, ModeRequest& r) {

@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -73,7 +74,9 @@ DesktopPanel::DesktopPanel(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint
                           | Qt::NoDropShadowWindowHint)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TranslucentBackground, !platform::DesktopWindowSystem::current().windowsHideDesktop());
+    // The panel draws all of itself, with or without an alpha channel.
+    setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     // A tile's help texts show under the pointer, though its window is never the active one.
     setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -167,8 +170,11 @@ WidgetHostView::Behind DesktopPanel::behindFor(WidgetHostView* view)
 
 void DesktopPanel::compositorChanged()
 {
-    const bool drawn = platform::DesktopWindowSystem::current().windowsHideDesktop();
+    bool drawn = platform::DesktopWindowSystem::current().windowsHideDesktop();
     logBackdropMode(drawn);
+    // A window made without alpha (no compositor when it was made) goes on
+    // drawing what lies behind it when a compositor comes.
+    drawn = drawn || !testAttribute(Qt::WA_TranslucentBackground);
     if (m_opaqueContent)
         m_opaqueContent->setAttribute(Qt::WA_OpaquePaintEvent, !drawn);
     m_backdrop->setActive(drawn);
@@ -191,11 +197,19 @@ void DesktopPanel::placeBackdrop()
     m_backdrop->setPlace(rootPixels, QRectF(g.translated(-origin)));
 }
 
-void DesktopPanel::paintEvent(QPaintEvent*)
+void DesktopPanel::paintEvent(QPaintEvent* event)
 {
     if (!m_backdrop->isActive())
         return;
     QPainter p(this);
+    // What Qt does for a window with an alpha channel: the tile lays its glass
+    // over a cleared region, not over its last frame.
+    if (!testAttribute(Qt::WA_TranslucentBackground)) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : event->region())
+            p.fillRect(r, Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     // Where the tile lays it with its glass, it is not drawn twice.
     QRegion region(rect());
@@ -266,8 +280,14 @@ void DesktopPanel::animateFrameOrigin(const QPointF& origin)
 
 void DesktopPanel::orderFront()
 {
-    // Window managers forget the hints of a withdrawn window: set them on every show.
+    // Without a compositor an alpha channel buys nothing (the panel draws what
+    // lies behind it) and costs the X server a hidden copy of the tile: a
+    // window deeper than its frame is redirected. The depth is chosen when
+    // the window is made.
+    if (!testAttribute(Qt::WA_WState_Created))
+        setAttribute(Qt::WA_TranslucentBackground, !platform::DesktopWindowSystem::current().windowsHideDesktop());
     winId();
+    // Window managers forget the hints of a withdrawn window: set them on every show.
     platform::DesktopWindowSystem::current().prepareDesktopWindow(windowHandle());
     compositorChanged();
     LaunchDrawnMark::shown(this);

@@ -18,6 +18,7 @@ public:
         QStringList nameFilters; // "Widget files (*.qvnidget *.json)"
         QString directory;
         QString proposedName; // save panels
+        QString message;      // a line shown inside the panel, under its fields
     };
 
     virtual ~FileChooser() = default;

@@ -65,14 +65,16 @@ void AppIconView::paint(QPainter& p, const Colors& colors, qreal side)
     base.setColorAt(0.5, colors.base2);
     base.setColorAt(1, colors.base3);
     p.fillRect(body, base);
-    // The glow: a 900-point circle from the body's corner, moved up and left.
+    // The glow: a 900-point circle from the body's corner, moved up and left, blurred soft.
     const QPointF centre = body.topLeft() + QPointF(450 - 180, 450 - 200);
-    QRadialGradient glow(centre, 460);
-    glow.setColorAt(0, withAlpha(colors.violetLo, 0.55));
-    glow.setColorAt(1, withAlpha(colors.violetLo, 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(glow);
-    p.drawEllipse(centre, 450, 450);
+    kit::drawBlurred(p, 40, [&](QPainter& q) {
+        QRadialGradient glow(centre, 460);
+        glow.setColorAt(0, withAlpha(colors.violetLo, 0.55));
+        glow.setColorAt(1, withAlpha(colors.violetLo, 0));
+        q.setPen(Qt::NoPen);
+        q.setBrush(glow);
+        q.drawEllipse(centre, 450, 450);
+    }, body);
     p.restore();
 
     p.strokePath(square, QPen(withAlpha(Qt::white, 0.10), 4));

@@ -46,14 +46,15 @@ CaptureResult Snapshot::renderConfig(const ConfigPictureRequest& request)
     root->setAttribute(Qt::WA_DontShowOnScreen);
     root->show();
     QCoreApplication::processEvents();
-    QImage image(asked * request.scale, QImage::Format_ARGB32_Premultiplied);
+    const double ratio = PictureWriter::drawingRatio(request.scale);
+    QImage image(asked * ratio, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return CaptureResult::failed(QStringLiteral("the picture is too large"));
-    image.setDevicePixelRatio(request.scale);
+    image.setDevicePixelRatio(ratio);
     image.fill(root->palette().window().color());
     root->render(&image);
     QString why;
-    if (!PictureWriter::writeImage(image, request.path, true, &why))
+    if (!PictureWriter::writeImage(PictureWriter::toPixels(std::move(image), asked * request.scale), request.path, true, &why))
         return CaptureResult::failed(why);
     return CaptureResult::written();
 }

@@ -1,6 +1,7 @@
 #include "tools/FilmScenes.h"
 
 #include "custom/document/CustomWidgetDefinition.h"
+#include "custom/importer/CustomWidgetImporter.h"
 #include "host/WidgetHostView.h"
 #include "look/ThemeStore.h"
 #include "model/WidgetDefinition.h"
@@ -151,7 +152,7 @@ bool writeCustom(const QString& path, const CustomScene& scene, const std::optio
     const QByteArray bytes = in.read(maxCustomFileBytes + 1);
     if (bytes.size() > maxCustomFileBytes)
         return failWith(why, QStringLiteral("QVN_CUSTOM_JSON is larger than 1 MiB"));
-    auto decoded = CustomWidgetDefinition::decode(QString::fromUtf8(bytes));
+    auto decoded = CustomWidgetImporter::decode(QString::fromUtf8(bytes));
     if (!std::holds_alternative<CustomWidgetDefinition>(decoded))
         return failWith(why, QStringLiteral("QVN_CUSTOM_JSON holds no custom widget"));
     // Drawn within the view's limits, whatever the file holds.

@@ -1,6 +1,7 @@
 #include "tools/MatrixBatch.h"
 
 #include "host/GlassTileModifier.h"
+#include "host/LiquidGlassTileBackground.h"
 #include "host/WidgetHostView.h"
 #include "look/GlassStyle.h"
 #include "look/ThemeColor.h"
@@ -118,10 +119,13 @@ private:
     QHash<QString, std::optional<QImage>> m_pictures;
 };
 
-// The empty glass tile.
+// The empty glass tile, liquid glass refracting the backdrop as a tile's does.
 class ChromeOnly : public QWidget {
 public:
-    ChromeOnly(GlassTileModifier modifier, QWidget* parent) : QWidget(parent), m_modifier(std::move(modifier)) {}
+    ChromeOnly(GlassTileModifier modifier, std::optional<LiquidBackdropSource> backdrop, QWidget* parent)
+        : QWidget(parent), m_modifier(std::move(modifier)), m_backdrop(std::move(backdrop))
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -129,12 +133,25 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const double scale = p.device()->devicePixelRatioF();
-        m_modifier.paintUnderlay(p, QRectF(rect()), scale);
-        m_modifier.paintOverlay(p, QRectF(rect()), scale);
+        const QRectF glass(rect());
+        if (m_modifier.background() == GlassTileModifier::Background::liquid) {
+            LiquidGlassParams params;
+            params.size = glass.size();
+            params.cornerRadius = m_modifier.corner;
+            params.lightGlass = m_modifier.lightGlass();
+            const auto placement = LiquidGlassTileBackground::place(m_backdrop, this, glass, params, true);
+            m_modifier.paintUnderlay(p, glass, scale,
+                                     [&](QPainter& q, const QRectF& r) { m_liquid.paint(q, r, placement); });
+        } else {
+            m_modifier.paintUnderlay(p, glass, scale);
+        }
+        m_modifier.paintOverlay(p, glass, scale);
     }
 
 private:
     GlassTileModifier m_modifier;
+    std::optional<LiquidBackdropSource> m_backdrop;
+    LiquidGlassTileBackground m_liquid;
 };
 
 // The backdrop bitmap (left out when bare) with the foreground 24 points in.
@@ -221,7 +238,11 @@ bool drawItem(const Json& item, WallpaperCache& wallpapers)
         theme.setUniformColors(*uniform);
     if (const auto accent = text(item, "accent")) {
         const ThemeColor color = ThemeColor::fromHex(*accent, 1);
-        theme.update([&](Theme& t) { t.accent = color; });
+        theme.update([&](Theme& t) {
+            t.accent = color;
+            t.id = QStringLiteral("custom");
+            t.name = QStringLiteral("Custom");
+        });
     }
     // The store's own flag, so that nothing carries over to the next item.
     theme.setExactColors(flag(item, "exact").value_or(false));
@@ -275,7 +296,7 @@ bool drawItem(const Json& item, WallpaperCache& wallpapers)
         glass.outlineWidth = theme.outlineWidth();
         glass.outlineColorName = theme.outlineColor();
         glass.dark = dark;
-        auto* chrome = new ChromeOnly(glass, &root);
+        auto* chrome = new ChromeOnly(glass, env.liquidBackdrop, &root);
         chrome->setGeometry(foreground);
     } else if (bare) {
         if (!definition->makeView)

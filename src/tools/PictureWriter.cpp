@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 #include <sys/stat.h>
@@ -33,8 +34,8 @@ QImage nothing(QString* why, const QString& reason)
     return {};
 }
 
-// Why `path` cannot take a picture, or an empty text when it can. The shared
-// atomic write refuses devices and pipes; it would make a missing folder.
+} // namespace
+
 QString refusal(const QString& path)
 {
     if (path.isEmpty())
@@ -53,7 +54,15 @@ QString refusal(const QString& path)
     return {};
 }
 
-} // namespace
+double drawingRatio(double scale) { return std::max(1.0, scale); }
+
+QImage toPixels(QImage drawn, QSize pixels)
+{
+    if (drawn.isNull() || drawn.size() == pixels)
+        return drawn;
+    drawn.setDevicePixelRatio(1);
+    return drawn.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
 
 QImage render(QWidget* view, double scale, bool opaque, QString* why)
 {
@@ -75,10 +84,12 @@ QImage render(QWidget* view, double scale, bool opaque, QString* why)
     if (QLayout* layout = view->layout())
         layout->activate();
 
-    QImage image(int(w), int(h), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    const double ratio = drawingRatio(scale);
+    QImage image(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)),
+                 opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return nothing(why, QStringLiteral("no memory for the picture"));
-    image.setDevicePixelRatio(scale);
+    image.setDevicePixelRatio(ratio);
     image.fill(opaque ? Qt::black : Qt::transparent);
     {
         QPainter painter(&image);
@@ -86,7 +97,7 @@ QImage render(QWidget* view, double scale, bool opaque, QString* why)
         view->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     }
     image.setDevicePixelRatio(1);
-    return image;
+    return toPixels(std::move(image), QSize(int(w), int(h)));
 }
 
 bool writeImage(QImage image, const QString& path, bool opaque, QString* why)

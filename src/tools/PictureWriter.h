@@ -18,12 +18,25 @@ namespace PictureWriter {
 inline constexpr int MaxPixelSide = 16384;
 
 // Renders `view` at its size hint (or its current size when it has none).
-// Returns an empty image when the scale is not a finite positive number or the
-// picture would be too large.
+// Below scale 1 the view is drawn at full size and the picture made smaller,
+// never a crop. Returns an empty image when the scale is not a finite positive
+// number or the picture would be too large.
 QImage render(QWidget* view, double scale, bool opaque, QString* why = nullptr);
+
+// The pixel ratio to draw at for a picture at `scale`: Qt's painter scales by
+// an image's ratio only above 1, and tiles lay their kept content at device
+// pixels, so a smaller picture is drawn at 1 and then resampled by `toPixels`.
+double drawingRatio(double scale);
+// `drawn` resampled smoothly to `pixels` (as it is when already that size).
+QImage toPixels(QImage drawn, QSize pixels);
 
 // Writes `view` to `path`; false when nothing could be drawn or written.
 bool writePNG(QWidget* view, const QString& path, double scale, bool opaque, QString* why = nullptr);
+
+// Why `path` cannot take an output file, or an empty text when it can: no
+// path, a folder, a missing or read-only folder. The shared atomic write
+// refuses devices and pipes itself; it would make a missing folder.
+QString refusal(const QString& path);
 
 // Writes an image already drawn; converted to sRGB RGB or RGBA. The file is
 // replaced atomically; a path that names a folder, a device, a pipe or

@@ -101,9 +101,10 @@ CaptureResult renderShot(const QString& path, qint64 variant, const std::optiona
         QImage image(pixels, QImage::Format_RGB32);
         if (image.isNull())
             return QStringLiteral("the liquid side could not be drawn");
-        image.setDevicePixelRatio(scale);
         image.fill(Qt::black);
         QPainter p(&image);
+        // Scaled by the painter: an image's pixel ratio below 1 would crop.
+        p.scale(scale, scale);
         p.setRenderHint(QPainter::Antialiasing);
         WidgetWallpaper::paint(p, kLiquidSide);
         QLinearGradient shade(0, 0, 0, kLiquidSide.height() / 2);

@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -184,6 +185,50 @@ TEST(CustomDrawing, TheEditorsDesignsAreThreeDifferentTiles)
     EXPECT_NE(pictures[0], pictures[1]);
     EXPECT_NE(pictures[1], pictures[2]);
     EXPECT_NE(pictures[0], pictures[2]);
+    editor.close();
+    CustomEditorCheckupAdapter::uninstall(&adapter);
+}
+
+// The editor's issues tell when its preview has to cut a button's title, in
+// place of "Looks good."; a title that shows whole leaves them good.
+TEST(CustomDrawing, TheEditorSaysWhenAButtonsTitleIsCut)
+{
+    CustomWidgetRuntime::Options o;
+    o.samplers = false;
+    CustomWidgetRuntime runtime(o);
+    Desk desk(&runtime);
+    CustomEditorCheckupAdapter adapter(&runtime);
+    adapter.install(&runtime);
+    CustomWidgetDefinition d;
+    d.name = QStringLiteral("Roof");
+    d.sizes = {WidgetSize::large};
+    CustomElement button(CustomElementType::button, QStringLiteral("Count +1"));
+    button.action = CustomAction{CustomAction::Kind::count, QStringLiteral("roof+1")};
+    d.rows = {CustomRow(QList<CustomElement>{CustomElement(CustomElementType::text, QStringLiteral("Roof at {time}")), button})};
+    const CustomWidgetDefinition stored = desk.store->add(d);
+    CustomWidgetEditor::Host host;
+    host.theme = &desk.theme;
+    host.ticker = &desk.ticker;
+    host.settings = &desk.settings;
+    CustomWidgetEditor editor(stored, Theme::windowChrome(true, false), host);
+    editor.show();
+    const auto issues = [&] {
+        QStringList out;
+        for (QLabel* l : editor.findChild<QWidget*>(QStringLiteral("editorIssues"))->findChildren<QLabel*>())
+            if (l->isVisibleTo(&editor))
+                out << l->text();
+        return out;
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return issues() == QStringList{QStringLiteral("Looks good.")}; })) << issues().join('|').toStdString();
+    EXPECT_TRUE(editor.preview()->cutLabels().isEmpty());
+    // The same row at the smallest size: the title does not fit.
+    editor.model().toggleSize(WidgetSize::small);
+    editor.model().setPreviewSize(WidgetSize::small);
+    CustomWidgetDefinition longer = editor.model().draft();
+    longer.rows[0].elements[1].text = QStringLiteral("Count every single roof tile of the whole street twice");
+    editor.model().aiStep(longer);
+    const QString cut = QStringLiteral("The button “\u2068Count every single roof tile of the whole street twice\u2069” is cut to fit.");
+    EXPECT_TRUE(test::waitUntil([&] { return !issues().isEmpty() && issues().first().startsWith(cut); })) << issues().join('|').toStdString();
     editor.close();
     CustomEditorCheckupAdapter::uninstall(&adapter);
 }

@@ -198,5 +198,12 @@ TEST(PerfScrollMode, PicturesOnlyAndWhatCannotBeWritten)
     EXPECT_EQ(unwritable.err.count(QStringLiteral("perf-scroll: picture ")), 1) << unwritable.err.toStdString();
     EXPECT_TRUE(unwritable.err.contains(QStringLiteral("perf-scroll: the results were not written to ")));
     EXPECT_TRUE(QFileInfo(folder).isDir());
+
+    // A results file in a folder that does not exist: refused before the run, naming the folder, which stays absent.
+    const QString missing = home.path(QStringLiteral("nosuch"));
+    const PerfRun lost = home.run({QStringLiteral("--perf-scroll"), missing + QStringLiteral("/p.tsv"), QStringLiteral("general")}, {});
+    EXPECT_EQ(lost.status, 1);
+    EXPECT_EQ(lost.err, QStringLiteral("perf-scroll ok=false reason=the output folder does not exist: %1\n").arg(missing));
+    EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_EQ(fileBytes(home.prefsPath()), home.prefs);
 }

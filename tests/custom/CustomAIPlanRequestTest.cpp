@@ -1,4 +1,4 @@
-#include "custom/builder/CustomAIConversation.h"
+#include "custom/conversation/CustomAIConversation.h"
 #include "custom/planner/CustomAIPlanRequest.h"
 #include "platform/LanguageRecognizer.h"
 

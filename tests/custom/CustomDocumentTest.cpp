@@ -142,7 +142,7 @@ TEST_F(DocumentTest, RoundTripsEverySchemaLevel)
         EXPECT_EQ(first.sanitized().sanitized(), first.sanitized()) << name.toStdString();
         // A file in the stored form is decoded as it stands, not through the
         // importer's repairs (which once dropped containers, showIn and styles).
-        const auto decoded = CustomWidgetDefinition::decode(QString::fromStdString(CustomCoding::write(first).dump()));
+        const auto decoded = CustomWidgetImporter::decode(QString::fromStdString(CustomCoding::write(first).dump()));
         ASSERT_TRUE(std::holds_alternative<CustomWidgetDefinition>(decoded)) << name.toStdString();
         EXPECT_EQ(std::get<CustomWidgetDefinition>(decoded), expected) << name.toStdString();
     }
@@ -293,7 +293,7 @@ TEST_F(DocumentTest, StrictImporterFindsTheBracedSpan)
     EXPECT_EQ(out.widget->name, QStringLiteral("A"));
     out = CustomWidgetImporter::readStrict(QStringLiteral("```\n{\"rows\":[],}\n```"));
     EXPECT_EQ(out.failure, QStringLiteral("not valid JSON"));
-    const auto decoded = CustomWidgetDefinition::decode(QStringLiteral("nothing here"));
+    const auto decoded = CustomWidgetImporter::decode(QStringLiteral("nothing here"));
     ASSERT_TRUE(std::holds_alternative<CustomWidgetIssue>(decoded));
     EXPECT_EQ(std::get<CustomWidgetIssue>(decoded).kind, CustomWidgetIssue::Case::notJSON);
 }

@@ -27,7 +27,7 @@ QString writeFile(const QString& path, const QByteArray& bytes)
 
 QString fileFailureText(const auto& result)
 {
-    using Failure = CustomSourceProbe::Failure;
+    using Failure = CustomSourceFailure;
     if (const auto* f = std::get_if<Failure>(&result)) {
         EXPECT_FALSE(f->status);
         return f->message;

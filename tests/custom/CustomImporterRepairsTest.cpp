@@ -1,7 +1,7 @@
 #include "CustomFixture.h"
 #include "GermanLocale.h"
 #include "custom/document/CustomElement.h"
-#include "custom/importer/CustomColors.h"
+#include "custom/document/CustomColors.h"
 #include "custom/importer/CustomImporterRepairs.h"
 #include "custom/importer/CustomSymbols.h"
 #include "custom/values/CustomFilters.h"

@@ -1,7 +1,7 @@
 #include "CustomFixture.h"
 #include "GermanLocale.h"
 #include "custom/document/CustomWidgetDefinition.h"
-#include "custom/importer/CustomColors.h"
+#include "custom/document/CustomColors.h"
 #include "custom/importer/CustomLooseJSON.h"
 #include "custom/importer/CustomSymbols.h"
 #include "custom/importer/CustomWidgetImporter.h"
@@ -487,11 +487,11 @@ TEST_F(ImporterTest, MutatedAnswersNeverBreakTheReader)
 
 TEST_F(ImporterTest, DecodeReadsAnyAnswerWithoutClamping)
 {
-    const auto decoded = CustomWidgetDefinition::decode(QStringLiteral("{name: 'J5', schema: 9, rows: [],}"));
+    const auto decoded = CustomWidgetImporter::decode(QStringLiteral("{name: 'J5', schema: 9, rows: [],}"));
     ASSERT_TRUE(std::holds_alternative<CustomWidgetDefinition>(decoded));
     EXPECT_EQ(std::get<CustomWidgetDefinition>(decoded).name, QStringLiteral("J5"));
     EXPECT_EQ(std::get<CustomWidgetDefinition>(decoded).schema, 9);
-    EXPECT_TRUE(std::holds_alternative<CustomWidgetIssue>(CustomWidgetDefinition::decode(QStringLiteral("[1]"))));
+    EXPECT_TRUE(std::holds_alternative<CustomWidgetIssue>(CustomWidgetImporter::decode(QStringLiteral("[1]"))));
 }
 
 } // namespace

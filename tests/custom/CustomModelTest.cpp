@@ -2,7 +2,7 @@
 #include "services/network/WebAddress.h"
 #include "custom/document/CustomWidgetDefinition.h"
 #include "custom/document/CustomHistory.h"
-#include "custom/importer/CustomColors.h"
+#include "custom/document/CustomColors.h"
 
 #include <cmath>
 #include <limits>

@@ -357,6 +357,59 @@ TEST_F(Controls, ACountdownStopsAtItsEndOnce)
     qunsetenv("QVX_SILENT");
 }
 
+// A preview holds no stores of its own: it reads the timer as the runtime
+// tells it, the time left, so a new 4-minute timer reads 4:00 with its play
+// button (no reset) and counts down with the desktop once it runs.
+TEST_F(Controls, APreviewReadsTheTimerAsTheDesktopShowsIt)
+{
+    const CustomWidgetDefinition d = widget(QStringLiteral(
+        R"({"name": "Tea", "sizes": ["large"], "rows": [{"elements": [{"type": "timer", "name": "tea", "minutes": 4, "text": "Tea"}]}]})"));
+    const QDateTime t0 = QDateTime::currentDateTime();
+    LiveTile preview(*stores, d, WidgetSize::large, t0);
+    preview.sources.stores = nullptr;
+    preview.env.fetchesLiveData = false;
+    preview.view = tile(d, WidgetSize::large, preview.env, preview.sources);
+    EXPECT_TRUE(text(*preview.view, "4:00"));
+    EXPECT_FALSE(text(*preview.view, "0:00"));
+    const QImage still = picture(*preview.view, Qt::black);
+    stores->timers().toggle("tea", 4, t0);
+    preview.at(t0.addSecs(61));
+    EXPECT_TRUE(text(*preview.view, "2:59"));
+    LiveTile desk(*stores, d, WidgetSize::large, t0.addSecs(61));
+    EXPECT_TRUE(text(*desk.view, "2:59"));
+    // Not started: no reset beside the play button, so the picture differs only by the time.
+    stores->timers().reset("tea");
+    preview.at(t0);
+    EXPECT_TRUE(text(*preview.view, "4:00"));
+    EXPECT_EQ(picture(*preview.view, Qt::black), still);
+}
+
+// A button keeps its title whole beside a text that can wrap; where the
+// tile is too small for it, the tile tells which titles it had to cut.
+TEST_F(Controls, AButtonKeepsItsTitleOrTellsItWasCut)
+{
+    const auto roof = [](const char* sizes, const char* title) {
+        return widget(QStringLiteral(R"({"name": "Roof", "sizes": [%1], "rows": [{"elements": [{"type": "text", "text": "Roof at {time}"},)"
+                                     R"({"type": "button", "text": "%2", "action": {"type": "count", "target": "roof+1"}}]}]})")
+                          .arg(QString::fromUtf8(sizes), QString::fromUtf8(title)));
+    };
+    CustomWidgetRuntime::Options o;
+    o.samplers = false;
+    o.stores = stores.get();
+    CustomWidgetRuntime runtime(o);
+    ViewEnvironment env;
+    env.isLiveSurface = true;
+    CustomWidgetView::Sources sources;
+    sources.runtime = &runtime;
+    const CustomWidgetDefinition large = roof("\"large\"", "Count +1");
+    auto whole = tile(large, WidgetSize::large, env, sources);
+    EXPECT_TRUE(text(*whole, "Count +1"));
+    EXPECT_TRUE(whole->cutButtonLabels().isEmpty());
+    const CustomWidgetDefinition small = roof("\"small\"", "Count every single roof tile of the whole street twice before the rain comes");
+    auto cut = tile(small, WidgetSize::small, env, sources);
+    EXPECT_EQ(cut->cutButtonLabels(), QStringList{QStringLiteral("Count every single roof tile of the whole street twice before the rain comes")});
+}
+
 // Options that do not fit side by side become one capsule that steps to the
 // next; a carousel's first boundary only records its slot.
 TEST_F(Controls, ACompactChoiceStepsAndACarouselTurnsFromItsSecondBoundary)

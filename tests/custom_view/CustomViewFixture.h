@@ -2,6 +2,7 @@
 
 #include "custom/document/CustomHostAccess.h"
 #include "custom/document/CustomWidgetDefinition.h"
+#include "custom/importer/CustomWidgetImporter.h"
 #include "custom/view/CustomRowsView.h"
 #include "custom/view/CustomTileMetrics.h"
 #include "custom/view/CustomWidgetView.h"
@@ -18,7 +19,7 @@ namespace qv::customview {
 
 inline CustomWidgetDefinition widget(const QString& json)
 {
-    const auto decoded = CustomWidgetDefinition::decode(json);
+    const auto decoded = CustomWidgetImporter::decode(json);
     if (!std::holds_alternative<CustomWidgetDefinition>(decoded)) {
         ADD_FAILURE() << "Fixture widget did not read: " << json.toStdString();
         return {};

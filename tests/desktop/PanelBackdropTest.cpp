@@ -210,11 +210,30 @@ TEST(PanelBackdrop, PanelDrawsTheRootPictureUnderItsContentOnlyWithoutAComposito
         panel.render(&drawn);
         EXPECT_EQ(drawn.pixel(70, 50), kRootColour);
 
+        // Without a compositor the window has no alpha: the server keeps no copy of it.
+        EXPECT_FALSE(panel.testAttribute(Qt::WA_TranslucentBackground));
+
         system.compositor = true;
         emit system.compositorChanged();
         QApplication::processEvents();
+        // A window made without alpha cannot be blended: it goes on drawing what lies behind it.
+        EXPECT_EQ(panel.backdrop().source(), PanelBackdrop::Source::root);
+        EXPECT_FALSE(content->testAttribute(Qt::WA_OpaquePaintEvent));
+        panel.orderOut();
+    }
+    {
+        // Made while a compositor runs, the window has alpha and draws nothing of its own.
+        DesktopPanel panel;
+        auto* content = new QWidget;
+        panel.setContent(content);
+        panel.setOpaqueContent(content);
+        panel.resize(140, 100);
+        panel.orderFront();
+        QApplication::processEvents();
+        EXPECT_TRUE(panel.testAttribute(Qt::WA_TranslucentBackground));
         EXPECT_TRUE(content->testAttribute(Qt::WA_OpaquePaintEvent));
         EXPECT_EQ(panel.backdrop().source(), PanelBackdrop::Source::none);
+        QImage drawn(panel.size(), QImage::Format_ARGB32_Premultiplied);
         drawn.fill(Qt::transparent);
         panel.render(&drawn);
         EXPECT_EQ(qAlpha(drawn.pixel(70, 50)), 0);

@@ -1,10 +1,16 @@
+#include "app/CustomDrawing.h"
+#include "support/PixelDifference.h"
 #include "support/TestEnv.h"
 #include "time/SnapshotClock.h"
+#include "tools/CaptureStores.h"
+#include "tools/PictureWriter.h"
 #include "tools/promo/CustomBuildHero.h"
 #include "tools/promo/CustomBuildScript.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -104,10 +110,14 @@ TEST(CustomBuildHero, FramesAndPosterAndTheClockPutBack)
     test::ScopedDataHome home;
     QTemporaryDir dir;
     SnapshotClock::setPinned(std::nullopt);
-    QString report;
+    QStringList said;
     const QString out = dir.filePath("h/frames");
-    ASSERT_TRUE(Snapshot::renderCustomHeroFrames(out, 1, 1, &report).ok);
-    EXPECT_EQ(report, "frames 11 fps 1 seconds 11.1");
+    ASSERT_TRUE(Snapshot::renderCustomHeroFrames(out, 1, 1, [&](const QString& line) {
+        said << line + (QFileInfo::exists(out + "/poster.png") ? " after the poster" : "");
+    }).ok);
+    EXPECT_EQ(said, QStringList{"frames 11 fps 1.0 seconds 11.1"});
+    EXPECT_EQ(Snapshot::frameCount(30), 333);
+    EXPECT_EQ(Snapshot::frameCount(24), 266);
     QStringList expected;
     for (int i = 0; i < 11; ++i)
         expected << QStringLiteral("frame-%1.png").arg(i, 5, 10, QLatin1Char('0'));
@@ -117,4 +127,30 @@ TEST(CustomBuildHero, FramesAndPosterAndTheClockPutBack)
     // The empty start and the finished poster differ; the clock pin is gone again.
     EXPECT_NE(QImage(out + "/frame-00000.png"), QImage(out + "/poster.png"));
     EXPECT_FALSE(SnapshotClock::pinned());
+}
+
+// In frames a row that completes eases into the tile: just after it the tile
+// is between the tile without it and the tile with it.
+TEST(CustomBuildHero, ARowEasesIntoTheTile)
+{
+    test::ScopedDataHome home;
+    CustomDrawing::install(nullptr);
+    const auto uninstall = qScopeGuard([] { CustomDrawing::uninstall(); });
+    auto stores = CaptureStores::make({});
+    ASSERT_TRUE(stores);
+    CustomBuildHero::Setup setup;
+    setup.theme = stores->theme.get();
+    setup.ticker = stores->clock.get();
+    CustomBuildHero hero(setup);
+    hero.resize(1100, 188);
+    const auto tileAt = [&](double seconds) {
+        hero.setFixedTime(seconds);
+        return PictureWriter::render(&hero, 1, true).copy(0, 0, 282, 188);
+    };
+    const double done = 2.52; // the first row is complete at about this time
+    const QImage without = tileAt(done - 0.05), easing = tileAt(done + 0.08), with = tileAt(done + 0.4);
+    EXPECT_NE(test::differences(without, with), std::string());
+    EXPECT_NE(test::differences(easing, with), std::string());
+    EXPECT_NE(test::differences(easing, without), std::string());
+    EXPECT_EQ(test::differences(with, tileAt(done + 1.0)), std::string()); // at rest once eased
 }

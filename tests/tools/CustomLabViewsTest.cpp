@@ -1,4 +1,5 @@
 #include "custom/document/CustomWidgetDefinition.h"
+#include "custom/importer/CustomWidgetImporter.h"
 #include "custom/lab/CustomWidgetLab.h"
 #include "support/QtPrinters.h"
 #include "tools/CustomLabViews.h"
@@ -16,7 +17,7 @@ namespace {
 
 CustomWidgetDefinition sheetWidget(QList<WidgetSize> sizes)
 {
-    auto decoded = CustomWidgetDefinition::decode(QStringLiteral(
+    auto decoded = CustomWidgetImporter::decode(QStringLiteral(
         R"({"name":"Sheet","rows":[{"elements":[{"type":"text","text":"{data:v}","style":"largeTitle"}]}]})"));
     auto widget = std::get<CustomWidgetDefinition>(decoded);
     widget.sizes = std::move(sizes);

@@ -1,4 +1,5 @@
 #include "settings/Preferences.h"
+#include "support/PixelDifference.h"
 #include "support/TestEnv.h"
 #include "time/SceneClock.h"
 #include "time/SnapshotClock.h"
@@ -149,4 +150,42 @@ TEST(MatrixBatchLine, PathsKeepTheirTypeAndEscapeSlashes)
     EXPECT_EQ(MatrixBatch::resultLine(false, {}), QStringLiteral(R"({"ok":false,"path":"?"})"));
     EXPECT_EQ(MatrixBatch::resultLine(false, "[1,{\"x\":null}]"), QStringLiteral(R"({"ok":false,"path":[1,{"x":null}]})"));
     EXPECT_EQ(MatrixBatch::resultLine(false, R"("line\nbreak")"), QStringLiteral(R"({"ok":false,"path":"line\nbreak"})"));
+}
+
+// Below scale 1 a tile's picture is the whole picture made smaller, never the
+// top-left part of it drawn at full size.
+TEST_F(MatrixBatchTest, ASmallerScaleIsTheWholePictureResampled)
+{
+    QDir::setCurrent(dir.path());
+    ASSERT_TRUE(run(R"([
+        {"kind": "weather", "size": "wide", "path": "one.png", "outputScale": 1, "glass": "liquid"},
+        {"kind": "weather", "size": "wide", "path": "half.png", "outputScale": 0.5, "glass": "liquid"},
+        {"kind": "weather", "size": "wide", "path": "tenth.png", "outputScale": 0.1, "glass": "liquid"}
+    ])"));
+    const QImage one("one.png"), half("half.png"), tenth("tenth.png");
+    ASSERT_EQ(one.size(), QSize(252, 144));
+    EXPECT_EQ(half.size(), QSize(126, 72));
+    EXPECT_EQ(tenth.size(), QSize(26, 15));
+    const QImage expected = one.scaled(half.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int far = 0;
+    for (int y = 0; y < half.height(); ++y)
+        for (int x = 0; x < half.width(); ++x)
+            far += test::channelDifference(half.pixel(x, y), expected.pixel(x, y)) > 48;
+    EXPECT_LT(far, half.width() * half.height() / 50) << far << " pixels far from the halved picture";
+}
+
+// The empty glass of "chromeOnly" is the glass a tile draws: liquid glass too,
+// the same along the rim where no content lies.
+TEST_F(MatrixBatchTest, ChromeOnlyIsTheTilesOwnGlass)
+{
+    QDir::setCurrent(dir.path());
+    ASSERT_TRUE(run(R"([
+        {"kind": "weather", "size": "wide", "path": "tile.png", "outputScale": 1, "glass": "liquid"},
+        {"kind": "weather", "size": "wide", "path": "glass.png", "outputScale": 1, "glass": "liquid", "chromeOnly": true}
+    ])"));
+    const QImage tile("tile.png"), glass("glass.png");
+    ASSERT_EQ(tile.size(), glass.size());
+    // The band 1 to 6 points below the glass's top edge, away from the corners (24-point margin).
+    const QRect rim(24 + 30, 24 + 1, tile.width() - 2 * 24 - 60, 6);
+    EXPECT_EQ(test::differences(tile.copy(rim), glass.copy(rim)), std::string());
 }

@@ -50,6 +50,15 @@ TEST(PictureWriter, OpaqueAndTransparentPicturesAtScale)
 
     ASSERT_TRUE(PictureWriter::writePNG(&view, opaque, 1, true)); // replaces
     EXPECT_EQ(QImage(opaque).size(), QSize(40, 30));
+
+    // Below 1 the whole view, smaller: its clear right half is still there.
+    for (const auto& [scale, size] : {std::pair{0.5, QSize(20, 15)}, std::pair{0.1, QSize(4, 3)}}) {
+        ASSERT_TRUE(PictureWriter::writePNG(&view, clear, scale, false));
+        const QImage small(clear);
+        ASSERT_EQ(small.size(), size) << scale;
+        EXPECT_EQ(qAlpha(small.pixel(size.width() - 1, size.height() / 2)), 0) << scale;
+        EXPECT_EQ(QColor(small.pixel(0, size.height() / 2)), QColor(Qt::red)) << scale;
+    }
 }
 
 TEST(PictureWriter, RefusesWhatCannotBeDrawnOrWrittenAndSaysWhy)

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -48,6 +49,60 @@ TEST(InlineMenu, ClosesFirstAndRunsTheActionOnALaterTurn)
     ASSERT_TRUE(empty.popup());
     EXPECT_EQ(empty.popup()->height(), 10); // only the inset
     empty.close();
+}
+
+// A list opens below its label when it fits there, above when only there,
+// and otherwise on the roomier side cut to the screen; never off its sides.
+TEST(InlineMenu, PlacementStaysOnTheScreen)
+{
+    const QRect screen(0, 0, 1440, 900);
+    struct Case {
+        QRect anchor;
+        QSize list;
+        QRect placed;
+    };
+    const Case cases[] = {
+        {{100, 100, 80, 20}, {176, 300}, {100, 120, 176, 300}},  // below
+        {{100, 678, 80, 20}, {176, 659}, {100, 19, 176, 659}},   // the add-element list: above
+        {{100, 500, 80, 20}, {176, 1200}, {100, 0, 176, 500}},   // neither: the roomier side (above), cut
+        {{100, 300, 80, 20}, {176, 1200}, {100, 320, 176, 580}}, // below is roomier
+        {{1400, 100, 30, 20}, {190, 100}, {1250, 120, 190, 100}}, // kept on the right edge
+        {{-30, 100, 30, 20}, {190, 100}, {0, 120, 190, 100}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InlineMenu::placement(c.anchor, c.list, screen), c.placed) << c.anchor.y() << " " << c.list.height();
+}
+
+// The list is as wide as its longest row; the keys move a current row that
+// stays in sight and Return chooses it.
+TEST(InlineMenu, WidensToItsRowsAndTheKeysReachEveryRow)
+{
+    QList<InlineMenuItem> items;
+    int chosen = -1;
+    for (int i = 0; i < 80; ++i)
+        items << InlineMenuItem{QUuid::createUuid(), QStringLiteral("Row %1").arg(i), QStringLiteral("star"), false, [&chosen, i] { chosen = i; }};
+    items << InlineMenuItem{QUuid::createUuid(), QStringLiteral("Back to the version of 9:50 AM on a long day"), std::nullopt, false, {}};
+    InlineMenu m(items, 120, new QLabel(QStringLiteral("More")), Theme::appChrome());
+    m.open();
+    ASSERT_TRUE(m.popup());
+    QWidget* list = m.popup();
+    QAbstractButton* longest = list->findChildren<QAbstractButton*>().last();
+    EXPECT_GE(longest->width(), longest->sizeHint().width());
+    EXPECT_LE(list->height(), m.screen()->availableGeometry().height());
+    for (int i = 0; i < 60; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(m.currentRow(), 59);
+    QAbstractButton* row = list->findChildren<QAbstractButton*>().at(59);
+    const QRect seen(row->mapTo(list, QPoint(0, 0)), row->size());
+    EXPECT_TRUE(list->rect().contains(seen)) << seen.y() << " in " << list->height();
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(m.currentRow(), 80);
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(m.isOpen());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chosen, 1);
 }
 
 TEST(LiveAnimationCard, EachPressAsksForTheEnergyPaneOnce)

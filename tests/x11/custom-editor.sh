@@ -114,7 +114,7 @@ xdotool type --delay 30 "Zyx load"
 wait_count 'sidebar lists 1 hits for "Zyx load"'
 xdotool key Return
 wait_count "custom editor cards:"
-check "the search opens the editor" 1 "$(count 'The custom widget editor opens at 860 x 596')"
+check "the search opens the editor at 1200 x 820" 1 "$(count 'The custom widget editor opens at 1200 x 820')"
 check "the header" 1 "$(count 'custom editor header: Zyx load | Your own widget | Design / JSON')"
 check "the cards in order" 1 "$(count 'custom editor cards: Improve with AI | Basics | Sizes | Data source | More sources and a link | Content | Notices | Values and filters')"
 # 2. The opening check asks the source.

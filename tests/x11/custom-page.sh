@@ -116,8 +116,8 @@ xdotool key ctrl+a
 xdotool type --delay 30 "Zyx load"
 wait_count 'sidebar lists 1 hits for "Zyx load"'
 xdotool key Return
-wait_count "The custom widget editor opens at 860 x 596"
-check "a custom widget found in the search opens its editor" 1 "$(count 'The custom widget editor opens at 860 x 596')"
+wait_count "The custom widget editor opens at"
+check "a custom widget found in the search opens its editor, as large as the screen allows" 1 "$(count 'The custom widget editor opens at 1200 x 820')"
 sleep 0.5
 xdotool key Escape
 sleep 0.5
@@ -163,8 +163,9 @@ check "and nothing stored" 4 "$(stored)"
 press "custom control cardMenu_0"
 wait_count "custom menu 1 Export…"
 press "custom menu 1 Export…"
-dialog "Request headers are not saved into the file. Whoever opens it enters their own."
-check "the export panel carries the headers note" 1 "$([[ "$(xdotool getwindowname "$(xdotool getactivewindow)")" == Request* ]] && echo 1 || echo 0)"
+dialog "Export"
+check "the export panel is titled Export" Export "$(xdotool getwindowname "$(xdotool getactivewindow)")"
+check "and carries the headers note inside it" 1 "$(count 'custom file panel: Export | Request headers are not saved into the file. Whoever opens it enters their own.')"
 sleep 0.5
 xdotool key ctrl+a
 xdotool type --delay 10 "$work/files/out.qvnidget"
@@ -196,8 +197,8 @@ for _ in 1 2 3; do
 done
 check "the menu offers Remove from desktop while placed" 1 "$([[ "$(count 'custom menu 2 Remove from desktop')" -ge 1 ]] && echo 1 || echo 0)"
 press "custom menu [0-9] Delete"
-wait_count "custom alert Delete “Zyx load”?"
-check "the delete alert names the copies" 1 "$(count 'custom alert Delete “Zyx load”? / It is on your desktop 1 times. Those copies go too.')"
+wait_count "custom alert Delete “.*Zyx load.*”?"
+check "the delete alert names the widget whole and its copy in words" 1 "$(count 'custom alert Delete “.*Zyx load.*”? / It is on your desktop once. That copy goes too.')"
 press "custom control deleteConfirm"
 for _ in $(seq 50); do [[ "$(stored)" == 3 ]] && break; sleep 0.1; done
 check "Delete takes the widget" 3 "$(stored)"

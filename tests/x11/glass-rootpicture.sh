@@ -5,7 +5,9 @@
 # slab); a dragged tile shows the picture where it now lies; a new root
 # picture shows through within 2 s; a storm of changes and a root picture
 # that names no pixmap leave the program running; with xcompmgr started the
-# compositor blends the tile again and it looks the same. Every process
+# tile looks the same. Without a
+# compositor the tile's window has the screen's depth (the server keeps no
+# hidden copy of it). Every process
 # started here is stopped by its pid.
 # Usage: glass-rootpicture.sh QUORVANE STARTER_GRID_TOOL
 set -euo pipefail
@@ -80,6 +82,8 @@ until_near() { # reference steps seconds -> the last band
 }
 grep -q "No compositor: tiles draw the root window's picture" "$desk/app.log" && drawn=yes || drawn=no
 check "without a compositor the panel draws what lies behind it" yes "$drawn"
+# Without a compositor the window takes the screen's depth: the server keeps no hidden copy of it.
+check "without a compositor the tile's window has no alpha channel" 24 "$(xwininfo -id "$window" | awk '/Depth:/ {print $2}')"
 light_desk="$(until_near "$light_board" 3 10)"
 echo "     desktop band over the light picture: $light_desk"
 check "the frosted tile shows the root picture as the snapshot does" yes "$(near "$light_desk" "$light_board" 3)"
@@ -134,5 +138,7 @@ check "the panel follows the compositor's arrival" yes "$blended"
 composited="$(until_near "$green_board" 3 10)"
 echo "     desktop band with xcompmgr: $composited"
 check "with a compositor the tile looks as before" yes "$(near "$composited" "$green_board" 3)"
+# The window made without alpha keeps its depth and goes on drawing the picture.
+check "and the tile's window keeps the screen's depth" 24 "$(xwininfo -id "$window" | awk '/Depth:/ {print $2}')"
 echo "$((failures == 0 ? 1 : 0)) passed, $((failures == 0 ? 0 : 1)) failed"
 [[ $failures -eq 0 ]]

@@ -549,17 +549,17 @@ Tidied tidied(const CustomWidgetDefinition& widget, const QString& wish, const s
         w = w.sanitized(); // rows a cut button emptied go
     const QString trimmedName = spaceTrimmed(w.name);
     if (trimmedName.isEmpty() || copiedNames().contains(trimmedName.toLower()))
-        w.name = name(originalWish.value_or(wish));
+        w.name = CustomAIPlan::wishName(originalWish.value_or(wish));
     const QSet<QString> used = usedNames(w);
     bool removed = false;
-    if (w.source && !(used.contains(QString()) && isAskable(w.source->url))) {
+    if (w.source && !(used.contains(QString()) && CustomAIPlan::Hosts::isAskable(w.source->url))) {
         w.source.reset();
         removed = true;
     }
     if (w.extraSources) {
         QList<CustomSource> kept;
         for (const CustomSource& s : *w.extraSources) {
-            if (!used.isEmpty() && used.contains(sourceName(s.name)) && isAskable(s.url))
+            if (!used.isEmpty() && used.contains(sourceName(s.name)) && CustomAIPlan::Hosts::isAskable(s.url))
                 kept.append(s);
             else
                 removed = true;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CustomAIAvailability.h"
-#include "CustomAIConversation.h"
+#include "custom/conversation/CustomAIConversation.h"
 #include "custom/document/CustomWidgetDefinition.h"
 #include "custom/planner/CustomAIPlanFetch.h"
 #include "custom/runtime/CustomDoctor.h"
@@ -152,14 +152,6 @@ QCoro::Task<Result> build(QString wish, Conversations conversations, int maxCorr
                           Progress progress = {});
 
 // ---- the writer's request and notes ----------------------------------------
-
-// Whether an address may be asked at all: http(s), a dotted host that is no
-// example domain, and no placeholder marks ("…", "...", "<", a space).
-bool isAskable(const QString& address);
-
-// A widget name from the wish: its first four words, trimmed of ".,:;!?", at
-// most 26 characters, the first upper-cased; "My widget" when nothing is left.
-QString name(const QString& from);
 
 // "WISH\n<wish>\n\n" and the verified SOURCES that fit it (or "None. …");
 // no final line feed.

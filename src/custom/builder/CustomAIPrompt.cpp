@@ -11,28 +11,6 @@
 
 namespace qv::CustomAIPrompt {
 
-std::optional<QString> extractJSON(const QString& text)
-{
-    QStringView work(text);
-    const QLatin1String fence("```");
-    if (const qsizetype open = work.indexOf(fence); open >= 0) {
-        work = work.sliced(open + 3);
-        if (const qsizetype eol = work.indexOf(QLatin1Char('\n')); eol >= 0)
-            work = work.sliced(eol + 1);
-        if (const qsizetype close = work.indexOf(fence); close >= 0)
-            work = work.left(close);
-    }
-    const qsizetype first = work.indexOf(QLatin1Char('{'));
-    const qsizetype last = work.lastIndexOf(QLatin1Char('}'));
-    if (first < 0 || last < 0 || first > last)
-        return std::nullopt;
-    return work.sliced(first, last - first + 1).toString();
-}
-
-} // namespace qv::CustomAIPrompt
-
-namespace qv::CustomAIPrompt {
-
 namespace promptParts {
 
 QString resource(const QString& name)

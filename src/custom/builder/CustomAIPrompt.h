@@ -6,10 +6,6 @@
 
 namespace qv::CustomAIPrompt {
 
-// The braced span of an answer: inside its first fenced block when it has
-// one (without the fence's first line), from the first "{" to the last "}".
-std::optional<QString> extractJSON(const QString& text);
-
 // ---- the source cookbook --------------------------------------------------
 
 // The cookbook of checked public data services, built once from the service

@@ -1,7 +1,7 @@
 #include "CustomAIDesigner.h"
 #include "CustomDesignRows.h"
 
-#include "custom/importer/CustomColors.h"
+#include "custom/document/CustomColors.h"
 #include "custom/values/CustomTokens.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "CustomDesignKit.h"
 
-#include "custom/importer/CustomColors.h"
+#include "custom/document/CustomColors.h"
 #include "custom/values/CustomTokens.h"
 #include "settings/Localization.h"
 

@@ -1,6 +1,6 @@
 #include "CustomAIDesigner.h"
 
-#include "custom/importer/CustomColors.h"
+#include "custom/document/CustomColors.h"
 #include "settings/Localization.h"
 
 #include <algorithm>

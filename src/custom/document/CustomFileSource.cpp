@@ -20,7 +20,7 @@ namespace CustomFileSource {
 
 namespace {
 
-using FileFailure = CustomSourceProbe::Failure;
+using FileFailure = CustomSourceFailure;
 
 FileFailure fileFailure(const QString& message) { return FileFailure{message, std::nullopt}; }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CustomSource.h"
-#include "custom/runtime/CustomSourceProbe.h"
 #include "custom/values/CustomJSON.h"
 
 #include <QByteArray>
@@ -45,16 +44,16 @@ QString abbreviated(const QString& path);
 bool isPlausible(const std::optional<QString>& path);
 CustomFormat format(const QString& fileName);
 
-std::variant<Stamp, CustomSourceProbe::Failure> stamp(const QString& path);
-std::variant<Contents, CustomSourceProbe::Failure> contents(const QString& path);
-std::variant<Document, CustomSourceProbe::Failure> document(const QString& path, std::optional<CustomFormat> format);
+std::variant<Stamp, CustomSourceFailure> stamp(const QString& path);
+std::variant<Contents, CustomSourceFailure> contents(const QString& path);
+std::variant<Document, CustomSourceFailure> document(const QString& path, std::optional<CustomFormat> format);
 
 // A file source checked again: read and parsed, failed, or unchanged since
 // the stamp kept from the last reading (then only its status was taken).
 struct Unchanged {
     bool operator==(const Unchanged&) const = default;
 };
-using Refresh = std::variant<Document, CustomSourceProbe::Failure, Unchanged>;
+using Refresh = std::variant<Document, CustomSourceFailure, Unchanged>;
 Refresh refresh(const QString& path, std::optional<CustomFormat> format, const std::optional<Stamp>& kept);
 
 // Whether a text uses data of one of the named file sources ("" is the main source).

@@ -1,6 +1,6 @@
+#include "CustomColors.h"
 #include "CustomHistory.h"
 #include "CustomWidgetDefinition.h"
-#include "custom/importer/CustomColors.h"
 #include "settings/Graphemes.h"
 #include "settings/Localization.h"
 

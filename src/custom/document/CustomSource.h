@@ -22,6 +22,14 @@ QString rawValue(CustomFormat format);
 std::optional<CustomFormat> customFormatFromRaw(const QString& raw);
 QString title(CustomFormat format);
 
+// Why a source could not be read, as one line; every reader of a source
+// (the web fetch and the file reader alike) answers with it.
+struct CustomSourceFailure {
+    QString message;
+    std::optional<int> status; // the HTTP status when there was one
+    bool operator==(const CustomSourceFailure&) const = default;
+};
+
 // One data source of a custom widget: a web address or a local file.
 struct CustomSource {
     static constexpr qint64 defaultRefresh = 900;

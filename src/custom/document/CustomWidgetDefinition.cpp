@@ -4,7 +4,6 @@
 
 #include "CustomCoding.h"
 #include "CustomFileSource.h"
-#include "custom/importer/CustomWidgetImporter.h"
 #include "custom/values/CustomTokens.h"
 #include "settings/Localization.h"
 
@@ -206,18 +205,6 @@ QString CustomWidgetDefinition::exportFilename() const
     if (kept.isEmpty())
         kept = QStringLiteral("widget");
     return kept + QLatin1Char('.') + fileExtension();
-}
-
-std::variant<CustomWidgetDefinition, CustomWidgetIssue> CustomWidgetDefinition::decode(const QString& json)
-{
-    // A widget in the stored form is read as it stands; only other text goes
-    // through the importer's repairs, which keep less than the stored form.
-    if (auto exact = CustomWidgetImporter::read(json, CustomWidgetImporter::Options{true, false}); exact.widget)
-        return *exact.widget;
-    const auto outcome = CustomWidgetImporter::read(json, CustomWidgetImporter::Options{false, false});
-    if (outcome.widget)
-        return *outcome.widget;
-    return CustomWidgetIssue::plain(CustomWidgetIssue::Case::notJSON);
 }
 
 QSet<QString> CustomWidgetDefinition::fileSourceNames() const

@@ -69,9 +69,6 @@ struct CustomWidgetDefinition {
     QString fileJSON(bool includeSecrets) const;
     QString exportFilename() const;
 
-    // Reads a widget from any text through the importer; notJSON when none.
-    static std::variant<CustomWidgetDefinition, CustomWidgetIssue> decode(const QString& json);
-
     qint64 requiredSchema() const;
     CustomWidgetDefinition sanitized() const;
     QList<CustomWidgetIssue> issues() const;

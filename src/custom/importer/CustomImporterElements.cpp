@@ -1,7 +1,7 @@
-#include "CustomColors.h"
 #include "CustomImporterRepairs.h"
 #include "CustomSymbols.h"
 #include "custom/document/CustomAction.h"
+#include "custom/document/CustomColors.h"
 #include "custom/document/CustomSource.h"
 #include "custom/values/CustomTokens.h"
 #include "settings/Localization.h"

@@ -1,7 +1,6 @@
 #include "CustomWidgetImporter.h"
 
 #include "CustomLooseJSON.h"
-#include "custom/builder/CustomAIPrompt.h"
 #include "custom/document/CustomCoding.h"
 #include "settings/Localization.h"
 
@@ -692,10 +691,40 @@ Outcome read(const QString& text, const Options& options)
     return out;
 }
 
+std::variant<CustomWidgetDefinition, CustomWidgetIssue> decode(const QString& text)
+{
+    // A widget in the stored form is read as it stands; only other text goes
+    // through the repairs, which keep less than the stored form.
+    if (auto exact = read(text, Options{true, false}); exact.widget)
+        return *exact.widget;
+    const auto outcome = read(text, Options{false, false});
+    if (outcome.widget)
+        return *outcome.widget;
+    return CustomWidgetIssue::plain(CustomWidgetIssue::Case::notJSON);
+}
+
+std::optional<QString> extractJSON(const QString& text)
+{
+    QStringView work(text);
+    const QLatin1String fence("```");
+    if (const qsizetype open = work.indexOf(fence); open >= 0) {
+        work = work.sliced(open + 3);
+        if (const qsizetype eol = work.indexOf(QLatin1Char('\n')); eol >= 0)
+            work = work.sliced(eol + 1);
+        if (const qsizetype close = work.indexOf(fence); close >= 0)
+            work = work.left(close);
+    }
+    const qsizetype first = work.indexOf(QLatin1Char('{'));
+    const qsizetype last = work.lastIndexOf(QLatin1Char('}'));
+    if (first < 0 || last < 0 || first > last)
+        return std::nullopt;
+    return work.sliced(first, last - first + 1).toString();
+}
+
 Outcome readStrict(const QString& text)
 {
     Outcome out;
-    const auto span = CustomAIPrompt::extractJSON(text);
+    const auto span = extractJSON(text);
     if (!span) {
         out.failure = QStringLiteral("no JSON found");
         return out;

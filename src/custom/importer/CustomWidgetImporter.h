@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <variant>
 
 namespace qv {
 
@@ -39,9 +40,15 @@ inline constexpr qsizetype largestText = 4 * 1024 * 1024;
 
 Outcome read(const QString& text, const Options& options);
 Outcome readStrict(const QString& text);
+// A widget from any text: the stored form as it stands, else through the
+// repairs; notJSON when there is none.
+std::variant<CustomWidgetDefinition, CustomWidgetIssue> decode(const QString& text);
 QString describe(const CustomDecodeError& error);
 
 // Finding and reading the JSON of an answer.
+// The braced span of an answer: inside its first fenced block when it has
+// one (without the fence's first line), from the first "{" to the last "}".
+std::optional<QString> extractJSON(const QString& text);
 QStringList candidates(const QString& text);
 QList<QPair<qsizetype, qsizetype>> balancedObjects(const QString& text); // start, end (inclusive)
 QString dropLanguageTag(const QString& block);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "custom/builder/CustomAIConversation.h"
+#include "custom/conversation/CustomAIConversation.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

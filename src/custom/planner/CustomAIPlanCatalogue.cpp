@@ -4,7 +4,6 @@
 #include "CustomAIPlanHosts.h"
 #include "CustomAIPlanReaders.h"
 #include "CustomAIPlanText.h"
-#include "custom/builder/CustomAIBuilder.h"
 #include "custom/document/CustomWidgetDefinition.h"
 #include "custom/values/CustomValue.h"
 #include "custom/values/CustomZones.h"
@@ -978,7 +977,7 @@ std::optional<Resolution> notesAndActions(const Piece& piece, const std::optiona
                     return button(*label, QStringLiteral("square.2.layers.3d"), CustomAction::Kind::shortcut, *label);
         // The page a click opens is the user's choice: kept only when the wish writes its host.
         const auto url = field("url");
-        if (!url || url->size() > maxButtonAddress || !CustomAIBuilder::isAskable(*url)
+        if (!url || url->size() > maxButtonAddress || !Hosts::isAskable(*url)
             || !CustomWidgetDefinition::isWebLink(*url) || !Hosts::keepsAddress(shared.wish, *url))
             return Resolution::missing(title);
         return button(title, QStringLiteral("safari"), CustomAction::Kind::open, *url);
@@ -986,7 +985,7 @@ std::optional<Resolution> notesAndActions(const Piece& piece, const std::optiona
     if (is({"json", "api", "value"})) {
         const auto url = field("url");
         const auto path = field("path");
-        if (!url || !CustomAIBuilder::isAskable(*url) || !written(*url, shared.wish) || !path)
+        if (!url || !Hosts::isAskable(*url) || !written(*url, shared.wish) || !path)
             return Resolution::missing(label.value_or(QStringLiteral("address")));
         const auto unit = field("unit");
         const QStringList parts = path->split(QLatin1Char('.'), Qt::SkipEmptyParts);
@@ -1000,7 +999,7 @@ std::optional<Resolution> notesAndActions(const Piece& piece, const std::optiona
     }
     if (is({"feed", "rss"})) {
         const auto url = field("url");
-        if (!url || !CustomAIBuilder::isAskable(*url) || !written(*url, shared.wish))
+        if (!url || !Hosts::isAskable(*url) || !written(*url, shared.wish))
             return Resolution::missing(label.value_or(QStringLiteral("feed")));
         const QString host = QUrl(*url).host();
         Line l = line(label.value_or(host.isEmpty() ? QStringLiteral("Feed") : host), QStringLiteral("newspaper.fill"),

@@ -28,5 +28,8 @@ QCoro::Task<std::optional<Composed>> compose(Plan plan, QString wish, QDateTime 
 
 // The plan's name when it is a usable name, else a name made from the wish.
 QString name(const std::optional<QString>& planName, const QString& wish);
+// A widget name from the wish: its first four words, trimmed of ".,:;!?", at
+// most 26 characters, the first upper-cased; "My widget" when nothing is left.
+QString wishName(const QString& from);
 
 } // namespace qv::CustomAIPlan

@@ -6,7 +6,6 @@
 #include "CustomAIPlanResolution.h"
 #include "CustomAIPlanText.h"
 #include "CustomAIPlanWriting.h"
-#include "custom/builder/CustomAIBuilder.h"
 #include "custom/runtime/CustomDoctor.h"
 #include "custom/values/CustomValueBag.h"
 
@@ -273,7 +272,7 @@ QString name(const std::optional<QString>& planName, const QString& wish)
     if (length < 2 || length > 28 || words > 4 || trimmed.contains(QLatin1Char('{')) || placeholders.contains(l)
         || (l == QLatin1String("world time") && !lowerWish.contains(QLatin1String("time"))
             && !lowerWish.contains(QLatin1String("zeit"))))
-        return CustomAIBuilder::name(wish);
+        return wishName(wish);
     return trimmed;
 }
 

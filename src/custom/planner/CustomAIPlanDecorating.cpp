@@ -1,7 +1,7 @@
 #include "CustomAIPlanDecorating.h"
 
 #include "CustomAIPlanText.h"
-#include "custom/importer/CustomColors.h"
+#include "custom/document/CustomColors.h"
 #include "custom/importer/CustomWidgetImporter.h"
 
 namespace qv::CustomAIPlan {

@@ -20,5 +20,8 @@ bool wishWritesHost(const QString& wish, const QString& host);
 // chooses where a click or a picture sends the user. Tokens in the host, a
 // login in the address or any other scheme are never kept.
 bool keepsAddress(const QString& wish, const QString& address);
+// Whether an address may be asked at all: http(s), a dotted host that is no
+// example domain, and no placeholder marks ("…", "...", "<", a space).
+bool isAskable(const QString& address);
 
 } // namespace qv::CustomAIPlan::Hosts

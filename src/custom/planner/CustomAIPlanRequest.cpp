@@ -1,7 +1,7 @@
 #include "CustomAIPlanRequest.h"
 
 #include "CustomAIPlanText.h"
-#include "custom/builder/CustomAIConversation.h"
+#include "custom/conversation/CustomAIConversation.h"
 #include "platform/LanguageRecognizer.h"
 
 #include <QLocale>

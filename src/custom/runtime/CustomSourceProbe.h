@@ -20,16 +20,10 @@ class Task;
 namespace qv {
 
 // The one fetcher of custom widget sources: one GET (or one confirmed file
-// read) and one parse per call, no state kept between calls. Its failure
-// record is shared by every reader of a source, file sources included.
+// read) and one parse per call, no state kept between calls.
 class CustomSourceProbe {
 public:
-    // Why a source could not be read, as one line.
-    struct Failure {
-        QString message;
-        std::optional<int> status; // the HTTP status when there was one
-        bool operator==(const Failure&) const = default;
-    };
+    using Failure = CustomSourceFailure;
     struct Answer {
         CustomJSON json;
         CustomFormat format = CustomFormat::json;

@@ -5,6 +5,7 @@
 #include "custom/document/CustomCoding.h"
 #include "custom/document/CustomFileSource.h"
 #include "custom/document/CustomHostAccess.h"
+#include "custom/importer/CustomWidgetImporter.h"
 #include "settings/AppPaths.h"
 #include "settings/FileSync.h"
 #include "settings/Localization.h"
@@ -308,7 +309,10 @@ void CustomWidgetStore::reload()
 {
     const auto before = m_widgets;
     const auto historyBefore = m_history;
+    const int unreadableBefore = m_unreadable;
     load();
+    if (m_unreadable != unreadableBefore)
+        emit unreadableChanged();
     if (m_widgets != before) {
         m_cache.clear();
         emit widgetsChanged();
@@ -443,7 +447,7 @@ std::variant<CustomWidgetDefinition, CustomWidgetStore::ImportError> CustomWidge
     const QString text = utf8.decode(read.bytes);
     if (utf8.hasError())
         return ImportError{ImportError::Kind::unreadable, std::nullopt};
-    auto decoded = CustomWidgetDefinition::decode(text);
+    auto decoded = CustomWidgetImporter::decode(text);
     if (auto* issue = std::get_if<CustomWidgetIssue>(&decoded))
         return ImportError{ImportError::Kind::invalid, *issue};
     CustomWidgetDefinition d = std::get<CustomWidgetDefinition>(std::move(decoded));

@@ -103,6 +103,8 @@ public:
 signals:
     void widgetsChanged();
     void historyChanged();
+    // The number of widgets the file holds that could not be read changed.
+    void unreadableChanged();
 
 private:
     void load();

@@ -194,7 +194,9 @@ TimerState timerState(const CustomElement& e, const CustomDrawContext& c)
         s.elapsed = c.stores->timers().elapsed(name, nowOf(c));
         s.running = c.stores->timers().isRunning(name);
     } else if (const auto it = c.values.app.timers.constFind(name); it != c.values.app.timers.constEnd()) {
-        s.elapsed = it->seconds;
+        // The runtime's value is what the timer reads: the time left of a
+        // timer with a length, the time run of one without.
+        s.elapsed = minutes ? std::max(length - it->seconds, 0.0) : it->seconds;
         s.running = it->running;
     }
     if (minutes) {
@@ -205,6 +207,8 @@ TimerState timerState(const CustomElement& e, const CustomDrawContext& c)
     }
     return s;
 }
+
+QString buttonLabelId(const CustomElement& e) { return QStringLiteral("custom.buttonLabel.") + e.id.toString(QUuid::WithoutBraces); }
 
 View button(const CustomElement& e, const CustomDrawContext& c, double fit)
 {
@@ -227,7 +231,8 @@ View button(const CustomElement& e, const CustomDrawContext& c, double fit)
                             .font(Font::system(f, Weight::Semibold))
                             .foreground(c.theme.textPrimary.toQColor())
                             .lineLimit(1)
-                            .minimumScaleFactor(0.7));
+                            .minimumScaleFactor(0.7)
+                            .id(buttonLabelId(e)));
     // A text beside the button wraps before the button's title shrinks: the
     // button keeps the width of its whole title, or of 70 % of a title that
     // would take more than half the tile.

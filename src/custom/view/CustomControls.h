@@ -17,6 +17,8 @@ struct CustomDrawContext;
 namespace CustomControls {
 
 kit::View button(const CustomElement& element, const CustomDrawContext& context, double fit);
+// The id of a button's title in the tile's layout: whether it shows whole can be read there.
+QString buttonLabelId(const CustomElement& element);
 kit::View counter(const CustomElement& element, const CustomDrawContext& context, double fit, double width);
 kit::View checklist(const CustomElement& element, const CustomDrawContext& context, double fit);
 kit::View choice(const CustomElement& element, const CustomDrawContext& context, double fit);

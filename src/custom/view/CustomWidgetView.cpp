@@ -247,6 +247,31 @@ void CustomWidgetView::setRenderContext(CustomRenderContext context)
     relayout();
 }
 
+QStringList CustomWidgetView::cutButtonLabels() const
+{
+    QStringList out;
+    if (m_state != State::rows || !m_shown)
+        return out;
+    QHash<QString, kit::Layout::TextFrame> shown;
+    for (const kit::Layout::TextFrame& t : m_layout.texts())
+        if (t.id.startsWith(QLatin1String("custom.buttonLabel.")))
+            shown.insert(t.id, t);
+    // Cut: shortened to an ellipsis, or laid out past the tile's edge.
+    const QRectF room = QRectF(rect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+    for (const CustomElement& e : m_shown->allElements()) {
+        if (e.type != CustomElementType::button || !e.text)
+            continue;
+        const auto it = shown.constFind(CustomControls::buttonLabelId(e));
+        if (it == shown.constEnd())
+            continue;
+        const QString title = CustomTokens::render(*e.text, m_bag).left(CustomRowsView::maxTextDrawn);
+        const bool whole = it->lines.join(QLatin1Char(' ')) == title && !it->rect.isEmpty() && room.contains(it->rect);
+        if (!whole && !title.isEmpty() && !out.contains(title))
+            out << title;
+    }
+    return out;
+}
+
 std::optional<CustomWidgetDefinition> CustomWidgetView::definition() const
 {
     if (m_context.customWidgetDraft

@@ -86,6 +86,9 @@ public:
     void refresh();
     // How many times the tile was laid out (tests).
     int layouts() const { return m_layouts; }
+    // The titles of the buttons laid out now that do not show whole (cut to
+    // fit beside what shares their row), as they read in full.
+    QStringList cutButtonLabels() const;
 
     // Whether what the tile shows may move (a value's glide, a carousel's
     // turn): only at the smooth pace, with reduce motion off, never in a

@@ -32,6 +32,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QLayout>
 #include <QLoggingCategory>
@@ -132,6 +133,14 @@ void PerfScroll::run(const QStringList& arguments)
     const auto parsed = PerfScript::parse(arguments);
     if (!parsed)
         std::_Exit(2);
+    // A results folder that is missing or closed would cost the whole run
+    // first (a results path that is a folder still gets the text on standard error).
+    if (const QString refused = PictureWriter::refusal(parsed->out); !refused.isEmpty() && !QFileInfo(parsed->out).isDir()) {
+        perfWrite(QStringLiteral("perf-scroll ok=false reason=%1: %2\n")
+                      .arg(refused, QFileInfo(parsed->out).absolutePath()));
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
     // Standard error carries the results; the window's notes stay quiet
     // (QT_LOGGING_RULES still turns them on).
     QLoggingCategory::setFilterRules(QStringLiteral("quorvane.*.debug=false\nquorvane.*.info=false"));

@@ -25,6 +25,67 @@ namespace {
 
 QColor heroRgb(double r, double g, double b, double a = 1) { return QColor::fromRgbF(float(r), float(g), float(b), float(a)); }
 
+// A row shown in the tile eases in over this long.
+constexpr double kRowEaseSeconds = 0.3;
+
+// When each row of the script is complete, in seconds of typing: the first
+// moment its last character is typed (found once by halving).
+const QList<double>& rowTimes()
+{
+    static const QList<double> times = [] {
+        const CustomBuildScript& script = CustomBuildScript::shared();
+        QList<double> out;
+        for (int end : script.rowEnds()) {
+            double lo = 0, hi = 7;
+            for (int i = 0; i < 40; ++i) {
+                const double mid = (lo + hi) / 2;
+                (script.characters(mid) >= end ? hi : lo) = mid;
+            }
+            out << hi;
+        }
+        return out;
+    }();
+    return times;
+}
+
+// How far the newest of `rows` rows has eased in at loop time `seconds`: 1
+// once done (or with no row to ease), an ease-out from 0 just after it completes.
+double rowEase(double seconds, int rows)
+{
+    if (rows <= 0 || rows > rowTimes().size() || !std::isfinite(seconds))
+        return 1;
+    const double since = std::fmod(seconds, CustomBuildHero::loopSeconds) - rowTimes()[rows - 1];
+    if (!(since >= 0) || since >= kRowEaseSeconds)
+        return 1;
+    const double u = since / kRowEaseSeconds;
+    return 1 - (1 - u) * (1 - u);
+}
+
+// Two tiles of one size drawn into `rect` as one: `from` turning into `to` by `mix`
+// (a pixel the two share stays as it is).
+void drawBlend(QPainter& painter, WidgetHostView* from, WidgetHostView* to, double mix, const QRectF& rect)
+{
+    if (mix >= 1 || !from || from->width() <= 0) {
+        drawTile(painter, to, rect);
+        return;
+    }
+    const QTransform t = painter.deviceTransform();
+    const double ratio = std::clamp(std::hypot(t.m11(), t.m12()) * rect.width() / from->width(), 1.0, 8.0);
+    QImage blend = from->picture(ratio);
+    const QImage next = to->picture(ratio);
+    if (blend.isNull() || next.size() != blend.size()) {
+        drawTile(painter, to, rect);
+        return;
+    }
+    {
+        QPainter p(&blend);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.setOpacity(mix);
+        p.drawImage(QPointF(), next);
+    }
+    painter.drawImage(rect, blend);
+}
+
 } // namespace
 
 std::optional<double> CustomBuildHero::parseTime(const QString& text)
@@ -112,7 +173,11 @@ void CustomBuildHero::paintEvent(QPaintEvent*)
     const double h = s.height;
 
     // The tile area: the wallpaper and the built tile, fitted with 11 points around.
-    WidgetHostView* tile = m_tiles[std::clamp(m.rows, 0, int(m_tiles.size()) - 1)];
+    const int shown = std::clamp(m.rows, 0, int(m_tiles.size()) - 1);
+    WidgetHostView* tile = m_tiles[shown];
+    // In frames a new row eases in (ease-out) rather than appearing at once.
+    WidgetHostView* before = shown > 0 ? m_tiles[shown - 1].data() : nullptr;
+    const double mix = animated ? rowEase(*s.fixedTime, m.rows) : 1;
     const View tileArea =
         ZStack({s.showsBackdrop ? Canvas([](QPainter& p, const QRectF& r) {
                    p.save();
@@ -121,7 +186,7 @@ void CustomBuildHero::paintEvent(QPaintEvent*)
                    p.restore();
                })
                                 : View(),
-                Canvas([tile, opacity = m.opacity](QPainter& p, const QRectF& r) {
+                Canvas([tile, before, mix, opacity = m.opacity](QPainter& p, const QRectF& r) {
                     const QSizeF nominal(312, 204);
                     const double fit = std::min((r.width() - 22) / nominal.width(), (r.height() - 22) / nominal.height());
                     if (!(fit > 0))
@@ -129,7 +194,7 @@ void CustomBuildHero::paintEvent(QPaintEvent*)
                     const QSizeF size = nominal * fit;
                     p.save();
                     p.setOpacity(opacity);
-                    drawTile(p, tile, QRectF(r.center() - QPointF(size.width() / 2, size.height() / 2), size));
+                    drawBlend(p, before, tile, mix, QRectF(r.center() - QPointF(size.width() / 2, size.height() / 2), size));
                     p.restore();
                 })})
             .frame(1.5 * h, h)
@@ -183,7 +248,22 @@ void CustomBuildHero::paintEvent(QPaintEvent*)
 
 namespace Snapshot {
 
-CaptureResult renderCustomHeroFrames(const QString& dir, double fps, double scale, QString* report)
+namespace {
+
+// The shortest decimal form with at least one fractional digit: 1.0, 29.97.
+QString frameRateText(double fps)
+{
+    QString text = QString::number(fps, 'g', 15);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+} // namespace
+
+int frameCount(double fps) { return int(std::lround(fps * CustomBuildHero::loopSeconds)); }
+
+CaptureResult renderCustomHeroFrames(const QString& dir, double fps, double scale, const std::function<void(const QString&)>& say)
 {
     if (!std::isfinite(fps) || fps < 0)
         fps = 30;
@@ -205,18 +285,18 @@ CaptureResult renderCustomHeroFrames(const QString& dir, double fps, double scal
     setup.ticker = stores->clock.get();
     CustomBuildHero hero(setup);
     hero.resize(1100, 188);
-    const int frames = int(std::lround(fps * CustomBuildHero::loopSeconds));
+    const int frames = frameCount(fps);
     for (int i = 0; i < frames; ++i) {
         hero.setFixedTime(i / fps);
         const QString path = QDir(dir).filePath(QStringLiteral("frame-%1.png").arg(i, 5, 10, QLatin1Char('0')));
         if (!PictureWriter::writePNG(&hero, path, scale, true, &why))
             return CaptureResult::failed(why);
     }
+    if (say)
+        say(QStringLiteral("frames %1 fps %2 seconds %3").arg(frames).arg(frameRateText(fps)).arg(CustomBuildHero::loopSeconds));
     hero.setFixedTime(8.5);
     if (!PictureWriter::writePNG(&hero, QDir(dir).filePath(QStringLiteral("poster.png")), scale, true, &why))
         return CaptureResult::failed(why);
-    if (report)
-        *report = QStringLiteral("frames %1 fps %2 seconds %3").arg(frames).arg(fps).arg(CustomBuildHero::loopSeconds);
     return CaptureResult::written();
 }
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -67,8 +68,13 @@ private:
 namespace Snapshot {
 // Writes round(fps × 11.1) frames "frame-%05d.png" of the hero at 1100 × 188
 // points and "poster.png" at 8.5 s into `dir`, the clock pinned to
-// 16 November 2026 09:41 for the run; `report` gets "frames N fps F seconds 11.1".
-CaptureResult renderCustomHeroFrames(const QString& dir, double fps, double scale, QString* report = nullptr);
+// 16 November 2026 09:41 for the run; `say` hears "frames N fps F seconds
+// 11.1" (F with at least one decimal: "1.0") once the frames are written,
+// before the poster.
+CaptureResult renderCustomHeroFrames(const QString& dir, double fps, double scale,
+                                     const std::function<void(const QString&)>& say = {});
+// The number of frames at `fps`: fps × 11.1 rounded, halves away from zero.
+int frameCount(double fps);
 } // namespace Snapshot
 
 } // namespace qv

@@ -5,6 +5,7 @@
 #include "host/LiquidPreviewBackdrop.h"
 #include "host/WidgetHostView.h"
 #include "host/WidgetWallpaper.h"
+#include "custom/importer/CustomWidgetImporter.h"
 #include "custom/templates/CustomWidgetTemplates.h"
 #include "custom/view/CustomWidgetView.h"
 #include "host/GlassTileModifier.h"
@@ -447,7 +448,7 @@ CustomWidgetDefinition teaTimer()
             {{{"type", "timer"}, {"text", tea.toStdString()}, {"style", "display"}, {"color", "accent"}, {"name", "adtea"},
               {"minutes", 4}}}}}}},
     };
-    const auto decoded = CustomWidgetDefinition::decode(QString::fromStdString(j.dump()));
+    const auto decoded = CustomWidgetImporter::decode(QString::fromStdString(j.dump()));
     if (const auto* d = std::get_if<CustomWidgetDefinition>(&decoded))
         return d->sanitized();
     CustomWidgetDefinition fallback;

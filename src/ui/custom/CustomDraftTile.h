@@ -3,6 +3,7 @@
 #include "custom/document/CustomWidgetDefinition.h"
 
 #include <QRectF>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -35,6 +36,8 @@ struct CustomDraftTileSpec {
 struct CustomDraftTiles {
     std::function<TileView*(const CustomDraftTileSpec&, const ViewEnvironment&)> make;
     std::function<void(TileView* view, const CustomDraftTileSpec&)> update;
+    // The button titles a view it made does not show whole as laid out now.
+    std::function<QStringList(const TileView* view)> cutLabels;
     explicit operator bool() const { return make && update; }
 
     static CustomDraftTiles& installed();

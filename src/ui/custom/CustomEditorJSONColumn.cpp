@@ -66,20 +66,35 @@ QWidget* CustomWidgetEditor::makeJsonColumn()
     row->addWidget(error, 1);
     row->addWidget(copy);
     col->addWidget(buttons);
-    m_syncs << [this, error, frame] {
-        if (m_model->tab() == CustomWidgetEditorModel::Tab::json && m_json->toPlainText() != m_model->jsonText()
-            && !m_json->hasFocus()) {
-            m_syncing = true;
-            m_json->setPlainText(m_model->jsonText());
-            m_syncing = false;
+    auto* detail = CustomPageParts::label(QString(), 10, QFont::Normal, errorColor(), true, w);
+    detail->setObjectName(QStringLiteral("editorJSONDetail"));
+    detail->hide();
+    col->addWidget(detail);
+    // The text written afresh from the draft (entering the tab, a repair, a
+    // paste) always replaces what is shown, also where the focus fell into the
+    // editor as the design cards were hidden; typing only reaches the model.
+    auto shownRevision = std::make_shared<int>(-1);
+    m_syncs << [this, error, detail, frame, shownRevision] {
+        if (m_model->tab() == CustomWidgetEditorModel::Tab::json && *shownRevision != m_model->jsonRevision()) {
+            *shownRevision = m_model->jsonRevision();
+            if (m_json->toPlainText() != m_model->jsonText()) {
+                m_syncing = true;
+                m_json->setPlainText(m_model->jsonText());
+                m_syncing = false;
+            }
         }
         const bool failed = m_model->jsonError().has_value();
-        if (error->text() != m_model->jsonError().value_or(QString())) {
-            error->setText(m_model->jsonError().value_or(QString()));
+        const QString shown = m_model->jsonError().value_or(QString());
+        const QString why = m_model->jsonDetail().value_or(QString());
+        if (error->text() != shown || detail->text() != why) {
+            error->setText(shown);
+            detail->setText(why);
             if (failed)
-                qCInfo(lcCustomEditorView, "custom editor JSON error: %s", qPrintable(*m_model->jsonError()));
+                qCInfo(lcCustomEditorView, "custom editor JSON error: %s%s%s", qPrintable(shown), why.isEmpty() ? "" : " | ",
+                       qPrintable(why));
         }
         error->setVisible(failed);
+        detail->setVisible(failed && !why.isEmpty());
         frame->setError(failed ? std::optional<QColor>(errorColor()) : std::nullopt);
     };
     return w;

@@ -7,6 +7,7 @@
 #include "CustomPageParts.h"
 #include "CustomWidgetPreviewBox.h"
 #include "platform/PasteboardSource.h"
+#include "kit/IsolatedText.h"
 #include "settings/Localization.h"
 #include "ui/kit/FlowLayout.h"
 #include "ui/kit/KitButton.h"
@@ -114,22 +115,31 @@ QColor CustomWidgetEditor::bad()
 
 CustomCanvasBinding CustomWidgetEditor::canvasBinding() { return m_model->canvasBinding(); }
 
-QList<CustomWidgetEditor::IssueLine> CustomWidgetEditor::issueLines(const CustomWidgetDefinition& draft)
+QList<CustomWidgetEditor::IssueLine> CustomWidgetEditor::issueLines(const CustomWidgetDefinition& draft, const QStringList& cutLabels)
 {
     QList<CustomWidgetIssue> issues = draft.issues();
-    if (issues.isEmpty())
+    // A button the preview cannot show whole is told, never passed over as good.
+    QList<IssueLine> cut;
+    for (const QString& label : cutLabels)
+        cut << IssueLine{L(QStringLiteral("custom.issue.buttonCut"),
+                           QStringLiteral("The button “%@” is cut to fit. Shorten it or the text beside it, or offer a larger size."),
+                           kit::isolatedName(label)),
+                         QStringLiteral("exclamationmark.triangle.fill"), warn()};
+    if (issues.isEmpty() && cut.isEmpty())
         return {{L(QStringLiteral("custom.ok.all"), QStringLiteral("Looks good.")), QStringLiteral("checkmark.circle.fill"), good()}};
     // Blocking issues first, so a disabled Save always shows why.
     std::stable_partition(issues.begin(), issues.end(), [](const CustomWidgetIssue& i) { return i.isBlocking(); });
-    QList<IssueLine> out;
-    for (const CustomWidgetIssue& issue : issues.mid(0, 4)) {
+    QList<IssueLine> all;
+    for (const CustomWidgetIssue& issue : issues) {
         if (issue.isBlocking())
-            out << IssueLine{issue.message(), QStringLiteral("xmark.octagon.fill"), bad()};
+            all << IssueLine{issue.message(), QStringLiteral("xmark.octagon.fill"), bad()};
         else
-            out << IssueLine{issue.message(), QStringLiteral("exclamationmark.triangle.fill"), warn()};
+            all << IssueLine{issue.message(), QStringLiteral("exclamationmark.triangle.fill"), warn()};
     }
-    if (issues.size() > 4)
-        out << IssueLine{L(QStringLiteral("custom.issues.more"), QStringLiteral("+%d more"), int(issues.size() - 4)),
+    all << cut;
+    QList<IssueLine> out = all.mid(0, 4);
+    if (all.size() > 4)
+        out << IssueLine{L(QStringLiteral("custom.issues.more"), QStringLiteral("+%d more"), int(all.size() - 4)),
                          QStringLiteral("ellipsis"), warn()};
     return out;
 }
@@ -174,8 +184,8 @@ QWidget* CustomWidgetEditor::issuesList(QWidget* parent)
     col->setContentsMargins(14, 0, 14, 0);
     col->setSpacing(4);
     auto shown = std::make_shared<QList<IssueLine>>();
-    m_syncs << [this, col, list, shown] {
-        const QList<IssueLine> lines = issueLines(m_model->draft());
+    m_syncIssues = [this, col, list, shown] {
+        const QList<IssueLine> lines = issueLines(m_model->draft(), m_preview ? m_preview->cutLabels() : QStringList());
         if (lines == *shown)
             return;
         *shown = lines;
@@ -189,6 +199,7 @@ QWidget* CustomWidgetEditor::issuesList(QWidget* parent)
         }
         qCInfo(lcCustomEditorView, "custom editor issues: %s", qPrintable(logged.join(QStringLiteral(" | "))));
     };
+    m_syncs << [this] { m_syncIssues(); };
     return list;
 }
 
@@ -350,7 +361,9 @@ void CustomWidgetEditor::fillCheckCard(QWidget* card)
 
 QWidget* CustomWidgetEditor::makePreviewColumn()
 {
-    auto* w = new QWidget(this);
+    // One scroll for the whole column: the preview, its hint and every check line move together.
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("editorPreviewPage"));
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(0, 14, 0, 14);
     col->setSpacing(11);
@@ -409,6 +422,16 @@ QWidget* CustomWidgetEditor::makePreviewColumn()
     box.chrome = m_chrome;
     m_preview = new CustomWidgetPreviewBox(spec, box, w);
     m_preview->setObjectName(QStringLiteral("editorPreview"));
+    // The tile laid out anew may show a button's title whole or cut: the issues say which.
+    connect(m_preview, &CustomWidgetPreviewBox::tileChanged, this, [this] {
+        if (std::exchange(m_issuesQueued, true))
+            return;
+        QTimer::singleShot(0, this, [this] {
+            m_issuesQueued = false;
+            if (m_syncIssues)
+                m_syncIssues();
+        });
+    });
     m_preview->setCursor(Qt::ArrowCursor);
     auto* previewRow = new QHBoxLayout;
     previewRow->setContentsMargins(14, 0, 14, 0);
@@ -437,24 +460,30 @@ QWidget* CustomWidgetEditor::makePreviewColumn()
     col->addWidget(hint);
     m_syncs << [model, hint] { hint->setVisible(model->tab() == CustomWidgetEditorModel::Tab::design); };
     // The check area: the issues above the check card.
-    auto* page = new QWidget;
-    auto* pcol = new QVBoxLayout(page);
-    pcol->setContentsMargins(0, 0, 0, 0);
-    pcol->setSpacing(10);
-    pcol->addWidget(issuesList(page));
-    pcol->addWidget(checkCard(page));
-    pcol->addStretch(1);
-    auto* area = new PaneScroll(!m_host.sample, page, w);
-    area->setObjectName(QStringLiteral("editorCheckArea"));
-    col->addWidget(area, 1);
+    auto* checks = new QWidget(w);
+    auto* ccol = new QVBoxLayout(checks);
+    ccol->setContentsMargins(0, 0, 0, 0);
+    ccol->setSpacing(10);
+    ccol->addWidget(issuesList(checks));
+    ccol->addWidget(checkCard(checks));
+    col->addWidget(checks);
+    col->addStretch(1);
+    if (m_host.sample) // a picture shows all of it, unscrolled
+        return w;
+    auto* area = new PaneScroll(true, w, this);
+    area->setObjectName(QStringLiteral("editorPreviewColumn"));
     if (auto* scroll = area->findChild<QScrollArea*>()) {
+        scroll->setObjectName(QStringLiteral("editorPreviewScroll"));
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto* settle = new QTimer(scroll);
         settle->setSingleShot(true);
         settle->setInterval(200);
         connect(settle, &QTimer::timeout, this, [this] { logPlaces(); });
         connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, settle, qOverload<>(&QTimer::start));
+        // Off-screen previews pause: a scroll may bring the preview in or out of sight.
+        connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_preview, &CustomWidgetPreviewBox::viewportChanged);
     }
-    return w;
+    return area;
 }
 
 void CustomWidgetEditor::logColumnPlaces()

@@ -8,6 +8,7 @@
 #include "custom/document/CustomHistory.h"
 #include "platform/FileChooser.h"
 #include "settings/Localization.h"
+#include "ui/kit/FirstFitLayout.h"
 #include "ui/kit/InlineMenu.h"
 
 #include <QDir>
@@ -55,6 +56,13 @@ QWidget* elementLine(QWidget* parent, int spacing)
 QHBoxLayout* elementRow(QWidget* line)
 {
     return static_cast<QHBoxLayout*>(line->layout());
+}
+
+// Room a growing field needs for its whole placeholder.
+int fieldWidth(QWidget* w)
+{
+    auto* field = qobject_cast<EditorField*>(w);
+    return field ? field->placeholderWidth() : w->sizeHint().width();
 }
 
 } // namespace
@@ -344,7 +352,7 @@ QWidget* CustomElementEditor::makeField(const CustomElementEdits::FieldSpec& spe
             spec.placeholderText(), spec.mono, chrome, parent);
         field->setObjectName(QStringLiteral("elementField_") + elementKeyName(spec.key));
         if (spec.width > 0)
-            field->setFixedWidth(spec.width);
+            field->setFittedWidth(spec.width);
         owner->addSync([field] { field->sync(); });
         return field;
     }
@@ -433,6 +441,22 @@ void CustomElementEditor::buildFields(EditorSlot* slot, QVBoxLayout* into)
     for (const QList<FieldSpec>& specs : block.lines) {
         if (specs.size() == 1 && (specs[0].control == Control::listOrder || specs[0].control == Control::hint)) {
             into->addWidget(makeField(specs[0], slot, slot));
+            continue;
+        }
+        const bool leadGrows = specs.size() > 1 && specs[0].control == Control::field && specs[0].width <= 0;
+        if (leadGrows) {
+            // The growing field first, the rest beside it while the field's whole
+            // placeholder still shows, else on the line below.
+            auto* line = new QWidget(slot);
+            QWidget* lead = makeField(specs[0], line, slot);
+            auto* fit = new FirstFitLayout(fieldWidth(lead), 5, 6, line);
+            fit->addWidget(lead);
+            auto* rest = elementLine(line, 6);
+            for (int i = 1; i < specs.size(); ++i)
+                elementRow(rest)->addWidget(makeField(specs[i], rest, slot));
+            rest->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            fit->addWidget(rest);
+            into->addWidget(line);
             continue;
         }
         auto* line = elementLine(slot, 6);

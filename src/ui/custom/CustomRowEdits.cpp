@@ -1113,6 +1113,29 @@ bool CustomElementEdits::actionAndConditionShareLine(const CustomElement& elemen
     return !element.action && !element.showIf && element.type != CustomElementType::spacer;
 }
 
+bool CustomElementEdits::targetFits(CustomAction::Kind kind, const QString& target)
+{
+    using K = CustomAction::Kind;
+    if (target.trimmed().isEmpty())
+        return true;
+    const CustomAction action{kind, target};
+    switch (kind) {
+    case K::refresh: return false;
+    case K::copy: return true;
+    // A counter's name with a whole step ("water", "water+1", "water=0"), never a web address.
+    case K::count: {
+        if (!CustomCounterChange::parse(target))
+            return false;
+        const qsizetype sign = target.indexOf(QRegularExpression(QStringLiteral("[+=-]")));
+        const QString step = sign < 0 ? QString() : target.mid(sign + 1).trimmed();
+        return step.isEmpty() || QRegularExpression(QStringLiteral("^[0-9]+$")).match(step).hasMatch();
+    }
+    // A shortcut is named, never a path or an address.
+    case K::shortcut: return !target.contains(QLatin1Char('/'));
+    default: return !action.problem().has_value();
+    }
+}
+
 void CustomElementEdits::chooseAction(CustomElement& element, std::optional<CustomAction::Kind> kind)
 {
     if (!kind) {
@@ -1121,8 +1144,13 @@ void CustomElementEdits::chooseAction(CustomElement& element, std::optional<Cust
     }
     CustomAction a;
     a.type = *kind;
-    if (*kind != CustomAction::Kind::refresh)
-        a.target = element.action && element.action->target ? *element.action->target : QString(QLatin1String(""));
+    if (*kind != CustomAction::Kind::refresh) {
+        // What was typed stays only where it makes sense for the new kind; else the field asks anew.
+        const QString kept = element.action && element.action->target ? *element.action->target : QString();
+        a.target = targetFits(*kind, kept) ? kept : QString();
+        if (a.target->isNull())
+            a.target = QString(QLatin1String(""));
+    }
     element.action = a;
 }
 

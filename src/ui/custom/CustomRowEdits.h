@@ -179,6 +179,8 @@ bool actionAndConditionShareLine(const CustomElement& element);
 
 // The click action.
 void chooseAction(CustomElement& element, std::optional<CustomAction::Kind> kind);
+// Whether a target typed for one kind still makes sense for `kind` (an empty one always does).
+bool targetFits(CustomAction::Kind kind, const QString& target);
 void setActionTarget(CustomElement& element, const QString& text);
 QString actionPlaceholder(CustomAction::Kind kind);
 

@@ -14,6 +14,7 @@
 #include "platform/FileChooser.h"
 #include "platform/PasteboardSource.h"
 #include "settings/Localization.h"
+#include "settings/Preferences.h"
 #include "ui/kit/AdaptiveGridLayout.h"
 #include "ui/kit/BadgePalette.h"
 #include "ui/kit/IconBadge.h"
@@ -28,6 +29,8 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -42,6 +45,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcCustomEditorView, "quorvane.custom.editor.view", QtInfoMsg)
 
@@ -333,10 +338,18 @@ CustomWidgetEditor::CustomWidgetEditor(const CustomWidgetDefinition& draft, cons
     setObjectName(QStringLiteral("customWidgetEditor"));
     setWindowTitle(draft.name.isEmpty() ? L(QStringLiteral("custom.untitled"), QStringLiteral("Untitled widget")) : draft.name);
     setWindowModality(Qt::WindowModal);
-    if (m_host.sample)
+    if (m_host.sample) {
         setFixedWidth(sheetWidth);
-    else
-        setFixedSize(sheetWidth, sheetHeight);
+    } else {
+        // A sheet that grows: never below 860 × 596, resized and maximised by
+        // the user, opened at the size it had last time where the screen allows.
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                       | Qt::WindowCloseButtonHint);
+        setMinimumSize(sheetWidth, sheetHeight);
+        setSizeGripEnabled(true);
+        const QScreen* on = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+        resize(openingSize(on ? on->availableGeometry().size() : QSize(), storedSize()));
+    }
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, chrome.surface.toQColor());
@@ -937,12 +950,9 @@ QWidget* CustomWidgetEditor::tryItRows(EditorSection* section, QWidget* parent)
                 return;
             into->addWidget(editorLabel(L(QStringLiteral("custom.source.fields"), QStringLiteral("Fields found. Click one to copy its path")),
                                         10, QFont::Normal, m_chrome.textSecondary.toQColor(), false, s));
-            auto* scroll = new QScrollArea(s);
-            scroll->setFrameShape(QFrame::NoFrame);
-            scroll->setWidgetResizable(true);
-            scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            scroll->setMaximumHeight(96);
-            auto* list = new QWidget;
+            // Every found field in the design column itself: one scroll for the column.
+            auto* list = new QWidget(s);
+            list->setObjectName(QStringLiteral("editorFields"));
             auto* lcol = new QVBoxLayout(list);
             lcol->setContentsMargins(0, 0, 0, 0);
             lcol->setSpacing(3);
@@ -956,9 +966,7 @@ QWidget* CustomWidgetEditor::tryItRows(EditorSection* section, QWidget* parent)
                 connect(b, &QAbstractButton::clicked, this, [this, path] { m_model->copyField(path, pasteboard()); });
                 lcol->addWidget(b);
             }
-            scroll->setWidget(list);
-            scroll->viewport()->setAutoFillBackground(false);
-            into->addWidget(scroll);
+            into->addWidget(list);
             QTimer::singleShot(200, this, [this] { logPlaces(); });
         },
         3, w));
@@ -1485,6 +1493,52 @@ void CustomWidgetEditor::showEvent(QShowEvent* event)
     QTimer::singleShot(400, this, [this] { logPlaces(); });
 }
 
+QSize CustomWidgetEditor::openingSize(const QSize& screen, std::optional<QSize> stored)
+{
+    QSize want = stored.value_or(QSize(openWidth, openHeight));
+    if (screen.isValid() && !screen.isEmpty())
+        want = want.boundedTo(QSize(int(screen.width() * 0.9), int(screen.height() * 0.9)));
+    return want.expandedTo(QSize(sheetWidth, sheetHeight));
+}
+
+Preferences* CustomWidgetEditor::preferences() const
+{
+    if (m_host.sample)
+        return nullptr;
+    return m_host.preferences ? m_host.preferences : &Preferences::standard();
+}
+
+std::optional<QSize> CustomWidgetEditor::storedSize() const
+{
+    Preferences* prefs = preferences();
+    if (!prefs)
+        return std::nullopt;
+    const QVariantList pair = prefs->object(sizeKey()).toList();
+    if (pair.size() != 2)
+        return std::nullopt;
+    bool okW = false, okH = false;
+    const double w = pair[0].toDouble(&okW);
+    const double h = pair[1].toDouble(&okH);
+    // Only a size a screen could hold; anything else opens at the usual size.
+    if (!okW || !okH || !std::isfinite(w) || !std::isfinite(h) || w < 1 || h < 1 || w > 32768 || h > 32768)
+        return std::nullopt;
+    return QSize(int(w), int(h));
+}
+
+void CustomWidgetEditor::rememberSize()
+{
+    Preferences* prefs = preferences();
+    if (!prefs || !m_opened)
+        return;
+    // The size it has when not maximised: the next opening brings that back.
+    const QSize s = (isMaximized() || isFullScreen()) && normalGeometry().isValid() ? normalGeometry().size() : size();
+    const QVariantList pair{s.width(), s.height()};
+    if (prefs->object(sizeKey()).toList() != pair) {
+        prefs->setValue(sizeKey(), pair);
+        prefs->sync();
+    }
+}
+
 void CustomWidgetEditor::save()
 {
     if (m_done)
@@ -1495,6 +1549,7 @@ void CustomWidgetEditor::save()
     if (!m_model->draft().isRenderable())
         return;
     m_done = true;
+    rememberSize();
     m_model->confirmTypedHosts();
     if (onSave)
         onSave(m_model->draft());
@@ -1505,6 +1560,7 @@ void CustomWidgetEditor::reject()
 {
     if (!m_done) {
         m_done = true;
+        rememberSize();
         if (onCancel)
             onCancel();
     }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -26,11 +27,14 @@ class CustomWidgetPreviewBox;
 struct CustomEditorContext;
 class EditorSection;
 class FileChooser;
+class Preferences;
 class ThemeStore;
 class TickCoordinator;
 
 // The sheet a custom widget is edited in, window-modal over the settings
-// window, 860 × 596: a design view of cards or a JSON view beside a live
+// window, at least 860 × 596 and as large as it was last time (at first up to
+// 1200 × 820), resizable and maximisable: a design view of cards or a JSON view
+// beside a live
 // preview with the widget's check. Save hands the working copy back; Cancel,
 // Escape and the close button hand nothing back. Every control re-reads its
 // value when the model changes; nothing is rebuilt while a field is typed in.
@@ -40,6 +44,12 @@ public:
     static constexpr int sheetWidth = 860;
     static constexpr int sheetHeight = 596;
     static constexpr int designWidth = 452;
+    static constexpr int openWidth = 1200;
+    static constexpr int openHeight = 820;
+    static QString sizeKey() { return QStringLiteral("quorvane.custom.editorSize"); }
+    // The size the sheet opens at on a screen of `screen` (available room):
+    // the kept one or 1200 × 820, within 90 % of the screen, never below the minimum.
+    static QSize openingSize(const QSize& screen, std::optional<QSize> stored);
 
     struct Host {
         AppSettings* settings = nullptr;
@@ -50,6 +60,7 @@ public:
         CustomWidgetEditorModel::Options options; // services: the shared set when left empty
         platform::PasteboardSource* pasteboard = nullptr; // none: the system clipboard
         FileChooser* chooser = nullptr; // none: the installed chooser
+        Preferences* preferences = nullptr; // where the sheet keeps its size; none: the standard domain
     };
 
     CustomWidgetEditor(const CustomWidgetDefinition& draft, const Theme& chrome, QWidget* parent = nullptr);
@@ -93,7 +104,8 @@ public:
         QColor color;
         bool operator==(const IssueLine&) const = default;
     };
-    static QList<IssueLine> issueLines(const CustomWidgetDefinition& draft);
+    // `cutLabels`: the button titles the preview cannot show whole, told after the draft's own issues.
+    static QList<IssueLine> issueLines(const CustomWidgetDefinition& draft, const QStringList& cutLabels = {});
     // The check card's state for the draft and a result.
     enum class CheckState { absent, waiting, running, noted, allFound, trouble };
     static CheckState checkState(const CustomWidgetDefinition& draft, const std::optional<CustomCheckSummary>& result);
@@ -132,6 +144,9 @@ private:
     void sync();
     void logPlaces();
     void scrollToSelection();
+    Preferences* preferences() const;
+    std::optional<QSize> storedSize() const;
+    void rememberSize();
 
     Theme m_chrome;
     Host m_host;
@@ -152,6 +167,8 @@ private:
     bool m_done = false;
     bool m_opened = false;
     bool m_syncing = false;
+    std::function<void()> m_syncIssues;
+    bool m_issuesQueued = false;
     int m_rebuilds = 0;
 };
 

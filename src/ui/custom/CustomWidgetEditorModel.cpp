@@ -111,7 +111,7 @@ CustomWidgetEditorModel::CustomWidgetEditorModel(CustomWidgetDefinition draft, O
     , m_sourceEnabled(m_draft.source.has_value())
     , m_sample(sample)
 {
-    m_jsonText = maskedJSON(m_draft);
+    refillJSON();
     m_rowCount = int(m_draft.allRows().size());
     m_poll.setSingleShot(true);
     if (m_options.services.checkup) {
@@ -192,10 +192,17 @@ void CustomWidgetEditorModel::setPreviewSize(WidgetSize size)
 void CustomWidgetEditorModel::setJsonText(const QString& text)
 {
     m_jsonText = text;
-    if (m_jsonError) {
+    if (m_jsonError || m_jsonDetail) {
         m_jsonError.reset();
+        m_jsonDetail.reset();
         emit changed();
     }
+}
+
+void CustomWidgetEditorModel::refillJSON()
+{
+    m_jsonText = maskedJSON(m_draft);
+    ++m_jsonRevision;
 }
 
 void CustomWidgetEditorModel::switchTo(Tab tab)
@@ -203,8 +210,9 @@ void CustomWidgetEditorModel::switchTo(Tab tab)
     if (tab == m_tab)
         return;
     if (tab == Tab::json) {
-        m_jsonText = maskedJSON(m_draft);
+        refillJSON();
         m_jsonError.reset();
+        m_jsonDetail.reset();
         m_tab = tab;
         emit structureChanged();
         emit changed();
@@ -274,20 +282,20 @@ CustomWidgetDefinition CustomWidgetEditorModel::unmasked(CustomWidgetDefinition 
 
 bool CustomWidgetEditorModel::applyJSON()
 {
-    std::optional<CustomWidgetDefinition> widget;
-    if (m_jsonText.size() <= largestPaste) {
-        CustomWidgetImporter::Options options;
-        options.strict = false;
-        options.clampSchema = false;
-        widget = CustomWidgetImporter::read(m_jsonText, options).widget;
-    }
-    if (!widget) {
+    CustomWidgetImporter::Options options;
+    options.strict = false;
+    options.clampSchema = false;
+    // The importer refuses a text beyond its cap, and JSON nested past its depth, with its reason.
+    CustomWidgetImporter::Outcome outcome = CustomWidgetImporter::read(m_jsonText, options);
+    if (!outcome.widget) {
         m_jsonError = L(QStringLiteral("custom.issue.notJSON"), QStringLiteral("That isn’t valid JSON."));
+        m_jsonDetail = outcome.failure;
         emit changed();
         return false;
     }
-    replaceDraft(unmasked(std::move(*widget), m_draft));
+    replaceDraft(unmasked(std::move(*outcome.widget), m_draft));
     m_jsonError.reset();
+    m_jsonDetail.reset();
     emit changed();
     return true;
 }
@@ -323,7 +331,7 @@ QCoro::Task<void> CustomWidgetEditorModel::runCheck()
     }
     self->m_draft = std::move(adopted);
     self->adjustPreview();
-    self->m_jsonText = maskedJSON(self->m_draft);
+    self->refillJSON();
     self->emitChanged();
 }
 
@@ -378,7 +386,7 @@ void CustomWidgetEditorModel::pasteCorrection(const platform::PasteboardSource& 
     if (widget.source && !widget.source->headers && m_draft.source && m_draft.source->url == widget.source->url)
         widget.source->headers = m_draft.source->headers;
     replaceDraft(std::move(widget));
-    m_jsonText = maskedJSON(m_draft);
+    refillJSON();
     if (m_options.services.checkup)
         m_options.services.checkup->noteImport(m_draft.id, outcome.repairs, outcome.note);
     emit changed();
@@ -617,13 +625,12 @@ void CustomWidgetEditorModel::toggleSize(WidgetSize size)
 {
     const QList<WidgetSize>& standard = WidgetSizes::standardSizes();
     if (m_draft.sizes.contains(size)) {
-        // Only standard sizes keep a widget offered; the dashboard size does not count.
-        const auto offered = std::count_if(m_draft.sizes.cbegin(), m_draft.sizes.cend(),
-                                           [&](WidgetSize s) { return standard.contains(s); });
-        const auto remaining = offered - (standard.contains(size) ? m_draft.sizes.count(size) : 0);
-        if (remaining < 1 || m_draft.sizes.size() < 2)
+        // Off only while another size stays: a widget always offers one.
+        QList<WidgetSize> left = m_draft.sizes;
+        left.removeAll(size);
+        if (left.isEmpty())
             return;
-        m_draft.sizes.removeAll(size);
+        m_draft.sizes = left;
         if (m_previewSize == size)
             m_previewSize = m_draft.largestSize();
     } else {

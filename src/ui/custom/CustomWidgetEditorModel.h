@@ -75,6 +75,10 @@ public:
     Tab tab() const { return m_tab; }
     const QString& jsonText() const { return m_jsonText; }
     const std::optional<QString>& jsonError() const { return m_jsonError; }
+    // The importer's reason under the error, when it gave one.
+    const std::optional<QString>& jsonDetail() const { return m_jsonDetail; }
+    // Counts the times the text was written afresh from the draft (not typed).
+    int jsonRevision() const { return m_jsonRevision; }
     bool sourceEnabled() const { return m_sourceEnabled; }
     const std::optional<QString>& testMessage() const { return m_testMessage; }
     const QStringList& discovered() const { return m_discovered; }
@@ -221,6 +225,7 @@ private:
     void replaceDraft(CustomWidgetDefinition definition);
     void setDraft(CustomWidgetDefinition definition);
     void adjustPreview();
+    void refillJSON();
     void emitChanged();
     void finishTest(int generation, const std::optional<QString>& message, const std::optional<QStringList>& fields);
     QCoro::Task<void> readFile(int generation, CustomSource source);
@@ -235,6 +240,8 @@ private:
     QString m_jsonText;
     QSet<QString> m_typedAddresses; // source addresses the user typed in this editor
     std::optional<QString> m_jsonError;
+    std::optional<QString> m_jsonDetail;
+    int m_jsonRevision = 0;
     bool m_sourceEnabled = false;
     std::optional<QString> m_testMessage;
     QStringList m_discovered;

@@ -142,6 +142,13 @@ bool CustomWidgetPreviewBox::drawsLiveTile() const { return m_tile && !m_tile->s
 
 QWidget* CustomWidgetPreviewBox::draftTile() const { return drawsLiveTile() ? m_tile->contentView() : nullptr; }
 
+QStringList CustomWidgetPreviewBox::cutLabels() const
+{
+    const CustomDraftTiles& tiles = m_host.draftTiles ? m_host.draftTiles : CustomDraftTiles::installed();
+    const TileView* view = drawsLiveTile() ? m_tile->contentView() : nullptr;
+    return view && tiles.cutLabels ? tiles.cutLabels(view) : QStringList();
+}
+
 CustomCanvasOverlay* CustomWidgetPreviewBox::canvasOverlay() const { return m_overlay.data(); }
 
 QRectF CustomWidgetPreviewBox::tileRect() const
@@ -170,6 +177,7 @@ void CustomWidgetPreviewBox::refreshTile()
     // Drawn again at the next paint, which a box out of view never gets.
     m_picture = QImage();
     update();
+    emit tileChanged();
 }
 
 void CustomWidgetPreviewBox::makeTile()

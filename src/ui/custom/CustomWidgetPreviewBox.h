@@ -70,6 +70,8 @@ public:
     CustomDemoTile* tile() const { return m_tile; }
     // The custom widget view inside it, when it draws one.
     QWidget* draftTile() const;
+    // The button titles the tile cannot show whole at its size.
+    QStringList cutLabels() const;
     CustomCanvasOverlay* canvasOverlay() const;
     const CustomCanvasGeometry& canvasGeometry() const { return m_geometry; }
     // Where the tile sits in the box, and its scale.
@@ -83,6 +85,8 @@ public:
 
 signals:
     void clicked();
+    // The tile asked to be drawn again: what it shows may have changed.
+    void tileChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

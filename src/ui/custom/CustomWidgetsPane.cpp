@@ -18,8 +18,11 @@
 #include "ui/kit/FirstFitLayout.h"
 #include "ui/kit/IconBadge.h"
 #include "ui/kit/InlineMenu.h"
+#include "ui/kit/KitDialog.h"
 #include "ui/kit/PaneFrame.h"
 #include "ui/kit/SymbolMark.h"
+#include "ui/kit/Tween.h"
+#include "ui/kit/UIStyle.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -73,10 +76,42 @@ protected:
         p.fillPath(path, glow);
         v.setAlphaF(0.35f);
         p.strokePath(path, QPen(v, 1));
+        // The New widget capsule's violet glow, beneath it.
+        if (shadowed && shadowed->isVisible()) {
+            const QRectF c(shadowed->mapTo(this, QPoint(0, 0)), QSizeF(shadowed->size()));
+            QPainterPath capsule;
+            capsule.addRoundedRect(c, c.height() / 2, c.height() / 2);
+            QColor glow = violet();
+            glow.setAlphaF(0.4f);
+            UI::shadow(p, capsule, glow, 8, QPointF(0, 3));
+        }
     }
+
+public:
+    QPointer<QWidget> shadowed;
 
 private:
     QColor m_fill;
+};
+
+// The card grid: under each card its soft shadow (black at 0.1, radius 8, 3 down).
+class CardGrid : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (const CustomWidgetCard* card : findChildren<CustomWidgetCard*>(Qt::FindDirectChildrenOnly)) {
+            if (!card->isVisible())
+                continue;
+            QPainterPath plate;
+            plate.addRoundedRect(QRectF(card->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 13, 13);
+            UI::shadow(p, plate, QColor(0, 0, 0, 26), 8, QPointF(0, 3));
+        }
+    }
 };
 
 // A framed panel on the card ground (the deleted list, the element tiles).
@@ -155,6 +190,14 @@ QWidget* sectionTitle(const QString& title, const std::optional<QString>& traili
     return row;
 }
 
+// A question over the page in the window's chrome, turning with it while open.
+void styleQuestion(QMessageBox* box, const Theme& chrome)
+{
+    UI::styleMessageBox(*box, chrome);
+    box->setProperty(UI::followsChromeProperty, true);
+    UI::followChrome(box, [box](const UI::ChromeChangeEvent& change) { UI::styleMessageBox(*box, change.to()); });
+}
+
 QSizePolicy wrapping()
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -177,22 +220,25 @@ CustomWidgetsPane::CustomWidgetsPane(Setup setup, QWidget* parent)
     column->setSpacing(16);
     column->addWidget(makeHero());
 
-    const int unreadable = m_model.unreadableCount();
     auto* notice = new QWidget(m_page);
     auto* noticeRow = new QHBoxLayout(notice);
     noticeRow->setContentsMargins(0, 0, 0, 0);
     noticeRow->setSpacing(6);
     noticeRow->addWidget(SymbolMark::atPoints(QStringLiteral("exclamationmark.triangle.fill"), warning(), 11.5, notice), 0,
                          Qt::AlignTop);
-    noticeRow->addWidget(label(L(QStringLiteral("custom.unreadable"),
-                                 QStringLiteral("Widgets that could not be read: %d. They are kept unchanged in a file "
-                                                "beside the others."),
-                                 unreadable),
-                               11.5, QFont::Medium, warning(), true, notice),
-                         1);
+    QLabel* noticeText = label(QString(), 11.5, QFont::Medium, warning(), true, notice);
+    noticeText->setObjectName(QStringLiteral("customUnreadableText"));
+    noticeRow->addWidget(noticeText, 1);
     notice->setObjectName(QStringLiteral("customUnreadable"));
-    notice->setVisible(unreadable >= 1);
     m_unreadable = notice;
+    // Follows the store: a file mended or damaged by another process shows here at once.
+    const auto showUnreadable = [this, notice, noticeText] {
+        const QString text = m_model.unreadableNotice();
+        noticeText->setText(text);
+        notice->setVisible(!text.isEmpty());
+    };
+    showUnreadable();
+    connect(&m_model, &CustomWidgetsPaneModel::unreadableChanged, this, showUnreadable);
     column->addWidget(notice);
 
     m_widgetsArea = new QWidget(m_page);
@@ -226,7 +272,7 @@ CustomWidgetsPane::CustomWidgetsPane(Setup setup, QWidget* parent)
         // Rebuilt after the click that changed it has returned.
         QMetaObject::invokeMethod(this, &CustomWidgetsPane::rebuildWidgets, Qt::QueuedConnection);
     });
-    connect(&m_model, &CustomWidgetsPaneModel::deletedToggled, this, &CustomWidgetsPane::rebuildWidgets);
+    connect(&m_model, &CustomWidgetsPaneModel::deletedToggled, this, [this] { foldDeleted(true); });
     connect(&m_model, &CustomWidgetsPaneModel::sectionChanged, this, &CustomWidgetsPane::rebuildMore);
     connect(&m_model, &CustomWidgetsPaneModel::editingChanged, this, &CustomWidgetsPane::syncEditor);
     connect(&m_model, &CustomWidgetsPaneModel::deletingChanged, this, &CustomWidgetsPane::syncDelete);
@@ -300,7 +346,7 @@ QWidget* CustomWidgetsPane::makeHero()
     auto* titleColumn = new QVBoxLayout(titles);
     titleColumn->setContentsMargins(0, 0, 0, 0);
     titleColumn->setSpacing(4);
-    QLabel* title = label(L(QStringLiteral("custom.hero.title"), QStringLiteral("Custom Widgets / Create Widgets with AI")), 21,
+    QLabel* title = label(L(QStringLiteral("custom.title"), QStringLiteral("Custom Widgets / Create Widgets with AI")), 21,
                           QFont::Bold, UI::ink(chrome, &Theme::textPrimary), true, titles);
     title->setObjectName(QStringLiteral("customTitle"));
     titleColumn->addWidget(title);
@@ -316,10 +362,13 @@ QWidget* CustomWidgetsPane::makeHero()
     auto* buttonRow = new QHBoxLayout(buttons);
     buttonRow->setContentsMargins(0, 0, 0, 0);
     buttonRow->setSpacing(8);
-    // The violet deepened until its white label reads at 4.5:1.
+    // The violet gradient deepened until its white label reads at 4.5:1 all the way down.
     const QColor deep = QColor::fromRgbF(0.55f * 0.85f, 0.42f * 0.85f, 0.85f);
-    QAbstractButton* add = capsule(QStringLiteral("plus"), L(QStringLiteral("custom.new"), QStringLiteral("New widget")), 13,
-                                   QFont::DemiBold, Qt::white, deep, buttons);
+    const QColor deepTop = QColor::fromRgbF(0.62f * 0.8f, 0.5f * 0.8f, 0.8f);
+    Capsule* add = capsule(QStringLiteral("plus"), L(QStringLiteral("custom.new"), QStringLiteral("New widget")), 13,
+                           QFont::DemiBold, Qt::white, deep, buttons);
+    add->setGradientTop(deepTop);
+    hero->shadowed = add;
     add->setObjectName(QStringLiteral("customNew"));
     connect(add, &QAbstractButton::clicked, this, [this] {
         if (m_setup.embedInScroll)
@@ -357,7 +406,8 @@ void CustomWidgetsPane::rebuildWidgets()
 {
     const QList<CustomWidgetDefinition> widgets = m_model.widgets();
     const QList<CustomWidgetHistory::Version> deleted = m_model.deleted();
-    QByteArray from = m_model.showsDeleted() ? "open;" : "closed;";
+    // Folding the deleted list changes none of this: it folds in place.
+    QByteArray from;
     for (const CustomWidgetDefinition& w : widgets) {
         from += w.fileJSON(true).toUtf8();
         from += ';' + QByteArray::number(m_model.placedCount(w)) + ';'
@@ -379,7 +429,7 @@ void CustomWidgetsPane::rebuildWidgets()
         layout->addWidget(sectionTitle(L(QStringLiteral("custom.yours"), QStringLiteral("Your widgets")),
                                        L(QStringLiteral("custom.count"), QStringLiteral("%d of your own"), int(widgets.size())),
                                        chrome, m_widgetsArea));
-        auto* grid = new QWidget(m_widgetsArea);
+        auto* grid = new CardGrid(m_widgetsArea);
         grid->setObjectName(QStringLiteral("customCardGrid"));
         auto* cards = new AdaptiveGridLayout(236, 14, 14, grid);
         for (const CustomWidgetDefinition& w : widgets) {
@@ -416,23 +466,30 @@ void CustomWidgetsPane::rebuildDeleted(QVBoxLayout* into)
 {
     const Theme& chrome = m_setup.chrome;
     const QList<CustomWidgetHistory::Version> deleted = m_model.deleted();
-    const bool open = m_model.showsDeleted();
-    auto* header = capsule(QStringLiteral("trash"),
-                           L(QStringLiteral("custom.deleted.title"), QStringLiteral("Recently deleted (%d)"), int(deleted.size())),
-                           11.5, QFont::DemiBold, UI::ink(chrome, &Theme::textSecondary), UI::ink(chrome, &Theme::textSecondary, 0), m_widgetsArea);
+    Capsule* header = capsule(QStringLiteral("trash"),
+                              L(QStringLiteral("custom.deleted.title"), QStringLiteral("Recently deleted (%d)"), int(deleted.size())),
+                              11.5, QFont::DemiBold, UI::ink(chrome, &Theme::textSecondary), UI::ink(chrome, &Theme::textSecondary, 0), m_widgetsArea);
     header->setObjectName(QStringLiteral("customDeletedHeader"));
     header->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // One chevron, pointing down while folded and turned up while open.
+    header->setTrailing(QStringLiteral("chevron.down"), 8);
     connect(header, &QAbstractButton::clicked, this, [this] { m_model.toggleDeleted(); });
     auto* headerRow = new QHBoxLayout;
     headerRow->setSpacing(4);
     headerRow->addWidget(header);
-    headerRow->addWidget(mark(open ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
-                              UI::ink(chrome, &Theme::textSecondary), 8, m_widgetsArea));
     headerRow->addStretch(1);
     into->addLayout(headerRow);
-    if (!open)
-        return;
-    auto* frame = new GroundPanel(chrome, &Theme::surfaceElevated, &Theme::separator, 11, m_widgetsArea);
+    m_deletedHeader = header;
+    auto* fold = new FoldBox(m_widgetsArea);
+    fold->setObjectName(QStringLiteral("customDeletedFold"));
+    m_deletedFold = fold;
+    into->addWidget(fold);
+    auto* body = new QWidget(fold);
+    body->setSizePolicy(wrapping());
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(6);
+    auto* frame = new GroundPanel(chrome, &Theme::surfaceElevated, &Theme::separator, 11, body);
     frame->setObjectName(QStringLiteral("customDeletedList"));
     auto* rows = new QVBoxLayout(frame);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -473,61 +530,118 @@ void CustomWidgetsPane::rebuildDeleted(QVBoxLayout* into)
             rows->addWidget(divider);
         }
     }
-    into->addWidget(frame);
-    into->addWidget(label(L(QStringLiteral("custom.deleted.hint"), QStringLiteral("The ten widgets deleted last stay here.")),
-                          10, QFont::Normal, UI::ink(chrome, &Theme::textSecondary), false, m_widgetsArea));
+    bodyColumn->addWidget(frame);
+    bodyColumn->addWidget(label(L(QStringLiteral("custom.deleted.hint"), QStringLiteral("The ten widgets deleted last stay here.")),
+                                10, QFont::Normal, UI::ink(chrome, &Theme::textSecondary), false, body));
+    fold->setContent(body);
+    foldDeleted(false);
+}
+
+void CustomWidgetsPane::foldDeleted(bool animate)
+{
+    const bool open = m_model.showsDeleted();
+    const UI::Curve curve = UI::Curve::easeOut(0.15);
+    if (m_deletedFold)
+        m_deletedFold->setOpen(open, curve, animate && m_setup.embedInScroll);
+    if (m_deletedHeader)
+        m_deletedHeader->turnTrailing(open ? 1 : 0, curve, animate && m_setup.embedInScroll);
+    if (animate)
+        logPlaces();
 }
 
 void CustomWidgetsPane::rebuildMore()
 {
-    auto* layout = static_cast<QVBoxLayout*>(m_moreArea->layout());
-    clearLayout(layout);
     const Theme& chrome = m_setup.chrome;
     const std::optional<CustomWidgetsPaneModel::Page> section = m_model.openSection();
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
-    auto sectionButton = [&](CustomWidgetsPaneModel::Page page, const QString& symbol, const QString& text, const QString& name) {
-        const bool open = section == page;
-        QAbstractButton* button = capsule(symbol, text, 12.5, open ? QFont::DemiBold : QFont::Medium,
-                                          UI::ink(chrome, open ? &Theme::textPrimary : &Theme::textSecondary),
-                                          UI::ink(chrome, &Theme::textPrimary, open ? 0.1 : 0.05), m_moreArea);
-        button->setObjectName(name);
-        button->setCheckable(true);
+    using Page = CustomWidgetsPaneModel::Page;
+    const bool first = !m_sectionFold;
+    if (first) {
+        auto* layout = static_cast<QVBoxLayout*>(m_moreArea->layout());
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        auto sectionButton = [&](Page page, const QString& symbol, const QString& text, const QString& name) {
+            // Coloured by styleSectionButtons, which follows the chrome.
+            Capsule* button = capsule(symbol, text, 12.5, QFont::Medium, UI::color(chrome.textSecondary),
+                                      UI::color(chrome.textPrimary, 0.05), m_moreArea);
+            button->setTrailing(QStringLiteral("chevron.down"), 8);
+            button->setObjectName(name);
+            button->setCheckable(true);
+            button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+            connect(button, &QAbstractButton::clicked, this, [this, page] {
+                QMetaObject::invokeMethod(this, [this, page] { m_model.toggleSection(page); }, Qt::QueuedConnection);
+            });
+            row->addWidget(button);
+            m_sectionButtons.insert(int(page), button);
+        };
+        sectionButton(Page::assistant, QStringLiteral("sparkles"),
+                      L(QStringLiteral("custom.more.prompt"), QStringLiteral("Prompt for ChatGPT, Claude or Gemini")),
+                      QStringLiteral("customAssistantButton"));
+        sectionButton(Page::parts, QStringLiteral("puzzlepiece.extension"), L(QStringLiteral("custom.page.parts"), QStringLiteral("Building blocks")),
+                      QStringLiteral("customPartsButton"));
+        row->addStretch(1);
+        layout->addLayout(row);
+        // The pane's chrome follows the window's, and the buttons' colours with it.
+        UI::followChrome(this, m_setup.chrome, [this] { styleSectionButtons(); });
+        m_sectionFold = new FoldBox(m_moreArea);
+        m_sectionFold->setObjectName(QStringLiteral("customSectionFold"));
+        layout->addWidget(m_sectionFold);
+    }
+    // Each button shows whether its section is open: bold, brighter, its chevron turned.
+    for (auto it = m_sectionButtons.cbegin(); it != m_sectionButtons.cend(); ++it) {
+        const bool open = section && int(*section) == it.key();
+        Capsule* button = it.value();
+        button->setWeight(open ? QFont::DemiBold : QFont::Medium);
         button->setChecked(open);
-        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        connect(button, &QAbstractButton::clicked, this, [this, page] {
-            QMetaObject::invokeMethod(this, [this, page] { m_model.toggleSection(page); }, Qt::QueuedConnection);
-        });
-        row->addWidget(button);
-        row->addWidget(mark(open ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
-                            UI::ink(chrome, open ? &Theme::textPrimary : &Theme::textSecondary), 8, m_moreArea));
-    };
-    sectionButton(CustomWidgetsPaneModel::Page::assistant, QStringLiteral("sparkles"),
-                  L(QStringLiteral("custom.more.prompt"), QStringLiteral("Prompt for ChatGPT, Claude or Gemini")),
-                  QStringLiteral("customAssistantButton"));
-    sectionButton(CustomWidgetsPaneModel::Page::parts, QStringLiteral("puzzlepiece.extension"),
-                  L(QStringLiteral("custom.page.parts"), QStringLiteral("Building blocks")), QStringLiteral("customPartsButton"));
-    row->addStretch(1);
-    layout->addLayout(row);
-    if (section == CustomWidgetsPaneModel::Page::parts) {
-        layout->addWidget(makeParts());
-    } else if (section == CustomWidgetsPaneModel::Page::assistant) {
-        CustomAIPromptSheetModel::Options sheet;
-        sheet.onImport = [this](const CustomWidgetDefinition& definition) { m_model.addAndEdit(definition); };
-        sheet.onClose = [] {};
-        sheet.embedded = true;
-        sheet.flat = !m_setup.embedInScroll;
-        auto* panel = new CustomAIPromptSheet(std::move(sheet), chrome, m_moreArea);
-        panel->setObjectName(QStringLiteral("customAssistant"));
-        layout->addWidget(panel);
+        button->turnTrailing(open ? 1 : 0, UI::Curve::easeOut(0.2), !first);
+    }
+    styleSectionButtons();
+    // The open section unfolds below the row; the other button switches straight to its own.
+    const bool changed = first || section != m_shownSection;
+    m_shownSection = section;
+    if (changed) {
+        QWidget* content = nullptr;
+        if (section == Page::parts) {
+            content = makeParts();
+        } else if (section == Page::assistant) {
+            CustomAIPromptSheetModel::Options sheet;
+            sheet.onImport = [this](const CustomWidgetDefinition& definition) { m_model.addAndEdit(definition); };
+            sheet.onClose = [] {};
+            sheet.embedded = true;
+            sheet.flat = !m_setup.embedInScroll;
+            auto* panel = new CustomAIPromptSheet(std::move(sheet), chrome, m_sectionFold);
+            panel->setObjectName(QStringLiteral("customAssistant"));
+            content = panel;
+        }
+        if (content) {
+            const bool wasOpen = m_sectionFold->isOpen();
+            m_sectionFold->setContent(content);
+            m_sectionFold->setOpen(true, UI::Curve::easeOut(0.2), !first && !wasOpen && m_setup.embedInScroll);
+        } else {
+            // Folds away, then lets go of what it showed.
+            m_sectionFold->setOpen(false, UI::Curve::easeOut(0.2), !first && m_setup.embedInScroll);
+            QPointer<FoldBox> fold = m_sectionFold;
+            QTimer::singleShot(first ? 0 : 260, this, [fold] {
+                if (fold && !fold->isOpen())
+                    fold->setContent(nullptr);
+            });
+        }
     }
     logPlaces();
+}
+
+void CustomWidgetsPane::styleSectionButtons()
+{
+    const Theme& chrome = m_setup.chrome;
+    for (auto it = m_sectionButtons.cbegin(); it != m_sectionButtons.cend(); ++it) {
+        const bool open = it.value()->isChecked();
+        it.value()->setColors(UI::color(open ? chrome.textPrimary : chrome.textSecondary), UI::color(chrome.textPrimary, open ? 0.1 : 0.05));
+    }
 }
 
 QWidget* CustomWidgetsPane::makeParts()
 {
     const Theme& chrome = m_setup.chrome;
-    auto* parts = new QWidget(m_moreArea);
+    auto* parts = new QWidget(m_sectionFold);
     parts->setObjectName(QStringLiteral("customParts"));
     auto* column = new QVBoxLayout(parts);
     column->setContentsMargins(0, 0, 0, 0);
@@ -631,8 +745,9 @@ void CustomWidgetsPane::exportWidget(const CustomWidgetDefinition& definition)
     if (!m_setup.embedInScroll)
         return;
     FileChooser::Request request;
-    request.title = CustomWidgetsPaneModel::exportPanelTitle(definition);
-    request.acceptLabel = L(QStringLiteral("custom.export.prompt"), QStringLiteral("Export"));
+    request.title = L(QStringLiteral("custom.export.prompt"), QStringLiteral("Export"));
+    request.message = CustomWidgetsPaneModel::exportPanelMessage(definition);
+    request.acceptLabel = request.title;
     request.nameFilters = {L(QStringLiteral("custom.export.filter"), QStringLiteral("Widget file")) + QStringLiteral(" (*.qvnidget)")};
     request.directory = QDir::homePath();
     request.proposedName = QDir::home().filePath(definition.exportFilename());
@@ -681,10 +796,13 @@ void CustomWidgetsPane::syncDelete()
 {
     if (!m_model.deleting() || m_deleteAlert)
         return;
-    auto* box = new QMessageBox(QMessageBox::Warning, m_model.deleteTitle(), m_model.deleteTitle(), QMessageBox::NoButton, window());
+    // Drawn like the window's other questions: its chrome, its buttons, no stock sign.
+    auto* box = new QMessageBox(QMessageBox::NoIcon, L(QStringLiteral("custom.delete.confirm"), QStringLiteral("Delete")),
+                                m_model.deleteTitle(), QMessageBox::NoButton, window());
     box->setObjectName(QStringLiteral("customDeleteAlert"));
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(m_model.deleteMessage());
+    styleQuestion(box, m_setup.chrome);
     QPushButton* confirm = box->addButton(L(QStringLiteral("custom.delete.confirm"), QStringLiteral("Delete")), QMessageBox::DestructiveRole);
     confirm->setObjectName(QStringLiteral("customDeleteConfirm"));
     QPushButton* cancel = box->addButton(L(QStringLiteral("custom.cancel"), QStringLiteral("Cancel")), QMessageBox::RejectRole);
@@ -715,10 +833,11 @@ void CustomWidgetsPane::syncProblem()
     const auto& problem = m_model.problem();
     if (!problem || m_problemAlert)
         return;
-    auto* box = new QMessageBox(QMessageBox::Warning, problem->title, problem->title, QMessageBox::NoButton, window());
+    auto* box = new QMessageBox(QMessageBox::NoIcon, problem->title, problem->title, QMessageBox::NoButton, window());
     box->setObjectName(QStringLiteral("customProblemAlert"));
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(problem->message);
+    styleQuestion(box, m_setup.chrome);
     QPushButton* ok = box->addButton(L(QStringLiteral("custom.ok"), QStringLiteral("OK")), QMessageBox::RejectRole);
     box->setEscapeButton(ok);
     box->setWindowModality(Qt::WindowModal);

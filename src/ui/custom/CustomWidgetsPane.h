@@ -4,6 +4,7 @@
 #include "CustomWidgetsPaneModel.h"
 #include "look/Theme.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -18,6 +19,10 @@ class TickCoordinator;
 class CustomWidgetEditor;
 class FileChooser;
 class PaneScroll;
+namespace CustomPageParts {
+class Capsule;
+class FoldBox;
+}
 
 // The Custom Widgets page of the settings window: the hero with New widget
 // and Import…, the user's widgets as cards, the recently deleted list, and
@@ -57,7 +62,9 @@ private:
     QWidget* makeHero();
     void rebuildWidgets();
     void rebuildMore();
+    void styleSectionButtons();
     void rebuildDeleted(QVBoxLayout* into);
+    void foldDeleted(bool animate);
     QWidget* makeParts();
     void syncEditor();
     void syncDelete();
@@ -70,6 +77,13 @@ private:
     QWidget* m_unreadable = nullptr;
     QWidget* m_widgetsArea = nullptr;
     QWidget* m_moreArea = nullptr;
+    // The section row's buttons by page, and the open section under them.
+    QHash<int, CustomPageParts::Capsule*> m_sectionButtons;
+    CustomPageParts::FoldBox* m_sectionFold = nullptr;
+    std::optional<CustomWidgetsPaneModel::Page> m_shownSection;
+    // The recently deleted list's header and its rows, folded in place.
+    QPointer<CustomPageParts::Capsule> m_deletedHeader;
+    QPointer<CustomPageParts::FoldBox> m_deletedFold;
     // What the widgets area was last built from: a grid change that leaves
     // it alone (a tile moved on the desktop) keeps the cards and open menus.
     QByteArray m_builtFrom;

@@ -1,5 +1,7 @@
 #include "CustomWidgetsPaneModel.h"
 
+#include "kit/IsolatedText.h"
+
 #include "custom/runtime/CustomWidgetStore.h"
 #include "model/GridStore.h"
 #include "model/WidgetInstance.h"
@@ -59,6 +61,7 @@ CustomWidgetsPaneModel::CustomWidgetsPaneModel(CustomWidgetStore* store, GridSto
     if (store) {
         connect(store, &CustomWidgetStore::widgetsChanged, this, &CustomWidgetsPaneModel::widgetsChanged);
         connect(store, &CustomWidgetStore::historyChanged, this, &CustomWidgetsPaneModel::widgetsChanged);
+        connect(store, &CustomWidgetStore::unreadableChanged, this, &CustomWidgetsPaneModel::unreadableChanged);
     }
     if (grid)
         connect(grid, &GridStore::layoutChanged, this, &CustomWidgetsPaneModel::widgetsChanged);
@@ -72,6 +75,15 @@ QList<CustomWidgetHistory::Version> CustomWidgetsPaneModel::deleted() const
 }
 
 int CustomWidgetsPaneModel::unreadableCount() const { return m_store ? m_store->unreadableCount() : 0; }
+
+QString CustomWidgetsPaneModel::unreadableNotice() const
+{
+    const int n = unreadableCount();
+    if (n < 1)
+        return {};
+    return L(QStringLiteral("custom.unreadable"),
+             QStringLiteral("Widgets that could not be read: %d. They are kept unchanged in a file beside the others."), n);
+}
 
 std::optional<CustomWidgetsPaneModel::Page> CustomWidgetsPaneModel::openSection() const
 {
@@ -140,18 +152,45 @@ void CustomWidgetsPaneModel::askDelete(const CustomWidgetDefinition& definition)
 
 QString CustomWidgetsPaneModel::deleteTitle() const
 {
-    return m_deleting ? L(QStringLiteral("custom.delete.title"), QStringLiteral("Delete “%@”?"), m_deleting->name) : QString();
+    if (!m_deleting)
+        return {};
+    // The whole name, isolated from the sentence around it, with room to wrap inside a long word.
+    return L(QStringLiteral("custom.delete.title"), QStringLiteral("Delete “%@”?"), wrappable(kit::isolatedName(m_deleting->name)));
 }
 
 QString CustomWidgetsPaneModel::deleteMessage() const
 {
     if (!m_deleting)
         return {};
-    const int placed = placedCount(*m_deleting);
+    return deleteMessage(placedCount(*m_deleting));
+}
+
+QString CustomWidgetsPaneModel::deleteMessage(int placed)
+{
     if (placed < 1)
         return L(QStringLiteral("custom.delete.message"),
                  QStringLiteral("This can’t be undone. Export it first if you want to keep a copy."));
+    if (placed == 1)
+        return L(QStringLiteral("custom.delete.placed.one"), QStringLiteral("It is on your desktop once. That copy goes too."));
     return L(QStringLiteral("custom.delete.placed"), QStringLiteral("It is on your desktop %d times. Those copies go too."), placed);
+}
+
+QString CustomWidgetsPaneModel::wrappable(const QString& text, int run)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / std::max(run, 1));
+    int since = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        out += c;
+        since = c.isSpace() ? 0 : since + 1;
+        // Never between the halves of a pair.
+        if (since >= run && !c.isHighSurrogate() && i + 1 < text.size()) {
+            out += QChar(0x200B);
+            since = 0;
+        }
+    }
+    return out;
 }
 
 void CustomWidgetsPaneModel::confirmDelete()
@@ -224,12 +263,12 @@ bool CustomWidgetsPaneModel::hasHeaders(const CustomWidgetDefinition& definition
     return std::any_of(sources.begin(), sources.end(), [](const CustomSource& s) { return s.headers && !s.headers->isEmpty(); });
 }
 
-QString CustomWidgetsPaneModel::exportPanelTitle(const CustomWidgetDefinition& definition)
+QString CustomWidgetsPaneModel::exportPanelMessage(const CustomWidgetDefinition& definition)
 {
     if (hasHeaders(definition))
         return L(QStringLiteral("custom.export.headersDropped"),
                  QStringLiteral("Request headers are not saved into the file. Whoever opens it enters their own."));
-    return L(QStringLiteral("custom.export.prompt"), QStringLiteral("Export"));
+    return {};
 }
 
 int CustomWidgetsPaneModel::placedCount(const CustomWidgetDefinition& definition) const

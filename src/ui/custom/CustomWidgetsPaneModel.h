@@ -61,6 +61,8 @@ public:
     QList<CustomWidgetDefinition> widgets() const;
     QList<CustomWidgetHistory::Version> deleted() const;
     int unreadableCount() const;
+    // The notice under the hero: the count put in, or empty for none.
+    QString unreadableNotice() const;
 
     // Sections.
     std::optional<Page> openSection() const;
@@ -81,8 +83,12 @@ public:
 
     const std::optional<CustomWidgetDefinition>& deleting() const { return m_deleting; }
     void askDelete(const CustomWidgetDefinition& definition);
+    // The question, with the whole name; the message, "once" or "%d times" on the desktop.
     QString deleteTitle() const;
     QString deleteMessage() const;
+    static QString deleteMessage(int placed);
+    // `text` with a break opportunity (a zero-width space) after every `run` characters without one.
+    static QString wrappable(const QString& text, int run = 32);
     void confirmDelete();
     void cancelDelete();
 
@@ -93,8 +99,8 @@ public:
     void importFrom(const QString& path);
     bool exportTo(const CustomWidgetDefinition& definition, const QString& path);
     static bool hasHeaders(const CustomWidgetDefinition& definition);
-    // The save panel's title: the headers note when any source has one.
-    static QString exportPanelTitle(const CustomWidgetDefinition& definition);
+    // The save panel's message: the headers note when any source has one, else none.
+    static QString exportPanelMessage(const CustomWidgetDefinition& definition);
 
     // Cards.
     int placedCount(const CustomWidgetDefinition& definition) const;
@@ -126,6 +132,7 @@ signals:
     void problemChanged();
     void sectionChanged();
     void deletedToggled();
+    void unreadableChanged();
 
 private:
     void setProblem(const QString& title, const QString& message);

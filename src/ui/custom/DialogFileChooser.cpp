@@ -2,6 +2,11 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcCustomPage)
 
 namespace qv {
 
@@ -19,6 +24,19 @@ std::optional<QString> runDialog(QWidget* parent, const FileChooser::Request& re
         dialog.setLabelText(QFileDialog::Accept, request.acceptLabel);
     if (save && !request.proposedName.isEmpty())
         dialog.selectFile(request.proposedName);
+    // The panel's own note sits inside it, under its fields, never in its title.
+    QString shown;
+    if (!request.message.isEmpty()) {
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+            auto* note = new QLabel(request.message, &dialog);
+            note->setObjectName(QStringLiteral("filePanelMessage"));
+            note->setTextFormat(Qt::PlainText);
+            note->setWordWrap(true);
+            grid->addWidget(note, grid->rowCount(), 0, 1, grid->columnCount());
+            shown = note->text();
+        }
+    }
+    qCInfo(lcCustomPage, "custom file panel: %s | %s", qPrintable(dialog.windowTitle()), qPrintable(shown));
     dialog.setWindowModality(Qt::WindowModal);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

@@ -2,6 +2,9 @@
 
 #include <QFocusEvent>
 #include <QFontDatabase>
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace qv {
@@ -43,6 +46,14 @@ void EditorField::sync()
     if (value != text())
         setText(value);
 }
+
+int EditorField::placeholderWidth() const
+{
+    // 8 points of padding each side, the line edit's own 2-point margins and the cursor.
+    return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(placeholderText()))) + 2 * 8 + 2 * 2 + 2;
+}
+
+void EditorField::setFittedWidth(int width) { setFixedWidth(std::max(width, placeholderWidth())); }
 
 void EditorField::focusOutEvent(QFocusEvent* event)
 {

@@ -17,6 +17,10 @@ public:
                 QWidget* parent = nullptr);
     // Shows the bound value unless the field is being typed in.
     void sync();
+    // The width at which the whole placeholder shows, padding included.
+    int placeholderWidth() const;
+    // A fixed width, widened where the placeholder would be cut.
+    void setFittedWidth(int width);
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;

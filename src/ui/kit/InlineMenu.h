@@ -3,6 +3,7 @@
 #include "look/Theme.h"
 
 #include <QAbstractButton>
+#include <QRect>
 #include <QList>
 #include <QPointer>
 #include <QUuid>
@@ -19,9 +20,12 @@ struct InlineMenuItem {
     std::function<void()> action;
 };
 
-// A caller-drawn label that opens a small list of actions below it. Choosing
-// a row closes the list first; the row's action runs on a later turn of the
-// event loop, never inside the click that chose it.
+// A caller-drawn label that opens a small list of actions below it (above it
+// when only there it fits, scrolling within the screen when neither side
+// holds it), as wide as its longest row. Up, Down, Home, End and the page keys
+// move a current row that is always in sight; Return or Space chooses it.
+// Choosing a row closes the list first; the row's action runs on a later turn
+// of the event loop, never inside the click that chose it.
 class InlineMenu : public QAbstractButton {
     Q_OBJECT
 public:
@@ -44,6 +48,13 @@ public:
     QWidget* popup() const { return m_popup; }
     // Chooses row `index` of the open list as a click would.
     void choose(int index);
+    // The row the keys move, or -1.
+    int currentRow() const;
+
+    // Where a list of `list` opens for a label at `anchor` on `screen` (all
+    // global): below when it fits, else above when it fits there, else on the
+    // roomier side cut to the screen; moved sideways to stay on it.
+    static QRect placement(const QRect& anchor, const QSize& list, const QRect& screen);
 
     QSize sizeHint() const override;
 

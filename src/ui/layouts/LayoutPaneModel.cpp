@@ -194,9 +194,20 @@ SmartLayoutRule LayoutPaneModel::ideaRule(Idea idea, const QUuid& activeProfileI
 
 // ---- The page's stores
 
-TemporaryLayoutStores::TemporaryLayoutStores()
+namespace {
+
+const GridLayout& seeded(GridStore& grid, const std::optional<GridLayout>& layout)
+{
+    if (layout)
+        grid.replaceLayout(*layout);
+    return grid.layout();
+}
+
+} // namespace
+
+TemporaryLayoutStores::TemporaryLayoutStores(const std::optional<GridLayout>& layout)
     : grid(folder.filePath(QStringLiteral("grid.json")))
-    , profiles(folder.filePath(QStringLiteral("layout-profiles.json")), grid.layout())
+    , profiles(folder.filePath(QStringLiteral("layout-profiles.json")), seeded(grid, layout))
     , rules(folder.filePath(QStringLiteral("smart-layout-rules.json")))
     , coordinator(profiles, rules, grid)
 {

@@ -43,7 +43,8 @@ struct TemporaryLayoutStores {
     LayoutProfileStore profiles;
     SmartLayoutRuleStore rules;
     SmartLayoutCoordinator coordinator;
-    TemporaryLayoutStores();
+    // Over `layout` when given (a picture's page shows the starter desktop), else an empty one.
+    explicit TemporaryLayoutStores(const std::optional<GridLayout>& layout = std::nullopt);
     ~TemporaryLayoutStores();
     LayoutsPaneStores stores();
 };

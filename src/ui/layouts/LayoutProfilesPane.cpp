@@ -10,6 +10,7 @@
 #include "layouts/LayoutsLog.h"
 #include "layouts/SmartLayoutCoordinator.h"
 #include "layouts/SmartLayoutRuleStore.h"
+#include "model/DesktopPreset.h"
 #include "model/GridStore.h"
 #include "settings/Localization.h"
 #include "ui/kit/BadgePalette.h"
@@ -140,9 +141,9 @@ QString rowName(const char* stem, int index) { return QString::fromLatin1(stem) 
 
 void LayoutProfilesPane::setLiveStores(std::function<LayoutsPaneStores()> provider) { liveProvider() = std::move(provider); }
 
-std::unique_ptr<TemporaryLayoutStores> LayoutProfilesPane::temporaryStores()
+std::unique_ptr<TemporaryLayoutStores> LayoutProfilesPane::temporaryStores(const std::optional<GridLayout>& layout)
 {
-    return std::make_unique<TemporaryLayoutStores>();
+    return std::make_unique<TemporaryLayoutStores>(layout);
 }
 
 LayoutsPaneStores LayoutProfilesPane::storesOf(TemporaryLayoutStores& t)
@@ -159,7 +160,8 @@ LayoutProfilesPane* LayoutProfilesPane::makePage(const Theme& chrome, bool live)
     if (!stores.complete()) {
         if (live)
             qCWarning(lcLayoutsPane, "The layouts page has no stores of the program; it shows temporary ones.");
-        temporary = temporaryStores();
+        // A picture shows the page as a newcomer's desktop fills it.
+        temporary = temporaryStores(live ? std::nullopt : std::optional(DesktopPreset::starterLayout()));
         stores = storesOf(*temporary);
     }
     auto* pane = new LayoutProfilesPane(stores, chrome, false, true, !live);

@@ -41,10 +41,11 @@ public:
     // The application hands the live page its stores through this.
     static void setLiveStores(std::function<LayoutsPaneStores()> provider);
     // The page as Settings & Design shows it: the process's stores when
-    // `live`, else temporary ones the page owns (drawn as a picture).
+    // `live`, else temporary ones the page owns over the starter desktop
+    // (drawn as a picture).
     static LayoutProfilesPane* makePage(const Theme& chrome, bool live);
-    // Temporary stores in a private folder, seeded with `layout`.
-    static std::unique_ptr<TemporaryLayoutStores> temporaryStores();
+    // Temporary stores in a private folder, over `layout` when given, else empty.
+    static std::unique_ptr<TemporaryLayoutStores> temporaryStores(const std::optional<GridLayout>& layout = std::nullopt);
     static LayoutsPaneStores storesOf(TemporaryLayoutStores& temporary);
 
     LayoutProfilesPane(LayoutsPaneStores stores, const Theme& chrome, bool embedInScroll, bool embedded,

@@ -48,7 +48,7 @@ const FixedEntries& fixedEntries()
         }
         f.lockScreen = placeEntry(ConfigSection::Kind::lockScreen, QStringLiteral("lock.title"),
                                   QStringLiteral("Lock Screen"), QStringLiteral("lock.display"), QStringLiteral("lock"));
-        f.custom = placeEntry(ConfigSection::Kind::custom, QStringLiteral("custom.title"),
+        f.custom = placeEntry(ConfigSection::Kind::custom, QStringLiteral("sidebar.custom.title"),
                               QStringLiteral("Custom Widgets"), QStringLiteral("curlybraces"), QStringLiteral("custom"));
         f.stacks = placeEntry(ConfigSection::Kind::stacks, QStringLiteral("stacks.title"),
                               QStringLiteral("Widget Stacks"), QStringLiteral("square.on.square"),

@@ -1,6 +1,6 @@
 #include "PlannerFixture.h"
 
-#include "custom/builder/CustomAIBuilder.h"
+#include "custom/planner/CustomAIPlanHosts.h"
 #include "custom/planner/CustomAIPlanCatalogue.h"
 #include "custom/planner/CustomAIPlanResolution.h"
 
@@ -460,11 +460,11 @@ TEST(PlanNames, PlanNamesAndNamesFromTheWish)
 TEST(PlanAddresses, AskableAddresses)
 {
     for (const char* yes : {"https://api.data.org/x", "http://192.168.1.2/x", " https://a.org/b\t"})
-        EXPECT_TRUE(CustomAIBuilder::isAskable(QString::fromLatin1(yes))) << yes;
+        EXPECT_TRUE(CustomAIPlan::Hosts::isAskable(QString::fromLatin1(yes))) << yes;
     for (const char* no : {"https://api.example.com/x", "https://x.example/", "https://example.org/", "https://a.org/…",
                            "https://a.org/.../b", "https://a.org/<id>", "https://a.org/a b", "ftp://a.org/x",
                            "http://localhost/x", ""})
-        EXPECT_FALSE(CustomAIBuilder::isAskable(QString::fromUtf8(no))) << no;
+        EXPECT_FALSE(CustomAIPlan::Hosts::isAskable(QString::fromUtf8(no))) << no;
 }
 
 } // namespace

@@ -215,6 +215,14 @@ TEST(CustomEditorColumns, IssuesListBlockingFirstAndCut)
     EXPECT_EQ(lines[1].symbol, QStringLiteral("exclamationmark.triangle.fill"));
     EXPECT_EQ(lines[1].color, CustomWidgetEditor::warn());
     EXPECT_EQ(lines[4].text, QStringLiteral("+%1 more").arg(d.issues().size() - 4));
+
+    // A button the preview had to cut is told in place of "Looks good.", after the draft's own issues.
+    const CustomWidgetDefinition good = columnsWidget();
+    const QList<CustomWidgetEditor::IssueLine> cut = CustomWidgetEditor::issueLines(good, {QStringLiteral("Count +1")});
+    ASSERT_EQ(cut.size(), 1);
+    EXPECT_EQ(cut[0].text, QStringLiteral("The button “\u2068Count +1\u2069” is cut to fit. Shorten it or the text beside it, or offer a larger size."));
+    EXPECT_EQ(cut[0].color, CustomWidgetEditor::warn());
+    EXPECT_EQ(CustomWidgetEditor::issueLines(d, {QStringLiteral("x")}).last().text, QStringLiteral("+%1 more").arg(d.issues().size() - 3));
 }
 
 TEST(CustomEditorColumns, SizePickerOnlyWithTwoSizesAndNeverTheDraft)

@@ -266,6 +266,48 @@ TEST(CustomElementEditsTest, NewElementsForEveryKind)
     EXPECT_EQ(CustomElementEdits::newElement(T::spacer), spacer);
 }
 
+// A target typed for one kind stays for the next only where it fits it; an
+// address never becomes a counter's, a switch's or a shortcut's name.
+TEST(CustomElementEditsTest, AChangedActionKeepsOnlyATargetThatFits)
+{
+    using K = CustomAction::Kind;
+    struct Case {
+        K from;
+        const char* target;
+        K to;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {K::open, "https://", K::count, ""},
+        {K::open, "https://example.com/a", K::count, ""},
+        {K::open, "https://example.com/a", K::shortcut, ""},
+        {K::open, "https://example.com/a", K::app, ""},
+        {K::open, "https://example.com/a", K::choose, ""},
+        {K::open, "https://example.com/a", K::copy, "https://example.com/a"},
+        {K::open, "{data:id}", K::shortcut, "{data:id}"},
+        {K::count, "water+1", K::open, ""},
+        {K::count, "water+1", K::timer, ""},
+        {K::count, "water", K::timer, "water"},
+        {K::timer, "focus=0", K::set, "focus=0"},
+        {K::choose, "view=Week", K::count, ""},
+        {K::app, "Notes", K::shortcut, "Notes"},
+        {K::copy, "{data:code}", K::open, "{data:code}"},
+        {K::copy, "hello there", K::open, ""},
+    };
+    for (const Case& c : cases) {
+        CustomElement e(CustomElementType::button);
+        CustomElementEdits::chooseAction(e, c.from);
+        CustomElementEdits::setActionTarget(e, QString::fromUtf8(c.target));
+        CustomElementEdits::chooseAction(e, c.to);
+        ASSERT_TRUE(e.action);
+        EXPECT_EQ(e.action->type, c.to);
+        EXPECT_EQ(e.action->target, QString::fromUtf8(c.kept)) << c.target << " to " << CustomAction::rawValue(c.to).toStdString();
+        // A dropped target leaves the field asking for one.
+        if (!*c.kept)
+            EXPECT_EQ(e.action->problem(), QStringLiteral("the click action needs a target."));
+    }
+}
+
 TEST(CustomElementEditsTest, WhichPartsEachKindShows)
 {
     using T = CustomElementType;
@@ -436,15 +478,12 @@ TEST(CustomElementEditsTest, ActionsAndConditions)
     EXPECT_EQ(e.action, (CustomAction{K::open, QString(QLatin1String(""))}));
     EXPECT_EQ(e.action->problem(), QStringLiteral("the click action needs a target."));
     CustomElementEdits::setActionTarget(e, QStringLiteral("notes/x"));
-    CustomElementEdits::chooseAction(e, K::app);
-    EXPECT_EQ(e.action->target, QStringLiteral("notes/x")); // kept across kinds
-    EXPECT_EQ(e.action->problem(), QStringLiteral("use the app’s name, not a path."));
+    EXPECT_EQ(e.action->problem(), QStringLiteral("“notes/x” isn’t a web address."));
     CustomElementEdits::setActionTarget(e, QStringLiteral("9 bad=1"));
     CustomElementEdits::chooseAction(e, K::choose);
+    EXPECT_EQ(e.action->target, QString(QLatin1String(""))); // no switch name: asked anew
+    CustomElementEdits::setActionTarget(e, QStringLiteral("9 bad=1"));
     EXPECT_EQ(e.action->problem(), QStringLiteral("“9 bad” isn’t the name of a switch or a timer."));
-    CustomElementEdits::setActionTarget(e, QStringLiteral("ftp://x"));
-    CustomElementEdits::chooseAction(e, K::open);
-    EXPECT_EQ(e.action->problem(), QStringLiteral("“ftp://x” isn’t a web address."));
     CustomElementEdits::chooseAction(e, K::refresh);
     EXPECT_FALSE(e.action->target.has_value());
     EXPECT_FALSE(e.action->problem().has_value());

@@ -239,9 +239,10 @@ TEST(CustomEditorSizes, ToggleTable)
         {{S::small, S::large}, S::wide, {S::small, S::wide, S::large}},
         {{S::wide, S::small}, S::large, {S::small, S::wide, S::large}},
         {{S::small, S::extraLarge}, S::wide, {S::small, S::wide}},
-        // The dashboard size never keeps a widget offered.
-        {{S::small, S::extraLarge}, S::small, {S::small, S::extraLarge}},
+        // Off while another size stays, the dashboard size too; never empty.
+        {{S::small, S::extraLarge}, S::small, {S::extraLarge}},
         {{S::small, S::small}, S::small, {S::small, S::small}},
+        {{S::extraLarge}, S::extraLarge, {S::extraLarge}},
         {{S::small, S::small, S::large}, S::small, {S::large}},
     };
     for (const Case& c : cases) {
@@ -350,6 +351,30 @@ TEST(CustomEditorCheck, EqualResultLeavesTheTextAndAClosedEditorIsSafe)
 }
 
 // ---- Paste and JSON ----
+
+// Text beyond the importer's cap and JSON nested past its depth are refused
+// with the importer's reason; the draft stays.
+TEST(CustomEditorJSON, OversizedAndDeepTextIsRefusedWithTheImportersReason)
+{
+    Model m(editorWidget(), {});
+    const CustomWidgetDefinition before = m.draft();
+    m.switchTo(Model::Tab::json);
+    const QString huge = QStringLiteral("{\"name\":\"") + QString(4 * 1024 * 1024, QLatin1Char('x')) + QStringLiteral("\"}");
+    const QString deep = QString(100000, QLatin1Char('[')) + QString(100000, QLatin1Char(']'));
+    for (const QString& text : {huge, deep}) {
+        m.setJsonText(text);
+        EXPECT_FALSE(m.applyJSON());
+        EXPECT_EQ(m.jsonError(), QStringLiteral("That isn’t valid JSON."));
+        ASSERT_TRUE(m.jsonDetail().has_value());
+        EXPECT_FALSE(m.jsonDetail()->isEmpty());
+        EXPECT_EQ(m.draft(), before);
+        m.setJsonText(QStringLiteral("{"));
+        EXPECT_FALSE(m.jsonDetail().has_value()); // typing clears it
+    }
+    m.setJsonText(huge);
+    m.applyJSON();
+    EXPECT_TRUE(m.jsonDetail()->contains(QStringLiteral("4 MB")));
+}
 
 TEST(CustomEditorJSON, TabsApplyAndKeepTheId)
 {
@@ -489,8 +514,8 @@ TEST(CustomEditorJSON, BadTextGivesAMessageAndKeepsTheDraft)
     CustomWidgetDefinition odd = m.draft();
     odd.sizes = {WidgetSize::extraLarge, WidgetSize::small};
     m.aiStep(odd);
-    m.toggleSize(WidgetSize::small); // the dashboard size alone never stays
-    EXPECT_TRUE(m.draft().sizes.contains(WidgetSize::small));
+    m.toggleSize(WidgetSize::small); // the dashboard size stays alone
+    EXPECT_EQ(m.draft().sizes, QList<WidgetSize>{WidgetSize::extraLarge});
 }
 
 // ---- Improve ----

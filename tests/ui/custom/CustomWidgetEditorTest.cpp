@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -34,11 +36,20 @@ CustomWidgetDefinition sheetWidget()
     return d;
 }
 
+// The sheets of these tests keep their size here, never in the user's preferences.
+Preferences& sheetPreferences()
+{
+    static QTemporaryDir dir;
+    static Preferences prefs(dir.filePath(QStringLiteral("defaults.json")));
+    return prefs;
+}
+
 CustomWidgetEditor::Host sheetHost(platform::PasteboardSource* board = nullptr, FileChooser* chooser = nullptr)
 {
     CustomWidgetEditor::Host host;
     host.pasteboard = board;
     host.chooser = chooser;
+    host.preferences = &sheetPreferences();
     return host;
 }
 
@@ -65,7 +76,9 @@ public:
 TEST(CustomEditorSheet, FrameHeaderAndCardsInOrder)
 {
     CustomWidgetEditor editor(sheetWidget(), Theme::windowChrome(true, false), sheetHost());
-    EXPECT_EQ(editor.size(), QSize(860, 596));
+    EXPECT_EQ(editor.minimumSize(), QSize(860, 596));
+    EXPECT_EQ(editor.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    EXPECT_TRUE(editor.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(editor.isModal() || editor.windowModality() == Qt::WindowModal);
     EXPECT_EQ(editor.cardTitles(), (QStringList{"Improve with AI", "Basics", "Sizes", "Data source", "More sources and a link",
                                                "Content", "Notices", "Values and filters"}));
@@ -83,6 +96,45 @@ TEST(CustomEditorSheet, FrameHeaderAndCardsInOrder)
     EXPECT_EQ(still.minimumWidth(), 860);
     EXPECT_EQ(still.maximumWidth(), 860);
     EXPECT_GT(still.maximumHeight(), 596);
+}
+
+// The sheet opens at 1200 × 820 or the size it was given last, within 90 %
+// of the screen and never below 860 × 596, and keeps the size it closes at.
+TEST(CustomEditorSheet, OpensLargerAndKeepsItsSize)
+{
+    struct Case {
+        QSize screen;
+        std::optional<QSize> stored;
+        QSize opened;
+    };
+    const Case cases[] = {
+        {{1440, 900}, std::nullopt, {1200, 810}},
+        {{1920, 1080}, std::nullopt, {1200, 820}},
+        {{1024, 640}, std::nullopt, {921, 596}},
+        {{1920, 1080}, QSize(1000, 700), {1000, 700}},
+        {{1920, 1080}, QSize(3000, 2000), {1728, 972}},
+        {{1920, 1080}, QSize(100, 100), {860, 596}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CustomWidgetEditor::openingSize(c.screen, c.stored), c.opened)
+            << c.screen.width() << "x" << c.screen.height();
+
+    sheetPreferences().remove(CustomWidgetEditor::sizeKey());
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    {
+        CustomWidgetEditor editor(sheetWidget(), Theme::windowChrome(true, false), sheetHost());
+        EXPECT_EQ(editor.size(), CustomWidgetEditor::openingSize(screen, std::nullopt));
+        editor.show();
+        editor.resize(900, 640);
+        editor.close();
+    }
+    EXPECT_EQ(sheetPreferences().object(CustomWidgetEditor::sizeKey()).toList(), (QVariantList{900, 640}));
+    CustomWidgetEditor again(sheetWidget(), Theme::windowChrome(true, false), sheetHost());
+    EXPECT_EQ(again.size(), CustomWidgetEditor::openingSize(screen, QSize(900, 640)));
+    // A stored value that is no size opens at the usual size.
+    sheetPreferences().setValue(CustomWidgetEditor::sizeKey(), QStringLiteral("huge"));
+    CustomWidgetEditor odd(sheetWidget(), Theme::windowChrome(true, false), sheetHost());
+    EXPECT_EQ(odd.size(), CustomWidgetEditor::openingSize(screen, std::nullopt));
 }
 
 TEST(CustomEditorSheet, TypingKeepsTheFocusAndRebuildsNothing)
@@ -154,6 +206,39 @@ TEST(CustomEditorSheet, RebuiltPartsAndTheCanvasSelection)
     EXPECT_GT(scroll->verticalScrollBar()->value(), before);
     editor.model().addRow();
     EXPECT_FALSE(editor.model().canvasSelection().has_value());
+}
+
+// Every edit of the cards is in the JSON tab when it shows, also when the
+// focus falls into its text as the cards are hidden.
+TEST(CustomEditorSheet, TheJSONTabShowsEveryEdit)
+{
+    CustomWidgetEditor editor(sheetWidget(), Theme::windowChrome(true, false), sheetHost());
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    QTest::mouseClick(named(editor, QStringLiteral("editorAddRow")), Qt::LeftButton);
+    QTest::mouseClick(named(editor, QStringLiteral("editorAddAlert")), Qt::LeftButton);
+    QApplication::processEvents();
+    auto* notice = editor.findChild<QLineEdit*>(QStringLiteral("editorAlertValue_0"));
+    ASSERT_TRUE(notice);
+    notice->setFocus();
+    QTest::keyClicks(notice, QStringLiteral(" x"));
+    editor.model().toggleSize(WidgetSize::wide);
+    editor.model().switchTo(CustomWidgetEditorModel::Tab::json);
+    QApplication::processEvents();
+    const QString shown = editor.jsonEdit()->toPlainText();
+    EXPECT_EQ(shown, editor.model().jsonText());
+    EXPECT_EQ(shown, CustomWidgetEditorModel::maskedJSON(editor.model().draft()));
+    EXPECT_TRUE(shown.contains(QStringLiteral("{cpu} x")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("\"wide\"")));
+    EXPECT_EQ(editor.model().draft().rows.size(), 2);
+    // Back and forth with the focus inside the text: the text follows the draft again.
+    editor.jsonEdit()->setFocus();
+    editor.model().switchTo(CustomWidgetEditorModel::Tab::design);
+    editor.model().setName(QStringLiteral("Renamed"));
+    editor.jsonEdit()->setFocus();
+    editor.model().switchTo(CustomWidgetEditorModel::Tab::json);
+    QApplication::processEvents();
+    EXPECT_TRUE(editor.jsonEdit()->toPlainText().contains(QStringLiteral("Renamed")));
 }
 
 TEST(CustomEditorSheet, SaveCancelAndJSON)

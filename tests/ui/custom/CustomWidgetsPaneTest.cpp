@@ -135,6 +135,35 @@ TEST_F(PageTest, NewWidgetIsStoredBeforeTheEditorAndRequestsAreTakenOnce)
     EXPECT_FALSE(model.editing());
 }
 
+// The notice of unreadable widgets follows the store's count, not the count
+// the page was built with.
+TEST_F(PageTest, TheUnreadableNoticeFollowsTheStore)
+{
+    const CustomWidgetDefinition a = sampleWidget(QStringLiteral("A"));
+    const auto fileWith = [&](int broken) {
+        QByteArray text = "{\"schema\":6,\"widgets\":[" + a.fileJSON(false).toUtf8();
+        for (int i = 0; i < broken; ++i)
+            text += ",{\"id\":\"not a uuid\",\"rows\":7}";
+        QFile f(file);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(text + "]}");
+    };
+    fileWith(0);
+    store->reload();
+    CustomWidgetsPane pane({store.get(), grid.get(), nullptr, nullptr, nullptr, true, Theme::windowChrome(true, false)});
+    auto* notice = pane.findChild<QWidget*>(QStringLiteral("customUnreadable"));
+    auto* text = pane.findChild<QLabel*>(QStringLiteral("customUnreadableText"));
+    ASSERT_TRUE(notice && text);
+    EXPECT_TRUE(notice->isHidden());
+    fileWith(2);
+    store->reload();
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(text->text(), QStringLiteral("Widgets that could not be read: 2. They are kept unchanged in a file beside the others."));
+    fileWith(0);
+    store->reload();
+    EXPECT_TRUE(notice->isHidden());
+}
+
 // Imports get a fresh id each time; refused files show their reason and store nothing.
 TEST_F(PageTest, ImportStoresWithNewIdsAndRefusesWhatItCannotRead)
 {
@@ -199,12 +228,12 @@ TEST_F(PageTest, ExportWritesTheSortedFileWithoutHeadersAndKeepsAnEarlierFileOnF
     CustomWidgetDefinition d = sampleWidget(QStringLiteral("Weather: Berlin!"));
     EXPECT_EQ(d.exportFilename(), QStringLiteral("Weather Berlin.qvnidget"));
     EXPECT_EQ(sampleWidget(QStringLiteral("🌤️🌧️")).exportFilename(), QStringLiteral("widget.qvnidget"));
-    EXPECT_EQ(CustomWidgetsPaneModel::exportPanelTitle(d), QStringLiteral("Export"));
+    EXPECT_EQ(CustomWidgetsPaneModel::exportPanelMessage(d), QString());
     d.source = CustomSource(QStringLiteral("https://example.org/a.json"));
     d.extraSources = QList<CustomSource>{CustomSource(QStringLiteral("https://example.org/b.json"), 900,
                                                       QMap<QString, QString>{{QStringLiteral("X-Key"), QStringLiteral("s3cret")}},
                                                       QStringLiteral("b"))};
-    EXPECT_EQ(CustomWidgetsPaneModel::exportPanelTitle(d),
+    EXPECT_EQ(CustomWidgetsPaneModel::exportPanelMessage(d),
               QStringLiteral("Request headers are not saved into the file. Whoever opens it enters their own."));
     const QString out = QDir(home.path()).filePath(d.exportFilename());
     ASSERT_TRUE(model.exportTo(d, out));
@@ -258,7 +287,7 @@ TEST_F(PageTest, AddPlacesTheLargestSizeUpToFiveCopiesAndDeleteTakesEveryTile)
     EXPECT_EQ(CustomWidgetsPaneModel::subtitle(d, 5), QStringLiteral("2 elements · 5 on desktop"));
 
     model.askDelete(d);
-    EXPECT_EQ(model.deleteTitle(), QStringLiteral("Delete “Load”?"));
+    EXPECT_EQ(model.deleteTitle(), QStringLiteral("Delete “\u2068Load\u2069”?"));
     EXPECT_EQ(model.deleteMessage(), QStringLiteral("It is on your desktop 5 times. Those copies go too."));
     model.confirmDelete();
     EXPECT_EQ(grid->instanceCount(d.kind()), 0);
@@ -272,6 +301,31 @@ TEST_F(PageTest, AddPlacesTheLargestSizeUpToFiveCopiesAndDeleteTakesEveryTile)
     EXPECT_EQ(model.deleteMessage(), QStringLiteral("This can’t be undone. Export it first if you want to keep a copy."));
     model.cancelDelete();
     EXPECT_EQ(store->widgets().size(), 1);
+}
+
+// The delete question names the whole widget, isolated from the sentence and
+// breakable inside a long word, and counts its copies in words.
+TEST(CustomPageRules, DeleteQuestionTexts)
+{
+    EXPECT_EQ(CustomWidgetsPaneModel::deleteMessage(0), QStringLiteral("This can’t be undone. Export it first if you want to keep a copy."));
+    EXPECT_EQ(CustomWidgetsPaneModel::deleteMessage(1), QStringLiteral("It is on your desktop once. That copy goes too."));
+    EXPECT_EQ(CustomWidgetsPaneModel::deleteMessage(3), QStringLiteral("It is on your desktop 3 times. Those copies go too."));
+
+    CustomWidgetsPaneModel model(nullptr, nullptr, true);
+    CustomWidgetDefinition d;
+    d.name = QString(300, QLatin1Char('w'));
+    model.askDelete(d);
+    QString title = model.deleteTitle();
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Delete “\u2068")));
+    EXPECT_TRUE(title.endsWith(QStringLiteral("\u2069”?")));
+    EXPECT_GE(title.count(QChar(0x200B)), 9); // room to wrap
+    title.remove(QChar(0x200B));
+    EXPECT_TRUE(title.contains(d.name)); // whole, never elided
+    // A bidirectional override inside the name cannot turn the question around.
+    d.name = QStringLiteral("Sensor\u202Eroot");
+    model.askDelete(d);
+    EXPECT_EQ(model.deleteTitle(), QStringLiteral("Delete “\u2068Sensorroot\u2069”?"));
+    EXPECT_EQ(CustomWidgetsPaneModel::wrappable(QStringLiteral("ab cdef"), 3), QStringLiteral("ab cde\u200Bf"));
 }
 
 TEST(CustomPageRules, AddRulesMenuOrderFitAndPace)
@@ -471,7 +525,7 @@ TEST_F(PageTest, PageShowsHeroCardsAndBuildingBlocks)
     EXPECT_TRUE(chooser.lastRequest.nameFilters.join(' ').contains(QStringLiteral("*.qvnidget *.json")));
     QApplication::processEvents();
     ASSERT_TRUE(pane.editor());
-    EXPECT_EQ(pane.editor()->size(), QSize(860, 596));
+    EXPECT_EQ(pane.editor()->minimumSize(), QSize(860, 596));
     EXPECT_EQ(pane.editor()->nameField()->text(), QStringLiteral("Imported"));
     pane.editor()->model().setName(QStringLiteral("Renamed"));
     pane.editor()->save();

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -323,6 +324,17 @@ TEST(LayoutProfilesPane, TheStatusLineIsTheAgentsWhenTheAgentRunsTheRules)
     EXPECT_TRUE(statusText(pane).startsWith(QStringLiteral("Paused until"))) << statusText(pane).toStdString();
     EXPECT_FALSE(pane.findChild<QLabel*>(QStringLiteral("pauseNote"))->isHidden());
     EXPECT_FALSE(pane.findChild<QWidget*>(QStringLiteral("resume"))->isHidden());
+}
+
+// A picture of the page (no program's stores) reads as a newcomer's desktop: the starter widgets in Default.
+TEST(LayoutProfilesPane, APicturesPageHoldsTheStarterDesktop)
+{
+    std::unique_ptr<LayoutProfilesPane> page(LayoutProfilesPane::makePage(Theme::appChrome(), false));
+    QStringList lines;
+    for (const QLabel* label : page->findChildren<QLabel*>())
+        if (label->text().contains(QStringLiteral("widgets")))
+            lines << label->text();
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^4 widgets · "))).size(), 1) << lines.join(u'|').toStdString();
 }
 
 } // namespace

@@ -1,12 +1,12 @@
-#include "CustomAIBuilder.h"
-
-#include "custom/planner/CustomAIPlanText.h"
+#include "CustomAIPlanCompose.h"
+#include "CustomAIPlanHosts.h"
+#include "CustomAIPlanText.h"
 #include "settings/Localization.h"
 
 #include <QStringList>
 #include <QUrl>
 
-namespace qv::CustomAIBuilder {
+namespace qv::CustomAIPlan {
 
 namespace {
 
@@ -28,7 +28,7 @@ QString trimmedSpacesAndTabs(const QString& text)
 
 } // namespace
 
-bool isAskable(const QString& address)
+bool Hosts::isAskable(const QString& address)
 {
     const QString text = trimmedSpacesAndTabs(address);
     if (text.isEmpty())
@@ -51,9 +51,9 @@ bool isAskable(const QString& address)
     return true;
 }
 
-QString name(const QString& from)
+QString wishName(const QString& from)
 {
-    namespace T = CustomAIPlan::Text;
+    namespace T = Text;
     QStringList words;
     QString word;
     T::forEachCodePoint(from, [&](char32_t c, qsizetype start, qsizetype size) {
@@ -86,4 +86,4 @@ QString name(const QString& from)
     return T::upper(text.left(firstSize)) + text.mid(firstSize);
 }
 
-} // namespace qv::CustomAIBuilder
+} // namespace qv::CustomAIPlan
