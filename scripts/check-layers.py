@@ -16,6 +16,7 @@ import sys
 # (group, kind, subject, forbidden, why)
 #   link:    library `subject` must not reach any library matching `forbidden`
 #   include: sources under src/`subject` must not include a header matching `forbidden`
+#   code:    no line of the sources under src/`subject` matches `forbidden`
 RULES = [
     ("window", "link", "qv_ui", r"qv_desktop|qv_widgets",
      "the settings window reaches the desktop through ports and the kinds through the registry"),
@@ -32,6 +33,8 @@ RULES = [
     ("headless", "include", "layouts", "<widgets>", "layout rules build and test without Qt Widgets"),
     ("headless", "include", "model", "<widgets>", "the model builds and tests without Qt Widgets"),
     ("headless", "include", "time", "<widgets>", "time builds and tests without Qt Widgets"),
+    ("custom", "include", "custom/values", r'"custom/(?!values/)',
+     "the value language is the custom widgets' lowest room: it knows no definition, store or reader"),
     ("custom", "include", "custom/document", r'"custom/(?!document/|values/)',
      "the definition model is the custom widgets' lowest room: it reads, repairs and fetches nothing above it"),
     ("custom", "include", "custom/conversation", r'"custom/',
@@ -40,6 +43,8 @@ RULES = [
      "every document goes through the importer before the model's rooms and the views use it"),
     ("custom", "include", "custom/planner", r'"custom/(builder|designer|lab|templates|view)/',
      "the planner sits below the builder; what both share of the model conversation lives in custom/conversation"),
+    ("kinds", "code", "tools", r'\bkind(\(\))?\s*[!=]=\s*(QLatin1String|QStringLiteral|u)?\(?"|qstrcmp\(\s*kind\b',
+     "what a kind shows in pictures and films is a trait in its folder; the capture tools compare no kind id"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"][^>"]+[>"])')
@@ -82,6 +87,24 @@ def widgets_headers(include_dir):
         names.add("QtWidgets/" + entry)
     names.add("QtWidgets")
     return names
+
+
+def code_findings(source_dir, subject, forbidden):
+    root = os.path.join(source_dir, "src", subject)
+    if not os.path.isdir(root):
+        return [f"src/{subject} is not a folder of this source tree"]
+    pattern = re.compile(forbidden)
+    found = []
+    for folder, _, files in os.walk(root):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp", ".inc")):
+                continue
+            path = os.path.join(folder, name)
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    if pattern.search(line):
+                        found.append(f"{os.path.relpath(path, source_dir)}:{number}: {line.strip()}")
+    return found
 
 
 def include_findings(source_dir, subject, forbidden, widget_headers):
@@ -129,6 +152,9 @@ def main(argv):
         if kind == "link":
             findings = link_findings(links, subject, forbidden)
             what = f"{subject} links nothing matching {forbidden}"
+        elif kind == "code":
+            findings = code_findings(source_dir, subject, forbidden)
+            what = f"src/{subject} has no line matching {forbidden}"
         else:
             findings = include_findings(source_dir, subject, forbidden, headers)
             what = f"src/{subject} includes nothing matching {forbidden}"

@@ -33,4 +33,26 @@ QString kindFor(Showcase showcase, const QString& tag)
     return entries.isEmpty() ? QString() : entries.first().kind;
 }
 
+namespace {
+
+std::optional<WidgetSettings> given(const WidgetSettings& settings)
+{
+    return settings.isEmpty() ? std::nullopt : std::optional<WidgetSettings>(settings);
+}
+
+} // namespace
+
+std::optional<WidgetSettings> pictureSettings(const QString& kind) { return given(WidgetRegistry::traits(kind).pictureSettings); }
+
+std::optional<WidgetSettings> filmSettings(const QString& kind) { return given(WidgetRegistry::traits(kind).filmSettings); }
+
+QString storeKind(const QString& kind, WidgetSize size)
+{
+    const auto& standIn = WidgetRegistry::traits(kind).storeStandIn;
+    if (!standIn)
+        return kind;
+    const QString other = standIn(size);
+    return other.isEmpty() ? kind : other;
+}
+
 } // namespace qv::WidgetShowcase

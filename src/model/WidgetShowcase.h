@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace qv {
 
@@ -58,6 +59,13 @@ QList<ShowcaseEntry> cast(Showcase showcase, const QString& tag = {});
 QStringList kinds(Showcase showcase, const QString& tag = {});
 // The first kind in `showcase` with `tag`, else an empty text.
 QString kindFor(Showcase showcase, const QString& tag = {});
+
+// The settings the kind's traits give its boards and store pictures, or its
+// films; none when it gives none, so the tile draws its defaults.
+std::optional<WidgetSettings> pictureSettings(const QString& kind);
+std::optional<WidgetSettings> filmSettings(const QString& kind);
+// The kind the store edition shows in a place of `size` held by `kind`.
+QString storeKind(const QString& kind, WidgetSize size);
 
 } // namespace WidgetShowcase
 

@@ -147,6 +147,15 @@ struct WidgetTraits {
     bool controlledByDefault = false;
     // The kind's places in the program's own pictures, tours and demo scenes.
     QList<ShowcaseSlot> showcases;
+    // Settings the program's own boards and store pictures (`pictureSettings`)
+    // and its films (`filmSettings`) show the kind with; never stored with a
+    // placed copy. Empty: the kind's defaults.
+    WidgetSettings pictureSettings;
+    WidgetSettings filmSettings;
+    // The kind the store edition's pictures and films show in this kind's
+    // place (that edition has no such tile), by the size of the place; empty:
+    // the kind itself.
+    std::function<QString(WidgetSize)> storeStandIn;
     // Every option the kind's tile and settings view read; a built kind
     // declares it (an empty list when it has none), kinds not built have none.
     std::optional<WidgetSchema> options;

@@ -4,6 +4,7 @@
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
 #include "model/WidgetInstance.h"
+#include "model/WidgetShowcase.h"
 #include "time/TickCoordinator.h"
 #include "tools/CaptureStores.h"
 #include "tools/JsonText.h"
@@ -31,15 +32,13 @@ using S = WidgetSize;
 bool storeVariant() { return qgetenv("QVN_FILM_STORE") == "1"; }
 bool mainWide() { return qgetenv("QVN_MAIN_169") == "1"; }
 
-GridLayout build(std::initializer_list<Row> rows, int firstOrder, bool weatherSettings)
+GridLayout build(std::initializer_list<Row> rows, int firstOrder, bool demoSettings)
 {
     GridLayout layout;
     int order = firstOrder;
     for (const Row& r : rows) {
         const QString kind = QString::fromLatin1(r.storeKind && storeVariant() ? r.storeKind : r.kind);
-        std::optional<WidgetSettings> settings;
-        if (weatherSettings && kind == QLatin1String("weather"))
-            settings = WidgetSettings{{QStringLiteral("condition"), QStringLiteral("rain")}, {QStringLiteral("units"), QStringLiteral("c")}};
+        const std::optional<WidgetSettings> settings = demoSettings ? WidgetShowcase::filmSettings(kind) : std::nullopt;
         layout.instances << WidgetInstance(QUuid::createUuid(), kind, r.size, order++, 0, r.col, r.row, {}, {}, settings);
     }
     return layout;
@@ -86,7 +85,7 @@ GridLayout showcaseLayout()
     return build({{"weather", S::grand, 0, 0},     {"calendar", S::large, 0, 3},  {"btdevices", S::large, 2, 3},
                   {"system", S::wideTall, 4, 0},   {"nowplaying", S::wide, 4, 2}, {"crypto", S::small, 6, 2},
                   {"reminders", S::large, 4, 3},   {"battery", S::small, 6, 3},   {"stopwatch", S::small, 6, 4},
-                  {"clock", S::large, 7, 0},       {"stocks", S::large, 9, 0},    {"countdown", S::banner, 7, 2},
+                  {"clock", S::large, 7, 0},       {"stocks", S::large, 9, 0},    {"countdown", S::wide, 7, 2},
                   {"pomodoro", S::small, 10, 2},   {"calculator", S::large, 7, 3}, {"network", S::wide, 9, 3},
                   {"currency", S::wide, 9, 4}},
                  0, true);
@@ -95,7 +94,7 @@ GridLayout showcaseLayout()
 GridLayout secondLayout()
 {
     return build({{"apps", S::huge, 0, 0},         {"network", S::panorama, 3, 0},   {"battery", S::small, 7, 0},
-                  {"stopwatch", S::small, 7, 1},   {"countdown", S::banner, 3, 2},   {"crypto", S::small, 6, 2},
+                  {"stopwatch", S::small, 7, 1},   {"countdown", S::wide, 3, 2},   {"crypto", S::small, 6, 2},
                   {"clock", S::small, 7, 2},       {"passwordgenerator", S::wideTall, 0, 3},
                   {"dropzone", S::wide, 3, 3},     {"currency", S::wide, 3, 4},      {"unitconverter", S::large, 5, 3},
                   {"timer", S::tall, 7, 3}},
@@ -154,18 +153,8 @@ GridLayout storeAdjusted(const GridLayout& layout)
     if (!storeVariant())
         return layout;
     GridLayout out = layout;
-    for (WidgetInstance& i : out.instances) {
-        if (i.kind == QLatin1String("terminal"))
-            i.kind = QStringLiteral("clock");
-        else if (i.kind == QLatin1String("trash"))
-            i.kind = QStringLiteral("dayprogress");
-        else if (i.kind == QLatin1String("sensors"))
-            i.kind = QStringLiteral("flipclock");
-        else if (i.kind == QLatin1String("nowplaying"))
-            i.kind = QStringLiteral("unitconverter");
-        else if (i.kind == QLatin1String("activity"))
-            i.kind = i.size == WidgetSize::small ? QStringLiteral("network") : QStringLiteral("calendar");
-    }
+    for (WidgetInstance& i : out.instances)
+        i.kind = WidgetShowcase::storeKind(i.kind, i.size);
     return out;
 }
 

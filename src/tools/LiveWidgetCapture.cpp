@@ -9,6 +9,7 @@
 #include "desktop/SharpHostingView.h"
 #include "look/ThemeStore.h"
 #include "model/GridStore.h"
+#include "model/WidgetRegistry.h"
 #include "services/ApplicationTileServices.h"
 #include "services/appusage/AppUsageService.h"
 #include "settings/AppPaths.h"
@@ -60,10 +61,11 @@ CaptureResult Snapshot::renderWidgetLive(const LiveCaptureRequest& request)
     CaptureStores& stores = start->stores;
     const WidgetSize kindDefault = start->kindDefault;
     const WidgetSize u = request.captureSize(kindDefault);
-    // The retired dashboard kind draws the weather widget framed for extraLarge.
-    const bool dashboard = request.kind == QLatin1String("weatherdashboard");
-    const WidgetSize frame = dashboard ? WidgetSize::extraLarge : u;
-    const WidgetSize resizeFrame = dashboard ? WidgetSize::extraLarge : request.resizeTo.value_or(u);
+    // A retired kind read as another at a size of its own is framed at that size.
+    const std::optional<RetiredKind> retired = WidgetRegistry::retired(request.kind);
+    const std::optional<WidgetSize> retiredSize = retired ? retired->size : std::nullopt;
+    const WidgetSize frame = retiredSize.value_or(u);
+    const WidgetSize resizeFrame = retiredSize.value_or(request.resizeTo.value_or(u));
 
     const auto id = request.placeIn(*stores.grid, kindDefault, QPointF(100, 800));
     if (!id)

@@ -122,7 +122,7 @@ CaptureResult renderStoreShot(const QString& path, const QString& kind, const QS
     if (!isStoreKind(kind))
         return CaptureResult::failed(QStringLiteral("no store screenshot of that kind"));
     PromoScenes::Inputs inputs;
-    inputs.kind = kind;
+    inputs.shot = kind;
     inputs.lang = lang;
     inputs.scale = scale;
     return draw(PromoScenes::Scene::store, path, std::nullopt, inputs);

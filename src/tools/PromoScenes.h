@@ -47,7 +47,7 @@ struct Inputs {
     double scale = 2;
     int variant = 0;
     bool rich = true;
-    QString kind;
+    QString shot; // a store screenshot: "live", "grid", "themes" or "stacks"
     QString lang;
     std::optional<LiquidSide> liquid;
 };

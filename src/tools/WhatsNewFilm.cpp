@@ -5,6 +5,7 @@
 #include "model/LockScreenContext.h"
 #include "model/LockScreenLayout.h"
 #include "model/LockScreenPolicy.h"
+#include "model/WidgetShowcase.h"
 #include "services/ApplicationTileServices.h"
 #include "time/SnapshotClock.h"
 #include "tools/CaptureStores.h"
@@ -23,12 +24,11 @@ const QSizeF kLaptopScreen(1512, 982);
 // Room around the laptop: sides, top, bottom.
 constexpr double kLaptopSide = 60, kLaptopTop = 50, kLaptopBottom = 90;
 
-WidgetInstance demoInstance(const char* kind, WidgetSize size)
+WidgetInstance demoInstance(const char* kind, WidgetSize size, int col = -1)
 {
-    std::optional<WidgetSettings> settings;
-    if (QLatin1String(kind) == QLatin1String("weather"))
-        settings = WidgetSettings{{QStringLiteral("condition"), QStringLiteral("rain")}, {QStringLiteral("units"), QStringLiteral("c")}};
-    return WidgetInstance(QUuid::createUuid(), QString::fromLatin1(kind), size, 0, 0, -1, -1, std::nullopt, std::nullopt, settings);
+    const QString name = QString::fromLatin1(kind);
+    return WidgetInstance(QUuid::createUuid(), name, size, 0, 0, col, -1, std::nullopt, std::nullopt,
+                          WidgetShowcase::filmSettings(name));
 }
 
 QSizeF extent(const WidgetInstance& instance) { return nominalPoints(instance.size) * instance.scale(); }
@@ -101,8 +101,8 @@ QList<WidgetInstance> lockDemoInstances()
 
 QList<WidgetInstance> webLockInstances()
 {
-    return {demoInstance("weather", WidgetSize::large), demoInstance("battery", WidgetSize::wide),
-            demoInstance("system", WidgetSize::wideTall), demoInstance("countdown", WidgetSize::wide)};
+    return {demoInstance("weather", WidgetSize::large, 0), demoInstance("battery", WidgetSize::wide, 0),
+            demoInstance("system", WidgetSize::wideTall, 1), demoInstance("countdown", WidgetSize::wide, 1)};
 }
 
 QHash<QUuid, QPointF> webLockCentres(const QList<WidgetInstance>& instances, const QSizeF& screen)
@@ -113,7 +113,7 @@ QHash<QUuid, QPointF> webLockCentres(const QList<WidgetInstance>& instances, con
     double left = 170, right = 170;
     for (const WidgetInstance& instance : instances) {
         const QSizeF e = extent(instance);
-        const bool onLeft = instance.kind == QLatin1String("weather") || instance.kind == QLatin1String("battery");
+        const bool onLeft = instance.col == 0;
         double& top = onLeft ? left : right;
         const double x = onLeft ? 64 + e.width() / 2 : screen.width() - 64 - e.width() / 2;
         const double y = top + e.height() / 2;

@@ -17,7 +17,7 @@ namespace qv::SnapshotFilm {
 // The lock scenes' demo widgets: eight for "lock" and "lockmac", four for "lockweb".
 QList<WidgetInstance> lockDemoInstances();
 QList<WidgetInstance> webLockInstances();
-// "lockweb"'s two columns: weather and battery on the left, the rest on the
+// "lockweb"'s two columns: a tile in column 0 on the left, the rest on the
 // right, from 170 points down, 64 points from the sides (unit centres, never clamped).
 QHash<QUuid, QPointF> webLockCentres(const QList<WidgetInstance>& instances, const QSizeF& screen);
 

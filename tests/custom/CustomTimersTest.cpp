@@ -1,5 +1,6 @@
 #include "CustomStoresFixture.h"
 #include "support/QtPrinters.h"
+#include "custom/values/CustomFilters.h"
 #include "custom/stores/CustomTimers.h"
 #include "custom/values/CustomTokens.h"
 #include "custom/values/CustomValueBag.h"
@@ -25,7 +26,7 @@ TEST_F(TimersTest, RunsPausesAndResumes)
     timers.toggle(tea, std::nullopt, ten);
     EXPECT_TRUE(timers.isRunning(tea));
     EXPECT_EQ(timers.elapsed(tea, ten.addSecs(90)), 90);
-    EXPECT_EQ(CustomTimers::clock(timers.elapsed(tea, ten.addSecs(90))), QStringLiteral("1:30"));
+    EXPECT_EQ(CustomFilters::clock(timers.elapsed(tea, ten.addSecs(90))), QStringLiteral("1:30"));
     timers.toggle(tea, std::nullopt, ten.addSecs(90));
     EXPECT_FALSE(timers.isRunning(tea));
     EXPECT_EQ(timers.elapsed(tea, ten.addSecs(200)), 90);
@@ -83,7 +84,7 @@ TEST_F(TimersTest, ClockText)
         {1e300, "99:59:59"}, {359999.9, "99:59:59"},
     };
     for (const auto& [seconds, text] : cases)
-        EXPECT_EQ(CustomTimers::clock(seconds), QString::fromUtf8(text)) << seconds;
+        EXPECT_EQ(CustomFilters::clock(seconds), QString::fromUtf8(text)) << seconds;
     // The same text through the token language's filter.
     const CustomValueBag bag = CustomValueBag::empty(now);
     EXPECT_EQ(CustomTokens::render(QStringLiteral("{calc:3599|clock} {calc:3600|clock} {calc:-5|clock}"), bag),

@@ -337,7 +337,7 @@ TEST(PromoCaptures, AMakerIsHandedStoresSettingsScaleAndTheLiquidSide)
     EXPECT_EQ(scene.seen.back().variant, 3);
 
     ASSERT_TRUE(PromoCaptures::renderStoreShot(dir.filePath("l.png"), "stacks", "de", 3).ok);
-    EXPECT_EQ(scene.seen.back().kind, QStringLiteral("stacks"));
+    EXPECT_EQ(scene.seen.back().shot, QStringLiteral("stacks"));
     EXPECT_EQ(scene.seen.back().lang, QStringLiteral("de"));
     EXPECT_EQ(pictureSize(dir.filePath("l.png")), QSize(300, 150));
     // A scale the writer's side limit refuses fails with its reason.

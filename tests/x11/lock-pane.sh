@@ -80,7 +80,7 @@ wait_at fullscreen
 check "the row opens the Lock Screen" 1 "$(grep -c 'settings pane lockPane titled Sperrbildschirm' "$log" || true)"
 check "three tiles show, the note is hidden" "tile:battery tile:clock tile:weather " "$(eventually "tile:battery tile:clock tile:weather " tiles)"
 check "Arrange them for me is offered" yes "$(has arrange)"
-check "Copy desktop 1:1 is not" no "$(has mirror)"
+check "Copy desktop 1:1 is not" no "$(has copyDesktop)"
 
 # The full-screen preview, closed by Escape.
 read -r x y <<<"$(at fullscreen)"
@@ -111,16 +111,16 @@ for kind in clock weather battery; do
     check "$kind gets its own place" yes "$(eventually yes formatted "$kind")"
 done
 check "the note keeps no place" "" "$(keys_of stickynote)"
-wait_at mirror
-check "Copy desktop 1:1 is offered" yes "$(has mirror)"
-read -r x y <<<"$(at mirror)"
+wait_at copyDesktop
+check "Copy desktop 1:1 is offered" yes "$(has copyDesktop)"
+read -r x y <<<"$(at copyDesktop)"
 click_at "$x" "$y"
 check "Copy desktop 1:1 takes the places away" "" "$(eventually "" bash -c "$(declare -f keys_of); grid='$grid'; keys_of clock; keys_of weather; keys_of battery")"
 
 # A drag writes once, on release, on the pitch. It starts where the pane
 # logged the battery after Copy desktop 1:1 moved it (the first line that no
 # longer offers that tool), not where it stood before.
-check "Copy desktop 1:1 is no longer offered" no "$(eventually no has mirror)"
+check "Copy desktop 1:1 is no longer offered" no "$(eventually no has copyDesktop)"
 wait_at tile:battery
 read -r x y <<<"$(at tile:battery)"
 before="$(stamp)"

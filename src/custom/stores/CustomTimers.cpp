@@ -137,15 +137,6 @@ void CustomTimers::reset(const QString& name)
     save();
 }
 
-QString CustomTimers::clock(double seconds)
-{
-    const double clamped = std::isfinite(seconds) ? std::clamp(seconds, 0.0, maxSeconds) : 0.0;
-    const int s = int(std::floor(clamped));
-    if (s < 3600)
-        return QString::asprintf("%d:%02d", s / 60, s % 60);
-    return QString::asprintf("%d:%02d:%02d", s / 3600, (s % 3600) / 60, s % 60);
-}
-
 QHash<QString, std::optional<double>> CustomTimers::timerLengths(const CustomWidgetDefinition& definition)
 {
     QHash<QString, std::optional<double>> out;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "custom/values/CustomFilters.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QMap>
@@ -20,7 +22,7 @@ class CustomTimers : public QObject {
     Q_OBJECT
 public:
     // 99:59:59, the most a timer counts.
-    static constexpr double maxSeconds = 359999;
+    static constexpr double maxSeconds = CustomFilters::longestClock;
 
     struct Entry {
         std::optional<QDateTime> startedAt;
@@ -47,8 +49,6 @@ public:
     void stopAtEnd(const QString& name, double minutes);
     void reset(const QString& name);
 
-    // "m:ss" below an hour, "h:mm:ss" from there; 0 to 99:59:59.
-    static QString clock(double seconds);
     // The length in minutes of each named timer element, the first of a name winning.
     static QHash<QString, std::optional<double>> timerLengths(const CustomWidgetDefinition& definition);
 

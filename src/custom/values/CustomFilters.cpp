@@ -1,12 +1,12 @@
 #include "CustomFilters.h"
 
-#include "custom/stores/CustomTimers.h"
 #include "settings/Formatters.h"
 #include "settings/Graphemes.h"
 #include "settings/Localization.h"
 #include "settings/Numbers.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
@@ -213,6 +213,15 @@ QString bytes(double value)
     return (value < 0 ? QString(QChar(0x2212)) : QString()) + digits + u' ' + QLatin1String(units[unit]);
 }
 
+QString clock(double seconds)
+{
+    const double clamped = std::isfinite(seconds) ? std::clamp(seconds, 0.0, longestClock) : 0.0;
+    const int s = int(std::floor(clamped));
+    if (s < 3600)
+        return QString::asprintf("%d:%02d", s / 60, s % 60);
+    return QString::asprintf("%d:%02d:%02d", s / 3600, (s % 3600) / 60, s % 60);
+}
+
 QString duration(double seconds)
 {
     const double r = std::round(std::fabs(seconds));
@@ -379,7 +388,7 @@ static CustomValue applied(const QString& filter, const CustomValue& value, cons
         return s.isEmpty() ? value : CustomValue::fromText(s);
     }
     if (name == QLatin1String("clock"))
-        return CustomValue::fromText(CustomTimers::clock(x));
+        return CustomValue::fromText(clock(x));
     if (name == QLatin1String("duration")) {
         const QString s = duration(x);
         return s.isEmpty() ? value : CustomValue::fromText(s);

@@ -38,6 +38,10 @@ QString bytes(double number);
 // Seconds as a short duration ("1 h 1 min"); empty for a value that is not
 // finite or does not fit whole seconds in 64 bits.
 QString duration(double seconds);
+// The longest time a clock text shows, 99:59:59.
+inline constexpr double longestClock = 359999;
+// "m:ss" below an hour, "h:mm:ss" from there; 0 to 99:59:59.
+QString clock(double seconds);
 // Whether a filter text is understood.
 bool isKnown(const QString& filter);
 // Whether the filter's name needs schema 4.

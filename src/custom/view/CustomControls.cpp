@@ -9,6 +9,7 @@
 #include "custom/stores/CustomCounters.h"
 #include "custom/stores/CustomStores.h"
 #include "custom/stores/CustomTimers.h"
+#include "custom/values/CustomFilters.h"
 #include "custom/values/CustomTokens.h"
 #include "kit/SymbolLibrary.h"
 #include "look/ThemeColor.h"
@@ -418,7 +419,7 @@ View timer(const CustomElement& e, const CustomDrawContext& c, double fit)
     const QString name = timerName(e);
     const auto minutes = timerMinutes(e);
     const QString label = CustomTokens::render(e.text.value_or(QString()), c.values).left(CustomRowsView::maxTextDrawn);
-    const QString time = CustomTimers::clock(st.seconds);
+    const QString time = CustomFilters::clock(st.seconds);
     const CustomTextStyle style = e.style.value_or(CustomTextStyle::title);
     Views texts;
     texts.push_back(Text(time)

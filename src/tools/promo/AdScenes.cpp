@@ -5,6 +5,7 @@
 #include "host/WidgetWallpaper.h"
 #include "kit/Layout.h"
 #include "kit/View.h"
+#include "model/WidgetShowcase.h"
 #include "services/ApplicationTileServices.h"
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
@@ -43,8 +44,7 @@ QList<Tile> table(std::initializer_list<Row> rows)
     QList<Tile> out;
     for (const Row& r : rows) {
         const QString kind = QString::fromLatin1(r.kind);
-        out.append({QUuid::createUuid(), r.col, r.row, kind, r.size,
-                    kind == QLatin1String("weather") ? std::optional<WidgetSettings>(rain()) : std::nullopt});
+        out.append({QUuid::createUuid(), r.col, r.row, kind, r.size, WidgetShowcase::pictureSettings(kind)});
     }
     return out;
 }
@@ -76,12 +76,6 @@ Geometry geometry(Variant variant)
     case Variant::deckTools: return {wide, 8, 3, 1.44, 0.29, 0.69};
     }
     return {wide};
-}
-
-const WidgetSettings& rain()
-{
-    static const WidgetSettings settings{{"mode", "manual"}, {"condition", "rain"}, {"animate", "always"}};
-    return settings;
 }
 
 QList<Tile> tiles(Variant variant)

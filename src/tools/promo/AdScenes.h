@@ -42,8 +42,6 @@ struct Tile {
     WidgetSize size = WidgetSize::small;
     std::optional<WidgetSettings> settings;
 };
-// The weather tiles' settings: manual rain, always animated.
-const WidgetSettings& rain();
 QList<Tile> tiles(Variant variant);
 
 // The part of a rectangle on one side of a line given in its unit

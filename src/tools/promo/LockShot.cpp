@@ -9,6 +9,7 @@
 #include "model/LockScreenContext.h"
 #include "model/LockScreenLayout.h"
 #include "model/LockScreenPolicy.h"
+#include "model/WidgetShowcase.h"
 #include "services/ApplicationTileServices.h"
 #include "time/SnapshotClock.h"
 #include "tools/PromoScenes.h"
@@ -202,12 +203,13 @@ const QList<WidgetInstance>& arranged()
 {
     static const QList<WidgetInstance> list = [] {
         ++gArranged;
-        const WidgetSettings rain{{"mode", "manual"}, {"condition", "rain"}, {"animate", "always"}};
         QList<WidgetInstance> seven;
-        const auto add = [&seven](const char* kind, WidgetSize size, const std::optional<WidgetSettings>& settings = std::nullopt) {
-            seven.append(WidgetInstance(QUuid::createUuid(), QString::fromLatin1(kind), size, 0, 0, -1, -1, std::nullopt, std::nullopt, settings));
+        const auto add = [&seven](const char* kind, WidgetSize size) {
+            const QString name = QString::fromLatin1(kind);
+            seven.append(WidgetInstance(QUuid::createUuid(), name, size, 0, 0, -1, -1, std::nullopt, std::nullopt,
+                                        WidgetShowcase::pictureSettings(name)));
         };
-        add("weather", WidgetSize::large, rain);
+        add("weather", WidgetSize::large);
         add("worldclock", WidgetSize::wideTall);
         add("system", WidgetSize::wideTall);
         add("battery", WidgetSize::wide);

@@ -13,6 +13,7 @@
 #include "kit/View.h"
 #include "look/PreviewWallpaper.h"
 #include "model/WidgetRegistry.h"
+#include "model/WidgetShowcase.h"
 #include "settings/Localization.h"
 #include "time/SnapshotClock.h"
 #include "tools/AppIconView.h"
@@ -83,11 +84,22 @@ const QList<Tile>& tripleTiles()
     return table;
 }
 
+namespace {
+
+QList<Tile> pictured(QList<Tile> tiles)
+{
+    for (Tile& t : tiles)
+        t.settings = WidgetShowcase::pictureSettings(t.kind);
+    return tiles;
+}
+
+} // namespace
+
 const QList<Tile>& liveTiles()
 {
-    static const QList<Tile> table{
-        {"weather", S::grand, 0, 0,
-         WidgetSettings{{"mode", "manual"}, {"condition", "rain"}, {"animate", "always"}}},
+    // The live scene shows each kind with its picture settings.
+    static const QList<Tile> table = pictured({
+        {"weather", S::grand, 0, 0},
         {"system", S::wideTall, 4, 0},    {"nowplaying", S::wide, 7, 0},  {"network", S::wide, 9, 0},
         {"battery", S::small, 11, 0},     {"btdevices", S::wide, 7, 1},   {"disk", S::wide, 9, 1},
         {"timer", S::small, 11, 1},       {"crypto", S::banner, 4, 2},    {"worldclock", S::wide, 7, 2},
@@ -95,7 +107,7 @@ const QList<Tile>& liveTiles()
         {"dayprogress", S::large, 7, 3},  {"speedtest", S::wideTall, 9, 3}, {"airquality", S::wide, 0, 5},
         {"pomodoro", S::small, 2, 5},     {"stopwatch", S::small, 3, 5},  {"simpleclock", S::banner, 4, 5},
         {"stocks", S::wide, 7, 5},        {"yearprogress", S::banner, 9, 5},
-    };
+    });
     return table;
 }
 
@@ -110,16 +122,7 @@ const QList<Tile>& rowTiles()
 
 Tile storeTile(Tile tile)
 {
-    if (tile.kind == QLatin1String("terminal"))
-        tile.kind = QStringLiteral("clock");
-    else if (tile.kind == QLatin1String("trash"))
-        tile.kind = QStringLiteral("dayprogress");
-    else if (tile.kind == QLatin1String("sensors"))
-        tile.kind = QStringLiteral("flipclock");
-    else if (tile.kind == QLatin1String("nowplaying"))
-        tile.kind = QStringLiteral("unitconverter");
-    else if (tile.kind == QLatin1String("activity"))
-        tile.kind = tile.size == S::small ? QStringLiteral("network") : QStringLiteral("worldclock");
+    tile.kind = WidgetShowcase::storeKind(tile.kind, tile.size);
     return tile;
 }
 
@@ -548,24 +551,17 @@ View aiBuildHero(QPointer<WidgetHostView> teaTile)
 }
 
 struct CustomTileRow {
-    const char* id; // a template id, or one of the made-in-code ones
+    const char* id; // a template id, unless the widget is made in code
     WidgetSize size;
     int col, row;
+    CustomWidgetDefinition (*make)() = nullptr;
 };
 
-CustomWidgetDefinition customDefinition(const QString& id)
+CustomWidgetDefinition customDefinition(const CustomTileRow& row)
 {
-    if (id == QLatin1String("forecast"))
-        return CustomWidgetTemplates::forecast();
-    if (id == QLatin1String("crypto"))
-        return CustomWidgetTemplates::crypto();
-    if (id == QLatin1String("chart"))
-        return CustomWidgetTemplates::chart();
-    if (id == QLatin1String("headlines"))
-        return CustomWidgetTemplates::headlines();
-    if (id == QLatin1String("system"))
-        return CustomWidgetTemplates::system();
-    if (const auto t = CustomWidgetTemplates::find(id))
+    if (row.make)
+        return row.make();
+    if (const auto t = CustomWidgetTemplates::find(QString::fromLatin1(row.id)))
         return t->make();
     return CustomWidgetDefinition().sanitized();
 }
@@ -574,11 +570,19 @@ CustomWidgetDefinition customDefinition(const QString& id)
 const QList<CustomTileRow>& customTileRows()
 {
     static const QList<CustomTileRow> rows{
-        {"pages", S::large, 0, 3},       {"focus", S::large, 2, 3},     {"kitchen", S::large, 4, 3},
-        {"forecast", S::wideTall, 6, 3}, {"crypto", S::wide, 9, 3},     {"progress", S::tall, 11, 3},
-        {"chart", S::wide, 9, 4},        {"nextevent", S::wide, 0, 5},  {"umbrella", S::wide, 2, 5},
-        {"launcher", S::wide, 4, 5},     {"headlines", S::wide, 6, 5},  {"curve", S::wide, 8, 5},
-        {"system", S::wide, 10, 5},
+        {"pages", S::large, 0, 3},
+        {"focus", S::large, 2, 3},
+        {"kitchen", S::large, 4, 3},
+        {"forecast", S::wideTall, 6, 3, CustomWidgetTemplates::forecast},
+        {"crypto", S::wide, 9, 3, CustomWidgetTemplates::crypto},
+        {"progress", S::tall, 11, 3},
+        {"chart", S::wide, 9, 4, CustomWidgetTemplates::chart},
+        {"nextevent", S::wide, 0, 5},
+        {"umbrella", S::wide, 2, 5},
+        {"launcher", S::wide, 4, 5},
+        {"headlines", S::wide, 6, 5, CustomWidgetTemplates::headlines},
+        {"curve", S::wide, 8, 5},
+        {"system", S::wide, 10, 5, CustomWidgetTemplates::system},
     };
     return rows;
 }
@@ -646,7 +650,7 @@ PromoBoardView::PromoBoardView(Options options, QWidget* parent)
             };
             for (const CustomTileRow& r : customTileRows()) {
                 const QRectF f = frame({QStringLiteral("clock"), r.size, r.col, r.row});
-                m_custom.push_back({demo(customDefinition(QString::fromLatin1(r.id)), r.size, toCanvas.map(f.center())), f});
+                m_custom.push_back({demo(customDefinition(r), r.size, toCanvas.map(f.center())), f});
             }
             // The hero's tile sits right of its column on the board's first rows.
             m_tea = demo(teaTimer(), S::large, toCanvas.map(QPointF(boardWidth - 204 * 1.35 / 2, 156)));

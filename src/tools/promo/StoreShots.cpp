@@ -6,6 +6,7 @@
 #include "kit/Layout.h"
 #include "kit/View.h"
 #include "look/ThemeStore.h"
+#include "model/WidgetShowcase.h"
 #include "parts/StackControls.h"
 #include "services/ApplicationTileServices.h"
 #include "time/SnapshotClock.h"
@@ -69,6 +70,9 @@ public:
         m_showcase = std::move(showcase);
         m_params = params;
     }
+
+    // A tile with the settings its kind shows in the program's pictures.
+    View pictured(const QString& kind, WidgetSize size) { return tile(kind, size, WidgetShowcase::pictureSettings(kind)); }
 
     // A real tile at its span, drawn through a hidden host.
     View tile(const QString& kind, WidgetSize size, const std::optional<WidgetSettings>& settings = std::nullopt)
@@ -162,18 +166,12 @@ private:
     Showcase m_params;
 };
 
-const WidgetSettings& rain()
-{
-    static const WidgetSettings settings{{"mode", "manual"}, {"condition", "rain"}, {"animate", "always"}};
-    return settings;
-}
-
 QString pick(bool de, const char* german, const char* english) { return QString::fromUtf8(de ? german : english); }
 
 View liveWidgets(StoreShotView& v)
 {
     const auto lifted = [](View t, bool big) { return big ? t.shadow(black(0.4), 16, 0, 8) : t.shadow(black(0.3), 12, 0, 6); };
-    const View left = VStack({lifted(v.tile("weather", S::grand, rain()), true),
+    const View left = VStack({lifted(v.pictured(QStringLiteral("weather"), S::grand), true),
                               HStack({lifted(v.tile("starfield", S::small), false), lifted(v.tile("timer", S::small), false),
                                       lifted(v.tile("clock", S::wide), false)})
                                   .alignment(VAlign::Center)
@@ -246,7 +244,6 @@ View widgetStacks(StoreShotView& v, bool de)
     struct Layer {
         const char* kind;
         WidgetSize size;
-        std::optional<WidgetSettings> settings;
         QPointF offset;
         double degrees;
         QColor shadow;
@@ -255,7 +252,7 @@ View widgetStacks(StoreShotView& v, bool de)
     const auto pile = [&](const QList<Layer>& backs, const Layer& front, int count, int index) {
         Views layers;
         for (const Layer& l : backs)
-            layers.push_back(card(v.tile(QString::fromLatin1(l.kind), l.size, l.settings), false)
+            layers.push_back(card(v.pictured(QString::fromLatin1(l.kind), l.size), false)
                                  .offset(l.offset.x(), l.offset.y())
                                  .rotation(l.degrees)
                                  .shadow(l.shadow, l.radius, 0, l.y));
@@ -274,13 +271,13 @@ View widgetStacks(StoreShotView& v, bool de)
         return border ? p.overlay(Capsule().strokeBorder(white(0.2), 0.5)) : p;
     };
     const QColor amber = shade(1.0, 0.78, 0.25), sky = shade(0.35, 0.78, 1.0), green = shade(0.45, 0.90, 0.55);
-    const View large = pile({{"stickynote", S::large, std::nullopt, {-46, -16}, -6, black(0.4), 16, 8},
-                             {"weather", S::large, rain(), {46, -16}, 6, black(0.4), 16, 8}},
-                            {"calendar", S::large, std::nullopt, {}, 0, black(0.55), 24, 12}, 3, 1);
-    const View wide = pile({{"worldclock", S::wide, std::nullopt, {12, -12}, 0, black(0.3), 10, 4}},
-                           {"nowplaying", S::wide, std::nullopt, {}, 0, black(0.5), 18, 9}, 4, 0);
-    const View compact = pile({{"clock", S::small, std::nullopt, {10, -10}, 0, black(0.3), 10, 4}},
-                              {"battery", S::small, std::nullopt, {}, 0, black(0.5), 16, 8}, 3, 2);
+    const View large = pile({{"stickynote", S::large, {-46, -16}, -6, black(0.4), 16, 8},
+                             {"weather", S::large, {46, -16}, 6, black(0.4), 16, 8}},
+                            {"calendar", S::large, {}, 0, black(0.55), 24, 12}, 3, 1);
+    const View wide = pile({{"worldclock", S::wide, {12, -12}, 0, black(0.3), 10, 4}},
+                           {"nowplaying", S::wide, {}, 0, black(0.5), 18, 9}, 4, 0);
+    const View compact = pile({{"clock", S::small, {10, -10}, 0, black(0.3), 10, 4}},
+                              {"battery", S::small, {}, 0, black(0.5), 16, 8}, 3, 2);
     const View target =
         card(v.tile(QStringLiteral("reminders"), S::tall), false)
             .overlay(Canvas([corner](QPainter& p, const QRectF& r) {
@@ -331,21 +328,21 @@ std::unique_ptr<QWidget> makeStoreShot(const PromoScenes::Inputs& in)
 {
     const bool de = german(in.lang);
     auto view = std::make_unique<StoreShotView>(in);
-    if (in.kind == QLatin1String("live")) {
+    if (in.shot == QLatin1String("live")) {
         view->setScene({pick(de, "ECHTZEIT-ANIMATIONEN", "REAL-TIME DYNAMICS"), pick(de, "Lebendig statt statisch.", "Live, not static."),
                         pick(de, "Wetter mit animiertem Regen und Sonnenbogen, fließende System-Wellen und Musiksteuerung — kristallklar auf deinem Schreibtisch.",
                              "Weather that actually rains, moving system waves, and live media controls — crystal clear on your desktop."),
                         {pick(de, "Kristallklares Liquid-Glass", "Crystal Clear Liquid-Glass"), pick(de, "Live-Wetter mit Niederschlag", "Live Weather with Rain"),
                          pick(de, "Audio-Waveform & Steuerung", "Audio Waveform & Controls"), pick(de, "CPU & GPU in Bewegung", "Live CPU & GPU Waves")}},
                        liveWidgets(*view), {1.26, 600});
-    } else if (in.kind == QLatin1String("grid")) {
+    } else if (in.shot == QLatin1String("grid")) {
         view->setScene({pick(de, "MODULARES RASTER", "MODULAR SNAP-GRID"), pick(de, "Von 1×1 bis 4×3. Perfekt ausgerichtet.", "From 1×1 to 4×3. Perfectly aligned."),
                         pick(de, "Neun Größen für jedes Setup — in kristallklarem Glas mit magnetischem Einrasten.",
                              "Nine sizes for every desk, in crystal-clear glass with a magnetic snap grid."),
                         {pick(de, "Kristallklar & Randlos", "Crystal Clear & Borderless"), pick(de, "1×1 Klein", "1×1 Small"), pick(de, "2×1 Breit", "2×1 Wide"),
                          pick(de, "1×2 Hoch", "1×2 Tall"), pick(de, "2×2 Groß", "2×2 Large"), QString::fromUtf8("3×2 Big"), QString::fromUtf8("4×3 Grand")}},
                        modularGrid(*view, de), {1.3, 600});
-    } else if (in.kind == QLatin1String("stacks")) {
+    } else if (in.shot == QLatin1String("stacks")) {
         view->setScene({pick(de, "WIDGET-STAPEL", "WIDGET STACKS"), pick(de, "Mehrere Widgets. Ein Platz.", "Multiple widgets. One slot."),
                         pick(de, "Staple Widgets per Drag & Drop übereinander — in kristallklaren Glas-Ebenen, die deinen Schreibtisch durchscheinen lassen.",
                              "Stack widgets via Drag & Drop — in crystal-clear glass layers that let your wallpaper shine through."),
@@ -353,7 +350,7 @@ std::unique_ptr<QWidget> makeStoreShot(const PromoScenes::Inputs& in)
                          pick(de, "Bis zu 10 Widgets pro Stapel", "Up to 10 Widgets per Stack"),
                          pick(de, "Flüssiges Blättern per Pfeil & Gesten", "Flick with Arrows or Gestures")}},
                        widgetStacks(*view, de), {1.24, 550});
-    } else if (in.kind == QLatin1String("themes")) {
+    } else if (in.shot == QLatin1String("themes")) {
         const ThemesShot::Copy c = ThemesShot::copy(de);
         view->setScene({c.kicker, c.head, c.body, c.chips}, ThemesShot::showcase(in, de, *view), {1.34, 620});
     } else {

@@ -548,17 +548,19 @@ QWidget* LockPane::buildArrange()
         const char* name;
         QString title;
         const char* symbol;
+        QString help;
     } tableOfTools[] = {
-        {"mirror", L(QStringLiteral("lock.mirror.reset"), QStringLiteral("Copy desktop 1:1")), "rectangle.on.rectangle"},
-        {"arrange", L(QStringLiteral("lock.arrange"), QStringLiteral("Arrange them for me")), "wand.and.stars"},
-        {"fullscreen", L(QStringLiteral("lock.fullPreview"), QStringLiteral("See it full screen")), "arrow.up.left.and.arrow.down.right"},
+        {"copyDesktop", L(QStringLiteral("lock.mirror.reset"), QStringLiteral("Copy desktop 1:1")), "rectangle.on.rectangle",
+         L(QStringLiteral("lock.mirror.help"), QStringLiteral("Put every widget back where it sits on your desktop."))},
+        {"arrange", L(QStringLiteral("lock.arrange"), QStringLiteral("Arrange them for me")), "wand.and.stars", {}},
+        {"fullscreen", L(QStringLiteral("lock.fullPreview"), QStringLiteral("See it full screen")), "arrow.up.left.and.arrow.down.right", {}},
     };
     for (const auto& t : tableOfTools) {
         const QString name = QString::fromLatin1(t.name);
         auto* button = new LockCapsuleButton(t.title, QString::fromLatin1(t.symbol), look, m_tools);
         button->setObjectName(QStringLiteral("lockTool:") + name);
-        if (name == QLatin1String("mirror"))
-            button->setToolTip(L(QStringLiteral("lock.mirror.help"), QStringLiteral("Put every widget back where it sits on your desktop.")));
+        if (!t.help.isEmpty())
+            button->setToolTip(t.help);
         connect(button, &QAbstractButton::clicked, this, [this, name] { runTool(name); });
         tools->addWidget(button);
         m_toolButtons.insert(name, button);
@@ -590,7 +592,7 @@ QStringList LockPane::offeredTools() const
 {
     QStringList out;
     if (m_model->offersMirror())
-        out << QStringLiteral("mirror");
+        out << QStringLiteral("copyDesktop");
     if (m_model->offersArrange())
         out << QStringLiteral("arrange");
     out << QStringLiteral("fullscreen");
@@ -607,7 +609,7 @@ void LockPane::runTool(const QString& tool)
     if (!offeredTools().contains(tool))
         return;
     qCInfo(lcLockPane, "lock pane runs %s", qPrintable(tool));
-    if (tool == QLatin1String("mirror"))
+    if (tool == QLatin1String("copyDesktop"))
         m_model->mirrorDesktop();
     else if (tool == QLatin1String("arrange"))
         m_model->arrangeUnplaced();

@@ -67,7 +67,7 @@ public:
     // Applies the stores' state to every card now (otherwise on the next pass).
     void refresh();
 
-    // The tools over the preview, in order, that are offered now: "mirror", "arrange", "fullscreen".
+    // The tools over the preview, in order, that are offered now: "copyDesktop", "arrange", "fullscreen".
     QStringList offeredTools() const;
     void runTool(const QString& tool);
     // The display the preview imitates; an index outside the list means the first.

@@ -105,34 +105,38 @@ void ConfigWindowState::select(const ConfigSection& section, std::optional<QUuid
 
 namespace {
 
-std::optional<ConfigSection::Kind> paneKind(const QString& name)
+struct PaneName {
+    const char* name;
+    ConfigSection::Kind kind;
+    std::optional<SettingsPage> page; // the page of the pane it opens on; none: the pane's own choice
+};
+
+const PaneName* paneNamed(const QString& name)
 {
     using Kind = ConfigSection::Kind;
-    static const struct {
-        const char* name;
-        Kind kind;
-    } panes[] = {{"general", Kind::general}, {"appearance", Kind::appearance}, {"layouts", Kind::layouts},
-                 {"updates", Kind::updates}, {"custom", Kind::custom},         {"stacks", Kind::stacks},
-                 {"about", Kind::about},     {"lockScreen", Kind::lockScreen}, {"energy", Kind::general}};
-    for (const auto& pane : panes)
+    // "energy" is the energy setting on the General pane's App page, no widget kind.
+    static const PaneName panes[] = {
+        {"general", Kind::general, {}}, {"appearance", Kind::appearance, {}}, {"layouts", Kind::layouts, {}},
+        {"updates", Kind::updates, {}}, {"custom", Kind::custom, {}},         {"stacks", Kind::stacks, {}},
+        {"about", Kind::about, {}},     {"lockScreen", Kind::lockScreen, {}}, {"energy", Kind::general, SettingsPage::app}};
+    for (const PaneName& pane : panes)
         if (name == QLatin1String(pane.name))
-            return pane.kind;
-    return std::nullopt;
+            return &pane;
+    return nullptr;
 }
 
 } // namespace
 
-bool ConfigWindowState::namesPane(const QString& name) { return paneKind(name).has_value(); }
+bool ConfigWindowState::namesPane(const QString& name) { return paneNamed(name) != nullptr; }
 
 void ConfigWindowState::openPane(const QString& name)
 {
-    const auto kind = paneKind(name);
-    if (!kind)
+    const PaneName* pane = paneNamed(name);
+    if (!pane)
         return;
-    // "energy" is the General pane's App page.
-    if (name == QLatin1String("energy"))
-        m_preferences.setValue(SettingsPages::pageKey, SettingsPages::raw(SettingsPage::app));
-    select(ConfigSection::of(*kind));
+    if (pane->page)
+        m_preferences.setValue(SettingsPages::pageKey, SettingsPages::raw(*pane->page));
+    select(ConfigSection::of(pane->kind));
 }
 
 void ConfigWindowState::handleNotice(const QString& name, const QVariantMap& userInfo)

@@ -30,6 +30,8 @@ WidgetTraits ActivityWidget::traits()
 {
     using P = WidgetPrivacy;
     WidgetTraits t;
+    // Not in the store edition: its pictures show the network (1×1) or the world clock here.
+    t.storeStandIn = [](WidgetSize size) { return size == WidgetSize::small ? QStringLiteral("network") : QStringLiteral("worldclock"); };
     t.category = WidgetCategory::system;
     t.privacy = P{P::Reads::system, P::Destination::nowhere, P::Permission::none};
     t.lockScreenNote = WidgetTraits::Text{QStringLiteral("lock.why.activity"), QStringLiteral("Shows which programs are running.")};

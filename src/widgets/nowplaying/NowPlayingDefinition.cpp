@@ -46,6 +46,8 @@ WidgetTraits NowPlayingWidget::traits()
 {
     using P = WidgetPrivacy;
     WidgetTraits t;
+    // Not in the store edition: its pictures show the unit converter here.
+    t.storeStandIn = [](WidgetSize) { return QStringLiteral("unitconverter"); };
     t.category = WidgetCategory::essentials;
     t.privacy = P{P::Reads::nowPlaying, P::Destination::artwork, P::Permission::none};
     t.lockScreenNote = WidgetTraits::Text{QStringLiteral("lock.why.nowplaying"), QStringLiteral("Shows what you are listening to.")};

@@ -30,6 +30,8 @@ WidgetTraits SensorsWidget::traits()
 {
     using P = WidgetPrivacy;
     WidgetTraits t;
+    // Not in the store edition: its pictures show a flip clock here.
+    t.storeStandIn = [](WidgetSize) { return QStringLiteral("flipclock"); };
     t.category = WidgetCategory::system;
     t.privacy = P{P::Reads::power, P::Destination::nowhere, P::Permission::none};
     // Its place in the catalogue, what shared code asks of it, and its badge.

@@ -31,6 +31,8 @@ WidgetTraits TerminalWidget::traits()
 {
     using P = WidgetPrivacy;
     WidgetTraits t;
+    // Not in the store edition: its pictures show a clock here.
+    t.storeStandIn = [](WidgetSize) { return QStringLiteral("clock"); };
     t.category = WidgetCategory::tools;
     t.privacy = P{P::Reads::commands, P::Destination::nowhere, P::Permission::none};
     t.maxInstances = 3;

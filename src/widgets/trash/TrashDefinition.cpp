@@ -31,6 +31,8 @@ WidgetTraits TrashWidget::traits()
 {
     using P = WidgetPrivacy;
     WidgetTraits t;
+    // Not in the store edition: its pictures show the day's progress here.
+    t.storeStandIn = [](WidgetSize) { return QStringLiteral("dayprogress"); };
     t.category = WidgetCategory::workspace;
     t.privacy = P{P::Reads::trash, P::Destination::nowhere, P::Permission::finder};
     // Its button deletes files: never offered for the lock screen.

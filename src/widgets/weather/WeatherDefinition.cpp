@@ -58,6 +58,9 @@ WidgetTraits WeatherWidget::traits()
     t.userPlacedKey = QStringLiteral("quorvane.weather.userPlaced");
     t.badge = weatherBadge();
     t.givesWeatherPlace = true;
+    // Boards and store pictures show rain falling; the films a rainy sky in Celsius.
+    t.pictureSettings = {{QStringLiteral("mode"), QStringLiteral("manual")}, {QStringLiteral("condition"), QStringLiteral("rain")}, {QStringLiteral("animate"), QStringLiteral("always")}};
+    t.filmSettings = {{QStringLiteral("condition"), QStringLiteral("rain")}, {QStringLiteral("units"), QStringLiteral("c")}};
     // Where the kind appears in the program's own pictures, tours and demo scenes.
     t.showcases = {
         // What's New pages this kind plays a part in.

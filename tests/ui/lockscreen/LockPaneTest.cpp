@@ -140,7 +140,7 @@ TEST_F(LockPaneTest, ToolsAreOfferedByTheArrangementAndAct)
     EXPECT_EQ(pane->offeredTools(), (QStringList{QStringLiteral("arrange"), QStringLiteral("fullscreen")}));
     EXPECT_EQ(pane->editor()->instances().size(), 2) << "the note is hidden by default";
     EXPECT_TRUE(pane->tool(QStringLiteral("arrange"))->isVisibleTo(pane.get()));
-    EXPECT_FALSE(pane->tool(QStringLiteral("mirror"))->isVisibleTo(pane.get()));
+    EXPECT_FALSE(pane->tool(QStringLiteral("copyDesktop"))->isVisibleTo(pane.get()));
 
     QTest::mouseClick(pane->tool(QStringLiteral("arrange")), Qt::LeftButton);
     settle();
@@ -149,10 +149,10 @@ TEST_F(LockPaneTest, ToolsAreOfferedByTheArrangementAndAct)
         EXPECT_TRUE(find(i.id)->setting(QStringLiteral("lockX")).has_value());
     }
     EXPECT_FALSE(find(note.id)->setting(QStringLiteral("lockX")));
-    EXPECT_EQ(pane->offeredTools(), (QStringList{QStringLiteral("mirror"), QStringLiteral("fullscreen")}));
+    EXPECT_EQ(pane->offeredTools(), (QStringList{QStringLiteral("copyDesktop"), QStringLiteral("fullscreen")}));
     EXPECT_EQ(pane->findChild<QLabel*>(QStringLiteral("lockModeBadge"))->text(), QStringLiteral("Own arrangement"));
 
-    QTest::mouseClick(pane->tool(QStringLiteral("mirror")), Qt::LeftButton);
+    QTest::mouseClick(pane->tool(QStringLiteral("copyDesktop")), Qt::LeftButton);
     settle();
     EXPECT_FALSE(find(clock.id)->setting(QStringLiteral("lockX")));
     EXPECT_EQ(pane->offeredTools(), (QStringList{QStringLiteral("arrange"), QStringLiteral("fullscreen")}));
