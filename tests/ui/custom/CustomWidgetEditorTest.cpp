@@ -366,6 +366,10 @@ TEST(CustomEditorSheet, ChooseFileAsksThePanelAndReads)
     QApplication::processEvents();
     EXPECT_EQ(named<QLabel>(editor, QStringLiteral("editorTestMessage"))->text(), QStringLiteral("1 fields found"));
     EXPECT_TRUE(editor.findChild<QAbstractButton*>(QStringLiteral("editorField_0")));
+    // The found fields, like the check lines, scroll with their column: no scroll area inside another.
+    for (QScrollArea* area : editor.findChildren<QScrollArea*>())
+        for (QWidget* up = area->parentWidget(); up; up = up->parentWidget())
+            EXPECT_FALSE(qobject_cast<QScrollArea*>(up)) << area->objectName().toStdString();
 
     Preferences::resetStandard();
     qputenv("HOME", oldHome);
