@@ -164,6 +164,8 @@ TEST(CustomEditorSheet, TheHeaderShowsALongNameWholeWithinTheSheet)
     const QRect r(title->mapTo(&editor, QPoint(0, 0)), title->size());
     EXPECT_TRUE(editor.rect().contains(r));
     EXPECT_GT(title->height(), 2 * title->fontMetrics().height());
+    EXPECT_TRUE(title->sizePolicy().hasHeightForWidth());
+    EXPECT_FALSE(editor.windowTitle().contains(QChar(0x202E)));
 }
 
 // At the sheet's least width, an element of every kind and a row's open
