@@ -24,6 +24,23 @@ static void BM_Symbol3DPaint20(benchmark::State& state)
 }
 BENCHMARK(BM_Symbol3DPaint20)->Unit(benchmark::kMicrosecond);
 
+// A 20-point 3D symbol in its own colours (a weather condition) painted again:
+// its colour picture is kept, so only its lay is paid per paint. Aim: under 0.2 ms.
+static void BM_Symbol3DPaintMulticolor20(benchmark::State& state)
+{
+    using namespace qv::kit;
+    qv::kit::Layout layout;
+    layout.run(ZStack({Symbol3D(QStringLiteral("cloud.sun.fill"), 20, true)}).frame(40, 40), QSizeF(40, 40));
+    QImage image(80, 80, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    for (auto _ : state) {
+        QPainter p(&image);
+        layout.paint(p);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_Symbol3DPaintMulticolor20)->Unit(benchmark::kMicrosecond);
+
 // A 20-point 3D symbol made anew for each paint: a size never drawn before,
 // so the relief is made from the symbol's picture (what a tile's first paint,
 // or an animated size, pays).
