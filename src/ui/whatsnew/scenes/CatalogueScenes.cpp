@@ -881,17 +881,21 @@ View UpdatePreviewScene::freeScene()
                 f.setBold(true);
                 p.setFont(f);
                 p.setPen(kitAlpha(Qt::white, 0.9));
-                p.drawText(QRectF(0, 8, screen.width(), 40), Qt::AlignCenter, QStringLiteral("9:41"));
-                p.setPen(Qt::NoPen);
-                p.setBrush(kitAlpha(orange, 0.35));
-                p.drawRoundedRect(QRectF(screen.width() / 2 - 36, 78, 72, 56), 10, 10);
+                p.drawText(QRectF(0, 12, screen.width(), 36), Qt::AlignCenter, QStringLiteral("9:41"));
+                // The face's box: a faint orange fill edged inside with an orange dash.
+                const QRectF box(screen.width() / 2 - 36, 12 + 36 + 4 + 26 + 4, 72, 56);
+                QPen edge(kitAlpha(orange, 0.7), 1);
+                edge.setDashPattern({4, 3});
+                p.setPen(edge);
+                p.setBrush(kitAlpha(orange, 0.08));
+                p.drawPath(kit::continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 10));
             }
             QPen dash(kitAlpha(Qt::white, 0.75), 1.2);
             dash.setDashPattern({3 / 1.2, 2.5 / 1.2});
             p.setPen(dash);
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(places[i][2], QSizeF(slot, slot)).adjusted(0.6, 0.6, -0.6, -0.6), 7, 7);
-            QPen path(kitAlpha(Qt::white, 0.6), 1.6);
+            QPen path(kitAlpha(Qt::white, 0.95), 1.6);
             path.setCapStyle(Qt::RoundCap);
             path.setDashPattern({3 / 1.6, 3 / 1.6});
             p.setPen(path);
@@ -909,7 +913,11 @@ View UpdatePreviewScene::freeScene()
                              .shadow(kitAlpha(Qt::black, 0.6), 2, 0, 1)
                              .frame(screen.width(), screen.height(), Alignment::TopLeading)
                              .offset(tip.x(), tip.y()));
-        return VStack({ZStack(layers).frame(screen.width(), screen.height()).clipShape(Shape::roundedRect(10)),
+        return VStack({ZStack(layers)
+                           .frame(screen.width(), screen.height())
+                           .clipShape(Shape::roundedRect(14))
+                           .overlay(RoundedRect(14).strokeBorder(kitAlpha(Qt::white, 0.18), 1))
+                           .shadow(kitAlpha(Qt::black, 0.35), 8, 0, 3),
                        kitCaption(lock ? Lk("whatsnew214.free.lock", "Lock screen") : Lk("whatsnew214.free.desktop", "Desktop"))})
             .spacing(8);
     };
