@@ -20,15 +20,7 @@ source "$here/../tests/x11/answers-site.sh"
 source "$here/process-cost.sh"
 
 place_one_tile "$starter" airquality large '{"loc": "custom", "locName": "Munich", "locLat": "48.137", "locLon": "11.576", "locCountry": "DE"}'
-mkdir -p "$work/served/v1"
-cp "$here/../tests/services/answers/munich-air-quality-detail.json" "$work/served/v1/air-quality"
-serve_site "$work/served"
-python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" "$origin" <<'PY'
-import json, sys
-prefs = json.load(open(sys.argv[1]))
-prefs["quorvane.weather.host.airQuality"] = sys.argv[2]
-json.dump(prefs, open(sys.argv[1], "w"))
-PY
+serve_air_quality "$here/../tests/services/answers/munich-air-quality-detail.json"
 xdotool mousemove 0 0
 start_on_desk
 [[ -n "$window" ]] || { echo "air-glow: no window"; exit 1; }

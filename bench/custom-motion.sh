@@ -24,23 +24,15 @@ cat >"$desk/custom-widgets.json" <<JSON
            {"elements": [{"type": "button", "text": "Up", "action": {"type": "set", "target": "level=95"}},
                          {"type": "button", "text": "Down", "action": {"type": "set", "target": "level=5"}}]}]}]}
 JSON
-prefs="$XDG_CONFIG_HOME/quorvane/defaults.json"
-python3 - "$prefs" <<'PY'
-import json, os, sys
-prefs = json.load(open(sys.argv[1])) if os.path.exists(sys.argv[1]) else {}
-prefs["quorvane.energyMode"] = "high"
-os.makedirs(os.path.dirname(sys.argv[1]), exist_ok=True)
-json.dump(prefs, open(sys.argv[1], "w"), indent=2)
-PY
+set_preference quorvane.energyMode '"high"'
 xdotool mousemove 0 0
 QT_LOGGING_RULES="quorvane.custom.controls.info=true;quorvane.tiles.paints.debug=true" start_on_desk
 [[ -n "$window" ]] || { echo "custom-motion: the tile did not show" >&2; exit 1; }
 sleep 3
-geometry() { xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
-mapfile -t buttons < <(grep -F "Custom control button at" "$desk/app.log" | tail -n2 | sed -n 's/.* at \([0-9-]*\),\([0-9-]*\) of its window.*/\1 \2/p')
+mapfile -t buttons < <(control_points button 2)
 ((${#buttons[@]} == 2)) || { echo "custom-motion: no buttons found" >&2; exit 1; }
 paints() { grep -c "Tile paints custom.$id" "$desk/app.log" || true; }
-read -r x y < <(geometry)
+read -r x y < <(window_origin)
 for round in $(seq "$rounds"); do
     hide_other_windows "${pids[-1]}"
     read -r px py <<<"${buttons[$((round % 2 == 1 ? 0 : 1))]}"

@@ -85,7 +85,7 @@ GridLayout showcaseLayout()
     return build({{"weather", S::grand, 0, 0},     {"calendar", S::large, 0, 3},  {"btdevices", S::large, 2, 3},
                   {"system", S::wideTall, 4, 0},   {"nowplaying", S::wide, 4, 2}, {"crypto", S::small, 6, 2},
                   {"reminders", S::large, 4, 3},   {"battery", S::small, 6, 3},   {"stopwatch", S::small, 6, 4},
-                  {"clock", S::large, 7, 0},       {"stocks", S::large, 9, 0},    {"countdown", S::banner, 7, 2},
+                  {"clock", S::large, 7, 0},       {"stocks", S::large, 9, 0},    {"countdown", S::wide, 7, 2},
                   {"pomodoro", S::small, 10, 2},   {"calculator", S::large, 7, 3}, {"network", S::wide, 9, 3},
                   {"currency", S::wide, 9, 4}},
                  0, true);
@@ -94,7 +94,7 @@ GridLayout showcaseLayout()
 GridLayout secondLayout()
 {
     return build({{"apps", S::huge, 0, 0},         {"network", S::panorama, 3, 0},   {"battery", S::small, 7, 0},
-                  {"stopwatch", S::small, 7, 1},   {"countdown", S::banner, 3, 2},   {"crypto", S::small, 6, 2},
+                  {"stopwatch", S::small, 7, 1},   {"countdown", S::wide, 3, 2},   {"crypto", S::small, 6, 2},
                   {"clock", S::small, 7, 2},       {"passwordgenerator", S::wideTall, 0, 3},
                   {"dropzone", S::wide, 3, 3},     {"currency", S::wide, 3, 4},      {"unitconverter", S::large, 5, 3},
                   {"timer", S::tall, 7, 3}},

@@ -160,14 +160,18 @@ QList<WidgetInstance> filmLockPlaced(const QSizeF& screenSize)
     using S = WidgetSize;
     const QList<QList<QList<WidgetInstance>>> columns = {
         {{demo("weather", S::wideTall)}, {demo("battery", S::wide), demo("crypto", S::small)}, {demo("network", S::banner)}},
-        {{demo("system", S::wideTall)}, {demo("countdown", S::banner)}, {demo("currency", S::wide), demo("clock", S::small)}},
+        {{demo("system", S::wideTall)}, {demo("countdown", S::wide)}, {demo("currency", S::wide), demo("clock", S::small)}},
     };
     const double w = screenSize.width(), h = screenSize.height();
     QList<WidgetInstance> placed;
     for (int c = 0; c < columns.size(); ++c) {
         double y = 150;
         for (const QList<WidgetInstance>& row : columns[c]) {
-            double x = c == 0 ? 72 : w - 72 - 312;
+            // A row narrower than the column (a wide countdown) stands in its middle.
+            double rowWidth = -12;
+            for (const WidgetInstance& instance : row)
+                rowWidth += extent(instance).width() + 12;
+            double x = (c == 0 ? 72 : w - 72 - 312) + std::max(0.0, (312 - rowWidth) / 2);
             double rowHeight = 0;
             for (WidgetInstance instance : row) {
                 const QSizeF tile = extent(instance);

@@ -2,7 +2,10 @@
 #include "support/TestEnv.h"
 #include "time/SceneClock.h"
 #include "time/SnapshotClock.h"
+#include "model/WidgetDefinition.h"
+#include "model/WidgetRegistry.h"
 #include "tools/FilmBoards.h"
+#include "tools/FilmLock.h"
 #include "tools/PromoScenes.h"
 #include "tools/SnapshotFilm.h"
 #include "widgets/WidgetViews.h"
@@ -71,7 +74,9 @@ TEST(FilmBoards, EachLayoutCoversItsBoardExactly)
                         covered.insert(y * 100 + x);
                     }
             }
-            EXPECT_EQ(covered.size(), c.columns * c.rows) << c.name;
+            // A wide countdown in a three-cell slot leaves its last cell free.
+            const int free = c.make == FilmBoards::showcaseLayout || c.make == FilmBoards::secondLayout ? 1 : 0;
+            EXPECT_EQ(covered.size(), c.columns * c.rows - free) << c.name;
             // Fresh ids on every call, the same tiles.
             EXPECT_NE(c.make().instances.first().id, layout.instances.first().id);
             EXPECT_EQ(kinds(c.make()), kinds(layout));
@@ -81,6 +86,27 @@ TEST(FilmBoards, EachLayoutCoversItsBoardExactly)
     EXPECT_EQ(showcase.instances.first().settings,
               (WidgetSettings{{"condition", "rain"}, {"units", "c"}}));
     EXPECT_FALSE(showcase.instances.at(1).settings);
+}
+
+// The lock film's tiles and the boards' wide slots (two and three cells) stand at a size their kind offers.
+TEST(FilmBoards, WideSlotsHoldASizeTheirKindOffers)
+{
+    registerBuiltInWidgetViews();
+    for (const char* store : {static_cast<const char*>(nullptr), "1"}) {
+        EnvValue variant("QVN_FILM_STORE", store);
+        QList<WidgetInstance> tiles = FilmLock::filmLockPlaced();
+        for (GridLayout (*make)() : {FilmBoards::showcaseLayout, FilmBoards::secondLayout, FilmBoards::swapLayout,
+                                     FilmBoards::mainLayout})
+            for (const WidgetInstance& tile : make().instances)
+                if (rows(tile.size) == 1 && columns(tile.size) > 1)
+                    tiles << tile;
+        for (const WidgetInstance& tile : tiles) {
+            const WidgetDefinitionPtr definition = WidgetRegistry::definition(tile.kind);
+            ASSERT_TRUE(definition) << tile.kind.toStdString();
+            EXPECT_TRUE(definition->metadata.allowedSizes.contains(tile.size))
+                << tile.kind.toStdString() << " at " << rawValue(tile.size).toStdString();
+        }
+    }
 }
 
 TEST(FilmBoards, StoreVariant)

@@ -127,6 +127,10 @@ TEST(LaidOutTileView, APlacedTileThatAsksPaintsEachRepaintAsOnePictureInThePool)
         EXPECT_EQ(pooled, rendered(inPlace, region));
         EXPECT_EQ(inPlace.painter.load(), QThread::currentThread());
     }
+    // A repaint of a line of text paints in place: waking the pool costs more.
+    const QImage line = rendered(inPool, QRegion(12, 40, 230, 30));
+    EXPECT_EQ(inPool.painter.load(), QThread::currentThread());
+    EXPECT_EQ(line, rendered(inPlace, QRegion(12, 40, 230, 30)));
     // Pictures and previews paint in place.
     ViewEnvironment still = live;
     still.snapshotMode = true;

@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QFile>
-#include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QJsonDocument>
 #include <QLabel>
@@ -184,11 +183,32 @@ TEST_F(TimerStoreFixture, SettingsViewEditsTheStoredInstance)
     view.refresh();
     EXPECT_FALSE(view.minusButton()->isEnabled());
 
+    // The length chips as a still of the page shows them: drawn, and with no
+    // sound at about a third of their ink.
+    view.resize(view.sizeHint().expandedTo(QSize(460, 0)));
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    QCoreApplication::processEvents();
+    const auto lengthInk = [&] {
+        QImage still(view.size(), QImage::Format_ARGB32_Premultiplied);
+        still.fill(Qt::white);
+        view.render(&still);
+        // What the chips put over the page's own ground.
+        const QRect chips = view.lengthChips()->geometry();
+        const int ground = qGray(still.pixel(chips.left(), chips.top() - 2));
+        double ink = 0;
+        for (int y = chips.top(); y <= chips.bottom(); ++y)
+            for (int x = chips.left(); x <= chips.right(); ++x)
+                ink += std::abs(qGray(still.pixel(x, y)) - ground);
+        return ink;
+    };
+    const double lit = lengthInk();
+    EXPECT_GT(lit, 2000.0);
     view.lengthChips()->button(QStringLiteral("once"))->click();
     view.soundChips()->button(QStringLiteral("none"))->click();
     EXPECT_EQ(disk().value(QStringLiteral("alarm")), QStringLiteral("once"));
     EXPECT_FALSE(view.lengthChips()->isEnabled());
-    EXPECT_DOUBLE_EQ(static_cast<QGraphicsOpacityEffect*>(view.lengthChips()->graphicsEffect())->opacity(), 0.35);
+    EXPECT_NEAR(lengthInk() / lit, 0.35, 0.1);
 
     // Every edit of the label is stored as typed, markup and all.
     view.labelField()->setFocus();

@@ -73,6 +73,23 @@ Model::Inputs desktop(WeatherService::State state, std::optional<WxLive> lastGoo
 
 } // namespace
 
+// A preview (a settings page's stage: no picture, no live data) shows the warm
+// sample, but a condition chosen by hand brings its own reading and forecast.
+TEST(WeatherTileModel, AChosenConditionInAPreviewBringsItsOwnReading)
+{
+    Model::Inputs in;
+    in.now = at1007();
+    in.language = QStringLiteral("de");
+    const Model warm(in);
+    EXPECT_EQ(Model::temperatureText(warm.reading().temp), QStringLiteral("21°"));
+    in.settings = {{QStringLiteral("mode"), QStringLiteral("manual")}, {QStringLiteral("condition"), QStringLiteral("snow")}};
+    const Model snow(in);
+    EXPECT_EQ(Model::temperatureText(snow.reading().temp), QStringLiteral("\u22123°"));
+    EXPECT_EQ(snow.feelsText(), QStringLiteral("Feels like \u22127°"));
+    EXPECT_EQ(snow.reading().daily.first().hi, 0); // a cold forecast beneath it
+    EXPECT_EQ(snow.reading().hourly.first().temp, -3);
+}
+
 TEST(WeatherTileModel, PictureReadingsFollowTheConditionAndTheUnits)
 {
     struct Case {

@@ -18,17 +18,7 @@ source "$(dirname "$0")/shots.sh"
 source "$(dirname "$0")/answers-site.sh"
 place_one_tile "$starter" airquality large '{"loc": "custom", "locName": "Munich", "locLat": "48.137", "locLon": "11.576", "locCountry": "DE"}'
 
-served="$work/served"
-mkdir -p "$served/v1"
-cp "$answers/munich-air-quality-detail.json" "$served/v1/air-quality"
-serve_site "$served"
-# The other weather hosts stay on the closed port the tile's home set.
-python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" "$origin" <<'PY'
-import json, sys
-prefs = json.load(open(sys.argv[1]))
-prefs["quorvane.weather.host.airQuality"] = sys.argv[2]
-json.dump(prefs, open(sys.argv[1], "w"))
-PY
+serve_air_quality "$answers/munich-air-quality-detail.json"
 
 start_on_desk
 check "the air tile's window is mapped" yes "$([[ -n "$window" ]] && echo yes || echo no)"

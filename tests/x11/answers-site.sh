@@ -8,3 +8,18 @@ serve_site() {
     for _ in $(seq 100); do grep -q "port [0-9]" "$work/server.log" 2>/dev/null && break; sleep 0.05; done
     origin="http://127.0.0.1:$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$work/server.log" | head -n1)"
 }
+
+# serve_air_quality ANSWER: serves the recorded air-quality ANSWER from
+# 127.0.0.1 and points the tiles' air-quality host at it (the other weather
+# hosts stay where the tile's home set them).
+serve_air_quality() {
+    mkdir -p "$work/served/v1"
+    cp "$1" "$work/served/v1/air-quality"
+    serve_site "$work/served"
+    python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" "$origin" <<'PY'
+import json, sys
+prefs = json.load(open(sys.argv[1]))
+prefs["quorvane.weather.host.airQuality"] = sys.argv[2]
+json.dump(prefs, open(sys.argv[1], "w"))
+PY
+}

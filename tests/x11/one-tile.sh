@@ -36,3 +36,27 @@ hide_other_windows() {
         [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == quorvane ]] || xdotool windowminimize --sync "$id" 2>/dev/null || true
     done
 }
+
+# Sets one preference of the private config folder: KEY to the JSON VALUE.
+# Usage: set_preference KEY VALUE_JSON
+set_preference() {
+    python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" "$1" "$2" <<'PY'
+import json, os, sys
+path, key, value = sys.argv[1:4]
+prefs = json.load(open(path)) if os.path.exists(path) else {}
+prefs[key] = json.loads(value)
+os.makedirs(os.path.dirname(path), exist_ok=True)
+json.dump(prefs, open(path, "w"), indent=2)
+PY
+}
+
+# The screen point of the upper-left corner of `window`: "X Y".
+window_origin() { xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
+# The window points of the last COUNT custom controls of PART (the lines the
+# program logs under quorvane.custom.controls), one "X Y" a line, waiting up
+# to 3 s for them to be laid out.
+# Usage: control_points PART COUNT
+control_points() {
+    for _ in $(seq 60); do (($(grep -cF "Custom control $1 at" "$desk/app.log" || true) >= $2)) && break; sleep 0.05; done
+    grep -F "Custom control $1 at" "$desk/app.log" | tail -n"$2" | sed -n 's/.* at \([0-9-]*\),\([0-9-]*\) of its window.*/\1 \2/p'
+}

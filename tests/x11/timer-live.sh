@@ -5,7 +5,9 @@
 # timers' own clock reaches it seconds after the next launch instead of a
 # minute of waiting: both finish, and root pictures show the done flash inside
 # their windows, gone again once it has ended. Every process started here is
-# stopped by its pid.
+# stopped by its pid. The second launch finds a theme set for its display in
+# "quorvane.perDisplayThemes": both tiles take its warm accent where the first
+# launch drew them in the usual blue.
 # Usage: timer-live.sh QUORVANE
 set -uo pipefail
 app="$1"
@@ -56,10 +58,21 @@ launch() { # log name
     pids+=($app_pid)
     wait_app_windows "$app_pid" 2 >/dev/null
 }
+# The accent a window shows now: "warm" where its clearly red pixels outnumber
+# its clearly blue ones, "cool" the other way round, "none" without either.
+accent_of() { # window
+    local crop
+    crop="$(window_crop "$1")"
+    import -window root "$work/accent.png"
+    convert "$work/accent.png" -crop "$crop" +repage \( +clone -fx 'r-b>0.3' -format '%[fx:mean*w*h] ' -write info: +delete \) \
+        -fx 'b-r>0.3' -format '%[fx:mean*w*h]' info: | awk '{print ($1 > $2) ? "warm" : ($2 > $1) ? "cool" : "none"}'
+}
+accents() { for window in $(windows); do accent_of "$window"; done | sort | uniq -c | awk '{printf "%s %s ", $1, $2}'; }
 started_at=$SECONDS
 launch app
 start_took=$((SECONDS - started_at))
 check "both timers' windows are mapped" 2 "$(windows | wc -l)"
+check "both tiles show the usual blue accent" "2 cool " "$(eventually "2 cool " accents)"
 owned() { [[ -n "$(bus_pid io.quorvane.Quorvane)" ]] && echo yes || echo no; }
 check "the actions service is on the bus" yes "$(eventually yes owned)"
 
@@ -101,8 +114,16 @@ in_window() { # window, first, second
     pixels "$work/a.png" "$work/b.png"
 }
 moving() { [[ "$1" =~ ^[0-9]+$ && "$1" -gt 0 ]] && echo yes || echo no; }
+# Under Xvfb the one display is named "screen".
+python3 - "$XDG_CONFIG_HOME/quorvane/defaults.json" <<'PY'
+import json, sys
+prefs = json.load(open(sys.argv[1]))
+prefs["quorvane.perDisplayThemes"] = {"display-screen": "sunset"}
+json.dump(prefs, open(sys.argv[1], "w"))
+PY
 launch app2
 check "both timers' windows are mapped again" 2 "$(windows | wc -l)"
+check "both tiles take their display's warm accent" "2 warm " "$(eventually "2 warm " accents)"
 import -window root "$work/run1.png"
 # A loaded machine can hold a tile's second back: a later picture, before the
 # end, shows the count moved (each window is checked below).

@@ -150,10 +150,14 @@ private:
     QHash<QString, QPointer<QWidget>> m_scrollAreas; // by part id
     // The elements' moving values: a frame repaints only where they stand.
     // A move starting while the tile is laid out (inside a container's
-    // layout) repaints the tile: the layout's places are not there yet.
+    // layout) repaints the tile: the layout's places are not there yet. The
+    // end state is the tile laid out at rest, so that the next layout finds
+    // nothing left to repaint.
     kit::Motion m_motion{[this] {
         if (m_inRelayout)
             updatePart(rect());
+        else if (!m_motion.isMoving())
+            relayout();
         else if (const auto place = kit::placeOfParts(m_motion, m_layout, 4))
             updatePart(*place);
         else

@@ -475,9 +475,13 @@ void LaidOutTileView::paintEvent(QPaintEvent* event)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    if (m_paintsInPool && m_env.isLiveSurface && !m_env.snapshotMode) {
-        // Every repaint, small ones too: the pool thread then keeps the
-        // drawings that stay (a ring between rolls of its number) itself.
+    // A repaint of a line or two (a new reading's text) costs less painted
+    // here than the pool's wake-ups; a kept drawing that tall or taller still
+    // goes to the pool from here.
+    if (m_paintsInPool && m_env.isLiveSurface && !m_env.snapshotMode
+        && event->rect().height() * devicePixelRatioF() >= 64) {
+        // Taller repaints: the pool thread keeps the drawings that stay (a
+        // ring between rolls of its number) itself.
         kit::paintAsOnePicture(p, QRectF(event->rect()), [this](QPainter& q) { m_layout.paintAsLast(q); });
         return;
     }

@@ -13,7 +13,6 @@
 #include "widgets/timer/TimerOptions.h"
 
 #include <QFontMetricsF>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +52,10 @@ QSize TimerChip::sizeHint() const
 void TimerChip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    // A chip that cannot be chosen stands back; drawn so, not through an
+    // effect, it also shows in a still of the page.
+    if (!isEnabled())
+        p.setOpacity(0.35);
     const bool on = isChecked();
     const QColor accent = m_chrome.accent.toQColor();
     const QColor fill = on ? TileTheme::withOpacity(accent, 0.18) : TileTheme::withOpacity(m_chrome.textPrimary.toQColor(), 0.06);
@@ -205,7 +208,6 @@ TimerSettingsView::TimerSettingsView(const WidgetInstanceBinding& instance, plat
     stack->addWidget(m_sound);
     stack->addWidget(heading(L(TimerOptions::alarm().labelKey, TimerOptions::alarm().label), chrome, this));
     m_length = new TimerChipGrid(TimerOptions::alarm(), m_instance, 104, chrome, this);
-    m_length->setGraphicsEffect(new QGraphicsOpacityEffect(m_length));
     stack->addWidget(m_length);
     stack->addWidget(optionHint(L(QStringLiteral("timer.sound.note"),
                                   QStringLiteral("Any click on the timer stops the alarm. It plays at your "
@@ -252,7 +254,6 @@ void TimerSettingsView::refresh()
     m_length->refresh();
     const bool silent = TimerOptions::read(TimerOptions::sound(), &instance) == QLatin1String("none");
     m_length->setEnabled(!silent);
-    static_cast<QGraphicsOpacityEffect*>(m_length->graphicsEffect())->setOpacity(silent ? 0.35 : 1);
 }
 
 } // namespace qv

@@ -189,10 +189,13 @@ WeatherTileModel::WeatherTileModel(Inputs inputs)
     }
 
     const WxCondition manual = manualCondition(m_in.settings);
+    const bool manualMode = mode(m_in.settings) == QLatin1String("manual");
+    // A chosen condition brings its own sample reading and forecast (snow
+    // below freezing), never the warm preview's numbers under its sky.
     m_reading = m_live ? fromLive(*m_live)
-        : m_in.snapshotMode ? pictureReading(manual, m_in.now)
-                            : previewReading(manual, m_in.now);
-    if (mode(m_in.settings) == QLatin1String("manual"))
+        : m_in.snapshotMode || manualMode ? pictureReading(manual, m_in.now)
+                                          : previewReading(manual, m_in.now);
+    if (manualMode && m_live)
         m_reading = reskin(std::move(m_reading), manual);
     // Pictures and demos carry no air quality unless "_air" seeds an index.
     if (!m_live && (m_in.snapshotMode || m_in.interactionDemo)) {

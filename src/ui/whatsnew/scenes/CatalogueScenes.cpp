@@ -2,8 +2,10 @@
 
 #include "custom/looks/CustomLooks.h"
 #include "custom/templates/CustomWidgetTemplates.h"
+#include "look/ThemeStore.h"
 #include "host/LiquidPreviewBackdrop.h"
 #include "host/WidgetHostView.h"
+#include "host/WidgetWallpaper.h"
 #include "kit/Symbol3D.h"
 #include "look/PreviewWallpaper.h"
 #include "look/ThemeColor.h"
@@ -402,8 +404,10 @@ View UpdatePreviewScene::highlightScene(UpdatePreviewSlide slide)
                                .alignment(HAlign::Leading)
                                .spacing(9)
                                .frame({.width = 320});
+        // The bold tile frame in the first card's colour, along the enlarged tile's own corner.
+        const double corner = m_environment.themeStore ? m_environment.themeStore->tileCorner() : 18;
         const View clock = castRow(QStringLiteral("colors225"), 0)
-                               .overlay(RoundedRect(22 * 1.2).strokeBorder(kitAlpha(Qt::white, 0.9), 3));
+                               .overlay(RoundedRect(corner * 1.2).strokeBorder(kitRgb(1.0, 0.42, 0.36), 3));
         return fitted(HStack({cards, clock}).spacing(22));
     }
     case S::easier225: {
@@ -481,12 +485,15 @@ View UpdatePreviewScene::highlightScene(UpdatePreviewSlide slide)
     case S::wishes224:
         return castRow(QStringLiteral("wishes224"), 14);
     case S::assistant: {
-        const View cards = VStack({actionCard(QStringLiteral("doc.on.clipboard"), kitRgb(0.55, 0.42, 1.0), Lk("updatepreview.assistant223.step1", "Answer pasted"),
-                                              Lk("updatepreview.assistant223.step1.value", "JSON")),
-                                   actionCard(QStringLiteral("wrench.and.screwdriver.fill"), kitRgb(0.30, 0.62, 1.0),
-                                              Lk("updatepreview.assistant223.step2", "Fields repaired"), Lk("updatepreview.assistant223.step2.value", "3")),
-                                   actionCard(QStringLiteral("network"), kitRgb(0.29, 0.82, 0.54), Lk("updatepreview.assistant223.step3", "Sources asked"),
-                                              Lk("updatepreview.assistant223.step3.value", "OK"))})
+        const View cards = VStack({actionCard(QStringLiteral("doc.on.clipboard.fill"), kitRgb(0.45, 0.55, 1.0),
+                                              Lk("updatepreview.assistant223.paste", "Answer pasted"),
+                                              Lk("updatepreview.assistant223.paste.value", "JSON found")),
+                                   actionCard(QStringLiteral("wrench.and.screwdriver.fill"), kitRgb(1.0, 0.62, 0.25),
+                                              Lk("updatepreview.assistant223.repair", "Repaired"),
+                                              Lk("updatepreview.assistant223.repair.value", "3 fields")),
+                                   actionCard(QStringLiteral("checkmark.seal.fill"), kitRgb(0.3, 0.8, 0.48),
+                                              Lk("updatepreview.assistant223.check", "Source checked"),
+                                              Lk("updatepreview.assistant223.check.value", "All values found"))})
                                .alignment(HAlign::Leading)
                                .spacing(9)
                                .frame({.width = 330});
@@ -496,12 +503,13 @@ View UpdatePreviewScene::highlightScene(UpdatePreviewSlide slide)
         return HStack(row).spacing(18);
     }
     case S::moreRoom: {
-        const View cards = VStack({actionCard(QStringLiteral("rectangle.3.group.fill"), kitRgb(0.30, 0.62, 1.0), Lk("lock.moreWidgets", "More widgets"),
-                                              Lk("updatepreview.room223.on", "On")),
-                                   actionCard(QStringLiteral("leaf.fill"), kitRgb(0.29, 0.82, 0.54), Lk("energy.saver", "Energy saver"),
-                                              Lk("updatepreview.room223.on", "On")),
-                                   actionCard(QStringLiteral("bolt.fill"), kitRgb(1.0, 0.62, 0.20), Lk("updatepreview.room223.power", "Animated widgets"),
-                                              Lk("updatepreview.room223.less", "Less work"))})
+        // The first two titles are the switches' own labels, as the lock-screen page and the settings show them.
+        const View cards = VStack({actionCard(QStringLiteral("lock.fill"), kitRgb(0.62, 0.42, 1.0),
+                                              Lk("lock.keepClear", "Keep the clock and the login clear"), Lk("updatepreview.room223.off", "Off")),
+                                   actionCard(QStringLiteral("play.circle.fill"), kitRgb(0.98, 0.55, 0.25),
+                                              Lk("general.alwaysAnimate", "Keep animating behind windows"), Lk("updatepreview.room223.on", "On")),
+                                   actionCard(QStringLiteral("bolt.fill"), kitRgb(0.3, 0.8, 0.48), Lk("updatepreview.room223.power", "Animated widgets"),
+                                              Lk("updatepreview.room223.power.value", "Less power"))})
                                .alignment(HAlign::Leading)
                                .spacing(9)
                                .frame({.width = 390});
@@ -648,7 +656,7 @@ View UpdatePreviewScene::fixedScene(WhatsNewFixedPage page)
     case P::weatherAhead:
         return castRow(QStringLiteral("weatherAhead"), 16).fixedSize().scale(0.86);
     case P::roomy:
-        return fitted(castRow(QStringLiteral("roomy"), 14));
+        return castRow(QStringLiteral("roomy"), 14).fixedSize().scale(0.8);
     case P::partner:
         return partnerScene();
     case P::sharp: {
@@ -658,7 +666,7 @@ View UpdatePreviewScene::fixedScene(WhatsNewFixedPage page)
         const std::pair<double, std::pair<const char*, const char*>> shots[] = {
             {s / 2.5, {"whatsnew214.sharp.before", "Before: stretched"}}, {s, {"whatsnew214.sharp.now", "Now: sharp"}}};
         for (const auto& [scale, caption] : shots) {
-            const QString key = QStringLiteral("%1x%2@%3").arg(int(size.width())).arg(int(size.height())).arg(scale);
+            const QString key = QStringLiteral("%1x%2@%3").arg(int(size.width())).arg(int(size.height())).arg(Formatters::shortestDecimal(scale));
             const QImage shot = comparisonShots().get(key, [this, scale, size] { return renderComparison(size, scale); });
             View picture = shot.isNull() ? View(RoundedRect(14).fill(kitAlpha(Qt::black, 0.3)))
                                          : View(Canvas([shot](QPainter& p, const QRectF& r) {
@@ -688,7 +696,7 @@ View UpdatePreviewScene::fixedScene(WhatsNewFixedPage page)
         const View right = VStack({VStack({castTile(cast[1]), kitCaption(Lk("size.panorama", "Panorama (4×2)"))}).spacing(6),
                                    VStack({castTile(cast[2]), kitCaption(Lk("size.banner", "Banner (3×1)"))}).spacing(6)})
                                .spacing(10);
-        return fitted(HStack({left, right}).alignment(VAlign::Top).spacing(16));
+        return HStack({left, right}).alignment(VAlign::Top).spacing(16).fixedSize().scale(0.8);
     }
     case P::looks: {
         const std::pair<const char*, const char*> captions[] = {{"sticky.look.paper", "Paper"}, {"sticky.look.frosted", "Frosted"}, {"sticky.look.clear", "Clear"}};
@@ -696,7 +704,7 @@ View UpdatePreviewScene::fixedScene(WhatsNewFixedPage page)
         const QList<ShowcaseEntry> cast = WidgetShowcase::cast(Showcase::whatsNewScene, QStringLiteral("looks"));
         for (int i = 0; i < cast.size() && i < 3; ++i)
             row.push_back(VStack({castTile(cast[i]), kitCaption(Lk(captions[i].first, captions[i].second))}).spacing(6));
-        return fitted(HStack(row).spacing(14));
+        return HStack(row).alignment(VAlign::Top).spacing(18).fixedSize().scale(0.8);
     }
     case P::fixes:
         return HStack({kitCard(QStringLiteral("calendar"), Lk("widget.calendar.name", "Calendar"),
@@ -719,7 +727,7 @@ View UpdatePreviewScene::fixedScene(WhatsNewFixedPage page)
         const QList<ShowcaseEntry> cast = WidgetShowcase::cast(Showcase::whatsNewScene, QStringLiteral("widgets"));
         for (int i = 0; i < cast.size() && i < 4; ++i)
             row.push_back(VStack({castTile(cast[i]), kitCaption(Lk(captions[i].first, captions[i].second))}).spacing(6));
-        return fitted(HStack(row).alignment(VAlign::Top).spacing(14));
+        return HStack(row).alignment(VAlign::Top).spacing(14).fixedSize().scale(0.8);
     }
     case P::look: {
         const View sky = VStack({castRow(QStringLiteral("look"), 0), kitCaption(Lk("weather.sky.fill", "Sky"))}).spacing(6);
@@ -728,7 +736,7 @@ View UpdatePreviewScene::fixedScene(WhatsNewFixedPage page)
                                    kitLine(QStringLiteral("cloud.sun.fill"), Lk("whatsnew212.look.sky", "Sky background for the Weather")),
                                    kitLine(QStringLiteral("square.grid.2x2.fill"), Lk("apps.iconSize", "Icon size"))},
                                   QStringLiteral("look.card"));
-        return fitted(HStack({sky, card}).spacing(22));
+        return HStack({sky, card}).spacing(20).fixedSize().scale(0.9);
     }
     case P::tidy:
         return HStack({kitCard(QStringLiteral("sidebar.left"), Lk("whatsnew212.tidy.list", "Widget list"),
@@ -1020,10 +1028,24 @@ QImage UpdatePreviewScene::renderComparison(const QSizeF& size, double scale)
     ViewEnvironment e = m_environment;
     e.widgetInstance.reset();
     e.snapshotMode = true;
-    WidgetHostView host(spec.instance, false, e, m_holder.get());
-    host.setAttribute(Qt::WA_DontShowOnScreen);
+    e.showsDemoContent = true;
+    e.glassClearOverride = false;
+    e.glassLiquidOverride = true;
+    e.glassStrengthOverride = 0.7;
+    e.glassTintOverride = GlassTint::dark;
+    // The tile refracts the wallpaper of its own picture: a holder in the
+    // shot's space, at the tile's unscaled points, with the tile in its middle.
+    const QSizeF nominal = spec.instance.pixelSize();
+    const qreal fit = (size.width() - 40) / std::max<qreal>(1, nominal.width());
+    const QSizeF space = size / std::max<qreal>(1e-3, fit);
+    e.liquidBackdrop = WidgetWallpaper::liquidSource(space, QStringLiteral("whatsNewShot"), false);
+    QWidget holder(m_holder.get());
+    holder.setAttribute(Qt::WA_DontShowOnScreen);
+    holder.setProperty("qvCoordinateSpace", QStringLiteral("whatsNewShot"));
+    holder.resize(space.toSize());
+    WidgetHostView host(spec.instance, false, e, &holder);
     const QSizeF tile = host.tileSize();
-    host.resize(int(std::ceil(tile.width())), int(std::ceil(tile.height())));
+    host.setGeometry(QRectF(QPointF((space.width() - tile.width()) / 2, (space.height() - tile.height()) / 2), tile).toRect());
     const QImage picture = host.picture(std::max(scale, 1.0));
     if (picture.isNull())
         return QImage();
