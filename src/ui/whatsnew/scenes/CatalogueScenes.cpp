@@ -16,6 +16,7 @@
 #include "settings/Localization.h"
 #include "ui/detail/WidgetInteractionCard.h"
 #include "ui/kit/WidgetPrivacyCard.h"
+#include "ui/sidebar/SidebarRow.h"
 #include "ui/design/GlassLooksStage.h"
 
 #include <QDateTime>
@@ -100,6 +101,29 @@ View fitted(const View& view, qreal width = 610, qreal height = 316)
     return f < 1 ? sized.scale(f) : sized;
 }
 
+// A widget kept in the scene's holder, drawn where the view stands at the
+// pixels it lands on; it takes no clicks. `flags` without the window
+// background: only what the widget paints itself.
+View heldPicture(QWidget* widget, const QString& id,
+                 QWidget::RenderFlags flags = QWidget::DrawWindowBackground | QWidget::DrawChildren)
+{
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPointer<QWidget> guard(widget);
+    const QSizeF size = widget->size();
+    return Canvas([guard, flags](QPainter& p, const QRectF& r) {
+               if (!guard)
+                   return;
+               const double ratio = std::clamp(std::hypot(p.deviceTransform().m11(), p.deviceTransform().m12()), 1.0, 4.0);
+               QImage image((QSizeF(guard->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+               image.setDevicePixelRatio(ratio);
+               image.fill(Qt::transparent);
+               guard->render(&image, QPoint(), QRegion(), flags);
+               p.drawImage(r, image);
+           })
+        .frame(size.width(), size.height())
+        .id(id);
+}
+
 } // namespace
 
 // --- Shared pieces --------------------------------------------------------
@@ -177,14 +201,15 @@ View UpdatePreviewScene::gestureTile(const View& content, const QString& symbol,
 
 View UpdatePreviewScene::fileTile(const QString& symbol, const std::optional<QString>& format)
 {
-    Views column{Symbol(symbol).font(Font::system(20, Weight::Semibold)).foreground(Qt::white)};
+    // No colour of its own: the symbol and the label take the foreground around the card.
+    Views column{Symbol(symbol).font(Font::system(20, Weight::Semibold))};
     if (format)
-        column.push_back(Text(*format).font(Font::system(9, Weight::Bold, Design::Monospaced)).foreground(Qt::white).id(QStringLiteral("file.") + *format));
+        column.push_back(Text(*format).font(Font::system(9, Weight::Bold, Design::Monospaced)).id(QStringLiteral("file.") + *format));
     return VStack(column)
         .spacing(7)
         .frame(57, 62)
         .background(RoundedRect(10).fill(kitAlpha(Qt::black, 0.45)))
-        .overlay(RoundedRect(10).strokeBorder(kitAlpha(Qt::white, 0.2), 1));
+        .overlay(RoundedRect(10).strokeBorder(kitAlpha(Qt::white, 0.29), 1));
 }
 
 int UpdatePreviewScene::stepAt(const StepClock& clock, double seconds, bool still)
@@ -412,37 +437,19 @@ View UpdatePreviewScene::highlightScene(UpdatePreviewSlide slide)
     }
     case S::easier225: {
         const View radar = castRow(QStringLiteral("easier225"), 0);
-        Views steps;
+        // The widget page's own gesture card, in the settings window's dark chrome, without Show me.
         const QString kind = WidgetShowcase::kindFor(Showcase::whatsNewScene, QStringLiteral("easier225"));
-        for (const WidgetInteractionGuide::Step& step : WidgetInteractionGuide::steps(kind))
-            steps.push_back(HStack({HStack({Symbol(WidgetInteractionCard::chipSymbol(step.gesture)),
-                                            Text(WidgetInteractionGuide::title(step.gesture)).lineLimit(1).fixedSize()})
-                                        .spacing(4)
-                                        .font(Font::system(11, Weight::Bold))
-                                        .foreground(Qt::white)
-                                        .padding(Edge::Horizontal, 8)
-                                        .padding(Edge::Vertical, 3)
-                                        .background(Capsule().fill(kitAlpha(kitRgb(0.55, 0.42, 1.0), 0.38)))
-                                        .fixedSize(),
-                                    Text(step.text).font(Font::system(12.5)).foreground(kitAlpha(Qt::white, 0.8)).lineLimit(2)})
-                                .spacing(8));
-        const View guide = VStack({Text(Lk("interact.title", "Interactive")).font(Font::system(13.5, Weight::Bold, Design::Rounded)).foreground(Qt::white),
-                                   VStack(steps).alignment(HAlign::Leading).spacing(8)})
-                               .alignment(HAlign::Leading)
-                               .spacing(10)
-                               .padding(14)
-                               .frame({.width = 410, .alignment = Alignment::Leading})
+        auto* gestures = new WidgetInteractionCard(kind, Theme::appChromeDark(), {}, m_holder.get());
+        gestures->resize(410, gestures->hasHeightForWidth() ? gestures->heightForWidth(410) : gestures->sizeHint().height());
+        const View guide = heldPicture(gestures, QStringLiteral("easier225.gestures"), QWidget::DrawChildren)
                                .background(RoundedRect(14).fill(kitAlpha(Qt::black, 0.55)));
+        // The sidebar's own update pill.
+        auto* pill = new UpdatePill(false, m_environment.snapshotMode || m_environment.reduceMotion, m_holder.get());
+        pill->resize(pill->sizeHint());
         const View update = HStack({ZStack({RoundedRect(8).fill(Fill::linear({kitRgb(0.36, 0.86, 0.47), kitRgb(0.16, 0.66, 0.32)})).frame(30, 30),
                                             Symbol(QStringLiteral("arrow.triangle.2.circlepath")).font(Font::system(14, Weight::Bold)).foreground(Qt::white)}),
                                     Text(Lk("sidebar.updates", "Software Update")).font(Font::system(14, Weight::Semibold)).foreground(Qt::white),
-                                    Spacer(8),
-                                    Text(Lk("sidebar.updates.pill", "Update"))
-                                        .font(Font::system(11, Weight::Bold))
-                                        .foreground(Qt::white)
-                                        .padding(Edge::Horizontal, 8)
-                                        .padding(Edge::Vertical, 3)
-                                        .background(Capsule().fill(kitAccent()))})
+                                    Spacer(8), heldPicture(pill, QStringLiteral("easier225.pill"), QWidget::DrawChildren)})
                                 .spacing(10)
                                 .padding(10)
                                 .frame({.width = 410})
@@ -598,28 +605,25 @@ View UpdatePreviewScene::highlightScene(UpdatePreviewSlide slide)
             m_bobTimer->setInterval(34); // at most 30 redraws a second
             QObject::connect(m_bobTimer.get(), &QTimer::timeout, m_holder.get(), [this] { repaint(); });
         }
-        const View pile = Canvas([still](QPainter& p, const QRectF& r) {
-                              const double dy = bob(referenceSeconds(), still);
+        // A pile of photo cards that rises and sinks (still in pictures and with less motion).
+        const View cards = ZStack({fileTile(QStringLiteral("photo"), std::nullopt).rotation(-16).offset(-11, -9),
+                                   fileTile(QStringLiteral("photo"), std::nullopt).rotation(12).offset(11, -6),
+                                   fileTile(QStringLiteral("photo.on.rectangle"), std::nullopt)})
+                               .foreground(Qt::white);
+        const View pile = Canvas([still, cards](QPainter& p, const QRectF& r) {
+                              kit::Layout layout;
+                              layout.run(cards, r.size());
                               p.save();
-                              p.setRenderHint(QPainter::Antialiasing);
-                              const QColor colours[] = {kitRgb(0.36, 0.62, 0.95), kitRgb(0.95, 0.55, 0.36), kitRgb(0.45, 0.80, 0.55)};
-                              for (int i = 0; i < 3; ++i) {
-                                  p.save();
-                                  p.translate(r.center() + QPointF(-18 + 18 * i, dy * (i % 2 ? -1 : 1)));
-                                  p.rotate(-10 + 10 * i);
-                                  const QRectF photo(-34, -26, 68, 52);
-                                  p.setPen(QPen(Qt::white, 3));
-                                  p.setBrush(colours[i]);
-                                  p.drawRoundedRect(photo, 5, 5);
-                                  p.restore();
-                              }
+                              p.translate(r.topLeft() + QPointF(0, bob(referenceSeconds(), still)));
+                              layout.paint(p);
                               p.restore();
-                          }).frame(140, 110);
-        const QColor result = ThemeColor::mix(kitAccent(), Qt::white, 0.48);
-        const View batch = HStack({pile, Symbol(QStringLiteral("arrow.right")).font(Font::system(18, Weight::Bold)).foreground(kitAlpha(Qt::white, 0.85)),
-                                   fileTile(QStringLiteral("photo.fill"), std::optional<QString>(QStringLiteral("JPG")))
-                                       .background(RoundedRect(10).fill(kitAlpha(result, 0.35)))})
-                               .spacing(14);
+                          }).frame(100, 100);
+        // The accent mixed toward white, opaque even for a translucent accent.
+        QColor result = ThemeColor::mix(kitAccent(), Qt::white, 0.48);
+        result.setAlphaF(1);
+        const View batch = HStack({pile, Symbol(QStringLiteral("arrow.right")).font(Font::system(19, Weight::Semibold)).foreground(kitAlpha(Qt::white, 0.75)),
+                                   fileTile(QStringLiteral("checkmark"), std::optional<QString>(QStringLiteral("JPG"))).foreground(result)})
+                               .spacing(25);
         return HStack({batch, castRow(QStringLiteral("workflows"), 0)}).spacing(31);
     }
     case S::weather:
@@ -1001,21 +1005,8 @@ View UpdatePreviewScene::glassScene()
     setup.theme = m_environment.themeStore;
     setup.snapshot = true;
     auto* stage = new GlassLooksStage(setup, m_holder.get());
-    stage->setAttribute(Qt::WA_TransparentForMouseEvents);
     stage->resize(setup.size.toSize());
-    QPointer<GlassLooksStage> guard(stage);
-    return Canvas([guard](QPainter& p, const QRectF& r) {
-               if (!guard)
-                   return;
-               const double ratio = std::clamp(std::hypot(p.deviceTransform().m11(), p.deviceTransform().m12()), 1.0, 4.0);
-               QImage image((QSizeF(guard->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-               image.setDevicePixelRatio(ratio);
-               image.fill(Qt::transparent);
-               guard->render(&image);
-               p.drawImage(r, image);
-           })
-        .frame(setup.size.width(), setup.size.height())
-        .id(QStringLiteral("glass.stage"));
+    return heldPicture(stage, QStringLiteral("glass.stage"));
 }
 
 QImage UpdatePreviewScene::renderComparison(const QSizeF& size, double scale)
