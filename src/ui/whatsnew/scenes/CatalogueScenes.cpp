@@ -976,19 +976,21 @@ View UpdatePreviewScene::wallpaperScene()
         g.setColorAt(0.5, kitRgb(0.66, 0.48, 0.40));
         g.setColorAt(1, kitRgb(0.42, 0.32, 0.34));
         p.fillRect(QRectF(QPointF(), size), g);
-        QRadialGradient glow(QPointF(size.width() * 0.7, size.height() * 0.3), size.height() * 0.6);
+        QRadialGradient glow(QPointF(size.width() * 0.25, size.height() * 0.25), size.width() * 0.6);
         glow.setColorAt(0, kitRgb(1.0, 0.84, 0.62, 0.7));
         glow.setColorAt(1, kitRgb(1.0, 0.84, 0.62, 0));
         p.fillRect(QRectF(QPointF(), size), glow);
         return image;
     });
-    const View picture = wrong.isNull() ? View(RoundedRect(22).fill(kitAlpha(Qt::black, 0.3)))
-                                        : View(Canvas([wrong](QPainter& p, const QRectF& r) { p.drawImage(r, wrong); }));
-    // The wrong picture shows around and through the tile, as the glass filled with it.
-    const View before = VStack({ZStack({picture.frame(size.width() + 36, size.height() + 36).clipShape(Shape::roundedRect(26)), castTile(cast.first())}),
-                                kitCaption(Lk("whatsnew212.wall.before", "Before: the wrong picture"))})
-                            .spacing(9);
-    const View now = VStack({castTile(cast.first()), kitCaption(Lk("whatsnew212.wall.now", "Now: your wallpaper"))}).spacing(9);
+    // The left tile's liquid glass refracts the wrong picture, laid over the tile's own frame.
+    ViewEnvironment wrongGlass = m_environment;
+    wrongGlass.liquidBackdrop = wrong.isNull() ? std::nullopt
+                                               : std::optional(LiquidBackdropSource::fromImage(wrong, 2, QStringLiteral("whatsNewWrongPicture")));
+    const View wrongTile = castTile(cast.first(), wrongGlass);
+    if (!m_hosts.empty() && m_hosts.back().view)
+        m_hosts.back().view->setProperty("qvCoordinateSpace", QStringLiteral("whatsNewWrongPicture"));
+    const View before = VStack({wrongTile, kitCaption(Lk("whatsnew212.wall.before", "Before: a picture that is not yours"))}).spacing(8);
+    const View now = VStack({castTile(cast.first()), kitCaption(Lk("whatsnew212.wall.now", "Now: your wallpaper"))}).spacing(8);
     return HStack({before,
                    Symbol(QStringLiteral("arrow.right")).font(Font::system(18, Weight::Bold)).foreground(kitAlpha(Qt::white, 0.85)).shadow(kitAlpha(Qt::black, 0.5), 3, 0, 1),
                    now})
