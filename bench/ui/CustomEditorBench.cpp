@@ -1,15 +1,118 @@
 #include "custom/values/CustomJSON.h"
 #include "look/Theme.h"
+#include "settings/Preferences.h"
 #include "ui/custom/CustomWidgetEditor.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 namespace {
+
+// A widget of `rows` rows, each a text and a counter button.
+qv::CustomWidgetDefinition manyRows(int rows)
+{
+    qv::CustomWidgetDefinition d;
+    d.name = QStringLiteral("Many rows");
+    d.sizes = {qv::WidgetSize::small, qv::WidgetSize::large};
+    for (int i = 0; i < rows; ++i) {
+        qv::CustomRow row = qv::CustomWidgetEditorModel::plainRow(QStringLiteral("Row %1 at {time}").arg(i));
+        qv::CustomElement button(qv::CustomElementType::button);
+        button.text = QStringLiteral("Count +1");
+        row.elements << button;
+        d.rows << row;
+    }
+    return d;
+}
+
+// The sheets here keep their size in a folder of their own, never in the user's preferences.
+qv::CustomWidgetEditor::Host benchHost()
+{
+    static QTemporaryDir dir;
+    static qv::Preferences prefs(dir.filePath(QStringLiteral("defaults.json")));
+    qv::CustomWidgetEditor::Host host;
+    host.preferences = &prefs;
+    return host;
+}
+
+// Counts the paints a widget receives.
+class PaintWatch : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Opening the editor on a widget of 60 rows, from the sheet being made to its
+// first paint on the screen.
+void BM_EditorOpens60Rows(benchmark::State& state)
+{
+    const qv::CustomWidgetDefinition d = manyRows(60);
+    const qv::Theme chrome = qv::Theme::windowChrome(true, false);
+    for (auto _ : state) {
+        auto editor = std::make_unique<qv::CustomWidgetEditor>(d, chrome, benchHost());
+        PaintWatch watch;
+        editor->installEventFilter(&watch);
+        editor->show();
+        while (watch.paints == 0)
+            QApplication::processEvents();
+        state.PauseTiming();
+        editor->removeEventFilter(&watch);
+        editor.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EditorOpens60Rows)->Unit(benchmark::kMillisecond);
+
+// One edit of the 60-row widget, then the JSON tab: the draft's file form
+// written afresh and shown in the text.
+void BM_JSONSyncAfterAnEdit60Rows(benchmark::State& state)
+{
+    qv::CustomWidgetEditor editor(manyRows(60), qv::Theme::windowChrome(true, false), benchHost());
+    editor.show();
+    QApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+        editor.model().setName(QStringLiteral("Many rows %1").arg(i++));
+        editor.model().switchTo(qv::CustomWidgetEditorModel::Tab::json);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(editor.jsonEdit()->document()->characterCount());
+        state.PauseTiming();
+        editor.model().switchTo(qv::CustomWidgetEditorModel::Tab::design);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["characters"] = editor.jsonEdit()->document()->characterCount();
+}
+BENCHMARK(BM_JSONSyncAfterAnEdit60Rows)->Unit(benchmark::kMillisecond);
+
+// The sheet resized by its grip around 1200 × 820: each step laid out and painted.
+void BM_EditorResizeAt1200x820(benchmark::State& state)
+{
+    qv::CustomWidgetEditor editor(manyRows(60), qv::Theme::windowChrome(true, false), benchHost());
+    editor.resize(1200, 820);
+    editor.show();
+    QApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+        const int step = (i++ % 2) ? 0 : 24;
+        editor.resize(1200 - step, 820 - step);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(editor.width());
+    }
+}
+BENCHMARK(BM_EditorResizeAt1200x820)->Unit(benchmark::kMillisecond);
 
 // One keystroke in the name field of a 200-row widget on the design tab:
 // the model takes the text and every control re-reads it; no part is rebuilt.

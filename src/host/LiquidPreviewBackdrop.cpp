@@ -30,9 +30,23 @@ void LiquidPreviewBackdrop::refreshSource(const QSizeF& size)
     update();
 }
 
+bool LiquidPreviewBackdrop::refractsHere(const QWidget* host) const
+{
+    // A host in a coordinate space of its own (or below one) keeps the
+    // backdrop it was given: a picture made for that space.
+    for (const QWidget* w = host; w && w != this; w = w->parentWidget()) {
+        const QString space = w->property("qvCoordinateSpace").toString();
+        if (!space.isEmpty() && space != m_space)
+            return false;
+    }
+    return true;
+}
+
 void LiquidPreviewBackdrop::applyToHosts()
 {
     for (WidgetHostView* host : findChildren<WidgetHostView*>()) {
+        if (!refractsHere(host))
+            continue;
         ViewEnvironment env = host->environment();
         env.liquidBackdrop = m_source;
         host->setEnvironment(env);
@@ -48,7 +62,7 @@ void LiquidPreviewBackdrop::childEvent(QChildEvent* event)
 {
     QWidget::childEvent(event);
     if (event->type() == QEvent::ChildPolished)
-        if (auto* host = qobject_cast<WidgetHostView*>(event->child())) {
+        if (auto* host = qobject_cast<WidgetHostView*>(event->child()); host && refractsHere(host)) {
             ViewEnvironment env = host->environment();
             env.liquidBackdrop = m_source;
             host->setEnvironment(env);

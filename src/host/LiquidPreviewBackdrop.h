@@ -32,6 +32,9 @@ protected:
 
 private:
     void refreshSource(const QSizeF& size);
+    // Whether `host` takes this area's picture: not when it (or a widget
+    // between it and this area) names a coordinate space of its own.
+    bool refractsHere(const QWidget* host) const;
 
     QString m_space;
     bool m_held = false;

@@ -46,6 +46,23 @@ QString isolatedName(const QString& text)
     return out;
 }
 
+QString breakableRuns(const QString& text, int run)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / std::max(run, 1));
+    int since = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        out += c;
+        since = c.isSpace() ? 0 : since + 1;
+        if (since >= run && !c.isHighSurrogate() && i + 1 < text.size()) {
+            out += QChar(0x200B);
+            since = 0;
+        }
+    }
+    return out;
+}
+
 bool isIsolated(const QString& text)
 {
     if (text.size() < 2 || text.back().unicode() != kPdi)

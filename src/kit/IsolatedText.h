@@ -17,6 +17,11 @@ namespace qv::kit {
 inline constexpr qsizetype isolatedNameLimit = 1024;
 QString isolatedName(const QString& text);
 
+// `text` with a zero-width space after every `run` characters without a
+// space, so a long unbroken word (a name, an address) can wrap; never
+// between the halves of a surrogate pair.
+QString breakableRuns(const QString& text, int run = 32);
+
 // Whether `c` is one of the bidirectional controls isolatedName drops.
 bool isBidiControl(QChar c);
 

@@ -491,6 +491,14 @@ QString byteCount(double bytes)
     return text.isEmpty() ? QString::number(value, 'f', s.decimals) : text;
 }
 
+QString shortestDecimal(double value)
+{
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (std::isfinite(value) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
 QString decimal(double value, int decimals, bool grouping)
 {
     const QString text = number(decimals, grouping)->format(value);

@@ -74,6 +74,10 @@ bool isCurrencyCode(const QString& code);
 // The fraction digits the currency is usually written with (2 when unknown).
 int currencyDigits(const QString& code);
 
+// The shortest text that reads back as `value`, in the C locale, always with a
+// decimal point for a whole number: 2.0, 0.8, 29.97 (machine texts, never the
+// interface's).
+QString shortestDecimal(double value);
 // The value with `decimals` fraction digits.
 QString decimal(double value, int decimals, bool grouping = true);
 // The value with at most `maxDecimals` fraction digits, trailing zeros dropped.

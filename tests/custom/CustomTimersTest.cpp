@@ -131,8 +131,13 @@ TEST_F(TimersTest, TheFirstTimerElementOfANameGivesItsLength)
     CustomWidgetDefinition d;
     d.rows = {CustomRow({timer("tea", 5), CustomElement(CustomElementType::text)}),
               CustomRow({timer("tea", 10), timer("egg", std::nullopt)})};
+    CustomElement unnamed(CustomElementType::timer);
+    unnamed.minutes = 4;
+    d.rows << CustomRow({unnamed});
     const auto lengths = CustomTimers::timerLengths(d);
-    EXPECT_EQ(lengths.size(), 2);
+    EXPECT_EQ(lengths.size(), 3);
+    // A timer without a name keeps its time, and its length, as "timer".
+    EXPECT_EQ(lengths.value(QStringLiteral("timer")), 4.0);
     EXPECT_EQ(lengths.value(QStringLiteral("tea")), 5.0);
     EXPECT_TRUE(lengths.contains(QStringLiteral("egg")));
     EXPECT_FALSE(lengths.value(QStringLiteral("egg")));

@@ -359,29 +359,35 @@ TEST_F(Controls, ACountdownStopsAtItsEndOnce)
 
 // A preview holds no stores of its own: it reads the timer as the runtime
 // tells it, the time left, so a new 4-minute timer reads 4:00 with its play
-// button (no reset) and counts down with the desktop once it runs.
+// button (no reset) and counts down with the desktop once it runs; a timer
+// without a name of its own too (it keeps its time as "timer").
 TEST_F(Controls, APreviewReadsTheTimerAsTheDesktopShowsIt)
 {
-    const CustomWidgetDefinition d = widget(QStringLiteral(
-        R"({"name": "Tea", "sizes": ["large"], "rows": [{"elements": [{"type": "timer", "name": "tea", "minutes": 4, "text": "Tea"}]}]})"));
-    const QDateTime t0 = QDateTime::currentDateTime();
-    LiveTile preview(*stores, d, WidgetSize::large, t0);
-    preview.sources.stores = nullptr;
-    preview.env.fetchesLiveData = false;
-    preview.view = tile(d, WidgetSize::large, preview.env, preview.sources);
-    EXPECT_TRUE(text(*preview.view, "4:00"));
-    EXPECT_FALSE(text(*preview.view, "0:00"));
-    const QImage still = picture(*preview.view, Qt::black);
-    stores->timers().toggle("tea", 4, t0);
-    preview.at(t0.addSecs(61));
-    EXPECT_TRUE(text(*preview.view, "2:59"));
-    LiveTile desk(*stores, d, WidgetSize::large, t0.addSecs(61));
-    EXPECT_TRUE(text(*desk.view, "2:59"));
-    // Not started: no reset beside the play button, so the picture differs only by the time.
-    stores->timers().reset("tea");
-    preview.at(t0);
-    EXPECT_TRUE(text(*preview.view, "4:00"));
-    EXPECT_EQ(picture(*preview.view, Qt::black), still);
+    for (const char* name : {"tea", ""}) {
+        SCOPED_TRACE(*name ? name : "unnamed");
+        const QString named = *name ? QStringLiteral(R"("name": "%1", )").arg(QString::fromLatin1(name)) : QString();
+        const CustomWidgetDefinition d = widget(QStringLiteral(
+            R"({"name": "Tea", "sizes": ["large"], "rows": [{"elements": [{"type": "timer", %1"minutes": 4, "text": "Tea"}]}]})").arg(named));
+        const QString kept = *name ? QString::fromLatin1(name) : QStringLiteral("timer");
+        const QDateTime t0 = QDateTime::currentDateTime();
+        LiveTile preview(*stores, d, WidgetSize::large, t0);
+        preview.sources.stores = nullptr;
+        preview.env.fetchesLiveData = false;
+        preview.view = tile(d, WidgetSize::large, preview.env, preview.sources);
+        EXPECT_TRUE(text(*preview.view, "4:00"));
+        EXPECT_FALSE(text(*preview.view, "0:00"));
+        const QImage still = picture(*preview.view, Qt::black);
+        stores->timers().toggle(kept, 4, t0);
+        preview.at(t0.addSecs(61));
+        EXPECT_TRUE(text(*preview.view, "2:59"));
+        LiveTile desk(*stores, d, WidgetSize::large, t0.addSecs(61));
+        EXPECT_TRUE(text(*desk.view, "2:59"));
+        // Not started: no reset beside the play button, so the picture differs only by the time.
+        stores->timers().reset(kept);
+        preview.at(t0);
+        EXPECT_TRUE(text(*preview.view, "4:00"));
+        EXPECT_EQ(picture(*preview.view, Qt::black), still);
+    }
 }
 
 // A button keeps its title whole beside a text that can wrap; where the

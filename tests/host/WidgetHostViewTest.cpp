@@ -364,6 +364,24 @@ TEST_F(HostView, PreviewAreaHandsItsPictureToItsTiles)
     area.resize(400, 250); // a new size brings a new picture
     area.show();
     EXPECT_EQ(host->environment().liquidBackdrop->image.size(), QSize(800, 500));
+
+    // A tile in a space of its own (or below one) keeps the picture made for that space.
+    QImage own(40, 20, QImage::Format_ARGB32_Premultiplied);
+    own.fill(Qt::red);
+    env.liquidBackdrop = LiquidBackdropSource::fromImage(own, 2, QStringLiteral("ownShot"));
+    auto* named = new WidgetHostView(make("clock", {{"glass", "liquid"}}), false, env, &area);
+    named->setProperty("qvCoordinateSpace", QStringLiteral("ownShot"));
+    auto* holder = new QWidget(&area);
+    holder->setProperty("qvCoordinateSpace", QStringLiteral("ownShot"));
+    auto* below = new WidgetHostView(make("clock", {{"glass", "liquid"}}), false, env, holder);
+    QCoreApplication::sendPostedEvents();
+    area.resize(420, 260);
+    area.applyToHosts();
+    for (WidgetHostView* kept : {named, below}) {
+        ASSERT_TRUE(kept->environment().liquidBackdrop);
+        EXPECT_EQ(kept->environment().liquidBackdrop->image.cacheKey(), own.cacheKey());
+    }
+    EXPECT_EQ(host->environment().liquidBackdrop->image.cacheKey(), area.source()->image.cacheKey());
 }
 
 // Run again on the X server the suite starts (see CMakeLists.txt): a window's

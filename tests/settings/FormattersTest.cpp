@@ -80,6 +80,10 @@ TEST(Formatters, TextsInTheInterfaceLocale)
         EXPECT_EQ(Formatters::decimal(1234.5, 2, false), c.ungrouped) << c.language;
         EXPECT_EQ(Formatters::trimmed(1234.5, 3), c.trimmed) << c.language;
         EXPECT_EQ(Formatters::significant(1234.5, 2), c.significant) << c.language;
+        // Machine texts stay in the C locale, whole numbers with their point.
+        EXPECT_EQ(Formatters::shortestDecimal(2), QStringLiteral("2.0")) << c.language;
+        EXPECT_EQ(Formatters::shortestDecimal(0.4), QStringLiteral("0.4")) << c.language;
+        EXPECT_EQ(Formatters::shortestDecimal(29.97), QStringLiteral("29.97")) << c.language;
     }
 }
 

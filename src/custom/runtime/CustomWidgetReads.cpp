@@ -1,6 +1,7 @@
 #include "CustomWidgetReads.h"
 
 #include "custom/document/CustomWidgetDefinition.h"
+#include "custom/stores/CustomTimers.h"
 #include "custom/values/CustomTokens.h"
 
 #include <QHashFunctions>
@@ -109,8 +110,9 @@ std::shared_ptr<const Facts> makeFacts(const CustomWidgetDefinition& d)
             break;
         case CustomElementType::timer:
             f->timers.append(e);
-            if (e.name && !f->timerLengths.contains(*e.name))
-                f->timerLengths.insert(*e.name, e.minutes);
+            // Under the name the tile keeps it by, an unnamed timer's too.
+            if (!f->timerLengths.contains(CustomTimers::nameOf(e)))
+                f->timerLengths.insert(CustomTimers::nameOf(e), CustomTimers::minutesOf(e));
             f->showsSeconds = true;
             break;
         case CustomElementType::clock: f->showsSeconds = true; break;

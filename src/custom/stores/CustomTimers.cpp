@@ -137,12 +137,21 @@ void CustomTimers::reset(const QString& name)
     save();
 }
 
+QString CustomTimers::nameOf(const CustomElement& e) { return e.name.value_or(QStringLiteral("timer")); }
+
+std::optional<double> CustomTimers::minutesOf(const CustomElement& e)
+{
+    if (!e.minutes || !std::isfinite(*e.minutes) || *e.minutes <= 0)
+        return std::nullopt;
+    return std::min(*e.minutes, maxSeconds / 60);
+}
+
 QHash<QString, std::optional<double>> CustomTimers::timerLengths(const CustomWidgetDefinition& definition)
 {
     QHash<QString, std::optional<double>> out;
     for (const CustomElement& e : definition.allElements())
-        if (e.type == CustomElementType::timer && e.name && !out.contains(*e.name))
-            out.insert(*e.name, e.minutes);
+        if (e.type == CustomElementType::timer && !out.contains(nameOf(e)))
+            out.insert(nameOf(e), minutesOf(e));
     return out;
 }
 

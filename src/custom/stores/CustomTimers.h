@@ -12,6 +12,7 @@
 namespace qv {
 
 class Preferences;
+struct CustomElement;
 struct CustomWidgetDefinition;
 
 // Named stopwatch-like timers of custom widgets. A running timer keeps only
@@ -49,7 +50,11 @@ public:
     void stopAtEnd(const QString& name, double minutes);
     void reset(const QString& name);
 
-    // The length in minutes of each named timer element, the first of a name winning.
+    // The name a timer element keeps its time under: its own, else "timer".
+    static QString nameOf(const CustomElement& element);
+    // The countdown length in minutes: positive and finite, at most 99:59:59; none counts up.
+    static std::optional<double> minutesOf(const CustomElement& element);
+    // The length of each timer element's name, the first of a name winning.
     static QHash<QString, std::optional<double>> timerLengths(const CustomWidgetDefinition& definition);
 
 signals:

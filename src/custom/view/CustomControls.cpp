@@ -142,14 +142,9 @@ std::optional<qint64> goal(const CustomElement& e)
 QString counterName(const CustomElement& e) { return e.name.value_or(QStringLiteral("count")); }
 QString checklistName(const CustomElement& e) { return e.name.value_or(QStringLiteral("list")); }
 QString choiceName(const CustomElement& e) { return e.name.value_or(QStringLiteral("choice")); }
-QString timerName(const CustomElement& e) { return e.name.value_or(QStringLiteral("timer")); }
+QString timerName(const CustomElement& e) { return CustomTimers::nameOf(e); }
 
-std::optional<double> timerMinutes(const CustomElement& e)
-{
-    if (!e.minutes || !std::isfinite(*e.minutes) || *e.minutes <= 0)
-        return std::nullopt;
-    return std::min(*e.minutes, CustomTimers::maxSeconds / 60);
-}
+std::optional<double> timerMinutes(const CustomElement& e) { return CustomTimers::minutesOf(e); }
 
 qint64 counterValue(const CustomElement& e, const CustomDrawContext& c, qint64 pictureDefault)
 {

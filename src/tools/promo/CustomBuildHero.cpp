@@ -3,6 +3,7 @@
 #include "kit/Layout.h"
 #include "kit/View.h"
 #include "look/PreviewWallpaper.h"
+#include "settings/Formatters.h"
 #include "time/SnapshotClock.h"
 #include "tools/CaptureStores.h"
 #include "tools/PictureWriter.h"
@@ -248,18 +249,6 @@ void CustomBuildHero::paintEvent(QPaintEvent*)
 
 namespace Snapshot {
 
-namespace {
-
-// The shortest decimal form with at least one fractional digit: 1.0, 29.97.
-QString frameRateText(double fps)
-{
-    QString text = QString::number(fps, 'g', 15);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
-        text += QStringLiteral(".0");
-    return text;
-}
-
-} // namespace
 
 int frameCount(double fps) { return int(std::lround(fps * CustomBuildHero::loopSeconds)); }
 
@@ -293,7 +282,7 @@ CaptureResult renderCustomHeroFrames(const QString& dir, double fps, double scal
             return CaptureResult::failed(why);
     }
     if (say)
-        say(QStringLiteral("frames %1 fps %2 seconds %3").arg(frames).arg(frameRateText(fps)).arg(CustomBuildHero::loopSeconds));
+        say(QStringLiteral("frames %1 fps %2 seconds %3").arg(frames).arg(Formatters::shortestDecimal(fps)).arg(CustomBuildHero::loopSeconds));
     hero.setFixedTime(8.5);
     if (!PictureWriter::writePNG(&hero, QDir(dir).filePath(QStringLiteral("poster.png")), scale, true, &why))
         return CaptureResult::failed(why);

@@ -9,6 +9,7 @@
 #include "platform/FileChooser.h"
 #include "settings/Localization.h"
 #include "ui/kit/FirstFitLayout.h"
+#include "ui/kit/FlowLayout.h"
 #include "ui/kit/InlineMenu.h"
 
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qv {
 
@@ -443,7 +446,8 @@ void CustomElementEditor::buildFields(EditorSlot* slot, QVBoxLayout* into)
             into->addWidget(makeField(specs[0], slot, slot));
             continue;
         }
-        const bool leadGrows = specs.size() > 1 && specs[0].control == Control::field && specs[0].width <= 0;
+        const auto growing = [](const FieldSpec& spec) { return spec.control == Control::field && spec.width <= 0; };
+        const bool leadGrows = specs.size() > 1 && growing(specs[0]) && std::none_of(specs.begin() + 1, specs.end(), growing);
         if (leadGrows) {
             // The growing field first, the rest beside it while the field's whole
             // placeholder still shows, else on the line below.
@@ -459,17 +463,21 @@ void CustomElementEditor::buildFields(EditorSlot* slot, QVBoxLayout* into)
             into->addWidget(line);
             continue;
         }
-        auto* line = elementLine(slot, 6);
-        QHBoxLayout* row = elementRow(line);
-        bool stretched = false;
+        // Side by side while each growing field shows its whole placeholder,
+        // else wrapped like words onto the next line.
+        auto* line = new QWidget(slot);
+        auto* flow = new GrowingFlowLayout(6, 5, line);
         for (const FieldSpec& spec : specs) {
             QWidget* w = makeField(spec, line, slot);
-            const bool grows = spec.control == Control::field && spec.width <= 0;
-            row->addWidget(w, grows ? 1 : 0);
-            stretched = stretched || grows;
+            if (growing(spec)) {
+                w->setMinimumWidth(fieldWidth(w));
+            } else if (w->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag) {
+                QSizePolicy policy = w->sizePolicy();
+                policy.setHorizontalPolicy(QSizePolicy::Preferred);
+                w->setSizePolicy(policy);
+            }
+            flow->addWidget(w);
         }
-        if (!stretched)
-            row->addStretch(1);
         into->addWidget(line);
     }
 }

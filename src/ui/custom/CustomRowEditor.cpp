@@ -451,7 +451,30 @@ QWidget* CustomRowEditor::makeLook()
     rowLineLayout(headLine)->addStretch(1);
     col->addWidget(headLine);
 
-    m_lookPanel = new QWidget(box);
+    m_lookBox = box;
+    // The panel is made the first time it opens: a closed one costs nothing
+    // when a widget of many rows opens.
+    m_syncs << [this, model, header, marker] {
+        const CustomRow* r = row();
+        const bool open = model->lookOpen().contains(m_path);
+        header->setSymbol(open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
+        marker->setVisible(r && CustomRowEdits::hasLook(*r));
+        if (open && !m_lookPanel)
+            makeLookPanel();
+        if (m_lookPanel) {
+            m_lookPanel->setVisible(open);
+            for (const auto& s : m_lookSyncs)
+                s();
+        }
+    };
+    return box;
+}
+
+void CustomRowEditor::makeLookPanel()
+{
+    const Theme& chrome = m_context.chrome;
+    const QColor secondary = chrome.textSecondary.toQColor();
+    m_lookPanel = new QWidget(m_lookBox);
     auto* panel = new QVBoxLayout(m_lookPanel);
     panel->setContentsMargins(0, 0, 0, 0);
     panel->setSpacing(6);
@@ -471,8 +494,10 @@ QWidget* CustomRowEditor::makeLook()
              [this, field](const QString& t) { edit([field, &t](CustomRow& r) { CustomRowEdits::setLook(r, field, t); }); }},
             placeholder, false, chrome, w);
         e->setObjectName(name);
+        // Never narrower than its whole placeholder; the neighbours give way.
+        e->setMinimumWidth(e->placeholderWidth());
         v->addWidget(e);
-        m_syncs << [e] { e->sync(); };
+        m_lookSyncs << [e] { e->sync(); };
         return w;
     };
     auto addLine = [&](const QList<QWidget*>& items, int spacing) {
@@ -518,19 +543,14 @@ QWidget* CustomRowEditor::makeLook()
     }
     rowLineLayout(valignLine)->addStretch(1);
     panel->addWidget(valignLine);
-    col->addWidget(m_lookPanel);
-    m_syncs << [this, model, header, marker, shadow, valigns] {
+    static_cast<QVBoxLayout*>(m_lookBox->layout())->addWidget(m_lookPanel);
+    m_lookSyncs << [this, shadow, valigns] {
         const CustomRow* r = row();
-        const bool open = model->lookOpen().contains(m_path);
-        header->setSymbol(open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
-        m_lookPanel->setVisible(open);
-        marker->setVisible(r && CustomRowEdits::hasLook(*r));
         shadow->setOn(r && r->style && r->style->shadow == true);
         const QString shown = r ? CustomRowEdits::valignShown(*r) : QStringLiteral("center");
         for (const auto& [chip, value] : valigns)
             chip->setOn(shown == value);
     };
-    return box;
 }
 
 // ---- Containers ----

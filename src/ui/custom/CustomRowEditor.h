@@ -66,6 +66,7 @@ private:
     QWidget* makeExtras();
     QWidget* makeFreeSpot();
     QWidget* makeLook();
+    void makeLookPanel();
     QWidget* makeColumns();
     QWidget* makeNested();
     QWidget* makeElements();
@@ -87,7 +88,9 @@ private:
     EditorTextButton* m_delete = nullptr;
     QWidget* m_sizes = nullptr;
     QWidget* m_freeSpot = nullptr;
-    QWidget* m_lookPanel = nullptr;
+    QWidget* m_lookBox = nullptr;
+    QWidget* m_lookPanel = nullptr; // made when the look first opens
+    QList<std::function<void()>> m_lookSyncs;
     QWidget* m_columns = nullptr;
     QWidget* m_nestedBox = nullptr;
     CustomRowList* m_nested = nullptr;

@@ -9,6 +9,7 @@
 #include "EditorField.h"
 #include "custom/document/CustomFileSource.h"
 #include "custom/values/CustomTokens.h"
+#include "kit/IsolatedText.h"
 #include "kit/SymbolLibrary.h"
 #include "look/ThemeStore.h"
 #include "platform/FileChooser.h"
@@ -447,13 +448,14 @@ QWidget* CustomWidgetEditor::makeHeader()
     auto* tcol = new QVBoxLayout(titles);
     tcol->setContentsMargins(0, 0, 0, 0);
     tcol->setSpacing(1);
-    auto* name = editorLabel(QString(), 14, QFont::Bold, m_chrome.textPrimary.toQColor(), false, titles);
+    // The whole name, isolated, wrapping over lines rather than widening the sheet.
+    auto* name = editorLabel(QString(), 14, QFont::Bold, m_chrome.textPrimary.toQColor(), true, titles);
     name->setObjectName(QStringLiteral("editorTitle"));
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     tcol->addWidget(name);
     tcol->addWidget(editorLabel(L(QStringLiteral("custom.editor.subtitle"), QStringLiteral("Your own widget")), 10, QFont::Normal,
                                 m_chrome.textSecondary.toQColor(), false, titles));
-    row->addWidget(titles);
-    row->addStretch(1);
+    row->addWidget(titles, 1);
     using Tab = CustomWidgetEditorModel::Tab;
     CustomWidgetEditorModel* model = m_model.get();
     auto* tabs = new SegmentedSelector(
@@ -474,7 +476,8 @@ QWidget* CustomWidgetEditor::makeHeader()
                              std::nullopt};
         if (!(badge->spec() == spec))
             badge->setSpec(spec);
-        const QString title = d.name.isEmpty() ? L(QStringLiteral("custom.untitled"), QStringLiteral("Untitled widget")) : d.name;
+        const QString title = d.name.isEmpty() ? L(QStringLiteral("custom.untitled"), QStringLiteral("Untitled widget"))
+                                               : kit::breakableRuns(kit::isolatedName(d.name));
         if (name->text() != title)
             name->setText(title);
         tabs->refresh();
@@ -870,7 +873,7 @@ QWidget* CustomWidgetEditor::basicsCard()
     auto* hex = new EditorField({[model] { return model->accentText(); }, [model](const QString& t) { model->setAccentText(t); }},
                                 QStringLiteral("#5B8DEF"), true, m_chrome, colours);
     hex->setObjectName(QStringLiteral("editorAccent"));
-    hex->setFixedWidth(84);
+    hex->setFittedWidth(84);
     m_syncs << [hex] { hex->sync(); };
     crow->addWidget(hex);
     crow->addStretch(1);

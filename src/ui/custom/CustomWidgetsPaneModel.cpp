@@ -155,7 +155,7 @@ QString CustomWidgetsPaneModel::deleteTitle() const
     if (!m_deleting)
         return {};
     // The whole name, isolated from the sentence around it, with room to wrap inside a long word.
-    return L(QStringLiteral("custom.delete.title"), QStringLiteral("Delete “%@”?"), wrappable(kit::isolatedName(m_deleting->name)));
+    return L(QStringLiteral("custom.delete.title"), QStringLiteral("Delete “%@”?"), kit::breakableRuns(kit::isolatedName(m_deleting->name)));
 }
 
 QString CustomWidgetsPaneModel::deleteMessage() const
@@ -173,24 +173,6 @@ QString CustomWidgetsPaneModel::deleteMessage(int placed)
     if (placed == 1)
         return L(QStringLiteral("custom.delete.placed.one"), QStringLiteral("It is on your desktop once. That copy goes too."));
     return L(QStringLiteral("custom.delete.placed"), QStringLiteral("It is on your desktop %d times. Those copies go too."), placed);
-}
-
-QString CustomWidgetsPaneModel::wrappable(const QString& text, int run)
-{
-    QString out;
-    out.reserve(text.size() + text.size() / std::max(run, 1));
-    int since = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        out += c;
-        since = c.isSpace() ? 0 : since + 1;
-        // Never between the halves of a pair.
-        if (since >= run && !c.isHighSurrogate() && i + 1 < text.size()) {
-            out += QChar(0x200B);
-            since = 0;
-        }
-    }
-    return out;
 }
 
 void CustomWidgetsPaneModel::confirmDelete()

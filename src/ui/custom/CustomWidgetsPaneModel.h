@@ -87,8 +87,6 @@ public:
     QString deleteTitle() const;
     QString deleteMessage() const;
     static QString deleteMessage(int placed);
-    // `text` with a break opportunity (a zero-width space) after every `run` characters without one.
-    static QString wrappable(const QString& text, int run = 32);
     void confirmDelete();
     void cancelDelete();
 

@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -21,14 +22,15 @@ EditorField::EditorField(Binding<QString> text, const QString& placeholder, bool
     // Long lists (10,000 values) are shown and edited whole, never cut at the default limit.
     setMaxLength(std::numeric_limits<int>::max());
     setFrame(false);
-    QColor fill = chrome.textPrimary.toQColor();
-    fill.setAlphaF(0.06f);
-    QColor ink = chrome.textPrimary.toQColor();
-    QColor hint = chrome.textSecondary.toQColor();
-    setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: none; border-radius: 7px; padding: 5px 8px; }")
-                      .arg(fill.name(QColor::HexArgb), ink.name(QColor::HexArgb)));
+    m_fill = chrome.textPrimary.toQColor();
+    m_fill.setAlphaF(0.06f);
+    // Painted, not styled by a style sheet: a sheet per field made a widget of
+    // many rows slow to open.
+    setTextMargins(8, 5, 8, 5);
     QPalette p = palette();
-    p.setColor(QPalette::PlaceholderText, hint);
+    p.setColor(QPalette::Base, Qt::transparent);
+    p.setColor(QPalette::Text, chrome.textPrimary.toQColor());
+    p.setColor(QPalette::PlaceholderText, chrome.textSecondary.toQColor());
     setPalette(p);
     setText(m_text.get ? m_text.get() : QString());
     connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -54,6 +56,18 @@ int EditorField::placeholderWidth() const
 }
 
 void EditorField::setFittedWidth(int width) { setFixedWidth(std::max(width, placeholderWidth())); }
+
+void EditorField::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_fill);
+        p.drawRoundedRect(QRectF(rect()), 7, 7);
+    }
+    QLineEdit::paintEvent(event);
+}
 
 void EditorField::focusOutEvent(QFocusEvent* event)
 {

@@ -24,9 +24,11 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     Binding<QString> m_text;
+    QColor m_fill;
 };
 
 } // namespace qv

@@ -35,4 +35,25 @@ private:
     qreal m_spacing;
 };
 
+// Children left to right, wrapping like words, where a child that grows (a
+// horizontal policy with the expand flag) is never narrower than its minimum
+// width and the growing children of a row share the room left in it. A row
+// of fields each showing its whole placeholder, or as many as fit.
+class GrowingFlowLayout : public ItemLayout {
+    Q_OBJECT
+public:
+    GrowingFlowLayout(int spacing, int rowSpacing, QWidget* parent = nullptr);
+
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    int arrange(const QRect& rect, bool apply) const;
+    int m_spacing;
+    int m_rowSpacing;
+};
+
 } // namespace qv

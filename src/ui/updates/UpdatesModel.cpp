@@ -1,5 +1,6 @@
 #include "ui/updates/UpdatesModel.h"
 
+#include "kit/IsolatedText.h"
 #include "services/updates/MakerWebsite.h"
 #include "settings/Localization.h"
 
@@ -24,21 +25,7 @@ QString lastCheckedText(const Inputs& in, const std::function<QString(const QDat
 }
 } // namespace
 
-QString wrappable(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + text.size() / 24);
-    int run = 0;
-    for (const QChar c : text) {
-        out.append(c);
-        run = c.isSpace() ? 0 : run + 1;
-        if (run >= 24) {
-            out.append(QChar(0x200B)); // a place to break a long unbroken run
-            run = 0;
-        }
-    }
-    return out;
-}
+QString wrappable(const QString& text) { return kit::breakableRuns(text, 24); }
 
 Status status(const Inputs& in, const std::function<QString(const QDateTime&)>& relative)
 {

@@ -1,9 +1,11 @@
+#include "kit/IsolatedText.h"
 #include "platform/FileChooser.h"
 #include "settings/Preferences.h"
 #include "support/FakePasteboard.h"
 #include "support/TestEnv.h"
 #include "ui/custom/CustomWidgetEditor.h"
 #include "ui/custom/CustomWidgetPreviewBox.h"
+#include "ui/custom/EditorField.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -82,7 +84,7 @@ TEST(CustomEditorSheet, FrameHeaderAndCardsInOrder)
     EXPECT_TRUE(editor.isModal() || editor.windowModality() == Qt::WindowModal);
     EXPECT_EQ(editor.cardTitles(), (QStringList{"Improve with AI", "Basics", "Sizes", "Data source", "More sources and a link",
                                                "Content", "Notices", "Values and filters"}));
-    EXPECT_EQ(named<QLabel>(editor, QStringLiteral("editorTitle"))->text(), QStringLiteral("Station"));
+    EXPECT_EQ(named<QLabel>(editor, QStringLiteral("editorTitle"))->text(), kit::isolatedName(QStringLiteral("Station")));
     QStringList texts;
     for (QLabel* l : editor.findChildren<QLabel*>())
         texts << l->text();
@@ -137,6 +139,62 @@ TEST(CustomEditorSheet, OpensLargerAndKeepsItsSize)
     EXPECT_EQ(odd.size(), CustomWidgetEditor::openingSize(screen, std::nullopt));
 }
 
+// A name of 300 characters with a bidirectional override stays whole in the
+// header, isolated and wrapped over lines, and never widens the sheet past
+// its width.
+TEST(CustomEditorSheet, TheHeaderShowsALongNameWholeWithinTheSheet)
+{
+    CustomWidgetDefinition d = sheetWidget();
+    d.name = QStringLiteral("Roof ") + QString(QChar(0x202E)) + QString(295, QLatin1Char('x'));
+    CustomWidgetEditor editor(d, Theme::windowChrome(true, false), sheetHost());
+    editor.resize(CustomWidgetEditor::sheetWidth, CustomWidgetEditor::sheetHeight);
+    editor.show();
+    QApplication::processEvents();
+    EXPECT_LE(editor.minimumSizeHint().width(), CustomWidgetEditor::sheetWidth);
+    EXPECT_EQ(editor.width(), CustomWidgetEditor::sheetWidth);
+    auto* title = named<QLabel>(editor, QStringLiteral("editorTitle"));
+    ASSERT_TRUE(title);
+    QString shown = title->text();
+    shown.remove(QChar(0x200B));
+    EXPECT_TRUE(shown.contains(QString(295, QLatin1Char('x'))));
+    EXPECT_FALSE(shown.contains(QChar(0x202E)));
+    EXPECT_EQ(shown.front(), QChar(0x2068));
+    EXPECT_EQ(shown.back(), QChar(0x2069));
+    // Inside the sheet, over more than one line.
+    const QRect r(title->mapTo(&editor, QPoint(0, 0)), title->size());
+    EXPECT_TRUE(editor.rect().contains(r));
+    EXPECT_GT(title->height(), 2 * title->fontMetrics().height());
+}
+
+// At the sheet's least width, an element of every kind and a row's open
+// "Size and look": each empty field shows its whole placeholder, or has its
+// whole line where the placeholder is longer.
+TEST(CustomEditorSheet, EveryPlaceholderFitsItsFieldAtTheLeastWidth)
+{
+    CustomWidgetDefinition d = sheetWidget();
+    CustomRow row;
+    for (CustomElementType type : CustomElementTypes::allCases())
+        row.elements << CustomElement(type);
+    d.rows = {row};
+    CustomWidgetEditor editor(d, Theme::windowChrome(true, false), sheetHost());
+    editor.resize(CustomWidgetEditor::sheetWidth, CustomWidgetEditor::sheetHeight);
+    editor.model().toggleLookOpen({0});
+    editor.show();
+    QApplication::processEvents();
+    int seen = 0;
+    QStringList cut;
+    for (EditorField* field : editor.findChildren<EditorField*>()) {
+        if (!field->isVisible() || !field->text().isEmpty() || field->placeholderText().isEmpty())
+            continue;
+        ++seen;
+        // A placeholder longer than the card's line takes the whole line.
+        if (field->width() < std::min(field->placeholderWidth(), field->parentWidget()->width()))
+            cut << field->placeholderText() + QStringLiteral(" (%1 < %2)").arg(field->width()).arg(field->placeholderWidth());
+    }
+    EXPECT_GT(seen, 20);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+}
+
 TEST(CustomEditorSheet, TypingKeepsTheFocusAndRebuildsNothing)
 {
     CustomWidgetEditor editor(sheetWidget(), Theme::windowChrome(true, false), sheetHost());
@@ -148,7 +206,7 @@ TEST(CustomEditorSheet, TypingKeepsTheFocusAndRebuildsNothing)
     QTest::keyClicks(name, QStringLiteral("Tram"));
     EXPECT_TRUE(name->hasFocus());
     EXPECT_EQ(editor.model().draft().name, QStringLiteral("Tram"));
-    EXPECT_EQ(named<QLabel>(editor, QStringLiteral("editorTitle"))->text(), QStringLiteral("Tram"));
+    EXPECT_EQ(named<QLabel>(editor, QStringLiteral("editorTitle"))->text(), kit::isolatedName(QStringLiteral("Tram")));
     EXPECT_EQ(editor.preview()->spec().draft->name, QStringLiteral("Tram"));
     EXPECT_EQ(editor.rebuilds(), 0);
     EXPECT_EQ(editor.nameField(), name);

@@ -1,5 +1,6 @@
 #include "custom/runtime/CustomWidgetStore.h"
 #include "custom/templates/CustomWidgetTemplates.h"
+#include "kit/IsolatedText.h"
 #include "model/GridStore.h"
 #include "model/WidgetRegistry.h"
 #include "platform/FileChooser.h"
@@ -325,7 +326,7 @@ TEST(CustomPageRules, DeleteQuestionTexts)
     d.name = QStringLiteral("Sensor\u202Eroot");
     model.askDelete(d);
     EXPECT_EQ(model.deleteTitle(), QStringLiteral("Delete “\u2068Sensorroot\u2069”?"));
-    EXPECT_EQ(CustomWidgetsPaneModel::wrappable(QStringLiteral("ab cdef"), 3), QStringLiteral("ab cde\u200Bf"));
+    EXPECT_EQ(kit::breakableRuns(QStringLiteral("ab cdef"), 3), QStringLiteral("ab cde\u200Bf"));
 }
 
 TEST(CustomPageRules, AddRulesMenuOrderFitAndPace)

@@ -2,8 +2,10 @@
 
 #include "custom/looks/CustomLooks.h"
 #include "custom/templates/CustomWidgetTemplates.h"
+#include "look/ThemeStore.h"
 #include "host/LiquidPreviewBackdrop.h"
 #include "host/WidgetHostView.h"
+#include "host/WidgetWallpaper.h"
 #include "kit/Symbol3D.h"
 #include "look/PreviewWallpaper.h"
 #include "look/ThemeColor.h"
@@ -14,6 +16,7 @@
 #include "settings/Localization.h"
 #include "ui/detail/WidgetInteractionCard.h"
 #include "ui/kit/WidgetPrivacyCard.h"
+#include "ui/sidebar/SidebarRow.h"
 #include "ui/design/GlassLooksStage.h"
 
 #include <QDateTime>
@@ -98,6 +101,29 @@ View fitted(const View& view, qreal width = 610, qreal height = 316)
     return f < 1 ? sized.scale(f) : sized;
 }
 
+// A widget kept in the scene's holder, drawn where the view stands at the
+// pixels it lands on; it takes no clicks. `flags` without the window
+// background: only what the widget paints itself.
+View heldPicture(QWidget* widget, const QString& id,
+                 QWidget::RenderFlags flags = QWidget::DrawWindowBackground | QWidget::DrawChildren)
+{
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPointer<QWidget> guard(widget);
+    const QSizeF size = widget->size();
+    return Canvas([guard, flags](QPainter& p, const QRectF& r) {
+               if (!guard)
+                   return;
+               const double ratio = std::clamp(std::hypot(p.deviceTransform().m11(), p.deviceTransform().m12()), 1.0, 4.0);
+               QImage image((QSizeF(guard->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+               image.setDevicePixelRatio(ratio);
+               image.fill(Qt::transparent);
+               guard->render(&image, QPoint(), QRegion(), flags);
+               p.drawImage(r, image);
+           })
+        .frame(size.width(), size.height())
+        .id(id);
+}
+
 } // namespace
 
 // --- Shared pieces --------------------------------------------------------
@@ -175,14 +201,15 @@ View UpdatePreviewScene::gestureTile(const View& content, const QString& symbol,
 
 View UpdatePreviewScene::fileTile(const QString& symbol, const std::optional<QString>& format)
 {
-    Views column{Symbol(symbol).font(Font::system(20, Weight::Semibold)).foreground(Qt::white)};
+    // No colour of its own: the symbol and the label take the foreground around the card.
+    Views column{Symbol(symbol).font(Font::system(20, Weight::Semibold))};
     if (format)
-        column.push_back(Text(*format).font(Font::system(9, Weight::Bold, Design::Monospaced)).foreground(Qt::white).id(QStringLiteral("file.") + *format));
+        column.push_back(Text(*format).font(Font::system(9, Weight::Bold, Design::Monospaced)).id(QStringLiteral("file.") + *format));
     return VStack(column)
         .spacing(7)
         .frame(57, 62)
         .background(RoundedRect(10).fill(kitAlpha(Qt::black, 0.45)))
-        .overlay(RoundedRect(10).strokeBorder(kitAlpha(Qt::white, 0.2), 1));
+        .overlay(RoundedRect(10).strokeBorder(kitAlpha(Qt::white, 0.29), 1));
 }
 
 int UpdatePreviewScene::stepAt(const StepClock& clock, double seconds, bool still)
@@ -402,43 +429,27 @@ View UpdatePreviewScene::highlightScene(UpdatePreviewSlide slide)
                                .alignment(HAlign::Leading)
                                .spacing(9)
                                .frame({.width = 320});
+        // The bold tile frame in the first card's colour, along the enlarged tile's own corner.
+        const double corner = m_environment.themeStore ? m_environment.themeStore->tileCorner() : 18;
         const View clock = castRow(QStringLiteral("colors225"), 0)
-                               .overlay(RoundedRect(22 * 1.2).strokeBorder(kitAlpha(Qt::white, 0.9), 3));
+                               .overlay(RoundedRect(corner * 1.2).strokeBorder(kitRgb(1.0, 0.42, 0.36), 3));
         return fitted(HStack({cards, clock}).spacing(22));
     }
     case S::easier225: {
         const View radar = castRow(QStringLiteral("easier225"), 0);
-        Views steps;
+        // The widget page's own gesture card, in the settings window's dark chrome, without Show me.
         const QString kind = WidgetShowcase::kindFor(Showcase::whatsNewScene, QStringLiteral("easier225"));
-        for (const WidgetInteractionGuide::Step& step : WidgetInteractionGuide::steps(kind))
-            steps.push_back(HStack({HStack({Symbol(WidgetInteractionCard::chipSymbol(step.gesture)),
-                                            Text(WidgetInteractionGuide::title(step.gesture)).lineLimit(1).fixedSize()})
-                                        .spacing(4)
-                                        .font(Font::system(11, Weight::Bold))
-                                        .foreground(Qt::white)
-                                        .padding(Edge::Horizontal, 8)
-                                        .padding(Edge::Vertical, 3)
-                                        .background(Capsule().fill(kitAlpha(kitRgb(0.55, 0.42, 1.0), 0.38)))
-                                        .fixedSize(),
-                                    Text(step.text).font(Font::system(12.5)).foreground(kitAlpha(Qt::white, 0.8)).lineLimit(2)})
-                                .spacing(8));
-        const View guide = VStack({Text(Lk("interact.title", "Interactive")).font(Font::system(13.5, Weight::Bold, Design::Rounded)).foreground(Qt::white),
-                                   VStack(steps).alignment(HAlign::Leading).spacing(8)})
-                               .alignment(HAlign::Leading)
-                               .spacing(10)
-                               .padding(14)
-                               .frame({.width = 410, .alignment = Alignment::Leading})
+        auto* gestures = new WidgetInteractionCard(kind, Theme::appChromeDark(), {}, m_holder.get());
+        gestures->resize(410, gestures->hasHeightForWidth() ? gestures->heightForWidth(410) : gestures->sizeHint().height());
+        const View guide = heldPicture(gestures, QStringLiteral("easier225.gestures"), QWidget::DrawChildren)
                                .background(RoundedRect(14).fill(kitAlpha(Qt::black, 0.55)));
+        // The sidebar's own update pill.
+        auto* pill = new UpdatePill(false, m_environment.snapshotMode || m_environment.reduceMotion, m_holder.get());
+        pill->resize(pill->sizeHint());
         const View update = HStack({ZStack({RoundedRect(8).fill(Fill::linear({kitRgb(0.36, 0.86, 0.47), kitRgb(0.16, 0.66, 0.32)})).frame(30, 30),
                                             Symbol(QStringLiteral("arrow.triangle.2.circlepath")).font(Font::system(14, Weight::Bold)).foreground(Qt::white)}),
                                     Text(Lk("sidebar.updates", "Software Update")).font(Font::system(14, Weight::Semibold)).foreground(Qt::white),
-                                    Spacer(8),
-                                    Text(Lk("sidebar.updates.pill", "Update"))
-                                        .font(Font::system(11, Weight::Bold))
-                                        .foreground(Qt::white)
-                                        .padding(Edge::Horizontal, 8)
-                                        .padding(Edge::Vertical, 3)
-                                        .background(Capsule().fill(kitAccent()))})
+                                    Spacer(8), heldPicture(pill, QStringLiteral("easier225.pill"), QWidget::DrawChildren)})
                                 .spacing(10)
                                 .padding(10)
                                 .frame({.width = 410})
@@ -481,12 +492,15 @@ View UpdatePreviewScene::highlightScene(UpdatePreviewSlide slide)
     case S::wishes224:
         return castRow(QStringLiteral("wishes224"), 14);
     case S::assistant: {
-        const View cards = VStack({actionCard(QStringLiteral("doc.on.clipboard"), kitRgb(0.55, 0.42, 1.0), Lk("updatepreview.assistant223.step1", "Answer pasted"),
-                                              Lk("updatepreview.assistant223.step1.value", "JSON")),
-                                   actionCard(QStringLiteral("wrench.and.screwdriver.fill"), kitRgb(0.30, 0.62, 1.0),
-                                              Lk("updatepreview.assistant223.step2", "Fields repaired"), Lk("updatepreview.assistant223.step2.value", "3")),
-                                   actionCard(QStringLiteral("network"), kitRgb(0.29, 0.82, 0.54), Lk("updatepreview.assistant223.step3", "Sources asked"),
-                                              Lk("updatepreview.assistant223.step3.value", "OK"))})
+        const View cards = VStack({actionCard(QStringLiteral("doc.on.clipboard.fill"), kitRgb(0.45, 0.55, 1.0),
+                                              Lk("updatepreview.assistant223.paste", "Answer pasted"),
+                                              Lk("updatepreview.assistant223.paste.value", "JSON found")),
+                                   actionCard(QStringLiteral("wrench.and.screwdriver.fill"), kitRgb(1.0, 0.62, 0.25),
+                                              Lk("updatepreview.assistant223.repair", "Repaired"),
+                                              Lk("updatepreview.assistant223.repair.value", "3 fields")),
+                                   actionCard(QStringLiteral("checkmark.seal.fill"), kitRgb(0.3, 0.8, 0.48),
+                                              Lk("updatepreview.assistant223.check", "Source checked"),
+                                              Lk("updatepreview.assistant223.check.value", "All values found"))})
                                .alignment(HAlign::Leading)
                                .spacing(9)
                                .frame({.width = 330});
@@ -496,12 +510,13 @@ View UpdatePreviewScene::highlightScene(UpdatePreviewSlide slide)
         return HStack(row).spacing(18);
     }
     case S::moreRoom: {
-        const View cards = VStack({actionCard(QStringLiteral("rectangle.3.group.fill"), kitRgb(0.30, 0.62, 1.0), Lk("lock.moreWidgets", "More widgets"),
-                                              Lk("updatepreview.room223.on", "On")),
-                                   actionCard(QStringLiteral("leaf.fill"), kitRgb(0.29, 0.82, 0.54), Lk("energy.saver", "Energy saver"),
-                                              Lk("updatepreview.room223.on", "On")),
-                                   actionCard(QStringLiteral("bolt.fill"), kitRgb(1.0, 0.62, 0.20), Lk("updatepreview.room223.power", "Animated widgets"),
-                                              Lk("updatepreview.room223.less", "Less work"))})
+        // The first two titles are the switches' own labels, as the lock-screen page and the settings show them.
+        const View cards = VStack({actionCard(QStringLiteral("lock.fill"), kitRgb(0.62, 0.42, 1.0),
+                                              Lk("lock.keepClear", "Keep the clock and the login clear"), Lk("updatepreview.room223.off", "Off")),
+                                   actionCard(QStringLiteral("play.circle.fill"), kitRgb(0.98, 0.55, 0.25),
+                                              Lk("general.alwaysAnimate", "Keep animating behind windows"), Lk("updatepreview.room223.on", "On")),
+                                   actionCard(QStringLiteral("bolt.fill"), kitRgb(0.3, 0.8, 0.48), Lk("updatepreview.room223.power", "Animated widgets"),
+                                              Lk("updatepreview.room223.power.value", "Less power"))})
                                .alignment(HAlign::Leading)
                                .spacing(9)
                                .frame({.width = 390});
@@ -590,28 +605,25 @@ View UpdatePreviewScene::highlightScene(UpdatePreviewSlide slide)
             m_bobTimer->setInterval(34); // at most 30 redraws a second
             QObject::connect(m_bobTimer.get(), &QTimer::timeout, m_holder.get(), [this] { repaint(); });
         }
-        const View pile = Canvas([still](QPainter& p, const QRectF& r) {
-                              const double dy = bob(referenceSeconds(), still);
+        // A pile of photo cards that rises and sinks (still in pictures and with less motion).
+        const View cards = ZStack({fileTile(QStringLiteral("photo"), std::nullopt).rotation(-16).offset(-11, -9),
+                                   fileTile(QStringLiteral("photo"), std::nullopt).rotation(12).offset(11, -6),
+                                   fileTile(QStringLiteral("photo.on.rectangle"), std::nullopt)})
+                               .foreground(Qt::white);
+        const View pile = Canvas([still, cards](QPainter& p, const QRectF& r) {
+                              kit::Layout layout;
+                              layout.run(cards, r.size());
                               p.save();
-                              p.setRenderHint(QPainter::Antialiasing);
-                              const QColor colours[] = {kitRgb(0.36, 0.62, 0.95), kitRgb(0.95, 0.55, 0.36), kitRgb(0.45, 0.80, 0.55)};
-                              for (int i = 0; i < 3; ++i) {
-                                  p.save();
-                                  p.translate(r.center() + QPointF(-18 + 18 * i, dy * (i % 2 ? -1 : 1)));
-                                  p.rotate(-10 + 10 * i);
-                                  const QRectF photo(-34, -26, 68, 52);
-                                  p.setPen(QPen(Qt::white, 3));
-                                  p.setBrush(colours[i]);
-                                  p.drawRoundedRect(photo, 5, 5);
-                                  p.restore();
-                              }
+                              p.translate(r.topLeft() + QPointF(0, bob(referenceSeconds(), still)));
+                              layout.paint(p);
                               p.restore();
-                          }).frame(140, 110);
-        const QColor result = ThemeColor::mix(kitAccent(), Qt::white, 0.48);
-        const View batch = HStack({pile, Symbol(QStringLiteral("arrow.right")).font(Font::system(18, Weight::Bold)).foreground(kitAlpha(Qt::white, 0.85)),
-                                   fileTile(QStringLiteral("photo.fill"), std::optional<QString>(QStringLiteral("JPG")))
-                                       .background(RoundedRect(10).fill(kitAlpha(result, 0.35)))})
-                               .spacing(14);
+                          }).frame(100, 100);
+        // The accent mixed toward white, opaque even for a translucent accent.
+        QColor result = ThemeColor::mix(kitAccent(), Qt::white, 0.48);
+        result.setAlphaF(1);
+        const View batch = HStack({pile, Symbol(QStringLiteral("arrow.right")).font(Font::system(19, Weight::Semibold)).foreground(kitAlpha(Qt::white, 0.75)),
+                                   fileTile(QStringLiteral("checkmark"), std::optional<QString>(QStringLiteral("JPG"))).foreground(result)})
+                               .spacing(25);
         return HStack({batch, castRow(QStringLiteral("workflows"), 0)}).spacing(31);
     }
     case S::weather:
@@ -648,7 +660,7 @@ View UpdatePreviewScene::fixedScene(WhatsNewFixedPage page)
     case P::weatherAhead:
         return castRow(QStringLiteral("weatherAhead"), 16).fixedSize().scale(0.86);
     case P::roomy:
-        return fitted(castRow(QStringLiteral("roomy"), 14));
+        return castRow(QStringLiteral("roomy"), 14).fixedSize().scale(0.8);
     case P::partner:
         return partnerScene();
     case P::sharp: {
@@ -658,7 +670,7 @@ View UpdatePreviewScene::fixedScene(WhatsNewFixedPage page)
         const std::pair<double, std::pair<const char*, const char*>> shots[] = {
             {s / 2.5, {"whatsnew214.sharp.before", "Before: stretched"}}, {s, {"whatsnew214.sharp.now", "Now: sharp"}}};
         for (const auto& [scale, caption] : shots) {
-            const QString key = QStringLiteral("%1x%2@%3").arg(int(size.width())).arg(int(size.height())).arg(scale);
+            const QString key = QStringLiteral("%1x%2@%3").arg(int(size.width())).arg(int(size.height())).arg(Formatters::shortestDecimal(scale));
             const QImage shot = comparisonShots().get(key, [this, scale, size] { return renderComparison(size, scale); });
             View picture = shot.isNull() ? View(RoundedRect(14).fill(kitAlpha(Qt::black, 0.3)))
                                          : View(Canvas([shot](QPainter& p, const QRectF& r) {
@@ -688,7 +700,7 @@ View UpdatePreviewScene::fixedScene(WhatsNewFixedPage page)
         const View right = VStack({VStack({castTile(cast[1]), kitCaption(Lk("size.panorama", "Panorama (4×2)"))}).spacing(6),
                                    VStack({castTile(cast[2]), kitCaption(Lk("size.banner", "Banner (3×1)"))}).spacing(6)})
                                .spacing(10);
-        return fitted(HStack({left, right}).alignment(VAlign::Top).spacing(16));
+        return HStack({left, right}).alignment(VAlign::Top).spacing(16).fixedSize().scale(0.8);
     }
     case P::looks: {
         const std::pair<const char*, const char*> captions[] = {{"sticky.look.paper", "Paper"}, {"sticky.look.frosted", "Frosted"}, {"sticky.look.clear", "Clear"}};
@@ -696,7 +708,7 @@ View UpdatePreviewScene::fixedScene(WhatsNewFixedPage page)
         const QList<ShowcaseEntry> cast = WidgetShowcase::cast(Showcase::whatsNewScene, QStringLiteral("looks"));
         for (int i = 0; i < cast.size() && i < 3; ++i)
             row.push_back(VStack({castTile(cast[i]), kitCaption(Lk(captions[i].first, captions[i].second))}).spacing(6));
-        return fitted(HStack(row).spacing(14));
+        return HStack(row).alignment(VAlign::Top).spacing(18).fixedSize().scale(0.8);
     }
     case P::fixes:
         return HStack({kitCard(QStringLiteral("calendar"), Lk("widget.calendar.name", "Calendar"),
@@ -719,7 +731,7 @@ View UpdatePreviewScene::fixedScene(WhatsNewFixedPage page)
         const QList<ShowcaseEntry> cast = WidgetShowcase::cast(Showcase::whatsNewScene, QStringLiteral("widgets"));
         for (int i = 0; i < cast.size() && i < 4; ++i)
             row.push_back(VStack({castTile(cast[i]), kitCaption(Lk(captions[i].first, captions[i].second))}).spacing(6));
-        return fitted(HStack(row).alignment(VAlign::Top).spacing(14));
+        return HStack(row).alignment(VAlign::Top).spacing(14).fixedSize().scale(0.8);
     }
     case P::look: {
         const View sky = VStack({castRow(QStringLiteral("look"), 0), kitCaption(Lk("weather.sky.fill", "Sky"))}).spacing(6);
@@ -728,7 +740,7 @@ View UpdatePreviewScene::fixedScene(WhatsNewFixedPage page)
                                    kitLine(QStringLiteral("cloud.sun.fill"), Lk("whatsnew212.look.sky", "Sky background for the Weather")),
                                    kitLine(QStringLiteral("square.grid.2x2.fill"), Lk("apps.iconSize", "Icon size"))},
                                   QStringLiteral("look.card"));
-        return fitted(HStack({sky, card}).spacing(22));
+        return HStack({sky, card}).spacing(20).fixedSize().scale(0.9);
     }
     case P::tidy:
         return HStack({kitCard(QStringLiteral("sidebar.left"), Lk("whatsnew212.tidy.list", "Widget list"),
@@ -964,19 +976,21 @@ View UpdatePreviewScene::wallpaperScene()
         g.setColorAt(0.5, kitRgb(0.66, 0.48, 0.40));
         g.setColorAt(1, kitRgb(0.42, 0.32, 0.34));
         p.fillRect(QRectF(QPointF(), size), g);
-        QRadialGradient glow(QPointF(size.width() * 0.7, size.height() * 0.3), size.height() * 0.6);
+        QRadialGradient glow(QPointF(size.width() * 0.25, size.height() * 0.25), size.width() * 0.6);
         glow.setColorAt(0, kitRgb(1.0, 0.84, 0.62, 0.7));
         glow.setColorAt(1, kitRgb(1.0, 0.84, 0.62, 0));
         p.fillRect(QRectF(QPointF(), size), glow);
         return image;
     });
-    const View picture = wrong.isNull() ? View(RoundedRect(22).fill(kitAlpha(Qt::black, 0.3)))
-                                        : View(Canvas([wrong](QPainter& p, const QRectF& r) { p.drawImage(r, wrong); }));
-    // The wrong picture shows around and through the tile, as the glass filled with it.
-    const View before = VStack({ZStack({picture.frame(size.width() + 36, size.height() + 36).clipShape(Shape::roundedRect(26)), castTile(cast.first())}),
-                                kitCaption(Lk("whatsnew212.wall.before", "Before: the wrong picture"))})
-                            .spacing(9);
-    const View now = VStack({castTile(cast.first()), kitCaption(Lk("whatsnew212.wall.now", "Now: your wallpaper"))}).spacing(9);
+    // The left tile's liquid glass refracts the wrong picture, laid over the tile's own frame.
+    ViewEnvironment wrongGlass = m_environment;
+    wrongGlass.liquidBackdrop = wrong.isNull() ? std::nullopt
+                                               : std::optional(LiquidBackdropSource::fromImage(wrong, 2, QStringLiteral("whatsNewWrongPicture")));
+    const View wrongTile = castTile(cast.first(), wrongGlass);
+    if (!m_hosts.empty() && m_hosts.back().view)
+        m_hosts.back().view->setProperty("qvCoordinateSpace", QStringLiteral("whatsNewWrongPicture"));
+    const View before = VStack({wrongTile, kitCaption(Lk("whatsnew212.wall.before", "Before: a picture that is not yours"))}).spacing(8);
+    const View now = VStack({castTile(cast.first()), kitCaption(Lk("whatsnew212.wall.now", "Now: your wallpaper"))}).spacing(8);
     return HStack({before,
                    Symbol(QStringLiteral("arrow.right")).font(Font::system(18, Weight::Bold)).foreground(kitAlpha(Qt::white, 0.85)).shadow(kitAlpha(Qt::black, 0.5), 3, 0, 1),
                    now})
@@ -993,21 +1007,8 @@ View UpdatePreviewScene::glassScene()
     setup.theme = m_environment.themeStore;
     setup.snapshot = true;
     auto* stage = new GlassLooksStage(setup, m_holder.get());
-    stage->setAttribute(Qt::WA_TransparentForMouseEvents);
     stage->resize(setup.size.toSize());
-    QPointer<GlassLooksStage> guard(stage);
-    return Canvas([guard](QPainter& p, const QRectF& r) {
-               if (!guard)
-                   return;
-               const double ratio = std::clamp(std::hypot(p.deviceTransform().m11(), p.deviceTransform().m12()), 1.0, 4.0);
-               QImage image((QSizeF(guard->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-               image.setDevicePixelRatio(ratio);
-               image.fill(Qt::transparent);
-               guard->render(&image);
-               p.drawImage(r, image);
-           })
-        .frame(setup.size.width(), setup.size.height())
-        .id(QStringLiteral("glass.stage"));
+    return heldPicture(stage, QStringLiteral("glass.stage"));
 }
 
 QImage UpdatePreviewScene::renderComparison(const QSizeF& size, double scale)
@@ -1020,10 +1021,24 @@ QImage UpdatePreviewScene::renderComparison(const QSizeF& size, double scale)
     ViewEnvironment e = m_environment;
     e.widgetInstance.reset();
     e.snapshotMode = true;
-    WidgetHostView host(spec.instance, false, e, m_holder.get());
-    host.setAttribute(Qt::WA_DontShowOnScreen);
+    e.showsDemoContent = true;
+    e.glassClearOverride = false;
+    e.glassLiquidOverride = true;
+    e.glassStrengthOverride = 0.7;
+    e.glassTintOverride = GlassTint::dark;
+    // The tile refracts the wallpaper of its own picture: a holder in the
+    // shot's space, at the tile's unscaled points, with the tile in its middle.
+    const QSizeF nominal = spec.instance.pixelSize();
+    const qreal fit = (size.width() - 40) / std::max<qreal>(1, nominal.width());
+    const QSizeF space = size / std::max<qreal>(1e-3, fit);
+    e.liquidBackdrop = WidgetWallpaper::liquidSource(space, QStringLiteral("whatsNewShot"), false);
+    QWidget holder(m_holder.get());
+    holder.setAttribute(Qt::WA_DontShowOnScreen);
+    holder.setProperty("qvCoordinateSpace", QStringLiteral("whatsNewShot"));
+    holder.resize(space.toSize());
+    WidgetHostView host(spec.instance, false, e, &holder);
     const QSizeF tile = host.tileSize();
-    host.resize(int(std::ceil(tile.width())), int(std::ceil(tile.height())));
+    host.setGeometry(QRectF(QPointF((space.width() - tile.width()) / 2, (space.height() - tile.height()) / 2), tile).toRect());
     const QImage picture = host.picture(std::max(scale, 1.0));
     if (picture.isNull())
         return QImage();
