@@ -86,6 +86,9 @@ prefs = json.load(open(prefs_path)) if os.path.exists(prefs_path) else {}
 prefs.update({"quorvane.openWindowAtLaunch": False, "quorvane.hasSeenGuide.v225": True,
               "quorvane.lastLaunchedVersion": version, "quorvane.energyMode": "balanced",
               "quorvane.weather.locationConsent": "denied"})
+# The user allowed every widget to ask the bench's server on this computer.
+host = origin.split("://", 1)[1].split("/", 1)[0]
+prefs["custom.networkSources.chosen"] = ["%s|%s" % (w["id"], host) for w in widgets]
 # The focus and kitchen timers run from a minute ago (seconds from 2001).
 started = time.time() - 60 - 978307200
 timers = {n: {"startedAt": started, "banked": 0.0} for n in ("focuswork", "kitchentea")}

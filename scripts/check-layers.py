@@ -89,12 +89,9 @@ def widgets_headers(include_dir):
     return names
 
 
-def code_findings(source_dir, subject, forbidden):
+def source_lines(source_dir, subject):
+    """Each (path, number, line) of the C++ sources under src/`subject`."""
     root = os.path.join(source_dir, "src", subject)
-    if not os.path.isdir(root):
-        return [f"src/{subject} is not a folder of this source tree"]
-    pattern = re.compile(forbidden)
-    found = []
     for folder, _, files in os.walk(root):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp", ".inc")):
@@ -102,34 +99,33 @@ def code_findings(source_dir, subject, forbidden):
             path = os.path.join(folder, name)
             with open(path, encoding="utf-8", errors="replace") as f:
                 for number, line in enumerate(f, 1):
-                    if pattern.search(line):
-                        found.append(f"{os.path.relpath(path, source_dir)}:{number}: {line.strip()}")
-    return found
+                    yield os.path.relpath(path, source_dir), number, line
+
+
+def code_findings(source_dir, subject, forbidden):
+    if not os.path.isdir(os.path.join(source_dir, "src", subject)):
+        return [f"src/{subject} is not a folder of this source tree"]
+    pattern = re.compile(forbidden)
+    return [f"{path}:{number}: {line.strip()}"
+            for path, number, line in source_lines(source_dir, subject) if pattern.search(line)]
 
 
 def include_findings(source_dir, subject, forbidden, widget_headers):
-    root = os.path.join(source_dir, "src", subject)
-    if not os.path.isdir(root):
+    if not os.path.isdir(os.path.join(source_dir, "src", subject)):
         return [f"src/{subject} is not a folder of this source tree"]
     pattern = None if forbidden == "<widgets>" else re.compile(forbidden)
     found = []
-    for folder, _, files in os.walk(root):
-        for name in sorted(files):
-            if not name.endswith((".h", ".cpp", ".inc")):
-                continue
-            path = os.path.join(folder, name)
-            with open(path, encoding="utf-8", errors="replace") as f:
-                for number, line in enumerate(f, 1):
-                    m = INCLUDE.match(line)
-                    if not m:
-                        continue
-                    header = m.group(1)
-                    if pattern is not None:
-                        bad = pattern.match(header) is not None
-                    else:
-                        bad = header.startswith("<") and header[1:-1] in widget_headers
-                    if bad:
-                        found.append(f"{os.path.relpath(path, source_dir)}:{number}: {header}")
+    for path, number, line in source_lines(source_dir, subject):
+        m = INCLUDE.match(line)
+        if not m:
+            continue
+        header = m.group(1)
+        if pattern is not None:
+            bad = pattern.match(header) is not None
+        else:
+            bad = header.startswith("<") and header[1:-1] in widget_headers
+        if bad:
+            found.append(f"{path}:{number}: {header}")
     return found
 
 

@@ -98,8 +98,8 @@ constexpr const char* kTail =
     "\n"
     "A mode prints one result line on standard error or a report on standard output,\n"
     "and exits 0 on success, 1 on failure, 2 for arguments it cannot take.\n"
-    "The full reference of every mode, its result lines and switches: the README,\n"
-    "section \"Command line\".\n";
+    "The full reference of every mode, its result lines and switches:\n"
+    "docs/command-line.md.\n";
 
 std::string flagLine(const Line& line)
 {

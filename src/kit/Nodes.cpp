@@ -1076,24 +1076,39 @@ void ClipNode::paint(PaintCtx& ctx, int rec, const Env& env) const
     {
         QPainter lp(&layer);
         lp.setRenderHints(p.renderHints());
-        lp.setTransform(t * QTransform::fromTranslate(-device.x(), -device.y()));
-        PaintCtx sub{lp, ctx.data};
-        sub.children(rec, env);
-        QImage mask(device.size(), QImage::Format_ARGB32_Premultiplied);
-        mask.fill(Qt::transparent);
-        {
-            QPainter mp(&mask);
-            mp.setRenderHint(QPainter::Antialiasing);
-            mp.setTransform(lp.transform());
-            mp.fillPath(shape.path(r), Qt::black);
-        }
-        lp.resetTransform();
-        lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        lp.drawImage(0, 0, mask);
+        const QTransform onLayer = t * QTransform::fromTranslate(-device.x(), -device.y());
+        lp.setTransform(onLayer);
+        const auto paintLayer = [&](QPainter& q) {
+            const QTransform world = q.worldTransform();
+            PaintCtx sub{q, ctx.data};
+            sub.children(rec, env);
+            QImage mask(device.size(), QImage::Format_ARGB32_Premultiplied);
+            mask.fill(Qt::transparent);
+            {
+                QPainter mp(&mask);
+                mp.setRenderHint(QPainter::Antialiasing);
+                mp.setTransform(onLayer);
+                mp.fillPath(shape.path(r), Qt::black);
+            }
+            q.save();
+            // Back to the layer's pixels: the picture's own transform maps them one to one.
+            q.setWorldTransform(onLayer.inverted() * world);
+            q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            q.drawImage(QPointF(0, 0), mask);
+            q.restore();
+        };
+        // Apart, the content and its mask are painted as one picture on a pool
+        // thread, onto the layer's clear pixels as they would be here: painted
+        // here, each of their large fills hands its rows to the pool and waits.
+        if (apart)
+            paintAsOnePicture(lp, onLayer.inverted().mapRect(QRectF(layer.rect())), paintLayer);
+        else
+            paintLayer(lp);
     }
     p.save();
     p.resetTransform();
-    p.drawImage(device.topLeft(), layer);
+    // In bands of lines: laid whole, its rows would go to the pool too.
+    paintAreaInBands(p, QRectF(device.topLeft(), QSizeF(layer.size())), [&] { p.drawImage(device.topLeft(), layer); }, 64);
     p.restore();
 }
 

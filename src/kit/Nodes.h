@@ -300,9 +300,10 @@ public:
 
 class ClipNode final : public WrapNode {
 public:
-    ClipNode(View content, const Shape& s) : WrapNode(Kind::Clip, std::move(content)), shape(s) {}
+    ClipNode(View content, const Shape& s, bool a = false) : WrapNode(Kind::Clip, std::move(content)), shape(s), apart(a) {}
     void paint(PaintCtx& ctx, int rec, const Env& env) const override;
     Shape shape;
+    bool apart; // the layer of a curved clip painted on a pool thread
 };
 
 class ShadowNode final : public WrapNode {

@@ -166,9 +166,9 @@ View View::offset(qreal x, qreal y) const
     return wrap<OffsetNode>(*this, QPointF(x, y));
 }
 
-View View::clipShape(const Shape& shape) const
+View View::clipShape(const Shape& shape, bool apart) const
 {
-    return wrap<ClipNode>(*this, shape);
+    return wrap<ClipNode>(*this, shape, apart);
 }
 
 View View::clipped() const

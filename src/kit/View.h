@@ -120,7 +120,9 @@ public:
     View overlay(const View& view, Alignment alignment = Alignment::Center) const;
     View opacity(qreal value) const;
     View offset(qreal x, qreal y) const;
-    View clipShape(const Shape& shape) const;
+    // `apart`: a curved clip's layer is painted on a pool thread (the content
+    // must not touch GUI-thread-only state, such as pixmaps).
+    View clipShape(const Shape& shape, bool apart = false) const;
     View clipped() const;
     View shadow(const QColor& color, qreal radius, qreal x = 0, qreal y = 0) const;
     View blendMode(Blend blend) const;

@@ -2,6 +2,11 @@
 
 #include "support/LocalHttpServer.h"
 #include "custom/runtime/CustomWidgetRuntime.h"
+#include "custom/stores/CustomStores.h"
+#include "platform/DesktopNotifier.h"
+#include "services/custom/CustomVariables.h"
+#include "settings/Preferences.h"
+#include "support/TestEnv.h"
 #include "time/TickCoordinator.h"
 
 #include <QCoreApplication>
@@ -195,4 +200,50 @@ TEST(CustomLiveTile, LaysOutOnlyWhenAShownValueChanged)
     clock.fire();
     face->refresh();
     EXPECT_EQ(face->layouts(), laid + 1) << "the next second";
+}
+
+namespace {
+struct QuietNotices : platform::DesktopNotifier {
+    void post(const QString&, const QString&) override {}
+};
+} // namespace
+
+// Every tile's values hold the stores' timers: a running timer lays out the
+// tile that shows it each second, and no other tile.
+TEST(CustomLiveTile, ARunningTimerLaysOutOnlyTheTileThatShowsIt)
+{
+    test::ScopedDataHome home;
+    Preferences prefs(home.path() + QStringLiteral("/defaults.json"));
+    CustomVariables variables(prefs);
+    QuietNotices notices;
+    CustomStores stores(prefs, variables, notices, home.dataDir());
+    CustomWidgetRuntime::Options options;
+    options.samplers = false;
+    options.stores = &stores;
+    CustomWidgetRuntime runtime(options);
+    TickCoordinator clock;
+    ViewEnvironment env;
+    env.isLiveSurface = env.fetchesLiveData = true;
+    env.tickerReference = &clock;
+    CustomWidgetView::Sources sources;
+    sources.runtime = &runtime;
+    sources.stores = &stores;
+    stores.timers().toggle(QStringLiteral("tea"), 3.0, QDateTime::currentDateTime());
+    ASSERT_TRUE(stores.timers().isRunning(QStringLiteral("tea")));
+    auto other = tile(widget(QStringLiteral(R"({"schema": 6, "id": "CCCCCCCC-0000-0000-0000-000000000005", "name": "N",
+        "sizes": ["small"], "rows": [{"elements": [{"type": "text", "text": "Notes"}]}]})")), WidgetSize::small, env, sources);
+    auto timer = tile(widget(QStringLiteral(R"({"schema": 6, "id": "CCCCCCCC-0000-0000-0000-000000000006", "name": "T",
+        "sizes": ["small"], "rows": [{"elements": [{"type": "timer", "name": "tea", "minutes": 3, "text": "Tea"}]}]})")),
+                      WidgetSize::small, env, sources);
+    const int otherLaid = other->layouts(), timerLaid = timer->layouts();
+    const qint64 at = QDateTime::currentSecsSinceEpoch();
+    for (int i = 0; i < 2; ++i) {
+        while (QDateTime::currentSecsSinceEpoch() < at + i + 1)
+            QThread::msleep(20);
+        clock.fire();
+        other->refresh();
+        timer->refresh();
+    }
+    EXPECT_EQ(other->layouts(), otherLaid) << "a timer it does not show";
+    EXPECT_EQ(timer->layouts(), timerLaid + 2) << "its timer's each second";
 }

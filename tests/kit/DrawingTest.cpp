@@ -645,6 +645,49 @@ TEST(KitDrawing, AKeptDrawingIsPaintedInThePoolOnTheSamePixelsAsInPlace)
     }
 }
 
+// A curved clip apart paints its layer on a pool thread, and lays exactly
+// the pixels of the clip painted here: over translucent ground, at a
+// fraction and at twice the pixels.
+TEST(KitDrawing, ACurvedClipApartPaintsInThePoolWhatItPaintsHere)
+{
+    std::set<std::thread::id> threads;
+    const View content = Canvas([&](QPainter& p, const QRectF& r) {
+        threads.insert(std::this_thread::get_id());
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(r, QColor(40, 90, 160, 220));
+        p.setPen(QPen(Qt::yellow, 9));
+        p.drawEllipse(r.adjusted(20, 20, -20, -20));
+        p.setPen(Qt::white);
+        p.drawText(r.adjusted(30, 30, 0, 0), QStringLiteral("10:09"));
+    });
+    struct Case {
+        qreal scale;
+        bool ratio; // the picture's pixel ratio, else the painter's scale
+    };
+    for (const Case c : {Case{1, true}, Case{2, true}, Case{2, false}}) {
+        const qreal scale = c.scale;
+        SCOPED_TRACE(scale + (c.ratio ? 0 : 10));
+        const auto paint = [&](bool apart) {
+            QImage image = canvas(int(300 * scale), int(300 * scale));
+            if (c.ratio)
+                image.setDevicePixelRatio(scale);
+            QPainter p(&image);
+            if (!c.ratio)
+                p.scale(scale, scale);
+            p.fillRect(QRectF(0, 0, 300, 120), QColor(30, 60, 90, 200));
+            p.translate(3.5, 2.25);
+            render(p, content.clipShape(Shape::roundedRect(24), apart).padding(10), QRectF(0, 0, 280, 280));
+            return image;
+        };
+        threads.clear();
+        const QImage here = paint(false);
+        EXPECT_EQ(threads.count(std::this_thread::get_id()), 1u);
+        threads.clear();
+        EXPECT_EQ(paint(true), here);
+        EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u) << "the layer is painted on a pool thread";
+    }
+}
+
 TEST(KitDrawing, ATurnedPainterIsCutIntoBandsToo)
 {
     // Small turned pictures with soft edges, as falling drops are drawn: one

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Every command line the README shows, run as a reader would run it, in one
-# table: the README line, the exit status and an output pattern that say what
-# the README promises. A README command without a row, or a row whose line the
-# README no longer shows, fails the test, so the two stay one.
+# Every command line the README and docs/ show (an indented line is a
+# command), run as a reader would run it, in one table: the line, the exit
+# status and an output pattern that say what the page promises. A command
+# without a row, or a row whose line no page shows any more, fails the test,
+# so the pages and the table stay one.
 #
 # Runs headless on a private session bus, a private X server with openbox and a
 # private home. Lines with placeholders run in a filled-in form; lines that
@@ -317,7 +318,7 @@ row 'quorvane --custom-build WISH [--png P]   # one wish built by your own model
     'QVX_AI_AVAILABILITY=off quorvane --custom-build "Bitcoin in euro please"'
 
 # One section, pictures only: its open time, its census and its picture.
-row 'quorvane --perf-scroll p.tsv [SECTION…] [--energy high|balanced|saver] [--liquid]   # the settings window measured off screen, one TSV (see "The settings window'"'"'s performance harness")' 0 \
+row 'quorvane --perf-scroll p.tsv [SECTION…] [--energy high|balanced|saver] [--liquid]   # the settings window measured off screen, one TSV (see "The settings window'"'"'s performance harness" in docs/benchmarks.md)' 0 \
     '^metric open_ms layers png 1180x800$' \
     'QVN_PERF_SHOT_ONLY=1 QVN_PERF_SHOT=ps quorvane --perf-scroll p.tsv general --energy saver --liquid 2>/dev/null && cut -f2 p.tsv | tr "\n" " "; png ps/general-1180.png'
 
@@ -394,11 +395,21 @@ check "SwitchLayout to another name: UnknownLayout" yes \
 kill "$instance" 2>/dev/null
 wait "$instance" 2>/dev/null
 
-# --- Every README command has its row, and every row its README line ---------
-readme="$(python3 - "$src/README.md" <<'PY'
+# --- Every command shown has its row, and every row its line on a page -------
+readme="$(python3 - "$src/README.md" "$src"/docs/*.md <<'PY'
 import sys
 out, cur = [], None
-for line in open(sys.argv[1], encoding="utf-8").read().split("\n"):
+lines = []
+for path in sys.argv[1:]:
+    lines += open(path, encoding="utf-8").read().split("\n") + [""]
+fenced = False
+for line in lines:
+    # A fenced block holds an example document, not a command.
+    if cur is None and line.lstrip().startswith("```"):
+        fenced = not fenced
+        continue
+    if fenced:
+        continue
     if cur is None:
         if not line.startswith("    ") or not line.strip():
             continue
@@ -414,8 +425,8 @@ print("\n".join(out))
 PY
 )"
 table="$(printf '%s\n' "${covered[@]}" | sort -u)"
-check "README lines without a row" "" "$(comm -23 <(sort -u <<<"$readme") <(echo "$table"))"
-check "rows whose line the README no longer shows" "" "$(comm -13 <(sort -u <<<"$readme") <(echo "$table"))"
+check "commands shown without a row" "" "$(comm -23 <(sort -u <<<"$readme") <(echo "$table"))"
+check "rows whose line no page shows" "" "$(comm -13 <(sort -u <<<"$readme") <(echo "$table"))"
 
 if ((failures > 0)); then
     echo "== instance log"

@@ -155,7 +155,7 @@ View picture(const CustomElement& e, const CustomDrawContext& c, const Inputs& i
         QColor holder = muted;
         holder.setAlphaF(0.1f);
         View v = img.isNull() ? View(Color(holder)) : View(Image(img).resizable().scaledToFit());
-        return v.frame({.maxHeight = height}).clipShape(Shape::roundedRect(6));
+        return v.frame({.maxHeight = height}).clipShape(Shape::roundedRect(6), true);
     }
     const QString path = address.trimmed();
     if (!path.isEmpty() && c.localImage)

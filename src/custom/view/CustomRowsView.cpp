@@ -254,10 +254,10 @@ View CustomRowsView::Shared::decorated(const CustomRow& row, View content, doubl
     const Shape shape = Shape::roundedRect(corner);
     View v = content.padding(fit * std::max(0.0, pad.value_or(6)));
     if (const auto bg = background(s, fit))
-        v = v.background(bg->clipShape(shape));
+        v = v.background(bg->clipShape(shape, true));
     if (const auto border = CustomPalette::color(s.border, c.accent, c.theme, c.uniformColors))
         v = v.overlay(ShapeOf(shape).strokeBorder(*border, fit * std::max(0.0, M::sane(s.borderWidth, 100).value_or(1))));
-    v = v.clipShape(shape);
+    v = v.clipShape(shape, true);
     if (s.shadow.value_or(false))
         v = v.shadow(QColor(0, 0, 0, 71), fit * 6, 0, fit * 2);
     if (const auto o = M::sane(s.opacity, 1000))

@@ -415,9 +415,17 @@ std::shared_ptr<const CustomWidgetView::Shown> CustomWidgetView::shownNow(const 
     k->named = m_bag.named;
     k->dataError = m_bag.dataError;
     k->app = m_bag.app;
-    // A timer shows whole seconds.
-    for (auto it = k->app.timers.begin(); it != k->app.timers.end(); ++it)
+    // Every bag holds every timer; a tile follows only those it shows (a
+    // running timer elsewhere would lay it out each second), in whole seconds.
+    const bool readsTimers = f.groups.contains(QStringLiteral("timer"));
+    for (auto it = k->app.timers.begin(); it != k->app.timers.end();) {
+        if (!readsTimers && !f.timerLengths.contains(it.key())) {
+            it = k->app.timers.erase(it);
+            continue;
+        }
         it->seconds = std::floor(it->seconds);
+        ++it;
+    }
     const qint64 seconds = at.toSecsSinceEpoch();
     if (f.showsSeconds)
         k->second = seconds;
@@ -494,6 +502,11 @@ void CustomWidgetView::layOut(bool force)
         if (!force && m_shownKey && *shown == *m_shownKey)
             return;
         m_shownKey = std::move(shown);
+        // A tile drawn again each second (a clock face, a timer) is painted as
+        // one picture on a pool thread, as the built-in clocks are: painted
+        // here, each large fill of its face would hand its rows to the pool
+        // and wait, dozens of wakes a second. Others paint in place.
+        setPaintsInPool(m_shownKey->facts->showsSeconds);
         if (def->rows.isEmpty()) {
             m_state = State::empty;
             m_message = L(QStringLiteral("custom.empty"), QStringLiteral("Nothing to show yet."));
@@ -615,7 +628,7 @@ void CustomWidgetView::layOut(bool force)
                 }
                 const double corner = m_env.themeStore ? m_env.themeStore->tileCorner() : 18;
                 // A child view cannot paint past its bounds: the fill covers the tile room.
-                body = body.background(View(Color(f)).clipShape(Shape::roundedRect(corner)));
+                body = body.background(View(Color(f)).clipShape(Shape::roundedRect(corner), true));
             }
         }
     }

@@ -64,13 +64,14 @@ protected:
         return i;
     }
 
-    void open(bool embed = true, std::optional<LockPane::Page> forced = std::nullopt)
+    void open(bool embed = true, std::optional<LockPane::Page> forced = std::nullopt, AppSettings* settings = nullptr)
     {
         LockPaneEnvironment env;
         env.grid = &grid;
         env.theme = &theme;
         env.ticker = &ticker;
         env.preferences = &prefs;
+        env.settings = settings;
         env.context = &lockContext;
         // The pictures draw at a fixed time: on the wall clock they render
         // again at each minute's turn, which would count as a render of the
@@ -358,15 +359,7 @@ TEST_F(LockPaneTest, AKindThatNeverShowsHasNoSwitchAndTheBulkButtonsLeaveIt)
 TEST_F(LockPaneTest, TheMotionCardChoosesTheRateAndSaysItIsUnavailableHere)
 {
     AppSettings settings(prefs, {});
-    LockPaneEnvironment env;
-    env.grid = &grid;
-    env.theme = &theme;
-    env.ticker = &ticker;
-    env.preferences = &prefs;
-    env.settings = &settings;
-    env.context = &lockContext;
-    pane = std::make_unique<LockPane>(env, true, LockPane::Page::options, Theme::windowChrome(false, false));
-    pane->resize(760, 900);
+    open(true, LockPane::Page::options, &settings);
     QStringList titles;
     for (QAbstractButton* chip : pane->motionChips())
         titles << chip->text();

@@ -1,3 +1,4 @@
+#include "platform/MotionPreference.h"
 #include "settings/Preferences.h"
 #include "ui/notices/AboutOutreachCards.h"
 #include "ui/notices/NoticeWindowParts.h"
@@ -16,6 +17,8 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -207,4 +210,54 @@ TEST_F(NoticeViews, ASheetNoticeArrivingWhileTheWindowIsOpenIsShown)
     EXPECT_TRUE(dialog->isVisible());
     dialog->close();
     EXPECT_FALSE(state.noticeShown());
+}
+
+// The banner stands 24 in from the page's sides and 12 below its top, on a
+// page at most 1120 wide; when the first notice changes the new banner fades
+// in over 0.2 s as the old one leaves, at once under reduce motion.
+TEST_F(NoticeViews, TheBannerIsPaddedOnThePageAndFadesInAChange)
+{
+    // Each round dismisses the banner it found, so the next one follows.
+    ASSERT_TRUE(service->apply(R"({"notices":[{"id":"a","placements":["banner"]},{"id":"b","placements":["banner"]},
+        {"id":"c","placements":["banner"]}]})",
+                               now));
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduce motion" : "motion");
+        platform::MotionPreference motion;
+        motion.setReduceMotion(reduce);
+        platform::MotionPreference::setCurrent(&motion);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* host = new NoticeBannerHost(*service, Theme::appChrome(), &window);
+        column->addWidget(host);
+        column->addStretch(1);
+        window.resize(1600, 300);
+        window.show();
+        QTest::qWait(260);
+        ASSERT_TRUE(host->banner());
+        const QRect wide = host->bannerRect();
+        EXPECT_EQ(wide.width(), 1120 - 2 * 24);
+        EXPECT_EQ(wide.left(), (1600 - 1120) / 2 + 24);
+        EXPECT_EQ(wide.top(), 12);
+        EXPECT_EQ(host->banner()->geometry().topLeft(), wide.topLeft());
+        window.resize(700, 300);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(host->bannerRect().left(), 24);
+        EXPECT_EQ(host->bannerRect().width(), 700 - 48);
+
+        const QString was = host->banner()->notice().id;
+        service->dismiss(host->banner()->notice());
+        ASSERT_TRUE(host->banner());
+        EXPECT_NE(host->banner()->notice().id, was);
+        EXPECT_EQ(host->isEasing(), !reduce);
+        EXPECT_EQ(host->bannerOpacity() < 1, !reduce);
+        QTest::qWait(260);
+        EXPECT_FALSE(host->isEasing());
+        EXPECT_EQ(host->bannerOpacity(), 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(host->height(), host->sizeHint().height());
+        EXPECT_EQ(host->banner()->geometry().bottom(), host->rect().bottom());
+        platform::MotionPreference::setCurrent(nullptr);
+    }
 }
