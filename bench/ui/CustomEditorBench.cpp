@@ -1,3 +1,4 @@
+#include "../BenchDesk.h"
 #include "custom/values/CustomJSON.h"
 #include "look/Theme.h"
 #include "settings/Preferences.h"
@@ -41,18 +42,6 @@ qv::CustomWidgetEditor::Host benchHost()
     return host;
 }
 
-// Counts the paints a widget receives.
-class PaintWatch : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // Opening the editor on a widget of 60 rows, from the sheet being made to its
 // first paint on the screen.
 void BM_EditorOpens60Rows(benchmark::State& state)
@@ -61,7 +50,7 @@ void BM_EditorOpens60Rows(benchmark::State& state)
     const qv::Theme chrome = qv::Theme::windowChrome(true, false);
     for (auto _ : state) {
         auto editor = std::make_unique<qv::CustomWidgetEditor>(d, chrome, benchHost());
-        PaintWatch watch;
+        qv::bench::PaintArea watch;
         editor->installEventFilter(&watch);
         editor->show();
         while (watch.paints == 0)

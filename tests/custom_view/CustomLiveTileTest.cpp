@@ -26,6 +26,28 @@ CustomWidgetDefinition liveWidget(const QUrl& url)
                       .arg(url.toString())));
 }
 
+// A runtime without samplers (over `stores` where given), a clock the test
+// fires, and a live surface's environment and sources on them.
+struct LiveDesk {
+    explicit LiveDesk(CustomStores* stores = nullptr)
+        : runtime([stores] {
+              CustomWidgetRuntime::Options options;
+              options.samplers = false;
+              options.stores = stores;
+              return options;
+          }())
+    {
+        env.isLiveSurface = env.fetchesLiveData = true;
+        env.tickerReference = &clock;
+        sources.runtime = &runtime;
+        sources.stores = stores;
+    }
+    CustomWidgetRuntime runtime;
+    TickCoordinator clock;
+    ViewEnvironment env;
+    CustomWidgetView::Sources sources;
+};
+
 } // namespace
 
 // A live tile: waiting before the first answer, the failure sentence when a
@@ -143,15 +165,11 @@ TEST(CustomLiveTile, MovesOnlyAtSmoothPaceWithMotionOnOutsidePictures)
 // new count or a clock's next second, and a forced relayout always.
 TEST(CustomLiveTile, LaysOutOnlyWhenAShownValueChanged)
 {
-    CustomWidgetRuntime::Options options;
-    options.samplers = false;
-    CustomWidgetRuntime runtime(options);
-    TickCoordinator clock;
-    ViewEnvironment env;
-    env.isLiveSurface = env.fetchesLiveData = true;
-    env.tickerReference = &clock;
-    CustomWidgetView::Sources sources;
-    sources.runtime = &runtime;
+    LiveDesk desk;
+    CustomWidgetRuntime& runtime = desk.runtime;
+    TickCoordinator& clock = desk.clock;
+    const ViewEnvironment& env = desk.env;
+    const CustomWidgetView::Sources& sources = desk.sources;
     const CustomWidgetDefinition d = widget(QString::fromUtf8(
         R"({"schema": 6, "id": "CCCCCCCC-0000-0000-0000-000000000003", "name": "L", "sizes": ["small"],
             "source": {"url": "http://127.0.0.1:9/l", "refreshSeconds": 3600},
@@ -217,17 +235,10 @@ TEST(CustomLiveTile, ARunningTimerLaysOutOnlyTheTileThatShowsIt)
     CustomVariables variables(prefs);
     QuietNotices notices;
     CustomStores stores(prefs, variables, notices, home.dataDir());
-    CustomWidgetRuntime::Options options;
-    options.samplers = false;
-    options.stores = &stores;
-    CustomWidgetRuntime runtime(options);
-    TickCoordinator clock;
-    ViewEnvironment env;
-    env.isLiveSurface = env.fetchesLiveData = true;
-    env.tickerReference = &clock;
-    CustomWidgetView::Sources sources;
-    sources.runtime = &runtime;
-    sources.stores = &stores;
+    LiveDesk desk(&stores);
+    TickCoordinator& clock = desk.clock;
+    const ViewEnvironment& env = desk.env;
+    const CustomWidgetView::Sources& sources = desk.sources;
     stores.timers().toggle(QStringLiteral("tea"), 3.0, QDateTime::currentDateTime());
     ASSERT_TRUE(stores.timers().isRunning(QStringLiteral("tea")));
     auto other = tile(widget(QStringLiteral(R"({"schema": 6, "id": "CCCCCCCC-0000-0000-0000-000000000005", "name": "N",

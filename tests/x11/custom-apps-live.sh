@@ -51,15 +51,28 @@ print("same" if a and a == b else "different")
 PY
 }
 
+# A window exists before the window manager lists it, and openbox gives each
+# new window the focus as it takes it in: the values are read only once the
+# manager lists the windows meant and Notes is active.
+clients() { xprop -root _NET_CLIENT_LIST | sed -n 's/.*# //p' | tr -d ' ' | tr ',' '\n' | while read -r w; do printf '%d\n' "$w"; done | sort -n | paste -sd' '; }
+active() { printf '%d' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//')"; }
+front_notes() { # the windows the manager should list, sorted
+    for _ in $(seq 200); do [[ "$(clients)" == "$1" ]] && break; sleep 0.05; done
+    xdotool windowactivate --sync "$notes" 2>/dev/null
+    for _ in $(seq 200); do [[ "$(active)" == "$notes" ]] && break; sleep 0.05; done
+    check "$2" "$1 active $notes" "$(clients) active $(active)"
+}
+
 xterm -class Notes -e sleep 120 &
 pids+=($!)
 xmessage -name other "another application" &
 pids+=($!)
 other=$!
-for _ in $(seq 100); do [[ -n "$(xdotool search --class Notes 2>/dev/null)" && -n "$(xdotool search --name 'xmessage' 2>/dev/null)" ]] && break; sleep 0.05; done
+for _ in $(seq 200); do [[ -n "$(xdotool search --class Notes 2>/dev/null)" && -n "$(xdotool search --class Xmessage 2>/dev/null)" ]] && break; sleep 0.05; done
 notes="$(xdotool search --class Notes | head -n1)"
-check "the Notes window is mapped" yes "$([[ -n "$notes" ]] && echo yes || echo no)"
-xdotool windowactivate --sync "$notes" 2>/dev/null
+message="$(xdotool search --class Xmessage | head -n1)"
+check "the Notes and xmessage windows exist" yes "$([[ -n "$notes" && -n "$message" ]] && echo yes || echo no)"
+front_notes "$(printf '%d\n' "$notes" "$message" | sort -n | paste -sd' ')" "both windows are listed and Notes is active"
 
 store Notes 2
 check "the tokens' capture" "widget panel ok=true kind=custom.$tokens" "$(capture "$tokens" tokens.png)"
@@ -70,8 +83,7 @@ capture "$twin" wrong.png >/dev/null
 check "a wrong count draws another picture" different "$(same tokens.png wrong.png)"
 
 kill "$other"
-for _ in $(seq 100); do [[ -z "$(xdotool search --name 'xmessage' 2>/dev/null)" ]] && break; sleep 0.05; done
-xdotool windowactivate --sync "$notes" 2>/dev/null
+front_notes "$notes" "with the other window closed only Notes is listed, and active"
 store Notes 1
 capture "$tokens" tokens.png >/dev/null
 capture "$twin" twin.png >/dev/null

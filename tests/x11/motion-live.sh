@@ -114,9 +114,11 @@ for _ in $(seq 200); do grep -q "News tile shows 5 headlines" "$desk/app.log" &&
 sleep 2
 from="$(awk '$1 ~ /^[0-9]+[.][0-9]+$/ {t = $1} END {print t}' "$desk/app.log")"
 sleep 9
-# The first step after `from`: its first paint (the first of a burst: a lone
-# repaint of the tile is no step), the 0.6 s after and the 3 s after that.
-t0="$(paints "$from" 1e9 news | awk 'NR > 1 && $1 - p <= 0.1 {print p; exit} {p = $1}')"
+# The first step after `from`: the first paint of a burst, after a second
+# without paints (`from` may fall in a burst's last frames, which are no step)
+# and followed by another paint (a lone repaint of the tile is no step); then
+# the 0.6 s after and the 3 s after that.
+t0="$(paints 0 1e9 news | awk -v a="$from" '{t[NR] = $1} END {for (i = 1; i < NR; i++) if (t[i] >= a && (i == 1 || t[i] - t[i - 1] >= 1) && t[i + 1] - t[i] <= 0.3) {print t[i]; exit}}')"
 check "news: the ticker stepped" yes "$([[ -n "$t0" ]] && echo yes || echo no)"
 n="$(paints "$t0" "$(add "$t0" 0.6)" news | grep -c . || true)"
 echo "news: $n paints in the 0.6 s after a step"

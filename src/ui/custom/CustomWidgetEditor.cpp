@@ -337,7 +337,10 @@ CustomWidgetEditor::CustomWidgetEditor(const CustomWidgetDefinition& draft, cons
     }
     m_model = std::make_unique<CustomWidgetEditorModel>(draft, std::move(options), m_host.sample);
     setObjectName(QStringLiteral("customWidgetEditor"));
-    setWindowTitle(draft.name.isEmpty() ? L(QStringLiteral("custom.untitled"), QStringLiteral("Untitled widget")) : draft.name);
+    // The title bar draws no isolates: the name without its bidirectional controls.
+    const QString isolated = kit::isolatedName(draft.name);
+    setWindowTitle(isolated.isEmpty() ? L(QStringLiteral("custom.untitled"), QStringLiteral("Untitled widget"))
+                                      : isolated.mid(1, isolated.size() - 2));
     setWindowModality(Qt::WindowModal);
     if (m_host.sample) {
         setFixedWidth(sheetWidth);
@@ -451,7 +454,9 @@ QWidget* CustomWidgetEditor::makeHeader()
     // The whole name, isolated, wrapping over lines rather than widening the sheet.
     auto* name = editorLabel(QString(), 14, QFont::Bold, m_chrome.textPrimary.toQColor(), true, titles);
     name->setObjectName(QStringLiteral("editorTitle"));
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QSizePolicy wraps(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    wraps.setHeightForWidth(true);
+    name->setSizePolicy(wraps);
     tcol->addWidget(name);
     tcol->addWidget(editorLabel(L(QStringLiteral("custom.editor.subtitle"), QStringLiteral("Your own widget")), 10, QFont::Normal,
                                 m_chrome.textSecondary.toQColor(), false, titles));

@@ -164,6 +164,8 @@ TEST(CustomEditorSheet, TheHeaderShowsALongNameWholeWithinTheSheet)
     const QRect r(title->mapTo(&editor, QPoint(0, 0)), title->size());
     EXPECT_TRUE(editor.rect().contains(r));
     EXPECT_GT(title->height(), 2 * title->fontMetrics().height());
+    EXPECT_TRUE(title->sizePolicy().hasHeightForWidth());
+    EXPECT_FALSE(editor.windowTitle().contains(QChar(0x202E)));
 }
 
 // At the sheet's least width, an element of every kind and a row's open
@@ -366,6 +368,10 @@ TEST(CustomEditorSheet, ChooseFileAsksThePanelAndReads)
     QApplication::processEvents();
     EXPECT_EQ(named<QLabel>(editor, QStringLiteral("editorTestMessage"))->text(), QStringLiteral("1 fields found"));
     EXPECT_TRUE(editor.findChild<QAbstractButton*>(QStringLiteral("editorField_0")));
+    // The found fields, like the check lines, scroll with their column: no scroll area inside another.
+    for (QScrollArea* area : editor.findChildren<QScrollArea*>())
+        for (QWidget* up = area->parentWidget(); up; up = up->parentWidget())
+            EXPECT_FALSE(qobject_cast<QScrollArea*>(up)) << area->objectName().toStdString();
 
     Preferences::resetStandard();
     qputenv("HOME", oldHome);

@@ -764,6 +764,7 @@ View UpdatePreviewScene::fixedScene(WhatsNewFixedPage page)
 View UpdatePreviewScene::partnerScene()
 {
     const QColor green = kitRgb(0.47, 0.90, 0.63);
+    const QColor systemGreen = kitRgb(0.2, 0.78, 0.35);
     const auto money = [](const char* amount) {
         const QString text = Formatters::money(QString::fromLatin1(amount), QStringLiteral("EUR"), Formatters::MoneyForm::usual);
         return text.isEmpty() ? QString::fromLatin1(amount) + QStringLiteral(" €") : text;
@@ -783,27 +784,31 @@ View UpdatePreviewScene::partnerScene()
                                     .foreground(kitRgb(0.8, 1, 0.86))
                                     .padding(Edge::Horizontal, 12)
                                     .padding(Edge::Vertical, 4)
-                                    .background(Capsule().fill(kitAlpha(kitRgb(0.2, 0.78, 0.35), 0.42)))})
+                                    .background(Capsule().fill(kitAlpha(systemGreen, 0.42)))})
                             .spacing(8);
     const double progress = 35.91 / 50;
-    const View ring = ZStack({Circle().stroke(kitAlpha(Qt::white, 0.14), 9),
-                              Canvas([progress, green](QPainter& p, const QRectF& r) {
+    // A 10-point track and, from twelve o'clock clockwise, the progress in a green that deepens downwards.
+    const View ring = ZStack({Circle().stroke(kitAlpha(Qt::white, 0.16), 10),
+                              Canvas([progress, green, systemGreen](QPainter& p, const QRectF& r) {
                                   p.save();
                                   p.setRenderHint(QPainter::Antialiasing);
-                                  QPen pen(green, 9);
+                                  QLinearGradient shade(r.topLeft(), r.bottomLeft());
+                                  shade.setColorAt(0, green);
+                                  shade.setColorAt(1, systemGreen);
+                                  QPen pen(QBrush(shade), 10);
                                   pen.setCapStyle(Qt::RoundCap);
                                   p.setPen(pen);
-                                  p.drawArc(r.adjusted(4.5, 4.5, -4.5, -4.5), 90 * 16, -int(progress * 360 * 16));
+                                  p.drawArc(r.adjusted(5, 5, -5, -5), 90 * 16, -int(progress * 360 * 16));
                                   p.restore();
                               }),
                               Text(L(QStringLiteral("whatsnew215.partner.ring"), QStringLiteral("%lld"), qint64(std::lround(progress * 100))) + QStringLiteral(" %"))
-                                  .font(Font::system(15, Weight::Bold, Design::Rounded))
+                                  .font(Font::system(16, Weight::Heavy, Design::Rounded))
                                   .foreground(Qt::white)})
                           .frame(88, 88);
     Views bars;
     const int clicks[] = {14, 22, 18, 31, 27, 40, 36};
     for (int i = 0; i < 7; ++i)
-        bars.push_back(RoundedRect(3.5).fill(i == 6 ? kitRgb(0.2, 0.8, 0.95) : kitAlpha(Qt::white, 0.8)).frame(11, clicks[i] * 50.0 / 40));
+        bars.push_back(RoundedRect(3.5).fill(i == 6 ? kitAlpha(kitRgb(0.2, 0.8, 0.95), 0.9) : kitAlpha(Qt::white, 0.32)).frame(11, clicks[i] * 50.0 / 40));
     const View figures = HStack({ring,
                                  VStack({Text(money("35.91")).font(Font::system(36, Weight::Bold, Design::Rounded)).foreground(Qt::white).lineLimit(1).minimumScaleFactor(0.7),
                                          Text(Lk("whatsnew215.partner.toPayout", "of 50 € until the payout")).font(Font::system(11.5)).foreground(kitAlpha(Qt::white, 0.72))})
@@ -881,17 +886,21 @@ View UpdatePreviewScene::freeScene()
                 f.setBold(true);
                 p.setFont(f);
                 p.setPen(kitAlpha(Qt::white, 0.9));
-                p.drawText(QRectF(0, 8, screen.width(), 40), Qt::AlignCenter, QStringLiteral("9:41"));
-                p.setPen(Qt::NoPen);
-                p.setBrush(kitAlpha(orange, 0.35));
-                p.drawRoundedRect(QRectF(screen.width() / 2 - 36, 78, 72, 56), 10, 10);
+                p.drawText(QRectF(0, 12, screen.width(), 36), Qt::AlignCenter, QStringLiteral("9:41"));
+                // The face's box: a faint orange fill edged inside with an orange dash.
+                const QRectF box(screen.width() / 2 - 36, 12 + 36 + 4 + 26 + 4, 72, 56);
+                QPen edge(kitAlpha(orange, 0.7), 1);
+                edge.setDashPattern({4, 3});
+                p.setPen(edge);
+                p.setBrush(kitAlpha(orange, 0.08));
+                p.drawPath(kit::continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 10));
             }
             QPen dash(kitAlpha(Qt::white, 0.75), 1.2);
             dash.setDashPattern({3 / 1.2, 2.5 / 1.2});
             p.setPen(dash);
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(places[i][2], QSizeF(slot, slot)).adjusted(0.6, 0.6, -0.6, -0.6), 7, 7);
-            QPen path(kitAlpha(Qt::white, 0.6), 1.6);
+            QPen path(kitAlpha(Qt::white, 0.95), 1.6);
             path.setCapStyle(Qt::RoundCap);
             path.setDashPattern({3 / 1.6, 3 / 1.6});
             p.setPen(path);
@@ -909,7 +918,11 @@ View UpdatePreviewScene::freeScene()
                              .shadow(kitAlpha(Qt::black, 0.6), 2, 0, 1)
                              .frame(screen.width(), screen.height(), Alignment::TopLeading)
                              .offset(tip.x(), tip.y()));
-        return VStack({ZStack(layers).frame(screen.width(), screen.height()).clipShape(Shape::roundedRect(10)),
+        return VStack({ZStack(layers)
+                           .frame(screen.width(), screen.height())
+                           .clipShape(Shape::roundedRect(14))
+                           .overlay(RoundedRect(14).strokeBorder(kitAlpha(Qt::white, 0.18), 1))
+                           .shadow(kitAlpha(Qt::black, 0.35), 8, 0, 3),
                        kitCaption(lock ? Lk("whatsnew214.free.lock", "Lock screen") : Lk("whatsnew214.free.desktop", "Desktop"))})
             .spacing(8);
     };
