@@ -337,6 +337,9 @@ TEST(CommandLineModes, LiveWidgetCapture)
                 env.remove(QStringLiteral("DISPLAY"));
                 env.remove(QStringLiteral("QT_QPA_PLATFORM"));
                 env.insert(QStringLiteral("QVN_SETTLE"), QStringLiteral("3"));
+                // The hands stand still, away from the points compared: a hand
+                // sweeping over (230, 230) once a minute would change its colour.
+                env.insert(QStringLiteral("QVN_TIME"), QStringLiteral("10:09"));
                 for (const auto& [name, value] : c.env)
                     env.insert(name, value);
             });

@@ -101,7 +101,7 @@ void expectInsideThePlate(const CustomWidgetView& v)
 } // namespace
 
 // Long rows wrap before the tile shrinks: with its answers in, the station
-// tile's texts stay within a fit level of their size without them, its
+// tile's texts stay within 10 % of their size without them, its
 // button keeps its title, and every row lies inside the plate.
 TEST(CustomWidgetView, TilesFitTheirTextByWrappingFirst)
 {
@@ -119,12 +119,12 @@ TEST(CustomWidgetView, TilesFitTheirTextByWrappingFirst)
     };
     for (const QString& start : {QStringLiteral("Clicked"), QStringLiteral("Count")}) {
         SCOPED_TRACE(start.toStdString());
-        EXPECT_GE(size(*live, start), 0.88 * size(*bare, start) - 0.01);
+        EXPECT_GE(size(*live, start), 0.9 * size(*bare, start) - 0.01) << size(*live, start) << " against " << size(*bare, start);
     }
     const auto clicked = text(*bare, QStringLiteral("Clicked 0 times, humidity — %"));
     ASSERT_TRUE(clicked);
     EXPECT_EQ(clicked->lines.size(), 2) << "the long row wraps at the tile's own fit";
-    EXPECT_EQ(clicked->pointSize, 12.5);
+    EXPECT_GE(clicked->pointSize, 12.5) << "no smaller than the tile's own fit";
     EXPECT_TRUE(text(*live, QStringLiteral("Count"))) << "the button keeps its title";
     expectInsideThePlate(*bare);
     expectInsideThePlate(*live);

@@ -146,6 +146,16 @@ CustomRowsView::Length CustomRowsView::length(const std::optional<QString>& text
 double CustomRowsView::widthShare(const CustomRow& row, WidgetSize size, double fit, const std::optional<QSizeF>& room,
                                   const CustomValueBag& values)
 {
+    const Line l = line(row, size, fit, room, values);
+    double share = std::max(30.0, l.width / std::max(l.elements, 1));
+    if (room && l.texts > 0)
+        share = std::max(share, (l.width - 1.6 * fit * M::slotAllowance(size) * (l.elements - l.texts)) / l.texts);
+    return share;
+}
+
+CustomRowsView::Line CustomRowsView::line(const CustomRow& row, WidgetSize size, double fit, const std::optional<QSizeF>& room,
+                                          const CustomValueBag& values)
+{
     const double g = M::sane(row.spacing, 1000).value_or(M::elementGap(size));
     int n = 0, t = 0, spacers = 0;
     for (const CustomElement& e : row.elements) {
@@ -174,10 +184,7 @@ double CustomRowsView::widthShare(const CustomRow& row, WidgetSize size, double 
     }
     if (n > 0)
         W -= fit * g * spaces;
-    double share = std::max(30.0, (W - (n > 0 ? fit * g * (n - 1) : 0)) / std::max(n, 1));
-    if (room && t > 0)
-        share = std::max(share, (W - 1.6 * fit * M::slotAllowance(size) * (n - t) - fit * g * (n - 1)) / t);
-    return share;
+    return {W - (n > 0 ? fit * g * (n - 1) : 0), n, t};
 }
 
 int CustomRowsView::gridColumns(const std::optional<qint64>& columns)
@@ -299,6 +306,12 @@ View CustomRowsView::Shared::leaf(const CustomRow& row, int rowIndex, double fit
     }
     const bool roomy = room && n == 1;
     Views line;
+    struct Placed {
+        size_t at;
+        int element;
+        CustomElementView::Inputs in;
+    };
+    std::vector<Placed> texts;
     const auto align = row.align.value_or(CustomAlign::leading);
     if (align == CustomAlign::center || align == CustomAlign::trailing)
         line.push_back(Spacer(0));
@@ -322,7 +335,26 @@ View CustomRowsView::Shared::leaf(const CustomRow& row, int rowIndex, double fit
             in.history = c.history(CustomWidgetRuntime::historyKey(c.definition, rowIndex, i), e.span);
         View v = CustomElementView::view(e, c, in);
         const bool texty = e.type == CustomElementType::text || e.type == CustomElementType::value;
+        if (e.type == CustomElementType::text)
+            texts.push_back({line.size(), i, in});
         line.push_back(v.layoutPriority(texty ? 1 : 0));
+    }
+    // A text wraps to what the line's other elements leave it, measured: a
+    // value or button wider than its allowance never pushes the line past the tile.
+    if (!texts.empty() && texts.size() < size_t(n)) {
+        double others = 0;
+        for (size_t k = 0; k < line.size(); ++k)
+            if (std::none_of(texts.begin(), texts.end(), [k](const Placed& t) { return t.at == k; })) {
+                kit::Layout measured;
+                measured.run(line[k].fixedSize(), QSizeF(20000, 20000));
+                others += measured.rootRect().width();
+            }
+        const double left = (CustomRowsView::line(row, c.size, fit, room, c.values).width - others) / double(texts.size());
+        if (left >= 30 && left < share - 0.01)
+            for (Placed& t : texts) {
+                t.in.widthShare = left;
+                line[t.at] = CustomElementView::view(row.elements[t.element], c, t.in).layoutPriority(1);
+            }
     }
     if (align != CustomAlign::trailing && !hasSpacer)
         line.push_back(Spacer(0));

@@ -97,6 +97,15 @@ public:
     static QHash<QUuid, int> flatIndex(const CustomWidgetDefinition& definition);
     static QString rowId(int flatIndex);
 
+    // The width a line's elements share (the row's room less its padding and
+    // gaps), how many it shows and how many of them are texts or values.
+    struct Line {
+        double width = 0;
+        int elements = 0;
+        int texts = 0;
+    };
+    static Line line(const CustomRow& row, WidgetSize size, double fit, const std::optional<QSizeF>& room,
+                     const CustomValueBag& values);
     // The width an element of a leaf row may take (Algorithms of leaf rows).
     static double widthShare(const CustomRow& row, WidgetSize size, double fit, const std::optional<QSizeF>& room,
                              const CustomValueBag& values);
