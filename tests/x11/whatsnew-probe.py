@@ -11,35 +11,10 @@ import time
 
 import pyatspi
 
+from atspi_tree import application, walk
+
 TILE_BUTTONS = ["Moon details", "Precise location"]
 BUTTON_ROLES = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
-
-
-def walk(node, depth=0):
-    if node is None or depth > 60:
-        return
-    yield node
-    try:
-        count = node.childCount
-    except Exception:
-        return
-    for i in range(count):
-        try:
-            child = node.getChildAtIndex(i)
-        except Exception:
-            continue
-        yield from walk(child, depth + 1)
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for _ in range(200):
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and app.name.lower().startswith("quorvane"):
-                return app
-        time.sleep(0.1)
-    return None
 
 
 def showing(node):
@@ -62,7 +37,7 @@ def buttons(window):
 
 def main():
     command = sys.argv[1]
-    app = application()
+    app = application("quorvane")
     if app is None:
         print("no application")
         return 1
