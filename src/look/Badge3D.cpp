@@ -67,12 +67,6 @@ QImage loadScaled(const QString& path)
 }
 
 // One hue family of the flat glyph: its mask, made on first use, and its colour sums.
-struct HueFamily {
-    std::vector<uchar> mask;
-    double red = 0, green = 0, blue = 0;
-    qint64 count = 0;
-};
-
 QByteArray encodePng(const QImage& image)
 {
     QByteArray bytes;
@@ -204,15 +198,7 @@ Badge3D::Glyph Badge3D::glyphOutlines(const QImage& flat)
             if (v <= 0.55)
                 continue;
             bright[at] = 255;
-            const int family = hueFamily(r, g, b, v, c);
-            HueFamily& f = families[size_t(family)];
-            if (f.mask.empty())
-                f.mask.assign(cells, 0);
-            f.mask[at] = 255;
-            f.red += r;
-            f.green += g;
-            f.blue += b;
-            ++f.count;
+            families[size_t(hueFamily(r, g, b, v, c))].add(at, cells, r, g, b);
         }
     }
     const double enough = 0.0015 * double(cells);
@@ -223,7 +209,7 @@ Badge3D::Glyph Badge3D::glyphOutlines(const QImage& flat)
         if (auto path = trace(f.mask.data(), w, h)) {
             std::optional<QColor> color;
             if (k != 0)
-                color = QColor::fromRgbF(float(f.red / f.count), float(f.green / f.count), float(f.blue / f.count));
+                color = f.mean();
             glyph.accents.append({*path, color});
         }
     }
@@ -241,6 +227,17 @@ int Badge3D::hueFamily(double r, double g, double b, double v, double c)
         turn += 1;
     const double shifted = turn + 0.0625;
     return int(8 * (shifted - std::floor(shifted))) % 8;
+}
+
+void Badge3D::HueFamily::add(size_t at, size_t cells, double r, double g, double b)
+{
+    if (mask.empty())
+        mask.assign(cells, 0);
+    mask[at] = 255;
+    red += r;
+    green += g;
+    blue += b;
+    ++count;
 }
 
 std::optional<QPainterPath> Badge3D::trace(const uchar* mask, int width, int height)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -76,6 +77,14 @@ public:
     // The hue family (0 … 7, family k centred on the hue k / 8) of a coloured
     // pixel: components 0 … 1, v their largest, c v less their smallest (> 0).
     static int hueFamily(double r, double g, double b, double v, double c);
+    // The pixels of one hue family: their mask over `cells` and their mean colour.
+    struct HueFamily {
+        std::vector<uchar> mask;
+        double red = 0, green = 0, blue = 0;
+        qint64 count = 0;
+        void add(size_t at, size_t cells, double r, double g, double b);
+        QColor mean() const { return QColor::fromRgbF(float(red / count), float(green / count), float(blue / count)); }
+    };
     // The outline of the set bytes of a mask, in the unit square; none when empty.
     static std::optional<QPainterPath> trace(const uchar* mask, int width, int height);
     // The badge lit and drawn, `pixels` square with a transparent surround;

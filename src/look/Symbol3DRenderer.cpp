@@ -35,12 +35,6 @@ struct Traced {
     QList<QPair<QPainterPath, QColor>> layers;
 };
 
-struct FamilyMask {
-    std::vector<uchar> mask;
-    double red = 0, green = 0, blue = 0;
-    qint64 count = 0;
-};
-
 std::optional<Traced> trace(const QString& name, bool multicolor)
 {
     // Drawn on black at twice the 512-point design square, its em 0.62 of it.
@@ -61,7 +55,7 @@ std::optional<Traced> trace(const QString& name, bool multicolor)
     const size_t cells = size_t(side) * side;
     std::vector<uchar> main(cells, 0);
     bool anyMain = false;
-    std::array<FamilyMask, 8> families;
+    std::array<Badge3D::HueFamily, 8> families;
     for (int y = 0; y < side; ++y) {
         const uchar* px = flat.constScanLine(y);
         for (int x = 0; x < side; ++x, px += 4) {
@@ -78,22 +72,15 @@ std::optional<Traced> trace(const QString& name, bool multicolor)
             }
             if (v <= 0.45)
                 continue;
-            FamilyMask& f = families[size_t(Badge3D::hueFamily(r, g, b, v, c))];
-            if (f.mask.empty())
-                f.mask.assign(cells, 0);
-            f.mask[at] = 255;
-            f.red += r;
-            f.green += g;
-            f.blue += b;
-            ++f.count;
+            families[size_t(Badge3D::hueFamily(r, g, b, v, c))].add(at, cells, r, g, b);
         }
     }
     Traced traced;
-    for (const FamilyMask& f : families) {
+    for (const Badge3D::HueFamily& f : families) {
         if (double(f.count) <= 0.001 * double(cells))
             continue;
         if (auto path = Badge3D::trace(f.mask.data(), side, side))
-            traced.layers.append({*path, QColor::fromRgbF(float(f.red / f.count), float(f.green / f.count), float(f.blue / f.count))});
+            traced.layers.append({*path, f.mean()});
     }
     if (anyMain)
         traced.main = Badge3D::trace(main.data(), side, side);
