@@ -25,25 +25,30 @@ read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4}
 block="$((w / 2))x$((h / 4))+$((x + w / 4))+$((y + h * 55 / 100))"
 top="${w}x$((h / 5))+${x}+${y}"
 
-xdotool mousemove "$((x + w / 2))" "$((y + h * 65 / 100))"
+# The pointer rests near the tile's top between clicks on the detail block:
+# the block's help text, shown once the pointer rests on it (later on a busy
+# machine), would lie in the pictures compared.
+press_block() { xdotool mousemove "$((x + w / 2))" "$((y + h * 65 / 100))" click 1 mousemove "$((x + w / 2))" "$((y + h / 10))"; }
+xdotool mousemove "$((x + w / 2))" "$((y + h / 10))"
 # The Moon is laid out again on each minute's turn (its phase moves a hair):
 # the pictures compared below are taken within one minute.
 minute_room 20
 settled page1 "$block"
 # Each click waits for its page (a busy machine draws late), then half a
 # second more: two clicks within the double-click interval make one double click.
-xdotool click 1
+press_block
 turned="$(until_differs page2 "$block" page1 50)"
 check "a click on the detail block turns the page" yes "$([[ "$turned" =~ ^[0-9]+$ && "$turned" -gt 50 ]] && echo yes || echo "no ($turned)")"
 sleep 0.5
-xdotool click 1
+press_block
 until_differs page3 "$block" page2 50 >/dev/null
 sleep 0.5
-xdotool click 1
+press_block
 # A twinkling star may fall in the block: a handful of pixels, a page hundreds.
 back="$(until_matches again "$block" page1 10)"
 check "two more clicks return to the first page" yes "$([[ "$back" =~ ^[0-9]+$ && "$back" -le 10 ]] && echo yes || echo "no ($back)")"
 
+xdotool mousemove "$((x + w / 2))" "$((y + h * 65 / 100))"
 settled today "$top"
 xdotool click 5 click 5 click 5
 badge="$(until_differs browsed "$top" today 50)"
