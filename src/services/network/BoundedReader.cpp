@@ -57,9 +57,6 @@ BoundedReader::BoundedReader(QNetworkReply* reply, const Limits& limits)
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > m_limits.capBytes)
             end(Stop::tooLarge);
-        // The body's one block, as long as it says (within the cap): not grown copy by copy.
-        else if (length.isValid() && length.toLongLong() > m_body.capacity())
-            m_body.reserve(qsizetype(length.toLongLong()));
     });
     connect(reply, &QNetworkReply::readyRead, this, [this] {
         m_idle->start();
@@ -79,16 +76,7 @@ void BoundedReader::take()
 {
     if (m_stop != Stop::none || !m_reply->isOpen())
         return;
-    // Read into the body itself: a buffer of the cap's size for each piece
-    // that arrives would pass the body's size through the heap again and again.
-    const qint64 room = m_limits.capBytes + 1 - m_body.size();
-    const qint64 wanted = std::min(m_reply->bytesAvailable(), room);
-    if (wanted > 0) {
-        const qsizetype at = m_body.size();
-        m_body.resize(at + qsizetype(wanted));
-        const qint64 got = m_reply->read(m_body.data() + at, wanted);
-        m_body.resize(at + qsizetype(std::max<qint64>(0, got)));
-    }
+    m_body += m_reply->read(m_limits.capBytes + 1 - m_body.size());
     if (m_body.size() > m_limits.capBytes)
         end(Stop::tooLarge);
 }
