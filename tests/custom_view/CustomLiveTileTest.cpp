@@ -256,25 +256,26 @@ TEST(CustomLiveTile, ARunningTimerLaysOutOnlyTheTileThatShowsIt)
                 return t.lines.first();
         return QString();
     };
+    // Ticks until the time shown moves, twice.
     QStringList times{shownTime()};
-    const qint64 at = QDateTime::currentSecsSinceEpoch();
-    for (int i = 0; i < 2; ++i) {
-        while (QDateTime::currentSecsSinceEpoch() < at + i + 1)
-            QThread::msleep(20);
+    QElapsedTimer waited;
+    waited.start();
+    while (times.size() < 3 && waited.elapsed() < 5000) {
+        QThread::msleep(50);
         clock.fire();
         other->refresh();
         timer->refresh();
-        times << shownTime();
-        EXPECT_LT(timer->lastChangedRegion().boundingRect().height(), timer->height() / 2) << "only its time repaints";
+        if (shownTime() != times.last()) {
+            times << shownTime();
+            EXPECT_LT(timer->lastChangedRegion().boundingRect().height(), timer->height() / 2) << "only its time repaints";
+        }
     }
     EXPECT_EQ(other->layouts(), otherLaid) << "a timer it does not show";
     EXPECT_EQ(other->changedUpdates(), otherPainted);
     EXPECT_EQ(timer->layouts(), timerLaid) << "its time retexted in place";
-    EXPECT_EQ(timer->changedUpdates(), timerPainted + 2) << "its timer's each second";
-    EXPECT_EQ(times.size(), 3);
+    EXPECT_EQ(timer->changedUpdates(), timerPainted + 2) << "its time's each second, only those";
+    ASSERT_EQ(times.size(), 3) << "its time ticks";
     EXPECT_FALSE(times.first().isEmpty());
-    EXPECT_NE(times[0], times[1]);
-    EXPECT_NE(times[1], times[2]);
     // Laid out afresh, it shows what it showed in place.
     timer->relayout();
     EXPECT_EQ(shownTime(), times.last());

@@ -116,7 +116,7 @@ std::shared_ptr<const Facts> makeFacts(const CustomWidgetDefinition& d)
                 f->timerLengths.insert(CustomTimers::nameOf(e), CustomTimers::minutesOf(e));
             f->showsSeconds = true;
             break;
-        case CustomElementType::clock: f->showsSeconds = true; break;
+        case CustomElementType::clock: f->showsSeconds = f->showsClockFace = true; break;
         case CustomElementType::calendar:
         case CustomElementType::week: f->showsDay = true; break;
         case CustomElementType::list: f->listsEntries = true; break;

@@ -47,6 +47,7 @@ struct Facts {
     QList<CustomElement> turningChoices; // choices that turn on their own ("every")
     QList<CustomElement> timers;         // timer elements
     bool showsSeconds = false;           // a clock face or a timer
+    bool showsClockFace = false;
     bool showsDay = false;               // a month grid or a week strip
     bool listsEntries = false;           // lists and tables: their entries' texts may follow the time
     bool showsPictures = false;          // image elements

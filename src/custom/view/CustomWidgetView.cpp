@@ -489,25 +489,23 @@ QHash<QUuid, QString> CustomWidgetView::timerClocks(const CustomWidgetReads::Fac
 
 bool CustomWidgetView::retimeInPlace(const Shown& shown)
 {
-    if (m_state != State::rows || !m_shownKey || shown.facts != m_shownKey->facts || m_motion.isMoving())
+    if (m_state != State::rows || !m_shownKey || shown.facts != m_shownKey->facts || shown.facts->showsClockFace
+        || m_motion.isMoving())
         return false;
-    // Only running timers' seconds moved: the same timers, all still running and short of their end.
+    // Only running timers' seconds moved, short of their end; a stopped one reads as it did.
     Shown same = shown;
     same.second = m_shownKey->second;
-    if (same.app.timers.size() != m_shownKey->app.timers.size())
-        return false;
     for (auto it = same.app.timers.begin(); it != same.app.timers.end(); ++it) {
         const auto was = m_shownKey->app.timers.constFind(it.key());
-        if (was == m_shownKey->app.timers.constEnd() || !was->running || !it->running || it->seconds <= 0)
-            return false;
-        it->seconds = was->seconds;
+        if (was != m_shownKey->app.timers.constEnd() && was->running && it->running && it->seconds > 0)
+            it->seconds = was->seconds;
     }
     if (!(same == *m_shownKey))
         return false;
     const QHash<QUuid, QString> clocks = timerClocks(*shown.facts);
     if (clocks.size() != m_timerClocks.size())
         return false;
-    bool any = false;
+    // A second that moves no timer's figures (they round otherwise) changes nothing drawn.
     for (auto it = clocks.cbegin(); it != clocks.cend(); ++it) {
         const QString was = m_timerClocks.value(it.key());
         if (was == *it)
@@ -515,7 +513,6 @@ bool CustomWidgetView::retimeInPlace(const Shown& shown)
         // A timer another row shows in its place (a choice's) lies nowhere: the tile is laid out.
         if (!m_layout.retextOne(was, *it))
             return false;
-        any = true;
         // Its button tells the time it shows.
         if (m_taps)
             for (auto tap = m_taps->taps.begin(); tap != m_taps->taps.end(); ++tap)
@@ -526,7 +523,7 @@ bool CustomWidgetView::retimeInPlace(const Shown& shown)
                 }
     }
     m_timerClocks = clocks;
-    return any;
+    return true;
 }
 
 void CustomWidgetView::relayout() { layOut(true); }
