@@ -390,9 +390,26 @@ QWidget* CustomRowEditor::makeExtras()
 
 QWidget* CustomRowEditor::makeFreeSpot()
 {
+    // The spot's fields are made when the row first stands on a free canvas.
+    m_freeSpotBox = new QWidget(this);
+    auto* box = new QVBoxLayout(m_freeSpotBox);
+    box->setContentsMargins(0, 0, 0, 0);
+    m_syncs << [this] {
+        const bool free = CustomRowEdits::parentLayout(m_context.model->draft().rows, m_path) == CustomLayoutKind::free;
+        if (free && !m_freeSpot)
+            makeSpotFields();
+        m_freeSpotBox->setVisible(free);
+        for (const auto& s : m_spotSyncs)
+            s();
+    };
+    return m_freeSpotBox;
+}
+
+void CustomRowEditor::makeSpotFields()
+{
     const Theme& chrome = m_context.chrome;
     const QColor secondary = chrome.textSecondary.toQColor();
-    m_freeSpot = rowLine(this, 6);
+    m_freeSpot = rowLine(m_freeSpotBox, 6);
     m_freeSpot->setObjectName(QStringLiteral("rowFreeSpot"));
     QHBoxLayout* h = rowLineLayout(m_freeSpot);
     h->addWidget(new EditorGlyph(QStringLiteral("move.3d"), 9.5, secondary, m_freeSpot));
@@ -415,14 +432,12 @@ QWidget* CustomRowEditor::makeFreeSpot()
         field->setObjectName(QStringLiteral("rowSpot_") + QString::fromLatin1(s.name));
         field->setFixedWidth(46);
         h->addWidget(field);
-        m_syncs << [field] { field->sync(); };
+        m_spotSyncs << [field] { field->sync(); };
     }
     h->addWidget(editorCaption(QStringLiteral("%"), 9.5, QFont::Normal, secondary, m_freeSpot));
     h->addStretch(1);
-    m_syncs << [this] {
-        m_freeSpot->setVisible(CustomRowEdits::parentLayout(m_context.model->draft().rows, m_path) == CustomLayoutKind::free);
-    };
-    return m_freeSpot;
+    static_cast<QVBoxLayout*>(m_freeSpotBox->layout())->addWidget(m_freeSpot);
+    m_freeSpot->show();
 }
 
 // ---- Look ----

@@ -65,6 +65,7 @@ private:
     QWidget* makeSizes();
     QWidget* makeExtras();
     QWidget* makeFreeSpot();
+    void makeSpotFields();
     QWidget* makeLook();
     void makeLookPanel();
     QWidget* makeColumns();
@@ -87,7 +88,9 @@ private:
     QList<EditorTextButton*> m_align;
     EditorTextButton* m_delete = nullptr;
     QWidget* m_sizes = nullptr;
+    QWidget* m_freeSpotBox = nullptr;
     QWidget* m_freeSpot = nullptr;
+    QList<std::function<void()>> m_spotSyncs;
     QWidget* m_lookBox = nullptr;
     QWidget* m_lookPanel = nullptr; // made when the look first opens
     QList<std::function<void()>> m_lookSyncs;

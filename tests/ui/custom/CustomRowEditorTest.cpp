@@ -113,7 +113,8 @@ TEST(CustomRowEditorView, RowCardsHeaderElementsAndStarters)
     EXPECT_FALSE(inside(card, QStringLiteral("rowDelete"))->isEnabled()); // alone
     ASSERT_EQ(card->elementCards().size(), 2);
     EXPECT_TRUE(inside(card, QStringLiteral("rowSizes"))->isVisible()); // two sizes
-    EXPECT_FALSE(inside(card, QStringLiteral("rowFreeSpot"))->isVisible());
+    const QWidget* spot = card->findChild<QWidget*>(QStringLiteral("rowFreeSpot"));
+    EXPECT_TRUE(!spot || !spot->isVisible());
 
     // Add element: all 26 kinds, a Counter starts as its starter; only its card is made.
     auto* add = inside<InlineMenu>(card, QStringLiteral("rowAddElement"));
