@@ -42,6 +42,8 @@ if ((${#cases[@]} == 0)); then
     cases=(twelve "${templates[@]}" worldclocks big)
     [[ -z $baseline ]] || cases=(starter twelve "${templates[@]}" worldclocks small big)
 fi
+# A binary linked moments ago has its pages dirty in the page cache: counted as private.
+sync "$app" ${baseline:+"$baseline"}
 version="$("$app" --version 2>/dev/null | awk '{print $2}' || true)"
 top="$(mktemp -d)"
 sides=()
