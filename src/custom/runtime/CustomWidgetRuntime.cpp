@@ -49,11 +49,15 @@ double secondsBetween(const QDateTime& from, const QDateTime& to) { return doubl
 
 constexpr qsizetype largeAnswerBytes = 1 << 20;
 
-QString loginName()
+// The process's user stays the same: looked up once, not for every tile's values.
+const QString& loginName()
 {
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name)
-        return QString::fromLocal8Bit(pw->pw_name);
-    return {};
+    static const QString name = [] {
+        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name)
+            return QString::fromLocal8Bit(pw->pw_name);
+        return QString();
+    }();
+    return name;
 }
 
 double readUptime(const QString& procRoot)
@@ -184,7 +188,32 @@ void CustomWidgetRuntime::store(const QString& key, SourceState state)
     if (it != m_sources.end() && *it == state)
         return;
     m_sources.insert(key, std::move(state));
+    ++m_sourcesRevision;
     emit changed();
+}
+
+quint64 CustomWidgetRuntime::revision(const CustomWidgetDefinition& definition) const
+{
+    // Sums of counts that only grow: the same sum is the same counts.
+    const auto facts = CustomWidgetReads::facts(definition);
+    quint64 r = 0;
+    if (!facts->sources.isEmpty())
+        r += m_sourcesRevision;
+    if (facts->systemValues)
+        r += m_samplers->systemRevision();
+    if (facts->groups.contains(QStringLiteral("net")))
+        r += m_samplers->networkRevision();
+    if (facts->groups.contains(QStringLiteral("sensor")))
+        r += m_samplers->sensorsRevision();
+    if (!facts->sparklines.isEmpty())
+        r += m_historyRevision;
+    return r;
+}
+
+quint64 CustomWidgetRuntime::revision() const
+{
+    return m_sourcesRevision + m_historyRevision + m_samplers->systemRevision() + m_samplers->networkRevision()
+        + m_samplers->sensorsRevision();
 }
 
 void CustomWidgetRuntime::refresh(const CustomWidgetDefinition& definition, const QDateTime& now)
@@ -578,7 +607,12 @@ CustomValueBag CustomWidgetRuntime::bag(const CustomWidgetDefinition& definition
     bag.system = m_samplers->system();
     bag.host = hostName();
     bag.user = loginName();
-    bag.uptime = readUptime(m_options.procRoot);
+    // Read once for a moment however many tiles ask at it.
+    if (m_uptimeAt != now) {
+        m_uptime = readUptime(m_options.procRoot);
+        m_uptimeAt = now;
+    }
+    bag.uptime = m_uptime;
     const auto facts = CustomWidgetReads::facts(definition);
     bag.fileSources = facts->fileSourceNames;
     for (const CustomSource& source : liveSources(definition)) {
