@@ -543,6 +543,49 @@ TEST(KitDrawing, KeptDrawingsAreCopiedWhenDrawnAgain)
     EXPECT_EQ(draws, 107);
 }
 
+// What no tile laid for a while (those of tiles at rest) is let go of and
+// drawn anew when shown again; what was laid since stays kept.
+TEST(KitDrawing, KeptDrawingsAndShadowsNotLaidForAWhileAreLetGo)
+{
+    static int runs = 0;
+    const QString run = QStringLiteral("let go %1 ").arg(++runs);
+    const quint64 shadowKey = 0x5e7a11000ull + quint64(runs);
+    int draws = 0, masks = 0;
+    const auto paint = [&](const QString& key) {
+        QImage image = canvas(160, 160);
+        image.fill(QColor(30, 60, 90));
+        QPainter p(&image);
+        drawKept(p, run + key, QRectF(5, 5, 110, 110), [&](QPainter& q) {
+            ++draws;
+            q.setRenderHint(QPainter::Antialiasing);
+            q.setPen(QPen(Qt::yellow, 7));
+            q.drawEllipse(QRectF(10, 10, 100, 100));
+        });
+        drawContentShadow(p, QRectF(20, 20, 80, 80), [&](QPainter& m) {
+            ++masks;
+            m.fillRect(QRectF(20, 20, 80, 80), Qt::black);
+        }, QColor(0, 0, 0, 120), 6, QPointF(0, 2), shadowKey);
+    };
+    for (int i = 0; i < 2; ++i) {
+        paint("still");
+        paint("laid");
+    }
+    const int kept = draws;
+    EXPECT_EQ(masks, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    paint("laid");
+    EXPECT_EQ(draws, kept);
+    EXPECT_EQ(masks, 1);
+    EXPECT_GE(letGoOfKeptNotLaidFor(40), 1);
+    paint("laid");
+    EXPECT_EQ(draws, kept) << "laid since: kept";
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_GE(letGoOfKeptNotLaidFor(40), 2);
+    paint("still");
+    EXPECT_GT(draws, kept) << "not laid for a while: drawn anew";
+    EXPECT_EQ(masks, 2);
+}
+
 TEST(KitDrawing, ADrawingAtAnOpacityIsKeptAtThatOpacityAndLaysWhatItDrawsInPlace)
 {
     // Overlapping fills at a settled opacity (a done row's plate at 65 %):
